@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what the build, the run and the tests need, from Debian's archive.
+# Idempotent: when every package is present it only asks dpkg and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 5
+  qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtmultimedia5-dev libqt5svg5-dev
+  libqt5opengl5-dev qttools5-dev-tools
+  # media
+  libavcodec-dev libavutil-dev libavformat-dev libswresample-dev libswscale-dev
+  libyuv-dev libpng-dev zlib1g-dev libspandsp-dev
+  # network, crypto, data formats
+  libboost-dev libboost-system-dev libssl-dev libjsoncpp-dev rapidjson-dev libinih-dev
+  # encrypted local database
+  libsqlcipher-dev libsqlite3-dev
+  # tests and tools
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg python3 python3-cryptography
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

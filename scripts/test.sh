@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test with CTest.
+# Nothing needs a display: widget tests run on Qt's "offscreen" platform.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BV_BUILD_DIR:-$top/build}"
+"$top/scripts/install-deps.sh"
+BV_BUILD_DIR="$build" "$top/scripts/configure.sh" ${BV_CMAKE_ARGS:-}
+cmake --build "$build"
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@"

@@ -1,0 +1,136 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace bvtest {
+
+QString runDir() { return QStringLiteral(BV_RUN_DIR); }
+QString sourceDir() { return QStringLiteral(BV_SOURCE_DIR); }
+QString toolsDir() { return QStringLiteral(BV_TOOLS_DIR); }
+
+QString fixturePath(const QString &relative)
+{
+    return sourceDir() + QStringLiteral("/tests/fixtures/") + relative;
+}
+
+QByteArray readFixture(const QString &relative)
+{
+    QFile f(fixturePath(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+TempHome::TempHome()
+{
+    m_hadHome = qEnvironmentVariableIsSet("HOME");
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", m_dir.path().toLocal8Bit());
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadHome)
+        qputenv("HOME", m_oldHome);
+    else
+        qunsetenv("HOME");
+}
+
+static bool copyTree(const QString &from, const QString &to)
+{
+    QDir src(from);
+    if (!src.exists())
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = src.relativeFilePath(path);
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir()) {
+            if (!QDir().mkpath(to + '/' + rel))
+                return false;
+        } else {
+            QDir().mkpath(QFileInfo(to + '/' + rel).path());
+            if (!QFile::copy(path, to + '/' + rel))
+                return false;
+            QFile::setPermissions(to + '/' + rel, info.permissions());
+        }
+    }
+    return true;
+}
+
+RunDirCopy::RunDirCopy() { m_ok = m_dir.isValid() && copyTree(runDir(), m_dir.path()); }
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+bool waitForPort(quint16 port, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(200))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+HelperProcess::~HelperProcess() { stop(); }
+
+bool HelperProcess::start(const QString &program, const QStringList &args)
+{
+    stop();
+    m_proc = std::make_unique<QProcess>();
+    m_proc->setProcessChannelMode(QProcess::MergedChannels);
+    m_proc->start(program, args);
+    return m_proc->waitForStarted(5000);
+}
+
+bool HelperProcess::startAndWaitForPort(const QString &program, const QStringList &args,
+                                        quint16 port, int timeoutMs)
+{
+    return start(program, args) && waitForPort(port, timeoutMs);
+}
+
+void HelperProcess::stop()
+{
+    if (!m_proc)
+        return;
+    if (m_proc->state() != QProcess::NotRunning) {
+        m_proc->terminate();
+        if (!m_proc->waitForFinished(3000)) {
+            m_proc->kill();
+            m_proc->waitForFinished(3000);
+        }
+    }
+    m_proc.reset();
+}
+
+QByteArray HelperProcess::output()
+{
+    return m_proc ? m_proc->readAll() : QByteArray();
+}
+
+QString systemPython()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3");
+}
+
+}  // namespace bvtest
