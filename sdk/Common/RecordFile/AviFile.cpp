@@ -1,0 +1,908 @@
+#include "RecordFile/AviFile.h"
+
+#include "RecordFile/RecordFrameHead.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace bvrec;
+
+thread_local int AVI_errno = 0;
+
+namespace {
+
+constexpr int64_t kHeadLen = 2048;
+constexpr int64_t kMaxFileBytes = 2000000000LL;
+constexpr int kVideoRecordLen = 40;
+constexpr int kAudioRecordLen = 48;
+constexpr uint32_t kMaxHdrlLen = 1 << 20;
+
+bool pwriteAll(int fd, const void *data, size_t len, int64_t off)
+{
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    while (len > 0) {
+        ssize_t n = ::pwrite(fd, p, len, off_t(off));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        off += n;
+        len -= size_t(n);
+    }
+    return true;
+}
+
+bool preadAll(int fd, void *data, size_t len, int64_t off)
+{
+    uint8_t *p = static_cast<uint8_t *>(data);
+    while (len > 0) {
+        ssize_t n = ::pread(fd, p, len, off_t(off));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        off += n;
+        len -= size_t(n);
+    }
+    return true;
+}
+
+void put4cc(uint8_t *p, const char *s) { std::memcpy(p, s, 4); }
+
+int64_t fileLengthOf(int fd)
+{
+    struct stat st {};
+    return fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+uint32_t usPerFrame(double fps) { return fps < 0.001 ? 0u : uint32_t(1000000.0 / fps + 0.5); }
+
+// The 2048-byte head from the context. `indexWritten` sets the has-index flag.
+void buildHead(const avi_file_t *a, uint8_t *h, bool withAudio, bool indexWritten, int64_t fileLen)
+{
+    std::memset(h, 0, kHeadLen);
+    const int m = withAudio ? 320 : 212;
+    const uint32_t uspf = usPerFrame(a->fps);
+    put4cc(h, "RIFF");
+    wr32le(h + 4, uint32_t(fileLen - 8));
+    put4cc(h + 8, "AVI ");
+    put4cc(h + 12, "LIST");
+    wr32le(h + 16, uint32_t(m - 20));
+    put4cc(h + 20, "hdrl");
+    put4cc(h + 24, "avih");
+    wr32le(h + 28, 56);
+    wr32le(h + 32, uspf);
+    wr32le(h + 36, 10000000);
+    wr32le(h + 44, indexWritten ? 0x10030 : 0x10020);
+    wr32le(h + 48, uint32_t(a->videoFrames));
+    wr32le(h + 56, withAudio ? 2 : 1);
+    wr32le(h + 64, uint32_t(a->width));
+    wr32le(h + 68, uint32_t(a->height));
+    put4cc(h + 88, "LIST");
+    wr32le(h + 92, 116);
+    put4cc(h + 96, "strl");
+    put4cc(h + 100, "strh");
+    wr32le(h + 104, 56);
+    put4cc(h + 108, "vids");
+    std::memcpy(h + 112, a->compressor, 4);
+    wr32le(h + 128, uspf);
+    wr32le(h + 132, 1000000);
+    wr32le(h + 140, uint32_t(a->videoFrames));
+    wr32le(h + 148, 0xFFFFFFFFu);  // quality: default
+    put4cc(h + 164, "strf");
+    wr32le(h + 168, 40);
+    wr32le(h + 172, 40);
+    wr32le(h + 176, uint32_t(a->width));
+    wr32le(h + 180, uint32_t(a->height));
+    wr16le(h + 184, 1);
+    wr16le(h + 186, uint16_t(a->bitsPerPixel));
+    std::memcpy(h + 188, a->compressor, 4);
+    wr32le(h + 192, uint32_t(a->width * a->height * 4));
+    if (withAudio) {
+        const uint32_t blockLen = a->audioBlockLen > 0 ? uint32_t(a->audioBlockLen) : 1u;
+        put4cc(h + 212, "LIST");
+        wr32le(h + 216, 100);
+        put4cc(h + 220, "strl");
+        put4cc(h + 224, "strh");
+        wr32le(h + 228, 64);
+        put4cc(h + 232, "auds");
+        wr32le(h + 252, blockLen);
+        wr32le(h + 256, uint32_t(a->audioBitRate / 8));
+        wr32le(h + 264, uint32_t(a->audioBytes / blockLen));
+        wr32le(h + 272, 0xFFFFFFFFu);
+        wr32le(h + 276, blockLen);
+        put4cc(h + 296, "strf");
+        wr32le(h + 300, 16);
+        wr16le(h + 304, uint16_t(a->audioFormat));
+        wr16le(h + 306, uint16_t(a->audioChannels));
+        wr32le(h + 308, uint32_t(a->audioRate));
+        wr32le(h + 312, uint32_t(a->audioBitRate / 8));
+        wr16le(h + 316, uint16_t(blockLen));
+        wr16le(h + 318, uint16_t(a->audioBits));
+    }
+    put4cc(h + m, "JUNK");
+    wr32le(h + m + 4, uint32_t(2028 - m));
+    wr32le(h + m + 12, uint32_t(a->lastTime - a->firstTime));
+    put4cc(h + 2036, "LIST");
+    wr32le(h + 2040, uint32_t((a->pos > kHeadLen ? a->pos : kHeadLen) - 2044));
+    put4cc(h + 2044, "movi");
+}
+
+bool withAudioList(const avi_file_t *a) { return a->audioChannels != 0 && a->audioBytes != 0; }
+
+// Writes index and time table (when closing), then the head; truncates behind the data.
+int rewriteHead(avi_file_t *a, bool withAudio, bool closing)
+{
+    int rc = 0;
+    int64_t end = a->pos > kHeadLen ? a->pos : kHeadLen;
+    bool indexWritten = false;
+    if (closing) {
+        std::vector<uint8_t> buf(8 + a->idx.size() * 16);
+        put4cc(buf.data(), "idx1");
+        wr32le(buf.data() + 4, uint32_t(a->idx.size() * 16));
+        for (size_t i = 0; i < a->idx.size(); ++i) {
+            uint8_t *e = buf.data() + 8 + i * 16;
+            std::memcpy(e, a->idx[i].tag, 4);
+            wr32le(e + 4, a->idx[i].flags);
+            wr32le(e + 8, a->idx[i].pos);
+            wr32le(e + 12, a->idx[i].len);
+        }
+        std::vector<uint8_t> tt(8 + a->timeTable.size() * 8);
+        put4cc(tt.data(), "JUNK");
+        wr32le(tt.data() + 4, uint32_t(a->timeTable.size() * 8));
+        for (size_t i = 0; i < a->timeTable.size(); ++i)
+            wr64le(tt.data() + 8 + i * 8, a->timeTable[i]);
+        if (pwriteAll(a->fd, buf.data(), buf.size(), end) && pwriteAll(a->fd, tt.data(), tt.size(), end + int64_t(buf.size()))) {
+            indexWritten = true;
+            end += int64_t(buf.size() + tt.size());
+        } else {
+            AVI_errno = AVI_ERR_WRITE_INDEX;
+            rc = -1;
+        }
+    }
+    uint8_t head[kHeadLen];
+    buildHead(a, head, withAudio || withAudioList(a), indexWritten, end);
+    if (!pwriteAll(a->fd, head, kHeadLen, 0) || ::ftruncate(a->fd, off_t(end)) != 0) {
+        AVI_errno = AVI_ERR_CLOSE;
+        return -1;
+    }
+    return rc;
+}
+
+int writeMediaChunk(avi_file_t *a, const uint8_t *data, int64_t len, bool audio, bool key, const uint8_t *record, int recordLen)
+{
+    if (len < 0 || len > 0xFFFFFFF0LL)
+        return -1;
+    if (a->pos < kHeadLen)
+        a->pos = kHeadLen;
+    if (len + a->pos + recordLen + int64_t(a->idx.size()) * 16 + 32 >= kMaxFileBytes + 1) {
+        AVI_errno = AVI_ERR_SIZELIM;
+        return -1;
+    }
+    avi_index_entry e{};
+    std::memcpy(e.tag, audio ? "01wb" : (key ? "00db" : "00dc"), 4);
+    e.flags = (!audio && key) ? 0x10 : 0;
+    e.pos = uint32_t(a->pos);
+    e.len = uint32_t(len);
+    uint8_t hdr[8];
+    std::memcpy(hdr, e.tag, 4);
+    wr32le(hdr + 4, uint32_t(len));
+    const int pad = int((len + recordLen) & 1);
+    static const uint8_t zero = 0;
+    int64_t at = a->pos;
+    bool ok = pwriteAll(a->fd, hdr, 8, at);
+    at += 8;
+    ok = ok && (len == 0 || pwriteAll(a->fd, data, size_t(len), at));
+    at += len;
+    ok = ok && (recordLen == 0 || pwriteAll(a->fd, record, size_t(recordLen), at));
+    at += recordLen;
+    ok = ok && (pad == 0 || pwriteAll(a->fd, &zero, 1, at));
+    if (!ok) {
+        // The chunk is not in the file: the next one overwrites its remains, and the index
+        // must not list it.
+        AVI_errno = AVI_ERR_WRITE;
+        return -1;
+    }
+    try {
+        a->idx.push_back(e);
+    } catch (const std::bad_alloc &) {
+        AVI_errno = AVI_ERR_NO_MEM;
+        return -1;
+    }
+    a->pos = at + pad;
+    return 0;
+}
+
+void noteTime(avi_file_t *a, uint64_t us)
+{
+    const int64_t secs = int64_t(us / 1000000ULL);
+    if (!a->haveFirstTime) {
+        a->firstTime = secs;
+        a->haveFirstTime = true;
+    }
+    a->lastTime = secs;
+}
+
+bool tagMatches3(const char *a, const char *b) { return std::memcmp(a, b, 3) == 0; }
+
+}  // namespace
+
+avi_file_t *AVI_open_output_file(const char *path)
+{
+    auto *a = new (std::nothrow) avi_file_t;
+    if (!a) {
+        AVI_errno = AVI_ERR_NO_MEM;
+        return nullptr;
+    }
+    a->fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (a->fd < 0) {
+        delete a;
+        AVI_errno = AVI_ERR_OPEN;
+        return nullptr;
+    }
+    a->mode = 0;
+    std::memcpy(a->compressor, "H264", 4);
+    return a;
+}
+
+void AVI_set_video(avi_file_t *a, int width, int height, const char *compressor, int bits, double fps)
+{
+    if (!a || a->mode != 0)
+        return;
+    a->width = width;
+    a->height = height;
+    a->bitsPerPixel = bits;
+    a->fps = fps;
+    std::memcpy(a->compressor, compressor, 4);
+}
+
+void AVI_set_audio(avi_file_t *a, int channels, int rate, int bits, int blockLen, int bitRate, int format)
+{
+    if (!a || a->mode != 0)
+        return;
+    a->audioChannels = channels;
+    a->audioRate = rate;
+    a->audioBits = bits;
+    a->audioBlockLen = blockLen;
+    a->audioBitRate = bitRate;
+    a->audioFormat = format;
+}
+
+int AVI_write_frame(avi_file_t *a, const uint8_t *data, int64_t len, int key, const uint8_t *record, int recordLen)
+{
+    if (!a || a->mode != 0) {
+        AVI_errno = AVI_ERR_NOT_PERM;
+        return -1;
+    }
+    if (a->videoFrames < 2) {
+        const int64_t keep = a->pos;
+        if (rewriteHead(a, false, false) != 0)
+            return -1;
+        a->pos = keep > kHeadLen ? keep : kHeadLen;
+    }
+    const int64_t chunkPos = a->pos;
+    if (writeMediaChunk(a, data, len, false, key != 0, record, recordLen) != 0)
+        return -1;
+    const uint64_t t = recordLen >= kFrameHeadLen ? frameTime(record) : 0;
+    noteTime(a, t);
+    a->timeTable.push_back(t);
+    a->lastVideoPos = chunkPos;
+    a->lastVideoLen = len;
+    ++a->videoFrames;
+    return 0;
+}
+
+int AVI_write_audio(avi_file_t *a, const uint8_t *data, int64_t len, const uint8_t *record, int recordLen)
+{
+    if (!a || a->mode != 0) {
+        AVI_errno = AVI_ERR_NOT_PERM;
+        return -1;
+    }
+    if (a->audioChunks == 0) {
+        const int64_t keep = a->pos;
+        if (rewriteHead(a, true, false) != 0)
+            return -1;
+        a->pos = keep > kHeadLen ? keep : kHeadLen;
+    }
+    if (writeMediaChunk(a, data, len, true, false, record, recordLen) != 0)
+        return -1;
+    noteTime(a, recordLen >= kFrameHeadLen ? frameTime(record) : 0);
+    a->audioBytes += len;
+    ++a->audioChunks;
+    return 0;
+}
+
+int AVI_dup_frame(avi_file_t *a)
+{
+    if (!a || a->mode != 0) {
+        AVI_errno = AVI_ERR_NOT_PERM;
+        return -1;
+    }
+    if (a->lastVideoPos == 0)
+        return 0;
+    avi_index_entry e{};
+    std::memcpy(e.tag, "00db", 4);
+    e.flags = 0x10;
+    e.pos = uint32_t(a->lastVideoPos);
+    e.len = uint32_t(a->lastVideoLen);
+    a->idx.push_back(e);
+    ++a->videoFrames;
+    a->mustUseIndex = true;
+    return 0;
+}
+
+int64_t AVI_bytes_remain(avi_file_t *a)
+{
+    if (!a || a->mode != 0)
+        return 0;
+    return kMaxFileBytes - a->pos - 8 - int64_t(a->idx.size()) * 16;
+}
+
+int AVI_close(avi_file_t *a)
+{
+    if (!a)
+        return -1;
+    int rc = 0;
+    if (a->mode == 0 && rewriteHead(a, false, true) != 0)
+        rc = -1;
+    if (a->fd >= 0 && ::close(a->fd) != 0 && a->mode == 0) {
+        AVI_errno = AVI_ERR_CLOSE;
+        rc = -1;
+    }
+    delete a;
+    return rc;
+}
+
+// ---- reading ----
+
+namespace {
+
+bool parseHdrl(avi_file_t *a, const std::vector<uint8_t> &hdrl)
+{
+    size_t p = 4;  // after "hdrl"
+    int streams = -1;
+    int lastType = 0;  // 1 video, 2 audio of the most recent "strh"
+    bool haveVideo = false, haveVideoStrf = false, haveAudio = false;
+    while (p + 8 <= hdrl.size()) {
+        const char *tag = reinterpret_cast<const char *>(&hdrl[p]);
+        uint32_t len = rd32le(&hdrl[p + 4]);
+        if (std::memcmp(tag, "LIST", 4) == 0) {
+            p += 12;  // enter the list
+            continue;
+        }
+        if (len > hdrl.size() - p - 8)
+            break;
+        const uint8_t *d = &hdrl[p + 8];
+        if (std::memcmp(tag, "strh", 4) == 0 && len >= 36) {
+            ++streams;
+            lastType = 0;
+            if (!haveVideo && std::memcmp(d, "vids", 4) == 0) {
+                haveVideo = true;
+                lastType = 1;
+                std::memcpy(a->compressor, d + 4, 4);
+                const uint32_t scale = rd32le(d + 20), rate = rd32le(d + 24);
+                if (scale != 0)
+                    a->fps = double(rate) / scale;
+                a->videoFrames = rd32le(d + 32);
+                a->videoStream = streams;
+            } else if (!haveAudio && std::memcmp(d, "auds", 4) == 0) {
+                haveAudio = true;
+                lastType = 2;
+                a->audioStream = streams;
+                a->audioBytes = rd32le(d + 32);
+            }
+        } else if (std::memcmp(tag, "strf", 4) == 0) {
+            if (lastType == 1 && len >= 12) {
+                a->width = int(rd32le(d + 4));
+                a->height = int(rd32le(d + 8));
+                haveVideoStrf = true;
+            } else if (lastType == 2 && len >= 16) {
+                a->audioFormat = rd16le(d);
+                a->audioChannels = rd16le(d + 2);
+                a->audioRate = int(rd32le(d + 4));
+                a->audioBitRate = int(rd32le(d + 8)) * 8;
+                a->audioBlockLen = rd16le(d + 12);
+                a->audioBits = rd16le(d + 14);
+            }
+            lastType = 0;
+        }
+        p += 8 + ((uint64_t(len) + 1) & ~uint64_t(1));
+    }
+    return haveVideo && haveVideoStrf;
+}
+
+bool chunkHeadMatches(avi_file_t *a, int64_t at, const avi_index_entry &e)
+{
+    uint8_t h[8];
+    if (at < 0 || at + 8 > a->fileLength || !preadAll(a->fd, h, 8, at))
+        return false;
+    return std::memcmp(h, e.tag, 4) == 0 && rd32le(h + 4) == e.len;
+}
+
+// Rebuilds the chunk list by walking the movi data.
+void scanMovi(avi_file_t *a)
+{
+    a->idx.clear();
+    int64_t p = a->moviStart;
+    while (p + 8 <= a->fileLength) {
+        uint8_t h[8];
+        if (!preadAll(a->fd, h, 8, p))
+            break;
+        const uint32_t len = rd32le(h + 4);
+        if (std::memcmp(h, "LIST", 4) == 0) {
+            p += 12;
+            continue;
+        }
+        const char c3 = char(h[2]), c4 = char(h[3]);
+        const bool vid = (c3 == 'd' || c3 == 'D') && (c4 == 'b' || c4 == 'c' || c4 == 'B' || c4 == 'C');
+        const bool aud = (c3 == 'w' || c3 == 'W') && (c4 == 'b' || c4 == 'B');
+        if (p + 8 + int64_t(len) > a->fileLength)
+            break;
+        if ((vid || aud) && p <= 0xFFFFFFFFLL) {
+            avi_index_entry e{};
+            std::memcpy(e.tag, h, 4);
+            e.flags = 0;
+            e.pos = uint32_t(p);
+            e.len = len;
+            a->idx.push_back(e);
+        }
+        p += 8 + ((int64_t(len) + 1) & ~int64_t(1));
+    }
+}
+
+}  // namespace
+
+avi_file_t *AVI_open_input_file(const char *path, int getIndex)
+{
+    auto *a = new (std::nothrow) avi_file_t;
+    if (!a) {
+        AVI_errno = AVI_ERR_NO_MEM;
+        return nullptr;
+    }
+    auto fail = [a](int err) -> avi_file_t * {
+        AVI_errno = err;
+        if (a->fd >= 0)
+            ::close(a->fd);
+        delete a;
+        return nullptr;
+    };
+    a->mode = 1;
+    a->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (a->fd < 0)
+        return fail(AVI_ERR_OPEN);
+    a->fileLength = fileLengthOf(a->fd);
+    uint8_t riff[12];
+    if (a->fileLength < 12 || !preadAll(a->fd, riff, 12, 0))
+        return fail(AVI_ERR_READ);
+    if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "AVI ", 4) != 0)
+        return fail(AVI_ERR_NO_AVI);
+
+    std::vector<uint8_t> hdrl;
+    bool haveIdx1 = false;
+    int64_t p = 12;
+    while (p + 8 <= a->fileLength) {
+        uint8_t h[12];
+        if (!preadAll(a->fd, h, 8, p))
+            return fail(AVI_ERR_READ);
+        const uint32_t len = rd32le(h + 4);
+        const int64_t next = p + 8 + ((int64_t(len) + 1) & ~int64_t(1));
+        if (std::memcmp(h, "LIST", 4) == 0 && p + 12 <= a->fileLength && preadAll(a->fd, h + 8, 4, p + 8)) {
+            if (std::memcmp(h + 8, "hdrl", 4) == 0 && hdrl.empty()) {
+                if (len < 4 || len > kMaxHdrlLen || p + 8 + int64_t(len) > a->fileLength)
+                    return fail(AVI_ERR_NO_HDRL);
+                hdrl.resize(len);
+                if (!preadAll(a->fd, hdrl.data(), len, p + 8))
+                    return fail(AVI_ERR_READ);
+            } else if (std::memcmp(h + 8, "movi", 4) == 0 && a->moviStart == 0) {
+                a->moviStart = p + 12;
+            }
+        } else if (std::memcmp(h, "idx1", 4) == 0 && !haveIdx1 && p + 8 + int64_t(len) <= a->fileLength) {
+            haveIdx1 = true;
+            const size_t n = len / 16;
+            std::vector<uint8_t> raw(n * 16);
+            if (n && !preadAll(a->fd, raw.data(), raw.size(), p + 8))
+                return fail(AVI_ERR_READ);
+            a->idx.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                std::memcpy(a->idx[i].tag, &raw[i * 16], 4);
+                a->idx[i].flags = rd32le(&raw[i * 16 + 4]);
+                a->idx[i].pos = rd32le(&raw[i * 16 + 8]);
+                a->idx[i].len = rd32le(&raw[i * 16 + 12]);
+            }
+            uint8_t j[8];
+            if (next + 8 <= a->fileLength && preadAll(a->fd, j, 8, next) && std::memcmp(j, "JUNK", 4) == 0) {
+                const uint32_t jl = rd32le(j + 4);
+                if (next + 8 + int64_t(jl) <= a->fileLength) {
+                    std::vector<uint8_t> tt(jl / 8 * 8);
+                    if (!tt.empty() && preadAll(a->fd, tt.data(), tt.size(), next + 8)) {
+                        a->timeTable.resize(jl / 8);
+                        for (size_t i = 0; i < a->timeTable.size(); ++i)
+                            a->timeTable[i] = rd64le(&tt[i * 8]);
+                    }
+                }
+            }
+        }
+        // The movi list of a file whose writer stopped early may claim less than it holds.
+        if (std::memcmp(h, "LIST", 4) == 0 && std::memcmp(h + 8, "movi", 4) == 0 && next <= p)
+            break;
+        p = next;
+    }
+    if (hdrl.empty())
+        return fail(AVI_ERR_NO_HDRL);
+    if (a->moviStart == 0)
+        return fail(AVI_ERR_NO_MOVI);
+    if (!parseHdrl(a, hdrl))
+        return fail(AVI_ERR_NO_VIDS);
+    std::snprintf(a->videoTag, sizeof a->videoTag, "%02ddb", a->videoStream % 100);
+    std::snprintf(a->audioTag, sizeof a->audioTag, "%02dwb", a->audioChannels == 0 ? 99 : a->audioStream % 100);
+
+    if (!getIndex) {
+        a->pos = a->moviStart;
+        return a;
+    }
+    int64_t base = -1;  // added to an index offset to get the chunk head
+    if (haveIdx1) {
+        for (const auto &e : a->idx) {
+            if (!tagMatches3(e.tag, a->videoTag))
+                continue;
+            if (chunkHeadMatches(a, int64_t(e.pos), e))
+                base = 0;
+            else if (chunkHeadMatches(a, int64_t(e.pos) + a->moviStart - 4, e))
+                base = a->moviStart - 4;
+            break;
+        }
+    }
+    if (base < 0) {
+        scanMovi(a);
+        base = 0;
+    }
+    a->videoIndex.clear();
+    a->audioIndex.clear();
+    a->audioBytes = 0;
+    for (const auto &e : a->idx) {
+        const int64_t dataPos = int64_t(e.pos) + base + 8;
+        if (dataPos + int64_t(e.len) > a->fileLength)
+            continue;  // a chunk the file does not hold
+        if (tagMatches3(e.tag, a->videoTag)) {
+            avi_video_entry v;
+            v.pos = dataPos;
+            v.len = e.len;
+            v.key = std::memcmp(e.tag, a->videoTag, 4) == 0;
+            a->videoIndex.push_back(v);
+        } else if (std::memcmp(e.tag, a->audioTag, 4) == 0) {
+            avi_audio_entry au;
+            au.pos = dataPos;
+            au.len = e.len;
+            au.tot = a->audioBytes;
+            a->audioIndex.push_back(au);
+            a->audioBytes += e.len;
+        }
+    }
+    if (a->videoIndex.empty())
+        return fail(AVI_ERR_NO_VIDS);
+    a->videoFrames = int64_t(a->videoIndex.size());
+    a->audioChunks = int64_t(a->audioIndex.size());
+    a->pos = a->moviStart;
+    a->nextVideoFrame = 0;
+    a->firstFrameShown = a->startAtSecond = true;
+    a->jumpFrame = -1;
+    a->jumpPos = 0;
+    AVI_read_ref_frame_info(a);
+    return a;
+}
+
+void AVI_read_ref_frame_info(avi_file_t *a)
+{
+    if (!a)
+        return;
+    int64_t lastKeyPos = a->videoIndex.empty() ? 0 : a->videoIndex[0].pos;
+    int32_t lastKeyIdx = 0;
+    char secondType = 0;
+    for (size_t i = 0; i < a->videoIndex.size(); ++i) {
+        avi_video_entry &v = a->videoIndex[i];
+        uint8_t h[kFrameHeadLen];
+        const bool haveRec = v.pos + v.len + kFrameHeadLen <= a->fileLength &&
+                             preadAll(a->fd, h, kFrameHeadLen, v.pos + v.len) && hasFrameMagic(h);
+        if (haveRec) {
+            const char t = frameType(h);
+            if (t == 'I') {
+                lastKeyPos = v.pos;
+                lastKeyIdx = int32_t(i);
+            } else if (t == 'V') {
+                v.key = 1;
+            }
+            if (i == 1)
+                secondType = t;
+        } else if (v.key) {
+            lastKeyPos = v.pos;  // a foreign file: the chunk tag says key frame
+            lastKeyIdx = int32_t(i);
+        }
+        v.refPos = lastKeyPos;
+        v.refIndex = lastKeyIdx;
+        v.decodeOnly = 0;
+    }
+    // Decided by the frame type, as the private format does: a file whose second video frame
+    // is a 'V' frame starts with that frame, its key frame only decoded.
+    if (secondType == 'V') {
+        a->videoIndex[0].decodeOnly = 1;
+        a->firstFrameShown = false;
+        a->startAtSecond = false;
+    }
+}
+
+int AVI_read_data(avi_file_t *a, uint8_t *frame, int capacity)
+{
+    if (!a || a->mode != 1 || !frame || capacity <= 0)
+        return 0;
+    for (;;) {
+        int64_t p = a->pos;
+        uint8_t h[8];
+        if (p + 8 > a->fileLength || !preadAll(a->fd, h, 8, p))
+            return 0;
+        const int64_t len = rd32le(h + 4);
+        if (std::memcmp(h, "LIST", 4) == 0) {
+            a->pos = p + 12;
+            continue;
+        }
+        const int64_t pad = len & 1;
+        if (tagMatches3(reinterpret_cast<char *>(h), a->videoTag)) {
+            const int64_t end = p + 8 + len + kVideoRecordLen + pad;
+            if (end > a->fileLength)
+                return 0;
+            ++a->nextVideoFrame;
+            a->pos = end;
+            if (int64_t(capacity) < len + kVideoRecordLen)
+                return -1;
+            if (!preadAll(a->fd, frame + kFrameHeadLen, size_t(len), p + 8) ||
+                !preadAll(a->fd, frame, kFrameHeadLen, p + 8 + len))
+                return 0;
+            wr32le(frame + fh::Length, uint32_t(len));
+            if (!a->firstFrameShown) {
+                markDecodeOnly(frame);
+                a->firstFrameShown = true;
+            }
+            if (a->jumpPos != 0) {
+                a->pos = a->jumpPos - 8;
+                if (a->jumpFrame >= 0)
+                    a->nextVideoFrame = a->jumpFrame;
+                a->jumpPos = 0;
+                a->jumpFrame = -1;
+            }
+            return 1;
+        }
+        if (std::memcmp(h, a->audioTag, 4) == 0) {
+            const int64_t end = p + 8 + len + kAudioRecordLen + pad;
+            if (end > a->fileLength)
+                return 0;
+            a->pos = end;
+            uint8_t rec[kAudioRecordLen];
+            if (!preadAll(a->fd, rec, kAudioRecordLen, p + 8 + len))
+                return 0;
+            // Blocks that carried a block header were stored without it; it sits in the record.
+            const bool stripped = len + 4 == int64_t(frameLength(rec));
+            const int64_t payload = len + (stripped ? 4 : 0);
+            if (int64_t(capacity) < payload + kFrameHeadLen)
+                return -2;
+            std::memcpy(frame, rec, kFrameHeadLen);
+            uint8_t *out = frame + kFrameHeadLen;
+            if (stripped) {
+                std::memcpy(out, rec + 40, 4);
+                out += 4;
+            }
+            if (len && !preadAll(a->fd, out, size_t(len), p + 8))
+                return 0;
+            wr32le(frame + fh::Length, uint32_t(payload));
+            return 2;
+        }
+        a->pos = p + 8 + ((len + 1) & ~int64_t(1));
+    }
+}
+
+void AVI_seek_by_time(avi_file_t *a, uint64_t time)
+{
+    if (!a || a->mode != 1 || a->timeTable.empty() || a->videoIndex.empty())
+        return;
+    const int64_t n = std::min<int64_t>(int64_t(a->videoIndex.size()), int64_t(a->timeTable.size()));
+    for (int64_t i = n - 1; i >= 1; --i) {
+        const avi_video_entry &v = a->videoIndex[size_t(i)];
+        if (a->timeTable[size_t(i)] < time && v.key && !v.decodeOnly) {
+            if (v.refPos == v.pos) {
+                a->nextVideoFrame = i;
+                a->jumpPos = 0;
+                a->jumpFrame = -1;
+                a->pos = v.pos - 8;
+            } else {
+                a->jumpPos = v.pos;
+                a->jumpFrame = i;
+                a->nextVideoFrame = v.refIndex;
+                a->firstFrameShown = false;
+                a->pos = v.refPos - 8;
+            }
+            return;
+        }
+    }
+    a->nextVideoFrame = 0;
+    a->jumpPos = 0;
+    a->jumpFrame = -1;
+    if (!a->startAtSecond)
+        a->firstFrameShown = false;
+    a->pos = a->videoIndex[0].pos - 8;
+}
+
+void AVI_get_time_range(avi_file_t *a, uint64_t &first, uint64_t &last)
+{
+    first = last = 0;
+    if (!a || a->timeTable.empty())
+        return;
+    first = (!a->startAtSecond && a->timeTable.size() >= 2) ? a->timeTable[1] : a->timeTable[0];
+    last = a->timeTable.back();
+}
+
+int AVI_seek_start(avi_file_t *a)
+{
+    if (!a || a->mode != 1)
+        return -1;
+    a->pos = a->moviStart;
+    a->nextVideoFrame = 0;
+    a->audioPosChunk = a->audioPosByte = 0;
+    return 0;
+}
+
+int64_t AVI_frame_size(avi_file_t *a, int64_t frame)
+{
+    if (!a)
+        return -1;
+    if (a->mode == 0) {
+        AVI_errno = AVI_ERR_NOT_PERM;
+        return -1;
+    }
+    if (a->videoIndex.empty()) {
+        AVI_errno = AVI_ERR_NO_IDX;
+        return -1;
+    }
+    if (frame < 0 || frame >= int64_t(a->videoIndex.size()))
+        return 0;
+    return a->videoIndex[size_t(frame)].len;
+}
+
+uint64_t AVI_get_first_frame_time(avi_file_t *a) { return (a && !a->timeTable.empty()) ? a->timeTable[0] : 0; }
+
+bool AVI_needs_repair(const char *path)
+{
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    uint8_t h[kHeadLen];
+    const bool ok = fileLengthOf(fd) >= kHeadLen && preadAll(fd, h, kHeadLen, 0);
+    ::close(fd);
+    return ok && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "AVI ", 4) == 0 &&
+           std::memcmp(h + 2036, "LIST", 4) == 0 && std::memcmp(h + 2044, "movi", 4) == 0 &&
+           (rd32le(h + 44) & 0x10) == 0;
+}
+
+int AVI_repair(const char *path)
+{
+    avi_file_t ctx;
+    ctx.mode = 2;
+    ctx.fd = ::open(path, O_RDWR | O_CLOEXEC);
+    if (ctx.fd < 0) {
+        AVI_errno = AVI_ERR_OPEN;
+        return -1;
+    }
+    auto finish = [&ctx](int rc) {
+        ::close(ctx.fd);
+        return rc;
+    };
+    ctx.fileLength = fileLengthOf(ctx.fd);
+    uint8_t head[kHeadLen];
+    if (ctx.fileLength < kHeadLen || !preadAll(ctx.fd, head, kHeadLen, 0)) {
+        AVI_errno = AVI_ERR_OPEN;
+        return finish(-1);
+    }
+    if (rd32le(head + 44) & 0x10)
+        return finish(0);
+    int64_t p = kHeadLen;
+    int64_t blockLen = rd32le(head + 252);
+    while (p + 8 <= ctx.fileLength) {
+        uint8_t h[8];
+        if (!preadAll(ctx.fd, h, 8, p))
+            break;
+        const bool video = std::memcmp(h, "00db", 4) == 0 || std::memcmp(h, "00dc", 4) == 0;
+        const bool audio = std::memcmp(h, "01wb", 4) == 0;
+        if (!video && !audio)
+            break;
+        const int64_t len = rd32le(h + 4);
+        const int recLen = video ? kVideoRecordLen : kAudioRecordLen;
+        const int64_t pad = (len + recLen) & 1;
+        const int64_t end = p + 8 + len + recLen + pad;
+        uint8_t rec[kAudioRecordLen];
+        // The last chunk of a crashed recording may be cut: it is not part of the file.
+        if (end > ctx.fileLength || !preadAll(ctx.fd, rec, size_t(recLen), p + 8 + len) || !hasFrameMagic(rec))
+            break;
+        const uint64_t t = frameTime(rec);
+        noteTime(&ctx, t);
+        avi_index_entry e{};
+        std::memcpy(e.tag, h, 4);
+        e.flags = std::memcmp(h, "00db", 4) == 0 ? 0x10 : 0;
+        e.pos = uint32_t(p);
+        e.len = uint32_t(len);
+        ctx.idx.push_back(e);
+        if (video) {
+            ctx.timeTable.push_back(t);
+            ++ctx.videoFrames;
+        } else {
+            ctx.audioBytes += len;
+            ++ctx.audioChunks;
+        }
+        p = end;
+    }
+    ctx.pos = p;
+    // Stream descriptions from the existing head; counts, lengths and flags are rebuilt.
+    ctx.width = int(rd32le(head + 64));
+    ctx.height = int(rd32le(head + 68));
+    ctx.bitsPerPixel = rd16le(head + 186);
+    const uint32_t uspf = rd32le(head + 32);
+    ctx.fps = uspf ? 1000000.0 / uspf : 0;
+    std::memcpy(ctx.compressor, head + 112, 4);
+    if (ctx.audioBytes > 0 && std::memcmp(head + 232, "auds", 4) == 0) {
+        ctx.audioFormat = rd16le(head + 304);
+        ctx.audioChannels = rd16le(head + 306);
+        ctx.audioRate = int(rd32le(head + 308));
+        ctx.audioBitRate = int(rd32le(head + 312)) * 8;
+        ctx.audioBlockLen = int(blockLen > 0 ? blockLen : rd16le(head + 316));
+        ctx.audioBits = rd16le(head + 318);
+        if (ctx.audioChannels == 0)
+            ctx.audioChannels = 1;
+    }
+    const int rc = rewriteHead(&ctx, ctx.audioBytes > 0, true);
+    if (rc != 0 && AVI_errno == AVI_ERR_CLOSE)
+        return finish(-1);
+    return finish(0);
+}
+
+int64_t AVI_video_frames(avi_file_t *a) { return a ? a->videoFrames : 0; }
+int AVI_video_width(avi_file_t *a) { return a ? a->width : 0; }
+int AVI_video_height(avi_file_t *a) { return a ? a->height : 0; }
+double AVI_video_frame_rate(avi_file_t *a) { return a ? a->fps : 0; }
+const char *AVI_video_compressor(avi_file_t *a) { return a ? a->compressor : ""; }
+int AVI_audio_channels(avi_file_t *a) { return a ? a->audioChannels : 0; }
+int AVI_audio_bits(avi_file_t *a) { return a ? a->audioBits : 0; }
+int AVI_audio_format(avi_file_t *a) { return a ? a->audioFormat : 0; }
+int AVI_audio_rate(avi_file_t *a) { return a ? a->audioRate : 0; }
+int64_t AVI_audio_bytes(avi_file_t *a) { return a ? a->audioBytes : 0; }
+
+const char *AVI_strerror()
+{
+    static const char *const texts[] = {
+        "no error",
+        "file size limit reached",
+        "cannot open file",
+        "read error",
+        "write error",
+        "cannot write index (file may still be usable)",
+        "cannot write head or truncate file",
+        "operation not permitted in this mode",
+        "out of memory",
+        "not an AVI file",
+        "AVI file has no header list",
+        "AVI file has no movi list",
+        "AVI file has no video data",
+        "operation needs an index",
+    };
+    if (AVI_errno >= 0 && AVI_errno < int(sizeof texts / sizeof texts[0]))
+        return texts[AVI_errno];
+    return "unknown error";
+}
+
+void AVI_print_error(const char *text)
+{
+    std::fprintf(stderr, "%s: %s\n", text ? text : "avi", AVI_strerror());
+}

@@ -1,0 +1,121 @@
+#pragma once
+// RIFF AVI reading and writing for record files. Every media chunk carries the frame's head
+// behind its data (not counted in the chunk length), and a "JUNK" chunk after "idx1" keeps the
+// time of every video frame, so that a file read back gives the same frame records.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+extern thread_local int AVI_errno;
+
+enum {
+    AVI_ERR_NONE = 0,
+    AVI_ERR_SIZELIM = 1,
+    AVI_ERR_OPEN = 2,
+    AVI_ERR_READ = 3,
+    AVI_ERR_WRITE = 4,
+    AVI_ERR_WRITE_INDEX = 5,
+    AVI_ERR_CLOSE = 6,
+    AVI_ERR_NOT_PERM = 7,
+    AVI_ERR_NO_MEM = 8,
+    AVI_ERR_NO_AVI = 9,
+    AVI_ERR_NO_HDRL = 10,
+    AVI_ERR_NO_MOVI = 11,
+    AVI_ERR_NO_VIDS = 12,
+    AVI_ERR_NO_IDX = 13,
+};
+
+struct avi_index_entry
+{
+    char tag[4];
+    uint32_t flags;
+    uint32_t pos;  // absolute file offset of the chunk tag
+    uint32_t len;
+};
+
+struct avi_video_entry
+{
+    int64_t pos = 0;  // data position
+    int64_t len = 0;
+    uint8_t key = 0;
+    int64_t refPos = 0;
+    int32_t refIndex = 0;
+    uint8_t decodeOnly = 0;
+};
+
+struct avi_audio_entry
+{
+    int64_t pos = 0;
+    int64_t len = 0;
+    int64_t tot = 0;  // audio bytes before this chunk
+};
+
+struct avi_file_t
+{
+    int fd = -1;
+    int mode = 0;  // 0 writing, 1 reading, 2 repairing
+    int64_t firstTime = 0, lastTime = 0;  // whole seconds
+    bool haveFirstTime = false;
+    int width = 0, height = 0, bitsPerPixel = 12;
+    double fps = 0;
+    char compressor[5] = {};
+    int videoStream = 0;
+    int64_t videoFrames = 0;
+    char videoTag[5] = {};
+    int64_t nextVideoFrame = 0;
+    int audioFormat = 0, audioChannels = 0, audioRate = 0, audioBits = 0, audioBlockLen = 0, audioBitRate = 0;
+    int audioStream = 1;
+    int64_t audioBytes = 0;
+    int64_t audioChunks = 0;
+    char audioTag[5] = {};
+    int64_t audioPosChunk = 0, audioPosByte = 0;
+    int64_t pos = 0;  // end of the data written so far
+    std::vector<avi_index_entry> idx;
+    std::vector<avi_video_entry> videoIndex;
+    std::vector<avi_audio_entry> audioIndex;
+    int64_t lastVideoPos = 0, lastVideoLen = 0;
+    bool mustUseIndex = false;
+    int64_t moviStart = 0;
+    std::vector<uint64_t> timeTable;
+    bool firstFrameShown = true;
+    bool startAtSecond = true;
+    int64_t jumpFrame = -1;
+    int64_t jumpPos = 0;
+    int64_t fileLength = 0;  // reading: bounds every chunk
+};
+
+avi_file_t *AVI_open_output_file(const char *path);
+void AVI_set_video(avi_file_t *avi, int width, int height, const char *compressor, int bits, double fps);
+void AVI_set_audio(avi_file_t *avi, int channels, int rate, int bits, int blockLen, int bitRate, int format);
+int AVI_write_frame(avi_file_t *avi, const uint8_t *data, int64_t len, int key, const uint8_t *record, int recordLen);
+int AVI_write_audio(avi_file_t *avi, const uint8_t *data, int64_t len, const uint8_t *record, int recordLen);
+int AVI_dup_frame(avi_file_t *avi);
+int64_t AVI_bytes_remain(avi_file_t *avi);
+int AVI_close(avi_file_t *avi);
+
+avi_file_t *AVI_open_input_file(const char *path, int getIndex);
+int AVI_read_data(avi_file_t *avi, uint8_t *frame, int capacity);
+void AVI_seek_by_time(avi_file_t *avi, uint64_t time);
+void AVI_get_time_range(avi_file_t *avi, uint64_t &first, uint64_t &last);
+void AVI_read_ref_frame_info(avi_file_t *avi);
+int AVI_seek_start(avi_file_t *avi);
+int64_t AVI_frame_size(avi_file_t *avi, int64_t frame);
+uint64_t AVI_get_first_frame_time(avi_file_t *avi);
+
+// Rebuilds index, time table and head of a file whose writer never closed it.
+int AVI_repair(const char *path);
+// True when the file at path is an AVI whose head says the index was never written.
+bool AVI_needs_repair(const char *path);
+
+int64_t AVI_video_frames(avi_file_t *avi);
+int AVI_video_width(avi_file_t *avi);
+int AVI_video_height(avi_file_t *avi);
+double AVI_video_frame_rate(avi_file_t *avi);
+const char *AVI_video_compressor(avi_file_t *avi);
+int AVI_audio_channels(avi_file_t *avi);
+int AVI_audio_bits(avi_file_t *avi);
+int AVI_audio_format(avi_file_t *avi);
+int AVI_audio_rate(avi_file_t *avi);
+int64_t AVI_audio_bytes(avi_file_t *avi);
+const char *AVI_strerror();
+void AVI_print_error(const char *text);

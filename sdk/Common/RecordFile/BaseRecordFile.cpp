@@ -1,0 +1,226 @@
+#include "RecordFile/BaseRecordFile.h"
+
+#include "RecordFile/AVIRecordFile.h"
+#include "RecordFile/MP4RecordFile.h"
+#include "RecordFile/PrivateRecordFile.h"
+#include "RecordFile/RecordFrameHead.h"
+#include "BvFrame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+using namespace bvrec;
+
+CBaseRecordFile::CBaseRecordFile() = default;
+
+CBaseRecordFile::~CBaseRecordFile()
+{
+    // Only the base stream: a derived class closes its own structures in its own destructor.
+    CloseStream();
+}
+
+int CBaseRecordFile::Open(const char *path, bool read, const char *, bool, const backupspecialinfo_t *backup)
+{
+    if (!path || !*path)
+        return -1;
+    CloseStream();
+    m_bRead = read;
+    m_bWriteFailed = false;
+    m_pFile = std::fopen(path, read ? "rb" : "wb");
+    if (!m_pFile)
+        return -1;
+    m_fileLength = 0;
+    if (read) {
+        if (fseeko(m_pFile, 0, SEEK_END) == 0)
+            m_fileLength = ftello(m_pFile);
+        fseeko(m_pFile, 0, SEEK_SET);
+    } else {
+        if (backup) {
+            std::memcpy(&m_backupInfo, backup, sizeof m_backupInfo);
+            m_bHasBackup = true;
+        } else {
+            std::memset(&m_backupInfo, 0, sizeof m_backupInfo);
+            m_bHasBackup = false;
+        }
+        std::memcpy(m_backupInfo.magic, "BackInfo", 8);
+        m_backupInfo.size = 512;
+    }
+    return 0;
+}
+
+void CBaseRecordFile::CloseStream()
+{
+    if (m_pFile) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+}
+
+bool CBaseRecordFile::FinishStream()
+{
+    if (!m_pFile)
+        return true;
+    bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
+    ok = (std::fclose(m_pFile) == 0) && ok;
+    m_pFile = nullptr;
+    return ok;
+}
+
+int CBaseRecordFile::Close()
+{
+    const bool writing = m_pFile && !m_bRead;
+    const bool ok = FinishStream();
+    m_nCrossDayCount = 0;
+    m_nLastHour = 0;
+    m_nLastYday = 0;
+    m_bYdayValid = false;
+    m_bHasBackup = false;
+    m_pStdFrame.reset();
+    // A writer whose data did not all reach the disk must not report success.
+    return (writing && (!ok || m_bWriteFailed)) ? -1 : 0;
+}
+
+int CBaseRecordFile::Read(void *buffer, int length)
+{
+    if (!m_pFile || length < 0)
+        return -1;
+    size_t got = std::fread(buffer, 1, size_t(length), m_pFile);
+    if (got == size_t(length))
+        return 0;
+    return std::feof(m_pFile) ? 0 : -1;
+}
+
+int CBaseRecordFile::Write(const void *buffer, int length)
+{
+    if (!m_pFile || length < 0)
+        return -1;
+    if (length == 0)
+        return 0;
+    if (std::fwrite(buffer, 1, size_t(length), m_pFile) != size_t(length) || std::ferror(m_pFile)) {
+        m_bWriteFailed = true;
+        return -1;
+    }
+    return 0;
+}
+
+int CBaseRecordFile::Seek(long long offset, int whence)
+{
+    if (!m_pFile)
+        return -1;
+    return fseeko(m_pFile, off_t(offset), whence) == 0 ? 0 : -1;
+}
+
+long long CBaseRecordFile::Tell()
+{
+    return m_pFile ? (long long)ftello(m_pFile) : -1;
+}
+
+int CBaseRecordFile::ReadFrame(void *frame, int &size)
+{
+    if (!frame || size <= 0 || !m_pFile)
+        return -1;
+    const long long pos = Tell();
+    uint8_t head[kFrameHeadLen];
+    if (pos < 0 || pos + kFrameHeadLen > m_fileLength || Read(head, kFrameHeadLen) != 0 || !hasFrameMagic(head))
+        return -1;
+    const uint64_t stored = paddedRecordLength(frameLength(head));
+    // A record cut off by the end of the file is not a frame (the writer stopped inside it).
+    if (stored > uint64_t(size) || uint64_t(pos) + stored > uint64_t(m_fileLength))
+        return -1;
+    std::memcpy(frame, head, kFrameHeadLen);
+    if (Read(static_cast<uint8_t *>(frame) + kFrameHeadLen, int(stored - kFrameHeadLen)) != 0)
+        return -1;
+    size = int(stored);
+    return 0;
+}
+
+int CBaseRecordFile::WriteFrame(void *frame, int &size)
+{
+    if (!m_pFile || m_bRead || !frame || size < 0)
+        return -1;
+    static const uint8_t zeros[8] = {};
+    const int pad = int((8 - (size % 8)) % 8);
+    if (Write(frame, size) != 0 || Write(zeros, pad) != 0)
+        return -1;
+    size += pad;
+    return 0;
+}
+
+int CBaseRecordFile::SeekByTime(unsigned long long) { return -1; }
+int CBaseRecordFile::GetTimeRange(unsigned long long &, unsigned long long &) { return -1; }
+int CBaseRecordFile::GetKeyFrameCount() { return -1; }
+int CBaseRecordFile::SeekByKeyFrameIndex(int) { return -1; }
+
+bool CBaseRecordFile::CrossDay(unsigned long long time)
+{
+    // Checked every fifth call only: the calendar conversion is not free at frame rate.
+    if (++m_nCrossDayCount < 5)
+        return false;
+    m_nCrossDayCount = 0;
+    time_t secs = time_t(time / 1000000ULL);
+    struct tm utc {};
+    gmtime_r(&secs, &utc);
+    if (!m_bYdayValid) {
+        m_bYdayValid = true;
+        m_nLastYday = utc.tm_yday;
+        m_nLastHour = utc.tm_hour;
+        return false;
+    }
+    const bool changed = (utc.tm_hour == 0 && m_nLastHour == 23) || utc.tm_yday != m_nLastYday;
+    m_nLastHour = utc.tm_hour;
+    m_nLastYday = utc.tm_yday;
+    return changed;
+}
+
+uint8_t *CBaseRecordFile::StdFrame()
+{
+    if (!m_pStdFrame)
+        m_pStdFrame.reset(new (std::nothrow) uint8_t[kFrameBufCapacity]);
+    return m_pStdFrame.get();
+}
+
+std::unique_ptr<CBaseRecordFile> CreateRecordFileByName(const char *path)
+{
+    if (!path)
+        return nullptr;
+    const char *dot = std::strrchr(path, '.');
+    if (!dot)
+        return nullptr;
+    const char *ext = dot + 1;
+    if (std::strncmp(ext, "avi", 3) == 0)
+        return std::unique_ptr<CBaseRecordFile>(new (std::nothrow) CBvAVIRecordFile);
+    if (std::strncmp(ext, "mp4", 3) == 0)
+        return std::unique_ptr<CBaseRecordFile>(new (std::nothrow) CBvMP4RecordFile);
+    return std::unique_ptr<CBaseRecordFile>(new (std::nothrow) CBvPrivateRecordFile);
+}
+
+int write_standard_frame(CBaseRecordFile *file, const void *frame, int &size)
+{
+    if (!file)
+        return -1;
+    const uint8_t *h = static_cast<const uint8_t *>(frame);
+    if (h && size >= kFrameHeadLen && hasFrameMagic(h) && frameType(h) != 'A' && isNalCodec(frameCodec(h))) {
+        const uint32_t len = frameLength(h);
+        const bool fourByte = len >= 4 && h[40] == 0 && h[41] == 0 && h[42] == 0 && h[43] == 1;
+        if (!fourByte && uint64_t(len) + kFrameHeadLen <= uint64_t(size)) {
+            uint8_t *dst = file->StdFrame();
+            if (!dst)
+                return -1;
+            // A converted payload grows by at most one byte per three-byte start code, so the
+            // zero filling of the conversion stays near the record instead of the whole 2 MiB.
+            const size_t src = size_t(len) + kFrameHeadLen;
+            const size_t cap = std::min<size_t>(kFrameBufCapacity, src + src / 3 + 64);
+            const int outLen = convert_to_standard_frame(h, src, dst, cap);
+            if (outLen > 0) {
+                int converted = outLen;
+                const int rc = file->WriteFrame(dst, converted);
+                size = converted;
+                return rc;
+            }
+            // Does not fit the scratch frame: written as it came rather than cut.
+        }
+    }
+    return file->WriteFrame(const_cast<void *>(frame), size);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Common base of the record-file formats (private container, AVI, MP4). Used directly it is
+// also the bare frame stream: frame records padded to multiples of 8, no head, no index.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+// 512-byte block stored behind a private-format file and reported by the file-info query.
+struct backupspecialinfo_t
+{
+    char magic[8];                 // "BackInfo"
+    uint32_t size;                 // 512
+    uint32_t channel;              // channel of the first key frame written
+    uint8_t callerData1[96];
+    uint64_t startTime;            // microseconds, set on closing a private-format file
+    uint64_t endTime;
+    uint8_t callerData2[384];
+};
+static_assert(sizeof(backupspecialinfo_t) == 512, "backup block must be 512 bytes");
+
+class CBaseRecordFile
+{
+public:
+    CBaseRecordFile();
+    virtual ~CBaseRecordFile();
+    CBaseRecordFile(const CBaseRecordFile &) = delete;
+    CBaseRecordFile &operator=(const CBaseRecordFile &) = delete;
+
+    virtual int Open(const char *path, bool read, const char *text, bool refuseVariant,
+                     const backupspecialinfo_t *backup);
+    virtual int Close();
+    virtual int ReadFrame(void *frame, int &size);
+    virtual int WriteFrame(void *frame, int &size);
+    virtual int SeekByTime(unsigned long long time);
+    virtual int GetTimeRange(unsigned long long &first, unsigned long long &last);
+    virtual int GetKeyFrameCount();
+    virtual int SeekByKeyFrameIndex(int index);
+
+    int Read(void *buffer, int length);
+    int Write(const void *buffer, int length);
+    int Seek(long long offset, int whence);
+    long long Tell();
+    bool CrossDay(unsigned long long time);
+
+    bool IsOpen() const { return m_pFile != nullptr; }
+    bool IsRead() const { return m_bRead; }
+    bool HasBackup() const { return m_bHasBackup; }
+    const backupspecialinfo_t &BackupInfo() const { return m_backupInfo; }
+    // Scratch frame of the standard-frame writer, allocated on first use.
+    uint8_t *StdFrame();
+    // Length of the open file in bytes as it was when opened for reading (bounds every read).
+    long long FileLength() const { return m_fileLength; }
+
+protected:
+    void CloseStream();
+    // Closes the stdio stream; false when buffered data could not be written out.
+    bool FinishStream();
+
+    FILE *m_pFile = nullptr;
+    bool m_bRead = false;
+    bool m_bWaitKeyFrame = true;
+    unsigned long long m_u64StartTime = 0;
+    unsigned long long m_u64EndTime = 0;
+    int m_nCrossDayCount = 0;
+    int m_nLastHour = 0;
+    int m_nLastYday = 0;
+    bool m_bYdayValid = false;
+    bool m_bHasBackup = false;
+    backupspecialinfo_t m_backupInfo{};
+    std::unique_ptr<uint8_t[]> m_pStdFrame;
+    long long m_fileLength = 0;
+    bool m_bWriteFailed = false;  // a write failed since opening: closing must not claim success
+};
+
+// Creates the record file class chosen by the path's extension: "avi…" AVI, "mp4…" MP4, anything
+// else the private format (case-sensitive, three characters). Null for a path without '.'.
+std::unique_ptr<CBaseRecordFile> CreateRecordFileByName(const char *path);
+
+// Normalises H.264/H.265 payloads to 4-byte start codes, then writes through the file's WriteFrame.
+int write_standard_frame(CBaseRecordFile *file, const void *frame, int &size);

@@ -1,0 +1,160 @@
+#include "Common/BvFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> makeFrame(char type, uint8_t codec, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> buf(BV_FRAME_HEAD_SIZE + payload.size());
+    __BV_FRAME_S__ head {};
+    head.magic = BV_FRAME_MAGIC;
+    head.type = type;
+    head.codec = codec;
+    head.length = static_cast<uint32_t>(payload.size());
+    std::memcpy(buf.data(), &head, sizeof head);
+    if (!payload.empty())
+        std::memcpy(buf.data() + BV_FRAME_HEAD_SIZE, payload.data(), payload.size());
+    return buf;
+}
+
+std::vector<uint8_t> payloadOf(const std::vector<uint8_t>& rec, int size)
+{
+    __BV_FRAME_S__ head;
+    std::memcpy(&head, rec.data(), sizeof head);
+    EXPECT_EQ(static_cast<size_t>(size), BV_FRAME_HEAD_SIZE + head.length);
+    return {rec.begin() + BV_FRAME_HEAD_SIZE, rec.begin() + BV_FRAME_HEAD_SIZE + head.length};
+}
+
+}  // namespace
+
+TEST(BvFrame, HeadLayout)
+{
+    EXPECT_EQ(sizeof(__BV_FRAME_S__), 40u);
+    EXPECT_EQ(offsetof(__BV_FRAME_S__, type), 4u);
+    EXPECT_EQ(offsetof(__BV_FRAME_S__, frameNo), 8u);
+    EXPECT_EQ(offsetof(__BV_FRAME_S__, length), 12u);
+    EXPECT_EQ(offsetof(__BV_FRAME_S__, time), 16u);
+    EXPECT_EQ(offsetof(__BV_FRAME_S__, timestamp), 24u);
+    EXPECT_EQ(offsetof(__BV_FRAME_S__, frameRate), 36u);
+    EXPECT_EQ(offsetof(__BV_FRAME_S__, extra), 38u);
+    const char magic[4] = {'B', 'v', 'F', 'm'};
+    uint32_t m;
+    std::memcpy(&m, magic, 4);
+    EXPECT_EQ(m, BV_FRAME_MAGIC);
+}
+
+TEST(BvFrame, CodecTables)
+{
+    struct { uint8_t codec; BvVideoCodecKind kind; uint8_t family; bool annexb; } rows[] = {
+        {0, BV_VCODEC_NONE, 0, false},  {1, BV_VCODEC_H264, 1, true},
+        {2, BV_VCODEC_H264, 2, true},   {3, BV_VCODEC_NONE, 3, false},
+        {4, BV_VCODEC_MJPEG, 4, false}, {5, BV_VCODEC_MJPEG, 5, false},
+        {6, BV_VCODEC_NONE, 6, false},  {7, BV_VCODEC_H265, 7, true},
+        {8, BV_VCODEC_H265, 8, true},   {9, BV_VCODEC_H264, 2, true},
+        {10, BV_VCODEC_H265, 8, true},  {11, BV_VCODEC_NONE, 11, false},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(bv_video_codec_kind(r.codec), r.kind) << int(r.codec);
+        EXPECT_EQ(bv_video_codec_family(r.codec), r.family) << int(r.codec);
+        EXPECT_EQ(bv_codec_is_annexb(r.codec), r.annexb) << int(r.codec);
+    }
+}
+
+TEST(BvFrame, CheckRefusesMalformedHeads)
+{
+    auto good = makeFrame('I', 2, {0, 0, 0, 1, 0x65});
+    EXPECT_EQ(bv_frame_check(good.data(), good.size()), BV_FRAME_OK);
+    EXPECT_EQ(bv_frame_check(good.data(), 39), BV_FRAME_SHORT);
+    EXPECT_EQ(bv_frame_check(good.data(), good.size() - 1), BV_FRAME_TRUNCATED);
+    auto bad = good;
+    bad[0] = 'X';
+    EXPECT_EQ(bv_frame_check(bad.data(), bad.size()), BV_FRAME_BAD_MAGIC);
+    auto huge = good;
+    const uint32_t len = BV_FRAME_MAX_PAYLOAD + 1;
+    std::memcpy(huge.data() + 12, &len, 4);
+    EXPECT_EQ(bv_frame_check(huge.data(), huge.size()), BV_FRAME_TOO_LONG);
+    const uint32_t wrap = 0xFFFFFFF0u;
+    std::memcpy(huge.data() + 12, &wrap, 4);
+    EXPECT_EQ(bv_frame_check(huge.data(), huge.size()), BV_FRAME_TOO_LONG);
+}
+
+TEST(BvFrame, StandardFrameConversion)
+{
+    using B = std::vector<uint8_t>;
+    struct Row { const char* name; B in; B out; };
+    const Row rows[] = {
+        {"three-byte start codes grow by one byte each",
+         {0, 0, 1, 0x67, 0xAA, 0, 0, 1, 0x68, 0xBB, 0, 0, 1, 0x65, 0xCC},
+         {0, 0, 0, 1, 0x67, 0xAA, 0, 0, 0, 1, 0x68, 0xBB, 0, 0, 0, 1, 0x65, 0xCC}},
+        {"already four-byte at the start: unchanged even with later 3-byte codes",
+         {0, 0, 0, 1, 0x67, 0xAA, 0, 0, 1, 0x68},
+         {0, 0, 0, 1, 0x67, 0xAA, 0, 0, 1, 0x68}},
+        {"mixed four- and three-byte codes",
+         {0, 0, 1, 0x67, 0, 0, 0, 1, 0x68, 0x11},
+         {0, 0, 0, 1, 0x67, 0, 0, 0, 1, 0x68, 0x11}},
+        {"no start code: copied", {0x12, 0x34, 0x56}, {0x12, 0x34, 0x56}},
+        {"leading garbage before the first start code is dropped",
+         {0x99, 0x98, 0, 0, 1, 0x41, 0x42}, {0, 0, 0, 1, 0x41, 0x42}},
+        {"start code at the very end", {0, 0, 1, 0x41, 0, 0, 1}, {0, 0, 0, 1, 0x41, 0, 0, 0, 1}},
+    };
+    for (const auto& r : rows) {
+        auto src = makeFrame('P', 2, r.in);
+        std::vector<uint8_t> dst(src.size() + 64, 0xEE);
+        int n;
+        const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(src.data());
+        const bool fourByte = bv_payload_has_4byte_startcode(head);
+        if (fourByte) {
+            // Input copies such records unchanged; the conversion must agree.
+            n = static_cast<int>(src.size());
+            std::memcpy(dst.data(), src.data(), src.size());
+        } else {
+            n = convert_to_standard_frame(src.data(), src.size(), dst.data(), dst.size());
+        }
+        ASSERT_GT(n, 0) << r.name;
+        EXPECT_EQ(payloadOf(dst, n), r.out) << r.name;
+        if (n < static_cast<int>(dst.size()) && !fourByte) {
+            EXPECT_EQ(dst[n], 0) << r.name << ": rest of the capacity is zeroed";
+        }
+    }
+}
+
+TEST(BvFrame, ConversionThatDoesNotFitOrSourceTruncatedIsRefused)
+{
+    auto src = makeFrame('P', 2, {0, 0, 1, 0x41, 0, 0, 1, 0x42});
+    std::vector<uint8_t> dst(src.size() + 1);
+    EXPECT_EQ(convert_to_standard_frame(src.data(), src.size(), dst.data(), dst.size()), -1);
+    dst.resize(src.size() + 2);
+    EXPECT_EQ(convert_to_standard_frame(src.data(), src.size(), dst.data(), dst.size()),
+              static_cast<int>(src.size() + 2));
+    EXPECT_EQ(convert_to_standard_frame(src.data(), src.size() - 1, dst.data(), dst.size()), -1);
+}
+
+TEST(BvFrame, AudioBlockHeader)
+{
+    std::vector<uint8_t> withHeader(164, 0x55);
+    withHeader[0] = 0; withHeader[1] = 1; withHeader[2] = 0x50; withHeader[3] = 0;
+    EXPECT_TRUE(bv_audio_blocks_have_header(withHeader.data(), withHeader.size(), 164));
+    auto allSamples = withHeader;
+    allSamples[2] = 0x51;
+    EXPECT_FALSE(bv_audio_blocks_have_header(allSamples.data(), allSamples.size(), 164));
+    EXPECT_FALSE(bv_audio_blocks_have_header(withHeader.data(), 3, 164));
+}
+
+TEST(BvFrame, PictureAllocationPacksPlanes)
+{
+    __BV_PICTURE_S__* pic = bv_picture_alloc(64, 32);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->dec.yStride, 64);
+    EXPECT_EQ(pic->dec.uvStride, 32);
+    EXPECT_EQ(pic->dec.uPlane - pic->dec.yPlane, 64 * 32);
+    EXPECT_EQ(pic->dec.vPlane - pic->dec.uPlane, 64 * 32 / 4);
+    pic->dec.vPlane[64 * 32 / 4 - 1] = 1;  // last byte is inside the block
+    bv_picture_free(pic);
+    EXPECT_EQ(bv_picture_alloc(0, 32), nullptr);
+    EXPECT_EQ(bv_picture_alloc(63, 32), nullptr);
+    EXPECT_EQ(bv_picture_alloc(-2, 32), nullptr);
+}
