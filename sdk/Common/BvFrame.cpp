@@ -134,10 +134,13 @@ bool bv_audio_blocks_have_header(const uint8_t* payload, size_t length, uint16_t
 
 __BV_PICTURE_S__* bv_picture_alloc(int32_t width, int32_t height)
 {
-    if (width <= 0 || height <= 0 || (width & 1) || (height & 1) || width > 16384 || height > 16384)
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return nullptr;
     const size_t pixels = static_cast<size_t>(width) * height;
-    const size_t total = sizeof(__BV_PICTURE_S__) + pixels * 3 / 2;
+    // Odd sizes round the chroma planes up so the last column and row have chroma.
+    const size_t cw = static_cast<size_t>(width + 1) / 2;
+    const size_t chroma = cw * static_cast<size_t>((height + 1) / 2);
+    const size_t total = sizeof(__BV_PICTURE_S__) + pixels + 2 * chroma;
     auto* pic = static_cast<__BV_PICTURE_S__*>(std::calloc(1, total));
     if (!pic)
         return nullptr;
@@ -145,11 +148,11 @@ __BV_PICTURE_S__* bv_picture_alloc(int32_t width, int32_t height)
     pic->head.magic = BV_FRAME_MAGIC;
     pic->dec.yPlane = base;
     pic->dec.uPlane = base + pixels;
-    pic->dec.vPlane = base + pixels + pixels / 4;
+    pic->dec.vPlane = base + pixels + chroma;
     pic->dec.width = width;
     pic->dec.height = height;
     pic->dec.yStride = width;
-    pic->dec.uvStride = width / 2;
+    pic->dec.uvStride = static_cast<int32_t>(cw);
     return pic;
 }
 

@@ -136,8 +136,8 @@ typedef struct __BV_PICTURE_S__
     // packed pixels follow when owned
 } BV_PICTURE_S;
 
-// One block: records plus packed I420 planes (Y stride = width, UV stride = width / 2).
-// Returns null for sizes that are not positive and even or too large.
+// One block: records plus packed I420 planes (Y stride = width, UV stride =
+// (width + 1) / 2). Returns null for sizes that are not positive or too large.
 __BV_PICTURE_S__* bv_picture_alloc(int32_t width, int32_t height);
 // A picture whose planes stay in a decoder frame (AVFrame*) it takes over.
 __BV_PICTURE_S__* bv_picture_wrap(const __BV_FRAME_S__* head, void* avFrame);

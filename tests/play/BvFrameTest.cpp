@@ -155,6 +155,10 @@ TEST(BvFrame, PictureAllocationPacksPlanes)
     pic->dec.vPlane[64 * 32 / 4 - 1] = 1;  // last byte is inside the block
     bv_picture_free(pic);
     EXPECT_EQ(bv_picture_alloc(0, 32), nullptr);
-    EXPECT_EQ(bv_picture_alloc(63, 32), nullptr);
+    __BV_PICTURE_S__* odd = bv_picture_alloc(63, 31);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->dec.uvStride, 32);
+    EXPECT_EQ(odd->dec.vPlane - odd->dec.uPlane, 32 * 16);
+    bv_picture_free(odd);
     EXPECT_EQ(bv_picture_alloc(-2, 32), nullptr);
 }

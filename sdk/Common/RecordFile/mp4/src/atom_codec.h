@@ -1,0 +1,46 @@
+#pragma once
+// Codec configuration boxes ("avcC", "hvcC", "esds") and the change of H.264/H.265 access
+// units between start codes (record files) and 4-byte lengths (MP4 samples).
+#include "RecordFile/mp4/src/atom_basic.h"
+#include "RecordFile/mp4/src/atom_trak.h"
+
+#include <cstdint>
+#include <vector>
+
+// Writes an Annex B access unit with 4-byte big-endian length prefixes. Returns the number of
+// bytes written (the sample size).
+int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &file);
+// Converts a length-prefixed sample in memory to start codes in place. False when the lengths
+// do not cover the sample exactly.
+bool bv_write_mp4_to_annexb(uint8_t *sample, uint32_t size);
+
+// Decoder configuration records from the first key frame (Annex B); empty when none can be built.
+std::vector<uint8_t> bv_extra_data_h264(const uint8_t *prefix, size_t length);
+std::vector<uint8_t> bv_extra_data_h265(const uint8_t *prefix, size_t length);
+
+class atom_avcC : public atom_basic
+{
+public:
+    atom_avcC(mp4file &f, atom_trak *t) : atom_basic(f, "avcC"), trak(t) {}
+    void write() override;
+    atom_trak *trak;
+};
+
+class atom_hvcC : public atom_basic
+{
+public:
+    atom_hvcC(mp4file &f, atom_trak *t) : atom_basic(f, "hvcC"), trak(t) {}
+    void write() override;
+    atom_trak *trak;
+};
+
+class atom_esds : public atom_basic
+{
+public:
+    atom_esds(mp4file &f, atom_trak *t) : atom_basic(f, "esds"), trak(t) {}
+    void write() override;
+    void read(uint32_t payload, atom_trak *t) override;
+    // Parses an esds payload held in memory (from a sample entry).
+    void read_bytes(const uint8_t *p, uint32_t len, atom_trak *t);
+    atom_trak *trak;
+};

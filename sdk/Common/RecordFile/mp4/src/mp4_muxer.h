@@ -1,0 +1,58 @@
+#pragma once
+// Writes MP4 record files: samples stream into "mdat" as frames arrive; "moov" and the private
+// "free" box with every frame's head are written at close. G.726 is stored as G.711 A-law.
+#include "RecordFile/mp4/src/atom_trak.h"
+#include "RecordFile/mp4/src/mp4file.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct g726_state_s;
+struct g711_state_s;
+
+class mp4_muxer
+{
+public:
+    explicit mp4_muxer(const char *path = nullptr);
+    ~mp4_muxer();
+    mp4_muxer(const mp4_muxer &) = delete;
+    mp4_muxer &operator=(const mp4_muxer &) = delete;
+
+    int open(const char *path);
+    // 0 when the frame was taken; -1 when it could not be transcoded or written.
+    int WriteFrame(const uint8_t *frame, int length);
+    int write_sample(const uint8_t *payload, uint32_t length, const uint8_t *head, int headLength, uint64_t time,
+                     char type, int codec);
+    void add_audio_track(uint32_t sampleRate, int channels, int bits, int codec);
+    void add_video_track(uint32_t timescale, int width, int height, int codec);
+    void build_root_atom();
+    void write_free_tag();
+    // Completes the file; -1 when any of it could not be written.
+    int close();
+
+    // Bytes of memory the sample index holds now (for the benchmark's per-sample figure).
+    size_t index_memory() const;
+
+    mp4file file;
+    std::unique_ptr<atom_basic> root;
+    atom_trak *atom_trak_audio_ = nullptr;
+    atom_trak *atom_trak_video_ = nullptr;
+    uint32_t audio_timescale = 0, video_timescale = 0;
+    uint64_t last_video_time = 0, last_audio_time = 0;
+    bool video_is_h264 = true;
+    uint32_t next_track_id = 1;
+    uint64_t creation_time = 0;
+    bool video_added = false, audio_added = false;
+
+private:
+    int transcode_g726(const uint8_t *frame, const uint8_t *&out);
+    int64_t sample_duration(atom_trak *trak, uint64_t time, uint64_t &last, uint32_t timescale);
+    void reset();
+
+    g726_state_s *m_g726[4] = {};
+    g711_state_s *m_g711 = nullptr;
+    std::vector<int16_t> m_pcm;
+    std::vector<uint8_t> m_transcoded;
+    bool m_writeFailed = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Buffered file that all of the MP4 code writes and reads through.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+class mp4file
+{
+public:
+    mp4file();
+    mp4file(const char *path, bool readMode);
+    ~mp4file();
+    mp4file(const mp4file &) = delete;
+    mp4file &operator=(const mp4file &) = delete;
+
+    int open(const char *path, bool read);
+    int write(const void *bytes, int length);
+    int read(void *buffer, int length);
+    int64_t ftell();
+    int fseek(int64_t offset, int origin);
+    int64_t size();
+    void flush();
+    // 0, or -1 when written data could not be stored (a full disk must not look like success).
+    int close();
+    bool is_open() const { return m_stream != nullptr; }
+    bool failed() const { return m_failed; }
+
+    bool read_mode = false;
+
+private:
+    void drain();
+
+    FILE *m_stream = nullptr;
+    std::vector<uint8_t> m_buf;
+    size_t m_used = 0;
+    bool m_failed = false;
+};
