@@ -1,0 +1,91 @@
+#pragma once
+// The socket of one use of a connection: assembles, protects and sends one
+// message, receives one whole message, runs the SRP-6a handshake before a
+// request, and moves media frames as packs or V1 frames.
+#include "MsgHead.h"
+#include "Srp6Client.h"
+#include "SyncSocket.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace bvnet {
+
+// What a socket needs of its connection: the credentials of the handshake and
+// the protection mode of the connection's main socket.
+class ISocketOwner
+{
+public:
+    virtual ~ISocketOwner() = default;
+    virtual std::string SrpUser() const = 0;
+    virtual std::string SrpPassword() const = 0;
+    virtual int ConnectionProtectionMode() const = 0;
+};
+
+// One pack of the older media stream format: 12-byte head, extension, data.
+struct PackBuf
+{
+    static constexpr uint32_t kHead = 12;
+    static constexpr uint32_t kMaxData = 8192;
+    uint8_t extBits = 0;
+    uint8_t packType = 0;
+    uint16_t packCount = 0;
+    uint32_t frameNo = 0;
+    uint16_t packIndex = 0;
+    uint16_t dataSize = 0;
+    uint8_t ext[252];
+    uint8_t data[kMaxData];
+};
+
+// Receive buffer of V1 frames, reused from frame to frame.
+struct FrameBuf
+{
+    std::vector<uint8_t> buf;
+    size_t offset = 0;  // where the frame record starts
+    size_t length = 0;  // 40 + payload length
+    const uint8_t* Frame() const { return buf.data() + offset; }
+};
+
+// Process-wide sequence numbers of the heads the SDK builds (the incremented value is used).
+uint32_t NextSequence();
+uint32_t NextFrameSequence();
+
+class BvSyncSocketWrapper : public SyncSocket
+{
+public:
+    BvSyncSocketWrapper(ISocketOwner* owner, const char* name);
+
+    bool SendMsg(const MsgHeadWrap& head, const void* body, bool trailer = false, const std::string& p2pText = {},
+                 bool p2p = false);
+    bool RecvMsg(MsgBuf& msg, bool* frameEncryption = nullptr);
+    bool SendAndRecvMsg(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool useSrp, bool p2p = false,
+                        const std::string& p2pText = {}, bool* frameEncryption = nullptr);
+
+    bool SendFrame(const uint8_t* frame, size_t len);
+    bool RecvPack(PackBuf& pack);
+    bool SendFrameV1(const uint8_t* frame, size_t len, bool encrypt);
+    // `innerMain` receives the inner head's main type (0 for a frame).
+    bool RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_t& encryptedLen);
+
+    int Mode() const { return m_mode; }
+    void SetMode(int mode) { m_mode = mode; }
+    const std::string& Name() const { return m_name; }
+
+    static bool IsLoginType(uint16_t mainType);
+
+private:
+    bool Protect(std::vector<uint8_t>& wire, const MsgHeadWrap& head, const void* body, uint32_t bodyLen,
+                 bool trailer);
+    bool OpenEnvelope(MsgBuf& msg, bool* frameEncryption);
+    bool SrpHandshake(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool loginClass, int chosenMode,
+                      bool p2p, const std::string& p2pText, bool* frameEncryption);
+
+    ISocketOwner* m_owner;
+    std::string m_name;
+    uint32_t m_counter = 0;
+    int m_mode = 1;
+    Srp6Client m_srp;
+};
+
+}  // namespace bvnet

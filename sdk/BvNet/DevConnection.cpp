@@ -1,0 +1,562 @@
+#include "DevConnection.h"
+
+#include "DevPreview.h"
+#include "HexText.h"
+#include "NetTesting.h"
+#include "StatusTables.h"
+
+#include "Common/TaskPool.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace bvnet {
+
+namespace {
+std::atomic<int> g_keepAliveMs{5000};
+std::atomic<int> g_retryMs{5000};
+
+int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+uint16_t LoginMainType(int oem)
+{
+    static const uint16_t kTypes[] = {31, 617, 31, 619, 622, 31, 624, 627, 629, 31, 31, 637};
+    return (oem >= 0 && oem < 12) ? kTypes[oem] : 31;
+}
+
+std::string Text(const char* p) { return p ? std::string(p) : std::string(); }
+}  // namespace
+
+namespace testing {
+void SetKeepAliveIntervalMs(int ms) { g_keepAliveMs = ms; }
+void SetRetryPauseMs(int ms) { g_retryMs = ms; }
+int KeepAliveIntervalMs() { return g_keepAliveMs; }
+int RetryPauseMs() { return g_retryMs; }
+}  // namespace testing
+
+// Process-wide legacy scramble switch, on by default.
+std::atomic<bool> g_legacyScramble{true};
+
+DevConnection::DevConnection() : mSocket(this, "main loop"), mRecvBuf(new MsgBuf)
+{
+    mLoginEvent.Init(true, false);
+    mStopEvent.Init(true, false);
+    mConnectionDownEvent.Init(true, false);
+    std::memset(mDevInfo, 0, sizeof mDevInfo);
+}
+
+DevConnection::~DevConnection()
+{
+    StopAllPreviews();
+    mLoginEvent.Destroy();
+    mStopEvent.Destroy();
+    mConnectionDownEvent.Destroy();
+}
+
+bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
+{
+    if (p.port > 65535 || !p.address)
+        return false;
+    if (first) {
+        mParam = p;
+        mIpText = Text(p.address);
+        mUser = Text(p.user);
+        mPassword = Text(p.password);
+        mP2PServer = Text(p.p2pServer);
+        mTerminalInfo = Text(p.terminalInfo);
+        // The record's text pointers are the caller's: from now on point at our copies.
+        mParam.address = mIpText.c_str();
+        mParam.user = mUser.c_str();
+        mParam.password = mPassword.c_str();
+        mParam.p2pServer = mP2PServer.c_str();
+        mParam.terminalInfo = mTerminalInfo.c_str();
+    }
+    bv::sha256(mUser, mUserHash);
+    bv::sha256(mPassword, mPasswordHash);
+    {
+        std::lock_guard<std::mutex> lk(mMutex);
+        mPort = uint16_t(mParam.port);
+        mAutoReconnect = mParam.autoReconnect != 0;
+        mSubscribeAlarm = mParam.subscribeAlarm != 0;
+        mClientKind = mParam.loginValue;
+        mOemType = mParam.editionType;
+        mProtocolMask = mParam.protocolBits;
+        if (mProtocolMask == 0)
+            mProtocolMask = mParam.legacyHttp ? 7 : 1;
+        if (mPort == 80) {
+            mProtocolMask = 2;
+            mMode = 2;
+        } else if (mPort == 443) {
+            mProtocolMask = 4;
+            mMode = 4;
+        } else if (mProtocolMask == 1) {
+            mMode = 1;
+        }
+        char tag[64];
+        std::snprintf(tag, sizeof tag, "[%s:%d]", mIpText.c_str(), int(mPort));
+        mLogName = tag;
+    }
+    mSrpFlag = true;
+    mStopping = false;
+    mRunning = true;
+    {
+        std::lock_guard<std::mutex> lk(mDevInfoMutex);
+        std::memset(mDevInfo, 0, sizeof mDevInfo);
+        mDevInfoLen = kDevInfoInitial;
+    }
+    if (sl_task_add(&DevConnection::ConnectionFun, this) != 0) {
+        mRunning = false;
+        return false;
+    }
+    return true;
+}
+
+void DevConnection::StopStep(bool notice)
+{
+    mRunning = false;
+    mAutoReconnect = false;
+    mStopping = true;
+    mStopEvent.Set();
+    // Shutting the socket down breaks a blocked connect, send or receive of the loop.
+    while (!mConnectionDownEvent.Wait(10)) {
+        std::lock_guard<std::mutex> lk(mSockMutex);
+        mSocket.KillSocket();
+    }
+    if (notice) {
+        if (mParam.statusCallbackEx)
+            mParam.statusCallbackEx(BvNetMsgConnectionReset, nullptr, mParam.userData);
+        else if (mParam.statusCallback)
+            mParam.statusCallback(BvNetMsgConnectionReset, mParam.userData);
+    }
+}
+
+void DevConnection::Restart()
+{
+    StopStep(true);
+    mLoginEvent.Reset();
+    mConnectionDownEvent.Reset();
+    mStopEvent.Reset();
+    Start(mParam, false);
+}
+
+void DevConnection::StopAllPreviews()
+{
+    std::list<std::unique_ptr<DevPreview>> streams;
+    {
+        std::lock_guard<std::mutex> lk(mPreviewMutex);
+        streams.swap(mStreams);
+        mPreviewCount = 0;
+    }
+    for (auto& s : streams)
+        s->StopAll();
+}
+
+std::string DevConnection::SrpUser() const { return mUser; }
+std::string DevConnection::SrpPassword() const { return mPassword; }
+
+bool DevConnection::IsPrivateMode() const
+{
+    std::lock_guard<std::mutex> lk(mMutex);
+    return mMode != 2 && mMode != 4;
+}
+
+std::string DevConnection::Ip() const
+{
+    std::lock_guard<std::mutex> lk(mMutex);
+    return mIpText;
+}
+
+uint16_t DevConnection::Port() const
+{
+    std::lock_guard<std::mutex> lk(mMutex);
+    return mPort;
+}
+
+std::string DevConnection::LogName() const
+{
+    std::lock_guard<std::mutex> lk(mMutex);
+    return mLogName;
+}
+
+uint32_t DevConnection::ClientValue() const
+{
+    std::lock_guard<std::mutex> lk(mDevInfoMutex);
+    return ReadU32(mDevInfo + 160);
+}
+
+void DevConnection::Report(int code, void* data)
+{
+    if (mStopping || mStopEvent.Wait(0))
+        return;
+    if (mParam.statusCallbackEx)
+        mParam.statusCallbackEx(code, data, mParam.userData);
+    else if (mParam.statusCallback)
+        mParam.statusCallback(code, mParam.userData);
+}
+
+void DevConnection::ReportSessionStatus(int code, void* data, void* user)
+{
+    if (mStopping || mStopEvent.Wait(0))
+        return;
+    if (mParam.statusCallbackEx)
+        mParam.statusCallbackEx(code, data, user);
+    else if (mParam.statusCallback)
+        mParam.statusCallback(code, user);
+}
+
+long DevConnection::ConnectionFun(void* self)
+{
+    static_cast<DevConnection*>(self)->Loop();
+    return 0;
+}
+
+void DevConnection::Loop()
+{
+    bool resolve = true;
+    int failures = 0;
+    int round = 1;
+    for (;;) {
+        mWaitBeforeRetry = true;
+        if (resolve) {
+            // Addresses are used as given; device IDs and tunnels come with the P2P work.
+            Report(BvNetTypeNone);
+            resolve = false;
+            failures = 0;
+        }
+        bool tried = false;
+        if ((mProtocolMask & 1) && IsPrivateMode()) {
+            tried = true;
+            if (NormalConnectDevice(failures, resolve) == 13)
+                break;
+        }
+        if (!tried) {
+            // Only the HTTP API was allowed, and this build speaks the private protocol only.
+            Report(BvNetMsgConnectFail);
+            if (mAutoReconnect)
+                mStopEvent.Wait(uint32_t(g_retryMs.load()));
+        }
+        if (!mRunning)
+            break;
+        if (round >= 2 && !mAutoReconnect)
+            break;
+        ++round;
+    }
+    mConnectionDownEvent.Set();
+}
+
+int DevConnection::NormalConnectDevice(int& failures, bool& resolve)
+{
+    if (ConnectDevice() && LoginDevice()) {
+        mLoggedIn = true;
+        mLoginEvent.Set();
+        Report(BvNetMsgLoginSuccess);
+        KeepAlive();
+        mLoggedIn = false;
+        Disconnect();
+        Report(BvNetMsgConnectClosed);
+        return 15;
+    }
+    if (mAutoReconnect && mWaitBeforeRetry)
+        mStopEvent.Wait(uint32_t(g_retryMs.load()));
+    if (++failures >= 5) {
+        resolve = true;
+        failures = 0;
+    }
+    return 14;
+}
+
+bool DevConnection::ConnectDevice()
+{
+    Report(BvNetMsgConnectStart);
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> lk(mSockMutex);
+        if (mStopEvent.Wait(0))
+            return false;
+        ok = mSocket.Socket(Ip(), Port(), LogName(), true) && mSocket.SetTimeouts(5000, 15000);
+    }
+    ok = ok && mSocket.Connect(5000);
+    if (ok) {
+        Report(BvNetMsgConnectSuccess);
+        return true;
+    }
+    Report(BvNetMsgConnectFail);
+    std::lock_guard<std::mutex> lk(mSockMutex);
+    mSocket.Close();
+    return false;
+}
+
+bool DevConnection::LoginDevice()
+{
+    mProtBits = g_legacyScramble ? 2 : 0;
+    uint8_t body[80] = {};
+    std::strncpy(reinterpret_cast<char*>(body), mUser.c_str(), 35);
+    std::strncpy(reinterpret_cast<char*>(body + 36), mPassword.c_str(), 35);
+    WriteU32(body + 72, ClientValue());
+    uint32_t flags = (mSubscribeAlarm ? 1u : 0u) | (mOemType == 2 ? 2u : 0u) | 4u | (uint32_t(mClientKind) << 24);
+    WriteU32(body + 76, flags);
+    MsgHeadWrap head = MakeHead(LoginMainType(mOemType), 0, sizeof body, NextSequence(), mProtBits);
+    Report(BvNetMsgLoginRequest);
+    MsgBuf& reply = *mRecvBuf;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lk(mSendMutex);
+        ok = mSocket.SendAndRecvMsg(head, body, reply, mSrpFlag);
+    }
+    auto closeSocket = [this] {
+        std::lock_guard<std::mutex> lk(mSockMutex);
+        mSocket.Close();
+    };
+    if (!ok) {
+        Report(BvNetMsgLoginFail);
+        closeSocket();
+        return false;
+    }
+    if (reply.head.result == 0) {
+        const uint32_t len = reply.head.bodyLen;
+        if (len > kDevInfoCap) {
+            std::printf("LoginRsp too long, net.dll should be rebuild\n");
+        } else if (len < 8 || reply.Body()[6] != 0x76 || reply.Body()[7] != 0x42) {
+            std::printf("LoginRsp not Bv dev\n");
+        } else {
+            mProtBits = reply.head.protBits();
+            mMediaMode = mSocket.Mode();
+            {
+                std::lock_guard<std::mutex> lk(mDevInfoMutex);
+                std::memset(mDevInfo, 0, sizeof mDevInfo);
+                std::memcpy(mDevInfo, reply.Body(), len);
+                mDevInfoLen = len;
+            }
+            if (mTerminalInfo.empty())
+                return true;
+            uint8_t term[324] = {};
+            WriteU32(term, 324);
+            std::strncpy(reinterpret_cast<char*>(term + 4), mTerminalInfo.c_str(), 63);
+            std::lock_guard<std::mutex> lk(mSendMutex);
+            return mSocket.SendMsg(MakeHead(439, 0, sizeof term, NextSequence(), mProtBits), term);
+        }
+        Report(BvNetMsgLoginFail);
+        closeSocket();
+        return false;
+    }
+    const LoginOutcome o = LoginResultOutcome(reply.head.result, mSrpFlag);
+    if (reply.head.result == 18 && mParam.messageCallback)
+        mParam.messageCallback(113, reply.Body(), reply.head.bodyLen, mParam.userData);
+    if (o.clearSrp)
+        mSrpFlag = false;
+    if (o.setSrp)
+        mSrpFlag = true;
+    if (o.retryAtOnce)
+        mWaitBeforeRetry = false;
+    if (o.status != kNoStatus)
+        Report(o.status);
+    closeSocket();
+    return false;
+}
+
+void DevConnection::KeepAlive()
+{
+    int64_t beat = NowMs();
+    int missed = 0;
+    while (!mStopEvent.Wait(0)) {
+        const int interval = g_keepAliveMs.load();
+        if (NowMs() - beat >= interval) {
+            std::lock_guard<std::mutex> lk(mSendMutex);
+            if (++missed > 4)
+                break;
+            if (!mSocket.SendMsg(MakeHead(kMainHeartbeat, 0, 0, NextSequence(), mProtBits), nullptr))
+                break;
+            beat = NowMs();
+        }
+        const int r = mSocket.WaitReadable(interval);
+        if (r == 0)
+            continue;
+        if (r < 0 || !mSocket.RecvMsg(*mRecvBuf))
+            break;
+        missed = 0;
+        Dispatch(*mRecvBuf);
+    }
+}
+
+void DevConnection::Dispatch(MsgBuf& msg)
+{
+    switch (msg.head.mainType) {
+    case 32:
+    case 83:
+        return;
+    case 890:
+    case 891:
+        if (mParam.messageCallback)
+            mParam.messageCallback(msg.head.subType, msg.Body(), msg.head.bodyLen, mParam.userData);
+        return;
+    default:
+        DeliverReply(msg);
+        return;
+    }
+}
+
+bool DevConnection::DeliverReply(MsgBuf& msg)
+{
+    std::lock_guard<std::mutex> lk(mWaitersMutex);
+    for (Waiter* w : mWaiters) {
+        if (w->head.mainType == msg.head.mainType && w->head.subType == msg.head.subType
+            && w->head.seq == msg.head.seq && !w->done) {
+            if (w->reply && w->reply->Prepare(msg.head.extLen(), msg.head.bodyLen)) {
+                w->reply->head = msg.head;
+                std::memcpy(w->reply->Ext(), msg.Ext(), msg.head.extLen());
+                std::memcpy(w->reply->Body(), msg.Body(), msg.head.bodyLen);
+                w->done = true;
+            }
+            w->event.Set();
+            return true;
+        }
+    }
+    return false;
+}
+
+void DevConnection::WakeAllWaiters()
+{
+    std::lock_guard<std::mutex> lk(mWaitersMutex);
+    for (Waiter* w : mWaiters)
+        w->event.Set();
+    mWaiters.clear();
+}
+
+void DevConnection::Disconnect()
+{
+    mLoginEvent.Reset();
+    mSocket.KillSocket();
+    WakeAllWaiters();
+    {
+        std::lock_guard<std::mutex> lk(mPreviewMutex);
+        for (auto& s : mStreams)
+            s->Close();
+    }
+    std::lock_guard<std::mutex> lk(mSendMutex);
+    std::lock_guard<std::mutex> lk2(mSockMutex);
+    mSocket.Close();
+}
+
+bool DevConnection::SendIfLoggedIn(const MsgHeadWrap& head, const void* body)
+{
+    std::lock_guard<std::mutex> lk(mSendMutex);
+    if (!mLoginEvent.Wait(0))
+        return false;
+    return mSocket.SendMsg(head, body);
+}
+
+bool DevConnection::SendAndWait(const MsgHeadWrap& head, const void* body, MsgBuf* reply, unsigned timeoutMs)
+{
+    Waiter w;
+    w.head = head;
+    w.reply = reply;
+    w.event.Init(false, false);
+    {
+        std::lock_guard<std::mutex> lk(mWaitersMutex);
+        mWaiters.push_back(&w);
+    }
+    bool result = SendIfLoggedIn(head, body);
+    if (result && timeoutMs != 0) {
+        w.event.Wait(timeoutMs);
+        std::lock_guard<std::mutex> lk(mWaitersMutex);
+        result = w.done;
+    }
+    {
+        std::lock_guard<std::mutex> lk(mWaitersMutex);
+        mWaiters.remove(&w);
+    }
+    w.event.Destroy();
+    return result;
+}
+
+int DevConnection::GetDevInfo(void* buffer, uint32_t length)
+{
+    if (!buffer || length == 0)
+        return 0;
+    std::lock_guard<std::mutex> lk(mDevInfoMutex);
+    if (!mLoginEvent.Wait(0))
+        return 0;
+    std::memset(buffer, 0, length);
+    uint16_t ext = 0;
+    std::memcpy(&ext, mDevInfo + 182, 2);
+    const uint32_t valid = mDevInfoLen > ext ? mDevInfoLen - ext : 0;
+    std::memcpy(buffer, mDevInfo, std::min(length, valid));
+    return 1;
+}
+
+int DevConnection::GetDevInfoEx(void* buffer, uint32_t length)
+{
+    if (!buffer || length == 0)
+        return 0;
+    std::lock_guard<std::mutex> lk(mDevInfoMutex);
+    const uint32_t n = std::min(length, mDevInfoLen);
+    std::memset(buffer, 0, n);
+    uint16_t ext = 0;
+    std::memcpy(&ext, mDevInfo + 182, 2);
+    const uint32_t m = std::min<uint32_t>(std::min<uint32_t>(n, ext), mDevInfoLen);
+    std::memcpy(buffer, mDevInfo + mDevInfoLen - m, m);
+    return 1;
+}
+
+void* DevConnection::StartPreview(const BvNetPreviewParam& param)
+{
+    std::lock_guard<std::mutex> lk(mPreviewMutex);
+    for (auto& s : mStreams) {
+        if (!s->SameStream(param))
+            continue;
+        void* h = s->Start(param);
+        if (h) {
+            // The new viewer needs a picture at once: ask the device for a key frame.
+            uint8_t body[8];
+            WriteU32(body, param.channel);
+            WriteU32(body + 4, param.streamType);
+            SendIfLoggedIn(MakeHead(kMainKeyFrameRequest, 0, sizeof body, NextSequence(), mProtBits), body);
+            ++mPreviewCount;
+        }
+        return h;
+    }
+    std::unique_ptr<DevPreview> s(new DevPreview(this));
+    void* h = s->Start(param);
+    if (!h)
+        return nullptr;
+    mStreams.push_back(std::move(s));
+    ++mPreviewCount;
+    return h;
+}
+
+bool DevConnection::StopPreview(void* handle)
+{
+    std::unique_ptr<DevPreview> ended;
+    {
+        std::lock_guard<std::mutex> lk(mPreviewMutex);
+        for (auto it = mStreams.begin(); it != mStreams.end(); ++it) {
+            if (!(*it)->HasSubscriber(handle))
+                continue;
+            --mPreviewCount;
+            if ((*it)->RemoveSubscriber(handle)) {
+                ended = std::move(*it);
+                mStreams.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t DevConnection::PreviewBitRate(void* handle)
+{
+    std::lock_guard<std::mutex> lk(mPreviewMutex);
+    for (auto& s : mStreams)
+        if (s->HasSubscriber(handle))
+            return s->BitRate();
+    return 0;
+}
+
+}  // namespace bvnet

@@ -1,0 +1,129 @@
+#pragma once
+// One device connection of the private protocol: the loop that connects, logs
+// in (with SRP-6a when the device asks for it), keeps the link alive with
+// heartbeats, dispatches what the device sends and reconnects; and the live
+// streams of the connection.
+#include "BvNet.h"
+#include "BvSyncSocketWrapper.h"
+#include "Common/SdkEvent.h"
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace bvnet {
+
+class DevPreview;
+
+class DevConnection : public ISocketOwner
+{
+public:
+    static constexpr uint32_t kDevInfoCap = 2048;
+    static constexpr uint32_t kDevInfoInitial = 1232;
+
+    DevConnection();
+    ~DevConnection() override;
+
+    // Applies the record and schedules the loop; false when the start is refused.
+    bool Start(const BvNetConnectionParam& param, bool first);
+    // Stops the loop and returns once it has ended; `notice` reports status 4.
+    void StopStep(bool notice);
+    void Restart();
+    void StopAllPreviews();
+
+    // ISocketOwner
+    std::string SrpUser() const override;
+    std::string SrpPassword() const override;
+    int ConnectionProtectionMode() const override { return mMediaMode.load(); }
+
+    bool IsLoggedIn() const { return mLoggedIn.load(); }
+    bool IsPrivateMode() const;
+    std::string Ip() const;
+    uint16_t Port() const;
+    std::string LogName() const;
+    uint8_t ProtBits() const { return mProtBits.load(); }
+    // The user identifier of the current login; stream-open requests repeat it.
+    uint32_t ClientValue() const;
+    void SetAutoReconnect(bool on) { mAutoReconnect = on; }
+
+    // A session without a status callback of its own reports through the connection.
+    void ReportSessionStatus(int code, void* data, void* user);
+    bool SendIfLoggedIn(const MsgHeadWrap& head, const void* body);
+    // Sends and waits up to timeoutMs for the reply of the same main type, sub
+    // type and sequence (0: does not wait).
+    bool SendAndWait(const MsgHeadWrap& head, const void* body, MsgBuf* reply, unsigned timeoutMs);
+
+    int GetDevInfo(void* buffer, uint32_t length);
+    int GetDevInfoEx(void* buffer, uint32_t length);
+
+    // Live streams (under mPreviewMutex).
+    void* StartPreview(const BvNetPreviewParam& param);
+    bool StopPreview(void* handle);
+    uint64_t PreviewBitRate(void* handle);
+
+private:
+    struct Waiter
+    {
+        MsgHeadWrap head;
+        CSdkEvent event;
+        bool done = false;
+        MsgBuf* reply = nullptr;
+    };
+
+    static long ConnectionFun(void* self);
+    void Loop();
+    int NormalConnectDevice(int& failures, bool& resolve);
+    bool ConnectDevice();
+    bool LoginDevice();
+    void KeepAlive();
+    void Disconnect();
+    void Dispatch(MsgBuf& msg);
+    bool DeliverReply(MsgBuf& msg);
+    void WakeAllWaiters();
+    void Report(int code, void* data = nullptr);
+
+    // Start parameters.
+    BvNetConnectionParam mParam{};
+    std::string mIpText, mUser, mPassword, mUserHash, mPasswordHash, mTerminalInfo, mP2PServer;
+    uint16_t mPort = 0;
+    std::atomic<bool> mAutoReconnect{false};
+    bool mSubscribeAlarm = false;
+    uint8_t mClientKind = 0;
+    int mOemType = 0;
+    uint8_t mProtocolMask = 1;
+    int mMode = 0;
+
+    // Run state.
+    mutable std::mutex mMutex;  // mode, address, log name
+    std::atomic<bool> mRunning{false};
+    std::atomic<bool> mStopping{false};
+    std::atomic<bool> mLoggedIn{false};
+    std::atomic<uint8_t> mProtBits{2};
+    std::atomic<int> mMediaMode{0};
+    bool mSrpFlag = true;
+    bool mWaitBeforeRetry = true;
+    std::string mLogName = "[unknown]";
+    CSdkEvent mLoginEvent, mStopEvent, mConnectionDownEvent;
+
+    // Device data.
+    mutable std::mutex mDevInfoMutex;
+    uint8_t mDevInfo[kDevInfoCap];
+    uint32_t mDevInfoLen = kDevInfoInitial;
+
+    // Transport.
+    BvSyncSocketWrapper mSocket;
+    std::mutex mSockMutex;  // orders create and close against kill
+    std::mutex mSendMutex;
+    std::mutex mWaitersMutex;
+    std::list<Waiter*> mWaiters;
+    std::unique_ptr<MsgBuf> mRecvBuf;
+
+    std::mutex mPreviewMutex;
+    std::list<std::unique_ptr<DevPreview>> mStreams;
+    int mPreviewCount = 0;
+};
+
+}  // namespace bvnet

@@ -1,0 +1,339 @@
+#include "DevPreview.h"
+
+#include "DevConnection.h"
+#include "PackAssembler.h"
+#include "StatusTables.h"
+
+#include "Common/BvFrame.h"
+#include "Common/TaskPool.h"
+
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace bvnet {
+
+namespace {
+int64_t NowSeconds() { return int64_t(std::time(nullptr)); }
+}  // namespace
+
+DevPreview::DevPreview(DevConnection* conn) : m_conn(conn), m_socket(conn, "preview")
+{
+    m_stop.Init(true, false);
+    m_finished.Init(true, false);
+    m_bytesSince = NowSeconds();
+}
+
+DevPreview::~DevPreview()
+{
+    StopAll();
+    m_stop.Destroy();
+    m_finished.Destroy();
+}
+
+bool DevPreview::SameStream(const BvNetPreviewParam& p) const
+{
+    return p.channel == m_id.channel && p.streamType == m_id.streamType && p.content == m_id.content
+        && p.timePosition == m_id.timePosition && p.protocol == m_id.protocol
+        && p.autoReconnect == m_id.autoReconnect;
+}
+
+void* DevPreview::Start(const BvNetPreviewParam& param)
+{
+    Subscriber* sub = nullptr;
+    bool first;
+    {
+        std::lock_guard<std::mutex> lk(m_subMutex);
+        std::unique_ptr<Subscriber> s(new Subscriber);
+        s->req = param;
+        first = m_subs.empty();
+        s->joinedLate = !first;
+        sub = s.get();
+        m_subs.push_front(std::move(s));
+    }
+    if (!first)
+        return &sub->req;
+    m_id = param;
+    m_running = true;
+    if (sl_task_add(&DevPreview::PreviewFun, this) != 0) {
+        m_running = false;
+        std::lock_guard<std::mutex> lk(m_subMutex);
+        m_subs.clear();
+        m_finished.Set();
+        return nullptr;
+    }
+    return &sub->req;
+}
+
+bool DevPreview::HasSubscriber(const void* handle)
+{
+    std::lock_guard<std::mutex> lk(m_subMutex);
+    for (auto& s : m_subs)
+        if (&s->req == handle)
+            return true;
+    return false;
+}
+
+bool DevPreview::RemoveSubscriber(const void* handle)
+{
+    {
+        std::lock_guard<std::mutex> lk(m_subMutex);
+        m_subs.remove_if([handle](const std::unique_ptr<Subscriber>& s) { return &s->req == handle; });
+        if (!m_subs.empty())
+            return false;
+    }
+    StopAll();
+    return true;
+}
+
+void DevPreview::StopAll()
+{
+    m_running = false;
+    m_stop.Set();
+    Close();
+    m_finished.Wait(CSdkEvent::kInfinite);
+    std::lock_guard<std::mutex> lk(m_subMutex);
+    m_subs.clear();
+}
+
+void DevPreview::Close()
+{
+    std::lock_guard<std::mutex> lk(m_sockMutex);
+    m_socket.KillSocket();
+}
+
+void DevPreview::KillAndClose()
+{
+    std::lock_guard<std::mutex> lk(m_sockMutex);
+    m_socket.Close();
+}
+
+uint64_t DevPreview::BitRate()
+{
+    std::lock_guard<std::mutex> lk(m_bytesMutex);
+    const int64_t now = NowSeconds();
+    int64_t elapsed = now - m_bytesSince;
+    if (elapsed < 1)
+        elapsed = 1;
+    const uint64_t r = m_bytes * 8 / uint64_t(elapsed);
+    m_bytes = 0;
+    m_bytesSince = now;
+    return r;
+}
+
+void DevPreview::AddBytes(uint64_t n)
+{
+    std::lock_guard<std::mutex> lk(m_bytesMutex);
+    m_bytes += n;
+}
+
+void DevPreview::ResetBytes()
+{
+    std::lock_guard<std::mutex> lk(m_bytesMutex);
+    m_bytes = 0;
+    m_bytesSince = NowSeconds();
+}
+
+long DevPreview::PreviewFun(void* self)
+{
+    static_cast<DevPreview*>(self)->Preview();
+    return 0;
+}
+
+void DevPreview::FanOutStatus(int code)
+{
+    std::lock_guard<std::mutex> lk(m_subMutex);
+    for (auto& s : m_subs) {
+        s->joinedLate = false;
+        if (s->req.window)
+            continue;
+        if (s->req.statusCallback)
+            s->req.statusCallback(code, s->req.userData);
+        else
+            m_conn->ReportSessionStatus(code, nullptr, s->req.userData);
+    }
+}
+
+bool DevPreview::waitForStopEvent()
+{
+    while (!m_conn->IsLoggedIn()) {
+        if (m_stop.Wait(100))
+            return true;
+    }
+    return false;
+}
+
+void DevPreview::Preview()
+{
+    const bool autoReconnect = m_id.autoReconnect != 0;
+    do {
+        if (!m_conn->IsLoggedIn())
+            FanOutStatus(BvNetMsgPreviewWaitLogin);
+        if (waitForStopEvent() || m_stop.Wait(0))
+            break;
+        if (!m_conn->IsPrivateMode() || m_id.protocol != 0) {
+            // The HTTP-API stream and the UDP variant are not carried by this build.
+            FanOutStatus(BvNetMsgPreviewOpenStreamFail);
+            if (autoReconnect)
+                m_stop.Wait(1000);
+            continue;
+        }
+        FanOutStatus(BvNetMsgPreviewOpenStream);
+        const bool opened = OpenStream();
+        if (opened) {
+            FanOutStatus(BvNetMsgPreviewOpenStreamSuccess);
+            ResetBytes();
+            RecvStream();
+        } else {
+            FanOutStatus(BvNetMsgPreviewOpenStreamFail);
+            if (autoReconnect)
+                m_stop.Wait(1000);
+        }
+        ResetBytes();
+        if (opened)
+            FanOutStatus(BvNetMsgPreviewStreamClosed);
+    } while (autoReconnect && m_running && !m_stop.Wait(0));
+    m_finished.Set();
+}
+
+bool DevPreview::OpenStream()
+{
+    m_firstFrame = false;
+    {
+        std::lock_guard<std::mutex> lk(m_sockMutex);
+        if (!m_conn->IsLoggedIn() || m_stop.Wait(0))
+            return false;
+        if (!m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true))
+            return false;
+        m_socket.SetTimeouts(5000, 15000);
+        m_socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, 262144);
+    }
+    uint8_t body[12] = {};
+    WriteU32(body, m_id.channel);
+    body[4] = m_id.streamType;
+    body[5] = m_id.content;
+    body[6] = m_id.timePosition;
+    WriteU32(body + 8, m_conn->ClientValue());
+    const MsgHeadWrap head = MakeHead(kMainOpenStream, 0, sizeof body, NextSequence(), m_conn->ProtBits());
+    MsgBuf reply;
+    bool replied = false;
+    if (m_socket.Connect(5000) && m_conn->IsLoggedIn()) {
+        replied = m_socket.SendAndRecvMsg(head, body, reply, true);
+        if (replied && reply.head.mainType == head.mainType && reply.head.subType == head.subType
+            && reply.head.seq == head.seq && reply.head.result == 0)
+            return true;
+    }
+    if (replied) {
+        const int st = StreamOpenResultStatus(reply.head.result);
+        if (st != kNoStatus)
+            FanOutStatus(st);
+        if (m_id.autoReconnect)
+            m_stop.Wait(2000);
+    }
+    KillAndClose();
+    return false;
+}
+
+bool DevPreview::KeepReceiving() { return !m_stop.Wait(0) && m_conn->IsLoggedIn(); }
+
+void DevPreview::RecvStream()
+{
+    if (m_socket.Mode() == 4) {
+        FrameBuf fb;
+        bool printed = false;
+        for (;;) {
+            uint16_t innerMain = 0;
+            uint32_t enc = 0;
+            if (!m_socket.RecvFrameV1(fb, &innerMain, enc))
+                break;
+            AddBytes(fb.length);
+            if (innerMain == 0 && fb.length >= 40) {
+                if (!printed) {
+                    printed = true;
+                    std::printf("[%s ch:%d this:%p] [normal]preview_ch_%d, recv encrypt_frame:%d\n",
+                                m_conn->LogName().c_str(), int(m_id.channel), static_cast<void*>(this),
+                                int(m_id.channel), enc != 0 ? 1 : 0);
+                }
+                uint8_t* frame = fb.buf.data() + fb.offset;
+                if (std::memcmp(frame, "BvFm", 4) == 0)
+                    HandleFrame(frame, uint32_t(fb.length));
+            }
+            if (!KeepReceiving())
+                break;
+        }
+    } else {
+        std::unique_ptr<PackBuf> pack(new PackBuf);
+        PackAssembler assembler;
+        bool pending = false;
+        for (;;) {
+            if (!m_socket.RecvPack(*pack))
+                break;
+            AddBytes(uint64_t(pack->dataSize) + 12);
+            // A completed frame goes out when the next pack arrives, so that a
+            // following 'V' frame can mark its key frame as not for display.
+            if (pending) {
+                pending = false;
+                uint8_t* frame = const_cast<uint8_t*>(assembler.Frame());
+                if (pack->packType == 0 && pack->packIndex == 0 && pack->dataSize >= 40
+                    && std::memcmp(pack->data, "BvFm", 4) == 0 && frame[4] == 'I' && pack->data[4] == 'V') {
+                    uint32_t vNo = ReadU32(pack->data + 8);
+                    if (vNo >= ReadU32(frame + 8) + 2)
+                        frame[7] |= 1;
+                }
+                HandleFrame(frame, assembler.FrameLength());
+            }
+            if (assembler.AddPack(*pack))
+                pending = std::memcmp(assembler.Frame(), "BvFm", 4) == 0;
+            if (!KeepReceiving())
+                break;
+        }
+    }
+    KillAndClose();
+}
+
+void DevPreview::HandleFrame(uint8_t* frame, uint32_t len)
+{
+    if (len < BV_FRAME_HEAD_SIZE)
+        return;
+    auto* f = reinterpret_cast<__BV_FRAME_S__*>(frame);
+    if (!m_firstFrame) {
+        m_firstFrame = true;
+        FanOutStatus(BvNetMsgPreviewNetworkFrameArrive);
+    }
+    bool large = false;
+    if (f->type == 'P') {
+        if (m_lost || f->frameNo != m_lastFrameNo + 1)
+            m_lost = true;
+        m_lastFrameNo = f->frameNo;
+    } else if (f->type == 'I') {
+        m_lastFrameNo = f->frameNo;
+        const uint64_t pic = uint64_t(f->video.width) * f->video.height;
+        if (pic != m_lastPicture) {
+            m_lastPicture = pic;
+            large = pic > 8294399;
+        }
+        m_lost = false;
+    }
+    std::lock_guard<std::mutex> lk(m_subMutex);
+    for (auto& s : m_subs) {
+        if (s->joinedLate && !s->req.window && s->req.statusCallback) {
+            s->req.statusCallback(BvNetMsgPreviewOpenStreamSuccess, s->req.userData);
+            s->req.statusCallback(BvNetMsgPreviewNetworkFrameArrive, s->req.userData);
+        }
+        s->joinedLate = false;
+        if (large && !s->req.window && s->req.statusCallback)
+            s->req.statusCallback(BvNetMsgPreview4KFrame, s->req.userData);
+        if (!s->req.dataCallback)
+            continue;
+        if (s->waitKey) {
+            if (f->type != 'I')
+                continue;
+            s->waitKey = false;
+        }
+        s->req.dataCallback(frame, len, s->req.userData);
+    }
+}
+
+}  // namespace bvnet

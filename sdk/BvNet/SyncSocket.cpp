@@ -1,0 +1,188 @@
+#include "SyncSocket.h"
+
+#include "MsgHead.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace bvnet {
+
+SyncSocket::~SyncSocket()
+{
+    Close();
+    if (m_addr)
+        freeaddrinfo(m_addr);
+}
+
+bool SyncSocket::Socket(const std::string& host, uint16_t port, const std::string& peerText, bool stream)
+{
+    Close();
+    m_peer = peerText.empty() ? std::string("[unknown]") : peerText.substr(0, 63);
+    if (m_addr) {
+        freeaddrinfo(m_addr);
+        m_addr = nullptr;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = stream ? SOCK_STREAM : SOCK_DGRAM;
+    const std::string service = std::to_string(port);
+    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &m_addr) != 0 || !m_addr)
+        return false;
+    if (m_addr->ai_family != AF_INET && m_addr->ai_family != AF_INET6)
+        return false;
+    int fd = ::socket(m_addr->ai_family, stream ? SOCK_STREAM : SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    m_stream = stream;
+    if (stream) {
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    return true;
+}
+
+bool SyncSocket::Connect(int timeoutMs)
+{
+    int fd = m_fd.load();
+    if (fd < 0 || !m_addr)
+        return false;
+    m_nothingSent = true;
+    m_nothingReceived = true;
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return false;
+    int rc = ::connect(fd, m_addr->ai_addr, m_addr->ai_addrlen);
+    if (rc < 0 && errno != EINPROGRESS)
+        return false;
+    if (rc < 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int n;
+        do {
+            n = ::poll(&p, 1, timeoutMs);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return false;
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+            return false;
+    }
+    return fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+bool SyncSocket::SetSockOpt(int level, int option, int value)
+{
+    int fd = m_fd.load();
+    return fd >= 0 && setsockopt(fd, level, option, &value, sizeof value) == 0;
+}
+
+bool SyncSocket::SetTimeouts(int sendMs, int recvMs)
+{
+    int fd = m_fd.load();
+    if (fd < 0)
+        return false;
+    timeval s{sendMs / 1000, (sendMs % 1000) * 1000};
+    timeval r{recvMs / 1000, (recvMs % 1000) * 1000};
+    return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &s, sizeof s) == 0
+        && setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &r, sizeof r) == 0;
+}
+
+bool SyncSocket::Send(const void* data, size_t len)
+{
+    int fd = m_fd.load();
+    if (fd < 0)
+        return false;
+    m_nothingSent = false;
+    if (!m_stream) {
+        ssize_t n = ::sendto(fd, data, len, MSG_NOSIGNAL, m_addr->ai_addr, m_addr->ai_addrlen);
+        return n == ssize_t(len);
+    }
+    // One send of the whole block; a blocking socket only returns short on a
+    // signal or a time-out, and a short send is a failure of the message.
+    const char* p = static_cast<const char*>(data);
+    size_t left = len;
+    while (left > 0) {
+        ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+bool SyncSocket::Recv(void* data, size_t len)
+{
+    if (len == 0)
+        return true;
+    if (len > kMaxBody)
+        return false;
+    int fd = m_fd.load();
+    if (fd < 0)
+        return false;
+    m_nothingReceived = false;
+    char* p = static_cast<char*>(data);
+    size_t got = 0;
+    while (got < len) {
+        ssize_t n = ::recv(fd, p + got, len - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+long SyncSocket::RecvFrom(void* data, size_t cap)
+{
+    int fd = m_fd.load();
+    if (fd < 0)
+        return -1;
+    m_nothingReceived = false;
+    ssize_t n = ::recvfrom(fd, data, cap, 0, nullptr, nullptr);
+    return n > 0 ? long(n) : -1;
+}
+
+int SyncSocket::WaitReadable(int timeoutMs)
+{
+    int fd = m_fd.load();
+    if (fd < 0)
+        return -1;
+    pollfd p{fd, POLLIN, 0};
+    int n = ::poll(&p, 1, timeoutMs);
+    if (n < 0)
+        return errno == EINTR ? 0 : -1;
+    if (n == 0)
+        return 0;
+    return (p.revents & (POLLIN | POLLHUP | POLLERR)) ? 1 : -1;
+}
+
+void SyncSocket::KillSocket()
+{
+    int fd = m_fd.load();
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+void SyncSocket::Close()
+{
+    int fd = m_fd.exchange(-1);
+    if (fd >= 0) {
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+}
+
+}  // namespace bvnet

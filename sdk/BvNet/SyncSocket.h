@@ -1,0 +1,50 @@
+#pragma once
+// Blocking socket primitives of the private protocol (TCP, and UDP for one stream
+// variant). Users set their time-outs before connecting.
+#include <netdb.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace bvnet {
+
+class SyncSocket
+{
+public:
+    SyncSocket() = default;
+    virtual ~SyncSocket();
+    SyncSocket(const SyncSocket&) = delete;
+    SyncSocket& operator=(const SyncSocket&) = delete;
+
+    // Resolves host and port and opens a socket of the first result's family.
+    bool Socket(const std::string& host, uint16_t port, const std::string& peerText, bool stream);
+    bool Connect(int timeoutMs);
+    bool SetSockOpt(int level, int option, int value);
+    bool SetTimeouts(int sendMs, int recvMs);
+    bool Send(const void* data, size_t len);
+    bool Recv(void* data, size_t len);
+    // One datagram of at most `cap` bytes; its size, or -1.
+    long RecvFrom(void* data, size_t cap);
+    // Waits until readable; 1 readable, 0 time-out, -1 error.
+    int WaitReadable(int timeoutMs);
+    // Shuts the socket down for both directions (breaks a blocked call on another thread).
+    void KillSocket();
+    void Close();
+    bool IsOpen() const { return m_fd.load() >= 0; }
+    bool IsStream() const { return m_stream; }
+    const std::string& Peer() const { return m_peer; }
+
+protected:
+    bool m_nothingSent = true;
+    bool m_nothingReceived = true;
+
+private:
+    std::atomic<int> m_fd{-1};
+    addrinfo* m_addr = nullptr;
+    bool m_stream = true;
+    std::string m_peer = "[unknown]";
+};
+
+}  // namespace bvnet

@@ -1,0 +1,281 @@
+// The network SDK end to end against the device simulator over loopback: login
+// in every protection mode with and without SRP, refused logins, heartbeat loss
+// and reconnect, live streams with several subscribers, malformed media, and
+// decodable video.
+#include "BvNet.h"
+#include "DevSim.h"
+#include "NetRecorder.h"
+#include "NetTesting.h"
+
+#include "Common/BvFrame.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+using bvtest::DevSim;
+using bvtest::FrameRecorder;
+using bvtest::StatusRecorder;
+
+namespace {
+
+struct Connection
+{
+    BvNetHandle h = nullptr;
+    ~Connection() { BvNetConnectionStop(&h); }
+};
+
+QByteArray Clip()
+{
+    QFile f(bvtest::clipFixture());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// The payloads of consecutive frames, joined, must be a run of the clip's bytes
+// (wrapping at its end): the device streams the clip as it is.
+void ExpectPayloadsAreClip(const std::vector<std::vector<uint8_t>>& frames)
+{
+    ASSERT_FALSE(frames.empty());
+    const QByteArray clip = Clip();
+    const QByteArray twice = clip + clip;
+    QByteArray joined;
+    for (const auto& f : frames) {
+        ASSERT_GE(f.size(), 40u);
+        uint32_t len = 0;
+        std::memcpy(&len, f.data() + 12, 4);
+        ASSERT_EQ(f.size(), 40u + len);
+        ASSERT_EQ(0, std::memcmp(f.data(), "BvFm", 4));
+        joined.append(reinterpret_cast<const char*>(f.data() + 40), int(len));
+        if (joined.size() > clip.size() / 2)
+            break;
+    }
+    EXPECT_EQ(frames.front()[4], 'I');
+    EXPECT_GE(twice.indexOf(joined), 0) << "received payloads are not the clip's bytes";
+}
+
+class NetSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        bvnet::testing::SetKeepAliveIntervalMs(5000);
+        bvnet::testing::SetRetryPauseMs(300);
+        BvNetSetEncription(1);
+    }
+    void TearDown() override { bvnet::testing::SetRetryPauseMs(5000); }
+};
+
+}  // namespace
+
+TEST_F(NetSim, LogsInInEveryProtectionModeAndStreamsTheClip)
+{
+    struct Case { QStringList args; bool scramble; };
+    const Case cases[] = {
+        {{"--mode", "4"}, true},  {{"--mode", "4", "--clear-frames"}, false}, {{"--mode", "2"}, true},
+        {{"--mode", "1"}, true},  {{"--mode", "0"}, false},  {{"--no-srp"}, true}, {{"--no-srp"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString() + (c.scramble ? " scramble" : " plain"));
+        BvNetSetEncription(c.scramble ? 1 : 0);
+        DevSim sim;
+        ASSERT_TRUE(sim.start(c.args));
+        StatusRecorder st;
+        auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+        Connection conn;
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_NE(conn.h, nullptr);
+        ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess)) << "statuses seen: " << st.snapshot().size();
+
+        BvNetLoginReplyInfo info;
+        ASSERT_EQ(1, BvNetGetDevInfo(conn.h, &info, sizeof info));
+        EXPECT_EQ(info.makerTag, 0x4276);
+        EXPECT_EQ(info.channelCount, 4);
+
+        FrameRecorder fr;
+        auto pp = bvtest::previewParam(1, &fr);
+        BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+        ASSERT_NE(pv, nullptr);
+        ASSERT_TRUE(fr.waitFrames(30));
+        EXPECT_GE(fr.count(BvNetMsgPreviewOpenStreamSuccess), 1);
+        EXPECT_GE(fr.count(BvNetMsgPreviewNetworkFrameArrive), 1);
+        ExpectPayloadsAreClip(fr.framesCopy());
+        EXPECT_GT(BvNetGetPreviewBitRate(conn.h, pv), 0u);
+        // The open request carried the login's user identifier.
+        EXPECT_EQ(sim.count("open-stream", QString("client=%1 ").arg(info.userId)), 1) << sim.lines().join("\n").toStdString();
+        BvNetStopPreview(conn.h, &pv);
+        EXPECT_EQ(pv, nullptr);
+        // After the stop no frame arrives any more.
+        const auto before = fr.received;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(fr.received, before);
+    }
+    BvNetSetEncription(1);
+}
+
+TEST_F(NetSim, RefusedLoginsGiveTheirStatus)
+{
+    struct Case { QStringList args; const char* user; const char* password; int status; };
+    const Case cases[] = {
+        {{"--mode", "4"}, "admin", "wrong", BvNetMsgLoginPasswordError},
+        {{"--mode", "4"}, "nobody", "123456", BvNetMsgLoginNoUserName},
+        {{"--no-srp"}, "admin", "wrong", BvNetMsgLoginPasswordError},
+        {{"--no-srp", "--refuse-login", "66"}, "admin", "123456", BvNetMsgOverMaxUser},
+        {{"--mode", "2", "--refuse-login", "14"}, "admin", "123456", BvNetMsgLoginUserDisable},
+        {{"--mode", "4", "--malformed", "bad-m2"}, "admin", "123456", BvNetMsgLoginFail},
+        {{"--mode", "2", "--malformed", "mode2-tamper"}, "admin", "123456", BvNetMsgLoginFail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        DevSim sim;
+        ASSERT_TRUE(sim.start(c.args));
+        StatusRecorder st;
+        auto p = bvtest::connectionParam(sim.port(), c.user, c.password, &st, false);
+        Connection conn;
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_NE(conn.h, nullptr);
+        EXPECT_TRUE(st.waitFor(c.status));
+        EXPECT_EQ(st.count(BvNetMsgLoginSuccess), 0);
+        uint8_t buf[16];
+        EXPECT_EQ(0, BvNetGetDevInfo(conn.h, buf, sizeof buf));
+    }
+}
+
+TEST_F(NetSim, HeartbeatLossEndsTheSessionAndReconnects)
+{
+    bvnet::testing::SetKeepAliveIntervalMs(150);
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "4", "--stall-heartbeat"}));
+    StatusRecorder st;
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+    Connection conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    // Four heartbeats go unanswered; the fifth is not sent and the session ends.
+    ASSERT_TRUE(st.waitFor(BvNetMsgConnectClosed, 1, 10000));
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2, 10000));
+    EXPECT_GE(sim.count("heartbeat"), 4);
+    bvnet::testing::SetKeepAliveIntervalMs(5000);
+}
+
+TEST_F(NetSim, DroppedConnectionReconnectsAndTheStreamResumes)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "2", "--drop-after", "1.0"}));
+    StatusRecorder st;
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+    Connection conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    FrameRecorder fr;
+    auto pp = bvtest::previewParam(0, &fr);
+    BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+    ASSERT_NE(pv, nullptr);
+    ASSERT_TRUE(st.waitFor(BvNetMsgConnectClosed, 1, 10000));
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2, 10000));
+    EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewStreamClosed, 1, 10000));
+    EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewOpenStreamSuccess, 2, 10000));
+    const auto before = fr.received;
+    EXPECT_TRUE(fr.waitFrames(before + 10, 10000));
+    BvNetStopPreview(conn.h, &pv);
+}
+
+TEST_F(NetSim, SecondSubscriberSharesTheStreamAndStartsAtAKeyFrame)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "4"}));
+    StatusRecorder st;
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+    Connection conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    FrameRecorder a, b, other;
+    auto pa = bvtest::previewParam(3, &a, 1);
+    auto pb = bvtest::previewParam(3, &b, 1);
+    auto po = bvtest::previewParam(3, &other, 0);
+    BvNetHandle ha = BvNetStartPreviewV1(conn.h, &pa);
+    ASSERT_TRUE(a.waitFrames(8));  // mid-GOP now
+    BvNetHandle hb = BvNetStartPreviewV1(conn.h, &pb);
+    ASSERT_NE(hb, nullptr);
+    EXPECT_NE(ha, hb);
+    ASSERT_TRUE(sim.waitFor("keyframe-request", 1, 5000, "ch=3 type=1"));
+    ASSERT_TRUE(b.waitFrames(5));
+    EXPECT_EQ(b.framesCopy().front()[4], 'I');
+    EXPECT_TRUE(b.waitFor(BvNetMsgPreviewOpenStreamSuccess));
+    EXPECT_TRUE(b.waitFor(BvNetMsgPreviewNetworkFrameArrive));
+    EXPECT_EQ(sim.count("open-stream", "ch=3 type=1"), 1);
+    // Another stream type of the same channel is a stream of its own.
+    BvNetHandle ho = BvNetStartPreviewV1(conn.h, &po);
+    ASSERT_TRUE(other.waitFrames(3));
+    EXPECT_EQ(sim.count("open-stream", "ch=3 type=0"), 1);
+    EXPECT_EQ(sim.count("keyframe-request"), 1);
+    // Stopping the first subscriber keeps the shared stream running for the second.
+    BvNetStopPreview(conn.h, &ha);
+    const auto seen = b.received;
+    EXPECT_TRUE(b.waitFrames(seen + 10));
+    EXPECT_EQ(sim.count("stream-closed", "type=1"), 0);
+    BvNetStopPreview(conn.h, &hb);
+    BvNetStopPreview(conn.h, &ho);
+    EXPECT_TRUE(sim.waitFor("stream-closed", 2, 5000));
+    BvNetStopPreview(conn.h, &hb);  // already null: nothing happens
+}
+
+TEST_F(NetSim, MalformedMediaClosesTheStreamWithAStatus)
+{
+    const QStringList faults[] = {
+        {"--mode", "0", "--malformed", "pack-index"}, {"--mode", "1", "--malformed", "pack-size"},
+        {"--mode", "4", "--malformed", "v1-short"},   {"--mode", "4", "--malformed", "mode4-tamper"},
+    };
+    for (const QStringList& args : faults) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        DevSim sim;
+        ASSERT_TRUE(sim.start(args));
+        StatusRecorder st;
+        auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+        Connection conn;
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+        FrameRecorder fr;
+        auto pp = bvtest::previewParam(0, &fr);
+        BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+        EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewStreamClosed, 1, 10000));
+        BvNetStopPreview(conn.h, &pv);
+        // The connection itself stays logged in.
+        EXPECT_EQ(st.count(BvNetMsgConnectClosed), 0);
+    }
+}
+
+TEST_F(NetSim, OversizedMessageEndsTheSessionAndReconnects)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "0", "--malformed", "huge-body"}));
+    StatusRecorder st;
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+    Connection conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    EXPECT_TRUE(st.waitFor(BvNetMsgConnectClosed));
+    EXPECT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2));
+}
+
+TEST_F(NetSim, RefusedStreamOpenGivesItsStatus)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "4", "--refuse-stream", "50"}));
+    StatusRecorder st;
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+    Connection conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    FrameRecorder fr;
+    auto pp = bvtest::previewParam(0, &fr);
+    BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+    EXPECT_TRUE(fr.waitFor(BvNetMsgNoPreviewAuth));
+    EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewOpenStreamFail));
+    EXPECT_EQ(fr.count(BvNetMsgPreviewOpenStreamSuccess), 0);
+    BvNetStopPreview(conn.h, &pv);
+}
+

@@ -1,0 +1,571 @@
+#!/usr/bin/python3
+"""Simulated device of the family, speaking the private binary protocol.
+
+Written from the device's side of the protocol and sharing no code with the
+client, so that the client's mistakes are not mirrored here.  Listens on
+loopback only.  Every notable thing it sees is printed to stdout as one line
+"EVENT <name> key=value ...", flushed at once, so that tests can follow it.
+
+What it offers so far: message heads, the login probe and the SRP-6a exchange,
+protection modes 0, 1 (the legacy scramble), 2 (AES-128-OFB with a SHA-1 check)
+and 4 (AES-256-GCM), heartbeat answers, the login reply record, and live
+streams (message 71) sent as packs or, in mode 4, as V1 frames; the key-frame
+request (message 87) restarts a stream at its next key frame.
+"""
+
+import argparse
+import asyncio
+import hashlib
+import os
+import secrets
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+
+# RFC 5054, the 1024-bit group, generator 2.
+N_HEX = (
+    "EEAF0AB9ADB38DD69C33F80AFA8FC5E86072618775FF3C0B9EA2314C9C256576"
+    "D674DF7496EA81D3383B4813D692C6E0E0D5D8E250B98BE48E495C1D6089DAD1"
+    "5DC7D7B46154D6B6CE8EF4AD69B15D4982559B297BCF1885C529F566660E57EC"
+    "68EDBC3C05726CC02FD4CBF4976EAA9AFD5138FE8376435B9FC61D2FC0EB06E3")
+N = int(N_HEX, 16)
+G = 2
+N_LEN = (N.bit_length() + 7) // 8
+
+HEAD = struct.Struct("<BBhHHII")
+LOGIN_TYPES = {31, 617, 619, 622, 624, 627, 629, 637}
+MAX_BODY = 16 * 1024 * 1024
+
+
+def event(name, **kv):
+    parts = " ".join("%s=%s" % (k, v) for k, v in kv.items())
+    sys.stdout.write("EVENT %s %s\n" % (name, parts))
+    sys.stdout.flush()
+
+
+def sha1(*chunks):
+    h = hashlib.sha1()
+    for c in chunks:
+        h.update(c)
+    return h.digest()
+
+
+def pad(n):
+    return n.to_bytes(N_LEN, "big")
+
+
+def minimal(n):
+    return n.to_bytes(max(1, (n.bit_length() + 7) // 8), "big")
+
+
+def bn_hex(n):
+    """Upper-case hex, two digits per byte, leading zero bytes dropped."""
+    h = "%X" % n
+    return ("0" + h) if len(h) % 2 else h
+
+
+# Legacy scramble of mode 1: every byte of a run has its bits rotated left by
+# three places; undone by rotating right.  Byte-local, so that a receiver can
+# unscramble the head before it knows the extension.
+def scramble(data):
+    return bytes(((b << 3) | (b >> 5)) & 0xFF for b in data)
+
+
+def unscramble(data):
+    return bytes(((b >> 3) | (b << 5)) & 0xFF for b in data)
+
+
+class SrpServer:
+    def __init__(self, identity, password):
+        self.salt = secrets.token_bytes(16)
+        if self.salt[0] == 0:
+            self.salt = b"\x01" + self.salt[1:]
+        s_int = int.from_bytes(self.salt, "big")
+        x = int.from_bytes(sha1(minimal(s_int), sha1(identity.encode() + b":" + password.encode())), "big")
+        self.v = pow(G, x, N)
+        self.k = int.from_bytes(sha1(minimal(N), pad(G)), "big")
+        self.b = int.from_bytes(secrets.token_bytes(32), "big")
+        self.B = (self.k * self.v + pow(G, self.b, N)) % N
+        self.identity = identity
+
+    def finish(self, a_int):
+        u = int.from_bytes(sha1(pad(a_int), pad(self.B)), "big")
+        self.S = pow(a_int * pow(self.v, u, N), self.b, N)
+        hn = sha1(minimal(N))
+        hg = sha1(minimal(G))
+        x = bytes(p ^ q for p, q in zip(hn, hg))
+        s_int = int.from_bytes(self.salt, "big")
+        m1 = int.from_bytes(sha1(x, sha1(self.identity.encode()), pad(s_int), pad(a_int),
+                                 pad(self.B), pad(self.S)), "big")
+        m2 = int.from_bytes(sha1(pad(a_int), pad(m1), pad(self.S)), "big")
+        self.M1 = bn_hex(m1)
+        self.M2 = bn_hex(m2)
+        h = bn_hex(self.S)
+        self.key = bytes.fromhex(h)
+        self.iv = bytes.fromhex(h[::-1]) if len(h) % 2 == 0 else b""
+        self.key = (self.key + bytes(1024))[:1024]
+        self.iv = (self.iv + bytes(1024))[:1024]
+
+
+class Clip:
+    """An Annex B H.264 stream cut into access units."""
+
+    def __init__(self, path, fps):
+        data = open(path, "rb").read()
+        self.fps = fps
+        self.frames = []  # (is_key, payload)
+        nals = []
+        i = 0
+        starts = []
+        while True:
+            j = data.find(b"\x00\x00\x01", i)
+            if j < 0:
+                break
+            s = j - 1 if j > 0 and data[j - 1] == 0 else j
+            starts.append((s, j + 3))
+            i = j + 3
+        for idx, (s, p) in enumerate(starts):
+            e = starts[idx + 1][0] if idx + 1 < len(starts) else len(data)
+            nals.append((data[p] & 0x1F, data[s:e]))
+        cur = []
+        key = False
+        for t, nal in nals:
+            cur.append(nal)
+            if t == 5:
+                key = True
+            if t in (1, 5):
+                self.frames.append((key, b"".join(cur)))
+                cur, key = [], False
+        if not self.frames:
+            raise SystemExit("devsim: no frames in clip %s" % path)
+        self.width, self.height = 320, 240
+
+
+def make_clip(folder, size, fps):
+    path = os.path.join(folder, "clip-%s-%d.h264" % (size, fps))
+    if not os.path.exists(path):
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                        "testsrc=size=%s:rate=%d" % (size, fps), "-t", "4", "-c:v", "libx264",
+                        "-g", str(fps), "-bf", "0", "-pix_fmt", "yuv420p", "-x264-params",
+                        "slices=1", "-f", "h264", "-y", path], check=True)
+    return path
+
+
+class Device:
+    def __init__(self, opts, clip):
+        self.o = opts
+        self.clip = clip
+        self.user_ids = {}
+        self.next_user_id = 0x1000
+        self.streams = {}  # (ch, type) -> set of Stream
+        self.drops_left = opts.drop_count
+        self.frames_sent = 0
+
+
+class Conn:
+    """One TCP connection: the device side of one BvSyncSocketWrapper."""
+
+    def __init__(self, dev, reader, writer):
+        self.dev = dev
+        self.o = dev.o
+        self.r = reader
+        self.w = writer
+        self.mode = None       # decided by the first message
+        self.srp = None
+        self.authenticated = False
+        self.counter = 0
+        self.logged_in = False
+        self.stream = None
+        self.stalled = False
+
+    # ---- wire ------------------------------------------------------------
+    async def read_msg(self):
+        raw = await self.r.readexactly(16)
+        b0 = raw[0]
+        bits = b0 & 3
+        ext_len = b0 & 0xFC
+        rest = raw[2:]
+        clear = unscramble(rest) if bits == 2 else rest
+        _, main, sub, blen, seq = struct.unpack("<hHHII", clear)
+        if blen > MAX_BODY:
+            raise ConnectionError("body too long")
+        ext = await self.r.readexactly(ext_len)
+        body = await self.r.readexactly(blen)
+        if bits == 2:
+            run1 = unscramble(rest + ext)
+            ext = run1[14:]
+            body = unscramble(body)
+            clear = run1[:14]
+        result, main, sub, blen, seq = struct.unpack("<hHHII", clear)
+        if self.mode is None:
+            self.mode = 1 if bits else 0
+        if main == 10003 and self.mode in (2, 4):
+            env_head = bytes([b0, raw[1]]) + clear
+            inner = self.open_envelope(env_head, ext, body)
+            if inner is None:
+                raise ConnectionError("envelope refused")
+            return inner
+        return (bits, result, main, sub, seq, ext, body)
+
+    def open_envelope(self, env_head, ext, body):
+        if self.mode == 2:
+            dec = Cipher(algorithms.AES(self.srp.key[:16]), modes.OFB(self.srp.iv[:16])).decryptor()
+            clear = dec.update(body) + dec.finalize()
+            (L,) = struct.unpack_from("<I", clear, 0)
+            if L < 144 or L + 16 > len(clear):
+                return None
+            check = sha1(clear[0:8], clear[144:L], clear[L:]).hex().upper().encode()
+            if clear[8:48] != check:
+                event("tamper", mode=2)
+                return None
+            inner = clear[L:]
+        else:
+            (L, _, E) = struct.unpack_from("<III", body, 0)
+            if E <= 28 or L + E > len(body):
+                return None
+            ct = body[L:L + E - 28]
+            nonce = body[L + E - 28:L + E - 16]
+            tag = body[L + E - 16:L + E]
+            try:
+                inner = AESGCM(self.srp.key[:32]).decrypt(nonce, ct + tag, env_head + ext + body[:272])
+            except Exception:
+                event("tamper", mode=4)
+                return None
+        b0, _, result, main, sub, blen, seq = HEAD.unpack_from(inner, 0)
+        ext_len = b0 & 0xFC
+        if 16 + ext_len + blen > len(inner):
+            return None
+        return (b0 & 3, result, main, sub, seq, inner[16:16 + ext_len],
+                inner[16 + ext_len:16 + ext_len + blen])
+
+    def build(self, result, main, sub, seq, body=b"", mode=None, bits=0):
+        mode = self.mode if mode is None else mode
+        if mode == 1:
+            head = HEAD.pack(2, 0, result, main, sub, len(body), seq)
+            return head[:2] + scramble(head[2:]) + scramble(body)
+        inner = HEAD.pack(0, 0, result, main, sub, len(body), seq) + body
+        if mode == 2:
+            self.counter += 1
+            block = bytearray(400)
+            struct.pack_into("<II", block, 0, 400, self.counter)
+            check = sha1(bytes(block[0:8]), bytes(block[144:400]), inner).hex().upper().encode()
+            block[8:48] = check
+            enc = Cipher(algorithms.AES(self.srp.key[:16]), modes.OFB(self.srp.iv[:16])).encryptor()
+            ct = enc.update(bytes(block) + inner) + enc.finalize()
+            if self.o.malformed == "mode2-tamper":
+                ct = ct[:200] + bytes([ct[200] ^ 1]) + ct[201:]
+            return HEAD.pack(0, 0, 0, 10003, 0, len(ct), self.counter) + ct
+        if mode == 4:
+            return self.v1_envelope(inner, encrypt=True, flag=0)
+        return inner
+
+    def v1_envelope(self, inner, encrypt, flag=0, frame=False):
+        self.counter += 1
+        block = bytearray(272)
+        e_len = len(inner) + 28 if encrypt else 0
+        struct.pack_into("<IIII", block, 0, 272, self.counter, e_len, 0)
+        block[16:24] = b"TEDDV1  "
+        struct.pack_into("<I", block, 24, 4)
+        block[28] = flag
+        total = 272 + len(inner) + (28 if encrypt else 0)
+        head = HEAD.pack(0, 0, 0, 10003, 0, total, self.counter)
+        if not encrypt:
+            return head + bytes(block) + inner
+        nonce = secrets.token_bytes(12)
+        ct_tag = AESGCM(self.srp.key[:32]).encrypt(nonce, inner, head + bytes(block))
+        ct, tag = ct_tag[:-16], ct_tag[-16:]
+        if self.o.malformed == "mode4-tamper" and frame:
+            tag = bytes([tag[0] ^ 1]) + tag[1:]
+        return head + bytes(block) + ct + nonce + tag
+
+    async def send(self, data):
+        if self.stalled:
+            return
+        self.w.write(data)
+        await self.w.drain()
+
+    # ---- protocol --------------------------------------------------------
+    async def run(self):
+        peer = self.w.get_extra_info("peername")
+        event("connect", peer="%s:%d" % peer[:2])
+        try:
+            while True:
+                msg = await self.read_msg()
+                await self.handle(*msg)
+        except (asyncio.IncompleteReadError, ConnectionError, OSError) as exc:
+            event("disconnect", reason=type(exc).__name__)
+        finally:
+            if self.stream:
+                self.stream.stop()
+            try:
+                self.w.close()
+            except Exception:
+                pass
+
+    async def handle(self, bits, result, main, sub, seq, ext, body):
+        if main in LOGIN_TYPES:
+            await self.on_login(main, sub, seq, body)
+        elif main == 10000:
+            await self.on_srp(sub, seq, body)
+        elif main == 32:
+            event("heartbeat", seq=seq)
+            if not self.o.stall_heartbeat:
+                await self.send(self.build(0, 32, 0, seq))
+        elif main == 71:
+            await self.on_open_stream(seq, body)
+        elif main == 87:
+            if len(body) >= 8:
+                ch, st = struct.unpack_from("<II", body, 0)
+                event("keyframe-request", ch=ch, type=st)
+                for s in self.dev.streams.get((ch, st), ()):
+                    s.want_key = True
+        else:
+            event("message", main=main, sub=sub)
+
+    async def on_login(self, main, sub, seq, body):
+        o = self.o
+        if o.srp and not self.authenticated:
+            event("login-probe", main=main, trailer=int(body[80:88] == struct.pack("<I", 272) + b"TEDD"))
+            self.mode = 0
+            await self.send(self.build(10000, main, sub, seq, struct.pack("<II", 0, o.mode), mode=0))
+            return
+        user = body[0:36].split(b"\0")[0].decode(errors="replace")
+        password = body[36:72].split(b"\0")[0].decode(errors="replace")
+        if user != o.user:
+            code = 11
+        elif password != o.password:
+            code = 12
+        elif o.refuse_login:
+            code = o.refuse_login
+        else:
+            code = 0
+        event("login", user=user, result=code, mode=self.mode)
+        if code:
+            await self.send(self.build(code, main, sub, seq))
+            return
+        uid = self.dev.next_user_id
+        self.dev.next_user_id += 1
+        info = bytearray(1232)
+        info[5] = 0x01
+        struct.pack_into("<H", info, 6, 0x4276)
+        info[80:97] = b"02:00:00:00:00:01"
+        struct.pack_into("<I", info, 160, uid)
+        info[166] = min(o.channels, 255)
+        info[245] = 0
+        info[282] = 1
+        self.logged_in = True
+        self.dev.user_ids[uid] = True
+        await self.send(self.build(0, main, sub, seq, bytes(info)))
+        if o.drop_after > 0 and self.dev.drops_left > 0:
+            self.dev.drops_left -= 1
+            asyncio.get_event_loop().call_later(o.drop_after, self.drop)
+        if o.stall_after > 0:
+            asyncio.get_event_loop().call_later(o.stall_after, self.stall)
+        if o.malformed == "huge-body":
+            head = HEAD.pack(0, 0, 0, 999, 0, MAX_BODY + 1, 0)
+            await self.send(head)
+
+    def drop(self):
+        event("drop")
+        self.w.transport.abort()
+
+    def stall(self):
+        event("stall")
+        self.stalled = True
+
+    async def on_srp(self, sub, seq, body):
+        o = self.o
+        self.mode = 0
+        if sub == 10001:
+            (_, la) = struct.unpack_from("<II", body, 0)
+            a_text = body[8:8 + la - 1].decode()
+            (li,) = struct.unpack_from("<I", body, 8 + la)
+            ident = body[12 + la:12 + la + li - 1].decode()
+            expect = hashlib.sha256(o.user.encode()).hexdigest().upper()
+            if ident != expect:
+                event("srp", step=1, result=11)
+                await self.send(self.build(11, 10000, sub, seq))
+                return
+            self.srp = SrpServer(ident, o.password)
+            self.A = int(a_text, 16)
+            if self.A % N == 0:
+                raise ConnectionError("bad A")
+            b_text = bn_hex(self.srp.B).encode() + b"\0"
+            s_text = self.srp.salt.hex().upper().encode() + b"\0"
+            rbody = struct.pack("<II", 0, len(b_text)) + b_text + struct.pack("<I", len(s_text)) + s_text
+            event("srp", step=1, result=0)
+            await self.send(self.build(0, 10000, sub, seq, rbody))
+        elif sub == 10002:
+            if self.srp is None:
+                raise ConnectionError("proof before public value")
+            (_, lm) = struct.unpack_from("<II", body, 0)
+            m1 = body[8:8 + lm - 1].decode()
+            self.srp.finish(self.A)
+            if m1 != self.srp.M1:
+                event("srp", step=2, result=12)
+                await self.send(self.build(12, 10000, sub, seq))
+                return
+            m2 = self.srp.M2
+            if o.malformed == "bad-m2":
+                m2 = m2.lower()
+            rbody = struct.pack("<II", 0, 0) + m2.encode() + b"\0"
+            event("srp", step=2, result=0, mode=o.mode)
+            await self.send(self.build(0, 10000, sub, seq, rbody))
+            self.authenticated = True
+            self.mode = o.mode
+        else:
+            raise ConnectionError("unknown SRP step")
+
+    async def on_open_stream(self, seq, body):
+        o = self.o
+        if len(body) < 12:
+            raise ConnectionError("short open")
+        ch, st, content, tpos, _, client = struct.unpack_from("<IBBBBI", body, 0)
+        event("open-stream", ch=ch, type=st, client=client, mode=self.mode)
+        if o.refuse_stream:
+            await self.send(self.build(o.refuse_stream, 71, 0, seq))
+            return
+        if ch >= o.channels:
+            await self.send(self.build(409, 71, 0, seq))
+            return
+        await self.send(self.build(0, 71, 0, seq))
+        self.stream = Stream(self, ch, st)
+        self.dev.streams.setdefault((ch, st), set()).add(self.stream)
+        await self.stream.run()
+
+
+class Stream:
+    def __init__(self, conn, ch, st):
+        self.c = conn
+        self.ch = ch
+        self.st = st
+        self.want_key = False
+        self.running = True
+        self.frames = 0
+        self.bytes = 0
+
+    def stop(self):
+        self.running = False
+
+    def frame_record(self, kind, number, payload, width, height, ts):
+        head = struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, self.ch & 0x7F, 0, number,
+                           len(payload), ts, ts, width, height, self.c.dev.clip.fps, 0, 0)
+        return head + payload
+
+    def packs(self, record, number):
+        count = (len(record) + 1399) // 1400
+        out = []
+        for i in range(count):
+            data = record[i * 1400:(i + 1) * 1400]
+            size = len(data)
+            idx = i
+            if self.c.o.malformed == "pack-index" and number >= 5:
+                idx = count
+            if self.c.o.malformed == "pack-size" and number >= 5:
+                size = 8193
+            out.append(struct.pack("<BBHIHH", 0, 0, count, number, idx, size) + data)
+        return b"".join(out)
+
+    async def run(self):
+        c = self.c
+        clip = c.dev.clip
+        period = 1.0 / clip.fps
+        pos = 0
+        number = 0
+        start = time.monotonic()
+        key_inner_seq = 0
+        try:
+            while self.running and not c.w.is_closing():
+                if self.want_key:
+                    self.want_key = False
+                    pos = 0
+                is_key, payload = clip.frames[pos]
+                pos = (pos + 1) % len(clip.frames)
+                number += 1
+                ts = int(time.time() * 1e6)
+                rec = self.frame_record("I" if is_key else "P", number, payload, clip.width,
+                                        clip.height, ts)
+                if c.mode == 4:
+                    key_inner_seq += 1
+                    if c.o.malformed == "v1-short" and number >= 5:
+                        data = c.v1_envelope(b"", encrypt=True, frame=True)
+                    else:
+                        inner = HEAD.pack(0, 0, 0, 0, 0, len(rec), key_inner_seq) + rec
+                        data = c.v1_envelope(inner, encrypt=not c.o.clear_frames, frame=True)
+                else:
+                    data = self.packs(rec, number)
+                await c.send(data)
+                self.frames += 1
+                self.bytes += len(payload)
+                c.dev.frames_sent += 1
+                due = start + number * period
+                delay = due - time.monotonic()
+                if delay > 0:
+                    await asyncio.sleep(delay)
+        finally:
+            c.dev.streams.get((self.ch, self.st), set()).discard(self)
+            event("stream-closed", ch=self.ch, type=self.st, frames=self.frames, bytes=self.bytes)
+
+
+async def main():
+    ap = argparse.ArgumentParser(description="Simulated device (private protocol)")
+    ap.add_argument("--port", type=int, default=0, help="TCP port on 127.0.0.1 (0: any free)")
+    ap.add_argument("--channels", type=int, default=4)
+    ap.add_argument("--user", default="admin")
+    ap.add_argument("--password", default="123456")
+    ap.add_argument("--mode", type=int, choices=(0, 1, 2, 4), default=4,
+                    help="protection mode the device asks for after SRP")
+    ap.add_argument("--no-srp", dest="srp", action="store_false", help="an older device without SRP")
+    ap.add_argument("--clip", help="Annex B H.264 file to stream (default: made by ffmpeg)")
+    ap.add_argument("--clip-size", default="320x240")
+    ap.add_argument("--fps", type=int, default=25)
+    ap.add_argument("--clear-frames", action="store_true", help="mode 4: send V1 frames unencrypted")
+    ap.add_argument("--drop-after", type=float, default=0, help="drop the login connection N s after login")
+    ap.add_argument("--drop-count", type=int, default=1)
+    ap.add_argument("--stall-after", type=float, default=0, help="stop answering N s after login")
+    ap.add_argument("--stall-heartbeat", action="store_true", help="never answer heartbeats")
+    ap.add_argument("--refuse-login", type=int, default=0, help="result code for a correct login")
+    ap.add_argument("--refuse-stream", type=int, default=0, help="result code for message 71")
+    ap.add_argument("--malformed", default="",
+                    choices=("", "pack-index", "pack-size", "v1-short", "mode4-tamper",
+                             "mode2-tamper", "huge-body", "bad-m2"))
+    opts = ap.parse_args()
+
+    if opts.clip:
+        clip_path = opts.clip
+    else:
+        folder = tempfile.mkdtemp(prefix="devsim-")
+        clip_path = make_clip(folder, opts.clip_size, opts.fps)
+    clip = Clip(clip_path, opts.fps)
+    w, h = opts.clip_size.split("x")
+    clip.width, clip.height = int(w), int(h)
+    dev = Device(opts, clip)
+
+    async def on_client(reader, writer):
+        sock = writer.get_extra_info("socket")
+        if sock is not None:
+            import socket
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        await Conn(dev, reader, writer).run()
+
+    server = await asyncio.start_server(on_client, "127.0.0.1", opts.port)
+    port = server.sockets[0].getsockname()[1]
+    sys.stdout.write("devsim listening on 127.0.0.1:%d\n" % port)
+    sys.stdout.flush()
+    stop = asyncio.Event()
+    loop = asyncio.get_event_loop()
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        loop.add_signal_handler(sig, stop.set)
+    async with server:
+        await stop.wait()
+    event("exit", frames=dev.frames_sent)
+
+
+if __name__ == "__main__":
+    asyncio.run(main())
