@@ -1,0 +1,215 @@
+#include "BvRenderView.h"
+
+#include "BvPlay/BvPlay.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <libyuv.h>
+
+#include <algorithm>
+
+BvRenderView::BvRenderView(QObject* parent)
+    : QObject(parent)
+{
+    BvPlayRegisterRenderView(this);
+}
+
+BvRenderView::~BvRenderView()
+{
+    BvPlayUnregisterRenderView(this);
+    delete m_painter;
+}
+
+void BvRenderView::setViewSize(int width, int height)
+{
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+}
+
+void BvRenderView::ViewSize(int* width, int* height)
+{
+    if (width)
+        *width = m_width;
+    if (height)
+        *height = m_height;
+}
+
+QImage BvRenderView::frontImage() const
+{
+    std::lock_guard<std::mutex> lock(m_frontMutex);
+    return m_front.copy();
+}
+
+void BvRenderView::paintFront(QPainter& painter, const QRect& target) const
+{
+    std::lock_guard<std::mutex> lock(m_frontMutex);
+    if (m_front.isNull())
+        painter.fillRect(target, Qt::black);
+    else
+        painter.drawImage(target, m_front);
+}
+
+int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic, const RECT& blt)
+{
+    const int vw = m_width, vh = m_height;
+    if (vw <= 0 || vh <= 0 || !picture.yPlane || !picture.uPlane || !picture.vPlane)
+        return -1;
+    if (m_back.width() != vw || m_back.height() != vh)
+        m_back = QImage(vw, vh, QImage::Format_RGB32);
+    if (m_back.isNull())
+        return -1;
+
+    // The visible part of the picture; chroma needs even offsets.
+    const int x0 = std::clamp(pic.left, 0, picture.width) & ~1;
+    const int y0 = std::clamp(pic.top, 0, picture.height) & ~1;
+    const int x1 = std::clamp(pic.right, x0, picture.width);
+    const int y1 = std::clamp(pic.bottom, y0, picture.height);
+    const int cw = x1 - x0, ch = y1 - y0;
+    // Where it goes, inside the view.
+    const int bx0 = std::clamp(blt.left, 0, vw), by0 = std::clamp(blt.top, 0, vh);
+    const int bx1 = std::clamp(blt.right, bx0, vw), by1 = std::clamp(blt.bottom, by0, vh);
+    const int bw = bx1 - bx0, bh = by1 - by0;
+    if (bx0 != 0 || by0 != 0 || bw != vw || bh != vh)
+        m_back.fill(Qt::black);
+    if (cw <= 0 || ch <= 0 || bw <= 0 || bh <= 0) {
+        m_inFrame = true;
+        return 0;
+    }
+
+    const uint8_t* y = picture.yPlane + static_cast<ptrdiff_t>(y0) * picture.yStride + x0;
+    const uint8_t* u = picture.uPlane + static_cast<ptrdiff_t>(y0 / 2) * picture.uvStride + x0 / 2;
+    const uint8_t* v = picture.vPlane + static_cast<ptrdiff_t>(y0 / 2) * picture.uvStride + x0 / 2;
+    int ys = picture.yStride, uvs = picture.uvStride;
+    if (cw != bw || ch != bh) {
+        const int hw = (bw + 1) / 2, hh = (bh + 1) / 2;
+        m_scaled.resize(static_cast<size_t>(bw) * bh + 2 * static_cast<size_t>(hw) * hh);
+        uint8_t* sy = m_scaled.data();
+        uint8_t* su = sy + static_cast<size_t>(bw) * bh;
+        uint8_t* sv = su + static_cast<size_t>(hw) * hh;
+        libyuv::I420Scale(y, ys, u, uvs, v, uvs, cw, ch, sy, bw, su, hw, sv, hw, bw, bh, libyuv::kFilterBilinear);
+        y = sy;
+        u = su;
+        v = sv;
+        ys = bw;
+        uvs = hw;
+    }
+    uint8_t* dst = m_back.bits() + static_cast<ptrdiff_t>(by0) * m_back.bytesPerLine() + bx0 * 4;
+    // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian.
+    libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, dst, m_back.bytesPerLine(), bw, bh);
+    m_inFrame = true;
+    return 0;
+}
+
+QPainter* BvRenderView::painter()
+{
+    if (!m_inFrame)
+        return nullptr;
+    if (!m_painter) {
+        m_painter = new QPainter(&m_back);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return m_painter;
+}
+
+namespace {
+
+QColor toQColor(const bv_color& c, float alpha = 1.0f)
+{
+    auto ch = [](float v) { return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255); };
+    return QColor(ch(c.red), ch(c.green), ch(c.blue), ch(alpha));
+}
+
+QRectF toRect(const bv_rect& r, int w, int h)
+{
+    return QRectF(QPointF(r.x0 * w, r.y0 * h), QPointF(r.x1 * w, r.y1 * h)).normalized();
+}
+
+}  // namespace
+
+int BvRenderView::DrawLines(const bv_rect* lines, int count, const bv_color& colour)
+{
+    QPainter* p = painter();
+    if (!p || !lines || count <= 0)
+        return -1;
+    p->setPen(QPen(toQColor(colour), 1));
+    const int w = m_back.width(), h = m_back.height();
+    for (int i = 0; i < count; ++i)
+        p->drawLine(QPointF(lines[i].x0 * w, lines[i].y0 * h), QPointF(lines[i].x1 * w, lines[i].y1 * h));
+    return 0;
+}
+
+int BvRenderView::DrawRects(const bv_rect* rects, int count, const bv_color& colour)
+{
+    QPainter* p = painter();
+    if (!p || !rects || count <= 0)
+        return -1;
+    p->setPen(QPen(toQColor(colour), 1));
+    p->setBrush(Qt::NoBrush);
+    for (int i = 0; i < count; ++i)
+        p->drawRect(toRect(rects[i], m_back.width(), m_back.height()));
+    return 0;
+}
+
+int BvRenderView::DrawSolidRects(const bv_rect* rects, int count, const bv_color& colour, float alpha)
+{
+    QPainter* p = painter();
+    if (!p || !rects || count <= 0)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        p->fillRect(toRect(rects[i], m_back.width(), m_back.height()), toQColor(colour, alpha));
+    return 0;
+}
+
+int BvRenderView::DrawImage(const uint8_t* rgba, int width, int height, int stride, const bv_rect& rect, float alpha)
+{
+    QPainter* p = painter();
+    if (!p || !rgba || width <= 0 || height <= 0 || stride < width * 4)
+        return -1;
+    const QImage img(rgba, width, height, stride, QImage::Format_RGBA8888);
+    p->save();
+    p->setOpacity(std::clamp(alpha, 0.0f, 1.0f));
+    p->drawImage(toRect(rect, m_back.width(), m_back.height()), img);
+    p->restore();
+    return 0;
+}
+
+int BvRenderView::DrawOsdText(const __osd_info_t& osd)
+{
+    QPainter* p = painter();
+    if (!p)
+        return -1;
+    QFont font(QString::fromUtf8(osd.fontName, static_cast<int>(strnlen(osd.fontName, sizeof osd.fontName))));
+    if (osd.fontSize > 0)
+        font.setPointSize(osd.fontSize);
+    p->setFont(font);
+    p->setPen(QColor(osd.red, osd.green, osd.blue));
+    const QRect r(QPoint(osd.left, osd.top), QPoint(osd.right - 1, osd.bottom - 1));
+    p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
+                QString::fromUtf8(osd.text, static_cast<int>(strnlen(osd.text, sizeof osd.text))));
+    return 0;
+}
+
+int BvRenderView::EndFrame()
+{
+    if (!m_inFrame)
+        return -1;
+    delete m_painter;
+    m_painter = nullptr;
+    m_inFrame = false;
+    {
+        std::lock_guard<std::mutex> lock(m_frontMutex);
+        m_front.swap(m_back);
+    }
+    ++m_frames;
+    if (!m_notifyPending.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_notifyPending = false;
+                emit frameReady();
+            },
+            Qt::QueuedConnection);
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A render view of ours standing in for the native OpenGL view: the play
+// library's render step draws each picture into the back buffer (scaled and
+// converted with libyuv, overlays with QPainter) on its own thread, swaps the
+// buffers under a mutex and asks the GUI thread to show the finished picture.
+// Constructing the view registers it with the play library; destroying it
+// unregisters it (waiting for a draw in progress).
+#include "BvPlay/Video/RenderTarget.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+class QPainter;
+
+class BvRenderView : public QObject, public CRenderTarget
+{
+    Q_OBJECT
+public:
+    explicit BvRenderView(QObject* parent = nullptr);
+    ~BvRenderView() override;
+
+    // The handle to give BvPlaySetPlayWnd.
+    void* playWindow() { return static_cast<CRenderTarget*>(this); }
+    // Drawable size in pixels; any thread.
+    void setViewSize(int width, int height);
+    // A copy of the finished picture (empty before the first frame).
+    QImage frontImage() const;
+    // Draws the finished picture; GUI thread.
+    void paintFront(QPainter& painter, const QRect& target) const;
+    quint64 framesDrawn() const { return m_frames.load(); }
+
+    void ViewSize(int* width, int* height) override;
+    int BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic, const RECT& blt) override;
+    int DrawLines(const bv_rect* lines, int count, const bv_color& colour) override;
+    int DrawRects(const bv_rect* rects, int count, const bv_color& colour) override;
+    int DrawSolidRects(const bv_rect* rects, int count, const bv_color& colour, float alpha) override;
+    int DrawImage(const uint8_t* rgba, int width, int height, int stride, const bv_rect& rect, float alpha) override;
+    int DrawOsdText(const __osd_info_t& osd) override;
+    int EndFrame() override;
+
+signals:
+    // Queued to the GUI thread once per finished picture (coalesced).
+    void frameReady();
+
+private:
+    QPainter* painter();
+
+    std::atomic<int> m_width {0};
+    std::atomic<int> m_height {0};
+    // Render-step side: one frame at a time per view (the slot's mutex).
+    QImage m_back;
+    std::vector<uint8_t> m_scaled;
+    QPainter* m_painter = nullptr;
+    bool m_inFrame = false;
+    // Finished picture, shared with the GUI thread.
+    mutable std::mutex m_frontMutex;
+    QImage m_front;
+    std::atomic<bool> m_notifyPending {false};
+    std::atomic<quint64> m_frames {0};
+};

@@ -1,0 +1,252 @@
+#include "BvPlay.h"
+
+#include "PlayInstance/DecodePlay.h"
+#include "PlayInstance/NetFilePlay.h"
+#include "PlayInstance/NetStreamPlay.h"
+#include "PlayInstance/SysMMTimerMngr.h"
+#include "PlayLibState.h"
+#include "Video/RenderTarget.h"
+#include "Video/bv_png.h"
+
+#include "Common/Decoder/FFmpegDecoderBase.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::mutex g_handlesMutex;
+std::map<void*, std::shared_ptr<CPlayInstance>>& handles()
+{
+    static std::map<void*, std::shared_ptr<CPlayInstance>> h;
+    return h;
+}
+
+std::mutex g_factoryMutex;
+std::map<int, CPlayInstance* (*)()>& factories()
+{
+    static std::map<int, CPlayInstance* (*)()> f;
+    return f;
+}
+
+// Kinds whose owner has not registered a factory: every operation answers its default.
+class CPlainInstance : public CPlayInstance
+{
+public:
+    explicit CPlainInstance(int kind) { m_kind = kind; }
+};
+
+// A live instance for a handle, or null. The reference keeps it alive for the call.
+std::shared_ptr<CPlayInstance> lookup(BVPLAY_HANDLE h)
+{
+    if (!h)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    auto it = handles().find(h);
+    return it == handles().end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+#define BV_CALL(h, fail, expr)            \
+    do {                                  \
+        auto inst = lookup(h);            \
+        if (!inst)                        \
+            return fail;                  \
+        return inst->expr;                \
+    } while (0)
+
+int BvPlayInitPlayLib(int appType, int drawType, const char*)
+{
+    bvplay::g_appType = appType;
+    bvplay::g_drawType = drawType;
+    CFFmpegDecoderBase::LoadDll(nullptr);
+    bv_png::load_dll(nullptr);
+    return 0;
+}
+
+int BvPlayDeinitPlayLib()
+{
+    CSysMMTimerMngr::DestroyInstance();
+    CFFmpegDecoderBase::UnLoadDll();
+    return 0;
+}
+
+void BvPlaySetMaxHardwareDecodeNumber(int n)
+{
+    CFFmpegDecoderBase::SetMaxHardwareDecodeNumber(n);
+}
+
+void BvPlayClearFlag(int flags)
+{
+    if (flags & 1)
+        bvplay::s_lack_resource = 0;
+    std::lock_guard<std::mutex> lock(bvplay::s_mutex_has_send_to_app);
+    bvplay::s_has_send_to_app = false;
+}
+
+int BvPlayGetSDKVesion(char* out)
+{
+    if (!out)
+        return -1;
+    static const char kVersion[] = "1.UV_VERSION_MINOR.2.48";
+    std::memcpy(out, kVersion, sizeof kVersion);
+    return 0;
+}
+
+void BvPlayRegisterInstanceFactory(int kind, CPlayInstance* (*make)())
+{
+    std::lock_guard<std::mutex> lock(g_factoryMutex);
+    factories()[kind] = make;
+}
+
+BVPLAY_HANDLE BvPlayCreatePlayInstance(int kind)
+{
+    std::shared_ptr<CPlayInstance> inst;
+    CPlayInstance* (*make)() = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_factoryMutex);
+        auto it = factories().find(kind);
+        if (it != factories().end())
+            make = it->second;
+    }
+    if (make) {
+        inst.reset(make());
+    } else {
+        switch (kind) {
+        case 1: inst = std::make_shared<CNetFilePlay>(); break;
+        case 2: inst = std::make_shared<CNetStreamPlay>(); break;
+        case 6: inst = std::make_shared<CDecodePlay>(); break;
+        case 0: case 3: case 4: case 7: inst = std::make_shared<CPlainInstance>(kind); break;
+        default: return nullptr;
+        }
+    }
+    if (!inst)
+        return nullptr;
+    void* h = inst.get();
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    handles().emplace(h, std::move(inst));
+    return h;
+}
+
+BVPLAY_HANDLE BvPlayCreatePlayInstanceEx(int kind)
+{
+    return BvPlayCreatePlayInstance(kind);
+}
+
+int BvPlayDestroyPlayInstance(BVPLAY_HANDLE h)
+{
+    std::shared_ptr<CPlayInstance> inst;
+    {
+        std::lock_guard<std::mutex> lock(g_handlesMutex);
+        auto it = handles().find(h);
+        if (it == handles().end())
+            return h ? -1 : 0;
+        inst = std::move(it->second);
+        handles().erase(it);
+    }
+    inst.reset();  // deleted here unless a call in progress still holds it
+    return 0;
+}
+
+int BvPlaySetPlayWnd(BVPLAY_HANDLE h, void* view) { BV_CALL(h, -1, SetPlayWnd(view)); }
+int BvPlaySetPlayWndEx(BVPLAY_HANDLE h, void* view, const PlayWndExParam* p) { BV_CALL(h, -1, SetPlayWndEx(view, p)); }
+int BvPlaySetNetPlayBufNum(BVPLAY_HANDLE h, int frames) { BV_CALL(h, -1, SetNetPlayBufNum(frames)); }
+int BvPlayGetNetPlayBufNum(BVPLAY_HANDLE h) { BV_CALL(h, -1, GetNetPlayBufNum()); }
+int BvPlayStartPlay(BVPLAY_HANDLE h) { BV_CALL(h, -1, StartPlay()); }
+int BvPlayStopPlay(BVPLAY_HANDLE h) { BV_CALL(h, -1, StopPlay()); }
+int BvPlayInputNetFrame(BVPLAY_HANDLE h, const __BV_FRAME_S__* f, int size) { BV_CALL(h, -1, InputNetFrame(f, size)); }
+int BvPlaySetCushionRange(BVPLAY_HANDLE h, signed char on, int depth) { BV_CALL(h, -1, SetCushionRange(on, depth)); }
+int BvPlaySetCallbackMessage(BVPLAY_HANDLE h, void* w, unsigned m, void* u) { BV_CALL(h, -1, SetCallbackMessage(w, m, u)); }
+int BvPlaySetCallbackMessageEx(BVPLAY_HANDLE h, BvPlayMessageCallback cb, void* u) { BV_CALL(h, -1, SetCallbackMessageEx(cb, u)); }
+int BvPlaySetCrossDayCallbackMessageEx(BVPLAY_HANDLE h, BvPlayMessageCallback cb, void* u) { BV_CALL(h, -1, SetCrossDayCallbackMessageEx(cb, u)); }
+int BvPlaySetPlayMode(BVPLAY_HANDLE h, int mode) { BV_CALL(h, -1, SetPlayMode(mode, 0)); }
+int BvPlaySetPlayModeEx(BVPLAY_HANDLE h, int mode, int option) { BV_CALL(h, -1, SetPlayMode(mode, option)); }
+int BvPlayGetPlayMode(BVPLAY_HANDLE h) { BV_CALL(h, -1, GetPlayMode()); }
+int BvPlayGetPlayPicSize(BVPLAY_HANDLE h, int* w, int* hh) { BV_CALL(h, -1, GetPlayPicSize(w, hh)); }
+int BvPlayCapturePicture(BVPLAY_HANDLE h, const char* path) { BV_CALL(h, -1, CapturePicture(path)); }
+int BvPlayCapturePictureToBuf(BVPLAY_HANDLE h, BvCaptureBufCallback cb, void* u, int f) { BV_CALL(h, -1, CapturePictureBuf(cb, u, f)); }
+unsigned long long BvPlayGetCurPlayedTime(BVPLAY_HANDLE h) { BV_CALL(h, 0, GetCurPlayedTime()); }
+int BvPlayOpenSound(BVPLAY_HANDLE h) { BV_CALL(h, -1, OpenSound()); }
+int BvPlayCloseSound(BVPLAY_HANDLE h) { BV_CALL(h, -1, CloseSound()); }
+int BvPlaySetPlayVolume_s(BVPLAY_HANDLE h, int v) { BV_CALL(h, -1, SetPlayVolume(v)); }
+int BvPlayGetPlayVolume_s(BVPLAY_HANDLE h) { BV_CALL(h, -1, GetPlayVolume()); }
+int BvPlaySetMute_s(BVPLAY_HANDLE h, unsigned char m) { BV_CALL(h, -1, SetMute(m != 0)); }
+int BvPlayGetMute_s(BVPLAY_HANDLE h) { BV_CALL(h, 0, GetMute()); }
+int BvPlayOpenPlayFile(BVPLAY_HANDLE h, const char* path) { BV_CALL(h, -1, OpenPlayFile(path, nullptr)); }
+int BvPlayClosePlayFile(BVPLAY_HANDLE h) { BV_CALL(h, -1, ClosePlayFile()); }
+
+int BvPlaySetOsdString(BVPLAY_HANDLE h, int index, const __osd_info_t* info)
+{
+    if (!info)
+        return -1;
+    BV_CALL(h, -1, SetOsdString(index, *info));
+}
+
+int BvPlayRemoveOsdstring(BVPLAY_HANDLE h, int index) { BV_CALL(h, -1, RemoveOsdstring(index)); }
+int BvPlayGetAllOsdstring(BVPLAY_HANDLE h, __osd_info_t* e, bool* u) { BV_CALL(h, -1, GetAllOsdstring(e, u)); }
+int BvPlayRegisterDrawFun(BVPLAY_HANDLE h, BvPlayDrawFun fn, void* u) { BV_CALL(h, -1, RegisterDrawFun(fn, u, nullptr)); }
+int BvPlayRegisterDrawFun_s(BVPLAY_HANDLE h, BvPlayDrawFun fn, void* u, void* w) { BV_CALL(h, -1, RegisterDrawFun(fn, u, w)); }
+int BvPlayAdjustViewArea(BVPLAY_HANDLE h, int l, int r, int t, int b) { BV_CALL(h, -1, AdjustViewArea(l, r, t, b)); }
+
+void BvPlayRenderActualProportion(BVPLAY_HANDLE h, int mode)
+{
+    if (auto inst = lookup(h))
+        inst->RenderActualProportion(mode);
+}
+
+int BvPlayWindowInZoomStatus(BVPLAY_HANDLE h) { BV_CALL(h, 0, WindowInZoomStatus()); }
+
+void BvPlaySetZoomCallback(BVPLAY_HANDLE h, const BvPlayZoomCallbackParam* p)
+{
+    if (!p)
+        return;
+    if (auto inst = lookup(h))
+        inst->SetZoomCallback(p);
+}
+
+int BvPlayRegisterSdkwrapperDrawCallback(BVPLAY_HANDLE h, BvPlayWrapperDrawCallback cb, void* u) { BV_CALL(h, -1, RegisterSdkwrapperDrawCallback(cb, u)); }
+int BvPlayRegisterBeforeRenderCallback(BVPLAY_HANDLE h, BvPlayBeforeRenderCallback cb, void* u) { BV_CALL(h, -1, RegisterBeforeRenderCallback(cb, u)); }
+int BvPlayRegisterPictureCallback(BVPLAY_HANDLE h, const PictureCallbackParam* p) { BV_CALL(h, -1, RegisterPictureCallback(p)); }
+int BvPlayRegisterManyCallbacks(BVPLAY_HANDLE h, const ManyCallbacksParam* p) { BV_CALL(h, -1, RegisterManyCallbacks(p)); }
+int BvPlayUploadPictureFromMemory(BVPLAY_HANDLE h, const char* png, int len) { BV_CALL(h, -1, UploadPictureFromMemory(png, len)); }
+int BvPlayDeletePicture(BVPLAY_HANDLE h, int id) { BV_CALL(h, -1, DeletePicture(id)); }
+int BvPlaySetColor(BVPLAY_HANDLE h, const bv_color* c) { BV_CALL(h, -1, SetColor(c)); }
+int BvPlayDrawLine(BVPLAY_HANDLE h, const bv_rect* r, int n) { BV_CALL(h, -1, DrawLine(r, n)); }
+int BvPlayDrawRect(BVPLAY_HANDLE h, const bv_rect* r, int n) { BV_CALL(h, -1, DrawRect(r, n)); }
+int BvPlayDrawSolidRect(BVPLAY_HANDLE h, const bv_rect* r, int n, float a) { BV_CALL(h, -1, DrawSolidRect(r, n, a)); }
+int BvPlayDrawHollowCircle(BVPLAY_HANDLE h, const bv_rect* r, int n) { BV_CALL(h, -1, DrawHollowCircle(r, n)); }
+int BvPlayDrawText(BVPLAY_HANDLE h, const char* t, const bv_rect* r) { BV_CALL(h, -1, DrawText(t, r)); }
+int BvPlayDrawPicture(BVPLAY_HANDLE h, int id, const bv_rect* r, float a) { BV_CALL(h, -1, DrawPicture(id, r, a)); }
+int BvPlayClearFrameBuffer(BVPLAY_HANDLE h) { BV_CALL(h, -1, ClearFrameBuffer()); }
+int BvPlayClearTime(BVPLAY_HANDLE h) { BV_CALL(h, -1, ClearTime()); }
+
+void BvPlayClearFlagEx(BVPLAY_HANDLE h, int flag)
+{
+    if (auto inst = lookup(h))
+        inst->ClearFlag(flag);
+}
+
+int BvPlayGetFrameRate(BVPLAY_HANDLE h, unsigned char) { BV_CALL(h, -1, GetFrameRate()); }
+int BvPlayGetBitRate(BVPLAY_HANDLE h, unsigned char) { BV_CALL(h, -1, GetBitRate()); }
+
+int BvPlayGetFrameInfo(BVPLAY_HANDLE h, BvPlayFrameInfo* info)
+{
+    if (!info)
+        return -1;
+    BV_CALL(h, -1, GetFrameInfo(info));
+}
+
+int BvPlayGetNetFrameInfo(BVPLAY_HANDLE h, BvPlayFrameInfo* info)
+{
+    if (!info)
+        return -1;
+    BV_CALL(h, -1, GetNetFrameInfo(info));
+}
+
+int BvPlayGetKeyFrameCount(BVPLAY_HANDLE h) { BV_CALL(h, 0, GetKeyFrameCount()); }
+int BvPlayGetPosImage(BVPLAY_HANDLE, int, int) { return -1; }
+
+#undef BV_CALL

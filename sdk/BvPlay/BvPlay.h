@@ -1,0 +1,86 @@
+#pragma once
+// The play library's interface: plain functions on instance handles. 0 success,
+// -1 failure or unknown handle. Handles are looked up, never trusted.
+#include "BvPlay/BvPlayTypes.h"
+
+class CPlayInstance;
+class CRenderTarget;
+
+typedef void* BVPLAY_HANDLE;
+
+// Library-wide.
+int BvPlayInitPlayLib(int appType, int drawType, const char* directory);
+int BvPlayDeinitPlayLib();
+void BvPlaySetMaxHardwareDecodeNumber(int n);
+void BvPlayClearFlag(int flags);
+int BvPlayGetSDKVesion(char* out);
+// Another part of the library (local files, talk, synchronised play) makes the
+// instances of its kinds through a factory registered here.
+void BvPlayRegisterInstanceFactory(int kind, CPlayInstance* (*make)());
+
+// Render views: the application registers each view before giving it as a play
+// window, and unregisters it before destroying it.
+int BvPlayRegisterRenderView(CRenderTarget* view);
+int BvPlayUnregisterRenderView(CRenderTarget* view);
+
+BVPLAY_HANDLE BvPlayCreatePlayInstance(int kind);
+BVPLAY_HANDLE BvPlayCreatePlayInstanceEx(int kind);
+int BvPlayDestroyPlayInstance(BVPLAY_HANDLE h);
+
+int BvPlaySetPlayWnd(BVPLAY_HANDLE h, void* view);
+int BvPlaySetPlayWndEx(BVPLAY_HANDLE h, void* view, const PlayWndExParam* param);
+int BvPlaySetNetPlayBufNum(BVPLAY_HANDLE h, int frames);
+int BvPlayGetNetPlayBufNum(BVPLAY_HANDLE h);
+int BvPlayStartPlay(BVPLAY_HANDLE h);
+int BvPlayStopPlay(BVPLAY_HANDLE h);
+int BvPlayInputNetFrame(BVPLAY_HANDLE h, const __BV_FRAME_S__* frame, int size);
+int BvPlaySetCushionRange(BVPLAY_HANDLE h, signed char on, int depthMs);
+int BvPlaySetCallbackMessage(BVPLAY_HANDLE h, void* window, unsigned message, void* user);
+int BvPlaySetCallbackMessageEx(BVPLAY_HANDLE h, BvPlayMessageCallback cb, void* user);
+int BvPlaySetCrossDayCallbackMessageEx(BVPLAY_HANDLE h, BvPlayMessageCallback cb, void* user);
+int BvPlaySetPlayMode(BVPLAY_HANDLE h, int mode);
+int BvPlaySetPlayModeEx(BVPLAY_HANDLE h, int mode, int option);
+int BvPlayGetPlayMode(BVPLAY_HANDLE h);
+int BvPlayGetPlayPicSize(BVPLAY_HANDLE h, int* width, int* height);
+int BvPlayCapturePicture(BVPLAY_HANDLE h, const char* path);
+int BvPlayCapturePictureToBuf(BVPLAY_HANDLE h, BvCaptureBufCallback cb, void* user, int format);
+unsigned long long BvPlayGetCurPlayedTime(BVPLAY_HANDLE h);
+int BvPlayOpenSound(BVPLAY_HANDLE h);
+int BvPlayCloseSound(BVPLAY_HANDLE h);
+int BvPlaySetPlayVolume_s(BVPLAY_HANDLE h, int volume);
+int BvPlayGetPlayVolume_s(BVPLAY_HANDLE h);
+int BvPlaySetMute_s(BVPLAY_HANDLE h, unsigned char mute);
+int BvPlayGetMute_s(BVPLAY_HANDLE h);
+int BvPlayOpenPlayFile(BVPLAY_HANDLE h, const char* path);
+int BvPlayClosePlayFile(BVPLAY_HANDLE h);
+int BvPlaySetOsdString(BVPLAY_HANDLE h, int index, const __osd_info_t* info);
+int BvPlayRemoveOsdstring(BVPLAY_HANDLE h, int index);
+int BvPlayGetAllOsdstring(BVPLAY_HANDLE h, __osd_info_t* entries, bool* used);
+int BvPlayRegisterDrawFun(BVPLAY_HANDLE h, BvPlayDrawFun fn, void* user);
+int BvPlayRegisterDrawFun_s(BVPLAY_HANDLE h, BvPlayDrawFun fn, void* user, void* window);
+int BvPlayAdjustViewArea(BVPLAY_HANDLE h, int left, int right, int top, int bottom);
+void BvPlayRenderActualProportion(BVPLAY_HANDLE h, int mode);
+int BvPlayWindowInZoomStatus(BVPLAY_HANDLE h);
+void BvPlaySetZoomCallback(BVPLAY_HANDLE h, const BvPlayZoomCallbackParam* param);
+int BvPlayRegisterSdkwrapperDrawCallback(BVPLAY_HANDLE h, BvPlayWrapperDrawCallback cb, void* user);
+int BvPlayRegisterBeforeRenderCallback(BVPLAY_HANDLE h, BvPlayBeforeRenderCallback cb, void* user);
+int BvPlayRegisterPictureCallback(BVPLAY_HANDLE h, const PictureCallbackParam* param);
+int BvPlayRegisterManyCallbacks(BVPLAY_HANDLE h, const ManyCallbacksParam* param);
+int BvPlayUploadPictureFromMemory(BVPLAY_HANDLE h, const char* png, int length);
+int BvPlayDeletePicture(BVPLAY_HANDLE h, int id);
+int BvPlaySetColor(BVPLAY_HANDLE h, const bv_color* colour);
+int BvPlayDrawLine(BVPLAY_HANDLE h, const bv_rect* lines, int count);
+int BvPlayDrawRect(BVPLAY_HANDLE h, const bv_rect* rects, int count);
+int BvPlayDrawSolidRect(BVPLAY_HANDLE h, const bv_rect* rects, int count, float alpha);
+int BvPlayDrawHollowCircle(BVPLAY_HANDLE h, const bv_rect* rects, int count);
+int BvPlayDrawText(BVPLAY_HANDLE h, const char* text, const bv_rect* rect);
+int BvPlayDrawPicture(BVPLAY_HANDLE h, int id, const bv_rect* rect, float alpha);
+int BvPlayClearFrameBuffer(BVPLAY_HANDLE h);
+int BvPlayClearTime(BVPLAY_HANDLE h);
+void BvPlayClearFlagEx(BVPLAY_HANDLE h, int flag);
+int BvPlayGetFrameRate(BVPLAY_HANDLE h, unsigned char unused);
+int BvPlayGetBitRate(BVPLAY_HANDLE h, unsigned char unused);
+int BvPlayGetFrameInfo(BVPLAY_HANDLE h, BvPlayFrameInfo* info);
+int BvPlayGetNetFrameInfo(BVPLAY_HANDLE h, BvPlayFrameInfo* info);
+int BvPlayGetKeyFrameCount(BVPLAY_HANDLE h);
+int BvPlayGetPosImage(BVPLAY_HANDLE h, int a, int b);

@@ -1,0 +1,106 @@
+#pragma once
+// Records that cross the play library's interface.
+#include "Common/BvFrame.h"
+
+#include <cstdint>
+#include <vector>
+
+// One on-screen text entry.
+typedef struct __osd_info_t
+{
+    char fontName[24];
+    int32_t fontSize;
+    int32_t reserved0;
+    uint8_t red, green, blue;
+    uint8_t reserved1;
+    int32_t left, top, right, bottom;
+    char text[128];
+} __osd_info_t;
+
+// Window-relative coordinates 0..1, origin top left, y down.
+typedef struct bv_rect { float x0, y0, x1, y1; } bv_rect;
+typedef struct bv_color { float red, green, blue; } bv_color;
+
+typedef struct tagRECT { int32_t left, top, right, bottom; } RECT;
+
+// Picture handed to the picture callback: a whole BMP file in memory.
+typedef struct BvPlayPictureRecord
+{
+    const uint8_t* bmp;
+    int32_t length;
+    uint64_t time;
+} BvPlayPictureRecord;
+
+typedef void (*BvPlayPictureCallback)(const BvPlayPictureRecord* picture, void* user);
+
+typedef struct PictureCallbackParam
+{
+    BvPlayPictureCallback callback;
+    void* user;
+    const uint8_t* placeholderBmp;
+    int32_t placeholderSize;
+} PictureCallbackParam;
+
+typedef struct BvPlayZoomCallbackParam
+{
+    void (*callback)(void* user);
+    void* user;
+} BvPlayZoomCallbackParam;
+
+typedef struct PlayWndExParam
+{
+    int32_t reserved;
+    uint8_t disableHardwareDecode;
+    uint8_t rest[255];
+} PlayWndExParam;
+
+struct _CAPTURE_PICTURE_INFO_;
+
+typedef int (*BvVideoDecodeCallback)(__BV_FRAME_S__* frame, __BV_PICTURE_S__* picture, void* user);
+typedef int (*BvBeforeDisplayCallback)(__BV_PICTURE_S__* picture, void* user,
+                                       std::vector<_CAPTURE_PICTURE_INFO_*>* captures);
+
+// 2024 bytes, copied whole at registration.
+typedef struct ManyCallbacksParam
+{
+    void* user;
+    BvVideoDecodeCallback videoDecode;
+    BvBeforeDisplayCallback beforeDisplay;
+    void* audioDecode;
+    void* audioPcm;
+    uint8_t reserved[2024 - 5 * sizeof(void*)];
+} ManyCallbacksParam;
+static_assert(sizeof(ManyCallbacksParam) == 2024, "callbacks block is 2024 bytes");
+
+typedef struct BvPlayFrameInfo
+{
+    int32_t frameRate;
+    int32_t bitRate;
+    int32_t width;
+    int32_t height;
+    int32_t codec;
+    uint8_t vFrame;
+} BvPlayFrameInfo;
+
+// Capture output: mode 1 PNG bytes to a callback with the format, mode 2 PNG bytes
+// to a callback with the time, mode 3 a file at a path.
+typedef struct _CAPTURE_CALLBACK_PARAM_
+{
+    int32_t mode;
+    void* target;
+    void* user;
+    int32_t format;
+    uint64_t time;
+} _CAPTURE_CALLBACK_PARAM_;
+
+typedef void (*BvCaptureBufCallback)(unsigned char* data, unsigned length, int format, void* user);
+typedef void (*BvCaptureTimeCallback)(void* data, int length, unsigned long long time, void* user);
+
+// Capture file formats chosen by the caller; files also by their extension.
+enum BvCaptureFormat { BV_CAPTURE_PNG = 0, BV_CAPTURE_BMP = 1, BV_CAPTURE_JPEG = 2 };
+
+typedef void (*BvPlayMessageCallback)(unsigned message, void* user);
+typedef void (*BvPlayDrawFun)(void* context, unsigned width, unsigned height, void* user, unsigned left,
+                              unsigned top);
+typedef void (*BvPlayWrapperDrawCallback)(void* context, void* user);
+typedef int (*BvPlayBeforeRenderCallback)(void*, void*);

@@ -1,0 +1,591 @@
+// Construction, settings, holders' forwarding and statistics of the stream instance.
+#include "NetStreamPlay.h"
+
+#include "BvPlay/PlayLibState.h"
+#include "BvPlay/Video/AppleRender.h"
+#include "SysMMTimerMngr.h"
+
+#include <libyuv.h>
+
+#include <cstring>
+#include <thread>
+
+CNetStreamPlay::CNetStreamPlay()
+{
+    m_kind = 2;
+    m_render.SetMessageCallback(nullptr, nullptr);
+    m_pictureEvent.Init(true, false);
+    Tidy();
+    buildBlackPicture();
+}
+
+CNetStreamPlay::~CNetStreamPlay()
+{
+    // Steps on the task pool hold this pointer: they must be finished first.
+    StopPlay();
+    Tidy();
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_current != m_placeholder && m_current != m_black)
+            releasePicture(m_current);
+        m_current = nullptr;
+        releasePicture(m_placeholder);
+        m_placeholder = nullptr;
+    }
+    releasePicture(m_black);
+    m_black = nullptr;
+}
+
+void CNetStreamPlay::buildBlackPicture()
+{
+    m_black = bv_picture_alloc(32, 32);
+    if (!m_black)
+        return;
+    std::memset(m_black->dec.yPlane, 0, 32 * 32);
+    std::memset(m_black->dec.uPlane, 128, 16 * 16);
+    std::memset(m_black->dec.vPlane, 128, 16 * 16);
+    m_black->head.magic = BV_FRAME_MAGIC;
+    m_black->head.type = BV_FRAME_TYPE_I;
+    m_black->head.codec = 1;
+    m_black->head.video.width = 32;
+    m_black->head.video.height = 32;
+    m_black->head.frameRate = 25;
+}
+
+void CNetStreamPlay::releasePicture(__BV_PICTURE_S__* pic)
+{
+    bv_picture_free(pic);
+}
+
+void CNetStreamPlay::freePicturesLocked()
+{
+    for (auto* p : m_pictures)
+        releasePicture(p);
+    m_pictures.clear();
+}
+
+void CNetStreamPlay::Tidy()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_input.clear();
+    m_queuedBytes = 0;
+    freePicturesLocked();
+    {
+        std::lock_guard<std::mutex> t(m_timeMutex);
+        m_renderStats = Stats {};
+    }
+    m_maxPictures = 2;
+    m_decodeScheduled = m_renderScheduled = m_renderDeferred = false;
+    m_firstDecoded = m_over200 = m_endReached = m_cleared = m_step = false;
+    m_nextRenderUs = 0;
+    m_lastShownStamp = 0;
+    m_playMode = 1;
+    m_keyFramesOnly = m_keyOnlySeen = false;
+    m_lastKeyKind = false;
+    m_lastFrameNo = 0;
+    m_haveLastFrameNo = false;
+    m_pictureEvent.Reset();
+    m_channel = -1;
+    m_reverse = false;
+    m_skipBehind = false;
+}
+
+void CNetStreamPlay::SendMessage(unsigned message)
+{
+    if (m_legacyWindow)
+        return;
+    if (m_message)
+        m_message(message, m_messageUser);
+}
+
+void CNetStreamPlay::reportShortage()
+{
+    if (bvplay::takeShortageReport())
+        SendMessage(21);
+}
+
+int CNetStreamPlay::SetNetPlayBufNum(int n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (n > 250)
+        m_queueLimit = static_cast<uint64_t>(n);
+    return 0;
+}
+
+int CNetStreamPlay::GetNetPlayBufNum()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_input.size());
+}
+
+int CNetStreamPlay::SetPlayWnd(void* view)
+{
+    return m_render.SetPlayWnd(view);
+}
+
+int CNetStreamPlay::SetPlayWndEx(void* view, const PlayWndExParam* param)
+{
+    if (param)
+        m_decoder.SetHardwareAllowed(param->disableHardwareDecode == 0);
+    return m_render.SetPlayWnd(view);
+}
+
+int CNetStreamPlay::SetCushionRange(signed char on, int depthMs)
+{
+    if (on) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bRealTime = false;
+        m_cushionMs = depthMs > 5000 ? 5000 : (depthMs < 100 ? 100 : depthMs);
+        return 0;
+    }
+    if (m_bRealTime)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bRealTime = true;
+    return 0;
+}
+
+int CNetStreamPlay::SetCallbackMessage(void* window, unsigned message, void* user)
+{
+    m_legacyWindow = window;
+    m_legacyMessage = message;
+    m_legacyUser = user;
+    return 0;
+}
+
+int CNetStreamPlay::SetCallbackMessageEx(BvPlayMessageCallback cb, void* user)
+{
+    m_message = cb;
+    m_messageUser = user;
+    m_render.SetMessageCallback(cb, user);
+    return 0;
+}
+
+int CNetStreamPlay::SetCrossDayCallbackMessageEx(BvPlayMessageCallback cb, void* user)
+{
+    m_crossDay = cb;
+    m_crossDayUser = user;
+    return 0;
+}
+
+int CNetStreamPlay::StartPlay()
+{
+    if (!m_started.exchange(true))
+        ++bvplay::s_total_player;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_playMode == 49) {
+        if (!m_renderScheduled) {
+            m_renderScheduled = true;
+            addRenderTaskLocked();
+        }
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> p(m_pictureMutex);
+        if (m_placeholder && !m_current)
+            m_current = m_placeholder;
+    }
+    if (m_placeholder)
+        TriggerRenderWithoutLock();
+    scheduleDecodeLocked();
+    return 0;
+}
+
+int CNetStreamPlay::StopPlay()
+{
+    if (!m_started)
+        return 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_started = false;
+        // Pending timer entries add their render step now, which then ends.
+        CSysMMTimerMngr::Instance()->NotifyStopPlay(this);
+    }
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_decodeScheduled && (!m_renderScheduled || m_renderLost))
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    m_renderLost = false;
+    CloseSound();
+    Tidy();
+    m_decoder.Reset();
+    if (--bvplay::s_total_player == 0) {
+        bvplay::s_lack_resource = 0;
+        std::lock_guard<std::mutex> lock(bvplay::s_mutex_has_send_to_app);
+        bvplay::s_has_send_to_app = false;
+    }
+    return 0;
+}
+
+int CNetStreamPlay::SetPlayMode(int mode, int option)
+{
+    const bool started = m_started;
+    if (mode == 49 && m_playMode != 49) {
+        if (started) {
+            StopPlay();
+            { std::lock_guard<std::mutex> lock(m_mutex); m_playMode = 49; }
+            StartPlay();
+        } else {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_playMode = 49;
+        }
+        return 0;
+    }
+    if (started) {
+        if ((mode == 2 || mode == 50) && mode != m_playMode) {
+            const bool sound = m_soundOpen, keyOnly = m_keyFramesOnly, keySeen = m_keyOnlySeen;
+            const int oldMode = m_playMode, volume = m_volume;
+            const bool mute = m_mute;
+            StopPlay();
+            if (mode == 50) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_reverse = true;
+            }
+            StartPlay();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_playMode = oldMode;
+                m_keyFramesOnly = keyOnly;
+                m_keyOnlySeen = keySeen;
+            }
+            if (sound) {
+                OpenSound();
+                SetPlayVolume(volume);
+                SetMute(mute);
+            }
+        } else if (mode != m_playMode) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_playMode = mode;
+            if (mode == 48)
+                m_step = true;
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (option == 0 && m_playMode >= 17 && m_playMode <= 20) {
+        m_keyFramesOnly = true;
+        m_keyOnlySeen = true;
+    } else {
+        m_keyFramesOnly = false;
+    }
+    return 0;
+}
+
+int CNetStreamPlay::GetPlayMode()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_playMode;
+}
+
+int CNetStreamPlay::GetPlayPicSize(int* w, int* h)
+{
+    return m_render.GetPlayPicSize(w, h);
+}
+
+unsigned long long CNetStreamPlay::GetCurPlayedTime()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    return m_currentTime;
+}
+
+int CNetStreamPlay::GetPlayFileTimeRange(unsigned long long&, unsigned long long&)
+{
+    return -1;
+}
+
+// Sound: the live path keeps the settings; audio frames are not played here.
+int CNetStreamPlay::OpenSound()
+{
+    m_soundOpen = true;
+    return 0;
+}
+
+int CNetStreamPlay::CloseSound()
+{
+    if (m_soundOpen) {
+        m_soundOpen = false;
+        m_volume = 50;
+        m_mute = false;
+    }
+    return 0;
+}
+
+int CNetStreamPlay::SetPlayVolume(int v)
+{
+    m_volume = v;
+    return 0;
+}
+
+int CNetStreamPlay::GetPlayVolume()
+{
+    return m_volume;
+}
+
+int CNetStreamPlay::SetMute(bool mute)
+{
+    m_mute = mute;
+    return 0;
+}
+
+signed char CNetStreamPlay::GetMute()
+{
+    return m_mute ? 1 : 0;
+}
+
+int CNetStreamPlay::SetOsdString(int index, const __osd_info_t& info) { return m_render.SetOsdString(index, info); }
+int CNetStreamPlay::RemoveOsdstring(int index) { return m_render.RemoveOsdstring(index); }
+int CNetStreamPlay::GetAllOsdstring(__osd_info_t* e, bool* u) { return m_render.GetAllOsdstring(e, u); }
+int CNetStreamPlay::RegisterDrawFun(BvPlayDrawFun fn, void* user, void* window) { return m_render.RegisterDrawFun(fn, user, window); }
+int CNetStreamPlay::AdjustViewArea(int l, int r, int t, int b) { return m_render.AdjustViewArea(l, r, t, b); }
+int CNetStreamPlay::RenderActualProportion(int mode) { return m_render.RenderActualProportion(mode); }
+int CNetStreamPlay::RegisterBeforeRenderCallback(BvPlayBeforeRenderCallback cb, void* user) { return m_render.RegisterBeforeRenderCallback(cb, user); }
+int CNetStreamPlay::RegisterSdkwrapperDrawCallback(BvPlayWrapperDrawCallback cb, void* user) { return m_render.RegisterSdkwrapperDrawCallback(cb, user); }
+int CNetStreamPlay::SetZoomCallback(const BvPlayZoomCallbackParam* p) { return m_render.SetZoomCallback(p); }
+
+#define BV_DIRECT(call) do { CBaseRender* r = m_render.renderer(); return r ? r->call : -1; } while (0)
+int CNetStreamPlay::UploadPictureFromMemory(const char* png, int length) { BV_DIRECT(UploadPictureFromMemory(png, length)); }
+int CNetStreamPlay::DeletePicture(int id) { BV_DIRECT(DeletePicture(id)); }
+int CNetStreamPlay::SetColor(const bv_color* c) { BV_DIRECT(SetColor(c)); }
+int CNetStreamPlay::DrawLine(const bv_rect* r_, int n) { BV_DIRECT(DrawLine(r_, n)); }
+int CNetStreamPlay::DrawRect(const bv_rect* r_, int n) { BV_DIRECT(DrawRect(r_, n)); }
+int CNetStreamPlay::DrawSolidRect(const bv_rect* r_, int n, float a) { BV_DIRECT(DrawSolidRect(r_, n, a)); }
+int CNetStreamPlay::DrawHollowCircle(const bv_rect* r_, int n) { BV_DIRECT(DrawHollowCircle(r_, n)); }
+int CNetStreamPlay::DrawText(const char* text, const bv_rect* r_) { BV_DIRECT(DrawText(text, r_)); }
+int CNetStreamPlay::DrawPicture(int id, const bv_rect* r_, float a) { BV_DIRECT(DrawPicture(id, r_, a)); }
+#undef BV_DIRECT
+
+int CNetStreamPlay::RegisterManyCallbacks(const ManyCallbacksParam* p)
+{
+    if (!p)
+        return 0;
+    m_decoder.SetCallbacks(*p);
+    m_render.SetCallbacks(*p);
+    return 0;
+}
+
+int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* p)
+{
+    auto dropPlaceholder = [this] {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_current == m_placeholder)
+            m_current = nullptr;
+        releasePicture(m_placeholder);
+        m_placeholder = nullptr;
+    };
+    if (!p) {
+        dropPlaceholder();
+        return 0;
+    }
+    m_render.SetPictureCallback(p->callback, p->user);
+    dropPlaceholder();
+    const uint8_t* bmp = p->placeholderBmp;
+    const int32_t size = p->placeholderSize;
+    if (!bmp || size < 54 || bmp[0] != 'B' || bmp[1] != 'M')
+        return 0;
+    auto rd32 = [&](int at) { uint32_t v; std::memcpy(&v, bmp + at, 4); return v; };
+    auto rd16 = [&](int at) { uint16_t v; std::memcpy(&v, bmp + at, 2); return v; };
+    const int32_t width = static_cast<int32_t>(rd32(18));
+    int32_t height = static_cast<int32_t>(rd32(22));
+    const uint32_t offset = rd32(10);
+    if (width <= 0 || height == 0 || rd16(26) == 0 || rd16(28) != 24 || rd32(30) != 0 || width > 16384 ||
+        height > 16384 || height < -16384)
+        return 0;
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
+    const size_t start = offset >= 54 ? offset : 54;
+    if (start + row * static_cast<size_t>(height) > static_cast<size_t>(size))
+        return 0;  // the rows would run past the given bytes
+    __BV_PICTURE_S__* pic = bv_picture_alloc(width, height);
+    if (!pic)
+        return 0;
+    // libyuv's RGB24 is B, G, R in memory, as BMP stores it; a negative height flips.
+    const int rc = libyuv::RGB24ToI420(bmp + start, static_cast<int>(row), pic->dec.yPlane, pic->dec.yStride,
+                                       pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane, pic->dec.uvStride,
+                                       width, topDown ? height : -height);
+    if (rc != 0) {
+        releasePicture(pic);
+        return 0;
+    }
+    pic->head.magic = BV_FRAME_MAGIC;
+    pic->head.type = BV_FRAME_TYPE_I;
+    pic->head.codec = 1;
+    pic->head.video.width = static_cast<uint16_t>(width);
+    pic->head.video.height = static_cast<uint16_t>(height);
+    pic->head.frameRate = 25;
+    pic->dec.flags = 1;
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    m_placeholder = pic;
+    return 0;
+}
+
+int CNetStreamPlay::ClearFrameBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_input.clear();
+    freePicturesLocked();
+    m_queuedBytes = 0;
+    m_cleared = true;
+    return 0;
+}
+
+int CNetStreamPlay::ClearTime()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    m_currentTime = 0;
+    m_renderStats = Stats {};
+    return 0;
+}
+
+int CNetStreamPlay::GetFrameRate()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    return m_renderStats.result.frameRate;
+}
+
+int CNetStreamPlay::GetBitRate()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    return m_renderStats.result.bitRate;
+}
+
+int CNetStreamPlay::GetFrameInfo(BvPlayFrameInfo* info)
+{
+    if (!info)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    *info = m_renderStats.result;
+    return 0;
+}
+
+int CNetStreamPlay::GetNetFrameInfo(BvPlayFrameInfo* info)
+{
+    if (!info)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    *info = BvPlayFrameInfo {};
+    info->frameRate = m_inputStats.result.frameRate;
+    info->bitRate = m_inputStats.result.bitRate;
+    return 0;
+}
+
+void CNetStreamPlay::updateInputStats(const __BV_FRAME_S__* frame)
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    Stats& s = m_inputStats;
+    s.bytes += frame->length + BV_FRAME_HEAD_SIZE;
+    ++s.frames;
+    const unsigned long long now = CSysMMTimerMngr::NowMs();
+    if (s.periodStartMs == 0) {
+        s.periodStartMs = now;
+    } else if (now - s.periodStartMs > 1000) {
+        const unsigned long long elapsed = now - s.periodStartMs;
+        s.result.frameRate = s.frames;
+        s.result.bitRate = static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(s.bytes * 8)) * 1000 /
+                                                static_cast<int64_t>(elapsed));
+        s.frames = 0;
+        s.bytes = 0;
+        s.periodStartMs = now;
+    }
+}
+
+void CNetStreamPlay::updateRenderStats(const __BV_PICTURE_S__* pic)
+{
+    Stats& s = m_renderStats;
+    if (pic->head.frameNo != s.lastFrameNo) {
+        s.lastFrameNo = pic->head.frameNo;
+        s.bytes += pic->head.length + BV_FRAME_HEAD_SIZE;
+        ++s.frames;
+    }
+    if (pic->head.type == BV_FRAME_TYPE_I || pic->head.type == BV_FRAME_TYPE_V) {
+        s.prevKeyType = s.lastKeyType;
+        s.lastKeyType = pic->head.type;
+    }
+    const unsigned long long now = CSysMMTimerMngr::NowMs();
+    if (s.periodStartMs == 0) {
+        s.periodStartMs = now;
+    } else if (now - s.periodStartMs > 1000) {
+        const unsigned long long elapsed = now - s.periodStartMs;
+        s.result.frameRate = s.frames;
+        s.result.bitRate = static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(s.bytes * 8)) * 1000 /
+                                                static_cast<int64_t>(elapsed));
+        s.result.width = pic->head.video.width;
+        s.result.height = pic->head.video.height;
+        s.result.codec = pic->head.codec;
+        s.result.vFrame = (s.lastKeyType == 'V' || s.prevKeyType == 'V') ? 1 : 0;
+        s.frames = 0;
+        s.bytes = 0;
+        s.periodStartMs = now;
+    }
+}
+
+int CNetStreamPlay::CapturePicture(const char* path)
+{
+    if (!path || !*path)
+        return -1;
+    std::vector<uint8_t> rgb;
+    __BV_DEC_FRAME_S__ dec {};
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (!m_current || m_current == m_placeholder)
+            return -1;
+        dec = m_current->dec;
+        rgb.resize(static_cast<size_t>(dec.width) * dec.height * 3);
+        // RAW in libyuv's naming is R, G, B in memory.
+        if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
+                              rgb.data(), dec.width * 3, dec.width, dec.height) != 0)
+            return -1;
+    }
+    _CAPTURE_CALLBACK_PARAM_ param {};
+    param.mode = 3;
+    param.target = const_cast<char*>(path);
+    param.format = -1;
+    return CAppleRender::SaveImageWithoutLock(&dec, param, rgb.data()) ? 0 : -1;
+}
+
+int CNetStreamPlay::CapturePictureBuf(BvCaptureBufCallback cb, void* user, int format)
+{
+    if (!cb)
+        return -1;
+    std::vector<uint8_t> rgb;
+    __BV_DEC_FRAME_S__ dec {};
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (!m_current || m_current == m_placeholder)
+            return -1;
+        dec = m_current->dec;
+        rgb.resize(static_cast<size_t>(dec.width) * dec.height * 3);
+        if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
+                              rgb.data(), dec.width * 3, dec.width, dec.height) != 0)
+            return -1;
+    }
+    _CAPTURE_CALLBACK_PARAM_ param {};
+    param.mode = 1;
+    param.target = reinterpret_cast<void*>(cb);
+    param.user = user;
+    param.format = format;
+    return CAppleRender::SaveImageWithoutLock(&dec, param, rgb.data()) ? 0 : -1;
+}
+
+std::vector<CNetStreamPlay::QueueEntry> CNetStreamPlay::QueueSnapshot()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<QueueEntry> out;
+    for (const auto& q : m_input) {
+        if (!q.data)
+            out.push_back({0, 0, 0, true});
+        else
+            out.push_back({q.head()->type, q.head()->frameNo, q.head()->flags, false});
+    }
+    return out;
+}
+
+int32_t CNetStreamPlay::QueuedBytes()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queuedBytes;
+}

@@ -1,0 +1,182 @@
+#pragma once
+// The stream play instance (kind 2, and the base of the other stream kinds):
+// an input queue of compressed frames, a decode step and a render step on the
+// task pool, pacing by the frames' stamps, and the renderer holder.
+#include "PlayInstance.h"
+#include "VideoDecodeWrapper.h"
+#include "VideoRenderWrapper.h"
+
+#include "Common/SdkEvent.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CNetStreamPlay : public CPlayInstance
+{
+public:
+    CNetStreamPlay();
+    ~CNetStreamPlay() override;
+
+    int SetNetPlayBufNum(int n) override;
+    int GetNetPlayBufNum() override;
+    int SetPlayWnd(void* view) override;
+    int SetPlayWndEx(void* view, const PlayWndExParam* param) override;
+    int StartPlay() override;
+    int StopPlay() override;
+    int InputNetFrame(const __BV_FRAME_S__* frame, int size) override;
+    int SetCushionRange(signed char on, int depthMs) override;
+    int SetCallbackMessage(void* window, unsigned message, void* user) override;
+    int SetCallbackMessageEx(BvPlayMessageCallback cb, void* user) override;
+    int SetCrossDayCallbackMessageEx(BvPlayMessageCallback cb, void* user) override;
+    int SetPlayMode(int mode, int option) override;
+    int GetPlayMode() override;
+    int GetPlayPicSize(int* w, int* h) override;
+    int CapturePicture(const char* path) override;
+    int CapturePictureBuf(BvCaptureBufCallback cb, void* user, int format) override;
+    unsigned long long GetCurPlayedTime() override;
+    int OpenSound() override;
+    int CloseSound() override;
+    int SetPlayVolume(int v) override;
+    int GetPlayVolume() override;
+    int SetMute(bool mute) override;
+    signed char GetMute() override;
+    int GetPlayFileTimeRange(unsigned long long& first, unsigned long long& last) override;
+    int SetOsdString(int index, const __osd_info_t& info) override;
+    int RemoveOsdstring(int index) override;
+    int GetAllOsdstring(__osd_info_t* entries, bool* used) override;
+    int RegisterDrawFun(BvPlayDrawFun fn, void* user, void* window) override;
+    int AdjustViewArea(int l, int r, int t, int b) override;
+    int RenderActualProportion(int mode) override;
+    int GetFrameRate() override;
+    int GetBitRate() override;
+    int ClearFrameBuffer() override;
+    int ClearTime() override;
+    int ClearFlag(int) override { return 0; }
+    int RegisterBeforeRenderCallback(BvPlayBeforeRenderCallback cb, void* user) override;
+    int RegisterSdkwrapperDrawCallback(BvPlayWrapperDrawCallback cb, void* user) override;
+    int UploadPictureFromMemory(const char* png, int length) override;
+    int DeletePicture(int id) override;
+    int SetColor(const bv_color* c) override;
+    int DrawLine(const bv_rect* r, int n) override;
+    int DrawRect(const bv_rect* r, int n) override;
+    int DrawSolidRect(const bv_rect* r, int n, float alpha) override;
+    int DrawHollowCircle(const bv_rect* r, int n) override;
+    int DrawText(const char* text, const bv_rect* r) override;
+    int DrawPicture(int id, const bv_rect* r, float alpha) override;
+    int RegisterPictureCallback(const PictureCallbackParam* p) override;
+    int SetZoomCallback(const BvPlayZoomCallbackParam* p) override;
+    int GetFrameInfo(BvPlayFrameInfo* info) override;
+    int GetNetFrameInfo(BvPlayFrameInfo* info) override;
+    int RegisterManyCallbacks(const ManyCallbacksParam* p) override;
+
+    // Next frame to decode (owned by the caller, free with std::free); true when
+    // the queue-low condition fired.
+    virtual bool GetFrame(__BV_FRAME_S__*& out);
+
+    // What the input queue holds, for diagnostics and tests.
+    struct QueueEntry { char type; uint32_t frameNo; uint8_t flags; bool endMarker; };
+    std::vector<QueueEntry> QueueSnapshot();
+    int32_t QueuedBytes();
+    int64_t droppedMalformed() const { return m_malformed; }
+
+protected:
+    struct FreeDeleter { void operator()(void* p) const { std::free(p); } };
+    using FramePtr = std::unique_ptr<uint8_t, FreeDeleter>;
+    struct QueuedFrame
+    {
+        FramePtr data;  // null: end-of-stream marker
+        const __BV_FRAME_S__* head() const { return reinterpret_cast<const __BV_FRAME_S__*>(data.get()); }
+    };
+    struct Stats
+    {
+        uint32_t lastFrameNo = 0xFFFFFFFFu;
+        int32_t frames = 0;
+        int64_t bytes = 0;
+        unsigned long long periodStartMs = 0;
+        char lastKeyType = 0, prevKeyType = 0;
+        BvPlayFrameInfo result {};
+    };
+
+    static long decodeTask(void* self);
+    static long renderTask(void* self);
+    static int timerFired(void* self);
+
+    void Tidy();
+    void SendMessage(unsigned message);
+    void reportShortage();
+    void DecodeStep();
+    void RenderStep();
+    // With the main mutex held.
+    int TriggerRenderWithoutLock();
+    void scheduleDecodeLocked();
+    void addRenderTaskLocked();
+    void dropOlderHalfLocked();
+    void freePicturesLocked();
+    void updateRenderStats(const __BV_PICTURE_S__* pic);
+    void updateInputStats(const __BV_FRAME_S__* frame);
+    __BV_PICTURE_S__* makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec);
+    void releasePicture(__BV_PICTURE_S__* pic);
+    void buildBlackPicture();
+    uint64_t referenceTime();
+
+    // Settings and state; the main mutex guards the queues and the flags.
+    uint64_t m_maxPictures = 2;
+    uint64_t m_queueLimit = 250;
+    bool m_bRealTime = true;
+    std::atomic<bool> m_started {false};
+    bool m_soundOpen = false;
+    int m_playMode = 1;
+    bool m_keyFramesOnly = false;
+    bool m_keyOnlySeen = false;
+    VideoDecodeWrapper m_decoder;
+    BvCaptureTimeCallback m_captureCallback = nullptr;
+    void* m_captureUser = nullptr;
+    int m_captureFormat = 0;
+
+    std::mutex m_mutex;
+    std::deque<QueuedFrame> m_input;
+    std::deque<__BV_PICTURE_S__*> m_pictures;
+    bool m_decodeScheduled = false, m_renderScheduled = false, m_renderDeferred = false;
+    bool m_firstDecoded = false, m_over200 = false, m_endReached = false, m_cleared = false, m_step = false;
+    int64_t m_nextRenderUs = 0;
+    uint64_t m_lastShownStamp = 0;
+    bool m_lastKeyKind = false;
+    int64_t m_lastFrameNo = 0;
+    bool m_haveLastFrameNo = false;
+    int32_t m_queuedBytes = 0;
+
+    std::mutex m_timeMutex;
+    unsigned long long m_currentTime = 0;
+    Stats m_renderStats;
+    Stats m_inputStats;
+
+    int m_cushionMs = 100;
+
+    std::mutex m_pictureMutex;
+    __BV_PICTURE_S__* m_current = nullptr;
+    __BV_PICTURE_S__* m_placeholder = nullptr;
+    __BV_PICTURE_S__* m_black = nullptr;
+
+    VideoRenderWrapper m_render;
+    int m_volume = 50;
+    bool m_mute = false;
+
+    void* m_legacyWindow = nullptr;
+    unsigned m_legacyMessage = 0;
+    void* m_legacyUser = nullptr;
+    BvPlayMessageCallback m_message = nullptr;
+    void* m_messageUser = nullptr;
+    BvPlayMessageCallback m_crossDay = nullptr;
+    void* m_crossDayUser = nullptr;
+
+    CSdkEvent m_pictureEvent;
+    int m_channel = -1;
+    bool m_reverse = false;
+    bool m_skipBehind = false;
+    std::atomic<int64_t> m_malformed {0};
+    std::atomic<bool> m_renderLost {false};
+};

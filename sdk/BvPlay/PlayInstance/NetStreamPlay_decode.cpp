@@ -1,0 +1,112 @@
+// Decode step of the stream instance: one frame off the queue into one picture.
+#include "NetStreamPlay.h"
+
+#include "BvPlay/PlayLibState.h"
+#include "Common/TaskPool.h"
+
+#include <libyuv.h>
+
+#include <cstdio>
+#include <cstring>
+
+long CNetStreamPlay::decodeTask(void* self)
+{
+    static_cast<CNetStreamPlay*>(self)->DecodeStep();
+    return 0;
+}
+
+void CNetStreamPlay::scheduleDecodeLocked()
+{
+    if (!m_started || m_input.empty() || m_pictures.size() >= m_maxPictures || m_decodeScheduled)
+        return;
+    m_decodeScheduled = true;
+    if (sl_task_add(decodeTask, this) != 0)
+        m_decodeScheduled = false;  // the next input tries again; stop must not wait for it
+}
+
+__BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec)
+{
+    __BV_PICTURE_S__* pic = bv_picture_alloc(dec.width, dec.height);
+    if (!pic)
+        return nullptr;
+    std::memcpy(&pic->head, head, sizeof pic->head);
+    pic->dec.channel = bv_frame_channel(head);
+    int rc;
+    if (dec.vPlane) {
+        rc = libyuv::I420Copy(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
+                              pic->dec.yPlane, pic->dec.yStride, pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane,
+                              pic->dec.uvStride, dec.width, dec.height);
+    } else {
+        rc = libyuv::NV12ToI420(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, pic->dec.yPlane, pic->dec.yStride,
+                                pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane, pic->dec.uvStride, dec.width,
+                                dec.height);
+    }
+    if (rc != 0) {
+        releasePicture(pic);
+        return nullptr;
+    }
+    return pic;
+}
+
+void CNetStreamPlay::DecodeStep()
+{
+    __BV_FRAME_S__* frame = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        GetFrame(frame);
+        if (!frame) {
+            m_decodeScheduled = false;
+            return;
+        }
+    }
+    FramePtr owned(reinterpret_cast<uint8_t*>(frame));
+    {
+        std::lock_guard<std::mutex> t(m_timeMutex);
+        if (m_currentTime == 0)
+            m_currentTime = frame->time;
+    }
+
+    __BV_DEC_FRAME_S__ dec {};
+    dec.channel = bv_frame_channel(frame);
+    const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true);
+
+    __BV_PICTURE_S__* pic = nullptr;
+    if (!(frame->flags & BV_FRAME_FLAG_NO_DISPLAY)) {
+        if (rc == -2) {
+            ++bvplay::s_lack_resource;
+            std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] decode return -2, w:%d, h:%d, ch:%d\n", "null",
+                        m_channel, static_cast<void*>(this), frame->video.width, frame->video.height,
+                        bv_frame_channel(frame));
+            reportShortage();
+        } else if (rc == 0 && bvplay::s_lack_resource == 0) {
+            m_firstDecoded = true;
+            if (m_captureCallback) {
+                // Pictures go to the capture callback instead of the screen.
+                std::vector<uint8_t> rgb(static_cast<size_t>(dec.width) * dec.height * 3);
+                if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
+                                      rgb.data(), dec.width * 3, dec.width, dec.height) == 0)
+                    m_captureCallback(rgb.data(), static_cast<int>(rgb.size()), frame->time, m_captureUser);
+            } else {
+                pic = makePicture(frame, dec);
+                if (!pic) {
+                    ++bvplay::s_lack_resource;
+                    std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] after decode copy new fail, size:%d\n",
+                                "null", m_channel, static_cast<void*>(this), dec.width * dec.height * 3 / 2 + 104);
+                }
+            }
+        }
+    }
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_decodeScheduled = false;
+    if (pic) {
+        if (m_cleared) {
+            releasePicture(pic);
+        } else {
+            m_pictures.push_back(pic);
+            TriggerRenderWithoutLock();
+        }
+    }
+    m_cleared = false;
+    scheduleDecodeLocked();
+}

@@ -1,0 +1,243 @@
+// Input side of the stream instance: the queue of compressed frames and the rules
+// that keep it bounded and decodable.
+#include "NetStreamPlay.h"
+
+#include "BvPlay/PlayLibState.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr int32_t kMaxQueuedBytes = 0xC800000;  // 200 MiB
+
+int32_t recordBytes(const __BV_FRAME_S__* f)
+{
+    return static_cast<int32_t>(f->length + BV_FRAME_HEAD_SIZE);
+}
+
+void formatClock(uint64_t timeUs, char* out, size_t n)
+{
+    const time_t secs = static_cast<time_t>((timeUs + 500000) / 1000000);
+    tm t {};
+    gmtime_r(&secs, &t);
+    std::snprintf(out, n, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+}  // namespace
+
+uint64_t CNetStreamPlay::referenceTime()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_current && m_current != m_placeholder)
+            return m_current->head.time;
+    }
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    return m_currentTime;
+}
+
+int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_playMode == 49)
+            return 0;
+    }
+    if (size < 0 || (size > 0 && size < static_cast<int>(BV_FRAME_HEAD_SIZE))) {
+        ++m_malformed;
+        return 0;
+    }
+    // Control records: a record handed with size 0, or one without payload.
+    if (frame && (size == 0 || frame->length == 0)) {
+        if (frame->frameNo == 0) {
+            if (referenceTime() != 0) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_skipBehind = true;
+            }
+        }
+        return 0;
+    }
+    if (!frame)
+        return 0;  // the end-of-stream marker belongs to synchronised groups
+    // Every length in the head is checked before anything reads the payload.
+    if (bv_frame_check(frame, static_cast<size_t>(size)) != BV_FRAME_OK) {
+        ++m_malformed;
+        return 0;
+    }
+
+    const bool audio = frame->type == BV_FRAME_TYPE_A;
+    if (m_kind == 2 && !audio)
+        updateInputStats(frame);
+
+    bool skip = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        skip = m_skipBehind;
+    }
+    if (skip) {
+        const uint64_t ref = referenceTime();
+        const bool behind = m_reverse ? frame->time > ref : frame->time < ref;
+        if (behind)
+            return 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_skipBehind = false;
+    }
+
+    if (!audio) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (frame->type == BV_FRAME_TYPE_P &&
+            static_cast<int64_t>(frame->frameNo) != m_lastFrameNo + 1)
+            return 0;  // a missing frame: wait for the next key frame
+        m_lastFrameNo = frame->frameNo;
+        m_haveLastFrameNo = true;
+        m_channel = bv_frame_channel(frame);
+    }
+
+    if (bvplay::s_lack_resource != 0) {
+        reportShortage();
+        return 0;
+    }
+
+    // The copy: H.264/H.265 converted to four-byte start codes; 64 zero bytes
+    // after the payload, which the decoder may read.
+    const bool convert = !audio && bv_codec_is_annexb(frame->codec) && !bv_payload_has_4byte_startcode(frame);
+    const size_t capacity = static_cast<size_t>(size) + (convert ? static_cast<size_t>(size) / 3 : 0) + 64;
+    FramePtr copy(static_cast<uint8_t*>(std::malloc(capacity)));
+    if (!copy) {
+        ++bvplay::s_lack_resource;
+        std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] input net frame malloc fail, size:%d, ch:%d\n",
+                    "null", m_channel, static_cast<void*>(this), static_cast<int>(capacity), bv_frame_channel(frame));
+        return -1;
+    }
+    if (convert) {
+        if (convert_to_standard_frame(frame, static_cast<size_t>(size), copy.get(), capacity) < 0) {
+            ++m_malformed;
+            return 0;
+        }
+    } else {
+        std::memcpy(copy.get(), frame, static_cast<size_t>(size));
+        std::memset(copy.get() + size, 0, 64);
+    }
+    const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(copy.get());
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_input.size() >= m_queueLimit || m_queuedBytes > kMaxQueuedBytes)
+        dropOlderHalfLocked();
+    const size_t before = m_input.size();
+    const uint64_t frameTime = head->time;
+    m_queuedBytes += recordBytes(head);
+    m_input.push_back(QueuedFrame {std::move(copy)});
+
+    if (m_render.hasWindow() || m_kind == 6) {
+        if (m_started)
+            scheduleDecodeLocked();
+    } else {
+        std::lock_guard<std::mutex> t(m_timeMutex);
+        m_currentTime = frameTime;
+    }
+    if (before > 200) {
+        m_over200 = true;
+        return -1;
+    }
+    return 0;
+}
+
+void CNetStreamPlay::dropOlderHalfLocked()
+{
+    const size_t countBefore = m_input.size();
+    const int32_t bytesBefore = m_queuedBytes;
+    size_t toRemove = (countBefore + 1) / 2;
+    uint64_t firstTime = 0, lastTime = 0;
+    bool haveFirst = false;
+    FramePtr keptI;
+
+    auto takeHead = [&]() {
+        QueuedFrame q = std::move(m_input.front());
+        m_input.pop_front();
+        if (q.data) {
+            m_queuedBytes -= recordBytes(q.head());
+            if (m_queuedBytes < 0)
+                m_queuedBytes = 0;
+            if (q.head()->type != BV_FRAME_TYPE_A) {
+                if (!haveFirst) {
+                    firstTime = q.head()->time;
+                    haveFirst = true;
+                }
+                lastTime = q.head()->time;
+            }
+        }
+        return q;
+    };
+
+    while (toRemove-- > 0 && !m_input.empty()) {
+        QueuedFrame q = takeHead();
+        if (q.data && q.head()->type == BV_FRAME_TYPE_I)
+            keptI = std::move(q.data);
+    }
+    while (!m_input.empty()) {
+        const QueuedFrame& h = m_input.front();
+        if (h.data && bv_frame_is_key(h.head())) {
+            lastTime = h.head()->time;
+            break;
+        }
+        QueuedFrame q = takeHead();
+        if (q.data && q.head()->type == BV_FRAME_TYPE_I)
+            keptI = std::move(q.data);
+    }
+    if (keptI && !m_input.empty() && m_input.front().data && m_input.front().head()->type == BV_FRAME_TYPE_V) {
+        // The refresh frame needs its 'I' frame: decode it, do not show it.
+        auto* h = reinterpret_cast<__BV_FRAME_S__*>(keptI.get());
+        h->flags |= BV_FRAME_FLAG_NO_DISPLAY;
+        m_queuedBytes += recordBytes(h);
+        m_input.push_front(QueuedFrame {std::move(keptI)});
+    }
+    char t1[16], t2[16];
+    formatClock(firstTime, t1, sizeof t1);
+    formatClock(lastTime, t2, sizeof t2);
+    std::printf("[%s ch:%d this:%p] ===kolvy drop frame channel:%d, time:(%s %s), frame_size(before, current):(%d, %d), "
+                "max:%d, cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
+                "null", m_channel, static_cast<void*>(this), m_channel, t1, t2, static_cast<int>(countBefore),
+                static_cast<int>(m_input.size()), static_cast<int>(m_queueLimit), bytesBefore, m_queuedBytes, 209715200);
+}
+
+bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
+{
+    out = nullptr;
+    while (!m_input.empty() && !out) {
+        QueuedFrame q = std::move(m_input.front());
+        m_input.pop_front();
+        if (!q.data) {
+            m_endReached = true;
+            continue;
+        }
+        m_queuedBytes -= recordBytes(q.head());
+        if (m_queuedBytes < 0)
+            m_queuedBytes = 0;
+        switch (q.head()->type) {
+        case BV_FRAME_TYPE_I:
+        case BV_FRAME_TYPE_V:
+            out = reinterpret_cast<__BV_FRAME_S__*>(q.data.release());
+            break;
+        case BV_FRAME_TYPE_P:
+            if (!m_keyFramesOnly)
+                out = reinterpret_cast<__BV_FRAME_S__*>(q.data.release());
+            break;
+        default:
+            break;  // audio is not played on this path; other types are dropped
+        }
+    }
+    bool low = false;
+    if (m_input.size() <= 99 && m_over200) {
+        if (m_kind == 1)
+            SendMessage(1);
+        m_over200 = false;
+        low = true;
+    }
+    if (m_endReached) {
+        SendMessage(11);
+        m_endReached = false;
+    }
+    return low;
+}

@@ -1,0 +1,185 @@
+// Render step of the stream instance: pacing and drawing of one picture.
+#include "NetStreamPlay.h"
+
+#include "BvPlay/PlayLibState.h"
+#include "Common/TaskPool.h"
+#include "Pacing.h"
+#include "SysMMTimerMngr.h"
+
+#include <cstdio>
+#include <thread>
+
+long CNetStreamPlay::renderTask(void* self)
+{
+    static_cast<CNetStreamPlay*>(self)->RenderStep();
+    return 0;
+}
+
+int CNetStreamPlay::timerFired(void* self)
+{
+    // Runs on the timer thread with the timer's mutex held: only hand over.
+    auto* p = static_cast<CNetStreamPlay*>(self);
+    if (sl_task_add(renderTask, p) != 0) {
+        // The instance's mutex may not be taken here (lock order): mark the step
+        // lost, which stop and the next trigger treat as not scheduled.
+        p->m_renderLost = true;
+    }
+    return 0;
+}
+
+void CNetStreamPlay::addRenderTaskLocked()
+{
+    if (sl_task_add(renderTask, this) != 0)
+        m_renderScheduled = false;
+}
+
+int CNetStreamPlay::TriggerRenderWithoutLock()
+{
+    if (m_renderLost.exchange(false))
+        m_renderScheduled = false;
+    if (m_playMode == 49) {
+        if (!m_renderScheduled) {
+            m_renderScheduled = true;
+            addRenderTaskLocked();
+        }
+        return 0;
+    }
+    if (!m_started || m_renderScheduled)
+        return -1;
+    m_renderScheduled = true;
+    m_renderDeferred = false;
+    if (!m_pictures.empty()) {
+        if (m_bRealTime) {
+            addRenderTaskLocked();
+            return 0;
+        }
+        const __BV_PICTURE_S__* head = m_pictures.front();
+        BvPacingInput in;
+        const unsigned long long nowMs = CSysMMTimerMngr::NowMs();
+        in.nowUs = static_cast<int64_t>(nowMs) * 1000;
+        in.nextRenderUs = m_nextRenderUs;
+        in.lastStamp = m_lastShownStamp;
+        in.lastKey = m_lastKeyKind;
+        in.headStamp = head->head.timestamp;
+        in.headKey = bv_frame_is_key(&head->head);
+        in.reverse = m_reverse;
+        in.mode = m_playMode;
+        in.kind = m_kind;
+        in.cushionMs = m_cushionMs;
+        in.framesQueued = false;
+        for (auto it = m_input.rbegin(); it != m_input.rend(); ++it) {
+            if (it->data && it->head()->type != BV_FRAME_TYPE_A) {
+                in.framesQueued = true;
+                in.newestQueuedStamp = it->head()->timestamp;
+                break;
+            }
+        }
+        const BvPacingDecision d = bvPace(in);
+        m_nextRenderUs = d.nextRenderUs;
+        m_lastShownStamp = d.lastStamp;
+        m_lastKeyKind = d.lastKey;
+        switch (d.action) {
+        case BvPacingDecision::RenderNow:
+            addRenderTaskLocked();
+            break;
+        case BvPacingDecision::RenderAt:
+            CSysMMTimerMngr::Instance()->AddTimer(static_cast<unsigned long long>(d.dueMs), timerFired, this);
+            break;
+        case BvPacingDecision::Defer:
+            m_renderDeferred = true;
+            CSysMMTimerMngr::Instance()->AddTimer(static_cast<unsigned long long>(d.dueMs), timerFired, this);
+            break;
+        }
+        return 0;
+    }
+    bool haveCurrent;
+    {
+        std::lock_guard<std::mutex> p(m_pictureMutex);
+        haveCurrent = m_current != nullptr;
+    }
+    if (haveCurrent) {
+        // Nothing new: the current picture is drawn again so the view stays fresh.
+        m_renderDeferred = true;
+        CSysMMTimerMngr::Instance()->AddTimer(CSysMMTimerMngr::NowMs() + 40, timerFired, this);
+        return 0;
+    }
+    m_renderScheduled = false;
+    return 0;
+}
+
+void CNetStreamPlay::RenderStep()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_playMode != 49 || !m_started)
+                break;
+        }
+        if (m_black) {
+            __BV_PICTURE_S__* black = m_black;
+            m_render.Draw(black, nullptr);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+
+    __BV_PICTURE_S__* taken = nullptr;
+    bool started;
+    int mode;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        started = m_started;
+        mode = m_playMode;
+    }
+    bool haveCurrent;
+    {
+        std::lock_guard<std::mutex> p(m_pictureMutex);
+        haveCurrent = m_current != nullptr;
+    }
+    if (started && mode != 49 && (mode != 3 || !haveCurrent)) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if ((!m_renderDeferred || m_step) && !m_pictures.empty()) {
+                taken = m_pictures.front();
+                m_pictures.pop_front();
+                m_step = false;
+                scheduleDecodeLocked();
+            }
+        }
+        if (taken) {
+            std::lock_guard<std::mutex> p(m_pictureMutex);
+            if (m_current && m_current != m_placeholder)
+                releasePicture(m_current);
+            m_current = taken;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_playMode == 48 && taken)
+            m_playMode = 3;
+    }
+
+    if (started && mode != 49) {
+        // Held while drawing, so a capture or a new placeholder never frees the
+        // picture under the renderer.
+        std::lock_guard<std::mutex> p(m_pictureMutex);
+        __BV_PICTURE_S__* current = m_current;
+        if (current) {
+            if (current != m_placeholder) {
+                std::lock_guard<std::mutex> t(m_timeMutex);
+                if (m_currentTime != 0)
+                    m_currentTime = current->head.time;
+                updateRenderStats(current);
+            }
+            if (m_render.Draw(current, nullptr) == -2) {
+                ++bvplay::s_lack_resource;
+                std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] update fail\n", "null", m_channel,
+                            static_cast<void*>(this));
+            }
+        }
+    }
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_renderScheduled = false;
+    if (m_started)
+        TriggerRenderWithoutLock();
+}

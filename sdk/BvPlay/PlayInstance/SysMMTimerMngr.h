@@ -1,0 +1,47 @@
+#pragma once
+// The play library's one timer: a single task-pool thread calls a function at an
+// absolute wall-clock time in milliseconds. Paced instances wake their render
+// step with it; callbacks run with the manager's mutex held and only add a task.
+#include "Common/SdkEvent.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class CSysMMTimerMngr
+{
+public:
+    typedef int (*Callback)(void*);
+
+    CSysMMTimerMngr();
+    ~CSysMMTimerMngr();
+    CSysMMTimerMngr(const CSysMMTimerMngr&) = delete;
+    CSysMMTimerMngr& operator=(const CSysMMTimerMngr&) = delete;
+
+    int AddTimer(unsigned long long dueMs, Callback callback, void* argument);
+    // Fires every entry of this argument now and removes it.
+    void NotifyStopPlay(void* argument);
+    void StopTimeWorkItem();
+    size_t PendingCount();
+
+    static CSysMMTimerMngr* Instance();
+    static void DestroyInstance();
+    static unsigned long long NowMs();
+
+private:
+    struct Entry
+    {
+        unsigned long long due;
+        Callback callback;
+        void* argument;
+    };
+    static long loopTask(void* self);
+    void Loop();
+
+    bool m_running = false;
+    bool m_loopStarted = false;
+    CSdkEvent m_wakeUp;
+    CSdkEvent m_stopped;
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};

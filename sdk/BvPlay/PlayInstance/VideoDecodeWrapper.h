@@ -1,0 +1,34 @@
+#pragma once
+// The decoder holder of a stream instance: owns the decoder, recreates it when
+// the codec or picture size changes and waits for a key frame after a gap.
+#include "BvPlay/BvPlayTypes.h"
+#include "Common/Decoder/BaseDecoder.h"
+
+#include <memory>
+#include <vector>
+
+class VideoDecodeWrapper
+{
+public:
+    VideoDecodeWrapper();
+    ~VideoDecodeWrapper();
+
+    // 0 picture, -3 no picture yet, -1 refused or failed, -2 decoder could not be made.
+    int DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out, bool normal);
+    void SetHardwareAllowed(bool allowed) { m_hardwareAllowed = allowed; }
+    bool hardwareAllowed() const { return m_hardwareAllowed; }
+    void SetCallbacks(const ManyCallbacksParam& block) { m_callbacks = block; }
+    // Forgets the decoder and waits for a key frame again.
+    void Reset();
+
+private:
+    std::unique_ptr<CBaseDecoder> m_decoder;
+    int m_lastCodec = -1;
+    int m_lastWidth = -1;
+    int m_lastHeight = -1;
+    int64_t m_lastNumber = -1;
+    bool m_gap = true;
+    bool m_hardwareAllowed = true;
+    ManyCallbacksParam m_callbacks {};
+    std::vector<uint8_t> m_callbackPicture;
+};

@@ -1,0 +1,215 @@
+#include "VideoRenderWrapper.h"
+
+#include "BvPlay/Video/AppleRender.h"
+#include "BvPlay/Video/RenderTarget.h"
+
+#include <libyuv.h>
+
+#include <cstring>
+
+VideoRenderWrapper::VideoRenderWrapper() = default;
+VideoRenderWrapper::~VideoRenderWrapper() = default;
+
+int VideoRenderWrapper::SetPlayWnd(void* view)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!view) {
+        m_window = nullptr;  // the old renderer stays
+        return 0;
+    }
+    auto slot = BvPlayLookupRenderView(view);
+    if (!slot)
+        return -1;  // not a view the application registered: never dereferenced
+    m_window = view;
+    m_render = std::make_unique<CAppleRender>(view, std::move(slot), false, nullptr, nullptr);
+    return 0;
+}
+
+void VideoRenderWrapper::SetMessageCallback(BvPlayMessageCallback cb, void* user)
+{
+    m_message = cb;
+    m_messageUser = user;
+}
+
+void VideoRenderWrapper::SetCallbacks(const ManyCallbacksParam& block)
+{
+    m_callbacks = block;
+}
+
+void VideoRenderWrapper::SetPictureCallback(BvPlayPictureCallback cb, void* user)
+{
+    m_pictureCallback = cb;
+    m_pictureUser = user;
+}
+
+size_t VideoRenderWrapper::BuildBmp(const __BV_PICTURE_S__* picture, std::vector<uint8_t>& out)
+{
+    const __BV_DEC_FRAME_S__& d = picture->dec;
+    if (d.width <= 0 || d.height <= 0 || !d.yPlane || !d.uPlane || !d.vPlane)
+        return 0;
+    const size_t w = static_cast<size_t>(d.width), h = static_cast<size_t>(d.height);
+    // Rows of a BMP are padded to whole 32-bit words; readers rely on it.
+    const size_t row = (w * 3 + 3) & ~size_t(3);
+    const size_t image = row * h;
+    const size_t total = 54 + image;
+    if (out.size() < total)
+        out.resize(total);
+    uint8_t* p = out.data();
+    std::memset(p, 0, 54);
+    auto put16 = [&](size_t at, uint32_t v) { p[at] = v & 0xFF; p[at + 1] = (v >> 8) & 0xFF; };
+    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    p[0] = 'B';
+    p[1] = 'M';
+    put32(2, static_cast<uint32_t>(total));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(w));
+    put32(22, static_cast<uint32_t>(-static_cast<int32_t>(h)));  // rows top-down
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, static_cast<uint32_t>(image));
+    // RGB24 in libyuv's naming is B, G, R in memory: the BMP pixel order.
+    if (libyuv::I420ToRGB24(d.yPlane, d.yStride, d.uPlane, d.uvStride, d.vPlane, d.uvStride, p + 54,
+                            static_cast<int>(row), d.width, d.height) != 0)
+        return 0;
+    return total;
+}
+
+int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures)
+{
+    if (!picture)
+        return 0;
+    if (m_callbacks.beforeDisplay) {
+        const int rc = m_callbacks.beforeDisplay(picture, m_callbacks.user, captures);
+        if (rc == 0)
+            return 0;
+        if (rc != 1)
+            return -2;
+    }
+    if (m_pictureCallback) {
+        BvPlayPictureRecord rec {};
+        const size_t n = BuildBmp(picture, m_bmp);
+        if (n > 0) {
+            rec.bmp = m_bmp.data();
+            rec.length = static_cast<int32_t>(n);
+            rec.time = picture->head.time;
+        }
+        m_pictureCallback(&rec, m_pictureUser);
+        return 0;
+    }
+    const bool fishEye = (picture->head.extra & BV_FRAME_EXTRA_FISHEYE) != 0;
+    if (fishEye != m_lastFishEye) {
+        m_lastFishEye = fishEye;
+        if (m_message)
+            m_message(fishEye ? 34 : 35, m_messageUser);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_render || !m_window)
+        return 0;
+    if (!fishEye || m_requestedFishMode == 41) {
+        if (m_appliedFishMode != 41) {
+            m_appliedFishMode = 41;
+            m_render->FishSetMode(41);
+        }
+    } else if (m_appliedFishMode != m_requestedFishMode) {
+        m_appliedFishMode = m_requestedFishMode;
+        m_render->FishSetMode(m_requestedFishMode);
+    }
+    bool handled = false;
+    m_render->Update(picture, handled, captures);
+    return 0;
+}
+
+int VideoRenderWrapper::GetPlayPicSize(int* w, int* h)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_render) {
+        if (w)
+            *w = m_render->pictureWidth();
+        if (h)
+            *h = m_render->pictureHeight();
+    }
+    return 0;
+}
+
+#define BV_WITH_RENDER(expr)                          \
+    do {                                              \
+        std::lock_guard<std::mutex> lock(m_mutex);    \
+        if (m_render)                                 \
+            expr;                                     \
+    } while (0)
+
+int VideoRenderWrapper::SetOsdString(int index, const __osd_info_t& info)
+{
+    BV_WITH_RENDER(m_render->SetOsdString(index, info));
+    return 0;
+}
+
+int VideoRenderWrapper::RemoveOsdstring(int index)
+{
+    BV_WITH_RENDER(m_render->RemoveOsdstring(index));
+    return 0;
+}
+
+int VideoRenderWrapper::GetAllOsdstring(__osd_info_t* entries, bool* used)
+{
+    BV_WITH_RENDER(m_render->GetAllOsdstring(entries, used));
+    return 0;
+}
+
+int VideoRenderWrapper::RegisterDrawFun(BvPlayDrawFun fn, void* user, void* window)
+{
+    BV_WITH_RENDER(m_render->RegisterDrawFun(fn, user, window));
+    return 0;
+}
+
+int VideoRenderWrapper::AdjustViewArea(int l, int r, int t, int b)
+{
+    BV_WITH_RENDER(m_render->AdjustViewArea(l, r, t, b));
+    return 0;
+}
+
+int VideoRenderWrapper::RenderActualProportion(int mode)
+{
+    BV_WITH_RENDER(m_render->RenderActualProportion(mode));
+    return 0;
+}
+
+int VideoRenderWrapper::RegisterBeforeRenderCallback(BvPlayBeforeRenderCallback cb, void* user)
+{
+    BV_WITH_RENDER(m_render->RegisterBeforeRenderCallback(cb, user));
+    return 0;
+}
+
+int VideoRenderWrapper::RegisterSdkwrapperDrawCallback(BvPlayWrapperDrawCallback cb, void* user)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_render)
+        return -1;
+    return m_render->RegisterSdkwrapperDrawCallback(cb, user);
+}
+
+int VideoRenderWrapper::SetZoomCallback(const BvPlayZoomCallbackParam* p)
+{
+    BV_WITH_RENDER(m_render->SetZoomCallback(p));
+    return 0;
+}
+
+int VideoRenderWrapper::FishSetMode(int mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requestedFishMode = mode;
+    if (m_render && m_appliedFishMode != 41) {
+        m_render->FishSetMode(mode);
+        m_appliedFishMode = mode;
+    }
+    return 0;
+}
+
+int VideoRenderWrapper::FishControl(void* request)
+{
+    BV_WITH_RENDER(if (m_appliedFishMode != 41) m_render->FishControl(request));
+    return 0;
+}
+
+#undef BV_WITH_RENDER

@@ -1,0 +1,59 @@
+#pragma once
+// The renderer holder of a stream instance: owns the renderer of the play window,
+// runs the before-display and picture callbacks, follows the pictures' fish-eye
+// flag and forwards the overlay and text calls of the interface.
+#include "BvPlay/Video/BaseRender.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class VideoRenderWrapper
+{
+public:
+    VideoRenderWrapper();
+    ~VideoRenderWrapper();
+
+    // -1 for a view that is not a registered render view.
+    int SetPlayWnd(void* view);
+    bool hasWindow() const { return m_window != nullptr || m_pictureCallback != nullptr; }
+    void SetMessageCallback(BvPlayMessageCallback cb, void* user);
+    // 0 drawn or handled; -2 the before-display callback failed.
+    int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures);
+    void SetCallbacks(const ManyCallbacksParam& block);
+    void SetPictureCallback(BvPlayPictureCallback cb, void* user);
+
+    int GetPlayPicSize(int* w, int* h);
+    int SetOsdString(int index, const __osd_info_t& info);
+    int RemoveOsdstring(int index);
+    int GetAllOsdstring(__osd_info_t* entries, bool* used);
+    int RegisterDrawFun(BvPlayDrawFun fn, void* user, void* window);
+    int AdjustViewArea(int l, int r, int t, int b);
+    int RenderActualProportion(int mode);
+    int RegisterBeforeRenderCallback(BvPlayBeforeRenderCallback cb, void* user);
+    int RegisterSdkwrapperDrawCallback(BvPlayWrapperDrawCallback cb, void* user);
+    int SetZoomCallback(const BvPlayZoomCallbackParam* p);
+    int FishSetMode(int mode);
+    int FishControl(void* request);
+
+    // Direct overlay calls: the renderer without the holder's mutex.
+    CBaseRender* renderer() { return m_render.get(); }
+
+    // The BMP of a picture (54-byte head, bottom-up rows padded to 4 bytes are
+    // written top-down with a negative height). Returns the BMP size or 0.
+    static size_t BuildBmp(const __BV_PICTURE_S__* picture, std::vector<uint8_t>& out);
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<CBaseRender> m_render;
+    void* m_window = nullptr;
+    int m_appliedFishMode = 41;
+    int m_requestedFishMode = 41;
+    BvPlayPictureCallback m_pictureCallback = nullptr;
+    void* m_pictureUser = nullptr;
+    BvPlayMessageCallback m_message = nullptr;
+    void* m_messageUser = nullptr;
+    bool m_lastFishEye = false;
+    std::vector<uint8_t> m_bmp;
+    ManyCallbacksParam m_callbacks {};
+};

@@ -1,0 +1,169 @@
+#include "AppleRender.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+CAppleRender::CAppleRender(void* window, std::shared_ptr<RenderTargetSlot> slot, bool fishEyeView,
+                           BvRenderCaptureCallback capture, void* captureUser)
+    : CBaseRender(window, fishEyeView, capture, captureUser), m_slot(std::move(slot))
+{
+}
+
+CAppleRender::~CAppleRender() = default;
+
+CRenderTarget* CAppleRender::frameTarget() const
+{
+    if (m_frameTarget && std::this_thread::get_id() == m_drawThread)
+        return m_frameTarget;
+    return nullptr;
+}
+
+int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_PICTURE_INFO_*>*)
+{
+    if (!m_slot || !picture)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_slot->mutex);
+    CRenderTarget* target = m_slot->target;
+    if (!target)
+        return -1;  // the view was unregistered
+    const __BV_DEC_FRAME_S__& dec = picture->dec;
+    if (dec.width <= 0 || dec.height <= 0 || !dec.yPlane || !dec.uPlane || !dec.vPlane)
+        return -1;
+    m_picWidth = dec.width;
+    m_picHeight = dec.height;
+    int vw = 0, vh = 0;
+    target->ViewSize(&vw, &vh);
+    if (vw <= 0 || vh <= 0)
+        return 0;  // nothing to draw into yet
+    RECT pic, blt;
+    GetPicRectAndBltRect(pic, blt, RECT {0, 0, vw, vh});
+    if (target->BeginFrame(dec, pic, blt) != 0)
+        return -1;
+    for (int i = 0; i < kOsdCount; ++i) {
+        if (m_osdUsed[i])
+            target->DrawOsdText(m_osd[i]);
+    }
+    if (m_wrapperDraw) {
+        m_frameTarget = target;
+        m_drawThread = std::this_thread::get_id();
+        m_wrapperDraw(nullptr, m_wrapperDrawUser);
+        m_frameTarget = nullptr;
+    }
+    return target->EndFrame();
+}
+
+int CAppleRender::FishSetMode(int mode)
+{
+    // No fish-eye correction here: only the plain picture is accepted.
+    return mode == 41 ? 0 : -1;
+}
+
+int CAppleRender::FishControl(void*)
+{
+    return -1;
+}
+
+int CAppleRender::SetColor(const bv_color* colour)
+{
+    if (!colour)
+        return -1;
+    m_colour = *colour;
+    return 0;
+}
+
+int CAppleRender::DrawLine(const bv_rect* lines, int count)
+{
+    CRenderTarget* t = frameTarget();
+    if (!t || !lines || count <= 0)
+        return -1;
+    return t->DrawLines(lines, count, m_colour);
+}
+
+int CAppleRender::DrawRect(const bv_rect* rects, int count)
+{
+    CRenderTarget* t = frameTarget();
+    if (!t || !rects || count <= 0)
+        return -1;
+    return t->DrawRects(rects, count, m_colour);
+}
+
+int CAppleRender::DrawSolidRect(const bv_rect* rects, int count, float alpha)
+{
+    CRenderTarget* t = frameTarget();
+    if (!t || !rects || count <= 0)
+        return -1;
+    return t->DrawSolidRects(rects, count, m_colour, alpha);
+}
+
+int CAppleRender::DrawHollowCircle(const bv_rect*, int)
+{
+    return -1;
+}
+
+int CAppleRender::DrawText(const char*, const bv_rect*)
+{
+    return -1;
+}
+
+int CAppleRender::UploadPictureFromMemory(const char* png, int length)
+{
+    return CBaseRender::UploadPictureFromMemory(png, length);
+}
+
+int CAppleRender::DeletePicture(int id)
+{
+    return CBaseRender::DeletePicture(id);
+}
+
+int CAppleRender::DrawPicture(int id, const bv_rect* rect, float alpha)
+{
+    if (id < 1 || id >= kPictureCount || !rect)
+        return -1;
+    const __BV_DEC_FRAME_S__* img = m_pictures[id].decoded;
+    if (!img)
+        return -1;
+    CRenderTarget* t = frameTarget();
+    if (!t)
+        return -1;
+    return t->DrawImage(img->yPlane, img->width, img->height, img->yStride, *rect, alpha);
+}
+
+bool CAppleRender::SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
+                                        unsigned char* rgb)
+{
+    if (param.mode < 1 || param.mode > 3)
+        return false;
+    if (!picture || !rgb || picture->width <= 0 || picture->height <= 0)
+        return true;  // nothing to encode; not reported, as with encoding errors
+    const QImage image(rgb, picture->width, picture->height, picture->width * 3, QImage::Format_RGB888);
+    if (param.mode == 3) {
+        if (!param.target)
+            return true;
+        const QString path = QString::fromUtf8(static_cast<const char*>(param.target));
+        const QString lower = path.toLower();
+        const char* format = "PNG";
+        if (param.format == BV_CAPTURE_JPEG || lower.endsWith(".jpg") || lower.endsWith(".jpeg"))
+            format = "JPG";
+        else if (param.format == BV_CAPTURE_BMP || lower.endsWith(".bmp"))
+            format = "BMP";
+        image.save(path, format, format[0] == 'J' ? 90 : -1);
+        return true;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (!param.target)
+        return true;
+    if (param.mode == 1) {
+        auto cb = reinterpret_cast<BvCaptureBufCallback>(param.target);
+        cb(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()), param.format,
+           param.user);
+    } else {
+        auto cb = reinterpret_cast<BvCaptureTimeCallback>(param.target);
+        cb(bytes.data(), bytes.size(), param.time, param.user);
+    }
+    return true;
+}

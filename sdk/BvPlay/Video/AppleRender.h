@@ -1,0 +1,46 @@
+#pragma once
+// The renderer of every stream instance: draws each picture, the on-screen texts
+// and the overlays of the wrapper draw callback into the registered render view
+// that the application gave as the play window, on the render step's thread.
+#include "BaseRender.h"
+#include "RenderTarget.h"
+
+#include <memory>
+#include <thread>
+
+class CAppleRender : public CBaseRender
+{
+public:
+    CAppleRender(void* window, std::shared_ptr<RenderTargetSlot> slot, bool fishEyeView,
+                 BvRenderCaptureCallback capture, void* captureUser);
+    ~CAppleRender() override;
+
+    int Update(__BV_PICTURE_S__* picture, bool& handled, std::vector<_CAPTURE_PICTURE_INFO_*>* captures) override;
+    int FishSetMode(int mode) override;
+    int FishControl(void* request) override;
+    int SetColor(const bv_color* colour) override;
+    int DrawLine(const bv_rect* lines, int count) override;
+    int DrawRect(const bv_rect* rects, int count) override;
+    int DrawSolidRect(const bv_rect* rects, int count, float alpha) override;
+    int DrawHollowCircle(const bv_rect* rects, int count) override;
+    int DrawText(const char* text, const bv_rect* rect) override;
+    int UploadPictureFromMemory(const char* png, int length) override;
+    int DeletePicture(int id) override;
+    int DrawPicture(int id, const bv_rect* rect, float alpha) override;
+    int WindowInZoomStatus() { return 0; }
+
+    // Writes an RGB24 picture (width × 3 bytes per row, rows packed): mode 1 and 2
+    // PNG bytes to the callback, mode 3 a file (JPEG for format 2 or a ".jpg"/".jpeg"
+    // path, BMP for format 1 or a ".bmp" path, PNG otherwise). False for other modes.
+    static bool SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
+                                     unsigned char* rgb);
+
+private:
+    // The view of the frame being drawn, when called on the drawing thread.
+    CRenderTarget* frameTarget() const;
+
+    std::shared_ptr<RenderTargetSlot> m_slot;
+    bv_color m_colour {0.f, 0.f, 0.f};
+    CRenderTarget* m_frameTarget = nullptr;
+    std::thread::id m_drawThread;
+};
