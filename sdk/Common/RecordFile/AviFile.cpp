@@ -541,8 +541,11 @@ avi_file_t *AVI_open_input_file(const char *path, int getIndex)
         return fail(AVI_ERR_NO_MOVI);
     if (!parseHdrl(a, hdrl))
         return fail(AVI_ERR_NO_VIDS);
-    std::snprintf(a->videoTag, sizeof a->videoTag, "%02ddb", a->videoStream % 100);
-    std::snprintf(a->audioTag, sizeof a->audioTag, "%02dwb", a->audioChannels == 0 ? 99 : a->audioStream % 100);
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%02ddb", a->videoStream % 100);
+    std::memcpy(a->videoTag, tag, 4);
+    std::snprintf(tag, sizeof tag, "%02dwb", a->audioChannels == 0 ? 99 : a->audioStream % 100);
+    std::memcpy(a->audioTag, tag, 4);
 
     if (!getIndex) {
         a->pos = a->moviStart;

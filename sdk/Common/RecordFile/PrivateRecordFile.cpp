@@ -108,9 +108,15 @@ int CBvPrivateRecordFile::ReadFileHeadInfo(bool refuseVariant)
 int CBvPrivateRecordFile::ReadFileTailInfo()
 {
     if (std::memcmp(m_fileHead + 12, "Full", 4) == 0) {
-        if (DirectlyReadTailInfo() != 0)
+        if (DirectlyReadTailInfo() == 0 && ReadRefFrameInfo() == 0)
+            return 0;
+        // A complete file whose tail was lost (cut copy, damaged index) still has its frames.
+        m_index.clear();
+        m_u64LastKeyOffset = 0;
+        m_nLastKeyNumber = 0;
+        m_bFirstFrameShown = m_bStartAtSecond = true;
+        if (Seek((long long)m_u64DataStart, SEEK_SET) != 0)
             return -1;
-        return ReadRefFrameInfo();
     }
     return GenerateTailInfo();
 }

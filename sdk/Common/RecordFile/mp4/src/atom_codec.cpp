@@ -169,10 +169,20 @@ bool bv_write_mp4_to_annexb(uint8_t *p, uint32_t size)
     return true;
 }
 
+// The units of a configuration prefix. A prefix of the full 1024 bytes was cut from a longer
+// frame, so its last unit is incomplete and is left out.
+static std::vector<NalUnit> prefixUnits(const uint8_t *prefix, size_t length)
+{
+    std::vector<NalUnit> units = splitAnnexB(prefix, length);
+    if (length >= 1024 && !units.empty())
+        units.pop_back();
+    return units;
+}
+
 std::vector<uint8_t> bv_extra_data_h264(const uint8_t *prefix, size_t length)
 {
     NalUnit sps{nullptr, 0}, pps{nullptr, 0};
-    for (const NalUnit &n : splitAnnexB(prefix, length)) {
+    for (const NalUnit &n : prefixUnits(prefix, length)) {
         const int t = n.data[0] & 0x1F;
         if (t == 7)
             sps = n;
@@ -201,7 +211,7 @@ std::vector<uint8_t> bv_extra_data_h265(const uint8_t *prefix, size_t length)
     std::vector<Array> arrays;
     HevcConfig c;
     int vps = 0, sps = 0, pps = 0;
-    for (const NalUnit &n : splitAnnexB(prefix, length)) {
+    for (const NalUnit &n : prefixUnits(prefix, length)) {
         if (n.size < 2)
             continue;
         const uint8_t t = (n.data[0] >> 1) & 0x3F;
@@ -250,6 +260,19 @@ std::vector<uint8_t> bv_extra_data_h265(const uint8_t *prefix, size_t length)
     }
     if (vps < 1 || vps > 16 || sps < 1 || sps > 32 || pps < 1 || pps > 256)
         return {};
+    // SEI units are kept only while the record stays within its 1024 bytes (an encoder's
+    // informational SEI can be large; decoding does not need it).
+    auto recordSize = [&arrays]() {
+        size_t n = 23;
+        for (const Array &a : arrays) {
+            n += 3;
+            for (const NalUnit &u : a.units)
+                n += 2 + u.size;
+        }
+        return n;
+    };
+    if (recordSize() > 1024)
+        arrays.erase(std::remove_if(arrays.begin(), arrays.end(), [](const Array &a) { return a.type > 34; }), arrays.end());
     std::vector<uint8_t> r;
     r.push_back(1);
     r.push_back(uint8_t((c.profileSpace << 6) | (c.tier << 5) | c.profileIdc));
@@ -455,3 +478,61 @@ void atom_esds::read_bytes(const uint8_t *p, uint32_t len, atom_trak *t)
     t->sampling_index = int(idx);
     t->channel_config = int(cc);
 }
+
+// The parameter sets of an avcC/hvcC record as Annex B, to put in front of key frames of
+// files whose samples do not carry them in band (what other muxers write).
+std::vector<uint8_t> bv_param_sets_from_config(const uint8_t *p, size_t n, bool hevc)
+{
+    std::vector<uint8_t> out;
+    auto unit = [&out](const uint8_t *u, size_t len) {
+        const uint8_t sc[4] = {0, 0, 0, 1};
+        out.insert(out.end(), sc, sc + 4);
+        out.insert(out.end(), u, u + len);
+    };
+    if (!hevc) {
+        if (n < 7)
+            return {};
+        size_t at = 5;
+        int sps = p[at++] & 0x1F;
+        for (int k = 0; k < 2; ++k) {
+            for (int i = 0; i < sps; ++i) {
+                if (at + 2 > n)
+                    return {};
+                const size_t l = (size_t(p[at]) << 8) | p[at + 1];
+                at += 2;
+                if (at + l > n)
+                    return {};
+                unit(p + at, l);
+                at += l;
+            }
+            if (k == 0) {
+                if (at >= n)
+                    break;
+                sps = p[at++];
+            }
+        }
+        return out;
+    }
+    if (n < 23)
+        return {};
+    size_t at = 22;
+    const int arrays = p[at++];
+    for (int a = 0; a < arrays; ++a) {
+        if (at + 3 > n)
+            return out;
+        const int count = (p[at + 1] << 8) | p[at + 2];
+        at += 3;
+        for (int i = 0; i < count; ++i) {
+            if (at + 2 > n)
+                return out;
+            const size_t l = (size_t(p[at]) << 8) | p[at + 1];
+            at += 2;
+            if (at + l > n)
+                return out;
+            unit(p + at, l);
+            at += l;
+        }
+    }
+    return out;
+}
+

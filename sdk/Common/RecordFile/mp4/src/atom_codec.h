@@ -18,6 +18,9 @@ bool bv_write_mp4_to_annexb(uint8_t *sample, uint32_t size);
 std::vector<uint8_t> bv_extra_data_h264(const uint8_t *prefix, size_t length);
 std::vector<uint8_t> bv_extra_data_h265(const uint8_t *prefix, size_t length);
 
+// The parameter sets of an "avcC"/"hvcC" record as Annex B units.
+std::vector<uint8_t> bv_param_sets_from_config(const uint8_t *p, size_t n, bool hevc);
+
 class atom_avcC : public atom_basic
 {
 public:

@@ -257,6 +257,17 @@ void atom_stsd::read(uint32_t payload, atom_trak *t)
                 t->read_width = be16(e + field + 16);
                 t->read_height = be16(e + field + 18);
             }
+            // Parameter sets of the configuration box, for files that do not repeat them in band.
+            for (uint32_t c = 86; c + 8 <= esize;) {
+                const uint32_t cs = be32(e + c);
+                if (cs < 8 || cs > esize - c)
+                    break;
+                if (std::memcmp(e + c + 4, "avcC", 4) == 0 || std::memcmp(e + c + 4, "hvcC", 4) == 0) {
+                    t->config_prefix = bv_param_sets_from_config(e + c + 8, cs - 8, e[c + 4] == 'h');
+                    break;
+                }
+                c += cs;
+            }
         } else if (std::memcmp(ty, "mp4a", 4) == 0 && esize >= 36) {
             t->read_channels = be16(e + 24);
             t->read_sample_bits = be16(e + 26);

@@ -1,0 +1,140 @@
+// MP4 record files: sample times as players see them, G.726 stored as A-law, 'V' frames, and
+// the files the reader refuses.
+#include "RecordFileTestSupport.h"
+
+#include "RecordFile/MP4RecordFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstring>
+
+using namespace rectest;
+
+namespace {
+
+Record withTime(Record r, uint64_t t, char type = 0)
+{
+    for (int i = 0; i < 8; ++i)
+        r[16 + i] = uint8_t(t >> (8 * i));
+    if (type)
+        r[4] = uint8_t(type);
+    return r;
+}
+
+QStringList packetTimes(const std::string &path)
+{
+    QByteArray out;
+    runTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts,dts,duration", "-of", "csv=p=0",
+                        QString::fromStdString(path)},
+            &out);
+    QStringList lines = QString::fromLatin1(out).split('\n', Qt::SkipEmptyParts);
+    return lines;
+}
+
+}  // namespace
+
+// Each sample lasts until the next one starts, so no two samples share a decode time.
+TEST(Mp4RecordFile, SampleTimesFollowTheFrameTimes)
+{
+    const Clip &clip = videoClip("h264");
+    const uint64_t t0 = timeOf(clip.frames[0]);
+    const std::string path = tempDir() + "/times.mp4";
+    // 25 fps, then a jump of 5 s (taken as 40 ms), then back by 2 s (the previous duration).
+    std::vector<Record> in = {withTime(clip.frames[0], t0), withTime(clip.frames[1], t0 + 40000),
+                              withTime(clip.frames[2], t0 + 80000), withTime(clip.frames[3], t0 + 5080000),
+                              withTime(clip.frames[4], t0 + 3080000), withTime(clip.frames[5], t0 + 3120000)};
+    ASSERT_TRUE(writeFile(path, in));
+    EXPECT_EQ((QStringList{"0,0,3600", "3600,3600,3600", "7200,7200,3600", "10800,10800,3600", "14400,14400,3600",
+                           "18000,18000,3600"}),
+              packetTimes(path));
+}
+
+TEST(Mp4RecordFile, G726IsStoredAsALaw)
+{
+    const Clip &clip = videoClip("h264");
+    const uint64_t t0 = timeOf(clip.frames[0]);
+    Record g726(40 + 168, 0x5A);
+    std::memset(g726.data(), 0, 40);
+    std::memcpy(g726.data(), "BvFm", 4);
+    g726[4] = 'A';
+    g726[5] = 36;  // 16 kbit/s
+    g726[12] = 168;
+    for (int i = 0; i < 8; ++i)
+        g726[16 + i] = uint8_t((t0 + 1) >> (8 * i));
+    g726[32] = 0x40;
+    g726[33] = 0x1F;
+    g726[36] = 1;
+    g726[37] = 16;
+    g726[38] = 84;
+    for (int b = 0; b < 2; ++b) {
+        uint8_t *p = g726.data() + 40 + b * 84;
+        p[0] = 0;
+        p[1] = 1;
+        p[2] = 0x28;
+        p[3] = 0;
+    }
+    const std::string path = tempDir() + "/g726.mp4";
+    ASSERT_TRUE(writeFile(path, {clip.frames[0], g726, clip.frames[1]}));
+    CBvMP4RecordFile r;
+    ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
+    const auto frames = readAll(r);
+    ASSERT_EQ(3u, frames.size());
+    ASSERT_EQ('A', typeOf(frames[1]));
+    EXPECT_EQ(1, frames[1][5]);
+    EXPECT_EQ(640u, lengthOf(frames[1]));
+    QByteArray out;
+    runTool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0", QString::fromStdString(path)}, &out);
+    EXPECT_TRUE(out.contains("pcm_alaw")) << out.toStdString();
+}
+
+TEST(Mp4RecordFile, SecondFrameVStartsTheFile)
+{
+    const Clip &clip = videoClip("h264");
+    const uint64_t t0 = timeOf(clip.frames[0]);
+    Record v = withTime(clip.frames[1], t0 + 40000, 'V');
+    v[38] = 1 << 2;  // one frame back to its key frame
+    const std::string path = tempDir() + "/vstart.mp4";
+    ASSERT_TRUE(writeFile(path, {clip.frames[0], v, clip.frames[2]}));
+    CBvMP4RecordFile r;
+    ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
+    unsigned long long first = 0, last = 0;
+    ASSERT_EQ(0, r.GetTimeRange(first, last));
+    EXPECT_EQ(t0 + 40000, first);
+    const auto frames = readAll(r);
+    ASSERT_EQ(3u, frames.size());
+    EXPECT_EQ(1, frames[0][7] & 1);
+    EXPECT_EQ(0, frames[1][7] & 1);
+    // Past the last key frame there is nothing to seek to.
+    EXPECT_EQ(-1, r.SeekByTime(t0 + 60000));
+}
+
+TEST(Mp4RecordFile, ForeignRecordMarkIsRefused)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string path = tempDir() + "/mark.mp4";
+    ASSERT_TRUE(writeFile(path, {clip.frames[0], clip.frames[1]}));
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(20);
+    f.write("IMKH", 4);
+    f.close();
+    CBvMP4RecordFile r;
+    EXPECT_EQ(-5, r.Open(path.c_str(), true, nullptr, true, nullptr));
+}
+
+// A recording cut off before its movie box was written: the reader refuses it (see the
+// report of the record-file work on what is lost).
+TEST(Mp4RecordFile, UnclosedRecordingIsRefusedNotMisread)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string path = tempDir() + "/full.mp4";
+    ASSERT_TRUE(writeFile(path, clip.frames));
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 2));
+    f.close();
+    CBvMP4RecordFile r;
+    EXPECT_NE(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
+}
