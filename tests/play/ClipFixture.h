@@ -12,19 +12,20 @@
 namespace playtest {
 
 inline const std::vector<bvclip::ClipFrame>& clip(const std::string& codec, int w = 320, int h = 240,
-                                                  int fps = 25, int frames = 30)
+                                                  int fps = 25, int frames = 30,
+                                                  const std::string& pattern = "testsrc")
 {
     static QTemporaryDir dir;
     static std::map<std::string, std::vector<bvclip::ClipFrame>> cache;
     const std::string key = codec + "_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
-                            std::to_string(fps) + "_" + std::to_string(frames);
+                            std::to_string(fps) + "_" + std::to_string(frames) + "_" + pattern;
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
     const std::string path = dir.path().toStdString() + "/" + key + ".bin";
     std::string err;
     std::vector<bvclip::ClipFrame> frames_;
-    if (bvclip::makeClip(path, codec, w, h, fps, frames, &err))
+    if (bvclip::makeClip(path, codec, w, h, fps, frames, &err, pattern))
         frames_ = bvclip::readClip(path, &err);
     return cache.emplace(key, std::move(frames_)).first->second;
 }

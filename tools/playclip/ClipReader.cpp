@@ -97,9 +97,9 @@ std::vector<ClipFrame> readClip(const std::string& path, std::string* error)
 }
 
 bool makeClip(const std::string& path, const std::string& codec, int width, int height, int fps,
-              int frames, std::string* error)
+              int frames, std::string* error, const std::string& pattern)
 {
-    const std::string src = "testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) +
+    const std::string src = pattern + "=size=" + std::to_string(width) + "x" + std::to_string(height) +
                             ":rate=" + std::to_string(fps);
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
                                      "-i", src, "-frames:v", std::to_string(frames)};

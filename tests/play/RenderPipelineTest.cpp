@@ -1,0 +1,354 @@
+// End-to-end: frames in, pictures out, read back from offscreen render views.
+#include "BvPlay/BvPlay.h"
+#include "BvRenderView.h"
+#include "BvRenderWidget.h"
+#include "ClipFixture.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+class RenderPipeline : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BvPlayInitPlayLib(4, 0, nullptr); }
+};
+
+bool waitFor(const std::function<bool()>& cond, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void feed(BVPLAY_HANDLE h, const std::vector<bvclip::ClipFrame>& frames, size_t count)
+{
+    for (size_t i = 0; i < count && i < frames.size(); ++i)
+        BvPlayInputNetFrame(h, frames[i].head(), frames[i].size());
+}
+
+// SMPTE bars, top part: grey, yellow, cyan, green, magenta, red, blue.
+struct Expected { const char* name; bool r, g, b; };
+const Expected kBars[] = {{"grey", true, true, true},     {"yellow", true, true, false}, {"cyan", false, true, true},
+                          {"green", false, true, false},  {"magenta", true, false, true}, {"red", true, false, false},
+                          {"blue", false, false, true}};
+
+void expectBars(const QImage& img, int x0, int y0, int w, int h)
+{
+    for (int i = 0; i < 7; ++i) {
+        const int x = x0 + (2 * i + 1) * w / 14;
+        const QColor c = img.pixelColor(x, y0 + h / 4);
+        auto on = [](int v) { return v > 140; };
+        auto off = [](int v) { return v < 60; };
+        const Expected& e = kBars[i];
+        EXPECT_TRUE(e.r ? on(c.red()) : off(c.red())) << e.name << " red " << c.red() << " at " << x;
+        EXPECT_TRUE(e.g ? on(c.green()) : off(c.green())) << e.name << " green " << c.green();
+        EXPECT_TRUE(e.b ? on(c.blue()) : off(c.blue())) << e.name << " blue " << c.blue();
+    }
+}
+
+QByteArray pngOf(const QColor& colour, int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(RenderPipeline, ColourBarsLandWhereTheyShouldForEveryCodec)
+{
+    for (const char* codec : {"h264", "hevc", "mjpeg", "mjpeg422"}) {
+        const auto& frames = playtest::clip(codec, 320, 240, 25, 10, "smptebars");
+        ASSERT_EQ(frames.size(), 10u) << codec;
+        BvRenderView view;
+        view.setViewSize(640, 480);  // scaled up 2x
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+        ASSERT_EQ(BvPlaySetPlayWnd(h, view.playWindow()), 0);
+        ASSERT_EQ(BvPlayStartPlay(h), 0);
+        feed(h, frames, frames.size());
+        ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= 10; })) << codec << " drew " << view.framesDrawn();
+        const QImage img = view.frontImage();
+        ASSERT_EQ(img.size(), QSize(640, 480));
+        SCOPED_TRACE(codec);
+        expectBars(img, 0, 0, 640, 480 * 2 / 3);
+        int w = 0, hh = 0;
+        BvPlayGetPlayPicSize(h, &w, &hh);
+        EXPECT_EQ(w, 320);
+        EXPECT_EQ(hh, 240);
+        BvPlayStopPlay(h);
+        BvPlayDestroyPlayInstance(h);
+    }
+}
+
+TEST_F(RenderPipeline, ProportionModeLettersBoxAndOverlaysAreDrawn)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 10, "smptebars");
+    ASSERT_FALSE(frames.empty());
+    BvRenderView view;
+    view.setViewSize(800, 400);
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+    ASSERT_EQ(BvPlaySetPlayWnd(h, view.playWindow()), 0);
+    BvPlayRenderActualProportion(h, 1);  // own proportion: 533 × 400 centred
+    const QByteArray png = pngOf(QColor(0, 0, 255), 8, 8);
+    const int pictureId = BvPlayUploadPictureFromMemory(h, png.constData(), png.size());
+    ASSERT_GE(pictureId, 1);
+    EXPECT_EQ(BvPlayUploadPictureFromMemory(h, "not a png", 9), pictureId + 1);
+
+    struct Ctx { BVPLAY_HANDLE h; int id; std::atomic<int> calls {0}; std::atomic<int> results {0}; } ctx {h, pictureId};
+    BvPlayRegisterSdkwrapperDrawCallback(
+        h,
+        [](void*, void* user) {
+            auto* c = static_cast<Ctx*>(user);
+            const bv_color green {0.f, 1.f, 0.f};
+            BvPlaySetColor(c->h, &green);
+            const bv_rect solid {0.0f, 0.9f, 0.1f, 1.0f};
+            int r = BvPlayDrawSolidRect(c->h, &solid, 1, 1.0f);
+            const bv_rect pic {0.9f, 0.9f, 1.0f, 1.0f};
+            r |= BvPlayDrawPicture(c->h, c->id, &pic, 1.0f);
+            r |= (BvPlayDrawPicture(c->h, c->id + 1, &pic, 1.0f) == -1 ? 0 : 1);  // undecodable upload
+            c->results |= r;
+            ++c->calls;
+        },
+        &ctx);
+    __osd_info_t osd {};
+    std::strcpy(osd.fontName, "Sans");
+    osd.fontSize = 20;
+    osd.red = 255; osd.green = 0; osd.blue = 0;
+    osd.left = 0; osd.top = 0; osd.right = 800; osd.bottom = 60;
+    std::strcpy(osd.text, "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88 CAM 1");  // block glyphs: solid red pixels
+    EXPECT_EQ(BvPlaySetOsdString(h, 35, &osd), 0);
+    EXPECT_EQ(BvPlaySetOsdString(h, 36, &osd), 0);  // out of range: the holder still answers 0
+
+    ASSERT_EQ(BvPlayStartPlay(h), 0);
+    feed(h, frames, frames.size());
+    ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= 10; }));
+    BvPlayStopPlay(h);
+    const QImage img = view.frontImage();
+    EXPECT_GT(ctx.calls.load(), 0);
+    EXPECT_EQ(ctx.results.load(), 0);
+
+    // Letterbox: black left and right of the 533-pixel picture.
+    EXPECT_EQ(img.pixelColor(60, 200), QColor(0, 0, 0));
+    EXPECT_EQ(img.pixelColor(740, 200), QColor(0, 0, 0));
+    expectBars(img, 133, 0, 534, 400 * 2 / 3);
+    // Solid rectangle bottom left, overlay picture bottom right.
+    EXPECT_EQ(img.pixelColor(40, 390), QColor(0, 255, 0));
+    EXPECT_EQ(img.pixelColor(780, 390), QColor(0, 0, 255));
+    // Some of the text is red.
+    int redPixels = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            redPixels += (c.red() > 200 && c.green() < 60 && c.blue() < 60) ? 1 : 0;
+        }
+    EXPECT_GT(redPixels, 20);
+    BvPlayDestroyPlayInstance(h);
+}
+
+TEST_F(RenderPipeline, NoCallbackAfterStopReturns)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 30);
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    for (int round = 0; round < 5; ++round) {
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+        BvPlaySetPlayWnd(h, view.playWindow());
+        BvPlaySetCushionRange(h, 1, 200);  // paced: timer entries are pending at stop
+        std::atomic<int> calls {0};
+        ManyCallbacksParam cbs {};
+        cbs.user = &calls;
+        cbs.beforeDisplay = [](__BV_PICTURE_S__*, void* u, std::vector<_CAPTURE_PICTURE_INFO_*>*) {
+            ++*static_cast<std::atomic<int>*>(u);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 1;
+        };
+        BvPlayRegisterManyCallbacks(h, &cbs);
+        BvPlayStartPlay(h);
+        feed(h, frames, frames.size());
+        ASSERT_TRUE(waitFor([&] { return calls.load() >= 2; }));
+        EXPECT_EQ(BvPlayStopPlay(h), 0);
+        const int atStop = calls.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(calls.load(), atStop) << "round " << round;
+        // Input while stopped queues but never decodes or draws.
+        feed(h, frames, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(calls.load(), atStop);
+        EXPECT_EQ(BvPlayDestroyPlayInstance(h), 0);
+    }
+}
+
+TEST_F(RenderPipeline, LivePacingShowsEveryPictureAtItsRate)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 25);
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+    BvPlaySetPlayWnd(h, view.playWindow());
+    BvPlaySetCushionRange(h, 1, 200);
+    BvPlayStartPlay(h);
+    QElapsedTimer t;
+    t.start();
+    feed(h, frames, frames.size());  // a burst: one second of video at once
+    ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= 25; }));
+    const qint64 ms = t.elapsed();
+    // Paced, with the cushion speed-up of at most 25 %: not a burst, not slow.
+    EXPECT_GE(ms, 600);
+    EXPECT_LE(ms, 3000);
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+}
+
+TEST_F(RenderPipeline, WidgetShowsTheFinishedPicture)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 5, "smptebars");
+    BvRenderWidget widget;
+    widget.resize(320, 240);
+    widget.show();
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+    ASSERT_EQ(BvPlaySetPlayWnd(h, widget.playWindow()), 0);
+    BvPlayStartPlay(h);
+    feed(h, frames, frames.size());
+    ASSERT_TRUE(waitFor([&] { return widget.view()->framesDrawn() >= 5; }));
+    QCoreApplication::processEvents();
+    const QImage shown = widget.grab().toImage();
+    expectBars(shown, 0, 0, 320, 160);
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+}
+
+TEST_F(RenderPipeline, UnregisteredViewIsRefusedAndDestroyedViewIsNeverDrawn)
+{
+    int notAView = 0;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+    EXPECT_EQ(BvPlaySetPlayWnd(h, &notAView), -1);
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 30);
+    {
+        auto view = std::make_unique<BvRenderView>();
+        view->setViewSize(160, 120);
+        ASSERT_EQ(BvPlaySetPlayWnd(h, view->playWindow()), 0);
+        BvPlayStartPlay(h);
+        feed(h, frames, 10);
+        ASSERT_TRUE(waitFor([&] { return view->framesDrawn() >= 1; }));
+        view.reset();  // unregisters, waiting for a draw in progress
+    }
+    feed(h, frames, frames.size());  // keeps playing into nothing
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(BvPlayStopPlay(h), 0);
+    BvPlayDestroyPlayInstance(h);
+}
+
+TEST_F(RenderPipeline, PictureCallbackGetsPaddedBmpAndCapturesAreRealFiles)
+{
+    // 330 pixels: rows of 990 bytes are padded to 992.
+    const auto& frames = playtest::clip("h264", 330, 240, 25, 5, "smptebars");
+    ASSERT_FALSE(frames.empty());
+    struct Got { std::mutex m; QByteArray bmp; std::atomic<int> n {0}; } got;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+    PictureCallbackParam param {};
+    param.user = &got;
+    param.callback = [](const BvPlayPictureRecord* rec, void* u) {
+        auto* g = static_cast<Got*>(u);
+        std::lock_guard<std::mutex> lock(g->m);
+        g->bmp = QByteArray(reinterpret_cast<const char*>(rec->bmp), rec->length);
+        ++g->n;
+    };
+    BvPlayRegisterPictureCallback(h, &param);
+    BvPlayStartPlay(h);
+    feed(h, frames, frames.size());
+    ASSERT_TRUE(waitFor([&] { return got.n.load() >= 5; }));
+    BvPlayStopPlay(h);
+    QByteArray bmp;
+    {
+        std::lock_guard<std::mutex> lock(got.m);
+        bmp = got.bmp;
+    }
+    ASSERT_EQ(bmp.size(), 54 + 992 * 240);
+    QImage fromBmp;
+    ASSERT_TRUE(fromBmp.loadFromData(bmp, "BMP"));
+    expectBars(fromBmp, 0, 0, 330, 160);
+    BvPlayDestroyPlayInstance(h);
+
+    // Captures of the current picture: JPEG, BMP and PNG files that others can open.
+    BvRenderView view;
+    view.setViewSize(165, 120);
+    BVPLAY_HANDLE c = BvPlayCreatePlayInstance(2);
+    BvPlaySetPlayWnd(c, view.playWindow());
+    EXPECT_EQ(BvPlayCapturePicture(c, "/nonexistent/none.png"), -1);  // no picture yet
+    BvPlayStartPlay(c);
+    feed(c, frames, frames.size());
+    ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= 5; }));
+    QTemporaryDir dir;
+    struct FileCase { const char* name; const char* magic; };
+    const FileCase files[] = {{"snap.jpg", "\xFF\xD8\xFF"}, {"snap.bmp", "BM"}, {"snap.png", "\x89PNG"}};
+    for (const auto& f : files) {
+        const QString path = dir.filePath(f.name);
+        ASSERT_EQ(BvPlayCapturePicture(c, path.toUtf8().constData()), 0) << f.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.name;
+        EXPECT_TRUE(file.readAll().startsWith(f.magic)) << f.name;
+        QImage img(path);
+        ASSERT_EQ(img.size(), QSize(330, 240)) << f.name;
+        expectBars(img, 0, 0, 330, 160);
+    }
+    BvPlayStopPlay(c);
+    BvPlayDestroyPlayInstance(c);
+}
+
+TEST_F(RenderPipeline, InterfaceHandlesAndKinds)
+{
+    EXPECT_EQ(BvPlayCreatePlayInstance(5), nullptr);
+    EXPECT_EQ(BvPlayCreatePlayInstance(8), nullptr);
+    std::vector<BVPLAY_HANDLE> made;
+    for (int kind : {0, 1, 2, 3, 4, 6, 7}) {
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(kind);
+        EXPECT_NE(h, nullptr) << kind;
+        for (BVPLAY_HANDLE other : made)
+            EXPECT_NE(h, other);
+        made.push_back(h);
+    }
+    EXPECT_EQ(BvPlayOpenPlayFile(made[2], "x.264"), -1);  // stream kind: the default
+    for (BVPLAY_HANDLE h : made)
+        EXPECT_EQ(BvPlayDestroyPlayInstance(h), 0);
+
+    int bogus = 0;
+    for (BVPLAY_HANDLE h : {static_cast<BVPLAY_HANDLE>(nullptr), static_cast<BVPLAY_HANDLE>(&bogus), made[0]}) {
+        EXPECT_EQ(BvPlayStartPlay(h), -1);
+        EXPECT_EQ(BvPlayStopPlay(h), -1);
+        EXPECT_EQ(BvPlayInputNetFrame(h, nullptr, 0), -1);
+        EXPECT_EQ(BvPlaySetPlayWnd(h, nullptr), -1);
+        EXPECT_EQ(BvPlayGetNetPlayBufNum(h), -1);
+        EXPECT_EQ(BvPlayGetCurPlayedTime(h), 0u);
+        EXPECT_EQ(BvPlayGetKeyFrameCount(h), 0);
+        EXPECT_EQ(BvPlayWindowInZoomStatus(h), 0);
+        EXPECT_EQ(BvPlayGetMute_s(h), 0);
+    }
+    EXPECT_EQ(BvPlayDestroyPlayInstance(nullptr), 0);
+    char version[32];
+    EXPECT_EQ(BvPlayGetSDKVesion(version), 0);
+    EXPECT_STREQ(version, "1.UV_VERSION_MINOR.2.48");
+    EXPECT_EQ(BvPlayGetSDKVesion(nullptr), -1);
+}

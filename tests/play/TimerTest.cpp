@@ -1,0 +1,80 @@
+#include "BvPlay/PlayInstance/SysMMTimerMngr.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Log
+{
+    std::mutex m;
+    std::vector<int> order;
+    CSdkEvent done;
+    size_t expected = 0;
+    Log() { done.Init(true, false); }
+};
+
+struct Tag
+{
+    Log* log;
+    int id;
+};
+
+int record(void* p)
+{
+    auto* t = static_cast<Tag*>(p);
+    std::lock_guard<std::mutex> lock(t->log->m);
+    t->log->order.push_back(t->id);
+    if (t->log->order.size() == t->log->expected)
+        t->log->done.Set();
+    return 0;
+}
+
+}  // namespace
+
+TEST(TimerManager, OrderPastEntriesAndSameDueTime)
+{
+    CSysMMTimerMngr timer;
+    Log log;
+    log.expected = 4;
+    Tag a {&log, 1}, b {&log, 2}, c {&log, 3}, past {&log, 0};
+    const auto now = CSysMMTimerMngr::NowMs();
+    timer.AddTimer(now + 60, record, &a);
+    timer.AddTimer(now + 60, record, &b);  // same due time: after a
+    timer.AddTimer(now + 61, record, &c);  // 1 ms later: same pass
+    timer.AddTimer(now - 1000, record, &past);
+    ASSERT_TRUE(log.done.Wait(5000));
+    EXPECT_EQ(log.order, (std::vector<int> {0, 1, 2, 3}));
+}
+
+TEST(TimerManager, NotifyStopPlayFiresOnlyThatOwnersEntries)
+{
+    CSysMMTimerMngr timer;
+    Log log;
+    log.expected = 100;
+    Tag x1 {&log, 1}, x2 {&log, 2}, y {&log, 9};
+    const auto later = CSysMMTimerMngr::NowMs() + 100000;
+    // The argument identifies the owner: entries of x1 and x2 share it.
+    timer.AddTimer(later, record, &x1);
+    timer.AddTimer(later, record, &y);
+    timer.AddTimer(later + 1, [](void* p) { return record(p); }, &x1);
+    timer.NotifyStopPlay(&x1);
+    {
+        std::lock_guard<std::mutex> lock(log.m);
+        EXPECT_EQ(log.order, (std::vector<int> {1, 1}));
+    }
+    EXPECT_EQ(timer.PendingCount(), 1u);
+    (void)x2;
+    // Destroying with a pending entry returns and never calls it.
+}
+
+TEST(TimerManager, SingletonDestroyTwiceIsHarmless)
+{
+    ASSERT_NE(CSysMMTimerMngr::Instance(), nullptr);
+    CSysMMTimerMngr::DestroyInstance();
+    CSysMMTimerMngr::DestroyInstance();
+    ASSERT_NE(CSysMMTimerMngr::Instance(), nullptr);
+}
