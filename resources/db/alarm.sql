@@ -1,7 +1,9 @@
 -- Template of the "Alarm" database: alarm configuration and the log tables.
 CREATE TABLE TSystemLog (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
-  Time INTEGER,
-  Type INTEGER,
-  Content TEXT
+  UserID INTEGER,
+  HappenTime TEXT,
+  LogType INTEGER,
+  Content TEXT,
+  Comment TEXT
 );

@@ -1,4 +1,5 @@
--- Template of the encrypted "base" database: devices, users, groups, channels, views.
+-- Template of the encrypted "base" database: devices, users, groups, channels, rights, views.
+-- Keys reach only where no delete order of the program would trip over them.
 CREATE TABLE TGroup (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   Name TEXT,
@@ -6,5 +7,105 @@ CREATE TABLE TGroup (
   GroupType INTEGER DEFAULT 0,
   Path TEXT
 );
-INSERT INTO TGroup (ID, Name, parentID, GroupType, Path) VALUES (1, 'root', 0, 0, '1');
-INSERT INTO TGroup (ID, Name, parentID, GroupType, Path) VALUES (2, 'customgroup', 0, 2, '2');
+INSERT INTO TGroup (ID, Name, parentID, GroupType, Path) VALUES (1, 'root', 0, 0, '/1/');
+INSERT INTO TGroup (ID, Name, parentID, GroupType, Path) VALUES (2, 'customgroup', 0, 2, '/2/');
+
+CREATE TABLE TDevice (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Address TEXT,
+  DeviceID TEXT,
+  IDType INTEGER DEFAULT 0,
+  Port INTEGER DEFAULT 0,
+  User TEXT,
+  Password TEXT,
+  ChannelNum INTEGER DEFAULT 0,
+  Name TEXT,
+  IsVirtualDevice BOOLEAN DEFAULT 0,
+  FactoryType INTEGER DEFAULT 0,
+  encode BOOLEAN DEFAULT 1,
+  AgreementType TEXT,
+  EquipmentType TEXT,
+  LoginType INTEGER DEFAULT 0,
+  P2PID TEXT,
+  GroupID INTEGER DEFAULT 0,
+  SupportFaceOP BOOLEAN DEFAULT 0,
+  AnalogNum INTEGER DEFAULT 0,
+  WebPort INTEGER DEFAULT 80,
+  MediaPort INTEGER DEFAULT 9000,
+  EnableHttpCheck BOLB DEFAULT 1,
+  DevType INTEGER DEFAULT 0
+);
+
+CREATE TABLE TGroupChannel (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT,
+  GroupID INTEGER DEFAULT 0,
+  DeviceID INTEGER DEFAULT 0,
+  NO INTEGER DEFAULT 0,
+  StreamType INTEGER DEFAULT 0,
+  Reserve2 INTEGER DEFAULT 0,
+  HasRecord BOLB DEFAULT 0
+);
+
+CREATE TABLE TUser (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT NOT NULL,
+  Password TEXT,
+  Type INTEGER DEFAULT 1,
+  LoginTimes INTEGER DEFAULT 0,
+  LastLoginTime TEXT DEFAULT '',
+  DeviceOP INTEGER DEFAULT 1,
+  GroupOP INTEGER DEFAULT 1,
+  LogOP INTEGER DEFAULT 1,
+  EmapOP INTEGER DEFAULT 1,
+  LocalRecScheOP INTEGER DEFAULT 1,
+  AlarmConfig INTEGER DEFAULT 1,
+  GetReportOP INTEGER DEFAULT 1,
+  AutoLogin INTEGER DEFAULT 0,
+  RememberPwd INTEGER DEFAULT 0,
+  PwdLength INTEGER DEFAULT 0,
+  LastLoginPwd TEXT DEFAULT '',
+  VehicleOP INTEGER DEFAULT 1,
+  FaceOP INTEGER DEFAULT 1,
+  AISearchOP INTEGER DEFAULT 1,
+  DataAnalyzeOP INTEGER DEFAULT 1,
+  TopologyOP INTEGER DEFAULT 1,
+  AttendanceOP INTEGER DEFAULT 1,
+  AISceneOP INTEGER DEFAULT 1,
+  AIConfigOP INTEGER DEFAULT 1
+);
+
+CREATE TABLE TChannelRight (
+  UserID INTEGER REFERENCES TUser(ID) ON DELETE CASCADE,
+  GroupChannelID INTEGER REFERENCES TGroupChannel(ID) ON DELETE CASCADE,
+  LiveView INTEGER DEFAULT 1,
+  PTZControl INTEGER DEFAULT 1,
+  Capture INTEGER DEFAULT 1,
+  Record INTEGER DEFAULT 1,
+  Playback INTEGER DEFAULT 1,
+  DownloadRecord INTEGER DEFAULT 1,
+  RemoteRecord INTEGER DEFAULT 1,
+  LocalPlayBack INTEGER DEFAULT 1
+);
+
+CREATE TABLE TView (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT,
+  ScreenIndex INTEGER DEFAULT 0,
+  Time INTEGER DEFAULT 0,
+  CruisePlanID INTEGER DEFAULT -1
+);
+
+CREATE TABLE TViewChannel (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  ChID INTEGER,
+  VideoIndex INTEGER,
+  ViewChStream INTEGER DEFAULT 0,
+  ViewID INTEGER REFERENCES TView(ID) ON DELETE CASCADE
+);
+
+CREATE TABLE TCruisePlan (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT,
+  bDefault INTEGER DEFAULT 0
+);

@@ -1,6 +1,6 @@
 -- Template of the "Local" database: local record schedules, strategies and the day index.
-CREATE TABLE TRecordSchedule (
-  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+CREATE TABLE TAlarmAndManualSchedule (
   ChannelID INTEGER,
-  Schedule TEXT
+  IsChecked INTEGER DEFAULT 0,
+  IsStart INTEGER DEFAULT 0
 );

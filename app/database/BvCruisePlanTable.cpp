@@ -1,0 +1,84 @@
+#include "database/BvCruisePlanTable.h"
+
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDbJobs.h"
+#include "database/records/BvCruisePlan.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+DataBaseWrap *planDb()
+{
+    return DataBaseWrap::getSqlDB(QStringLiteral("base"));
+}
+
+}  // namespace
+
+BvCruisePlanTable::BvCruisePlanTable(QObject *parent) : QObject(parent) {}
+
+bool BvCruisePlanTable::addCruisePlan(BvCruisePlan &plan)
+{
+    planDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        if (bvDbJobs::execPrepared(q, QStringLiteral("INSERT INTO TCruisePlan (Name, bDefault) VALUES (:Name, :bDefault)"),
+                                   {{":Name", plan.Name}, {":bDefault", plan.bDefault ? 1 : 0}}))
+            plan.ID = q.lastInsertId().toLongLong();
+    });
+    return plan.ID > 0;
+}
+
+bool BvCruisePlanTable::modCruisePlan(BvCruisePlan &plan)
+{
+    bool ok = false;
+    planDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        ok = bvDbJobs::execPrepared(q, QStringLiteral("UPDATE TCruisePlan SET Name = :Name WHERE ID = :ID"),
+                                    {{":Name", plan.Name}, {":ID", plan.ID}});
+    });
+    return ok;
+}
+
+void BvCruisePlanTable::delCruisePlan(qint64 id)
+{
+    planDb()->postSqlexec([id](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TCruisePlan WHERE ID = :ID"), {{":ID", id}});
+    });
+}
+
+void BvCruisePlanTable::getCruisePlans(QList<BvCruisePlan *> &plans)
+{
+    struct Row
+    {
+        qint64 id;
+        QString name;
+        bool def;
+    };
+    QVector<Row> rows;
+    planDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.setForwardOnly(true);
+        if (!bvDbJobs::execPrepared(q, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID"), {}))
+            return;
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong() != 0});
+    });
+    for (const Row &r : rows) {
+        auto *p = new BvCruisePlan(nullptr);
+        p->ID = r.id;
+        p->Name = r.name;
+        p->bDefault = r.def;
+        plans.append(p);
+    }
+}

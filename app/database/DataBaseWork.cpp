@@ -1,0 +1,140 @@
+#include "database/DataBaseWork.h"
+
+#include "database/bvDataBase.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QThread>
+#include <QTimer>
+
+DataBaseWork::DataBaseWork(QObject *parent) : QObject(parent) {}
+
+DataBaseWork::~DataBaseWork()
+{
+    m_prepared.clear();
+    m_db.reset();
+    qDebug() << "db thread end 11";
+}
+
+void DataBaseWork::setCredentials(const QString &user, const QString &password)
+{
+    m_user = user;
+    m_password = password;
+}
+
+void DataBaseWork::createTime()
+{
+    // The timer is made here, on the database thread, so that it always fires there.
+    m_timer = new QTimer(this);
+    m_timer->setInterval(m_flushMs.load());
+    connect(m_timer, &QTimer::timeout, this, &DataBaseWork::timeout);
+
+    m_db = std::make_unique<bvDataBase>();
+    m_db->setDB(m_user, m_password);
+    m_db->initDB(m_conName, m_path, m_newFile);
+    // The credentials are not needed any more on this side.
+    m_password.fill(QLatin1Char(' '));
+    m_password.clear();
+}
+
+void DataBaseWork::postSqlslot(sqlCallback cb)
+{
+    if (cb)
+        cb(m_db.get());
+}
+
+void DataBaseWork::sendSqlslot(sqlCallback cb)
+{
+    if (cb) {
+        cb(m_db.get());
+        return;
+    }
+    if (m_timer && m_timer->isActive()) {
+        m_timer->stop();
+        timeout();
+    } else {
+        // Statements queued from another thread whose arming call has not run yet.
+        timeout();
+    }
+    qDebug() << "db thread end 00";
+}
+
+void DataBaseWork::msgSqlslot(bvSqlStatement statement)
+{
+    {
+        QMutexLocker lock(&m_batchMutex);
+        m_batch.append(std::move(statement));
+    }
+    armTimer();
+}
+
+void DataBaseWork::msgSqlListslot(const QVector<bvSqlStatement> &list)
+{
+    if (list.isEmpty())
+        return;
+    {
+        QMutexLocker lock(&m_batchMutex);
+        for (const bvSqlStatement &s : list)
+            m_batch.append(s);
+    }
+    if (QThread::currentThread() == thread())
+        armTimer();
+    else
+        QMetaObject::invokeMethod(this, "armTimer", Qt::QueuedConnection);
+}
+
+void DataBaseWork::armTimer()
+{
+    if (!m_timer)
+        return;  // createTime arms nothing; the first flush comes with the next statement
+    if (m_timer->interval() != m_flushMs.load())
+        m_timer->setInterval(m_flushMs.load());
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void DataBaseWork::timeout()
+{
+    QList<bvSqlStatement> batch;
+    {
+        QMutexLocker lock(&m_batchMutex);
+        if (m_batch.isEmpty())
+            return;
+        batch.swap(m_batch);
+    }
+    writeBatch(batch);
+}
+
+void DataBaseWork::writeBatch(const QList<bvSqlStatement> &batch)
+{
+    if (!m_db || !m_db->isOpen()) {
+        for (const bvSqlStatement &s : batch)
+            qDebug() << "sql errno:" << "no open database" << "sql :" << s.sql;
+        return;
+    }
+    const bool began = m_db->beginTransaction();
+    for (const bvSqlStatement &s : batch) {
+        auto it = m_prepared.find(s.sql);
+        if (it == m_prepared.end()) {
+            QSqlQuery q(*m_db->getDB());
+            if (!q.prepare(s.sql)) {
+                qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
+                continue;
+            }
+            // Texts are few (one per log kind); a caller that builds texts freely must not
+            // make the cache grow without bound.
+            if (m_prepared.size() >= 64)
+                m_prepared.clear();
+            it = m_prepared.insert(s.sql, q);
+        }
+        QSqlQuery &q = it.value();
+        for (const auto &v : s.values)
+            q.bindValue(v.first, v.second);
+        if (!q.exec())
+            qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
+    }
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
+        it.value().finish();
+    if (began)
+        m_db->commitTransaction();
+}

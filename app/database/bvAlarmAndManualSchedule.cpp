@@ -1,0 +1,81 @@
+#include "database/bvAlarmAndManualSchedule.h"
+
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDbJobs.h"
+#include "database/records/BvLocalRecordPlan.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+DataBaseWrap *localDb()
+{
+    return DataBaseWrap::getSqlDB(QStringLiteral("Local"));
+}
+
+}  // namespace
+
+bvAlarmAndManualSchedule::bvAlarmAndManualSchedule(QObject *parent) : QObject(parent) {}
+
+void bvAlarmAndManualSchedule::AddAlarmAndManualSchedule(BvLocalRecordPlan *plan)
+{
+    if (!plan)
+        return;
+    const quint64 ch = plan->ChannelID;
+    const bool checked = plan->IsChecked, start = plan->IsStart;
+    localDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        bvDbJobs::execPrepared(q,
+                               QStringLiteral("INSERT INTO TAlarmAndManualSchedule (ChannelID, IsChecked, IsStart) "
+                                              "VALUES (:ChannelID, :IsChecked, :IsStart)"),
+                               {{":ChannelID", QVariant(qulonglong(ch))}, {":IsChecked", checked}, {":IsStart", start}});
+    });
+}
+
+void bvAlarmAndManualSchedule::modifyAlarmAndManualSchedule(BvLocalRecordPlan *plan)
+{
+    if (!plan)
+        return;
+    const quint64 ch = plan->ChannelID;
+    const bool checked = plan->IsChecked, start = plan->IsStart;
+    localDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        bvDbJobs::execPrepared(q,
+                               QStringLiteral("UPDATE TAlarmAndManualSchedule SET IsChecked = :IsChecked, "
+                                              "IsStart = :IsStart WHERE ChannelID = :ChannelID"),
+                               {{":IsChecked", checked}, {":IsStart", start}, {":ChannelID", QVariant(qulonglong(ch))}});
+    });
+}
+
+void bvAlarmAndManualSchedule::GetAlarmAndManualSchedule(QList<BvLocalRecordPlan *> &list)
+{
+    struct Row
+    {
+        quint64 ch;
+        bool checked, start;
+    };
+    QVector<Row> rows;
+    localDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        if (!db->execSql(QStringLiteral("SELECT ChannelID, IsChecked, IsStart FROM TAlarmAndManualSchedule")))
+            return;
+        QSqlQuery *q = db->getQuery();
+        while (q->next())
+            rows.append({q->value(0).toULongLong(), q->value(1).toLongLong() != 0, q->value(2).toLongLong() != 0});
+        q->finish();
+    });
+    for (const Row &r : rows) {
+        auto *p = new BvLocalRecordPlan(nullptr);
+        p->ChannelID = r.ch;
+        p->IsChecked = r.checked;
+        p->IsStart = r.start;
+        list.append(p);
+    }
+}

@@ -1,0 +1,110 @@
+#include "database/bvDataBase.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <exception>
+
+bvDataBase::~bvDataBase()
+{
+    m_query.reset();
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    if (!m_name.isEmpty())
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void bvDataBase::setDB(const QString &user, const QString &password)
+{
+    m_user = user;
+    m_password = password;
+}
+
+bool bvDataBase::initDB(const QString &conName, const QString &path, bool newFile)
+{
+    m_name = conName;
+    if (conName == QLatin1String("base")) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("SQLITECIPHER"), conName);
+        m_db.setDatabaseName(path);
+        m_db.setUserName(m_user);
+        m_db.setPassword(m_password);
+        if (newFile)
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_CREATE_KEY;QSQLITE_USE_CIPHER=sqlcipher"));
+    } else {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conName);
+        m_db.setDatabaseName(path);
+    }
+    if (!m_db.open()) {
+        m_openError = m_db.lastError().text();
+        qDebug() << "db open failed:" << m_openError << "db name :" << conName;
+        return false;
+    }
+    m_query = std::make_unique<QSqlQuery>(m_db);
+    m_open = true;
+    m_openError.clear();
+    if (!m_query->exec(QStringLiteral("PRAGMA foreign_keys = ON"))) {
+        qDebug() << "db foreign_keys failed:" << m_db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void bvDataBase::logSqlError(const QSqlQuery &query)
+{
+    qDebug() << "sql errno:" << query.lastError().text();
+}
+
+bool bvDataBase::execSql(const QString &sql)
+{
+    if (!m_query) {
+        qDebug() << "sql errno:" << "no open database" << "sql :" << sql;
+        return false;
+    }
+    try {
+        if (!m_query->exec(sql)) {
+            qDebug() << "sql errno:" << m_query->lastError().text() << "sql :" << sql;
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        qDebug() << "sql crash errno" << e.what() << "sql :" << sql;
+    } catch (...) {
+        qDebug() << "sql crash errno" << "sql :" << sql;
+    }
+    return false;
+}
+
+bool bvDataBase::beginTransaction()
+{
+    if (!m_query) {
+        qDebug() << "no open database";
+        return false;
+    }
+    if (!m_query->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        qDebug() << m_query->lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool bvDataBase::commitTransaction()
+{
+    if (!m_query)
+        return false;
+    if (!m_query->exec(QStringLiteral("COMMIT"))) {
+        qDebug() << m_query->lastError().text();
+        // A failed COMMIT leaves the transaction open; roll it back so that the connection
+        // is usable again (the next BEGIN IMMEDIATE would fail otherwise).
+        rollbackTransaction();
+        return false;
+    }
+    return true;
+}
+
+void bvDataBase::rollbackTransaction()
+{
+    if (m_query && m_db.isOpen())
+        m_query->exec(QStringLiteral("ROLLBACK"));
+}

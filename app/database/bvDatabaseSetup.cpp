@@ -1,0 +1,168 @@
+#include "database/bvDatabaseSetup.h"
+
+#include "database/BvEquipmentTable.h"
+#include "database/BvUserTable.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDatabaseKey.h"
+#include "database/bvgroupTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_flushMs{5000};
+
+bool isPlainSqlite(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Copies the template into place through a temporary file, so that a crash never leaves half
+// a database under the live name. An existing file is never touched.
+bool fromTemplate(const QString &templ, const QString &target, bool *created, QString *error)
+{
+    *created = false;
+    if (QFileInfo::exists(target))
+        return true;
+    const QString tmp = target + QStringLiteral(".new");
+    QFile::remove(tmp);
+    if (!QFile::copy(templ, tmp)) {
+        if (error)
+            *error = QStringLiteral("The database template %1 cannot be copied.").arg(templ);
+        return false;
+    }
+    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::rename(tmp, target)) {
+        QFile::remove(tmp);
+        if (error)
+            *error = QStringLiteral("The database %1 cannot be created.").arg(target);
+        return false;
+    }
+    *created = true;
+    return true;
+}
+
+bool waitOpen(DataBaseWrap *wrap, QString *error)
+{
+    bool open = false;
+    QString why;
+    wrap->sendSqlexec([&](bvDataBase *db) {
+        open = db && db->isOpen();
+        if (db && !open)
+            why = db->openError();
+    });
+    if (!open && error)
+        *error = why.isEmpty() ? QStringLiteral("The database cannot be opened.") : why;
+    return open;
+}
+
+bool startPlain(const bvDatabasePaths &paths, const QString &name, const QString &file, QString *error)
+{
+    const QString target = paths.databaseFolder() + QLatin1Char('/') + file;
+    bool created = false;
+    if (!fromTemplate(paths.runFolder + QLatin1Char('/') + file, target, &created, error))
+        return false;
+    DataBaseWrap *w = DataBaseWrap::getSqlDB(name);
+    w->setFlushInterval(g_flushMs.load());
+    w->setDBpath(target);
+    if (!waitOpen(w, error)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(file, *error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString bvDatabasePaths::databaseFolder() const
+{
+    return dbFolder.isEmpty() ? runFolder + QStringLiteral("/sqldatabase") : dbFolder;
+}
+
+QString bvDatabasePaths::keyFile() const
+{
+    return dataFolder + QStringLiteral("/config/dbkey");
+}
+
+void bvDatabaseSetup::setFlushInterval(int ms)
+{
+    if (ms > 0)
+        g_flushMs = ms;
+}
+
+bool bvDatabaseSetup::openMain(const bvDatabasePaths &paths, QString *error)
+{
+    QCoreApplication::addLibraryPath(paths.runFolder + QStringLiteral("/plugins"));
+    QDir().mkpath(paths.databaseFolder());
+
+    const QString basePath = paths.databaseFolder() + QStringLiteral("/base.db");
+    const bool existed = QFileInfo::exists(basePath);
+    bvDatabaseKey key;
+    if (QFileInfo::exists(paths.keyFile())) {
+        if (!bvDatabaseKey::load(paths.keyFile(), &key, error))
+            return false;
+    } else if (existed && !isPlainSqlite(basePath)) {
+        // A new key could never open this file; keep both as they are.
+        if (error)
+            *error = QStringLiteral("The database key file %1 is missing: base.db cannot be opened.")
+                         .arg(paths.keyFile());
+        return false;
+    } else if (!bvDatabaseKey::create(paths.keyFile(), &key, error)) {
+        return false;
+    }
+
+    bool created = false;
+    if (!fromTemplate(paths.runFolder + QStringLiteral("/base.db"), basePath, &created, error))
+        return false;
+    DataBaseWrap *base = DataBaseWrap::getSqlDB(QStringLiteral("base"));
+    base->setCredentials(key.user, key.password);
+    // A file still plain (new from the template, or a first start cut short) is keyed on open.
+    base->setPwdExist(created || isPlainSqlite(basePath));
+    base->setFlushInterval(g_flushMs.load());
+    base->setDBpath(basePath);
+    if (!waitOpen(base, error)) {
+        if (error)
+            *error = QStringLiteral("base.db: %1").arg(*error);
+        return false;
+    }
+    return startPlain(paths, QStringLiteral("Alarm"), QStringLiteral("Alarm.db"), error);
+}
+
+bool bvDatabaseSetup::openLocal(const bvDatabasePaths &paths, QString *error)
+{
+    QDir().mkpath(paths.databaseFolder());
+    return startPlain(paths, QStringLiteral("Local"), QStringLiteral("Local.db"), error);
+}
+
+void bvDatabaseSetup::repairBase()
+{
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        const bool began = db->beginTransaction();
+        QSqlQuery q(*db->getDB());
+        BvEquipmentTable::repairEmapObjTable(&q);
+        bvgroupTable::repairGrpObjTable(&q);
+        BvUserTable::repairUserReghtsTable(&q);
+        q.finish();
+        if (began)
+            db->commitTransaction();
+    });
+}
+
+void bvDatabaseSetup::releaseAll()
+{
+    DataBaseWrap::releaseDB(QStringLiteral("Local"));
+    DataBaseWrap::releaseDB(QStringLiteral("Alarm"));
+    DataBaseWrap::releaseDB(QStringLiteral("base"));
+}

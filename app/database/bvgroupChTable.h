@@ -1,0 +1,29 @@
+#pragma once
+// Table class of TGroupChannel ("base"): the placements of device channels in groups.
+#include <QList>
+#include <QMap>
+#include <QObject>
+
+class bvDataBase;
+class bvChannelData;
+
+class bvgroupChTable : public QObject
+{
+    Q_OBJECT
+public:
+    explicit bvgroupChTable(QObject *parent = nullptr);
+
+    bool addChannel(bvChannelData &channel);                        // blocking
+    static bool addChannel(bvChannelData &channel, bvDataBase *db);  // inside a running job
+    bool addChannel(QList<bvChannelData *> &channels);              // blocking, one transaction
+    void addChannels(QList<bvChannelData *> &channels, QObject *receiver);  // queued, answer 1032/4
+    static bool addChannels(quint64 deviceId, quint64 groupId, bvDataBase *db,
+                            QList<bvChannelData *> &channels);  // inside a running job
+    bool modChannel(bvChannelData &channel);                    // blocking
+    void modChannels(QList<bvChannelData *> &channels, QObject *receiver);  // queued, answer 1032/1
+    bool delChannel(quint64 id);                                // queued, no answer
+    void delChannels(QList<quint64> &ids, QObject *receiver);   // queued, answer 1032/2
+    static bool delChannels(QList<quint64> &ids, bvDataBase *db, QObject *receiver);  // inside a job
+    // Queued; id 0 loads every row. The channels are made on the caller's thread, then 1032/3.
+    void getChannel(QMap<quint64, bvChannelData *> &map, QObject *receiver, quint64 id = 0);
+};

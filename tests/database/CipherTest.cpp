@@ -1,0 +1,122 @@
+// The encrypted "base" connection beside the plain "Alarm" one in one process.
+#include "DatabaseFixture.h"
+
+#include "common/TestSupport.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString scalar(const char *name, const QString &sql)
+{
+    QString out = "<failed>";
+    DataBaseWrap::getSqlDB(name)->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec(sql))
+            out = q.next() ? q.value(0).toString() : QString();
+    });
+    return out;
+}
+
+QByteArray head(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+}
+
+TEST_F(DatabaseTest, BaseIsEncryptedWhileAlarmStaysPlainSqliteInTheSameProcess)
+{
+    // The system SQLite is linked into this test too: SQLCipher must not bind to it, nor it to
+    // SQLCipher.
+    const QString systemVersion = QString::fromLatin1(sqlite3_libversion());
+    QString error;
+    ASSERT_TRUE(openMain(&error)) << error.toStdString();
+
+    const QString base = paths().databaseFolder() + "/base.db";
+    EXPECT_NE(head(base), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(head(paths().databaseFolder() + "/Alarm.db"), QByteArray("SQLite format 3\0", 16));
+    EXPECT_FALSE(QFile::exists(base + ".keying"));
+
+    EXPECT_FALSE(scalar("base", "PRAGMA cipher_version").isEmpty());
+    EXPECT_TRUE(scalar("Alarm", "PRAGMA cipher_version").isEmpty());
+    EXPECT_EQ(scalar("Alarm", "SELECT sqlite_version()"), systemVersion);
+    EXPECT_NE(scalar("base", "SELECT sqlite_version()"), systemVersion);
+
+    // The template's seed rows came through the keying.
+    EXPECT_EQ(scalar("base", "SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
+
+    // Both used at once from their own threads.
+    for (int i = 0; i < 50; ++i) {
+        DataBaseWrap::getSqlDB("base")->postSqlexec([](bvDataBase *db) { db->execSql("INSERT INTO TCruisePlan (Name) VALUES ('p')"); });
+        DataBaseWrap::getSqlDB("Alarm")->postSqlexec([](bvDataBase *db) { db->execSql("INSERT INTO TSystemLog (Content) VALUES ('l')"); });
+    }
+    EXPECT_EQ(scalar("base", "SELECT count(*) FROM TCruisePlan"), "50");
+    EXPECT_EQ(scalar("Alarm", "SELECT count(*) FROM TSystemLog"), "50");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(paths().keyFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DatabaseTest, ReopenKeepsTheDataAndAWrongKeyFailsAtOpen)
+{
+    ASSERT_TRUE(openMain());
+    scalar("base", "INSERT INTO TCruisePlan (Name) VALUES ('kept')");
+    bvDatabaseSetup::releaseAll();
+    ASSERT_TRUE(openMain());
+    EXPECT_EQ(scalar("base", "SELECT Name FROM TCruisePlan"), "kept");
+    bvDatabaseSetup::releaseAll();
+
+    const QString base = paths().databaseFolder() + "/base.db";
+    const QByteArray before = head(base);
+    QFile key(paths().keyFile());
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write("abcde\nthis-is-not-the-right-key-at-all\n");
+    key.close();
+    QString error;
+    EXPECT_FALSE(openMain(&error));
+    EXPECT_TRUE(error.contains("Wrong key", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_EQ(head(base), before);  // never replaced by the template
+    bvDatabaseSetup::releaseAll();
+
+    // Missing key file: refused, the file and the missing key stay as they are.
+    QFile::remove(paths().keyFile());
+    EXPECT_FALSE(openMain(&error));
+    EXPECT_TRUE(error.contains("missing")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(paths().keyFile()));
+    EXPECT_EQ(head(base), before);
+}
+
+TEST_F(DatabaseTest, DriverRefusesAPlainFileWithoutCreateKeyAndOtherCaseNamesUseQsqlite)
+{
+    QCoreApplication::addLibraryPath(bvtest::runDir() + "/plugins");
+    ASSERT_TRUE(QSqlDatabase::isDriverAvailable("SQLITECIPHER"));
+    const QString copy = m_dir.path() + "/plain.db";
+    ASSERT_TRUE(QFile::copy(bvtest::runDir() + "/base.db", copy));
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("SQLITECIPHER", "plain-check");
+        d.setDatabaseName(copy);
+        d.setUserName("abcde");
+        d.setPassword("0123456789abcdef0123");
+        EXPECT_FALSE(d.open());
+        EXPECT_TRUE(d.lastError().text().contains("not encrypted")) << d.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("plain-check");
+
+    // "Base" is not "base": it opens with QSQLITE and reads the plain template.
+    DataBaseWrap *w = DataBaseWrap::getSqlDB("Base");
+    w->setDBpath(copy);
+    EXPECT_EQ(scalar("Base", "SELECT Name FROM TGroup WHERE ID = 1"), "root");
+    DataBaseWrap::releaseDB("Base");
+}
+
+}  // namespace

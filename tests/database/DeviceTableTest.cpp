@@ -1,0 +1,289 @@
+// Devices, groups and channels: add, modify, delete in one transaction, load, and repair.
+#include "DatabaseFixture.h"
+
+#include "database/BvEquipmentTable.h"
+#include "database/DataBaseWrap.h"
+#include "database/QDataBaseEvent.h"
+#include "database/bvDataBase.h"
+#include "database/bvgroupChTable.h"
+#include "database/bvgroupTable.h"
+#include "database/records/DeviceIteminfo.h"
+#include "database/records/bvChannelData.h"
+#include "database/records/bvGroupData.h"
+
+#include <QSqlQuery>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+class Receiver : public QObject
+{
+public:
+    QList<QDataBaseEvent> events;
+    void customEvent(QEvent *e) override
+    {
+        if (auto *d = dynamic_cast<QDataBaseEvent *>(e))
+            events.append(*d);
+    }
+    QDataBaseEvent waitOne()
+    {
+        const int before = events.size();
+        EXPECT_TRUE(waitFor([&] { return events.size() > before; }));
+        return events.value(events.size() - 1, QDataBaseEvent(0, -1, false, nullptr));
+    }
+};
+
+QString scalar(const QString &sql)
+{
+    QString out = "<failed>";
+    DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec(sql))
+            out = q.next() ? q.value(0).toString() : QString();
+    });
+    return out;
+}
+
+std::unique_ptr<DeviceIteminfo> device(const QString &name, const QString &user = "admin",
+                                       const QString &pwd = "pa'ss%1")
+{
+    auto d = std::make_unique<DeviceIteminfo>();
+    d->Name = name;
+    d->Address = "10.0.0.1";
+    d->User = user;
+    d->Password = pwd;
+    d->Port = 9008;
+    d->ChannelNum = 2;
+    return d;
+}
+
+struct Record
+{
+    std::unique_ptr<DeviceIteminfo> dev;
+    std::unique_ptr<bvGroupData> group = std::make_unique<bvGroupData>();
+    std::vector<std::unique_ptr<bvChannelData>> chs;
+    bvDeviceInfos infos() const
+    {
+        bvDeviceInfos i;
+        i.device = dev.get();
+        i.group = group.get();
+        for (const auto &c : chs)
+            i.channels.append(c.get());
+        return i;
+    }
+};
+
+Record makeRecord(const QString &name, int channels, const QString &pwd = "secret")
+{
+    Record r;
+    r.dev = device(name, "admin", pwd);
+    r.group->setTreeItemName(name);
+    r.group->parentID = 1;
+    for (int i = 0; i < channels; ++i) {
+        auto c = std::make_unique<bvChannelData>();
+        c->setTreeItemName(QString("%1-ch%2").arg(name).arg(i));
+        c->NO = quint64(i);
+        r.chs.push_back(std::move(c));
+    }
+    return r;
+}
+
+TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAFailedRecord)
+{
+    ASSERT_TRUE(openMain());
+    scalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
+    scalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u2', 'x', 1)");
+
+    Record a = makeRecord("dvr-a", 3);
+    Record bad = makeRecord("dvr-bad", 2, QString(40, 'p'));  // password over 32 bytes
+    Record c = makeRecord("dvr-c", 1);
+    QMap<unsigned int, bvDeviceInfos> map;
+    map.insert(1, a.infos());
+    map.insert(2, bad.infos());
+    map.insert(3, c.infos());
+    Receiver r;
+    BvEquipmentTable().addDevices(map, &r);
+    const QDataBaseEvent ev = r.waitOne();
+    EXPECT_EQ(int(ev.type()), 1030);
+    EXPECT_EQ(ev.m_operation, 4);
+    EXPECT_FALSE(ev.m_ok);
+
+    EXPECT_GT(a.dev->ID, 0);
+    EXPECT_EQ(a.dev->GroupID, a.group->ID);
+    for (const auto &ch : a.chs) {
+        EXPECT_NE(ch->ID, 0u);
+        EXPECT_EQ(ch->DeviceID, quint64(a.dev->ID));
+        EXPECT_EQ(ch->GroupID, a.group->ID);
+    }
+    // The answer comes after the commit: a fresh job sees every row.
+    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice"), "2");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TGroupChannel"), "4");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TChannelRight"), "8");  // 2 users x 4 channels
+    EXPECT_EQ(scalar("SELECT count(*) FROM TGroup WHERE Name = 'dvr-bad'"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice WHERE Name = 'dvr-bad'"), "0");
+    // Credentials are stored transformed, never in plain.
+    EXPECT_EQ(scalar(QString("SELECT length(Password) FROM TDevice WHERE ID = %1").arg(a.dev->ID)), "44");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice WHERE Password = 'secret'"), "0");
+
+    // Loaded back, on this thread, with plain credentials.
+    QList<DeviceIteminfo *> loaded;
+    BvEquipmentTable().getDevices(loaded, &r);
+    const QDataBaseEvent load = r.waitOne();
+    EXPECT_EQ(load.m_operation, 3);
+    EXPECT_TRUE(load.m_ok);
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0]->Password, "secret");
+    EXPECT_EQ(loaded[0]->User, "admin");
+    EXPECT_EQ(loaded[0]->thread(), QThread::currentThread());
+    qDeleteAll(loaded);
+}
+
+TEST_F(DatabaseTest, ModifyDeviceHonoursTheP2PFormsAndRefusesLongCredentials)
+{
+    ASSERT_TRUE(openMain());
+    Record a = makeRecord("ipc", 0);
+    a.dev->P2PID = "P2P-1";
+    a.dev->FactoryType = 3;
+    QMap<unsigned int, bvDeviceInfos> map{{1, a.infos()}};
+    Receiver r;
+    BvEquipmentTable().addDevices(map, &r);
+    ASSERT_TRUE(r.waitOne().m_ok);
+    const QString id = QString::number(a.dev->ID);
+
+    a.dev->GroupID = 999;
+    a.dev->DeviceID = "dev-id";
+    a.dev->Name = "renamed";
+    EXPECT_TRUE(BvEquipmentTable().modifyDevice(*a.dev));
+    EXPECT_TRUE(a.dev->P2PID.isEmpty());  // ONVIF: cleared in the object and stored as null
+    EXPECT_EQ(scalar("SELECT P2PID IS NULL FROM TDevice WHERE ID = " + id), "1");
+    EXPECT_EQ(scalar("SELECT DeviceID FROM TDevice WHERE ID = " + id), "dev-id");
+    EXPECT_EQ(scalar("SELECT GroupID FROM TDevice WHERE ID = " + id), QString::number(a.group->ID));
+
+    a.dev->User = QString(11, QChar(0x20AC));  // 33 UTF-8 bytes
+    EXPECT_FALSE(BvEquipmentTable::credentialError(*a.dev).isEmpty());
+    EXPECT_FALSE(BvEquipmentTable().modifyDevice(*a.dev));
+    EXPECT_EQ(scalar("SELECT Name FROM TDevice WHERE ID = " + id), "renamed");
+}
+
+TEST_F(DatabaseTest, DeleteDeviceRemovesItsGroupsChannelsAndRightsTogether)
+{
+    ASSERT_TRUE(openMain());
+    scalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
+    Record a = makeRecord("nvr", 2);
+    QMap<unsigned int, bvDeviceInfos> map{{1, a.infos()}};
+    Receiver r;
+    BvEquipmentTable().addDevices(map, &r);
+    ASSERT_TRUE(r.waitOne().m_ok);
+
+    QList<unsigned long long> groups{a.group->ID};
+    QList<unsigned long long> chs{a.chs[0]->ID, a.chs[1]->ID};
+    BvEquipmentTable().deleteDevice(quint64(a.dev->ID), groups, chs, &r, {42});
+    const QDataBaseEvent ev = r.waitOne();
+    EXPECT_TRUE(ev.m_ok);
+    EXPECT_EQ(ev.m_operation, 2);
+    EXPECT_EQ(ev.m_ids, QList<quint64>({42}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TGroupChannel"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TChannelRight"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TGroup WHERE ID = " + QString::number(a.group->ID)), "0");
+
+    // A device that does not exist: no failure.
+    QList<unsigned long long> none;
+    BvEquipmentTable().deleteDevice(12345, none, none, &r, {});
+    EXPECT_TRUE(r.waitOne().m_ok);
+}
+
+TEST_F(DatabaseTest, GroupsAndChannelsRoundTripWithSubtreeLoads)
+{
+    ASSERT_TRUE(openMain());
+    bvgroupTable groups;
+    bvGroupData top, child, other;
+    top.setTreeItemName("top");
+    top.parentID = 1;
+    ASSERT_TRUE(groups.addGroup(top));
+    child.setTreeItemName("child");
+    child.parentID = top.ID;
+    ASSERT_TRUE(groups.addGroup(child));
+    other.setTreeItemName("other");
+    other.parentID = 1;
+    ASSERT_TRUE(groups.addGroup(other));
+
+    Receiver r;
+    QMap<unsigned long long, bvGroupData *> sub;
+    groups.getGroup(sub, &r, top.ID);
+    EXPECT_TRUE(r.waitOne().m_ok);
+    EXPECT_EQ(sub.keys(), QList<unsigned long long>({top.ID, child.ID}));
+    qDeleteAll(sub);
+
+    // Moving "other" under "top" moves it into top's subtree.
+    other.parentID = top.ID;
+    EXPECT_TRUE(groups.modGroup(other));
+    QMap<unsigned long long, bvGroupData *> moved;
+    groups.getGroup(moved, &r, top.ID);
+    r.waitOne();
+    EXPECT_EQ(moved.size(), 3);
+    qDeleteAll(moved);
+
+    bvgroupChTable chTable;
+    bvChannelData ch;
+    ch.setTreeItemName("it's \"quoted\"");
+    ch.GroupID = top.ID;
+    ch.NO = 3;
+    ch.StreamType = 1;
+    ch.Reserve2 = 1;
+    ASSERT_TRUE(chTable.addChannel(ch));
+    ASSERT_NE(ch.ID, 0u);
+    QMap<quint64, bvChannelData *> chs;
+    chTable.getChannel(chs, &r, ch.ID);
+    EXPECT_TRUE(r.waitOne().m_ok);
+    ASSERT_EQ(chs.size(), 1);
+    EXPECT_EQ(chs.first()->itemName(), ch.itemName());
+    EXPECT_EQ(chs.first()->StreamType, 1u);
+    EXPECT_EQ(chs.first()->Reserve2, 1);
+    qDeleteAll(chs);
+
+    QList<bvChannelData *> list{&ch};
+    ch.GroupID = 12;
+    chTable.addChannels(list, &r);
+    const QDataBaseEvent added = r.waitOne();
+    EXPECT_EQ(added.m_text, "12");
+    EXPECT_EQ(added.m_operation, 4);
+}
+
+TEST_F(DatabaseTest, RepairOfAnOlderBaseAddsMissingColumnsOnceAndTheCustomRootOnce)
+{
+    ASSERT_TRUE(openMain());
+    DataBaseWrap::getSqlDB("base")->sendSqlexec([](bvDataBase *db) {
+        db->execSql("DROP TABLE TDevice");
+        db->execSql("CREATE TABLE TDevice (ID INTEGER PRIMARY KEY AUTOINCREMENT, Address TEXT, DeviceID TEXT, "
+                    "IDType INTEGER, Port INTEGER, User TEXT, Password TEXT, ChannelNum INTEGER, Name TEXT, "
+                    "IsVirtualDevice BOOLEAN, FactoryType INTEGER, encode BOOLEAN, AgreementType TEXT, "
+                    "EquipmentType TEXT, LoginType INTEGER, P2PID TEXT, GroupID INTEGER, SupportFaceOP BOOLEAN)");
+        db->execSql("INSERT INTO TDevice (Name) VALUES ('old')");
+        db->execSql("DROP TABLE TUser");
+        db->execSql("CREATE TABLE TUser (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Password TEXT, Type "
+                    "INTEGER, LoginTimes INTEGER, LastLoginTime TEXT, DeviceOP INTEGER, GroupOP INTEGER, LogOP "
+                    "INTEGER, EmapOP INTEGER, LocalRecScheOP INTEGER, AlarmConfig INTEGER, GetReportOP INTEGER, "
+                    "AutoLogin INTEGER, RememberPwd INTEGER DEFAULT 0, PwdLength INTEGER, LastLoginPwd TEXT, "
+                    "VehicleOP INTEGER, FaceOP INTEGER, AISearchOP INTEGER, DataAnalyzeOP INTEGER, TopologyOP "
+                    "INTEGER)");
+        db->execSql("INSERT INTO TUser (Name, Type) VALUES ('old', 1)");
+        db->execSql("DELETE FROM TGroup WHERE ID = 2");
+    });
+    bvDatabaseSetup::repairBase();
+    EXPECT_EQ(scalar("SELECT WebPort || ',' || MediaPort || ',' || DevType || ',' || AnalogNum || ',' || "
+                     "EnableHttpCheck FROM TDevice"),
+              "80,9000,0,0,1");
+    EXPECT_EQ(scalar("SELECT AttendanceOP + AISceneOP + AIConfigOP FROM TUser"), "3");
+    EXPECT_EQ(scalar("SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
+    // Once is enough: a second run changes nothing.
+    scalar("UPDATE TDevice SET WebPort = 81");
+    bvDatabaseSetup::repairBase();
+    bvDatabaseSetup::repairBase();
+    EXPECT_EQ(scalar("SELECT WebPort FROM TDevice"), "81");
+    EXPECT_EQ(scalar("SELECT count(*) FROM TGroup WHERE GroupType = 2"), "1");
+}
+
+}  // namespace
