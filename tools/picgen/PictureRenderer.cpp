@@ -227,6 +227,57 @@ void paintSplit(QPainter &p, const QRectF &cell, const PictureSpec &s, const QCo
     }
 }
 
+// Fish-eye display kinds: the dewarped base view ("circle", "pano", "ring" or "none") above
+// a row of N small PTZ views.
+void paintFishView(QPainter &p, const QRectF &cell, const PictureSpec &s, const QColor &c)
+{
+    const QString base = s.glyph.section(':', 0, 0);
+    const int views = qBound(0, s.glyph.section(':', 1, 1).toInt(), 8);
+    const qreal side = qMin(cell.width(), cell.height());
+    QRectF area(0, 0, side, side);
+    area.moveCenter(cell.center());
+    area = inset(area, 0.08);
+    const qreal pen = qMax(1.0, side / 24.0);
+    p.setPen(QPen(c, pen));
+    QColor fill = c;
+    fill.setAlpha(45);
+    p.setBrush(fill);
+    const bool hasBase = base != QLatin1String("none");
+    QRectF baseBox = area, viewBox = area;
+    if (hasBase && views > 0) {
+        baseBox.setHeight(area.height() * 0.58);
+        viewBox.setTop(baseBox.bottom() + area.height() * 0.08);
+    }
+    if (hasBase) {
+        if (base == QLatin1String("circle")) {
+            const qreal d = qMin(baseBox.width(), baseBox.height());
+            p.drawEllipse(QRectF(baseBox.center().x() - d / 2, baseBox.center().y() - d / 2, d, d));
+        } else if (base == QLatin1String("ring")) {
+            const QRectF band = baseBox.adjusted(0, baseBox.height() * 0.18, 0, -baseBox.height() * 0.18);
+            p.drawRect(band);
+            p.drawLine(QPointF(band.left(), band.center().y()), QPointF(band.right(), band.center().y()));
+        } else {
+            QPainterPath path;
+            const QRectF b = baseBox.adjusted(0, baseBox.height() * 0.15, 0, -baseBox.height() * 0.15);
+            path.moveTo(b.left(), b.top() + b.height() * 0.2);
+            path.quadTo(b.center().x(), b.top() - b.height() * 0.1, b.right(), b.top() + b.height() * 0.2);
+            path.lineTo(b.right(), b.bottom());
+            path.quadTo(b.center().x(), b.bottom() - b.height() * 0.3, b.left(), b.bottom());
+            path.closeSubpath();
+            p.drawPath(path);
+        }
+    }
+    if (views > 0) {
+        const int cols = hasBase ? qMin(views, 4) : (views > 2 ? 2 : views);
+        const int rows = (views + cols - 1) / cols;
+        const qreal gap = pen;
+        const qreal w = (viewBox.width() - gap * (cols - 1)) / cols;
+        const qreal h = (viewBox.height() - gap * (rows - 1)) / rows;
+        for (int i = 0; i < views; ++i)
+            p.drawRect(QRectF(viewBox.left() + (i % cols) * (w + gap), viewBox.top() + (i / cols) * (h + gap), w, h));
+    }
+}
+
 void paintSwitch(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
     const bool on = s.glyph == QLatin1String("on");
@@ -478,6 +529,15 @@ void paintCell(QPainter &p, const QRectF &cell, const PictureSpec &s, int index,
         else if (look == StateLook::Disabled)
             c = kDisabled;
         paintSplit(p, cell, s, c);
+    } else if (st == QLatin1String("fishview")) {
+        QColor c = s.colour;
+        if (look == StateLook::Hover)
+            c = c.lighter(125);
+        else if (look == StateLook::Pressed)
+            c = kAccent;
+        else if (look == StateLook::Disabled)
+            c = kDisabled;
+        paintFishView(p, cell, s, c);
     } else if (st == QLatin1String("switch"))
         paintSwitch(p, cell, s);
     else if (st == QLatin1String("check"))
