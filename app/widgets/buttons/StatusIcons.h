@@ -1,0 +1,27 @@
+#pragma once
+// The icon exchange shared by SSPushButton and SSToolButton: four icon paths and the
+// hover/press/checked switching done from the button's own event filter.
+#include <QString>
+
+class QAbstractButton;
+class QEvent;
+
+struct StatusIcons
+{
+    QString normal;
+    QString hover;
+    QString pressed;
+    QString disabled;
+    bool filterInstalled = false;
+    bool pressedShown = false;
+
+    enum class Outcome { None, Entered, Left };
+
+    // Applies the exchange for one event; pushFallback: an empty pressed path falls back to
+    // the hover icon; toolEnabledChange: the tool button's icon follows enabled changes.
+    Outcome handle(QAbstractButton *button, QEvent *event, bool pushFallback,
+                   bool toolEnabledChange);
+
+    static void setIconPath(QAbstractButton *button, const QString &path);
+    static void setListButtonHidden(QAbstractButton *button, bool hidden, class QWidget *list);
+};

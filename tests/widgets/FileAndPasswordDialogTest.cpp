@@ -1,0 +1,137 @@
+#include "widgets/dialogs/BvFileDialog.h"
+#include "widgets/dialogs/CheckCurrentPassword.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ends the next modal chooser with the given answer once it runs; counts the runs.
+struct ChooserDriver
+{
+    int runs = 0;
+    void answerNext(bool accept)
+    {
+        QTimer::singleShot(0, [this, accept] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            ++runs;
+            if (accept)
+                static_cast<QDialog *>(d)->accept();
+            else
+                d->reject();
+        });
+    }
+};
+
+TEST(BvFileDialog, OneRunPerObjectAndFilters)
+{
+    QTemporaryDir dir;
+    BvFileDialog chooser;
+    chooser.directory = dir.path();
+    chooser.fileMode = QFileDialog::ExistingFiles;
+    chooser.nameFilter = "Pictures (*.jpg)";
+    chooser.nameFilters = QStringList{"Records (*.mp4)", "All (*)"};
+    ChooserDriver driver;
+    driver.answerNext(false);
+    chooser.showDialog();
+    ASSERT_NE(chooser.chooser(), nullptr);
+    EXPECT_EQ(chooser.chooser()->nameFilters(), chooser.nameFilters);  // the list wins
+    EXPECT_TRUE(chooser.selectedFile.isEmpty());                       // cancelled: unchanged
+    driver.answerNext(false);
+    chooser.showDialog();  // a second run does nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.runs, 1);
+
+    BvFileDialog folders;
+    folders.fileMode = QFileDialog::Directory;
+    folders.nameFilter = "Pictures (*.jpg)";
+    folders.optionOn = true;
+    folders.directory = dir.path();
+    driver.answerNext(true);
+    folders.showDialog();
+    EXPECT_EQ(folders.chooser()->nameFilters(), QStringList{"All Files (*)"});  // filters ignored
+    EXPECT_TRUE(folders.chooser()->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_FALSE(folders.selectedFile.isEmpty());
+}
+
+TEST(BvFileDialog, VerifySuffix)
+{
+    Model_MsgHelper helper;
+    Model_MsgHelper::setInstance(&helper);
+    BvFileDialog d;
+    d.nameFilter = "*.xlsx";
+    d.selectedFile = "/x/devices.xml";
+    d.selectedFiles = QStringList{d.selectedFile};
+    d.verifySuffix();
+    EXPECT_TRUE(d.selectedFile.isEmpty());
+    EXPECT_TRUE(d.selectedFiles.isEmpty());
+    d.selectedFile = "/x/devices.xlsx";
+    d.verifySuffix();
+    EXPECT_EQ(d.selectedFile, "/x/devices.xlsx");
+    Model_MsgHelper::setInstance(nullptr);
+}
+
+int runPasswordDialog(const QString &expected, const QString &typed, QObject **result = nullptr)
+{
+    auto *check = new CheckCurrentPassword(nullptr, expected);
+    Dialog_Base frame(check, "Password");
+    QTimer::singleShot(0, [&] {
+        check->passwordField()->setText(typed);
+        check->okButton()->click();
+        if (frame.isVisible())
+            check->cancelButton()->click();  // a mismatch keeps it open: leave by cancel
+    });
+    const int r = frame.exec();
+    if (result)
+        *result = frame.resultObject();
+    return r;
+}
+
+TEST(CheckCurrentPassword, AcceptsEveryPasswordTheRulesAllow)
+{
+    const QString longest = QString(32, QChar('x'));
+    EXPECT_EQ(runPasswordDialog("Abc123!?", "Abc123!?"), 1);
+    EXPECT_EQ(runPasswordDialog("A-much-longer-password-0123", "A-much-longer-password-0123"), 1);
+    EXPECT_EQ(runPasswordDialog(longest, longest), 1);
+    EXPECT_EQ(runPasswordDialog(QString::fromUtf8(u8"p\u00e4ssw\u00f6rd-\u5bc6\u7801"),
+                                QString::fromUtf8(u8"p\u00e4ssw\u00f6rd-\u5bc6\u7801")),
+              1);
+    EXPECT_EQ(runPasswordDialog("secret", "Secret"), -1);  // case-sensitive
+    EXPECT_EQ(runPasswordDialog("secret", ""), -1);
+
+    QObject *typed = nullptr;
+    EXPECT_EQ(runPasswordDialog("", "what I typed", &typed), 1);
+    auto *text = qobject_cast<TypedTextResult *>(typed);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "what I typed");
+    delete typed;
+    EXPECT_EQ(runPasswordDialog("", "", &typed), 1);
+    ASSERT_NE(qobject_cast<TypedTextResult *>(typed), nullptr);
+    EXPECT_EQ(qobject_cast<TypedTextResult *>(typed)->text(), "");
+    delete typed;
+}
+
+TEST(CheckCurrentPassword, FieldAndScaling)
+{
+    CheckCurrentPassword c(nullptr, "x");
+    EXPECT_EQ(c.passwordField()->echoMode(), QLineEdit::Password);
+    EXPECT_GE(c.passwordField()->maxLength(), 32);
+    c.SetMaxLength(16);
+    EXPECT_EQ(c.maxLength(), 16);
+    EXPECT_EQ(c.passwordField()->maxLength(), 16);
+    EXPECT_EQ(CheckCurrentPassword::scaledSize({614, 179}, {3840, 2160}), QSize(930, 307));
+    EXPECT_EQ(CheckCurrentPassword::scaledSize({614, 179}, {1920, 1080}), QSize(614, 179));
+    EXPECT_EQ(CheckCurrentPassword::scaledSize({614, 179}, {2560, 1440}), QSize(614, 179));
+}
+
+}  // namespace

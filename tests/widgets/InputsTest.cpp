@@ -1,0 +1,130 @@
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/inputs/bvClearLineEdit.h"
+#include "widgets/inputs/bvLineEdit.h"
+#include "widgets/inputs/bvSlider.h"
+
+#include "widgets/KitEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(bvLineEdit, LengthLimitCutsBackAndReportsTwice)
+{
+    bvLineEdit e;
+    EXPECT_EQ(e.height(), 35);
+    e.setText(QString(32, 'a'));
+    QSignalSpy spy(&e, &bvLineEdit::pwdChanged);
+    e.setFocus();
+    e.end(false);
+    QTest::keyClick(&e, Qt::Key_B);
+    EXPECT_EQ(e.text(), QString(32, 'a'));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QString(32, 'a'));
+    EXPECT_EQ(spy.at(1).at(0).toString(), QString(32, 'a'));
+    e.SetLength(16);
+    e.setText(QString(20, 'c'));
+    EXPECT_EQ(e.text(), QString(16, 'c'));
+}
+
+TEST(bvLineEdit, RefusesSelectionAndClipboardUnlessTheEditionAllows)
+{
+    QApplication::clipboard()->setText("pasted");
+    bvLineEdit e;
+    e.setText("secret");
+    e.setCursorPosition(3);
+    for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy,
+                                        QKeySequence::Paste, QKeySequence::Cut}) {
+        QTest::keySequence(&e, QKeySequence(k));
+        EXPECT_EQ(e.text(), "secret");
+        EXPECT_FALSE(e.hasSelectedText());
+    }
+    QTest::keyClick(&e, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(e.cursorPosition(), 2);
+    EXPECT_FALSE(e.hasSelectedText());
+    QTest::keyClick(&e, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(e.cursorPosition(), 6);
+    EXPECT_FALSE(e.hasSelectedText());
+    QTest::keyClick(&e, Qt::Key_Home);
+    EXPECT_EQ(e.cursorPosition(), 0);
+    QTest::mouseDClick(&e, Qt::LeftButton);
+    EXPECT_FALSE(e.hasSelectedText());
+
+    KitEnvironment::setEditionQuery([](int f) { return f == 79; });
+    QTest::keySequence(&e, QKeySequence(QKeySequence::SelectAll));
+    EXPECT_TRUE(e.hasSelectedText());
+    QTest::keySequence(&e, QKeySequence(QKeySequence::Paste));
+    EXPECT_EQ(e.text(), "pasted");
+    KitEnvironment::setEditionQuery(nullptr);
+}
+
+TEST(bvClearLineEdit, ClearButtonVisibility)
+{
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    {
+        bvClearLineEdit e;
+        QApplication::sendEvent(&e, &enter);
+        EXPECT_TRUE(e.clearAction()->isVisible());  // fresh and empty: still shown on hover
+        QApplication::sendEvent(&e, &leave);
+        EXPECT_FALSE(e.clearAction()->isVisible());
+    }
+    {
+        bvClearLineEdit e;
+        e.setText("first");  // the first text arrives without the button
+        EXPECT_FALSE(e.clearAction()->isVisible());
+        e.setText("second");
+        EXPECT_TRUE(e.clearAction()->isVisible());
+        e.clearAction()->trigger();
+        EXPECT_TRUE(e.text().isEmpty());
+        EXPECT_FALSE(e.clearAction()->isVisible());
+        QApplication::sendEvent(&e, &enter);
+        EXPECT_FALSE(e.clearAction()->isVisible());  // emptied: nothing on hover
+    }
+}
+
+TEST(bvSlider, ReleasePositionAsPercent)
+{
+    struct Case {
+        double x;
+        int width;
+        int want;
+    };
+    const Case cases[] = {
+        {0, 200, 0}, {199, 200, 100}, {99, 200, 50}, {-30, 200, -14}, {250, 200, 125},
+        {0.4, 200, 0}, {1.6, 200, 1}, {50, 0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(bvSlider::releasePercent(c.x, c.width), c.want) << c.x << "/" << c.width;
+
+    bvSlider s;
+    s.setOrientation(Qt::Horizontal);
+    s.resize(200, 20);
+    QSignalSpy clicks(&s, &bvSlider::sliderClickSig);
+    QSignalSpy released(&s, &QSlider::sliderReleased);
+    QTest::mouseRelease(&s, Qt::LeftButton, Qt::NoModifier, QPoint(199, 10));
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 100);
+    EXPECT_EQ(released.count(), 0);
+}
+
+TEST(ComboBoxes, ReadOnlyTextField)
+{
+    BvXPComboBox xp;
+    ASSERT_NE(xp.lineEdit(), nullptr);
+    EXPECT_TRUE(xp.isEditable());
+    EXPECT_TRUE(xp.lineEdit()->isReadOnly());
+    EXPECT_EQ(xp.palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::black));
+    bvBaseComboBox base;
+    base.setReadAndWrite();
+    EXPECT_FALSE(base.lineEdit()->isReadOnly());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/messages/FileReveal.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A fresh helper per test, installed as the process one.
+struct HelperScope
+{
+    Model_MsgHelper helper;
+    HelperScope() { Model_MsgHelper::setInstance(&helper); }
+    ~HelperScope() { Model_MsgHelper::setInstance(nullptr); }
+};
+
+struct RevealSpy
+{
+    QList<QPair<int, QString>> calls;
+    RevealSpy()
+    {
+        FileReveal::setHandler([this](int kind, const QString &path) { calls.append({kind, path}); });
+    }
+    ~RevealSpy() { FileReveal::setHandler(nullptr); }
+};
+
+TEST(MessagePopup, EmptyTextShowsNothing)
+{
+    HelperScope s;
+    Msg() << "";
+    EXPECT_EQ(s.helper.toastPopup(), nullptr);
+    s.helper.Popinfo("", 0);
+    EXPECT_EQ(s.helper.toastPopup(), nullptr);
+}
+
+TEST(MessagePopup, NewestMessageReplacesTheToastAndRestartsItsTime)
+{
+    HelperScope s;
+    Msg() << "first";
+    Widget_Popup *p = s.helper.toastPopup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->textLabel()->text(), "first");
+    EXPECT_EQ(p->timer()->interval(), 3000);
+    EXPECT_TRUE(p->timer()->isActive());
+    Msg() << "second";
+    EXPECT_EQ(s.helper.toastPopup(), p);
+    EXPECT_EQ(p->textLabel()->text(), "second");
+    EXPECT_TRUE(p->timer()->isActive());
+
+    // Hover keeps it open; leaving gives it the full time again.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(p, &enter);
+    EXPECT_FALSE(p->timer()->isActive());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(p, &leave);
+    EXPECT_TRUE(p->timer()->isActive());
+
+    // Time-out hides it for reuse.
+    QSignalSpy hidden(p, &Widget_Popup::HideWidget);
+    p->closeResponse();
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_EQ(s.helper.toastPopup(), p);
+}
+
+TEST(MessagePopup, PlacementInTheBottomRightCornerOfTheArea)
+{
+    struct Case {
+        QRect area;
+        QPoint want;
+    };
+    const QSize popup(220, 165);
+    const Case cases[] = {
+        {QRect(0, 0, 1920, 1040), QPoint(1699, 875)},
+        {QRect(0, 30, 1920, 1050), QPoint(1699, 915)},        // a panel at the top
+        {QRect(1920, 0, 1280, 1024), QPoint(2979, 859)},      // primary screen right of another
+        {QRect(-1280, -200, 1280, 1024), QPoint(-221, 659)},  // left of and above the origin
+    };
+    for (const Case &c : cases) {
+        const QPoint at = Widget_Popup::bottomRightPosition(c.area, popup);
+        EXPECT_EQ(at, c.want);
+        const QRect placed(at, popup);
+        EXPECT_TRUE(c.area.contains(placed)) << c.area.x() << "," << c.area.y();
+    }
+}
+
+TEST(MessagePopup, FileLinksAreEscapedElidedAndRevealTheFile)
+{
+    HelperScope s;
+    RevealSpy reveal;
+    const QString path = QStringLiteral(
+        "/home/op/My Captures/a&b <x> \"q\" $(rm -rf ~); `id`/very long folder name here/CH01_20260101120000.JPG");
+    s.helper.Popup(path, 1, true, false, 3000, true);
+    Widget_Popup *p = s.helper.toastPopup();
+    ASSERT_NE(p, nullptr);
+    const QString html = p->textLabel()->text();
+    EXPECT_TRUE(html.startsWith("<a style=\"color:rgb(15,76,178);\" href = \"")) << html.toStdString();
+    EXPECT_FALSE(html.contains("<x>"));
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QString shown = doc.toPlainText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_LE(QFontMetrics(QApplication::font()).horizontalAdvance(shown), 160);
+
+    // Activating the link reveals the whole path, as one argument, with no shell.
+    emit p->textLabel()->linkActivated(doc.begin().begin().fragment().charFormat().anchorHref());
+    ASSERT_EQ(reveal.calls.size(), 1);
+    EXPECT_EQ(reveal.calls.at(0).first, 0);
+    EXPECT_EQ(reveal.calls.at(0).second, path);
+
+    p->openFolder(QStringLiteral("C:\\data\\x.jpg"));
+    EXPECT_EQ(reveal.calls.at(1).second, "C:/data/x.jpg");
+}
+
+TEST(MessagePopup, SuffixMustMatchTheKind)
+{
+    HelperScope s;
+    struct Case {
+        const char *text;
+        int kind;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"/x/a.PNG", 1, true},    // suffix lowered
+        {"/x/a.mp4", 1, false},   // a recording is no capture
+        {"/x/a.mp4", 2, true},
+        {"/x/a.avi", 2, true},
+        {"/x/report.xlsx", 3, true},
+        {"/x/a.tiff", 4, true},
+        {"png", 1, true},         // no dot: the whole text is the suffix
+        {"/x/a.png", 5, false},   // unknown kind
+    };
+    for (const Case &c : cases) {
+        s.helper.Popup(c.text, c.kind, true, false, 3000, true);
+        EXPECT_EQ(s.helper.toastPopup() != nullptr, c.shown) << c.text << " " << c.kind;
+    }
+    EXPECT_EQ(Model_MsgHelper::titleForKind(5), QString());
+}
+
+TEST(MessagePopup, FailureLookAndNotice)
+{
+    HelperScope s;
+    s.helper.setMsg("it failed", 0, true);
+    Widget_Popup *p = s.helper.toastPopup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getTitle()->getStyleIndex(), 3);
+    EXPECT_EQ(p->getTitle()->styleSheet(), "background-color:#E43333;");
+    EXPECT_TRUE(p->getTitle()->iconLabel()->isHidden());
+    EXPECT_EQ(p->textLabel()->text(), "it failed");
+    EXPECT_EQ(p->textLabel()->styleSheet(), "color:#E43333;");
+
+    Msg() << "ok now";
+    EXPECT_EQ(s.helper.toastPopup(), p);
+    EXPECT_EQ(p->getTitle()->getStyleIndex(), 2);
+    EXPECT_EQ(p->getTitle()->styleSheet(), "background-color:#004598;");
+
+    s.helper.NoticeInfo("Title", "A longer notice", 3, 0);
+    p = s.helper.toastPopup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->size(), QSize(400, 200));
+    EXPECT_FALSE(p->timer()->isActive());  // stays until closed
+    EXPECT_EQ(p->textLabel()->text(), "A longer notice");
+}
+
+TEST(MessagePopup, AlarmPointPopupIsSeparateAndCounted)
+{
+    HelperScope s;
+    s.helper.PopAlarmPoint("Motion on CH1", 0, true, false, 3000, true);
+    Widget_Popup *a = s.helper.alarmPointPopup();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(s.helper.alarmPointCount(), 1);
+    EXPECT_EQ(s.helper.toastPopup(), nullptr);
+    s.helper.PopAlarmPoint("Motion on CH2", 0, true, false, 3000, true);
+    EXPECT_EQ(s.helper.alarmPointPopup(), a);
+    a->closeResponse();
+    EXPECT_EQ(s.helper.alarmPointCount(), 0);
+    s.helper.PopAlarmPoint("/x/a.mp4", 1, true, false, 3000, true);
+    EXPECT_EQ(s.helper.alarmPointPopup(), nullptr);
+    EXPECT_EQ(s.helper.alarmPointCount(), 0);
+}
+
+TEST(MessagePopup, PictureOpensOnlyForCaptures)
+{
+    RevealSpy reveal;
+    Widget_Popup p;
+    p.setText("/x/a.mp4", 2);
+    p.openFile();
+    EXPECT_TRUE(reveal.calls.isEmpty());
+    p.setText("C:\\x\\a.jpg", 1);
+    p.openFile();
+    ASSERT_EQ(reveal.calls.size(), 1);
+    EXPECT_EQ(reveal.calls.at(0), qMakePair(1, QString("C:/x/a.jpg")));
+}
+
+}  // namespace
