@@ -201,15 +201,24 @@ void paintSplit(QPainter &p, const QRectF &cell, const PictureSpec &s, const QCo
         drawLabel(p, label, QString::number(n), c);
         return;
     }
-    const int big = grid * grid - n + 1;  // cells merged into the large window
-    int bigSide = 1;
-    while ((bigSide + 1) * (bigSide + 1) <= big)
-        ++bigSide;
-    const qreal w = area.width() / grid, h = area.height() / grid;
-    if (n > 1 && bigSide > 1 && bigSide * bigSide == big) {
+    // Prefer one large window plus equal small ones (6 = 1 + 5 on 3x3, 8 = 1 + 7 on 4x4, ...):
+    // find a grid where the cells left over for the large window form a square.
+    int g = grid, bigSide = 0;
+    for (int cand = grid; cand <= grid + 2 && bigSide == 0; ++cand) {
+        const int merged = cand * cand - n + 1;
+        int k = 1;
+        while ((k + 1) * (k + 1) <= merged)
+            ++k;
+        if (k * k == merged && k < cand) {
+            g = cand;
+            bigSide = k;
+        }
+    }
+    if (bigSide > 0) {
+        const qreal w = area.width() / g, h = area.height() / g;
         p.drawRect(QRectF(area.left(), area.top(), w * bigSide, h * bigSide));
-        for (int r = 0; r < grid; ++r)
-            for (int k = 0; k < grid; ++k)
+        for (int r = 0; r < g; ++r)
+            for (int k = 0; k < g; ++k)
                 if (r >= bigSide || k >= bigSide)
                     p.drawRect(QRectF(area.left() + k * w, area.top() + r * h, w, h));
     } else {

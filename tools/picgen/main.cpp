@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -116,6 +117,11 @@ int main(int argc, char **argv)
     // Drawing needs a GUI application (fonts) but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Build machines often have no session runtime folder; give Qt a private one so that it
+    // does not warn on every build.
+    QTemporaryDir runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     QGuiApplication app(argc, argv);
 
     QString listPath, outDir, qrcPath, windowPath;
