@@ -22,7 +22,7 @@
 
 namespace {
 
-DataBaseWrap *baseDb()
+DataBaseWrap *devBaseDb()
 {
     return DataBaseWrap::getSqlDB(QStringLiteral("base"));
 }
@@ -220,7 +220,7 @@ void BvEquipmentTable::addDevice(DeviceIteminfo &device, bvGroupData &group, QOb
 {
     DeviceIteminfo *d = &device;
     bvGroupData *g = &group;
-    baseDb()->postSqlexec([d, g, receiver](bvDataBase *db) {
+    devBaseDb()->postSqlexec([d, g, receiver](bvDataBase *db) {
         bool ok = false;
         if (db && db->isOpen()) {
             const bool began = db->beginTransaction();
@@ -247,7 +247,7 @@ void BvEquipmentTable::addDevices(QMap<unsigned int, bvDeviceInfos> &devices, QO
     bool haveUsers = false;
     const QList<qint64> users = BvChannelRightTable::usersSnapshot(&haveUsers);
     auto *map = &devices;
-    baseDb()->postSqlexec([map, receiver, users, haveUsers](bvDataBase *db) {
+    devBaseDb()->postSqlexec([map, receiver, users, haveUsers](bvDataBase *db) {
         qDebug() << "start ----" << QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
         bool ok = db && db->isOpen();
         bool began = false;
@@ -281,7 +281,7 @@ bool BvEquipmentTable::modifyDevice(DeviceIteminfo &device)
         return false;
     }
     bool ok = false;
-    baseDb()->sendSqlexec([&](bvDataBase *db) {
+    devBaseDb()->sendSqlexec([&](bvDataBase *db) {
         qDebug() << "modifyDevice id:" << device.ID;
         QString executed;
         ok = updateRow(db, device, &executed);
@@ -296,7 +296,7 @@ void BvEquipmentTable::modifyDevice(DeviceIteminfo &device, QObject *receiver)
     device.AgreementType = agreementText(device.FactoryType);
     const QString why = credentialError(device);
     DeviceIteminfo *d = &device;
-    baseDb()->postSqlexec([d, receiver, why](bvDataBase *db) {
+    devBaseDb()->postSqlexec([d, receiver, why](bvDataBase *db) {
         bool ok = false;
         if (!why.isEmpty())
             qDebug() << "sql errno:" << why;
@@ -312,7 +312,7 @@ void BvEquipmentTable::deleteDevice(unsigned long long deviceId, QList<unsigned 
 {
     const QList<unsigned long long> groups = groupIds;
     const QList<unsigned long long> channels = channelIds;
-    baseDb()->postSqlexec([=](bvDataBase *db) {
+    devBaseDb()->postSqlexec([=](bvDataBase *db) {
         bool ok = db && db->isOpen();
         if (ok) {
             const bool began = db->beginTransaction();
@@ -349,7 +349,7 @@ void BvEquipmentTable::deleteDevices(QList<unsigned long long> &groupIds, QList<
     const QList<unsigned long long> groups = groupIds;
     const QList<unsigned long long> devices = deviceIds;
     const QList<unsigned long long> channels = channelIds;
-    baseDb()->postSqlexec([=](bvDataBase *db) {
+    devBaseDb()->postSqlexec([=](bvDataBase *db) {
         bool ok = db && db->isOpen();
         if (ok) {
             const bool began = db->beginTransaction();
@@ -376,7 +376,7 @@ void BvEquipmentTable::getDevices(QList<DeviceIteminfo *> &devices, QObject *rec
 {
     QThread *owner = QThread::currentThread();
     auto *list = &devices;
-    baseDb()->postSqlexec([owner, list, receiver](bvDataBase *db) {
+    devBaseDb()->postSqlexec([owner, list, receiver](bvDataBase *db) {
         QVector<DeviceRow> rows;
         bool ok = false;
         if (db && db->isOpen()) {

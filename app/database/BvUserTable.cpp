@@ -18,7 +18,7 @@ const QString kColumns = QStringLiteral(
     "AlarmConfig, GetReportOP, AutoLogin, RememberPwd, PwdLength, LastLoginPwd, VehicleOP, FaceOP, AISearchOP, "
     "DataAnalyzeOP, TopologyOP, AttendanceOP, AISceneOP, AIConfigOP");
 
-DataBaseWrap *baseDb()
+DataBaseWrap *userBaseDb()
 {
     return DataBaseWrap::getSqlDB(QStringLiteral("base"));
 }
@@ -101,7 +101,7 @@ void BvUserTable::OnUserTableOPResult(QSqlQuery *query, bool ok, DBOperation ope
 bool BvUserTable::runRead(const QString &sql, const QList<QPair<QString, QVariant>> &values, DBOperation operation)
 {
     bool ran = false;
-    baseDb()->sendSqlexec([&](bvDataBase *db) {
+    userBaseDb()->sendSqlexec([&](bvDataBase *db) {
         ran = true;
         if (!db || !db->isOpen()) {
             OnUserTableOPResult(nullptr, false, operation);
@@ -133,7 +133,7 @@ bool BvUserTable::addUser(BvUser *user)
     }
     bool ok = false;
     qint64 id = 0;
-    baseDb()->sendSqlexec([&](bvDataBase *db) {
+    userBaseDb()->sendSqlexec([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
@@ -166,7 +166,7 @@ bool BvUserTable::addUser(BvUser *user)
 bool BvUserTable::modifyUser(const BvUser &user)
 {
     bool ok = false;
-    baseDb()->sendSqlexec([&](bvDataBase *db) {
+    userBaseDb()->sendSqlexec([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
@@ -197,7 +197,7 @@ bool BvUserTable::modifyUser(const BvUser &user)
 bool BvUserTable::modifyUserAutoLogin(const BvUser &user)
 {
     bool ok = false;
-    baseDb()->sendSqlexec([&](bvDataBase *db) {
+    userBaseDb()->sendSqlexec([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
@@ -210,7 +210,7 @@ bool BvUserTable::modifyUserAutoLogin(const BvUser &user)
 
 bool BvUserTable::deleteUser(qint64 id)
 {
-    baseDb()->postSqlexec([id](bvDataBase *db) {
+    userBaseDb()->postSqlexec([id](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
@@ -221,7 +221,7 @@ bool BvUserTable::deleteUser(qint64 id)
 
 bool BvUserTable::deleteUser(const QString &name)
 {
-    baseDb()->postSqlexec([name](bvDataBase *db) {
+    userBaseDb()->postSqlexec([name](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());

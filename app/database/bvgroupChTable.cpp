@@ -15,7 +15,7 @@
 
 namespace {
 
-DataBaseWrap *baseDb()
+DataBaseWrap *chBaseDb()
 {
     return DataBaseWrap::getSqlDB(QStringLiteral("base"));
 }
@@ -105,7 +105,7 @@ bool bvgroupChTable::addChannel(bvChannelData &channel, bvDataBase *db)
 
 bool bvgroupChTable::addChannel(bvChannelData &channel)
 {
-    baseDb()->sendSqlexec([&](bvDataBase *db) { addChannel(channel, db); });
+    chBaseDb()->sendSqlexec([&](bvDataBase *db) { addChannel(channel, db); });
     return channel.ID != 0;
 }
 
@@ -113,7 +113,7 @@ bool bvgroupChTable::addChannel(QList<bvChannelData *> &channels)
 {
     bool ok = false;
     const QList<bvChannelData *> list = channels;
-    baseDb()->sendSqlexec([&](bvDataBase *db) {
+    chBaseDb()->sendSqlexec([&](bvDataBase *db) {
         ok = insertList(db, list);
         qDebug() << "111 addChannel ret:" << ok << "count:" << list.size();
     });
@@ -124,7 +124,7 @@ bool bvgroupChTable::addChannel(QList<bvChannelData *> &channels)
 void bvgroupChTable::addChannels(QList<bvChannelData *> &channels, QObject *receiver)
 {
     const QList<bvChannelData *> list = channels;
-    baseDb()->postSqlexec([list, receiver](bvDataBase *db) {
+    chBaseDb()->postSqlexec([list, receiver](bvDataBase *db) {
         const bool ok = insertList(db, list);
         const QByteArray text = firstGroupText(list);
         bvgroupTable::notifyUI(DB_OPERT_CHANNEL, DB_OP_ADD_MANY, ok, receiver, text.constData());
@@ -154,7 +154,7 @@ bool bvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, bvDataBase *
 bool bvgroupChTable::modChannel(bvChannelData &channel)
 {
     bool ok = false;
-    baseDb()->sendSqlexec([&](bvDataBase *db) {
+    chBaseDb()->sendSqlexec([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
@@ -166,7 +166,7 @@ bool bvgroupChTable::modChannel(bvChannelData &channel)
 void bvgroupChTable::modChannels(QList<bvChannelData *> &channels, QObject *receiver)
 {
     const QList<bvChannelData *> list = channels;
-    baseDb()->postSqlexec([list, receiver](bvDataBase *db) {
+    chBaseDb()->postSqlexec([list, receiver](bvDataBase *db) {
         bool ok = db && db->isOpen();
         if (ok) {
             const bool began = db->beginTransaction();
@@ -185,7 +185,7 @@ void bvgroupChTable::modChannels(QList<bvChannelData *> &channels, QObject *rece
 
 bool bvgroupChTable::delChannel(quint64 id)
 {
-    baseDb()->postSqlexec([id](bvDataBase *db) {
+    chBaseDb()->postSqlexec([id](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
@@ -197,7 +197,7 @@ bool bvgroupChTable::delChannel(quint64 id)
 void bvgroupChTable::delChannels(QList<quint64> &ids, QObject *receiver)
 {
     const QList<quint64> list = ids;
-    baseDb()->postSqlexec([list, receiver](bvDataBase *db) {
+    chBaseDb()->postSqlexec([list, receiver](bvDataBase *db) {
         qDebug() << "del Chn size =" << list.size();
         bool ok = db && db->isOpen();
         if (ok) {
@@ -230,7 +230,7 @@ void bvgroupChTable::getChannel(QMap<quint64, bvChannelData *> &map, QObject *re
 {
     QThread *owner = QThread::currentThread();
     auto *mapPtr = &map;
-    baseDb()->postSqlexec([=](bvDataBase *db) {
+    chBaseDb()->postSqlexec([=](bvDataBase *db) {
         QVector<ChannelRow> rows;
         bool ok = false;
         if (db && db->isOpen()) {

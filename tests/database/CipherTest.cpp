@@ -16,7 +16,7 @@
 
 namespace {
 
-QString scalar(const char *name, const QString &sql)
+QString cipherScalar(const char *name, const QString &sql)
 {
     QString out = "<failed>";
     DataBaseWrap::getSqlDB(name)->sendSqlexec([&](bvDataBase *db) {
@@ -46,21 +46,21 @@ TEST_F(DatabaseTest, BaseIsEncryptedWhileAlarmStaysPlainSqliteInTheSameProcess)
     EXPECT_EQ(head(paths().databaseFolder() + "/Alarm.db"), QByteArray("SQLite format 3\0", 16));
     EXPECT_FALSE(QFile::exists(base + ".keying"));
 
-    EXPECT_FALSE(scalar("base", "PRAGMA cipher_version").isEmpty());
-    EXPECT_TRUE(scalar("Alarm", "PRAGMA cipher_version").isEmpty());
-    EXPECT_EQ(scalar("Alarm", "SELECT sqlite_version()"), systemVersion);
-    EXPECT_NE(scalar("base", "SELECT sqlite_version()"), systemVersion);
+    EXPECT_FALSE(cipherScalar("base", "PRAGMA cipher_version").isEmpty());
+    EXPECT_TRUE(cipherScalar("Alarm", "PRAGMA cipher_version").isEmpty());
+    EXPECT_EQ(cipherScalar("Alarm", "SELECT sqlite_version()"), systemVersion);
+    EXPECT_NE(cipherScalar("base", "SELECT sqlite_version()"), systemVersion);
 
     // The template's seed rows came through the keying.
-    EXPECT_EQ(scalar("base", "SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
+    EXPECT_EQ(cipherScalar("base", "SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
 
     // Both used at once from their own threads.
     for (int i = 0; i < 50; ++i) {
         DataBaseWrap::getSqlDB("base")->postSqlexec([](bvDataBase *db) { db->execSql("INSERT INTO TCruisePlan (Name) VALUES ('p')"); });
         DataBaseWrap::getSqlDB("Alarm")->postSqlexec([](bvDataBase *db) { db->execSql("INSERT INTO TSystemLog (Content) VALUES ('l')"); });
     }
-    EXPECT_EQ(scalar("base", "SELECT count(*) FROM TCruisePlan"), "50");
-    EXPECT_EQ(scalar("Alarm", "SELECT count(*) FROM TSystemLog"), "50");
+    EXPECT_EQ(cipherScalar("base", "SELECT count(*) FROM TCruisePlan"), "50");
+    EXPECT_EQ(cipherScalar("Alarm", "SELECT count(*) FROM TSystemLog"), "50");
 
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(paths().keyFile()).constData(), &st), 0);
@@ -70,10 +70,10 @@ TEST_F(DatabaseTest, BaseIsEncryptedWhileAlarmStaysPlainSqliteInTheSameProcess)
 TEST_F(DatabaseTest, ReopenKeepsTheDataAndAWrongKeyFailsAtOpen)
 {
     ASSERT_TRUE(openMain());
-    scalar("base", "INSERT INTO TCruisePlan (Name) VALUES ('kept')");
+    cipherScalar("base", "INSERT INTO TCruisePlan (Name) VALUES ('kept')");
     bvDatabaseSetup::releaseAll();
     ASSERT_TRUE(openMain());
-    EXPECT_EQ(scalar("base", "SELECT Name FROM TCruisePlan"), "kept");
+    EXPECT_EQ(cipherScalar("base", "SELECT Name FROM TCruisePlan"), "kept");
     bvDatabaseSetup::releaseAll();
 
     const QString base = paths().databaseFolder() + "/base.db";
@@ -115,7 +115,7 @@ TEST_F(DatabaseTest, DriverRefusesAPlainFileWithoutCreateKeyAndOtherCaseNamesUse
     // "Base" is not "base": it opens with QSQLITE and reads the plain template.
     DataBaseWrap *w = DataBaseWrap::getSqlDB("Base");
     w->setDBpath(copy);
-    EXPECT_EQ(scalar("Base", "SELECT Name FROM TGroup WHERE ID = 1"), "root");
+    EXPECT_EQ(cipherScalar("Base", "SELECT Name FROM TGroup WHERE ID = 1"), "root");
     DataBaseWrap::releaseDB("Base");
 }
 

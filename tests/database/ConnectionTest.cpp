@@ -41,7 +41,7 @@ bvSqlStatement logRow(const QString &content)
         .bind(":Comment", QString(""));
 }
 
-class Receiver : public QObject
+class ConnReceiver : public QObject
 {
 public:
     QList<QDataBaseEvent> events;
@@ -152,7 +152,7 @@ TEST_F(DatabaseTest, StopAndReleaseWriteThePendingBatchAtOnce)
 
 TEST_F(DatabaseTest, NotifyUiPostsOnlyToAReceiverAndPrefersIds)
 {
-    Receiver r;
+    ConnReceiver r;
     bvgroupTable::notifyUI(1030, 2, true, nullptr, "x");
     bvgroupTable::notifyUI(1030, 2, true, &r, "text", {7, 8});
     bvgroupTable::notifyUI(1032, 4, false, &r, "12");

@@ -18,7 +18,7 @@
 
 namespace {
 
-class Receiver : public QObject
+class DevReceiver : public QObject
 {
 public:
     QList<QDataBaseEvent> events;
@@ -35,7 +35,7 @@ public:
     }
 };
 
-QString scalar(const QString &sql)
+QString devScalar(const QString &sql)
 {
     QString out = "<failed>";
     DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
@@ -93,8 +93,8 @@ Record makeRecord(const QString &name, int channels, const QString &pwd = "secre
 TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAFailedRecord)
 {
     ASSERT_TRUE(openMain());
-    scalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
-    scalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u2', 'x', 1)");
+    devScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
+    devScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u2', 'x', 1)");
 
     Record a = makeRecord("dvr-a", 3);
     Record bad = makeRecord("dvr-bad", 2, QString(40, 'p'));  // password over 32 bytes
@@ -103,7 +103,7 @@ TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAF
     map.insert(1, a.infos());
     map.insert(2, bad.infos());
     map.insert(3, c.infos());
-    Receiver r;
+    DevReceiver r;
     BvEquipmentTable().addDevices(map, &r);
     const QDataBaseEvent ev = r.waitOne();
     EXPECT_EQ(int(ev.type()), 1030);
@@ -118,14 +118,14 @@ TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAF
         EXPECT_EQ(ch->GroupID, a.group->ID);
     }
     // The answer comes after the commit: a fresh job sees every row.
-    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice"), "2");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TGroupChannel"), "4");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TChannelRight"), "8");  // 2 users x 4 channels
-    EXPECT_EQ(scalar("SELECT count(*) FROM TGroup WHERE Name = 'dvr-bad'"), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice WHERE Name = 'dvr-bad'"), "0");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice"), "2");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroupChannel"), "4");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TChannelRight"), "8");  // 2 users x 4 channels
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroup WHERE Name = 'dvr-bad'"), "0");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice WHERE Name = 'dvr-bad'"), "0");
     // Credentials are stored transformed, never in plain.
-    EXPECT_EQ(scalar(QString("SELECT length(Password) FROM TDevice WHERE ID = %1").arg(a.dev->ID)), "44");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice WHERE Password = 'secret'"), "0");
+    EXPECT_EQ(devScalar(QString("SELECT length(Password) FROM TDevice WHERE ID = %1").arg(a.dev->ID)), "44");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice WHERE Password = 'secret'"), "0");
 
     // Loaded back, on this thread, with plain credentials.
     QList<DeviceIteminfo *> loaded;
@@ -147,7 +147,7 @@ TEST_F(DatabaseTest, ModifyDeviceHonoursTheP2PFormsAndRefusesLongCredentials)
     a.dev->P2PID = "P2P-1";
     a.dev->FactoryType = 3;
     QMap<unsigned int, bvDeviceInfos> map{{1, a.infos()}};
-    Receiver r;
+    DevReceiver r;
     BvEquipmentTable().addDevices(map, &r);
     ASSERT_TRUE(r.waitOne().m_ok);
     const QString id = QString::number(a.dev->ID);
@@ -157,23 +157,23 @@ TEST_F(DatabaseTest, ModifyDeviceHonoursTheP2PFormsAndRefusesLongCredentials)
     a.dev->Name = "renamed";
     EXPECT_TRUE(BvEquipmentTable().modifyDevice(*a.dev));
     EXPECT_TRUE(a.dev->P2PID.isEmpty());  // ONVIF: cleared in the object and stored as null
-    EXPECT_EQ(scalar("SELECT P2PID IS NULL FROM TDevice WHERE ID = " + id), "1");
-    EXPECT_EQ(scalar("SELECT DeviceID FROM TDevice WHERE ID = " + id), "dev-id");
-    EXPECT_EQ(scalar("SELECT GroupID FROM TDevice WHERE ID = " + id), QString::number(a.group->ID));
+    EXPECT_EQ(devScalar("SELECT P2PID IS NULL FROM TDevice WHERE ID = " + id), "1");
+    EXPECT_EQ(devScalar("SELECT DeviceID FROM TDevice WHERE ID = " + id), "dev-id");
+    EXPECT_EQ(devScalar("SELECT GroupID FROM TDevice WHERE ID = " + id), QString::number(a.group->ID));
 
     a.dev->User = QString(11, QChar(0x20AC));  // 33 UTF-8 bytes
     EXPECT_FALSE(BvEquipmentTable::credentialError(*a.dev).isEmpty());
     EXPECT_FALSE(BvEquipmentTable().modifyDevice(*a.dev));
-    EXPECT_EQ(scalar("SELECT Name FROM TDevice WHERE ID = " + id), "renamed");
+    EXPECT_EQ(devScalar("SELECT Name FROM TDevice WHERE ID = " + id), "renamed");
 }
 
 TEST_F(DatabaseTest, DeleteDeviceRemovesItsGroupsChannelsAndRightsTogether)
 {
     ASSERT_TRUE(openMain());
-    scalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
+    devScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
     Record a = makeRecord("nvr", 2);
     QMap<unsigned int, bvDeviceInfos> map{{1, a.infos()}};
-    Receiver r;
+    DevReceiver r;
     BvEquipmentTable().addDevices(map, &r);
     ASSERT_TRUE(r.waitOne().m_ok);
 
@@ -184,10 +184,10 @@ TEST_F(DatabaseTest, DeleteDeviceRemovesItsGroupsChannelsAndRightsTogether)
     EXPECT_TRUE(ev.m_ok);
     EXPECT_EQ(ev.m_operation, 2);
     EXPECT_EQ(ev.m_ids, QList<quint64>({42}));
-    EXPECT_EQ(scalar("SELECT count(*) FROM TDevice"), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TGroupChannel"), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TChannelRight"), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TGroup WHERE ID = " + QString::number(a.group->ID)), "0");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice"), "0");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroupChannel"), "0");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TChannelRight"), "0");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroup WHERE ID = " + QString::number(a.group->ID)), "0");
 
     // A device that does not exist: no failure.
     QList<unsigned long long> none;
@@ -210,7 +210,7 @@ TEST_F(DatabaseTest, GroupsAndChannelsRoundTripWithSubtreeLoads)
     other.parentID = 1;
     ASSERT_TRUE(groups.addGroup(other));
 
-    Receiver r;
+    DevReceiver r;
     QMap<unsigned long long, bvGroupData *> sub;
     groups.getGroup(sub, &r, top.ID);
     EXPECT_TRUE(r.waitOne().m_ok);
@@ -273,17 +273,17 @@ TEST_F(DatabaseTest, RepairOfAnOlderBaseAddsMissingColumnsOnceAndTheCustomRootOn
         db->execSql("DELETE FROM TGroup WHERE ID = 2");
     });
     bvDatabaseSetup::repairBase();
-    EXPECT_EQ(scalar("SELECT WebPort || ',' || MediaPort || ',' || DevType || ',' || AnalogNum || ',' || "
+    EXPECT_EQ(devScalar("SELECT WebPort || ',' || MediaPort || ',' || DevType || ',' || AnalogNum || ',' || "
                      "EnableHttpCheck FROM TDevice"),
               "80,9000,0,0,1");
-    EXPECT_EQ(scalar("SELECT AttendanceOP + AISceneOP + AIConfigOP FROM TUser"), "3");
-    EXPECT_EQ(scalar("SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
+    EXPECT_EQ(devScalar("SELECT AttendanceOP + AISceneOP + AIConfigOP FROM TUser"), "3");
+    EXPECT_EQ(devScalar("SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
     // Once is enough: a second run changes nothing.
-    scalar("UPDATE TDevice SET WebPort = 81");
+    devScalar("UPDATE TDevice SET WebPort = 81");
     bvDatabaseSetup::repairBase();
     bvDatabaseSetup::repairBase();
-    EXPECT_EQ(scalar("SELECT WebPort FROM TDevice"), "81");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TGroup WHERE GroupType = 2"), "1");
+    EXPECT_EQ(devScalar("SELECT WebPort FROM TDevice"), "81");
+    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroup WHERE GroupType = 2"), "1");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString scalar(const QString &sql)
+QString userScalar(const QString &sql)
 {
     QString out = "<failed>";
     DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
@@ -64,21 +64,21 @@ TEST_F(DatabaseTest, LoginChecksHashesAndRewritesAnOlderTransformedPasswordOnce)
     EXPECT_FALSE(table.addUser(&legacy));
     EXPECT_EQ(legacy.ID, 0);
     // ... but an older database holds such rows.
-    scalar(QString("INSERT INTO TUser (Name, Password, Type) VALUES ('legacy', '%1', 2)").arg(legacy.Password));
+    userScalar(QString("INSERT INTO TUser (Name, Password, Type) VALUES ('legacy', '%1', 2)").arg(legacy.Password));
 
     EXPECT_EQ(BvUser::login(admin.Name, "wrong", false, false), nullptr);
     EXPECT_EQ(BvUser::login(admin.Name, "", false, false), nullptr);
-    EXPECT_EQ(scalar("SELECT LoginTimes FROM TUser WHERE Type = 0"), "0");
+    EXPECT_EQ(userScalar("SELECT LoginTimes FROM TUser WHERE Type = 0"), "0");
 
     std::unique_ptr<BvUser> in(BvUser::login(admin.Name, "right", true, true));
     ASSERT_TRUE(in);
     EXPECT_EQ(in->LoginTimes, 1u);
     EXPECT_TRUE(BvUserTable::checkPwd(in.get()));
-    EXPECT_EQ(scalar("SELECT LoginTimes || AutoLogin || RememberPwd FROM TUser WHERE Type = 0"), "111");
+    EXPECT_EQ(userScalar("SELECT LoginTimes || AutoLogin || RememberPwd FROM TUser WHERE Type = 0"), "111");
 
     std::unique_ptr<BvUser> old(BvUser::login("legacy", "old-pass", false, false));
     ASSERT_TRUE(old);
-    EXPECT_TRUE(scalar("SELECT Password FROM TUser WHERE Name = 'legacy'").startsWith("pbkdf2-sha256$"));
+    EXPECT_TRUE(userScalar("SELECT Password FROM TUser WHERE Name = 'legacy'").startsWith("pbkdf2-sha256$"));
     std::unique_ptr<BvUser> again(BvUser::login("legacy", "old-pass", false, false));
     EXPECT_TRUE(again);
 
@@ -104,7 +104,7 @@ TEST_F(DatabaseTest, ViewsKeepTheirWindowsAndLoseThemWithTheView)
     v.m_chs.insert(0, {10, 0});
     v.m_chs.insert(2, {22, 2});
     ASSERT_TRUE(views.addViewChs(v));
-    EXPECT_EQ(scalar("SELECT group_concat(VideoIndex) FROM (SELECT VideoIndex FROM TViewChannel ORDER BY ID)"),
+    EXPECT_EQ(userScalar("SELECT group_concat(VideoIndex) FROM (SELECT VideoIndex FROM TViewChannel ORDER BY ID)"),
               "0,2,5");
 
     ViewChMap windows;
@@ -121,8 +121,8 @@ TEST_F(DatabaseTest, ViewsKeepTheirWindowsAndLoseThemWithTheView)
     v.m_chs.insert(1, {11, 0});
     ASSERT_TRUE(views.modViewChs(v));
     views.delView(v.ID);
-    EXPECT_EQ(scalar("SELECT count(*) FROM TView"), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TViewChannel"), "0");
+    EXPECT_EQ(userScalar("SELECT count(*) FROM TView"), "0");
+    EXPECT_EQ(userScalar("SELECT count(*) FROM TViewChannel"), "0");
 }
 
 TEST_F(DatabaseTest, CruisePlansRoundTripWithTheirViews)
@@ -167,9 +167,9 @@ TEST_F(DatabaseTest, CruisePlansRoundTripWithTheirViews)
 
     plans.delCruisePlan(plan.ID);
     views.delViewEx(plan.ID);
-    EXPECT_EQ(scalar("SELECT count(*) FROM TView"), "1");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TViewChannel"), "0");
-    EXPECT_EQ(scalar("SELECT count(*) FROM TCruisePlan"), "0");
+    EXPECT_EQ(userScalar("SELECT count(*) FROM TView"), "1");
+    EXPECT_EQ(userScalar("SELECT count(*) FROM TViewChannel"), "0");
+    EXPECT_EQ(userScalar("SELECT count(*) FROM TCruisePlan"), "0");
 }
 
 TEST_F(DatabaseTest, AlarmAndManualScheduleOnLocal)
