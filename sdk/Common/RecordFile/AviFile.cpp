@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 using namespace bvrec;
@@ -35,6 +36,32 @@ bool pwriteAll(int fd, const void *data, size_t len, int64_t off)
         p += n;
         off += n;
         len -= size_t(n);
+    }
+    return true;
+}
+
+// Writes every byte of the vectors at off; short writes continue where they stopped.
+bool pwritevAll(int fd, struct iovec *iov, int count, int64_t off)
+{
+    while (count > 0) {
+        ssize_t n = ::pwritev(fd, iov, count, off_t(off));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        off += n;
+        const bool progressed = n > 0;
+        while (count > 0 && size_t(n) >= iov->iov_len) {
+            n -= ssize_t(iov->iov_len);
+            ++iov;
+            --count;
+        }
+        if (count > 0) {
+            if (!progressed)
+                return false;  // nothing more goes in: a full disk must not spin here
+            iov->iov_base = static_cast<uint8_t *>(iov->iov_base) + n;
+            iov->iov_len -= size_t(n);
+        }
     }
     return true;
 }
@@ -197,14 +224,14 @@ int writeMediaChunk(avi_file_t *a, const uint8_t *data, int64_t len, bool audio,
     wr32le(hdr + 4, uint32_t(len));
     const int pad = int((len + recordLen) & 1);
     static const uint8_t zero = 0;
-    int64_t at = a->pos;
-    bool ok = pwriteAll(a->fd, hdr, 8, at);
-    at += 8;
-    ok = ok && (len == 0 || pwriteAll(a->fd, data, size_t(len), at));
-    at += len;
-    ok = ok && (recordLen == 0 || pwriteAll(a->fd, record, size_t(recordLen), at));
-    at += recordLen;
-    ok = ok && (pad == 0 || pwriteAll(a->fd, &zero, 1, at));
+    // One system call for the chunk: head, data, trailing record and pad byte.
+    struct iovec iov[4] = {{hdr, 8},
+                           {const_cast<uint8_t *>(data), size_t(len)},
+                           {const_cast<uint8_t *>(record), size_t(recordLen)},
+                           {const_cast<uint8_t *>(&zero), size_t(pad)}};
+    const int64_t total = 8 + len + recordLen + pad;
+    const bool ok = pwritevAll(a->fd, iov, 4, a->pos);
+    const int64_t at = a->pos + total - pad;
     if (!ok) {
         // The chunk is not in the file: the next one overwrites its remains, and the index
         // must not list it.

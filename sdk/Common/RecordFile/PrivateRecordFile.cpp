@@ -276,6 +276,8 @@ int CBvPrivateRecordFile::WriteFrame(void *frame, int &size)
     if (!m_pFile || m_bRead || !frame || size < kFrameHeadLen)
         return -1;
     uint8_t *h = static_cast<uint8_t *>(frame);
+    if (uint64_t(frameLength(h)) + kFrameHeadLen > uint64_t(size))
+        return -1;  // the record claims more than it holds: readers could not step over it
     const char t = frameType(h);
     if (m_bWaitKeyFrame) {
         if (t != 'I')
