@@ -19,6 +19,7 @@ namespace {
 
 constexpr size_t kMaxConnections = 32;
 constexpr int64_t kConnectionTimeoutMs = 15000;
+constexpr int64_t kDrainTimeoutMs = 2000;
 
 int64_t nowMs()
 {
@@ -100,7 +101,24 @@ void AgentServer::answer(Connection &c, const std::string &response, bool stopAf
     c.written = 0;
     c.answering = true;
     c.stopAfter = stopAfter;
-    ::shutdown(c.fd, SHUT_RD);
+}
+
+void AgentServer::drain(Connection &c)
+{
+    // Unread bytes at close() make the kernel send a reset, which can destroy the answer
+    // before the peer reads it (a refused oversized request); read them away first.
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        closeConnection(c); // end of stream or error
+        return;
+    }
 }
 
 void AgentServer::readFrom(Connection &c)
@@ -151,7 +169,10 @@ void AgentServer::writeTo(Connection &c)
     if (c.stopAfter)
         m_stopRequested = true;
     ::shutdown(c.fd, SHUT_WR);
-    closeConnection(c);
+    c.answering = false;
+    c.draining = true;
+    c.deadlineMs = nowMs() + kDrainTimeoutMs;
+    drain(c);
 }
 
 int AgentServer::run(const std::atomic<bool> &stopFlag)
@@ -176,7 +197,9 @@ int AgentServer::run(const std::atomic<bool> &stopFlag)
                     closeConnection(c);
                     continue;
                 }
-                if (c.answering)
+                if (c.draining)
+                    drain(c);
+                else if (c.answering)
                     writeTo(c);
                 else
                     readFrom(c);
@@ -187,7 +210,9 @@ int AgentServer::run(const std::atomic<bool> &stopFlag)
         const int64_t now = nowMs();
         for (auto &c : m_connections) {
             if (c->fd >= 0 && now > c->deadlineMs) {
-                if (!c->answering)
+                if (c->draining)
+                    closeConnection(*c);
+                else if (!c->answering)
                     answer(*c, serialize(errorResponse(408, "request not complete in time")), false);
                 else
                     closeConnection(*c);

@@ -34,6 +34,7 @@ private:
         std::string out;
         size_t written = 0;
         bool answering = false;
+        bool draining = false; // answer sent; reading the rest so the close sends no reset
         bool stopAfter = false;
         int64_t deadlineMs = 0;
     };
@@ -41,6 +42,7 @@ private:
     void acceptClients();
     void readFrom(Connection &c);
     void writeTo(Connection &c);
+    void drain(Connection &c);
     void answer(Connection &c, const std::string &response, bool stopAfter);
     void closeConnection(Connection &c);
 
