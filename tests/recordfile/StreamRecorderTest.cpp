@@ -1,0 +1,127 @@
+// Local recording of a stream: files by extension, switch and split at key frames, cover
+// pictures, and a write failure that ends the recording with a message.
+#include "RecordFileTestSupport.h"
+
+#include "BvPlay/BvPlay.h"
+#include "BvPlay/PlayInstance/StreamRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace rectest;
+
+namespace {
+const __BV_FRAME_S__ *head(const Record &r) { return reinterpret_cast<const __BV_FRAME_S__ *>(r.data()); }
+
+size_t videoFramesIn(const std::string &path)
+{
+    auto f = CreateRecordFileByName(path.c_str());
+    if (!f || f->Open(path.c_str(), true, nullptr, true, nullptr) != 0)
+        return 0;
+    size_t n = 0;
+    for (const Record &r : readAll(*f))
+        n += typeOf(r) != 'A';
+    return n;
+}
+}  // namespace
+
+TEST(StreamRecorder, RecordsEachFormatStartingAtAKeyFrameWithCover)
+{
+    BvPlayInitPlayLib(4, 0, nullptr);
+    const Clip &clip = videoClip("h264");
+    for (const char *ext : {"bf", "avi", "mp4"}) {
+        const std::string dir = tempDir();
+        const std::string path = dir + "/live." + ext;
+        CStreamRecorder rec;
+        ASSERT_EQ(0, rec.Start(path.c_str(), (dir + "/cover.bmp").c_str(), 0, nullptr));
+        // The stream is joined in the middle of a group of pictures.
+        for (size_t i = 10; i < clip.frames.size(); ++i)
+            rec.WriteFrame(head(clip.frames[i]), int(clip.frames[i].size()));
+        unsigned long long first = 0, last = 0;
+        ASSERT_EQ(0, rec.Stop(first, last));
+        EXPECT_EQ(timeOf(clip.frames[25]), first) << ext;
+        EXPECT_EQ(35u, videoFramesIn(path)) << ext;
+        QFile cover(QString::fromStdString(dir + "/cover.bmp"));
+        ASSERT_TRUE(cover.open(QIODevice::ReadOnly)) << ext;
+        EXPECT_EQ(54 + 320 * 240 * 3, cover.size());
+    }
+    CStreamRecorder none;
+    EXPECT_EQ(-1, none.Start((tempDir() + "/noextension").c_str(), nullptr, 0, nullptr));
+}
+
+TEST(StreamRecorder, SwitchTakesEffectAtTheNextKeyFrame)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string dir = tempDir();
+    CStreamRecorder rec;
+    ASSERT_EQ(0, rec.Start((dir + "/a.bf").c_str(), nullptr, 0, nullptr));
+    for (size_t i = 0; i < 30; ++i)
+        rec.WriteFrame(head(clip.frames[i]), int(clip.frames[i].size()));
+    EXPECT_EQ(0, rec.Switch((dir + "/b.mp4").c_str()));
+    EXPECT_EQ(-1, rec.Switch((dir + "/c.mp4").c_str()));
+    for (size_t i = 30; i < 60; ++i)
+        rec.WriteFrame(head(clip.frames[i]), int(clip.frames[i].size()));
+    unsigned long long first = 0, last = 0;
+    rec.Stop(first, last);
+    EXPECT_EQ(50u, videoFramesIn(dir + "/a.bf"));  // the 'P' frames before the key frame stay
+    EXPECT_EQ(10u, videoFramesIn(dir + "/b.mp4"));
+}
+
+TEST(StreamRecorder, SplitBySizeNamesFilesByTheKeyFrameTime)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string dir = tempDir();
+    CStreamRecorder rec;
+    ASSERT_EQ(0, rec.Start((dir + "/s.avi").c_str(), nullptr, 1, nullptr));
+    // About 30 KB a group: repeated with later times the stream passes 1 MiB several times.
+    uint64_t shift = 0;
+    for (int round = 0; round < 40; ++round, shift += 2400000) {
+        for (const Record &r : clip.frames) {
+            Record c = r;
+            const uint64_t t = timeOf(r) + shift;
+            for (int i = 0; i < 8; ++i)
+                c[16 + i] = uint8_t(t >> (8 * i));
+            rec.WriteFrame(head(c), int(c.size()));
+        }
+    }
+    unsigned long long first = 0, last = 0;
+    rec.Stop(first, last);
+    const QStringList files = QDir(QString::fromStdString(dir)).entryList({"s_*.avi"});
+    EXPECT_FALSE(files.isEmpty());
+    for (const QString &f : files)
+        EXPECT_TRUE(QRegularExpression("^s_\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}\\.avi$").match(f).hasMatch()) << f.toStdString();
+}
+
+TEST(StreamRecorder, WriteFailureEndsTheRecordingWithAMessage)
+{
+    const Clip &clip = videoClip("h264");
+    const std::string path = tempDir() + "/limited.bf";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl {100 * 1024, 100 * 1024};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        CStreamRecorder rec;
+        int failures = 0;
+        rec.SetMessageCallback([&failures](unsigned m) { failures += m == 32; });
+        if (rec.Start(path.c_str(), nullptr, 0, nullptr) != 0)
+            _exit(3);
+        for (int round = 0; round < 10; ++round)
+            for (const Record &r : clip.frames)
+                rec.WriteFrame(head(r), int(r.size()));
+        _exit(failures == 1 && !rec.recording() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_GT(videoFramesIn(path), 0u);  // what was written before is readable
+}
