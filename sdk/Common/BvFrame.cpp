@@ -141,9 +141,12 @@ __BV_PICTURE_S__* bv_picture_alloc(int32_t width, int32_t height)
     const size_t cw = static_cast<size_t>(width + 1) / 2;
     const size_t chroma = cw * static_cast<size_t>((height + 1) / 2);
     const size_t total = sizeof(__BV_PICTURE_S__) + pixels + 2 * chroma;
-    auto* pic = static_cast<__BV_PICTURE_S__*>(std::calloc(1, total));
+    // Not calloc: the pixels are written by the caller, and zeroing megabytes of
+    // fresh pages per picture stalls the decode thread.
+    auto* pic = static_cast<__BV_PICTURE_S__*>(std::malloc(total));
     if (!pic)
         return nullptr;
+    std::memset(pic, 0, sizeof(__BV_PICTURE_S__));
     uint8_t* base = reinterpret_cast<uint8_t*>(pic + 1);
     pic->head.magic = BV_FRAME_MAGIC;
     pic->dec.yPlane = base;

@@ -136,7 +136,7 @@ typedef struct __BV_PICTURE_S__
     // packed pixels follow when owned
 } BV_PICTURE_S;
 
-// One block: records plus packed I420 planes (Y stride = width, UV stride =
+// One block: records (zeroed) plus packed I420 planes (contents undefined) (Y stride = width, UV stride =
 // (width + 1) / 2). Returns null for sizes that are not positive or too large.
 __BV_PICTURE_S__* bv_picture_alloc(int32_t width, int32_t height);
 // A picture whose planes stay in a decoder frame (AVFrame*) it takes over.

@@ -29,11 +29,14 @@ CNetStreamPlay::~CNetStreamPlay()
         if (m_current != m_placeholder && m_current != m_black)
             releasePicture(m_current);
         m_current = nullptr;
-        releasePicture(m_placeholder);
+        bv_picture_free(m_placeholder);
         m_placeholder = nullptr;
     }
-    releasePicture(m_black);
+    bv_picture_free(m_black);
     m_black = nullptr;
+    for (auto* p : m_pool)
+        bv_picture_free(p);
+    m_pool.clear();
 }
 
 void CNetStreamPlay::buildBlackPicture()
@@ -54,7 +57,46 @@ void CNetStreamPlay::buildBlackPicture()
 
 void CNetStreamPlay::releasePicture(__BV_PICTURE_S__* pic)
 {
+    if (!pic)
+        return;
+    const bool packed = pic->dec.decoderFrame == nullptr &&
+                        pic->dec.yPlane == reinterpret_cast<uint8_t*>(pic + 1) && pic != m_black && pic != m_placeholder;
+    if (packed) {
+        std::lock_guard<std::mutex> lock(m_poolMutex);
+        if (m_pool.size() < 4) {
+            m_pool.push_back(pic);
+            return;
+        }
+    }
     bv_picture_free(pic);
+}
+
+__BV_PICTURE_S__* CNetStreamPlay::allocPicture(int width, int height)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_poolMutex);
+        while (!m_pool.empty()) {
+            __BV_PICTURE_S__* p = m_pool.back();
+            m_pool.pop_back();
+            if (p->dec.width == width && p->dec.height == height) {
+                uint8_t* y = p->dec.yPlane;
+                uint8_t* u = p->dec.uPlane;
+                uint8_t* v = p->dec.vPlane;
+                const int32_t ys = p->dec.yStride, uvs = p->dec.uvStride;
+                std::memset(p, 0, sizeof *p);
+                p->dec.yPlane = y;
+                p->dec.uPlane = u;
+                p->dec.vPlane = v;
+                p->dec.width = width;
+                p->dec.height = height;
+                p->dec.yStride = ys;
+                p->dec.uvStride = uvs;
+                return p;
+            }
+            bv_picture_free(p);  // another size: the stream changed
+        }
+    }
+    return bv_picture_alloc(width, height);
 }
 
 void CNetStreamPlay::freePicturesLocked()

@@ -120,6 +120,9 @@ protected:
     void updateInputStats(const __BV_FRAME_S__* frame);
     __BV_PICTURE_S__* makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec);
     void releasePicture(__BV_PICTURE_S__* pic);
+    // Pictures of the stream's size are recycled: fresh multi-megabyte blocks
+    // cost page faults on every picture.
+    __BV_PICTURE_S__* allocPicture(int width, int height);
     void buildBlackPicture();
     uint64_t referenceTime();
 
@@ -179,4 +182,8 @@ protected:
     bool m_skipBehind = false;
     std::atomic<int64_t> m_malformed {0};
     std::atomic<bool> m_renderLost {false};
+    std::mutex m_poolMutex;  // innermost
+    std::vector<__BV_PICTURE_S__*> m_pool;
+    // The scheduled render step is only the 40 ms refresh of the current picture.
+    bool m_refreshPending = false;
 };

@@ -3,6 +3,7 @@
 
 #include "BvPlay/PlayLibState.h"
 #include "Common/TaskPool.h"
+#include "SysMMTimerMngr.h"
 
 #include <libyuv.h>
 
@@ -26,7 +27,7 @@ void CNetStreamPlay::scheduleDecodeLocked()
 
 __BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec)
 {
-    __BV_PICTURE_S__* pic = bv_picture_alloc(dec.width, dec.height);
+    __BV_PICTURE_S__* pic = allocPicture(dec.width, dec.height);
     if (!pic)
         return nullptr;
     std::memcpy(&pic->head, head, sizeof pic->head);
@@ -104,6 +105,13 @@ void CNetStreamPlay::DecodeStep()
             releasePicture(pic);
         } else {
             m_pictures.push_back(pic);
+            // A new picture does not wait for the refresh of the old one: the
+            // refresh is withdrawn (if it has not fired yet) and the picture paced now.
+            if (m_renderScheduled && m_refreshPending && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
+                m_renderScheduled = false;
+                m_renderDeferred = false;
+                m_refreshPending = false;
+            }
             TriggerRenderWithoutLock();
         }
     }

@@ -100,6 +100,7 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
     if (haveCurrent) {
         // Nothing new: the current picture is drawn again so the view stays fresh.
         m_renderDeferred = true;
+        m_refreshPending = true;
         CSysMMTimerMngr::Instance()->AddTimer(CSysMMTimerMngr::NowMs() + 40, timerFired, this);
         return 0;
     }
@@ -180,6 +181,7 @@ void CNetStreamPlay::RenderStep()
 
     std::lock_guard<std::mutex> lock(m_mutex);
     m_renderScheduled = false;
+    m_refreshPending = false;
     if (m_started)
         TriggerRenderWithoutLock();
 }

@@ -70,6 +70,16 @@ void CSysMMTimerMngr::NotifyStopPlay(void* argument)
     }
 }
 
+size_t CSysMMTimerMngr::CancelTimers(void* argument)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t before = m_entries.size();
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [argument](const Entry& e) { return e.argument == argument; }),
+                    m_entries.end());
+    return before - m_entries.size();
+}
+
 void CSysMMTimerMngr::StopTimeWorkItem()
 {
     {

@@ -21,6 +21,8 @@ public:
     int AddTimer(unsigned long long dueMs, Callback callback, void* argument);
     // Fires every entry of this argument now and removes it.
     void NotifyStopPlay(void* argument);
+    // Removes this argument's entries without calling them; how many there were.
+    size_t CancelTimers(void* argument);
     void StopTimeWorkItem();
     size_t PendingCount();
 
