@@ -3,8 +3,6 @@
 #include <QImageReader>
 #include <QPixmap>
 
-#include <vector>
-
 namespace SpriteSheet {
 
 QString slices(const QSize &picture, int direction, int step)
@@ -111,47 +109,62 @@ struct Rule
     int offset;  // slice index relative to the first slice
 };
 
+struct KindRules
+{
+    int count;
+    Rule rules[6];
+};
+
+const KindRules kKind0 = {1, {{Normal, 0}}};
+const KindRules kKind1 = {1, {{Hover, 0}}};
+const KindRules kKind2 = {1, {{Pressed, 0}}};
+const KindRules kKind3 = {2, {{Normal, 0}, {Hover, 1}}};
+const KindRules kKind4 = {3, {{Normal, 0}, {Hover, 1}, {Pressed, 2}}};
+const KindRules kKind5 = {3, {{Normal, 0}, {Hover, 1}, {Disabled, 2}}};
+const KindRules kKind6 = {4, {{Normal, 0}, {Hover, 1}, {Pressed, 2}, {Disabled, 3}}};
+const KindRules kKind7Tool = {6, {{Normal, 0}, {Unchecked, 0}, {Hover, 1}, {Pressed, 2}, {Checked, 2}, {Disabled, 3}}};
+const KindRules kKind7Radio = {5, {{Unchecked, 0}, {Hover, 1}, {Pressed, 2}, {Checked, 2}, {Disabled, 3}}};
+const KindRules kKind8Tool = {2, {{Normal, 0}, {Disabled, 1}}};
+const KindRules kKind8Radio = {2, {{Unchecked, 0}, {Disabled, 1}}};
+const KindRules kKind10Tool = {2, {{Normal, 2}, {Disabled, 3}}};
+
+// The states a kind dresses and the slice each takes; null when the kind sets no rules.
+const KindRules *kindRules(Family family, int kind)
+{
+    switch (kind) {
+    case 0: return &kKind0;
+    case 1: return &kKind1;
+    case 2: return &kKind2;
+    case 3: return &kKind3;
+    case 4: return &kKind4;
+    case 5: return &kKind5;
+    case 6: return &kKind6;
+    case 7:
+        return family == Family::Tool ? &kKind7Tool : family == Family::Radio ? &kKind7Radio : nullptr;
+    case 8:
+        return family == Family::Tool ? &kKind8Tool : family == Family::Radio ? &kKind8Radio : nullptr;
+    case 10:
+        return family == Family::Tool ? &kKind10Tool : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 QString stateRules(Family family, const QString &path, const QString &sliceList, int kind,
                    int firstSlice)
 {
-    std::vector<Rule> rules;
-    switch (kind) {
-    case 0: rules = {{Normal, 0}}; break;
-    case 1: rules = {{Hover, 0}}; break;
-    case 2: rules = {{Pressed, 0}}; break;
-    case 3: rules = {{Normal, 0}, {Hover, 1}}; break;
-    case 4: rules = {{Normal, 0}, {Hover, 1}, {Pressed, 2}}; break;
-    case 5: rules = {{Normal, 0}, {Hover, 1}, {Disabled, 2}}; break;
-    case 6: rules = {{Normal, 0}, {Hover, 1}, {Pressed, 2}, {Disabled, 3}}; break;
-    case 7:
-        if (family == Family::Tool)
-            rules = {{Normal, 0}, {Unchecked, 0}, {Hover, 1}, {Pressed, 2}, {Checked, 2}, {Disabled, 3}};
-        else if (family == Family::Radio)
-            rules = {{Unchecked, 0}, {Hover, 1}, {Pressed, 2}, {Checked, 2}, {Disabled, 3}};
-        break;
-    case 8:
-        if (family == Family::Tool)
-            rules = {{Normal, 0}, {Disabled, 1}};
-        else if (family == Family::Radio)
-            rules = {{Unchecked, 0}, {Disabled, 1}};
-        break;
-    case 10:
-        if (family == Family::Tool)
-            rules = {{Normal, 2}, {Disabled, 3}};
-        break;
-    default:
-        break;
-    }
-    if (rules.empty())
+    const KindRules *rules = kindRules(family, kind);
+    if (!rules)
         return QString();
 
     const Templates &t = family == Family::Push ? kPushTemplates
                          : family == Family::Tool ? kToolTemplates
                                                   : kRadioTemplates;
     QString sheet;
-    for (const Rule &r : rules) {
+    for (int i = 0; i < rules->count; ++i) {
+        const Rule &r = rules->rules[i];
         const char *tpl = templateOf(t, r.state);
         if (!tpl)
             continue;
