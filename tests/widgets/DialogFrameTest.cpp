@@ -44,6 +44,14 @@ TEST(DialogFrame, TakesTheContentSizeAndTitle)
     EXPECT_FALSE(frame.windowFlags() & Qt::BypassWindowManagerHint);
 }
 
+TEST(DialogFrame, TakesKeyboardFocusWhenShown)
+{
+    Dialog_Base frame(new OkContent, "t");
+    frame.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&frame, 2000));
+    frame.hide();
+}
+
 TEST(DialogFrame, ResultsOfContentCloseButtonAndEscape)
 {
     QObject payload;

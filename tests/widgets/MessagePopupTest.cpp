@@ -122,6 +122,18 @@ TEST(MessagePopup, FileLinksAreEscapedElidedAndRevealTheFile)
     EXPECT_EQ(reveal.calls.at(1).second, "C:/data/x.jpg");
 }
 
+TEST(MessagePopup, PlainMessagesAreNeverMarkup)
+{
+    HelperScope s;
+    Msg() << "Camera <img src=/etc/passwd> <a href=x>renamed</a>";
+    Widget_Popup *p = s.helper.toastPopup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->textLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(p->textLabel()->text(), "Camera <img src=/etc/passwd> <a href=x>renamed</a>");
+    s.helper.Popup("/x/a.png", 1, true, false, 3000, true);
+    EXPECT_EQ(p->textLabel()->textFormat(), Qt::RichText);
+}
+
 TEST(MessagePopup, SuffixMustMatchTheKind)
 {
     HelperScope s;

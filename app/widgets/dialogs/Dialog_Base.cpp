@@ -214,3 +214,10 @@ void Dialog_Base::resizeEvent(QResizeEvent *event)
     else
         emit sendSizechangeSig(width(), height());
 }
+
+void Dialog_Base::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+}

@@ -58,6 +58,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Frameless tool windows are not always given focus by the window manager: ask for it.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void fitFrameToContent();

@@ -165,6 +165,8 @@ bool Widget_Popup::setText(const QString &text, int kind)
     const QString suffix = (dot >= 0 ? text.mid(dot + 1) : text).toLower();
 
     if (kind == 0) {
+        // Messages carry names that come from devices and users: shown as text, never markup.
+        m_textLabel->setTextFormat(Qt::PlainText);
         m_textLabel->setText(text);
         m_textLabel->show();
         if (KitEnvironment::isEdition(67) || KitEnvironment::isEdition(89))
@@ -181,6 +183,7 @@ bool Widget_Popup::setText(const QString &text, int kind)
         const QFontMetrics metrics(QApplication::font());
         const QString elided = metrics.elidedText(text, Qt::ElideRight, 160);
         // The path is text, never markup: both the target and the shown text are escaped.
+        m_textLabel->setTextFormat(Qt::RichText);
         m_textLabel->setText(QStringLiteral("<a style=\"%1\" href = \"%2\">%3</a>")
                                  .arg(linkColour(kind), text.toHtmlEscaped(), elided.toHtmlEscaped()));
         m_textLabel->show();
