@@ -49,13 +49,14 @@ Decoded decodeAll(const std::vector<bvclip::ClipFrame>& frames, int codecOverrid
     return d;
 }
 
+
+}  // namespace
+
 class Decoders : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { CFFmpegDecoderBase::LoadDll(nullptr); }
 };
-
-}  // namespace
 
 TEST_F(Decoders, DecodeGeneratedClipsOfEveryCodec)
 {

@@ -49,13 +49,14 @@ std::string queueString(CNetStreamPlay& p)
     return s;
 }
 
+
+}  // namespace
+
 class InputQueue : public ::testing::Test
 {
 protected:
     void SetUp() override { bvplay::s_lack_resource = 0; }
 };
-
-}  // namespace
 
 TEST_F(InputQueue, MissingPFrameDropsUntilNextKeyFrame)
 {

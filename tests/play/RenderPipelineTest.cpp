@@ -20,11 +20,6 @@
 
 namespace {
 
-class RenderPipeline : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { BvPlayInitPlayLib(4, 0, nullptr); }
-};
 
 bool waitFor(const std::function<bool()>& cond, int ms = 10000)
 {
@@ -77,6 +72,12 @@ QByteArray pngOf(const QColor& colour, int w, int h)
 }
 
 }  // namespace
+
+class RenderPipeline : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BvPlayInitPlayLib(4, 0, nullptr); }
+};
 
 TEST_F(RenderPipeline, ColourBarsLandWhereTheyShouldForEveryCodec)
 {
