@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHoverEvent>
+#include <QMouseEvent>
 #include <QImage>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -151,6 +152,36 @@ TEST(StatusIcons, CheckableToolButtonFollowsCheckedState)
     b.setStatusIcon("n.png", "", "p.png", "d.png");
     QApplication::sendEvent(&b, &hoverEnter);
     EXPECT_EQ(enter.count(), 1);
+}
+
+TEST(StatusIcons, PressFallbackAndEnabledChange)
+{
+    // The push button falls back to the hover icon when it has no pressed icon.
+    SSPushButton push;
+    push.setCheckable(true);
+    push.setStatusIcon(QString(), QString(), QString(), QString());
+    StatusIcons icons;
+    icons.normal = "n.png";
+    icons.hover = "h.png";
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    icons.handle(&push, &press, true, false);
+    EXPECT_TRUE(icons.pressedShown);
+    QEvent any(QEvent::UpdateRequest);
+    icons.handle(&push, &any, true, false);  // checkable, unchecked: back to normal
+    EXPECT_FALSE(icons.pressedShown);
+
+    SSToolButton tool;
+    StatusIcons t;
+    t.normal = "n.png";
+    t.disabled = "d.png";
+    tool.setEnabled(false);
+    QEvent change(QEvent::EnabledChange);
+    t.handle(&tool, &change, false, true);
+    press = QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+    t.handle(&tool, &press, false, true);
+    EXPECT_FALSE(t.pressedShown);  // a disabled button shows no pressed icon
 }
 
 TEST(StatusIcons, SwitchTwiceAndListHeight)

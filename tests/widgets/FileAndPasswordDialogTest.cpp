@@ -12,16 +12,28 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Ends the next modal chooser with the given answer once it runs; counts the runs.
 struct ChooserDriver
 {
     int runs = 0;
+    bool idle = true;  // no poll pending
     void answerNext(bool accept)
     {
-        QTimer::singleShot(0, [this, accept] {
+        // Polls until the chooser's own loop runs it as the modal window (bounded).
+        idle = false;
+        auto *poll = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, [this, accept, poll, tries] {
             auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d && ++*tries < 50)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            idle = true;
             if (!d)
                 return;
             ++runs;
@@ -30,6 +42,7 @@ struct ChooserDriver
             else
                 d->reject();
         });
+        poll->start(10);
     }
 };
 
@@ -48,9 +61,10 @@ TEST(BvFileDialog, OneRunPerObjectAndFilters)
     EXPECT_EQ(chooser.chooser()->nameFilters(), chooser.nameFilters);  // the list wins
     EXPECT_TRUE(chooser.selectedFile.isEmpty());                       // cancelled: unchanged
     driver.answerNext(false);
-    chooser.showDialog();  // a second run does nothing
-    QCoreApplication::processEvents();
+    chooser.showDialog();  // a second run does nothing: the poll finds no chooser
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.idle; }, 5000));
     EXPECT_EQ(driver.runs, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     BvFileDialog folders;
     folders.fileMode = QFileDialog::Directory;

@@ -53,7 +53,7 @@ TEST(BvAlarmConfigBtn, SlideAndStatus)
     QTest::mousePress(&b, Qt::LeftButton);
     EXPECT_TRUE(b.getBtnStatus());
     ASSERT_TRUE(spy.wait(2000));
-    QTest::qWait(150);
+    EXPECT_NE(b.animation()->state(), QAbstractAnimation::Running);  // nothing more to come
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(spy.at(0).at(0).toBool());
 
