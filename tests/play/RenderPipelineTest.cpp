@@ -81,7 +81,7 @@ protected:
 
 TEST_F(RenderPipeline, ColourBarsLandWhereTheyShouldForEveryCodec)
 {
-    for (const char* codec : {"h264", "hevc", "mjpeg", "mjpeg422"}) {
+    for (const char* codec : {"h264", "h264_10bit", "hevc", "mjpeg", "mjpeg422"}) {
         const auto& frames = playtest::clip(codec, 320, 240, 25, 10, "smptebars");
         ASSERT_EQ(frames.size(), 10u) << codec;
         BvRenderView view;

@@ -106,6 +106,9 @@ bool makeClip(const std::string& path, const std::string& codec, int width, int 
     if (codec == "h264") {
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-bf", "0", "-g",
                                  std::to_string(fps), "-pix_fmt", "yuv420p", "-f", "h264"});
+    } else if (codec == "h264_10bit") {
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-bf", "0", "-g",
+                                 std::to_string(fps), "-pix_fmt", "yuv420p10le", "-f", "h264"});
     } else if (codec == "hevc") {
         args.insert(args.end(), {"-c:v", "libx265", "-preset", "veryfast", "-x265-params",
                                  "bframes=0:keyint=" + std::to_string(fps) + ":log-level=error",

@@ -22,7 +22,8 @@ struct ClipFrame
 std::vector<ClipFrame> readClip(const std::string& path, std::string* error = nullptr);
 
 // Makes a test clip with the ffmpeg command line from a lavfi pattern
-// ("testsrc", "smptebars", ...). codec: "h264", "hevc", "mjpeg" (4:2:0) or "mjpeg422".
+// ("testsrc", "smptebars", ...). codec: "h264", "h264_10bit", "hevc", "mjpeg" (4:2:0) or
+// "mjpeg422".
 bool makeClip(const std::string& path, const std::string& codec, int width, int height, int fps,
               int frames, std::string* error = nullptr, const std::string& pattern = "testsrc");
 
