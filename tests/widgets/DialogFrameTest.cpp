@@ -4,6 +4,7 @@
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -90,6 +91,18 @@ TEST(DialogFrame, ResultsOfContentCloseButtonAndEscape)
         EXPECT_EQ(frame.size(), QSize(200, 130));
         EXPECT_EQ(execWith(frame, [&] { frame.getDialogTitle()->closeButton()->click(); }), -1);
     }
+}
+
+TEST(DialogFrame, FileChooserContentEndsTheFrame)
+{
+    auto *chooser = new QFileDialog;
+    Dialog_Base frame(chooser, "Choose");
+    EXPECT_EQ(chooser->size(), QSize(590, 365));
+    EXPECT_EQ(frame.size(), QSize(590, 395));
+    EXPECT_FALSE(chooser->isWindow());  // inside the frame, not a window of its own
+    QSignalSpy closing(&frame, &Dialog_Base::sendCloseReq);
+    EXPECT_EQ(execWith(frame, [&] { chooser->reject(); }), QDialog::Rejected);
+    EXPECT_EQ(closing.count(), 1);
 }
 
 TEST(DialogFrame, CountsOnlyCountedFrames)
