@@ -1,6 +1,7 @@
 #include "database/DataBaseWrap.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
@@ -84,7 +85,8 @@ void DataBaseWrap::releaseDB(const QString &name)
             return;
         wrap = it.value();
     }
-    wrap->sqlStop();
+    // A stuck job must not hold the caller for ever: the flush waits as long as the release.
+    wrap->runBlocking(sqlCallback(), g_releaseTimeoutMs.load());
     {
         QMutexLocker lock(&registryMutex());
         s_contrl.remove(name);
@@ -136,6 +138,11 @@ void DataBaseWrap::postSqlexec(sqlCallback job)
 
 bool DataBaseWrap::sendSqlexec(sqlCallback job)
 {
+    return runBlocking(std::move(job), -1);
+}
+
+bool DataBaseWrap::runBlocking(sqlCallback job, int timeoutMs)
+{
     if (QThread::currentThread() == m_thread.get()) {
         // Waiting for our own thread would never end: run it here, in order with the job
         // that is running now.
@@ -158,9 +165,15 @@ bool DataBaseWrap::sendSqlexec(sqlCallback job)
             done->release();
         },
         Qt::QueuedConnection);
+    QElapsedTimer waited;
+    waited.start();
     while (!done->tryAcquire(1, 50)) {
         if (m_thread->isFinished())
             return done->tryAcquire(1, 0);
+        if (timeoutMs >= 0 && waited.elapsed() > timeoutMs) {
+            qDebug() << "db job still waiting, caller released:" << m_name;
+            return false;
+        }
     }
     return true;
 }

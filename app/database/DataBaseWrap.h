@@ -55,6 +55,8 @@ signals:
 
 private:
     explicit DataBaseWrap(const QString &name);
+    // timeoutMs < 0: wait until the job ran or the thread ended.
+    bool runBlocking(sqlCallback job, int timeoutMs);
     ~DataBaseWrap() override;
 
     std::unique_ptr<QThread> m_thread;

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <exception>
 
 bvDataBase::~bvDataBase()
@@ -24,16 +25,19 @@ void bvDataBase::setDB(const QString &user, const QString &password)
 
 bool bvDataBase::initDB(const QString &conName, const QString &path, bool newFile)
 {
-    m_name = conName;
+    // Qt's connection names are process-wide: a thread that ends late after a release must not
+    // remove the connection of the wrapper that replaced it, so each connection gets its own.
+    static std::atomic<int> serial{0};
+    m_name = QStringLiteral("%1#%2").arg(conName).arg(++serial);
     if (conName == QLatin1String("base")) {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("SQLITECIPHER"), conName);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("SQLITECIPHER"), m_name);
         m_db.setDatabaseName(path);
         m_db.setUserName(m_user);
         m_db.setPassword(m_password);
         if (newFile)
             m_db.setConnectOptions(QStringLiteral("QSQLITE_CREATE_KEY;QSQLITE_USE_CIPHER=sqlcipher"));
     } else {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conName);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(path);
     }
     if (!m_db.open()) {

@@ -209,7 +209,9 @@ void bvgroupTable::repairGrpObjTable(QSqlQuery *query)
     query->finish();
     if (found)
         return;
+    // Files without the Path column get the row without it.
     if (query->exec(QStringLiteral("INSERT INTO TGroup (ID, Name, GroupType, Path) "
-                                   "VALUES (2, 'customgroup', 2, '/2/')")))
+                                   "VALUES (2, 'customgroup', 2, '/2/')"))
+        || query->exec(QStringLiteral("INSERT INTO TGroup (ID, Name, GroupType) VALUES (2, 'customgroup', 2)")))
         qDebug() << "repairGrpObjTable" << "mid:" << query->lastInsertId();
 }

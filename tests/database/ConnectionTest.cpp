@@ -7,6 +7,8 @@
 #include "database/bvgroupTable.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -172,6 +174,29 @@ TEST_F(DatabaseTest, BlockingJobFromTheDatabaseThreadRunsInsteadOfDeadlocking)
     bool inner = false;
     w->sendSqlexec([&](bvDataBase *) { w->sendSqlexec([&](bvDataBase *) { inner = true; }); });
     EXPECT_TRUE(inner);
+}
+
+TEST_F(DatabaseTest, ReleaseOfAStuckConnectionReturnsInBoundedTime)
+{
+    ASSERT_TRUE(openMain());
+    DataBaseWrap *w = DataBaseWrap::getSqlDB("Alarm");
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    w->postSqlexec([release, ended](bvDataBase *) {
+        while (!release->load())
+            QThread::msleep(5);
+        *ended = true;
+    });
+    DataBaseWrap::setReleaseTimeout(300);
+    QElapsedTimer t;
+    t.start();
+    DataBaseWrap::releaseDB("Alarm");
+    // Flush and thread end each wait at most the release timeout, not for the stuck job.
+    EXPECT_LT(t.elapsed(), 3000);
+    *release = true;  // the abandoned thread ends on its own and cleans up after itself
+    EXPECT_TRUE(waitFor([ended] { return ended->load(); }));
+    DataBaseWrap::setReleaseTimeout(30000);
+    EXPECT_FALSE(DataBaseWrap::getSqlDB("Alarm")->isDataThreadWork());
 }
 
 }  // namespace

@@ -252,6 +252,26 @@ TEST_F(DatabaseTest, GroupsAndChannelsRoundTripWithSubtreeLoads)
     EXPECT_EQ(added.m_operation, 4);
 }
 
+TEST_F(DatabaseTest, FailedInsertsAnswerFalseEvenForObjectsThatAlreadyCarryAnId)
+{
+    ASSERT_TRUE(openMain());
+    QList<DeviceIteminfo *> none;
+    DevReceiver r;
+    BvEquipmentTable().getDevices(none, &r);
+    EXPECT_TRUE(r.waitOne().m_ok);
+    EXPECT_TRUE(none.isEmpty());
+
+    devScalar("DROP TABLE TGroup");
+    bvGroupData g;
+    g.ID = 77;  // looks stored, but the insert fails
+    EXPECT_FALSE(bvgroupTable().addGroup(g));
+    bvChannelData c;
+    devScalar("DROP TABLE TChannelRight");
+    devScalar("DROP TABLE TGroupChannel");
+    EXPECT_FALSE(bvgroupChTable().addChannel(c));
+    EXPECT_EQ(c.ID, 0u);
+}
+
 TEST_F(DatabaseTest, RepairOfAnOlderBaseAddsMissingColumnsOnceAndTheCustomRootOnce)
 {
     ASSERT_TRUE(openMain());
