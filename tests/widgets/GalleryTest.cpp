@@ -3,6 +3,7 @@
 #include "widgets/buttons/SSPushButton.h"
 #include "widgets/buttons/SSRadioButton.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/buttons/SpriteSheet.h"
 #include "widgets/chrome/HomeToolButton.h"
 #include "widgets/chrome/Widget_Cpu.h"
 #include "widgets/dialogs/BvFileDialog.h"
@@ -27,6 +28,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,17 @@ public:
     BvSwitchControl *remember;
     SSPushButton *ok;
 };
+
+TEST(Gallery, ThemeStripsAreSlicedFromTheResources)
+{
+    // The title bar's maximise strip: four 16-pixel states side by side.
+    const QString strip = ResFun::GetPngResUrlByName("home/Header/max", true);
+    ASSERT_FALSE(QPixmap(strip).isNull()) << "theme pictures not linked";
+    EXPECT_EQ(SpriteSheet::slicesOfFile(strip, 3, 16), "0 48 0 0:0 32 0 16:0 16 0 32:0 0 0 48");
+    Dialog_TitleBar bar(0);
+    EXPECT_TRUE(bar.maxButton()->styleSheet().contains(
+        QStringLiteral("QToolButton:hover{border-image:url(%1) 0 32 0 16;}").arg(strip)));
+}
 
 TEST(Gallery, EveryControlBuildsAndPaints)
 {
