@@ -8,6 +8,7 @@
 #include <libyuv.h>
 
 #include <algorithm>
+#include <cstring>
 
 BvRenderView::BvRenderView(QObject* parent)
     : QObject(parent)
@@ -59,6 +60,18 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
         m_back = QImage(vw, vh, QImage::Format_RGB32);
     if (m_back.isNull())
         return -1;
+    const uint64_t identity = m_nextIdentity;
+    m_nextIdentity = 0;
+    auto sameRect = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (identity != 0 && identity == m_baseIdentity && m_base.size() == m_back.size() && sameRect(pic, m_basePic) &&
+        sameRect(blt, m_baseBlt)) {
+        std::memcpy(m_back.bits(), m_base.constBits(), static_cast<size_t>(m_back.sizeInBytes()));
+        m_inFrame = true;
+        return 0;
+    }
+    m_baseIdentity = 0;
 
     // The visible part of the picture; chroma needs even offsets.
     const int x0 = std::clamp(pic.left, 0, picture.width) & ~1;
@@ -97,6 +110,14 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     uint8_t* dst = m_back.bits() + static_cast<ptrdiff_t>(by0) * m_back.bytesPerLine() + bx0 * 4;
     // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian.
     libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, dst, m_back.bytesPerLine(), bw, bh);
+    if (identity != 0) {
+        if (m_base.size() != m_back.size())
+            m_base = QImage(m_back.size(), QImage::Format_RGB32);
+        std::memcpy(m_base.bits(), m_back.constBits(), static_cast<size_t>(m_back.sizeInBytes()));
+        m_baseIdentity = identity;
+        m_basePic = pic;
+        m_baseBlt = blt;
+    }
     m_inFrame = true;
     return 0;
 }

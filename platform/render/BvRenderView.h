@@ -34,6 +34,7 @@ public:
     quint64 framesDrawn() const { return m_frames.load(); }
 
     void ViewSize(int* width, int* height) override;
+    void SetPictureIdentity(uint64_t identity) override { m_nextIdentity = identity; }
     int BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic, const RECT& blt) override;
     int DrawLines(const bv_rect* lines, int count, const bv_color& colour) override;
     int DrawRects(const bv_rect* rects, int count, const bv_color& colour) override;
@@ -54,6 +55,12 @@ private:
     // Render-step side: one frame at a time per view (the slot's mutex).
     QImage m_back;
     std::vector<uint8_t> m_scaled;
+    // The last converted picture without overlays, reused when it is drawn again.
+    QImage m_base;
+    uint64_t m_nextIdentity = 0;
+    uint64_t m_baseIdentity = 0;
+    RECT m_basePic {};
+    RECT m_baseBlt {};
     QPainter* m_painter = nullptr;
     bool m_inFrame = false;
     // Finished picture, shared with the GUI thread.

@@ -39,6 +39,12 @@ int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_
         return 0;  // nothing to draw into yet
     RECT pic, blt;
     GetPicRectAndBltRect(pic, blt, RECT {0, 0, vw, vh});
+    // The 40 ms refresh draws the same picture again; its identity lets the view
+    // skip scaling and converting it once more.
+    const uint64_t identity = (reinterpret_cast<uintptr_t>(picture) * 0x9E3779B97F4A7C15ull) ^
+                              (static_cast<uint64_t>(picture->head.frameNo) << 32) ^ picture->head.timestamp ^
+                              (picture->head.time * 31);
+    target->SetPictureIdentity(identity | 1);
     if (target->BeginFrame(dec, pic, blt) != 0)
         return -1;
     for (int i = 0; i < kOsdCount; ++i) {

@@ -14,6 +14,9 @@ public:
 
     // Current drawable size in pixels.
     virtual void ViewSize(int* width, int* height) = 0;
+    // Identifies the picture of the next BeginFrame (0: unknown). The same
+    // identity again means the same pixels: a view may reuse its conversion.
+    virtual void SetPictureIdentity(uint64_t) {}
     // Starts a frame: the part `pic` of the I420 picture, scaled into `blt` of
     // the back buffer; everything else black. Non-zero when it cannot draw.
     virtual int BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic, const RECT& blt) = 0;
