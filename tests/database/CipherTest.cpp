@@ -6,6 +6,7 @@
 #include "database/bvDataBase.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -94,6 +95,25 @@ TEST_F(DatabaseTest, ReopenKeepsTheDataAndAWrongKeyFailsAtOpen)
     EXPECT_TRUE(error.contains("missing")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(paths().keyFile()));
     EXPECT_EQ(head(base), before);
+}
+
+TEST_F(DatabaseTest, APlainBaseLeftByAnInterruptedFirstStartIsKeyedInPlace)
+{
+    QDir().mkpath(paths().databaseFolder());
+    const QString base = paths().databaseFolder() + "/base.db";
+    ASSERT_TRUE(QFile::copy(bvtest::runDir() + "/base.db", base));
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "seed-plain");
+        d.setDatabaseName(base);
+        ASSERT_TRUE(d.open());
+        QSqlQuery(d).exec("INSERT INTO TCruisePlan (Name) VALUES ('before keying')");
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("seed-plain");
+    QString error;
+    ASSERT_TRUE(openMain(&error)) << error.toStdString();
+    EXPECT_NE(head(base), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(cipherScalar("base", "SELECT Name FROM TCruisePlan"), "before keying");
 }
 
 TEST_F(DatabaseTest, DriverRefusesAPlainFileWithoutCreateKeyAndOtherCaseNamesUseQsqlite)

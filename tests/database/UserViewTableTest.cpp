@@ -92,6 +92,44 @@ TEST_F(DatabaseTest, LoginChecksHashesAndRewritesAnOlderTransformedPasswordOnce)
     EXPECT_EQ(super->Name, admin.Name);
 }
 
+TEST_F(DatabaseTest, UserRecordsCopySortAndListRecentLoginsFirst)
+{
+    ASSERT_TRUE(openMain());
+    BvUser a;
+    a.Name = "b-user";
+    a.RowCheckState = 2;
+    a.Type = 5;
+    BvUser copy(a);
+    EXPECT_EQ(copy.RowCheckState, 0);
+    EXPECT_EQ(copy.Name, "b-user");
+    BvUser target;
+    target.RowCheckState = 2;
+    target = a;
+    EXPECT_EQ(target.RowCheckState, 2);
+    BvUser b;
+    b.Name = "a-user";
+    BvUser::s_Sortline = 1;
+    EXPECT_TRUE(BvUser::AscendingtoData(&b, &a));
+    BvUser::s_Sortline = 2;
+    EXPECT_TRUE(BvUser::AscendingtoData(&b, &a));  // Type 1 before Type 5
+    EXPECT_TRUE(BvUser::DescendingtoData(&a, &b));
+
+    userScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('never', '')");
+    userScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('old', '2020-01-01 00:00:00')");
+    userScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('new', '2026-01-01 00:00:00')");
+    BvUserTable table;
+    EXPECT_EQ(table.getRecentUserNames(), QStringList({"new", "old", "never"}));
+    BvUser modified;
+    std::unique_ptr<BvUser> read(table.getUser("old"));
+    ASSERT_TRUE(read);
+    modified = *read;
+    modified.ID = read->ID;
+    modified.Type = 0;
+    EXPECT_TRUE(table.modifyUser(modified));
+    EXPECT_EQ(userScalar("SELECT Type FROM TUser WHERE Name = 'old'"), "1");  // Type never changes
+    EXPECT_TRUE(table.deleteUser(QString("nobody")));
+}
+
 TEST_F(DatabaseTest, ViewsKeepTheirWindowsAndLoseThemWithTheView)
 {
     ASSERT_TRUE(openMain());
