@@ -49,11 +49,11 @@ int writeUnderLimit(const std::string &path, const std::vector<Record> &frames, 
     return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
 }
 
+}  // namespace
+
 class DiskFull : public ::testing::TestWithParam<std::string>
 {
 };
-
-}  // namespace
 
 TEST_P(DiskFull, WriteFailureIsReported)
 {

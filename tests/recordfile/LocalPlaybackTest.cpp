@@ -22,8 +22,6 @@
 
 using namespace rectest;
 
-namespace {
-
 class NullTarget : public CRenderTarget
 {
 public:
@@ -69,6 +67,7 @@ struct Pictures
     }
 };
 
+namespace {
 // A stream recorded through the record-file handle functions, as a recording caller does.
 std::string record(const std::string &ext, const std::vector<Record> &frames, const std::string &name = "rec")
 {
@@ -80,6 +79,7 @@ std::string record(const std::string &ext, const std::vector<Record> &frames, co
         BvPlayInputRecordFile(h, reinterpret_cast<const __BV_FRAME_S__ *>(r.data()), int(r.size()));
     return BvPlayDestroyRecordFile(h) == 0 ? path : std::string();
 }
+}  // namespace
 
 class LocalPlayback : public ::testing::TestWithParam<std::string>
 {
@@ -103,8 +103,6 @@ protected:
     }
     NullTarget target;
 };
-
-}  // namespace
 
 TEST_P(LocalPlayback, RecordedStreamPlaysBackEveryPicture)
 {

@@ -43,11 +43,11 @@ void expectSameFrames(const std::vector<Record> &expected, const std::vector<Rec
     }
 }
 
+}  // namespace
+
 class RoundTrip : public ::testing::TestWithParam<std::tuple<std::string, std::string>>
 {
 };
-
-}  // namespace
 
 TEST_P(RoundTrip, FramesComeBackAsWritten)
 {
@@ -96,11 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
                          ::testing::Combine(::testing::Values("bf", "avi", "mp4"), ::testing::Values("h264", "hevc")),
                          [](const auto &info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param); });
 
-namespace {
 class FfmpegAccepts : public ::testing::TestWithParam<std::tuple<std::string, std::string>>
 {
 };
-}  // namespace
 
 TEST_P(FfmpegAccepts, ProbesAndDecodesFrameExact)
 {
@@ -127,11 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, FfmpegAccepts,
                          ::testing::Combine(::testing::Values("avi", "mp4"), ::testing::Values("h264", "hevc")),
                          [](const auto &info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param); });
 
-namespace {
 class ForeignMp4 : public ::testing::TestWithParam<std::string>
 {
 };
-}  // namespace
 
 TEST_P(ForeignMp4, FragmentedFileFromFfmpegIsReadAndDecodes)
 {

@@ -4,11 +4,11 @@
 #include "RecordFile/mp4/src/atoms.h"
 #include "RecordFile/mp4/src/mp4_muxer.h"
 
+#include "RecordFile/RecordFrameHead.h"
+
 #include <algorithm>
 
 namespace {
-uint32_t be32(const uint8_t *p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint64_t be64(const uint8_t *p) { return (uint64_t(be32(p)) << 32) | be32(p + 4); }
 constexpr uint32_t kMaxChunkBytes = 0xFFFFF;
 }  // namespace
 
@@ -248,11 +248,11 @@ void atom_stts::read(uint32_t payload, atom_trak *t)
     auto p = read_payload(payload);
     if (p.size() < 8 || !t)
         return;
-    const uint32_t n = std::min<uint32_t>(be32(&p[4]), uint32_t((p.size() - 8) / 8));
+    const uint32_t n = std::min<uint32_t>(bvrec::rd32be(&p[4]), uint32_t((p.size() - 8) / 8));
     entries.reserve(n);
     int64_t total = 0, dur = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t c = be32(&p[8 + 8 * i]), d = be32(&p[12 + 8 * i]);
+        const uint32_t c = bvrec::rd32be(&p[8 + 8 * i]), d = bvrec::rd32be(&p[12 + 8 * i]);
         entries.push_back({c, d});
         if (i + 1 == n && n > 1 && c == 1 && total > 100 && dur / total < d / 10)
             dur += dur / total;  // an outlier last duration (end of recording) counts as the mean
@@ -269,10 +269,10 @@ void atom_stss::read(uint32_t payload, atom_trak *t)
     auto p = read_payload(payload);
     if (p.size() < 8 || !t)
         return;
-    const uint32_t n = std::min<uint32_t>(be32(&p[4]), uint32_t((p.size() - 8) / 4));
+    const uint32_t n = std::min<uint32_t>(bvrec::rd32be(&p[4]), uint32_t((p.size() - 8) / 4));
     entries.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
-        entries.push_back(be32(&p[8 + 4 * i]));
+        entries.push_back(bvrec::rd32be(&p[8 + 4 * i]));
     t->has_keyframes = int32_t(n);
 }
 
@@ -281,10 +281,10 @@ void atom_stsc::read(uint32_t payload, atom_trak *)
     auto p = read_payload(payload);
     if (p.size() < 8)
         return;
-    const uint32_t n = std::min<uint32_t>(be32(&p[4]), uint32_t((p.size() - 8) / 12));
+    const uint32_t n = std::min<uint32_t>(bvrec::rd32be(&p[4]), uint32_t((p.size() - 8) / 12));
     entries.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
-        entries.push_back({be32(&p[8 + 12 * i]), be32(&p[12 + 12 * i])});
+        entries.push_back({bvrec::rd32be(&p[8 + 12 * i]), bvrec::rd32be(&p[12 + 12 * i])});
 }
 
 void atom_stsz::read(uint32_t payload, atom_trak *t)
@@ -292,13 +292,13 @@ void atom_stsz::read(uint32_t payload, atom_trak *t)
     auto p = read_payload(payload);
     if (p.size() < 12)
         return;
-    common_size = be32(&p[4]);
-    count = be32(&p[8]);
+    common_size = bvrec::rd32be(&p[4]);
+    count = bvrec::rd32be(&p[8]);
     if (common_size == 0) {
         count = std::min<uint32_t>(count, uint32_t((p.size() - 12) / 4));
         sizes.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
-            sizes.push_back(be32(&p[12 + 4 * i]));
+            sizes.push_back(bvrec::rd32be(&p[12 + 4 * i]));
     }
     if (t)
         t->stored_samples = count;
@@ -311,10 +311,10 @@ void atom_stco::read(uint32_t payload, atom_trak *)
         return;
     const bool wide = is("co64");
     const size_t w = wide ? 8 : 4;
-    const uint32_t n = std::min<uint32_t>(be32(&p[4]), uint32_t((p.size() - 8) / w));
+    const uint32_t n = std::min<uint32_t>(bvrec::rd32be(&p[4]), uint32_t((p.size() - 8) / w));
     offsets.reserve(n);
     for (uint32_t i = 0; i < n; ++i)
-        offsets.push_back(wide ? be64(&p[8 + 8 * i]) : be32(&p[8 + 4 * i]));
+        offsets.push_back(wide ? bvrec::rd64be(&p[8 + 8 * i]) : bvrec::rd32be(&p[8 + 4 * i]));
 }
 
 void atom_trak::build_chunks_read()

@@ -3,6 +3,8 @@
 #include "RecordFile/mp4/src/atom_codec.h"
 #include "RecordFile/mp4/src/mp4_muxer.h"
 
+#include "RecordFile/RecordFrameHead.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -16,8 +18,6 @@ void putMatrix(byte_buffer &b)
         b.u32(v);
 }
 
-uint32_t be32(const uint8_t *p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint16_t be16(const uint8_t *p) { return uint16_t((p[0] << 8) | p[1]); }
 
 }  // namespace
 
@@ -139,7 +139,7 @@ void atom_tkhd::read(uint32_t payload, atom_trak *t)
         return;
     const size_t at = p[0] == 1 ? 20 : 12;
     if (p.size() >= at + 4)
-        t->track_id = be32(&p[at]);
+        t->track_id = bvrec::rd32be(&p[at]);
 }
 
 void atom_mdhd::write()
@@ -170,7 +170,7 @@ void atom_mdhd::read(uint32_t payload, atom_trak *t)
         return;
     const size_t at = p[0] == 1 ? 20 : 12;
     if (p.size() >= at + 4)
-        t->media_timescale = be32(&p[at]);
+        t->media_timescale = bvrec::rd32be(&p[at]);
 }
 
 void atom_hdlr::write()
@@ -239,10 +239,10 @@ void atom_stsd::read(uint32_t payload, atom_trak *t)
     auto p = read_payload(payload);
     if (p.size() < 8)
         return;
-    const uint32_t count = be32(&p[4]);
+    const uint32_t count = bvrec::rd32be(&p[4]);
     size_t at = 8;
     for (uint32_t i = 0; i < count && at + 8 <= p.size(); ++i) {
-        const uint32_t esize = be32(&p[at]);
+        const uint32_t esize = bvrec::rd32be(&p[at]);
         if (esize < 8 || esize > p.size() - at)
             break;
         char ty[4];
@@ -254,12 +254,12 @@ void atom_stsd::read(uint32_t payload, atom_trak *t)
             t->read_format = ty[0] == 'a' ? 0 : (ty[1] == 'p' ? 2 : 1);
             const size_t field = esize >= 16 ? 16 : 8;
             if (field + 20 <= esize) {
-                t->read_width = be16(e + field + 16);
-                t->read_height = be16(e + field + 18);
+                t->read_width = bvrec::rd16be(e + field + 16);
+                t->read_height = bvrec::rd16be(e + field + 18);
             }
             // Parameter sets of the configuration box, for files that do not repeat them in band.
             for (uint32_t c = 86; c + 8 <= esize;) {
-                const uint32_t cs = be32(e + c);
+                const uint32_t cs = bvrec::rd32be(e + c);
                 if (cs < 8 || cs > esize - c)
                     break;
                 if (std::memcmp(e + c + 4, "avcC", 4) == 0 || std::memcmp(e + c + 4, "hvcC", 4) == 0) {
@@ -269,11 +269,11 @@ void atom_stsd::read(uint32_t payload, atom_trak *t)
                 c += cs;
             }
         } else if (std::memcmp(ty, "mp4a", 4) == 0 && esize >= 36) {
-            t->read_channels = be16(e + 24);
-            t->read_sample_bits = be16(e + 26);
-            t->sample_rate = be16(e + 32);
+            t->read_channels = bvrec::rd16be(e + 24);
+            t->read_sample_bits = bvrec::rd16be(e + 26);
+            t->sample_rate = bvrec::rd16be(e + 32);
             if (esize > 36 + 8) {
-                const uint32_t csize = be32(e + 36);
+                const uint32_t csize = bvrec::rd32be(e + 36);
                 char cty[4];
                 for (int k = 0; k < 4; ++k)
                     cty[k] = char(std::tolower(e[40 + k]));
@@ -348,13 +348,13 @@ void atom_free::read(uint32_t payload, atom_trak *)
     auto p = read_payload(payload, 0xFFFFFFFFu);
     if (p.size() < 8)
         return;
-    const uint32_t count = be32(&p[0]);
+    const uint32_t count = bvrec::rd32be(&p[0]);
     size_t at = 8;
     for (uint32_t i = 0; i < count; ++i) {
         if (p.size() - at < 24)
             break;
-        const uint32_t id = be32(&p[at]);
-        const uint32_t len = be32(&p[at + 8]);
+        const uint32_t id = bvrec::rd32be(&p[at]);
+        const uint32_t len = bvrec::rd32be(&p[at + 8]);
         at += 24;
         if (len > p.size() - at)
             break;  // claims more than the box holds: keep what was whole
@@ -368,10 +368,10 @@ void atom_trex::read(uint32_t payload, atom_trak *)
     auto p = read_payload(std::min<uint32_t>(payload, 24));
     if (p.size() < 24)
         return;
-    track_id = be32(&p[4]);
-    description_index = be32(&p[8]);
-    duration = be32(&p[12]);
-    sample_size = be32(&p[16]);
-    flags = be32(&p[20]);
+    track_id = bvrec::rd32be(&p[4]);
+    description_index = bvrec::rd32be(&p[8]);
+    duration = bvrec::rd32be(&p[12]);
+    sample_size = bvrec::rd32be(&p[16]);
+    flags = bvrec::rd32be(&p[20]);
     valid = true;
 }

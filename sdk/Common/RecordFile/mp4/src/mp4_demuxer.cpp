@@ -10,8 +10,6 @@ using namespace bvrec;
 
 namespace {
 
-uint32_t be32(const uint8_t *p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint64_t be64(const uint8_t *p) { return (uint64_t(be32(p)) << 32) | be32(p + 4); }
 
 std::unique_ptr<atom_basic> makeBox(mp4file &f, const char *t, atom_trak *trak)
 {
@@ -61,14 +59,14 @@ int mp4_read_atoms(atom_basic *parent, mp4file &file, int64_t end, atom_trak *tr
         uint8_t h[16];
         if (file.read(h, 8) != 1)
             return 0;
-        uint64_t size = be32(h);
+        uint64_t size = bvrec::rd32be(h);
         char type[5] = {};
         std::memcpy(type, h + 4, 4);
         int hdr = 8;
         if (size == 1) {
             if (end - pos < 16 || file.read(h + 8, 8) != 1)
                 return -1;
-            size = be64(h + 8);
+            size = bvrec::rd64be(h + 8);
             hdr = 16;
         }
         if (size == 8 && hdr == 8)
@@ -273,12 +271,12 @@ int mp4_demuxer::parse_fmp4_file(int64_t start, int64_t fileSize)
         uint8_t h[16];
         if (m_file.fseek(pos, SEEK_SET) != 0 || m_file.read(h, 8) != 1)
             break;
-        uint64_t size = be32(h);
+        uint64_t size = bvrec::rd32be(h);
         int hdr = 8;
         if (size == 1) {
             if (pos + 16 > fileSize || m_file.read(h + 8, 8) != 1)
                 return fail();
-            size = be64(h + 8);
+            size = bvrec::rd64be(h + 8);
             hdr = 16;
         }
         if (size < uint64_t(hdr) || size > uint64_t(fileSize - pos)) {
@@ -311,14 +309,14 @@ int mp4_demuxer::parse_fmp4_file(int64_t start, int64_t fileSize)
             const size_t n = buf.size();
             if (n < 4)
                 return fail();
-            const uint32_t flags = be32(p) & 0xFFFFFF;
+            const uint32_t flags = bvrec::rd32be(p) & 0xFFFFFF;
             const uint8_t version = p[0];
             size_t at = 4;
             auto need = [&](size_t k) { return at + k <= n; };
             if (tfhd) {
                 if (!need(4))
                     return fail();
-                curTrack = be32(p + at);
+                curTrack = bvrec::rd32be(p + at);
                 at += 4;
                 atom_trex *x = nullptr;
                 if (curTrack == video->track_id)
@@ -335,32 +333,32 @@ int mp4_demuxer::parse_fmp4_file(int64_t start, int64_t fileSize)
                 if (flags & 0x1) {
                     if (!need(8))
                         return fail();
-                    base = be64(p + at);
+                    base = bvrec::rd64be(p + at);
                     at += 8;
                 } else {
                     base = (flags & 0x20000) ? uint64_t(moofStart) : uint64_t(lastRunEnd);
                 }
                 if (flags & 0x2) at += 4;
-                if (flags & 0x8) { if (!need(4)) return fail(); defDuration = be32(p + at); at += 4; }
-                if (flags & 0x10) { if (!need(4)) return fail(); defSize = be32(p + at); at += 4; }
-                if (flags & 0x20) { if (!need(4)) return fail(); defFlags = be32(p + at); at += 4; }
+                if (flags & 0x8) { if (!need(4)) return fail(); defDuration = bvrec::rd32be(p + at); at += 4; }
+                if (flags & 0x10) { if (!need(4)) return fail(); defSize = bvrec::rd32be(p + at); at += 4; }
+                if (flags & 0x20) { if (!need(4)) return fail(); defFlags = bvrec::rd32be(p + at); at += 4; }
                 haveTfhd = true;
             } else if (tfdt) {
                 const int k = curTrack == video->track_id ? 0 : 1;
                 if (version != 0 && need(8))
-                    decodeTime[k] = be64(p + at);
+                    decodeTime[k] = bvrec::rd64be(p + at);
                 else if (need(4))
-                    decodeTime[k] = be32(p + at);
+                    decodeTime[k] = bvrec::rd32be(p + at);
             } else if (haveTfhd) {
                 if (!need(4))
                     return fail();
-                const uint32_t count = be32(p + at);
+                const uint32_t count = bvrec::rd32be(p + at);
                 at += 4;
                 int64_t dataOffset = 0;
                 uint32_t firstFlags = 0;
                 bool haveFirst = false;
-                if (flags & 0x1) { if (!need(4)) return fail(); dataOffset = int32_t(be32(p + at)); at += 4; }
-                if (flags & 0x4) { if (!need(4)) return fail(); firstFlags = be32(p + at); haveFirst = true; at += 4; }
+                if (flags & 0x1) { if (!need(4)) return fail(); dataOffset = int32_t(bvrec::rd32be(p + at)); at += 4; }
+                if (flags & 0x4) { if (!need(4)) return fail(); firstFlags = bvrec::rd32be(p + at); haveFirst = true; at += 4; }
                 const size_t per = ((flags & 0x100) ? 4 : 0) + ((flags & 0x200) ? 4 : 0) + ((flags & 0x400) ? 4 : 0) +
                                    ((flags & 0x800) ? 4 : 0);
                 if (per && count > (n - at) / per)
@@ -371,9 +369,9 @@ int mp4_demuxer::parse_fmp4_file(int64_t start, int64_t fileSize)
                 auto &list = isVideo ? m_vsamples : m_asamples;
                 for (uint32_t i = 0; i < count; ++i) {
                     uint32_t d = defDuration, s = defSize, f = (i == 0 && haveFirst) ? firstFlags : defFlags;
-                    if (flags & 0x100) { d = be32(p + at); at += 4; }
-                    if (flags & 0x200) { s = be32(p + at); at += 4; }
-                    if (flags & 0x400) { f = be32(p + at); at += 4; if (i == 0 && haveFirst) f = firstFlags; }
+                    if (flags & 0x100) { d = bvrec::rd32be(p + at); at += 4; }
+                    if (flags & 0x200) { s = bvrec::rd32be(p + at); at += 4; }
+                    if (flags & 0x400) { f = bvrec::rd32be(p + at); at += 4; if (i == 0 && haveFirst) f = firstFlags; }
                     if (flags & 0x800) at += 4;
                     if (off + s > uint64_t(fileSize))
                         return fail();
