@@ -273,3 +273,41 @@ TEST(LocalFileInfo, TimesAndBackupBlockOfAFile)
     EXPECT_EQ(timeOf(clip.frames[50]), param.endTime);
     EXPECT_EQ(0, std::memcmp(param.info, "camera 7", 8));
 }
+
+TEST(LocalPlaybackList, SeekAcrossTheListOpensTheFileOfTheTime)
+{
+    BvPlayInitPlayLib(4, 0, nullptr);
+    BvPlayFileRegisterKinds();
+    NullTarget target;
+    BvPlayRegisterRenderView(&target);
+    const Clip &clip = videoClip("h264");
+    std::vector<Record> a(clip.frames.begin(), clip.frames.begin() + 25), b(clip.frames.begin() + 25, clip.frames.end());
+    std::vector<PlayFileListItem> items(2);
+    std::snprintf(items[0].path, sizeof items[0].path, "%s", record("avi", a, "one").c_str());
+    std::snprintf(items[1].path, sizeof items[1].path, "%s", record("bf", b, "two").c_str());
+    items[0].startTime = timeOf(a.front());
+    items[0].endTime = timeOf(a.back());
+    items[1].startTime = timeOf(b.front()) + 1;  // a gap between the two files
+    items[1].endTime = timeOf(b.back());
+    BvPlayNewOpenPlayFileListExParamV1 param{items.data(), 2};
+    Pictures pics;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
+    BvPlaySetPlayWnd(h, &target);
+    BvPlaySetCallbackMessageEx(h, &Pictures::onMessage, &pics);
+    auto *p = CLocalFilePlay::FromHandle(h);
+    p->SetCapturePictureCallback(&Pictures::onPicture, &pics, 3);
+    ASSERT_EQ(0, BvPlayNewOpenPlayFileListExV1(h, &param));
+    // A time in the gap: the later file from its start.
+    ASSERT_EQ(0, p->SetCurPlayedTimeEx(timeOf(a.back()) + 10));
+    EXPECT_TRUE(pics.waitFor([](Pictures &x) { return x.endMessages == 1; }));
+    ASSERT_FALSE(pics.times.empty());
+    EXPECT_EQ(timeOf(b.front()), pics.times.front());
+    unsigned long long first = 0, last = 0;
+    EXPECT_EQ(0, p->GetPlayFileTimeRange(first, last));
+    EXPECT_EQ(timeOf(b.front()), first);  // the range of the current file, not of the list
+    // After the end of every file: stopped, nothing open.
+    EXPECT_EQ(0, p->SetCurPlayedTimeEx(timeOf(b.back()) + 1000000));
+    EXPECT_EQ(-1, p->GetPlayFileTimeRange(first, last));
+    BvPlayDestroyPlayInstance(h);
+    BvPlayUnregisterRenderView(&target);
+}

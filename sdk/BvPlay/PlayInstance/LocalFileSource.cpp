@@ -49,10 +49,15 @@ int LocalFileSource::OpenList(std::vector<PlayFileListItem> items)
 
 bool LocalFileSource::OpenNext()
 {
-    CloseFile();
+    // The current file stays open until another one opened: at the end of the list it still
+    // answers its time range.
     while (++m_index < m_list.size()) {
-        if (OpenFile(m_list[m_index].path, m_list[m_index].password) == 0)
-            return true;
+        std::unique_ptr<CBaseRecordFile> f = CreateRecordFileByName(m_list[m_index].path);
+        if (!f || f->Open(m_list[m_index].path, true, m_list[m_index].password, true, nullptr) != 0)
+            continue;
+        CloseFile();
+        m_file = std::move(f);
+        return true;
     }
     return false;
 }
