@@ -274,3 +274,28 @@ TEST(PrivateRecordFile, TailBlocksAreCheckedAgainstTheFile)
     ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
     EXPECT_EQ(20u, readAll(r).size());
 }
+
+TEST(PrivateRecordFile, ForeignSizedBackupBlockIsIgnored)
+{
+    const std::string path = tempDir() + "/backup600.bf";
+    backupspecialinfo_t b{};
+    {
+        CBvPrivateRecordFile w;
+        ASSERT_EQ(0, w.Open(path.c_str(), false, nullptr, false, &b));
+        for (auto &r : gop(1, 5000, 12)) {
+            int size = int(r.size());
+            ASSERT_EQ(0, w.WriteFrame(r.data(), size));
+        }
+        ASSERT_EQ(0, w.Close());
+    }
+    Record bytes = fileBytes(path);
+    const size_t block = bytes.size() - 512;
+    ASSERT_EQ(0, std::memcmp(bytes.data() + block, "BackInfo", 8));
+    bytes[block + 8] = 0x58;  // 600
+    bytes[block + 9] = 0x02;
+    putBytes(path, bytes);
+    CBvPrivateRecordFile r;
+    ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
+    EXPECT_FALSE(r.HasBackup());
+    EXPECT_EQ(12u, readAll(r).size());
+}

@@ -122,7 +122,7 @@ TEST_P(FfmpegAccepts, ProbesAndDecodesFrameExact)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FfmpegAccepts,
-                         ::testing::Combine(::testing::Values("avi", "mp4"), ::testing::Values("h264", "hevc")),
+                         ::testing::Combine(::testing::Values("avi", "mp4"), ::testing::Values("h264", "hevc", "mjpeg")),
                          [](const auto &info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param); });
 
 class ForeignMp4 : public ::testing::TestWithParam<std::string>
