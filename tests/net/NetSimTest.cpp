@@ -59,6 +59,8 @@ void ExpectPayloadsAreClip(const std::vector<std::vector<uint8_t>>& frames)
     EXPECT_GE(twice.indexOf(joined), 0) << "received payloads are not the clip's bytes";
 }
 
+}  // namespace
+
 class NetSim : public ::testing::Test
 {
 protected:
@@ -70,8 +72,6 @@ protected:
     }
     void TearDown() override { bvnet::testing::SetRetryPauseMs(5000); }
 };
-
-}  // namespace
 
 TEST_F(NetSim, LogsInInEveryProtectionModeAndStreamsTheClip)
 {

@@ -1,0 +1,214 @@
+#include "HttpAuth.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace bv::http_auth {
+
+namespace {
+
+std::string HexDigest(const EVP_MD* md, const std::string& s)
+{
+    unsigned char d[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(s.data(), s.size(), d, &len, md, nullptr) != 1)
+        return std::string();
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out.push_back(kHex[d[i] >> 4]);
+        out.push_back(kHex[d[i] & 15]);
+    }
+    return out;
+}
+
+bool IsSeparator(unsigned char c)
+{
+    static const std::string kSep = "()<>@,;:\\\"/[]?={}";
+    return kSep.find(char(c)) != std::string::npos;
+}
+
+bool IsControl(unsigned char c) { return (c < 32 && c != '\t') || c == 127; }
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// The scheme names of a challenge (tokens that start it or follow a comma and
+// are not followed by "=").
+bool OffersScheme(const std::string& challenge, const std::string& scheme)
+{
+    const std::string lc = Lower(challenge);
+    size_t pos = 0;
+    while ((pos = lc.find(scheme, pos)) != std::string::npos) {
+        const bool startOk = pos == 0 || lc[pos - 1] == ' ' || lc[pos - 1] == ',' || lc[pos - 1] == '\t';
+        const size_t end = pos + scheme.size();
+        const bool endOk = end == lc.size() || lc[end] == ' ' || lc[end] == '\t' || lc[end] == ',';
+        if (startOk && endOk)
+            return true;
+        pos = end;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string md5(const std::string& s) { return HexDigest(EVP_md5(), s); }
+std::string sha256(const std::string& s) { return HexDigest(EVP_sha256(), s); }
+
+std::string base64(const std::string& s)
+{
+    std::string out(4 * ((s.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[0]),
+                                  reinterpret_cast<const unsigned char*>(s.data()), int(s.size()));
+    out.resize(n > 0 ? size_t(n) : 0);
+    return out;
+}
+
+std::string random_uuid()
+{
+    unsigned char b[16];
+    if (RAND_bytes(b, sizeof b) != 1)
+        return std::string();
+    b[6] = uint8_t((b[6] & 0x0F) | 0x40);
+    b[8] = uint8_t((b[8] & 0x3F) | 0x80);
+    char t[37];
+    std::snprintf(t, sizeof t, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return std::string(t, 36);
+}
+
+bool parse_auth_params(const std::string& text, ParamMap& map)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    auto skipWs = [&] {
+        while (i < n && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+    };
+    for (;;) {
+        skipWs();
+        std::string name;
+        while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '=') {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (IsControl(c) || IsSeparator(c))
+                return false;
+            name.push_back(char(c));
+            ++i;
+        }
+        skipWs();
+        if (i >= n || text[i] != '=')
+            return false;
+        ++i;
+        skipWs();
+        std::string value;
+        if (i < n && text[i] == '"') {
+            ++i;
+            while (i < n && text[i] != '"') {
+                unsigned char c = static_cast<unsigned char>(text[i]);
+                if (c == '\\' && i + 1 < n) {
+                    ++i;
+                    c = static_cast<unsigned char>(text[i]);
+                }
+                if (IsControl(c))
+                    return false;
+                value.push_back(char(c));
+                ++i;
+            }
+            if (i < n)
+                ++i;  // the closing quote
+        } else {
+            while (i < n && text[i] != ',') {
+                const unsigned char c = static_cast<unsigned char>(text[i]);
+                if (c == ';')
+                    break;
+                if (IsControl(c) || IsSeparator(c))
+                    return false;
+                value.push_back(char(c));
+                ++i;
+            }
+        }
+        map.emplace(name, value);
+        skipWs();
+        if (i >= n)
+            return true;
+        if (text[i] == ';')
+            return true;
+        if (text[i] != ',')
+            return false;
+        ++i;
+        skipWs();
+        if (i >= n)
+            return true;
+    }
+}
+
+bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out)
+{
+    auto get = [&map](const char* k) {
+        auto it = map.find(k);
+        return it == map.end() ? std::string() : it->second;
+    };
+    if (map.count("stale") && map["stale"] == "false")
+        return false;
+    if (cnonce.empty())
+        return false;
+    map["cnonce"] = cnonce;
+    if (!map.count("nc"))
+        map["nc"] = "00000001";
+    const std::string algorithm = get("algorithm");
+    auto H = [&algorithm](const std::string& s) { return algorithm == "SHA-256" ? sha256(s) : md5(s); };
+    const bool userhash = get("userhash") == "true";
+    const std::string realm = get("realm");
+    const std::string U = userhash ? H(get("username") + ":" + realm) : get("username");
+    const std::string ha1 = H(U + ":" + realm + ":" + get("pwd"));
+    const std::string ha2 = H(get("method") + ":" + get("uri"));
+    const std::string response =
+        H(ha1 + ":" + get("nonce") + ":" + get("nc") + ":" + cnonce + ":" + get("qop") + ":" + ha2);
+    if (ha1.empty() || ha2.empty() || response.empty())
+        return false;
+    std::string v = "Digest username=\"" + U + "\"";
+    if (userhash)
+        v += ",userhash=\"true\"";
+    v += ",realm=\"" + realm + "\",nonce=\"" + get("nonce") + "\",uri=\"" + get("uri") + "\",qop=\"" + get("qop")
+        + "\",cnonce=\"" + cnonce + "\",nc=" + get("nc");
+    if (!algorithm.empty())
+        v += ",algorithm=" + algorithm;
+    v += ",response=\"" + response + "\"";
+    out = v;
+    return true;
+}
+
+bool generate_authorization(const std::string& user, const std::string& password, const std::string& challenge,
+                            const std::string& method, const std::string& uri, bool alreadyAuthorized,
+                            std::string& out)
+{
+    if (user.empty() || password.empty() || alreadyAuthorized)
+        return false;
+    if (Lower(challenge).find("digest") != std::string::npos) {
+        ParamMap map{{"username", user}, {"pwd", password}, {"uri", uri}, {"method", method}};
+        const size_t at = challenge.find("Digest");
+        if (at == std::string::npos) {
+            std::printf("illegal param!!!!!!!!!!!!!!!!!!!!!386\n");
+            return false;
+        }
+        if (!parse_auth_params(challenge.substr(at + 6), map)) {
+            std::printf("illegal param!!!!!!!!!!!!!!!!!!!!!402\n");
+            return false;
+        }
+        return build_digest(map, random_uuid(), out);
+    }
+    // Basic only when the device asks for it or names no scheme at all.
+    if (!challenge.empty() && !OffersScheme(challenge, "basic"))
+        return false;
+    out = "Basic " + base64(user + ":" + password);
+    return true;
+}
+
+}  // namespace bv::http_auth

@@ -1,0 +1,87 @@
+// The Authorization value of a 401 answer: Digest strings against values
+// computed independently, scheme choice and the challenge parser.
+#include "HttpAPI/HttpAuth.h"
+
+#include <gtest/gtest.h>
+
+using namespace bv::http_auth;
+
+namespace {
+const char kCnonce[] = "0a1b2c3d-0000-4000-8000-123456789abc";
+
+std::string Digest(const std::string& challengeParams, const std::string& method, const std::string& uri,
+                   const std::string& user = "admin")
+{
+    ParamMap map{{"username", user}, {"pwd", "123456"}, {"uri", uri}, {"method", method}};
+    if (!parse_auth_params(challengeParams, map))
+        return "parse failed";
+    std::string out;
+    return build_digest(map, kCnonce, out) ? out : "no value";
+}
+}  // namespace
+
+TEST(HttpAuth, DigestHeaderStrings)
+{
+    EXPECT_EQ(Digest(R"( realm="Brevanto", nonce="abc123", qop="auth", opaque="zz")", "POST", "/API/Login/Heartbeat"),
+              "Digest username=\"admin\",realm=\"Brevanto\",nonce=\"abc123\",uri=\"/API/Login/Heartbeat\",qop=\"auth\","
+              "cnonce=\"0a1b2c3d-0000-4000-8000-123456789abc\",nc=00000001,"
+              "response=\"b9e52ac68b1e58cf0b5cf90ae089bbc6\"");
+    // SHA-256 with user-name hashing, and no qop offered: qop="" and an empty qop in the hash.
+    EXPECT_EQ(Digest(R"(realm="dev",nonce="n0",algorithm=SHA-256,userhash=true)", "GET", "/API/x?id=1"),
+              "Digest username=\"59ed835f406cddd405a93cb6dc9f642b3b778ba47596eca72cd882ff7ae3563b\",userhash=\"true\","
+              "realm=\"dev\",nonce=\"n0\",uri=\"/API/x?id=1\",qop=\"\","
+              "cnonce=\"0a1b2c3d-0000-4000-8000-123456789abc\",nc=00000001,algorithm=SHA-256,"
+              "response=\"142cad7b0df90f49a8feb5c125fa825847ce98aecb8d1afd06fda5baffad6d8d\"");
+    EXPECT_EQ(Digest(R"(realm="r",nonce="n",stale=false)", "GET", "/"), "no value");
+    EXPECT_NE(Digest(R"(realm="r",nonce="n",stale=true)", "GET", "/").find("Digest "), std::string::npos);
+    // The challenge cannot replace the caller's own entries.
+    EXPECT_NE(Digest(R"(realm="r",nonce="n",username="evil",uri="/other")", "GET", "/a").find("username=\"admin\""),
+              std::string::npos);
+}
+
+TEST(HttpAuth, SchemeChoiceNeverSendsBasicToDigestOrUnknown)
+{
+    std::string v;
+    ASSERT_TRUE(generate_authorization("admin", "123456", "", "GET", "/", false, v));
+    EXPECT_EQ(v, "Basic YWRtaW46MTIzNDU2");
+    ASSERT_TRUE(generate_authorization("admin", "123456", "Basic realm=\"x\"", "GET", "/", false, v));
+    EXPECT_EQ(v, "Basic YWRtaW46MTIzNDU2");
+    v.clear();
+    EXPECT_FALSE(generate_authorization("admin", "123456", "Bearer realm=\"x\"", "GET", "/", false, v));
+    // "digest" in lower case selects Digest, which then finds no "Digest": no value, and no Basic either.
+    EXPECT_FALSE(generate_authorization("admin", "123456", "digest realm=\"x\",nonce=\"n\"", "GET", "/", false, v));
+    EXPECT_TRUE(v.empty());
+    ASSERT_TRUE(generate_authorization("admin", "123456", "Digest realm=\"x\",nonce=\"n\",qop=\"auth\"", "GET", "/",
+                                       false, v));
+    EXPECT_EQ(v.rfind("Digest ", 0), 0u);
+    EXPECT_FALSE(generate_authorization("", "123456", "", "GET", "/", false, v));
+    EXPECT_FALSE(generate_authorization("admin", "", "", "GET", "/", false, v));
+    EXPECT_FALSE(generate_authorization("admin", "123456", "Digest realm=\"x\"", "GET", "/", true, v));
+    // Client nonces are fresh random UUIDs.
+    const std::string a = random_uuid(), b = random_uuid();
+    EXPECT_EQ(a.size(), 36u);
+    EXPECT_EQ(a[14], '4');
+    EXPECT_NE(a, b);
+}
+
+TEST(HttpAuth, ParserCases)
+{
+    struct Case { const char* text; bool ok; const char* key; const char* value; };
+    const Case cases[] = {
+        {R"(realm="a\"b", nonce=x)", true, "realm", "a\"b"},
+        {R"(realm = "spaced" , nonce=1)", true, "realm", "spaced"},
+        {"realm=\"bad\x01\"", false, "", ""},
+        {R"(realm="x"; ignored rest)", true, "realm", "x"},
+        {R"(realm="x", Basic realm="y")", false, "", ""},
+        {R"(realm="unterminated)", true, "realm", "unterminated"},
+        {R"(re(alm="x")", false, "", ""},
+        {R"(realm="first", realm="second")", true, "realm", "first"},
+    };
+    for (const Case& c : cases) {
+        ParamMap m;
+        EXPECT_EQ(parse_auth_params(c.text, m), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(m[c.key], c.value) << c.text;
+        }
+    }
+}

@@ -1,0 +1,72 @@
+// Done-when check of live preview: ten seconds of live video on several
+// channels from the simulator decode with the play library's decoder.
+#include "BvNet.h"
+#include "DevSim.h"
+#include "NetRecorder.h"
+
+#include "Common/BvFrame.h"
+#include "Common/Decoder/FFmpegDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using bvtest::DevSim;
+using bvtest::FrameRecorder;
+using bvtest::StatusRecorder;
+
+namespace {
+struct Connection
+{
+    BvNetHandle h = nullptr;
+    ~Connection() { BvNetConnectionStop(&h); }
+};
+}  // namespace
+
+TEST(NetDecode, TenSecondsOfLiveVideoOnSeveralChannelsDecode)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "4", "--channels", "4"}));
+    StatusRecorder st;
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+    Connection conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    CFFmpegDecoderBase::LoadDll(nullptr);
+    FrameRecorder rec[3];
+    BvNetHandle hs[3];
+    for (int i = 0; i < 3; ++i) {
+        auto pp = bvtest::previewParam(uint32_t(i), &rec[i]);
+        hs[i] = BvNetStartPreviewV1(conn.h, &pp);
+        ASSERT_NE(hs[i], nullptr);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    for (int i = 0; i < 3; ++i)
+        BvNetStopPreview(conn.h, &hs[i]);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto frames = rec[i].framesCopy();
+        // 25 frames a second for 10 s, less the time to open the stream.
+        EXPECT_GE(frames.size(), 200u);
+        CFFmpegDecoder dec(false);
+        int pictures = 0;
+        bool inited = false;
+        for (auto& f : frames) {
+            auto* head = reinterpret_cast<__BV_FRAME_S__*>(f.data());
+            EXPECT_EQ(head->channel, uint8_t(i));
+            if (!inited) {
+                ASSERT_EQ(0, dec.Init(head));
+                inited = true;
+            }
+            __BV_DEC_FRAME_S__ out{};
+            const int r = dec.DecodeFrame(head, &out);
+            ASSERT_TRUE(r == 0 || r == -3) << r;
+            if (r == 0) {
+                ++pictures;
+                EXPECT_EQ(out.width, 320);
+                EXPECT_EQ(out.height, 240);
+            }
+        }
+        EXPECT_GE(pictures, int(frames.size()) - 2);
+    }
+}
