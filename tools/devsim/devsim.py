@@ -45,8 +45,11 @@ MAX_BODY = 16 * 1024 * 1024
 
 def event(name, **kv):
     parts = " ".join("%s=%s" % (k, v) for k, v in kv.items())
-    sys.stdout.write("EVENT %s %s\n" % (name, parts))
-    sys.stdout.flush()
+    try:
+        sys.stdout.write("EVENT %s %s\n" % (name, parts))
+        sys.stdout.flush()
+    except (BrokenPipeError, ValueError):
+        pass  # nobody listens any more
 
 
 def sha1(*chunks):
@@ -562,8 +565,19 @@ async def main():
     loop = asyncio.get_event_loop()
     for sig in (signal.SIGTERM, signal.SIGINT):
         loop.add_signal_handler(sig, stop.set)
+    parent = os.getppid()
+
+    async def watch_parent():
+        # A test that dies must not leave its simulator behind.
+        while not stop.is_set():
+            if os.getppid() != parent:
+                stop.set()
+            await asyncio.sleep(0.5)
+
+    watcher = asyncio.ensure_future(watch_parent())
     async with server:
         await stop.wait()
+    watcher.cancel()
     event("exit", frames=dev.frames_sent)
 
 
