@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -140,6 +141,12 @@ Result writeStream(const std::string &path, bool plain)
         std::fprintf(stderr, "close failed\n");
         ok = false;
     }
+    // Each run puts its own data on the disk, so no run pays for the one before.
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.mbps = double(r.bytes) / 1e6 / secs;
     r.ok = ok ? 1 : 0;
@@ -184,6 +191,8 @@ void BM_Write(benchmark::State &state, const char *ext, bool plain)
         state.counters["MB_per_s"] = r.mbps;
         state.counters["GB_written"] = double(r.bytes) / 1e9;
         state.counters["peak_MB"] = double(ru.ru_maxrss) / 1024.0;
+        state.counters["cpu_s"] = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                                  double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
         if (r.indexBytesPerSample > 0)
             state.counters["index_B_per_sample"] = r.indexBytesPerSample;
     }

@@ -186,3 +186,29 @@ TEST(AviRecordFile, UnclosedRecordingIsRepairedOnOpen)
         EXPECT_EQ(0x10u, le32(bytesOf(path), 44) & 0x10);
     }
 }
+
+// Reading by the index, as other programs do: video frames without records, audio as one
+// byte stream across its chunks.
+TEST(AviRecordFile, IndexReadersGiveFramesAndAudioBytes)
+{
+    const Clip &clip = videoClip("h264");
+    const auto audio = alawFrames(10, true, timeOf(clip.frames[0]));
+    const std::string path = tempDir() + "/byindex.avi";
+    ASSERT_TRUE(writeFile(path, interleave({clip.frames[0], clip.frames[1], clip.frames[2]}, audio)));
+    avi_file_t *avi = AVI_open_input_file(path.c_str(), 1);
+    ASSERT_NE(nullptr, avi);
+    int64_t len = 0;
+    ASSERT_EQ(0, AVI_set_video_position(avi, 1, &len));
+    EXPECT_EQ(int64_t(lengthOf(clip.frames[1])), len);
+    std::vector<uint8_t> buf(1 << 20);
+    EXPECT_EQ(len, AVI_read_frame(avi, buf.data(), int64_t(buf.size())));
+    EXPECT_EQ(0, std::memcmp(buf.data(), clip.frames[1].data() + 40, size_t(len)));
+    EXPECT_EQ(160 * 10, AVI_audio_bytes(avi));
+    ASSERT_EQ(0, AVI_set_audio_position(avi, 250));
+    ASSERT_EQ(100, AVI_read_audio(avi, buf.data(), 100));
+    // Byte 250 of the audio is byte 90 of the second block's samples (behind its header).
+    EXPECT_EQ(0, std::memcmp(buf.data(), audio[1].data() + 44 + 90, 70));
+    EXPECT_EQ(0, std::memcmp(buf.data() + 70, audio[2].data() + 44, 30));
+    EXPECT_EQ(-1, AVI_set_audio_frame(avi, 10, nullptr));
+    AVI_close(avi);
+}

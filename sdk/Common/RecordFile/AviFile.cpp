@@ -2,6 +2,7 @@
 
 #include "RecordFile/RecordFrameHead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -801,6 +802,95 @@ int64_t AVI_frame_size(avi_file_t *a, int64_t frame)
     if (frame < 0 || frame >= int64_t(a->videoIndex.size()))
         return 0;
     return a->videoIndex[size_t(frame)].len;
+}
+
+int AVI_set_video_position(avi_file_t *a, int64_t frame, int64_t *length)
+{
+    if (!a || a->videoIndex.empty()) {
+        AVI_errno = AVI_ERR_NO_IDX;
+        return -1;
+    }
+    if (frame < 0)
+        frame = 0;
+    a->nextVideoFrame = frame;
+    if (length)
+        *length = frame < int64_t(a->videoIndex.size()) ? a->videoIndex[size_t(frame)].len : 0;
+    return 0;
+}
+
+int64_t AVI_read_frame(avi_file_t *a, uint8_t *buffer, int64_t capacity)
+{
+    if (!a || a->mode != 1 || !buffer) {
+        AVI_errno = AVI_ERR_NOT_PERM;
+        return -1;
+    }
+    if (a->videoIndex.empty()) {
+        AVI_errno = AVI_ERR_NO_IDX;
+        return -1;
+    }
+    if (a->nextVideoFrame < 0 || a->nextVideoFrame >= int64_t(a->videoIndex.size()))
+        return 0;
+    const avi_video_entry &v = a->videoIndex[size_t(a->nextVideoFrame)];
+    if (v.len > capacity || !preadAll(a->fd, buffer, size_t(v.len), v.pos)) {
+        AVI_errno = AVI_ERR_READ;
+        return -1;
+    }
+    ++a->nextVideoFrame;
+    return v.len;
+}
+
+int AVI_set_audio_position(avi_file_t *a, int64_t byte)
+{
+    if (!a || a->audioIndex.empty()) {
+        AVI_errno = AVI_ERR_NO_IDX;
+        return -1;
+    }
+    if (byte < 0)
+        byte = 0;
+    // The last chunk that starts at or before the byte.
+    size_t lo = 0, hi = a->audioIndex.size();
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        (a->audioIndex[mid].tot <= byte ? lo : hi) = mid;
+    }
+    a->audioPosChunk = int64_t(lo);
+    a->audioPosByte = byte - a->audioIndex[lo].tot;
+    return 0;
+}
+
+int AVI_set_audio_frame(avi_file_t *a, int64_t chunk, int64_t *length)
+{
+    if (!a || chunk < 0 || chunk >= int64_t(a->audioIndex.size()))
+        return -1;
+    a->audioPosChunk = chunk;
+    a->audioPosByte = 0;
+    if (length)
+        *length = a->audioIndex[size_t(chunk)].len;
+    return 0;
+}
+
+int64_t AVI_read_audio(avi_file_t *a, uint8_t *buffer, int64_t bytes)
+{
+    if (!a || a->mode != 1 || !buffer || bytes < 0)
+        return -1;
+    int64_t done = 0;
+    while (done < bytes && a->audioPosChunk < int64_t(a->audioIndex.size())) {
+        const avi_audio_entry &e = a->audioIndex[size_t(a->audioPosChunk)];
+        const int64_t left = e.len - a->audioPosByte;
+        if (left <= 0) {
+            ++a->audioPosChunk;
+            a->audioPosByte = 0;
+            continue;
+        }
+        const int64_t n = std::min(left, bytes - done);
+        if (!preadAll(a->fd, buffer + done, size_t(n), e.pos + a->audioPosByte)) {
+            AVI_errno = AVI_ERR_READ;
+            return -1;
+        }
+        done += n;
+        a->audioPosByte += n;
+    }
+    return done;
 }
 
 uint64_t AVI_get_first_frame_time(avi_file_t *a) { return (a && !a->timeTable.empty()) ? a->timeTable[0] : 0; }

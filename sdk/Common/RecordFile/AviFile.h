@@ -101,6 +101,12 @@ void AVI_read_ref_frame_info(avi_file_t *avi);
 int AVI_seek_start(avi_file_t *avi);
 int64_t AVI_frame_size(avi_file_t *avi, int64_t frame);
 uint64_t AVI_get_first_frame_time(avi_file_t *avi);
+// Reading by the index: video frame data without records, audio bytes across chunks.
+int AVI_set_video_position(avi_file_t *avi, int64_t frame, int64_t *length);
+int64_t AVI_read_frame(avi_file_t *avi, uint8_t *buffer, int64_t capacity);
+int AVI_set_audio_position(avi_file_t *avi, int64_t byte);
+int AVI_set_audio_frame(avi_file_t *avi, int64_t chunk, int64_t *length);
+int64_t AVI_read_audio(avi_file_t *avi, uint8_t *buffer, int64_t bytes);
 
 // Rebuilds index, time table and head of a file whose writer never closed it.
 int AVI_repair(const char *path);
