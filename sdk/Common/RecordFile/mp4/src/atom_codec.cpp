@@ -1,15 +1,24 @@
 #include "RecordFile/mp4/src/atom_codec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 // Next 00 00 01 at or after p; end when none.
 const uint8_t *findStart3(const uint8_t *p, const uint8_t *end)
 {
-    for (; p + 3 <= end; ++p)
-        if (p[0] == 0 && p[1] == 0 && p[2] == 1)
-            return p;
+    // memchr for the 0x01 byte, then a look at the two bytes before it: slice data is long
+    // and a byte-by-byte scan of every frame would dominate the writer's time.
+    const uint8_t *q = p + 2;
+    while (q < end) {
+        q = static_cast<const uint8_t *>(std::memchr(q, 1, size_t(end - q)));
+        if (!q)
+            return end;
+        if (q[-1] == 0 && q[-2] == 0)
+            return q - 2;
+        ++q;
+    }
     return end;
 }
 
