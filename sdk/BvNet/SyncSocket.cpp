@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace bvnet {
@@ -122,6 +123,21 @@ bool SyncSocket::Send(const void* data, size_t len)
     return true;
 }
 
+bool SyncSocket::RecvDirect(char* p, size_t len)
+{
+    const int fd = m_fd.load();
+    size_t got = 0;
+    while (got < len) {
+        ssize_t n = ::recv(fd, p + got, len - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
 bool SyncSocket::Recv(void* data, size_t len)
 {
     if (len == 0)
@@ -133,14 +149,30 @@ bool SyncSocket::Recv(void* data, size_t len)
         return false;
     m_nothingReceived = false;
     char* p = static_cast<char*>(data);
-    size_t got = 0;
+    if (!m_stream)
+        return RecvDirect(p, len);
+    size_t got = std::min(len, m_rlen - m_rpos);
+    if (got) {
+        std::memcpy(p, m_rb.get() + m_rpos, got);
+        m_rpos += got;
+    }
     while (got < len) {
-        ssize_t n = ::recv(fd, p + got, len - got, 0);
+        const size_t left = len - got;
+        if (left >= kReadAhead)
+            return RecvDirect(p + got, left);
+        if (!m_rb)
+            m_rb.reset(new char[kReadAhead]);
+        ssize_t n = ::recv(fd, m_rb.get(), kReadAhead, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        got += size_t(n);
+        m_rpos = 0;
+        m_rlen = size_t(n);
+        const size_t take = std::min(left, m_rlen);
+        std::memcpy(p + got, m_rb.get(), take);
+        m_rpos = take;
+        got += take;
     }
     return true;
 }
@@ -157,6 +189,8 @@ long SyncSocket::RecvFrom(void* data, size_t cap)
 
 int SyncSocket::WaitReadable(int timeoutMs)
 {
+    if (m_rpos < m_rlen)
+        return 1;
     int fd = m_fd.load();
     if (fd < 0)
         return -1;
@@ -178,6 +212,7 @@ void SyncSocket::KillSocket()
 
 void SyncSocket::Close()
 {
+    m_rpos = m_rlen = 0;
     int fd = m_fd.exchange(-1);
     if (fd >= 0) {
         ::shutdown(fd, SHUT_RDWR);

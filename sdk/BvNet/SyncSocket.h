@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace bvnet {
@@ -41,6 +42,14 @@ protected:
     bool m_nothingReceived = true;
 
 private:
+    bool RecvDirect(char* p, size_t len);
+
+    // Read-ahead of stream sockets: a frame's head and body usually come in one
+    // system call instead of two. Used by the owning thread only.
+    static constexpr size_t kReadAhead = 65536;
+    std::unique_ptr<char[]> m_rb;
+    size_t m_rpos = 0;
+    size_t m_rlen = 0;
     std::atomic<int> m_fd{-1};
     addrinfo* m_addr = nullptr;
     bool m_stream = true;
