@@ -279,3 +279,57 @@ TEST_F(NetSim, RefusedStreamOpenGivesItsStatus)
     BvNetStopPreview(conn.h, &pv);
 }
 
+
+TEST_F(NetSim, ConnectionHandleRules)
+{
+    StatusRecorder st;
+    auto bad = bvtest::connectionParam(65535, "admin", "123456", &st);
+    bad.port = 65536;
+    EXPECT_EQ(BvNetConnectionStartV1(&bad), nullptr);
+    EXPECT_EQ(BvNetConnectionStartV1(nullptr), nullptr);
+    BvNetHandle none = nullptr;
+    BvNetConnectionStop(&none);
+    BvNetConnectionStop(nullptr);
+    int notAHandle = 0;
+    EXPECT_EQ(BvNetStartPreviewV1(&notAHandle, nullptr), nullptr);
+    EXPECT_EQ(0, BvNetSetAutoReconect(&notAHandle, 1));
+
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "4"}));
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+    BvNetHandle h = BvNetConnectionStartV1(&p);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    // A short buffer gets the start of the block.
+    uint8_t buf[10];
+    ASSERT_EQ(1, BvNetGetDevInfo(h, buf, sizeof buf));
+    EXPECT_EQ(buf[6], 0x76);
+    EXPECT_EQ(buf[7], 0x42);
+
+    // Reset reports 4 before it starts over, then logs in again.
+    BvNetResetConnection(h);
+    EXPECT_EQ(st.count(BvNetMsgConnectionReset), 1);
+    EXPECT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2));
+
+    // Once the stop has returned, no callback of the connection runs any more.
+    BvNetConnectionStop(&h);
+    EXPECT_EQ(h, nullptr);
+    const size_t seen = st.snapshot().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(st.snapshot().size(), seen);
+    BvNetConnectionStop(&h);
+}
+
+TEST_F(NetSim, UnreachableDeviceWithoutReconnectMakesTwoAttempts)
+{
+    StatusRecorder st;
+    const uint16_t port = bvtest::freeLoopbackPort();
+    auto p = bvtest::connectionParam(port, "admin", "123456", &st, false);
+    Connection conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_NE(conn.h, nullptr);
+    ASSERT_TRUE(st.waitFor(BvNetMsgConnectFail, 2, 15000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(st.count(BvNetMsgConnectStart), 2);
+    EXPECT_EQ(st.count(BvNetMsgConnectFail), 2);
+}
