@@ -147,7 +147,11 @@ int BvPlayDestroyPlayInstance(BVPLAY_HANDLE h)
         inst = std::move(it->second);
         handles().erase(it);
     }
-    inst.reset();  // deleted here unless a call in progress still holds it
+    // Stopped here, on the destroying thread: a call in progress on a render
+    // thread (an overlay drawn from the draw callback) may hold the last
+    // reference, and its thread must not be the one that waits for its own step.
+    inst->StopPlay();
+    inst.reset();
     return 0;
 }
 

@@ -353,3 +353,33 @@ TEST_F(RenderPipeline, InterfaceHandlesAndKinds)
     EXPECT_STREQ(version, "1.UV_VERSION_MINOR.2.48");
     EXPECT_EQ(BvPlayGetSDKVesion(nullptr), -1);
 }
+
+TEST_F(RenderPipeline, DestroyWhileTheDrawCallbackCallsTheInterface)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 30);
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    for (int round = 0; round < 5; ++round) {
+        struct Ctx { std::atomic<BVPLAY_HANDLE> h {nullptr}; std::atomic<int> calls {0}; } ctx;
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+        ctx.h = h;
+        BvPlaySetPlayWnd(h, view.playWindow());
+        BvPlayRegisterSdkwrapperDrawCallback(
+            h,
+            [](void*, void* user) {
+                auto* c = static_cast<Ctx*>(user);
+                const bv_rect r {0.1f, 0.1f, 0.2f, 0.2f};
+                BvPlayDrawRect(c->h, &r, 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));  // widen the window
+                ++c->calls;
+            },
+            &ctx);
+        BvPlayStartPlay(h);
+        feed(h, frames, frames.size());
+        ASSERT_TRUE(waitFor([&] { return ctx.calls.load() >= 1; }));
+        EXPECT_EQ(BvPlayDestroyPlayInstance(h), 0);  // must not hang
+        const int after = ctx.calls.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(ctx.calls.load(), after);
+    }
+}

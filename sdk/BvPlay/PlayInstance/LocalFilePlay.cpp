@@ -53,19 +53,27 @@ CLocalFilePlay* CLocalFilePlay::FromHandle(void* handle)
 
 int CLocalFilePlay::OpenPlayFile(const char* path, const char* password)
 {
-    if (!path)
+    // The reading and conversion tasks use the file: never pull it from under them.
+    if (!path || m_convertRunning)
         return -1;
+    StopPlay();
     return m_source.OpenFile(path, password);
 }
 
 int CLocalFilePlay::ClosePlayFile()
 {
+    if (m_convertRunning)
+        return -1;
+    StopPlay();
     m_source.CloseFile();
     return 0;
 }
 
 int CLocalFilePlay::openListLocked(std::vector<PlayFileListItem> items)
 {
+    if (m_convertRunning)
+        return -1;
+    StopPlay();
     if (items.empty()) {
         m_source.CloseFile();
         m_source.ClearList();
@@ -378,7 +386,7 @@ void CLocalFilePlay::ConvertFileWrite()
             ++reports;
         }
     }
-    ClosePlayFile();
+    m_source.CloseFile();
     if (m_pConvertFile) {
         m_pConvertFile->Close();  // completes the target (index, movie box)
         m_pConvertFile.reset();
