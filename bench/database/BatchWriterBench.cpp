@@ -47,9 +47,15 @@ double plainSqliteRowsPerSecond(const QString &path)
     return kRows / secs;
 }
 
-void BM_BatchWriterAgainstPlainSqlite(benchmark::State &state)
+struct Figures
 {
-    for (auto _ : state) {
+    double plain = 0, batched = 0, longestWaitMs = 0;
+};
+
+// One round: the plain rows, then the same rows through the batched writer.
+bool oneRound(Figures *f, QString *error)
+{
+    {
         QTemporaryDir dir;
         const double plain = plainSqliteRowsPerSecond(dir.path() + "/plain.db");
 
@@ -58,11 +64,8 @@ void BM_BatchWriterAgainstPlainSqlite(benchmark::State &state)
         paths.runFolder = QStringLiteral(BV_RUN_DIR);
         paths.dbFolder = dir.path() + "/db";
         bvDatabaseSetup::setFlushInterval(3600 * 1000);  // only the explicit flush below writes
-        QString error;
-        if (!bvDatabaseSetup::openMain(paths, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
-        }
+        if (!bvDatabaseSetup::openMain(paths, error))
+            return false;
         DataBaseWrap *w = DataBaseWrap::getSqlDB("Alarm");
         QVector<bvSqlStatement> rows;
         rows.reserve(kRows);
@@ -94,11 +97,30 @@ void BM_BatchWriterAgainstPlainSqlite(benchmark::State &state)
             longestWaitNs = std::max(longestWaitNs, t.nsecsElapsed());
         }
         const double batched = kRows / (flushNs.load() / 1e9);
-        state.counters["plain_rows_per_s"] = plain;
-        state.counters["batched_rows_per_s"] = batched;
-        state.counters["ratio"] = batched / plain;
-        state.counters["longest_gui_wait_ms"] = longestWaitNs / 1e6;
         bvDatabaseSetup::releaseAll();
+        f->plain = std::max(f->plain, plain);
+        f->batched = std::max(f->batched, batched);
+        f->longestWaitMs = std::max(f->longestWaitMs, longestWaitNs / 1e6);
+    }
+    return true;
+}
+
+void BM_BatchWriterAgainstPlainSqlite(benchmark::State &state)
+{
+    for (auto _ : state) {
+        // Best of three rounds for the rates (the machine may be busy), worst for the wait.
+        Figures f;
+        for (int round = 0; round < 3; ++round) {
+            QString error;
+            if (!oneRound(&f, &error)) {
+                state.SkipWithError(error.toUtf8().constData());
+                return;
+            }
+        }
+        state.counters["plain_rows_per_s"] = f.plain;
+        state.counters["batched_rows_per_s"] = f.batched;
+        state.counters["ratio"] = f.batched / f.plain;
+        state.counters["longest_gui_wait_ms"] = f.longestWaitMs;
     }
 }
 
