@@ -2,6 +2,7 @@
 #include "NetStreamPlay.h"
 
 #include "BvPlay/PlayLibState.h"
+#include "Common/Decoder/FFmpegDecoderBase.h"
 #include "Common/TaskPool.h"
 #include "SysMMTimerMngr.h"
 
@@ -69,7 +70,7 @@ void CNetStreamPlay::DecodeStep()
 
     __BV_DEC_FRAME_S__ dec {};
     dec.channel = bv_frame_channel(frame);
-    const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true);
+    const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true, true);
 
     __BV_PICTURE_S__* pic = nullptr;
     if (!(frame->flags & BV_FRAME_FLAG_NO_DISPLAY)) {
@@ -87,6 +88,12 @@ void CNetStreamPlay::DecodeStep()
                 if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
                                       rgb.data(), dec.width * 3, dec.width, dec.height) == 0)
                     m_captureCallback(rgb.data(), static_cast<int>(rgb.size()), frame->time, m_captureUser);
+            } else if (dec.decoderFrame) {
+                pic = bv_picture_wrap(frame, dec.decoderFrame);  // takes the reference
+                if (pic)
+                    dec.decoderFrame = nullptr;
+                else
+                    pic = makePicture(frame, dec);
             } else {
                 pic = makePicture(frame, dec);
                 if (!pic) {
@@ -98,6 +105,8 @@ void CNetStreamPlay::DecodeStep()
         }
     }
 
+    if (dec.decoderFrame)
+        CFFmpegDecoderBase::BvFreeAVFrame(static_cast<unsigned char*>(dec.decoderFrame));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_decodeScheduled = false;
     if (pic) {

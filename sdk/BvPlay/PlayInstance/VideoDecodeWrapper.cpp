@@ -10,12 +10,14 @@ VideoDecodeWrapper::~VideoDecodeWrapper() = default;
 void VideoDecodeWrapper::Reset()
 {
     m_decoder.reset();
+    m_ffmpeg = nullptr;
     m_lastCodec = m_lastWidth = m_lastHeight = -1;
     m_lastNumber = -1;
     m_gap = true;
 }
 
-int VideoDecodeWrapper::DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out, bool normal)
+int VideoDecodeWrapper::DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out, bool normal,
+                                         bool exportFrame)
 {
     if (!frame || !out)
         return -1;
@@ -68,17 +70,23 @@ int VideoDecodeWrapper::DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S
     const int codec = bv_video_codec_family(frame->codec);
     if (!m_decoder || codec != m_lastCodec || w != m_lastWidth || h != m_lastHeight) {
         m_decoder.reset();
+        m_ffmpeg = nullptr;
         // No hardware decoder exists on this platform: the software one serves
         // whether or not hardware decoding is allowed.
-        m_decoder = std::make_unique<CFFmpegDecoder>(m_hardwareAllowed);
+        auto decoder = std::make_unique<CFFmpegDecoder>(m_hardwareAllowed);
+        m_ffmpeg = decoder.get();
+        m_decoder = std::move(decoder);
         m_lastCodec = codec;
         m_lastWidth = w;
         m_lastHeight = h;
     }
 
+    if (m_ffmpeg)
+        m_ffmpeg->SetExportFrames(exportFrame);
     const int rc = normal ? m_decoder->DecodeFrame(frame, out) : m_decoder->DecodeFrameAU(frame, out);
     if (rc == -2) {
         m_decoder.reset();
+        m_ffmpeg = nullptr;
         m_lastCodec = m_lastWidth = m_lastHeight = -1;
         m_lastNumber = -1;
         m_gap = true;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class CFFmpegDecoder;
+
 class VideoDecodeWrapper
 {
 public:
@@ -14,7 +16,10 @@ public:
     ~VideoDecodeWrapper();
 
     // 0 picture, -3 no picture yet, -1 refused or failed, -2 decoder could not be made.
-    int DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out, bool normal);
+    // exportFrame: a picture carries a reference to the decoder's frame in
+    // out->decoderFrame (the caller releases it); otherwise the planes stay valid
+    // until the next decode.
+    int DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out, bool normal, bool exportFrame = false);
     void SetHardwareAllowed(bool allowed) { m_hardwareAllowed = allowed; }
     bool hardwareAllowed() const { return m_hardwareAllowed; }
     void SetCallbacks(const ManyCallbacksParam& block) { m_callbacks = block; }
@@ -23,6 +28,7 @@ public:
 
 private:
     std::unique_ptr<CBaseDecoder> m_decoder;
+    CFFmpegDecoder* m_ffmpeg = nullptr;  // m_decoder when it is the FFmpeg one
     int m_lastCodec = -1;
     int m_lastWidth = -1;
     int m_lastHeight = -1;

@@ -170,8 +170,9 @@ bool CFFmpegDecoder::exportPicture(__BV_DEC_FRAME_S__* out)
         const AVPixelFormat target = (fmt == AV_PIX_FMT_YUVJ422P || fmt == AV_PIX_FMT_YUVJ444P ||
                                       fmt == AV_PIX_FMT_YUVJ440P || fmt == AV_PIX_FMT_YUVJ411P)
                                          ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+        // A picture may still hold the last converted buffer: never write into it.
         if (!m_converted || m_converted->width != w || m_converted->height != h ||
-            m_converted->format != target) {
+            m_converted->format != target || !av_frame_is_writable(m_converted)) {
             av_frame_free(&m_converted);
             m_converted = av_frame_alloc();
             if (!m_converted)
@@ -212,5 +213,8 @@ bool CFFmpegDecoder::exportPicture(__BV_DEC_FRAME_S__* out)
     }
     out->yStride = src->linesize[0];
     out->uvStride = src->linesize[1];
+    // A reference to the decoder's frame: the picture shows these planes without
+    // a copy and releases the reference with itself.
+    out->decoderFrame = m_exportFrames ? av_frame_clone(src) : nullptr;
     return true;
 }

@@ -24,6 +24,10 @@ public:
     void ResetDecoder();
 
     int codecId() const { return m_codecId; }
+    // When set, every picture written carries a new reference to the decoder's
+    // frame in decoderFrame (an AVFrame*, the receiver frees it); else null and
+    // the planes are valid until the next decode.
+    void SetExportFrames(bool on) { m_exportFrames = on; }
 
 private:
     int DecodeFrameV1(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S__* out);
@@ -37,4 +41,5 @@ private:
     int m_codecId = 0;
     AVFrame* m_converted = nullptr;
     SwsContext* m_sws = nullptr;
+    bool m_exportFrames = false;
 };
