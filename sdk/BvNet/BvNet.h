@@ -131,7 +131,19 @@ typedef struct BvNetLoginReplyInfo
     uint8_t pad7[731];
 } BvNetLoginReplyInfo;
 
+// The record of BvNetInitLog: the log file path and the 15 log switches
+// (net errors, LAN search, connection, login, messages, preview, frame data,
+// record play, talk, download, upgrade, parameter import, P2P, HTTP, HTTP-stream heartbeat).
+typedef struct BvNetLogParam
+{
+    char logPath[256];
+    uint8_t switches[15];
+    uint8_t reserved[1];
+    const char* logFolder;
+} BvNetLogParam;
+
 int BvNetInit(void);
+void BvNetInitLog(const BvNetLogParam* param);
 void BvNetRelease(void);
 int BvNetGetLastError(void);
 // The process-wide legacy scramble switch (on by default).
@@ -170,6 +182,8 @@ static_assert(offsetof(BvNetPreviewParam, protocol) == 8, "preview protocol offs
 static_assert(offsetof(BvNetPreviewParam, autoReconnect) == 12, "preview reconnect offset");
 static_assert(offsetof(BvNetPreviewParam, dataCallback) == 16, "preview data callback offset");
 static_assert(offsetof(BvNetPreviewParam, statusCallback) == 40, "preview status callback offset");
+static_assert(sizeof(BvNetLogParam) == 280, "log record size");
+static_assert(offsetof(BvNetLogParam, logFolder) == 272, "log folder offset");
 static_assert(sizeof(BvNetLoginReplyInfo) == 1232, "login reply record size");
 static_assert(offsetof(BvNetLoginReplyInfo, makerTag) == 6, "maker tag offset");
 static_assert(offsetof(BvNetLoginReplyInfo, mac) == 80, "mac offset");

@@ -2,6 +2,9 @@
 // looked up among the live connections; an unknown handle does nothing.
 #include "BvNet.h"
 #include "DevConnection.h"
+#include "NetLog.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -29,8 +32,31 @@ bvnet::DevConnection* Find(BvNetHandle h)
 
 extern "C" {
 
-int BvNetInit(void) { return 1; }
-void BvNetRelease(void) {}
+int BvNetInit(void)
+{
+    // "BvNet.ini" beside the executable; a missing or malformed file leaves every switch off.
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = ".";
+    if (n > 0) {
+        dir.assign(exe, size_t(n));
+        const size_t cut = dir.find_last_of('/');
+        dir = cut == std::string::npos ? std::string(".") : dir.substr(0, cut);
+    }
+    std::string path = dir + "/BvNet.ini";
+    if (path.size() > 259)
+        path.resize(259);
+    bvnet::log::InitFromIni(path);
+    return 1;
+}
+
+void BvNetInitLog(const BvNetLogParam* param)
+{
+    if (param)
+        bvnet::log::InitFromSwitches(param->logPath, param->switches, param->logFolder);
+}
+
+void BvNetRelease(void) { bvnet::log::Close(); }
 int BvNetGetLastError(void) { return 0; }
 void BvNetSetEncription(int on) { bvnet::g_legacyScramble = on != 0; }
 
