@@ -109,6 +109,7 @@ protected:
     void SendMessage(unsigned message);
     void reportShortage();
     void DecodeStep();
+    bool DecodeOne();  // false when the step ends
     void RenderStep();
     // With the main mutex held.
     int TriggerRenderWithoutLock();

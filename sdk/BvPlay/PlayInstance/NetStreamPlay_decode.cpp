@@ -52,13 +52,21 @@ __BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const 
 
 void CNetStreamPlay::DecodeStep()
 {
+    // One scheduled step decodes while it may: the next frame goes on on this
+    // thread instead of a new task per frame (the flag stays set meanwhile).
+    while (DecodeOne()) {
+    }
+}
+
+bool CNetStreamPlay::DecodeOne()
+{
     __BV_FRAME_S__* frame = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         GetFrame(frame);
         if (!frame) {
             m_decodeScheduled = false;
-            return;
+            return false;
         }
     }
     FramePtr owned(reinterpret_cast<uint8_t*>(frame));
@@ -125,5 +133,9 @@ void CNetStreamPlay::DecodeStep()
         }
     }
     m_cleared = false;
-    scheduleDecodeLocked();
+    if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures) {
+        m_decodeScheduled = true;
+        return true;
+    }
+    return false;
 }
