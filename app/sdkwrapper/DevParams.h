@@ -1,0 +1,51 @@
+#pragma once
+// Records the UI fills for the device object's calls (read during the call only), and the
+// per-session context whose address is the user pointer of every session callback.
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include <cstdint>
+
+class QObject;
+class devBase;
+
+struct _Connect_Params_
+{
+    QObject* owner = nullptr;
+    void* user = nullptr;
+    const char* json = nullptr;  // the login request
+};
+
+struct _Stream_Params_
+{
+    QObject* owner = nullptr;
+    void* user = nullptr;
+    const char* json = nullptr;
+    void* window = nullptr;                 // render view given to the play library
+    bv_draw_callback drawCallback = nullptr;
+    bv_picture_callback pictureCallback = nullptr;
+    bv_status_callback statusCallback = nullptr;
+    const char* picture = nullptr;          // placeholder BMP bytes
+    int pictureLen = 0;
+};
+
+struct _Record_Params_
+{
+    QObject* owner = nullptr;
+    void* user = nullptr;
+    const char* json = nullptr;
+};
+
+struct BvRecordParam
+{
+    uint64_t startTime = 0;
+    uint64_t endTime = 0;
+};
+
+struct _Session_Context_
+{
+    QObject* owner = nullptr;
+    void* user = nullptr;
+    devBase* device = nullptr;
+    int type = 0;
+    void* devHandle = nullptr;
+};

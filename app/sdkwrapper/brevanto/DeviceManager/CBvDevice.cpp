@@ -1,0 +1,154 @@
+#include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+
+#include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
+#include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
+#include "sdkwrapper/brevanto/DeviceManager/preview.h"
+
+#include "BvNet.h"
+
+#include <memory>
+#include <set>
+
+namespace {
+std::mutex& deviceSetMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::set<const void*>& liveDevices()
+{
+    static std::set<const void*> s;
+    return s;
+}
+}  // namespace
+
+CBvDevice::CBvDevice() = default;
+
+CBvDevice::~CBvDevice()
+{
+    remove_device(this);
+    logout();
+}
+
+CBvDevice* CBvDevice::add_device(CBvDevice* device)
+{
+    if (!device)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(deviceSetMutex());
+    liveDevices().insert(device);
+    return device;
+}
+
+CBvDevice* CBvDevice::get_device(const void* handle)
+{
+    if (!handle)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(deviceSetMutex());
+    if (!liveDevices().count(handle))
+        return nullptr;
+    return static_cast<CBvDevice*>(const_cast<void*>(handle));
+}
+
+void CBvDevice::remove_device(CBvDevice* device)
+{
+    std::lock_guard<std::mutex> lock(deviceSetMutex());
+    liveDevices().erase(device);
+}
+
+int CBvDevice::login(const device_login_param* param)
+{
+    logout();
+    const int r = connection_.login(param);
+    password_ = connection_.password();
+    ip_or_id_ = connection_.address();
+    port_ = connection_.port();
+    return r;
+}
+
+int CBvDevice::logout()
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    for (auto& entry : sessions_) {
+        base_instance* s = entry.second;
+        if (!s)
+            continue;
+        sdk_wrapper_log("[%s] call <logout_clear_instance> name:%s\n", connection_.device_name().c_str(),
+                        s->name_.c_str());
+        s->stop();
+        delete s;
+    }
+    sessions_.clear();
+    ip_or_id_.clear();
+    port_ = 0;
+    password_.clear();
+    connection_.logout();
+    return 0;
+}
+
+void CBvDevice::add_session(base_instance* session)
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    sessions_.emplace(session, session);
+}
+
+void* CBvDevice::start_preview(const _preview_param_* param)
+{
+    auto session = std::make_unique<preview>(this, connection_.handle(), connection_.device_name().c_str());
+    if (session->start(param) != 0)
+        return nullptr;
+    base_instance* s = session.release();
+    add_session(s);
+    return s;
+}
+
+int CBvDevice::stop_preview(void* session)
+{
+    stop_session(session);
+    return 0;
+}
+
+int CBvDevice::stop_session(void* session)
+{
+    if (!session)
+        return 0;
+    base_instance* s = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        auto it = sessions_.find(session);
+        if (it != sessions_.end()) {
+            s = it->second;
+            sessions_.erase(it);
+        }
+    }
+    if (!s)
+        return 0;
+    // Stopped outside the set's lock: a stop waits for the session's callbacks.
+    if (s->is_sync_play()) {
+        s->deactivate();
+        return 0;
+    }
+    s->stop();
+    delete s;
+    return 0;
+}
+
+bool CBvDevice::is_session_exist(const void* session)
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    return sessions_.count(const_cast<void*>(session)) != 0;
+}
+
+void CBvDevice::reset_connection()
+{
+    if (!connection_.handle())
+        return;
+    BvNetResetConnection(connection_.handle());
+    sdk_wrapper_log("[%s] call <connection reset_connection> result:success\n", connection_.device_name().c_str());
+}
+
+int CBvDevice::send_simple_command(const simple_command_param* param)
+{
+    // The network SDK of this build has no entry for single private-protocol messages.
+    (void)param;
+    return BV_ERR_FAIL;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// One device of the family as the wrapper sees it: its network connection and login data,
+// and the set of sessions running on it. The device handle given out is the object's
+// address; live devices are kept in a process-wide set so that a handle coming back is
+// looked up, never trusted.
+#include "sdkwrapper/brevanto/DeviceManager/connection.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+class base_instance;
+
+class CBvDevice
+{
+public:
+    CBvDevice();
+    ~CBvDevice();
+    CBvDevice(const CBvDevice&) = delete;
+    CBvDevice& operator=(const CBvDevice&) = delete;
+
+    static CBvDevice* add_device(CBvDevice* device);
+    // The registered device the handle names, or null.
+    static CBvDevice* get_device(const void* handle);
+    static void remove_device(CBvDevice* device);
+
+    int login(const device_login_param* param);
+    int logout();
+
+    void* start_preview(const _preview_param_* param);
+    int stop_preview(void* session);
+    int stop_session(void* session);
+    bool is_session_exist(const void* session);
+
+    void reset_connection();
+    int send_simple_command(const simple_command_param* param);
+    std::string get_login_rsp() const { return connection_.get_login_rsp(); }
+    int get_device_type() const { return connection_.device_kind(); }
+    int get_channel_number() const { return connection_.channel_number(); }
+    int get_analogy_channel_number() const { return connection_.analog_channel_number(); }
+
+    connection& conn() { return connection_; }
+
+private:
+    void add_session(base_instance* session);
+
+    std::string password_;
+    std::string ip_or_id_;
+    int port_ = 0;
+    connection connection_;
+    std::mutex session_mutex_;
+    std::map<void*, base_instance*> sessions_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// One device's network SDK connection: the login request turned into the SDK's connection
+// record, the SDK's status codes turned into login status texts, and the login data the
+// login reply is built from. Status handling runs on the SDK's connection thread; the login
+// data it writes is guarded by one mutex so that the GUI thread reads a consistent copy.
+#include "sdkwrapper/brevanto/DeviceManager/LoginReply.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include <json/json.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class connection
+{
+public:
+    connection() = default;
+    ~connection();
+    connection(const connection&) = delete;
+    connection& operator=(const connection&) = delete;
+
+    int login(const device_login_param* param);
+    void logout();
+
+    static void BvNetConnectionCallbackFun(int code, void* data, void* user);
+    static void BvNetHttpConnectionCallbackFun(int code, const char* deviceInfo, const char* channelInfo,
+                                               void* user);
+    static void BvNetAlarmRptCallbackFun(uint16_t kind, void* data, uint32_t length, void* user);
+
+    void handle_status(int code, const void* data, const char* deviceInfo, const char* channelInfo);
+
+    std::string get_login_rsp() const;
+    int device_kind() const;
+    int channel_number() const;
+    int analog_channel_number() const;
+    int login_kind() const { return login_kind_.load(); }
+    Json::Value last_status() const;
+
+    void* handle() const { return handle_; }
+    const std::string& device_name() const { return device_name_; }
+    const std::string& address() const { return address_; }
+    const std::string& password() const { return password_; }
+    int port() const { return port_; }
+
+private:
+    void stop_connection();
+    void refresh_device_info();
+    void send_status(const Json::Value& status, bool keepAsLast);
+    void send_channel_online();
+
+    void* handle_ = nullptr;
+    std::string device_name_;
+    std::string address_;
+    std::string password_;
+    int port_ = 0;
+    bool disable_auto_send_ = false;
+
+    mutable std::mutex data_mutex_;  // device information, last status, P2P mode
+    std::array<uint8_t, kDeviceInfoSize> device_info_{};
+    Json::Value last_status_{Json::objectValue};
+    std::string p2p_mode_;
+    uint16_t vid_ = 0, pid_ = 0, gid_ = 0;
+    std::vector<uint8_t> chn_online_;
+    std::vector<uint8_t> chn_status_ex_;
+
+    std::atomic<bool> open_{false};
+    std::atomic<int> login_kind_{0};
+    bv_status_callback status_callback_ = nullptr;
+    bv_report_callback report_callback_ = nullptr;
+    bv_alarm_callback alarm_callback_ = nullptr;
+    void* user_ = nullptr;
+};

@@ -1,0 +1,323 @@
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
+
+#include "BvPlay/BvPlay.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A session with a play instance, or null (with the result to give in *code).
+void* playOf(void* session, int* code)
+{
+    base_instance* s = base_instance::lookup(session);
+    if (!s) {
+        *code = BV_ERR_NO_SESSION;
+        return nullptr;
+    }
+    if (!s->play_handle_) {
+        *code = BV_ERR_FAIL;
+        return nullptr;
+    }
+    return s->play_handle_;
+}
+
+int playResult(int r) { return r == 0 ? BV_OK : BV_ERR_FAIL; }
+
+}  // namespace
+
+void* bv_create_device() { return CBvDevice::add_device(new CBvDevice); }
+
+int bv_destroy_device(void* device)
+{
+    if (CBvDevice* d = CBvDevice::get_device(device))
+        delete d;
+    return 0;
+}
+
+int bv_device_login(void* device, const char* json, bv_status_callback status, bv_report_callback report, void* user)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    if (!d)
+        return BV_ERR_NO_DEVICE;
+    device_login_param p;
+    std::memset(&p, 0, sizeof p);
+    p.device = device;
+    p.json = json;
+    p.status_callback = status;
+    p.report_callback = report;
+    p.user = user;
+    return d->login(&p);
+}
+
+int bv_device_login_ex(const device_login_param* param)
+{
+    CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
+    if (!d)
+        return BV_ERR_NO_DEVICE;
+    return d->login(param);
+}
+
+int bv_device_logout(void* device)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    return d ? d->logout() : BV_ERR_NO_DEVICE;
+}
+
+int bv_get_login_rsp(void* device, char* buffer, int length)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    if (!d)
+        return BV_ERR_NO_DEVICE;
+    const std::string text = d->get_login_rsp();
+    if (!buffer || text.empty() || length <= 0 || text.size() >= size_t(length))
+        return BV_ERR_BUFFER;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return BV_OK;
+}
+
+int bv_get_device_type(void* device)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    return d ? d->get_device_type() : BV_ERR_FAIL;
+}
+
+int bv_get_channel_number(void* device)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    return d ? d->get_channel_number() : BV_ERR_FAIL;
+}
+
+int bv_get_analogy_channel_number(void* device)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    return d ? d->get_analogy_channel_number() : BV_ERR_FAIL;
+}
+
+int bv_reset_connection(void* device)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    if (!d)
+        return BV_ERR_NO_DEVICE;
+    d->reset_connection();
+    return BV_OK;
+}
+
+int bv_send_simple_command(void* device, const simple_command_param* param)
+{
+    CBvDevice* d = CBvDevice::get_device(device);
+    if (!d)
+        return BV_ERR_NO_DEVICE;
+    d->send_simple_command(param);
+    return BV_OK;
+}
+
+int bv_get_sdk_version(char* buffer, int length)
+{
+    if (!buffer || length <= 0)
+        return BV_ERR_NULL_ARGUMENT;
+    std::memset(buffer, 0, size_t(length));
+    if (length < 6)
+        return BV_ERR_BUFFER;
+    std::memcpy(buffer, "1.3.5", 6);
+    return BV_OK;
+}
+
+void* bv_start_preview(const _preview_param_* param)
+{
+    CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
+    return d ? d->start_preview(param) : nullptr;
+}
+
+int bv_stop_preview(void* session)
+{
+    base_instance* s = base_instance::lookup(session);
+    if (!s || !s->device_ || !CBvDevice::get_device(s->device_))
+        return BV_ERR_NO_SESSION;
+    return s->device_->stop_preview(session);
+}
+
+void* bv_get_decoded_frame(void* session, int* exists)
+{
+    base_instance* s = base_instance::lookup(session);
+    const bool held = s && (!s->device_ || s->device_->is_session_exist(session));
+    if (exists)
+        *exists = held ? 1 : 0;
+    return held ? s->get_decoded_frame() : nullptr;
+}
+
+int bv_switch_stream_type(void* session, const char* json)
+{
+    base_instance* s = base_instance::lookup(session);
+    return s ? s->switch_stream_type(json) : BV_ERR_NO_SESSION;
+}
+
+int bv_open_sound(void* session)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    return h ? playResult(BvPlayOpenSound(h)) : code;
+}
+
+int bv_close_sound(void* session)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    return h ? playResult(BvPlayCloseSound(h)) : code;
+}
+
+int bv_set_volume(void* session, int volume)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    return h ? playResult(BvPlaySetPlayVolume_s(h, volume)) : code;
+}
+
+int bv_get_volume(void* session)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    return h ? BvPlayGetPlayVolume_s(h) : code;
+}
+
+int bv_set_mute_on(void* session)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    return h ? playResult(BvPlaySetMute_s(h, 1)) : code;
+}
+
+int bv_set_mute_off(void* session)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    return h ? playResult(BvPlaySetMute_s(h, 0)) : code;
+}
+
+int bv_window_in_zoom_status(void* session)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    return h ? BvPlayWindowInZoomStatus(h) : 0;
+}
+
+int bv_get_frame_width_and_height(void* session, int* width, int* height)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (!h)
+        return code;
+    BvPlayGetPlayPicSize(h, width, height);
+    return BV_OK;
+}
+
+int bv_adjust_render_frame_rect(void* session, const bv_rect* rect)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (!h)
+        return code;
+    if (!rect)
+        return BV_ERR_FAIL;
+    int w = 0, hgt = 0;
+    if (BvPlayGetPlayPicSize(h, &w, &hgt) != 0 || w <= 0 || hgt <= 0)
+        return BV_ERR_FAIL;
+    // The rectangle is given as fractions of the picture.
+    const int left = int(std::lround(rect->x0 * w));
+    const int right = int(std::lround(rect->x1 * w));
+    const int top = int(std::lround(rect->y0 * hgt));
+    const int bottom = int(std::lround(rect->y1 * hgt));
+    return playResult(BvPlayAdjustViewArea(h, left, right, top, bottom));
+}
+
+int bv_clear_resources_shortage()
+{
+    BvPlayClearFlag(1);
+    return BV_OK;
+}
+
+// The drawing functions report success once the session is known; callers learn nothing more.
+int bv_set_color(void* session, const bv_color* colour)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlaySetColor(h, colour);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
+int bv_draw_line(void* session, const bv_rect* rects, int count)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlayDrawLine(h, rects, count);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
+int bv_draw_rect(void* session, const bv_rect* rects, int count)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlayDrawRect(h, rects, count);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
+int bv_draw_solid_rect(void* session, const bv_rect* rects, int count, float alpha)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlayDrawSolidRect(h, rects, count, alpha);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
+int bv_draw_hollow_circle(void* session, const bv_rect* rects, int count)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlayDrawHollowCircle(h, rects, count);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
+int bv_draw_text(void* session, const char* text, const bv_rect* rect)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlayDrawText(h, text, rect);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
+int bv_upload_picture_from_memory(void* session, const char* data, int length)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (!h)
+        return 0;
+    const int id = BvPlayUploadPictureFromMemory(h, data, length);
+    return id > 0 ? id : 0;
+}
+
+int bv_delete_picture(void* session, int picture)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlayDeletePicture(h, picture);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
+int bv_draw_picture(void* session, int picture, const bv_rect* rect, float alpha)
+{
+    int code = 0;
+    void* h = playOf(session, &code);
+    if (h)
+        BvPlayDrawPicture(h, picture, rect, alpha);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Plain-function interface of the wrapper for the device family's own devices. A device
+// handle is a CBvDevice, a session handle a session object; both are looked up in the
+// wrapper's registries before use, never trusted. Results: 0 success, negative codes below;
+// handles are null on failure. Records are zero-filled by the caller before filling.
+#include "BvPlay/BvPlayTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+enum BvWrapperResult : int {
+    BV_OK = 0,
+    BV_ERR_FAIL = -1,            // failed, not supported, or the session has no play instance
+    BV_ERR_JSON = -3,            // the request text does not parse
+    BV_ERR_NO_DEVICE = -4,       // the device handle names no device
+    BV_ERR_NO_SESSION = -5,      // the session handle names no session (or it has no device)
+    BV_ERR_BUFFER = -6,          // nothing to copy, or the buffer is too small
+    BV_ERR_NULL_ARGUMENT = -14,
+};
+
+extern "C" {
+typedef void (*bv_status_callback)(const char* text, void* user);
+typedef void (*bv_report_callback)(const char* type, const char* json, void* user);
+typedef void (*bv_alarm_callback)(int kind, const char* data, int length, void* user);
+typedef void (*bv_draw_callback)(void* context, void* user);
+typedef void (*bv_picture_callback)(const BvPlayPictureRecord* picture, void* user);
+typedef void (*bv_zoom_callback)(const char* text, void* user);
+typedef int (*bv_frame_callback)(void* frame, unsigned length, void* user);
+}
+
+typedef struct device_login_param
+{
+    void* device;
+    const char* json;
+    bv_status_callback status_callback;
+    bv_report_callback report_callback;
+    bv_alarm_callback alarm_callback;
+    void* user;
+    char reserved[256];
+} device_login_param;
+
+typedef struct _preview_param_
+{
+    void* device;
+    const char* json;
+    void* window;
+    bv_status_callback status_callback;
+    void* user;
+    bv_draw_callback draw_callback;
+    bv_picture_callback picture_callback;
+    const char* picture;
+    int32_t picture_len;
+    bv_zoom_callback zoom_callback;
+    BvVideoDecodeCallback video_decode_callback;
+    BvBeforeDisplayCallback before_display_callback;
+    void* audio_decode_callback;
+    void* audio_pcm_callback;
+    bv_frame_callback frame_callback;
+    char reserved[256];
+} _preview_param_;
+
+typedef struct record_ex_param
+{
+    uint64_t start_time;
+    uint64_t end_time;
+} record_ex_param;
+
+typedef struct simple_command_param
+{
+    uint32_t main_type;
+    uint32_t sub_type;
+    const void* body;     // begins with its own 32-bit length
+    int32_t length;
+    char reserved[64];
+} simple_command_param;
+
+// Device functions.
+void* bv_create_device();
+int bv_destroy_device(void* device);
+int bv_device_login(void* device, const char* json, bv_status_callback status, bv_report_callback report,
+                    void* user);
+int bv_device_login_ex(const device_login_param* param);
+int bv_device_logout(void* device);
+int bv_get_login_rsp(void* device, char* buffer, int length);
+int bv_get_device_type(void* device);
+int bv_get_channel_number(void* device);
+int bv_get_analogy_channel_number(void* device);
+int bv_reset_connection(void* device);
+int bv_send_simple_command(void* device, const simple_command_param* param);
+int bv_get_sdk_version(char* buffer, int length);
+
+// Live view.
+void* bv_start_preview(const _preview_param_* param);
+int bv_stop_preview(void* session);
+void* bv_get_decoded_frame(void* session, int* exists);
+int bv_switch_stream_type(void* session, const char* json);
+
+// Play control on a session's play instance.
+int bv_open_sound(void* session);
+int bv_close_sound(void* session);
+int bv_set_volume(void* session, int volume);
+int bv_get_volume(void* session);
+int bv_set_mute_on(void* session);
+int bv_set_mute_off(void* session);
+int bv_window_in_zoom_status(void* session);
+int bv_adjust_render_frame_rect(void* session, const bv_rect* rect);
+int bv_get_frame_width_and_height(void* session, int* width, int* height);
+int bv_clear_resources_shortage();
+
+// Overlay drawing; report success once the session is known (see the functions).
+int bv_set_color(void* session, const bv_color* colour);
+int bv_draw_line(void* session, const bv_rect* rects, int count);
+int bv_draw_rect(void* session, const bv_rect* rects, int count);
+int bv_draw_solid_rect(void* session, const bv_rect* rects, int count, float alpha);
+int bv_draw_hollow_circle(void* session, const bv_rect* rects, int count);
+int bv_draw_text(void* session, const char* text, const bv_rect* rect);
+int bv_upload_picture_from_memory(void* session, const char* data, int length);
+int bv_delete_picture(void* session, int picture);
+int bv_draw_picture(void* session, int picture, const bv_rect* rect, float alpha);

@@ -1,0 +1,188 @@
+#include "sdkwrapper/bvDev.h"
+
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/qt_dispatch.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QMutexLocker>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+bvDev::bvDev(VendorType vendor, QObject* parent) : devBase(vendor, parent)
+{
+    m_devHandle = qt_create_device(m_vendor);
+}
+
+bvDev::~bvDev() { qt_destroy_device(m_vendor, m_devHandle); }
+
+int bvDev::startConnect(const _Connect_Params_& params)
+{
+    m_loginInfo = false;
+    m_owner = params.owner;
+    m_user = params.user;
+    qt_device_login(m_vendor, m_devHandle, params.json, &bvDev::connectcallback, &bvDev::alarmJsonRptCallback,
+                    m_vendor == VendorBrevanto ? &bvDev::alarmRptCallback : nullptr, this);
+    // The outcome arrives as connection reports (event 1000).
+    return 0;
+}
+
+int bvDev::stopConnect() { return qt_device_logout(m_vendor, m_devHandle); }
+
+void bvDev::resetConnect() { qt_reset_connection(m_vendor, m_devHandle); }
+
+void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
+{
+    auto ctx = std::make_unique<_Session_Context_>();
+    ctx->owner = params.owner;
+    ctx->user = params.user;
+    ctx->device = this;
+    ctx->type = type;
+    ctx->devHandle = m_devHandle;
+    void* session = nullptr;
+    if (type == DevEvent::Preview) {
+        _preview_param_ p;
+        std::memset(&p, 0, sizeof p);
+        p.device = m_devHandle;
+        p.json = params.json;
+        p.window = params.window;
+        p.status_callback = &bvDev::sessionCallback;
+        p.user = ctx.get();
+        p.draw_callback = params.drawCallback;
+        p.picture_callback = params.pictureCallback;
+        p.picture = params.picture;
+        p.picture_len = params.pictureLen;
+        session = qt_start_preview(m_vendor, &p);
+    }
+    if (!session)
+        return nullptr;
+    // Reports that arrived before this entry are dropped by the bridge.
+    QMutexLocker lock(&m_mutex);
+    m_previews.insert(ctx.release(), session);
+    return session;
+}
+
+bool bvDev::isSessionExist(void* session)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it)
+        if (it.value() == session)
+            return it.key() != nullptr;
+    qDebug() << "ssid not exist:" << session;
+    return false;
+}
+
+_Session_Context_* bvDev::sessionDestroy(void* session)
+{
+    QMutexLocker lock(&m_mutex);
+    _Session_Context_* ctx = nullptr;
+    for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it)
+        if (it.value() == session) {
+            ctx = it.key();
+            break;
+        }
+    if (ctx)
+        m_previews.remove(ctx);
+    qDebug() << "session destroy:" << session;
+    return ctx;
+}
+
+void* bvDev::startPreview(const _Stream_Params_& params) { return playSessionCreate(DevEvent::Preview, params); }
+
+void bvDev::stopPreview(void* session)
+{
+    if (!isSessionExist(session))
+        return;
+    std::unique_ptr<_Session_Context_> ctx(sessionDestroy(session));
+    // The context is freed only after the dispatch has stopped the session.
+    qt_stop_preview(m_vendor, session);
+}
+
+int bvDev::switchStreamType(void* session, const char* json)
+{
+    return isSessionExist(session) ? qt_switch_stream_type(m_vendor, session, json) : 0;
+}
+
+int bvDev::soundControl(void* session, int on)
+{
+    if (!isSessionExist(session))
+        return 0;
+    return on == 1 ? qt_open_sound(m_vendor, session) : qt_close_sound(m_vendor, session);
+}
+
+int bvDev::setVolume(void* session, int volume)
+{
+    return isSessionExist(session) ? qt_set_volume(m_vendor, session, volume) : 0;
+}
+
+int bvDev::getVolume(void* session) { return isSessionExist(session) ? qt_get_volume(m_vendor, session) : 0; }
+
+bool bvDev::getchNums(int& channels, int& analog)
+{
+    channels = qt_get_channel_number(m_vendor, m_devHandle);
+    analog = qt_get_analogy_channel_number(m_vendor, m_devHandle);
+    return channels != -1;
+}
+
+int bvDev::getDevType() { return qt_get_device_type(m_vendor, m_devHandle); }
+
+bool bvDev::getDevRsp(QJsonObject& reply)
+{
+    constexpr int kReplyBuffer = 2 * 1024 * 1024;
+    std::vector<char> buffer(kReplyBuffer, 0);
+    if (qt_get_login_rsp(m_vendor, m_devHandle, buffer.data(), kReplyBuffer) != 0)
+        return false;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray(buffer.data())).object();
+    if (o.isEmpty())
+        return false;
+    reply = o;
+    return true;
+}
+
+bool bvDev::getDevRspchar(char* buffer, int size) { return qt_get_login_rsp(m_vendor, m_devHandle, buffer, size) == 0; }
+
+int bvDev::drawRect(void* session, bv_color colour, const bv_rect* rect, int width)
+{
+    qt_set_color(m_vendor, session, &colour);
+    return qt_draw_rect(m_vendor, session, rect, width);
+}
+
+int bvDev::drawLine(void* session, bv_color colour, const bv_rect* rect, int width)
+{
+    qt_set_color(m_vendor, session, &colour);
+    return qt_draw_line(m_vendor, session, rect, width);
+}
+
+int bvDev::drawSolidRect(void* session, bv_color colour, const bv_rect* rect, int width, float alpha)
+{
+    qt_set_color(m_vendor, session, &colour);
+    return qt_draw_solid_rect(m_vendor, session, rect, width, alpha);
+}
+
+int bvDev::drawHollowCircle(void* session, bv_color colour, const bv_rect* rect, int width)
+{
+    qt_set_color(m_vendor, session, &colour);
+    return qt_draw_hollow_circle(m_vendor, session, rect, width);
+}
+
+int bvDev::drawText(void* session, bv_color colour, const char* text, const bv_rect* rect)
+{
+    qt_set_color(m_vendor, session, &colour);
+    return qt_draw_text(m_vendor, session, text, rect);
+}
+
+void bvDev::sendSimpleCmd(unsigned mainType, unsigned subType, const void* body, int length)
+{
+    simple_command_param p;
+    std::memset(&p, 0, sizeof p);
+    // The device object's argument order is (a, b) with b the first field of the record.
+    p.main_type = subType;
+    p.sub_type = mainType;
+    p.body = body;
+    p.length = length;
+    qt_send_simple_command(m_vendor, m_devHandle, &p);
+}
+
+int bvDev::setViewArea(void* session, const bv_rect* rect) { return qt_adjust_render_frame_rect(m_vendor, session, rect); }

@@ -1,0 +1,45 @@
+#pragma once
+// The one implementation of devBase: forwards every operation to the vendor dispatch with
+// the device's vendor and handle, and bridges the dispatch's callbacks to posted events.
+#include "sdkwrapper/devBase.h"
+
+class bvDev : public devBase
+{
+    Q_OBJECT
+public:
+    bvDev(VendorType vendor, QObject* parent);
+    ~bvDev() override;
+
+    int startConnect(const _Connect_Params_& params) override;
+    int stopConnect() override;
+    void resetConnect() override;
+    void* startPreview(const _Stream_Params_& params) override;
+    void stopPreview(void* session) override;
+    int switchStreamType(void* session, const char* json) override;
+    int soundControl(void* session, int on) override;
+    int setVolume(void* session, int volume) override;
+    int getVolume(void* session) override;
+    bool getchNums(int& channels, int& analog) override;
+    int getDevType() override;
+    bool getDevRsp(QJsonObject& reply) override;
+    bool getDevRspchar(char* buffer, int size) override;
+    int drawRect(void* session, bv_color colour, const bv_rect* rect, int width) override;
+    int drawLine(void* session, bv_color colour, const bv_rect* rect, int width) override;
+    int drawSolidRect(void* session, bv_color colour, const bv_rect* rect, int width, float alpha) override;
+    int drawHollowCircle(void* session, bv_color colour, const bv_rect* rect, int width) override;
+    int drawText(void* session, bv_color colour, const char* text, const bv_rect* rect) override;
+    void sendSimpleCmd(unsigned mainType, unsigned subType, const void* body, int length) override;
+    int setViewArea(void* session, const bv_rect* rect) override;
+
+    bool isSessionExist(void* session);
+
+    // Callbacks handed to the dispatch; called on SDK threads.
+    static void connectcallback(const char* json, void* user);
+    static void alarmRptCallback(int kind, const char* bytes, int length, void* user);
+    static void alarmJsonRptCallback(const char* type, const char* json, void* user);
+    static void sessionCallback(const char* json, void* user);
+
+private:
+    void* playSessionCreate(int type, const _Stream_Params_& params);
+    _Session_Context_* sessionDestroy(void* session);
+};

@@ -1,0 +1,61 @@
+// The callback bridge: each callback proves under the registry's mutex that its device or
+// session still exists, and posts its event while still holding it, so the object cannot be
+// freed in between (owners remove it under the same mutex before freeing it).
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/bvDev.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+void bvDev::connectcallback(const char* json, void* user)
+{
+    if (!user)
+        return;
+    QMutexLocker lock(&s_devMutex);
+    auto* d = static_cast<devBase*>(user);
+    if (!s_devMaps.contains(d))
+        return;
+    d->connect(json);
+}
+
+void bvDev::alarmRptCallback(int kind, const char* bytes, int length, void* user)
+{
+    if (!user)
+        return;
+    QMutexLocker lock(&s_devMutex);
+    auto* d = static_cast<devBase*>(user);
+    if (!s_devMaps.contains(d))
+        return;
+    d->alarmEvent(kind, bytes, length, d);
+}
+
+void bvDev::alarmJsonRptCallback(const char* type, const char* json, void* user)
+{
+    if (!user)
+        return;
+    QMutexLocker lock(&s_devMutex);
+    auto* d = static_cast<devBase*>(user);
+    if (!s_devMaps.contains(d))
+        return;
+    int eventType = DevEvent::JsonReportOther;
+    if (d->m_vendor == VendorBrevanto) {
+        // The family's reports count only once a login reported its "info".
+        if (!d->m_loginInfo)
+            return;
+        eventType = DevEvent::JsonReport;
+    }
+    if (d->m_owner)
+        QCoreApplication::postEvent(d->m_owner, new QDevDataEvent(eventType, type, json, d));
+}
+
+void bvDev::sessionCallback(const char* json, void* user)
+{
+    if (!user)
+        return;
+    QMutexLocker lock(&m_mutex);
+    auto* ctx = static_cast<_Session_Context_*>(user);
+    if (!m_previews.contains(ctx))
+        return;
+    sessionEvent(ctx->type, json, ctx->owner, ctx->user);
+}

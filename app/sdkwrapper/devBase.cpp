@@ -1,0 +1,93 @@
+#include "sdkwrapper/devBase.h"
+
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QAlaramEvent.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/bvDev.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QMutexLocker>
+
+QMap<devBase*, int> devBase::s_devMaps;
+QMutex devBase::s_devMutex;
+QMap<_Session_Context_*, void*> devBase::m_previews;
+QMutex devBase::m_mutex;
+
+devBase::devBase(VendorType vendor, QObject* parent) : QObject(parent), m_vendor(vendor) {}
+
+devBase* devBase::createDev(VendorType vendor)
+{
+    devBase* d = new bvDev(vendor, nullptr);
+    QMutexLocker lock(&s_devMutex);
+    s_devMaps.insert(d, 1);
+    return d;
+}
+
+void devBase::destroyDev(devBase** device)
+{
+    if (!device || !*device)
+        return;
+    devBase* d = *device;
+    {
+        QMutexLocker lock(&s_devMutex);
+        s_devMaps.remove(d);
+    }
+    // From here on every callback naming this device is dropped by the bridge.
+    d->stopConnect();
+    *device = nullptr;
+    delete d;
+}
+
+void devBase::destroyDevs()
+{
+    QList<devBase*> devices;
+    {
+        QMutexLocker lock(&s_devMutex);
+        devices = s_devMaps.keys();
+    }
+    for (devBase* d : devices)
+        d->stopConnect();
+}
+
+bool devBase::isDevExist(const devBase* device)
+{
+    QMutexLocker lock(&s_devMutex);
+    return s_devMaps.contains(const_cast<devBase*>(device));
+}
+
+void devBase::delChannel(bool& busy)
+{
+    if (busy || !m_devHandle)
+        return;
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it) {
+        const _Session_Context_* c = it.key();
+        if (c && c->devHandle == m_devHandle && (c->type == DevEvent::Preview || c->type == DevEvent::RemotePlay)) {
+            busy = true;
+            return;
+        }
+    }
+}
+
+void devBase::connect(const char* json)
+{
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray(json ? json : "")).object();
+    const QJsonValue info = o.value("info");
+    if (!info.isUndefined() && !info.isNull())
+        m_loginInfo = true;
+    if (m_owner)
+        QCoreApplication::postEvent(m_owner, new QDevDataEvent(DevEvent::Connect, json, m_user));
+}
+
+void devBase::alarmEvent(int kind, const char* bytes, int length, void* user)
+{
+    if (m_owner)
+        QCoreApplication::postEvent(m_owner, new QAlaramEvent(DevEvent::BinaryAlarm, kind, bytes, length, user));
+}
+
+void devBase::sessionEvent(int type, const char* json, QObject* receiver, void* user)
+{
+    if (receiver)
+        QCoreApplication::postEvent(receiver, new QDevDataEvent(type, json, user));
+}

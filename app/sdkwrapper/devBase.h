@@ -1,0 +1,73 @@
+#pragma once
+// The device as the UI sees it: one object per logged-in device, whatever its vendor. Its
+// operations go through the vendor dispatch; answers come back on SDK threads to static
+// callbacks of bvDev, which post them as events to the QObject that asked. A device and
+// each of its sessions are registered so that a late callback is recognised and dropped.
+#include "sdkwrapper/DevParams.h"
+#include "sdkwrapper/VendorType.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+
+#include <atomic>
+
+class devBase : public QObject
+{
+    Q_OBJECT
+public:
+    devBase(VendorType vendor, QObject* parent);
+    ~devBase() override = default;
+
+    static devBase* createDev(VendorType vendor);
+    static void destroyDev(devBase** device);
+    static void destroyDevs();
+    static bool isDevExist(const devBase* device);
+
+    virtual int startConnect(const _Connect_Params_& params) = 0;
+    virtual int stopConnect() = 0;
+    virtual void resetConnect() {}
+    virtual void* startPreview(const _Stream_Params_& params) = 0;
+    virtual void stopPreview(void* session) = 0;
+    virtual int switchStreamType(void* session, const char* json) = 0;
+    virtual int soundControl(void* session, int on) = 0;
+    virtual int setVolume(void* session, int volume) = 0;
+    virtual int getVolume(void* session) = 0;
+    virtual bool getchNums(int& channels, int& analog) = 0;
+    virtual int getDevType() = 0;
+    virtual bool getDevRsp(QJsonObject& reply) = 0;
+    virtual bool getDevRspchar(char* buffer, int size) { return false; }
+    virtual int drawRect(void* session, bv_color colour, const bv_rect* rect, int width) = 0;
+    virtual int drawLine(void* session, bv_color colour, const bv_rect* rect, int width) = 0;
+    virtual int drawSolidRect(void* session, bv_color colour, const bv_rect* rect, int width, float alpha) = 0;
+    virtual int drawHollowCircle(void* session, bv_color colour, const bv_rect* rect, int width) = 0;
+    virtual int drawText(void* session, bv_color colour, const char* text, const bv_rect* rect) = 0;
+    virtual void sendSimpleCmd(unsigned mainType, unsigned subType, const void* body, int length) = 0;
+    virtual int setViewArea(void* session, const bv_rect* rect) = 0;
+
+    // Sets busy when a live view or remote playback of this device is running.
+    void delChannel(bool& busy);
+
+    VendorType vendor() const { return m_vendor; }
+    void* devHandle() const { return m_devHandle; }
+
+    // Event posters of the callback bridge.
+    void connect(const char* json);
+    void alarmEvent(int kind, const char* bytes, int length, void* user);
+    static void sessionEvent(int type, const char* json, QObject* receiver, void* user);
+
+protected:
+    void* m_user = nullptr;
+    QObject* m_owner = nullptr;
+    void* m_devHandle = nullptr;
+    VendorType m_vendor;
+    std::atomic<bool> m_loginInfo{false};
+
+    static QMap<devBase*, int> s_devMaps;
+    static QMutex s_devMutex;
+    static QMap<_Session_Context_*, void*> m_previews;
+    static QMutex m_mutex;
+
+    friend class bvDev;
+};

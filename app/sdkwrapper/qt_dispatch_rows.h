@@ -1,0 +1,70 @@
+#pragma once
+// The vendor dispatch as one table: each row names the function (qt_ + name), its
+// arguments after the vendor, and what each vendor does: 0 the family's wrapper, 1 and 2 the
+// empty adapters, 3 ONVIF, and the value for any other vendor (nothing is called then).
+// The functions are generated from it (qt_dispatch.cpp) and the tests walk it.
+//
+// X(result type, name, (int vendor, parameters...), expression 0, expression 1, expression 2, expression 3, other)
+
+#define BV_QT_DISPATCH_ROWS(X)                                                                                   \
+    X(void*, create_device, (int vendor), bv_create_device(), hik_create_device(), dh_create_device(),                    \
+      onvif_create_device(), nullptr)                                                                            \
+    X(int, destroy_device, (int vendor, void* dev), bv_destroy_device(dev), hik_destroy_device(dev), dh_destroy_device(dev),  \
+      onvif_destroy_device(dev), -1)                                                                             \
+    X(int, device_login_ex, (int vendor, const device_login_param* p), bv_device_login_ex(p), hik_device_login(p),          \
+      dh_device_login(p), onvif_device_login(p), -1)                                                             \
+    X(int, device_logout, (int vendor, void* dev), bv_device_logout(dev), hik_device_logout(dev), dh_device_logout(dev),      \
+      onvif_device_logout(dev), -1)                                                                              \
+    X(int, get_login_rsp, (int vendor, void* dev, char* buf, int len), bv_get_login_rsp(dev, buf, len),                      \
+      hik_get_login_rsp(dev, buf, len), dh_get_login_rsp(dev, buf, len), onvif_get_login_rsp(dev, buf, len), -1) \
+    X(int, get_device_type, (int vendor, void* dev), bv_get_device_type(dev), hik_get_device_type(dev),                       \
+      dh_get_device_type(dev), onvif_get_device_type(dev), -1)                                                   \
+    X(int, get_channel_number, (int vendor, void* dev), bv_get_channel_number(dev), hik_get_channel_number(dev),              \
+      dh_get_channel_number(dev), onvif_get_channel_number(dev), -1)                                             \
+    X(int, get_analogy_channel_number, (int vendor, void* dev), bv_get_analogy_channel_number(dev),                           \
+      hik_get_analogy_channel_number(dev), dh_get_analogy_channel_number(dev),                                    \
+      onvif_get_analogy_channel_number(dev), -1)                                                                 \
+    X(int, search_device_stop, (int vendor), -1, hik_search_device_stop(), dh_search_device_stop(),                         \
+      onvif_search_device_stop(), -1)                                                                            \
+    X(void*, start_preview, (int vendor, const _preview_param_* p), bv_start_preview(p), hik_start_preview(p),               \
+      dh_start_preview(p), onvif_start_preview(p), nullptr)                                                      \
+    X(int, stop_preview, (int vendor, void* ses), bv_stop_preview(ses), hik_stop_preview(ses), dh_stop_preview(ses),          \
+      onvif_stop_preview(ses), -1)                                                                               \
+    X(void*, get_decoded_frame, (int vendor, void* ses, int* flag), bv_get_decoded_frame(ses, flag), nullptr, nullptr,        \
+      nullptr, nullptr)                                                                                          \
+    X(int, open_sound, (int vendor, void* ses), bv_open_sound(ses), hik_open_sound(ses), dh_open_sound(ses),                  \
+      onvif_open_sound(ses), -1)                                                                                 \
+    X(int, close_sound, (int vendor, void* ses), bv_close_sound(ses), hik_close_sound(ses), dh_close_sound(ses),              \
+      onvif_close_sound(ses), -1)                                                                                \
+    X(int, set_volume, (int vendor, void* ses, int volume), bv_set_volume(ses, volume), hik_set_volume(ses, volume),          \
+      dh_set_volume(ses, volume), onvif_set_volume(ses, volume), -1)                                             \
+    X(int, get_volume, (int vendor, void* ses), bv_get_volume(ses), hik_get_volume(ses), dh_get_volume(ses), -1, -1)          \
+    X(int, set_mute_on, (int vendor, void* ses), bv_set_mute_on(ses), -1, -1, -1, -1)                                        \
+    X(int, set_mute_off, (int vendor, void* ses), bv_set_mute_off(ses), -1, -1, -1, -1)                                      \
+    X(int, switch_stream_type, (int vendor, void* ses, const char* json), bv_switch_stream_type(ses, json),                  \
+      hik_switch_stream_type(ses, json), dh_switch_stream_type(ses, json), onvif_switch_stream_type(ses, json), \
+      -1)                                                                                                        \
+    X(int, window_in_zoom_status, (int vendor, void* ses), bv_window_in_zoom_status(ses), 0, 0, 0, 0)                        \
+    X(int, reset_connection, (int vendor, void* dev), bv_reset_connection(dev), -1, -1, -1, -1)                              \
+    X(int, send_simple_command, (int vendor, void* dev, const simple_command_param* p), bv_send_simple_command(dev, p),      \
+      hik_send_simple_command(dev, p), -1, -1, -1)                                                               \
+    X(int, set_color, (int vendor, void* ses, const bv_color* c), bv_set_color(ses, c), -1, -1, onvif_set_color(ses, c), -1)  \
+    X(int, draw_line, (int vendor, void* ses, const bv_rect* r, int n), bv_draw_line(ses, r, n), -1, -1, -1, -1)              \
+    X(int, draw_rect, (int vendor, void* ses, const bv_rect* r, int n), bv_draw_rect(ses, r, n), -1, -1,                      \
+      onvif_draw_rect(ses, r, n), -1)                                                                            \
+    X(int, draw_solid_rect, (int vendor, void* ses, const bv_rect* r, int n, float a), bv_draw_solid_rect(ses, r, n, a), -1,  \
+      -1, -1, -1)                                                                                                \
+    X(int, draw_hollow_circle, (int vendor, void* ses, const bv_rect* r, int n), bv_draw_hollow_circle(ses, r, n), -1, -1,    \
+      -1, -1)                                                                                                    \
+    X(int, draw_text, (int vendor, void* ses, const char* text, const bv_rect* r), bv_draw_text(ses, text, r), -1, -1, -1,    \
+      -1)                                                                                                        \
+    X(int, upload_picture_from_memory, (int vendor, void* ses, const char* data, int len),                                   \
+      bv_upload_picture_from_memory(ses, data, len), 0, 0, 0, 0)                                                 \
+    X(int, delete_picture, (int vendor, void* ses, int picture), bv_delete_picture(ses, picture), -1, -1, -1, -1)            \
+    X(int, draw_picture, (int vendor, void* ses, int picture, const bv_rect* r, float a),                                    \
+      bv_draw_picture(ses, picture, r, a), -1, -1, -1, -1)                                                       \
+    X(int, get_frame_width_and_height, (int vendor, void* ses, int* w, int* h), bv_get_frame_width_and_height(ses, w, h),     \
+      -1, -1, -1, -1)                                                                                            \
+    X(int, adjust_render_frame_rect, (int vendor, void* ses, const bv_rect* r), bv_adjust_render_frame_rect(ses, r), -1, -1,  \
+      onvif_adjust_render_frame_rect(ses, r), -1)                                                                \
+    X(int, clear_resources_shortage, (int vendor), bv_clear_resources_shortage(), -1, -1, -1, -1)

@@ -1,0 +1,161 @@
+// The vendor dispatch over every row of its table and every vendor: each row's result per
+// vendor with null arguments and with unregistered handles, against the results the
+// dispatch must give (vendor 0 reaches the wrapper's handle checks, 1 and 2 the empty
+// adapters, 3 the ONVIF entries, which answer "not supported" in this build, 4 nothing).
+#include "sdkwrapper/qt_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+alignas(16) unsigned char g_scratch[4096];  // zeroed memory that no registry knows
+
+template <class T>
+T arg(bool bogus)
+{
+    if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>)
+        return bogus ? reinterpret_cast<T>(g_scratch) : nullptr;
+    else
+        return T{};
+}
+
+template <class R>
+long long asNumber(R r)
+{
+    if constexpr (std::is_pointer_v<R>)
+        return r ? 1 : 0;
+    else
+        return static_cast<long long>(r);
+}
+
+template <class R, class... A>
+long long callRow(R (*fn)(int, A...), int vendor, bool bogus, const char* name)
+{
+    (void)bogus;
+    R r = fn(vendor, arg<A>(bogus)...);
+    if constexpr (std::is_pointer_v<R>) {
+        // Only creation gives a handle here; give it back.
+        if (r && std::strcmp(name, "create_device") == 0)
+            qt_destroy_device(vendor, r);
+    }
+    return asNumber(r);
+}
+
+using Row = long long (*)(int vendor, bool bogus);
+
+std::map<std::string, Row> generatedRows()
+{
+    std::map<std::string, Row> rows;
+#define BV_TEST_ROW(ret, name, params, v0, v1, v2, v3, other) \
+    rows[#name] = [](int vendor, bool bogus) { return callRow(&qt_##name, vendor, bogus, #name); };
+    BV_QT_DISPATCH_ROWS(BV_TEST_ROW)
+#undef BV_TEST_ROW
+    return rows;
+}
+
+// Results for vendors 0, 1, 2, 3 and 4; handles as 1 (given) or 0 (null).
+const std::map<std::string, std::array<long long, 5>> kExpected = {
+    {"create_device", {1, 0, 0, 0, 0}},
+    {"destroy_device", {0, -1, -1, -1, -1}},
+    {"device_login_ex", {-4, -1, -1, -1, -1}},
+    {"device_logout", {-4, -1, -1, -1, -1}},
+    {"get_login_rsp", {-4, -1, -1, -1, -1}},
+    {"get_device_type", {-1, -1, -1, -1, -1}},
+    {"get_channel_number", {-1, -1, -1, -1, -1}},
+    {"get_analogy_channel_number", {-1, -1, -1, -1, -1}},
+    {"search_device_stop", {-1, -1, -1, -1, -1}},
+    {"start_preview", {0, 0, 0, 0, 0}},
+    {"stop_preview", {-5, -1, -1, -1, -1}},
+    {"get_decoded_frame", {0, 0, 0, 0, 0}},
+    {"open_sound", {-5, -1, -1, -1, -1}},
+    {"close_sound", {-5, -1, -1, -1, -1}},
+    {"set_volume", {-5, -1, -1, -1, -1}},
+    {"get_volume", {-5, -1, -1, -1, -1}},
+    {"set_mute_on", {-5, -1, -1, -1, -1}},
+    {"set_mute_off", {-5, -1, -1, -1, -1}},
+    {"switch_stream_type", {-5, -1, -1, -1, -1}},
+    {"window_in_zoom_status", {0, 0, 0, 0, 0}},
+    {"reset_connection", {-4, -1, -1, -1, -1}},
+    {"send_simple_command", {-4, -1, -1, -1, -1}},
+    {"set_color", {-5, -1, -1, -1, -1}},
+    {"draw_line", {-5, -1, -1, -1, -1}},
+    {"draw_rect", {-5, -1, -1, -1, -1}},
+    {"draw_solid_rect", {-5, -1, -1, -1, -1}},
+    {"draw_hollow_circle", {-5, -1, -1, -1, -1}},
+    {"draw_text", {-5, -1, -1, -1, -1}},
+    {"upload_picture_from_memory", {0, 0, 0, 0, 0}},
+    {"delete_picture", {-5, -1, -1, -1, -1}},
+    {"draw_picture", {-5, -1, -1, -1, -1}},
+    {"get_frame_width_and_height", {-5, -1, -1, -1, -1}},
+    {"adjust_render_frame_rect", {-5, -1, -1, -1, -1}},
+    {"clear_resources_shortage", {0, -1, -1, -1, -1}},
+};
+
+}  // namespace
+
+TEST(Dispatch, EveryRowGivesEachVendorsResultWithNullAndUnknownHandles)
+{
+    const auto rows = generatedRows();
+    for (const auto& [name, expected] : kExpected)
+        EXPECT_TRUE(rows.count(name)) << "expected row missing from the table: " << name;
+    for (const auto& [name, call] : rows) {
+        auto it = kExpected.find(name);
+        ASSERT_NE(it, kExpected.end()) << "row without expected results: " << name;
+        for (int vendor = 0; vendor <= 4; ++vendor)
+            for (bool bogus : {false, true})
+                EXPECT_EQ(call(vendor, bogus), it->second[size_t(vendor)])
+                    << "qt_" << name << " vendor " << vendor << (bogus ? " unknown handle" : " null");
+    }
+    EXPECT_EQ(std::count(std::begin(g_scratch), std::end(g_scratch), 0), long(sizeof g_scratch))
+        << "a refused call wrote through an argument";
+}
+
+TEST(Dispatch, LoginWithItsPartsDispatchesLikeTheRecord)
+{
+    for (int vendor = 0; vendor <= 4; ++vendor) {
+        const int expected = vendor == 0 ? -4 : -1;
+        EXPECT_EQ(qt_device_login(vendor, g_scratch, "{}", nullptr, nullptr, nullptr, nullptr), expected) << vendor;
+    }
+}
+
+TEST(Dispatch, OtherVendorsNeverTouchADeviceOrTheCallersBuffers)
+{
+    void* dev = qt_create_device(0);
+    ASSERT_NE(dev, nullptr);
+    char buf[64];
+    std::memset(buf, 'k', sizeof buf);
+    int flag = 7;
+    for (int vendor : {1, 2, 3, 4}) {
+        EXPECT_EQ(qt_get_login_rsp(vendor, dev, buf, int(sizeof buf)), -1);
+        EXPECT_EQ(qt_get_decoded_frame(vendor, dev, &flag), nullptr);
+        EXPECT_EQ(qt_destroy_device(vendor, dev), -1);
+    }
+    EXPECT_EQ(buf[0], 'k');
+    EXPECT_EQ(flag, 7);
+    // Still registered: a logged-out device answers its logout with 0.
+    EXPECT_EQ(qt_device_logout(0, dev), 0);
+    EXPECT_EQ(qt_destroy_device(0, dev), 0);
+    EXPECT_EQ(qt_device_logout(0, dev), -4) << "a destroyed handle is refused";
+    qt_get_decoded_frame(0, nullptr, &flag);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST(Dispatch, WrapperFunctionsWithoutADevice)
+{
+    char v[8];
+    std::memset(v, 'x', sizeof v);
+    EXPECT_EQ(bv_get_sdk_version(v, 5), -6);
+    EXPECT_EQ(std::count(v, v + 5, 0), 5);
+    EXPECT_EQ(v[5], 'x');
+    EXPECT_EQ(bv_get_sdk_version(v, 6), 0);
+    EXPECT_STREQ(v, "1.3.5");
+    EXPECT_EQ(bv_get_sdk_version(nullptr, 6), -14);
+    EXPECT_EQ(bv_destroy_device(g_scratch), 0);
+}

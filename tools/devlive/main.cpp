@@ -1,0 +1,153 @@
+// bv-devlive --port N [--host 127.0.0.1] [--user admin] [--password 123456] [--timeout ms]
+// Exit 0 when both channels showed pictures and nothing arrived after stop and logout.
+#include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
+
+#include "BvNet.h"
+#include "BvPlay/BvPlay.h"
+#include "BvRenderView.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Receives the device's events as a window of the UI would.
+class Receiver : public QObject
+{
+public:
+    QStringList loginStatuses;
+    int previewEvents = 0;
+    QStringList previewStatuses;
+
+protected:
+    void customEvent(QEvent* e) override
+    {
+        auto* d = dynamic_cast<QDevDataEvent*>(e);
+        if (!d)
+            return;
+        const QString status =
+            QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object().value("status").toString();
+        if (int(e->type()) == DevEvent::Connect) {
+            loginStatuses << status;
+            std::printf("login: %s\n", qPrintable(status));
+        } else if (int(e->type()) == DevEvent::Preview) {
+            ++previewEvents;
+            previewStatuses << status;
+            std::printf("live view %d: %s\n", int(reinterpret_cast<quintptr>(d->m_user)), qPrintable(status));
+        }
+    }
+};
+
+bool waitFor(const std::function<bool()>& cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "devlive: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QCommandLineParser args;
+    args.addOptions({{"host", "device address", "host", "127.0.0.1"},
+                     {"port", "device port", "port"},
+                     {"user", "user name", "user", "admin"},
+                     {"password", "password", "password", "123456"},
+                     {"timeout", "wait per step in ms", "ms", "15000"}});
+    args.addHelpOption();
+    args.process(app);
+    if (!args.isSet("port"))
+        return fail("--port is required");
+    const int timeout = args.value("timeout").toInt();
+
+    BvNetInit();
+    BvPlayInitPlayLib(4, 0, nullptr);
+
+    Receiver receiver;
+    devBase* dev = devBase::createDev(VendorBrevanto);
+    const QByteArray login = QJsonDocument(QJsonObject{{"ip or id", args.value("host")},
+                                                       {"media port", args.value("port").toInt()},
+                                                       {"user", args.value("user")},
+                                                       {"password", args.value("password")},
+                                                       {"remote_terminal_info", "VMS"},
+                                                       {"oem type", "default"}})
+                                 .toJson(QJsonDocument::Compact);
+    _Connect_Params_ cp;
+    cp.owner = &receiver;
+    cp.json = login.constData();
+    dev->startConnect(cp);
+    if (!waitFor([&] { return receiver.loginStatuses.contains(BvLoginStatus::Success); }, timeout)) {
+        devBase::destroyDev(&dev);
+        return fail("no login");
+    }
+    int channels = 0, analog = 0;
+    if (!dev->getchNums(channels, analog) || channels < 2) {
+        devBase::destroyDev(&dev);
+        return fail("fewer than two channels");
+    }
+    std::printf("channels: %d (analog %d)\n", channels, analog);
+
+    BvRenderView views[2];
+    void* sessions[2] = {nullptr, nullptr};
+    for (int ch = 0; ch < 2; ++ch) {
+        views[ch].setViewSize(320, 240);
+        const QByteArray json =
+            QJsonDocument(QJsonObject{{"channel", ch}, {"stream type", "main stream"}, {"auto connect", true}})
+                .toJson(QJsonDocument::Compact);
+        _Stream_Params_ sp;
+        sp.owner = &receiver;
+        sp.user = reinterpret_cast<void*>(quintptr(ch));
+        sp.json = json.constData();
+        sp.window = views[ch].playWindow();
+        sessions[ch] = dev->startPreview(sp);
+        if (!sessions[ch])
+            return fail("live view did not start");
+    }
+    const bool pictures = waitFor([&] { return views[0].framesDrawn() >= 10 && views[1].framesDrawn() >= 10; }, timeout);
+    std::printf("pictures: %llu and %llu\n", views[0].framesDrawn(), views[1].framesDrawn());
+
+    for (void* s : sessions)
+        dev->stopPreview(s);
+    dev->stopConnect();
+    QCoreApplication::sendPostedEvents();
+    const int eventsAtStop = receiver.previewEvents;
+    const int loginAtStop = receiver.loginStatuses.size();
+    const quint64 drawn0 = views[0].framesDrawn(), drawn1 = views[1].framesDrawn();
+    waitFor([] { return false; }, 500);
+    const bool quiet = receiver.previewEvents == eventsAtStop && receiver.loginStatuses.size() == loginAtStop &&
+                       views[0].framesDrawn() == drawn0 && views[1].framesDrawn() == drawn1;
+    devBase::destroyDev(&dev);
+    BvPlayDeinitPlayLib();
+    BvNetRelease();
+    if (!pictures)
+        return fail("no pictures");
+    if (!quiet)
+        return fail("something arrived after stop");
+    std::printf("devlive: ok\n");
+    return 0;
+}
