@@ -48,6 +48,7 @@ uint32_t NextFrameSequence() { return ++g_frameSequence; }
 BvSyncSocketWrapper::BvSyncSocketWrapper(ISocketOwner* owner, const char* name)
     : m_owner(owner), m_name(std::string("[") + (name && *name ? name : "empty") + "]")
 {
+    m_tag = m_name;
 }
 
 bool BvSyncSocketWrapper::IsLoginType(uint16_t t)

@@ -1,6 +1,7 @@
 #include "SyncSocket.h"
 
 #include "MsgHead.h"
+#include "NetLog.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -35,8 +36,12 @@ bool SyncSocket::Socket(const std::string& host, uint16_t port, const std::strin
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = stream ? SOCK_STREAM : SOCK_DGRAM;
     const std::string service = std::to_string(port);
-    if (getaddrinfo(host.c_str(), service.c_str(), &hints, &m_addr) != 0 || !m_addr)
+    const int gai = getaddrinfo(host.c_str(), service.c_str(), &hints, &m_addr);
+    if (gai != 0 || !m_addr) {
+        if (log::Enabled(log::NetErr))
+            log::Line("%s err:%d, fun:%s, line:%d, getaddrinfo_ret:%d\n", m_peer.c_str(), errno, "FindAddr", 1, gai);
         return false;
+    }
     if (m_addr->ai_family != AF_INET && m_addr->ai_family != AF_INET6)
         return false;
     int fd = ::socket(m_addr->ai_family, stream ? SOCK_STREAM : SOCK_DGRAM, 0);
@@ -62,8 +67,11 @@ bool SyncSocket::Connect(int timeoutMs)
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
         return false;
     int rc = ::connect(fd, m_addr->ai_addr, m_addr->ai_addrlen);
-    if (rc < 0 && errno != EINPROGRESS)
+    if (rc < 0 && errno != EINPROGRESS) {
+        if (log::Enabled(log::NetErr))
+            log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d\n", m_peer.c_str(), m_tag.c_str(), fd, errno, "Connect_", 2);
         return false;
+    }
     if (rc < 0) {
         pollfd p{fd, POLLOUT, 0};
         int n;
@@ -115,8 +123,12 @@ bool SyncSocket::Send(const void* data, size_t len)
         ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (log::Enabled(log::NetErr))
+                log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, send_ret:%d, data_len:%d\n", m_peer.c_str(),
+                          m_tag.c_str(), fd, errno, "Send", 3, int(n), int(len));
             return false;
+        }
         p += n;
         left -= size_t(n);
     }
@@ -131,8 +143,12 @@ bool SyncSocket::RecvDirect(char* p, size_t len)
         ssize_t n = ::recv(fd, p + got, len - got, 0);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (log::Enabled(log::NetErr))
+                log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, recv_ret:%d, req:%d, res:%d\n", m_peer.c_str(),
+                          m_tag.c_str(), fd, errno, "Recv", 4, int(n), int(len), int(got));
             return false;
+        }
         got += size_t(n);
     }
     return true;

@@ -38,6 +38,8 @@ public:
     const std::string& Peer() const { return m_peer; }
 
 protected:
+    // "[name]" of the owning wrapper, second text of every log line.
+    std::string m_tag = "[empty]";
     bool m_nothingSent = true;
     bool m_nothingReceived = true;
 
