@@ -1,0 +1,499 @@
+#include "widgets/calendar/BvCalendar.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "widgets/calendar/BvCalendarButton.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDayCells = 42;
+
+QToolButton *headerButton(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    QFont font = button->font();
+    font.setPointSize(8);
+    button->setFont(font);
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+QLabel *headerLabel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    QFont font(QStringLiteral("微软雅黑"), 9);
+    font.setWeight(QFont::Normal);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace
+
+BvCalendar::BvCalendar(QWidget *parent) : BvCalendar(QDate::currentDate(), false, false, parent)
+{
+}
+
+BvCalendar::BvCalendar(const QDate &date, bool noDrag, bool reserved, QWidget *parent)
+    : QFrame(parent), m_noDrag(noDrag), m_reserved(reserved)
+{
+    buildForm();
+    m_selection.append(date);
+    m_shownMonth = date;
+    Init();
+    InitText();
+    m_beginLabel->setText(LoadStringFromID(267) + QStringLiteral(":"));
+    m_endLabel->setText(LoadStringFromID(77) + QStringLiteral(":"));
+    m_beginEdit->setTime(QTime(0, 0, 0));
+    m_endEdit->setTime(QTime(23, 59, 59));
+    m_beginLabel->hide();
+    m_beginEdit->hide();
+    m_endLabel->hide();
+    m_endEdit->hide();
+}
+
+void BvCalendar::buildForm()
+{
+    setObjectName(QStringLiteral("BvCalendar"));
+    resize(200, 200);
+    setMinimumSize(183, 200);
+    setMaximumSize(QWIDGETSIZE_MAX, 250);
+    setFont(QFont(QStringLiteral("System")));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+
+    auto *main = new QVBoxLayout(this);
+    main->setObjectName(QStringLiteral("verticalLayout"));
+    main->setSpacing(0);
+    main->setContentsMargins(0, 0, 0, 0);
+
+    auto *title = new QWidget(this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFixedHeight(28);
+    m_monthBack = headerButton(title, "toolButton_monB_2", QRect(5, 5, 20, 20));
+    m_monthLabel = headerLabel(title, "label_mon_2", QRect(20, 5, 90, 20));
+    m_monthForward = headerButton(title, "toolButton_monT_3", QRect(100, 5, 20, 20));
+    m_yearBack = headerButton(title, "toolButton_yearB_2", QRect(115, 5, 20, 20));
+    m_yearBack->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_yearLabel = headerLabel(title, "label_year_2", QRect(130, 5, 35, 20));
+    m_yearForward = headerButton(title, "toolButton_yearT_2", QRect(160, 5, 20, 20));
+    main->addWidget(title);
+
+    auto *grid = new QVBoxLayout;
+    grid->setObjectName(QStringLiteral("verticalLayout_3"));
+    grid->setContentsMargins(3, 0, 3, 0);
+    m_hiddenLabel = new QLabel(this);
+    m_hiddenLabel->setObjectName(QStringLiteral("bosiTime"));
+    m_hiddenLabel->setFixedHeight(20);
+    m_hiddenLabel->setAlignment(Qt::AlignCenter);
+    grid->addWidget(m_hiddenLabel);
+
+    auto *weekFrame = new QFrame(this);
+    weekFrame->setObjectName(QStringLiteral("frame"));
+    weekFrame->setFixedHeight(25);
+    weekFrame->setFrameShape(QFrame::StyledPanel);
+    weekFrame->setFrameShadow(QFrame::Raised);
+    auto *weekRow = new QHBoxLayout(weekFrame);
+    weekRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    weekRow->setSpacing(0);
+    weekRow->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 7; ++i) {
+        auto *label = new QLabel(weekFrame);
+        label->setFont(QFont(QStringLiteral("Arial")));
+        label->setAlignment(Qt::AlignCenter);
+        weekRow->addWidget(label);
+        m_weekLabels.append(label);
+    }
+    grid->addWidget(weekFrame);
+
+    auto *days = new QGridLayout;
+    days->setObjectName(QStringLiteral("gridLayout"));
+    days->setHorizontalSpacing(12);
+    days->setVerticalSpacing(12);
+    grid->addLayout(days);
+    main->addLayout(grid);
+    main->addSpacing(5);
+
+    auto *beginRow = new QHBoxLayout;
+    beginRow->setObjectName(QStringLiteral("horizontalLayout"));
+    m_beginLabel = new QLabel(this);
+    m_beginLabel->setObjectName(QStringLiteral("m_pLabBeginTime"));
+    m_beginEdit = new QTimeEdit(this);
+    m_beginEdit->setObjectName(QStringLiteral("m_pEditBeginTime"));
+    beginRow->addWidget(m_beginLabel);
+    beginRow->addWidget(m_beginEdit);
+    main->addLayout(beginRow);
+
+    auto *endRow = new QHBoxLayout;
+    endRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_endLabel = new QLabel(this);
+    m_endLabel->setObjectName(QStringLiteral("m_pLabEndTime"));
+    m_endEdit = new QTimeEdit(this);
+    m_endEdit->setObjectName(QStringLiteral("m_pEditEndTime"));
+    endRow->addWidget(m_endLabel);
+    endRow->addWidget(m_endEdit);
+    main->addLayout(endRow);
+}
+
+void BvCalendar::Init()
+{
+    m_monthBack->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("playback/left"), true)));
+    m_yearBack->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("playback/left"), true)));
+    m_monthForward->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("playback/right"), true)));
+    m_yearForward->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("playback/right"), true)));
+    initCalender();
+    connect(m_monthBack, &QToolButton::clicked, this, &BvCalendar::backTOLastMonth);
+    connect(m_monthForward, &QToolButton::clicked, this, &BvCalendar::forwordToMonth);
+    connect(m_yearBack, &QToolButton::clicked, this, &BvCalendar::backTolastyear);
+    connect(m_yearForward, &QToolButton::clicked, this, &BvCalendar::forwordToyear);
+    for (BvCalendarButton *button : qAsConst(m_buttons))
+        connect(button, &QPushButton::clicked, this, &BvCalendar::currentDateChanged);
+    calenderShow(m_shownMonth);
+    m_hiddenLabel->hide();
+}
+
+void BvCalendar::InitText()
+{
+    for (int i = 0; i < m_weekLabels.size(); ++i) {
+        m_weekLabels[i]->setText(LoadStringFromID(533 + i));
+        m_weekLabels[i]->setObjectName(QStringLiteral("BvCalendar_WeekLabel"));
+    }
+}
+
+void BvCalendar::initCalender()
+{
+    m_monthNames.clear();
+    for (int id = 521; id <= 532; ++id)
+        m_monthNames.append(LoadStringFromID(id));
+    auto *days = findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    for (int i = 0; i < kDayCells; ++i) {
+        auto *button = new BvCalendarButton(i, this);
+        button->setIconSize(QSize(16, 16));
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+        days->addWidget(button, i / 7, i % 7);
+        m_buttons.append(button);
+    }
+}
+
+QString BvCalendar::monthText() const
+{
+    return m_monthLabel->text();
+}
+
+QString BvCalendar::yearText() const
+{
+    return m_yearLabel->text();
+}
+
+void BvCalendar::placeSelected(int year, int month, const std::function<int(int)> &indexOfDay,
+                               const std::function<bool(int)> &fits)
+{
+    // Selections are placed by the month of their first date only.
+    if (m_selection.isEmpty())
+        return;
+    const QDate first = m_selection.first();
+    if (!first.isValid() || first.year() != year || first.month() != month)
+        return;
+    for (const QDate &s : qAsConst(m_selection)) {
+        if (s.year() != year || s.month() != month || !fits(s.day()))
+            continue;
+        const int index = indexOfDay(s.day());
+        if (index < 0 || index >= kDayCells)
+            continue;
+        BvCalendarButton *button = m_buttons[index];
+        button->setDate(s.year(), s.month(), s.day());
+        button->select(StatusSelected);
+        button->placed = true;
+    }
+}
+
+void BvCalendar::calenderShow(const QDate &date)
+{
+    m_yearLabel->setText(QString::number(date.year()));
+    m_monthLabel->setText(m_monthNames.value(date.month() - 1));
+    for (BvCalendarButton *button : qAsConst(m_buttons)) {
+        button->placed = false;
+        button->setEnabled(true);
+    }
+
+    const QDate first(date.year(), date.month(), 1);
+    const int w = first.dayOfWeek();
+    m_firstDayOffset = w;
+    const int n = first.daysInMonth();
+
+    placeSelected(first.year(), first.month(), [w](int d) { return d + w - 1; },
+                  [](int) { return true; });
+    for (int d = 1; d <= n; ++d) {
+        BvCalendarButton *button = m_buttons[w + d - 1];
+        if (button->placed)
+            continue;
+        button->setHasRecord(false);
+        button->setDate(first.year(), first.month(), d);
+        const int weekday = QDate(first.year(), first.month(), d).dayOfWeek();
+        button->select(weekday >= 6 ? StatusWeekend : StatusWorkday);
+        button->placed = true;
+    }
+
+    const QDate previous = first.addMonths(-1);
+    const int l = previous.daysInMonth();
+    placeSelected(previous.year(), previous.month(), [w, l](int d) { return w - 1 - (l - d); },
+                  [w, l](int d) { return l - d < w; });
+    for (int i = w - 1, d = l; i >= 0; --i, --d) {
+        BvCalendarButton *button = m_buttons[i];
+        if (button->placed)
+            continue;
+        button->setHasRecord(false);
+        button->setDate(previous.year(), previous.month(), d);
+        button->select(StatusOtherMonth);
+        button->placed = true;
+    }
+
+    const QDate next = first.addMonths(1);
+    const int t = kDayCells - n - w;
+    placeSelected(next.year(), next.month(), [n, w](int d) { return n + w + d - 1; },
+                  [t](int d) { return d <= t; });
+    for (int i = n + w, d = 1; i < kDayCells; ++i, ++d) {
+        BvCalendarButton *button = m_buttons[i];
+        if (button->placed)
+            continue;
+        button->setHasRecord(false);
+        button->setDate(next.year(), next.month(), d);
+        button->select(StatusOtherMonth);
+    }
+
+    m_shownMonth = first;
+    if (m_lower.isValid() && m_upper.isValid()) {
+        for (BvCalendarButton *button : qAsConst(m_buttons)) {
+            if (button->getDate() < m_lower || button->getDate() > m_upper)
+                button->setEnabled(false);
+        }
+    }
+    emit dateChanged();
+}
+
+void BvCalendar::showMonth(const QDate &date)
+{
+    m_shownMonth = date;
+    calenderShow(date);
+}
+
+void BvCalendar::setSelectDate(const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    m_selection = {date};
+    calenderShow(date);
+}
+
+void BvCalendar::setSelectDates(QList<QDate> dates)
+{
+    // An empty list keeps the current selection: the calendar always has a selected day.
+    if (dates.isEmpty() || !dates.first().isValid())
+        return;
+    m_selection = dates;
+    calenderShow(dates.first());
+}
+
+QDate BvCalendar::getSelectDate() const
+{
+    return m_selection.isEmpty() ? QDate() : m_selection.first();
+}
+
+void BvCalendar::setRecordFlag(QDate date)
+{
+    for (BvCalendarButton *button : qAsConst(m_buttons)) {
+        if (button->getDate() == date) {
+            button->setHasRecord(true);
+            return;
+        }
+    }
+}
+
+void BvCalendar::clearRecordFlag(QDate date)
+{
+    for (BvCalendarButton *button : qAsConst(m_buttons)) {
+        if (button->getDate() == date) {
+            button->setHasRecord(false);
+            return;
+        }
+    }
+}
+
+void BvCalendar::clearAllRecordFlag()
+{
+    for (BvCalendarButton *button : qAsConst(m_buttons))
+        button->setHasRecord(false);
+}
+
+bool BvCalendar::curDateHasRecord() const
+{
+    if (m_selection.isEmpty())
+        return false;
+    for (BvCalendarButton *button : m_buttons) {
+        if (button->hasRecord() && button->getDate() == m_selection.first())
+            return true;
+    }
+    return false;
+}
+
+bool BvCalendar::curMonthHasRecord() const
+{
+    for (BvCalendarButton *button : m_buttons) {
+        if (button->hasRecord())
+            return true;
+    }
+    return false;
+}
+
+void BvCalendar::setDateRange(const QDate &lower, const QDate &upper)
+{
+    m_lower = lower;
+    m_upper = upper;
+    calenderShow(m_shownMonth);
+}
+
+void BvCalendar::getTime(QTime &begin, QTime &end) const
+{
+    begin = m_beginEdit->time();
+    end = m_endEdit->time();
+}
+
+BvCalendarButton *BvCalendar::itemAt(const QPoint &point) const
+{
+    for (BvCalendarButton *button : m_buttons) {
+        if (button->geometry().contains(point))
+            return button;
+    }
+    return nullptr;
+}
+
+void BvCalendar::setStartPos(int x, int y)
+{
+    m_dragStart = QPoint(x, y);
+}
+
+void BvCalendar::setStartPos(const QPoint &point)
+{
+    m_dragStart = point;
+}
+
+void BvCalendar::setMouseStartPointButton(BvCalendarButton *button)
+{
+    m_dragStartButton = button;
+    // A new drag starts fresh, even over the cell where the last one ended.
+    m_lastButton = nullptr;
+}
+
+void BvCalendar::backTOLastMonth()
+{
+    if (m_shownMonth.year() == FirstYear && m_shownMonth.month() == 1)
+        return;
+    showMonth(m_shownMonth.addMonths(-1));
+}
+
+void BvCalendar::forwordToMonth()
+{
+    if (m_shownMonth.year() == LastYear && m_shownMonth.month() == 12)
+        return;
+    showMonth(m_shownMonth.addMonths(1));
+}
+
+void BvCalendar::backTolastyear()
+{
+    if (m_shownMonth.year() <= FirstYear)
+        return;
+    showMonth(m_shownMonth.addYears(-1));
+}
+
+void BvCalendar::forwordToyear()
+{
+    if (m_shownMonth.year() >= LastYear)
+        return;
+    showMonth(m_shownMonth.addYears(1));
+}
+
+void BvCalendar::currentDateChanged()
+{
+    auto *button = qobject_cast<BvCalendarButton *>(sender());
+    if (!button || !button->getDate().isValid())
+        return;
+    m_selection = {button->getDate()};
+    calenderShow(button->getDate());
+}
+
+void BvCalendar::mouseMoveEvent(QMouseEvent *event)
+{
+    dragMove(event);
+}
+
+void BvCalendar::dragMove(QMouseEvent *event)
+{
+    if (m_noDrag || !(event->buttons() & Qt::LeftButton) || m_dragStart.isNull() || !m_dragStartButton)
+        return;
+    BvCalendarButton *button = itemAt(event->pos());
+    if (!button || button == m_lastButton)
+        return;
+    const QDate start = m_dragStartButton->getDate();
+    const QDate here = button->getDate();
+    if (here.year() == start.year() && here.month() == start.month()) {
+        const int from = qMin(button->index(), m_dragStartButton->index());
+        const int to = qMax(button->index(), m_dragStartButton->index());
+        QList<QDate> run;
+        for (int i = from; i <= to; ++i)
+            run.append(m_buttons[i]->getDate());
+        m_selection = run;
+        calenderShow(run.first());
+    }
+    m_lastButton = button;
+}
+
+void BvCalendar::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragStart = QPoint(0, 0);
+    QFrame::mouseReleaseEvent(event);
+}
+
+bool MiladiIsLeap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool MiladiToShamsi(int &month, int &day, int &year)
+{
+    static const int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static const int beforeLeap[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+    if (month < 1 || month > 12)
+        return false;
+    const int c = day + (MiladiIsLeap(year) ? beforeLeap[month - 1] : before[month - 1]);
+    const int k = MiladiIsLeap(year - 1) ? 11 : 10;
+    if (c > 79) {
+        int x = c - 79;
+        if (x <= 186) {
+            month = x / 31 + (x % 31 != 0 ? 1 : 0);
+            day = x % 31 == 0 ? 31 : x % 31;
+        } else {
+            x -= 186;
+            month = x / 30 + 7 - (x % 30 == 0 ? 1 : 0);
+            day = x % 30 == 0 ? 30 : x % 30;
+        }
+        year -= 621;
+    } else {
+        const int x = c + k;
+        month = x / 30 + 10 - (x % 30 == 0 ? 1 : 0);
+        day = x % 30 == 0 ? 30 : x % 30;
+        year -= 622;
+    }
+    return true;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The month calendar of the playback and search pages: a navigation header, a weekday row and
+// 42 day cells (the tail of the previous month, the shown month, the head of the next one).
+// A click selects a day; when allowed, dragging over the days of one month selects a run.
+// The pages mark the days with recordings again after every dateChanged().
+#include <QDate>
+#include <QFrame>
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+#include <QTime>
+
+#include <functional>
+
+class BvCalendarButton;
+class QLabel;
+class QTimeEdit;
+class QToolButton;
+
+class BvCalendar : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit BvCalendar(QWidget *parent = nullptr);
+    // noDrag: true switches drag selection off; reserved is kept for callers and unused.
+    BvCalendar(const QDate &date, bool noDrag, bool reserved, QWidget *parent = nullptr);
+
+    void setSelectDate(const QDate &date);
+    void setSelectDates(QList<QDate> dates);
+    QDate getSelectDate() const;
+    QList<QDate> getSelectDates() const { return m_selection; }
+    QDate GetCurrentDate() const { return m_shownMonth; }
+
+    void setRecordFlag(QDate date);
+    void clearRecordFlag(QDate date);
+    void clearAllRecordFlag();
+    bool curDateHasRecord() const;
+    bool curMonthHasRecord() const;
+
+    void setDateRange(const QDate &lower, const QDate &upper);
+    void getTime(QTime &begin, QTime &end) const;
+
+    BvCalendarButton *itemAt(const QPoint &point) const;
+    void setStartPos(int x, int y);
+    void setStartPos(const QPoint &point);
+    void setMouseStartPointButton(BvCalendarButton *button);
+    // A mouse move in calendar coordinates, from the calendar itself or a day cell.
+    void dragMove(QMouseEvent *event);
+
+    const QList<BvCalendarButton *> &dayButtons() const { return m_buttons; }
+    QString monthText() const;
+    QString yearText() const;
+    QToolButton *monthBackButton() const { return m_monthBack; }
+    QToolButton *monthForwardButton() const { return m_monthForward; }
+    QToolButton *yearBackButton() const { return m_yearBack; }
+    QToolButton *yearForwardButton() const { return m_yearForward; }
+
+    static constexpr int FirstYear = 2000;
+    static constexpr int LastYear = 2036;
+
+public slots:
+    void backTOLastMonth();
+    void forwordToMonth();
+    void backTolastyear();
+    void forwordToyear();
+    void currentDateChanged();
+
+signals:
+    void dateChanged();
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void buildForm();
+    void Init();
+    void InitText();
+    void initCalender();
+    void calenderShow(const QDate &date);
+    void placeSelected(int year, int month, const std::function<int(int day)> &indexOfDay,
+                       const std::function<bool(int day)> &fits);
+    void showMonth(const QDate &date);
+
+    QStringList m_monthNames;
+    QDate m_shownMonth;
+    int m_firstDayOffset = 1;
+    QList<QDate> m_selection;
+    QList<BvCalendarButton *> m_buttons;
+    QPoint m_dragStart;
+    BvCalendarButton *m_dragStartButton = nullptr;
+    BvCalendarButton *m_lastButton = nullptr;
+    QDate m_lower;
+    QDate m_upper;
+    bool m_noDrag = false;
+    bool m_reserved = false;
+
+    QLabel *m_monthLabel = nullptr;
+    QLabel *m_yearLabel = nullptr;
+    QToolButton *m_monthBack = nullptr;
+    QToolButton *m_monthForward = nullptr;
+    QToolButton *m_yearBack = nullptr;
+    QToolButton *m_yearForward = nullptr;
+    QLabel *m_hiddenLabel = nullptr;
+    QList<QLabel *> m_weekLabels;
+    QLabel *m_beginLabel = nullptr;
+    QLabel *m_endLabel = nullptr;
+    QTimeEdit *m_beginEdit = nullptr;
+    QTimeEdit *m_endEdit = nullptr;
+};
+
+// The Gregorian leap-year test and the Gregorian to Solar Hijri conversion (month, day and
+// year are rewritten in place).
+bool MiladiIsLeap(int year);
+bool MiladiToShamsi(int &month, int &day, int &year);

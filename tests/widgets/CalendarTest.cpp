@@ -1,0 +1,262 @@
+// The month calendar: the 42-cell grid for months that start on every weekday and in leap
+// years, navigation limits, clicks, drag selection, record marks, ranges and the Solar Hijri
+// conversion beside it.
+#include "widgets/calendar/BvCalendar.h"
+#include "widgets/calendar/BvCalendarButton.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MonthCase
+{
+    QDate month;
+    int firstCell;        // cell of day 1 (Monday 1 ... Sunday 7)
+    QDate firstShown;     // cell 0
+    QDate lastShown;      // cell 41
+};
+
+class CalendarGrid : public ::testing::TestWithParam<MonthCase>
+{
+};
+
+TEST_P(CalendarGrid, PlacesTheMonthWithItsNeighbours)
+{
+    const MonthCase c = GetParam();
+    BvCalendar calendar(c.month, false, false);
+    const auto &cells = calendar.dayButtons();
+    ASSERT_EQ(cells.size(), 42);
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(c.month.year(), c.month.month(), 1));
+    EXPECT_EQ(cells[c.firstCell]->getDate(), QDate(c.month.year(), c.month.month(), 1));
+    EXPECT_EQ(cells[0]->getDate(), c.firstShown);
+    EXPECT_EQ(cells[41]->getDate(), c.lastShown);
+    // Consecutive days over all 42 cells, grey outside the month, red on weekends.
+    for (int i = 0; i < 42; ++i) {
+        const QDate d = cells[i]->getDate();
+        EXPECT_EQ(d, c.firstShown.addDays(i)) << i;
+        EXPECT_EQ(cells[i]->text(), QString::number(d.day()));
+        if (d == c.month)
+            EXPECT_EQ(cells[i]->status(), StatusSelected) << i;
+        else if (d.month() != c.month.month())
+            EXPECT_EQ(cells[i]->status(), StatusOtherMonth) << i;
+        else
+            EXPECT_EQ(cells[i]->status(), d.dayOfWeek() >= 6 ? StatusWeekend : StatusWorkday) << i;
+        EXPECT_EQ(i % 7, d.dayOfWeek() % 7) << "column 0 is Sunday";
+        EXPECT_TRUE(cells[i]->isEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFirstWeekday, CalendarGrid,
+    ::testing::Values(
+        MonthCase{QDate(2021, 2, 10), 1, QDate(2021, 1, 31), QDate(2021, 3, 13)},   // Monday, 28 days
+        MonthCase{QDate(2019, 1, 15), 2, QDate(2018, 12, 30), QDate(2019, 2, 9)},   // Tuesday
+        MonthCase{QDate(2023, 2, 1), 3, QDate(2023, 1, 29), QDate(2023, 3, 11)},    // Wednesday
+        MonthCase{QDate(2024, 2, 29), 4, QDate(2024, 1, 28), QDate(2024, 3, 9)},    // Thursday, leap
+        MonthCase{QDate(2019, 2, 28), 5, QDate(2019, 1, 27), QDate(2019, 3, 9)},    // Friday
+        MonthCase{QDate(2024, 6, 30), 6, QDate(2024, 5, 26), QDate(2024, 7, 6)},    // Saturday
+        MonthCase{QDate(2024, 9, 1), 7, QDate(2024, 8, 25), QDate(2024, 10, 5)},    // Sunday: whole row
+        MonthCase{QDate(2000, 2, 29), 2, QDate(2000, 1, 30), QDate(2000, 3, 11)},   // leap century
+        MonthCase{QDate(2036, 12, 31), 1, QDate(2036, 11, 30), QDate(2037, 1, 10)}),
+    [](const ::testing::TestParamInfo<MonthCase> &info) {
+        return info.param.month.toString("yyyyMMdd").toStdString();
+    });
+
+TEST(Calendar, SelectedDaysOfNeighbouringMonthsKeepTheirMark)
+{
+    // 30 August 2024 lies in the leading row of September: it stays selected there.
+    BvCalendar calendar(QDate(2024, 8, 30), false, false);
+    calendar.setSelectDates({QDate(2024, 8, 30)});
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2024, 8, 1));
+    calendar.forwordToMonth();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2024, 9, 1));
+    EXPECT_EQ(calendar.dayButtons()[5]->getDate(), QDate(2024, 8, 30));
+    EXPECT_EQ(calendar.dayButtons()[5]->status(), StatusSelected);
+    EXPECT_EQ(calendar.getSelectDate(), QDate(2024, 8, 30)) << "navigation keeps the selection";
+}
+
+TEST(Calendar, NavigationStopsAtTheYears2000And2036)
+{
+    BvCalendar calendar(QDate(2000, 1, 15), false, false);
+    QSignalSpy redraws(&calendar, &BvCalendar::dateChanged);
+    calendar.monthBackButton()->click();
+    calendar.yearBackButton()->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(redraws.count(), 0);
+
+    calendar.setSelectDate(QDate(2000, 7, 4));
+    calendar.yearBackButton()->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2000, 7, 1));
+
+    calendar.setSelectDate(QDate(2036, 12, 1));
+    calendar.monthForwardButton()->click();
+    calendar.yearForwardButton()->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 12, 1));
+    calendar.monthBackButton()->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 11, 1));
+    calendar.yearBackButton()->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2035, 11, 1));
+    EXPECT_EQ(calendar.yearText(), "2035");
+    calendar.yearForwardButton()->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 11, 1));
+    calendar.monthForwardButton()->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2036, 12, 1));
+
+    // Selecting is not bound to those years.
+    calendar.setSelectDate(QDate(2040, 3, 1));
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2040, 3, 1));
+}
+
+TEST(Calendar, ClickOnAGreyCellTurnsTheMonth)
+{
+    BvCalendar calendar(QDate(2024, 2, 10), false, false);
+    QSignalSpy redraws(&calendar, &BvCalendar::dateChanged);
+    BvCalendarButton *march3 = nullptr;
+    for (BvCalendarButton *b : calendar.dayButtons())
+        if (b->getDate() == QDate(2024, 3, 3))
+            march3 = b;
+    ASSERT_NE(march3, nullptr);
+    march3->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(calendar.getSelectDates(), QList<QDate>{QDate(2024, 3, 3)});
+    EXPECT_EQ(redraws.count(), 1);
+}
+
+class DragFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        calendar.resize(300, 240);
+        calendar.show();
+        QApplication::processEvents();
+    }
+    BvCalendarButton *cell(const QDate &d)
+    {
+        for (BvCalendarButton *b : calendar.dayButtons())
+            if (b->getDate() == d)
+                return b;
+        return nullptr;
+    }
+    void press(BvCalendarButton *b)
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, b->rect().center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &e);
+    }
+    // A move over another cell while the pressed cell holds the mouse.
+    void moveTo(BvCalendarButton *pressed, BvCalendarButton *over)
+    {
+        const QPoint p = pressed->mapFrom(&calendar, over->geometry().center());
+        QMouseEvent e(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pressed, &e);
+    }
+    BvCalendar calendar{QDate(2024, 5, 1), false, false};
+};
+
+TEST_F(DragFixture, DragSelectsARunOfOneMonth)
+{
+    BvCalendarButton *start = cell(QDate(2024, 5, 5));
+    press(start);
+    moveTo(start, cell(QDate(2024, 5, 9)));
+    EXPECT_EQ(calendar.getSelectDates(),
+              (QList<QDate>{QDate(2024, 5, 5), QDate(2024, 5, 6), QDate(2024, 5, 7), QDate(2024, 5, 8),
+                            QDate(2024, 5, 9)}));
+    moveTo(start, cell(QDate(2024, 5, 7)));
+    EXPECT_EQ(calendar.getSelectDates(),
+              (QList<QDate>{QDate(2024, 5, 5), QDate(2024, 5, 6), QDate(2024, 5, 7)}));
+    moveTo(start, cell(QDate(2024, 6, 1)));
+    EXPECT_EQ(calendar.getSelectDates().size(), 3);
+    for (const QDate &d : calendar.getSelectDates())
+        EXPECT_EQ(cell(d)->status(), StatusSelected);
+}
+
+TEST(Calendar, DragIsIgnoredWhenSwitchedOff)
+{
+    BvCalendar calendar(QDate(2024, 5, 1), true, false);
+    calendar.resize(300, 240);
+    calendar.show();
+    BvCalendarButton *start = calendar.dayButtons()[10];
+    QMouseEvent p(QEvent::MouseButtonPress, start->rect().center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(start, &p);
+    QMouseEvent m(QEvent::MouseMove, start->mapFrom(&calendar, calendar.dayButtons()[12]->geometry().center()),
+                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(start, &m);
+    EXPECT_EQ(calendar.getSelectDates(), QList<QDate>{QDate(2024, 5, 1)});
+}
+
+TEST(Calendar, RecordMarksFollowTheRedraw)
+{
+    BvCalendar calendar(QDate(2024, 5, 10), false, false);
+    calendar.setRecordFlag(QDate(2023, 1, 1));  // not among the cells
+    EXPECT_FALSE(calendar.curMonthHasRecord());
+
+    calendar.setRecordFlag(QDate(2024, 6, 2));  // grey cell of June
+    EXPECT_TRUE(calendar.curMonthHasRecord());
+    EXPECT_FALSE(calendar.curDateHasRecord());
+    calendar.clearRecordFlag(QDate(2024, 6, 2));
+    EXPECT_FALSE(calendar.curMonthHasRecord());
+
+    calendar.setRecordFlag(QDate(2024, 5, 3));
+    calendar.setRecordFlag(QDate(2024, 5, 10));
+    EXPECT_TRUE(calendar.curDateHasRecord());
+    // Selecting 3 May redraws: only the mark the newly selected day already had survives.
+    calendar.setSelectDate(QDate(2024, 5, 3));
+    int marked = 0;
+    for (BvCalendarButton *b : calendar.dayButtons())
+        marked += b->hasRecord() ? 1 : 0;
+    EXPECT_EQ(marked, 1);
+    EXPECT_TRUE(calendar.curDateHasRecord());
+    calendar.clearAllRecordFlag();
+    EXPECT_FALSE(calendar.curMonthHasRecord());
+}
+
+TEST(Calendar, RangeDisablesDaysOutsideIt)
+{
+    BvCalendar calendar(QDate(2024, 5, 15), false, false);
+    calendar.setDateRange(QDate(2024, 5, 10), QDate(2024, 5, 20));
+    for (BvCalendarButton *b : calendar.dayButtons()) {
+        const bool inside = b->getDate() >= QDate(2024, 5, 10) && b->getDate() <= QDate(2024, 5, 20);
+        EXPECT_EQ(b->isEnabled(), inside) << b->getDate().toString().toStdString();
+    }
+    calendar.setDateRange(QDate(), QDate());
+    for (BvCalendarButton *b : calendar.dayButtons())
+        EXPECT_TRUE(b->isEnabled());
+}
+
+TEST(Calendar, HiddenTimeRowsHoldTheWholeDay)
+{
+    BvCalendar calendar;
+    EXPECT_EQ(calendar.getSelectDate(), QDate::currentDate());
+    QTime begin, end;
+    calendar.getTime(begin, end);
+    EXPECT_EQ(begin, QTime(0, 0, 0));
+    EXPECT_EQ(end, QTime(23, 59, 59));
+}
+
+TEST(Calendar, SolarHijriConversion)
+{
+    struct Case { int y, m, d, sy, sm, sd; };
+    const Case cases[] = {
+        {2023, 3, 21, 1402, 1, 1}, {2024, 3, 20, 1403, 1, 1}, {2023, 3, 20, 1401, 12, 29},
+        {2024, 1, 1, 1402, 10, 11}, {2023, 10, 22, 1402, 7, 30}, {2023, 4, 20, 1402, 1, 31},
+    };
+    for (const Case &c : cases) {
+        int m = c.m, d = c.d, y = c.y;
+        EXPECT_TRUE(MiladiToShamsi(m, d, y));
+        EXPECT_EQ(y, c.sy) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(m, c.sm) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(d, c.sd) << c.y << "-" << c.m << "-" << c.d;
+    }
+    int m = 13, d = 1, y = 2024;
+    EXPECT_FALSE(MiladiToShamsi(m, d, y)) << "a month outside 1 to 12 is refused, not read past the table";
+    EXPECT_FALSE(MiladiIsLeap(1900));
+    EXPECT_FALSE(MiladiIsLeap(2023));
+    EXPECT_TRUE(MiladiIsLeap(2000));
+    EXPECT_TRUE(MiladiIsLeap(2024));
+}
+
+}  // namespace

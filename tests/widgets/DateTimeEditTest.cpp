@@ -1,0 +1,177 @@
+// The date-time editor with its pop-up and the period editor: placing the pop-ups, half hours,
+// confirming in both modes, the re-open guard and the period text.
+#include "widgets/calendar/BvCalendar.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/datetime/BvDateTimeEditPopup.h"
+#include "widgets/datetime/RecordTypeListWidget.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DateTimeEdit, PopupOpensTowardsTheMiddleOfTheScreen)
+{
+    const QSize screen(1920, 1080);
+    const QSize editor(150, 24);
+    EXPECT_EQ(BvDateTimeEdit::popupPosition(QPoint(100, 100), editor, screen), QPoint(250, 100));
+    EXPECT_EQ(BvDateTimeEdit::popupPosition(QPoint(1200, 100), editor, screen), QPoint(1200 - 323, 100));
+    EXPECT_EQ(BvDateTimeEdit::popupPosition(QPoint(100, 900), editor, screen), QPoint(250, 900 + 24 - 238));
+    EXPECT_EQ(BvDateTimeEdit::popupPosition(QPoint(960, 540), editor, screen), QPoint(1110, 540));
+}
+
+TEST(DateTimeEdit, PopupGrowsOnlyOnMultiplesOf1080)
+{
+    EXPECT_EQ(BvDateTimeEditPopup::scaledSize(QSize(323, 238), QSize(3840, 2160)), QSize(552, 390));
+    EXPECT_EQ(BvDateTimeEditPopup::scaledFrameHeight(200, QSize(3840, 2160)), 337);
+    EXPECT_EQ(BvDateTimeEditPopup::scaledSize(QSize(323, 238), QSize(1920, 1080)), QSize(323, 238));
+    EXPECT_EQ(BvDateTimeEditPopup::scaledSize(QSize(323, 238), QSize(2560, 1440)), QSize(323, 238));
+}
+
+TEST(DateTimeEdit, HalfHourKeepsTheSeconds)
+{
+    BvDateTimeEditPopup popup;
+    ASSERT_EQ(popup.timeList()->count(), 48);
+    EXPECT_EQ(popup.timeList()->item(0)->text(), "00:00");
+    EXPECT_EQ(popup.timeList()->item(47)->text(), "23:30");
+    popup.timeEdit()->setTime(QTime(10, 15, 42));
+    popup.timeList()->setCurrentRow(47);
+    EXPECT_EQ(popup.timeEdit()->time(), QTime(23, 30, 42));
+    popup.timeList()->setCurrentRow(17);
+    EXPECT_EQ(popup.timeEdit()->time(), QTime(8, 30, 42));
+}
+
+TEST(DateTimeEdit, ConfirmGivesTheDateAndTime)
+{
+    BvDateTimeEdit edit;
+    QSignalSpy chosen(&edit, &BvDateTimeEdit::dateChangeEvent);
+    BvDateTimeEditPopup *popup = edit.popup();
+    popup->setCurrentDateTime(QDateTime(QDate(2024, 5, 5), QTime(14, 7, 0)));
+    popup->confirmButton()->click();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toDateTime(), QDateTime(QDate(2024, 5, 5), QTime(14, 7, 0)));
+    EXPECT_EQ(edit.dateTime(), QDateTime(QDate(2024, 5, 5), QTime(14, 7, 0)));
+    EXPECT_FALSE(popup->isVisible());
+
+    edit.setonlydate(true);
+    EXPECT_TRUE(popup->timeEdit()->isHidden());
+    EXPECT_TRUE(popup->timeList()->isHidden());
+    EXPECT_TRUE(popup->titleLabel()->isHidden());
+    popup->setCurrentDateTime(QDateTime(QDate(2024, 5, 5), QTime(9, 1, 2)));
+    popup->confirmButton()->click();
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).toDateTime(), QDateTime(QDate(2024, 5, 5), QTime(0, 0, 0)));
+}
+
+TEST(DateTimeEdit, DropZoneOpensThePopupButNotRightAfterItClosed)
+{
+    QWidget host;
+    auto *edit = new BvDateTimeEdit(&host);
+    edit->setGeometry(10, 10, 180, 24);
+    edit->setDateTime(QDateTime(QDate(2031, 7, 9), QTime(6, 30, 12)));
+    host.show();
+    BvDateTimeEditPopup *popup = edit->popup();
+    auto pressAt = [edit](int x) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPoint(x, 12), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &e);
+    };
+    pressAt(edit->width() - 30);
+    EXPECT_FALSE(popup->isVisible()) << "a press left of the drop zone edits the field";
+
+    popup->show();
+    popup->hide();  // just closed: the closing click must not reopen it
+    pressAt(edit->width() - 5);
+    EXPECT_FALSE(popup->isVisible());
+
+    QTest::qWait(320);
+    pressAt(edit->width() - 5);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->size(), QSize(323, 238));
+    EXPECT_EQ(popup->calendar()->getSelectDate(), QDate(2031, 7, 9));
+    EXPECT_EQ(popup->timeEdit()->time(), QTime(6, 30, 12));
+
+    // A close request only hides it.
+    QCloseEvent close;
+    QApplication::sendEvent(popup, &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST(PeriodEdit, StartsWithTheWholeDay)
+{
+    periodDateTimeEdit edit;
+    EXPECT_TRUE(edit.isReadOnly());
+    EXPECT_EQ(edit.text(), QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:00 -- 23:59:59");
+    EXPECT_EQ(edit.getStartTime(), "00:00:00");
+    EXPECT_EQ(edit.getEndTime(), "23:59:59");
+    EXPECT_EQ(edit.getDate(), QDate::currentDate());
+}
+
+TEST(PeriodEdit, ClosingThePopupWritesThePeriod)
+{
+    QWidget host;
+    auto *edit = new periodDateTimeEdit(&host);
+    periodDateTimePopup *popup = edit->popup();
+    popup->calendar()->setSelectDate(QDate(2024, 5, 3));
+    popup->startEdit()->setTime(QTime(8, 0, 0));
+    popup->endEdit()->setTime(QTime(9, 30, 0));
+    EXPECT_EQ(edit->getStartTime(), "08:00:00") << "changes are stored at once";
+    EXPECT_TRUE(edit->text().endsWith("00:00:00 -- 23:59:59")) << "the text waits for the close";
+    QCloseEvent close;
+    QApplication::sendEvent(popup, &close);
+    EXPECT_EQ(edit->text(), "2024-05-03 08:00:00 -- 09:30:00");
+    EXPECT_EQ(edit->getStartTime(), "08:00:00");
+    EXPECT_EQ(edit->getEndTime(), "09:30:00");
+    EXPECT_EQ(edit->getDate(), QDate(2024, 5, 3));
+
+    // The editor does not order the times.
+    popup->startEdit()->setTime(QTime(20, 0, 0));
+    QCloseEvent again;
+    QApplication::sendEvent(popup, &again);
+    EXPECT_EQ(edit->text(), "2024-05-03 20:00:00 -- 09:30:00");
+}
+
+TEST(PeriodEdit, DropDownTogglesThePopupAndKeepsItOnA1920Screen)
+{
+    EXPECT_EQ(periodDateTimeEdit::popupLeft(1700, 200, 220), 1700);
+    EXPECT_EQ(periodDateTimeEdit::popupLeft(100, 200, 220), 305);
+
+    periodDateTimeEdit orphan;
+    orphan.dropDownAction()->trigger();
+    EXPECT_FALSE(orphan.popup()->isVisible()) << "an editor without parent never opens it";
+    EXPECT_FALSE(orphan.isShown());
+
+    QWidget host;
+    auto *edit = new periodDateTimeEdit(&host);
+    host.show();
+    edit->dropDownAction()->trigger();
+    EXPECT_TRUE(edit->popup()->isVisible());
+    EXPECT_TRUE(edit->isShown());
+    EXPECT_EQ(edit->popup()->size(), QSize(220, 400));
+    edit->dropDownAction()->trigger();
+    EXPECT_FALSE(edit->isShown());
+    edit->popup()->hide();
+}
+
+TEST(RecordTypeList, ReportsItsHiding)
+{
+    RecordTypeListWidget list;
+    QSignalSpy hidden(&list, &RecordTypeListWidget::listWidgetHide);
+    list.show();
+    list.hide();
+    EXPECT_EQ(hidden.count(), 1);
+}
+
+}  // namespace
