@@ -1,0 +1,9 @@
+#include "emap/BvEMapsModel.h"
+
+#include "shell/DbAnswer.h"
+
+void BvEMapsModel::init(QObject *receiver)
+{
+    DbAnswer::post(receiver, 1049, DbAnswer::kOpFullLoad);
+    DbAnswer::post(receiver, 1050, DbAnswer::kOpFullLoad);
+}

@@ -1,0 +1,195 @@
+#include "shell/Model_ServiceLocator.h"
+
+#include "emap/BvEMapsModel.h"
+#include "settings/BvAppSettings.h"
+#include "settings/BvSplashScreen.h"
+#include "shell/DbAnswer.h"
+#include "shell/MainWindow.h"
+#include "shell/StartupDatabases.h"
+#include "tree/BvDelGroupChannel.h"
+#include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+#include "users/BvCurUserRight.h"
+#include "users/bvAccountTableModel.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+
+Model_ServiceLocator *Model_ServiceLocator::m_pthis = nullptr;
+int Model_ServiceLocator::bv_nLoginType = 0;
+MainWindow *Model_ServiceLocator::m_hMainWnd = nullptr;
+bool Model_ServiceLocator::s_simpleLogout = false;
+bool Model_ServiceLocator::s_IsGetPersonnelManagement = false;
+bvAccountTableModel *Model_ServiceLocator::bv_users = nullptr;
+BvEquipmentModel *Model_ServiceLocator::bv_equipmentModel = nullptr;
+bvTreeModel *Model_ServiceLocator::bv_treeModel = nullptr;
+BvEMapsModel *Model_ServiceLocator::bv_eMapModel = nullptr;
+BvSplashScreen *Model_ServiceLocator::bv_SplashScreen = nullptr;
+BvUser *Model_ServiceLocator::bv_curUser = nullptr;
+BvCurUserRight *Model_ServiceLocator::bv_curUserRight = nullptr;
+QString Model_ServiceLocator::bv_PlaybackVideoPath;
+QList<QImage> Model_ServiceLocator::bv_PicForPreviewDraw;
+QList<QImage> Model_ServiceLocator::bv_PicFortarvoDraw;
+QList<QIcon> Model_ServiceLocator::s_chIcons;
+QList<QIcon> Model_ServiceLocator::s_grpIcons;
+QList<QIcon> Model_ServiceLocator::s_colorIcons;
+
+namespace {
+
+constexpr int kEventDevices = 1030;
+constexpr int kEventGroups = 1031;
+constexpr int kEventChannels = 1032;
+constexpr int kEventSchedules = 1046;
+constexpr int kEventEmaps = 1049;
+constexpr int kEventEmapObjects = 1050;
+constexpr int kEventDeletedChannels = 1052;
+constexpr int kEventStartupDone = 1039;
+
+template <typename T>
+void deleteAndClear(T *&p)
+{
+    delete p;
+    p = nullptr;
+}
+
+}  // namespace
+
+Model_ServiceLocator::Model_ServiceLocator(QObject *parent) : QObject(parent) {}
+
+Model_ServiceLocator::~Model_ServiceLocator()
+{
+    deleteAndClear(bv_users);
+    deleteAndClear(bv_equipmentModel);
+    deleteAndClear(bv_treeModel);
+    deleteAndClear(bv_eMapModel);
+    deleteAndClear(bv_SplashScreen);
+    if (m_pthis == this)
+        m_pthis = nullptr;
+}
+
+BvAppSettings *Model_ServiceLocator::getSettings() { return BvAppSettings::instance(); }
+
+void Model_ServiceLocator::setMainWnd(MainWindow *w)
+{
+    if (!m_hMainWnd)
+        m_hMainWnd = w;
+}
+
+void Model_ServiceLocator::setCurUser(BvUser *user)
+{
+    if (!user)
+        return;
+    bv_curUser = user;
+    if (bv_curUserRight) {
+        bv_curUserRight->setParent(nullptr);
+        deleteAndClear(bv_curUserRight);
+    }
+    bv_curUserRight = new BvCurUserRight(user, nullptr);
+}
+
+void Model_ServiceLocator::repairDB() { StartupDatabases::repairBase(); }
+
+void Model_ServiceLocator::createUserServices()
+{
+    if (!bv_users)
+        bv_users = new bvAccountTableModel(this);
+}
+
+void Model_ServiceLocator::initUserServices()
+{
+    if (bv_users)
+        bv_users->InitData();
+}
+
+void Model_ServiceLocator::createServices()
+{
+    if (bv_nLoginType == 0) {
+        if (!bv_equipmentModel)
+            bv_equipmentModel = new BvEquipmentModel(this);
+        if (!bv_treeModel)
+            bv_treeModel = new bvTreeModel(this);
+        if (!bv_eMapModel)
+            bv_eMapModel = new BvEMapsModel(this);
+    }
+    createIcons();
+    if (bv_PicForPreviewDraw.isEmpty())
+        loadPictures(bv_PicForPreviewDraw, previewPictureNames());
+    if (bv_PicFortarvoDraw.isEmpty())
+        loadPictures(bv_PicFortarvoDraw, tarvoPictureNames());
+    if (!bv_SplashScreen)
+        bv_SplashScreen = new BvSplashScreen(nullptr);
+}
+
+void Model_ServiceLocator::initServices()
+{
+    if (bv_equipmentModel)
+        bv_equipmentModel->InitData(this);
+    if (bv_treeModel)
+        bv_treeModel->InitData(this);
+    BvDelGroupChannel::getChannel(this);
+}
+
+// The chain reads the answer's type and operation only: a failed load still answers, and the
+// chain goes on with what was loaded.
+void Model_ServiceLocator::customEvent(QEvent *event)
+{
+    const int type = int(event->type());
+    const int op = DbAnswer::operationOf(event);
+    switch (type) {
+    case kEventDevices:
+        if (op == DbAnswer::kOpFullLoad && bv_equipmentModel)
+            bv_equipmentModel->InitListParam();
+        break;
+    case kEventGroups:
+        if (op == DbAnswer::kOpFullLoad && bv_treeModel)
+            bv_treeModel->copyGroupData();
+        break;
+    case kEventChannels:
+        if (op == DbAnswer::kOpFullLoad && bv_treeModel) {
+            QElapsedTimer t;
+            t.start();
+            bv_treeModel->copyChannelData();
+            if (bv_eMapModel)
+                bv_eMapModel->init(this);
+            qDebug() << "DB_OPERT_CHANNEL copy :" << t.elapsed();
+        }
+        break;
+    case kEventSchedules:
+        // Record schedules reach the tree with the local recording subsystem.
+        break;
+    case kEventEmaps:
+        if (op == DbAnswer::kOpFullLoad && bv_eMapModel)
+            bv_eMapModel->createList();
+        break;
+    case kEventEmapObjects:
+        if (op == DbAnswer::kOpFullLoad)
+            endOfChain();
+        break;
+    case kEventDeletedChannels:
+        // The deleted-channel trees arrive with the tree subsystem.
+        break;
+    default:
+        QObject::customEvent(event);
+        break;
+    }
+}
+
+void Model_ServiceLocator::endOfChain()
+{
+    if (bv_eMapModel)
+        bv_eMapModel->initChMap();
+    if (!m_hMainWnd)
+        return;
+    QElapsedTimer t;
+    t.start();
+    if (!MainWindow::s_bOpenPreview)
+        m_hMainWnd->openSubWindow(0, true);
+    qDebug() << "view :" << t.elapsed();
+    if (bv_equipmentModel)
+        bv_equipmentModel->LoginAllDevice();
+    if (bv_treeModel)
+        bv_treeModel->initModel();
+    qDebug() << "222view :" << t.elapsed();
+    QCoreApplication::postEvent(m_hMainWnd, new QEvent(QEvent::Type(kEventStartupDone)));
+}

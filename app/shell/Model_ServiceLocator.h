@@ -1,0 +1,102 @@
+#pragma once
+// The registry of the process-wide shared objects: every one is a static member reached by a
+// static getter. The one instance built by start-up is the parent of most of them and receives
+// the database answers of the start-up chain.
+#include "shell/DateTime.h"
+
+#include <QDateTime>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QObject>
+
+class BvAppSettings;
+class BvCurUserRight;
+class BvEMapsModel;
+class BvEquipmentModel;
+class BvSplashScreen;
+class BvUser;
+class MainWindow;
+class bvAccountTableModel;
+class bvTreeModel;
+
+class Model_ServiceLocator : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Model_ServiceLocator(QObject *parent = nullptr);
+    ~Model_ServiceLocator() override;
+
+    // Start-up stages: before login, after login, and the loading chain (normal login only).
+    static void repairDB();
+    void createUserServices();
+    static void initUserServices();
+    void createServices();
+    void initServices();
+
+    static Model_ServiceLocator *m_pthis;
+    static int bv_nLoginType;  // 0 normal login, 1 single-device login
+    static MainWindow *m_hMainWnd;
+    static bool s_simpleLogout;
+    static bool s_IsGetPersonnelManagement;
+
+    static BvAppSettings *getSettings();
+    static bvAccountTableModel *getUsers() { return bv_users; }
+    static BvEquipmentModel *getDevicesModel() { return bv_equipmentModel; }
+    static bvTreeModel *getGroupModel() { return bv_treeModel; }
+    static BvEMapsModel *getEmapmodel() { return bv_eMapModel; }
+    static BvSplashScreen *getStartSplashScreen() { return bv_SplashScreen; }
+    static MainWindow *getMainWnd() { return m_hMainWnd; }
+    static void setMainWnd(MainWindow *w);
+
+    static BvUser *getCurUser() { return bv_curUser; }
+    static BvCurUserRight *getCurUserRight() { return bv_curUserRight; }
+    static void setCurUser(BvUser *user);
+
+    static QString getPlaybackVideoPath() { return bv_PlaybackVideoPath; }
+    static void setPlaybackVideoPath(const QString &path) { bv_PlaybackVideoPath = path; }
+
+    // Display and lookup helpers.
+    static QIcon getChIconForStatus(int status, int dome);
+    static QIcon getGrpIconForStatus(int offline);
+    static QIcon getChIcon(bool online, int dome);
+    static QIcon getColorIcon(int index);
+    static QList<QImage> getPicList() { return bv_PicForPreviewDraw; }
+    static QList<QImage> getTarvoPicList() { return bv_PicFortarvoDraw; }
+    static QString getViewPicPath(int layoutIndex);
+    static QString getViewPicPathEx(int layoutIndex);
+    static DateTime getDateTime(const QString &text);
+    static QDateTime getQDateTime(const DateTime &t);
+    // Default channel name from the channel number (from 0) and the device's analog count.
+    static QString getChName(int channelNo, int analogNum);
+    static int getFileFactoryType(const QString &path);
+    static qint64 getVideoMaxSize();
+    static bool compareSoftVer(const QString &a, const QString &b);
+
+    // Names of the resources behind the helpers (also used by the tests).
+    static QStringList channelIconNames(bool dome);
+    static QStringList previewPictureNames();
+    static QStringList tarvoPictureNames();
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void createIcons();
+    static void loadPictures(QList<QImage> &list, const QStringList &names);
+    void endOfChain();
+
+    static bvAccountTableModel *bv_users;
+    static BvEquipmentModel *bv_equipmentModel;
+    static bvTreeModel *bv_treeModel;
+    static BvEMapsModel *bv_eMapModel;
+    static BvSplashScreen *bv_SplashScreen;
+    static BvUser *bv_curUser;
+    static BvCurUserRight *bv_curUserRight;
+    static QString bv_PlaybackVideoPath;
+    static QList<QImage> bv_PicForPreviewDraw;
+    static QList<QImage> bv_PicFortarvoDraw;
+    static QList<QIcon> s_chIcons;      // 11 plain, then 11 dome
+    static QList<QIcon> s_grpIcons;     // offline, online
+    static QList<QIcon> s_colorIcons;   // 7 e-map colours
+};

@@ -1,0 +1,221 @@
+#include "shell/Startup.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/bvDoublecheckPross.h"
+#include "devices/bvSingleton.h"
+#include "settings/BvAppSettings.h"
+#include "settings/BvSplashScreen.h"
+#include "settings/GlobalArg.h"
+#include "shell/CSingleApp.h"
+#include "shell/DeviceLibraries.h"
+#include "shell/LanguageChoice.h"
+#include "shell/MainWindow.h"
+#include "shell/Model_ServiceLocator.h"
+#include "shell/ScaleFactor.h"
+#include "shell/StartupDatabases.h"
+#include "shell/TerminationSignals.h"
+#include "tree/BvEquipmentModel.h"
+#include "users/UserLoginFlow.h"
+#include "utils/CredentialTransform.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextCodec>
+#include <QThread>
+#include <QTranslator>
+
+#include <csignal>
+
+namespace {
+
+const char kStyleSheet[] = ":/qss/res/darkgreen/Brevanto_gray1.qss";
+
+void prepareQt(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    const ScaleFactorChoice scale = chooseScaleFactor(argc, argv);
+    if (scale.apply) {
+        QThread::sleep(1);
+        qputenv("QT_SCALE_FACTOR", scale.text);
+        qDebug() << "set scale factor:" << scale.value << scale.text;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
+}
+
+void applyStyleSheet(QApplication &app)
+{
+    QFile file(QString::fromLatin1(kStyleSheet));
+    file.open(QIODevice::ReadOnly);  // a missing sheet gives an empty one
+    app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+struct StartValues
+{
+    QString company;
+    QString version;
+    bool alarmSound = false;
+    bool completeVersion = false;
+};
+
+StartValues readStartValues(const QString &settingsFile)
+{
+    QSettings reader(settingsFile, QSettings::IniFormat);
+    StartValues v;
+    v.company = reader.value(QStringLiteral("function-customize/company_name"), QStringLiteral("brevanto")).toString();
+    v.alarmSound = reader.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
+    v.version = reader.value(QStringLiteral("function-customize/version"), QStringLiteral("1.0.0")).toString();
+    v.completeVersion = reader.value(QStringLiteral("function-customize/complete_version"), false).toBool();
+    return v;
+}
+
+void applyCredentialKey(BvAppSettings *settings)
+{
+    if (!CredentialTransform::setKeyHex(settings->credentialKey.value()))
+        qDebug() << "the credential key setting is not 32 hex digits; the default key stays";
+}
+
+void loadLanguage(const QString &runFolder, BvAppSettings *settings, QTranslator &translator)
+{
+    const LanguageChoice choice =
+        chooseLanguage(settings->languageCurrent.value(), [settings](int flag) { return settings->isEdition(flag); });
+    settings->languageCode = choice.code;
+    if (!choice.qtFile.isEmpty())
+        translator.load(runFolder + choice.qtFile);
+    InitXmlLanguage(runFolder + choice.file);
+    QCoreApplication::installTranslator(&translator);
+}
+
+void releaseAfterCancelledLogin()
+{
+    bvSingleton<bvDoublecheckPross>::getInstance()->ExitCurP2pPross();
+    StartupDatabases::releaseAll();
+    DeviceLibraries::releaseAll();
+}
+
+}  // namespace
+
+namespace Startup {
+
+void syncTwinFiles(const QString &folder, const QString &programName, const QString &suffix)
+{
+    const QString a = folder + QLatin1Char('/') + programName + suffix;
+    const QString b = folder + QLatin1Char('/') + programName + QStringLiteral("Ex") + suffix;
+    const bool hasA = QFileInfo::exists(a);
+    const bool hasB = QFileInfo::exists(b);
+    if (hasA && !hasB)
+        QFile::copy(a, b);
+    else if (!hasA && hasB)
+        QFile::copy(b, a);
+}
+
+int run(int argc, char **argv)
+{
+    prepareQt(argc, argv);
+
+    CSingleApp app(argc, argv);
+    if (app.m_isRunning) {
+        qDebug() << "vms is run";
+        return 0;
+    }
+    TerminationSignals termination;
+    // Before the main window is shown a termination leaves every loop (a modal login dialog
+    // ends as cancelled); afterwards it takes the main window's close path.
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, [] {
+        MainWindow *w = Model_ServiceLocator::getMainWnd();
+        if (w && w->isVisible())
+            w->close();
+        else if (!w)
+            QCoreApplication::exit(0);
+    });
+
+    bvSingleton<bvDoublecheckPross>::getInstance()->StartPross();
+    QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+    DeviceLibraries::initAll();
+
+    const QString runFolder = QCoreApplication::applicationDirPath();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    QCoreApplication::addLibraryPath(runFolder + QStringLiteral("/plugins"));
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
+    applyStyleSheet(app);
+
+    *GlobalArg::supportPlayBackWnd() = 16;
+    *GlobalArg::programName() = program;
+    syncTwinFiles(runFolder, program, QStringLiteral(".ini"));
+    syncTwinFiles(runFolder, program, QStringLiteral(".db"));
+    *GlobalArg::settingConfigPath() = runFolder + QLatin1Char('/') + program.toLower() + QStringLiteral(".ini");
+    *GlobalArg::statusConfigPath() = runFolder + QStringLiteral("/statusConfig.ini");
+
+    const StartValues start = readStartValues(*GlobalArg::settingConfigPath());
+    *GlobalArg::companyName() += start.company;
+    BvAppSettings *settings = Model_ServiceLocator::getSettings();
+    settings->InitCampany(start.company, start.version, start.alarmSound, start.completeVersion);
+    if (settings->isEdition(EditionFlag::kTarvo))
+        *GlobalArg::supportPlayBackWnd() = 4;
+    applyCredentialKey(settings);
+    BvAppSettings::sync();
+
+    const QString settingsFile = BvAppSettings::fileName();
+    if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
+        return -1;
+
+    QTranslator translator;
+    loadLanguage(runFolder, settings, translator);
+
+    Model_ServiceLocator locator;
+    Model_ServiceLocator::m_pthis = &locator;
+    Model_ServiceLocator::repairDB();
+    locator.createUserServices();
+    Model_ServiceLocator::initUserServices();
+
+    qDebug() << "login step";
+    if (UserLoginFlow::run() != UserLoginFlow::Result::LoggedIn) {
+        releaseAfterCancelledLogin();
+        return 0;
+    }
+    if (!StartupDatabases::openLocal(runFolder, settingsFile, settings->dataFolder()))
+        return -1;
+
+    locator.createServices();
+    MainWindow window;
+    Model_ServiceLocator::setMainWnd(&window);
+    app.m_mainWindow = &window;
+
+    BvSplashScreen *splash = nullptr;
+    if (Model_ServiceLocator::bv_nLoginType == 0) {
+        splash = Model_ServiceLocator::getStartSplashScreen();
+        if (splash) {
+            splash->raise();
+            splash->show();
+        }
+        locator.initServices();
+        window.WaitForSplashsreen();
+        const bool ready = window.getServiceState();
+        window.onShowctrl();
+        if (!ready) {
+            qWarning() << LoadStringFromID(1144);
+            if (BvEquipmentModel *devices = Model_ServiceLocator::getDevicesModel())
+                devices->LogoutAllDevice();
+            if (splash)
+                splash->finish(&window);
+            StartupDatabases::releaseAll();
+            return -1;
+        }
+    }
+    window.showMaxReq();
+    window.setServiceState(true);
+    qDebug() << "main window shown";
+    if (splash)
+        splash->finish(&window);
+    if (termination.requested())
+        QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+
+    const int r = app.exec();
+    bvSingleton<bvDoublecheckPross>::getInstance()->ExitCurP2pPross();
+    // The log-off row was written by the close path, before the databases were released.
+    return r;
+}
+
+}  // namespace Startup

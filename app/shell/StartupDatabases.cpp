@@ -1,0 +1,126 @@
+#include "shell/StartupDatabases.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#if defined(BV_HAVE_DATABASE)
+#include "database/bvDatabaseSetup.h"
+#endif
+
+namespace {
+
+#if !defined(BV_HAVE_DATABASE)
+void startConnection(const QString &name, const QString &path, bool newFile)
+{
+    Q_UNUSED(newFile);
+    qDebug() << name << "db:" << path << "(no database layer in this build)";
+}
+#endif
+
+#if !defined(BV_HAVE_DATABASE)
+bool openFromTemplate(const QString &name, const QString &runFolder, const QString &settingsFile,
+                      const QString &fileName)
+{
+    const QString live = StartupDatabases::livePath(settingsFile, fileName);
+    QDir().mkpath(QFileInfo(live).path());
+    const bool isNew = !QFileInfo::exists(live);
+    if (!StartupDatabases::ensureFromTemplate(live, runFolder + QLatin1Char('/') + fileName))
+        return false;
+    startConnection(name, live, isNew);
+    return true;
+}
+#endif
+
+}  // namespace
+
+namespace StartupDatabases {
+
+bool ensureFromTemplate(const QString &livePath, const QString &templatePath)
+{
+    if (QFileInfo::exists(livePath))
+        return true;
+    if (!QFile::copy(templatePath, livePath)) {
+        qDebug() << "cannot copy database template" << templatePath << "to" << livePath;
+        return false;
+    }
+    QFile::setPermissions(livePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                        | QFileDevice::WriteUser);
+    return true;
+}
+
+QString livePath(const QString &settingsFile, const QString &fileName)
+{
+    return QFileInfo(settingsFile).absolutePath() + QStringLiteral("/sqldatabase/") + fileName;
+}
+
+#if defined(BV_HAVE_DATABASE)
+namespace {
+
+bvDatabasePaths pathsFor(const QString &runFolder, const QString &settingsFile, const QString &dataFolder)
+{
+    bvDatabasePaths p;
+    p.dataFolder = dataFolder;
+    p.runFolder = runFolder;
+    p.dbFolder = QFileInfo(settingsFile).absolutePath() + QStringLiteral("/sqldatabase");
+    return p;
+}
+
+}  // namespace
+
+bool openMain(const QString &runFolder, const QString &settingsFile, const QString &dataFolder)
+{
+    QString error;
+    if (bvDatabaseSetup::openMain(pathsFor(runFolder, settingsFile, dataFolder), &error))
+        return true;
+    qDebug() << "databases:" << error;
+    return false;
+}
+
+bool openLocal(const QString &runFolder, const QString &settingsFile, const QString &dataFolder)
+{
+    QString error;
+    if (!bvDatabaseSetup::openLocal(pathsFor(runFolder, settingsFile, dataFolder), &error)) {
+        qDebug() << "databases:" << error;
+        return false;
+    }
+    qDebug() << "login done";
+    return true;
+}
+
+void repairBase() { bvDatabaseSetup::repairBase(); }
+#else
+bool openMain(const QString &runFolder, const QString &settingsFile, const QString &)
+{
+    return openFromTemplate(QStringLiteral("base"), runFolder, settingsFile, QStringLiteral("base.db"))
+           && openFromTemplate(QStringLiteral("Alarm"), runFolder, settingsFile, QStringLiteral("Alarm.db"));
+}
+
+bool openLocal(const QString &runFolder, const QString &settingsFile, const QString &)
+{
+    const bool ok = openFromTemplate(QStringLiteral("Local"), runFolder, settingsFile, QStringLiteral("Local.db"));
+    if (ok)
+        qDebug() << "login done";
+    return ok;
+}
+
+void repairBase() {}
+#endif
+
+void writeLogOff()
+{
+    // The system log writer arrives with the logs subsystem; until then the log-off is only
+    // reported here. It must stay ahead of releaseAll(), which closes the "Alarm" database.
+    qDebug() << "user log-off";
+}
+
+void releaseAll()
+{
+#if defined(BV_HAVE_DATABASE)
+    bvDatabaseSetup::releaseAll();
+#endif
+    qDebug() << "databases released";
+}
+
+}  // namespace StartupDatabases

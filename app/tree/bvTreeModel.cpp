@@ -1,0 +1,9 @@
+#include "tree/bvTreeModel.h"
+
+#include "shell/DbAnswer.h"
+
+void bvTreeModel::InitData(QObject *receiver)
+{
+    DbAnswer::post(receiver, 1031, DbAnswer::kOpFullLoad);
+    DbAnswer::post(receiver, 1032, DbAnswer::kOpFullLoad);
+}

@@ -1,0 +1,154 @@
+#include "ShellTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "settings/BvSplashScreen.h"
+#include "shell/DbAnswer.h"
+#include "shell/MainWindow.h"
+#include "shell/Model_ServiceLocator.h"
+#include "database/BvUser.h"
+#include "users/BvCurUserRight.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+namespace {
+
+class Chain : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shelltest::useTemporarySettings();
+        Model_ServiceLocator::bv_nLoginType = 0;
+        MainWindow::s_bOpenPreview = false;
+        locator = std::make_unique<Model_ServiceLocator>();
+        locator->createUserServices();
+        locator->createServices();
+        window = std::make_unique<MainWindow>();
+        Model_ServiceLocator::setMainWnd(window.get());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        locator.reset();
+        Model_ServiceLocator::bv_nLoginType = 0;
+    }
+
+    void post(int type, int op)
+    {
+        DbAnswer::post(locator.get(), type, op);
+        QCoreApplication::sendPostedEvents(locator.get());
+    }
+
+    bvtest::TempHome home;
+    std::unique_ptr<Model_ServiceLocator> locator;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(Chain, EmptyDatabaseStillOpensLiveViewAndMakesServicesReady)
+{
+    window->setWaitLimits(0, 10000);
+    locator->initServices();
+    window->WaitForSplashsreen();
+    EXPECT_TRUE(window->getServiceState());
+    EXPECT_EQ(window->openedPage(), 0);
+    EXPECT_TRUE(MainWindow::s_bOpenPreview);
+}
+
+TEST_F(Chain, HandlersLookAtTheOperationCodeOnly)
+{
+    post(1050, 0);
+    post(1049, 0);
+    post(1052, 3);
+    post(1040, 3);  // a type outside the chain
+    post(1050, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->openedPage(), -1);
+    EXPECT_FALSE(shelltest::waitFor([this] { return window->getServiceState(); }, 300));
+
+    // A failed load answers with operation 3 too: the chain goes on.
+    DbAnswer::post(locator.get(), 1050, DbAnswer::kOpFullLoad, false);
+    EXPECT_TRUE(shelltest::waitFor([this] { return window->getServiceState(); }));
+    EXPECT_EQ(window->openedPage(), 0);
+}
+
+TEST_F(Chain, RestoredLiveViewIsNotOpenedAgain)
+{
+    MainWindow::s_bOpenPreview = true;
+    post(1050, DbAnswer::kOpFullLoad);
+    EXPECT_EQ(window->openedPage(), -1);
+    EXPECT_TRUE(shelltest::waitFor([this] { return window->getServiceState(); }));
+}
+
+TEST_F(Chain, WithoutMainWindowTheChainStopsBeforeReadiness)
+{
+    window.reset();
+    ASSERT_EQ(Model_ServiceLocator::getMainWnd(), nullptr);
+    post(1050, DbAnswer::kOpFullLoad);
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+TEST_F(Chain, WaitGivesUpAfterTheMaximumWhenNeverReady)
+{
+    window->setWaitLimits(0, 300);
+    window->WaitForSplashsreen();
+    EXPECT_FALSE(window->getServiceState());
+}
+
+TEST_F(Chain, StagesCreateOnceAndSetMainWndKeepsTheFirst)
+{
+    auto *devices = Model_ServiceLocator::getDevicesModel();
+    auto *splash = Model_ServiceLocator::getStartSplashScreen();
+    const int pictures = Model_ServiceLocator::getPicList().size();
+    ASSERT_NE(devices, nullptr);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(pictures, 12);
+    EXPECT_EQ(Model_ServiceLocator::getTarvoPicList().size(), 9);
+    locator->createServices();
+    EXPECT_EQ(Model_ServiceLocator::getDevicesModel(), devices);
+    EXPECT_EQ(Model_ServiceLocator::getStartSplashScreen(), splash);
+    EXPECT_EQ(Model_ServiceLocator::getPicList().size(), pictures);
+
+    MainWindow other;
+    Model_ServiceLocator::setMainWnd(&other);
+    EXPECT_EQ(Model_ServiceLocator::getMainWnd(), window.get());
+}
+
+TEST_F(Chain, EverySetCurUserMakesAFreshRightsObject)
+{
+    BvUser admin;
+    admin.Type = 0;
+    Model_ServiceLocator::setCurUser(&admin);
+    QPointer<BvCurUserRight> first = Model_ServiceLocator::getCurUserRight();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isPermissionDevice());
+    Model_ServiceLocator::setCurUser(&admin);
+    EXPECT_TRUE(first.isNull()) << "the old rights object is deleted";
+    EXPECT_NE(Model_ServiceLocator::getCurUserRight(), nullptr);
+    BvUser other;
+    other.Type = 1;
+    other.DeviceOP = false;
+    Model_ServiceLocator::setCurUser(&other);
+    EXPECT_FALSE(Model_ServiceLocator::getCurUserRight()->isPermissionDevice());
+}
+
+TEST(ChainSingleDevice, LeavesOutRegistryTreeAndMaps)
+{
+    bvtest::TempHome home;
+    shelltest::useTemporarySettings();
+    Model_ServiceLocator::bv_nLoginType = 1;
+    {
+        Model_ServiceLocator locator;
+        locator.createServices();
+        EXPECT_EQ(Model_ServiceLocator::getDevicesModel(), nullptr);
+        EXPECT_EQ(Model_ServiceLocator::getGroupModel(), nullptr);
+        EXPECT_EQ(Model_ServiceLocator::getEmapmodel(), nullptr);
+        EXPECT_NE(Model_ServiceLocator::getStartSplashScreen(), nullptr);
+    }
+    EXPECT_EQ(Model_ServiceLocator::getStartSplashScreen(), nullptr) << "released with the locator";
+    Model_ServiceLocator::bv_nLoginType = 0;
+}
+
+}  // namespace
