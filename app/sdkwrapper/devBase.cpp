@@ -4,6 +4,7 @@
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/bvDev.h"
+#include "sdkwrapper/qt_dispatch.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -55,6 +56,8 @@ bool devBase::isDevExist(const devBase* device)
     QMutexLocker lock(&s_devMutex);
     return s_devMaps.contains(const_cast<devBase*>(device));
 }
+
+int devBase::initTarvoNetParam(const char* json) { return qt_sdk_wrapper_init(VendorBrevanto, json); }
 
 void devBase::delChannel(bool& busy)
 {

@@ -24,6 +24,8 @@ public:
     static void destroyDev(devBase** device);
     static void destroyDevs();
     static bool isDevExist(const devBase* device);
+    // Start-up parameters of the family's wrapper, whatever vendor the devices use.
+    static int initTarvoNetParam(const char* json);
 
     virtual int startConnect(const _Connect_Params_& params) = 0;
     virtual int stopConnect() = 0;

@@ -7,6 +7,7 @@
 // X(result type, name, (int vendor, parameters...), expression 0, expression 1, expression 2, expression 3, other)
 
 #define BV_QT_DISPATCH_ROWS(X)                                                                                   \
+    X(int, sdk_wrapper_init, (int vendor, const char* json), bv_sdk_wrapper_init(json), -1, -1, -1, -1)          \
     X(void*, create_device, (int vendor), bv_create_device(), hik_create_device(), dh_create_device(),                    \
       onvif_create_device(), nullptr)                                                                            \
     X(int, destroy_device, (int vendor, void* dev), bv_destroy_device(dev), hik_destroy_device(dev), dh_destroy_device(dev),  \

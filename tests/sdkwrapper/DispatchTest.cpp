@@ -2,6 +2,7 @@
 // vendor with null arguments and with unregistered handles, against the results the
 // dispatch must give (vendor 0 reaches the wrapper's handle checks, 1 and 2 the empty
 // adapters, 3 the ONVIF entries, which answer "not supported" in this build, 4 nothing).
+#include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ std::map<std::string, Row> generatedRows()
 
 // Results for vendors 0, 1, 2, 3 and 4; handles as 1 (given) or 0 (null).
 const std::map<std::string, std::array<long long, 5>> kExpected = {
+    {"sdk_wrapper_init", {0, -1, -1, -1, -1}},
     {"create_device", {1, 0, 0, 0, 0}},
     {"destroy_device", {0, -1, -1, -1, -1}},
     {"device_login_ex", {-4, -1, -1, -1, -1}},
@@ -109,9 +111,14 @@ TEST(Dispatch, EveryRowGivesEachVendorsResultWithNullAndUnknownHandles)
         auto it = kExpected.find(name);
         ASSERT_NE(it, kExpected.end()) << "row without expected results: " << name;
         for (int vendor = 0; vendor <= 4; ++vendor)
-            for (bool bogus : {false, true})
-                EXPECT_EQ(call(vendor, bogus), it->second[size_t(vendor)])
+            for (bool bogus : {false, true}) {
+                long long want = it->second[size_t(vendor)];
+                // An empty start-up text is not JSON; a null one skips the JSON part.
+                if (name == "sdk_wrapper_init" && vendor == 0 && bogus)
+                    want = -3;
+                EXPECT_EQ(call(vendor, bogus), want)
                     << "qt_" << name << " vendor " << vendor << (bogus ? " unknown handle" : " null");
+            }
     }
     EXPECT_EQ(std::count(std::begin(g_scratch), std::end(g_scratch), 0), long(sizeof g_scratch))
         << "a refused call wrote through an argument";
@@ -149,6 +156,9 @@ TEST(Dispatch, OtherVendorsNeverTouchADeviceOrTheCallersBuffers)
 
 TEST(Dispatch, WrapperFunctionsWithoutADevice)
 {
+    EXPECT_EQ(bv_sdk_wrapper_init("not json"), -3);
+    EXPECT_EQ(bv_sdk_wrapper_init(R"({"max hardware decode num": 4})"), 0);
+    EXPECT_EQ(devBase::initTarvoNetParam("{}"), 0);
     char v[8];
     std::memset(v, 'x', sizeof v);
     EXPECT_EQ(bv_get_sdk_version(v, 5), -6);

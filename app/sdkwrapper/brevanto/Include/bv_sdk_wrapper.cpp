@@ -5,8 +5,11 @@
 
 #include "BvPlay/BvPlay.h"
 
+#include <json/json.h>
+
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,31 @@ void* playOf(void* session, int* code)
 int playResult(int r) { return r == 0 ? BV_OK : BV_ERR_FAIL; }
 
 }  // namespace
+
+int bv_sdk_wrapper_init(const char* json)
+{
+    _wrapper_init_param_ p;
+    std::memset(&p, 0, sizeof p);
+    p.json = json;
+    return bv_sdk_wrapper_init_v1(&p);
+}
+
+int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
+{
+    if (!param || !param->json)
+        return BV_OK;
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    const char* text = param->json;
+    if (!reader->parse(text, text + std::strlen(text), &v, nullptr))
+        return BV_ERR_JSON;
+    const Json::Value hw = v.isObject() ? v.get("max hardware decode num", Json::Value()) : Json::Value();
+    if (hw.isIntegral())
+        BvPlaySetMaxHardwareDecodeNumber(hw.asInt());
+    // The P2P server settings of the start-up JSON have no receiver in this network SDK.
+    return BV_OK;
+}
 
 void* bv_create_device() { return CBvDevice::add_device(new CBvDevice); }
 

@@ -74,6 +74,18 @@ typedef struct simple_command_param
     char reserved[64];
 } simple_command_param;
 
+typedef struct _wrapper_init_param_
+{
+    const char* json;     // start-up JSON, may be null
+    void* value1;
+    void* value2;
+    char reserved[64];
+} _wrapper_init_param_;
+
+// Start-up: reads the start-up JSON ("max hardware decode num" …); -3 when it does not parse.
+int bv_sdk_wrapper_init(const char* json);
+int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param);
+
 // Device functions.
 void* bv_create_device();
 int bv_destroy_device(void* device);
