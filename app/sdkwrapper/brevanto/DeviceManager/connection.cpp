@@ -71,11 +71,19 @@ const char* loginStatusText(int code)
 
 connection::~connection() { logout(); }
 
+void* connection::handle() const
+{
+    std::lock_guard<std::mutex> lock(start_mutex_);
+    return handle_;
+}
+
 void connection::stop_connection()
 {
     open_ = false;
-    if (handle_)
-        BvNetConnectionStop(&handle_);
+    void* h = handle();
+    if (h)
+        BvNetConnectionStop(&h);
+    std::lock_guard<std::mutex> lock(start_mutex_);
     handle_ = nullptr;
     status_callback_ = nullptr;
     report_callback_ = nullptr;
@@ -85,7 +93,7 @@ void connection::stop_connection()
 
 void connection::logout()
 {
-    if (!open_ && !handle_)
+    if (!open_ && !handle())
         return;
     // The flag goes first: BvNetConnectionStop waits for a running callback, which then finds
     // the connection closed and reports nothing more.
@@ -95,7 +103,7 @@ void connection::logout()
 
 int connection::login(const device_login_param* param)
 {
-    if (open_ || handle_)
+    if (open_ || handle())
         logout();
     Json::Value req;
     if (!param || !parseJson(param->json, &req) || !req.isObject()) {
@@ -152,17 +160,21 @@ int connection::login(const device_login_param* param)
     p.terminalInfo = terminal.c_str();
 
     // The loop may report before the call returns; the flag must already be set.
-    open_ = true;
-    handle_ = BvNetConnectionStartV1(&p);
-    if (!handle_) {
+    void* started = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(start_mutex_);
+        open_ = true;
+        started = handle_ = BvNetConnectionStartV1(&p);
+    }
+    if (!started) {
         open_ = false;
         status_callback_ = nullptr;
         report_callback_ = nullptr;
         alarm_callback_ = nullptr;
         user_ = nullptr;
     }
-    sdk_wrapper_log("[%s] call <connection login> result:%s\n", device_name_.c_str(), handle_ ? "success" : "fail");
-    return handle_ ? BV_OK : BV_ERR_FAIL;
+    sdk_wrapper_log("[%s] call <connection login> result:%s\n", device_name_.c_str(), started ? "success" : "fail");
+    return started ? BV_OK : BV_ERR_FAIL;
 }
 
 void connection::BvNetConnectionCallbackFun(int code, void* data, void* user)
@@ -190,7 +202,7 @@ void connection::BvNetAlarmRptCallbackFun(uint16_t kind, void* data, uint32_t le
 void connection::refresh_device_info()
 {
     std::array<uint8_t, kDeviceInfoSize> info{};
-    const bool ok = BvNetGetDevInfo(handle_, info.data(), uint32_t(info.size())) == 1;
+    const bool ok = BvNetGetDevInfo(handle(), info.data(), uint32_t(info.size())) == 1;
     std::lock_guard<std::mutex> lock(data_mutex_);
     device_info_ = ok ? info : std::array<uint8_t, kDeviceInfoSize>{};
     chn_online_.clear();

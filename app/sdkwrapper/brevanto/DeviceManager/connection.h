@@ -40,7 +40,7 @@ public:
     int login_kind() const { return login_kind_.load(); }
     Json::Value last_status() const;
 
-    void* handle() const { return handle_; }
+    void* handle() const;
     const std::string& device_name() const { return device_name_; }
     const std::string& address() const { return address_; }
     const std::string& password() const { return password_; }
@@ -52,6 +52,9 @@ private:
     void send_status(const Json::Value& status, bool keepAsLast);
     void send_channel_online();
 
+    // Held while the connection starts, so that a login reported before the start call has
+    // returned still finds the handle; never held while the connection stops.
+    mutable std::mutex start_mutex_;
     void* handle_ = nullptr;
     std::string device_name_;
     std::string address_;
