@@ -1,4 +1,5 @@
 #include "BvPlay.h"
+#include "BvPlayFile.h"
 
 #include "PlayInstance/DecodePlay.h"
 #include "PlayInstance/NetFilePlay.h"
@@ -64,6 +65,8 @@ int BvPlayInitPlayLib(int appType, int drawType, const char*)
     bvplay::g_drawType = drawType;
     CFFmpegDecoderBase::LoadDll(nullptr);
     bv_png::load_dll(nullptr);
+    // The local-file kinds live in their own unit; registering here keeps them linked in.
+    BvPlayFileRegisterKinds();
     return 0;
 }
 
@@ -252,5 +255,43 @@ int BvPlayGetNetFrameInfo(BVPLAY_HANDLE h, BvPlayFrameInfo* info)
 
 int BvPlayGetKeyFrameCount(BVPLAY_HANDLE h) { BV_CALL(h, 0, GetKeyFrameCount()); }
 int BvPlayGetPosImage(BVPLAY_HANDLE, int, int) { return -1; }
+
+int BvPlayStartlocalrecord(BVPLAY_HANDLE h, const char* path, int, int recordFromDecode)
+{
+    BVFILE_INFO info {};
+    info.recordPath = path;
+    info.recordFromDecode = recordFromDecode;
+    BV_CALL(h, -1, StartlocalrecordFile(&info));
+}
+
+int BvPlayStartlocalrecordFile(BVPLAY_HANDLE h, BVFILE_INFO* info)
+{
+    if (!info)
+        return -1;
+    BV_CALL(h, -1, StartlocalrecordFile(info));
+}
+
+int BvPlayStartlocalrecordFileEx(BVPLAY_HANDLE h, BVFILE_INFO_EX* info)
+{
+    if (!info)
+        return -1;
+    BV_CALL(h, -1, StartlocalrecordFileEx(info));
+}
+
+int BvPlayStoplocalrecord(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last)
+{
+    auto inst = lookup(h);
+    if (!inst)
+        return -1;
+    unsigned long long f = 0, l = 0;
+    const int rc = inst->StopLocalRecord(f, l);
+    if (first)
+        *first = f;
+    if (last)
+        *last = l;
+    return rc;
+}
+
+int BvPlaySwitchRecordFile(BVPLAY_HANDLE h, const char* path, int argument) { BV_CALL(h, -1, SwitchRecordFile(path, argument)); }
 
 #undef BV_CALL

@@ -83,4 +83,13 @@ int BvPlayGetBitRate(BVPLAY_HANDLE h, unsigned char unused);
 int BvPlayGetFrameInfo(BVPLAY_HANDLE h, BvPlayFrameInfo* info);
 int BvPlayGetNetFrameInfo(BVPLAY_HANDLE h, BvPlayFrameInfo* info);
 int BvPlayGetKeyFrameCount(BVPLAY_HANDLE h);
+
+// Local recording of a stream instance; the record path's extension chooses the format
+// ("avi", "mp4", anything else the private format; none: -1). A switch takes effect at the
+// next key frame; -1 while one is pending. Stop writes the closed file's time range.
+int BvPlayStartlocalrecord(BVPLAY_HANDLE h, const char* path, int unused, int recordFromDecode);
+int BvPlayStartlocalrecordFile(BVPLAY_HANDLE h, BVFILE_INFO* info);
+int BvPlayStartlocalrecordFileEx(BVPLAY_HANDLE h, BVFILE_INFO_EX* info);
+int BvPlayStoplocalrecord(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last);
+int BvPlaySwitchRecordFile(BVPLAY_HANDLE h, const char* path, int argument);
 int BvPlayGetPosImage(BVPLAY_HANDLE h, int a, int b);

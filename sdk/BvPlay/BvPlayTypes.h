@@ -104,3 +104,25 @@ typedef void (*BvPlayDrawFun)(void* context, unsigned width, unsigned height, vo
                               unsigned top);
 typedef void (*BvPlayWrapperDrawCallback)(void* context, void* user);
 typedef int (*BvPlayBeforeRenderCallback)(void*, void*);
+
+// Local recording of a stream instance (BvPlayStartlocalrecordFile). The record path's
+// extension chooses the file format; the picture, when given, is made from each file's first
+// key frame.
+typedef struct BVFILE_INFO
+{
+    uint64_t reserved1;
+    const char* recordPath;
+    const char* picturePath;
+    int32_t reserved4;
+    uint64_t reserved5;
+    int32_t recordFromDecode;  // non-zero: frames are written as they leave the input queue
+} BVFILE_INFO;
+
+// BvPlayStartlocalrecordFileEx: splitting by size and the record file's 512-byte private block.
+typedef struct BVFILE_INFO_EX
+{
+    const char* recordPath;
+    const char* picturePath;
+    int32_t maxFileSizeMiB;     // 0: one file
+    const void* privateData;    // 512 bytes, or null
+} BVFILE_INFO_EX;

@@ -15,6 +15,11 @@ CNetStreamPlay::CNetStreamPlay()
     m_kind = 2;
     m_render.SetMessageCallback(nullptr, nullptr);
     m_pictureEvent.Init(true, false);
+    m_recorder.SetMessageCallback([this](unsigned message) { SendMessage(message); });
+    m_recorder.SetCrossDayCallback([this] {
+        if (m_crossDay)
+            m_crossDay(0, m_crossDayUser);
+    });
     Tidy();
     buildBlackPicture();
 }
@@ -331,11 +336,6 @@ unsigned long long CNetStreamPlay::GetCurPlayedTime()
 {
     std::lock_guard<std::mutex> lock(m_timeMutex);
     return m_currentTime;
-}
-
-int CNetStreamPlay::GetPlayFileTimeRange(unsigned long long&, unsigned long long&)
-{
-    return -1;
 }
 
 // Sound: the live path keeps the settings; audio frames are not played here.

@@ -3,6 +3,7 @@
 // an input queue of compressed frames, a decode step and a render step on the
 // task pool, pacing by the frames' stamps, and the renderer holder.
 #include "PlayInstance.h"
+#include "StreamRecorder.h"
 #include "VideoDecodeWrapper.h"
 #include "VideoRenderWrapper.h"
 
@@ -51,6 +52,10 @@ public:
     int RegisterDrawFun(BvPlayDrawFun fn, void* user, void* window) override;
     int AdjustViewArea(int l, int r, int t, int b) override;
     int RenderActualProportion(int mode) override;
+    int StartlocalrecordFile(BVFILE_INFO* info) override;
+    int StartlocalrecordFileEx(BVFILE_INFO_EX* info) override;
+    int StopLocalRecord(unsigned long long& first, unsigned long long& last) override;
+    int SwitchRecordFile(const char* path, int argument) override;
     int GetFrameRate() override;
     int GetBitRate() override;
     int ClearFrameBuffer() override;
@@ -126,6 +131,11 @@ protected:
     __BV_PICTURE_S__* allocPicture(int width, int height);
     void buildBlackPicture();
     uint64_t referenceTime();
+    int startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
+                       int32_t fromDecode);
+    // With the main mutex held.
+    bool recordingAtInputLocked() const { return m_recordFromDecode == 0 && m_recorder.recording(); }
+    void recordLocked(const __BV_FRAME_S__* frame, int size);
 
     // Settings and state; the main mutex guards the queues and the flags.
     uint64_t m_maxPictures = 2;
@@ -187,4 +197,11 @@ protected:
     std::vector<__BV_PICTURE_S__*> m_pool;
     // The scheduled render step is only the 40 ms refresh of the current picture.
     bool m_refreshPending = false;
+
+    // Local recording; the main mutex orders the frames written at input, in the decode step
+    // and at start.
+    CStreamRecorder m_recorder;
+    int32_t m_recordFromDecode = 0;
+    int32_t m_switchArgument = 0;  // kept, without effect
+    FramePtr m_lastKey;            // the last 'I' frame decoded, for a 'V' frame that starts a file
 };

@@ -116,6 +116,12 @@ bool CNetStreamPlay::DecodeOne()
     if (dec.decoderFrame)
         CFFmpegDecoderBase::BvFreeAVFrame(static_cast<unsigned char*>(dec.decoderFrame));
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (frame->type == BV_FRAME_TYPE_I) {
+        // Kept for a recording whose file would start with a 'V' frame; the decode-only
+        // mark belongs to the queue, not to a file.
+        frame->flags &= static_cast<uint8_t>(~BV_FRAME_FLAG_NO_DISPLAY);
+        m_lastKey = std::move(owned);
+    }
     m_decodeScheduled = false;
     if (pic) {
         if (m_cleared) {

@@ -95,8 +95,20 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
         m_channel = bv_frame_channel(frame);
     }
 
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Recording without a view: nothing would ever take queued frames off again.
+        if (recordingAtInputLocked() && !m_render.hasWindow() && m_kind != 6) {
+            recordLocked(frame, size);
+            return 0;
+        }
+    }
+
     if (bvplay::s_lack_resource != 0) {
         reportShortage();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (recordingAtInputLocked())
+            recordLocked(frame, size);  // the recording goes on while playing pauses
         return 0;
     }
 
@@ -123,6 +135,8 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(copy.get());
 
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (recordingAtInputLocked())
+        recordLocked(head, recordBytes(head));
     if (m_input.size() >= m_queueLimit || m_queuedBytes > kMaxQueuedBytes)
         dropOlderHalfLocked();
     const size_t before = m_input.size();
@@ -215,6 +229,8 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
         m_queuedBytes -= recordBytes(q.head());
         if (m_queuedBytes < 0)
             m_queuedBytes = 0;
+        if (m_recordFromDecode != 0)
+            recordLocked(q.head(), recordBytes(q.head()));
         switch (q.head()->type) {
         case BV_FRAME_TYPE_I:
         case BV_FRAME_TYPE_V:

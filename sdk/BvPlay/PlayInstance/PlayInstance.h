@@ -45,6 +45,10 @@ public:
     virtual int RegisterDrawFun(BvPlayDrawFun, void*, void*) { return -1; }
     virtual int AdjustViewArea(int, int, int, int) { return -1; }
     virtual int RenderActualProportion(int) { return -1; }
+    virtual int StartlocalrecordFile(BVFILE_INFO*) { return -1; }
+    virtual int StartlocalrecordFileEx(BVFILE_INFO_EX*) { return -1; }
+    virtual int StopLocalRecord(unsigned long long&, unsigned long long&) { return -1; }
+    virtual int SwitchRecordFile(const char*, int) { return -1; }
     virtual int SetCapturePictureCallback(BvCaptureTimeCallback, void*, int) { return -1; }
     virtual int GetFrameRate() { return -1; }
     virtual int GetBitRate() { return -1; }

@@ -31,6 +31,15 @@ bool CStreamRecorder::recording() const
     return m_recording;
 }
 
+bool CStreamRecorder::TimeRange(unsigned long long& first, unsigned long long& last) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_file)
+        return false;
+    m_file->GetTimeRange(first, last);
+    return true;
+}
+
 std::string CStreamRecorder::currentPath() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

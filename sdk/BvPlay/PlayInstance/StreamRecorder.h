@@ -35,6 +35,9 @@ public:
     // frame that starts a file), or null.
     void WriteFrame(const __BV_FRAME_S__* frame, int size, const __BV_FRAME_S__* lastKey = nullptr);
 
+    // The open file's time range; false when no file is open.
+    bool TimeRange(unsigned long long& first, unsigned long long& last) const;
+
     bool recording() const;
     std::string currentPath() const;
 

@@ -1,0 +1,307 @@
+// Local recording of a playing stream instance through the play library's functions: the
+// files of every format play back with every frame, switches wait for a key frame, and
+// frames that were already queued reach the file first.
+#include "RecordFileTestSupport.h"
+
+#include "BvPlay/BvPlay.h"
+#include "BvPlay/BvPlayFile.h"
+#include "BvPlay/PlayInstance/LocalFilePlay.h"
+#include "BvPlay/Video/RenderTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using namespace rectest;
+
+// Global names: the fixture holds them, and unity builds reject anonymous types in its fields.
+class RecordingViewTarget : public CRenderTarget
+{
+public:
+    void ViewSize(int *w, int *h) override { *w = 320, *h = 240; }
+    int BeginFrame(const __BV_DEC_FRAME_S__ &, const RECT &, const RECT &) override { return 0; }
+    int DrawLines(const bv_rect *, int, const bv_color &) override { return 0; }
+    int DrawRects(const bv_rect *, int, const bv_color &) override { return 0; }
+    int DrawSolidRects(const bv_rect *, int, const bv_color &, float) override { return 0; }
+    int DrawImage(const uint8_t *, int, int, int, const bv_rect &, float) override { return 0; }
+    int DrawOsdText(const __osd_info_t &) override { return 0; }
+    int EndFrame() override { return 0; }
+};
+
+// Messages of the recording instance and pictures of the playback instance.
+struct RecordingEvents
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<unsigned> messages;
+    std::vector<unsigned long long> pictureTimes;
+
+    static void onMessage(unsigned message, void *user)
+    {
+        auto *e = static_cast<RecordingEvents *>(user);
+        std::lock_guard<std::mutex> lock(e->mutex);
+        e->messages.push_back(message);
+        e->cv.notify_all();
+    }
+    static void onPicture(void *, int, unsigned long long time, void *user)
+    {
+        auto *e = static_cast<RecordingEvents *>(user);
+        std::lock_guard<std::mutex> lock(e->mutex);
+        e->pictureTimes.push_back(time);
+        e->cv.notify_all();
+    }
+    size_t count(unsigned message)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return size_t(std::count(messages.begin(), messages.end(), message));
+    }
+    template <typename Pred> bool waitFor(Pred pred, int seconds = 30)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return pred(*this); });
+    }
+};
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &cond, int seconds = 30)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<uint64_t> recordedVideoTimes(const std::string &path)
+{
+    std::vector<uint64_t> times;
+    auto f = CreateRecordFileByName(path.c_str());
+    if (!f || f->Open(path.c_str(), true, nullptr, true, nullptr) != 0)
+        return times;
+    for (const Record &r : readAll(*f))
+        if (typeOf(r) != 'A')
+            times.push_back(timeOf(r));
+    return times;
+}
+
+}  // namespace
+
+class LocalRecording : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BvPlayInitPlayLib(4, 0, nullptr);
+        BvPlayRegisterRenderView(&target);
+        ASSERT_EQ(60u, clip().frames.size());
+    }
+    void TearDown() override
+    {
+        for (BVPLAY_HANDLE h : handles)
+            BvPlayDestroyPlayInstance(h);
+        BvPlayUnregisterRenderView(&target);
+    }
+
+    static const Clip &clip() { return videoClip("h264"); }  // 'I' frames at 0, 25 and 50
+
+    BVPLAY_HANDLE stream(bool start = true, bool view = true)
+    {
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+        handles.push_back(h);
+        if (view)
+            BvPlaySetPlayWnd(h, &target);
+        BvPlaySetCallbackMessageEx(h, &RecordingEvents::onMessage, &events);
+        if (start)
+            BvPlayStartPlay(h);
+        return h;
+    }
+    static void feed(BVPLAY_HANDLE h, size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i)
+            BvPlayInputNetFrame(h, reinterpret_cast<const __BV_FRAME_S__ *>(clip().frames[i].data()),
+                                int(clip().frames[i].size()));
+    }
+    // The picture times of a local-file playback of the whole file.
+    std::vector<unsigned long long> playBack(const std::string &path, size_t expected)
+    {
+        RecordingEvents played;
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
+        EXPECT_NE(nullptr, CLocalFilePlay::FromHandle(h));
+        if (!CLocalFilePlay::FromHandle(h))
+            return {};
+        BvPlaySetPlayWnd(h, &target);
+        BvPlaySetCallbackMessageEx(h, &RecordingEvents::onMessage, &played);
+        CLocalFilePlay::FromHandle(h)->SetCapturePictureCallback(&RecordingEvents::onPicture, &played, 3);
+        EXPECT_EQ(0, BvPlayOpenPlayFile(h, path.c_str())) << path;
+        EXPECT_EQ(0, BvPlayStartPlay(h));
+        EXPECT_TRUE(played.waitFor([&](RecordingEvents &e) {
+            return std::count(e.messages.begin(), e.messages.end(), 11u) > 0 && e.pictureTimes.size() >= expected;
+        })) << path;
+        BvPlayDestroyPlayInstance(h);
+        return played.pictureTimes;
+    }
+
+    RecordingViewTarget target;
+    RecordingEvents events;
+    std::vector<BVPLAY_HANDLE> handles;
+};
+
+TEST_F(LocalRecording, EveryFormatPlaysBackEveryFrameRecordedAtInputOrFromDecode)
+{
+    struct Case { const char *ext; int fromDecode; };
+    const Case cases[] = {{"bf", 0}, {"avi", 0}, {"mp4", 0}, {"bf", 1}, {"mp4", 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + (c.fromDecode ? " from decode" : " at input"));
+        const std::string path = tempDir() + "/live." + c.ext;
+        BVPLAY_HANDLE h = stream();
+        ASSERT_EQ(0, BvPlayStartlocalrecord(h, path.c_str(), 0, c.fromDecode));
+        feed(h, 0, 60);
+        if (c.fromDecode) {  // written as the decode step takes them
+            ASSERT_TRUE(waitUntil([&] { return BvPlayGetNetPlayBufNum(h) == 0; }));
+        }
+        unsigned long long first = 0, last = 0;
+        ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+        EXPECT_EQ(timeOf(clip().frames[0]), first);
+        // The private format keeps the time of its last key frame.
+        EXPECT_EQ(timeOf(clip().frames[std::string(c.ext) == "bf" ? 50 : 59]), last);
+
+        const std::vector<unsigned long long> times = playBack(path, 60);
+        ASSERT_EQ(60u, times.size());
+        for (size_t i = 0; i < 60; ++i)
+            EXPECT_EQ(timeOf(clip().frames[i]), times[i]) << i;
+    }
+    EXPECT_EQ(0u, events.count(31));
+    EXPECT_EQ(0u, events.count(32));
+}
+
+TEST_F(LocalRecording, ExRecordWritesTheCoverPictureAndStopsOnce)
+{
+    const std::string dir = tempDir();
+    BVPLAY_HANDLE h = stream();
+    BVFILE_INFO_EX info {};
+    const std::string path = dir + "/ex.avi", cover = dir + "/cover.bmp";
+    info.recordPath = path.c_str();
+    info.picturePath = cover.c_str();
+    ASSERT_EQ(0, BvPlayStartlocalrecordFileEx(h, &info));
+    feed(h, 0, 60);
+    unsigned long long first = 0, last = 0;
+    ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+    EXPECT_EQ(60u, recordedVideoTimes(path).size());
+    QFile bmp(QString::fromStdString(cover));
+    ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(54 + 320 * 240 * 3, bmp.size());
+    // A second stop has no file: the outputs read 0.
+    first = last = 7;
+    EXPECT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+    EXPECT_EQ(0u, first);
+    EXPECT_EQ(0u, last);
+}
+
+TEST_F(LocalRecording, SwitchBetweenTwoPFramesWaitsForTheNextKeyFrame)
+{
+    const std::string dir = tempDir();
+    BVPLAY_HANDLE h = stream();
+    ASSERT_EQ(0, BvPlayStartlocalrecord(h, (dir + "/a.bf").c_str(), 0, 0));
+    feed(h, 0, 31);  // frames 30 and 31 are 'P' frames
+    EXPECT_EQ(0, BvPlaySwitchRecordFile(h, (dir + "/b.mp4").c_str(), 0));
+    EXPECT_EQ(-1, BvPlaySwitchRecordFile(h, (dir + "/c.mp4").c_str(), 0));
+    feed(h, 31, 60);
+    unsigned long long first = 0, last = 0;
+    ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+    EXPECT_EQ(timeOf(clip().frames[50]), first);  // the range of the file closed last
+    EXPECT_EQ(timeOf(clip().frames[59]), last);
+
+    const std::vector<uint64_t> a = recordedVideoTimes(dir + "/a.bf");
+    ASSERT_EQ(50u, a.size());
+    EXPECT_EQ(timeOf(clip().frames[49]), a.back());
+    const std::vector<unsigned long long> b = playBack(dir + "/b.mp4", 10);
+    ASSERT_EQ(10u, b.size());
+    EXPECT_EQ(timeOf(clip().frames[50]), b.front());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "/c.mp4")));
+}
+
+TEST_F(LocalRecording, FailedSwitchKeepsTheOldFileAndReportsIt)
+{
+    const std::string dir = tempDir();
+    BVPLAY_HANDLE h = stream();
+    ASSERT_EQ(0, BvPlayStartlocalrecord(h, (dir + "/a.bf").c_str(), 0, 0));
+    feed(h, 0, 10);
+    ASSERT_EQ(0, BvPlaySwitchRecordFile(h, (dir + "/missing/b.bf").c_str(), 0));
+    feed(h, 10, 60);
+    unsigned long long first = 0, last = 0;
+    BvPlayStoplocalrecord(h, &first, &last);
+    EXPECT_EQ(2u, events.count(31));  // tried at each of the two key frames
+    EXPECT_EQ(60u, recordedVideoTimes(dir + "/a.bf").size());
+}
+
+TEST_F(LocalRecording, QueuedFramesOfAnInstanceNotStartedComeFirstAndAreFreedAtStop)
+{
+    const std::string path = tempDir() + "/queued.bf";
+    BVPLAY_HANDLE h = stream(false);
+    feed(h, 0, 30);
+    ASSERT_EQ(30, BvPlayGetNetPlayBufNum(h));
+    ASSERT_EQ(0, BvPlayStartlocalrecord(h, path.c_str(), 0, 0));
+    feed(h, 30, 60);
+    unsigned long long first = 0, last = 0;
+    ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+    EXPECT_EQ(0, BvPlayGetNetPlayBufNum(h));
+    const std::vector<uint64_t> times = recordedVideoTimes(path);
+    ASSERT_EQ(60u, times.size());
+    for (size_t i = 0; i < 60; ++i)
+        EXPECT_EQ(timeOf(clip().frames[i]), times[i]) << i;
+}
+
+TEST_F(LocalRecording, WithoutAViewFramesGoToTheFileOnly)
+{
+    const std::string path = tempDir() + "/noview.mp4";
+    BVPLAY_HANDLE h = stream(true, false);
+    ASSERT_EQ(0, BvPlayStartlocalrecord(h, path.c_str(), 0, 0));
+    feed(h, 0, 60);
+    EXPECT_EQ(0, BvPlayGetNetPlayBufNum(h));
+    unsigned long long first = 0, last = 0;
+    ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+    EXPECT_EQ(60u, recordedVideoTimes(path).size());
+}
+
+TEST_F(LocalRecording, RefusedStarts)
+{
+    const std::string dir = tempDir();
+    BVPLAY_HANDLE h = stream();
+    const std::string noExtension = dir + "/noextension";
+    BVFILE_INFO info {};
+    info.recordPath = noExtension.c_str();
+    BVFILE_INFO_EX ex {};
+    ex.recordPath = noExtension.c_str();
+    const std::string good = dir + "/good.bf";
+    struct Case { const char *name; std::function<int()> call; };
+    const Case cases[] = {
+        {"no extension", [&] { return BvPlayStartlocalrecord(h, noExtension.c_str(), 0, 0); }},
+        {"no extension, record", [&] { return BvPlayStartlocalrecordFile(h, &info); }},
+        {"no extension, ex record", [&] { return BvPlayStartlocalrecordFileEx(h, &ex); }},
+        {"no path", [&] { return BvPlayStartlocalrecord(h, nullptr, 0, 0); }},
+        {"no record", [&] { return BvPlayStartlocalrecordFile(h, nullptr); }},
+        {"no ex record", [&] { return BvPlayStartlocalrecordFileEx(h, nullptr); }},
+        {"folder missing", [&] { return BvPlayStartlocalrecord(h, (dir + "/missing/x.bf").c_str(), 0, 0); }},
+        {"null handle", [&] { return BvPlayStartlocalrecord(nullptr, good.c_str(), 0, 0); }},
+        {"unknown handle", [&] { return BvPlayStartlocalrecord(&info, good.c_str(), 0, 0); }},
+        {"switch, null handle", [&] { return BvPlaySwitchRecordFile(nullptr, good.c_str(), 0); }},
+        {"stop, null handle", [&] { return BvPlayStoplocalrecord(nullptr, nullptr, nullptr); }},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(-1, c.call()) << c.name;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(good)));
+    // Nothing was started: stop succeeds with empty outputs.
+    unsigned long long first = 5, last = 5;
+    EXPECT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+    EXPECT_EQ(0u, first + last);
+}
