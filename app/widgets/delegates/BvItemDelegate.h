@@ -1,0 +1,17 @@
+#pragma once
+// The item delegate of the file chooser's views: no focus frame, and an item's decoration may
+// also come from the role Qt::UserRole + 2 (pixmap, colour, icon or image).
+#include <QStyledItemDelegate>
+
+class BvItemDelegate : public QStyledItemDelegate
+{
+public:
+    BvItemDelegate();
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static constexpr int DecorationRole = Qt::UserRole + 2;
+
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+};
