@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace connstatus_test {
 
 struct Texts
 {
@@ -79,7 +79,8 @@ protected:
     connection conn;
 };
 
-}  // namespace
+}  // namespace connstatus_test
+using namespace connstatus_test;
 
 TEST_F(ConnectionStatus, P2PModeFollowsTheNextSuccessUntilCleared)
 {

@@ -22,7 +22,7 @@ using sdkwtest::EventSink;
 using sdkwtest::waitUntil;
 namespace st = BvLoginStatus;
 
-namespace {
+namespace simlogin_test {
 
 class SimLogin : public ::testing::Test
 {
@@ -59,7 +59,8 @@ bool hasInOrder(const QStringList& got, const QStringList& want)
     return at == want.size();
 }
 
-}  // namespace
+}  // namespace simlogin_test
+using namespace simlogin_test;
 
 TEST_F(SimLogin, RightPasswordLogsInAndReadsTheDevice)
 {

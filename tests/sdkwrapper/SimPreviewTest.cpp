@@ -27,7 +27,7 @@ using sdkwtest::EventSink;
 using sdkwtest::waitUntil;
 namespace ss = BvSessionStatus;
 
-namespace {
+namespace simpreview_test {
 
 class SimPreview : public ::testing::Test
 {
@@ -83,7 +83,8 @@ QStringList statusesOf(const EventSink& sink, void* user)
     return out;
 }
 
-}  // namespace
+}  // namespace simpreview_test
+using namespace simpreview_test;
 
 TEST_F(SimPreview, TwoChannelsPlayIntoTheirViewsWithStatusTextsInOrder)
 {
