@@ -40,9 +40,10 @@ TEST(Templates, EachOpensWithTheDeclaredTables)
                 ASSERT_TRUE(q.exec(QString("PRAGMA table_info(\"%1\")").arg(t)));
                 while (q.next()) {
                     const QString type = q.value(2).toString();
-                    if (type.contains("INT", Qt::CaseInsensitive))
+                    if (type.contains("INT", Qt::CaseInsensitive)) {
                         EXPECT_EQ(type, "INTEGER") << db << "." << t.toStdString() << "."
                                                    << q.value(1).toString().toStdString();
+                    }
                 }
             }
         }
