@@ -1,0 +1,17 @@
+#include "users/StandInLogin.h"
+
+#include "users/UserLoginFlow.h"
+
+namespace StandInLogin {
+
+bool accountStoreHasUsers()
+{
+    return UserLoginFlow::accountStoreHasUsers();
+}
+
+Result login()
+{
+    return UserLoginFlow::run() == UserLoginFlow::Result::LoggedIn ? Result::LoggedInAsSuperUser : Result::Refused;
+}
+
+}  // namespace StandInLogin

@@ -1,0 +1,148 @@
+#include "users/UserLoginFlow.h"
+
+#include "base/XmlLanguage.h"
+#include "database/BvUser.h"
+#include "database/BvUserTable.h"
+#include "database/DataBaseWrap.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+#include "users/BvUserDialogs.h"
+#include "users/Widget_SuperUser_register.h"
+#include "users/Widget_UserLogin.h"
+#include "users/bvAccountTableModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDebug>
+
+#include <memory>
+
+namespace UserLoginFlow {
+
+bool accountStoreHasUsers()
+{
+    if (!DataBaseWrap::getSqlDB(QStringLiteral("base"))->isDataThreadWork())
+        return true;  // cannot tell: assume there are accounts to check against
+    BvUserTable table;
+    return table.allUserCount() > 0;
+}
+
+bool directDeviceLoginAvailable()
+{
+    return false;
+}
+
+bool localAccountsOn()
+{
+    const BvAppSettings *s = BvAppSettings::instance();
+    return (s && s->completeVersion) || !directDeviceLoginAvailable();
+}
+
+Result registerSuperUser(bool *loggedIn)
+{
+    if (loggedIn)
+        *loggedIn = false;
+    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    if (!users)
+        return Result::Cancelled;
+    for (;;) {
+        auto *content = new Widget_SuperUser_register(nullptr);
+        Dialog_Base frame(content, QString(), nullptr, true, 0);
+        frame.setDialogTitle(LoadStringFromID(1871));
+        frame.hideBtnInfo();
+        frame.setWindowStaysOnTopHint(true);
+        frame.setModal(true);
+        frame.raise();
+        frame.activateWindow();
+        if (BvUserDialogs::run(&frame) != 1)
+            return Result::Cancelled;
+
+        auto *admin = new BvUser(nullptr);
+        admin->Name = QStringLiteral("admin");
+        admin->Type = 0;
+        admin->Password = content->getPassword();
+        admin->PwdLength = content->getPwdLehgth();
+        const QString plain = content->takePlainPassword();
+        if (!users->addUser(admin)) {
+            // Nothing was stored: say so and ask again rather than go on without a super user.
+            delete admin;
+            Msg() << LoadStringFromID(141);
+            continue;
+        }
+        users->setCurrentUser(admin);
+        if (content->getLoginStatus() && users->userlogin(admin->Name, plain, false, false, false)) {
+            if (loggedIn)
+                *loggedIn = true;
+        }
+        return Result::LoggedIn;
+    }
+}
+
+Result loginDialogOrAutoLogin()
+{
+    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    if (!users)
+        return Result::Cancelled;
+    BvAppSettings *settings = BvAppSettings::instance();
+    const bool local = localAccountsOn();
+    if (local) {
+        BvUser *cur = Model_ServiceLocator::getCurUser();
+        if (cur && cur->AutoLogin) {
+            if (users->checkPwd(cur) && users->userloginRemembered(cur->Name, true, true, false))
+                return Result::LoggedIn;
+            Msg() << LoadStringFromID(1143);
+        }
+    }
+    auto *content = new Widget_UserLogin(nullptr, false);
+    Dialog_Base frame(content, QString(), nullptr, true, 0);
+    if (frame.getDialogTitle())
+        frame.getDialogTitle()->hide();
+    if (settings && settings->lastLoginType.value() && settings->completeVersion)
+        content->lastLoginByDevice(true);
+    frame.setWindowModality(Qt::WindowModal);
+    frame.raise();
+    frame.activateWindow();
+    content->setDefaultFouce();
+    frame.setWindowStaysOnTopHint(true);
+    return BvUserDialogs::run(&frame) == 1 ? Result::LoggedIn : Result::Cancelled;
+}
+
+Result run()
+{
+    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    if (!users)
+        return Result::Cancelled;
+    if (localAccountsOn()) {
+        std::unique_ptr<BvUser> super(users->getSuperUser());
+        if (!super) {
+            bool loggedIn = false;
+            if (registerSuperUser(&loggedIn) != Result::LoggedIn)
+                return Result::Cancelled;
+            if (loggedIn)
+                return Result::LoggedIn;
+        }
+    }
+    return loginDialogOrAutoLogin();
+}
+
+void switchUser()
+{
+    BvUserTable table;
+    if (table.allUserCount() <= 1) {
+        Msg() << LoadStringFromID(288);
+        return;
+    }
+    auto *content = new Widget_UserLogin(nullptr, true);
+    Dialog_Base frame(content, QString(), nullptr, true, 0);
+    if (frame.getDialogTitle())
+        frame.getDialogTitle()->hide();
+    frame.setWindowModality(Qt::ApplicationModal);
+    content->setDefaultFouce();
+    frame.setWindowStaysOnTopHint(true);
+    frame.raise();
+    frame.activateWindow();
+    BvUserDialogs::run(&frame);
+}
+
+}  // namespace UserLoginFlow

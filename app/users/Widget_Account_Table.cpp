@@ -1,0 +1,125 @@
+#include "users/Widget_Account_Table.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "shell/Model_ServiceLocator.h"
+#include "users/AccountCheckBoxHeaderView.h"
+#include "users/AccountCheckBoxTableView.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvUserDialogs.h"
+#include "users/Widget_Account_Add.h"
+#include "users/bvAccountTableModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Widget_Account_Table::Widget_Account_Table(QWidget *parent) : Widget_DialogBase(parent)
+{
+    resize(697, 444);
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    m_pBtnAdd = new QPushButton(this);
+    m_pBtnDel = new QPushButton(this);
+    m_pBtnAdd->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/AddDevice"), true,
+                                                        QStringLiteral("svg"))));
+    m_pBtnDel->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("Equipmentmanagement/DeleteDevice"), true,
+                                                        QStringLiteral("svg"))));
+    m_pBtnAdd->setObjectName(QStringLiteral("tablebtn"));
+    m_pBtnDel->setObjectName(QStringLiteral("tablebtn"));
+    m_pBtnAdd->setToolTip(LoadStringFromID(942));
+    m_pBtnDel->setToolTip(LoadStringFromID(940));
+    top->addWidget(m_pBtnAdd);
+    top->addWidget(m_pBtnDel);
+    v->addLayout(top);
+    m_table = new AccountCheckBoxTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setDragEnabled(true);
+    m_table->setShowGrid(false);
+    v->addWidget(m_table);
+    Init();
+    CreatConnection();
+}
+
+void Widget_Account_Table::Init()
+{
+    m_users = Model_ServiceLocator::getUsers();
+    if (m_users)
+        m_table->setModelAndDelegate(m_users->getTableModel(), bvAccountTableModel::ColCheck, true, -1);
+    CheckUserRights();
+}
+
+void Widget_Account_Table::CreatConnection()
+{
+    connect(m_pBtnAdd, &QPushButton::clicked, this, &Widget_Account_Table::OnAddBtnClicked);
+    connect(m_pBtnDel, &QPushButton::clicked, this, &Widget_Account_Table::OnDelBtnClicked);
+    connect(m_table, &AccountCheckBoxTableView::modifyRow, this, &Widget_Account_Table::modifyRow);
+    connect(m_table, &AccountCheckBoxTableView::delChnRow, this, &Widget_Account_Table::deleteRow);
+    if (m_users)
+        connect(m_users, &bvAccountTableModel::curUserChangeSingal, this, &Widget_Account_Table::CheckUserRights);
+}
+
+void Widget_Account_Table::CheckUserRights()
+{
+    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    m_pBtnAdd->setEnabled(rights && rights->isPermissionAddUser());
+    m_pBtnDel->setEnabled(rights && rights->isPermissionDeleteUser());
+}
+
+void Widget_Account_Table::OnAddBtnClicked()
+{
+    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    if (!rights || !rights->isPermissionAddUser())
+        return;
+    auto *editor = new Widget_Account_Add(true, nullptr, -1, nullptr);
+    Dialog_Base frame(editor, LoadStringFromID(942), this);
+    frame.setWindowStaysOnTopHint(true);
+    frame.raise();
+    frame.activateWindow();
+    BvUserDialogs::run(&frame);
+}
+
+void Widget_Account_Table::modifyRow(int row)
+{
+    if (!m_users || !m_users->GetUserByRow(row))
+        return;
+    auto *editor = new Widget_Account_Add(false, m_users->GetUserByRow(row), row, nullptr);
+    Dialog_Base frame(editor, LoadStringFromID(513), this);
+    frame.setWindowStaysOnTopHint(true);
+    frame.raise();
+    frame.activateWindow();
+    if (BvUserDialogs::run(&frame) == 0)
+        Msg() << LoadStringFromID(514);
+}
+
+void Widget_Account_Table::deleteRow(int row)
+{
+    if (!m_users)
+        return;
+    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    if (!rights || !rights->isPermissionDeleteUser())
+        return;
+    if (BvUserDialogs::confirm(LoadStringFromID(512), LoadStringFromID(940), this))
+        m_users->deleteUserInfo(row);
+}
+
+void Widget_Account_Table::OnDelBtnClicked()
+{
+    if (!m_users)
+        return;
+    if (m_users->rowCount() == 0) {
+        Msg() << LoadStringFromID(937);
+        return;
+    }
+    if (m_table->getHeaderView()->state() == Qt::Unchecked) {
+        Msg() << LoadStringFromID(938);
+        return;
+    }
+    if (!BvUserDialogs::confirm(LoadStringFromID(939), LoadStringFromID(940), this))
+        return;
+    if (!m_users->deleteUsersInfo(this))
+        Msg() << LoadStringFromID(941);
+}
