@@ -13,6 +13,7 @@
 #include "shell/Model_ServiceLocator.h"
 #include "shell/ScaleFactor.h"
 #include "shell/StartupDatabases.h"
+#include "settings/merge/BackupMerge.h"
 #include "shell/TerminationSignals.h"
 #include "tree/BvEquipmentModel.h"
 #include "users/UserLoginFlow.h"
@@ -156,8 +157,13 @@ int run(int argc, char **argv)
         *GlobalArg::supportPlayBackWnd() = 4;
     applyCredentialKey(settings);
     BvAppSettings::sync();
+    BackupMerge::mergeSettings(settings->dataFolder(), BvAppSettings::fileName());
+    BvAppSettings::sync();
 
     const QString settingsFile = BvAppSettings::fileName();
+    BackupMerge::mergeIntoNewBase(settings->dataFolder(),
+                                  StartupDatabases::livePath(settingsFile, QStringLiteral("base.db")),
+                                  runFolder + QStringLiteral("/base.db"));
     if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
         return -1;
 
