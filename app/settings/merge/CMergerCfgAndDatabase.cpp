@@ -44,8 +44,19 @@ QSqlDatabase *openMergeDb(const QString &connection, const QString &path,
         db->setUserName(key.user);
         db->setPassword(key.password);
     }
-    if (!db->open()) {
+    bool readable = db->open();
+    if (readable) {
+        // SQLite reads nothing on open: a damaged file would pass as one without tables.
+        QSqlQuery probe(*db);
+        readable = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+        if (!readable)
+            *why = QStringLiteral("%1 cannot be read: %2").arg(path, probe.lastError().text());
+        probe.finish();
+    } else {
         *why = QStringLiteral("%1 cannot be opened: %2").arg(path, db->lastError().text());
+    }
+    if (!readable) {
+        db->close();
         delete db;
         QSqlDatabase::removeDatabase(connection);
         return nullptr;
