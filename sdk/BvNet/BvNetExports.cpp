@@ -2,6 +2,7 @@
 // looked up among the live connections; an unknown handle does nothing.
 #include "BvNet.h"
 #include "DevConnection.h"
+#include "HttpAPI/bv_io_service.h"
 #include "NetLog.h"
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace bvnet {
 extern std::atomic<bool> g_legacyScramble;
@@ -47,6 +49,7 @@ int BvNetInit(void)
     if (path.size() > 259)
         path.resize(259);
     bvnet::log::InitFromIni(path);
+    bv::io_service_pool::instance(std::thread::hardware_concurrency()).start();
     return 1;
 }
 
@@ -56,7 +59,11 @@ void BvNetInitLog(const BvNetLogParam* param)
         bvnet::log::InitFromSwitches(param->logPath, param->switches, param->logFolder);
 }
 
-void BvNetRelease(void) { bvnet::log::Close(); }
+void BvNetRelease(void)
+{
+    bv::io_service_pool::instance().stop();
+    bvnet::log::Close();
+}
 int BvNetGetLastError(void) { return 0; }
 void BvNetSetEncription(int on) { bvnet::g_legacyScramble = on != 0; }
 

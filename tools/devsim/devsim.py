@@ -10,15 +10,21 @@ What it offers so far: message heads, the login probe and the SRP-6a exchange,
 protection modes 0, 1 (the legacy scramble), 2 (AES-128-OFB with a SHA-1 check)
 and 4 (AES-256-GCM), heartbeat answers, the login reply record, and live
 streams (message 71) sent as packs or, in mode 4, as V1 frames; the key-frame
-request (message 87) restarts a stream at its next key frame.
+request (message 87) restarts a stream at its next key frame.  With
+--http-port / --https-port it also answers JSON POSTs over HTTP and HTTPS
+(self-signed certificate made at start), demanding the authentication that
+--http-auth names.
 """
 
 import argparse
 import asyncio
+import base64
 import hashlib
+import json
 import os
 import secrets
 import signal
+import ssl
 import struct
 import subprocess
 import sys
@@ -516,6 +522,190 @@ class Stream:
             event("stream-closed", ch=self.ch, type=self.st, frames=self.frames, bytes=self.bytes)
 
 
+# ---- HTTP and HTTPS side -------------------------------------------------
+# A minimal HTTP/1.1 server for the SDK's HTTP client: JSON POST answers, keep-
+# alive, Basic or Digest (MD5, SHA-256) authentication, and a few paths that
+# misbehave on purpose: "/stall" never answers, "/huge" announces a 64 MiB body,
+# a query "close" closes the connection after every answer.
+
+HTTP_HEAD_LIMIT = 64 * 1024
+HTTP_BODY_LIMIT = 1024 * 1024
+
+
+def parse_auth_params(text):
+    params = {}
+    i, n = 0, len(text)
+    while i < n:
+        while i < n and text[i] in " \t,":
+            i += 1
+        eq = text.find("=", i)
+        if eq < 0:
+            break
+        name = text[i:eq].strip()
+        i = eq + 1
+        if i < n and text[i] == '"':
+            i += 1
+            val = []
+            while i < n and text[i] != '"':
+                if text[i] == "\\" and i + 1 < n:
+                    i += 1
+                val.append(text[i])
+                i += 1
+            i += 1
+            value = "".join(val)
+        else:
+            end = text.find(",", i)
+            end = n if end < 0 else end
+            value = text[i:end].strip()
+            i = end
+        params[name] = value
+    return params
+
+
+class HttpSide:
+    def __init__(self, opts, tls):
+        self.o = opts
+        self.tls = tls
+        self.nonces = set()
+
+    def challenges(self):
+        kind = self.o.http_auth
+        if kind == "basic":
+            return ['Basic realm="devsim"']
+        if kind == "bearer":
+            return ['Bearer realm="devsim"']
+        alg = "SHA-256" if kind == "digest-sha256" else "MD5"
+        nonce = secrets.token_hex(16)
+        self.nonces.add(nonce)
+        # Basic is offered too, first: a client must still pick Digest.
+        return ['Basic realm="devsim"',
+                'Digest realm="devsim", qop="auth", nonce="%s", algorithm=%s' % (nonce, alg)]
+
+    def check_auth(self, method, target, value):
+        """(accepted, what the client sent)"""
+        kind = self.o.http_auth
+        if kind == "none":
+            return True, "none"
+        if not value:
+            return False, "none"
+        scheme, _, rest = value.partition(" ")
+        if scheme == "Basic":
+            try:
+                user, _, pwd = base64.b64decode(rest, validate=True).decode().partition(":")
+            except Exception:
+                return False, "basic-bad"
+            ok = kind == "basic" and user == self.o.user and pwd == self.o.password
+            return ok, "basic" if ok else "basic-bad"
+        if scheme != "Digest" or not kind.startswith("digest"):
+            return False, scheme.lower() or "none"
+        p = parse_auth_params(rest)
+        alg = "SHA-256" if kind == "digest-sha256" else "MD5"
+        h = (lambda t: hashlib.sha256(t.encode()).hexdigest()) if alg == "SHA-256" else \
+            (lambda t: hashlib.md5(t.encode()).hexdigest())
+        ha1 = h("%s:devsim:%s" % (self.o.user, self.o.password))
+        ha2 = h("%s:%s" % (method, target))
+        want = h(":".join([ha1, p.get("nonce", ""), p.get("nc", ""), p.get("cnonce", ""), p.get("qop", ""), ha2]))
+        ok = (p.get("username") == self.o.user and p.get("uri") == target and p.get("nonce") in self.nonces
+              and p.get("algorithm", "MD5") == alg and p.get("response") == want)
+        name = "digest-" + alg.lower().replace("-", "")
+        return ok, name if ok else name + "-bad"
+
+    async def reply(self, w, status, reason, body=b"", headers=(), keep=True):
+        lines = ["HTTP/1.1 %d %s" % (status, reason), "Content-Type: application/json",
+                 "Content-Length: %d" % len(body)]
+        lines += list(headers)
+        if not keep:
+            lines.append("Connection: close")
+        w.write(("\r\n".join(lines) + "\r\n\r\n").encode() + body)
+        await w.drain()
+
+    async def run(self, r, w):
+        event("http-connect", tls=int(self.tls))
+        try:
+            while True:
+                head = await r.readuntil(b"\r\n\r\n")
+                lines = head.decode("latin-1").split("\r\n")
+                method, target, version = lines[0].split(" ", 2)
+                headers = {}
+                for line in lines[1:]:
+                    if ":" in line:
+                        k, _, v = line.partition(":")
+                        headers[k.strip().lower()] = v.strip()
+                length = int(headers.get("content-length", "0"))
+                if length < 0 or length > HTTP_BODY_LIMIT:
+                    raise ConnectionError("body too long")
+                body = await r.readexactly(length)
+                path, _, query = target.partition("?")
+                keep = version == "HTTP/1.1" and headers.get("connection", "").lower() != "close" \
+                    and "close" not in query.split("&")
+                ok, sent = self.check_auth(method, target, headers.get("authorization"))
+                event("http-request", tls=int(self.tls), method=method, path=path, auth=sent,
+                      ua=headers.get("user-agent", "").replace(" ", "_"))
+                if not ok:
+                    await self.reply(w, 401, "Unauthorized", b"{}",
+                                     ["WWW-Authenticate: " + c for c in self.challenges()], keep)
+                elif path == "/stall":
+                    await asyncio.sleep(3600)
+                elif path == "/huge":
+                    w.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                            b"Content-Length: 67108864\r\n\r\n" + bytes(65536))
+                    await w.drain()
+                    await asyncio.sleep(5)
+                    break
+                elif path == "/missing":
+                    await self.reply(w, 404, "Not Found", b'{"error":"no such path"}', keep=keep)
+                else:
+                    try:
+                        data = json.loads(body.decode()) if body else None
+                    except ValueError:
+                        await self.reply(w, 400, "Bad Request", b"{}", keep=False)
+                        break
+                    out = json.dumps({"result": "success", "method": method, "path": path,
+                                      "echo": data}).encode()
+                    await self.reply(w, 200, "OK", out, keep=keep)
+                if not keep:
+                    break
+        except (asyncio.IncompleteReadError, asyncio.LimitOverrunError, ConnectionError, OSError,
+                ValueError, ssl.SSLError) as exc:
+            event("http-disconnect", tls=int(self.tls), reason=type(exc).__name__)
+        finally:
+            try:
+                w.close()
+            except Exception:
+                pass
+
+
+def make_tls_context(folder):
+    """A fresh self-signed certificate for 127.0.0.1, made at every start."""
+    import datetime
+    import ipaddress
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+    key = ec.generate_private_key(ec.SECP256R1())
+    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "devsim")])
+    now = datetime.datetime.utcnow()
+    cert = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
+            .serial_number(x509.random_serial_number())
+            .not_valid_before(now - datetime.timedelta(days=1))
+            .not_valid_after(now + datetime.timedelta(days=30))
+            .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
+                           critical=False)
+            .sign(key, hashes.SHA256()))
+    cert_path = os.path.join(folder, "devsim-cert.pem")
+    key_path = os.path.join(folder, "devsim-key.pem")
+    with open(cert_path, "wb") as f:
+        f.write(cert.public_bytes(serialization.Encoding.PEM))
+    with os.fdopen(os.open(key_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "wb") as f:
+        f.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                  serialization.NoEncryption()))
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(cert_path, key_path)
+    fp = cert.fingerprint(hashes.SHA256()).hex()
+    return ctx, fp
+
+
 async def main():
     ap = argparse.ArgumentParser(description="Simulated device (private protocol)")
     ap.add_argument("--port", type=int, default=0, help="TCP port on 127.0.0.1 (0: any free)")
@@ -538,6 +728,11 @@ async def main():
     ap.add_argument("--malformed", default="",
                     choices=("", "pack-index", "pack-size", "v1-short", "mode4-tamper",
                              "mode2-tamper", "huge-body", "bad-m2"))
+    ap.add_argument("--http-port", type=int, default=-1, help="HTTP JSON endpoint on this port (0: any free)")
+    ap.add_argument("--https-port", type=int, default=-1, help="the same over TLS, self-signed (0: any free)")
+    ap.add_argument("--http-auth", default="none",
+                    choices=("none", "basic", "digest-md5", "digest-sha256", "bearer"),
+                    help="authentication the HTTP endpoints demand")
     opts = ap.parse_args()
 
     if opts.clip:
@@ -557,6 +752,20 @@ async def main():
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         await Conn(dev, reader, writer).run()
 
+    extra = []
+    if opts.http_port >= 0:
+        side = HttpSide(opts, False)
+        srv = await asyncio.start_server(side.run, "127.0.0.1", opts.http_port, limit=HTTP_HEAD_LIMIT)
+        extra.append(srv)
+        sys.stdout.write("devsim http on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
+    if opts.https_port >= 0:
+        ctx, fp = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"))
+        side = HttpSide(opts, True)
+        srv = await asyncio.start_server(side.run, "127.0.0.1", opts.https_port, ssl=ctx,
+                                         limit=HTTP_HEAD_LIMIT)
+        extra.append(srv)
+        sys.stdout.write("devsim https on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
+        event("https-cert", sha256=fp)
     server = await asyncio.start_server(on_client, "127.0.0.1", opts.port)
     port = server.sockets[0].getsockname()[1]
     sys.stdout.write("devsim listening on 127.0.0.1:%d\n" % port)
@@ -578,6 +787,8 @@ async def main():
     async with server:
         await stop.wait()
     watcher.cancel()
+    for srv in extra:
+        srv.close()
     event("exit", frames=dev.frames_sent)
 
 
