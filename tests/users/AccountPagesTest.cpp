@@ -1,0 +1,297 @@
+// The account page, the account editor and the copy dialog, headless.
+#include "UsersFixture.h"
+
+#include "database/BvUser.h"
+#include "database/bvPasswordHash.h"
+#include "database/records/bvChannelData.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+#include "users/AccountCheckBoxHeaderView.h"
+#include "users/AccountCheckBoxTableView.h"
+#include "users/BvChannelRightEnv.h"
+#include "users/BvChannelRightStore.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvUserDialogs.h"
+#include "users/UserEditionFlags.h"
+#include "users/Widget_Account_Add.h"
+#include "users/Widget_Account_Copy.h"
+#include "users/Widget_Account_Table.h"
+#include "users/bvAccountTableModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/inputs/bvLineEdit.h"
+#include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/messages/Widget_Popup.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+QString pageToast()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+class ChannelsEnv : public BvChannelRightEnv
+{
+public:
+    QList<bvChannelData *> own;
+    BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
+    {
+        BvChannelDeviceFacts d;
+        d.known = true;
+        d.webMode = 0;
+        return d;
+    }
+    QList<bvChannelData *> deviceChannels() const override { return own; }
+};
+
+class AccountPagesTest : public UsersTest
+{
+protected:
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        env = std::make_shared<ChannelsEnv>();
+        for (int i = 0; i < 3; ++i) {
+            channels.push_back(std::make_unique<bvChannelData>());
+            channels.back()->ID = 200 + i;
+            channels.back()->DeviceID = 1;
+            channels.back()->NO = quint64(i);
+            channels.back()->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
+            env->own.append(channels.back().get());
+        }
+        BvChannelRightEnv::install(env);
+        addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
+        users()->InitData();
+        ASSERT_TRUE(users()->userlogin(QStringLiteral("admin"), QStringLiteral("adminpass1"), false, false, false));
+    }
+
+    std::shared_ptr<ChannelsEnv> env;
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+};
+
+}  // namespace
+
+TEST_F(AccountPagesTest, EditorChecksInputInOrder)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->Init();
+    Widget_Account_Add add(true, nullptr, -1, nullptr);
+    EXPECT_FALSE(add.currentPasswordAsked());
+    EXPECT_FALSE(add.copyButton()->isVisibleTo(&add));
+
+    struct Case
+    {
+        const char *name, *pwd, *confirm;
+        int tip;
+    } cases[] = {
+        {"", "", "", 1323},                  // password length comes before the name
+        {"carl", "carlpas", "carlpas", 1323},
+        {"carl", "carlpass1", "carlpass2", 943},
+        {"bob", "carlpass1", "carlpass1", 931},
+        {"", "carlpass1", "carlpass1", 932},
+    };
+    for (const Case &c : cases) {
+        add.nameEdit()->setText(QString::fromLatin1(c.name));
+        add.newPwdEdit()->setText(QString::fromLatin1(c.pwd));
+        add.confirmEdit()->setText(QString::fromLatin1(c.confirm));
+        EXPECT_FALSE(add.checkInput()) << c.name << " " << c.pwd;
+        EXPECT_EQ(add.tipLabel()->text(), T(c.tip)) << c.name << " " << c.pwd;
+    }
+    // Names take letters and digits only.
+    add.nameEdit()->clear();
+    add.nameEdit()->setFocus();
+    QTest::keyClicks(add.nameEdit(), QStringLiteral("ca rl_é1"));
+    EXPECT_EQ(add.nameEdit()->text(), QStringLiteral("carl1"));
+}
+
+TEST_F(AccountPagesTest, AddedUserWithLimitedRightsIsRefusedWhatTheRightsForbid)
+{
+    Widget_Account_Add add(true, nullptr, -1, nullptr);
+    QSignalSpy done(&add, &Widget_DialogBase::doneRequest);
+    EXPECT_EQ(add.selectAllBox()->checkState(), Qt::Checked);
+    add.nameEdit()->setText(QStringLiteral("carl"));
+    add.newPwdEdit()->setText(QStringLiteral("carlpass1"));
+    add.confirmEdit()->setText(QStringLiteral("carlpass1"));
+    // No device management, no log; live view only on CH1; no PTZ anywhere.
+    add.rightBox(0)->click();
+    add.rightBox(1)->click();
+    EXPECT_EQ(add.selectAllBox()->checkState(), Qt::PartiallyChecked);
+    add.channelItem(201)->setCheckState(0, Qt::Unchecked);
+    add.channelItem(202)->setCheckState(0, Qt::Unchecked);
+    add.kindList()->setCurrentRow(1);
+    for (quint64 id : {200, 201, 202})
+        add.channelItem(id)->setCheckState(0, Qt::Unchecked);
+    add.kindList()->setCurrentRow(0);
+    EXPECT_EQ(add.channelItem(200)->checkState(0), Qt::Checked);
+    EXPECT_EQ(add.channelItem(201)->checkState(0), Qt::Unchecked);
+    add.OnBtnOk();
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_EQ(done.at(0).at(0).toInt(), 0);
+    EXPECT_TRUE(users()->checkuser(QStringLiteral("carl")));
+    ASSERT_FALSE(m_logRows.isEmpty());
+    EXPECT_EQ(m_logRows.last(), qMakePair(BvUserLog::Row::AddUser, QStringLiteral("carl")));
+
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("carl"), QStringLiteral("carlpass1"), false, false, false));
+    const BvCurUserRight *r = Model_ServiceLocator::getCurUserRight();
+    EXPECT_FALSE(r->isPermissionDevice());
+    EXPECT_FALSE(r->isPermissionLogOP());
+    EXPECT_TRUE(r->isPermissionAlrmConfig());
+    EXPECT_FALSE(r->isPermissionAddUser());
+    EXPECT_TRUE(r->isPermissionChannelLiveview(channels[0].get()));
+    EXPECT_FALSE(r->isPermissionChannelLiveview(channels[1].get()));
+    EXPECT_FALSE(r->isPermissionChannelPTZCtrl(channels[0].get()));
+    EXPECT_TRUE(r->isPermissionChannelPlayback(channels[2].get()));
+    std::unique_ptr<BvUser> carl(stored(QStringLiteral("carl")));
+    EXPECT_TRUE(bvPasswordHash::verify(QStringLiteral("carlpass1"), carl->Password));
+}
+
+TEST_F(AccountPagesTest, ModifyingAnotherUserKeepsAnEmptyPasswordAsUnchanged)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->Init();
+    const int row = 1;
+    ASSERT_EQ(users()->GetUserByRow(row)->Name, QStringLiteral("bob"));
+    Widget_Account_Add edit(false, users()->GetUserByRow(row), row, nullptr);
+    QSignalSpy done(&edit, &Widget_DialogBase::doneRequest);
+    EXPECT_FALSE(edit.currentPasswordAsked());
+    EXPECT_TRUE(edit.newPwdEdit()->text().isEmpty());  // another user's password is never shown
+    EXPECT_TRUE(edit.channelTree()->isEnabled());
+    // bob has no rows yet: every channel starts granted.
+    EXPECT_EQ(edit.channelItem(202)->checkState(0), Qt::Checked);
+    edit.channelItem(202)->setCheckState(0, Qt::Unchecked);
+    edit.OnBtnOk();
+    ASSERT_EQ(done.count(), 1);
+    drainBase();
+    std::unique_ptr<BvUser> bob(stored(QStringLiteral("bob")));
+    EXPECT_TRUE(bvPasswordHash::verify(QStringLiteral("bobpass12"), bob->Password));
+    const BvChannelRightMap rights = BvChannelRightStore::getChannelRights(bob.get());
+    ASSERT_EQ(rights.size(), 3);  // saved although bob had no rows before
+    EXPECT_FALSE(rights.value(202).LiveView);
+    EXPECT_TRUE(rights.value(202).PTZControl);
+}
+
+TEST_F(AccountPagesTest, EditingOneselfNeedsTheCurrentPasswordAndLocksTheRights)
+{
+    Widget_Account_Add edit(false, users()->GetUserByRow(0), 0, nullptr);
+    EXPECT_TRUE(edit.currentPasswordAsked());
+    EXPECT_FALSE(edit.nameEdit()->isEnabled());  // the super user's name is fixed
+    EXPECT_FALSE(edit.channelTree()->isEnabled());
+    EXPECT_FALSE(edit.selectAllBox()->isEnabled());
+    EXPECT_FALSE(edit.defaultButton()->isEnabled());
+    edit.currentPwdEdit()->setText(QStringLiteral("wrongpass"));
+    edit.newPwdEdit()->setText(QStringLiteral("adminpass2"));
+    edit.confirmEdit()->setText(QStringLiteral("adminpass2"));
+    EXPECT_FALSE(edit.checkInput());
+    EXPECT_EQ(edit.tipLabel()->text(), T(933));
+    edit.currentPwdEdit()->setText(QStringLiteral("adminpass1"));
+    edit.OnBtnOk();
+    std::unique_ptr<BvUser> admin(stored(QStringLiteral("admin")));
+    EXPECT_TRUE(bvPasswordHash::verify(QStringLiteral("adminpass2"), admin->Password));
+}
+
+TEST_F(AccountPagesTest, PageGatesButtonsAndReportsDeletes)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    addUser(QStringLiteral("carl"), QStringLiteral("carlpass1"));
+    users()->Init();
+    Widget_Account_Table page;
+    page.resize(697, 444);
+    page.show();
+    EXPECT_TRUE(page.addButton()->isEnabled());
+    EXPECT_TRUE(page.deleteButton()->isEnabled());
+    int asked = 0;
+    BvUserDialogs::setRunHook([&](Dialog_Base *) {
+        ++asked;
+        return 0;
+    });
+    page.OnDelBtnClicked();
+    EXPECT_EQ(pageToast(), T(938));
+    EXPECT_EQ(asked, 0);
+
+    // The header box checks every deletable row.
+    AccountCheckBoxHeaderView *header = page.tableView()->getHeaderView();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->checkBoxRect().center());
+    EXPECT_EQ(header->state(), Qt::Checked);
+    page.OnDelBtnClicked();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(users()->rowCount(), 1);  // only the super user is left
+
+    // An ordinary user sees himself only, with Add and Delete off.
+    addUser(QStringLiteral("dora"), QStringLiteral("dorapass1"));
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("dora"), QStringLiteral("dorapass1"), false, false, true));
+    EXPECT_FALSE(page.addButton()->isEnabled());
+    EXPECT_FALSE(page.deleteButton()->isEnabled());
+    EXPECT_EQ(page.tableView()->model()->rowCount(), 1);
+    EXPECT_EQ(page.tableView()->model()->columnCount(), 4);
+}
+
+TEST_F(AccountPagesTest, CopyDialogOffersOtherUsersAndCopiesChosenRights)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    addUser(QStringLiteral("carl"), QStringLiteral("carlpass1"));
+    addUser(QStringLiteral("dora"), QStringLiteral("dorapass1"));
+    users()->Init();
+
+    BvUser source;
+    source.Name = QStringLiteral("bob");
+    std::vector<std::unique_ptr<BvUser>> cands;
+    QList<BvUser *> list;
+    for (const char *n : {"bob", "carl", "dora"}) {
+        cands.push_back(std::make_unique<BvUser>());
+        cands.back()->Name = QLatin1String(n);
+        list.append(cands.back().get());
+    }
+    {
+        Widget_Account_Copy copy;
+        copy.setSourceUser(&source);
+        copy.getUserlist(list);
+        ASSERT_EQ(copy.table()->rowCount(), 2);
+        copy.table()->item(0, 0)->setCheckState(Qt::Checked);
+        copy.table()->item(1, 0)->setCheckState(Qt::Checked);
+        QSignalSpy done(&copy, &Widget_DialogBase::doneRequest);
+        copy.OnBtnSave();
+        EXPECT_EQ(done.at(0).at(0).toInt(), 0);
+        EXPECT_EQ(copy.getChosenUsers(), (QList<BvUser *>{list.at(1), list.at(2)}));
+    }
+
+    // The editor copies bob's function and channel rights to carl (Copy exists in one edition).
+    BvAppSettings::instance()->edition[UserEditionFlag::kCopyRights] = true;
+    const int bobRow = 1;
+    ASSERT_EQ(users()->GetUserByRow(bobRow)->Name, QStringLiteral("bob"));
+    Widget_Account_Add edit(false, users()->GetUserByRow(bobRow), bobRow, nullptr);
+    BvAppSettings::instance()->edition[UserEditionFlag::kCopyRights] = false;
+    EXPECT_TRUE(edit.copyButton()->isVisibleTo(&edit));
+    edit.rightBox(3)->click();  // no e-map
+    BvUserDialogs::setRunHook([](Dialog_Base *frame) {
+        auto *copy = qobject_cast<Widget_Account_Copy *>(frame->getMainWidget());
+        if (!copy)
+            return -1;
+        for (int r = 0; r < copy->table()->rowCount(); ++r) {
+            if (copy->table()->item(r, 1)->text() == QStringLiteral("carl"))
+                copy->table()->item(r, 0)->setCheckState(Qt::Checked);
+        }
+        copy->OnBtnSave();
+        return 0;
+    });
+    edit.OnBtnCopy();
+    EXPECT_EQ(pageToast(), T(720));
+    drainBase();
+    std::unique_ptr<BvUser> carl(stored(QStringLiteral("carl")));
+    EXPECT_FALSE(carl->EmapOP);
+    EXPECT_TRUE(carl->DeviceOP);
+    EXPECT_EQ(BvChannelRightStore::getChannelRights(carl.get()).size(), 3);
+    std::unique_ptr<BvUser> dora(stored(QStringLiteral("dora")));
+    EXPECT_TRUE(dora->EmapOP);
+}

@@ -1,0 +1,141 @@
+#include "UsersFixture.h"
+
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
+#include "database/BvUser.h"
+#include "database/BvUserTable.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+#include "users/BvChannelRightEnv.h"
+#include "users/BvUserDialogs.h"
+#include "users/bvAccountTableModel.h"
+#include "utils/CredentialTransform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+// Start-up leaves a current user behind; between tests the locator points at this one, which
+// outlives every model.
+BvUser *nobody()
+{
+    static BvUser *u = [] {
+        auto *n = new BvUser(nullptr);
+        n->Type = 2;
+        n->ID = -1;
+        return n;
+    }();
+    return u;
+}
+
+}  // namespace
+
+QString T(int id)
+{
+    return LoadStringFromID(id);
+}
+
+void UsersTest::SetUpTestSuite()
+{
+    QCoreApplication::addLibraryPath(bvtest::runDir() + QStringLiteral("/plugins"));
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+}
+
+void UsersTest::SetUp()
+{
+    ASSERT_FALSE(T(978).isEmpty()) << "the English texts are missing from the run folder";
+    m_dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_dir->isValid());
+    bvDatabasePaths p;
+    p.dataFolder = m_dir->path() + QStringLiteral("/data");
+    p.runFolder = bvtest::runDir();
+    p.dbFolder = m_dir->path() + QStringLiteral("/sqldatabase");
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openMain(p, &error)) << error.toStdString();
+    Model_ServiceLocator::bv_nLoginType = 0;
+    BvUserLog::setWriter([this](BvUserLog::Row row, const QString &detail) { m_logRows.append({row, detail}); });
+    BvUserLog::setLogDeleter([this](qint64 id) { m_deletedLogsOf.append(id); });
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    m_locator->createUserServices();
+}
+
+void UsersTest::TearDown()
+{
+    BvUserDialogs::setRunHook(nullptr);
+    bvAccountTableModel::setLiveViewHooks({});
+    BvChannelRightEnv::install(nullptr);
+    Model_ServiceLocator::setCurUser(nobody());
+    Model_ServiceLocator::bv_nLoginType = 0;
+    m_locator.reset();
+    BvUserLog::setWriter(nullptr);
+    BvUserLog::setLogDeleter(nullptr);
+    bvDatabaseSetup::releaseAll();
+}
+
+bvAccountTableModel *UsersTest::users() const
+{
+    return Model_ServiceLocator::getUsers();
+}
+
+qint64 UsersTest::addUser(const QString &name, const QString &password, int type)
+{
+    BvUser u;
+    u.Name = name;
+    u.Type = quint8(type);
+    EXPECT_TRUE(u.setPlainPassword(password));
+    BvUserTable table;
+    EXPECT_TRUE(table.addUser(&u));
+    return u.ID;
+}
+
+qint64 UsersTest::addLegacyUser(const QString &name, const QString &password, int type)
+{
+    const qint64 id = addUser(name, QStringLiteral("placeholder1"), type);
+    const QString legacy = CredentialTransform::MEncrypt(password);
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("UPDATE TUser SET Password = :p, LastLoginPwd = :p WHERE ID = :id"));
+        q.bindValue(QStringLiteral(":p"), legacy);
+        q.bindValue(QStringLiteral(":id"), id);
+        EXPECT_TRUE(q.exec());
+    });
+    return id;
+}
+
+BvUser *UsersTest::stored(const QString &name) const
+{
+    BvUserTable table;
+    return table.getUser(name);
+}
+
+void UsersTest::makeCurrent(const QString &name)
+{
+    BvUserTable table;
+    BvUser *u = table.getUser(name);
+    ASSERT_NE(u, nullptr);
+    users()->setCurrentUser(u);
+    users()->Init();
+}
+
+bool UsersTest::waitFor(const std::function<bool()> &cond, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void UsersTest::drainBase()
+{
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([](bvDataBase *) {});
+}

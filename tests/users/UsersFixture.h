@@ -1,0 +1,47 @@
+#pragma once
+// A fresh "base" database from the run folder's template per test, the English texts, the
+// accounts model behind a service locator, and a record of the log rows written.
+#include "database/bvDatabaseSetup.h"
+#include "users/BvUserLog.h"
+
+#include <QList>
+#include <QPair>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class BvUser;
+class Model_ServiceLocator;
+class bvAccountTableModel;
+
+class UsersTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    bvAccountTableModel *users() const;
+    // Inserts a user row with that password (hashed) and returns its ID.
+    qint64 addUser(const QString &name, const QString &password, int type = 1);
+    // Inserts a user row whose password is stored in the older reversible form.
+    qint64 addLegacyUser(const QString &name, const QString &password, int type = 1);
+    // Reads the stored row (owned by the caller).
+    BvUser *stored(const QString &name) const;
+    // Makes the named user current as start-up would (through the model).
+    void makeCurrent(const QString &name);
+    // Runs the event loop until cond() holds (or the time is up).
+    static bool waitFor(const std::function<bool()> &cond, int timeoutMs = 10000);
+    // Waits until the "base" thread has run everything queued so far.
+    static void drainBase();
+
+    QList<QPair<BvUserLog::Row, QString>> m_logRows;
+    QList<qint64> m_deletedLogsOf;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Model_ServiceLocator> m_locator;
+};
+
+// The text of an id as the English language file has it (never empty for the ids used).
+QString T(int id);
