@@ -1,42 +1,107 @@
 #include "shell/MainWindow.h"
 
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
 #include "localrecord/repairRecFile.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
+#include "shell/BvDockWidget.h"
 #include "shell/DeviceLibraries.h"
 #include "shell/Model_ServiceLocator.h"
-#include "shell/StartupDatabases.h"
-#include "tree/BvEquipmentModel.h"
+#include "shell/window/BvHomepage.h"
+#include "shell/window/TitleBar.h"
+#include "users/Widget_Account_Lock.h"
+#include "users/Widget_Account_Table.h"
 
-#include <QCloseEvent>
-#include <QDebug>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
-#include <QTimer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 bool MainWindow::s_bOpenPreview = false;
 
 namespace {
-constexpr int kEventStartupDone = 1039;
+struct PageRow
+{
+    int id;
+    const char *objectName;
+    const char *icon;
+    int title;
+};
+
+// Page id -> object name, tab picture and title. Id 14 has a name but no page.
+const PageRow kPageTable[] = {
+    {0, "Mainview", "home/Header/MainViewTab", 132},
+    {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216},
+    {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148},
+    {3, "Local_Log", "home/Header/LogTab", 744},
+    {4, "File_Management", "home/Header/FileTab", 650},
+    {5, "Face_ID", "home/Header/HumanTab", 651},
+    {6, "Device_Management", "home/Header/DeviceTab", 919},
+    {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652},
+    {8, "Cruise_Setting", "home/Header/CruiseTab", 653},
+    {9, "Account_Management", "home/Header/AccountTab", 654},
+    {10, "Local_Record", "home/Header/RecordTab", 1152},
+    {11, "System_Config", "home/Header/SystemTab", 279},
+    {12, "Intelligent_Search", "home/Header/IntelligentTab", 656},
+    {13, "Emap_Config", "home/Header/MapTab", 1236},
+    {14, "Car_ID", nullptr, 0},
+    {15, "AI_Search", "home/Header/AI_Search", 1677},
+    {16, "Face_Attendance", "home/Header/Attendance", 1269},
+    {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270},
+    {18, "Face_Config", "home/Header/FaceTab", 1523},
+    {19, "Data_Analysis", "home/Header/Data_Analysis", 1678},
+    {20, "AI_Scene", "home/Header/SceneTab", 1679},
+    {21, "Topology_Management", "home/Header/TopologyTab", 1851},
+};
+
+const PageRow *pageRow(int id)
+{
+    for (const PageRow &row : kPageTable) {
+        if (row.id == id)
+            return &row;
+    }
+    return nullptr;
 }
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_central(new QLabel(this))
+QByteArray bmpOf(const char *name)
 {
-    setObjectName(QStringLiteral("MainWindow"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(ResFun::GetBmpResUrlByName(QLatin1String(name), true)).save(&buffer, "BMP");
+    return bytes;
+}
+
+// A page whose subsystem has not been written yet: its name over an empty area.
+QWidget *placeholderPage(QWidget *parent, const QString &title)
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new QLabel(title, page);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: rgb(129,147,163); font-size: 24px;"));
+    layout->addWidget(label);
+    return page;
+}
+}  // namespace
+
+MainWindow::MainWindow(QWidget *parent) : BvWindBase(parent, false)
+{
+    if (!s_mainwindow)
+        s_mainwindow = this;
     if (const QString *name = GlobalArg::programName())
         setWindowTitle(*name);
-    m_central->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_central);
     resize(1280, 800);
-
-    m_repair = new repairRecFile(this);
-    connect(m_repair, &repairRecFile::sendRepairFishToUI, this, [this] { m_serviceReady = true; });
-    if (BvSplashScreen *splash = Model_ServiceLocator::getStartSplashScreen()) {
-        connect(m_repair, &repairRecFile::repairNullFsCount, splash, &BvSplashScreen::updateRepairLocalRecFiles);
-        connect(m_repair, &repairRecFile::repairCurNullFsNumber, splash,
-                &BvSplashScreen::updateCurRepairLocalRecFile);
-    }
+    InitWindows();
+    CreateWidget();
+    CreateLayout();
+    restoreWindowsStatus();
+    CreateConnection();
+    SetStyle();
+    m_loadingPicture = bmpOf("common/Loading");
+    m_normalPicture = bmpOf("common/normal");
 }
 
 MainWindow::~MainWindow()
@@ -45,66 +110,158 @@ MainWindow::~MainWindow()
         Model_ServiceLocator::m_hMainWnd = nullptr;
     // The device libraries go with the main window, through their guards.
     DeviceLibraries::releaseAll();
+    OnStopWait();
+    // Detached windows have no parent: they go with the main window.
+    const QList<BvWindBase *> windows = m_windows;
+    m_windows.clear();
+    qDeleteAll(windows);
 }
 
-void MainWindow::setWaitLimits(int minimumMs, int maximumMs)
+QString MainWindow::pageName(int id)
 {
-    m_minimumWaitMs = minimumMs;
-    m_maximumWaitMs = maximumMs;
+    const PageRow *row = pageRow(id);
+    return row ? QLatin1String(row->objectName) : QString();
 }
 
-void MainWindow::WaitForSplashsreen()
+void MainWindow::InitWindows()
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < m_maximumWaitMs) {
-        if (m_serviceReady && elapsed.elapsed() >= m_minimumWaitMs)
-            return;
-        QEventLoop slice;
-        QTimer::singleShot(100, &slice, &QEventLoop::quit);
-        slice.exec();
+    m_serviceReady = false;
+    if (Model_ServiceLocator::bv_nLoginType == 1)
+        return;
+    m_repair = new repairRecFile(this);
+    connect(m_repair, &repairRecFile::sendRepairFishToUI, this, [this] { m_serviceReady = true; });
+    if (BvSplashScreen *splash = Model_ServiceLocator::getStartSplashScreen()) {
+        connect(m_repair, &repairRecFile::repairNullFsCount, splash, &BvSplashScreen::updateRepairLocalRecFiles);
+        connect(m_repair, &repairRecFile::repairCurNullFsNumber, splash, &BvSplashScreen::updateCurRepairLocalRecFile);
     }
-    qDebug() << (m_serviceReady ? "done" : "not done");
 }
 
-void MainWindow::showMaxReq() { showMaximized(); }
-
-void MainWindow::openSubWindow(int pageId, bool activate)
+void MainWindow::CreateWidget()
 {
-    Q_UNUSED(activate);
-    // The pages arrive with the main window issue; the live view (0) is remembered so that
-    // start-up opens it once.
-    m_openedPage = pageId;
-    if (pageId == 0)
+    if (Model_ServiceLocator::bv_nLoginType == 0) {
+        m_home = new BvHomepage(this);
+        addTab(m_home, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
+               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true), LoadStringFromID(1151));
+    }
+    m_widgetsCreated = true;
+}
+
+void MainWindow::CreateLayout()
+{
+    // The alarm bar: a 30 px bar over the alarm list, across the bottom.
+    m_alarmDock = new BvDockWidget(this);
+    m_alarmDock->setObjectName(QStringLiteral("alarm"));
+    m_alarmBar = new QFrame(m_alarmDock);
+    m_alarmBar->setFixedHeight(30);
+    m_alarmBar->setStyleSheet(QStringLiteral("background: rgb(40, 48, 56);"));
+    m_alarmList = new QWidget(m_alarmDock);
+    m_alarmDock->setTitleBarWidget(m_alarmBar);
+    m_alarmDock->setWidget(m_alarmList);
+    m_alarmList->hide();
+    m_alarmDock->resize(width(), 30);
+    placeAlarmDock(m_alarmDock->height());
+    m_alarmDock->raise();
+    m_alarmDock->activateWindow();
+}
+
+void MainWindow::CreateConnection()
+{
+    if (m_home)
+        connect(m_home, &BvHomepage::openPageRequest, this, qOverload<int>(&MainWindow::openSubWindow));
+    if (m_home)
+        connect(this, &MainWindow::resizeBtnsReq, m_home, &BvHomepage::resizeBtnsRsp);
+    connect(this, &BvWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
+    connect(this, &BvWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
+    connect(titleBar(), &TitleBar::lockApp, this, &MainWindow::LockResponse);
+    connect(lockWidget(), &Widget_Account_Lock::UnlockApp, this, &MainWindow::UnlockResponse);
+}
+
+QByteArray MainWindow::getImage(int kind) const { return kind == 0 ? m_loadingPicture : m_normalPicture; }
+
+// ---- pages ----------------------------------------------------------------------------------
+
+void MainWindow::openPage(QWidget *page, QString objectName, const QString &icon, const QString &iconOn,
+                          const QString &title)
+{
+    if (!page)
+        return;
+    page->setObjectName(objectName);
+    auto *window = qobject_cast<BvWindBase *>(page->parentWidget());
+    if (!window)
+        return;
+    const int before = window->pageStack()->count();
+    window->addTab(page, ResFun::GetPngResUrlByName(icon, true, QStringLiteral("svg")),
+                   ResFun::GetPngResUrlByName(iconOn, true, QStringLiteral("svg")), title);
+    if (window->pageStack()->count() > before)
+        m_pPages.append(page);
+    else
+        delete page;  // refused (limit) or brought an open one forward: the new one is not needed
+}
+
+QWidget *MainWindow::isPageExist(QString &objectName)
+{
+    for (int i = 0; i < pageStack()->count(); ++i) {
+        if (pageStack()->widget(i)->objectName() == objectName)
+            return pageStack()->widget(i);
+    }
+    for (QWidget *page : m_pPages) {
+        if (page->objectName() == objectName)
+            return page;
+    }
+    return nullptr;
+}
+
+void MainWindow::bringForward(QWidget *page)
+{
+    auto *window = qobject_cast<BvWindBase *>(page->window());
+    if (!window)
+        return;
+    if (window == this && !isHidden()) {
+        raise();
+        show();
+    }
+    window->titleBar()->setCurrentByData(QVariant::fromValue<void *>(page));
+    window->pageStack()->setCurrentWidget(page);
+}
+
+QWidget *MainWindow::buildPage(int id, QWidget *parent)
+{
+    const PageRow *row = pageRow(id);
+    if (id == 9)
+        return new Widget_Account_Table(parent);
+    return placeholderPage(parent, LoadStringFromID(row->title));
+}
+
+void MainWindow::openSubWindow(int btn, bool activate)
+{
+    QString name = pageName(btn);
+    if (name.isEmpty())
+        return;
+    m_openedPage = btn;
+    const PageRow *row = pageRow(btn);
+    if (!row->icon)
+        return;  // a name without a page
+    if (QWidget *page = isPageExist(name)) {
+        bool forward = true;
+        if (name == QLatin1String("Mainview")) {
+            const bool inMain = pageStack()->indexOf(page) >= 0;
+            forward = (activate && inMain) || isBeyondPreViewNum();
+        }
+        if (forward) {
+            bringForward(page);
+            return;
+        }
+    }
+    QWidget *page = buildPage(btn, this);
+    const QString icon = QLatin1String(row->icon);
+    openPage(page, name, icon, icon + QStringLiteral("_on"), LoadStringFromID(row->title));
+    if (btn == 0)
         s_bOpenPreview = true;
 }
 
-void MainWindow::customEvent(QEvent *event)
+void MainWindow::selPage(QWidget *, int)
 {
-    if (int(event->type()) == kEventStartupDone) {
-        startLocalRecordRepair();
+    if (!m_widgetsCreated)
         return;
-    }
-    QMainWindow::customEvent(event);
-}
-
-void MainWindow::startLocalRecordRepair() { m_repair->repairLocalRecFiles(); }
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    quitStep();
-    event->accept();
-}
-
-// Least quit path: the log-off goes to the log before the databases are released, then the
-// databases are flushed and released.
-void MainWindow::quitStep()
-{
-    if (m_quitDone)
-        return;
-    m_quitDone = true;
-    if (BvEquipmentModel *devices = Model_ServiceLocator::getDevicesModel())
-        devices->LogoutAllDevice();
-    StartupDatabases::writeLogOff();
-    StartupDatabases::releaseAll();
+    // The single-device web and playback pages hook in here once they exist.
 }

@@ -1,47 +1,129 @@
 #pragma once
-// The main window. For now it holds what start-up needs: the wait for the start-up services,
-// the answer to the end of the loading chain, a plain central area and the close path.
-// The main window issue grows it (page table, title bar, alarm panel, hot keys).
-#include <QMainWindow>
+// The main window: a page window whose first tab is the home page, with the page table that
+// opens every page of the client, the alarm bar across its bottom, the start-up wait, hot keys,
+// the window status of the last run and the orderly close of the client.
+// Files: MainWindow.cpp (construction, page table), MainWindow_events.cpp (start-up wait,
+// custom events, alarm bar, lock, hot keys), MainWindow_close.cpp (close path, window status).
+#include "shell/window/BvWindBase.h"
+#include "shell/window/MainWindowRules.h"
 
-class QLabel;
+#include <QBuffer>
+#include <QMap>
+#include <functional>
+
+class BvDockWidget;
+class BvHomepage;
+class BvCloseFlash;
+class Dialog_Base;
+class QFrame;
 class repairRecFile;
 
-class MainWindow : public QMainWindow
+class MainWindow : public BvWindBase
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Set when the window status restore already opened a live-view page.
+    // Set when the window status restore opened a live-view page (start-up then opens none).
     static bool s_bOpenPreview;
+    static Dialog_Base *m_LocalVideoPlay;
+    // Called with the name of each close and quit step as it runs (tests follow the order).
+    static std::function<void(const QString &)> s_closeTrace;
+    // Replaces the closing screen's worker probes (tests).
+    static std::function<void(BvCloseFlash *)> s_closeFlashSetup;
 
-    // Waits in 100 ms slices, handling events, until the services are ready and at least the
-    // minimum time has passed, or at most the maximum time (elapsed time, not time of day).
     void WaitForSplashsreen();
     bool getServiceState() const { return m_serviceReady; }
     void setServiceState(bool ready) { m_serviceReady = ready; }
+    void setWaitLimits(int minimumMs, int maximumMs);
     void onShowctrl() {}
     void showMaxReq();
-    void openSubWindow(int pageId, bool activate);
     int openedPage() const { return m_openedPage; }
 
-    void setWaitLimits(int minimumMs, int maximumMs);
+    void openPage(QWidget *page, QString objectName, const QString &icon, const QString &iconOn,
+                  const QString &title);
+    QWidget *isPageExist(QString &objectName);
+    QByteArray getImage(int kind) const;
+    BvHomepage *homePage() const { return m_home; }
+    BvDockWidget *alarmDock() const { return m_alarmDock; }
+    QWidget *alarmList() const { return m_alarmList; }
+    static QString pageName(int id);
+    bool isLocked() const { return m_locked; }
+    bool askBeforeClose() const { return m_askBeforeClose; }
+
+    void InitHotKeyBindValue(QMap<int, int> &map);
+    void SwitchFunc(int action);
+    void saveWindowsStatus();
+    void restoreWindowsStatus();
+    static void OpenLocalPlayer();
+    static void openVideo(QString file);
+
+signals:
+    void HideIoAlarm();
+    void HidePirAlarm();
+    void WebPageSizeChange(int width, int Height);
+    void resizeBtnsReq(int height);
+
+public slots:
+    void openSubWindow(int btn, bool activate);
+    void openSubWindow(int btn) { openSubWindow(btn, true); }
+    void selPage(QWidget *page, int index) override;
+    bool isCtrBarShow(int top, int x, int height) override;
+    void InitWindows() override;
+    void CreateWidget() override;
+    void CreateConnection() override;
+    void CreateLayout() override;
+    void SetStyle() override {}
+    void translateLanguage(bool) override {}
+    void OnStopWait();
+    void closeWindowRespone();
+    void quitMain();
+    void btnAlarmClicked();
+    void setAlarmPos();
+    void btnHideClicked(bool status);
+    void btnMaxClicked();
+    void btnClearClicked();
+    void btnAlarmSoundClicked(bool bopen);
+    void btnAlarmPopupClicked(bool);
+    void LockResponse();
+    void UnlockResponse();
+    void diskFullResponse(const QString &path);
+    void closeMainResponse();
 
 protected:
     void customEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void startLocalRecordRepair();
-    void quitStep();
+    void bringForward(QWidget *page);
+    public:
+    // The page of a table row, built on `parent` (a page window).
+    static QWidget *buildPage(int id, QWidget *parent);
 
+private:
+    void placeAlarmDock(int height);
+    void trace(const char *step);
+
+    BvHomepage *m_home = nullptr;
+    BvDockWidget *m_alarmDock = nullptr;
+    QFrame *m_alarmBar = nullptr;
+    QWidget *m_alarmList = nullptr;
+    repairRecFile *m_repair = nullptr;
     bool m_serviceReady = false;
+    bool m_widgetsCreated = false;
+    bool m_locked = false;
+    bool m_askBeforeClose = true;
     bool m_quitDone = false;
+    QByteArray m_loadingPicture;
+    QByteArray m_normalPicture;
+    P2PStatusWatch m_p2p;
+    DiskFullThrottle m_diskFull;
+    int m_webWidth = 0;
+    int m_webHeight = 0;
     int m_openedPage = -1;
     int m_minimumWaitMs = 4001;
     int m_maximumWaitMs = 600000;
-    QLabel *m_central = nullptr;
-    repairRecFile *m_repair = nullptr;
 };

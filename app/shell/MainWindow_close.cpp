@@ -1,0 +1,233 @@
+// The orderly end of the client: the confirmation, the close path, the quit step once the
+// workers have stopped, the closing screen, and the window status of the live-view pages.
+#include "shell/MainWindow.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+#include "shell/StartupDatabases.h"
+#include "shell/window/BvCloseFlash.h"
+#include "shell/window/TabStripMath.h"
+#include "shell/window/TitleBar.h"
+#include "shell/window/Widget_Status.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Widget_ConfirmBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStackedWidget>
+
+std::function<void(const QString &)> MainWindow::s_closeTrace;
+std::function<void(BvCloseFlash *)> MainWindow::s_closeFlashSetup;
+
+namespace {
+const QString kLiveViewName = QStringLiteral("Mainview");
+}
+
+void MainWindow::trace(const char *step)
+{
+    if (s_closeTrace)
+        s_closeTrace(QLatin1String(step));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (Model_ServiceLocator::s_simpleLogout || !m_askBeforeClose) {
+        BvWindBase::closeEvent(event);
+        return;
+    }
+    if (Model_ServiceLocator::bv_nLoginType == 1) {
+        m_askBeforeClose = false;
+        closeWindowRespone();
+        event->accept();
+        return;
+    }
+    // A close asked by the program itself (a termination signal) takes the close path without
+    // a question nobody may be there to answer; the window system's close asks first.
+    if (!event->spontaneous()) {
+        closeWindowRespone();
+        event->ignore();
+        return;
+    }
+    auto *box = new Widget_ConfirmBox(LoadStringFromID(206));
+    Dialog_Base dialog(box, LoadStringFromID(108), nullptr, true, 0);
+    dialog.activateWindow();
+    if (dialog.exec() == Widget_ConfirmBox::Yes) {
+        m_askBeforeClose = false;
+        closeWindowRespone();
+    }
+    event->ignore();
+}
+
+void MainWindow::closeWindowRespone()
+{
+    m_askBeforeClose = false;
+    trace("stop alarm timers");
+    if (Model_ServiceLocator::bv_nLoginType == 1) {
+        trace("log out device");
+        trace("release databases");
+        StartupDatabases::releaseAll();
+        close();
+        return;
+    }
+    trace("stop recordings");
+    trace("write record indexes");
+    trace("save switch events");
+    trace("close pages");
+    trace("save window status");
+    saveWindowsStatus();
+    trace("show closing screen");
+    auto *flash = new BvCloseFlash(nullptr);
+    flash->setAttribute(Qt::WA_DeleteOnClose);
+    if (s_closeFlashSetup)
+        s_closeFlashSetup(flash);
+    connect(flash, &BvCloseFlash::closeMain, this, &MainWindow::closeMainResponse);
+    flash->show();
+    // No local recorder thread reports its end here, so the quit step follows at once.
+    QMetaObject::invokeMethod(this, &MainWindow::quitMain, Qt::QueuedConnection);
+}
+
+void MainWindow::quitMain()
+{
+    if (m_quitDone)
+        return;
+    m_quitDone = true;
+    trace("log out devices");
+    if (BvEquipmentModel *devices = Model_ServiceLocator::getDevicesModel())
+        devices->LogoutAllDevice();
+    if (Alarmdialog) {
+        delete Alarmdialog;
+        Alarmdialog = nullptr;
+    }
+    trace("release databases");
+    // The log-off row goes to the log before the databases are released.
+    StartupDatabases::writeLogOff();
+    StartupDatabases::releaseAll();
+}
+
+void MainWindow::closeMainResponse()
+{
+    trace("close windows");
+    m_askBeforeClose = false;
+    const QList<BvWindBase *> windows = m_windows;
+    for (BvWindBase *w : windows)
+        w->close();
+    close();
+}
+
+void MainWindow::OnStopWait()
+{
+    BvAppSettings *settings = Model_ServiceLocator::getSettings();
+    const QString cache = settings ? settings->facePicCacheFolder : QString();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    if (!cache.isEmpty() && QDir(cache).exists() && !QDir().rmdir(cache)) {
+        const QString script = appDir + QStringLiteral("/delfile.sh");
+        if (QFile::exists(script))
+            QProcess::startDetached(script, {pid, cache});
+    }
+    if (Model_ServiceLocator::s_simpleLogout) {
+        const QString script = appDir + QStringLiteral("/v.sh");
+        if (QFile::exists(script))
+            QProcess::startDetached(script, {pid, QCoreApplication::applicationName(), appDir});
+    }
+}
+
+// ---- window status --------------------------------------------------------------------------
+
+void MainWindow::saveWindowsStatus()
+{
+    if (Model_ServiceLocator::bv_nLoginType == 1)
+        return;
+    QList<WindowStatus> list;
+    QList<BvWindBase *> owners;
+    for (QWidget *page : m_pPages) {
+        if (page->objectName() != kLiveViewName)
+            continue;
+        auto *w = qobject_cast<BvWindBase *>(page->window());
+        if (!w || owners.contains(w))
+            continue;
+        owners << w;
+        WindowStatus status;
+        status.windowGeometry = w->isMaxed() && w->normalRect().isValid() ? w->normalRect() : w->normalGeometry();
+        status.isFullScreen = w->isMaxed();
+        status.isCurWindow = w->isActiveWindow();
+        status.isMainWindow = !w->isDetached();
+        status.maxTabIndex = w->titleBar()->count() - 1;
+        list << status;
+    }
+    if (list.isEmpty())
+        return;  // no live view open: the file keeps its earlier content
+    for (int k = 0; k < m_pPages.size(); ++k) {
+        QWidget *page = m_pPages[k];
+        if (page->objectName() != kLiveViewName)
+            continue;
+        auto *w = qobject_cast<BvWindBase *>(page->window());
+        const int at = owners.indexOf(w);
+        if (at < 0)
+            continue;
+        ViewStatus view;
+        view.viewType = 1;
+        view.isCurView = w->titleBar()->getData(w->titleBar()->currentIndex()) == QVariant::fromValue<void *>(page);
+        view.order = k;
+        view.mainViews << MainViewStatus();  // the live-view page fills it once it exists
+        list[at].views << view;
+    }
+    Widget_Status::saveWidgetsStatus(list);
+}
+
+void MainWindow::restoreWindowsStatus()
+{
+    if (Model_ServiceLocator::bv_nLoginType == 1)
+        return;
+    const QList<WindowStatus> list = Widget_Status::readWidgetsStatus();
+    for (const WindowStatus &status : list) {
+        BvWindBase *window = this;
+        if (!status.isMainWindow) {
+            window = new BvWindBase(nullptr, true);
+            window->setSubWindowFlag();
+            m_windows.append(window);
+            QList<QRect> screens;
+            for (QScreen *s : QGuiApplication::screens())
+                screens << s->geometry();
+            const QRect primary = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                                    : QRect(0, 0, 1920, 1080);
+            bool maximise = false;
+            const QRect r = TabStripMath::restoredWindowGeometry(status.windowGeometry, primary, screens,
+                                                                 status.isFullScreen, &maximise);
+            window->setGeometry(r);
+            window->setNormalRect(r);
+            if (maximise)
+                window->maxWindowRespone();
+            window->hide();
+        }
+        int current = -1;
+        int n = 0;
+        for (const ViewStatus &view : status.views) {
+            if (view.viewType != 1)
+                continue;
+            QWidget *page = buildPage(0, window);
+            const QString title = LoadStringFromID(132);
+            openPage(page, kLiveViewName, QStringLiteral("home/Header/MainViewTab"),
+                     QStringLiteral("home/Header/MainViewTab_on"), title);
+            s_bOpenPreview = true;
+            if (view.isCurView)
+                current = n;
+            ++n;
+        }
+        if (n == 0)
+            continue;
+        int index = current < 0 ? 0 : n - 1 - current;
+        if (window == this && current >= 0)
+            index += 1;
+        window->titleBar()->setCurrentIndex(index);
+    }
+}

@@ -1,0 +1,244 @@
+// The main window while the client runs: the start-up wait, its custom events, the alarm bar,
+// the lock and the hot keys.
+#include "shell/MainWindow.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "localrecord/repairRecFile.h"
+#include "shell/BvDockWidget.h"
+#include "shell/Model_ServiceLocator.h"
+#include "shell/window/BvHomepage.h"
+#include "shell/window/TitleBar.h"
+#include "tree/BvEquipmentModel.h"
+#include "users/BvCurUserRight.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QStackedWidget>
+#include <QTimer>
+
+Dialog_Base *MainWindow::m_LocalVideoPlay = nullptr;
+
+namespace {
+constexpr int kMainEventStartupDone = 1039;
+constexpr int kMainEventP2PStatus = 1051;
+}  // namespace
+
+void MainWindow::setWaitLimits(int minimumMs, int maximumMs)
+{
+    m_minimumWaitMs = minimumMs;
+    m_maximumWaitMs = maximumMs;
+}
+
+void MainWindow::WaitForSplashsreen()
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < m_maximumWaitMs) {
+        if (m_serviceReady && elapsed.elapsed() >= m_minimumWaitMs)
+            return;
+        QEventLoop slice;
+        QTimer::singleShot(100, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    qDebug() << (m_serviceReady ? "done" : "not done");
+}
+
+void MainWindow::showMaxReq()
+{
+    maxWindowRespone();
+    show();
+    for (BvWindBase *w : m_windows)
+        w->show();
+}
+
+void MainWindow::customEvent(QEvent *event)
+{
+    const int type = int(event->type());
+    if (type == kMainEventStartupDone) {
+        if (Model_ServiceLocator::bv_nLoginType == 1)
+            m_serviceReady = true;
+        else if (m_repair)
+            m_repair->repairLocalRecFiles();
+        return;
+    }
+    if (type == kMainEventP2PStatus) {
+        // The first report after start-up never resets; a later one with "success" does.
+        if (m_p2p.update(static_cast<QDevDataEvent *>(event)->m_text)) {
+            if (Model_ServiceLocator::bv_nLoginType == 0) {
+                BvEquipmentModel *devices = Model_ServiceLocator::getDevicesModel();
+                if (devices && devices->metaObject()->indexOfMethod("resetP2PNet()") >= 0)
+                    QMetaObject::invokeMethod(devices, "resetP2PNet", Qt::DirectConnection);
+            }
+        }
+        return;
+    }
+    BvWindBase::customEvent(event);
+}
+
+// ---- alarm bar ------------------------------------------------------------------------------
+
+void MainWindow::placeAlarmDock(int h)
+{
+    if (m_alarmDock)
+        m_alarmDock->setGeometry(0, height() - h, width(), h);
+}
+
+void MainWindow::setAlarmPos()
+{
+    if (Model_ServiceLocator::bv_nLoginType != 0 || !Alarmdialog || !m_alarmDock)
+        return;
+    Alarmdialog->move(width() - Alarmdialog->width(), height() - m_alarmDock->height() - Alarmdialog->height());
+}
+
+void MainWindow::btnHideClicked(bool status)
+{
+    if (status) {
+        m_alarmDock->setGeometry(0, height() - 31, width(), 30);
+        m_alarmList->hide();
+    } else {
+        m_alarmDock->setGeometry(0, height() - 230, width(), 230);
+        m_alarmList->show();
+    }
+    setAlarmPos();
+}
+
+void MainWindow::btnMaxClicked()
+{
+    if (pageStack()->indexOf(m_alarmDock) >= 0)
+        return;
+    m_alarmList->show();
+    if (QLayout *l = m_alarmDock->layout())
+        l->setContentsMargins(0, 0, 0, 0);
+    insertTab(titleBar()->currentIndex() + 1, m_alarmDock,
+              ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab"), true),
+              ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab_on"), true), LoadStringFromID(4), true);
+    setAlarmPos();
+}
+
+void MainWindow::btnAlarmClicked() {}
+void MainWindow::btnClearClicked() {}
+void MainWindow::btnAlarmSoundClicked(bool) {}
+void MainWindow::btnAlarmPopupClicked(bool) {}
+
+bool MainWindow::isCtrBarShow(int top, int, int h)
+{
+    const int limit = height() - (m_alarmBar ? m_alarmBar->height() : 0) - 230;
+    return (top < limit && top + h < limit) || !m_alarmList || m_alarmList->isHidden();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    BvWindBase::resizeEvent(event);
+    if (m_alarmDock && pageStack()->indexOf(m_alarmDock) < 0)
+        placeAlarmDock(m_alarmDock->height());
+    setAlarmPos();
+    m_webWidth = width() - 2;
+    m_webHeight = height() - 88;
+    m_maximized = false;
+    titleBar()->showMaxBtn();
+    emit resizeBtnsReq(height());
+    emit WebPageSizeChange(m_webWidth, m_webHeight);
+}
+
+void MainWindow::diskFullResponse(const QString &path)
+{
+    if (!m_diskFull.shouldShow(QDateTime::currentDateTime()))
+        return;
+    Msg() << path.left(1) + QLatin1Char(' ') + LoadStringFromID(1240);
+}
+
+// ---- lock -----------------------------------------------------------------------------------
+
+void MainWindow::LockResponse()
+{
+    m_locked = true;
+    m_alarmDock->setEnabled(false);
+    if (m_home)
+        m_home->SetBtnDisable(true);
+}
+
+void MainWindow::UnlockResponse()
+{
+    m_locked = false;
+    m_alarmDock->setEnabled(true);
+    if (m_home)
+        m_home->SetBtnDisable(false);
+}
+
+// ---- hot keys -------------------------------------------------------------------------------
+
+void MainWindow::InitHotKeyBindValue(QMap<int, int> &map)
+{
+    map = MainWindowRules::bindHotKeys(MainWindowRules::currentHotKeySettings());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_locked)
+        return;
+    const int index = MainWindowRules::hotKeyIndex(event->key(), event->modifiers());
+    if (index < 0)
+        return;
+    QMap<int, int> map;
+    InitHotKeyBindValue(map);
+    if (map.contains(index))
+        SwitchFunc(map.value(index));
+}
+
+void MainWindow::SwitchFunc(int action)
+{
+    if (Model_ServiceLocator::bv_nLoginType == 1)
+        return;
+    switch (action) {
+    case 0: emit MAXWindowHotKeyReq(); break;
+    case 1: openSubWindow(0, true); break;
+    case 2: openSubWindow(1, true); break;
+    case 3: openSubWindow(11, true); break;
+    case 4: btnMaxClicked(); break;
+    case 5: openSubWindow(8, true); break;
+    case 6: {
+        BvCurUserRight *right = Model_ServiceLocator::getCurUserRight();
+        if (right && right->isPermissionDevice())
+            openSubWindow(6, true);
+        else
+            Msg() << LoadStringFromID(300);
+        break;
+    }
+    case 7: titleBar()->openlock(); break;
+    case 8: titleBar()->switchUser(); break;
+    case 9: btnAlarmSoundClicked(true); break;
+    case 10: {
+        openSubWindow(10, true);
+        QString name = QStringLiteral("Local_Record");
+        if (!isPageExist(name))
+            Msg() << LoadStringFromID(1486);
+        break;
+    }
+    default: break;
+    }
+}
+
+// ---- local player ---------------------------------------------------------------------------
+
+void MainWindow::OpenLocalPlayer()
+{
+    if (!m_LocalVideoPlay)
+        return;
+    m_LocalVideoPlay->activateWindow();
+    m_LocalVideoPlay->raise();
+    m_LocalVideoPlay->show();
+}
+
+void MainWindow::openVideo(QString file)
+{
+    if (file.isEmpty() || !m_LocalVideoPlay || m_LocalVideoPlay->isVisible())
+        return;
+    m_LocalVideoPlay->show();
+}

@@ -1,0 +1,130 @@
+#include "shell/window/BvCloseFlash.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+#ifdef BV_HAVE_DATABASE
+#include "database/DataBaseWrap.h"
+#endif
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QSvgWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+bool closeEdition(int flag)
+{
+    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    return s && s->isEdition(flag);
+}
+
+QHBoxLayout *centredRow(QWidget *a, QWidget *b = nullptr)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    if (a)
+        row->addWidget(a);
+    if (b)
+        row->addWidget(b);
+    row->addStretch();
+    return row;
+}
+}  // namespace
+
+BvCloseFlash::BvCloseFlash(QWidget *parent) : QFrame(parent), m_probes(defaultProbes())
+{
+    setFixedSize(598, 366);
+    setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    setObjectName(QStringLiteral("myframe"));
+    CreateLayout();
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(200);
+    connect(m_timer, &QTimer::timeout, this, &BvCloseFlash::checkThreadexit);
+    m_start.start();
+    m_timer->start();
+
+    const QString name = closeEdition(2) ? QStringLiteral("splash/splash_tarvo") : QStringLiteral("splash/splash");
+    setStyleSheet(QStringLiteral("QFrame#myframe{border-image: url(%1);}")
+                      .arg(ResFun::GetPngResUrlByName(name, true, QStringLiteral("png"))));
+}
+
+void BvCloseFlash::CreateLayout()
+{
+    QWidget *svgLogo = nullptr;
+    for (int flag : {7, 35, 47, 63, 78, 88, 91, 95, 98, 99}) {
+        if (closeEdition(flag)) {
+            svgLogo = new QSvgWidget(ResFun::GetSvgResUrlByName(QStringLiteral("login/Logo"), true), this);
+            break;
+        }
+    }
+    QLabel *picLogo = nullptr;
+    if (closeEdition(19)) {
+        picLogo = new QLabel(this);
+        picLogo->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("login/Logo"), true, QStringLiteral("svg"))));
+    }
+    m_LabText = new QLabel(LoadStringFromID(1048), this);
+    m_LabGif = new QLabel(this);
+    auto *movie = new QMovie(ResFun::GetGifResUrlByName(QStringLiteral("splash/splash_load"), true), QByteArray(), this);
+    m_LabGif->setMovie(movie);
+    movie->start();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 100, 0, 0);
+    layout->addStretch(0);
+    if (svgLogo || picLogo)
+        layout->addLayout(centredRow(svgLogo, picLogo));
+    layout->addStretch(100);
+    layout->addLayout(centredRow(m_LabText));
+    layout->addSpacing(2);
+    layout->addLayout(centredRow(m_LabGif));
+    layout->addSpacing(6);
+}
+
+QList<BvCloseFlash::ThreadProbe> BvCloseFlash::defaultProbes()
+{
+    QList<ThreadProbe> probes;
+#ifdef BV_HAVE_DATABASE
+    for (const char *name : {"base", "Alarm", "Local"}) {
+        const QString db = QLatin1String(name);
+        probes << [db] {
+            DataBaseWrap *wrap = DataBaseWrap::getSqlDB(db);
+            return wrap && wrap->isDataThreadWork();
+        };
+    }
+#endif
+    return probes;
+}
+
+void BvCloseFlash::setTimes(int minimumMs, int maximumMs)
+{
+    m_minimumMs = minimumMs;
+    m_maximumMs = maximumMs;
+}
+
+void BvCloseFlash::checkThreadexit()
+{
+    if (m_done)
+        return;
+    const qint64 elapsed = m_start.elapsed();
+    bool running = false;
+    for (const ThreadProbe &probe : m_probes)
+        running = running || (probe && probe());
+    if (running && elapsed < m_maximumMs)
+        return;
+    if (elapsed < m_minimumMs)
+        return;
+    if (running) {
+        m_timedOut = true;
+        qWarning() << "closing screen: a worker did not end in" << m_maximumMs << "ms, closing anyway";
+    }
+    m_done = true;
+    m_timer->stop();
+    emit closeMain();
+    close();
+}

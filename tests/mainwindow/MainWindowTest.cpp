@@ -1,0 +1,127 @@
+#include "shell/BvDockWidget.h"
+#include "shell/MainWindow.h"
+#include "shell/Model_ServiceLocator.h"
+#include "shell/window/BvCloseFlash.h"
+#include "shell/window/BvHomepage.h"
+#include "shell/window/TitleBar.h"
+
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct MainWindowFixture : ::testing::Test
+{
+    MainWindowFixture()
+    {
+        Model_ServiceLocator::bv_nLoginType = 0;
+        BvWindBase::m_pPages.clear();
+        window.reset(new MainWindow);
+    }
+    ~MainWindowFixture() override
+    {
+        window.reset();
+        MainWindow::s_closeTrace = nullptr;
+        MainWindow::s_closeFlashSetup = nullptr;
+    }
+    int pagesNamed(const QString &name) const
+    {
+        int n = 0;
+        for (QWidget *p : BvWindBase::m_pPages)
+            n += p->objectName() == name ? 1 : 0;
+        return n;
+    }
+    std::unique_ptr<MainWindow> window;
+};
+}  // namespace
+
+using MainWindowPages = MainWindowFixture;
+
+TEST_F(MainWindowPages, HomePageFirstAndEveryPageIdOpens)
+{
+    ASSERT_NE(window->homePage(), nullptr);
+    EXPECT_EQ(window->titleBar()->count(), 1);
+    for (int id = 0; id <= 21; ++id)
+        window->openSubWindow(id, true);
+    // 21 pages (id 14 has none) plus the home tab.
+    EXPECT_EQ(window->titleBar()->count(), 22);
+    for (int id : {-1, 14, 22}) {
+        window->openSubWindow(id, true);
+        EXPECT_EQ(window->titleBar()->count(), 22) << id;
+    }
+}
+
+TEST_F(MainWindowPages, OpeningTwiceSelectsTheOpenPage)
+{
+    window->openSubWindow(3, true);
+    window->openSubWindow(11, true);
+    window->openSubWindow(3, true);
+    EXPECT_EQ(pagesNamed(QStringLiteral("Local_Log")), 1);
+    EXPECT_EQ(window->getCurrentWidget()->objectName(), QStringLiteral("Local_Log"));
+}
+
+TEST_F(MainWindowPages, LiveViewOpensUpToFourTimes)
+{
+    window->openSubWindow(0, true);
+    window->openSubWindow(0, true);  // brings the main window's live view forward
+    EXPECT_EQ(pagesNamed(QStringLiteral("Mainview")), 1);
+    for (int i = 0; i < 5; ++i)
+        window->openSubWindow(0, false);
+    EXPECT_EQ(pagesNamed(QStringLiteral("Mainview")), 4);
+}
+
+TEST_F(MainWindowPages, PlaceholderPicturesDiffer)
+{
+    EXPECT_NE(window->getImage(0), window->getImage(1));
+}
+
+TEST_F(MainWindowPages, LockDisablesHotKeysAndHomeButtons)
+{
+    QSignalSpy spy(window.get(), &BvWindBase::MAXWindowHotKeyReq);
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(spy.count(), 1);  // default binding: Ctrl+A maximises
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spy.count(), 1);
+    window->LockResponse();
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(spy.count(), 1);
+    window->UnlockResponse();
+}
+
+TEST_F(MainWindowPages, AlarmBarCollapseExpandAndTab)
+{
+    window->resize(1300, 900);
+    window->btnHideClicked(true);
+    EXPECT_EQ(window->alarmDock()->height(), 30);
+    EXPECT_TRUE(window->alarmList()->isHidden());
+    window->btnHideClicked(false);
+    EXPECT_EQ(window->alarmDock()->height(), 230);
+    EXPECT_FALSE(window->alarmList()->isHidden());
+    window->btnMaxClicked();
+    EXPECT_GE(window->pageStack()->indexOf(window->alarmDock()), 0);
+    // Closing the alarm tab docks the panel again.
+    window->closePage(window->alarmDock());
+    EXPECT_LT(window->pageStack()->indexOf(window->alarmDock()), 0);
+    EXPECT_EQ(window->alarmDock()->parentWidget(), window.get());
+}
+
+TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
+{
+    QStringList steps;
+    MainWindow::s_closeTrace = [&steps](const QString &s) { steps << s; };
+    MainWindow::s_closeFlashSetup = [](BvCloseFlash *flash) {
+        flash->setProbes({[] { return true; }});  // a worker that never ends
+        flash->setTimes(100, 600);
+    };
+    window->openSubWindow(3, true);
+    window->show();
+    window->closeWindowRespone();
+    EXPECT_FALSE(window->askBeforeClose());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    const QStringList expected = {"stop alarm timers", "stop recordings", "write record indexes",
+                                  "save switch events", "close pages", "save window status",
+                                  "show closing screen", "log out devices", "release databases",
+                                  "close windows"};
+    EXPECT_EQ(steps, expected);
+}

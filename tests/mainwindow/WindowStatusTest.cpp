@@ -1,0 +1,101 @@
+#include "shell/window/Widget_Status.h"
+
+#include "common/TestSupport.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+WindowStatus sampleWindow(bool main)
+{
+    WindowStatus w;
+    w.windowGeometry = QRect(10, 20, 800, 600);
+    w.isFullScreen = !main;
+    w.isCurWindow = main;
+    w.isMainWindow = main;
+    w.maxTabIndex = 2;
+    ViewStatus first;
+    first.viewType = 1;
+    first.order = 0;
+    ViewStatus live;
+    live.viewType = 1;
+    live.isCurView = true;
+    live.order = 3;
+    MainViewStatus m;
+    m.isFullScreen = true;
+    m.screenIndex = 4;
+    m.screenBeginIndex = 8;
+    m.isScreenEnlarge = 1;
+    m.autoSwitchInterval = 30;
+    m.autoSwitchIndependent = 1;
+    m.autoSwitchIsOn = 1;
+    for (int i = 0; i < 3; ++i)
+        m.streams << StreamStatus{0x100000000LL + i, i, i == 1, i == 2};
+    live.mainViews << m;
+    live.emaps << EmapStatus{7};
+    w.views << first << live;
+    return w;
+}
+}  // namespace
+
+TEST(WindowStatusFile, RoundTripKeepsNestingOrderAndValues)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("statusConfig.ini"));
+    const QList<WindowStatus> saved = {sampleWindow(true), sampleWindow(false)};
+    Widget_Status::saveWidgetsStatus(path, saved);
+    const QList<WindowStatus> read = Widget_Status::readWidgetsStatus(path);
+    ASSERT_EQ(read.size(), 2);
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(read[w].windowGeometry, saved[w].windowGeometry);
+        EXPECT_EQ(read[w].isMainWindow, saved[w].isMainWindow);
+        EXPECT_EQ(read[w].isFullScreen, saved[w].isFullScreen);
+        EXPECT_EQ(read[w].maxTabIndex, 2);
+        ASSERT_EQ(read[w].views.size(), 2);
+        const ViewStatus &v = read[w].views[1];
+        EXPECT_TRUE(v.isCurView);
+        EXPECT_EQ(v.order, 3);
+        ASSERT_EQ(v.mainViews.size(), 1);
+        EXPECT_EQ(v.mainViews[0].screenBeginIndex, 8);
+        EXPECT_EQ(v.mainViews[0].autoSwitchInterval, 30);
+        ASSERT_EQ(v.mainViews[0].streams.size(), 3);
+        EXPECT_EQ(v.mainViews[0].streams[2].groupChannelID, 0x100000002LL);
+        EXPECT_EQ(v.mainViews[0].streams[1].isCurSelected, 1);
+        ASSERT_EQ(v.emaps.size(), 1);
+        EXPECT_EQ(v.emaps[0].emapIDIndex, 7);
+        EXPECT_TRUE(read[w].views[0].mainViews.isEmpty());
+    }
+}
+
+TEST(WindowStatusFile, SavingStartsFromAnEmptyFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("statusConfig.ini"));
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue(QStringLiteral("stray/key"), 1);
+    }
+    QList<WindowStatus> none;
+    Widget_Status::saveWidgetsStatus(path, none);
+    QSettings s(path, QSettings::IniFormat);
+    EXPECT_FALSE(s.contains(QStringLiteral("stray/key")));
+    EXPECT_EQ(s.value(QStringLiteral("window_status/size")).toInt(), 0);
+    EXPECT_TRUE(Widget_Status::readWidgetsStatus(path).isEmpty());
+    EXPECT_TRUE(Widget_Status::readWidgetsStatus(dir.filePath(QStringLiteral("missing.ini"))).isEmpty());
+}
+
+TEST(WindowStatusFile, MissingKeysReadAsZero)
+{
+    const QList<WindowStatus> read =
+        Widget_Status::readWidgetsStatus(bvtest::fixturePath(QStringLiteral("mainwindow/stream-without-channel-id.ini")));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_TRUE(read[0].windowGeometry.isNull());
+    ASSERT_EQ(read[0].views.size(), 1);
+    ASSERT_EQ(read[0].views[0].mainViews.size(), 1);
+    ASSERT_EQ(read[0].views[0].mainViews[0].streams.size(), 1);
+    EXPECT_EQ(read[0].views[0].mainViews[0].streams[0].groupChannelID, 0);
+    EXPECT_EQ(read[0].views[0].mainViews[0].streams[0].videoIndex, 5);
+    EXPECT_EQ(read[0].views[0].mainViews[0].screenIndex, 0);  // "abc" is no number
+}
