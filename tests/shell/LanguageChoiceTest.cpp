@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Case
+struct LanguageCase
 {
     unsigned int id;
     std::set<int> flags;
@@ -24,7 +24,7 @@ QString variant(const char *code, int flag)
 
 TEST(LanguageChoice, Table)
 {
-    const Case cases[] = {
+    const LanguageCase cases[] = {
         {1, {}, "ENU", "/Language/ENU.xml", ""},
         {4, {}, "RUS", "/Language/RUS.xml", "/qt_ru.qm"},
         {16, {}, "UKA", "/Language/UKA.xml", "/qt_ru.qm"},
@@ -51,7 +51,7 @@ TEST(LanguageChoice, Table)
         {4096, {81}, "TUR", variant("TUR", 81), ""},
         {16, {6}, "UKA", "/Language/UKA.xml", "/qt_ru.qm"},  // a flag of another language changes nothing
     };
-    for (const Case &c : cases) {
+    for (const LanguageCase &c : cases) {
         const LanguageChoice r = chooseLanguage(c.id, [&c](int f) { return c.flags.count(f) > 0; });
         EXPECT_EQ(r.code, QLatin1String(c.code)) << c.id;
         EXPECT_EQ(r.file, c.file) << c.id;

@@ -57,6 +57,10 @@ void UsersTest::SetUp()
     p.dbFolder = m_dir->path() + QStringLiteral("/sqldatabase");
     QString error;
     ASSERT_TRUE(bvDatabaseSetup::openMain(p, &error)) << error.toStdString();
+    // The rights tests use channel records made in memory, without TGroupChannel rows.
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([](bvDataBase *db) {
+        QSqlQuery(*db->getDB()).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    });
     Model_ServiceLocator::bv_nLoginType = 0;
     BvUserLog::setWriter([this](BvUserLog::Row row, const QString &detail) { m_logRows.append({row, detail}); });
     BvUserLog::setLogDeleter([this](qint64 id) { m_deletedLogsOf.append(id); });
