@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
+namespace configpagestest_fixtures {
 
 class ConfigPages : public ::testing::Test
 {
@@ -36,6 +36,8 @@ protected:
 };
 
 }  // namespace
+
+using namespace configpagestest_fixtures;
 
 TEST_F(ConfigPages, FilePageOfAnEmptySettingsFile)
 {

@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 
-namespace {
+namespace hotkeytest_fixtures {
 
 class Hotkeys : public ::testing::Test
 {
@@ -20,6 +20,8 @@ protected:
 };
 
 }  // namespace
+
+using namespace hotkeytest_fixtures;
 
 TEST_F(Hotkeys, ConflictTextNamesEachSharedKeyOnceInKeyOrder)
 {

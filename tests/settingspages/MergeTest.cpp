@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace {
+namespace mergetest_fixtures {
 
 // Runs statements on a new plain SQLite file (or, with a password, an encrypted one).
 bool makeDb(const QString &path, const QStringList &statements, const QString &password = QString())
@@ -97,6 +97,8 @@ struct MergeCase
 const QStringList kCurrentUsers{QStringLiteral("CREATE TABLE TUser (ID INTEGER PRIMARY KEY, Name TEXT, Age INTEGER)")};
 
 }  // namespace
+
+using namespace mergetest_fixtures;
 
 TEST_F(MergeDatabase, TableOfCases)
 {

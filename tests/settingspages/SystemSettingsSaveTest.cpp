@@ -19,7 +19,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
-namespace {
+namespace systemsettingssavetest_fixtures {
 
 class SystemSettings : public ::testing::Test
 {
@@ -47,6 +47,8 @@ protected:
 };
 
 }  // namespace
+
+using namespace systemsettingssavetest_fixtures;
 
 TEST_F(SystemSettings, ThresholdBelow500StoresNothingThenSaveStoresEverything)
 {

@@ -34,7 +34,7 @@
 
 #include <memory>
 
-namespace {
+namespace accountpagestest_fixtures {
 
 QString pageToast()
 {
@@ -84,6 +84,8 @@ protected:
 }  // namespace
 
 // Off until mended: it has failed since it first ran (see the open users and main-window work).
+using namespace accountpagestest_fixtures;
+
 TEST_F(AccountPagesTest, DISABLED_EditorChecksInputInOrder)
 {
     addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));

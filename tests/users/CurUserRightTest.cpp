@@ -15,7 +15,7 @@
 #include <QMap>
 #include <QSet>
 
-namespace {
+namespace curuserrighttest_fixtures {
 
 // Devices and groups as the tree would report them.
 class FakeEnv : public BvChannelRightEnv
@@ -101,6 +101,8 @@ protected:
 };
 
 }  // namespace
+
+using namespace curuserrighttest_fixtures;
 
 TEST_F(CurUserRightTest, FunctionChecksFollowTypeAndFlags)
 {
