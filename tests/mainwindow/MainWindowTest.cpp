@@ -10,7 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+namespace mainwindowtest_fixtures {
 struct MainWindowFixture : ::testing::Test
 {
     MainWindowFixture()
@@ -34,7 +34,9 @@ struct MainWindowFixture : ::testing::Test
     }
     std::unique_ptr<MainWindow> window;
 };
-}  // namespace
+}  // namespace mainwindowtest_fixtures
+
+using namespace mainwindowtest_fixtures;
 
 using MainWindowPages = MainWindowFixture;
 

@@ -9,7 +9,7 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
-namespace {
+namespace windbasetest_fixtures {
 // A main page window registered as the main window for the test's lifetime.
 struct MainFixture : ::testing::Test
 {
@@ -37,7 +37,9 @@ QStringList tabNames(BvWindBase &w)
         names << w.titleBar()->tabAt(i)->windowName();
     return names;
 }
-}  // namespace
+}  // namespace windbasetest_fixtures
+
+using namespace windbasetest_fixtures;
 
 using WindBase = MainFixture;
 
