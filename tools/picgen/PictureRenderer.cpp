@@ -586,30 +586,30 @@ StateLook lookOfSlice(int index, int count)
     return StateLook::Normal;
 }
 
-int frameCount(const PictureSpec &spec) { return spec.style == QLatin1String("spinner") ? 8 : 1; }
+int frameCount(const PictureSpec &pic) { return pic.style == QLatin1String("spinner") ? 8 : 1; }
 
-void paintPicture(QPainter &p, const PictureSpec &spec, int frame)
+void paintPicture(QPainter &p, const PictureSpec &pic, int frame)
 {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (int r = 0; r < spec.rows; ++r) {
-        for (int c = 0; c < spec.columns; ++c) {
-            const QRectF cell(c * spec.width, r * spec.height, spec.width, spec.height);
+    for (int r = 0; r < pic.rows; ++r) {
+        for (int c = 0; c < pic.columns; ++c) {
+            const QRectF cell(c * pic.width, r * pic.height, pic.width, pic.height);
             p.save();
             p.setClipRect(cell);
-            paintCell(p, cell, spec, r * spec.columns + c, frame);
+            paintCell(p, cell, pic, r * pic.columns + c, frame);
             p.restore();
         }
     }
 }
 
-QImage renderPicture(const PictureSpec &spec, int frame)
+QImage renderPicture(const PictureSpec &pic, int frame)
 {
-    QImage img(spec.fullWidth(), spec.fullHeight(), QImage::Format_ARGB32_Premultiplied);
+    QImage img(pic.fullWidth(), pic.fullHeight(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    paintPicture(p, spec, frame);
+    paintPicture(p, pic, frame);
     p.end();
     return img;
 }

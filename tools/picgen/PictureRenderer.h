@@ -15,12 +15,12 @@ enum class StateLook { Normal, Hover, Pressed, Disabled };
 StateLook lookOfSlice(int index, int count);
 
 // Paints the whole picture (every slice) with the painter's origin at its top-left corner.
-void paintPicture(QPainter &p, const PictureSpec &spec, int frame = 0);
+void paintPicture(QPainter &p, const PictureSpec &pic, int frame = 0);
 
 // The whole picture as an ARGB image of fullWidth() x fullHeight().
-QImage renderPicture(const PictureSpec &spec, int frame = 0);
+QImage renderPicture(const PictureSpec &pic, int frame = 0);
 
 // Frames of an animated picture (spinners); 1 for still pictures.
-int frameCount(const PictureSpec &spec);
+int frameCount(const PictureSpec &pic);
 
 }  // namespace picgen

@@ -46,22 +46,22 @@ bool writeImage(const QString &path, const QImage &img, const char *format)
     return true;
 }
 
-bool writeSvg(const QString &path, const picgen::PictureSpec &spec)
+bool writeSvg(const QString &path, const picgen::PictureSpec &pic)
 {
     QDir().mkpath(QFileInfo(path).path());
     const QString tmp = path + QStringLiteral(".tmp");
     {
         QSvgGenerator gen;
         gen.setFileName(tmp);
-        gen.setSize(QSize(spec.fullWidth(), spec.fullHeight()));
-        gen.setViewBox(QRect(0, 0, spec.fullWidth(), spec.fullHeight()));
-        gen.setTitle(spec.name);
+        gen.setSize(QSize(pic.fullWidth(), pic.fullHeight()));
+        gen.setViewBox(QRect(0, 0, pic.fullWidth(), pic.fullHeight()));
+        gen.setTitle(pic.name);
         QPainter p;
         if (!p.begin(&gen)) {
             fail(path + QStringLiteral(": cannot be written"));
             return false;
         }
-        picgen::paintPicture(p, spec);
+        picgen::paintPicture(p, pic);
         p.end();
     }
     QFile::remove(path);
@@ -72,22 +72,22 @@ bool writeSvg(const QString &path, const picgen::PictureSpec &spec)
     return true;
 }
 
-bool writePicture(const QString &outDir, const picgen::PictureSpec &spec, QStringList &qrcFiles)
+bool writePicture(const QString &outDir, const picgen::PictureSpec &pic, QStringList &qrcFiles)
 {
-    for (const QString &fmt : spec.formats) {
-        const QString rel = QStringLiteral("png/") + spec.name + '.' + fmt;
+    for (const QString &fmt : pic.formats) {
+        const QString rel = QStringLiteral("png/") + pic.name + '.' + fmt;
         const QString path = outDir + '/' + rel;
         bool ok = true;
         if (fmt == QLatin1String("png"))
-            ok = writeImage(path, picgen::renderPicture(spec), "PNG");
+            ok = writeImage(path, picgen::renderPicture(pic), "PNG");
         else if (fmt == QLatin1String("bmp"))
-            ok = writeImage(path, picgen::renderPicture(spec).convertToFormat(QImage::Format_RGB32), "BMP");
+            ok = writeImage(path, picgen::renderPicture(pic).convertToFormat(QImage::Format_RGB32), "BMP");
         else if (fmt == QLatin1String("svg"))
-            ok = writeSvg(path, spec);
+            ok = writeSvg(path, pic);
         else if (fmt == QLatin1String("gif")) {
             QVector<QImage> frames;
-            for (int i = 0; i < picgen::frameCount(spec); ++i)
-                frames.push_back(picgen::renderPicture(spec, i));
+            for (int i = 0; i < picgen::frameCount(pic); ++i)
+                frames.push_back(picgen::renderPicture(pic, i));
             const QByteArray gif = picgen::encodeAnimatedGif(frames, 120);
             ok = !gif.isEmpty() && writeBytes(path, gif);
         }
@@ -159,8 +159,8 @@ int main(int argc, char **argv)
     }
 
     QStringList qrcFiles;
-    for (const picgen::PictureSpec &spec : list.pictures) {
-        if (!writePicture(outDir, spec, qrcFiles))
+    for (const picgen::PictureSpec &pic : list.pictures) {
+        if (!writePicture(outDir, pic, qrcFiles))
             return 1;
     }
     if (!writeBytes(qrcPath, qrcText(qrcFiles)))
