@@ -31,17 +31,7 @@ void SSPushButton::setImage(const QString &normal, const QString &hover, const Q
 void SSPushButton::setStatusIcon(const QString &normal, const QString &hover,
                                  const QString &pressed, const QString &disabled)
 {
-    m_icons.normal = normal;
-    m_icons.hover = hover;
-    m_icons.pressed = pressed;
-    m_icons.disabled = disabled;
-    setIcon(QIcon(normal));
-    if (!m_icons.filterInstalled) {
-        // Hover events reach the filter only when the widget asks for them.
-        setAttribute(Qt::WA_Hover, true);
-        installEventFilter(this);
-        m_icons.filterInstalled = true;
-    }
+    m_icons.set(this, normal, hover, pressed, disabled);
 }
 
 void SSPushButton::switchStatusIcon()

@@ -59,3 +59,19 @@ void StatusIcons::setListButtonHidden(QAbstractButton *button, bool hidden, QWid
     const int h = button->height();
     list->setFixedHeight(hidden ? list->height() - h : list->height() + h);
 }
+
+void StatusIcons::set(QAbstractButton *button, const QString &normalPath, const QString &hoverPath,
+                      const QString &pressedPath, const QString &disabledPath)
+{
+    normal = normalPath;
+    hover = hoverPath;
+    pressed = pressedPath;
+    disabled = disabledPath;
+    button->setIcon(QIcon(normalPath));
+    if (!filterInstalled) {
+        // Hover events reach the filter only when the widget asks for them.
+        button->setAttribute(Qt::WA_Hover, true);
+        button->installEventFilter(button);
+        filterInstalled = true;
+    }
+}

@@ -22,6 +22,11 @@ struct StatusIcons
     Outcome handle(QAbstractButton *button, QEvent *event, bool pushFallback,
                    bool toolEnabledChange);
 
+    // Stores the four paths, shows the normal one and, once, makes the button filter its own
+    // hover events.
+    void set(QAbstractButton *button, const QString &normalPath, const QString &hoverPath,
+             const QString &pressedPath, const QString &disabledPath);
+
     static void setIconPath(QAbstractButton *button, const QString &path);
     static void setListButtonHidden(QAbstractButton *button, bool hidden, class QWidget *list);
 };
