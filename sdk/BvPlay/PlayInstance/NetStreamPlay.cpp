@@ -565,10 +565,8 @@ void CNetStreamPlay::updateRenderStats(const __BV_PICTURE_S__* pic)
     }
 }
 
-int CNetStreamPlay::CapturePicture(const char* path)
+int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
 {
-    if (!path || !*path)
-        return -1;
     std::vector<uint8_t> rgb;
     __BV_DEC_FRAME_S__ dec {};
     {
@@ -582,35 +580,31 @@ int CNetStreamPlay::CapturePicture(const char* path)
                               rgb.data(), dec.width * 3, dec.width, dec.height) != 0)
             return -1;
     }
+    // Encoding happens outside the picture lock so rendering is not held up.
+    return CAppleRender::SaveImageWithoutLock(&dec, param, rgb.data()) ? 0 : -1;
+}
+
+int CNetStreamPlay::CapturePicture(const char* path)
+{
+    if (!path || !*path)
+        return -1;
     _CAPTURE_CALLBACK_PARAM_ param {};
     param.mode = 3;
     param.target = const_cast<char*>(path);
     param.format = -1;
-    return CAppleRender::SaveImageWithoutLock(&dec, param, rgb.data()) ? 0 : -1;
+    return SaveCurrentPicture(param);
 }
 
 int CNetStreamPlay::CapturePictureBuf(BvCaptureBufCallback cb, void* user, int format)
 {
     if (!cb)
         return -1;
-    std::vector<uint8_t> rgb;
-    __BV_DEC_FRAME_S__ dec {};
-    {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (!m_current || m_current == m_placeholder)
-            return -1;
-        dec = m_current->dec;
-        rgb.resize(static_cast<size_t>(dec.width) * dec.height * 3);
-        if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
-                              rgb.data(), dec.width * 3, dec.width, dec.height) != 0)
-            return -1;
-    }
     _CAPTURE_CALLBACK_PARAM_ param {};
     param.mode = 1;
     param.target = reinterpret_cast<void*>(cb);
     param.user = user;
     param.format = format;
-    return CAppleRender::SaveImageWithoutLock(&dec, param, rgb.data()) ? 0 : -1;
+    return SaveCurrentPicture(param);
 }
 
 std::vector<CNetStreamPlay::QueueEntry> CNetStreamPlay::QueueSnapshot()

@@ -89,6 +89,8 @@ public:
     int64_t droppedMalformed() const { return m_malformed; }
 
 protected:
+    // Copies the picture on screen and saves it as the request says; -1 when there is none.
+    int SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param);
     struct FreeDeleter { void operator()(void* p) const { std::free(p); } };
     using FramePtr = std::unique_ptr<uint8_t, FreeDeleter>;
     struct QueuedFrame
