@@ -5,6 +5,7 @@
 #include "localrecord/repairRecFile.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
+#include "settings/pages/Widget_Config.h"
 #include "shell/BvDockWidget.h"
 #include "shell/DeviceLibraries.h"
 #include "shell/Model_ServiceLocator.h"
@@ -229,6 +230,8 @@ QWidget *MainWindow::buildPage(int id, QWidget *parent)
     const PageRow *row = pageRow(id);
     if (id == 9)
         return new Widget_Account_Table(parent);
+    if (id == 11)
+        return new Widget_Config(parent);
     return placeholderPage(parent, LoadStringFromID(row->title));
 }
 

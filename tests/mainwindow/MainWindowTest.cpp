@@ -4,6 +4,8 @@
 #include "shell/window/BvCloseFlash.h"
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
+#include "settings/pages/Widget_Config.h"
+#include "users/Widget_Account_Table.h"
 
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -61,6 +63,16 @@ TEST_F(MainWindowPages, OpeningTwiceSelectsTheOpenPage)
     window->openSubWindow(3, true);
     EXPECT_EQ(pagesNamed(QStringLiteral("Local_Log")), 1);
     EXPECT_EQ(window->getCurrentWidget()->objectName(), QStringLiteral("Local_Log"));
+}
+
+TEST_F(MainWindowPages, BuiltPagesOpenTheirOwnWidgets)
+{
+    window->openSubWindow(11, true);
+    EXPECT_NE(qobject_cast<Widget_Config *>(window->getCurrentWidget()), nullptr);
+    window->openSubWindow(9, true);
+    EXPECT_NE(qobject_cast<Widget_Account_Table *>(window->getCurrentWidget()), nullptr);
+    window->openSubWindow(11, true);
+    EXPECT_EQ(pagesNamed(QStringLiteral("System_Config")), 1);
 }
 
 TEST_F(MainWindowPages, LiveViewOpensUpToFourTimes)

@@ -3,6 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
+#include "settings/pages/Widget_About.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/window/BvPushButton.h"
 #include "shell/window/BvTab.h"
@@ -544,8 +545,10 @@ void TitleBar::openlock() { emit lockApp(); }
 
 void TitleBar::openAbout()
 {
-    // The about box belongs to the settings side; until it exists the entry shows the name.
-    Msg() << QCoreApplication::applicationName();
+    auto *about = new Widget_About(nullptr);
+    Dialog_Base dialog(about, LoadStringFromID(325), nullptr, true, 0);
+    dialog.activateWindow();
+    dialog.exec();
 }
 
 void TitleBar::logout()
