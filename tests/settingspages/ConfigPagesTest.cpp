@@ -1,7 +1,7 @@
 #include "PagesTestSupport.h"
 
 #include "settings/BvAppSettings.h"
-#include "settings/pages/ConfigPathComboBox.h"
+#include "widgets/choosers/BvFileComboBox.h"
 #include "settings/pages/Widget_Config_File.h"
 #include "settings/pages/Widget_Config_General.h"
 #include "shell/Model_ServiceLocator.h"
@@ -130,7 +130,7 @@ TEST_F(ConfigPages, ThresholdSwitchAndFolderChoice)
     EXPECT_EQ(field->text(), QStringLiteral("500"));
     EXPECT_FALSE(field->isEnabled());
 
-    child<ConfigPathComboBox>(&page, "configfilevideoBox")->applyChoice(pagestest::root());
+    child<BvFileComboBox>(&page, "configfilevideoBox")->acceptChosenPath(pagestest::root());
     EXPECT_TRUE(sw->isChecked());
     EXPECT_TRUE(field->isEnabled());
     EXPECT_EQ(page.videoPath(), pagestest::root());
@@ -149,7 +149,7 @@ TEST_F(ConfigPages, FileDefaultsKeepTheSounds)
     s->isSetDiskFree.setValue(false);
     Model_ServiceLocator::bv_nLoginType = 1;
     Widget_Config_File page;
-    page.soundBox(Widget_Config_File::Motion)->applyChoice(QStringLiteral("/x/m.wav"));
+    page.soundBox(Widget_Config_File::Motion)->acceptChosenPath(QStringLiteral("/x/m.wav"));
     auto *lang = child<QComboBox>(&page, "languagecomboBox");
     lang->setCurrentIndex(1);
     page.setDefault();

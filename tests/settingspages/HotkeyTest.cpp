@@ -1,7 +1,7 @@
 #include "PagesTestSupport.h"
 
 #include "settings/BvAppSettings.h"
-#include "settings/pages/ConfigHotkeyEdit.h"
+#include "widgets/delegates/HotkeyLineEdit.h"
 #include "settings/pages/HotkeyItemModel.h"
 #include "shell/Model_ServiceLocator.h"
 
@@ -59,11 +59,11 @@ TEST_F(Hotkeys, EditorTakesCommandLettersAndFunctionKeysOnly)
         {Qt::Key_1, Qt::ControlModifier, -1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ConfigHotkeyEdit::hotIndexFor(c.key, c.mods), c.index) << c.key;
+        EXPECT_EQ(HotkeyLineEdit::keyIndex(c.key, c.mods), c.index) << c.key;
 
     HotkeyItemModel model;  // fills the key names
-    ConfigHotkeyEdit edit(3);
-    QSignalSpy spy(&edit, &ConfigHotkeyEdit::ModifyHot);
+    HotkeyLineEdit edit(3);
+    QSignalSpy spy(&edit, &HotkeyLineEdit::ModifyHot);
     QKeyEvent ignored(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
     QCoreApplication::sendEvent(&edit, &ignored);
     EXPECT_TRUE(edit.text().isEmpty());

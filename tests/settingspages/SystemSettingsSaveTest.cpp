@@ -1,7 +1,7 @@
 #include "PagesTestSupport.h"
 
 #include "settings/BvAppSettings.h"
-#include "settings/pages/ConfigPathComboBox.h"
+#include "widgets/choosers/BvFileComboBox.h"
 #include "settings/pages/HotkeyItemModel.h"
 #include "settings/pages/Widget_Config.h"
 #include "settings/pages/Widget_Config_File.h"
@@ -83,9 +83,9 @@ TEST_F(SystemSettings, ValuesSurviveARestartOfThePage)
         auto *types = child<QComboBox>(dialog.filePage(), "RecordTypeCombox");
         types->setCurrentIndex(types->findText(QStringLiteral("bf")));
         child<QLineEdit>(dialog.filePage(), "lineEdit")->setText(QStringLiteral("750"));
-        dialog.filePage()->soundBox(Widget_Config_File::PVD)->applyChoice(QStringLiteral("/x/pvd.wav"));
-        dialog.filePage()->soundBox(Widget_Config_File::AD)->applyChoice(QStringLiteral("/x/ad.wav"));
-        dialog.filePage()->soundBox(Widget_Config_File::SoundAlarm)->applyChoice(QStringLiteral("/x/sd.wav"));
+        dialog.filePage()->soundBox(Widget_Config_File::PVD)->acceptChosenPath(QStringLiteral("/x/pvd.wav"));
+        dialog.filePage()->soundBox(Widget_Config_File::AD)->acceptChosenPath(QStringLiteral("/x/ad.wav"));
+        dialog.filePage()->soundBox(Widget_Config_File::SoundAlarm)->acceptChosenPath(QStringLiteral("/x/sd.wav"));
         dialog.hotkeyPage()->model()->ModifyHotRes(10, 0);
         dialog.SaveSet();
     }

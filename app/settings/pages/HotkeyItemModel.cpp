@@ -1,5 +1,7 @@
 #include "settings/pages/HotkeyItemModel.h"
 
+#include "widgets/delegates/HotkeyLineEdit.h"
+
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
@@ -54,11 +56,8 @@ void HotkeyItemModel::setHorizontalHeaderList()
 
 void HotkeyItemModel::fillKeyList()
 {
-    m_KeyList.clear();
-    for (int i = 1; i <= 12; ++i)
-        m_KeyList << QStringLiteral("F%1").arg(i);
-    for (char c = 'A'; c <= 'Z'; ++c)
-        m_KeyList << QStringLiteral("command+") + QLatin1Char(c);
+    // The key editor and this table name the keys from the same list.
+    m_KeyList = HotkeyLineEdit::assignableKeys();
 }
 
 QList<BvAppSettingItem<int> *> HotkeyItemModel::rowItems()

@@ -3,7 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
-#include "settings/pages/ConfigPathComboBox.h"
+#include "widgets/choosers/BvFileComboBox.h"
 #include "settings/pages/Widget_Config_General.h"
 #include "shell/Model_ServiceLocator.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -145,10 +145,10 @@ void Widget_Config_File::setupUi()
     groupBox_filePath->setObjectName(QStringLiteral("groupBox_filePath"));
     auto *folderGrid = new QGridLayout(groupBox_filePath);
     picturelabel = label(groupBox_filePath, "picturelabel");
-    configfilepictureBox = new ConfigPathComboBox(groupBox_filePath);
+    configfilepictureBox = new BvFileComboBox(groupBox_filePath);
     configfilepictureBox->setObjectName(QStringLiteral("configfilepictureBox"));
     videolabel = label(groupBox_filePath, "videolabel");
-    configfilevideoBox = new ConfigPathComboBox(groupBox_filePath);
+    configfilevideoBox = new BvFileComboBox(groupBox_filePath);
     configfilevideoBox->setObjectName(QStringLiteral("configfilevideoBox"));
     m_DiskFreecheckBox = new QCheckBox(groupBox_filePath);
     m_DiskFreecheckBox->setObjectName(QStringLiteral("m_DiskFreecheckBox"));
@@ -195,7 +195,7 @@ void Widget_Config_File::setupSoundRows()
         QGridLayout *grid = row.detection ? detectionGrid : alarmGrid;
         auto *l = new QLabel(parent);
         l->setObjectName(QLatin1String(row.label));
-        auto *box = new ConfigPathComboBox(parent);
+        auto *box = new BvFileComboBox(parent);
         box->setObjectName(QLatin1String(row.box));
         box->setFixedSize(row.detection ? 320 : 350, 35);
         // The style sheet styles every test button by this one name.
@@ -294,7 +294,7 @@ void Widget_Config_File::initFolders()
     setSinglePath(configfilepictureBox, s ? s->getCapturePath() : QString());
     configfilevideoBox->setTitle(LoadStringFromID(232));
     configfilepictureBox->setTitle(LoadStringFromID(231));
-    for (ConfigPathComboBox *box : {configfilevideoBox, configfilepictureBox}) {
+    for (BvFileComboBox *box : {configfilevideoBox, configfilepictureBox}) {
         box->setFileMode(QFileDialog::Directory);
         box->setFileOption(QFileDialog::ShowDirsOnly);
     }
@@ -312,7 +312,7 @@ void Widget_Config_File::initSounds()
 {
     const QIcon icon(ResFun::GetPngResUrlByName(QStringLiteral("home/controlPanel/Config_volume"), false));
     for (int kind = 0; kind < SoundKindCount; ++kind) {
-        ConfigPathComboBox *box = m_soundBoxes[kind];
+        BvFileComboBox *box = m_soundBoxes[kind];
         box->setFileMode(QFileDialog::ExistingFile);
         box->setNameFilter(tr("Audio File(*.wav)"));
         box->setTitle(LoadStringFromID(kSoundRows[kind].titleId));
@@ -343,9 +343,9 @@ void Widget_Config_File::initLanguage()
 
 void Widget_Config_File::CreateConnection()
 {
-    connect(configfilevideoBox, &ConfigPathComboBox::currentTextChanged, this,
+    connect(configfilevideoBox, &BvFileComboBox::currentTextChanged, this,
             &Widget_Config_File::doComboBoxTextChanged);
-    connect(configfilepictureBox, &ConfigPathComboBox::currentTextChanged, this,
+    connect(configfilepictureBox, &BvFileComboBox::currentTextChanged, this,
             &Widget_Config_File::doComboBoxTextChanged);
     connect(lineEdit, &QLineEdit::textEdited, this, &Widget_Config_File::dotextEditedResponse);
     connect(m_DiskFreecheckBox, &QCheckBox::stateChanged, this, &Widget_Config_File::StateChangeRes);
@@ -368,7 +368,7 @@ BvAppSettingItem<QString> *Widget_Config_File::soundItem(int kind)
 
 QString Widget_Config_File::soundFile(int kind) const
 {
-    const ConfigPathComboBox *box = m_soundBoxes.value(kind);
+    const BvFileComboBox *box = m_soundBoxes.value(kind);
     return box ? box->currentText() : QString();
 }
 
@@ -477,7 +477,7 @@ void Widget_Config_File::setDefault()
 
 void Widget_Config_File::playSound(int kind)
 {
-    const ConfigPathComboBox *box = m_soundBoxes.value(kind);
+    const BvFileComboBox *box = m_soundBoxes.value(kind);
     if (!box || box->count() == 0)
         return;
     const QString file = box->itemText(0);

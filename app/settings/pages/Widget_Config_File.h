@@ -10,7 +10,7 @@
 #include <functional>
 
 class BvXPComboBox;
-class ConfigPathComboBox;
+class BvFileComboBox;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -80,7 +80,7 @@ public:
     QString soundFile(int kind) const;
     // The settings item a kind's box was read from (and is stored under).
     static BvAppSettingItem<QString> *soundItem(int kind);
-    ConfigPathComboBox *soundBox(int kind) const { return m_soundBoxes.value(kind); }
+    BvFileComboBox *soundBox(int kind) const { return m_soundBoxes.value(kind); }
     QPushButton *soundButton(int kind) const { return m_soundButtons.value(kind); }
 
     // Called by the dialog instead of saving when the threshold is at most 499.
@@ -122,14 +122,14 @@ private:
     BvXPComboBox *RecordSizeCombox = nullptr;
     QFrame *m_DiskFrame = nullptr;
     QLabel *picturelabel = nullptr;
-    ConfigPathComboBox *configfilepictureBox = nullptr;
+    BvFileComboBox *configfilepictureBox = nullptr;
     QLabel *videolabel = nullptr;
-    ConfigPathComboBox *configfilevideoBox = nullptr;
+    BvFileComboBox *configfilevideoBox = nullptr;
     QCheckBox *m_DiskFreecheckBox = nullptr;
     QLineEdit *lineEdit = nullptr;
     QLabel *label = nullptr;
     QList<QLabel *> m_soundLabels;
-    QList<ConfigPathComboBox *> m_soundBoxes;
+    QList<BvFileComboBox *> m_soundBoxes;
     QList<QPushButton *> m_soundButtons;
     QSound *m_testSound = nullptr;
 };

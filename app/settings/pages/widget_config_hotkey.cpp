@@ -1,7 +1,7 @@
 #include "settings/pages/widget_config_hotkey.h"
 
 #include "base/XmlLanguage.h"
-#include "settings/pages/ConfigHotkeyDelegate.h"
+#include "widgets/delegates/HotkeyItemDelegate.h"
 #include "settings/pages/HotkeyItemModel.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -13,7 +13,7 @@ widget_config_hotkey::widget_config_hotkey(QWidget *parent) : QWidget(parent)
 {
     setupUi();
     init();
-    connect(m_delegate, &ConfigHotkeyDelegate::ModifyHotReq, m_model, &HotkeyItemModel::ModifyHotRes);
+    connect(m_delegate, &HotkeyItemDelegate::ModifyHotReq, m_model, &HotkeyItemModel::ModifyHotRes);
 }
 
 void widget_config_hotkey::setupUi()
@@ -30,7 +30,7 @@ void widget_config_hotkey::init()
 {
     m_model = new HotkeyItemModel(this);
     m_view->setModel(m_model);
-    m_delegate = new ConfigHotkeyDelegate(this);
+    m_delegate = new HotkeyItemDelegate(this);
     m_view->setItemDelegate(m_delegate);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->horizontalHeader()->setFixedHeight(30);

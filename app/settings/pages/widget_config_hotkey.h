@@ -3,7 +3,7 @@
 // new key, stored by the dialog's Save unless two actions share a key.
 #include <QWidget>
 
-class ConfigHotkeyDelegate;
+class HotkeyItemDelegate;
 class HotkeyItemModel;
 class QTableView;
 
@@ -27,5 +27,5 @@ private:
 
     QTableView *m_view = nullptr;
     HotkeyItemModel *m_model = nullptr;
-    ConfigHotkeyDelegate *m_delegate = nullptr;
+    HotkeyItemDelegate *m_delegate = nullptr;
 };
