@@ -88,6 +88,11 @@ CREATE TABLE TChannelRight (
   LocalPlayBack INTEGER DEFAULT 1
 );
 
+CREATE TABLE TUserPwdSecurity (
+  QuestionID INTEGER,
+  Answer TEXT
+);
+
 CREATE TABLE TView (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   Name TEXT,
