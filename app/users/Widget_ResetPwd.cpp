@@ -169,8 +169,13 @@ void Widget_ResetPwd::Init()
         return id >= 0 && id < BvUserPwdTable::kQuestionCount ? LoadStringFromID(BvUserPwdTable::questionTextId(id))
                                                                : QString();
     };
-    m_pEdtQ1->setText(questionText(0));
-    m_pEdtQ2->setText(questionText(1));
+    // The question fields only show the question: they take it whole, however long it is.
+    const QString q1 = questionText(0);
+    const QString q2 = questionText(1);
+    m_pEdtQ1->SetLength(qMax(m_pEdtQ1->length(), q1.size()));
+    m_pEdtQ2->SetLength(qMax(m_pEdtQ2->length(), q2.size()));
+    m_pEdtQ1->setText(q1);
+    m_pEdtQ2->setText(q2);
     m_pEdtQ1->setEnabled(false);
     m_pEdtQ2->setEnabled(false);
     m_pEdtPwd->setEchoMode(QLineEdit::Password);

@@ -184,8 +184,7 @@ TEST_F(UsersTest, UserSwitchAsksWhenLiveViewsRunAndDecliningChangesNothing)
     EXPECT_EQ(changed.count(), 1);
 }
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST_F(UsersTest, DISABLED_RolesCheckStatesAndHeaderState)
+TEST_F(UsersTest, RolesCheckStatesAndHeaderState)
 {
     addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
     addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -83,10 +84,9 @@ protected:
 
 }  // namespace
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
 using namespace accountpagestest_fixtures;
 
-TEST_F(AccountPagesTest, DISABLED_EditorChecksInputInOrder)
+TEST_F(AccountPagesTest, EditorChecksInputInOrder)
 {
     addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
     users()->Init();
@@ -115,7 +115,13 @@ TEST_F(AccountPagesTest, DISABLED_EditorChecksInputInOrder)
     // Names take letters and digits only.
     add.nameEdit()->clear();
     add.nameEdit()->setFocus();
-    QTest::keyClicks(add.nameEdit(), QStringLiteral("ca rl_é1"));
+    QTest::keyClicks(add.nameEdit(), QStringLiteral("ca rl_"));
+    // Typed as a key with its text: QTest's key clicks take ASCII only.
+    QTest::sendKeyEvent(QTest::Click, add.nameEdit(), Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
+    QLineEdit plain;
+    QTest::sendKeyEvent(QTest::Click, &plain, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
+    ASSERT_EQ(plain.text(), QStringLiteral("\u00e9"));  // the key does reach a field without rules
+    QTest::keyClicks(add.nameEdit(), QStringLiteral("1"));
     EXPECT_EQ(add.nameEdit()->text(), QStringLiteral("carl1"));
 }
 

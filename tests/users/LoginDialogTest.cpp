@@ -49,8 +49,7 @@ protected:
     }
 };
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST_F(LoginDialogTest, DISABLED_WrongNameOrPasswordKeepsTheDialogOpen)
+TEST_F(LoginDialogTest, WrongNameOrPasswordKeepsTheDialogOpen)
 {
     Widget_UserLogin dlg(nullptr, false);
     QSignalSpy done(&dlg, &Widget_DialogBase::doneRequest);
@@ -107,8 +106,7 @@ TEST_F(LoginDialogTest, RememberedPasswordIsOfferedButNeverEditedInPlace)
     }
 }
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST_F(LoginDialogTest, DISABLED_RememberedPasswordAfterAPasswordChangeIsRefused)
+TEST_F(LoginDialogTest, RememberedPasswordAfterAPasswordChangeIsRefused)
 {
     ASSERT_TRUE(users()->userlogin(QStringLiteral("admin"), QStringLiteral("adminpass1"), false, true, false));
     std::unique_ptr<BvUser> admin(stored(QStringLiteral("admin")));
@@ -122,7 +120,11 @@ TEST_F(LoginDialogTest, DISABLED_RememberedPasswordAfterAPasswordChangeIsRefused
     dlg.AccountloginResponse();
     EXPECT_EQ(dlg.tipLabel()->text(), T(976));
     EXPECT_EQ(done.count(), 0);
-    dlg.passwordEdit()->clear();
+    // As the operator does it: one Backspace empties the remembered password, then he types.
+    dlg.passwordEdit()->setFocus();
+    QTest::keyClick(dlg.passwordEdit(), Qt::Key_End);
+    QTest::keyClick(dlg.passwordEdit(), Qt::Key_Backspace);
+    EXPECT_TRUE(dlg.passwordEdit()->text().isEmpty());
     typeInto(dlg.passwordEdit(), QStringLiteral("changed123"));
     dlg.AccountloginResponse();
     EXPECT_EQ(done.count(), 1);
@@ -147,8 +149,7 @@ TEST_F(LoginDialogTest, AutoLoginChecksRememberAndForgotLinkIsForTheSuperUserOnl
     EXPECT_EQ(dlg.tipLabel()->text(), T(980));
 }
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST_F(LoginDialogTest, DISABLED_AfterAResetTheRememberedPasswordNoLongerLogsIn)
+TEST_F(LoginDialogTest, AfterAResetTheRememberedPasswordNoLongerLogsIn)
 {
     ASSERT_TRUE(users()->userlogin(QStringLiteral("admin"), QStringLiteral("adminpass1"), false, true, false));
     BvUserPwdTable answers;

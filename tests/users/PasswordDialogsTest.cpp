@@ -96,8 +96,7 @@ TEST(RegisterWizard, TrackPointsAtTheDesignWidth)
     EXPECT_EQ(w.step(), 1);
 }
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST_F(UsersTest, DISABLED_RegistrationChecksPasswordThenStoresHashedAnswers)
+TEST_F(UsersTest, RegistrationChecksPasswordThenStoresHashedAnswers)
 {
     Widget_SuperUser_register reg;
     QSignalSpy done(&reg, &Widget_DialogBase::doneRequest);
@@ -166,11 +165,12 @@ TEST_F(UsersTest, DISABLED_RegistrationChecksPasswordThenStoresHashedAnswers)
     EXPECT_FALSE(BvUserPwdTable::checkAnswer(QStringLiteral("rex"), stored.at(0)));
 }
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST_F(UsersTest, DISABLED_FirstStartRegistersTheSuperUserAndCanLogHimInAtOnce)
+TEST_F(UsersTest, FirstStartRegistersTheSuperUserAndCanLogHimInAtOnce)
 {
     users()->InitData();
-    ASSERT_EQ(Model_ServiceLocator::getCurUser(), nullptr);
+    // An empty user table: no super user yet, and nobody stored who could be the current user.
+    ASSERT_EQ(std::unique_ptr<BvUser>(users()->getSuperUser()), nullptr);
+    ASSERT_EQ(users()->rowCount(), 0);
     bool loginAtOnce = true;
     BvUserDialogs::setRunHook([&](Dialog_Base *frame) {
         auto *reg = qobject_cast<Widget_SuperUser_register *>(frame->getMainWidget());
@@ -201,8 +201,7 @@ TEST_F(UsersTest, DISABLED_FirstStartRegistersTheSuperUserAndCanLogHimInAtOnce)
     EXPECT_EQ(UserLoginFlow::registerSuperUser(&loggedIn), UserLoginFlow::Result::Cancelled);
 }
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST_F(UsersTest, DISABLED_ResetNeedsBothAnswersExactlyThenStoresTheNewPassword)
+TEST_F(UsersTest, ResetNeedsBothAnswersExactlyThenStoresTheNewPassword)
 {
     addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
     addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));

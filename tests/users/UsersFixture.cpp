@@ -12,6 +12,7 @@
 #include "users/BvUserDialogs.h"
 #include "users/bvAccountTableModel.h"
 #include "utils/CredentialTransform.h"
+#include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +43,9 @@ QString T(int id)
 
 void UsersTest::SetUpTestSuite()
 {
+    // Signal spies need the argument types of doneRequest and dataChangeToheader by name.
+    qRegisterMetaType<ResultType>("ResultType");
+    qRegisterMetaType<Qt::CheckState>("Qt::CheckState");
     QCoreApplication::addLibraryPath(bvtest::runDir() + QStringLiteral("/plugins"));
     InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
 }
