@@ -1,8 +1,10 @@
 #include "shell/Model_ServiceLocator.h"
 
+#include "database/records/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
+#include "shell/BvStyleSheet.h"
 #include "shell/DbAnswer.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupDatabases.h"
@@ -26,6 +28,9 @@ BvEquipmentModel *Model_ServiceLocator::bv_equipmentModel = nullptr;
 bvTreeModel *Model_ServiceLocator::bv_treeModel = nullptr;
 BvEMapsModel *Model_ServiceLocator::bv_eMapModel = nullptr;
 BvSplashScreen *Model_ServiceLocator::bv_SplashScreen = nullptr;
+BvStyleSheet *Model_ServiceLocator::bv_styleSheet = nullptr;
+DeviceIteminfo *Model_ServiceLocator::bv_DevForDevLogin = nullptr;
+DeviceIteminfo *Model_ServiceLocator::bv_DevForDevLoginEx = nullptr;
 BvUser *Model_ServiceLocator::bv_curUser = nullptr;
 BvCurUserRight *Model_ServiceLocator::bv_curUserRight = nullptr;
 QString Model_ServiceLocator::bv_PlaybackVideoPath;
@@ -64,6 +69,9 @@ Model_ServiceLocator::~Model_ServiceLocator()
     deleteAndClear(bv_treeModel);
     deleteAndClear(bv_eMapModel);
     deleteAndClear(bv_SplashScreen);
+    deleteAndClear(bv_styleSheet);
+    deleteAndClear(bv_DevForDevLogin);
+    deleteAndClear(bv_DevForDevLoginEx);
     if (m_pthis == this)
         m_pthis = nullptr;
 }
@@ -90,10 +98,28 @@ void Model_ServiceLocator::setCurUser(BvUser *user)
 
 void Model_ServiceLocator::repairDB() { StartupDatabases::repairBase(); }
 
+DeviceIteminfo *Model_ServiceLocator::getDevForDevLogin()
+{
+    return bv_DevForDevLogin ? bv_DevForDevLogin : bv_DevForDevLoginEx;
+}
+
+void Model_ServiceLocator::reSetDevLogin()
+{
+    if (!bv_DevForDevLogin)
+        bv_DevForDevLogin = new DeviceIteminfo(false, this);
+    if (!bv_DevForDevLoginEx)
+        bv_DevForDevLoginEx = new DeviceIteminfo(false, this);
+}
+
 void Model_ServiceLocator::createUserServices()
 {
     if (!bv_users)
         bv_users = new bvAccountTableModel(this);
+    reSetDevLogin();
+    if (!bv_styleSheet) {
+        bv_styleSheet = new BvStyleSheet(this);
+        BvStyleSheet::wireKit();
+    }
 }
 
 void Model_ServiceLocator::initUserServices()

@@ -15,7 +15,9 @@ class BvCurUserRight;
 class BvEMapsModel;
 class BvEquipmentModel;
 class BvSplashScreen;
+class BvStyleSheet;
 class BvUser;
+class DeviceIteminfo;
 class MainWindow;
 class bvAccountTableModel;
 class bvTreeModel;
@@ -46,6 +48,12 @@ public:
     static bvTreeModel *getGroupModel() { return bv_treeModel; }
     static BvEMapsModel *getEmapmodel() { return bv_eMapModel; }
     static BvSplashScreen *getStartSplashScreen() { return bv_SplashScreen; }
+    static BvStyleSheet *getWidgetStyleSheet() { return bv_styleSheet; }
+    // The device of single-device login: the first object, or the second when the first is gone.
+    static DeviceIteminfo *getDevForDevLogin();
+    static DeviceIteminfo *getDevForDevLoginEx() { return bv_DevForDevLoginEx; }
+    // Creates whichever of the two single-device-login objects is missing.
+    void reSetDevLogin();
     static MainWindow *getMainWnd() { return m_hMainWnd; }
     static void setMainWnd(MainWindow *w);
 
@@ -91,6 +99,9 @@ private:
     static bvTreeModel *bv_treeModel;
     static BvEMapsModel *bv_eMapModel;
     static BvSplashScreen *bv_SplashScreen;
+    static BvStyleSheet *bv_styleSheet;
+    static DeviceIteminfo *bv_DevForDevLogin;
+    static DeviceIteminfo *bv_DevForDevLoginEx;
     static BvUser *bv_curUser;
     static BvCurUserRight *bv_curUserRight;
     static QString bv_PlaybackVideoPath;

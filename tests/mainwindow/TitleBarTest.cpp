@@ -5,6 +5,7 @@
 #include "shell/window/TitleBar.h"
 
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -130,12 +131,17 @@ TEST(TitleBar, DoubleClickTogglesMaximise)
     EXPECT_EQ(minSpy.count(), 1);
 }
 
-// Off until mended: it has failed since it first ran (see the open users and main-window work).
-TEST(BvTab, DISABLED_MouseAndHomeTab)
+TEST(BvTab, MouseAndHomeTab)
 {
+    // The tab takes its target rectangle from its move events, which Qt delivers only once the
+    // strip is on screen (a hidden widget's moves stay pending).
     QWidget strip;
+    strip.resize(400, 56);
+    strip.show();
     BvTab tab(QString(), QString(), QStringLiteral("x"), &strip, true, true);
+    tab.show();
     tab.setGeometry(100, 0, 56, 56);
+    ASSERT_EQ(tab.targetRect(), QRect(100, 0, 56, 56));
     QSignalSpy pressed(&tab, &BvTab::presseTab);
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(&tab, &right);
@@ -146,7 +152,17 @@ TEST(BvTab, DISABLED_MouseAndHomeTab)
     QMouseEvent move(QEvent::MouseMove, QPointF(35, 5), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&tab, &move);
     EXPECT_EQ(tab.pos(), QPoint(130, 0));  // 30 px right, same height
-    EXPECT_EQ(tab.targetRect().topLeft(), QPoint(100, 0));
+    EXPECT_EQ(tab.targetRect().topLeft(), QPoint(100, 0));  // a drag does not move the target
+
+    // Released, it slides back to its target in 200 ms.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(35, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&tab, &release);
+    EXPECT_FALSE(tab.mousePressed());
+    EXPECT_EQ(tab.animation()->duration(), 200);
+    EXPECT_EQ(tab.animation()->startValue().toRect().topLeft(), QPoint(130, 0));
+    EXPECT_EQ(tab.animation()->endValue().toRect(), QRect(100, 0, 56, 56));
+    tab.animation()->setCurrentTime(200);
+    EXPECT_EQ(tab.pos(), QPoint(100, 0));
 
     tab.setEnabled(false);
     EXPECT_EQ(tab.status(), BvTab::Disabled);

@@ -2,6 +2,8 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "database/records/DeviceIteminfo.h"
+#include "devices/BvDeviceUpdateWidget.h"
 #include "settings/BvAppSettings.h"
 #include "settings/pages/Widget_About.h"
 #include "shell/Model_ServiceLocator.h"
@@ -15,6 +17,7 @@
 #include "widgets/chrome/Widget_Cpu.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -35,6 +38,24 @@ bool titleEdition(int flag)
 {
     BvAppSettings *s = Model_ServiceLocator::getSettings();
     return s && s->isEdition(flag);
+}
+
+constexpr int kUpgradeWaitMs = 30000;
+constexpr int kTextUpgradeTip = 548;
+constexpr int kTextNoNewFtpFile = 549;
+constexpr int kTextUpgradeTitle = 568;
+constexpr int kTextLatestFirmware = 569;
+constexpr int kTextCurrentVersion = 571;
+constexpr int kTextNewVersion = 572;
+constexpr int kTextNewFtpFile = 574;
+
+bool isSingleDeviceLogin() { return Model_ServiceLocator::bv_nLoginType == 1; }
+
+// The login device, when notices for it are to be shown at all (IP cameras never get one).
+DeviceIteminfo *noticeDevice()
+{
+    DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+    return dev && !dev->isIPCDevice() ? dev : nullptr;
 }
 
 QWidget *pageOfData(const QVariant &data)
@@ -78,6 +99,7 @@ void TitleBar::CreateWidget()
     m_overflowMenu = new bvPopMenuWidget(this);
     m_rightColumn = new QWidget(this);
     m_viewBtn = makeButton(QStringLiteral("home/Header/view"));
+    m_upgradeBtn = makeButton(QStringLiteral("home/Header/Upgrade"));
     m_userBtn = makeButton(QStringLiteral("home/Header/userSwitch"));
     m_playerBtn = makeButton(QStringLiteral("home/Header/player"));
     m_minBtn = makeButton(QStringLiteral("home/Header/mini"));
@@ -85,7 +107,8 @@ void TitleBar::CreateWidget()
     m_maxBtn = makeButton(QStringLiteral("home/Header/max"));
     m_closeBtn = makeButton(QStringLiteral("home/Header/close"));
     m_cpu = new Widget_Cpu(m_rightColumn);
-    for (SSToolButton *b : {m_viewBtn, m_userBtn, m_playerBtn, m_minBtn, m_restoreBtn, m_maxBtn, m_closeBtn})
+    for (SSToolButton *b : {m_viewBtn, m_upgradeBtn, m_userBtn, m_playerBtn, m_minBtn, m_restoreBtn, m_maxBtn,
+                            m_closeBtn})
         b->setParent(m_rightColumn);
 
     m_userMenu = new bvPopMenuWidget(this);
@@ -140,6 +163,17 @@ void TitleBar::CreateConnect()
     connect(m_sizeActions[0], &QAction::triggered, this, [this] { checkSizeAction(0); emit show1024768(); });
     connect(m_sizeActions[1], &QAction::triggered, this, [this] { checkSizeAction(1); emit show1280800(); });
     connect(m_sizeActions[2], &QAction::triggered, this, [this] { checkSizeAction(2); emit show19201080(); });
+
+    connect(m_upgradeBtn, &QToolButton::clicked, this, &TitleBar::updateDevice);
+    m_waitTimer.setSingleShot(true);
+    connect(&m_waitTimer, &QTimer::timeout, this, &TitleBar::stopWaitForDialg);
+    // In normal login the device objects show their own notices.
+    if (isSingleDeviceLogin()) {
+        if (DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin()) {
+            connect(dev, &DeviceIteminfo::upgradeByDevLogin, this, &TitleBar::recvUpdateInfo);
+            connect(dev, &DeviceIteminfo::FtpUpgradeData, this, &TitleBar::recvFtpUpdateInfo);
+        }
+    }
 }
 
 void TitleBar::checkSizeAction(int which)
@@ -162,7 +196,8 @@ void TitleBar::CreateLayout()
     auto *row = new QHBoxLayout;
     row->setSpacing(7);
     row->addStretch();
-    for (QWidget *w : {static_cast<QWidget *>(m_viewBtn), static_cast<QWidget *>(m_userBtn),
+    for (QWidget *w : {static_cast<QWidget *>(m_viewBtn), static_cast<QWidget *>(m_upgradeBtn),
+                       static_cast<QWidget *>(m_userBtn),
                        static_cast<QWidget *>(m_playerBtn), static_cast<QWidget *>(m_minBtn),
                        static_cast<QWidget *>(m_restoreBtn), static_cast<QWidget *>(m_maxBtn),
                        static_cast<QWidget *>(m_closeBtn)})
@@ -194,6 +229,9 @@ void TitleBar::SetStyle()
     m_maxBtn->hide();
     m_closeBtn->hide();
     m_viewBtn->setVisible(!titleEdition(2));
+    DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+    m_upgradeBtn->setVisible(isSingleDeviceLogin() && dev
+                             && (dev->isSupportHttpUpgrade() || dev->isSupportFtpUpgrade()));
 }
 
 void TitleBar::translateLanguage()
@@ -202,6 +240,8 @@ void TitleBar::translateLanguage()
     if (Model_ServiceLocator::bv_nLoginType == 0)
         m_userBtn->setToolTip(LoadStringFromID(277));
     m_playerBtn->setToolTip(LoadStringFromID(1231));
+    if (isSingleDeviceLogin())
+        m_upgradeBtn->setToolTip(LoadStringFromID(kTextUpgradeTip));
     m_minBtn->setToolTip(LoadStringFromID(138));
     m_restoreBtn->setToolTip(LoadStringFromID(547));
     m_maxBtn->setToolTip(LoadStringFromID(136));
@@ -662,4 +702,137 @@ void TitleBar::dropEvent(QDropEvent *event)
     m_dropIndicator->hide();
     emit dragIn(m_dropIndex, event->mimeData());
     event->accept();
+}
+
+// ---- firmware notices -----------------------------------------------------------------------
+
+void TitleBar::setUpgradePicture(bool lit)
+{
+    m_upgradeBtn->setBorderImage(
+        titlePng(lit ? "home/Header/Upgrade_on" : "home/Header/Upgrade"), 3, 16, 6, 0);
+}
+
+bool TitleBar::keepAutoNotice(const QJsonObject &info)
+{
+    if (DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin())
+        dev->getUpgrade()->setStoredNotice(info);
+    setUpgradePicture(true);
+    return titleEdition(2);
+}
+
+void TitleBar::updateDevice()
+{
+    DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+    if (!dev)
+        return;
+    bvUpgrade *up = dev->getUpgrade();
+    if (up->isAutoCheck()) {
+        up->setAutoCheck(false);
+        if (up->hasStoredNotice()) {
+            // With the flag now clear the slot shows the notice instead of keeping it.
+            if (up->isFtpMode())
+                recvFtpUpdateInfo(up->storedNotice());
+            else
+                recvUpdateInfo(up->storedNotice());
+            return;
+        }
+    }
+    dev->upgradeDev(true);
+}
+
+void TitleBar::recvUpdateInfo(QJsonObject info)
+{
+    DeviceIteminfo *dev = noticeDevice();
+    if (!dev)
+        return;
+    const QString oldVersion = info.value(QStringLiteral("OldVersion")).toString();
+    const QString newVersion = info.value(QStringLiteral("NewVersion")).toString();
+    const QString model = info.value(QStringLiteral("model")).toString();
+    const QString message = info.value(QStringLiteral("message")).toString();
+    const bool newer = oldVersion != newVersion;
+    if (dev->getUpgrade()->isAutoCheck()) {
+        if (!newer) {
+            setUpgradePicture(false);
+            // A notice kept from an earlier login is out of date now.
+            dev->getUpgrade()->setStoredNotice(QJsonObject());
+            return;
+        }
+        if (!keepAutoNotice(info))
+            return;
+    } else {
+        setUpgradePicture(false);
+    }
+    auto notice = std::make_unique<BvDeviceUpdateWidget>(false, nullptr);
+    if (newer)
+        notice->SetLabel(QStringLiteral("The current device type is %1").arg(model),
+                         LoadStringFromID(kTextCurrentVersion).arg(oldVersion),
+                         LoadStringFromID(kTextNewVersion).arg(newVersion), message);
+    else
+        notice->SetInfo(LoadStringFromID(kTextLatestFirmware));
+    showUpdateDialog(std::move(notice));
+}
+
+void TitleBar::recvFtpUpdateInfo(QJsonObject info)
+{
+    DeviceIteminfo *dev = noticeDevice();
+    if (!dev)
+        return;
+    const int r = bvUpgrade::analysisData(info);
+    const bool autoCheck = dev->getUpgrade()->isAutoCheck();
+    if (r == 0 || r == -1) {
+        if (autoCheck) {
+            // The device says it has nothing newer: a notice kept from an earlier login is out
+            // of date. Any other message says nothing about it.
+            if (r == 0 && dev->getUpgrade()->hasStoredNotice()) {
+                dev->getUpgrade()->setStoredNotice(QJsonObject());
+                setUpgradePicture(false);
+            }
+            return;
+        }
+        auto notice = std::make_unique<BvDeviceUpdateWidget>(false, nullptr);
+        notice->SetInfo(LoadStringFromID(kTextNoNewFtpFile));
+        showUpdateDialog(std::move(notice));
+        return;
+    }
+    if (autoCheck) {
+        if (!keepAutoNotice(info))
+            return;
+    } else {
+        setUpgradePicture(false);
+    }
+    auto notice = std::make_unique<BvDeviceUpdateWidget>(true, nullptr);
+    notice->SetLabel(LoadStringFromID(kTextNewFtpFile), QString(), QString(), QString());
+    showUpdateDialog(std::move(notice));
+}
+
+void TitleBar::showUpdateDialog(std::unique_ptr<BvDeviceUpdateWidget> notice)
+{
+    Dialog_Base dialog(notice.release(), LoadStringFromID(kTextUpgradeTitle), nullptr, true, 0);
+    dialog.exec();
+}
+
+WaitingDialog *TitleBar::waitDialog() const { return m_waitDialog; }
+
+void TitleBar::startWaitForDialg(QWidget *parent)
+{
+    if (m_waitDialog)
+        return;
+    m_waitDialog = new WaitingDialog(parent, 1);
+    m_waitDialog->Start();
+    m_waitTimer.start(kUpgradeWaitMs);
+    // The dialog may be deleted by stopWaitForDialg while this runs; the guard then reads null.
+    QPointer<WaitingDialog> dialog = m_waitDialog;
+    dialog->exec();
+}
+
+void TitleBar::stopWaitForDialg()
+{
+    if (!m_waitDialog)
+        return;
+    m_waitTimer.stop();
+    WaitingDialog *dialog = m_waitDialog;
+    m_waitDialog = nullptr;
+    dialog->setParent(nullptr);
+    dialog->Stop();
+    delete dialog;
 }

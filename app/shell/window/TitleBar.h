@@ -3,11 +3,17 @@
 // dragging and double-click maximise, the global buttons and menus, and a painted background.
 // It only reports what the user does; the page window acts on it.
 #include <QFrame>
+#include <QJsonObject>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 
+#include <memory>
+
+class BvDeviceUpdateWidget;
 class BvPushButton;
 class BvTab;
 class QAction;
@@ -15,6 +21,7 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class SSToolButton;
+class WaitingDialog;
 class Widget_Cpu;
 
 class TitleBar : public QFrame
@@ -71,6 +78,9 @@ public:
     QMenu *overflowMenu() const { return m_overflowMenu; }
     QMenu *userMenu() const { return m_userMenu; }
     BvPushButton *overflowButton() const { return m_overflowBtn; }
+    SSToolButton *upgradeButton() const { return m_upgradeBtn; }
+    QTimer *waitTimer() { return &m_waitTimer; }
+    WaitingDialog *waitDialog() const;
     // The strip's free width for tabs: between the title column and the right column.
     int tabAreaLeft() const;
     int tabAreaRight() const;
@@ -84,6 +94,13 @@ public slots:
     void showHelpBtn(bool) {}
     void openHelp() {}
     void OpenPlayer();
+
+    // Firmware notices of the single-device login's device.
+    void updateDevice();
+    void recvUpdateInfo(QJsonObject info);
+    void recvFtpUpdateInfo(QJsonObject info);
+    void startWaitForDialg(QWidget *parent);
+    void stopWaitForDialg();
 
 signals:
     void minRequest();
@@ -113,6 +130,10 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
+    // Runs the firmware notice modally in a dialog frame titled text 568; tests override it to
+    // read the notice without blocking.
+    virtual void showUpdateDialog(std::unique_ptr<BvDeviceUpdateWidget> notice);
+
 private slots:
     void moveTabRespose(BvTab *tab, QMouseEvent *event);
     void presseTabRespose(BvTab *tab, QMouseEvent *event);
@@ -129,6 +150,10 @@ private:
     QList<QRect> tabRects() const;
     bool acceptsDrag(const QMimeData *data) const;
     void checkSizeAction(int which);
+    void setUpgradePicture(bool lit);
+    // The notice of an automatic check that found newer firmware: kept for the first click and
+    // the button lit; true when it is to be shown at once as well (edition flag 2).
+    bool keepAutoNotice(const QJsonObject &info);
 
     bool m_maximized = false;
     bool m_bkLoaded = false;
@@ -148,6 +173,8 @@ private:
     QPoint m_pressPos;
     QPoint m_lastTabPoint;
     QList<BvTab *> m_tabs;
+    QPointer<WaitingDialog> m_waitDialog;
+    QTimer m_waitTimer;
 
     QWidget *m_titleColumn = nullptr;
     QWidget *m_rightColumn = nullptr;
@@ -156,6 +183,7 @@ private:
     BvPushButton *m_overflowBtn = nullptr;
     QMenu *m_overflowMenu = nullptr;
     SSToolButton *m_viewBtn = nullptr;
+    SSToolButton *m_upgradeBtn = nullptr;
     SSToolButton *m_userBtn = nullptr;
     SSToolButton *m_playerBtn = nullptr;
     SSToolButton *m_minBtn = nullptr;

@@ -18,11 +18,26 @@ void BvCalendarButton::setDate(int year, int month, int day)
     setText(QString::number(day));
 }
 
+namespace {
+BvCalendarButton::StyleHook &calendarStyleHook()
+{
+    static BvCalendarButton::StyleHook hook;
+    return hook;
+}
+}  // namespace
+
+void BvCalendarButton::setStyleHook(StyleHook hook)
+{
+    calendarStyleHook() = std::move(hook);
+}
+
 void BvCalendarButton::select(ButtonStatus status)
 {
     if (status == m_status)
         return;
-    setStyleSheet(styleForStatus(status));
+    const StyleHook &hook = calendarStyleHook();
+    if (!hook || !hook(QStringLiteral("select_true"), this, status))
+        setStyleSheet(styleForStatus(status));
     m_status = status;
 }
 

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QPushButton>
 
+#include <functional>
+
 class BvCalendar;
 
 enum ButtonStatus {
@@ -31,8 +33,14 @@ public:
     // Used by the calendar while it redraws.
     bool placed = false;
 
-    // The look of a day cell for a status, with the edition colours.
+    // The look of a day cell for a status, with the edition colours (the kit's own looks, used
+    // while the shell has no style object).
     static QString styleForStatus(int status);
+
+    // Set by the shell: styles the cell through its style object; false when no such object
+    // exists.
+    using StyleHook = std::function<bool(const QString &state, BvCalendarButton *button, int status)>;
+    static void setStyleHook(StyleHook hook);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

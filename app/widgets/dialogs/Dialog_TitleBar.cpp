@@ -64,8 +64,29 @@ Dialog_TitleBar::Dialog_TitleBar(int styleIndex, QWidget *parent)
     m_more->hide();
 
     m_title->setMinimumWidth(250);
+    SetStyle();
+}
+
+namespace {
+Dialog_TitleBar::StyleHook &titleBarStyleHook()
+{
+    static Dialog_TitleBar::StyleHook hook;
+    return hook;
+}
+}  // namespace
+
+void Dialog_TitleBar::setStyleHook(StyleHook hook)
+{
+    titleBarStyleHook() = std::move(hook);
+}
+
+void Dialog_TitleBar::SetStyle()
+{
     setObjectName(QStringLiteral("dialog_titlebar"));
     m_close->setObjectName(QStringLiteral("toolbutton"));
+    const StyleHook &hook = titleBarStyleHook();
+    if (hook && hook(QStringLiteral("SetStyle"), this))
+        return;
     const QString sheet = KitEnvironment::titleBarStyle(m_styleIndex);
     if (!sheet.isNull())
         setStyleSheet(sheet);

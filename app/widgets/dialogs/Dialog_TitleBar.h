@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QPoint>
 
+#include <functional>
+
 class QAction;
 class QHBoxLayout;
 class QLabel;
@@ -25,6 +27,14 @@ public:
     void setMaxOrMinxBtnEnable(bool enabled);
     void setMoreBtnVisble(bool visible);
     int getStyleIndex() const { return m_styleIndex; }
+    // Object names for the application style sheet, then the edition's colour for the style
+    // index: from the shell's style object when one is wired, else the kit's own looks.
+    void SetStyle();
+
+    // Set by the shell: applies its style object to the bar; false when no such object exists
+    // (the kit's own looks apply then).
+    using StyleHook = std::function<bool(const QString &operation, Dialog_TitleBar *bar)>;
+    static void setStyleHook(StyleHook hook);
     bool isMaximized() const { return m_maximized; }
 
     QSize minimumSizeHint() const override { return QSize(0, 30); }
