@@ -306,10 +306,14 @@ TEST_F(UpgradeNoticeTest, TheRealNoticeRunsModallyInAFrameTitledText568)
     TitleBar plain;
     QString title;
     int page = -1;
-    QTimer::singleShot(0, [&] {
+    // Wait for the frame to come up inside the nested loop, then read and close it.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *frame = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget());
         if (!frame)
             return;
+        poll.stop();
         title = frame->windowTitle();
         if (auto *n = qobject_cast<BvDeviceUpdateWidget *>(frame->getMainWidget())) {
             page = n->currentPage();
@@ -318,6 +322,7 @@ TEST_F(UpgradeNoticeTest, TheRealNoticeRunsModallyInAFrameTitledText568)
             frame->reject();
         }
     });
+    poll.start();
     plain.recvUpdateInfo(versions("3.0", "3.0"));  // manual check: shown and run
     EXPECT_EQ(title, LoadStringFromID(568));
     EXPECT_EQ(page, BvDeviceUpdateWidget::InfoPage);
