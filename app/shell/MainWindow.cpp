@@ -163,6 +163,10 @@ void MainWindow::CreateLayout()
     placeAlarmDock(m_alarmDock->height());
     m_alarmDock->raise();
     m_alarmDock->activateWindow();
+    // The collapsed bar lies over the window's bottom edge: keep the pages above it, or it hides
+    // their bottom rows (the settings page's Save button). An opened alarm list still overlays.
+    if (QLayout *own = layout())
+        own->setContentsMargins(1, 1, 1, 1 + m_alarmBar->height());
 }
 
 void MainWindow::CreateConnection()

@@ -7,6 +7,7 @@
 #include "settings/pages/Widget_Config.h"
 #include "users/Widget_Account_Table.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -63,6 +64,26 @@ TEST_F(MainWindowPages, OpeningTwiceSelectsTheOpenPage)
     window->openSubWindow(3, true);
     EXPECT_EQ(pagesNamed(QStringLiteral("Local_Log")), 1);
     EXPECT_EQ(window->getCurrentWidget()->objectName(), QStringLiteral("Local_Log"));
+}
+
+TEST_F(MainWindowPages, LargeHomeButtonsDoNotWidenTheWindowPastA1280Screen)
+{
+    // 1024 high gives 186-pixel buttons: eight of them in a row are wider than 1280 pixels.
+    window->homePage()->resizeBtnsRsp(1024);
+    EXPECT_LE(window->minimumSizeHint().width(), 1280);
+}
+
+TEST_F(MainWindowPages, PagesEndAboveTheCollapsedAlarmBar)
+{
+    window->openSubWindow(11, true);
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+    auto *dock = window->findChild<BvDockWidget *>(QStringLiteral("alarm"));
+    ASSERT_NE(dock, nullptr);
+    QWidget *page = window->getCurrentWidget();
+    const int pageBottom = page->mapTo(window.get(), QPoint(0, page->height() - 1)).y();
+    EXPECT_LT(pageBottom, dock->geometry().top());
 }
 
 TEST_F(MainWindowPages, BuiltPagesOpenTheirOwnWidgets)

@@ -131,7 +131,8 @@ void paintTabBackground(QPainter &p, const QRectF &r, const PictureSpec &s)
 
 void paintTile(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
-    // Home-page tile: a card with a large glyph in its upper part; the caption sits below.
+    // Home-page tile: a card with its glyph in the top band. The caption is laid out 60 pixels
+    // from the top however large the tile is scaled, so the glyph stays above a third of it.
     const QRectF card = r.adjusted(2, 2, -2, -2);
     QLinearGradient g(card.topLeft(), card.bottomLeft());
     g.setColorAt(0, s.colour.lighter(115));
@@ -139,9 +140,9 @@ void paintTile(QPainter &p, const QRectF &r, const PictureSpec &s)
     p.setPen(QPen(s.colour.lighter(150), 1.2));
     p.setBrush(g);
     p.drawRoundedRect(card, 10, 10);
-    const qreal side = qMin(card.width(), card.height() - 40) * 0.62;
+    const qreal side = qMin(card.width(), card.height()) * 0.26;
     QRectF box(0, 0, side, side);
-    box.moveCenter(QPointF(card.center().x(), card.top() + (card.height() - 36) / 2));
+    box.moveCenter(QPointF(card.center().x(), card.top() + card.height() * 0.2));
     drawGlyph(p, box, s.glyph, kText);
 }
 

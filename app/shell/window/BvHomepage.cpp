@@ -68,6 +68,10 @@ BvHomepage::BvHomepage(QWidget *parent) : QWidget(parent)
 {
     InitWindows();
     CreateLayout();
+    // The button rows grow with the window height; on a narrow screen they must not widen the
+    // whole window past the screen (that hides the title-bar buttons and other pages' buttons).
+    // An explicit minimum keeps the page stack from taking the rows' width as its own.
+    setMinimumSize(1, 1);
 }
 
 QFrame *BvHomepage::makeRow(const QString &frameName, const QString &titleName, int titleText, int first, int last,

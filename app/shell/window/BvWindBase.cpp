@@ -271,7 +271,8 @@ void BvWindBase::setWidget(int index)
 // The live-view, playback and web pages pause and resume through these once they exist.
 void BvWindBase::openOrCloseSound(QWidget *page, bool hide)
 {
-    if (page)
+    // Only pages that play sound have the hook; the others are skipped quietly.
+    if (page && page->metaObject()->indexOfMethod("pageVisibilityChanged(bool)") >= 0)
         QMetaObject::invokeMethod(page, "pageVisibilityChanged", Qt::DirectConnection, Q_ARG(bool, hide));
 }
 
