@@ -55,21 +55,36 @@ void UsersTest::SetUp()
     ASSERT_FALSE(T(978).isEmpty()) << "the English texts are missing from the run folder";
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
-    bvDatabasePaths p;
-    p.dataFolder = m_dir->path() + QStringLiteral("/data");
-    p.runFolder = bvtest::runDir();
-    p.dbFolder = m_dir->path() + QStringLiteral("/sqldatabase");
-    QString error;
-    ASSERT_TRUE(bvDatabaseSetup::openMain(p, &error)) << error.toStdString();
-    // The rights tests use channel records made in memory, without TGroupChannel rows.
-    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([](bvDataBase *db) {
-        QSqlQuery(*db->getDB()).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    });
+    m_paths.dataFolder = m_dir->path() + QStringLiteral("/data");
+    m_paths.runFolder = bvtest::runDir();
+    m_paths.dbFolder = m_dir->path() + QStringLiteral("/sqldatabase");
+    openBase();
     Model_ServiceLocator::bv_nLoginType = 0;
     BvUserLog::setWriter([this](BvUserLog::Row row, const QString &detail) { m_logRows.append({row, detail}); });
     BvUserLog::setLogDeleter([this](qint64 id) { m_deletedLogsOf.append(id); });
     m_locator = std::make_unique<Model_ServiceLocator>();
     m_locator->createUserServices();
+}
+
+void UsersTest::openBase()
+{
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openMain(m_paths, &error)) << error.toStdString();
+    // The rights tests use channel records made in memory, without TGroupChannel rows.
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([](bvDataBase *db) {
+        QSqlQuery(*db->getDB()).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    });
+}
+
+void UsersTest::restart()
+{
+    Model_ServiceLocator::setCurUser(nobody());
+    m_locator.reset();
+    bvDatabaseSetup::releaseAll();
+    openBase();
+    m_locator = std::make_unique<Model_ServiceLocator>();
+    m_locator->createUserServices();
+    Model_ServiceLocator::initUserServices();
 }
 
 void UsersTest::TearDown()

@@ -20,6 +20,7 @@ class UsersTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite();
+    void openBase();
     void SetUp() override;
     void TearDown() override;
 
@@ -36,10 +37,14 @@ protected:
     static bool waitFor(const std::function<bool()> &cond, int timeoutMs = 10000);
     // Waits until the "base" thread has run everything queued so far.
     static void drainBase();
+    // As a second start of the program: the databases are closed and opened again from the same
+    // files, and a new locator loads the users (the user who logged in last becomes current).
+    void restart();
 
     QList<QPair<BvUserLog::Row, QString>> m_logRows;
     QList<qint64> m_deletedLogsOf;
     std::unique_ptr<QTemporaryDir> m_dir;
+    bvDatabasePaths m_paths;
     std::unique_ptr<Model_ServiceLocator> m_locator;
 };
 
