@@ -113,9 +113,12 @@ void Widget_Config_File::setupUi()
         l->setObjectName(QLatin1String(name));
         return l;
     };
+    // The kit's boxes keep 15 px of text margin above and below: at the height the other boxes
+    // of the page have, their text shows; lower, it is cut away.
     auto list = [](QWidget *parent, const char *name) {
         auto *b = new BvXPComboBox(parent);
         b->setObjectName(QLatin1String(name));
+        b->setMinimumHeight(35);
         return b;
     };
     LanguageLab = label(groupBox, "LanguageLab");
@@ -150,6 +153,8 @@ void Widget_Config_File::setupUi()
     videolabel = label(groupBox_filePath, "videolabel");
     configfilevideoBox = new BvFileComboBox(groupBox_filePath);
     configfilevideoBox->setObjectName(QStringLiteral("configfilevideoBox"));
+    configfilepictureBox->setMinimumHeight(35);
+    configfilevideoBox->setMinimumHeight(35);
     m_DiskFreecheckBox = new QCheckBox(groupBox_filePath);
     m_DiskFreecheckBox->setObjectName(QStringLiteral("m_DiskFreecheckBox"));
     lineEdit = new QLineEdit(groupBox_filePath);
