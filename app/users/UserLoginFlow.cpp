@@ -55,8 +55,12 @@ Result registerSuperUser(bool *loggedIn)
         frame.setModal(true);
         frame.raise();
         frame.activateWindow();
-        if (BvUserDialogs::run(&frame) != 1)
+        qDebug() << "super-user registration shown";
+        const int result = BvUserDialogs::run(&frame);
+        if (result != 1) {
+            qDebug() << "super-user registration left" << result;
             return Result::Cancelled;
+        }
 
         auto *admin = new BvUser(nullptr);
         admin->Name = QStringLiteral("admin");
@@ -89,8 +93,10 @@ Result loginDialogOrAutoLogin()
     if (local) {
         BvUser *cur = Model_ServiceLocator::getCurUser();
         if (cur && cur->AutoLogin) {
-            if (users->checkPwd(cur) && users->userloginRemembered(cur->Name, true, true, false))
+            if (users->checkPwd(cur) && users->userloginRemembered(cur->Name, true, true, false)) {
+                qDebug() << "automatic login";
                 return Result::LoggedIn;
+            }
             Msg() << LoadStringFromID(1143);
         }
     }
@@ -105,6 +111,7 @@ Result loginDialogOrAutoLogin()
     frame.activateWindow();
     content->setDefaultFouce();
     frame.setWindowStaysOnTopHint(true);
+    qDebug() << "login dialog shown";
     return BvUserDialogs::run(&frame) == 1 ? Result::LoggedIn : Result::Cancelled;
 }
 

@@ -116,9 +116,11 @@ QWidget *Widget_SuperUser_register::buildQuestionPage()
     m_pEdtAnswer1->setMinimumSize(272, 38);
     m_pLabQ2 = new QLabel(page);
     m_pComQ2 = new BvXPComboBox(page);
+    m_pComQ2->setMinimumSize(272, 38);  // as tall as the first pair, or the style sheet squeezes it
     m_pLabAsw2 = new QLabel(page);
     m_pEdtAnswer2 = new bvLineEdit(page);
     m_pEdtAnswer2->setObjectName(QStringLiteral("m_pEdtAnswer2"));
+    m_pEdtAnswer2->setMinimumSize(272, 38);
     grid->addWidget(m_pLabQ1, 0, 0);
     grid->addWidget(m_pComQ1, 0, 1);
     grid->addWidget(m_pLabAsw1, 1, 0);

@@ -1,0 +1,104 @@
+// The real client on a new installation (a copy of the run folder, an empty HOME, offscreen):
+// its login step opens the super-user registration, not the login dialog; leaving the
+// registration ends the program in order and stores nobody, so the next start asks again.
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace usersprocesstest_fixtures {
+
+class ClientRun
+{
+public:
+    ClientRun(const QString &runDir, const QProcessEnvironment &env)
+    {
+        m_proc.setProcessChannelMode(QProcess::MergedChannels);
+        m_proc.setProcessEnvironment(env);
+        m_proc.setWorkingDirectory(runDir);
+        m_proc.start(runDir + QStringLiteral("/BrevantoVMS"), QStringList());
+    }
+    ~ClientRun()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.kill();
+            m_proc.waitForFinished(5000);
+        }
+    }
+
+    // Reads the output until it holds the marker, the program ends, or the time is up.
+    bool waitFor(const QByteArray &marker, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_out.contains(marker) && t.elapsed() < timeoutMs && m_proc.state() != QProcess::NotRunning) {
+            m_proc.waitForReadyRead(100);
+            m_out += m_proc.readAll();
+        }
+        m_out += m_proc.readAll();
+        return m_out.contains(marker);
+    }
+
+    bool endBySignal(int timeoutMs)
+    {
+        m_proc.terminate();
+        const bool done = m_proc.waitForFinished(timeoutMs);
+        m_out += m_proc.readAll();
+        return done;
+    }
+
+    QProcess &process() { return m_proc; }
+    std::string text() const { return m_out.toStdString(); }
+    const QByteArray &output() const { return m_out; }
+
+private:
+    QProcess m_proc;
+    QByteArray m_out;
+};
+
+class UsersProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(run.ok());
+        ASSERT_TRUE(QFileInfo(run.path() + QStringLiteral("/BrevantoVMS")).isExecutable());
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());  // the single-instance socket: one per test
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    bvtest::RunDirCopy run;
+    QTemporaryDir home;
+    QTemporaryDir tmp;
+    QProcessEnvironment env;
+};
+
+}  // namespace usersprocesstest_fixtures
+
+using namespace usersprocesstest_fixtures;
+
+TEST_F(UsersProcess, FirstStartAsksForTheSuperUserAndLeavingItStoresNobody)
+{
+    for (int start = 1; start <= 2; ++start) {
+        ClientRun client(run.path(), env);
+        ASSERT_TRUE(client.waitFor("super-user registration shown", 60000)) << "start " << start << ":\n"
+                                                                             << client.text();
+        EXPECT_FALSE(client.output().contains("login dialog shown")) << client.text();
+        EXPECT_FALSE(client.output().contains("automatic login")) << client.text();
+        EXPECT_EQ(client.process().state(), QProcess::Running);
+
+        // A termination while the registration is open counts as leaving it: the program ends.
+        ASSERT_TRUE(client.endBySignal(30000)) << client.text();
+        EXPECT_EQ(client.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client.process().exitCode(), 0);
+        EXPECT_TRUE(client.output().contains("super-user registration left")) << client.text();
+        EXPECT_EQ(client.output().count("databases released"), 1) << client.text();
+        EXPECT_FALSE(client.output().contains("main window shown"));
+    }
+}
