@@ -66,16 +66,24 @@ TEST_F(MainWindowPages, OpeningTwiceSelectsTheOpenPage)
     EXPECT_EQ(window->getCurrentWidget()->objectName(), QStringLiteral("Local_Log"));
 }
 
-TEST_F(MainWindowPages, LargeHomeButtonsDoNotWidenTheWindowPastA1280Screen)
+TEST_F(MainWindowPages, LargeHomeButtonsKeepTheTitleBarInsideANarrowWindow)
 {
-    // 1024 high gives 186-pixel buttons: eight of them in a row are wider than 1280 pixels.
-    window->homePage()->resizeBtnsRsp(1024);
-    EXPECT_LE(window->minimumSizeHint().width(), 1280);
+    window->show();
+    // 1400 high gives 255-pixel buttons: the five of the configuration row shown without a
+    // logged-in user are wider than the smallest window.
+    window->homePage()->resizeBtnsRsp(1400);
+    QApplication::processEvents();
+    window->resize(1062, 1024);
+    QApplication::processEvents();
+    // The page area scrolls nowhere: a wider page would stretch the title bar past the window
+    // edge and cut off its right-hand buttons.
+    TitleBar *bar = window->titleBar();
+    EXPECT_LE(bar->mapTo(window.get(), QPoint(bar->width(), 0)).x(), window->width());
 }
 
 TEST_F(MainWindowPages, PagesEndAboveTheCollapsedAlarmBar)
 {
-    window->openSubWindow(11, true);
+    window->openSubWindow(3, true);  // a page with no minimum height of its own
     window->resize(1280, 800);
     window->show();
     QApplication::processEvents();
