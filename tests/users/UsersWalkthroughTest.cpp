@@ -48,7 +48,7 @@
 
 namespace userswalkthrough_fixtures {
 
-void saveShot(QWidget *w, const QString &name)
+void walkShot(QWidget *w, const QString &name)
 {
     const QString folder = qEnvironmentVariable("BV_USERS_SHOTS");
     if (folder.isEmpty() || !w)
@@ -57,7 +57,7 @@ void saveShot(QWidget *w, const QString &name)
     w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-void typeInto(QLineEdit *edit, const QString &text)
+void walkType(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     QTest::keyClicks(edit, text);
@@ -187,24 +187,24 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
         ModalScript script;
         script.expect<Widget_SuperUser_register>(
             QStringLiteral("registration"), [](Widget_SuperUser_register *reg, Dialog_Base *frame) {
-                saveShot(frame, QStringLiteral("1-registration-password"));
+                walkShot(frame, QStringLiteral("1-registration-password"));
                 EXPECT_EQ(frame->getMainWidget()->findChild<QCheckBox *>(QStringLiteral("m_pChkLoginLater"))->isChecked(),
                           false);
-                typeInto(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtPwd")), QStringLiteral("Secret123"));
-                typeInto(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Secret123"));
+                walkType(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtPwd")), QStringLiteral("Secret123"));
+                walkType(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Secret123"));
                 reg->onBtnNextClicked();
                 EXPECT_EQ(reg->stack()->currentIndex(), 1);
-                typeInto(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Rex"));
-                typeInto(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtAnswer2")), QStringLiteral("Pizza"));
-                saveShot(frame, QStringLiteral("2-registration-questions"));
+                walkType(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Rex"));
+                walkType(reg->findChild<bvLineEdit *>(QStringLiteral("m_pEdtAnswer2")), QStringLiteral("Pizza"));
+                walkShot(frame, QStringLiteral("2-registration-questions"));
                 reg->onBtnFinishClicked();
             });
         script.expect<Widget_UserLogin>(
             QStringLiteral("login dialog after registration"), [](Widget_UserLogin *dlg, Dialog_Base *frame) {
                 EXPECT_EQ(dlg->nameBox()->lineEdit()->text(), QStringLiteral("admin"));
                 EXPECT_TRUE(dlg->passwordEdit()->text().isEmpty());
-                typeInto(dlg->passwordEdit(), QStringLiteral("Secret123"));
-                saveShot(frame, QStringLiteral("3-login-after-registration"));
+                walkType(dlg->passwordEdit(), QStringLiteral("Secret123"));
+                walkShot(frame, QStringLiteral("3-login-after-registration"));
                 QTest::keyClick(dlg, Qt::Key_Return);
             });
         ASSERT_EQ(UserLoginFlow::run(), UserLoginFlow::Result::LoggedIn) << script.failure().toStdString();
@@ -224,11 +224,11 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
         script.expect<Widget_UserLogin>(QStringLiteral("login dialog at the second start"),
                                         [](Widget_UserLogin *dlg, Dialog_Base *frame) {
                                             EXPECT_EQ(dlg->nameBox()->lineEdit()->text(), QStringLiteral("admin"));
-                                            typeInto(dlg->passwordEdit(), QStringLiteral("Secret124"));
+                                            walkType(dlg->passwordEdit(), QStringLiteral("Secret124"));
                                             QTest::keyClick(dlg, Qt::Key_Return);
                                             EXPECT_EQ(dlg->tipLabel()->text(), T(978));
                                             EXPECT_TRUE(frame->isVisible());
-                                            saveShot(frame, QStringLiteral("4-login-wrong-password"));
+                                            walkShot(frame, QStringLiteral("4-login-wrong-password"));
                                             QTest::keyClick(dlg->passwordEdit(), Qt::Key_Backspace);
                                             QTest::keyClicks(dlg->passwordEdit(), QStringLiteral("3"));
                                             QTest::keyClick(dlg, Qt::Key_Return);
@@ -250,15 +250,15 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
         ModalScript script;
         script.expect<Widget_Account_Add>(QStringLiteral("account editor"), [this](Widget_Account_Add *add,
                                                                                Dialog_Base *frame) {
-            typeInto(add->nameEdit(), QStringLiteral("carl"));
-            typeInto(add->newPwdEdit(), QStringLiteral("carlpass1"));
-            typeInto(add->confirmEdit(), QStringLiteral("carlpass1"));
+            walkType(add->nameEdit(), QStringLiteral("carl"));
+            walkType(add->newPwdEdit(), QStringLiteral("carlpass1"));
+            walkType(add->confirmEdit(), QStringLiteral("carlpass1"));
             add->rightBox(0)->click();  // device management
             add->rightBox(1)->click();  // log
             add->kindList()->setCurrentRow(0);
             add->channelItem(channels[1]->ID)->setCheckState(0, Qt::Unchecked);
             add->channelItem(channels[2]->ID)->setCheckState(0, Qt::Unchecked);
-            saveShot(frame, QStringLiteral("5-account-editor"));
+            walkShot(frame, QStringLiteral("5-account-editor"));
             QPushButton *ok = nullptr;
             for (QPushButton *b : add->findChildren<QPushButton *>())
                 ok = b->text() == T(754) ? b : ok;
@@ -272,7 +272,7 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
     QStringList names;
     users()->getAllUserName(names);
     EXPECT_EQ(names, (QStringList{"admin", "carl"}));
-    saveShot(page.get(), QStringLiteral("6-account-page-admin"));
+    walkShot(page.get(), QStringLiteral("6-account-page-admin"));
 
     // 4. carl takes over through the switch-user dialog and is refused what his rights forbid.
     {
@@ -280,9 +280,9 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
         script.expect<Widget_UserLogin>(QStringLiteral("switch-user dialog"), [](Widget_UserLogin *dlg,
                                                                                 Dialog_Base *frame) {
             dlg->nameBox()->lineEdit()->clear();
-            typeInto(dlg->nameBox()->lineEdit(), QStringLiteral("carl"));
-            typeInto(dlg->passwordEdit(), QStringLiteral("carlpass1"));
-            saveShot(frame, QStringLiteral("7-switch-user"));
+            walkType(dlg->nameBox()->lineEdit(), QStringLiteral("carl"));
+            walkType(dlg->passwordEdit(), QStringLiteral("carlpass1"));
+            walkShot(frame, QStringLiteral("7-switch-user"));
             QTest::keyClick(dlg, Qt::Key_Return);
         });
         UserLoginFlow::switchUser();
@@ -307,7 +307,7 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
     users()->getAllUserName(names);
     EXPECT_EQ(names, QStringList{"carl"});
     EXPECT_EQ(users()->columnCount(), 4);
-    saveShot(page.get(), QStringLiteral("8-account-page-carl"));
+    walkShot(page.get(), QStringLiteral("8-account-page-carl"));
 
     // 5. The lock screen of a page window: the title bar's lock puts the lock strip in its place
     //    and disables the page shown; the super user's password does not open it, carl's does.
@@ -325,17 +325,17 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
     EXPECT_EQ(window.topStack()->currentWidget(), window.lockWidget());
     EXPECT_FALSE(shown->isEnabled());
     Widget_Account_Lock *lock = window.lockWidget();
-    typeInto(lock->passwordEdit(), QStringLiteral("Secret123"));
+    walkType(lock->passwordEdit(), QStringLiteral("Secret123"));
     QTest::mouseClick(lock->unlockButton(), Qt::LeftButton);
     EXPECT_EQ(window.topStack()->currentWidget(), window.lockWidget());
     EXPECT_FALSE(shown->isEnabled());
-    saveShot(&window, QStringLiteral("9-locked"));
+    walkShot(&window, QStringLiteral("9-locked"));
     lock->passwordEdit()->clear();
-    typeInto(lock->passwordEdit(), QStringLiteral("carlpass1"));
+    walkType(lock->passwordEdit(), QStringLiteral("carlpass1"));
     QTest::keyClick(lock->passwordEdit(), Qt::Key_Return);
     EXPECT_EQ(window.topStack()->currentWidget(), window.titleBar());
     EXPECT_TRUE(shown->isEnabled());
     ASSERT_FALSE(m_logRows.isEmpty());
     EXPECT_EQ(m_logRows.last().first, BvUserLog::Row::Unlock);
-    saveShot(&window, QStringLiteral("10-unlocked"));
+    walkShot(&window, QStringLiteral("10-unlocked"));
 }
