@@ -1,7 +1,13 @@
 // The real client on a new installation (a copy of the run folder, an empty HOME, offscreen):
 // its login step opens the super-user registration, not the login dialog; leaving the
-// registration ends the program in order and stores nobody, so the next start asks again.
+// registration ends the program in order and stores nobody, so the next start asks again. Once
+// the database it made holds a super user, the next start opens the login dialog instead.
 #include "common/TestSupport.h"
+#include "database/BvUser.h"
+#include "database/BvUserTable.h"
+#include "database/bvDatabaseSetup.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +107,39 @@ TEST_F(UsersProcess, FirstStartAsksForTheSuperUserAndLeavingItStoresNobody)
         EXPECT_EQ(client.output().count("databases released"), 1) << client.text();
         EXPECT_FALSE(client.output().contains("main window shown"));
     }
+}
+
+TEST_F(UsersProcess, AStartAfterRegistrationOpensTheLoginDialog)
+{
+    {
+        ClientRun first(run.path(), env);
+        ASSERT_TRUE(first.waitFor("super-user registration shown", 60000)) << first.text();
+        ASSERT_TRUE(first.endBySignal(30000)) << first.text();
+    }
+    // What a finished registration leaves: the super user in the database the client made (with
+    // the key it keeps in the data folder under HOME).
+    bvDatabasePaths paths;
+    paths.runFolder = run.path();
+    paths.dataFolder = home.path() + QStringLiteral("/BrevantoVMS");
+    paths.dbFolder = run.path() + QStringLiteral("/sqldatabase");
+    ASSERT_TRUE(QFileInfo::exists(paths.keyFile())) << paths.keyFile().toStdString();
+    QCoreApplication::addLibraryPath(run.path() + QStringLiteral("/plugins"));
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openMain(paths, &error)) << error.toStdString();
+    {
+        BvUser admin;
+        admin.Name = QStringLiteral("admin");
+        admin.Type = 0;
+        ASSERT_TRUE(admin.setPlainPassword(QStringLiteral("Secret123")));
+        BvUserTable table;
+        EXPECT_TRUE(table.addUser(&admin));
+    }
+    bvDatabaseSetup::releaseAll();
+
+    ClientRun second(run.path(), env);
+    ASSERT_TRUE(second.waitFor("login dialog shown", 60000)) << second.text();
+    EXPECT_FALSE(second.output().contains("super-user registration shown")) << second.text();
+    ASSERT_TRUE(second.endBySignal(30000)) << second.text();
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_FALSE(second.output().contains("main window shown"));
 }
