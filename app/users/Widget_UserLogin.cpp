@@ -102,6 +102,8 @@ void Widget_UserLogin::buildForm()
     m_pBtnClose->setObjectName(QStringLiteral("m_pBtnClose"));
     m_pBtnClose->setFixedSize(40, 40);
     m_pBtnClose->setIconSize(QSize(40, 40));
+    m_pBtnClose->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("login/Close"), true, QStringLiteral("png")),
+                                3, 40, 6, 0);
     top->addWidget(m_pBtnClose);
     right->addLayout(top);
     m_stack = new QStackedWidget(this);
