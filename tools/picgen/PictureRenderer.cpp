@@ -18,6 +18,15 @@ const QColor kDisabled(0x6A, 0x73, 0x6F);
 const QColor kPanel(0x23, 0x2A, 0x27);
 const QColor kText(0xE4, 0xEE, 0xE9);
 
+// A two-colour shading from `from` to `to`, the fill of bars, cards and panels.
+QLinearGradient shading(const QPointF &from, const QPointF &to, const QColor &start, const QColor &end)
+{
+    QLinearGradient g(from, to);
+    g.setColorAt(0, start);
+    g.setColorAt(1, end);
+    return g;
+}
+
 QRectF inset(const QRectF &r, qreal fraction)
 {
     const qreal dx = r.width() * fraction, dy = r.height() * fraction;
@@ -87,9 +96,7 @@ void paintOn(QPainter &p, const QRectF &cell, const PictureSpec &s)
 
 void paintBackground(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, s.colour.lighter(118));
-    g.setColorAt(1, s.colour);
+    const QLinearGradient g = shading(r.topLeft(), r.bottomLeft(), s.colour.lighter(118), s.colour);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRect(r);
@@ -102,9 +109,7 @@ void paintBackground(QPainter &p, const QRectF &r, const PictureSpec &s)
 
 void paintTitleBar(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, s.colour.lighter(125));
-    g.setColorAt(1, s.colour);
+    const QLinearGradient g = shading(r.topLeft(), r.bottomLeft(), s.colour.lighter(125), s.colour);
     p.fillRect(r, g);
     p.fillRect(QRectF(r.left(), r.bottom() - 2, r.width(), 2), kAccentDark);
 }
@@ -117,9 +122,7 @@ void paintTabBackground(QPainter &p, const QRectF &r, const PictureSpec &s)
     QColor top = s.colour, bottom = s.colour;
     top.setAlpha(120);
     bottom.setAlpha(220);
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
+    const QLinearGradient g = shading(r.topLeft(), r.bottomLeft(), top, bottom);
     p.save();
     p.setClipRect(r);
     p.setPen(Qt::NoPen);
@@ -134,9 +137,7 @@ void paintTile(QPainter &p, const QRectF &r, const PictureSpec &s)
     // Home-page tile: a card with its glyph in the top band. The caption is laid out 60 pixels
     // from the top however large the tile is scaled, so the glyph stays above a third of it.
     const QRectF card = r.adjusted(2, 2, -2, -2);
-    QLinearGradient g(card.topLeft(), card.bottomLeft());
-    g.setColorAt(0, s.colour.lighter(115));
-    g.setColorAt(1, s.colour.darker(130));
+    const QLinearGradient g = shading(card.topLeft(), card.bottomLeft(), s.colour.lighter(115), s.colour.darker(130));
     p.setPen(QPen(s.colour.lighter(150), 1.2));
     p.setBrush(g);
     p.drawRoundedRect(card, 10, 10);
@@ -160,9 +161,7 @@ void paintBadge(QPainter &p, const QRectF &cell, const PictureSpec &s)
 void paintPhoto(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
     // Placeholder for a picture that has not arrived: a dark frame with a faint glyph.
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, kPanel.lighter(115));
-    g.setColorAt(1, kPanel.darker(120));
+    const QLinearGradient g = shading(r.topLeft(), r.bottomLeft(), kPanel.lighter(115), kPanel.darker(120));
     p.fillRect(r, g);
     const qreal side = qMin(r.width(), r.height()) * 0.4;
     QRectF box(0, 0, side, side);
@@ -383,9 +382,7 @@ void paintAppIcon(QPainter &p, const QRectF &r, const PictureSpec &s)
     QRectF sq(0, 0, side, side);
     sq.moveCenter(r.center());
     sq = inset(sq, 0.04);
-    QLinearGradient g(sq.topLeft(), sq.bottomRight());
-    g.setColorAt(0, s.colour.lighter(135));
-    g.setColorAt(1, s.colour.darker(150));
+    const QLinearGradient g = shading(sq.topLeft(), sq.bottomRight(), s.colour.lighter(135), s.colour.darker(150));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(sq, side * 0.2, side * 0.2);
@@ -414,9 +411,7 @@ void paintTitleText(QPainter &p, const QRectF &r, const PictureSpec &s)
 
 void paintSplash(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, s.colour.darker(160));
-    g.setColorAt(1, QColor(0x0E, 0x14, 0x11));
+    const QLinearGradient g = shading(r.topLeft(), r.bottomRight(), s.colour.darker(160), QColor(0x0E, 0x14, 0x11));
     p.fillRect(r, g);
     // Faint split-screen grid in the background, the product's daily view.
     p.setPen(QPen(QColor(255, 255, 255, 18), 1));
@@ -481,9 +476,7 @@ void paintSwitchPanel(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
     const int ports = qBound(1, s.glyph.toInt(), 48);
     const QRectF body = r.adjusted(2, 2, -2, -2);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    g.setColorAt(0, s.colour.lighter(120));
-    g.setColorAt(1, s.colour.darker(120));
+    const QLinearGradient g = shading(body.topLeft(), body.bottomLeft(), s.colour.lighter(120), s.colour.darker(120));
     p.setPen(QPen(s.colour.lighter(160), 2));
     p.setBrush(g);
     p.drawRoundedRect(body, 6, 6);
@@ -508,70 +501,75 @@ void paintDevice(QPainter &p, const QRectF &cell, const PictureSpec &s)
     drawGlyph(p, inset(body, 0.18), s.glyph, s.colour);
 }
 
+// Line drawings (split layouts, fish-eye views) show their state by the colour of their lines.
+QColor lineColourOf(const QColor &base, StateLook look)
+{
+    switch (look) {
+    case StateLook::Hover:
+        return base.lighter(125);
+    case StateLook::Pressed:
+        return kAccent;
+    case StateLook::Disabled:
+        return kDisabled;
+    case StateLook::Normal:
+        break;
+    }
+    return base;
+}
+
+// What a style's painter may need to know of the slice it draws.
+struct SliceInfo
+{
+    int index;
+    int frame;
+    StateLook look;
+};
+
+using StylePainter = void (*)(QPainter &, const QRectF &, const PictureSpec &, const SliceInfo &);
+
+struct StyleRow
+{
+    const char *style;
+    StylePainter paint;
+};
+
+// One row a style of resources/pictures.tsv; a style not listed draws as a state icon.
+const StyleRow kStyles[] = {
+    {"icon", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &i) { paintStateIcon(p, c, s, i.look); }},
+    {"tab", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &i) { paintStateIcon(p, c, s, i.look); }},
+    {"on", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintOn(p, c, s); }},
+    {"bg", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintBackground(p, c, s); }},
+    {"titlebar", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintTitleBar(p, c, s); }},
+    {"tabbg", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintTabBackground(p, c, s); }},
+    {"tile", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintTile(p, c, s); }},
+    {"badge", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintBadge(p, c, s); }},
+    {"fill", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { p.fillRect(c, s.colour); }},
+    {"photo", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintPhoto(p, c, s); }},
+    {"split", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &i) { paintSplit(p, c, s, lineColourOf(s.colour, i.look)); }},
+    {"fishview", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &i) { paintFishView(p, c, s, lineColourOf(s.colour, i.look)); }},
+    {"switch", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintSwitch(p, c, s); }},
+    {"check", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintCheck(p, c, s); }},
+    {"swatch", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintSwatch(p, c, s); }},
+    {"ptzdisc", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &i) { paintPtzDisc(p, c, s, i.index); }},
+    {"appicon", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintAppIcon(p, c, s); }},
+    {"apptitle", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintTitleText(p, c, s); }},
+    {"splash", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintSplash(p, c, s); }},
+    {"spinner", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &i) { paintSpinner(p, c, s, i.frame, frameCount(s)); }},
+    {"port", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintPort(p, c, s); }},
+    {"switchpanel", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintSwitchPanel(p, c, s); }},
+    {"device", [](QPainter &p, const QRectF &c, const PictureSpec &s, const SliceInfo &) { paintDevice(p, c, s); }},
+};
+
 void paintCell(QPainter &p, const QRectF &cell, const PictureSpec &s, int index, int frame)
 {
-    const QString &st = s.style;
-    const StateLook look = lookOfSlice(index, s.stateCount());
-    if (st == QLatin1String("icon") || st == QLatin1String("tab"))
-        paintStateIcon(p, cell, s, look);
-    else if (st == QLatin1String("on"))
-        paintOn(p, cell, s);
-    else if (st == QLatin1String("bg"))
-        paintBackground(p, cell, s);
-    else if (st == QLatin1String("titlebar"))
-        paintTitleBar(p, cell, s);
-    else if (st == QLatin1String("tabbg"))
-        paintTabBackground(p, cell, s);
-    else if (st == QLatin1String("tile"))
-        paintTile(p, cell, s);
-    else if (st == QLatin1String("badge"))
-        paintBadge(p, cell, s);
-    else if (st == QLatin1String("fill"))
-        p.fillRect(cell, s.colour);
-    else if (st == QLatin1String("photo"))
-        paintPhoto(p, cell, s);
-    else if (st == QLatin1String("split")) {
-        QColor c = s.colour;
-        if (look == StateLook::Hover)
-            c = c.lighter(125);
-        else if (look == StateLook::Pressed)
-            c = kAccent;
-        else if (look == StateLook::Disabled)
-            c = kDisabled;
-        paintSplit(p, cell, s, c);
-    } else if (st == QLatin1String("fishview")) {
-        QColor c = s.colour;
-        if (look == StateLook::Hover)
-            c = c.lighter(125);
-        else if (look == StateLook::Pressed)
-            c = kAccent;
-        else if (look == StateLook::Disabled)
-            c = kDisabled;
-        paintFishView(p, cell, s, c);
-    } else if (st == QLatin1String("switch"))
-        paintSwitch(p, cell, s);
-    else if (st == QLatin1String("check"))
-        paintCheck(p, cell, s);
-    else if (st == QLatin1String("swatch"))
-        paintSwatch(p, cell, s);
-    else if (st == QLatin1String("ptzdisc"))
-        paintPtzDisc(p, cell, s, index);
-    else if (st == QLatin1String("appicon"))
-        paintAppIcon(p, cell, s);
-    else if (st == QLatin1String("apptitle"))
-        paintTitleText(p, cell, s);
-    else if (st == QLatin1String("splash"))
-        paintSplash(p, cell, s);
-    else if (st == QLatin1String("spinner"))
-        paintSpinner(p, cell, s, frame, frameCount(s));
-    else if (st == QLatin1String("port"))
-        paintPort(p, cell, s);
-    else if (st == QLatin1String("switchpanel"))
-        paintSwitchPanel(p, cell, s);
-    else if (st == QLatin1String("device"))
-        paintDevice(p, cell, s);
-    else
-        paintStateIcon(p, cell, s, look);
+    const SliceInfo slice{index, frame, lookOfSlice(index, s.stateCount())};
+    for (const StyleRow &row : kStyles) {
+        if (s.style == QLatin1String(row.style)) {
+            row.paint(p, cell, s, slice);
+            return;
+        }
+    }
+    paintStateIcon(p, cell, s, slice.look);
 }
 
 }  // namespace
