@@ -13,6 +13,8 @@
 #include "tree/bvTreeModel.h"
 #include "users/BvCurUserRight.h"
 #include "users/bvAccountTableModel.h"
+#include "database/BvUser.h"
+#include "widgets/chrome/Widget_Cpu.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -120,6 +122,24 @@ void Model_ServiceLocator::createUserServices()
         bv_styleSheet = new BvStyleSheet(this);
         BvStyleSheet::wireKit();
     }
+    // The title bar's gauge names who is logged in: the user, or the device of a device login.
+    Widget_Cpu::setLoginInfoProvider([] {
+        CpuLoginInfo info;
+        info.loginType = bv_nLoginType;
+        if (const BvUser *user = getCurUser()) {
+            info.userName = user->Name;
+            info.userType = user->Type;
+            info.userLastLogin = user->LastLoginTime;
+        }
+        if (const DeviceIteminfo *dev = getDevForDevLogin()) {
+            info.deviceP2PID = dev->P2PID;
+            info.deviceAddress = dev->Address;
+            info.deviceLoginType = dev->LoginType;
+            info.deviceType = dev->DevType;
+            info.deviceLastLogin = dev->LastLoginTime;
+        }
+        return info;
+    });
 }
 
 void Model_ServiceLocator::initUserServices()

@@ -7,6 +7,11 @@
 #include "shell/Model_ServiceLocator.h"
 #include "database/BvUser.h"
 #include "users/BvCurUserRight.h"
+#include "widgets/chrome/BvCpuToolTip.h"
+#include "widgets/chrome/Widget_Cpu.h"
+
+#include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +137,23 @@ TEST_F(Chain, EverySetCurUserMakesAFreshRightsObject)
     other.DeviceOP = false;
     Model_ServiceLocator::setCurUser(&other);
     EXPECT_FALSE(Model_ServiceLocator::getCurUserRight()->isPermissionDevice());
+}
+
+TEST_F(Chain, TheTitleBarGaugeNamesTheLoggedInUser)
+{
+    BvUser carl;
+    carl.Type = 1;
+    carl.Name = QStringLiteral("carl");
+    carl.LastLoginTime = QStringLiteral("2026-12-16 10:00:00");
+    Model_ServiceLocator::setCurUser(&carl);
+    Widget_Cpu cpu;
+    cpu.show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&cpu, &enter);
+    EXPECT_EQ(cpu.toolTip()->row1Value()->text(), QStringLiteral("carl"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&cpu, &leave);
+    Model_ServiceLocator::setCurUser(nullptr);
 }
 
 TEST(ChainSingleDevice, LeavesOutRegistryTreeAndMaps)
