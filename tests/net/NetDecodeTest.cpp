@@ -1,8 +1,8 @@
 // Done-when check of live preview: ten seconds of live video on several
 // channels from the simulator decode with the play library's decoder.
 #include "BvNet.h"
-#include "DevSim.h"
 #include "NetRecorder.h"
+#include "SimConnection.h"
 
 #include "Common/BvFrame.h"
 #include "Common/Decoder/FFmpegDecoder.h"
@@ -11,38 +11,24 @@
 
 #include <thread>
 
-using bvtest::DevSim;
 using bvtest::FrameRecorder;
-using bvtest::StatusRecorder;
-
-namespace {
-struct Connection
-{
-    BvNetHandle h = nullptr;
-    ~Connection() { BvNetConnectionStop(&h); }
-};
-}  // namespace
+using bvtest::SimConnection;
 
 TEST(NetDecode, TenSecondsOfLiveVideoOnSeveralChannelsDecode)
 {
-    DevSim sim;
-    ASSERT_TRUE(sim.start({"--mode", "4", "--channels", "4"}));
-    StatusRecorder st;
-    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-    Connection conn;
-    conn.h = BvNetConnectionStartV1(&p);
-    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "4", "--channels", "4"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
     CFFmpegDecoderBase::LoadDll(nullptr);
     FrameRecorder rec[3];
     BvNetHandle hs[3];
     for (int i = 0; i < 3; ++i) {
-        auto pp = bvtest::previewParam(uint32_t(i), &rec[i]);
-        hs[i] = BvNetStartPreviewV1(conn.h, &pp);
+        hs[i] = dev.startPreview(uint32_t(i), &rec[i]);
         ASSERT_NE(hs[i], nullptr);
     }
     std::this_thread::sleep_for(std::chrono::seconds(10));
     for (int i = 0; i < 3; ++i)
-        BvNetStopPreview(conn.h, &hs[i]);
+        BvNetStopPreview(dev.conn.h, &hs[i]);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         auto frames = rec[i].framesCopy();

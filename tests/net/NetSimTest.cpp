@@ -6,6 +6,7 @@
 #include "DevSim.h"
 #include "NetRecorder.h"
 #include "NetTesting.h"
+#include "SimConnection.h"
 
 #include "Common/BvFrame.h"
 #include "common/TestSupport.h"
@@ -18,17 +19,13 @@
 #include <cstring>
 #include <thread>
 
+using bvtest::ConnectionGuard;
 using bvtest::DevSim;
 using bvtest::FrameRecorder;
+using bvtest::SimConnection;
 using bvtest::StatusRecorder;
 
 namespace {
-
-struct Connection
-{
-    BvNetHandle h = nullptr;
-    ~Connection() { BvNetConnectionStop(&h); }
-};
 
 QByteArray Clip()
 {
@@ -83,32 +80,27 @@ TEST_F(NetSim, LogsInInEveryProtectionModeAndStreamsTheClip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString() + (c.scramble ? " scramble" : " plain"));
         BvNetSetEncription(c.scramble ? 1 : 0);
-        DevSim sim;
-        ASSERT_TRUE(sim.start(c.args));
-        StatusRecorder st;
-        auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-        Connection conn;
-        conn.h = BvNetConnectionStartV1(&p);
-        ASSERT_NE(conn.h, nullptr);
-        ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess)) << "statuses seen: " << st.snapshot().size();
+        SimConnection dev;
+        ASSERT_TRUE(dev.start(c.args));
+        ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess)) << "statuses seen: " << dev.st.snapshot().size();
 
         BvNetLoginReplyInfo info;
-        ASSERT_EQ(1, BvNetGetDevInfo(conn.h, &info, sizeof info));
+        ASSERT_EQ(1, BvNetGetDevInfo(dev.conn.h, &info, sizeof info));
         EXPECT_EQ(info.makerTag, 0x4276);
         EXPECT_EQ(info.channelCount, 4);
 
         FrameRecorder fr;
-        auto pp = bvtest::previewParam(1, &fr);
-        BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+        BvNetHandle pv = dev.startPreview(1, &fr);
         ASSERT_NE(pv, nullptr);
         ASSERT_TRUE(fr.waitFrames(30));
         EXPECT_GE(fr.count(BvNetMsgPreviewOpenStreamSuccess), 1);
         EXPECT_GE(fr.count(BvNetMsgPreviewNetworkFrameArrive), 1);
         ExpectPayloadsAreClip(fr.framesCopy());
-        EXPECT_GT(BvNetGetPreviewBitRate(conn.h, pv), 0u);
+        EXPECT_GT(BvNetGetPreviewBitRate(dev.conn.h, pv), 0u);
         // The open request carried the login's user identifier.
-        EXPECT_EQ(sim.count("open-stream", QString("client=%1 ").arg(info.userId)), 1) << sim.lines().join("\n").toStdString();
-        BvNetStopPreview(conn.h, &pv);
+        EXPECT_EQ(dev.sim.count("open-stream", QString("client=%1 ").arg(info.userId)), 1)
+            << dev.sim.lines().join("\n").toStdString();
+        BvNetStopPreview(dev.conn.h, &pv);
         EXPECT_EQ(pv, nullptr);
         // After the stop no frame arrives any more.
         const auto before = fr.received;
@@ -132,96 +124,75 @@ TEST_F(NetSim, RefusedLoginsGiveTheirStatus)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        DevSim sim;
-        ASSERT_TRUE(sim.start(c.args));
-        StatusRecorder st;
-        auto p = bvtest::connectionParam(sim.port(), c.user, c.password, &st, false);
-        Connection conn;
-        conn.h = BvNetConnectionStartV1(&p);
-        ASSERT_NE(conn.h, nullptr);
-        EXPECT_TRUE(st.waitFor(c.status));
-        EXPECT_EQ(st.count(BvNetMsgLoginSuccess), 0);
+        SimConnection dev;
+        ASSERT_TRUE(dev.start(c.args, c.user, c.password, false));
+        EXPECT_TRUE(dev.st.waitFor(c.status));
+        EXPECT_EQ(dev.st.count(BvNetMsgLoginSuccess), 0);
         uint8_t buf[16];
-        EXPECT_EQ(0, BvNetGetDevInfo(conn.h, buf, sizeof buf));
+        EXPECT_EQ(0, BvNetGetDevInfo(dev.conn.h, buf, sizeof buf));
     }
 }
 
 TEST_F(NetSim, HeartbeatLossEndsTheSessionAndReconnects)
 {
     bvnet::testing::SetKeepAliveIntervalMs(150);
-    DevSim sim;
-    ASSERT_TRUE(sim.start({"--mode", "4", "--stall-heartbeat"}));
-    StatusRecorder st;
-    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-    Connection conn;
-    conn.h = BvNetConnectionStartV1(&p);
-    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "4", "--stall-heartbeat"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
     // Four heartbeats go unanswered; the fifth is not sent and the session ends.
-    ASSERT_TRUE(st.waitFor(BvNetMsgConnectClosed, 1, 10000));
-    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2, 10000));
-    EXPECT_GE(sim.count("heartbeat"), 4);
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgConnectClosed, 1, 10000));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 2, 10000));
+    EXPECT_GE(dev.sim.count("heartbeat"), 4);
     bvnet::testing::SetKeepAliveIntervalMs(5000);
 }
 
 TEST_F(NetSim, DroppedConnectionReconnectsAndTheStreamResumes)
 {
-    DevSim sim;
-    ASSERT_TRUE(sim.start({"--mode", "2", "--drop-after", "1.0"}));
-    StatusRecorder st;
-    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-    Connection conn;
-    conn.h = BvNetConnectionStartV1(&p);
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "2", "--drop-after", "1.0"}));
     FrameRecorder fr;
-    auto pp = bvtest::previewParam(0, &fr);
-    BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+    BvNetHandle pv = dev.startPreview(0, &fr);
     ASSERT_NE(pv, nullptr);
-    ASSERT_TRUE(st.waitFor(BvNetMsgConnectClosed, 1, 10000));
-    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2, 10000));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgConnectClosed, 1, 10000));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 2, 10000));
     EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewStreamClosed, 1, 10000));
     EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewOpenStreamSuccess, 2, 10000));
     const auto before = fr.received;
     EXPECT_TRUE(fr.waitFrames(before + 10, 10000));
-    BvNetStopPreview(conn.h, &pv);
+    BvNetStopPreview(dev.conn.h, &pv);
 }
 
 TEST_F(NetSim, SecondSubscriberSharesTheStreamAndStartsAtAKeyFrame)
 {
-    DevSim sim;
-    ASSERT_TRUE(sim.start({"--mode", "4"}));
-    StatusRecorder st;
-    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-    Connection conn;
-    conn.h = BvNetConnectionStartV1(&p);
-    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "4"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
     FrameRecorder a, b, other;
-    auto pa = bvtest::previewParam(3, &a, 1);
-    auto pb = bvtest::previewParam(3, &b, 1);
-    auto po = bvtest::previewParam(3, &other, 0);
-    BvNetHandle ha = BvNetStartPreviewV1(conn.h, &pa);
+    BvNetHandle ha = dev.startPreview(3, &a, 1);
     ASSERT_TRUE(a.waitFrames(8));  // mid-GOP now
-    BvNetHandle hb = BvNetStartPreviewV1(conn.h, &pb);
+    BvNetHandle hb = dev.startPreview(3, &b, 1);
     ASSERT_NE(hb, nullptr);
     EXPECT_NE(ha, hb);
-    ASSERT_TRUE(sim.waitFor("keyframe-request", 1, 5000, "ch=3 type=1"));
+    ASSERT_TRUE(dev.sim.waitFor("keyframe-request", 1, 5000, "ch=3 type=1"));
     ASSERT_TRUE(b.waitFrames(5));
     EXPECT_EQ(b.framesCopy().front()[4], 'I');
     EXPECT_TRUE(b.waitFor(BvNetMsgPreviewOpenStreamSuccess));
     EXPECT_TRUE(b.waitFor(BvNetMsgPreviewNetworkFrameArrive));
-    EXPECT_EQ(sim.count("open-stream", "ch=3 type=1"), 1);
+    EXPECT_EQ(dev.sim.count("open-stream", "ch=3 type=1"), 1);
     // Another stream type of the same channel is a stream of its own.
-    BvNetHandle ho = BvNetStartPreviewV1(conn.h, &po);
+    BvNetHandle ho = dev.startPreview(3, &other, 0);
     ASSERT_TRUE(other.waitFrames(3));
-    EXPECT_EQ(sim.count("open-stream", "ch=3 type=0"), 1);
-    EXPECT_EQ(sim.count("keyframe-request"), 1);
+    EXPECT_EQ(dev.sim.count("open-stream", "ch=3 type=0"), 1);
+    EXPECT_EQ(dev.sim.count("keyframe-request"), 1);
     // Stopping the first subscriber keeps the shared stream running for the second.
-    BvNetStopPreview(conn.h, &ha);
+    BvNetStopPreview(dev.conn.h, &ha);
     const auto seen = b.received;
     EXPECT_TRUE(b.waitFrames(seen + 10));
-    EXPECT_EQ(sim.count("stream-closed", "type=1"), 0);
-    BvNetStopPreview(conn.h, &hb);
-    BvNetStopPreview(conn.h, &ho);
-    EXPECT_TRUE(sim.waitFor("stream-closed", 2, 5000));
-    BvNetStopPreview(conn.h, &hb);  // already null: nothing happens
+    EXPECT_EQ(dev.sim.count("stream-closed", "type=1"), 0);
+    BvNetStopPreview(dev.conn.h, &hb);
+    BvNetStopPreview(dev.conn.h, &ho);
+    EXPECT_TRUE(dev.sim.waitFor("stream-closed", 2, 5000));
+    BvNetStopPreview(dev.conn.h, &hb);  // already null: nothing happens
 }
 
 TEST_F(NetSim, MalformedMediaClosesTheStreamWithAStatus)
@@ -232,51 +203,37 @@ TEST_F(NetSim, MalformedMediaClosesTheStreamWithAStatus)
     };
     for (const QStringList& args : faults) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        DevSim sim;
-        ASSERT_TRUE(sim.start(args));
-        StatusRecorder st;
-        auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-        Connection conn;
-        conn.h = BvNetConnectionStartV1(&p);
-        ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+        SimConnection dev;
+        ASSERT_TRUE(dev.start(args));
+        ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
         FrameRecorder fr;
-        auto pp = bvtest::previewParam(0, &fr);
-        BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+        BvNetHandle pv = dev.startPreview(0, &fr);
         EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewStreamClosed, 1, 10000));
-        BvNetStopPreview(conn.h, &pv);
+        BvNetStopPreview(dev.conn.h, &pv);
         // The connection itself stays logged in.
-        EXPECT_EQ(st.count(BvNetMsgConnectClosed), 0);
+        EXPECT_EQ(dev.st.count(BvNetMsgConnectClosed), 0);
     }
 }
 
 TEST_F(NetSim, OversizedMessageEndsTheSessionAndReconnects)
 {
-    DevSim sim;
-    ASSERT_TRUE(sim.start({"--mode", "0", "--malformed", "huge-body"}));
-    StatusRecorder st;
-    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-    Connection conn;
-    conn.h = BvNetConnectionStartV1(&p);
-    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
-    EXPECT_TRUE(st.waitFor(BvNetMsgConnectClosed));
-    EXPECT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2));
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "0", "--malformed", "huge-body"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    EXPECT_TRUE(dev.st.waitFor(BvNetMsgConnectClosed));
+    EXPECT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 2));
 }
 
 TEST_F(NetSim, RefusedStreamOpenGivesItsStatus)
 {
-    DevSim sim;
-    ASSERT_TRUE(sim.start({"--mode", "4", "--refuse-stream", "50"}));
-    StatusRecorder st;
-    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
-    Connection conn;
-    conn.h = BvNetConnectionStartV1(&p);
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "4", "--refuse-stream", "50"}));
     FrameRecorder fr;
-    auto pp = bvtest::previewParam(0, &fr);
-    BvNetHandle pv = BvNetStartPreviewV1(conn.h, &pp);
+    BvNetHandle pv = dev.startPreview(0, &fr);
     EXPECT_TRUE(fr.waitFor(BvNetMsgNoPreviewAuth));
     EXPECT_TRUE(fr.waitFor(BvNetMsgPreviewOpenStreamFail));
     EXPECT_EQ(fr.count(BvNetMsgPreviewOpenStreamSuccess), 0);
-    BvNetStopPreview(conn.h, &pv);
+    BvNetStopPreview(dev.conn.h, &pv);
 }
 
 
@@ -325,7 +282,7 @@ TEST_F(NetSim, UnreachableDeviceWithoutReconnectMakesTwoAttempts)
     StatusRecorder st;
     const uint16_t port = bvtest::freeLoopbackPort();
     auto p = bvtest::connectionParam(port, "admin", "123456", &st, false);
-    Connection conn;
+    ConnectionGuard conn;
     conn.h = BvNetConnectionStartV1(&p);
     ASSERT_NE(conn.h, nullptr);
     ASSERT_TRUE(st.waitFor(BvNetMsgConnectFail, 2, 15000));

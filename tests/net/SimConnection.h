@@ -1,0 +1,50 @@
+#pragma once
+// The device simulator and one network-SDK connection to it, for the end-to-end tests.
+// Members go in reverse order: the connection stops before the simulator does.
+#include "BvNet.h"
+#include "DevSim.h"
+#include "NetRecorder.h"
+
+#include <QStringList>
+
+#include <cstdint>
+
+namespace bvtest {
+
+// Owns a connection handle and stops the connection when it goes.
+struct ConnectionGuard
+{
+    BvNetHandle h = nullptr;
+
+    ConnectionGuard() = default;
+    ConnectionGuard(const ConnectionGuard&) = delete;
+    ConnectionGuard& operator=(const ConnectionGuard&) = delete;
+    ~ConnectionGuard() { BvNetConnectionStop(&h); }
+};
+
+struct SimConnection
+{
+    DevSim sim;
+    StatusRecorder st;
+    ConnectionGuard conn;
+
+    // Starts the simulator with `args`, then a connection to it whose statuses `st` records.
+    bool start(const QStringList& args, const char* user = "admin", const char* password = "123456",
+               bool autoReconnect = true)
+    {
+        if (!sim.start(args))
+            return false;
+        auto p = connectionParam(sim.port(), user, password, &st, autoReconnect);
+        conn.h = BvNetConnectionStartV1(&p);
+        return conn.h != nullptr;
+    }
+
+    // A live stream of `channel` on the connection whose frames and statuses `rec` records.
+    BvNetHandle startPreview(uint32_t channel, FrameRecorder* rec, uint8_t streamType = 0)
+    {
+        auto pp = previewParam(channel, rec, streamType);
+        return BvNetStartPreviewV1(conn.h, &pp);
+    }
+};
+
+}  // namespace bvtest
