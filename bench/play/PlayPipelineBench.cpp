@@ -52,6 +52,20 @@ const std::vector<bvclip::ClipFrame>& clip(bool d1)
     return cache.emplace(d1, std::move(frames)).first->second;
 }
 
+// The clip a benchmark's second argument names (1: D1, 0: 1080p), with the state labelled by it;
+// null, and the benchmark skipped, when the clip could not be made.
+const std::vector<bvclip::ClipFrame>* clipOfArgs(benchmark::State& state)
+{
+    const bool d1 = state.range(1) != 0;
+    const auto& frames = clip(d1);
+    if (frames.empty()) {
+        state.SkipWithError("no clip");
+        return nullptr;
+    }
+    state.SetLabel(d1 ? "D1 704x576" : "1080p");
+    return &frames;
+}
+
 // Frames per second through input, decode and render of `streams` instances.
 double runPipeline(const std::vector<bvclip::ClipFrame>& frames, int streams)
 {
@@ -146,12 +160,10 @@ double runBare(const std::vector<bvclip::ClipFrame>& frames, int streams)
 void BM_LivePipelineVsBareDecode(benchmark::State& state)
 {
     const int streams = static_cast<int>(state.range(0));
-    const bool d1 = state.range(1) != 0;
-    const auto& frames = clip(d1);
-    if (frames.empty()) {
-        state.SkipWithError("no clip");
+    const std::vector<bvclip::ClipFrame>* clipFrames = clipOfArgs(state);
+    if (!clipFrames)
         return;
-    }
+    const auto& frames = *clipFrames;
     for (auto _ : state) {
         const double pipeline = runPipeline(frames, streams);
         const double bare = runBare(frames, streams);
@@ -159,7 +171,6 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
         state.counters["bare_fps"] = bare;
         state.counters["ratio"] = bare > 0 ? pipeline / bare : 0;
     }
-    state.SetLabel(d1 ? "D1 704x576" : "1080p");
 }
 
 // Paced live play at the stream's rate: time from input to the start of the
@@ -167,12 +178,10 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
 void BM_LiveLatency(benchmark::State& state)
 {
     const int streams = static_cast<int>(state.range(0));
-    const bool d1 = state.range(1) != 0;
-    const auto& frames = clip(d1);
-    if (frames.empty()) {
-        state.SkipWithError("no clip");
+    const std::vector<bvclip::ClipFrame>* clipFrames = clipOfArgs(state);
+    if (!clipFrames)
         return;
-    }
+    const auto& frames = *clipFrames;
     constexpr int kCushionMs = 200;
     struct Stream
     {
@@ -241,7 +250,6 @@ void BM_LiveLatency(benchmark::State& state)
         state.counters["bound_ms"] = kCushionMs + 40;
         state.counters["shown_pct"] = 100.0 * all.size() / (frames.size() * streams);
     }
-    state.SetLabel(d1 ? "D1 704x576" : "1080p");
 }
 
 }  // namespace
