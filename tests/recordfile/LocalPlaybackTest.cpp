@@ -1,12 +1,12 @@
 // Local file playback (kind 0) and thumbnails (kind 7) through the play library, on files of
 // every format recorded from a stream; pictures are taken from the capture callback.
+#include "NullRenderTarget.h"
 #include "RecordFileTestSupport.h"
 
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/BvPlayFile.h"
 #include "BvPlay/PlayInstance/LocalFilePlay.h"
 #include "BvPlay/PlayInstance/LocalFileThumbnail.h"
-#include "BvPlay/Video/RenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +21,6 @@
 #include <thread>
 
 using namespace rectest;
-
-class NullTarget : public CRenderTarget
-{
-public:
-    void ViewSize(int *w, int *h) override { *w = 320, *h = 240; }
-    int BeginFrame(const __BV_DEC_FRAME_S__ &, const RECT &, const RECT &) override { return 0; }
-    int DrawLines(const bv_rect *, int, const bv_color &) override { return 0; }
-    int DrawRects(const bv_rect *, int, const bv_color &) override { return 0; }
-    int DrawSolidRects(const bv_rect *, int, const bv_color &, float) override { return 0; }
-    int DrawImage(const uint8_t *, int, int, int, const bv_rect &, float) override { return 0; }
-    int DrawOsdText(const __osd_info_t &) override { return 0; }
-    int EndFrame() override { return 0; }
-};
 
 struct Pictures
 {
@@ -81,7 +68,9 @@ std::string record(const std::string &ext, const std::vector<Record> &frames, co
 }
 }  // namespace
 
-class LocalPlayback : public ::testing::TestWithParam<std::string>
+// A play library with the local-file kinds and a registered view, and players of kind 0 whose
+// pictures and end messages go to a Pictures record.
+class LocalFilePlayer : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -101,7 +90,15 @@ protected:
         CLocalFilePlay::FromHandle(h)->SetCapturePictureCallback(&Pictures::onPicture, &pics, 3);
         return h;
     }
-    NullTarget target;
+    NullRenderTarget target;
+};
+
+class LocalPlayback : public LocalFilePlayer, public ::testing::WithParamInterface<std::string>
+{
+};
+
+class LocalPlaybackList : public LocalFilePlayer
+{
 };
 
 TEST_P(LocalPlayback, RecordedStreamPlaysBackEveryPicture)
@@ -182,12 +179,8 @@ TEST_P(LocalPlayback, PictureOfTheFirstFrame)
 
 INSTANTIATE_TEST_SUITE_P(Formats, LocalPlayback, ::testing::Values("bf", "avi", "mp4"));
 
-TEST(LocalPlaybackList, UnopenableFileOfAListIsPassedOver)
+TEST_F(LocalPlaybackList, UnopenableFileOfAListIsPassedOver)
 {
-    BvPlayInitPlayLib(4, 0, nullptr);
-    BvPlayFileRegisterKinds();
-    NullTarget target;
-    BvPlayRegisterRenderView(&target);
     const Clip &clip = videoClip("h264");
     std::vector<Record> a(clip.frames.begin(), clip.frames.begin() + 25), b(clip.frames.begin() + 25, clip.frames.end());
     const std::string first = record("bf", a, "first");
@@ -198,16 +191,12 @@ TEST(LocalPlaybackList, UnopenableFileOfAListIsPassedOver)
     std::snprintf(items[2].path, sizeof items[2].path, "%s", third.c_str());
     BvPlayNewOpenPlayFileListExParamV1 param{items.data(), 3};
     Pictures pics;
-    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
-    BvPlaySetPlayWnd(h, &target);
-    BvPlaySetCallbackMessageEx(h, &Pictures::onMessage, &pics);
-    CLocalFilePlay::FromHandle(h)->SetCapturePictureCallback(&Pictures::onPicture, &pics, 3);
+    BVPLAY_HANDLE h = player(pics);
     ASSERT_EQ(0, BvPlayNewOpenPlayFileListExV1(h, &param));
     ASSERT_EQ(0, BvPlayStartPlay(h));
     EXPECT_TRUE(pics.waitFor([](Pictures &p) { return p.endMessages >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a second end message would arrive now
     BvPlayDestroyPlayInstance(h);
-    BvPlayUnregisterRenderView(&target);
     EXPECT_EQ(1, pics.endMessages);
     EXPECT_EQ(60u, pics.times.size());
 }
@@ -274,12 +263,8 @@ TEST(LocalFileInfo, TimesAndBackupBlockOfAFile)
     EXPECT_EQ(0, std::memcmp(param.info, "camera 7", 8));
 }
 
-TEST(LocalPlaybackList, SeekAcrossTheListOpensTheFileOfTheTime)
+TEST_F(LocalPlaybackList, SeekAcrossTheListOpensTheFileOfTheTime)
 {
-    BvPlayInitPlayLib(4, 0, nullptr);
-    BvPlayFileRegisterKinds();
-    NullTarget target;
-    BvPlayRegisterRenderView(&target);
     const Clip &clip = videoClip("h264");
     std::vector<Record> a(clip.frames.begin(), clip.frames.begin() + 25), b(clip.frames.begin() + 25, clip.frames.end());
     std::vector<PlayFileListItem> items(2);
@@ -291,11 +276,8 @@ TEST(LocalPlaybackList, SeekAcrossTheListOpensTheFileOfTheTime)
     items[1].endTime = timeOf(b.back());
     BvPlayNewOpenPlayFileListExParamV1 param{items.data(), 2};
     Pictures pics;
-    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
-    BvPlaySetPlayWnd(h, &target);
-    BvPlaySetCallbackMessageEx(h, &Pictures::onMessage, &pics);
+    BVPLAY_HANDLE h = player(pics);
     auto *p = CLocalFilePlay::FromHandle(h);
-    p->SetCapturePictureCallback(&Pictures::onPicture, &pics, 3);
     ASSERT_EQ(0, BvPlayNewOpenPlayFileListExV1(h, &param));
     // A time in the gap: the later file from its start.
     ASSERT_EQ(0, p->SetCurPlayedTimeEx(timeOf(a.back()) + 10));
@@ -309,5 +291,4 @@ TEST(LocalPlaybackList, SeekAcrossTheListOpensTheFileOfTheTime)
     EXPECT_EQ(0, p->SetCurPlayedTimeEx(timeOf(b.back()) + 1000000));
     EXPECT_EQ(-1, p->GetPlayFileTimeRange(first, last));
     BvPlayDestroyPlayInstance(h);
-    BvPlayUnregisterRenderView(&target);
 }

@@ -1,12 +1,12 @@
 // Local recording of a playing stream instance through the play library's functions: the
 // files of every format play back with every frame, switches wait for a key frame, and
 // frames that were already queued reach the file first.
+#include "NullRenderTarget.h"
 #include "RecordFileTestSupport.h"
 
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/BvPlayFile.h"
 #include "BvPlay/PlayInstance/LocalFilePlay.h"
-#include "BvPlay/Video/RenderTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +21,8 @@
 
 using namespace rectest;
 
-// Global names: the fixture holds them, and unity builds reject anonymous types in its fields.
-class RecordingViewTarget : public CRenderTarget
-{
-public:
-    void ViewSize(int *w, int *h) override { *w = 320, *h = 240; }
-    int BeginFrame(const __BV_DEC_FRAME_S__ &, const RECT &, const RECT &) override { return 0; }
-    int DrawLines(const bv_rect *, int, const bv_color &) override { return 0; }
-    int DrawRects(const bv_rect *, int, const bv_color &) override { return 0; }
-    int DrawSolidRects(const bv_rect *, int, const bv_color &, float) override { return 0; }
-    int DrawImage(const uint8_t *, int, int, int, const bv_rect &, float) override { return 0; }
-    int DrawOsdText(const __osd_info_t &) override { return 0; }
-    int EndFrame() override { return 0; }
-};
-
-// Messages of the recording instance and pictures of the playback instance.
+// Messages of the recording instance and pictures of the playback instance. A global name: the
+// fixture holds it, and unity builds reject anonymous types in its fields.
 struct RecordingEvents
 {
     std::mutex mutex;
@@ -151,7 +138,7 @@ protected:
         return played.pictureTimes;
     }
 
-    RecordingViewTarget target;
+    NullRenderTarget target;
     RecordingEvents events;
     std::vector<BVPLAY_HANDLE> handles;
 };

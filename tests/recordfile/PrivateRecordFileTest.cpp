@@ -53,6 +53,20 @@ Record fileBytes(const std::string &path)
     return Record(b.begin(), b.end());
 }
 
+// A private file carrying the backup block `backup`, its frames written as they are.
+bool writeWithBackup(const std::string &path, const backupspecialinfo_t &backup, std::vector<Record> frames)
+{
+    CBvPrivateRecordFile w;
+    if (w.Open(path.c_str(), false, nullptr, false, &backup) != 0)
+        return false;
+    bool ok = true;
+    for (Record &r : frames) {
+        int size = int(r.size());
+        ok = w.WriteFrame(r.data(), size) == 0 && ok;
+    }
+    return w.Close() == 0 && ok;
+}
+
 void putBytes(const std::string &path, const Record &bytes)
 {
     QFile f(QString::fromStdString(path));
@@ -191,15 +205,7 @@ TEST(PrivateRecordFile, BackupBlockTravelsWithTheFile)
     const std::string path = tempDir() + "/backup.bf";
     backupspecialinfo_t b{};
     std::memcpy(b.callerData1, "caller", 6);
-    {
-        CBvPrivateRecordFile w;
-        ASSERT_EQ(0, w.Open(path.c_str(), false, nullptr, false, &b));
-        for (auto &r : gop(1, 5000, 5)) {
-            int size = int(r.size());
-            ASSERT_EQ(0, w.WriteFrame(r.data(), size));
-        }
-        ASSERT_EQ(0, w.Close());
-    }
+    ASSERT_TRUE(writeWithBackup(path, b, gop(1, 5000, 5)));
     CBvPrivateRecordFile r;
     ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
     ASSERT_TRUE(r.HasBackup());
@@ -279,15 +285,7 @@ TEST(PrivateRecordFile, ForeignSizedBackupBlockIsIgnored)
 {
     const std::string path = tempDir() + "/backup600.bf";
     backupspecialinfo_t b{};
-    {
-        CBvPrivateRecordFile w;
-        ASSERT_EQ(0, w.Open(path.c_str(), false, nullptr, false, &b));
-        for (auto &r : gop(1, 5000, 12)) {
-            int size = int(r.size());
-            ASSERT_EQ(0, w.WriteFrame(r.data(), size));
-        }
-        ASSERT_EQ(0, w.Close());
-    }
+    ASSERT_TRUE(writeWithBackup(path, b, gop(1, 5000, 12)));
     Record bytes = fileBytes(path);
     const size_t block = bytes.size() - 512;
     ASSERT_EQ(0, std::memcmp(bytes.data() + block, "BackInfo", 8));
