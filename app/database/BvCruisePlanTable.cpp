@@ -21,38 +21,20 @@ BvCruisePlanTable::BvCruisePlanTable(QObject *parent) : QObject(parent) {}
 
 bool BvCruisePlanTable::addCruisePlan(BvCruisePlan &plan)
 {
-    planDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        if (bvDbJobs::execPrepared(q, QStringLiteral("INSERT INTO TCruisePlan (Name, bDefault) VALUES (:Name, :bDefault)"),
-                                   {{":Name", plan.Name}, {":bDefault", plan.bDefault ? 1 : 0}}))
-            plan.ID = q.lastInsertId().toLongLong();
-    });
+    bvDbJobs::sendPrepared(planDb(), QStringLiteral("INSERT INTO TCruisePlan (Name, bDefault) VALUES (:Name, :bDefault)"),
+                           {{":Name", plan.Name}, {":bDefault", plan.bDefault ? 1 : 0}}, &plan.ID);
     return plan.ID > 0;
 }
 
 bool BvCruisePlanTable::modCruisePlan(BvCruisePlan &plan)
 {
-    bool ok = false;
-    planDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        ok = bvDbJobs::execPrepared(q, QStringLiteral("UPDATE TCruisePlan SET Name = :Name WHERE ID = :ID"),
-                                    {{":Name", plan.Name}, {":ID", plan.ID}});
-    });
-    return ok;
+    return bvDbJobs::sendPrepared(planDb(), QStringLiteral("UPDATE TCruisePlan SET Name = :Name WHERE ID = :ID"),
+                                  {{":Name", plan.Name}, {":ID", plan.ID}});
 }
 
 void BvCruisePlanTable::delCruisePlan(qint64 id)
 {
-    planDb()->postSqlexec([id](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TCruisePlan WHERE ID = :ID"), {{":ID", id}});
-    });
+    bvDbJobs::postPrepared(planDb(), QStringLiteral("DELETE FROM TCruisePlan WHERE ID = :ID"), {{":ID", id}});
 }
 
 void BvCruisePlanTable::getCruisePlans(QList<BvCruisePlan *> &plans)

@@ -160,6 +160,26 @@ bool addRecord(bvDataBase *db, bvDeviceInfos &rec, const QList<qint64> &users, b
     return BvChannelRightTable::InsertForAddChannels(rec.channels, db, users, haveUsers);
 }
 
+// Inside a running job: deletes the channels, the groups and the devices, in that order. Every
+// delete is tried; false when any of them failed.
+bool deleteDeviceRows(bvDataBase *db, QList<unsigned long long> channels, QList<unsigned long long> groups,
+                      const QList<unsigned long long> &devices)
+{
+    bool ok = true;
+    if (!channels.isEmpty() && !bvgroupChTable::delChannels(channels, db, nullptr))
+        ok = false;
+    if (!groups.isEmpty() && !bvgroupTable::delGroups(groups, db, nullptr))
+        ok = false;
+    QSqlQuery q(*db->getDB());
+    for (unsigned long long id : devices) {
+        if (!bvDbJobs::deleteByIds(q, "TDevice", {id})) {
+            qDebug() << "dev:" << id;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 BvEquipmentTable::BvEquipmentTable(QObject *parent) : QObject(parent) {}
@@ -317,18 +337,7 @@ void BvEquipmentTable::deleteDevice(unsigned long long deviceId, QList<unsigned 
         if (ok) {
             const bool began = db->beginTransaction();
             bvDbJobs::savepoint(db, "bvdeldev");
-            QList<unsigned long long> ch = channels;
-            QList<unsigned long long> gr = groups;
-            if (!ch.isEmpty() && !bvgroupChTable::delChannels(ch, db, nullptr))
-                ok = false;
-            if (!gr.isEmpty() && !bvgroupTable::delGroups(gr, db, nullptr))
-                ok = false;
-            QSqlQuery q(*db->getDB());
-            if (!bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TDevice WHERE ID = :ID"),
-                                        {{":ID", QVariant(qulonglong(deviceId))}})) {
-                qDebug() << "dev:" << deviceId;
-                ok = false;
-            }
+            ok = deleteDeviceRows(db, channels, groups, {deviceId});
             // The device goes whole or not at all: a half-deleted device would leave a
             // device without channels, or channels without a device, in the tree.
             if (ok)
@@ -353,18 +362,7 @@ void BvEquipmentTable::deleteDevices(QList<unsigned long long> &groupIds, QList<
         bool ok = db && db->isOpen();
         if (ok) {
             const bool began = db->beginTransaction();
-            QList<unsigned long long> ch = channels;
-            QList<unsigned long long> gr = groups;
-            if (!ch.isEmpty() && !bvgroupChTable::delChannels(ch, db, nullptr))
-                ok = false;
-            if (!gr.isEmpty() && !bvgroupTable::delGroups(gr, db, nullptr))
-                ok = false;
-            QSqlQuery q(*db->getDB());
-            for (unsigned long long id : devices) {
-                if (!bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TDevice WHERE ID = :ID"),
-                                            {{":ID", QVariant(qulonglong(id))}}))
-                    ok = false;
-            }
+            ok = deleteDeviceRows(db, channels, groups, devices);
             if (began && !db->commitTransaction())
                 ok = false;
         }

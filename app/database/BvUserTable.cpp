@@ -131,13 +131,9 @@ bool BvUserTable::addUser(BvUser *user)
         qDebug() << "sql errno:" << "a new account needs a hashed password";
         return false;
     }
-    bool ok = false;
     qint64 id = 0;
-    userBaseDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        ok = bvDbJobs::execPrepared(
+    const bool ok = bvDbJobs::sendQuery(userBaseDb(), [&](QSqlQuery &q) {
+        const bool ran = bvDbJobs::execPrepared(
             q,
             QStringLiteral("INSERT INTO TUser (Name, Password, Type, LoginTimes, LastLoginTime, DeviceOP, GroupOP, "
                            "LogOP, EmapOP, LocalRecScheOP, AlarmConfig, GetReportOP, AutoLogin, PwdLength, "
@@ -156,8 +152,9 @@ bool BvUserTable::addUser(BvUser *user)
              {":AISearchOP", user->AISearchOP}, {":DataAnalyzeOP", user->DataAnalyzeOP},
              {":TopologyOP", user->TopologyOP}, {":AttendanceOP", user->AttendanceOP},
              {":AISceneOP", user->AISceneOP}, {":AIConfigOP", user->AIConfigOP}});
-        OnUserTableOPResult(&q, ok, DBOP_INSERT);
+        OnUserTableOPResult(&q, ran, DBOP_INSERT);
         id = m_lastId;
+        return ran;
     });
     user->ID = ok ? id : 0;
     return ok;
@@ -165,68 +162,47 @@ bool BvUserTable::addUser(BvUser *user)
 
 bool BvUserTable::modifyUser(const BvUser &user)
 {
-    bool ok = false;
-    userBaseDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        ok = bvDbJobs::execPrepared(
-            q,
-            QStringLiteral("UPDATE TUser SET Password = :Password, LoginTimes = :LoginTimes, LastLoginTime = "
-                           ":LastLoginTime, DeviceOP = :DeviceOP, GroupOP = :GroupOP, LogOP = :LogOP, EmapOP = "
-                           ":EmapOP, LocalRecScheOP = :LocalRecScheOP, AlarmConfig = :AlarmConfig, GetReportOP = "
-                           ":GetReportOP, AutoLogin = :AutoLogin, RememberPwd = :RememberPwd, PwdLength = "
-                           ":PwdLength, LastLoginPwd = :LastLoginPwd, Name = :Name, VehicleOP = :VehicleOP, FaceOP "
-                           "= :FaceOP, AISearchOP = :AISearchOP, DataAnalyzeOP = :DataAnalyzeOP, TopologyOP = "
-                           ":TopologyOP, AttendanceOP = :AttendanceOP, AISceneOP = :AISceneOP, AIConfigOP = "
-                           ":AIConfigOP WHERE ID = :ID"),
-            {{":Password", user.Password}, {":LoginTimes", QVariant(qulonglong(user.LoginTimes))},
-             {":LastLoginTime", user.LastLoginTime}, {":DeviceOP", user.DeviceOP}, {":GroupOP", user.GroupOP},
-             {":LogOP", user.LogOP}, {":EmapOP", user.EmapOP}, {":LocalRecScheOP", user.LocalRecScheOP},
-             {":AlarmConfig", user.AlarmConfig}, {":GetReportOP", user.GetReportOP},
-             {":AutoLogin", user.AutoLogin}, {":RememberPwd", user.RememberPwd}, {":PwdLength", user.PwdLength},
-             {":LastLoginPwd", user.LastLoginPwd}, {":Name", user.Name}, {":VehicleOP", user.VehicleOP},
-             {":FaceOP", user.FaceOP}, {":AISearchOP", user.AISearchOP}, {":DataAnalyzeOP", user.DataAnalyzeOP},
-             {":TopologyOP", user.TopologyOP}, {":AttendanceOP", user.AttendanceOP},
-             {":AISceneOP", user.AISceneOP}, {":AIConfigOP", user.AIConfigOP}, {":ID", user.ID}});
-    });
+    const bool ok = bvDbJobs::sendPrepared(
+        userBaseDb(),
+        QStringLiteral("UPDATE TUser SET Password = :Password, LoginTimes = :LoginTimes, LastLoginTime = "
+                       ":LastLoginTime, DeviceOP = :DeviceOP, GroupOP = :GroupOP, LogOP = :LogOP, EmapOP = "
+                       ":EmapOP, LocalRecScheOP = :LocalRecScheOP, AlarmConfig = :AlarmConfig, GetReportOP = "
+                       ":GetReportOP, AutoLogin = :AutoLogin, RememberPwd = :RememberPwd, PwdLength = "
+                       ":PwdLength, LastLoginPwd = :LastLoginPwd, Name = :Name, VehicleOP = :VehicleOP, FaceOP "
+                       "= :FaceOP, AISearchOP = :AISearchOP, DataAnalyzeOP = :DataAnalyzeOP, TopologyOP = "
+                       ":TopologyOP, AttendanceOP = :AttendanceOP, AISceneOP = :AISceneOP, AIConfigOP = "
+                       ":AIConfigOP WHERE ID = :ID"),
+        {{":Password", user.Password}, {":LoginTimes", QVariant(qulonglong(user.LoginTimes))},
+         {":LastLoginTime", user.LastLoginTime}, {":DeviceOP", user.DeviceOP}, {":GroupOP", user.GroupOP},
+         {":LogOP", user.LogOP}, {":EmapOP", user.EmapOP}, {":LocalRecScheOP", user.LocalRecScheOP},
+         {":AlarmConfig", user.AlarmConfig}, {":GetReportOP", user.GetReportOP},
+         {":AutoLogin", user.AutoLogin}, {":RememberPwd", user.RememberPwd}, {":PwdLength", user.PwdLength},
+         {":LastLoginPwd", user.LastLoginPwd}, {":Name", user.Name}, {":VehicleOP", user.VehicleOP},
+         {":FaceOP", user.FaceOP}, {":AISearchOP", user.AISearchOP}, {":DataAnalyzeOP", user.DataAnalyzeOP},
+         {":TopologyOP", user.TopologyOP}, {":AttendanceOP", user.AttendanceOP},
+         {":AISceneOP", user.AISceneOP}, {":AIConfigOP", user.AIConfigOP}, {":ID", user.ID}});
     m_ok = ok;
     return ok;
 }
 
 bool BvUserTable::modifyUserAutoLogin(const BvUser &user)
 {
-    bool ok = false;
-    userBaseDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        ok = bvDbJobs::execPrepared(q, QStringLiteral("UPDATE TUser SET AutoLogin = :AutoLogin WHERE ID = :ID"),
-                                    {{":AutoLogin", user.AutoLogin}, {":ID", user.ID}});
-    });
+    const bool ok = bvDbJobs::sendPrepared(userBaseDb(),
+                                           QStringLiteral("UPDATE TUser SET AutoLogin = :AutoLogin WHERE ID = :ID"),
+                                           {{":AutoLogin", user.AutoLogin}, {":ID", user.ID}});
     m_ok = ok;
     return ok;
 }
 
 bool BvUserTable::deleteUser(qint64 id)
 {
-    userBaseDb()->postSqlexec([id](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TUser WHERE ID = :ID"), {{":ID", id}});
-    });
+    bvDbJobs::postPrepared(userBaseDb(), QStringLiteral("DELETE FROM TUser WHERE ID = :ID"), {{":ID", id}});
     return true;
 }
 
 bool BvUserTable::deleteUser(const QString &name)
 {
-    userBaseDb()->postSqlexec([name](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TUser WHERE Name = :Name"), {{":Name", name}});
-    });
+    bvDbJobs::postPrepared(userBaseDb(), QStringLiteral("DELETE FROM TUser WHERE Name = :Name"), {{":Name", name}});
     return true;
 }
 

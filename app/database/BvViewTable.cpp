@@ -89,73 +89,64 @@ bool insertWindows(bvDataBase *db, const BvView &view)
     return true;
 }
 
+// The columns a view's insert and update both write.
+bvDbJobs::Bindings viewValues(const BvView &view)
+{
+    return {{":Name", view.Name}, {":ScreenIndex", view.ScreenIndex}, {":Time", view.Time},
+            {":CruisePlanID", view.CruisePlanID}};
+}
+
+// Deletes views with their window rows in one transaction (older files have no cascading key
+// to take the window rows along).
+void postDeleteWithWindows(const QString &windowsSql, const QString &viewsSql, const bvDbJobs::Bindings &key)
+{
+    viewDb()->postSqlexec([windowsSql, viewsSql, key](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        const bool began = db->beginTransaction();
+        QSqlQuery q(*db->getDB());
+        bvDbJobs::execPrepared(q, windowsSql, key);
+        bvDbJobs::execPrepared(q, viewsSql, key);
+        if (began)
+            db->commitTransaction();
+    });
+}
+
 }  // namespace
 
 BvViewTable::BvViewTable(QObject *parent) : QObject(parent) {}
 
 bool BvViewTable::addView(BvView &view)
 {
-    viewDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        if (bvDbJobs::execPrepared(q,
-                                   QStringLiteral("INSERT INTO TView (Name, ScreenIndex, Time, CruisePlanID) "
-                                                  "VALUES (:Name, :ScreenIndex, :Time, :CruisePlanID)"),
-                                   {{":Name", view.Name}, {":ScreenIndex", view.ScreenIndex}, {":Time", view.Time},
-                                    {":CruisePlanID", view.CruisePlanID}}))
-            view.ID = q.lastInsertId().toLongLong();
-    });
+    bvDbJobs::sendPrepared(viewDb(),
+                           QStringLiteral("INSERT INTO TView (Name, ScreenIndex, Time, CruisePlanID) "
+                                          "VALUES (:Name, :ScreenIndex, :Time, :CruisePlanID)"),
+                           viewValues(view), &view.ID);
     return view.ID > 0;
 }
 
 bool BvViewTable::modView(BvView &view)
 {
-    bool ok = false;
-    viewDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        ok = bvDbJobs::execPrepared(q,
-                                    QStringLiteral("UPDATE TView SET Name = :Name, ScreenIndex = :ScreenIndex, "
-                                                   "Time = :Time, CruisePlanID = :CruisePlanID WHERE ID = :ID"),
-                                    {{":Name", view.Name}, {":ScreenIndex", view.ScreenIndex}, {":Time", view.Time},
-                                     {":CruisePlanID", view.CruisePlanID}, {":ID", view.ID}});
-    });
-    return ok;
+    bvDbJobs::Bindings values = viewValues(view);
+    values.append({":ID", view.ID});
+    return bvDbJobs::sendPrepared(viewDb(),
+                                  QStringLiteral("UPDATE TView SET Name = :Name, ScreenIndex = :ScreenIndex, "
+                                                 "Time = :Time, CruisePlanID = :CruisePlanID WHERE ID = :ID"),
+                                  values);
 }
 
 bool BvViewTable::delView(qint64 id)
 {
-    viewDb()->postSqlexec([id](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        // The window rows go with the view (older files have no cascading key to do it).
-        const bool began = db->beginTransaction();
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ID"), {{":ID", id}});
-        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TView WHERE ID = :ID"), {{":ID", id}});
-        if (began)
-            db->commitTransaction();
-    });
+    postDeleteWithWindows(QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = :ID"),
+                          QStringLiteral("DELETE FROM TView WHERE ID = :ID"), {{":ID", id}});
     return true;
 }
 
 void BvViewTable::delViewEx(qint64 planId)
 {
-    viewDb()->postSqlexec([planId](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        const bool began = db->beginTransaction();
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q,
-                               QStringLiteral("DELETE FROM TViewChannel WHERE ViewID IN "
-                                              "(SELECT ID FROM TView WHERE CruisePlanID = :plan)"),
-                               {{":plan", planId}});
-        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TView WHERE CruisePlanID = :plan"), {{":plan", planId}});
-        if (began)
-            db->commitTransaction();
-    });
+    postDeleteWithWindows(QStringLiteral("DELETE FROM TViewChannel WHERE ViewID IN "
+                                         "(SELECT ID FROM TView WHERE CruisePlanID = :plan)"),
+                          QStringLiteral("DELETE FROM TView WHERE CruisePlanID = :plan"), {{":plan", planId}});
 }
 
 QList<BvView *> BvViewTable::getViews()

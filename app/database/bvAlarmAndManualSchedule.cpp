@@ -15,6 +15,14 @@ DataBaseWrap *localDb()
     return DataBaseWrap::getSqlDB(QStringLiteral("Local"));
 }
 
+// The row of one channel, for its insert and its update alike.
+bvDbJobs::Bindings planValues(const BvLocalRecordPlan &plan)
+{
+    return {{":ChannelID", QVariant(qulonglong(plan.ChannelID))},
+            {":IsChecked", bool(plan.IsChecked)},
+            {":IsStart", bool(plan.IsStart)}};
+}
+
 }  // namespace
 
 bvAlarmAndManualSchedule::bvAlarmAndManualSchedule(QObject *parent) : QObject(parent) {}
@@ -23,34 +31,20 @@ void bvAlarmAndManualSchedule::AddAlarmAndManualSchedule(BvLocalRecordPlan *plan
 {
     if (!plan)
         return;
-    const quint64 ch = plan->ChannelID;
-    const bool checked = plan->IsChecked, start = plan->IsStart;
-    localDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q,
-                               QStringLiteral("INSERT INTO TAlarmAndManualSchedule (ChannelID, IsChecked, IsStart) "
-                                              "VALUES (:ChannelID, :IsChecked, :IsStart)"),
-                               {{":ChannelID", QVariant(qulonglong(ch))}, {":IsChecked", checked}, {":IsStart", start}});
-    });
+    bvDbJobs::sendPrepared(localDb(),
+                           QStringLiteral("INSERT INTO TAlarmAndManualSchedule (ChannelID, IsChecked, IsStart) "
+                                          "VALUES (:ChannelID, :IsChecked, :IsStart)"),
+                           planValues(*plan));
 }
 
 void bvAlarmAndManualSchedule::modifyAlarmAndManualSchedule(BvLocalRecordPlan *plan)
 {
     if (!plan)
         return;
-    const quint64 ch = plan->ChannelID;
-    const bool checked = plan->IsChecked, start = plan->IsStart;
-    localDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q,
-                               QStringLiteral("UPDATE TAlarmAndManualSchedule SET IsChecked = :IsChecked, "
-                                              "IsStart = :IsStart WHERE ChannelID = :ChannelID"),
-                               {{":IsChecked", checked}, {":IsStart", start}, {":ChannelID", QVariant(qulonglong(ch))}});
-    });
+    bvDbJobs::sendPrepared(localDb(),
+                           QStringLiteral("UPDATE TAlarmAndManualSchedule SET IsChecked = :IsChecked, "
+                                          "IsStart = :IsStart WHERE ChannelID = :ChannelID"),
+                           planValues(*plan));
 }
 
 void bvAlarmAndManualSchedule::GetAlarmAndManualSchedule(QList<BvLocalRecordPlan *> &list)

@@ -20,19 +20,25 @@ DataBaseWrap *chBaseDb()
     return DataBaseWrap::getSqlDB(QStringLiteral("base"));
 }
 
+// The columns a channel's insert and update both write.
+bvDbJobs::Bindings channelValues(const bvChannelData &c)
+{
+    return {{":Name", c.itemName()},
+            {":GroupID", QVariant(qulonglong(c.GroupID))},
+            {":DeviceID", QVariant(qulonglong(c.DeviceID))},
+            {":NO", QVariant(qulonglong(c.NO))},
+            {":StreamType", QVariant(qulonglong(c.StreamType))},
+            {":Reserve2", c.Reserve2},
+            {":HasRecord", c.HasRecord}};
+}
+
 bool insertChannel(QSqlQuery &q, bvChannelData &c)
 {
     if (!bvDbJobs::execPrepared(
             q,
             QStringLiteral("INSERT INTO TGroupChannel (Name, GroupID, DeviceID, NO, StreamType, Reserve2, HasRecord) "
                            "VALUES (:Name, :GroupID, :DeviceID, :NO, :StreamType, :Reserve2, :HasRecord)"),
-            {{":Name", c.itemName()},
-             {":GroupID", QVariant(qulonglong(c.GroupID))},
-             {":DeviceID", QVariant(qulonglong(c.DeviceID))},
-             {":NO", QVariant(qulonglong(c.NO))},
-             {":StreamType", QVariant(qulonglong(c.StreamType))},
-             {":Reserve2", c.Reserve2},
-             {":HasRecord", c.HasRecord}}))
+            channelValues(c)))
         return false;
     c.ID = q.lastInsertId().toULongLong();
     return true;
@@ -40,24 +46,13 @@ bool insertChannel(QSqlQuery &q, bvChannelData &c)
 
 bool updateChannel(QSqlQuery &q, const bvChannelData &c)
 {
+    bvDbJobs::Bindings values = channelValues(c);
+    values.append({":ID", QVariant(qulonglong(c.ID))});
     return bvDbJobs::execPrepared(
         q,
         QStringLiteral("UPDATE TGroupChannel SET Name = :Name, GroupID = :GroupID, DeviceID = :DeviceID, NO = :NO, "
                        "StreamType = :StreamType, Reserve2 = :Reserve2, HasRecord = :HasRecord WHERE ID = :ID"),
-        {{":Name", c.itemName()},
-         {":GroupID", QVariant(qulonglong(c.GroupID))},
-         {":DeviceID", QVariant(qulonglong(c.DeviceID))},
-         {":NO", QVariant(qulonglong(c.NO))},
-         {":StreamType", QVariant(qulonglong(c.StreamType))},
-         {":Reserve2", c.Reserve2},
-         {":HasRecord", c.HasRecord},
-         {":ID", QVariant(qulonglong(c.ID))}});
-}
-
-bool deleteChannel(QSqlQuery &q, quint64 id)
-{
-    return bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TGroupChannel WHERE ID = :ID"),
-                                  {{":ID", QVariant(qulonglong(id))}});
+        values);
 }
 
 bool insertList(bvDataBase *db, const QList<bvChannelData *> &channels)
@@ -153,14 +148,7 @@ bool bvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, bvDataBase *
 
 bool bvgroupChTable::modChannel(bvChannelData &channel)
 {
-    bool ok = false;
-    chBaseDb()->sendSqlexec([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        ok = updateChannel(q, channel);
-    });
-    return ok;
+    return bvDbJobs::sendQuery(chBaseDb(), [&](QSqlQuery &q) { return updateChannel(q, channel); });
 }
 
 void bvgroupChTable::modChannels(QList<bvChannelData *> &channels, QObject *receiver)
@@ -185,12 +173,7 @@ void bvgroupChTable::modChannels(QList<bvChannelData *> &channels, QObject *rece
 
 bool bvgroupChTable::delChannel(quint64 id)
 {
-    chBaseDb()->postSqlexec([id](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        deleteChannel(q, id);
-    });
+    bvDbJobs::postQuery(chBaseDb(), [id](QSqlQuery &q) { return bvDbJobs::deleteByIds(q, "TGroupChannel", {id}); });
     return true;
 }
 
@@ -202,10 +185,7 @@ void bvgroupChTable::delChannels(QList<quint64> &ids, QObject *receiver)
         bool ok = db && db->isOpen();
         if (ok) {
             QSqlQuery q(*db->getDB());
-            for (quint64 id : list) {
-                if (!deleteChannel(q, id))
-                    ok = false;
-            }
+            ok = bvDbJobs::deleteByIds(q, "TGroupChannel", list);
         }
         bvgroupTable::notifyUI(DB_OPERT_CHANNEL, DB_OP_DELETE, ok, receiver);
     });
@@ -217,13 +197,8 @@ bool bvgroupChTable::delChannels(QList<quint64> &ids, bvDataBase *db, QObject *)
         return true;
     if (!db || !db->isOpen())
         return false;
-    bool ok = true;
     QSqlQuery q(*db->getDB());
-    for (quint64 id : ids) {
-        if (!deleteChannel(q, id))
-            ok = false;
-    }
-    return ok;
+    return bvDbJobs::deleteByIds(q, "TGroupChannel", ids);
 }
 
 void bvgroupChTable::getChannel(QMap<quint64, bvChannelData *> &map, QObject *receiver, quint64 id)

@@ -109,13 +109,8 @@ bool bvgroupTable::modGroup(bvGroupData &group)
 
 bool bvgroupTable::delGroup(unsigned long long id)
 {
-    DataBaseWrap::getSqlDB(QStringLiteral("base"))->postSqlexec([id](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TGroup WHERE ID = :ID"),
-                               {{":ID", QVariant(qulonglong(id))}});
-    });
+    bvDbJobs::postQuery(DataBaseWrap::getSqlDB(QStringLiteral("base")),
+                        [id](QSqlQuery &q) { return bvDbJobs::deleteByIds(q, "TGroup", {id}); });
     return true;
 }
 
@@ -125,14 +120,8 @@ bool bvgroupTable::delGroups(QList<unsigned long long> &ids, bvDataBase *db, QOb
         return true;
     if (!db || !db->isOpen())
         return false;
-    bool ok = true;
     QSqlQuery q(*db->getDB());
-    for (unsigned long long id : ids) {
-        if (!bvDbJobs::execPrepared(q, QStringLiteral("DELETE FROM TGroup WHERE ID = :ID"),
-                                    {{":ID", QVariant(qulonglong(id))}}))
-            ok = false;
-    }
-    return ok;
+    return bvDbJobs::deleteByIds(q, "TGroup", ids);
 }
 
 void bvgroupTable::getGroup(QMap<unsigned long long, bvGroupData *> &map, QObject *receiver,

@@ -2,9 +2,11 @@
 
 #include "common/TestSupport.h"
 #include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QThread>
 
 void DatabaseTest::SetUp()
@@ -47,4 +49,15 @@ bool waitFor(const std::function<bool()> &cond, int timeoutMs)
         QThread::msleep(2);
     }
     return true;
+}
+
+QString baseScalar(const QString &sql)
+{
+    QString out = "<failed>";
+    DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec(sql))
+            out = q.next() ? q.value(0).toString() : QString();
+    });
+    return out;
 }

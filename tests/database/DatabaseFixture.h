@@ -19,5 +19,9 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// The first value of the first row a query on the "base" connection answers; "<failed>" when
+// the query fails.
+QString baseScalar(const QString &sql);
+
 // Spins the event loop until cond() holds or the time is up.
 bool waitFor(const std::function<bool()> &cond, int timeoutMs = 10000);

@@ -35,17 +35,6 @@ public:
     }
 };
 
-QString devScalar(const QString &sql)
-{
-    QString out = "<failed>";
-    DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
-        QSqlQuery q(*db->getDB());
-        if (q.exec(sql))
-            out = q.next() ? q.value(0).toString() : QString();
-    });
-    return out;
-}
-
 std::unique_ptr<DeviceIteminfo> device(const QString &name, const QString &user = "admin",
                                        const QString &pwd = "pa'ss%1")
 {
@@ -93,8 +82,8 @@ Record makeRecord(const QString &name, int channels, const QString &pwd = "secre
 TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAFailedRecord)
 {
     ASSERT_TRUE(openMain());
-    devScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
-    devScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u2', 'x', 1)");
+    baseScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
+    baseScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u2', 'x', 1)");
 
     Record a = makeRecord("dvr-a", 3);
     Record bad = makeRecord("dvr-bad", 2, QString(40, 'p'));  // password over 32 bytes
@@ -118,14 +107,14 @@ TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAF
         EXPECT_EQ(ch->GroupID, a.group->ID);
     }
     // The answer comes after the commit: a fresh job sees every row.
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice"), "2");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroupChannel"), "4");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TChannelRight"), "8");  // 2 users x 4 channels
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroup WHERE Name = 'dvr-bad'"), "0");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice WHERE Name = 'dvr-bad'"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TDevice"), "2");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroupChannel"), "4");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TChannelRight"), "8");  // 2 users x 4 channels
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroup WHERE Name = 'dvr-bad'"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TDevice WHERE Name = 'dvr-bad'"), "0");
     // Credentials are stored transformed, never in plain.
-    EXPECT_EQ(devScalar(QString("SELECT length(Password) FROM TDevice WHERE ID = %1").arg(a.dev->ID)), "44");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice WHERE Password = 'secret'"), "0");
+    EXPECT_EQ(baseScalar(QString("SELECT length(Password) FROM TDevice WHERE ID = %1").arg(a.dev->ID)), "44");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TDevice WHERE Password = 'secret'"), "0");
 
     // Loaded back, on this thread, with plain credentials.
     QList<DeviceIteminfo *> loaded;
@@ -157,20 +146,20 @@ TEST_F(DatabaseTest, ModifyDeviceHonoursTheP2PFormsAndRefusesLongCredentials)
     a.dev->Name = "renamed";
     EXPECT_TRUE(BvEquipmentTable().modifyDevice(*a.dev));
     EXPECT_TRUE(a.dev->P2PID.isEmpty());  // ONVIF: cleared in the object and stored as null
-    EXPECT_EQ(devScalar("SELECT P2PID IS NULL FROM TDevice WHERE ID = " + id), "1");
-    EXPECT_EQ(devScalar("SELECT DeviceID FROM TDevice WHERE ID = " + id), "dev-id");
-    EXPECT_EQ(devScalar("SELECT GroupID FROM TDevice WHERE ID = " + id), QString::number(a.group->ID));
+    EXPECT_EQ(baseScalar("SELECT P2PID IS NULL FROM TDevice WHERE ID = " + id), "1");
+    EXPECT_EQ(baseScalar("SELECT DeviceID FROM TDevice WHERE ID = " + id), "dev-id");
+    EXPECT_EQ(baseScalar("SELECT GroupID FROM TDevice WHERE ID = " + id), QString::number(a.group->ID));
 
     a.dev->User = QString(11, QChar(0x20AC));  // 33 UTF-8 bytes
     EXPECT_FALSE(BvEquipmentTable::credentialError(*a.dev).isEmpty());
     EXPECT_FALSE(BvEquipmentTable().modifyDevice(*a.dev));
-    EXPECT_EQ(devScalar("SELECT Name FROM TDevice WHERE ID = " + id), "renamed");
+    EXPECT_EQ(baseScalar("SELECT Name FROM TDevice WHERE ID = " + id), "renamed");
 }
 
 TEST_F(DatabaseTest, DeleteDeviceRemovesItsGroupsChannelsAndRightsTogether)
 {
     ASSERT_TRUE(openMain());
-    devScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
+    baseScalar("INSERT INTO TUser (Name, Password, Type) VALUES ('u1', 'x', 1)");
     Record a = makeRecord("nvr", 2);
     QMap<unsigned int, bvDeviceInfos> map{{1, a.infos()}};
     DevReceiver r;
@@ -184,10 +173,10 @@ TEST_F(DatabaseTest, DeleteDeviceRemovesItsGroupsChannelsAndRightsTogether)
     EXPECT_TRUE(ev.m_ok);
     EXPECT_EQ(ev.m_operation, 2);
     EXPECT_EQ(ev.m_ids, QList<quint64>({42}));
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TDevice"), "0");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroupChannel"), "0");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TChannelRight"), "0");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroup WHERE ID = " + QString::number(a.group->ID)), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TDevice"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroupChannel"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TChannelRight"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroup WHERE ID = " + QString::number(a.group->ID)), "0");
 
     // A device that does not exist: no failure.
     QList<unsigned long long> none;
@@ -261,13 +250,13 @@ TEST_F(DatabaseTest, FailedInsertsAnswerFalseEvenForObjectsThatAlreadyCarryAnId)
     EXPECT_TRUE(r.waitOne().m_ok);
     EXPECT_TRUE(none.isEmpty());
 
-    devScalar("DROP TABLE TGroup");
+    baseScalar("DROP TABLE TGroup");
     bvGroupData g;
     g.ID = 77;  // looks stored, but the insert fails
     EXPECT_FALSE(bvgroupTable().addGroup(g));
     bvChannelData c;
-    devScalar("DROP TABLE TChannelRight");
-    devScalar("DROP TABLE TGroupChannel");
+    baseScalar("DROP TABLE TChannelRight");
+    baseScalar("DROP TABLE TGroupChannel");
     EXPECT_FALSE(bvgroupChTable().addChannel(c));
     EXPECT_EQ(c.ID, 0u);
 }
@@ -293,17 +282,17 @@ TEST_F(DatabaseTest, RepairOfAnOlderBaseAddsMissingColumnsOnceAndTheCustomRootOn
         db->execSql("DELETE FROM TGroup WHERE ID = 2");
     });
     bvDatabaseSetup::repairBase();
-    EXPECT_EQ(devScalar("SELECT WebPort || ',' || MediaPort || ',' || DevType || ',' || AnalogNum || ',' || "
+    EXPECT_EQ(baseScalar("SELECT WebPort || ',' || MediaPort || ',' || DevType || ',' || AnalogNum || ',' || "
                      "EnableHttpCheck FROM TDevice"),
               "80,9000,0,0,1");
-    EXPECT_EQ(devScalar("SELECT AttendanceOP + AISceneOP + AIConfigOP FROM TUser"), "3");
-    EXPECT_EQ(devScalar("SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
+    EXPECT_EQ(baseScalar("SELECT AttendanceOP + AISceneOP + AIConfigOP FROM TUser"), "3");
+    EXPECT_EQ(baseScalar("SELECT Name FROM TGroup WHERE ID = 2"), "customgroup");
     // Once is enough: a second run changes nothing.
-    devScalar("UPDATE TDevice SET WebPort = 81");
+    baseScalar("UPDATE TDevice SET WebPort = 81");
     bvDatabaseSetup::repairBase();
     bvDatabaseSetup::repairBase();
-    EXPECT_EQ(devScalar("SELECT WebPort FROM TDevice"), "81");
-    EXPECT_EQ(devScalar("SELECT count(*) FROM TGroup WHERE GroupType = 2"), "1");
+    EXPECT_EQ(baseScalar("SELECT WebPort FROM TDevice"), "81");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroup WHERE GroupType = 2"), "1");
 }
 
 }  // namespace

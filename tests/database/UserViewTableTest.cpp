@@ -20,17 +20,6 @@
 
 namespace {
 
-QString userScalar(const QString &sql)
-{
-    QString out = "<failed>";
-    DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
-        QSqlQuery q(*db->getDB());
-        if (q.exec(sql))
-            out = q.next() ? q.value(0).toString() : QString();
-    });
-    return out;
-}
-
 TEST(PasswordHash, SaltedSlowAndStrict)
 {
     const QString a = bvPasswordHash::hash("secret", 1000);
@@ -64,21 +53,21 @@ TEST_F(DatabaseTest, LoginChecksHashesAndRewritesAnOlderTransformedPasswordOnce)
     EXPECT_FALSE(table.addUser(&legacy));
     EXPECT_EQ(legacy.ID, 0);
     // ... but an older database holds such rows.
-    userScalar(QString("INSERT INTO TUser (Name, Password, Type) VALUES ('legacy', '%1', 2)").arg(legacy.Password));
+    baseScalar(QString("INSERT INTO TUser (Name, Password, Type) VALUES ('legacy', '%1', 2)").arg(legacy.Password));
 
     EXPECT_EQ(BvUser::login(admin.Name, "wrong", false, false), nullptr);
     EXPECT_EQ(BvUser::login(admin.Name, "", false, false), nullptr);
-    EXPECT_EQ(userScalar("SELECT LoginTimes FROM TUser WHERE Type = 0"), "0");
+    EXPECT_EQ(baseScalar("SELECT LoginTimes FROM TUser WHERE Type = 0"), "0");
 
     std::unique_ptr<BvUser> in(BvUser::login(admin.Name, "right", true, true));
     ASSERT_TRUE(in);
     EXPECT_EQ(in->LoginTimes, 1u);
     EXPECT_TRUE(BvUserTable::checkPwd(in.get()));
-    EXPECT_EQ(userScalar("SELECT LoginTimes || AutoLogin || RememberPwd FROM TUser WHERE Type = 0"), "111");
+    EXPECT_EQ(baseScalar("SELECT LoginTimes || AutoLogin || RememberPwd FROM TUser WHERE Type = 0"), "111");
 
     std::unique_ptr<BvUser> old(BvUser::login("legacy", "old-pass", false, false));
     ASSERT_TRUE(old);
-    EXPECT_TRUE(userScalar("SELECT Password FROM TUser WHERE Name = 'legacy'").startsWith("pbkdf2-sha256$"));
+    EXPECT_TRUE(baseScalar("SELECT Password FROM TUser WHERE Name = 'legacy'").startsWith("pbkdf2-sha256$"));
     std::unique_ptr<BvUser> again(BvUser::login("legacy", "old-pass", false, false));
     EXPECT_TRUE(again);
 
@@ -114,9 +103,9 @@ TEST_F(DatabaseTest, UserRecordsCopySortAndListRecentLoginsFirst)
     EXPECT_TRUE(BvUser::AscendingtoData(&b, &a));  // Type 1 before Type 5
     EXPECT_TRUE(BvUser::DescendingtoData(&a, &b));
 
-    userScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('never', '')");
-    userScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('old', '2020-01-01 00:00:00')");
-    userScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('new', '2026-01-01 00:00:00')");
+    baseScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('never', '')");
+    baseScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('old', '2020-01-01 00:00:00')");
+    baseScalar("INSERT INTO TUser (Name, LastLoginTime) VALUES ('new', '2026-01-01 00:00:00')");
     BvUserTable table;
     EXPECT_EQ(table.getRecentUserNames(), QStringList({"new", "old", "never"}));
     BvUser modified;
@@ -126,7 +115,7 @@ TEST_F(DatabaseTest, UserRecordsCopySortAndListRecentLoginsFirst)
     modified.ID = read->ID;
     modified.Type = 0;
     EXPECT_TRUE(table.modifyUser(modified));
-    EXPECT_EQ(userScalar("SELECT Type FROM TUser WHERE Name = 'old'"), "1");  // Type never changes
+    EXPECT_EQ(baseScalar("SELECT Type FROM TUser WHERE Name = 'old'"), "1");  // Type never changes
     EXPECT_TRUE(table.deleteUser(QString("nobody")));
 }
 
@@ -142,7 +131,7 @@ TEST_F(DatabaseTest, ViewsKeepTheirWindowsAndLoseThemWithTheView)
     v.m_chs.insert(0, {10, 0});
     v.m_chs.insert(2, {22, 2});
     ASSERT_TRUE(views.addViewChs(v));
-    EXPECT_EQ(userScalar("SELECT group_concat(VideoIndex) FROM (SELECT VideoIndex FROM TViewChannel ORDER BY ID)"),
+    EXPECT_EQ(baseScalar("SELECT group_concat(VideoIndex) FROM (SELECT VideoIndex FROM TViewChannel ORDER BY ID)"),
               "0,2,5");
 
     ViewChMap windows;
@@ -159,8 +148,8 @@ TEST_F(DatabaseTest, ViewsKeepTheirWindowsAndLoseThemWithTheView)
     v.m_chs.insert(1, {11, 0});
     ASSERT_TRUE(views.modViewChs(v));
     views.delView(v.ID);
-    EXPECT_EQ(userScalar("SELECT count(*) FROM TView"), "0");
-    EXPECT_EQ(userScalar("SELECT count(*) FROM TViewChannel"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TView"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TViewChannel"), "0");
 }
 
 TEST_F(DatabaseTest, CruisePlansRoundTripWithTheirViews)
@@ -205,9 +194,9 @@ TEST_F(DatabaseTest, CruisePlansRoundTripWithTheirViews)
 
     plans.delCruisePlan(plan.ID);
     views.delViewEx(plan.ID);
-    EXPECT_EQ(userScalar("SELECT count(*) FROM TView"), "1");
-    EXPECT_EQ(userScalar("SELECT count(*) FROM TViewChannel"), "0");
-    EXPECT_EQ(userScalar("SELECT count(*) FROM TCruisePlan"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TView"), "1");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TViewChannel"), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TCruisePlan"), "0");
 }
 
 TEST_F(DatabaseTest, AlarmAndManualScheduleOnLocal)
