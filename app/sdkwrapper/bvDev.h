@@ -40,6 +40,10 @@ public:
     static void sessionCallback(const char* json, void* user);
 
 private:
+    // Runs fn(device) under the registry's mutex when user is a device that still exists.
+    template <typename Fn>
+    static void withLiveDevice(void* user, Fn&& fn);
+
     void* playSessionCreate(int type, const _Stream_Params_& params);
     _Session_Context_* sessionDestroy(void* session);
 };

@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
-void bvDev::connectcallback(const char* json, void* user)
+template <typename Fn>
+void bvDev::withLiveDevice(void* user, Fn&& fn)
 {
     if (!user)
         return;
@@ -16,37 +17,32 @@ void bvDev::connectcallback(const char* json, void* user)
     auto* d = static_cast<devBase*>(user);
     if (!s_devMaps.contains(d))
         return;
-    d->connect(json);
+    fn(d);
+}
+
+void bvDev::connectcallback(const char* json, void* user)
+{
+    withLiveDevice(user, [json](devBase* d) { d->connect(json); });
 }
 
 void bvDev::alarmRptCallback(int kind, const char* bytes, int length, void* user)
 {
-    if (!user)
-        return;
-    QMutexLocker lock(&s_devMutex);
-    auto* d = static_cast<devBase*>(user);
-    if (!s_devMaps.contains(d))
-        return;
-    d->alarmEvent(kind, bytes, length, d);
+    withLiveDevice(user, [=](devBase* d) { d->alarmEvent(kind, bytes, length, d); });
 }
 
 void bvDev::alarmJsonRptCallback(const char* type, const char* json, void* user)
 {
-    if (!user)
-        return;
-    QMutexLocker lock(&s_devMutex);
-    auto* d = static_cast<devBase*>(user);
-    if (!s_devMaps.contains(d))
-        return;
-    int eventType = DevEvent::JsonReportOther;
-    if (d->m_vendor == VendorBrevanto) {
-        // The family's reports count only once a login reported its "info".
-        if (!d->m_loginInfo)
-            return;
-        eventType = DevEvent::JsonReport;
-    }
-    if (d->m_owner)
-        QCoreApplication::postEvent(d->m_owner, new QDevDataEvent(eventType, type, json, d));
+    withLiveDevice(user, [=](devBase* d) {
+        int eventType = DevEvent::JsonReportOther;
+        if (d->m_vendor == VendorBrevanto) {
+            // The family's reports count only once a login reported its "info".
+            if (!d->m_loginInfo)
+                return;
+            eventType = DevEvent::JsonReport;
+        }
+        if (d->m_owner)
+            QCoreApplication::postEvent(d->m_owner, new QDevDataEvent(eventType, type, json, d));
+    });
 }
 
 void bvDev::sessionCallback(const char* json, void* user)

@@ -1,5 +1,6 @@
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/DeviceManager/preview.h"
@@ -10,14 +11,9 @@
 #include <set>
 
 namespace {
-std::mutex& deviceSetMutex()
+LiveHandles& liveDevices()
 {
-    static std::mutex m;
-    return m;
-}
-std::set<const void*>& liveDevices()
-{
-    static std::set<const void*> s;
+    static LiveHandles s;
     return s;
 }
 }  // namespace
@@ -34,25 +30,20 @@ CBvDevice* CBvDevice::add_device(CBvDevice* device)
 {
     if (!device)
         return nullptr;
-    std::lock_guard<std::mutex> lock(deviceSetMutex());
-    liveDevices().insert(device);
+    liveDevices().add(device);
     return device;
 }
 
 CBvDevice* CBvDevice::get_device(const void* handle)
 {
-    if (!handle)
-        return nullptr;
-    std::lock_guard<std::mutex> lock(deviceSetMutex());
-    if (!liveDevices().count(handle))
+    if (!liveDevices().contains(handle))
         return nullptr;
     return static_cast<CBvDevice*>(const_cast<void*>(handle));
 }
 
 void CBvDevice::remove_device(CBvDevice* device)
 {
-    std::lock_guard<std::mutex> lock(deviceSetMutex());
-    liveDevices().erase(device);
+    liveDevices().remove(device);
 }
 
 int CBvDevice::login(const device_login_param* param)

@@ -30,6 +30,17 @@ void* playOf(void* session, int* code)
 
 int playResult(int r) { return r == 0 ? BV_OK : BV_ERR_FAIL; }
 
+// Draws on the session's play instance when it has one; a known session answers success
+// either way.
+template <typename Fn>
+int drawOn(void* session, Fn draw)
+{
+    int code = 0;
+    if (void* h = playOf(session, &code))
+        draw(h);
+    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+}
+
 }  // namespace
 
 int bv_sdk_wrapper_init(const char* json)
@@ -270,56 +281,32 @@ int bv_clear_resources_shortage()
 // The drawing functions report success once the session is known; callers learn nothing more.
 int bv_set_color(void* session, const bv_color* colour)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlaySetColor(h, colour);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    return drawOn(session, [&](void* h) { BvPlaySetColor(h, colour); });
 }
 
 int bv_draw_line(void* session, const bv_rect* rects, int count)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlayDrawLine(h, rects, count);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    return drawOn(session, [&](void* h) { BvPlayDrawLine(h, rects, count); });
 }
 
 int bv_draw_rect(void* session, const bv_rect* rects, int count)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlayDrawRect(h, rects, count);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    return drawOn(session, [&](void* h) { BvPlayDrawRect(h, rects, count); });
 }
 
 int bv_draw_solid_rect(void* session, const bv_rect* rects, int count, float alpha)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlayDrawSolidRect(h, rects, count, alpha);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    return drawOn(session, [&](void* h) { BvPlayDrawSolidRect(h, rects, count, alpha); });
 }
 
 int bv_draw_hollow_circle(void* session, const bv_rect* rects, int count)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlayDrawHollowCircle(h, rects, count);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    return drawOn(session, [&](void* h) { BvPlayDrawHollowCircle(h, rects, count); });
 }
 
 int bv_draw_text(void* session, const char* text, const bv_rect* rect)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlayDrawText(h, text, rect);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    return drawOn(session, [&](void* h) { BvPlayDrawText(h, text, rect); });
 }
 
 int bv_upload_picture_from_memory(void* session, const char* data, int length)
@@ -343,9 +330,5 @@ int bv_delete_picture(void* session, int picture)
 
 int bv_draw_picture(void* session, int picture, const bv_rect* rect, float alpha)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlayDrawPicture(h, picture, rect, alpha);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    return drawOn(session, [&](void* h) { BvPlayDrawPicture(h, picture, rect, alpha); });
 }
