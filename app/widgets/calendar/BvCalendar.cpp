@@ -40,6 +40,21 @@ QLabel *headerLabel(QWidget *parent, const char *name, const QRect &geometry)
     return label;
 }
 
+// A row of a label and its time editor at the foot of the calendar.
+void addTimeRow(QWidget *parent, QBoxLayout *column, const char *rowName, const char *labelName,
+                const char *editName, QLabel *&label, QTimeEdit *&edit)
+{
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QLatin1String(rowName));
+    label = new QLabel(parent);
+    label->setObjectName(QLatin1String(labelName));
+    edit = new QTimeEdit(parent);
+    edit->setObjectName(QLatin1String(editName));
+    row->addWidget(label);
+    row->addWidget(edit);
+    column->addLayout(row);
+}
+
 }  // namespace
 
 BvCalendar::BvCalendar(QWidget *parent) : BvCalendar(QDate::currentDate(), false, false, parent)
@@ -126,25 +141,8 @@ void BvCalendar::buildForm()
     main->addLayout(grid);
     main->addSpacing(5);
 
-    auto *beginRow = new QHBoxLayout;
-    beginRow->setObjectName(QStringLiteral("horizontalLayout"));
-    m_beginLabel = new QLabel(this);
-    m_beginLabel->setObjectName(QStringLiteral("m_pLabBeginTime"));
-    m_beginEdit = new QTimeEdit(this);
-    m_beginEdit->setObjectName(QStringLiteral("m_pEditBeginTime"));
-    beginRow->addWidget(m_beginLabel);
-    beginRow->addWidget(m_beginEdit);
-    main->addLayout(beginRow);
-
-    auto *endRow = new QHBoxLayout;
-    endRow->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_endLabel = new QLabel(this);
-    m_endLabel->setObjectName(QStringLiteral("m_pLabEndTime"));
-    m_endEdit = new QTimeEdit(this);
-    m_endEdit->setObjectName(QStringLiteral("m_pEditEndTime"));
-    endRow->addWidget(m_endLabel);
-    endRow->addWidget(m_endEdit);
-    main->addLayout(endRow);
+    addTimeRow(this, main, "horizontalLayout", "m_pLabBeginTime", "m_pEditBeginTime", m_beginLabel, m_beginEdit);
+    addTimeRow(this, main, "horizontalLayout_2", "m_pLabEndTime", "m_pEditEndTime", m_endLabel, m_endEdit);
 }
 
 void BvCalendar::Init()

@@ -2,6 +2,7 @@
 
 #include "base/ResFun.h"
 #include "widgets/buttons/SSPushButton.h"
+#include "widgets/delegates/CellButtonMouse.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -90,24 +91,14 @@ bool BvTagdelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const 
     m_pressState = -1;
     m_consumed = true;
     const QRect rect = buttonRect(option.rect, m_width, m_height);
-    const bool inside = rect.contains(m_mousePoint);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_consumed = false;
-        if (mouse->button() == Qt::LeftButton && inside)
-            m_pressState = 1;
+    switch (CellButtonMouse::track(*mouse, rect.contains(m_mousePoint), m_pressState, m_consumed)) {
+    case CellButtonMouse::Clicked:
+        emit SendOperatesig(index.row(), index.column());
         break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton && inside)
-            emit SendOperatesig(index.row(), index.column());
+    case CellButtonMouse::Hovered:
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
         break;
-    case QEvent::MouseMove:
-        if (inside) {
-            QApplication::setOverrideCursor(Qt::PointingHandCursor);
-            m_pressState = 0;
-        }
-        break;
-    default:
+    case CellButtonMouse::Nothing:
         break;
     }
     return m_consumed;

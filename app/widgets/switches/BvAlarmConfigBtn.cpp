@@ -12,6 +12,22 @@ const char kSwitchOffColour[] = "background-color: rgba(184,184,184,255)";
 const char kKnobEnabled[] = "border-radius: 8px;border: 0px;background-color: rgba(255,255,255,255);";
 const char kKnobDisabled[] = "border-radius: 8px;border: 0px;background-color: rgba(217,217,217,255);";
 
+struct EditionColour
+{
+    int edition;
+    const char *rule;
+};
+
+// The rule of the first edition in the list that this build is, else the general one.
+QString editionColour(std::initializer_list<EditionColour> rows, const char *otherwise)
+{
+    for (const EditionColour &r : rows) {
+        if (KitEnvironment::isEdition(r.edition))
+            return QString::fromLatin1(r.rule);
+    }
+    return QString::fromLatin1(otherwise);
+}
+
 }  // namespace
 
 BvAlarmConfigBtn::BvAlarmConfigBtn(QWidget *parent)
@@ -31,32 +47,32 @@ BvAlarmConfigBtn::BvAlarmConfigBtn(QWidget *parent)
 
 QString BvAlarmConfigBtn::onColourForStatus()
 {
-    if (KitEnvironment::isEdition(79)) return QStringLiteral("background-color: rgba(190, 42, 66,255)");
-    if (KitEnvironment::isEdition(81)) return QStringLiteral("background-color: rgba(27, 32, 38,255)");
-    if (KitEnvironment::isEdition(88)) return QStringLiteral("background-color: rgba(250, 70, 22, 255)");
-    if (KitEnvironment::isEdition(67)) return QStringLiteral("background-color: rgba(0, 180, 80, 255)");
-    if (KitEnvironment::isEdition(1)) return QStringLiteral("background-color: rgba(22 ,39 ,47 ,255)");
-    return QStringLiteral("background-color: rgba(51,97,211,255)");
+    return editionColour({{79, "background-color: rgba(190, 42, 66,255)"},
+                          {81, "background-color: rgba(27, 32, 38,255)"},
+                          {88, "background-color: rgba(250, 70, 22, 255)"},
+                          {67, "background-color: rgba(0, 180, 80, 255)"},
+                          {1, "background-color: rgba(22 ,39 ,47 ,255)"}},
+                         "background-color: rgba(51,97,211,255)");
 }
 
 QString BvAlarmConfigBtn::enabledOnColour()
 {
-    if (KitEnvironment::isEdition(79)) return QStringLiteral("background-color: rgba(190, 42, 66,255)");
-    if (KitEnvironment::isEdition(81)) return QStringLiteral("background-color: rgba(27, 32, 38,255)");
-    if (KitEnvironment::isEdition(88)) return QStringLiteral("background-color: rgba(250, 70, 22,255)");
-    if (KitEnvironment::isEdition(67)) return QStringLiteral("background-color: rgba(0, 180, 50,255)");
-    if (KitEnvironment::isEdition(1)) return QStringLiteral("background-color: rgba(22,39,47,230)");
-    return QStringLiteral("background-color: rgba(51,97,211,255)");
+    return editionColour({{79, "background-color: rgba(190, 42, 66,255)"},
+                          {81, "background-color: rgba(27, 32, 38,255)"},
+                          {88, "background-color: rgba(250, 70, 22,255)"},
+                          {67, "background-color: rgba(0, 180, 50,255)"},
+                          {1, "background-color: rgba(22,39,47,230)"}},
+                         "background-color: rgba(51,97,211,255)");
 }
 
 QString BvAlarmConfigBtn::disabledOnColour()
 {
-    if (KitEnvironment::isEdition(81)) return QStringLiteral("background-color: rgba(27, 32, 38,255)");
-    if (KitEnvironment::isEdition(79)) return QStringLiteral("background-color: rgba(190, 42, 66,255)");
-    if (KitEnvironment::isEdition(88)) return QStringLiteral("background-color: rgba(250, 70, 22,255)");
-    if (KitEnvironment::isEdition(67)) return QStringLiteral("background-color: rgba(0, 180, 50,255)");
-    if (KitEnvironment::isEdition(1)) return QStringLiteral("background-color: rgba(22,39,47,255)");
-    return QStringLiteral("background-color: rgba(34,68,157,255)");
+    return editionColour({{81, "background-color: rgba(27, 32, 38,255)"},
+                          {79, "background-color: rgba(190, 42, 66,255)"},
+                          {88, "background-color: rgba(250, 70, 22,255)"},
+                          {67, "background-color: rgba(0, 180, 50,255)"},
+                          {1, "background-color: rgba(22,39,47,255)"}},
+                         "background-color: rgba(34,68,157,255)");
 }
 
 QString BvAlarmConfigBtn::disabledOffColour()

@@ -3,6 +3,7 @@
 #include "base/ResFun.h"
 #include "database/records/bvItemData.h"
 #include "widgets/buttons/SSPushButton.h"
+#include "widgets/delegates/CellButtonMouse.h"
 #include "widgets/tables/CheckTableModel.h"
 #include "widgets/tables/TableViewSortProxy.h"
 
@@ -146,24 +147,9 @@ bool ModelTablePushbuttonDelegate::OperateEvent(QEvent *event, const QStyleOptio
     for (int i = 0; i < m_btnCount; ++i) {
         const QRect button(cell.left() + left + i * (m_btnWidth + m_btnSpacing), cell.top() + top, m_btnWidth,
                            m_btnHeight);
-        const bool inside = button.contains(m_mousePoint);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_consumed = false;
-            if (mouse->button() == Qt::LeftButton && inside)
-                m_pressState = 1;
-            break;
-        case QEvent::MouseButtonRelease:
-            if (mouse->button() == Qt::LeftButton && inside)
-                emit ModifyChnRow(index.row());
-            break;
-        case QEvent::MouseMove:
-            if (inside)
-                m_pressState = 0;
-            break;
-        default:
-            break;
-        }
+        if (CellButtonMouse::track(*mouse, button.contains(m_mousePoint), m_pressState, m_consumed)
+            == CellButtonMouse::Clicked)
+            emit ModifyChnRow(index.row());
     }
     return m_consumed;
 }
