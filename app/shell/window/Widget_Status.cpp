@@ -12,25 +12,45 @@ QString statusFilePath()
     return path ? *path : QString();
 }
 
-void writeStreams(QSettings &s, const QList<StreamStatus> &streams)
+// Every level of the file is an array of groups: these two walk one, the callers say which
+// keys each element has.
+template <typename T, typename WriteOne>
+void writeArray(QSettings &s, const char *name, const QList<T> &items, WriteOne writeOne)
 {
-    s.beginWriteArray(QStringLiteral("stream_status"));
-    for (int i = 0; i < streams.size(); ++i) {
+    s.beginWriteArray(QLatin1String(name));
+    for (int i = 0; i < items.size(); ++i) {
         s.setArrayIndex(i);
-        s.setValue(QStringLiteral("groupChannelID"), streams[i].groupChannelID);
-        s.setValue(QStringLiteral("videoIndex"), streams[i].videoIndex);
-        s.setValue(QStringLiteral("isCurSelected"), streams[i].isCurSelected);
-        s.setValue(QStringLiteral("isSoundOn"), streams[i].isSoundOn);
+        writeOne(items[i]);
     }
     s.endArray();
 }
 
+template <typename T, typename ReadOne>
+QList<T> readArray(QSettings &s, const char *name, ReadOne readOne)
+{
+    QList<T> out;
+    const int n = s.beginReadArray(QLatin1String(name));
+    for (int i = 0; i < n; ++i) {
+        s.setArrayIndex(i);
+        out << readOne();
+    }
+    s.endArray();
+    return out;
+}
+
+void writeStreams(QSettings &s, const QList<StreamStatus> &streams)
+{
+    writeArray(s, "stream_status", streams, [&s](const StreamStatus &st) {
+        s.setValue(QStringLiteral("groupChannelID"), st.groupChannelID);
+        s.setValue(QStringLiteral("videoIndex"), st.videoIndex);
+        s.setValue(QStringLiteral("isCurSelected"), st.isCurSelected);
+        s.setValue(QStringLiteral("isSoundOn"), st.isSoundOn);
+    });
+}
+
 void writeMainViews(QSettings &s, const QList<MainViewStatus> &views)
 {
-    s.beginWriteArray(QStringLiteral("mainview_status"));
-    for (int i = 0; i < views.size(); ++i) {
-        const MainViewStatus &m = views[i];
-        s.setArrayIndex(i);
+    writeArray(s, "mainview_status", views, [&s](const MainViewStatus &m) {
         s.setValue(QStringLiteral("isFullScreen"), m.isFullScreen);
         s.setValue(QStringLiteral("screenIndex"), m.screenIndex);
         s.setValue(QStringLiteral("screenBeginIndex"), m.screenBeginIndex);
@@ -39,28 +59,19 @@ void writeMainViews(QSettings &s, const QList<MainViewStatus> &views)
         s.setValue(QStringLiteral("autoSwitchIndependent"), m.autoSwitchIndependent);
         s.setValue(QStringLiteral("autoSwitchIsOn"), m.autoSwitchIsOn);
         writeStreams(s, m.streams);
-    }
-    s.endArray();
+    });
 }
 
 void writeViews(QSettings &s, const QList<ViewStatus> &views)
 {
-    s.beginWriteArray(QStringLiteral("view_status"));
-    for (int i = 0; i < views.size(); ++i) {
-        const ViewStatus &v = views[i];
-        s.setArrayIndex(i);
+    writeArray(s, "view_status", views, [&s](const ViewStatus &v) {
         s.setValue(QStringLiteral("isCurView"), v.isCurView);
         s.setValue(QStringLiteral("viewType"), v.viewType);
         s.setValue(QStringLiteral("order"), v.order);
         writeMainViews(s, v.mainViews);
-        s.beginWriteArray(QStringLiteral("Emap_status"));
-        for (int j = 0; j < v.emaps.size(); ++j) {
-            s.setArrayIndex(j);
-            s.setValue(QStringLiteral("emapIDIndex"), v.emaps[j].emapIDIndex);
-        }
-        s.endArray();
-    }
-    s.endArray();
+        writeArray(s, "Emap_status", v.emaps,
+                   [&s](const EmapStatus &e) { s.setValue(QStringLiteral("emapIDIndex"), e.emapIDIndex); });
+    });
 }
 
 // A missing key gives a null value; its conversion gives the empty rectangle, false or 0.
@@ -69,27 +80,19 @@ bool readBool(QSettings &s, const char *key) { return s.value(QLatin1String(key)
 
 QList<StreamStatus> readStreams(QSettings &s)
 {
-    QList<StreamStatus> out;
-    const int n = s.beginReadArray(QStringLiteral("stream_status"));
-    for (int i = 0; i < n; ++i) {
-        s.setArrayIndex(i);
+    return readArray<StreamStatus>(s, "stream_status", [&s]() {
         StreamStatus st;
         st.groupChannelID = s.value(QStringLiteral("groupChannelID")).toLongLong();
         st.videoIndex = readInt(s, "videoIndex");
         st.isCurSelected = readInt(s, "isCurSelected");
         st.isSoundOn = readInt(s, "isSoundOn");
-        out << st;
-    }
-    s.endArray();
-    return out;
+        return st;
+    });
 }
 
 QList<MainViewStatus> readMainViews(QSettings &s)
 {
-    QList<MainViewStatus> out;
-    const int n = s.beginReadArray(QStringLiteral("mainview_status"));
-    for (int i = 0; i < n; ++i) {
-        s.setArrayIndex(i);
+    return readArray<MainViewStatus>(s, "mainview_status", [&s]() {
         MainViewStatus m;
         m.isFullScreen = readBool(s, "isFullScreen");
         m.screenIndex = readInt(s, "screenIndex");
@@ -99,33 +102,21 @@ QList<MainViewStatus> readMainViews(QSettings &s)
         m.autoSwitchIndependent = readInt(s, "autoSwitchIndependent");
         m.autoSwitchIsOn = readInt(s, "autoSwitchIsOn");
         m.streams = readStreams(s);
-        out << m;
-    }
-    s.endArray();
-    return out;
+        return m;
+    });
 }
 
 QList<ViewStatus> readViews(QSettings &s)
 {
-    QList<ViewStatus> out;
-    const int n = s.beginReadArray(QStringLiteral("view_status"));
-    for (int i = 0; i < n; ++i) {
-        s.setArrayIndex(i);
+    return readArray<ViewStatus>(s, "view_status", [&s]() {
         ViewStatus v;
         v.isCurView = readBool(s, "isCurView");
         v.viewType = readInt(s, "viewType");
         v.order = readInt(s, "order");
         v.mainViews = readMainViews(s);
-        const int e = s.beginReadArray(QStringLiteral("Emap_status"));
-        for (int j = 0; j < e; ++j) {
-            s.setArrayIndex(j);
-            v.emaps << EmapStatus{readInt(s, "emapIDIndex")};
-        }
-        s.endArray();
-        out << v;
-    }
-    s.endArray();
-    return out;
+        v.emaps = readArray<EmapStatus>(s, "Emap_status", [&s]() { return EmapStatus{readInt(s, "emapIDIndex")}; });
+        return v;
+    });
 }
 }  // namespace
 
@@ -140,29 +131,22 @@ void Widget_Status::saveWidgetsStatus(const QString &path, const QList<WindowSta
     QSettings s(path, QSettings::IniFormat);
     s.clear();
     s.sync();
-    s.beginWriteArray(QStringLiteral("window_status"));
-    for (int i = 0; i < windows.size(); ++i) {
-        const WindowStatus &w = windows[i];
-        s.setArrayIndex(i);
+    writeArray(s, "window_status", windows, [&s](const WindowStatus &w) {
         s.setValue(QStringLiteral("windowGeometry"), w.windowGeometry);
         s.setValue(QStringLiteral("isFullScreen"), w.isFullScreen);
         s.setValue(QStringLiteral("isCurWindow"), w.isCurWindow);
         s.setValue(QStringLiteral("isMainWindow"), w.isMainWindow);
         s.setValue(QStringLiteral("maxTabIndex"), w.maxTabIndex);
         writeViews(s, w.views);
-    }
-    s.endArray();
+    });
 }
 
 QList<WindowStatus> Widget_Status::readWidgetsStatus(const QString &path)
 {
-    QList<WindowStatus> out;
     if (path.isEmpty() || !QFile::exists(path))
-        return out;
+        return {};
     QSettings s(path, QSettings::IniFormat);
-    const int n = s.beginReadArray(QStringLiteral("window_status"));
-    for (int i = 0; i < n; ++i) {
-        s.setArrayIndex(i);
+    return readArray<WindowStatus>(s, "window_status", [&s]() {
         WindowStatus w;
         w.windowGeometry = s.value(QStringLiteral("windowGeometry")).toRect();
         w.isFullScreen = readBool(s, "isFullScreen");
@@ -170,8 +154,6 @@ QList<WindowStatus> Widget_Status::readWidgetsStatus(const QString &path)
         w.isMainWindow = readBool(s, "isMainWindow");
         w.maxTabIndex = readInt(s, "maxTabIndex");
         w.views = readViews(s);
-        out << w;
-    }
-    s.endArray();
-    return out;
+        return w;
+    });
 }
