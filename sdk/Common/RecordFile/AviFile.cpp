@@ -25,11 +25,13 @@ constexpr int kVideoRecordLen = 40;
 constexpr int kAudioRecordLen = 48;
 constexpr uint32_t kMaxHdrlLen = 1 << 20;
 
-bool pwriteAll(int fd, const void *data, size_t len, int64_t off)
+// Moves every byte at off with `io` (::pread or ::pwrite); short transfers continue where they
+// stopped, and a transfer of nothing (end of file, full disk) fails.
+template <typename Byte, typename Io>
+bool transferAll(Io io, int fd, Byte *p, size_t len, int64_t off)
 {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
     while (len > 0) {
-        ssize_t n = ::pwrite(fd, p, len, off_t(off));
+        ssize_t n = io(fd, p, len, off_t(off));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -39,6 +41,11 @@ bool pwriteAll(int fd, const void *data, size_t len, int64_t off)
         len -= size_t(n);
     }
     return true;
+}
+
+bool pwriteAll(int fd, const void *data, size_t len, int64_t off)
+{
+    return transferAll(::pwrite, fd, static_cast<const uint8_t *>(data), len, off);
 }
 
 // Writes every byte of the vectors at off; short writes continue where they stopped.
@@ -69,18 +76,7 @@ bool pwritevAll(int fd, struct iovec *iov, int count, int64_t off)
 
 bool preadAll(int fd, void *data, size_t len, int64_t off)
 {
-    uint8_t *p = static_cast<uint8_t *>(data);
-    while (len > 0) {
-        ssize_t n = ::pread(fd, p, len, off_t(off));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        off += n;
-        len -= size_t(n);
-    }
-    return true;
+    return transferAll(::pread, fd, static_cast<uint8_t *>(data), len, off);
 }
 
 void put4cc(uint8_t *p, const char *s) { std::memcpy(p, s, 4); }

@@ -201,16 +201,22 @@ void mp4_muxer::build_root_atom()
     root->write_to_file();
 }
 
-void mp4_muxer::add_video_track(uint32_t timescale, int width, int height, int codec)
+atom_basic *mp4_muxer::movie_atom()
 {
-    video_timescale = 90000;
-    video_is_h264 = !isH265Codec(uint8_t(codec));
     build_root_atom();
     atom_basic *moov = root->find_child_atom("moov");
     if (!moov)
         moov = root->add<atom_container>(file, "moov");
     if (!moov->find_child_atom("mvhd"))
         moov->add<atom_mvhd>(file, this);
+    return moov;
+}
+
+void mp4_muxer::add_video_track(uint32_t timescale, int width, int height, int codec)
+{
+    video_timescale = 90000;
+    video_is_h264 = !isH265Codec(uint8_t(codec));
+    atom_basic *moov = movie_atom();
     assert(atom_trak_video_ == nullptr && "atom_trak_video_ == NULL");
     atom_trak_video_ = moov->add<atom_trak>(file, BV_TRAK_VIDEO, codec, timescale, width, height, this);
     video_added = true;
@@ -219,12 +225,7 @@ void mp4_muxer::add_video_track(uint32_t timescale, int width, int height, int c
 void mp4_muxer::add_audio_track(uint32_t sampleRate, int channels, int bits, int codec)
 {
     audio_timescale = sampleRate;
-    build_root_atom();
-    atom_basic *moov = root->find_child_atom("moov");
-    if (!moov)
-        moov = root->add<atom_container>(file, "moov");
-    if (!moov->find_child_atom("mvhd"))
-        moov->add<atom_mvhd>(file, this);
+    atom_basic *moov = movie_atom();
     assert(atom_trak_audio_ == nullptr && "atom_trak_audio_ == NULL");
     atom_trak_audio_ = moov->add<atom_trak>(file, BV_TRAK_AUDIO, codec, sampleRate, channels, bits, this);
     audio_added = true;

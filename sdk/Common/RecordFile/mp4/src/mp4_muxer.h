@@ -27,6 +27,8 @@ public:
     void add_audio_track(uint32_t sampleRate, int channels, int bits, int codec);
     void add_video_track(uint32_t timescale, int width, int height, int codec);
     void build_root_atom();
+    // The movie atom with its movie header, made on first use.
+    atom_basic *movie_atom();
     void write_free_tag();
     // Completes the file; -1 when any of it could not be written.
     int close();
