@@ -13,6 +13,17 @@ namespace {
 CPlayInstance* makeLocalFilePlay() { return new CLocalFilePlay; }
 CPlayInstance* makeLocalFileThumbnail() { return new CLocalFileThumbnail; }
 
+// A list of files opened by the local player or the thumbnail maker behind the handle.
+template <typename... Args>
+int openListOn(BVPLAY_HANDLE h, Args... args)
+{
+    if (auto* p = CLocalFilePlay::FromHandle(h))
+        return p->OpenPlayFileList(args...);
+    if (auto* t = CLocalFileThumbnail::FromHandle(h))
+        return t->OpenPlayFileList(args...);
+    return -1;
+}
+
 // Registered as soon as this part of the library is linked in.
 struct KindRegistration
 {
@@ -43,29 +54,17 @@ int BvPlayGetFileInfo(BvPlayGetFileInfoParam* param) { return CLocalFilePlay::Ge
 
 int BvPlayOpenPlayFileListEx(BVPLAY_HANDLE h, const char* entries, unsigned long count)
 {
-    if (auto* p = CLocalFilePlay::FromHandle(h))
-        return p->OpenPlayFileList(entries, count);
-    if (auto* t = CLocalFileThumbnail::FromHandle(h))
-        return t->OpenPlayFileList(entries, count);
-    return -1;
+    return openListOn(h, entries, count);
 }
 
 int BvPlayNewOpenPlayFileListEx(BVPLAY_HANDLE h, const BvPlayNewOpenPlayFileListExParam* param)
 {
-    if (auto* p = CLocalFilePlay::FromHandle(h))
-        return p->OpenPlayFileList(param);
-    if (auto* t = CLocalFileThumbnail::FromHandle(h))
-        return t->OpenPlayFileList(param);
-    return -1;
+    return openListOn(h, param);
 }
 
 int BvPlayNewOpenPlayFileListExV1(BVPLAY_HANDLE h, const BvPlayNewOpenPlayFileListExParamV1* param)
 {
-    if (auto* p = CLocalFilePlay::FromHandle(h))
-        return p->OpenPlayFileList(param);
-    if (auto* t = CLocalFileThumbnail::FromHandle(h))
-        return t->OpenPlayFileList(param);
-    return -1;
+    return openListOn(h, param);
 }
 
 int BvPlayCreatePicbylocalFile(BVPLAY_HANDLE h, BVFILE_INFOEx* info)

@@ -1,5 +1,6 @@
 #include "BvPlay/PlayInstance/LocalFilePlay.h"
 
+#include "BvPlay/PlayInstance/LiveInstances.h"
 #include "Common/TaskPool.h"
 #include "RecordFile/RecordFrameHead.h"
 
@@ -8,14 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 namespace {
-std::mutex g_liveMutex;
-std::set<void*>& livePlayers()
+LiveInstances<CLocalFilePlay>& livePlayers()
 {
-    static std::set<void*> s;
-    return s;
+    static LiveInstances<CLocalFilePlay> live;
+    return live;
 }
 }  // namespace
 
@@ -26,16 +25,12 @@ CLocalFilePlay::CLocalFilePlay()
     m_queueLimit = 800;
     m_evReaderStopped.Init(false, false);
     m_evConvertDone.Init(true, false);
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    livePlayers().insert(static_cast<CPlayInstance*>(this));
+    livePlayers().add(this);
 }
 
 CLocalFilePlay::~CLocalFilePlay()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_liveMutex);
-        livePlayers().erase(static_cast<CPlayInstance*>(this));
-    }
+    livePlayers().remove(this);
     StopPlay();
     PlayConvertFileStop();
     m_source.CloseFile();
@@ -43,13 +38,7 @@ CLocalFilePlay::~CLocalFilePlay()
     m_evConvertDone.Destroy();
 }
 
-CLocalFilePlay* CLocalFilePlay::FromHandle(void* handle)
-{
-    std::lock_guard<std::mutex> lock(g_liveMutex);
-    if (!handle || !livePlayers().count(handle))
-        return nullptr;
-    return dynamic_cast<CLocalFilePlay*>(static_cast<CPlayInstance*>(handle));
-}
+CLocalFilePlay* CLocalFilePlay::FromHandle(void* handle) { return livePlayers().find(handle); }
 
 int CLocalFilePlay::OpenPlayFile(const char* path, const char* password)
 {
@@ -198,16 +187,21 @@ void CLocalFilePlay::restoreState(const SavedState& s)
     }
 }
 
-int CLocalFilePlay::SetCurPlayedTime(unsigned long long time)
+template <typename Seek> int CLocalFilePlay::seekOpenFile(Seek seek)
 {
     if (!m_source.file())
         return -1;
     const SavedState s = saveState();
     StopPlay();
-    m_source.file()->SeekByTime(time);
+    seek(*m_source.file());
     StartPlay();
     restoreState(s);
     return 0;
+}
+
+int CLocalFilePlay::SetCurPlayedTime(unsigned long long time)
+{
+    return seekOpenFile([time](CBaseRecordFile& f) { f.SeekByTime(time); });
 }
 
 int CLocalFilePlay::SetCurPlayedTimeEx(unsigned long long time)
@@ -234,14 +228,7 @@ int CLocalFilePlay::SetCurPlayedTimeEx(unsigned long long time)
 
 int CLocalFilePlay::SeekByKeyFrameIndex(int index)
 {
-    if (!m_source.file())
-        return -1;
-    const SavedState s = saveState();
-    StopPlay();
-    m_source.file()->SeekByKeyFrameIndex(index);
-    StartPlay();
-    restoreState(s);
-    return 0;
+    return seekOpenFile([index](CBaseRecordFile& f) { f.SeekByKeyFrameIndex(index); });
 }
 
 int CLocalFilePlay::GetPlayFileTimeRange(unsigned long long& first, unsigned long long& last)

@@ -57,6 +57,8 @@ private:
     void queueEndMarker();
     SavedState saveState();
     void restoreState(const SavedState& s);
+    // Moves the open file with `seek` while the reader is stopped; play goes on as it was.
+    template <typename Seek> int seekOpenFile(Seek seek);
     int openListLocked(std::vector<PlayFileListItem> items);
 
     LocalFileSource m_source;

@@ -1,17 +1,16 @@
 #include "BvPlay/PlayInstance/LocalFileThumbnail.h"
 
+#include "BvPlay/PlayInstance/LiveInstances.h"
 #include "Common/TaskPool.h"
 #include "RecordFile/RecordFrameHead.h"
 
 #include <cstring>
-#include <set>
 
 namespace {
-std::mutex g_thumbMutex;
-std::set<void*>& liveThumbnails()
+LiveInstances<CLocalFileThumbnail>& liveThumbnails()
 {
-    static std::set<void*> s;
-    return s;
+    static LiveInstances<CLocalFileThumbnail> live;
+    return live;
 }
 }  // namespace
 
@@ -20,29 +19,19 @@ CLocalFileThumbnail::CLocalFileThumbnail()
     m_kind = 7;
     m_evRequest.Init(false, false);
     m_evReaderStopped.Init(false, false);
-    std::lock_guard<std::mutex> lock(g_thumbMutex);
-    liveThumbnails().insert(static_cast<CPlayInstance*>(this));
+    liveThumbnails().add(this);
 }
 
 CLocalFileThumbnail::~CLocalFileThumbnail()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_thumbMutex);
-        liveThumbnails().erase(static_cast<CPlayInstance*>(this));
-    }
+    liveThumbnails().remove(this);
     StopPlay();
     m_source.CloseFile();
     m_evRequest.Destroy();
     m_evReaderStopped.Destroy();
 }
 
-CLocalFileThumbnail* CLocalFileThumbnail::FromHandle(void* handle)
-{
-    std::lock_guard<std::mutex> lock(g_thumbMutex);
-    if (!handle || !liveThumbnails().count(handle))
-        return nullptr;
-    return dynamic_cast<CLocalFileThumbnail*>(static_cast<CPlayInstance*>(handle));
-}
+CLocalFileThumbnail* CLocalFileThumbnail::FromHandle(void* handle) { return liveThumbnails().find(handle); }
 
 int CLocalFileThumbnail::OpenPlayFile(const char* path, const char* password)
 {
@@ -58,22 +47,24 @@ int CLocalFileThumbnail::ClosePlayFile()
     return 0;
 }
 
+int CLocalFileThumbnail::openList(std::vector<PlayFileListItem> items)
+{
+    return (items.empty() || m_readerActive) ? -1 : m_source.OpenList(std::move(items));
+}
+
 int CLocalFileThumbnail::OpenPlayFileList(const char* entries, unsigned long count)
 {
-    auto items = LocalFileSource::FromText(entries, count);
-    return (items.empty() || m_readerActive) ? -1 : m_source.OpenList(std::move(items));
+    return openList(LocalFileSource::FromText(entries, count));
 }
 
 int CLocalFileThumbnail::OpenPlayFileList(const BvPlayNewOpenPlayFileListExParam* param)
 {
-    auto items = LocalFileSource::FromParam(param);
-    return (items.empty() || m_readerActive) ? -1 : m_source.OpenList(std::move(items));
+    return openList(LocalFileSource::FromParam(param));
 }
 
 int CLocalFileThumbnail::OpenPlayFileList(const BvPlayNewOpenPlayFileListExParamV1* param)
 {
-    auto items = LocalFileSource::FromParam(param);
-    return (items.empty() || m_readerActive) ? -1 : m_source.OpenList(std::move(items));
+    return openList(LocalFileSource::FromParam(param));
 }
 
 int CLocalFileThumbnail::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)

@@ -35,6 +35,7 @@ private:
     static long readTask(void* self);
     void ReadFrame();
     void serve(unsigned long long t, uint64_t& lastUsed);
+    int openList(std::vector<PlayFileListItem> items);
 
     LocalFileSource m_source;
     std::atomic<bool> m_running {false};

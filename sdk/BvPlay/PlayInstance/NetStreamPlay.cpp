@@ -515,24 +515,31 @@ int CNetStreamPlay::GetNetFrameInfo(BvPlayFrameInfo* info)
     return 0;
 }
 
+bool CNetStreamPlay::Stats::closePeriod(unsigned long long nowMs)
+{
+    if (periodStartMs == 0) {
+        periodStartMs = nowMs;
+        return false;
+    }
+    const unsigned long long elapsed = nowMs - periodStartMs;
+    if (elapsed <= 1000)
+        return false;
+    result.frameRate = frames;
+    result.bitRate = static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(bytes * 8)) * 1000 /
+                                          static_cast<int64_t>(elapsed));
+    frames = 0;
+    bytes = 0;
+    periodStartMs = nowMs;
+    return true;
+}
+
 void CNetStreamPlay::updateInputStats(const __BV_FRAME_S__* frame)
 {
     std::lock_guard<std::mutex> lock(m_timeMutex);
     Stats& s = m_inputStats;
     s.bytes += frame->length + BV_FRAME_HEAD_SIZE;
     ++s.frames;
-    const unsigned long long now = CSysMMTimerMngr::NowMs();
-    if (s.periodStartMs == 0) {
-        s.periodStartMs = now;
-    } else if (now - s.periodStartMs > 1000) {
-        const unsigned long long elapsed = now - s.periodStartMs;
-        s.result.frameRate = s.frames;
-        s.result.bitRate = static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(s.bytes * 8)) * 1000 /
-                                                static_cast<int64_t>(elapsed));
-        s.frames = 0;
-        s.bytes = 0;
-        s.periodStartMs = now;
-    }
+    s.closePeriod(CSysMMTimerMngr::NowMs());
 }
 
 void CNetStreamPlay::updateRenderStats(const __BV_PICTURE_S__* pic)
@@ -547,21 +554,11 @@ void CNetStreamPlay::updateRenderStats(const __BV_PICTURE_S__* pic)
         s.prevKeyType = s.lastKeyType;
         s.lastKeyType = pic->head.type;
     }
-    const unsigned long long now = CSysMMTimerMngr::NowMs();
-    if (s.periodStartMs == 0) {
-        s.periodStartMs = now;
-    } else if (now - s.periodStartMs > 1000) {
-        const unsigned long long elapsed = now - s.periodStartMs;
-        s.result.frameRate = s.frames;
-        s.result.bitRate = static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(s.bytes * 8)) * 1000 /
-                                                static_cast<int64_t>(elapsed));
+    if (s.closePeriod(CSysMMTimerMngr::NowMs())) {
         s.result.width = pic->head.video.width;
         s.result.height = pic->head.video.height;
         s.result.codec = pic->head.codec;
         s.result.vFrame = (s.lastKeyType == 'V' || s.prevKeyType == 'V') ? 1 : 0;
-        s.frames = 0;
-        s.bytes = 0;
-        s.periodStartMs = now;
     }
 }
 

@@ -106,6 +106,10 @@ protected:
         unsigned long long periodStartMs = 0;
         char lastKeyType = 0, prevKeyType = 0;
         BvPlayFrameInfo result {};
+
+        // Once the period running since periodStartMs is over a second long: its frame and bit
+        // rates go into `result` and a new period starts; true then.
+        bool closePeriod(unsigned long long nowMs);
     };
 
     static long decodeTask(void* self);
