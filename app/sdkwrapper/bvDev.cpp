@@ -41,6 +41,13 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
     ctx->device = this;
     ctx->type = type;
     ctx->devHandle = m_devHandle;
+    // Registered before the start, as the other sessions are: the SDK reports the opening of the
+    // stream from its own thread at once, and a report for an unknown context is dropped.
+    _Session_Context_* key = ctx.get();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_previews.insert(ctx.release(), nullptr);
+    }
     void* session = nullptr;
     if (type == DevEvent::Preview) {
         _preview_param_ p;
@@ -49,18 +56,20 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
         p.json = params.json;
         p.window = params.window;
         p.status_callback = &bvDev::sessionCallback;
-        p.user = ctx.get();
+        p.user = key;
         p.draw_callback = params.drawCallback;
         p.picture_callback = params.pictureCallback;
         p.picture = params.picture;
         p.picture_len = params.pictureLen;
         session = qt_start_preview(m_vendor, &p);
     }
-    if (!session)
-        return nullptr;
-    // Reports that arrived before this entry are dropped by the bridge.
     QMutexLocker lock(&m_mutex);
-    m_previews.insert(ctx.release(), session);
+    if (!session) {
+        m_previews.remove(key);
+        delete key;
+        return nullptr;
+    }
+    m_previews.insert(key, session);
     return session;
 }
 
