@@ -22,6 +22,25 @@ void Append(std::vector<uint8_t>& v, const void* p, size_t n)
 
 void AppendU32(std::vector<uint8_t>& v, uint32_t x) { Append(v, &x, 4); }
 
+// Logs a pack whose head does not hold together; false, for the caller to return.
+bool RefusePack(const PackBuf& pack)
+{
+    std::printf("***Invalid pack PackType:%d, PackNum:%d, PackNo:%d, PackSize:%d***\n", pack.packType,
+                pack.packCount, pack.packIndex, pack.dataSize);
+    return false;
+}
+
+// The fields of a pack's 12-byte head, whether it came on a stream or in a datagram.
+void ReadPackHead(const uint8_t* head, PackBuf& pack)
+{
+    pack.extBits = head[0];
+    pack.packType = head[1];
+    std::memcpy(&pack.packCount, head + 2, 2);
+    std::memcpy(&pack.frameNo, head + 4, 4);
+    std::memcpy(&pack.packIndex, head + 8, 2);
+    std::memcpy(&pack.dataSize, head + 10, 2);
+}
+
 // Text at `at` of a reply body, up to its terminating zero or the end of the body.
 std::string TextAt(const MsgBuf& m, uint32_t at)
 {
@@ -335,36 +354,22 @@ bool BvSyncSocketWrapper::RecvPack(PackBuf& pack)
         const uint32_t extLen = head[0] & 0xFCu;
         if (size > PackBuf::kMaxData || size_t(n) != PackBuf::kHead + extLen + size)
             return false;
-        pack.extBits = head[0];
-        pack.packType = head[1];
-        std::memcpy(&pack.packCount, head + 2, 2);
-        std::memcpy(&pack.frameNo, head + 4, 4);
-        std::memcpy(&pack.packIndex, head + 8, 2);
-        pack.dataSize = size;
+        ReadPackHead(head, pack);
         std::memcpy(pack.ext, dgram.data() + PackBuf::kHead, extLen);
         std::memcpy(pack.data, dgram.data() + PackBuf::kHead + extLen, size);
         goto check;
     }
-    pack.extBits = head[0];
-    pack.packType = head[1];
-    std::memcpy(&pack.packCount, head + 2, 2);
-    std::memcpy(&pack.frameNo, head + 4, 4);
-    std::memcpy(&pack.packIndex, head + 8, 2);
-    std::memcpy(&pack.dataSize, head + 10, 2);
+    ReadPackHead(head, pack);
     if (!Recv(pack.ext, pack.extBits & 0xFCu))
         return false;
     if (pack.dataSize > PackBuf::kMaxData) {
-        std::printf("***Invalid pack PackType:%d, PackNum:%d, PackNo:%d, PackSize:%d***\n", pack.packType,
-                    pack.packCount, pack.packIndex, pack.dataSize);
-        return false;
+        return RefusePack(pack);
     }
     if (!Recv(pack.data, pack.dataSize))
         return false;
 check:
     if (pack.packType == 0 && (pack.packIndex >= pack.packCount || pack.dataSize > PackBuf::kMaxData)) {
-        std::printf("***Invalid pack PackType:%d, PackNum:%d, PackNo:%d, PackSize:%d***\n", pack.packType,
-                    pack.packCount, pack.packIndex, pack.dataSize);
-        return false;
+        return RefusePack(pack);
     }
     return true;
 }

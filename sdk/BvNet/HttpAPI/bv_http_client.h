@@ -190,15 +190,25 @@ private:
         close();
     }
 
+    // Ends the request when the application stopped or the step timed out or failed; true then.
+    bool step_failed(const boost::system::error_code& ec, http_err timed_out, http_err failed)
+    {
+        if (stopped())
+            fail(http_err::app_stopped, client_->last_error_);
+        else if (ec == boost::beast::error::timeout)
+            fail(timed_out, ec);
+        else if (ec)
+            fail(failed, ec);
+        else
+            return false;
+        return true;
+    }
+
     void on_connect(const boost::system::error_code& ec)
     {
         reading_ = false;
-        if (stopped())
-            return fail(http_err::app_stopped, client_->last_error_);
-        if (ec == boost::beast::error::timeout)
-            return fail(http_err::connect_timeout, ec);
-        if (ec)
-            return fail(http_err::connect_err, ec);
+        if (step_failed(ec, http_err::connect_timeout, http_err::connect_err))
+            return;
         if (client_->tunnel_[0] && !target_.empty()) {
             char text[256];
             std::snprintf(text, sizeof text, "%s, dgb_msg:%s", target_.c_str(), dbg_.empty() ? "empty" : dbg_.c_str());
@@ -282,12 +292,8 @@ private:
     void on_write(const boost::system::error_code& ec)
     {
         writing_ = false;
-        if (stopped())
-            return fail(http_err::app_stopped, client_->last_error_);
-        if (ec == boost::beast::error::timeout)
-            return fail(http_err::write_timeout, ec);
-        if (ec)
-            return fail(http_err::write_err, ec);
+        if (step_failed(ec, http_err::write_timeout, http_err::write_err))
+            return;
         reading_ = true;
         parser_.emplace();
         parser_->body_limit(kHttpBodyLimit);
@@ -315,12 +321,8 @@ private:
     void on_read(const boost::system::error_code& ec)
     {
         reading_ = false;
-        if (stopped())
-            return fail(http_err::app_stopped, client_->last_error_);
-        if (ec == boost::beast::error::timeout)
-            return fail(http_err::read_timeout, ec);
-        if (ec)
-            return fail(http_err::read_err, ec);
+        if (step_failed(ec, http_err::read_timeout, http_err::read_err))
+            return;
         const http::response<ResBody>& res = parser_->get();
         if (res.result() == http::status::unauthorized)
             return on_unauthorized(res);
