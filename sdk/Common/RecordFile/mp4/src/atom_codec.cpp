@@ -316,29 +316,14 @@ std::vector<uint8_t> bv_extra_data_h265(const uint8_t *prefix, size_t length)
     return r;
 }
 
-void atom_avcC::write()
+void atom_config_record::write()
 {
     own.clear();
     has_own = false;
     own_len = 0;  // without a record the box drops itself
     if (!trak->has_config_prefix)
         return;
-    const auto rec = bv_extra_data_h264(trak->config_prefix.data(), trak->config_prefix.size());
-    if (rec.empty())
-        return;
-    begin(8 + rec.size());
-    own.put(rec.data(), rec.size());
-    finish();
-}
-
-void atom_hvcC::write()
-{
-    own.clear();
-    has_own = false;
-    own_len = 0;
-    if (!trak->has_config_prefix)
-        return;
-    const auto rec = bv_extra_data_h265(trak->config_prefix.data(), trak->config_prefix.size());
+    const auto rec = make(trak->config_prefix.data(), trak->config_prefix.size());
     if (rec.empty())
         return;
     begin(8 + rec.size());

@@ -21,20 +21,32 @@ std::vector<uint8_t> bv_extra_data_h265(const uint8_t *prefix, size_t length);
 // The parameter sets of an "avcC"/"hvcC" record as Annex B units.
 std::vector<uint8_t> bv_param_sets_from_config(const uint8_t *p, size_t n, bool hevc);
 
-class atom_avcC : public atom_basic
+// A decoder configuration box whose record `make` builds from the track's first key frame.
+class atom_config_record : public atom_basic
 {
 public:
-    atom_avcC(mp4file &f, atom_trak *t) : atom_basic(f, "avcC"), trak(t) {}
+    using record_maker = std::vector<uint8_t> (*)(const uint8_t *prefix, size_t length);
+    atom_config_record(mp4file &f, const char *type, atom_trak *t, record_maker m)
+        : atom_basic(f, type), trak(t), make(m)
+    {
+    }
     void write() override;
     atom_trak *trak;
+
+private:
+    record_maker make;
 };
 
-class atom_hvcC : public atom_basic
+class atom_avcC : public atom_config_record
 {
 public:
-    atom_hvcC(mp4file &f, atom_trak *t) : atom_basic(f, "hvcC"), trak(t) {}
-    void write() override;
-    atom_trak *trak;
+    atom_avcC(mp4file &f, atom_trak *t) : atom_config_record(f, "avcC", t, &bv_extra_data_h264) {}
+};
+
+class atom_hvcC : public atom_config_record
+{
+public:
+    atom_hvcC(mp4file &f, atom_trak *t) : atom_config_record(f, "hvcC", t, &bv_extra_data_h265) {}
 };
 
 class atom_esds : public atom_basic

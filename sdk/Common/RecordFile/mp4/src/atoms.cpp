@@ -18,6 +18,16 @@ void putMatrix(byte_buffer &b)
         b.u32(v);
 }
 
+// The 32-bit field behind the creation and modification times of a version 0 or 1 header
+// (track id, time scale); left as it was when the payload is too short.
+template <typename Field> void fieldAfterTimes(const std::vector<uint8_t> &p, Field &field)
+{
+    if (p.empty())
+        return;
+    const size_t at = p[0] == 1 ? 20 : 12;
+    if (p.size() >= at + 4)
+        field = Field(bvrec::rd32be(&p[at]));
+}
 
 }  // namespace
 
@@ -134,12 +144,9 @@ void atom_tkhd::write()
 
 void atom_tkhd::read(uint32_t payload, atom_trak *t)
 {
-    auto p = read_payload(std::min<uint32_t>(payload, 32));
-    if (p.empty() || !t)
-        return;
-    const size_t at = p[0] == 1 ? 20 : 12;
-    if (p.size() >= at + 4)
-        t->track_id = bvrec::rd32be(&p[at]);
+    const std::vector<uint8_t> p = read_payload(std::min<uint32_t>(payload, 32));
+    if (t)
+        fieldAfterTimes(p, t->track_id);
 }
 
 void atom_mdhd::write()
@@ -165,12 +172,9 @@ void atom_mdhd::write()
 
 void atom_mdhd::read(uint32_t payload, atom_trak *t)
 {
-    auto p = read_payload(std::min<uint32_t>(payload, 32));
-    if (p.empty() || !t)
-        return;
-    const size_t at = p[0] == 1 ? 20 : 12;
-    if (p.size() >= at + 4)
-        t->media_timescale = bvrec::rd32be(&p[at]);
+    const std::vector<uint8_t> p = read_payload(std::min<uint32_t>(payload, 32));
+    if (t)
+        fieldAfterTimes(p, t->media_timescale);
 }
 
 void atom_hdlr::write()
