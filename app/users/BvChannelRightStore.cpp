@@ -66,6 +66,23 @@ void inTransaction(bvDataBase *db, Fn fn)
         db->rollbackTransaction();
 }
 
+// Queues one write per right on the "base" thread, all inside one transaction.
+template <typename RowFn>
+void postEachRight(const BvChannelRightMap &rights, RowFn writeRow)
+{
+    if (rights.isEmpty())
+        return;
+    rightsDb()->postSqlexec([rights, writeRow](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        inTransaction(db, [&] {
+            QSqlQuery q(*db->getDB());
+            for (const BvChannelRight &r : rights)
+                writeRow(q, r);
+        });
+    });
+}
+
 }  // namespace
 
 BvChannelRightMap BvChannelRightStore::getChannelRights(const BvUser *user)
@@ -99,42 +116,23 @@ BvChannelRightMap BvChannelRightStore::getChannelRights(const BvUser *user)
 
 void BvChannelRightStore::setChannelRights(const BvChannelRightMap &rights)
 {
-    if (rights.isEmpty())
-        return;
-    rightsDb()->postSqlexec([rights](bvDataBase *db) {
-        if (!db || !db->isOpen())
+    postEachRight(rights, [](QSqlQuery &q, const BvChannelRight &r) {
+        if (!q.prepare(QLatin1String(kUpdate))) {
+            execLogged(q);
             return;
-        inTransaction(db, [&] {
-            QSqlQuery q(*db->getDB());
-            for (const BvChannelRight &r : rights) {
-                if (!q.prepare(QLatin1String(kUpdate))) {
-                    execLogged(q);
-                    continue;
-                }
-                bindFlags(q, r);
-                if (!execLogged(q))
-                    continue;
-                // A channel the user had no row for: create it instead of dropping the right.
-                if (q.numRowsAffected() == 0)
-                    insertRow(q, r);
-            }
-        });
+        }
+        bindFlags(q, r);
+        if (!execLogged(q))
+            return;
+        // A channel the user had no row for: create it instead of dropping the right.
+        if (q.numRowsAffected() == 0)
+            insertRow(q, r);
     });
 }
 
 void BvChannelRightStore::InsertChannelRights(const BvChannelRightMap &rights)
 {
-    if (rights.isEmpty())
-        return;
-    rightsDb()->postSqlexec([rights](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        inTransaction(db, [&] {
-            QSqlQuery q(*db->getDB());
-            for (const BvChannelRight &r : rights)
-                insertRow(q, r);
-        });
-    });
+    postEachRight(rights, [](QSqlQuery &q, const BvChannelRight &r) { insertRow(q, r); });
 }
 
 bool BvChannelRightStore::deleteUserRights(qint64 userId)
