@@ -280,24 +280,17 @@ void BvWindBase::openOrClosePreview(QWidget *, bool) {}
 
 void BvWindBase::removeTab(int index) { removeTab(index, true); }
 
-void BvWindBase::removeTab(int index, bool release)
-{
-    QWidget *page = pageOfTab(index);
-    if (!page || m_pages->indexOf(page) < 0)
-        return;
-    m_pages->removeWidget(page);
-    m_titleBar->removeTab(index, false);
-    if (release)
-        emit widgetRemoved(page);
-}
+void BvWindBase::removeTab(int index, bool release) { takePageOut(index, release, false); }
 
-void BvWindBase::removeDragTab(int index, bool release)
+void BvWindBase::removeDragTab(int index, bool release) { takePageOut(index, release, true); }
+
+void BvWindBase::takePageOut(int index, bool release, bool dragged)
 {
     QWidget *page = pageOfTab(index);
     if (!page || m_pages->indexOf(page) < 0)
         return;
     m_pages->removeWidget(page);
-    m_titleBar->removeTab(index, true);
+    m_titleBar->removeTab(index, dragged);
     if (release)
         emit widgetRemoved(page);
 }

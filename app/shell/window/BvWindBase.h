@@ -108,6 +108,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     QWidget *pageOfTab(int index) const;
+    // Takes the tab's page out of the window; dragged says the tab leaves by a drag.
+    void takePageOut(int index, bool release, bool dragged);
     void leaveWindowList();
     void applyPreset(const QSize &preset, int action);
     QRect availableArea() const;
