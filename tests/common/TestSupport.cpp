@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -93,6 +94,30 @@ bool waitForPort(quint16 port, int timeoutMs)
 
 HelperProcess::~HelperProcess() { stop(); }
 
+bool waitUntil(const std::function<bool()> &cond, int timeoutMs, int sliceMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, sliceMs);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void stopProcess(QProcess &proc, int terminateWaitMs, int killWaitMs)
+{
+    if (proc.state() == QProcess::NotRunning)
+        return;
+    proc.terminate();
+    if (!proc.waitForFinished(terminateWaitMs)) {
+        proc.kill();
+        proc.waitForFinished(killWaitMs);
+    }
+}
+
 bool HelperProcess::start(const QString &program, const QStringList &args)
 {
     stop();
@@ -112,19 +137,63 @@ void HelperProcess::stop()
 {
     if (!m_proc)
         return;
-    if (m_proc->state() != QProcess::NotRunning) {
-        m_proc->terminate();
-        if (!m_proc->waitForFinished(3000)) {
-            m_proc->kill();
-            m_proc->waitForFinished(3000);
-        }
-    }
+    stopProcess(*m_proc);
     m_proc.reset();
 }
 
 QByteArray HelperProcess::output()
 {
     return m_proc ? m_proc->readAll() : QByteArray();
+}
+
+QProcessEnvironment clientEnvironment(const QString &home, const QString &tmp)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+ClientRun::ClientRun(const QString &runDir, const QProcessEnvironment &env)
+{
+    m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    m_proc.setProcessEnvironment(env);
+    m_proc.setWorkingDirectory(runDir);
+    m_proc.start(runDir + QStringLiteral("/BrevantoVMS"), QStringList());
+}
+
+ClientRun::~ClientRun()
+{
+    if (m_proc.state() != QProcess::NotRunning) {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+}
+
+bool ClientRun::waitForOutput(const QByteArray &marker, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!m_out.contains(marker) && t.elapsed() <= timeoutMs && m_proc.state() != QProcess::NotRunning) {
+        m_proc.waitForReadyRead(100);
+        m_out += m_proc.readAll();
+    }
+    m_out += m_proc.readAll();
+    return m_out.contains(marker);
+}
+
+bool ClientRun::finish(int timeoutMs)
+{
+    const bool done = m_proc.waitForFinished(timeoutMs);
+    m_out += m_proc.readAll();
+    return done;
+}
+
+bool ClientRun::endBySignal(int timeoutMs)
+{
+    m_proc.terminate();
+    return finish(timeoutMs);
 }
 
 QString systemPython()

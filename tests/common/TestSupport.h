@@ -3,11 +3,14 @@
 // free loopback ports and helper processes (the device simulator, the P2P agent).
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace bvtest {
 
@@ -53,6 +56,12 @@ quint16 freeLoopbackPort();
 // Waits until something accepts connections on 127.0.0.1:port.
 bool waitForPort(quint16 port, int timeoutMs = 10000);
 
+// Runs the event loop in slices of sliceMs until cond() holds; false when timeoutMs passed first.
+bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 10000, int sliceMs = 20);
+
+// Stops a running child: terminate, and kill it when it has not ended within terminateWaitMs.
+void stopProcess(QProcess &proc, int terminateWaitMs = 3000, int killWaitMs = 3000);
+
 // A child process stopped (terminate, then kill) when the object goes.
 class HelperProcess
 {
@@ -68,6 +77,36 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_proc;
+};
+
+// The environment a client run gets: HOME and TMPDIR (where its single-instance socket lives)
+// point at the given folders, and Qt draws offscreen.
+QProcessEnvironment clientEnvironment(const QString &home, const QString &tmp);
+
+// The real client started from a run folder, its merged output collected; killed when the object
+// goes if it is still running.
+class ClientRun
+{
+public:
+    ClientRun(const QString &runDir, const QProcessEnvironment &env);
+    ~ClientRun();
+    ClientRun(const ClientRun &) = delete;
+    ClientRun &operator=(const ClientRun &) = delete;
+
+    // Reads the output until it holds the marker, the program ends, or the time is up.
+    bool waitForOutput(const QByteArray &marker, int timeoutMs);
+    // Waits for the program to end; false when the time ran out first.
+    bool finish(int timeoutMs);
+    // Sends SIGTERM, then waits as finish() does.
+    bool endBySignal(int timeoutMs);
+
+    QProcess &process() { return m_proc; }
+    const QByteArray &output() const { return m_out; }
+    std::string text() const { return m_out.toStdString(); }
+
+private:
+    QProcess m_proc;
+    QByteArray m_out;
 };
 
 // Debian's python3 (the device simulator does not depend on another interpreter on PATH).

@@ -1,21 +1,14 @@
 #pragma once
 // The shared settings file of a test process: one per process, emptied before each test.
+#include "common/SettingsFileSupport.h"
 #include "settings/BvAppSettingItem.h"
 #include "settings/GlobalArg.h"
-
-#include <QTemporaryDir>
 
 namespace settingstest {
 
 inline QString settingsFile()
 {
-    static QTemporaryDir *dir = [] {
-        auto *d = new QTemporaryDir;
-        *GlobalArg::settingConfigPath() = d->path() + QStringLiteral("/brevantovms.ini");
-        *GlobalArg::programName() = QStringLiteral("BrevantoVMS");
-        return d;
-    }();
-    return dir->path() + QStringLiteral("/brevantovms.ini");
+    return bvtest::processSettingsFolder() + QStringLiteral("/brevantovms.ini");
 }
 
 inline QSettings *freshSettings()

@@ -1,5 +1,6 @@
 #include "PagesTestSupport.h"
 
+#include "common/SettingsFileSupport.h"
 #include "settings/BvAppSettingItem.h"
 #include "settings/BvAppSettings.h"
 #include "settings/GlobalArg.h"
@@ -11,15 +12,13 @@ namespace pagestest {
 
 QString root()
 {
-    static QTemporaryDir *dir = [] {
-        auto *d = new QTemporaryDir;
-        qputenv("HOME", d->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (d->path() + QStringLiteral("/config")).toUtf8());
-        *GlobalArg::settingConfigPath() = d->path() + QStringLiteral("/brevantovms.ini");
-        *GlobalArg::programName() = QStringLiteral("BrevantoVMS");
+    static const QString dir = [] {
+        const QString d = bvtest::processSettingsFolder();
+        qputenv("HOME", d.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (d + QStringLiteral("/config")).toUtf8());
         return d;
     }();
-    return dir->path();
+    return dir;
 }
 
 void freshSettings()

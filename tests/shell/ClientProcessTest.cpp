@@ -18,52 +18,7 @@
 
 namespace {
 
-class Client
-{
-public:
-    Client(const QString &runDir, const QProcessEnvironment &env)
-    {
-        m_proc.setProcessChannelMode(QProcess::MergedChannels);
-        m_proc.setProcessEnvironment(env);
-        m_proc.setWorkingDirectory(runDir);
-        m_proc.start(runDir + QStringLiteral("/BrevantoVMS"), QStringList());
-    }
-    ~Client()
-    {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.kill();
-            m_proc.waitForFinished(5000);
-        }
-    }
-
-    bool waitForOutput(const QByteArray &marker, int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_out.contains(marker)) {
-            if (t.elapsed() > timeoutMs || m_proc.state() == QProcess::NotRunning)
-                break;
-            m_proc.waitForReadyRead(100);
-            m_out += m_proc.readAll();
-        }
-        m_out += m_proc.readAll();
-        return m_out.contains(marker);
-    }
-
-    bool finish(int timeoutMs)
-    {
-        const bool done = m_proc.waitForFinished(timeoutMs);
-        m_out += m_proc.readAll();
-        return done;
-    }
-
-    QProcess &process() { return m_proc; }
-    const QByteArray &output() const { return m_out; }
-
-private:
-    QProcess m_proc;
-    QByteArray m_out;
-};
+using Client = bvtest::ClientRun;
 
 class ClientProcess : public ::testing::Test
 {
@@ -71,11 +26,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(run.ok());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
         // The single-instance socket lives in the temporary folder: one per test.
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env = bvtest::clientEnvironment(home.path(), tmp.path());
     }
 
     QString socketPath() const { return tmp.path() + QStringLiteral("/BrevantoVMS-") + QString::number(::getuid()); }

@@ -39,25 +39,27 @@ TEST(LocatorHelpers, CompareSoftVer)
             << c.a << " vs " << c.b;
 }
 
+// Every field of the record, with the text it came from in the failure message.
+void expectDateTime(const char *from, const DateTime &t, int year, int month, int day, int hour, int minute,
+                    int second)
+{
+    EXPECT_EQ(int(t.year), year) << from;
+    EXPECT_EQ(int(t.month), month) << from;
+    EXPECT_EQ(int(t.day), day) << from;
+    EXPECT_EQ(int(t.hour), hour) << from;
+    EXPECT_EQ(int(t.minute), minute) << from;
+    EXPECT_EQ(int(t.second), second) << from;
+}
+
 TEST(LocatorHelpers, DateTimeConversions)
 {
     const DateTime t = Model_ServiceLocator::getDateTime(QStringLiteral("2024-02-29 23:59:58"));
-    EXPECT_EQ(t.year, 2024);
-    EXPECT_EQ(t.month, 2);
-    EXPECT_EQ(t.day, 29);
-    EXPECT_EQ(t.hour, 23);
-    EXPECT_EQ(t.minute, 59);
-    EXPECT_EQ(t.second, 58);
+    expectDateTime("2024-02-29 23:59:58", t, 2024, 2, 29, 23, 59, 58);
     EXPECT_EQ(t.spare, 0);
     EXPECT_EQ(Model_ServiceLocator::getQDateTime(t), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
 
     const DateTime bad = Model_ServiceLocator::getDateTime(QStringLiteral("29.02.2024"));
-    EXPECT_EQ(bad.year, 0);
-    EXPECT_EQ(bad.month, 0);
-    EXPECT_EQ(bad.day, 0);
-    EXPECT_EQ(bad.hour, 255);
-    EXPECT_EQ(bad.minute, 255);
-    EXPECT_EQ(bad.second, 255);
+    expectDateTime("29.02.2024", bad, 0, 0, 0, 255, 255, 255);
 
     DateTime month13 = t;
     month13.month = 13;

@@ -1,11 +1,9 @@
 #pragma once
 // Settings of a shell test process: one settings file per process under a temporary folder.
+#include "common/SettingsFileSupport.h"
+#include "common/TestSupport.h"
 #include "settings/BvAppSettingItem.h"
 #include "settings/GlobalArg.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -13,26 +11,13 @@ namespace shelltest {
 
 inline void useTemporarySettings()
 {
-    static QTemporaryDir *dir = [] {
-        auto *d = new QTemporaryDir;
-        *GlobalArg::settingConfigPath() = d->path() + QStringLiteral("/brevantovms.ini");
-        *GlobalArg::programName() = QStringLiteral("BrevantoVMS");
-        return d;
-    }();
-    (void)dir;
+    bvtest::processSettingsFolder();
 }
 
 // Handles events until the condition holds or the time is up.
 inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return bvtest::waitUntil(condition, timeoutMs);
 }
 
 }  // namespace shelltest

@@ -43,43 +43,17 @@ QString pageToast()
     return p && p->textLabel() ? p->textLabel()->text() : QString();
 }
 
-class ChannelsEnv : public BvChannelRightEnv
-{
-public:
-    QList<bvChannelData *> own;
-    BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
-    {
-        BvChannelDeviceFacts d;
-        d.known = true;
-        d.webMode = 0;
-        return d;
-    }
-    QList<bvChannelData *> deviceChannels() const override { return own; }
-};
-
-class AccountPagesTest : public UsersTest
+class AccountPagesTest : public UsersChannelsTest
 {
 protected:
     void SetUp() override
     {
         UsersTest::SetUp();
-        env = std::make_shared<ChannelsEnv>();
-        for (int i = 0; i < 3; ++i) {
-            channels.push_back(std::make_unique<bvChannelData>());
-            channels.back()->ID = 200 + i;
-            channels.back()->DeviceID = 1;
-            channels.back()->NO = quint64(i);
-            channels.back()->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
-            env->own.append(channels.back().get());
-        }
-        BvChannelRightEnv::install(env);
+        installChannels(200);
         addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
         users()->InitData();
         ASSERT_TRUE(users()->userlogin(QStringLiteral("admin"), QStringLiteral("adminpass1"), false, false, false));
     }
-
-    std::shared_ptr<ChannelsEnv> env;
-    std::vector<std::unique_ptr<bvChannelData>> channels;
 };
 
 }  // namespace

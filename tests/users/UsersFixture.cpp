@@ -5,6 +5,7 @@
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "database/DataBaseWrap.h"
+#include "database/records/bvChannelData.h"
 #include "database/bvDataBase.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
@@ -147,15 +148,29 @@ void UsersTest::makeCurrent(const QString &name)
 
 bool UsersTest::waitFor(const std::function<bool()> &cond, int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
+    return bvtest::waitUntil(cond, timeoutMs);
+}
+
+BvChannelDeviceFacts ThreeChannelsEnv::deviceFacts(const bvChannelData *) const
+{
+    BvChannelDeviceFacts d;
+    d.known = true;
+    d.webMode = 0;
+    return d;
+}
+
+void UsersChannelsTest::installChannels(qint64 firstId)
+{
+    env = std::make_shared<ThreeChannelsEnv>();
+    for (int i = 0; i < 3; ++i) {
+        channels.push_back(std::make_unique<bvChannelData>());
+        channels.back()->ID = firstId + i;
+        channels.back()->DeviceID = 1;
+        channels.back()->NO = quint64(i);
+        channels.back()->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
+        env->own.append(channels.back().get());
     }
-    return true;
+    BvChannelRightEnv::install(env);
 }
 
 void UsersTest::drainBase()

@@ -2,6 +2,7 @@
 // A fresh "base" database from the run folder's template per test, the English texts, the
 // accounts model behind a service locator, and a record of the log rows written.
 #include "database/bvDatabaseSetup.h"
+#include "users/BvChannelRightEnv.h"
 #include "users/BvUserLog.h"
 
 #include <QList>
@@ -11,10 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BvUser;
 class Model_ServiceLocator;
 class bvAccountTableModel;
+class bvChannelData;
 
 class UsersTest : public ::testing::Test
 {
@@ -46,6 +49,26 @@ protected:
     std::unique_ptr<QTemporaryDir> m_dir;
     bvDatabasePaths m_paths;
     std::unique_ptr<Model_ServiceLocator> m_locator;
+};
+
+// Three channels of one device, as the channel tree of the account editor shows them.
+class ThreeChannelsEnv : public BvChannelRightEnv
+{
+public:
+    QList<bvChannelData *> own;
+    BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override;
+    QList<bvChannelData *> deviceChannels() const override { return own; }
+};
+
+// UsersTest with the three channels installed as the channel environment.
+class UsersChannelsTest : public UsersTest
+{
+protected:
+    // Makes channels firstId, firstId + 1, firstId + 2 ("CH1".."CH3") and installs them.
+    void installChannels(qint64 firstId);
+
+    std::shared_ptr<ThreeChannelsEnv> env;
+    std::vector<std::unique_ptr<bvChannelData>> channels;
 };
 
 // The text of an id as the English language file has it (never empty for the ids used).

@@ -18,53 +18,7 @@
 
 namespace usersprocesstest_fixtures {
 
-class ClientRun
-{
-public:
-    ClientRun(const QString &runDir, const QProcessEnvironment &env)
-    {
-        m_proc.setProcessChannelMode(QProcess::MergedChannels);
-        m_proc.setProcessEnvironment(env);
-        m_proc.setWorkingDirectory(runDir);
-        m_proc.start(runDir + QStringLiteral("/BrevantoVMS"), QStringList());
-    }
-    ~ClientRun()
-    {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.kill();
-            m_proc.waitForFinished(5000);
-        }
-    }
-
-    // Reads the output until it holds the marker, the program ends, or the time is up.
-    bool waitFor(const QByteArray &marker, int timeoutMs)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!m_out.contains(marker) && t.elapsed() < timeoutMs && m_proc.state() != QProcess::NotRunning) {
-            m_proc.waitForReadyRead(100);
-            m_out += m_proc.readAll();
-        }
-        m_out += m_proc.readAll();
-        return m_out.contains(marker);
-    }
-
-    bool endBySignal(int timeoutMs)
-    {
-        m_proc.terminate();
-        const bool done = m_proc.waitForFinished(timeoutMs);
-        m_out += m_proc.readAll();
-        return done;
-    }
-
-    QProcess &process() { return m_proc; }
-    std::string text() const { return m_out.toStdString(); }
-    const QByteArray &output() const { return m_out; }
-
-private:
-    QProcess m_proc;
-    QByteArray m_out;
-};
+using bvtest::ClientRun;
 
 class UsersProcess : public ::testing::Test
 {
@@ -73,10 +27,7 @@ protected:
     {
         ASSERT_TRUE(run.ok());
         ASSERT_TRUE(QFileInfo(run.path() + QStringLiteral("/BrevantoVMS")).isExecutable());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());  // the single-instance socket: one per test
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env = bvtest::clientEnvironment(home.path(), tmp.path());  // one single-instance socket per test
     }
 
     bvtest::RunDirCopy run;
@@ -93,7 +44,7 @@ TEST_F(UsersProcess, FirstStartAsksForTheSuperUserAndLeavingItStoresNobody)
 {
     for (int start = 1; start <= 2; ++start) {
         ClientRun client(run.path(), env);
-        ASSERT_TRUE(client.waitFor("super-user registration shown", 60000)) << "start " << start << ":\n"
+        ASSERT_TRUE(client.waitForOutput("super-user registration shown", 60000)) << "start " << start << ":\n"
                                                                              << client.text();
         EXPECT_FALSE(client.output().contains("login dialog shown")) << client.text();
         EXPECT_FALSE(client.output().contains("automatic login")) << client.text();
@@ -113,7 +64,7 @@ TEST_F(UsersProcess, AStartAfterRegistrationOpensTheLoginDialog)
 {
     {
         ClientRun first(run.path(), env);
-        ASSERT_TRUE(first.waitFor("super-user registration shown", 60000)) << first.text();
+        ASSERT_TRUE(first.waitForOutput("super-user registration shown", 60000)) << first.text();
         ASSERT_TRUE(first.endBySignal(30000)) << first.text();
     }
     // What a finished registration leaves: the super user in the database the client made (with
@@ -137,7 +88,7 @@ TEST_F(UsersProcess, AStartAfterRegistrationOpensTheLoginDialog)
     bvDatabaseSetup::releaseAll();
 
     ClientRun second(run.path(), env);
-    ASSERT_TRUE(second.waitFor("login dialog shown", 60000)) << second.text();
+    ASSERT_TRUE(second.waitForOutput("login dialog shown", 60000)) << second.text();
     EXPECT_FALSE(second.output().contains("super-user registration shown")) << second.text();
     ASSERT_TRUE(second.endBySignal(30000)) << second.text();
     EXPECT_EQ(second.process().exitCode(), 0);

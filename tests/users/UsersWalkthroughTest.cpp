@@ -136,42 +136,15 @@ private:
     QString m_failure;
 };
 
-// Three channels of one device, as the channel tree of the editor shows them.
-class WalkChannels : public BvChannelRightEnv
-{
-public:
-    QList<bvChannelData *> own;
-    BvChannelDeviceFacts deviceFacts(const bvChannelData *) const override
-    {
-        BvChannelDeviceFacts d;
-        d.known = true;
-        d.webMode = 0;
-        return d;
-    }
-    QList<bvChannelData *> deviceChannels() const override { return own; }
-};
-
-class UsersWalkthrough : public UsersTest
+class UsersWalkthrough : public UsersChannelsTest
 {
 protected:
     void SetUp() override
     {
         UsersTest::SetUp();
-        env = std::make_shared<WalkChannels>();
-        for (int i = 0; i < 3; ++i) {
-            channels.push_back(std::make_unique<bvChannelData>());
-            channels.back()->ID = 300 + i;
-            channels.back()->DeviceID = 1;
-            channels.back()->NO = quint64(i);
-            channels.back()->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
-            env->own.append(channels.back().get());
-        }
-        BvChannelRightEnv::install(env);
+        installChannels(300);
         Model_ServiceLocator::initUserServices();  // start-up step: the (empty) user list
     }
-
-    std::shared_ptr<WalkChannels> env;
-    std::vector<std::unique_ptr<bvChannelData>> channels;
 };
 
 }  // namespace userswalkthrough_fixtures
