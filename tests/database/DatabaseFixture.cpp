@@ -4,10 +4,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QThread>
 
 void DatabaseTest::SetUp()
 {
@@ -40,15 +37,7 @@ bool DatabaseTest::openMain(QString *error)
 
 bool waitFor(const std::function<bool()> &cond, int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return bvtest::waitUntil(cond, timeoutMs);
 }
 
 QString baseScalar(const QString &sql)

@@ -44,13 +44,7 @@ void DevSim::stop()
 {
     if (!m_proc)
         return;
-    if (m_proc->state() != QProcess::NotRunning) {
-        m_proc->terminate();
-        if (!m_proc->waitForFinished(5000)) {
-            m_proc->kill();
-            m_proc->waitForFinished(2000);
-        }
-    }
+    bvtest::stopProcess(*m_proc, 5000, 2000);
     pump(0);
     m_proc.reset();
 }
