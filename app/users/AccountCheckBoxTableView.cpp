@@ -92,10 +92,7 @@ void AccountCheckBoxTableView::checkStateChange(Qt::CheckState state)
 
 void AccountCheckBoxTableView::headerCheckBoxChange(Qt::CheckState state)
 {
-    if (m_header->state() != state) {
-        m_header->setState(state);
-        emit m_header->checkState(state);
-    }
+    m_header->setCheckState(state);  // repaints and reports only a different state
 }
 
 void AccountCheckBoxTableView::sortByColumnRes(int col)

@@ -114,7 +114,7 @@ void Widget_Account_Table::OnDelBtnClicked()
         Msg() << LoadStringFromID(937);
         return;
     }
-    if (m_table->getHeaderView()->state() == Qt::Unchecked) {
+    if (m_table->getHeaderView()->checkState() == Qt::Unchecked) {
         Msg() << LoadStringFromID(938);
         return;
     }

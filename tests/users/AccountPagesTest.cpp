@@ -205,8 +205,8 @@ TEST_F(AccountPagesTest, PageGatesButtonsAndReportsDeletes)
 
     // The header box checks every deletable row.
     AccountCheckBoxHeaderView *header = page.tableView()->getHeaderView();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->checkBoxRect().center());
-    EXPECT_EQ(header->state(), Qt::Checked);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, header->hotZone().center());
+    EXPECT_EQ(header->checkState(), Qt::Checked);
     page.OnDelBtnClicked();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(users()->rowCount(), 1);  // only the super user is left

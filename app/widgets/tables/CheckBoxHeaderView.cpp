@@ -18,8 +18,9 @@ CheckBoxHeaderView::~CheckBoxHeaderView() = default;
 QRect CheckBoxHeaderView::hotZone() const
 {
     int x = 3;
-    for (int i = 0; i < m_checkColumn; ++i)
+    for (int i = 0; i < m_checkColumn && i < count(); ++i)
         x += sectionSize(i);
+    x -= offset();  // presses arrive in viewport coordinates, which scroll with the table
     return QRect(QPoint(x, 9), QPoint(x + 12, 21));
 }
 
