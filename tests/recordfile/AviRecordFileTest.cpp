@@ -2,8 +2,8 @@
 // never closed them.
 #include "RecordFileTestSupport.h"
 
-#include "RecordFile/AVIRecordFile.h"
-#include "RecordFile/AviFile.h"
+#include "Common/RecordFile/AVIRecordFile.h"
+#include "Common/RecordFile/AviFile.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +134,10 @@ TEST(AviRecordFile, CodecsAreLabelledForWhatTheyAre)
         EXPECT_EQ(100, CBvAVIRecordFile::AudioFormatTag(g726));
 }
 
-// A recording whose writer stopped without closing (crash, power loss) is repaired when it is
-// opened: index, frame times and head are rebuilt from the chunks that are whole.
-TEST(AviRecordFile, UnclosedRecordingIsRepairedOnOpen)
+// A recording whose writer stopped without closing (crash, power loss) is read as it is: index
+// and frame times are rebuilt in memory from the chunks that are whole, and the file is not
+// touched. An explicit repair then completes it on disk by appending, for other programs.
+TEST(AviRecordFile, UnclosedRecordingIsReadWithoutChangingIt)
 {
     const Clip &clip = videoClip("h264");
     const auto audio = alawFrames(120, true, timeOf(clip.frames.front()));
@@ -174,6 +175,14 @@ TEST(AviRecordFile, UnclosedRecordingIsRepairedOnOpen)
                 ASSERT_LT(video, clip.frames.size());
                 EXPECT_EQ(timeOf(clip.frames[video++]), timeOf(f));
             }
+        }
+        EXPECT_TRUE(bytesOf(path) == Record(crashed.begin(), crashed.begin() + long(cut))) << "a read changed the file";
+        ASSERT_EQ(0, AVI_repair(path.c_str()));
+        EXPECT_GE(bytesOf(path).size(), cut) << "a repair cut the file";
+        {
+            CBvAVIRecordFile repaired;
+            ASSERT_EQ(0, repaired.Open(path.c_str(), true, nullptr, true, nullptr));
+            EXPECT_EQ(frames.size(), readAll(repaired).size());
         }
         if (round == 0) {
             EXPECT_EQ(clip.frames.size(), video);

@@ -1,7 +1,7 @@
-#include "RecordFile/AVIRecordFile.h"
+#include "Common/RecordFile/AVIRecordFile.h"
 
-#include "RecordFile/AviFile.h"
-#include "RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/AviFile.h"
+#include "Common/RecordFile/RecordFrameHead.h"
 
 #include <cstring>
 
@@ -24,10 +24,8 @@ int CBvAVIRecordFile::Open(const char *path, bool read, const char *, bool, cons
     if (!path || !*path)
         return -1;
     if (read) {
-        // A recording whose writer never closed it has no index: rebuild it from the chunks'
-        // own frame heads before reading (a read-only file is read as it is).
-        if (AVI_needs_repair(path))
-            AVI_repair(path);
+        // A read never writes: a recording still being written, or one whose writer never
+        // closed it, is indexed in memory from the chunks' own frame records.
         m_avi = AVI_open_input_file(path, 1);
     } else {
         m_avi = AVI_open_output_file(path);

@@ -1,6 +1,6 @@
-#include "RecordFile/AviFile.h"
+#include "Common/RecordFile/AviFile.h"
 
-#include "RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/RecordFrameHead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -194,7 +195,8 @@ int rewriteHead(avi_file_t *a, bool withAudio, bool closing)
     }
     uint8_t head[kHeadLen];
     buildHead(a, head, withAudio || withAudioList(a), indexWritten, end);
-    if (!pwriteAll(a->fd, head, kHeadLen, 0) || ::ftruncate(a->fd, off_t(end)) != 0) {
+    // A repair only appends: it never shortens the file.
+    if (!pwriteAll(a->fd, head, kHeadLen, 0) || (a->mode != 2 && ::ftruncate(a->fd, off_t(end)) != 0)) {
         AVI_errno = AVI_ERR_CLOSE;
         return -1;
     }
@@ -268,6 +270,14 @@ avi_file_t *AVI_open_output_file(const char *path)
     }
     a->fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (a->fd < 0) {
+        delete a;
+        AVI_errno = AVI_ERR_OPEN;
+        return nullptr;
+    }
+    // Held for the file's life: a repair must never touch a file that is still being written,
+    // and a second writer must not write over the first.
+    if (::flock(a->fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(a->fd);
         delete a;
         AVI_errno = AVI_ERR_OPEN;
         return nullptr;
@@ -443,6 +453,12 @@ bool parseHdrl(avi_file_t *a, const std::vector<uint8_t> &hdrl)
     return haveVideo && haveVideoStrf;
 }
 
+// The avih flags of the header list say that the writer completed the index.
+bool hdrlSaysIndexed(const std::vector<uint8_t> &hdrl)
+{
+    return hdrl.size() >= 28 && std::memcmp(&hdrl[4], "avih", 4) == 0 && (rd32le(&hdrl[24]) & 0x10) != 0;
+}
+
 bool chunkHeadMatches(avi_file_t *a, int64_t at, const avi_index_entry &e)
 {
     uint8_t h[8];
@@ -451,35 +467,163 @@ bool chunkHeadMatches(avi_file_t *a, int64_t at, const avi_index_entry &e)
     return std::memcmp(h, e.tag, 4) == 0 && rd32le(h + 4) == e.len;
 }
 
-// Rebuilds the chunk list by walking the movi data.
+// A media chunk as this system writes it: a known tag and, behind the data, the frame record
+// whose type and length agree with the chunk. Anything else is not taken for a chunk.
+struct OwnChunk
+{
+    int64_t pos = 0, end = 0;
+    uint32_t len = 0;
+    char tag[4] = {};
+    bool video = false;
+    uint64_t time = 0;
+};
+
+bool readOwnChunk(int fd, int64_t p, int64_t fileLen, OwnChunk &c)
+{
+    uint8_t h[8];
+    if (p < 0 || p + 8 > fileLen || !preadAll(fd, h, 8, p))
+        return false;
+    const bool video = std::memcmp(h, "00db", 4) == 0 || std::memcmp(h, "00dc", 4) == 0;
+    const bool audio = std::memcmp(h, "01wb", 4) == 0;
+    if (!video && !audio)
+        return false;
+    const int64_t len = rd32le(h + 4);
+    const int recLen = video ? kVideoRecordLen : kAudioRecordLen;
+    const int64_t pad = (len + recLen) & 1;
+    const int64_t end = p + 8 + len + recLen + pad;
+    if (end > fileLen)
+        return false;  // cut off: the recording stopped inside this chunk
+    uint8_t rec[kAudioRecordLen];
+    if (!preadAll(fd, rec, size_t(recLen), p + 8 + len) || !hasFrameMagic(rec))
+        return false;
+    const char t = frameType(rec);
+    const uint32_t recPayload = frameLength(rec);
+    if (video ? (!isVideoType(t) || recPayload != uint32_t(len))
+              : (t != 'A' || (recPayload != uint32_t(len) && uint64_t(recPayload) != uint64_t(len) + 4)))
+        return false;
+    c.pos = p;
+    c.end = end;
+    c.len = uint32_t(len);
+    std::memcpy(c.tag, h, 4);
+    c.video = video;
+    c.time = frameTime(rec);
+    return true;
+}
+
+// The next offset from `from` on (chunks start at even offsets) where a whole chunk lies; -1
+// when there is none. Used to step over a damaged chunk instead of giving up the rest.
+int64_t findNextOwnChunk(int fd, int64_t from, int64_t fileLen)
+{
+    from = (from + 1) & ~int64_t(1);
+    std::vector<uint8_t> buf(1 << 16);
+    while (from + 8 <= fileLen) {
+        const int64_t n = std::min<int64_t>(int64_t(buf.size()), fileLen - from);
+        if (!preadAll(fd, buf.data(), size_t(n), from))
+            return -1;
+        for (int64_t i = 0; i + 4 <= n; i += 2) {
+            const uint8_t *b = &buf[size_t(i)];
+            if (b[0] != '0' || !((b[1] == '0' && b[2] == 'd' && (b[3] == 'b' || b[3] == 'c')) ||
+                                 (b[1] == '1' && b[2] == 'w' && b[3] == 'b')))
+                continue;
+            OwnChunk c;
+            if (readOwnChunk(fd, from + i, fileLen, c))
+                return from + i;
+        }
+        if (n < 8)
+            break;
+        from += n - 4;  // a tag may straddle two blocks (n - 4 keeps the offset even)
+        from &= ~int64_t(1);
+    }
+    return -1;
+}
+
+// Every whole chunk from `from` to the end of the file, stepping over damage.
+std::vector<OwnChunk> scanOwnChunks(int fd, int64_t from, int64_t fileLen)
+{
+    std::vector<OwnChunk> out;
+    int64_t p = from;
+    while (p + 8 <= fileLen) {
+        OwnChunk c;
+        if (readOwnChunk(fd, p, fileLen, c)) {
+            if (c.pos > 0xFFFFFFFFLL)
+                break;  // beyond what an index entry can address
+            out.push_back(c);
+            p = c.end;
+            continue;
+        }
+        const int64_t q = findNextOwnChunk(fd, p + 1, fileLen);
+        if (q < 0)
+            break;
+        p = q;
+    }
+    return out;
+}
+
+// Rebuilds the chunk list (and the time table) from the movi data alone.
 void scanMovi(avi_file_t *a)
 {
     a->idx.clear();
-    int64_t p = a->moviStart;
-    while (p + 8 <= a->fileLength) {
-        uint8_t h[8];
-        if (!preadAll(a->fd, h, 8, p))
-            break;
-        const uint32_t len = rd32le(h + 4);
-        if (std::memcmp(h, "LIST", 4) == 0) {
-            p += 12;
-            continue;
-        }
-        const char c3 = char(h[2]), c4 = char(h[3]);
-        const bool vid = (c3 == 'd' || c3 == 'D') && (c4 == 'b' || c4 == 'c' || c4 == 'B' || c4 == 'C');
-        const bool aud = (c3 == 'w' || c3 == 'W') && (c4 == 'b' || c4 == 'B');
-        if (p + 8 + int64_t(len) > a->fileLength)
-            break;
-        if ((vid || aud) && p <= 0xFFFFFFFFLL) {
-            avi_index_entry e{};
-            std::memcpy(e.tag, h, 4);
-            e.flags = 0;
-            e.pos = uint32_t(p);
-            e.len = len;
-            a->idx.push_back(e);
-        }
-        p += 8 + ((int64_t(len) + 1) & ~int64_t(1));
+    a->timeTable.clear();
+    for (const OwnChunk &c : scanOwnChunks(a->fd, a->moviStart, a->fileLength)) {
+        avi_index_entry e{};
+        std::memcpy(e.tag, c.tag, 4);
+        e.flags = std::memcmp(c.tag, "00db", 4) == 0 ? 0x10 : 0;
+        e.pos = uint32_t(c.pos);
+        e.len = c.len;
+        a->idx.push_back(e);
+        if (c.video)
+            a->timeTable.push_back(c.time);
     }
+}
+
+// Reference information of every video frame from the records behind the chunks; the number
+// of video chunks that carry a frame record.
+int64_t readRefFrameInfo(avi_file_t *a)
+{
+    if (!a)
+        return 0;
+    int64_t lastKeyPos = a->videoIndex.empty() ? 0 : a->videoIndex[0].pos;
+    int32_t lastKeyIdx = 0;
+    char secondType = 0;
+    int64_t records = 0;
+    // The time table of an index without one (or with one that does not fit) comes from the records.
+    const bool fillTimes = a->timeTable.size() != a->videoIndex.size();
+    if (fillTimes)
+        a->timeTable.assign(a->videoIndex.size(), 0);
+    for (size_t i = 0; i < a->videoIndex.size(); ++i) {
+        avi_video_entry &v = a->videoIndex[i];
+        uint8_t h[kFrameHeadLen];
+        const bool haveRec = v.pos + v.len + kFrameHeadLen <= a->fileLength &&
+                             preadAll(a->fd, h, kFrameHeadLen, v.pos + v.len) && hasFrameMagic(h);
+        if (haveRec) {
+            ++records;
+            const char t = frameType(h);
+            if (t == 'I') {
+                lastKeyPos = v.pos;
+                lastKeyIdx = int32_t(i);
+            } else if (t == 'V') {
+                v.key = 1;
+            }
+            if (i == 1)
+                secondType = t;
+            if (fillTimes)
+                a->timeTable[i] = frameTime(h);
+        } else if (v.key) {
+            lastKeyPos = v.pos;  // a foreign file: the chunk tag says key frame
+            lastKeyIdx = int32_t(i);
+        }
+        v.refPos = lastKeyPos;
+        v.refIndex = lastKeyIdx;
+        v.decodeOnly = 0;
+    }
+    // Decided by the frame type, as the private format does: a file whose second video frame
+    // is a 'V' frame starts with that frame, its key frame only decoded.
+    if (secondType == 'V') {
+        a->videoIndex[0].decodeOnly = 1;
+        a->firstFrameShown = false;
+        a->startAtSecond = false;
+    }
+    return records;
 }
 
 }  // namespace
@@ -557,10 +701,19 @@ avi_file_t *AVI_open_input_file(const char *path, int getIndex)
         // The movi list of a file whose writer stopped early may claim less than it holds.
         if (std::memcmp(h, "LIST", 4) == 0 && std::memcmp(h + 8, "movi", 4) == 0 && next <= p)
             break;
+        // A head that says no index was written (a recording still going, or one that never
+        // closed): behind the movi start lie only media chunks; an "idx1" met there is not one.
+        if (a->moviStart != 0 && !hdrlSaysIndexed(hdrl))
+            break;
         p = next;
     }
     if (hdrl.empty())
         return fail(AVI_ERR_NO_HDRL);
+    if (haveIdx1 && !hdrlSaysIndexed(hdrl)) {
+        haveIdx1 = false;
+        a->idx.clear();
+        a->timeTable.clear();
+    }
     if (a->moviStart == 0)
         return fail(AVI_ERR_NO_MOVI);
     if (!parseHdrl(a, hdrl))
@@ -622,75 +775,48 @@ avi_file_t *AVI_open_input_file(const char *path, int getIndex)
     a->firstFrameShown = a->startAtSecond = true;
     a->jumpFrame = -1;
     a->jumpPos = 0;
-    AVI_read_ref_frame_info(a);
+    if (readRefFrameInfo(a) == 0)
+        return fail(AVI_ERR_NO_VIDS);  // another program's AVI: no frame records to give back
+    a->chunks.reserve(a->videoIndex.size() + a->audioIndex.size());
+    for (size_t i = 0; i < a->videoIndex.size(); ++i)
+        a->chunks.push_back({a->videoIndex[i].pos - 8, uint32_t(a->videoIndex[i].len), 1, int64_t(i)});
+    for (size_t i = 0; i < a->audioIndex.size(); ++i)
+        a->chunks.push_back({a->audioIndex[i].pos - 8, uint32_t(a->audioIndex[i].len), 2, int64_t(i)});
+    std::stable_sort(a->chunks.begin(), a->chunks.end(),
+                     [](const avi_chunk &x, const avi_chunk &y) { return x.head < y.head; });
     return a;
 }
 
-void AVI_read_ref_frame_info(avi_file_t *a)
-{
-    if (!a)
-        return;
-    int64_t lastKeyPos = a->videoIndex.empty() ? 0 : a->videoIndex[0].pos;
-    int32_t lastKeyIdx = 0;
-    char secondType = 0;
-    for (size_t i = 0; i < a->videoIndex.size(); ++i) {
-        avi_video_entry &v = a->videoIndex[i];
-        uint8_t h[kFrameHeadLen];
-        const bool haveRec = v.pos + v.len + kFrameHeadLen <= a->fileLength &&
-                             preadAll(a->fd, h, kFrameHeadLen, v.pos + v.len) && hasFrameMagic(h);
-        if (haveRec) {
-            const char t = frameType(h);
-            if (t == 'I') {
-                lastKeyPos = v.pos;
-                lastKeyIdx = int32_t(i);
-            } else if (t == 'V') {
-                v.key = 1;
-            }
-            if (i == 1)
-                secondType = t;
-        } else if (v.key) {
-            lastKeyPos = v.pos;  // a foreign file: the chunk tag says key frame
-            lastKeyIdx = int32_t(i);
-        }
-        v.refPos = lastKeyPos;
-        v.refIndex = lastKeyIdx;
-        v.decodeOnly = 0;
-    }
-    // Decided by the frame type, as the private format does: a file whose second video frame
-    // is a 'V' frame starts with that frame, its key frame only decoded.
-    if (secondType == 'V') {
-        a->videoIndex[0].decodeOnly = 1;
-        a->firstFrameShown = false;
-        a->startAtSecond = false;
-    }
-}
+void AVI_read_ref_frame_info(avi_file_t *a) { readRefFrameInfo(a); }
 
 int AVI_read_data(avi_file_t *a, uint8_t *frame, int capacity)
 {
     if (!a || a->mode != 1 || !frame || capacity <= 0)
         return 0;
     for (;;) {
-        int64_t p = a->pos;
-        uint8_t h[8];
-        if (p + 8 > a->fileLength || !preadAll(a->fd, h, 8, p))
+        // The next indexed chunk at or after the position: a damaged chunk head (or anything
+        // else between the chunks) is never followed.
+        auto it = std::lower_bound(a->chunks.begin(), a->chunks.end(), a->pos,
+                                   [](const avi_chunk &c, int64_t p) { return c.head < p; });
+        if (it == a->chunks.end())
             return 0;
-        const int64_t len = rd32le(h + 4);
-        if (std::memcmp(h, "LIST", 4) == 0) {
-            a->pos = p + 12;
-            continue;
-        }
+        const avi_chunk c = *it;
+        const int64_t len = c.len;
         const int64_t pad = len & 1;
-        if (tagMatches3(reinterpret_cast<char *>(h), a->videoTag)) {
+        const int64_t p = c.head;
+        if (c.kind == 1) {
             const int64_t end = p + 8 + len + kVideoRecordLen + pad;
+            a->pos = std::min(end, a->fileLength);
+            a->nextVideoFrame = c.number + 1;
             if (end > a->fileLength)
-                return 0;
-            ++a->nextVideoFrame;
-            a->pos = end;
+                continue;
             if (int64_t(capacity) < len + kVideoRecordLen)
                 return -1;
             if (!preadAll(a->fd, frame + kFrameHeadLen, size_t(len), p + 8) ||
                 !preadAll(a->fd, frame, kFrameHeadLen, p + 8 + len))
                 return 0;
+            if (!hasFrameMagic(frame))
+                continue;  // the record behind this chunk is damaged: not a frame to hand out
             wr32le(frame + fh::Length, uint32_t(len));
             if (!a->firstFrameShown) {
                 markDecodeOnly(frame);
@@ -705,31 +831,30 @@ int AVI_read_data(avi_file_t *a, uint8_t *frame, int capacity)
             }
             return 1;
         }
-        if (std::memcmp(h, a->audioTag, 4) == 0) {
-            const int64_t end = p + 8 + len + kAudioRecordLen + pad;
-            if (end > a->fileLength)
-                return 0;
-            a->pos = end;
-            uint8_t rec[kAudioRecordLen];
-            if (!preadAll(a->fd, rec, kAudioRecordLen, p + 8 + len))
-                return 0;
-            // Blocks that carried a block header were stored without it; it sits in the record.
-            const bool stripped = len + 4 == int64_t(frameLength(rec));
-            const int64_t payload = len + (stripped ? 4 : 0);
-            if (int64_t(capacity) < payload + kFrameHeadLen)
-                return -2;
-            std::memcpy(frame, rec, kFrameHeadLen);
-            uint8_t *out = frame + kFrameHeadLen;
-            if (stripped) {
-                std::memcpy(out, rec + 40, 4);
-                out += 4;
-            }
-            if (len && !preadAll(a->fd, out, size_t(len), p + 8))
-                return 0;
-            wr32le(frame + fh::Length, uint32_t(payload));
-            return 2;
+        const int64_t end = p + 8 + len + kAudioRecordLen + pad;
+        a->pos = std::min(end, a->fileLength);
+        if (end > a->fileLength)
+            continue;
+        uint8_t rec[kAudioRecordLen];
+        if (!preadAll(a->fd, rec, kAudioRecordLen, p + 8 + len))
+            return 0;
+        if (!hasFrameMagic(rec))
+            continue;
+        // Blocks that carried a block header were stored without it; it sits in the record.
+        const bool stripped = len + 4 == int64_t(frameLength(rec));
+        const int64_t payload = len + (stripped ? 4 : 0);
+        if (int64_t(capacity) < payload + kFrameHeadLen)
+            return -2;
+        std::memcpy(frame, rec, kFrameHeadLen);
+        uint8_t *out = frame + kFrameHeadLen;
+        if (stripped) {
+            std::memcpy(out, rec + 40, 4);
+            out += 4;
         }
-        a->pos = p + 8 + ((len + 1) & ~int64_t(1));
+        if (len && !preadAll(a->fd, out, size_t(len), p + 8))
+            return 0;
+        wr32le(frame + fh::Length, uint32_t(payload));
+        return 2;
     }
 }
 
@@ -914,53 +1039,48 @@ int AVI_repair(const char *path)
         return -1;
     }
     auto finish = [&ctx](int rc) {
-        ::close(ctx.fd);
+        ::close(ctx.fd);  // also drops the lock
         return rc;
     };
+    // A writer holds its file locked until it closes it: such a file is not ours to touch.
+    if (::flock(ctx.fd, LOCK_EX | LOCK_NB) != 0) {
+        AVI_errno = AVI_ERR_OPEN;
+        return finish(-1);
+    }
     ctx.fileLength = fileLengthOf(ctx.fd);
     uint8_t head[kHeadLen];
-    if (ctx.fileLength < kHeadLen || !preadAll(ctx.fd, head, kHeadLen, 0)) {
+    if (ctx.fileLength < kHeadLen || !preadAll(ctx.fd, head, kHeadLen, 0) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "AVI ", 4) != 0) {
         AVI_errno = AVI_ERR_OPEN;
         return finish(-1);
     }
     if (rd32le(head + 44) & 0x10)
         return finish(0);
-    int64_t p = kHeadLen;
-    int64_t blockLen = rd32le(head + 252);
-    while (p + 8 <= ctx.fileLength) {
-        uint8_t h[8];
-        if (!preadAll(ctx.fd, h, 8, p))
-            break;
-        const bool video = std::memcmp(h, "00db", 4) == 0 || std::memcmp(h, "00dc", 4) == 0;
-        const bool audio = std::memcmp(h, "01wb", 4) == 0;
-        if (!video && !audio)
-            break;
-        const int64_t len = rd32le(h + 4);
-        const int recLen = video ? kVideoRecordLen : kAudioRecordLen;
-        const int64_t pad = (len + recLen) & 1;
-        const int64_t end = p + 8 + len + recLen + pad;
-        uint8_t rec[kAudioRecordLen];
-        // The last chunk of a crashed recording may be cut: it is not part of the file.
-        if (end > ctx.fileLength || !preadAll(ctx.fd, rec, size_t(recLen), p + 8 + len) || !hasFrameMagic(rec))
-            break;
-        const uint64_t t = frameTime(rec);
-        noteTime(&ctx, t);
+    const int64_t blockLen = rd32le(head + 252);
+    // Every whole chunk, also those behind a damaged one; what is not a chunk stays where it is.
+    for (const OwnChunk &c : scanOwnChunks(ctx.fd, kHeadLen, ctx.fileLength)) {
+        noteTime(&ctx, c.time);
         avi_index_entry e{};
-        std::memcpy(e.tag, h, 4);
-        e.flags = std::memcmp(h, "00db", 4) == 0 ? 0x10 : 0;
-        e.pos = uint32_t(p);
-        e.len = uint32_t(len);
+        std::memcpy(e.tag, c.tag, 4);
+        e.flags = std::memcmp(c.tag, "00db", 4) == 0 ? 0x10 : 0;
+        e.pos = uint32_t(c.pos);
+        e.len = c.len;
         ctx.idx.push_back(e);
-        if (video) {
-            ctx.timeTable.push_back(t);
+        if (c.video) {
+            ctx.timeTable.push_back(c.time);
             ++ctx.videoFrames;
         } else {
-            ctx.audioBytes += len;
+            ctx.audioBytes += c.len;
             ++ctx.audioChunks;
         }
-        p = end;
     }
-    ctx.pos = p;
+    // Index and time table go behind everything the file holds (at an even offset): the movi
+    // list then spans whatever lies between the chunks, and nothing is cut.
+    ctx.pos = (ctx.fileLength + 1) & ~int64_t(1);
+    if (ctx.pos + int64_t(ctx.idx.size()) * 16 + int64_t(ctx.timeTable.size()) * 8 + 16 > 0xFFFFFFFFLL) {
+        AVI_errno = AVI_ERR_SIZELIM;
+        return finish(-1);
+    }
     // Stream descriptions from the existing head; counts, lengths and flags are rebuilt.
     ctx.width = int(rd32le(head + 64));
     ctx.height = int(rd32le(head + 68));
@@ -975,13 +1095,13 @@ int AVI_repair(const char *path)
         ctx.audioBitRate = int(rd32le(head + 312)) * 8;
         ctx.audioBlockLen = int(blockLen > 0 ? blockLen : rd16le(head + 316));
         ctx.audioBits = rd16le(head + 318);
-        if (ctx.audioChannels == 0)
-            ctx.audioChannels = 1;
     }
+    if (ctx.audioBytes > 0 && ctx.audioChannels == 0)
+        ctx.audioChannels = 1;
     const int rc = rewriteHead(&ctx, ctx.audioBytes > 0, true);
     if (rc != 0 && AVI_errno == AVI_ERR_CLOSE)
         return finish(-1);
-    return finish(0);
+    return finish(rc);
 }
 
 int64_t AVI_video_frames(avi_file_t *a) { return a ? a->videoFrames : 0; }

@@ -50,6 +50,16 @@ struct avi_audio_entry
     int64_t tot = 0;  // audio bytes before this chunk
 };
 
+// One media chunk of a file being read, in file order: reading walks these, never the raw
+// chunk heads, so a damaged head cannot send the reader astray.
+struct avi_chunk
+{
+    int64_t head = 0;  // file offset of the chunk tag
+    uint32_t len = 0;  // data length
+    uint8_t kind = 0;  // 1 video, 2 audio
+    int64_t number = 0;  // position in the video or audio index
+};
+
 struct avi_file_t
 {
     int fd = -1;
@@ -82,6 +92,7 @@ struct avi_file_t
     int64_t jumpFrame = -1;
     int64_t jumpPos = 0;
     int64_t fileLength = 0;  // reading: bounds every chunk
+    std::vector<avi_chunk> chunks;  // reading: every media chunk, by file offset
 };
 
 avi_file_t *AVI_open_output_file(const char *path);
@@ -108,7 +119,10 @@ int AVI_set_audio_position(avi_file_t *avi, int64_t byte);
 int AVI_set_audio_frame(avi_file_t *avi, int64_t chunk, int64_t *length);
 int64_t AVI_read_audio(avi_file_t *avi, uint8_t *buffer, int64_t bytes);
 
-// Rebuilds index, time table and head of a file whose writer never closed it.
+// Completes a file whose writer never closed it: appends index and time table behind what
+// the file holds and rewrites the head. Nothing is cut: chunks behind a damaged one are found
+// again. Refused (-1, AVI_ERR_OPEN) while a writer holds the file. Readers never call it: they
+// index an unfinished file in memory.
 int AVI_repair(const char *path);
 // True when the file at path is an AVI whose head says the index was never written.
 bool AVI_needs_repair(const char *path);
