@@ -1,8 +1,8 @@
-#include "RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/MP4RecordFile.h"
 
-#include "RecordFile/RecordFrameHead.h"
-#include "RecordFile/mp4/src/mp4_demuxer.h"
-#include "RecordFile/mp4/src/mp4_muxer.h"
+#include "Common/RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/mp4/src/mp4_demuxer.h"
+#include "Common/RecordFile/mp4/src/mp4_muxer.h"
 
 using namespace bvrec;
 
@@ -15,7 +15,13 @@ int CBvMP4RecordFile::Open(const char *path, bool read, const char *, bool, cons
     Close();
     if (!path || !*path)
         return -1;
-    const int rc = read ? m_demuxer->open(path) : m_muxer->open(path);
+    int rc = read ? m_demuxer->open(path) : m_muxer->open(path);
+    if (rc != 0 && rc != -5 && read && ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) == 0) {
+        // A recording that was not closed normally (crash, kill, power loss): complete it from
+        // its recovery index, by appending only, unless its writer is still at work.
+        if (mp4_muxer::recover(path) == 0)
+            rc = m_demuxer->open(path);
+    }
     if (rc != 0)
         return rc;
     m_bWaitKeyFrame = true;

@@ -1,4 +1,4 @@
-#include "RecordFile/mp4/src/atom_basic.h"
+#include "Common/RecordFile/mp4/src/atom_basic.h"
 
 atom_basic::atom_basic(mp4file &f, const char *t) : file(f)
 {

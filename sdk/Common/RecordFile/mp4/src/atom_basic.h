@@ -3,7 +3,7 @@
 // Writing: write() prepares each box's own bytes, update_size() sizes the tree bottom-up,
 // write_to_file() appends the boxes not yet written. Reading: the reader creates a box per
 // header it meets and calls read() with the payload length.
-#include "RecordFile/mp4/src/mp4file.h"
+#include "Common/RecordFile/mp4/src/mp4file.h"
 
 #include <cstdint>
 #include <cstring>

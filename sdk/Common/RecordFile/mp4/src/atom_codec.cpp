@@ -1,4 +1,4 @@
-#include "RecordFile/mp4/src/atom_codec.h"
+#include "Common/RecordFile/mp4/src/atom_codec.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 // Codec configuration boxes ("avcC", "hvcC", "esds") and the change of H.264/H.265 access
 // units between start codes (record files) and 4-byte lengths (MP4 samples).
-#include "RecordFile/mp4/src/atom_basic.h"
-#include "RecordFile/mp4/src/atom_trak.h"
+#include "Common/RecordFile/mp4/src/atom_basic.h"
+#include "Common/RecordFile/mp4/src/atom_trak.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "RecordFile/mp4/src/atom_trak.h"
+#include "Common/RecordFile/mp4/src/atom_trak.h"
 
-#include "RecordFile/mp4/src/atom_codec.h"
-#include "RecordFile/mp4/src/atoms.h"
-#include "RecordFile/mp4/src/mp4_muxer.h"
+#include "Common/RecordFile/mp4/src/atom_codec.h"
+#include "Common/RecordFile/mp4/src/atoms.h"
+#include "Common/RecordFile/mp4/src/mp4_muxer.h"
 
-#include "RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/RecordFrameHead.h"
 
 #include <algorithm>
 
@@ -329,14 +329,18 @@ void atom_trak::build_chunks_read()
         stco = static_cast<atom_stco *>(find_child_atom("co64"));
     if (!stts || !stsc || !stsz || !stco || stsc->entries.empty())
         return;
-    const uint32_t total = stsz->common_size ? stsz->count : uint32_t(stsz->sizes.size());
-    read_index.reserve(total);
+    // Every count is checked against the bytes that can hold it: a sample of the common size
+    // takes that many bytes of the file, so no more of them fit than the file has room for.
+    const uint64_t fileLen = uint64_t(std::max<int64_t>(file.read_length(), 0));
+    uint64_t total = stsz->common_size ? std::min<uint64_t>(stsz->count, fileLen / stsz->common_size)
+                                       : uint64_t(stsz->sizes.size());
+    read_index.reserve(size_t(total));
     const uint32_t defType = kind == BV_TRAK_VIDEO ? 'P' : 'A';
     const bool haveStss = stss && !stss->entries.empty();
     const uint32_t keyBase = (haveStss && stss->entries[0] > 0) ? 1 : 0;
     size_t nextKey = 0, stscAt = 0, sttsAt = 0;
     uint32_t takenFromStts = 0;
-    uint32_t s = 0;
+    uint64_t s = 0;
     for (size_t i = 0; i < stco->offsets.size() && s < total; ++i) {
         while (stscAt + 1 < stsc->entries.size() && stsc->entries[stscAt + 1].first == i + 1)
             ++stscAt;
@@ -354,6 +358,10 @@ void atom_trak::build_chunks_read()
             } else
                 r.type = 'P';
             r.size = stsz->common_size ? stsz->common_size : stsz->sizes[s];
+            if (off + r.size > fileLen) {
+                total = s;  // a sample the file does not hold: the table ends here
+                break;
+            }
             r.offset = off;
             off += r.size;
             r.duration = sttsAt < stts->entries.size() ? stts->entries[sttsAt].second : 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The "trak" box and the record of one track: samples while writing, the sample tables and a
 // per-sample read index while reading.
-#include "RecordFile/mp4/src/atom_basic.h"
+#include "Common/RecordFile/mp4/src/atom_basic.h"
 
 #include <cstdint>
 #include <vector>

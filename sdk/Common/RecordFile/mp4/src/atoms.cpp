@@ -1,9 +1,9 @@
-#include "RecordFile/mp4/src/atoms.h"
+#include "Common/RecordFile/mp4/src/atoms.h"
 
-#include "RecordFile/mp4/src/atom_codec.h"
-#include "RecordFile/mp4/src/mp4_muxer.h"
+#include "Common/RecordFile/mp4/src/atom_codec.h"
+#include "Common/RecordFile/mp4/src/mp4_muxer.h"
 
-#include "RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/RecordFrameHead.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #pragma once
 // Header, description, media data and private data boxes of the MP4 record files.
-#include "RecordFile/mp4/src/atom_basic.h"
-#include "RecordFile/mp4/src/atom_trak.h"
+#include "Common/RecordFile/mp4/src/atom_basic.h"
+#include "Common/RecordFile/mp4/src/atom_trak.h"
 
 #include <cstdint>
 #include <vector>

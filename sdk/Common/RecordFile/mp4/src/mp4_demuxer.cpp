@@ -1,7 +1,7 @@
-#include "RecordFile/mp4/src/mp4_demuxer.h"
+#include "Common/RecordFile/mp4/src/mp4_demuxer.h"
 
-#include "RecordFile/RecordFrameHead.h"
-#include "RecordFile/mp4/src/atom_codec.h"
+#include "Common/RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/mp4/src/atom_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -262,6 +262,7 @@ int mp4_demuxer::parse_fmp4_file(int64_t start, int64_t fileSize)
     uint32_t defDuration = 0, defSize = 0, defFlags = 0;
     uint64_t decodeTime[2] = {0, 0};
     std::vector<uint8_t> buf;
+    auto isVideoTrack = [video](uint32_t id) { return id == video->track_id; };
     auto fail = [this]() {
         m_vsamples.clear();
         m_asamples.clear();
@@ -363,7 +364,13 @@ int mp4_demuxer::parse_fmp4_file(int64_t start, int64_t fileSize)
                                    ((flags & 0x800) ? 4 : 0);
                 if (per && count > (n - at) / per)
                     return fail();
-                const bool isVideo = curTrack == video->track_id;
+                // Without a per-sample table the count is only believable as far as the file
+                // can hold that many samples of the default size; empty samples hold nothing.
+                if (!per && (defSize == 0 || count > uint64_t(fileSize) / defSize))
+                    return fail();
+                if ((isVideoTrack(curTrack) ? m_vsamples : m_asamples).size() + count > uint64_t(fileSize))
+                    return fail();
+                const bool isVideo = isVideoTrack(curTrack);
                 const int k = isVideo ? 0 : 1;
                 uint64_t off = base + uint64_t(dataOffset);
                 auto &list = isVideo ? m_vsamples : m_asamples;

@@ -1,9 +1,9 @@
 #pragma once
 // Reads the system's own MP4 record files (frame heads kept in the private "free" box) and
 // fragmented MP4 files, giving frame records with start codes (video) and ADTS headers (AAC).
-#include "RecordFile/mp4/src/atom_trak.h"
-#include "RecordFile/mp4/src/atoms.h"
-#include "RecordFile/mp4/src/mp4file.h"
+#include "Common/RecordFile/mp4/src/atom_trak.h"
+#include "Common/RecordFile/mp4/src/atoms.h"
+#include "Common/RecordFile/mp4/src/mp4file.h"
 
 #include <cstdint>
 #include <memory>

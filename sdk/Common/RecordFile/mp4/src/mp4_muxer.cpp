@@ -1,20 +1,74 @@
-#include "RecordFile/mp4/src/mp4_muxer.h"
+#include "Common/RecordFile/mp4/src/mp4_muxer.h"
 
-#include "RecordFile/RecordFrameHead.h"
-#include "RecordFile/mp4/src/atom_codec.h"
-#include "RecordFile/mp4/src/atoms.h"
+#include "Common/RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/mp4/src/atom_codec.h"
+#include "Common/RecordFile/mp4/src/atoms.h"
 
 #include <spandsp.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace bvrec;
 
 namespace {
 constexpr int64_t kMaxJumpUs = 3000000;
 constexpr int64_t kDefaultStepUs = 40000;
+
+// Recovery index: a 16-byte head ("BvMP4Rix", version, 0), then records of an 8-byte head
+// (tag, track kind, flags, 0, payload length) and their payload: 'T' a track (codec, time
+// scale, width or channels, height or bits), 'C' a track's configuration source, 'S' a sample
+// (offset, time, size, 0, the 48 frame-head bytes).
+constexpr char kRixMagic[8] = {'B', 'v', 'M', 'P', '4', 'R', 'i', 'x'};
+constexpr uint32_t kRixVersion = 1;
+constexpr int64_t kRixMaxBytes = int64_t(1) << 30;
+
+bool writeAll(int fd, const uint8_t *p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        p += k;
+        n -= size_t(k);
+    }
+    return true;
+}
 }  // namespace
+
+std::string mp4_muxer::recovery_path(const char *path) { return std::string(path ? path : "") + ".rix"; }
+
+void mp4_muxer::rix_put(char tag, uint8_t kind, uint8_t flags, const void *payload, uint32_t length)
+{
+    if (m_rixFd < 0)
+        return;
+    std::vector<uint8_t> b(8 + length);
+    b[0] = uint8_t(tag);
+    b[1] = kind;
+    b[2] = flags;
+    wr32le(&b[4], length);
+    if (length)
+        std::memcpy(&b[8], payload, length);
+    // One write a record: a kill leaves at most the last record cut, which recovery drops.
+    if (!writeAll(m_rixFd, b.data(), b.size()))
+        rix_close(false);
+}
+
+void mp4_muxer::rix_close(bool remove)
+{
+    if (m_rixFd >= 0)
+        ::close(m_rixFd);
+    m_rixFd = -1;
+    if (remove && !m_rixPath.empty())
+        ::unlink(m_rixPath.c_str());
+    m_rixPath.clear();
+}
 
 mp4_muxer::mp4_muxer(const char *path)
 {
@@ -43,7 +97,22 @@ int mp4_muxer::open(const char *path)
     close();
     m_writeFailed = false;
     file.read_mode = false;
-    return file.open(path, false);
+    const int rc = file.open(path, false);
+    if (rc != 0)
+        return rc;
+    // Without a recovery index the recording still goes on; only a crash would lose it.
+    m_rixPath = recovery_path(path);
+    m_rixFd = ::open(m_rixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (m_rixFd >= 0) {
+        uint8_t h[16] = {};
+        std::memcpy(h, kRixMagic, 8);
+        wr32le(h + 8, kRixVersion);
+        if (!writeAll(m_rixFd, h, sizeof h))
+            rix_close(true);
+    } else {
+        m_rixPath.clear();
+    }
+    return 0;
 }
 
 size_t mp4_muxer::index_memory() const
@@ -160,9 +229,11 @@ int mp4_muxer::write_sample(const uint8_t *payload, uint32_t length, const uint8
         if (codec == 10 && !t->has_config_prefix) {
             t->config_prefix.assign(payload, payload + std::min<uint32_t>(length, 1024));
             t->has_config_prefix = true;
+            rix_put('C', BV_TRAK_AUDIO, 0, t->config_prefix.data(), uint32_t(t->config_prefix.size()));
         }
         if (head)
             t->add_extra_data(head, uint32_t(headLength), 0);
+        return finish_sample(t, uint64_t(offset), len, false, time, head, headLength);
     } else {
         atom_trak *t = atom_trak_video_;
         if (!t)
@@ -181,13 +252,36 @@ int mp4_muxer::write_sample(const uint8_t *payload, uint32_t length, const uint8
         if (isNalCodec(uint8_t(codec)) && type == 'I' && !t->has_config_prefix) {
             t->config_prefix.assign(payload, payload + std::min<uint32_t>(length, 1024));
             t->has_config_prefix = true;
+            rix_put('C', BV_TRAK_VIDEO, 0, t->config_prefix.data(), uint32_t(t->config_prefix.size()));
         }
         if (head)
             t->add_extra_data(head, uint32_t(headLength), 0);
+        return finish_sample(t, uint64_t(offset), size, type == 'I', time, head, headLength);
     }
-    if (file.failed())
+}
+
+int mp4_muxer::finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool key, uint64_t time, const uint8_t *head,
+                             int headLength)
+{
+    if (!file.is_open())
+        return m_writeFailed ? -1 : 0;
+    // Every sample goes to the file at once: a full disk is reported on the frame that met
+    // it, and a crash loses at most the frame being written.
+    file.flush();
+    if (file.failed()) {
         m_writeFailed = true;
-    return m_writeFailed ? -1 : 0;
+        return -1;
+    }
+    if (m_writeFailed)
+        return -1;
+    uint8_t rec[24 + 48] = {};
+    wr64le(rec, offset);
+    wr64le(rec + 8, time);
+    wr32le(rec + 16, size);
+    if (head)
+        std::memcpy(rec + 24, head, size_t(std::min(headLength, 48)));
+    rix_put('S', uint8_t(t->kind), key ? 1 : 0, rec, sizeof rec);
+    return 0;
 }
 
 void mp4_muxer::build_root_atom()
@@ -220,6 +314,12 @@ void mp4_muxer::add_video_track(uint32_t timescale, int width, int height, int c
     assert(atom_trak_video_ == nullptr && "atom_trak_video_ == NULL");
     atom_trak_video_ = moov->add<atom_trak>(file, BV_TRAK_VIDEO, codec, timescale, width, height, this);
     video_added = true;
+    uint8_t rec[16];
+    wr32le(rec, uint32_t(codec));
+    wr32le(rec + 4, timescale);
+    wr32le(rec + 8, uint32_t(width));
+    wr32le(rec + 12, uint32_t(height));
+    rix_put('T', BV_TRAK_VIDEO, 0, rec, sizeof rec);
 }
 
 void mp4_muxer::add_audio_track(uint32_t sampleRate, int channels, int bits, int codec)
@@ -229,6 +329,12 @@ void mp4_muxer::add_audio_track(uint32_t sampleRate, int channels, int bits, int
     assert(atom_trak_audio_ == nullptr && "atom_trak_audio_ == NULL");
     atom_trak_audio_ = moov->add<atom_trak>(file, BV_TRAK_AUDIO, codec, sampleRate, channels, bits, this);
     audio_added = true;
+    uint8_t rec[16];
+    wr32le(rec, uint32_t(codec));
+    wr32le(rec + 4, sampleRate);
+    wr32le(rec + 8, uint32_t(channels));
+    wr32le(rec + 12, uint32_t(bits));
+    rix_put('T', BV_TRAK_AUDIO, 0, rec, sizeof rec);
 }
 
 void mp4_muxer::write_free_tag()
@@ -281,16 +387,26 @@ int mp4_muxer::close()
     if (root && wasOpen) {
         root->write();
         root->update_size();
+        if (m_recoverAt >= 0) {
+            // The media data reaches up to the movie box, also over a cut last sample.
+            file.fseek(m_recoverAt, SEEK_SET);
+            if (auto *mdat = static_cast<atom_mdat *>(root->find_child_atom("mdat")))
+                total = uint64_t(m_recoverAt) - (mdat->file_pos + 16);
+        }
         root->write_to_file();
         if (auto *mdat = static_cast<atom_mdat *>(root->find_child_atom("mdat")))
             mdat->update_file_size(total);
         write_free_tag();
     }
     reset();
+    m_recoverAt = -1;
     const int rc = file.close();
     const bool failed = m_writeFailed;
     m_writeFailed = false;
-    return (rc != 0 || (failed && wasOpen)) ? -1 : 0;
+    const bool ok = !(rc != 0 || (failed && wasOpen));
+    // The recovery index stays beside a file whose completion failed.
+    rix_close(ok);
+    return ok ? 0 : -1;
 }
 
 void mp4_muxer::reset()
@@ -310,4 +426,133 @@ void mp4_muxer::reset()
     m_pcm.shrink_to_fit();
     m_transcoded.clear();
     m_transcoded.shrink_to_fit();
+}
+
+int mp4_muxer::recover(const char *path)
+{
+    if (!path)
+        return -1;
+    const std::string rixPath = recovery_path(path);
+    std::vector<uint8_t> rix;
+    {
+        const int fd = ::open(rixPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || st.st_size < 16 || st.st_size > kRixMaxBytes) {
+            ::close(fd);
+            return -1;
+        }
+        rix.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < rix.size()) {
+            const ssize_t k = ::read(fd, rix.data() + got, rix.size() - got);
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k <= 0)
+                break;
+            got += size_t(k);
+        }
+        ::close(fd);
+        rix.resize(got);
+    }
+    if (rix.size() < 16 || std::memcmp(rix.data(), kRixMagic, 8) != 0 || rd32le(&rix[8]) != kRixVersion)
+        return -1;
+
+    mp4_muxer m;
+    const int rc = m.file.open_update(path);
+    if (rc != 0)
+        return rc == -4 ? -4 : -1;
+    const int64_t fileLen = m.file.read_length();
+    // The file head as the writer laid it: "ftyp", then the 8-byte "free" placeholder and the
+    // media data header (or the 64-bit media data header that replaced both).
+    uint8_t h[16];
+    if (fileLen < 16 || m.file.fseek(0, SEEK_SET) != 0 || m.file.read(h, 8) != 1 || std::memcmp(h + 4, "ftyp", 4) != 0) {
+        m.file.close();
+        return -1;
+    }
+    const int64_t ftypSize = rd32be(h);
+    if (ftypSize < 8 || ftypSize + 16 > fileLen || m.file.fseek(ftypSize, SEEK_SET) != 0 || m.file.read(h, 16) != 1) {
+        m.file.close();
+        return -1;
+    }
+    int64_t mdatEnd = -1;  // end of the media data when its size was written
+    if (rd32be(h) == 8 && std::memcmp(h + 4, "free", 4) == 0 && std::memcmp(h + 12, "mdat", 4) == 0) {
+        if (rd32be(h + 8) >= 8)
+            mdatEnd = ftypSize + 8 + rd32be(h + 8);
+    } else if (rd32be(h) == 1 && std::memcmp(h + 4, "mdat", 4) == 0) {
+        uint8_t s[8];
+        if (m.file.read(s, 8) == 1 && rd64be(s) >= 16)
+            mdatEnd = ftypSize + int64_t(rd64be(s));
+    } else {
+        m.file.close();
+        return -1;
+    }
+    const int64_t dataStart = ftypSize + 16;
+    // A movie box already whole behind the media data: only the private box is missing.
+    int64_t moovEnd = -1;
+    if (mdatEnd >= dataStart && mdatEnd + 8 <= fileLen && m.file.fseek(mdatEnd, SEEK_SET) == 0 && m.file.read(h, 8) == 1 &&
+        std::memcmp(h + 4, "moov", 4) == 0 && rd32be(h) >= 8 && mdatEnd + rd32be(h) <= fileLen)
+        moovEnd = mdatEnd + rd32be(h);
+
+    // Replay the tracks and every sample that the file holds whole, in the order written.
+    m.root.reset(new atom_basic(m.file, nullptr));
+    m.root->write();
+    m.root->add<atom_ftyp>(m.file, true)->written = true;
+    auto *mdat = m.root->add<atom_mdat>(m.file);
+    mdat->written = true;
+    mdat->file_pos = uint64_t(ftypSize);
+    size_t at = 16;
+    bool stop = false;
+    while (!stop && rix.size() - at >= 8) {
+        const char tag = char(rix[at]);
+        const uint8_t kind = rix[at + 1], flags = rix[at + 2];
+        const uint32_t len = rd32le(&rix[at + 4]);
+        if (len > rix.size() - at - 8)
+            break;  // the record being written when the writer stopped
+        const uint8_t *p = &rix[at + 8];
+        at += 8 + size_t(len);
+        atom_trak *t = kind == BV_TRAK_VIDEO ? m.atom_trak_video_ : kind == BV_TRAK_AUDIO ? m.atom_trak_audio_ : nullptr;
+        if (tag == 'T' && len >= 16 && !t) {
+            if (kind == BV_TRAK_VIDEO)
+                m.add_video_track(rd32le(p + 4), int(rd32le(p + 8)), int(rd32le(p + 12)), int(rd32le(p)));
+            else if (kind == BV_TRAK_AUDIO)
+                m.add_audio_track(rd32le(p + 4), int(rd32le(p + 8)), int(rd32le(p + 12)), int(rd32le(p)));
+        } else if (tag == 'C' && t && !t->has_config_prefix) {
+            t->config_prefix.assign(p, p + std::min<uint32_t>(len, 1024));
+            t->has_config_prefix = true;
+        } else if (tag == 'S' && t && len >= 72) {
+            const uint64_t offset = rd64le(p), time = rd64le(p + 8);
+            const uint32_t size = rd32le(p + 16);
+            if (offset < uint64_t(dataStart) || offset + size > uint64_t(moovEnd >= 0 ? mdatEnd : fileLen)) {
+                stop = true;  // not on the disk whole: neither it nor what came after
+                break;
+            }
+            if (kind == BV_TRAK_VIDEO)
+                m.sample_duration(t, time, m.last_video_time, m.video_timescale);
+            else
+                m.sample_duration(t, time, m.last_audio_time, m.audio_timescale);
+            t->update_samle_info(offset, size, 0, (flags & 1) != 0, time);
+            t->add_extra_data(p + 24, 48, 0);
+        }
+    }
+    if (!m.atom_trak_video_ || m.atom_trak_video_->samples.empty()) {
+        m.reset();
+        m.file.close();
+        return -1;
+    }
+    if (moovEnd >= 0) {
+        // The private box goes right behind the movie box (over a cut one, if any).
+        m.file.fseek(moovEnd, SEEK_SET);
+        m.write_free_tag();
+        m.reset();
+        if (m.file.close() != 0)
+            return -1;
+    } else {
+        m.m_recoverAt = fileLen;
+        if (m.close() != 0)
+            return -1;
+    }
+    ::unlink(rixPath.c_str());
+    return 0;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Writes MP4 record files: samples stream into "mdat" as frames arrive; "moov" and the private
 // "free" box with every frame's head are written at close. G.726 is stored as G.711 A-law.
-#include "RecordFile/mp4/src/atom_trak.h"
-#include "RecordFile/mp4/src/mp4file.h"
+#include "Common/RecordFile/mp4/src/atom_trak.h"
+#include "Common/RecordFile/mp4/src/mp4file.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct g726_state_s;
@@ -36,6 +37,14 @@ public:
     // Bytes of memory the sample index holds now (for the benchmark's per-sample figure).
     size_t index_memory() const;
 
+    // The recovery index kept beside a file while it is written: every sample's place and frame
+    // head, appended as the sample reaches the file, removed when the file is closed normally.
+    static std::string recovery_path(const char *path);
+    // Completes a file whose writer stopped before closing it, from its recovery index: appends
+    // the movie box and the private box behind what the file holds (nothing is cut). 0 when the
+    // file was completed; -4 while a writer holds it; -1 otherwise.
+    static int recover(const char *path);
+
     mp4file file;
     std::unique_ptr<atom_basic> root;
     atom_trak *atom_trak_audio_ = nullptr;
@@ -49,6 +58,8 @@ public:
 
 private:
     int transcode_g726(const uint8_t *frame, const uint8_t *&out);
+    int finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool key, uint64_t time, const uint8_t *head,
+                      int headLength);
     int64_t sample_duration(atom_trak *trak, uint64_t time, uint64_t &last, uint32_t timescale);
     void reset();
 
@@ -57,4 +68,11 @@ private:
     std::vector<int16_t> m_pcm;
     std::vector<uint8_t> m_transcoded;
     bool m_writeFailed = false;
+
+    void rix_put(char tag, uint8_t kind, uint8_t flags, const void *payload, uint32_t length);
+    void rix_close(bool remove);
+    int m_rixFd = -1;
+    std::string m_rixPath;
+    // Recovery: the media data ends where the movie box goes, whatever lies before it.
+    int64_t m_recoverAt = -1;
 };

@@ -1,7 +1,11 @@
-#include "RecordFile/mp4/src/mp4file.h"
+#include "Common/RecordFile/mp4/src/mp4file.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr size_t kWriteBuffer = 0x80000;
@@ -17,20 +21,69 @@ mp4file::mp4file(const char *path, bool readMode) : read_mode(readMode)
 
 mp4file::~mp4file() { close(); }
 
+namespace {
+int openError(int err)
+{
+    if (err == ENOENT)
+        return -2;
+    if (err == EACCES || err == EPERM)
+        return -3;
+    return -1;
+}
+}  // namespace
+
 int mp4file::open(const char *path, bool read)
 {
     if (!path)
         return -1;
     close();
     m_failed = false;
-    m_stream = std::fopen(path, read ? "rb" : "wb");
-    if (m_stream)
+    m_readLength = 0;
+    if (read) {
+        m_stream = std::fopen(path, "rb");
+        if (!m_stream)
+            return openError(errno);
+        struct stat st {};
+        if (fstat(fileno(m_stream), &st) == 0)
+            m_readLength = int64_t(st.st_size);
         return 0;
-    if (errno == ENOENT)
-        return -2;
-    if (errno == EACCES || errno == EPERM)
-        return -3;
-    return -1;
+    }
+    // A writer locks before it truncates, and holds the lock for the file's life: a file that
+    // another writer (or a recovery) holds is left as it is.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return openError(errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0 || !(m_stream = ::fdopen(fd, "wb"))) {
+        ::close(fd);
+        return -1;
+    }
+    return 0;
+}
+
+int mp4file::open_update(const char *path)
+{
+    if (!path)
+        return -1;
+    close();
+    m_failed = false;
+    m_readLength = 0;
+    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return openError(errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -4;
+    }
+    if (!(m_stream = ::fdopen(fd, "r+b"))) {
+        ::close(fd);
+        return -1;
+    }
+    if (fseeko(m_stream, 0, SEEK_END) != 0) {
+        close();
+        return -1;
+    }
+    m_readLength = int64_t(ftello(m_stream));
+    return 0;
 }
 
 void mp4file::drain()

@@ -14,6 +14,9 @@ public:
     mp4file &operator=(const mp4file &) = delete;
 
     int open(const char *path, bool read);
+    // Opens an existing file for completing it: positioned at its end, locked like a writer's
+    // file. -4 when a writer holds it.
+    int open_update(const char *path);
     int write(const void *bytes, int length);
     int read(void *buffer, int length);
     int64_t ftell();
@@ -23,6 +26,8 @@ public:
     // 0, or -1 when written data could not be stored (a full disk must not look like success).
     int close();
     bool is_open() const { return m_stream != nullptr; }
+    // Reading: the file's length when it was opened (bounds every count read from it).
+    int64_t read_length() const { return m_readLength; }
     bool failed() const { return m_failed; }
 
     bool read_mode = false;
@@ -34,4 +39,5 @@ private:
     std::vector<uint8_t> m_buf;
     size_t m_used = 0;
     bool m_failed = false;
+    int64_t m_readLength = 0;
 };
