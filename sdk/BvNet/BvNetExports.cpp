@@ -1,9 +1,14 @@
-// The exported functions of the network SDK. Handles that come back in are
-// looked up among the live connections; an unknown handle does nothing.
+// The exported functions of the network SDK. Connection and preview handles are integers
+// of handle tables (Common/HandleTable.h) carried in the pointer-typed handles; each call
+// looks its handle up and holds the object for the call. An unknown, freed or stale
+// handle does nothing and answers as the null handle does.
 #include "BvNet.h"
 #include "DevConnection.h"
 #include "HttpAPI/bv_io_service.h"
 #include "NetLog.h"
+
+#include "Common/DebugLocks.h"
+#include "Common/HandleTable.h"
 
 #include <unistd.h>
 
@@ -17,19 +22,29 @@ extern std::atomic<bool> g_legacyScramble;
 }  // namespace bvnet
 
 namespace {
-std::mutex g_connMutex;
-std::set<bvnet::DevConnection*>& Connections()
+using Conn = std::shared_ptr<bvnet::DevConnection>;
+using ConnTable = bvcommon::HandleTable<bvnet::DevConnection>;
+
+ConnTable& Connections()
 {
-    static std::set<bvnet::DevConnection*> s;
-    return s;
+    static ConnTable t;
+    return t;
 }
 
-bvnet::DevConnection* Find(BvNetHandle h)
+// A preview handle names its connection; the stream knows its subscriber by the handle.
+struct PreviewEntry
 {
-    std::lock_guard<std::mutex> lk(g_connMutex);
-    auto it = Connections().find(static_cast<bvnet::DevConnection*>(h));
-    return it == Connections().end() ? nullptr : *it;
+    ConnTable::Handle connection;
+};
+using PreviewTable = bvcommon::HandleTable<PreviewEntry>;
+
+PreviewTable& Previews()
+{
+    static PreviewTable t;
+    return t;
 }
+
+Conn Find(BvNetHandle h) { return h ? Connections().get(ConnTable::fromPointer(h)) : nullptr; }
 }  // namespace
 
 extern "C" {
@@ -71,50 +86,44 @@ BvNetHandle BvNetConnectionStartV1(const BvNetConnectionParam* param)
 {
     if (!param || !param->address || param->port > 65535)
         return nullptr;
-    std::unique_ptr<bvnet::DevConnection> c(new bvnet::DevConnection);
-    {
-        std::lock_guard<std::mutex> lk(g_connMutex);
-        Connections().insert(c.get());
-    }
-    if (!c->Start(*param, true)) {
-        std::lock_guard<std::mutex> lk(g_connMutex);
-        Connections().erase(c.get());
+    auto c = std::make_shared<bvnet::DevConnection>();
+    if (!c->Start(*param, true))
+        return nullptr;
+    const ConnTable::Handle h = Connections().add(c);
+    if (!h) {
+        c->StopStep(false);
         return nullptr;
     }
-    return c.release();
+    return ConnTable::toPointer(h);
 }
 
 void BvNetConnectionStop(BvNetHandle* handle)
 {
     if (!handle || !*handle)
         return;
-    bvnet::DevConnection* c = nullptr;
-    {
-        std::lock_guard<std::mutex> lk(g_connMutex);
-        auto it = Connections().find(static_cast<bvnet::DevConnection*>(*handle));
-        if (it != Connections().end()) {
-            c = *it;
-            Connections().erase(it);
-        }
-    }
+    if (Conn current = Find(*handle))
+        BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Net, current.get(), "BvNetConnectionStop");
+    Conn c = Connections().remove(ConnTable::fromPointer(*handle));
     *handle = nullptr;
     if (!c)
         return;
     // Streams left running by the caller end first: their loops read the connection.
     c->StopAllPreviews();
     c->StopStep(false);
-    delete c;
+    // Freed here, or by the last call still holding it.
 }
 
 void BvNetResetConnection(BvNetHandle handle)
 {
-    if (auto* c = Find(handle))
+    if (Conn c = Find(handle)) {
+        BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Net, c.get(), "BvNetResetConnection");
         c->Restart();
+    }
 }
 
 int BvNetSetAutoReconect(BvNetHandle handle, int on)
 {
-    auto* c = Find(handle);
+    Conn c = Find(handle);
     if (!c)
         return 0;
     c->SetAutoReconnect((on & 0xFF) != 0);
@@ -123,37 +132,51 @@ int BvNetSetAutoReconect(BvNetHandle handle, int on)
 
 int BvNetGetDevInfo(BvNetHandle handle, void* buffer, uint32_t length)
 {
-    auto* c = Find(handle);
+    Conn c = Find(handle);
     return c ? c->GetDevInfo(buffer, length) : 0;
 }
 
 int BvNetGetDevInfoEx(BvNetHandle handle, void* buffer, uint32_t length)
 {
-    auto* c = Find(handle);
+    Conn c = Find(handle);
     return c ? c->GetDevInfoEx(buffer, length) : 0;
 }
 
 BvNetHandle BvNetStartPreviewV1(BvNetHandle connection, const BvNetPreviewParam* param)
 {
-    auto* c = Find(connection);
+    Conn c = Find(connection);
     if (!c || !param)
         return nullptr;
-    return c->StartPreview(*param);
+    const PreviewTable::Handle h =
+        Previews().add(std::make_shared<PreviewEntry>(PreviewEntry {ConnTable::fromPointer(connection)}));
+    if (!h)
+        return nullptr;
+    if (!c->StartPreview(*param, PreviewTable::toPointer(h))) {
+        Previews().remove(h);
+        return nullptr;
+    }
+    return PreviewTable::toPointer(h);
 }
 
 void BvNetStopPreview(BvNetHandle connection, BvNetHandle* preview)
 {
     if (!preview || !*preview)
         return;
-    if (auto* c = Find(connection))
-        c->StopPreview(*preview);
+    const PreviewTable::Handle h = PreviewTable::fromPointer(*preview);
     *preview = nullptr;
+    auto entry = Previews().get(h);
+    // A preview is stopped through the connection it was started on.
+    if (!entry || entry->connection != ConnTable::fromPointer(connection) || !Previews().remove(h))
+        return;
+    if (Conn c = Find(connection))
+        c->StopPreview(PreviewTable::toPointer(h));
 }
 
 uint64_t BvNetGetPreviewBitRate(BvNetHandle connection, BvNetHandle preview)
 {
-    auto* c = Find(connection);
-    if (!c || !preview)
+    Conn c = Find(connection);
+    auto entry = preview ? Previews().get(PreviewTable::fromPointer(preview)) : nullptr;
+    if (!c || !entry || entry->connection != ConnTable::fromPointer(connection))
         return 0;
     return c->PreviewBitRate(preview);
 }

@@ -124,12 +124,20 @@ void DevConnection::StopStep(bool notice)
     mAutoReconnect = false;
     mStopping = true;
     mStopEvent.Set();
-    // Shutting the socket down breaks a blocked connect, send or receive of the loop.
-    while (!mConnectionDownEvent.Wait(10)) {
-        std::lock_guard<std::mutex> lk(mSockMutex);
-        mSocket.KillSocket();
+    // Shutting the socket down breaks a blocked connect, send or receive of the loop; a
+    // socket is only made under mSockMutex after the stop event was checked, so one kill
+    // normally ends it. The loop's end wakes us; the kill is repeated only as a fallback.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lk(mSockMutex);
+            mSocket.KillSocket();
+        }
+        if (mConnectionDownEvent.Wait(250))
+            break;
     }
     if (notice) {
+        // Called on the caller's thread (a reset): still a callback of this connection.
+        bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
         if (mParam.statusCallbackEx)
             mParam.statusCallbackEx(BvNetMsgConnectionReset, nullptr, mParam.userData);
         else if (mParam.statusCallback)
@@ -148,13 +156,33 @@ void DevConnection::Restart()
 
 void DevConnection::StopAllPreviews()
 {
-    std::list<std::unique_ptr<DevPreview>> streams;
+    std::list<std::shared_ptr<DevPreview>> streams;
     {
-        std::lock_guard<std::mutex> lk(mPreviewMutex);
+        std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
         streams.swap(mStreams);
         mPreviewCount = 0;
     }
     for (auto& s : streams)
+        s->StopAll();
+    ReapRetired(true);
+}
+
+void DevConnection::ReapRetired(bool wait)
+{
+    std::list<std::shared_ptr<DevPreview>> done;
+    {
+        std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
+        for (auto it = mRetired.begin(); it != mRetired.end();) {
+            if (wait || (*it)->Finished()) {
+                done.push_back(std::move(*it));
+                it = mRetired.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Destroyed outside the lock; each waits for its loop, which is ending or has ended.
+    for (auto& s : done)
         s->StopAll();
 }
 
@@ -195,6 +223,7 @@ void DevConnection::Report(int code, void* data)
 {
     if (mStopping || mStopEvent.Wait(0))
         return;
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
     if (mParam.statusCallbackEx)
         mParam.statusCallbackEx(code, data, mParam.userData);
     else if (mParam.statusCallback)
@@ -205,6 +234,7 @@ void DevConnection::ReportSessionStatus(int code, void* data, void* user)
 {
     if (mStopping || mStopEvent.Wait(0))
         return;
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
     if (mParam.statusCallbackEx)
         mParam.statusCallbackEx(code, data, user);
     else if (mParam.statusCallback)
@@ -435,7 +465,7 @@ void DevConnection::Disconnect()
     mSocket.KillSocket();
     WakeAllWaiters();
     {
-        std::lock_guard<std::mutex> lk(mPreviewMutex);
+        std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
         for (auto& s : mStreams)
             s->Close();
     }
@@ -505,54 +535,64 @@ int DevConnection::GetDevInfoEx(void* buffer, uint32_t length)
     return 1;
 }
 
-void* DevConnection::StartPreview(const BvNetPreviewParam& param)
+bool DevConnection::StartPreview(const BvNetPreviewParam& param, const void* handle)
 {
-    std::lock_guard<std::mutex> lk(mPreviewMutex);
+    ReapRetired(false);
+    std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
     for (auto& s : mStreams) {
         if (!s->SameStream(param))
             continue;
-        void* h = s->Start(param);
-        if (h) {
-            // The new viewer needs a picture at once: ask the device for a key frame.
-            uint8_t body[8];
-            WriteU32(body, param.channel);
-            WriteU32(body + 4, param.streamType);
-            SendIfLoggedIn(MakeHead(kMainKeyFrameRequest, 0, sizeof body, NextSequence(), mProtBits), body);
-            ++mPreviewCount;
-        }
-        return h;
+        // A stream whose last viewer is leaving refuses; a new one is made below.
+        if (!s->Start(param, handle))
+            continue;
+        // The new viewer needs a picture at once: ask the device for a key frame.
+        uint8_t body[8];
+        WriteU32(body, param.channel);
+        WriteU32(body + 4, param.streamType);
+        SendIfLoggedIn(MakeHead(kMainKeyFrameRequest, 0, sizeof body, NextSequence(), mProtBits), body);
+        ++mPreviewCount;
+        return true;
     }
-    std::unique_ptr<DevPreview> s(new DevPreview(this));
-    void* h = s->Start(param);
-    if (!h)
-        return nullptr;
+    auto s = std::make_shared<DevPreview>(this);
+    if (!s->Start(param, handle))
+        return false;
     mStreams.push_back(std::move(s));
     ++mPreviewCount;
-    return h;
+    return true;
 }
 
-bool DevConnection::StopPreview(void* handle)
+bool DevConnection::StopPreview(const void* handle)
 {
-    std::unique_ptr<DevPreview> ended;
+    std::shared_ptr<DevPreview> stream;
     {
-        std::lock_guard<std::mutex> lk(mPreviewMutex);
-        for (auto it = mStreams.begin(); it != mStreams.end(); ++it) {
-            if (!(*it)->HasSubscriber(handle))
-                continue;
-            --mPreviewCount;
-            if ((*it)->RemoveSubscriber(handle)) {
-                ended = std::move(*it);
-                mStreams.erase(it);
+        std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
+        for (auto& s : mStreams) {
+            if (s->HasSubscriber(handle)) {
+                stream = s;
+                --mPreviewCount;
+                break;
             }
-            return true;
         }
     }
-    return false;
+    if (!stream)
+        return false;
+    // Outside the list's lock: the removal waits for the subscriber's callbacks (and the
+    // loop, for the last one), and those callbacks may start or stop previews.
+    const bool ended = stream->RemoveSubscriber(handle);
+    if (ended) {
+        std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
+        mStreams.remove(stream);
+        if (!stream->Finished())
+            mRetired.push_back(stream);  // ended from its own callback: freed later
+    }
+    if (!ended || stream->Finished())
+        ReapRetired(false);
+    return true;
 }
 
-uint64_t DevConnection::PreviewBitRate(void* handle)
+uint64_t DevConnection::PreviewBitRate(const void* handle)
 {
-    std::lock_guard<std::mutex> lk(mPreviewMutex);
+    std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
     for (auto& s : mStreams)
         if (s->HasSubscriber(handle))
             return s->BitRate();

@@ -5,6 +5,7 @@
 // streams of the connection.
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
+#include "DevPreview.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
@@ -59,10 +60,10 @@ public:
     int GetDevInfo(void* buffer, uint32_t length);
     int GetDevInfoEx(void* buffer, uint32_t length);
 
-    // Live streams (under mPreviewMutex).
-    void* StartPreview(const BvNetPreviewParam& param);
-    bool StopPreview(void* handle);
-    uint64_t PreviewBitRate(void* handle);
+    // Live streams (under mPreviewMutex). `handle` is the caller's name for the subscriber.
+    bool StartPreview(const BvNetPreviewParam& param, const void* handle);
+    bool StopPreview(const void* handle);
+    uint64_t PreviewBitRate(const void* handle);
 
 private:
     struct Waiter
@@ -121,9 +122,13 @@ private:
     std::list<Waiter*> mWaiters;
     std::unique_ptr<MsgBuf> mRecvBuf;
 
-    std::mutex mPreviewMutex;
-    std::list<std::unique_ptr<DevPreview>> mStreams;
+    // Streams are shared: a stop holds its stream while it waits outside the list's lock.
+    bvcommon::RankedMutex mPreviewMutex{kRankPreviewList, "connection streams"};
+    std::list<std::shared_ptr<DevPreview>> mStreams;
+    // Streams told to end from their own callback; freed once their loop has ended.
+    std::list<std::shared_ptr<DevPreview>> mRetired;
     int mPreviewCount = 0;
+    void ReapRetired(bool wait);
 };
 
 }  // namespace bvnet

@@ -17,7 +17,46 @@ namespace bvnet {
 
 namespace {
 int64_t NowSeconds() { return int64_t(std::time(nullptr)); }
+// The stream whose loop runs on this thread.
+thread_local const DevPreview* t_loopOf = nullptr;
+using SubLock = std::unique_lock<bvcommon::RankedMutex>;
 }  // namespace
+
+bool DevPreview::OnLoopThread() const { return t_loopOf == this; }
+
+std::list<DevPreview::SubPtr> DevPreview::TakeSubscribers()
+{
+    SubLock lk(m_subMutex);
+    std::list<SubPtr> out;
+    for (auto& s : m_subs) {
+        if (s->removed)
+            continue;
+        ++s->inFlight;
+        out.push_back(s);
+    }
+    return out;
+}
+
+template <typename Fn>
+void DevPreview::ForEachSubscriber(Fn fn)
+{
+    std::list<SubPtr> subs = TakeSubscribers();
+    // Marked so that a callback that stops the connection itself is caught in debug builds.
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, m_conn);
+    for (auto& s : subs) {
+        bool removed;
+        {
+            SubLock lk(m_subMutex);
+            removed = s->removed;
+        }
+        // A subscriber removed meanwhile (perhaps by an earlier callback) gets nothing more.
+        if (!removed)
+            fn(*s);
+        SubLock lk(m_subMutex);
+        if (--s->inFlight == 0)
+            m_subIdle.notify_all();
+    }
+}
 
 DevPreview::DevPreview(DevConnection* conn) : m_conn(conn), m_socket(conn, "preview")
 {
@@ -40,61 +79,94 @@ bool DevPreview::SameStream(const BvNetPreviewParam& p) const
         && p.autoReconnect == m_id.autoReconnect;
 }
 
-void* DevPreview::Start(const BvNetPreviewParam& param)
+bool DevPreview::Start(const BvNetPreviewParam& param, const void* handle)
 {
-    Subscriber* sub = nullptr;
     bool first;
     {
-        std::lock_guard<std::mutex> lk(m_subMutex);
-        std::unique_ptr<Subscriber> s(new Subscriber);
+        SubLock lk(m_subMutex);
+        if (m_closing)
+            return false;
+        auto s = std::make_shared<Subscriber>();
         s->req = param;
+        s->handle = handle;
         first = m_subs.empty();
         s->joinedLate = !first;
-        sub = s.get();
         m_subs.push_front(std::move(s));
     }
     if (!first)
-        return &sub->req;
+        return true;
     m_id = param;
     m_running = true;
     if (sl_task_add(&DevPreview::PreviewFun, this) != 0) {
         m_running = false;
-        std::lock_guard<std::mutex> lk(m_subMutex);
+        SubLock lk(m_subMutex);
         m_subs.clear();
+        m_closing = true;
         m_finished.Set();
-        return nullptr;
+        return false;
     }
-    return &sub->req;
+    return true;
 }
 
 bool DevPreview::HasSubscriber(const void* handle)
 {
-    std::lock_guard<std::mutex> lk(m_subMutex);
+    SubLock lk(m_subMutex);
     for (auto& s : m_subs)
-        if (&s->req == handle)
+        if (s->handle == handle)
             return true;
     return false;
 }
 
 bool DevPreview::RemoveSubscriber(const void* handle)
 {
+    const bool fromOwnCallback = OnLoopThread();
+    bool last;
     {
-        std::lock_guard<std::mutex> lk(m_subMutex);
-        m_subs.remove_if([handle](const std::unique_ptr<Subscriber>& s) { return &s->req == handle; });
-        if (!m_subs.empty())
-            return false;
+        SubLock lk(m_subMutex);
+        SubPtr gone;
+        for (auto it = m_subs.begin(); it != m_subs.end(); ++it) {
+            if ((*it)->handle == handle) {
+                gone = *it;
+                m_subs.erase(it);
+                break;
+            }
+        }
+        if (gone) {
+            gone->removed = true;
+            // A callback of this subscriber running on the loop thread ends before we return;
+            // on the loop thread itself the only one in flight is the caller's own.
+            if (!fromOwnCallback)
+                m_subIdle.wait(lk, [&] { return gone->inFlight == 0; });
+        }
+        last = m_subs.empty();
+        if (last)
+            m_closing = true;
+    }
+    if (!last)
+        return false;
+    if (fromOwnCallback) {
+        // The loop cannot wait for itself: it is told to end and ends after this callback.
+        m_running = false;
+        m_stop.Set();
+        return true;
     }
     StopAll();
     return true;
 }
 
+bool DevPreview::Finished() { return m_finished.Wait(0); }
+
 void DevPreview::StopAll()
 {
     m_running = false;
     m_stop.Set();
+    {
+        SubLock lk(m_subMutex);
+        m_closing = true;
+    }
     Close();
     m_finished.Wait(CSdkEvent::kInfinite);
-    std::lock_guard<std::mutex> lk(m_subMutex);
+    SubLock lk(m_subMutex);
     m_subs.clear();
 }
 
@@ -138,22 +210,24 @@ void DevPreview::ResetBytes()
 
 long DevPreview::PreviewFun(void* self)
 {
-    static_cast<DevPreview*>(self)->Preview();
+    auto* p = static_cast<DevPreview*>(self);
+    t_loopOf = p;
+    p->Preview();
+    t_loopOf = nullptr;
     return 0;
 }
 
 void DevPreview::FanOutStatus(int code)
 {
-    std::lock_guard<std::mutex> lk(m_subMutex);
-    for (auto& s : m_subs) {
-        s->joinedLate = false;
-        if (s->req.window)
-            continue;
-        if (s->req.statusCallback)
-            s->req.statusCallback(code, s->req.userData);
+    ForEachSubscriber([&](Subscriber& s) {
+        s.joinedLate = false;
+        if (s.req.window)
+            return;
+        if (s.req.statusCallback)
+            s.req.statusCallback(code, s.req.userData);
         else
-            m_conn->ReportSessionStatus(code, nullptr, s->req.userData);
-    }
+            m_conn->ReportSessionStatus(code, nullptr, s.req.userData);
+    });
 }
 
 bool DevPreview::waitForStopEvent()
@@ -316,24 +390,25 @@ void DevPreview::HandleFrame(uint8_t* frame, uint32_t len)
         }
         m_lost = false;
     }
-    std::lock_guard<std::mutex> lk(m_subMutex);
-    for (auto& s : m_subs) {
-        if (s->joinedLate && !s->req.window && s->req.statusCallback) {
-            s->req.statusCallback(BvNetMsgPreviewOpenStreamSuccess, s->req.userData);
-            s->req.statusCallback(BvNetMsgPreviewNetworkFrameArrive, s->req.userData);
+    // joinedLate and waitKey are touched by the loop thread only (and set before the
+    // subscriber is published).
+    ForEachSubscriber([&](Subscriber& s) {
+        if (s.joinedLate && !s.req.window && s.req.statusCallback) {
+            s.req.statusCallback(BvNetMsgPreviewOpenStreamSuccess, s.req.userData);
+            s.req.statusCallback(BvNetMsgPreviewNetworkFrameArrive, s.req.userData);
         }
-        s->joinedLate = false;
-        if (large && !s->req.window && s->req.statusCallback)
-            s->req.statusCallback(BvNetMsgPreview4KFrame, s->req.userData);
-        if (!s->req.dataCallback)
-            continue;
-        if (s->waitKey) {
+        s.joinedLate = false;
+        if (large && !s.req.window && s.req.statusCallback)
+            s.req.statusCallback(BvNetMsgPreview4KFrame, s.req.userData);
+        if (!s.req.dataCallback)
+            return;
+        if (s.waitKey) {
             if (f->type != 'I')
-                continue;
-            s->waitKey = false;
+                return;
+            s.waitKey = false;
         }
-        s->req.dataCallback(frame, len, s->req.userData);
-    }
+        s.req.dataCallback(frame, len, s.req.userData);
+    });
 }
 
 }  // namespace bvnet

@@ -5,9 +5,11 @@
 // subscriber, reports status codes and reopens when asked to.
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
+#include "Common/DebugLocks.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -16,18 +18,28 @@ namespace bvnet {
 
 class DevConnection;
 
+// Lock order of the network SDK (docs/threads.md): rising rank only.
+constexpr int kRankPreviewList = 100;  // a connection's list of streams
+constexpr int kRankSubscribers = 200;  // a stream's subscriber list
+
 class DevPreview
 {
 public:
     explicit DevPreview(DevConnection* conn);
     ~DevPreview();
 
-    // Adds a subscriber; starts the loop for the first one. The handle, or null.
-    void* Start(const BvNetPreviewParam& param);
+    // Adds a subscriber under the caller's handle; starts the loop for the first one.
+    // False when the stream is ending (the caller starts a new one) or cannot start.
+    bool Start(const BvNetPreviewParam& param, const void* handle);
     bool SameStream(const BvNetPreviewParam& param) const;
     bool HasSubscriber(const void* handle);
-    // True when that was the last subscriber: the loop has then ended.
+    // True when that was the last subscriber: the stream then ends. Returns once no
+    // callback of that subscriber runs any more, and, for the last one, once the loop has
+    // ended; called from one of this stream's own callbacks it does not wait (the loop
+    // ends after the callback returns: see Finished).
     bool RemoveSubscriber(const void* handle);
+    // True once the loop has ended (or never ran).
+    bool Finished();
     // Ends the stream whatever its subscribers (the connection is going away).
     void StopAll();
     // Breaks a blocked receive; the loop reopens when it reconnects.
@@ -38,9 +50,20 @@ private:
     struct Subscriber
     {
         BvNetPreviewParam req;
+        const void* handle = nullptr;
         bool waitKey = true;
         bool joinedLate = false;
+        bool removed = false;  // under m_subMutex
+        int inFlight = 0;      // callbacks running now, under m_subMutex
     };
+    using SubPtr = std::shared_ptr<Subscriber>;
+
+    // Callbacks run outside m_subMutex: the loop takes the subscribers it will call (each
+    // counted in flight), calls them, and releases each after its call.
+    std::list<SubPtr> TakeSubscribers();
+    template <typename Fn>
+    void ForEachSubscriber(Fn fn);
+    bool OnLoopThread() const;
 
     static long PreviewFun(void* self);
     void Preview();
@@ -56,8 +79,10 @@ private:
 
     DevConnection* m_conn;
     BvNetPreviewParam m_id{};
-    std::mutex m_subMutex;
-    std::list<std::unique_ptr<Subscriber>> m_subs;
+    bvcommon::RankedMutex m_subMutex {kRankSubscribers, "preview subscribers"};
+    std::condition_variable_any m_subIdle;
+    std::list<SubPtr> m_subs;
+    bool m_closing = false;  // under m_subMutex: the last subscriber left, no new one joins
     CSdkEvent m_stop, m_finished;
     std::atomic<bool> m_running{false};
     std::mutex m_sockMutex;

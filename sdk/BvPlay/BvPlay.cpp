@@ -5,11 +5,14 @@
 #include "PlayInstance/NetFilePlay.h"
 #include "PlayInstance/NetStreamPlay.h"
 #include "PlayInstance/SysMMTimerMngr.h"
+#include "PlayHandles.h"
 #include "PlayLibState.h"
 #include "Video/RenderTarget.h"
 #include "Video/bv_png.h"
 
+#include "Common/DebugLocks.h"
 #include "Common/Decoder/FFmpegDecoderBase.h"
+#include "Common/TaskPool.h"
 
 #include <cstring>
 #include <map>
@@ -17,13 +20,6 @@
 #include <mutex>
 
 namespace {
-
-std::mutex g_handlesMutex;
-std::map<void*, std::shared_ptr<CPlayInstance>>& handles()
-{
-    static std::map<void*, std::shared_ptr<CPlayInstance>> h;
-    return h;
-}
 
 std::mutex g_factoryMutex;
 std::map<int, CPlayInstance* (*)()>& factories()
@@ -40,16 +36,15 @@ public:
 };
 
 // A live instance for a handle, or null. The reference keeps it alive for the call.
-std::shared_ptr<CPlayInstance> lookup(BVPLAY_HANDLE h)
-{
-    if (!h)
-        return nullptr;
-    std::lock_guard<std::mutex> lock(g_handlesMutex);
-    auto it = handles().find(h);
-    return it == handles().end() ? nullptr : it->second;
-}
+std::shared_ptr<CPlayInstance> lookup(BVPLAY_HANDLE h) { return bvplay::lookupInstance(h); }
 
 }  // namespace
+
+bvplay::PlayHandleTable& bvplay::playHandles()
+{
+    static PlayHandleTable table;
+    return table;
+}
 
 #define BV_CALL(h, fail, expr)            \
     do {                                  \
@@ -128,10 +123,7 @@ BVPLAY_HANDLE BvPlayCreatePlayInstance(int kind)
     }
     if (!inst)
         return nullptr;
-    void* h = inst.get();
-    std::lock_guard<std::mutex> lock(g_handlesMutex);
-    handles().emplace(h, std::move(inst));
-    return h;
+    return bvplay::PlayHandleTable::toPointer(bvplay::playHandles().add(std::move(inst)));
 }
 
 BVPLAY_HANDLE BvPlayCreatePlayInstanceEx(int kind)
@@ -141,15 +133,13 @@ BVPLAY_HANDLE BvPlayCreatePlayInstanceEx(int kind)
 
 int BvPlayDestroyPlayInstance(BVPLAY_HANDLE h)
 {
-    std::shared_ptr<CPlayInstance> inst;
-    {
-        std::lock_guard<std::mutex> lock(g_handlesMutex);
-        auto it = handles().find(h);
-        if (it == handles().end())
-            return h ? -1 : 0;
-        inst = std::move(it->second);
-        handles().erase(it);
-    }
+    if (!h)
+        return 0;
+    if (auto current = lookup(h))
+        BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Play, current.get(), "BvPlayDestroyPlayInstance");
+    std::shared_ptr<CPlayInstance> inst = bvplay::playHandles().remove(bvplay::PlayHandleTable::fromPointer(h));
+    if (!inst)
+        return -1;
     // Stopped here, on the destroying thread: a call in progress on a render
     // thread (an overlay drawn from the draw callback) may hold the last
     // reference, and its thread must not be the one that waits for its own step.
@@ -163,14 +153,30 @@ int BvPlaySetPlayWndEx(BVPLAY_HANDLE h, void* view, const PlayWndExParam* p) { B
 int BvPlaySetNetPlayBufNum(BVPLAY_HANDLE h, int frames) { BV_CALL(h, -1, SetNetPlayBufNum(frames)); }
 int BvPlayGetNetPlayBufNum(BVPLAY_HANDLE h) { BV_CALL(h, -1, GetNetPlayBufNum()); }
 int BvPlayStartPlay(BVPLAY_HANDLE h) { BV_CALL(h, -1, StartPlay()); }
-int BvPlayStopPlay(BVPLAY_HANDLE h) { BV_CALL(h, -1, StopPlay()); }
+int BvPlayStopPlay(BVPLAY_HANDLE h)
+{
+    auto inst = lookup(h);
+    if (!inst)
+        return -1;
+    // A stop waits for the instance's steps, one of which may be this thread.
+    BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Play, inst.get(), "BvPlayStopPlay");
+    return inst->StopPlay();
+}
 int BvPlayInputNetFrame(BVPLAY_HANDLE h, const __BV_FRAME_S__* f, int size) { BV_CALL(h, -1, InputNetFrame(f, size)); }
 int BvPlaySetCushionRange(BVPLAY_HANDLE h, signed char on, int depth) { BV_CALL(h, -1, SetCushionRange(on, depth)); }
 int BvPlaySetCallbackMessage(BVPLAY_HANDLE h, void* w, unsigned m, void* u) { BV_CALL(h, -1, SetCallbackMessage(w, m, u)); }
 int BvPlaySetCallbackMessageEx(BVPLAY_HANDLE h, BvPlayMessageCallback cb, void* u) { BV_CALL(h, -1, SetCallbackMessageEx(cb, u)); }
 int BvPlaySetCrossDayCallbackMessageEx(BVPLAY_HANDLE h, BvPlayMessageCallback cb, void* u) { BV_CALL(h, -1, SetCrossDayCallbackMessageEx(cb, u)); }
-int BvPlaySetPlayMode(BVPLAY_HANDLE h, int mode) { BV_CALL(h, -1, SetPlayMode(mode, 0)); }
-int BvPlaySetPlayModeEx(BVPLAY_HANDLE h, int mode, int option) { BV_CALL(h, -1, SetPlayMode(mode, option)); }
+int BvPlaySetPlayModeEx(BVPLAY_HANDLE h, int mode, int option)
+{
+    auto inst = lookup(h);
+    if (!inst)
+        return -1;
+    // Some modes restart the instance, which waits for its steps.
+    BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Play, inst.get(), "BvPlaySetPlayMode");
+    return inst->SetPlayMode(mode, option);
+}
+int BvPlaySetPlayMode(BVPLAY_HANDLE h, int mode) { return BvPlaySetPlayModeEx(h, mode, 0); }
 int BvPlayGetPlayMode(BVPLAY_HANDLE h) { BV_CALL(h, -1, GetPlayMode()); }
 int BvPlayGetPlayPicSize(BVPLAY_HANDLE h, int* w, int* hh) { BV_CALL(h, -1, GetPlayPicSize(w, hh)); }
 int BvPlayCapturePicture(BVPLAY_HANDLE h, const char* path) { BV_CALL(h, -1, CapturePicture(path)); }

@@ -17,9 +17,9 @@ CPlayInstance* makeLocalFileThumbnail() { return new CLocalFileThumbnail; }
 template <typename... Args>
 int openListOn(BVPLAY_HANDLE h, Args... args)
 {
-    if (auto* p = CLocalFilePlay::FromHandle(h))
+    if (auto p = CLocalFilePlay::FromHandle(h))
         return p->OpenPlayFileList(args...);
-    if (auto* t = CLocalFileThumbnail::FromHandle(h))
+    if (auto t = CLocalFileThumbnail::FromHandle(h))
         return t->OpenPlayFileList(args...);
     return -1;
 }
@@ -69,26 +69,26 @@ int BvPlayNewOpenPlayFileListExV1(BVPLAY_HANDLE h, const BvPlayNewOpenPlayFileLi
 
 int BvPlayCreatePicbylocalFile(BVPLAY_HANDLE h, BVFILE_INFOEx* info)
 {
-    auto* p = CLocalFilePlay::FromHandle(h);
+    auto p = CLocalFilePlay::FromHandle(h);
     return (p && info) ? p->CreatePicbylocalFile(info) : -1;
 }
 
 int BvPlayLocalFileGetPosImage(BVPLAY_HANDLE h, unsigned long long time, const char* path, IMAGE_INFO* info)
 {
-    auto* p = CLocalFilePlay::FromHandle(h);
+    auto p = CLocalFilePlay::FromHandle(h);
     return p ? p->GetPosImage(time, path, info) : -1;
 }
 
 int BvPlayConvertFileStart(BVPLAY_HANDLE h, const char* source, const char* target, void* user,
                            BvPlayConvertProgress progress)
 {
-    auto* p = CLocalFilePlay::FromHandle(h);
+    auto p = CLocalFilePlay::FromHandle(h);
     return p ? p->PlayConvertFileStart(source, target, user, progress) : -1;
 }
 
 int BvPlayConvertFileStop(BVPLAY_HANDLE h)
 {
-    auto* p = CLocalFilePlay::FromHandle(h);
+    auto p = CLocalFilePlay::FromHandle(h);
     return p ? p->PlayConvertFileStop() : -1;
 }
 

@@ -126,7 +126,7 @@ TEST_P(LocalPlayback, SeekGoesToAKeyFrame)
     Pictures pics;
     BVPLAY_HANDLE h = player(pics);
     ASSERT_EQ(0, BvPlayOpenPlayFile(h, path.c_str()));
-    auto *p = CLocalFilePlay::FromHandle(h);
+    auto p = CLocalFilePlay::FromHandle(h);
     ASSERT_EQ(0, p->SetCurPlayedTime(timeOf(clip.frames[30])));
     EXPECT_TRUE(pics.waitFor([](Pictures &x) { return x.endMessages == 1; }));
     BvPlayDestroyPlayInstance(h);
@@ -142,7 +142,7 @@ TEST_P(LocalPlayback, ThumbnailsOnePicturePerKeyFrame)
     const std::string path = record(GetParam(), clip.frames);
     Pictures pics;
     BVPLAY_HANDLE h = BvPlayCreatePlayInstance(7);
-    auto *t = CLocalFileThumbnail::FromHandle(h);
+    auto t = CLocalFileThumbnail::FromHandle(h);
     ASSERT_NE(nullptr, t);
     t->SetCapturePictureCallback(&Pictures::onPicture, &pics, 3);
     ASSERT_EQ(0, BvPlayOpenPlayFile(h, path.c_str()));
@@ -277,7 +277,7 @@ TEST_F(LocalPlaybackList, SeekAcrossTheListOpensTheFileOfTheTime)
     BvPlayNewOpenPlayFileListExParamV1 param{items.data(), 2};
     Pictures pics;
     BVPLAY_HANDLE h = player(pics);
-    auto *p = CLocalFilePlay::FromHandle(h);
+    auto p = CLocalFilePlay::FromHandle(h);
     ASSERT_EQ(0, BvPlayNewOpenPlayFileListExV1(h, &param));
     // A time in the gap: the later file from its start.
     ASSERT_EQ(0, p->SetCurPlayedTimeEx(timeOf(a.back()) + 10));

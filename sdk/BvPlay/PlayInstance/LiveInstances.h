@@ -1,35 +1,20 @@
 #pragma once
-// The instances of one kind of player that exist now. A handle that comes back in through
-// the library's functions is looked up here before it is used, never trusted.
-#include "BvPlay/PlayInstance/PlayInstance.h"
+// The instances of one kind of player behind the library's handles. There is one registry
+// of play handles (BvPlay/PlayHandles.h); this only narrows a lookup there to one kind.
+// The reference returned keeps the instance alive for the caller's call.
+#include "BvPlay/PlayHandles.h"
 
-#include <mutex>
-#include <set>
+#include <memory>
 
 template <typename T>
 class LiveInstances
 {
 public:
-    void add(CPlayInstance* instance)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_live.insert(instance);
-    }
-    void remove(CPlayInstance* instance)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_live.erase(instance);
-    }
-    // The live instance behind a handle, or null.
-    T* find(void* handle)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!handle || !m_live.count(handle))
-            return nullptr;
-        return dynamic_cast<T*>(static_cast<CPlayInstance*>(handle));
-    }
+    // Instances enter and leave the table with their handle (create and destroy); kept so
+    // that a kind's constructor and destructor read the same as before.
+    void add(CPlayInstance*) {}
+    void remove(CPlayInstance*) {}
 
-private:
-    std::mutex m_mutex;
-    std::set<void*> m_live;
+    // The live instance of this kind behind a handle, or null.
+    std::shared_ptr<T> find(void* handle) { return std::dynamic_pointer_cast<T>(bvplay::lookupInstance(handle)); }
 };

@@ -38,7 +38,7 @@ CLocalFilePlay::~CLocalFilePlay()
     m_evConvertDone.Destroy();
 }
 
-CLocalFilePlay* CLocalFilePlay::FromHandle(void* handle) { return livePlayers().find(handle); }
+std::shared_ptr<CLocalFilePlay> CLocalFilePlay::FromHandle(void* handle) { return livePlayers().find(handle); }
 
 int CLocalFilePlay::OpenPlayFile(const char* path, const char* password)
 {
@@ -131,7 +131,7 @@ long CLocalFilePlay::readTask(void* self)
 
 void CLocalFilePlay::queueEndMarker()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.push_back(QueuedFrame {});
     if (m_started)
         scheduleDecodeLocked();
@@ -168,14 +168,14 @@ bool CLocalFilePlay::GetFrame(__BV_FRAME_S__*& frame)
 
 CLocalFilePlay::SavedState CLocalFilePlay::saveState()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     return SavedState {m_playMode, m_keyFramesOnly, m_keyOnlySeen, m_soundOpen, m_volume, m_mute};
 }
 
 void CLocalFilePlay::restoreState(const SavedState& s)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         m_playMode = s.playMode;
         m_keyFramesOnly = s.keyOnly;
         m_keyOnlySeen = s.keyOnlySeen;

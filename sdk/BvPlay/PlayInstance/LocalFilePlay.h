@@ -18,7 +18,7 @@ public:
     ~CLocalFilePlay() override;
 
     // The live local player behind a handle, or null.
-    static CLocalFilePlay* FromHandle(void* handle);
+    static std::shared_ptr<CLocalFilePlay> FromHandle(void* handle);
 
     int StartPlay() override;
     int StopPlay() override;

@@ -31,7 +31,7 @@ CLocalFileThumbnail::~CLocalFileThumbnail()
     m_evReaderStopped.Destroy();
 }
 
-CLocalFileThumbnail* CLocalFileThumbnail::FromHandle(void* handle) { return liveThumbnails().find(handle); }
+std::shared_ptr<CLocalFileThumbnail> CLocalFileThumbnail::FromHandle(void* handle) { return liveThumbnails().find(handle); }
 
 int CLocalFileThumbnail::OpenPlayFile(const char* path, const char* password)
 {

@@ -17,7 +17,7 @@ public:
     CLocalFileThumbnail();
     ~CLocalFileThumbnail() override;
 
-    static CLocalFileThumbnail* FromHandle(void* handle);
+    static std::shared_ptr<CLocalFileThumbnail> FromHandle(void* handle);
 
     int StartPlay() override;
     int StopPlay() override;

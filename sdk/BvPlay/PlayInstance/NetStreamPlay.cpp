@@ -17,6 +17,7 @@ CNetStreamPlay::CNetStreamPlay()
     m_pictureEvent.Init(true, false);
     m_recorder.SetMessageCallback([this](unsigned message) { SendMessage(message); });
     m_recorder.SetCrossDayCallback([this] {
+        bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
         if (m_crossDay)
             m_crossDay(0, m_crossDayUser);
     });
@@ -113,7 +114,7 @@ void CNetStreamPlay::freePicturesLocked()
 
 void CNetStreamPlay::Tidy()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
     m_queuedBytes = 0;
     freePicturesLocked();
@@ -141,6 +142,7 @@ void CNetStreamPlay::SendMessage(unsigned message)
 {
     if (m_legacyWindow)
         return;
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
     if (m_message)
         m_message(message, m_messageUser);
 }
@@ -153,7 +155,7 @@ void CNetStreamPlay::reportShortage()
 
 int CNetStreamPlay::SetNetPlayBufNum(int n)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     if (n > 250)
         m_queueLimit = static_cast<uint64_t>(n);
     return 0;
@@ -161,7 +163,7 @@ int CNetStreamPlay::SetNetPlayBufNum(int n)
 
 int CNetStreamPlay::GetNetPlayBufNum()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     return static_cast<int>(m_input.size());
 }
 
@@ -180,14 +182,14 @@ int CNetStreamPlay::SetPlayWndEx(void* view, const PlayWndExParam* param)
 int CNetStreamPlay::SetCushionRange(signed char on, int depthMs)
 {
     if (on) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         m_bRealTime = false;
         m_cushionMs = depthMs > 5000 ? 5000 : (depthMs < 100 ? 100 : depthMs);
         return 0;
     }
     if (m_bRealTime)
         return 0;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     m_bRealTime = true;
     return 0;
 }
@@ -219,7 +221,7 @@ int CNetStreamPlay::StartPlay()
 {
     if (!m_started.exchange(true))
         ++bvplay::s_total_player;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     if (m_playMode == 49) {
         if (!m_renderScheduled) {
             m_renderScheduled = true;
@@ -243,18 +245,18 @@ int CNetStreamPlay::StopPlay()
     if (!m_started)
         return 0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         m_started = false;
         // Pending timer entries add their render step now, which then ends.
         CSysMMTimerMngr::Instance()->NotifyStopPlay(this);
     }
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!m_decodeScheduled && (!m_renderScheduled || m_renderLost))
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    {
+        // Woken by each step as it ends. A render step lost on the timer thread is marked
+        // without the instance mutex, so its wake-up can be missed: the wait also looks again
+        // after a while.
+        std::unique_lock<InstanceMutex> lock(m_mutex);
+        while (m_decodeScheduled || (m_renderScheduled && !m_renderLost))
+            m_stepsIdle.wait_for(lock, std::chrono::milliseconds(50));
     }
     m_renderLost = false;
     CloseSound();
@@ -274,10 +276,10 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
     if (mode == 49 && m_playMode != 49) {
         if (started) {
             StopPlay();
-            { std::lock_guard<std::mutex> lock(m_mutex); m_playMode = 49; }
+            { std::lock_guard<InstanceMutex> lock(m_mutex); m_playMode = 49; }
             StartPlay();
         } else {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<InstanceMutex> lock(m_mutex);
             m_playMode = 49;
         }
         return 0;
@@ -289,12 +291,12 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
             const bool mute = m_mute;
             StopPlay();
             if (mode == 50) {
-                std::lock_guard<std::mutex> lock(m_mutex);
+                std::lock_guard<InstanceMutex> lock(m_mutex);
                 m_reverse = true;
             }
             StartPlay();
             {
-                std::lock_guard<std::mutex> lock(m_mutex);
+                std::lock_guard<InstanceMutex> lock(m_mutex);
                 m_playMode = oldMode;
                 m_keyFramesOnly = keyOnly;
                 m_keyOnlySeen = keySeen;
@@ -305,13 +307,13 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
                 SetMute(mute);
             }
         } else if (mode != m_playMode) {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<InstanceMutex> lock(m_mutex);
             m_playMode = mode;
             if (mode == 48)
                 m_step = true;
         }
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     if (option == 0 && m_playMode >= 17 && m_playMode <= 20) {
         m_keyFramesOnly = true;
         m_keyOnlySeen = true;
@@ -323,7 +325,7 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
 
 int CNetStreamPlay::GetPlayMode()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     return m_playMode;
 }
 
@@ -467,7 +469,7 @@ int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* p)
 
 int CNetStreamPlay::ClearFrameBuffer()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
     freePicturesLocked();
     m_queuedBytes = 0;
@@ -606,7 +608,7 @@ int CNetStreamPlay::CapturePictureBuf(BvCaptureBufCallback cb, void* user, int f
 
 std::vector<CNetStreamPlay::QueueEntry> CNetStreamPlay::QueueSnapshot()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     std::vector<QueueEntry> out;
     for (const auto& q : m_input) {
         if (!q.data)
@@ -619,6 +621,6 @@ std::vector<CNetStreamPlay::QueueEntry> CNetStreamPlay::QueueSnapshot()
 
 int32_t CNetStreamPlay::QueuedBytes()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     return m_queuedBytes;
 }

@@ -7,9 +7,13 @@
 #include "VideoDecodeWrapper.h"
 #include "VideoRenderWrapper.h"
 
+#include "Common/DebugLocks.h"
 #include "Common/SdkEvent.h"
 
+#include "BvPlay/PlayLockRanks.h"
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -157,7 +161,10 @@ protected:
     void* m_captureUser = nullptr;
     int m_captureFormat = 0;
 
-    std::mutex m_mutex;
+    using InstanceMutex = bvcommon::RankedMutex;
+    InstanceMutex m_mutex {bvplay::kRankInstance, "play instance"};
+    // Signalled when a step's scheduled flag is cleared; a stop waits on it.
+    std::condition_variable_any m_stepsIdle;
     std::deque<QueuedFrame> m_input;
     std::deque<__BV_PICTURE_S__*> m_pictures;
     bool m_decodeScheduled = false, m_renderScheduled = false, m_renderDeferred = false;

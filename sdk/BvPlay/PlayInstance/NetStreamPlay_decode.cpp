@@ -13,7 +13,10 @@
 
 long CNetStreamPlay::decodeTask(void* self)
 {
-    static_cast<CNetStreamPlay*>(self)->DecodeStep();
+    auto* p = static_cast<CNetStreamPlay*>(self);
+    // Everything the step calls out to (decode, capture and message callbacks) runs inside it.
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(p));
+    p->DecodeStep();
     return 0;
 }
 
@@ -22,8 +25,10 @@ void CNetStreamPlay::scheduleDecodeLocked()
     if (!m_started || m_input.empty() || m_pictures.size() >= m_maxPictures || m_decodeScheduled)
         return;
     m_decodeScheduled = true;
-    if (sl_task_add(decodeTask, this) != 0)
+    if (sl_task_add(decodeTask, this) != 0) {
         m_decodeScheduled = false;  // the next input tries again; stop must not wait for it
+        m_stepsIdle.notify_all();
+    }
 }
 
 __BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec)
@@ -62,10 +67,11 @@ bool CNetStreamPlay::DecodeOne()
 {
     __BV_FRAME_S__* frame = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         GetFrame(frame);
         if (!frame) {
             m_decodeScheduled = false;
+            m_stepsIdle.notify_all();
             return false;
         }
     }
@@ -115,7 +121,7 @@ bool CNetStreamPlay::DecodeOne()
 
     if (dec.decoderFrame)
         CFFmpegDecoderBase::BvFreeAVFrame(static_cast<unsigned char*>(dec.decoderFrame));
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     if (frame->type == BV_FRAME_TYPE_I) {
         // Kept for a recording whose file would start with a 'V' frame; the decode-only
         // mark belongs to the queue, not to a file.
@@ -123,6 +129,7 @@ bool CNetStreamPlay::DecodeOne()
         m_lastKey = std::move(owned);
     }
     m_decodeScheduled = false;
+    m_stepsIdle.notify_all();
     if (pic) {
         if (m_cleared) {
             releasePicture(pic);
@@ -132,6 +139,7 @@ bool CNetStreamPlay::DecodeOne()
             // refresh is withdrawn (if it has not fired yet) and the picture paced now.
             if (m_renderScheduled && m_refreshPending && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
                 m_renderScheduled = false;
+                m_stepsIdle.notify_all();
                 m_renderDeferred = false;
                 m_refreshPending = false;
             }

@@ -41,7 +41,7 @@ uint64_t CNetStreamPlay::referenceTime()
 int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_playMode == 49)
             return 0;
     }
@@ -53,7 +53,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     if (frame && (size == 0 || frame->length == 0)) {
         if (frame->frameNo == 0) {
             if (referenceTime() != 0) {
-                std::lock_guard<std::mutex> lock(m_mutex);
+                std::lock_guard<InstanceMutex> lock(m_mutex);
                 m_skipBehind = true;
             }
         }
@@ -73,7 +73,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
 
     bool skip = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         skip = m_skipBehind;
     }
     if (skip) {
@@ -81,12 +81,12 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
         const bool behind = m_reverse ? frame->time > ref : frame->time < ref;
         if (behind)
             return 0;
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         m_skipBehind = false;
     }
 
     if (!audio) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         if (frame->type == BV_FRAME_TYPE_P &&
             static_cast<int64_t>(frame->frameNo) != m_lastFrameNo + 1)
             return 0;  // a missing frame: wait for the next key frame
@@ -96,7 +96,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     }
 
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         // Recording without a view: nothing would ever take queued frames off again.
         if (recordingAtInputLocked() && !m_render.hasWindow() && m_kind != 6) {
             recordLocked(frame, size);
@@ -106,7 +106,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
 
     if (bvplay::s_lack_resource != 0) {
         reportShortage();
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         if (recordingAtInputLocked())
             recordLocked(frame, size);  // the recording goes on while playing pauses
         return 0;
@@ -134,7 +134,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     }
     const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(copy.get());
 
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     if (recordingAtInputLocked())
         recordLocked(head, recordBytes(head));
     if (m_input.size() >= m_queueLimit || m_queuedBytes > kMaxQueuedBytes)

@@ -12,7 +12,7 @@ int CNetStreamPlay::startRecording(const char* path, const char* picture, int sp
 {
     // Held throughout: a frame arriving meanwhile must not reach the file before the
     // frames that were already waiting.
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     const bool already = m_recorder.recording();
     const int rc = m_recorder.Start(path, picture, splitMiB, privateData);
     if (rc != 0 || already)
@@ -46,14 +46,14 @@ int CNetStreamPlay::SwitchRecordFile(const char* path, int argument)
 {
     if (m_recorder.Switch(path) != 0)
         return -1;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     m_switchArgument = argument;
     return 0;
 }
 
 int CNetStreamPlay::StopLocalRecord(unsigned long long& first, unsigned long long& last)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     if (m_recorder.recording() && !m_started) {
         // A recording-only instance never decodes: what it queued would stay forever.
         m_input.clear();

@@ -11,7 +11,10 @@
 
 long CNetStreamPlay::renderTask(void* self)
 {
-    static_cast<CNetStreamPlay*>(self)->RenderStep();
+    auto* p = static_cast<CNetStreamPlay*>(self);
+    // Draw, picture and message callbacks run inside the step.
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(p));
+    p->RenderStep();
     return 0;
 }
 
@@ -23,20 +26,25 @@ int CNetStreamPlay::timerFired(void* self)
         // The instance's mutex may not be taken here (lock order): mark the step
         // lost, which stop and the next trigger treat as not scheduled.
         p->m_renderLost = true;
+        p->m_stepsIdle.notify_all();
     }
     return 0;
 }
 
 void CNetStreamPlay::addRenderTaskLocked()
 {
-    if (sl_task_add(renderTask, this) != 0)
+    if (sl_task_add(renderTask, this) != 0) {
         m_renderScheduled = false;
+        m_stepsIdle.notify_all();
+    }
 }
 
 int CNetStreamPlay::TriggerRenderWithoutLock()
 {
-    if (m_renderLost.exchange(false))
+    if (m_renderLost.exchange(false)) {
         m_renderScheduled = false;
+        m_stepsIdle.notify_all();
+    }
     if (m_playMode == 49) {
         if (!m_renderScheduled) {
             m_renderScheduled = true;
@@ -105,6 +113,7 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         return 0;
     }
     m_renderScheduled = false;
+    m_stepsIdle.notify_all();
     return 0;
 }
 
@@ -112,7 +121,7 @@ void CNetStreamPlay::RenderStep()
 {
     for (;;) {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<InstanceMutex> lock(m_mutex);
             if (m_playMode != 49 || !m_started)
                 break;
         }
@@ -127,7 +136,7 @@ void CNetStreamPlay::RenderStep()
     bool started;
     int mode;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         started = m_started;
         mode = m_playMode;
     }
@@ -138,7 +147,7 @@ void CNetStreamPlay::RenderStep()
     }
     if (started && mode != 49 && (mode != 3 || !haveCurrent)) {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<InstanceMutex> lock(m_mutex);
             if ((!m_renderDeferred || m_step) && !m_pictures.empty()) {
                 taken = m_pictures.front();
                 m_pictures.pop_front();
@@ -154,7 +163,7 @@ void CNetStreamPlay::RenderStep()
         }
     }
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_playMode == 48 && taken)
             m_playMode = 3;
     }
@@ -179,8 +188,9 @@ void CNetStreamPlay::RenderStep()
         }
     }
 
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<InstanceMutex> lock(m_mutex);
     m_renderScheduled = false;
+    m_stepsIdle.notify_all();
     m_refreshPending = false;
     if (m_started)
         TriggerRenderWithoutLock();

@@ -35,7 +35,7 @@ CSysMMTimerMngr::~CSysMMTimerMngr()
 {
     if (m_loopStarted) {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
             m_running = false;
         }
         m_wakeUp.Set();
@@ -47,7 +47,7 @@ CSysMMTimerMngr::~CSysMMTimerMngr()
 int CSysMMTimerMngr::AddTimer(unsigned long long dueMs, Callback callback, void* argument)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
         auto it = std::upper_bound(m_entries.begin(), m_entries.end(), dueMs,
                                    [](unsigned long long due, const Entry& e) { return due < e.due; });
         m_entries.insert(it, Entry {dueMs, callback, argument});
@@ -58,7 +58,7 @@ int CSysMMTimerMngr::AddTimer(unsigned long long dueMs, Callback callback, void*
 
 void CSysMMTimerMngr::NotifyStopPlay(void* argument)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->argument == argument) {
             const Entry e = *it;
@@ -72,7 +72,7 @@ void CSysMMTimerMngr::NotifyStopPlay(void* argument)
 
 size_t CSysMMTimerMngr::CancelTimers(void* argument)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
     const size_t before = m_entries.size();
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [argument](const Entry& e) { return e.argument == argument; }),
@@ -83,7 +83,7 @@ size_t CSysMMTimerMngr::CancelTimers(void* argument)
 void CSysMMTimerMngr::StopTimeWorkItem()
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
         if (!m_running)
             return;
         m_running = false;
@@ -93,7 +93,7 @@ void CSysMMTimerMngr::StopTimeWorkItem()
 
 size_t CSysMMTimerMngr::PendingCount()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
     return m_entries.size();
 }
 
@@ -108,7 +108,7 @@ void CSysMMTimerMngr::Loop()
     uint32_t wait = CSdkEvent::kInfinite;
     for (;;) {
         m_wakeUp.Wait(wait);
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::unique_lock<bvcommon::RankedMutex> lock(m_mutex);
         if (!m_running) {
             lock.unlock();
             m_stopped.Set();

@@ -2,6 +2,8 @@
 // The play library's one timer: a single task-pool thread calls a function at an
 // absolute wall-clock time in milliseconds. Paced instances wake their render
 // step with it; callbacks run with the manager's mutex held and only add a task.
+#include "BvPlay/PlayLockRanks.h"
+#include "Common/DebugLocks.h"
 #include "Common/SdkEvent.h"
 
 #include <cstdint>
@@ -44,6 +46,6 @@ private:
     bool m_loopStarted = false;
     CSdkEvent m_wakeUp;
     CSdkEvent m_stopped;
-    std::mutex m_mutex;
+    bvcommon::RankedMutex m_mutex {bvplay::kRankTimer, "play timer"};
     std::vector<Entry> m_entries;
 };

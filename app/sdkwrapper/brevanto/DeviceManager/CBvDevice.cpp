@@ -58,8 +58,15 @@ int CBvDevice::login(const device_login_param* param)
 
 int CBvDevice::logout()
 {
-    std::lock_guard<std::mutex> lock(session_mutex_);
-    for (auto& entry : sessions_) {
+    // Taken out under the set's lock and stopped outside it, as stop_session does: a stop
+    // waits for the session's callbacks, and a callback (or a consumer asking for a decoded
+    // frame) takes the set's lock.
+    std::map<void*, base_instance*> ending;
+    {
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        ending.swap(sessions_);
+    }
+    for (auto& entry : ending) {
         base_instance* s = entry.second;
         if (!s)
             continue;
@@ -68,7 +75,6 @@ int CBvDevice::logout()
         s->stop();
         delete s;
     }
-    sessions_.clear();
     ip_or_id_.clear();
     port_ = 0;
     password_.clear();
