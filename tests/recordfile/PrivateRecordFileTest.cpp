@@ -2,9 +2,9 @@
 // key-frame rules of the writer and the record-file base.
 #include "RecordFileTestSupport.h"
 
-#include "RecordFile/AVIRecordFile.h"
-#include "RecordFile/MP4RecordFile.h"
-#include "RecordFile/PrivateRecordFile.h"
+#include "Common/RecordFile/AVIRecordFile.h"
+#include "Common/RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/PrivateRecordFile.h"
 
 #include <gtest/gtest.h>
 
@@ -246,8 +246,8 @@ TEST(PrivateRecordFile, FileCutAtRandomPointsIsRescanned)
         const size_t keys = (whole + 9) / 10;
         CBvPrivateRecordFile r;
         const int rc = r.Open(cutPath.c_str(), true, nullptr, true, nullptr);
-        if (keys < 2) {
-            EXPECT_NE(0, rc) << "cut at " << cut;
+        if (keys < 1) {
+            EXPECT_NE(0, rc) << "cut at " << cut;  // not even the first key frame is whole
             continue;
         }
         ASSERT_EQ(0, rc) << "cut at " << cut;

@@ -1,6 +1,6 @@
-#include "RecordFile/PrivateRecordFile.h"
+#include "Common/RecordFile/PrivateRecordFile.h"
 
-#include "RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/RecordFrameHead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -262,7 +262,8 @@ int CBvPrivateRecordFile::GenerateTailInfo()
             ++videoCount;
         pos += rec;
     }
-    if (m_index.size() < 2)
+    // A recording stopped before its second key frame still has its first: it plays.
+    if (m_index.empty())
         return -1;
     // The file's own times are not trusted here: a file without "Full" may have stopped while
     // closing, after its times but before its index, and it is still readable by its frames.

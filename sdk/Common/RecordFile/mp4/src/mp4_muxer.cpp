@@ -181,7 +181,22 @@ int mp4_muxer::WriteFrame(const uint8_t *frame, int)
             payload += 4;
             len -= 4;
         }
-        return write_sample(payload, len, h, 48, frameTime(h), type, frameCodec(h));
+        uint64_t time = frameTime(h);
+        atom_trak *t = atom_trak_audio_;
+        if (!t->samples.empty() && time == last_audio_time) {
+            // Blocks cut from one frame (AVI audio chunks) all carry that frame's time: each
+            // sample gets its own, one sample length after the one before.
+            const uint8_t codec = frameCodec(h);
+            uint64_t step = 0;
+            if (codec == 10)
+                step = audio_timescale ? 1024ULL * 1000000ULL / audio_timescale : 0;
+            else if (codec == 1 || codec == 2)
+                step = audio_timescale ? uint64_t(len) * 1000000ULL / audio_timescale : 0;
+            if (step == 0 && t->samples.size() >= 2 && audio_timescale)
+                step = uint64_t(t->samples[t->samples.size() - 2].duration) * 1000000ULL / audio_timescale;
+            time += step ? step : 20000;
+        }
+        return write_sample(payload, len, h, 48, time, type, frameCodec(h));
     }
     if (!atom_trak_video_)
         add_video_track(90000, rd16le(h + fh::Width), rd16le(h + fh::Height), frameCodec(h));

@@ -1,0 +1,276 @@
+// Record files under faults: recordings killed while being written, damaged and foreign files,
+// counts that claim more than a file holds, a full disk. Small byte fixtures under
+// tests/fixtures/recordfile are named for the case they show; every case works on a copy.
+#include "RecordFileTestSupport.h"
+
+#include "Common/RecordFile/AviFile.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace rectest;
+
+namespace {
+
+QByteArray faultFileBytes(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Copies a fixture (and its recovery index, when there is one) into a fresh folder.
+std::string copyRecordFixture(const std::string &name)
+{
+    const std::string dir = tempDir();
+    const std::string to = dir + "/" + name;
+    const QString from = bvtest::fixturePath(QStringLiteral("recordfile/") + QString::fromStdString(name));
+    EXPECT_TRUE(QFile::copy(from, QString::fromStdString(to))) << name;
+    if (QFileInfo::exists(from + ".rix")) {
+        EXPECT_TRUE(QFile::copy(from + ".rix", QString::fromStdString(to + ".rix")));
+    }
+    QFile::setPermissions(QString::fromStdString(to), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(QString::fromStdString(to + ".rix"), QFile::ReadOwner | QFile::WriteOwner);
+    return to;
+}
+
+}  // namespace
+
+struct FixtureCase
+{
+    const char *name;
+    int openResult;       // 0: opens; -1: refused; 1: either, as long as nothing breaks
+    int frames;           // frame records read back (-1: not checked)
+    bool fileUnchanged;   // a read must leave the bytes as they were
+};
+
+inline void PrintTo(const FixtureCase &c, std::ostream *os) { *os << c.name; }
+
+class RecordFileFixtures : public ::testing::TestWithParam<FixtureCase>
+{
+};
+
+TEST_P(RecordFileFixtures, OpenAndReadAsExpected)
+{
+    const FixtureCase &c = GetParam();
+    const std::string path = copyRecordFixture(c.name);
+    const QByteArray before = faultFileBytes(path);
+    auto file = CreateRecordFileByName(path.c_str());
+    ASSERT_TRUE(file);
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = file->Open(path.c_str(), true, nullptr, true, nullptr);
+    size_t frames = 0;
+    if (rc == 0)
+        frames = readAll(*file).size();
+    file->Close();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(5)) << "a count in the file was believed";
+    if (c.openResult == 0) {
+        EXPECT_EQ(0, rc);
+    } else if (c.openResult < 0) {
+        EXPECT_NE(0, rc);
+    }
+    if (c.frames >= 0) {
+        EXPECT_EQ(size_t(c.frames), frames);
+    }
+    if (c.fileUnchanged) {
+        EXPECT_TRUE(faultFileBytes(path) == before) << "a read changed the file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordFileFixtures,
+    ::testing::Values(
+        // An AVI still being written (no index) with one flipped bit in a chunk length: every
+        // other chunk is read, and the read writes nothing.
+        FixtureCase{"avi-unclosed-one-flipped-bit-mid-movi.avi", 0, 15, true},
+        // Another program's AVI holds no frame records: refused rather than played as nothing.
+        FixtureCase{"avi-foreign-no-records.avi", -1, 0, true},
+        // A private-format recording killed before its second key frame: one key frame is enough.
+        FixtureCase{"bf-killed-before-second-key-frame.bf", 0, 8, true},
+        // One bit in a sample count: no reservation of ~96 GiB, no crash.
+        FixtureCase{"stsz-count-0xffffffff.mp4", 1, -1, true},
+        // A fragment run claiming billions of empty samples is refused at once.
+        FixtureCase{"trun-billions-of-empty-samples.mp4", -1, 0, true},
+        // Killed after the movie box, before the private box: completed from the recovery
+        // index, every frame kept.
+        FixtureCase{"mp4-index-without-private-box.mp4", 0, 16, false},
+        // Killed before close: no movie box at all; completed from the recovery index.
+        FixtureCase{"mp4-killed-before-close.mp4", 0, 16, false}),
+    [](const ::testing::TestParamInfo<FixtureCase> &i) {
+        std::string n = i.param.name;
+        for (char &ch : n)
+            if (!isalnum(uint8_t(ch)))
+                ch = '_';
+        return n;
+    });
+
+// Completing an MP4 only appends, removes the recovery index, and gives a file other players
+// read whole.
+TEST(RecordFileRecovery, Mp4CompletionAppendsOnly)
+{
+    for (const char *name : {"mp4-killed-before-close.mp4", "mp4-index-without-private-box.mp4"}) {
+        const std::string path = copyRecordFixture(name);
+        const QByteArray before = faultFileBytes(path);
+        auto file = CreateRecordFileByName(path.c_str());
+        ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr)) << name;
+        file->Close();
+        const QByteArray after = faultFileBytes(path);
+        // Behind the 48-byte file head (whose media data size the completion sets) nothing changed.
+        EXPECT_TRUE(after.mid(48, before.size() - 48) == before.mid(48)) << name << ": media data changed";
+        EXPECT_GT(after.size(), before.size()) << name;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix"))) << name;
+        QByteArray out;
+        EXPECT_EQ(0, runTool("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                                         "stream=nb_read_packets", "-of", "csv=p=0", QString::fromStdString(path)},
+                             &out))
+            << name;
+        EXPECT_EQ("8", out.trimmed().toStdString()) << name;
+    }
+}
+
+// A file that a writer still holds is neither repaired nor completed by anyone else, and a
+// reader opening it in the middle of the recording takes nothing away from it.
+TEST(RecordFileRecovery, LiveRecordingIsNotTouchedByReaders)
+{
+    const Clip &clip = videoClip("h264");
+    const auto all = interleave(clip.frames, alawFrames(120, true, timeOf(clip.frames.front())));
+    for (const char *ext : {"avi", "mp4"}) {
+        const std::string path = tempDir() + "/live." + ext;
+        auto w = CreateRecordFileByName(path.c_str());
+        ASSERT_EQ(0, w->Open(path.c_str(), false, nullptr, false, nullptr));
+        const size_t half = all.size() / 2;
+        for (size_t i = 0; i < all.size(); ++i) {
+            Record r = all[i];
+            int size = int(r.size());
+            ASSERT_GE(write_standard_frame(w.get(), r.data(), size), 0);
+            if (i == half) {
+                const QByteArray before = faultFileBytes(path);
+                auto r2 = CreateRecordFileByName(path.c_str());
+                if (r2->Open(path.c_str(), true, nullptr, true, nullptr) == 0) {
+                    EXPECT_FALSE(readAll(*r2).empty()) << ext;
+                    r2->Close();
+                }
+                EXPECT_TRUE(faultFileBytes(path) == before) << ext << ": a reader changed a live recording";
+                if (std::string(ext) == "avi") {
+                    EXPECT_EQ(-1, AVI_repair(path.c_str())) << "repair of a file its writer holds";
+                }
+            }
+        }
+        ASSERT_EQ(0, w->Close());
+        auto r = CreateRecordFileByName(path.c_str());
+        ASSERT_EQ(0, r->Open(path.c_str(), true, nullptr, true, nullptr));
+        EXPECT_EQ(all.size(), readAll(*r).size()) << ext;
+    }
+}
+
+// A writer process killed at a fixed point: what a user loses is at most the last second.
+class KilledWriter : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(KilledWriter, LosesAtMostTheLastSecond)
+{
+    const Clip &clip = videoClip("h264");
+    // About 7 s: the clip three times over, with audio, times running on.
+    std::vector<Record> video;
+    for (int round = 0; round < 3; ++round)
+        for (const Record &r : clip.frames) {
+            Record c = r;
+            const uint64_t t = timeOf(r) + uint64_t(round) * 2400000;
+            for (int i = 0; i < 8; ++i)
+                c[16 + i] = uint8_t(t >> (8 * i));
+            video.push_back(c);
+        }
+    const auto all = interleave(video, alawFrames(350, true, timeOf(video.front())));
+    for (size_t killAfter : {size_t(12), all.size() * 2 / 3}) {
+        const std::string path = tempDir() + "/killed." + GetParam();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            auto file = CreateRecordFileByName(path.c_str());
+            if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+                _exit(2);
+            for (size_t i = 0; i < killAfter; ++i) {
+                Record r = all[i];
+                int size = int(r.size());
+                if (write_standard_frame(file.get(), r.data(), size) < 0)
+                    _exit(3);
+            }
+            raise(SIGKILL);
+            _exit(4);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer did not get to the kill";
+        uint64_t lastWritten = 0;
+        for (size_t i = 0; i < killAfter; ++i)
+            if (typeOf(all[i]) != 'A')
+                lastWritten = timeOf(all[i]);
+        auto file = CreateRecordFileByName(path.c_str());
+        ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr)) << "killed after " << killAfter;
+        const auto frames = readAll(*file);
+        file->Close();
+        uint64_t lastRead = 0;
+        size_t v = 0;
+        for (const Record &f : frames)
+            if (typeOf(f) != 'A') {
+                ASSERT_LT(v, video.size());
+                EXPECT_EQ(timeOf(video[v++]), timeOf(f));
+                lastRead = timeOf(f);
+            }
+        ASSERT_GT(v, 0u);
+        EXPECT_LE(lastWritten - lastRead, 1000000u) << "killed after " << killAfter << ": lost "
+                                                    << (lastWritten - lastRead) / 1e6 << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, KilledWriter, ::testing::Values("bf", "avi", "mp4"));
+
+// On a full disk the first failed write is reported on its own frame: no frame is
+// acknowledged whose bytes could not have reached the disk.
+TEST(RecordFileDiskFull, NoFrameAcknowledgedPastTheLimit)
+{
+    const Clip &clip = videoClip("h264");
+    const auto all = interleave(clip.frames, alawFrames(120, true, timeOf(clip.frames.front())));
+    const rlim_t limit = 200 * 1024;
+    for (const char *ext : {"avi", "mp4"}) {
+        const std::string path = tempDir() + "/full." + ext;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl {limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                _exit(2);
+            auto file = CreateRecordFileByName(path.c_str());
+            if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+                _exit(2);
+            uint64_t acked = 0;
+            for (int round = 0; round < 20; ++round) {
+                for (const Record &r : all) {
+                    Record c = r;
+                    const uint64_t t = timeOf(r) + uint64_t(round) * 2400000;
+                    for (int i = 0; i < 8; ++i)
+                        c[16 + i] = uint8_t(t >> (8 * i));
+                    int size = int(c.size());
+                    if (write_standard_frame(file.get(), c.data(), size) < 0)
+                        _exit(acked <= limit ? 0 : 1);
+                    acked += lengthOf(r);
+                }
+            }
+            _exit(3);  // never met the limit
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status)) << ext << ": frames acknowledged after the disk was full";
+    }
+}
