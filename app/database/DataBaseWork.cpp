@@ -3,6 +3,7 @@
 #include "database/bvDataBase.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QThread>
 #include <QTimer>
@@ -39,6 +40,7 @@ void DataBaseWork::createTime()
 
 void DataBaseWork::postSqlslot(sqlCallback cb)
 {
+    jobStarted();
     if (cb)
         cb(m_db.get());
 }
@@ -49,13 +51,12 @@ void DataBaseWork::sendSqlslot(sqlCallback cb)
         cb(m_db.get());
         return;
     }
-    if (m_timer && m_timer->isActive()) {
+    // The flush command writes everything queued so far before it returns, in one go: its
+    // caller relies on reading those rows next.
+    if (m_timer && m_timer->isActive())
         m_timer->stop();
-        timeout();
-    } else {
-        // Statements queued from another thread whose arming call has not run yet.
-        timeout();
-    }
+    takeBatch();
+    writeTaken(false);
     qDebug() << "db thread end 00";
 }
 
@@ -95,46 +96,91 @@ void DataBaseWork::armTimer()
 
 void DataBaseWork::timeout()
 {
-    QList<bvSqlStatement> batch;
-    {
-        QMutexLocker lock(&m_batchMutex);
-        if (m_batch.isEmpty())
-            return;
-        batch.swap(m_batch);
-    }
-    writeBatch(batch);
+    takeBatch();
+    writeTaken(true);
 }
 
-void DataBaseWork::writeBatch(const QList<bvSqlStatement> &batch)
+void DataBaseWork::continueFlush()
 {
-    if (!m_db || !m_db->isOpen()) {
-        for (const bvSqlStatement &s : batch)
-            qDebug() << "sql errno:" << "no open database" << "sql :" << s.sql;
+    m_continuePosted = false;
+    writeTaken(true);
+}
+
+void DataBaseWork::takeBatch()
+{
+    QMutexLocker lock(&m_batchMutex);
+    if (m_batch.isEmpty())
+        return;
+    if (m_taken.isEmpty())
+        m_taken.swap(m_batch);
+    else {
+        m_taken.append(m_batch);
+        m_batch.clear();
+    }
+}
+
+void DataBaseWork::execStatement(const bvSqlStatement &s)
+{
+    auto it = m_prepared.find(s.sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery q(*m_db->getDB());
+        if (!q.prepare(s.sql)) {
+            qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
+            return;
+        }
+        // Texts are few (one per log kind); a caller that builds texts freely must not
+        // make the cache grow without bound.
+        if (m_prepared.size() >= 64)
+            m_prepared.clear();
+        it = m_prepared.insert(s.sql, q);
+    }
+    QSqlQuery &q = it.value();
+    for (const auto &v : s.values)
+        q.bindValue(v.first, v.second);
+    if (!q.exec())
+        qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
+}
+
+void DataBaseWork::writeTaken(bool mayYield)
+{
+    if (m_takenPos >= m_taken.size()) {
+        m_taken.clear();
+        m_takenPos = 0;
         return;
     }
+    if (!m_db || !m_db->isOpen()) {
+        for (int i = m_takenPos; i < m_taken.size(); ++i)
+            qDebug() << "sql errno:" << "no open database" << "sql :" << m_taken.at(i).sql;
+        m_taken.clear();
+        m_takenPos = 0;
+        return;
+    }
+    // Jobs never run inside this transaction: it is committed before any of them runs, so
+    // their own BEGIN works and a job sees only whole slices, in queue order.
     const bool began = m_db->beginTransaction();
-    for (const bvSqlStatement &s : batch) {
-        auto it = m_prepared.find(s.sql);
-        if (it == m_prepared.end()) {
-            QSqlQuery q(*m_db->getDB());
-            if (!q.prepare(s.sql)) {
-                qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
-                continue;
-            }
-            // Texts are few (one per log kind); a caller that builds texts freely must not
-            // make the cache grow without bound.
-            if (m_prepared.size() >= 64)
-                m_prepared.clear();
-            it = m_prepared.insert(s.sql, q);
-        }
-        QSqlQuery &q = it.value();
-        for (const auto &v : s.values)
-            q.bindValue(v.first, v.second);
-        if (!q.exec())
-            qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
+    const int first = m_takenPos;
+    QElapsedTimer slice;
+    slice.start();
+    while (m_takenPos < m_taken.size()) {
+        execStatement(m_taken.at(m_takenPos));
+        ++m_takenPos;
+        if (mayYield && (m_takenPos - first) % 16 == 0 && m_jobsWaiting.load() > 0
+            && slice.elapsed() >= kSliceMs)
+            break;
     }
     for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
         it.value().finish();
-    if (began)
-        m_db->commitTransaction();
+    if (began && !m_db->commitTransaction())
+        qDebug() << "sql errno:" << "batch not committed," << (m_takenPos - first)
+                 << "statements rolled back";
+    if (m_takenPos < m_taken.size()) {
+        // Behind the jobs that are waiting now; jobs issued later wait for one more slice.
+        if (!m_continuePosted) {
+            m_continuePosted = true;
+            QMetaObject::invokeMethod(this, "continueFlush", Qt::QueuedConnection);
+        }
+    } else {
+        m_taken.clear();
+        m_takenPos = 0;
+    }
 }

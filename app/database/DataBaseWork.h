@@ -1,6 +1,8 @@
 #pragma once
 // The worker of one connection: lives on the database thread, runs the jobs and writes the
-// pending batch of statements in one transaction at every flush.
+// pending batch of statements at every flush. A timer flush gives way to waiting jobs: after a
+// slice of about kSliceMs it commits what it wrote, lets the jobs run and goes on in a new
+// transaction, so that no job waits behind a whole large batch.
 #include "database/bvSqlStatement.h"
 
 #include <QList>
@@ -39,6 +41,14 @@ public:
 
     bvDataBase *database() const { return m_db.get(); }
 
+    // Any thread, by the wrapper around every job it posts: a flush that sees jobs waiting ends
+    // its slice and lets them run.
+    void jobIssued() { ++m_jobsWaiting; }
+    void jobStarted() { --m_jobsWaiting; }
+
+    // The least writing time of a slice before the flush gives way to waiting jobs.
+    static constexpr int kSliceMs = 16;
+
 public slots:
     void createTime();
     void timeout();
@@ -46,11 +56,22 @@ public slots:
     void sendSqlslot(sqlCallback cb);
     void msgSqlslot(bvSqlStatement statement);
     void armTimer();
+    void continueFlush();
 
 private:
-    void writeBatch(const QList<bvSqlStatement> &batch);
+    // Moves the pending batch behind the statements a flush has taken and not yet written.
+    void takeBatch();
+    // Writes the taken statements in order. With mayYield it stops after a slice when jobs
+    // wait, commits, and queues its own continuation behind those jobs.
+    void writeTaken(bool mayYield);
+    void execStatement(const bvSqlStatement &s);
 
     QList<bvSqlStatement> m_batch;
+    // Taken by a flush, written up to m_takenPos; database thread only.
+    QList<bvSqlStatement> m_taken;
+    int m_takenPos = 0;
+    bool m_continuePosted = false;
+    std::atomic<int> m_jobsWaiting{0};
     QString m_conName;
     QString m_path;
     bool m_newFile = false;

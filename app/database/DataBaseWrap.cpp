@@ -133,6 +133,7 @@ void DataBaseWrap::setConName(const QString &name)
 
 void DataBaseWrap::postSqlexec(sqlCallback job)
 {
+    m_worker->jobIssued();
     emit postSqlsig(std::move(job));
 }
 
@@ -158,9 +159,12 @@ bool DataBaseWrap::runBlocking(sqlCallback job, int timeoutMs)
     // with the worker and the caller is released.
     auto done = std::make_shared<QSemaphore>(0);
     DataBaseWork *worker = m_worker;
+    // Counted as waiting, so that a flush running now ends its slice and lets the job pass.
+    worker->jobIssued();
     QMetaObject::invokeMethod(
         worker,
         [worker, job = std::move(job), done]() mutable {
+            worker->jobStarted();
             worker->sendSqlslot(std::move(job));
             done->release();
         },

@@ -1,6 +1,6 @@
 // 100,000 log rows through the batched writer of "Alarm" against the same rows through plain
-// SQLite in one transaction, in the same run; and the longest wait of a blocking job issued from
-// this (GUI) thread while a batch is being written.
+// SQLite in one transaction, in the same run; and the longest wait of a blocking read issued from
+// this (GUI) thread while the timer flush writes the batch. Prints one line against the goals.
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <atomic>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -51,6 +53,7 @@ struct Figures
 {
     double plain = 0, batched = 0, longestWaitMs = 0;
 };
+Figures g_result;
 
 // One round: the plain rows, then the same rows through the batched writer.
 bool oneRound(Figures *f, QString *error)
@@ -63,7 +66,7 @@ bool oneRound(Figures *f, QString *error)
         paths.dataFolder = dir.path() + "/data";
         paths.runFolder = QStringLiteral(BV_RUN_DIR);
         paths.dbFolder = dir.path() + "/db";
-        bvDatabaseSetup::setFlushInterval(3600 * 1000);  // only the explicit flush below writes
+        bvDatabaseSetup::setFlushInterval(1);  // the timer flush, as the product writes its logs
         if (!bvDatabaseSetup::openMain(paths, error))
             return false;
         DataBaseWrap *w = DataBaseWrap::getSqlDB("Alarm");
@@ -76,27 +79,34 @@ bool oneRound(Figures *f, QString *error)
                             .bind(":LogType", 1)
                             .bind(":Content", QString::number(i))
                             .bind(":Comment", QString("")));
+        const QString last = QString::number(kRows - 1);
         w->postSqlList(rows);
-
-        // Time the flush on the database thread itself.
-        std::atomic<qint64> flushNs{0};
-        w->postSqlexec([&flushNs, w](bvDataBase *) {
-            QElapsedTimer t;
-            t.start();
-            w->sqlStop();  // runs here, on the database thread: writes the batch at once
-            flushNs = t.nsecsElapsed();
-        });
-        // Meanwhile the GUI thread issues small blocking jobs and measures each wait.
-        qint64 longestWaitNs = 0;
         QElapsedTimer total;
-        total.start();
-        while (flushNs.load() == 0 && total.elapsed() < 120000) {
+        total.start();  // the timer flush starts one interval (1 ms) from here
+
+        // Meanwhile the GUI thread reads the newest row with blocking jobs and times each wait;
+        // the flush has ended when the last row is there.
+        qint64 longestWaitNs = 0;
+        qint64 flushNs = 0;
+        while (flushNs == 0 && total.elapsed() < 120000) {
             QElapsedTimer t;
             t.start();
-            w->sendSqlexec([](bvDataBase *) {});
+            QString newest;
+            w->sendSqlexec([&newest](bvDataBase *db) {
+                QSqlQuery q(*db->getDB());
+                if (q.exec(QStringLiteral("SELECT Content FROM TSystemLog ORDER BY ID DESC LIMIT 1")) && q.next())
+                    newest = q.value(0).toString();
+            });
             longestWaitNs = std::max(longestWaitNs, t.nsecsElapsed());
+            if (newest == last)
+                flushNs = total.nsecsElapsed();
         }
-        const double batched = kRows / (flushNs.load() / 1e9);
+        if (flushNs == 0) {
+            *error = QStringLiteral("the batch was not written in 120 s");
+            bvDatabaseSetup::releaseAll();
+            return false;
+        }
+        const double batched = kRows / (flushNs / 1e9);
         bvDatabaseSetup::releaseAll();
         f->plain = std::max(f->plain, plain);
         f->batched = std::max(f->batched, batched);
@@ -121,6 +131,7 @@ void BM_BatchWriterAgainstPlainSqlite(benchmark::State &state)
         state.counters["batched_rows_per_s"] = f.batched;
         state.counters["ratio"] = f.batched / f.plain;
         state.counters["longest_gui_wait_ms"] = f.longestWaitMs;
+        g_result = f;
     }
 }
 
@@ -133,5 +144,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (g_result.plain > 0)
+        std::printf("database: longest GUI wait %.0f ms (goal < 50 ms), batched/plain %.2f (goal >= 0.8)\n",
+                    g_result.longestWaitMs, g_result.batched / g_result.plain);
     return 0;
 }

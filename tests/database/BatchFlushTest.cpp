@@ -1,0 +1,279 @@
+// The timer flush of a large batch gives way to jobs between slices: the jobs answer correctly,
+// the batch still lands whole and in order, and failures stay with their own statements.
+#include "DatabaseFixture.h"
+
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+
+#include <QMutex>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <set>
+
+namespace {
+
+constexpr int kBatchType = 1;  // LogType of the batch's rows
+constexpr int kJobType = 2;    // LogType of rows written by jobs
+
+bvSqlStatement batchRow(int i)
+{
+    return bvSqlStatement("INSERT INTO TSystemLog (UserID, HappenTime, LogType, Content, Comment) "
+                          "VALUES (:UserID, :HappenTime, :LogType, :Content, :Comment)")
+        .bind(":UserID", 1)
+        .bind(":HappenTime", "2026-01-01 00:00:00")
+        .bind(":LogType", kBatchType)
+        .bind(":Content", QString::number(i))
+        .bind(":Comment", QString(""));
+}
+
+QVector<bvSqlStatement> batchRows(int n)
+{
+    QVector<bvSqlStatement> rows;
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rows.append(batchRow(i));
+    return rows;
+}
+
+// What a job sees of the batch: how many rows, and whether they are exactly rows 0..count-1.
+struct BatchView
+{
+    int count = -1;
+    bool prefix = false;
+};
+
+BatchView readBatchView(bvDataBase *db)
+{
+    BatchView v;
+    QSqlQuery q(*db->getDB());
+    if (q.exec(QString("SELECT count(*), min(CAST(Content AS INTEGER)), max(CAST(Content AS INTEGER)) "
+                       "FROM TSystemLog WHERE LogType = %1")
+                   .arg(kBatchType))
+        && q.next()) {
+        v.count = q.value(0).toInt();
+        v.prefix = v.count == 0 || (q.value(1).toInt() == 0 && q.value(2).toInt() == v.count - 1);
+    }
+    return v;
+}
+
+QStringList batchContentsInIdOrder(DataBaseWrap *w)
+{
+    QStringList out;
+    w->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        q.exec(QString("SELECT Content FROM TSystemLog WHERE LogType = %1 ORDER BY ID").arg(kBatchType));
+        while (q.next())
+            out << q.value(0).toString();
+    });
+    return out;
+}
+
+QStringList expectedContents(int n, const std::set<int> &skipped = {})
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        if (!skipped.count(i))
+            out << QString::number(i);
+    return out;
+}
+
+// Counts "sql errno:" lines from any thread while it lives.
+class SqlErrorCounter
+{
+public:
+    SqlErrorCounter()
+    {
+        s_count = 0;
+        m_previous = qInstallMessageHandler(&SqlErrorCounter::handle);
+    }
+    ~SqlErrorCounter() { qInstallMessageHandler(m_previous); }
+    int count() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_count;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &msg)
+    {
+        QMutexLocker lock(&s_mutex);
+        if (msg.contains("sql errno:"))
+            ++s_count;
+    }
+    QtMessageHandler m_previous = nullptr;
+    static QMutex s_mutex;
+    static int s_count;
+};
+QMutex SqlErrorCounter::s_mutex;
+int SqlErrorCounter::s_count = 0;
+
+// Sends blocking reads until the view holds `want` rows; counts the views that caught the
+// flush half-way, which shows that the jobs did run between slices.
+struct Observation
+{
+    int partialViews = 0;
+    bool allPrefixes = true;
+    bool done = false;
+};
+
+Observation readUntil(DataBaseWrap *w, int want)
+{
+    Observation o;
+    for (int round = 0; round < 100000 && !o.done; ++round) {
+        BatchView v;
+        w->sendSqlexec([&](bvDataBase *db) { v = readBatchView(db); });
+        o.allPrefixes = o.allPrefixes && v.prefix;
+        if (v.count > 0 && v.count < want)
+            ++o.partialViews;
+        o.done = v.count == want;
+    }
+    return o;
+}
+
+class BatchFlushTest : public DatabaseTest
+{
+protected:
+    DataBaseWrap *openAlarm()
+    {
+        // A short interval: the timer flush starts as soon as the batch is queued.
+        bvDatabaseSetup::setFlushInterval(1);
+        if (!openMain())
+            return nullptr;
+        return DataBaseWrap::getSqlDB("Alarm");
+    }
+};
+
+constexpr int kRows = 60000;
+
+TEST_F(BatchFlushTest, JobsDuringAFlushSeeWholeSlicesInOrderAndEverythingIssuedBeforeThem)
+{
+    DataBaseWrap *w = openAlarm();
+    ASSERT_NE(w, nullptr);
+    w->postSqlList(batchRows(kRows));
+
+    int partialViews = 0;
+    bool allPrefixes = true;
+    bool queuedWriteSeen = true;
+    int jobRows = 0;
+    for (int round = 0; round < 100000; ++round) {
+        // A queued write, then a blocking read in the same breath: the read must see the write.
+        const QString marker = QString("job-%1").arg(round);
+        w->postSqlexec([marker](bvDataBase *db) {
+            // A job between slices runs outside the flush's transaction, so it can open its own.
+            const bool began = db->beginTransaction();
+            QSqlQuery q(*db->getDB());
+            q.prepare("INSERT INTO TSystemLog (UserID, LogType, Content) VALUES (1, :t, :c)");
+            q.bindValue(":t", kJobType);
+            q.bindValue(":c", marker);
+            q.exec();
+            if (began)
+                db->commitTransaction();
+            else
+                db->execSql("INSERT INTO TSystemLog (UserID, LogType, Content) VALUES (1, 9, 'begin failed')");
+        });
+        ++jobRows;
+        BatchView v;
+        int markers = -1;
+        w->sendSqlexec([&](bvDataBase *db) {
+            v = readBatchView(db);
+            QSqlQuery q(*db->getDB());
+            q.prepare("SELECT count(*) FROM TSystemLog WHERE LogType = :t AND Content = :c");
+            q.bindValue(":t", kJobType);
+            q.bindValue(":c", marker);
+            if (q.exec() && q.next())
+                markers = q.value(0).toInt();
+        });
+        queuedWriteSeen = queuedWriteSeen && markers == 1;
+        allPrefixes = allPrefixes && v.prefix;
+        if (v.count > 0 && v.count < kRows)
+            ++partialViews;
+        if (v.count == kRows)
+            break;
+    }
+    EXPECT_GT(partialViews, 0) << "no job ran while the batch was being written";
+    EXPECT_TRUE(allPrefixes) << "a job saw a batch row without all the rows queued before it";
+    EXPECT_TRUE(queuedWriteSeen);
+    int beginFailures = -1, jobRowsWritten = -1;
+    w->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        q.exec("SELECT (SELECT count(*) FROM TSystemLog WHERE LogType = 9), "
+               "(SELECT count(*) FROM TSystemLog WHERE LogType = 2)");
+        if (q.next()) {
+            beginFailures = q.value(0).toInt();
+            jobRowsWritten = q.value(1).toInt();
+        }
+    });
+    EXPECT_EQ(beginFailures, 0) << "a job ran inside the flush's transaction";
+    EXPECT_EQ(jobRowsWritten, jobRows);
+    // Interleaved with the jobs' rows, the batch is still whole and in its queue order.
+    EXPECT_EQ(batchContentsInIdOrder(w), expectedContents(kRows));
+}
+
+TEST_F(BatchFlushTest, FlushCommandDuringAFlushWritesTheRestBeforeAnyLaterJob)
+{
+    DataBaseWrap *w = openAlarm();
+    ASSERT_NE(w, nullptr);
+    w->postSqlList(batchRows(kRows));
+    // Wait until the flush is under way, then ask for the rest at once.
+    BatchView v;
+    for (int round = 0; round < 100000 && v.count <= 0; ++round)
+        w->sendSqlexec([&](bvDataBase *db) { v = readBatchView(db); });
+    ASSERT_LT(v.count, kRows) << "the flush ended before the command could interrupt it";
+    // Rows queued while the flush runs belong behind the batch, and are also covered.
+    w->postSql(batchRow(kRows));
+    w->sqlStop();
+    w->sendSqlexec([&](bvDataBase *db) { v = readBatchView(db); });
+    EXPECT_EQ(v.count, kRows + 1);
+    EXPECT_EQ(batchContentsInIdOrder(w), expectedContents(kRows + 1));
+}
+
+TEST_F(BatchFlushTest, FailingStatementsAreReportedAndTheOtherSlicesRowsKept)
+{
+    // Failures near the start, in the middle and at the very end of the batch, of both kinds:
+    // a text that does not prepare, and a row that breaks a constraint when it runs.
+    struct Failure
+    {
+        int position;
+        bvSqlStatement statement;
+    };
+    const bvSqlStatement unknownTable = bvSqlStatement("INSERT INTO NoSuchTable (x) VALUES (:x)").bind(":x", 1);
+    const bvSqlStatement duplicateId =
+        bvSqlStatement("INSERT INTO TSystemLog (ID, UserID, LogType, Content) VALUES (:id, 1, 3, 'dup')")
+            .bind(":id", 1);
+    const QList<Failure> failures = {
+        {100, unknownTable},
+        {kRows / 2, duplicateId},
+        {kRows / 2 + 1, unknownTable},
+        {kRows, duplicateId},  // after the last good row
+    };
+    QVector<bvSqlStatement> rows;
+    int next = 0;
+    for (int i = 0; i <= kRows; ++i) {
+        while (next < failures.size() && failures[next].position == i)
+            rows.append(failures[next++].statement);
+        if (i < kRows)
+            rows.append(batchRow(i));
+    }
+
+    SqlErrorCounter errors;
+    DataBaseWrap *w = openAlarm();
+    ASSERT_NE(w, nullptr);
+    w->postSqlList(rows);
+    const Observation o = readUntil(w, kRows);
+    ASSERT_TRUE(o.done);
+    EXPECT_GT(o.partialViews, 0) << "no job ran while the batch was being written";
+    EXPECT_TRUE(o.allPrefixes);
+    w->sqlStop();  // the failing last statement has run too
+    EXPECT_EQ(batchContentsInIdOrder(w), expectedContents(kRows));
+    EXPECT_EQ(errors.count(), failures.size());
+    int dupRows = -1;
+    w->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec("SELECT count(*) FROM TSystemLog WHERE LogType = 3") && q.next())
+            dupRows = q.value(0).toInt();
+    });
+    EXPECT_EQ(dupRows, 0);
+}
+
+}  // namespace
