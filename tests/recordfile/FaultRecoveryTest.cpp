@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"stsz-count-0xffffffff.mp4", 1, -1, true},
         // A fragment run claiming billions of empty samples is refused at once.
         FixtureCase{"trun-billions-of-empty-samples.mp4", -1, 0, true},
+        // Found by the fuzzer: an audio byte rate whose bit rate overflows, and a fragmented
+        // key sample read without parameter sets; read without undefined behaviour.
+        FixtureCase{"avi-audio-byte-rate-overflow.avi", 1, -1, true},
+        FixtureCase{"mp4-fragment-key-sample-without-parameter-sets.mp4", 1, -1, true},
         // Killed after the movie box, before the private box: completed from the recovery
         // index, every frame kept.
         FixtureCase{"mp4-index-without-private-box.mp4", 0, 16, false},

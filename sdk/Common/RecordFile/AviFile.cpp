@@ -442,7 +442,7 @@ bool parseHdrl(avi_file_t *a, const std::vector<uint8_t> &hdrl)
                 a->audioFormat = rd16le(d);
                 a->audioChannels = rd16le(d + 2);
                 a->audioRate = int(rd32le(d + 4));
-                a->audioBitRate = int(rd32le(d + 8)) * 8;
+                a->audioBitRate = int(std::min<uint64_t>(uint64_t(rd32le(d + 8)) * 8, 0x7FFFFFFF));
                 a->audioBlockLen = rd16le(d + 12);
                 a->audioBits = rd16le(d + 14);
             }
@@ -1092,7 +1092,7 @@ int AVI_repair(const char *path)
         ctx.audioFormat = rd16le(head + 304);
         ctx.audioChannels = rd16le(head + 306);
         ctx.audioRate = int(rd32le(head + 308));
-        ctx.audioBitRate = int(rd32le(head + 312)) * 8;
+        ctx.audioBitRate = int(std::min<uint64_t>(uint64_t(rd32le(head + 312)) * 8, 0x7FFFFFFF));
         ctx.audioBlockLen = int(blockLen > 0 ? blockLen : rd16le(head + 316));
         ctx.audioBits = rd16le(head + 318);
     }

@@ -523,7 +523,8 @@ int mp4_demuxer::read_frag_video(uint8_t *frame, int &size)
     if (total + kFrameHeadLen > uint64_t(size))
         return -1;
     uint8_t *payload = frame + kFrameHeadLen;
-    std::memcpy(payload, params.data(), params.size());
+    if (!params.empty())
+        std::memcpy(payload, params.data(), params.size());
     if (!read_at(s.offset, payload + params.size(), s.size))
         return -1;
     uint8_t *sample = payload + params.size();
