@@ -278,3 +278,35 @@ TEST(RecordFileDiskFull, NoFrameAcknowledgedPastTheLimit)
         EXPECT_EQ(0, WEXITSTATUS(status)) << ext << ": frames acknowledged after the disk was full";
     }
 }
+
+// AVI keeps audio in blocks that carry their frame's time; converted to MP4 each block becomes
+// a sample of its own time, so players see audio times that always go forward.
+TEST(RecordFileConversion, AviAudioBlocksGetTimesOfTheirOwnInMp4)
+{
+    const Clip &clip = videoClip("h264");
+    // Two 20 ms blocks in one 40 ms audio frame, as devices send them.
+    const auto blocks = alawFrames(120, true, timeOf(clip.frames.front()));
+    std::vector<Record> audio;
+    for (size_t i = 0; i + 1 < blocks.size(); i += 2) {
+        Record r = blocks[i];
+        r.insert(r.end(), blocks[i + 1].begin() + 40, blocks[i + 1].end());
+        const uint32_t len = lengthOf(blocks[i]) * 2;
+        for (int k = 0; k < 4; ++k)
+            r[12 + k] = uint8_t(len >> (8 * k));
+        audio.push_back(r);
+    }
+    const std::string dir = tempDir();
+    const std::string avi = dir + "/in.avi", mp4 = dir + "/out.mp4";
+    ASSERT_TRUE(writeFile(avi, interleave(clip.frames, audio)));
+    auto in = CreateRecordFileByName(avi.c_str());
+    ASSERT_EQ(0, in->Open(avi.c_str(), true, nullptr, true, nullptr));
+    ASSERT_TRUE(writeFile(mp4, readAll(*in)));
+    QByteArray out;
+    ASSERT_EQ(0, runTool("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries", "packet=pts", "-of", "csv=p=0",
+                                     QString::fromStdString(mp4)},
+                         &out));
+    const QList<QByteArray> pts = out.trimmed().split('\n');
+    ASSERT_EQ(blocks.size() / 2 * 2, size_t(pts.size()));
+    for (int i = 1; i < pts.size(); ++i)
+        ASSERT_LT(pts[i - 1].toLongLong(), pts[i].toLongLong()) << "audio packet " << i;
+}
