@@ -15,9 +15,9 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 
 namespace {
@@ -34,7 +34,7 @@ const char *const kCommonCols[] = {"Name", "Address", "IDType", "Port", "User", 
 const char *const kTailCols[] = {"SupportFaceOP", "AnalogNum", "WebPort", "MediaPort", "EnableHttpCheck",
                                  "DevType"};
 
-QVariant valueOf(const DeviceIteminfo &d, const QString &col)
+QVariant valueOf(const bvDeviceRow &d, const QString &col)
 {
     if (col == QLatin1String("Name")) return d.Name;
     if (col == QLatin1String("Address")) return d.Address;
@@ -61,7 +61,7 @@ QVariant valueOf(const DeviceIteminfo &d, const QString &col)
     return QVariant();
 }
 
-bool runWithColumns(QSqlQuery &q, const QString &sql, const QStringList &cols, const DeviceIteminfo &d,
+bool runWithColumns(QSqlQuery &q, const QString &sql, const QStringList &cols, const bvDeviceRow &d,
                     const QVariant &id = QVariant())
 {
     if (!q.prepare(sql)) {
@@ -117,7 +117,7 @@ QString assignments(const QStringList &cols)
 }
 
 // Runs one update of the device row; the device's credentials were checked by the caller.
-bool updateRow(bvDataBase *db, DeviceIteminfo &d, QString *executed)
+bool updateRow(bvDataBase *db, bvDeviceRow &d, QString *executed)
 {
     if (!db || !db->isOpen())
         return false;
@@ -133,31 +133,83 @@ bool updateRow(bvDataBase *db, DeviceIteminfo &d, QString *executed)
     return ok;
 }
 
-struct DeviceRow
+// Caller's thread: a record's rows, and guards that tell which of its objects still exist when
+// the answer's IDs come back.
+struct RecordSnapshot
 {
-    qint64 id = 0;
-    QString address, user, password, name, agreement, equipment, p2pid;
-    qint32 idType = 0, factoryType = 0, loginType = 0, devType = 0;
-    quint16 port = 0, webPort = 80, mediaPort = 9000;
-    quint32 channelNum = 0, analogNum = 0;
-    bool virt = false, encode = false, face = false, httpCheck = true;
-    quint64 groupID = 0;
+    bvDeviceRecordRow rows;
+    bool complete = false;  // the caller gave both a device and a group
+    QPointer<DeviceIteminfo> device;
+    QPointer<bvGroupData> group;
+    QVector<QPointer<bvChannelData>> channels;
 };
 
-bool addRecord(bvDataBase *db, bvDeviceInfos &rec, const QList<qint64> &users, bool haveUsers)
+RecordSnapshot snapshot(unsigned int key, DeviceIteminfo *device, bvGroupData *group,
+                        const QList<bvChannelData *> &channels = {})
 {
-    if (!rec.device || !rec.group)
+    RecordSnapshot s;
+    s.rows.key = key;
+    if (device) {
+        s.rows.device = bvDeviceRow::of(*device);
+        s.device = device;
+    }
+    if (group) {
+        s.rows.group = bvGroupRow::of(*group);
+        s.group = group;
+    }
+    for (bvChannelData *c : channels) {
+        if (!c)
+            continue;
+        s.rows.channels.append(bvChannelRow::of(*c));
+        s.channels.append(QPointer<bvChannelData>(c));
+    }
+    s.complete = device && group;
+    return s;
+}
+
+// GUI thread: the IDs a stored record got, into those of its objects that still exist. Only
+// the values the job produced are written; whatever the caller changed meanwhile stays.
+void applyRecord(const RecordSnapshot &s, const bvDeviceRecordRow &rows)
+{
+    if (!rows.stored)
+        return;
+    if (DeviceIteminfo *d = s.device.data()) {
+        d->ID = rows.device.ID;
+        d->GroupID = rows.device.GroupID;
+    }
+    if (bvGroupData *g = s.group.data())
+        g->ID = rows.group.ID;
+    for (int i = 0; i < s.channels.size() && i < rows.channels.size(); ++i) {
+        if (bvChannelData *c = s.channels[i].data()) {
+            c->ID = rows.channels[i].ID;
+            c->GroupID = rows.channels[i].GroupID;
+            c->DeviceID = rows.channels[i].DeviceID;
+        }
+    }
+}
+
+// Inside a running job: the group, the device in it, its channels and their rights. The rows
+// carry the new IDs afterwards.
+bool addRecord(bvDataBase *db, bvDeviceRecordRow &rec, const QList<qint64> &users, bool haveUsers)
+{
+    if (!bvgroupTable::addGroupRow(rec.group, db))
         return false;
-    if (!bvgroupTable::addGroup(*rec.group, db))
-        return false;
-    rec.device->GroupID = rec.group->ID;
-    if (!BvEquipmentTable::addDevice(rec.device, db))
+    rec.device.GroupID = rec.group.ID;
+    if (!BvEquipmentTable::addDeviceRow(rec.device, db))
         return false;
     if (rec.channels.isEmpty())
         return true;
-    if (!bvgroupChTable::addChannels(quint64(rec.device->ID), rec.device->GroupID, db, rec.channels))
+    if (!bvgroupChTable::addChannelRows(quint64(rec.device.ID), rec.device.GroupID, db, rec.channels))
         return false;
-    return BvChannelRightTable::InsertForAddChannels(rec.channels, db, users, haveUsers);
+    // The rights table reads channel objects: scratch ones of this thread, holding the new IDs.
+    std::vector<std::unique_ptr<bvChannelData>> scratch;
+    QList<bvChannelData *> list;
+    for (const bvChannelRow &row : rec.channels) {
+        scratch.push_back(std::make_unique<bvChannelData>());
+        row.applyTo(*scratch.back());
+        list.append(scratch.back().get());
+    }
+    return BvChannelRightTable::InsertForAddChannels(list, db, users, haveUsers);
 }
 
 // Inside a running job: deletes the channels, the groups and the devices, in that order. Every
@@ -196,9 +248,14 @@ QString BvEquipmentTable::MDecrypt(const QString &text)
 
 QString BvEquipmentTable::credentialError(const DeviceIteminfo &device)
 {
-    if (device.User.toUtf8().size() > 32)
+    return credentialError(device.User, device.Password);
+}
+
+QString BvEquipmentTable::credentialError(const QString &user, const QString &password)
+{
+    if (user.toUtf8().size() > 32)
         return QStringLiteral("The device user name is longer than 32 bytes and cannot be stored.");
-    if (device.Password.toUtf8().size() > 32)
+    if (password.toUtf8().size() > 32)
         return QStringLiteral("The device password is longer than 32 bytes and cannot be stored.");
     return QString();
 }
@@ -215,40 +272,52 @@ QString BvEquipmentTable::agreementText(int factoryType)
 
 bool BvEquipmentTable::addDevice(DeviceIteminfo *device, bvDataBase *db)
 {
-    if (!device || !db || !db->isOpen())
+    if (!device)
         return false;
-    const QString why = credentialError(*device);
+    bvDeviceRow row = bvDeviceRow::of(*device);
+    if (!addDeviceRow(row, db))
+        return false;
+    device->ID = row.ID;
+    return true;
+}
+
+bool BvEquipmentTable::addDeviceRow(bvDeviceRow &device, bvDataBase *db)
+{
+    if (!db || !db->isOpen())
+        return false;
+    const QString why = credentialError(device.User, device.Password);
     if (!why.isEmpty()) {
         // Stored as NULL they would be lost without a word; refuse the row instead.
         qDebug() << "sql errno:" << why;
         return false;
     }
-    const QStringList cols = insertColumns(!device->P2PID.isEmpty());
+    const QStringList cols = insertColumns(!device.P2PID.isEmpty());
     QStringList marks;
     for (const QString &c : cols)
         marks << QLatin1Char(':') + c;
     const QString sql = QStringLiteral("INSERT INTO TDevice (%1) VALUES (%2)")
                             .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     QSqlQuery q(*db->getDB());
-    if (!runWithColumns(q, sql, cols, *device))
+    if (!runWithColumns(q, sql, cols, device))
         return false;
-    device->ID = q.lastInsertId().toLongLong();
+    device.ID = q.lastInsertId().toLongLong();
     return true;
 }
 
 void BvEquipmentTable::addDevice(DeviceIteminfo &device, bvGroupData &group, QObject *receiver)
 {
-    DeviceIteminfo *d = &device;
-    bvGroupData *g = &group;
-    devBaseDb()->postSqlexec([d, g, receiver](bvDataBase *db) {
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    const RecordSnapshot s = snapshot(0, &device, &group);
+    devBaseDb()->postSqlexec([s, to](bvDataBase *db) {
+        bvDeviceRecordRow rec = s.rows;
         bool ok = false;
         if (db && db->isOpen()) {
             const bool began = db->beginTransaction();
             bvDbJobs::savepoint(db, "bvadddev");
-            ok = bvgroupTable::addGroup(*g, db);
+            ok = bvgroupTable::addGroupRow(rec.group, db);
             if (ok) {
-                d->GroupID = g->ID;
-                ok = addDevice(d, db);
+                rec.device.GroupID = rec.group.ID;
+                ok = addDeviceRow(rec.device, db);
             }
             if (ok)
                 bvDbJobs::releaseSavepoint(db, "bvadddev");
@@ -257,8 +326,13 @@ void BvEquipmentTable::addDevice(DeviceIteminfo &device, bvGroupData &group, QOb
             if (began && !db->commitTransaction())
                 ok = false;
         }
-        // Answered after the commit, so that the receiver never acts on rows not yet stored.
-        bvgroupTable::notifyUI(DB_OPERT_DEVICE, DB_OP_ADD, ok, receiver);
+        rec.stored = ok;
+        // Answered after the commit, so that the receiver never acts on rows not yet stored; the
+        // IDs reach the objects that still exist first, whether or not anybody waits.
+        BvDelivery::run([s, rec]() { applyRecord(s, rec); });
+        auto *answer = new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_ADD, ok, nullptr);
+        answer->m_records.append(rec);
+        bvgroupTable::notifyUI(answer, to);
     });
 }
 
@@ -266,29 +340,47 @@ void BvEquipmentTable::addDevices(QMap<unsigned int, bvDeviceInfos> &devices, QO
 {
     bool haveUsers = false;
     const QList<qint64> users = BvChannelRightTable::usersSnapshot(&haveUsers);
-    auto *map = &devices;
-    devBaseDb()->postSqlexec([map, receiver, users, haveUsers](bvDataBase *db) {
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    // The map and its objects stay the caller's: the job takes their rows now.
+    QVector<RecordSnapshot> records;
+    for (auto it = devices.cbegin(); it != devices.cend(); ++it)
+        records.append(snapshot(it.key(), it.value().device, it.value().group, it.value().channels));
+    devBaseDb()->postSqlexec([records, to, users, haveUsers](bvDataBase *db) {
         qDebug() << "start ----" << QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+        QVector<bvDeviceRecordRow> stored;
         bool ok = db && db->isOpen();
         bool began = false;
         if (ok) {
             began = db->beginTransaction();
-            for (auto it = map->begin(); it != map->end(); ++it) {
+            for (const RecordSnapshot &s : records) {
+                bvDeviceRecordRow rec = s.rows;
                 // One savepoint per record: a record that fails leaves no group, device,
                 // channel or right row behind, and the next record is still written.
                 bvDbJobs::savepoint(db, "bvaddrec");
-                if (addRecord(db, it.value(), users, haveUsers)) {
+                if (s.complete && addRecord(db, rec, users, haveUsers)) {
                     bvDbJobs::releaseSavepoint(db, "bvaddrec");
+                    rec.stored = true;
                 } else {
                     ok = false;
                     bvDbJobs::rollbackToSavepoint(db, "bvaddrec");
+                    rec = s.rows;
                 }
+                stored.append(rec);
             }
-            if (began && !db->commitTransaction())
+            if (began && !db->commitTransaction()) {
                 ok = false;
+                for (bvDeviceRecordRow &rec : stored)
+                    rec.stored = false;
+            }
         }
         qDebug() << "end ----" << QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-        bvgroupTable::notifyUI(DB_OPERT_DEVICE, DB_OP_ADD_MANY, ok, receiver);
+        BvDelivery::run([records, stored]() {
+            for (int i = 0; i < records.size() && i < stored.size(); ++i)
+                applyRecord(records[i], stored[i]);
+        });
+        auto *answer = new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_ADD_MANY, ok, nullptr);
+        answer->m_records = stored;
+        bvgroupTable::notifyUI(answer, to);
     });
 }
 
@@ -301,13 +393,16 @@ bool BvEquipmentTable::modifyDevice(DeviceIteminfo &device)
         return false;
     }
     bool ok = false;
+    bvDeviceRow row = bvDeviceRow::of(device);
     devBaseDb()->sendSqlexec([&](bvDataBase *db) {
-        qDebug() << "modifyDevice id:" << device.ID;
+        qDebug() << "modifyDevice id:" << row.ID;
         QString executed;
-        ok = updateRow(db, device, &executed);
+        ok = updateRow(db, row, &executed);
         if (ok)
             qDebug() << "last exec sql:" << executed;
     });
+    if (ok)
+        device.P2PID = row.P2PID;
     return ok;
 }
 
@@ -315,14 +410,26 @@ void BvEquipmentTable::modifyDevice(DeviceIteminfo &device, QObject *receiver)
 {
     device.AgreementType = agreementText(device.FactoryType);
     const QString why = credentialError(device);
-    DeviceIteminfo *d = &device;
-    devBaseDb()->postSqlexec([d, receiver, why](bvDataBase *db) {
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    const bvDeviceRow row = bvDeviceRow::of(device);
+    const QPointer<DeviceIteminfo> object(&device);
+    devBaseDb()->postSqlexec([row, object, to, why](bvDataBase *db) {
         bool ok = false;
+        bvDeviceRow written = row;
         if (!why.isEmpty())
             qDebug() << "sql errno:" << why;
         else
-            ok = updateRow(db, *d, nullptr);
-        bvgroupTable::notifyUI(DB_OPERT_DEVICE, DB_OP_MODIFY, ok, receiver);
+            ok = updateRow(db, written, nullptr);
+        if (ok) {
+            // What the update changed in the row (an ONVIF device's P2P ID) reaches the object.
+            BvDelivery::run([object, p2pid = written.P2PID]() {
+                if (DeviceIteminfo *d = object.data())
+                    d->P2PID = p2pid;
+            });
+        }
+        auto *answer = new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_MODIFY, ok, nullptr);
+        answer->m_devices.append(written);
+        bvgroupTable::notifyUI(answer, to);
     });
 }
 
@@ -332,6 +439,7 @@ void BvEquipmentTable::deleteDevice(unsigned long long deviceId, QList<unsigned 
 {
     const QList<unsigned long long> groups = groupIds;
     const QList<unsigned long long> channels = channelIds;
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     devBaseDb()->postSqlexec([=](bvDataBase *db) {
         bool ok = db && db->isOpen();
         if (ok) {
@@ -347,7 +455,7 @@ void BvEquipmentTable::deleteDevice(unsigned long long deviceId, QList<unsigned 
             if (began && !db->commitTransaction())
                 ok = false;
         }
-        bvgroupTable::notifyUI(DB_OPERT_DEVICE, DB_OP_DELETE, ok, receiver, nullptr, answerIds);
+        bvgroupTable::notifyUI(new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_DELETE, ok, nullptr, answerIds), to);
     });
 }
 
@@ -358,6 +466,7 @@ void BvEquipmentTable::deleteDevices(QList<unsigned long long> &groupIds, QList<
     const QList<unsigned long long> groups = groupIds;
     const QList<unsigned long long> devices = deviceIds;
     const QList<unsigned long long> channels = channelIds;
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     devBaseDb()->postSqlexec([=](bvDataBase *db) {
         bool ok = db && db->isOpen();
         if (ok) {
@@ -366,16 +475,16 @@ void BvEquipmentTable::deleteDevices(QList<unsigned long long> &groupIds, QList<
             if (began && !db->commitTransaction())
                 ok = false;
         }
-        bvgroupTable::notifyUI(DB_OPERT_DEVICE, DB_OP_DELETE, ok, receiver, nullptr, answerIds);
+        bvgroupTable::notifyUI(new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_DELETE, ok, nullptr, answerIds), to);
     });
 }
 
 void BvEquipmentTable::getDevices(QList<DeviceIteminfo *> &devices, QObject *receiver)
 {
-    QThread *owner = QThread::currentThread();
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     auto *list = &devices;
-    devBaseDb()->postSqlexec([owner, list, receiver](bvDataBase *db) {
-        QVector<DeviceRow> rows;
+    devBaseDb()->postSqlexec([to, list](bvDataBase *db) {
+        QVector<bvDeviceRow> rows;
         bool ok = false;
         if (db && db->isOpen()) {
             QSqlQuery q(*db->getDB());
@@ -388,62 +497,44 @@ void BvEquipmentTable::getDevices(QList<DeviceIteminfo *> &devices, QObject *rec
                                "DevType FROM TDevice"),
                 {});
             while (ok && q.next()) {
-                DeviceRow r;
-                r.id = q.value(0).toLongLong();
-                r.address = q.value(1).toString();
-                r.idType = q.value(3).toInt();
-                r.port = quint16(q.value(4).toUInt());
-                r.user = q.value(5).toString();
-                r.password = q.value(6).toString();
-                r.channelNum = q.value(7).toUInt();
-                r.name = q.value(8).toString();
-                r.virt = q.value(9).toLongLong() != 0;
-                r.factoryType = q.value(10).toInt();
+                bvDeviceRow r;
+                r.ID = q.value(0).toLongLong();
+                r.Address = q.value(1).toString();
+                r.IDType = q.value(3).toInt();
+                r.Port = quint16(q.value(4).toUInt());
+                const QVariant user = q.value(5), password = q.value(6);
+                r.User = user.isNull() ? QString() : MDecrypt(user.toString());
+                r.Password = password.isNull() ? QString() : MDecrypt(password.toString());
+                r.ChannelNum = q.value(7).toUInt();
+                r.Name = q.value(8).toString();
+                r.IsVirtualDevice = q.value(9).toLongLong() != 0;
+                r.FactoryType = q.value(10).toInt();
                 r.encode = q.value(11).toLongLong() != 0;
-                r.agreement = q.value(12).toString();
-                r.equipment = q.value(13).toString();
-                r.loginType = q.value(14).toInt();
-                r.p2pid = q.value(15).toString();
-                r.groupID = q.value(16).toULongLong();
-                r.face = q.value(17).toLongLong() != 0;
-                r.analogNum = q.value(18).toUInt();
-                r.webPort = quint16(q.value(19).toUInt());
-                r.mediaPort = quint16(q.value(20).toUInt());
-                r.httpCheck = q.value(21).toLongLong() != 0;
-                r.devType = q.value(22).toInt();
+                r.AgreementType = q.value(12).toString();
+                r.EquipmentType = q.value(13).toString();
+                r.LoginType = q.value(14).toInt();
+                r.P2PID = q.value(15).toString();
+                r.GroupID = q.value(16).toULongLong();
+                r.SupportFaceOP = q.value(17).toLongLong() != 0;
+                r.AnalogNum = q.value(18).toUInt();
+                r.WebPort = quint16(q.value(19).toUInt());
+                r.MediaPort = quint16(q.value(20).toUInt());
+                r.EnableHttpCheck = q.value(21).toLongLong() != 0;
+                r.DevType = q.value(22).toInt();
                 rows.append(r);
             }
         }
-        // Device objects carry timers: they are made on the thread of their owner.
-        bvDbJobs::runOnThread(owner, [rows, list, receiver, ok]() {
-            for (const DeviceRow &r : rows) {
+        auto *answer = new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_LOAD, ok, nullptr);
+        answer->m_devices = rows;
+        // Device objects carry timers: they are made on the GUI thread, and only for a receiver
+        // that still exists. The protocol name is the language file's, read there too.
+        bvgroupTable::notifyUI(answer, to, [rows, list](QObject *) {
+            for (const bvDeviceRow &r : rows) {
                 auto *d = new DeviceIteminfo(true, nullptr);
-                d->ID = r.id;
-                d->Address = r.address;
-                d->IDType = r.idType;
-                d->Port = r.port;
-                d->User = r.user.isNull() ? QString() : MDecrypt(r.user);
-                d->Password = r.password.isNull() ? QString() : MDecrypt(r.password);
-                d->ChannelNum = r.channelNum;
-                d->Name = r.name;
-                d->IsVirtualDevice = r.virt;
-                d->FactoryType = r.factoryType;
-                d->encode = r.encode;
-                d->EquipmentType = r.equipment;
-                d->LoginType = r.loginType;
-                d->P2PID = r.p2pid;
-                d->GroupID = r.groupID;
-                d->SupportFaceOP = r.face;
-                d->AnalogNum = r.analogNum;
-                d->WebPort = r.webPort;
-                d->MediaPort = r.mediaPort;
-                d->EnableHttpCheck = r.httpCheck;
-                d->DevType = r.devType;
-                d->bP2P = !r.p2pid.isEmpty();
-                d->AgreementType = agreementText(r.factoryType);
+                r.applyTo(*d);
+                d->AgreementType = agreementText(r.FactoryType);
                 list->append(d);
             }
-            bvgroupTable::notifyUI(DB_OPERT_DEVICE, DB_OP_LOAD, ok, receiver);
         });
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Table class of TDevice ("base"): configured devices, written with their groups, channels and
 // channel rights in one transaction; user names and passwords stored transformed.
+#include "database/bvDbRows.h"
 #include "database/records/bvDeviceInfos.h"
 
 #include <QList>
@@ -21,13 +22,19 @@ public:
 
     // Inside a running job; true when the row was inserted (the device then has the new ID).
     static bool addDevice(DeviceIteminfo *device, bvDataBase *db);
+    // Inside a running job, on a row: true when inserted (the row then carries the new ID).
+    static bool addDeviceRow(bvDeviceRow &device, bvDataBase *db);
+    // The queued jobs take the rows of the caller's objects when called and never touch the
+    // objects or containers afterwards; new IDs come back in the answer and are written on the
+    // GUI thread, before the answer, into those objects that still exist.
     // Queued: the group, then the device in its group; answer 1030/0 after the commit.
     void addDevice(DeviceIteminfo &device, bvGroupData &group, QObject *receiver);
     // Queued: every record with its group, channels and channel rights in one transaction; a
-    // record that fails leaves nothing behind. Answer 1030/4 after the commit.
+    // record that fails leaves nothing behind. Answer 1030/4 after the commit, with every
+    // record's rows (m_records, in key order).
     void addDevices(QMap<unsigned int, bvDeviceInfos> &devices, QObject *receiver);
     bool modifyDevice(DeviceIteminfo &device);                     // blocking
-    void modifyDevice(DeviceIteminfo &device, QObject *receiver);  // queued, answer 1030/1
+    void modifyDevice(DeviceIteminfo &device, QObject *receiver);  // queued, answer 1030/1 with the row
     // Queued; all or nothing for the one device. Answer 1030/2 with answerIds.
     void deleteDevice(unsigned long long deviceId, QList<unsigned long long> &groupIds,
                       QList<unsigned long long> &channelIds, QObject *receiver,
@@ -36,7 +43,8 @@ public:
     void deleteDevices(QList<unsigned long long> &groupIds, QList<unsigned long long> &deviceIds,
                        QList<unsigned long long> &channelIds, QObject *receiver,
                        QList<unsigned long long> answerIds);
-    // Queued; the device objects are made on the caller's thread, then 1030/3.
+    // Queued; answer 1030/3 with the rows; the device objects are made into the list on the
+    // caller's thread just before, while the receiver exists (the list must live as long).
     void getDevices(QList<DeviceIteminfo *> &devices, QObject *receiver);
 
     static QString MEncrypt(const QString &text);
@@ -44,6 +52,7 @@ public:
     // Why the device's credentials cannot be stored (a user name or password of more than 32
     // UTF-8 bytes), or an empty text when they can. Writes refuse such a device.
     static QString credentialError(const DeviceIteminfo &device);
+    static QString credentialError(const QString &user, const QString &password);
     // The protocol name shown for a vendor type (texts 584 to 587).
     static QString agreementText(int factoryType);
 

@@ -1,5 +1,8 @@
 #pragma once
-// The answer of a database job, posted to the requesting object (see bvgroupTable::notifyUI).
+// The answer of a database job, delivered to the requesting object through the delivery road
+// (see bvgroupTable::notifyUI). It carries values only: the job's new IDs and rows.
+#include "database/bvDbRows.h"
+
 #include <QEvent>
 #include <QList>
 #include <QString>
@@ -34,8 +37,16 @@ public:
     QDataBaseEvent(int type, int operation, bool ok, void *target, const QList<quint64> &ids);
 
     QString m_text;
-    void *m_target = nullptr;
+    void *m_target = nullptr;  // the receiver, set on delivery; an address to compare, never to follow
     bool m_ok = false;
     qint32 m_operation = 0;
     QList<quint64> m_ids;
+
+    // Rows of the answer: device records stored by 1030/0 and 1030/4 (with their new IDs), the
+    // device row as written by 1030/1, and the rows of the loads (1030/3, 1031/3, 1032/3) and of
+    // channel adds and modifies (1032/4, 1032/1; adds with their new IDs).
+    QVector<bvDeviceRecordRow> m_records;
+    QVector<bvDeviceRow> m_devices;
+    QVector<bvGroupRow> m_groups;
+    QVector<bvChannelRow> m_channels;
 };

@@ -4,28 +4,9 @@
 #include "database/bvDataBase.h"
 
 #include <QDebug>
-#include <QObject>
 #include <QSqlError>
-#include <QThread>
 
 namespace bvDbJobs {
-
-void runOnThread(QThread *thread, std::function<void()> fn)
-{
-    if (!thread || thread == QThread::currentThread() || thread->isFinished()) {
-        fn();
-        return;
-    }
-    auto *ctx = new QObject;
-    ctx->moveToThread(thread);
-    QMetaObject::invokeMethod(
-        ctx,
-        [ctx, fn = std::move(fn)]() {
-            fn();
-            ctx->deleteLater();
-        },
-        Qt::QueuedConnection);
-}
 
 bool execPrepared(QSqlQuery &query, const QString &sql,
                   std::initializer_list<std::pair<const char *, QVariant>> values)

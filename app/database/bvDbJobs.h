@@ -10,15 +10,9 @@
 #include <utility>
 
 class DataBaseWrap;
-class QThread;
 class bvDataBase;
 
 namespace bvDbJobs {
-
-// Runs fn on the given thread (queued; at once when it is the current thread). Table jobs use it
-// to make the objects of a load on the thread of the caller that owns them, never on the
-// database thread.
-void runOnThread(QThread *thread, std::function<void()> fn);
 
 // Prepares and executes one statement with named bindings; logs "sql errno:" on failure.
 bool execPrepared(QSqlQuery &query, const QString &sql,

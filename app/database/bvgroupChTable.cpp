@@ -8,9 +8,9 @@
 #include "database/records/bvChannelData.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 
 namespace {
@@ -21,9 +21,9 @@ DataBaseWrap *chBaseDb()
 }
 
 // The columns a channel's insert and update both write.
-bvDbJobs::Bindings channelValues(const bvChannelData &c)
+bvDbJobs::Bindings channelValues(const bvChannelRow &c)
 {
-    return {{":Name", c.itemName()},
+    return {{":Name", c.Name},
             {":GroupID", QVariant(qulonglong(c.GroupID))},
             {":DeviceID", QVariant(qulonglong(c.DeviceID))},
             {":NO", QVariant(qulonglong(c.NO))},
@@ -32,7 +32,7 @@ bvDbJobs::Bindings channelValues(const bvChannelData &c)
             {":HasRecord", c.HasRecord}};
 }
 
-bool insertChannel(QSqlQuery &q, bvChannelData &c)
+bool insertChannel(QSqlQuery &q, bvChannelRow &c)
 {
     if (!bvDbJobs::execPrepared(
             q,
@@ -44,7 +44,7 @@ bool insertChannel(QSqlQuery &q, bvChannelData &c)
     return true;
 }
 
-bool updateChannel(QSqlQuery &q, const bvChannelData &c)
+bool updateChannel(QSqlQuery &q, const bvChannelRow &c)
 {
     bvDbJobs::Bindings values = channelValues(c);
     values.append({":ID", QVariant(qulonglong(c.ID))});
@@ -55,15 +55,15 @@ bool updateChannel(QSqlQuery &q, const bvChannelData &c)
         values);
 }
 
-bool insertList(bvDataBase *db, const QList<bvChannelData *> &channels)
+bool insertList(bvDataBase *db, QVector<bvChannelRow> &channels)
 {
     if (!db || !db->isOpen())
         return false;
     const bool began = db->beginTransaction();
     bool ok = true;
     QSqlQuery q(*db->getDB());
-    for (bvChannelData *c : channels) {
-        if (!c || !insertChannel(q, *c))
+    for (bvChannelRow &c : channels) {
+        if (!insertChannel(q, c))
             ok = false;
     }
     if (began && !db->commitTransaction())
@@ -71,20 +71,40 @@ bool insertList(bvDataBase *db, const QList<bvChannelData *> &channels)
     return ok;
 }
 
-QByteArray firstGroupText(const QList<bvChannelData *> &channels)
+// Caller's thread: the rows of the channels and guards that tell which objects still exist
+// when the answer's IDs come back.
+struct ChannelSnapshot
 {
-    if (channels.isEmpty() || !channels.first())
-        return QByteArray();
-    return QByteArray::number(qulonglong(channels.first()->GroupID));
+    QVector<bvChannelRow> rows;
+    QVector<QPointer<bvChannelData>> objects;
+};
+
+ChannelSnapshot snapshot(const QList<bvChannelData *> &channels)
+{
+    ChannelSnapshot s;
+    for (bvChannelData *c : channels) {
+        if (!c)
+            continue;
+        s.rows.append(bvChannelRow::of(*c));
+        s.objects.append(QPointer<bvChannelData>(c));
+    }
+    return s;
 }
 
-struct ChannelRow
+// GUI thread: the new IDs into the objects that still exist.
+void applyIds(const QVector<QPointer<bvChannelData>> &objects, const QVector<bvChannelRow> &rows)
 {
-    quint64 id = 0, groupID = 0, deviceID = 0, no = 0, streamType = 0;
-    QString name;
-    qint32 reserve2 = 0;
-    bool hasRecord = false;
-};
+    for (int i = 0; i < objects.size() && i < rows.size(); ++i)
+        if (bvChannelData *c = objects[i].data())
+            c->ID = rows[i].ID;
+}
+
+QByteArray firstGroupText(const QVector<bvChannelRow> &channels)
+{
+    if (channels.isEmpty())
+        return QByteArray();
+    return QByteArray::number(qulonglong(channels.first().GroupID));
+}
 
 }  // namespace
 
@@ -95,52 +115,89 @@ bool bvgroupChTable::addChannel(bvChannelData &channel, bvDataBase *db)
     if (!db || !db->isOpen())
         return false;
     QSqlQuery q(*db->getDB());
-    return insertChannel(q, channel);
+    bvChannelRow row = bvChannelRow::of(channel);
+    if (!insertChannel(q, row))
+        return false;
+    channel.ID = row.ID;
+    return true;
 }
 
 bool bvgroupChTable::addChannel(bvChannelData &channel)
 {
-    chBaseDb()->sendSqlexec([&](bvDataBase *db) { addChannel(channel, db); });
-    return channel.ID != 0;
+    bvChannelRow row = bvChannelRow::of(channel);
+    bool ok = false;
+    chBaseDb()->sendSqlexec([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        ok = insertChannel(q, row);
+    });
+    if (ok)
+        channel.ID = row.ID;
+    return ok && channel.ID != 0;
 }
 
 bool bvgroupChTable::addChannel(QList<bvChannelData *> &channels)
 {
     bool ok = false;
-    const QList<bvChannelData *> list = channels;
+    ChannelSnapshot s = snapshot(channels);
     chBaseDb()->sendSqlexec([&](bvDataBase *db) {
-        ok = insertList(db, list);
-        qDebug() << "111 addChannel ret:" << ok << "count:" << list.size();
+        ok = insertList(db, s.rows);
+        qDebug() << "111 addChannel ret:" << ok << "count:" << s.rows.size();
     });
+    applyIds(s.objects, s.rows);
     qDebug() << "000 addChannel ret:" << ok;
     return ok;
 }
 
 void bvgroupChTable::addChannels(QList<bvChannelData *> &channels, QObject *receiver)
 {
-    const QList<bvChannelData *> list = channels;
-    chBaseDb()->postSqlexec([list, receiver](bvDataBase *db) {
-        const bool ok = insertList(db, list);
-        const QByteArray text = firstGroupText(list);
-        bvgroupTable::notifyUI(DB_OPERT_CHANNEL, DB_OP_ADD_MANY, ok, receiver, text.constData());
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    const ChannelSnapshot s = snapshot(channels);
+    chBaseDb()->postSqlexec([s, to](bvDataBase *db) {
+        QVector<bvChannelRow> rows = s.rows;
+        const bool ok = insertList(db, rows);
+        const QByteArray text = firstGroupText(rows);
+        // The new IDs reach the objects that still exist, whether or not anybody waits for the answer.
+        BvDelivery::run([objects = s.objects, rows]() { applyIds(objects, rows); });
+        auto *answer = new QDataBaseEvent(DB_OPERT_CHANNEL, DB_OP_ADD_MANY, ok, QString::fromUtf8(text), nullptr);
+        answer->m_channels = rows;
+        bvgroupTable::notifyUI(answer, to);
     });
 }
 
 bool bvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, bvDataBase *db,
                                  QList<bvChannelData *> &channels)
 {
-    bool ok = db && db->isOpen();
+    QVector<bvChannelRow> rows;
     for (bvChannelData *c : channels) {
         if (!c)
             continue;
         c->GroupID = groupId;
         c->DeviceID = deviceId;
+        rows.append(bvChannelRow::of(*c));
     }
-    if (!ok)
+    const bool ok = addChannelRows(deviceId, groupId, db, rows);
+    int i = 0;
+    for (bvChannelData *c : channels)
+        if (c)
+            c->ID = rows[i++].ID;
+    return ok;
+}
+
+bool bvgroupChTable::addChannelRows(quint64 deviceId, quint64 groupId, bvDataBase *db,
+                                    QVector<bvChannelRow> &channels)
+{
+    for (bvChannelRow &c : channels) {
+        c.GroupID = groupId;
+        c.DeviceID = deviceId;
+    }
+    if (!db || !db->isOpen())
         return false;
+    bool ok = true;
     QSqlQuery q(*db->getDB());
-    for (bvChannelData *c : channels) {
-        if (!c || !insertChannel(q, *c))
+    for (bvChannelRow &c : channels) {
+        if (!insertChannel(q, c))
             ok = false;
     }
     return ok;
@@ -148,26 +205,30 @@ bool bvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, bvDataBase *
 
 bool bvgroupChTable::modChannel(bvChannelData &channel)
 {
-    return bvDbJobs::sendQuery(chBaseDb(), [&](QSqlQuery &q) { return updateChannel(q, channel); });
+    const bvChannelRow row = bvChannelRow::of(channel);
+    return bvDbJobs::sendQuery(chBaseDb(), [&](QSqlQuery &q) { return updateChannel(q, row); });
 }
 
 void bvgroupChTable::modChannels(QList<bvChannelData *> &channels, QObject *receiver)
 {
-    const QList<bvChannelData *> list = channels;
-    chBaseDb()->postSqlexec([list, receiver](bvDataBase *db) {
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    const QVector<bvChannelRow> rows = snapshot(channels).rows;
+    chBaseDb()->postSqlexec([rows, to](bvDataBase *db) {
         bool ok = db && db->isOpen();
         if (ok) {
             const bool began = db->beginTransaction();
             QSqlQuery q(*db->getDB());
-            for (bvChannelData *c : list) {
-                if (!c || !updateChannel(q, *c))
+            for (const bvChannelRow &c : rows) {
+                if (!updateChannel(q, c))
                     ok = false;
             }
             if (began && !db->commitTransaction())
                 ok = false;
         }
-        const QByteArray text = firstGroupText(list);
-        bvgroupTable::notifyUI(DB_OPERT_CHANNEL, DB_OP_MODIFY, ok, receiver, text.constData());
+        const QByteArray text = firstGroupText(rows);
+        auto *answer = new QDataBaseEvent(DB_OPERT_CHANNEL, DB_OP_MODIFY, ok, QString::fromUtf8(text), nullptr);
+        answer->m_channels = rows;
+        bvgroupTable::notifyUI(answer, to);
     });
 }
 
@@ -180,14 +241,15 @@ bool bvgroupChTable::delChannel(quint64 id)
 void bvgroupChTable::delChannels(QList<quint64> &ids, QObject *receiver)
 {
     const QList<quint64> list = ids;
-    chBaseDb()->postSqlexec([list, receiver](bvDataBase *db) {
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    chBaseDb()->postSqlexec([list, to](bvDataBase *db) {
         qDebug() << "del Chn size =" << list.size();
         bool ok = db && db->isOpen();
         if (ok) {
             QSqlQuery q(*db->getDB());
             ok = bvDbJobs::deleteByIds(q, "TGroupChannel", list);
         }
-        bvgroupTable::notifyUI(DB_OPERT_CHANNEL, DB_OP_DELETE, ok, receiver);
+        bvgroupTable::notifyUI(new QDataBaseEvent(DB_OPERT_CHANNEL, DB_OP_DELETE, ok, nullptr), to);
     });
 }
 
@@ -203,10 +265,10 @@ bool bvgroupChTable::delChannels(QList<quint64> &ids, bvDataBase *db, QObject *)
 
 void bvgroupChTable::getChannel(QMap<quint64, bvChannelData *> &map, QObject *receiver, quint64 id)
 {
-    QThread *owner = QThread::currentThread();
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     auto *mapPtr = &map;
     chBaseDb()->postSqlexec([=](bvDataBase *db) {
-        QVector<ChannelRow> rows;
+        QVector<bvChannelRow> rows;
         bool ok = false;
         if (db && db->isOpen()) {
             QSqlQuery q(*db->getDB());
@@ -219,32 +281,27 @@ void bvgroupChTable::getChannel(QMap<quint64, bvChannelData *> &map, QObject *re
                 ok = bvDbJobs::execPrepared(q, cols + QStringLiteral(" WHERE ID = :ID"),
                                             {{":ID", QVariant(qulonglong(id))}});
             while (ok && q.next()) {
-                ChannelRow r;
-                r.id = q.value(0).toULongLong();
-                r.name = q.value(1).toString();
-                r.groupID = q.value(2).toULongLong();
-                r.deviceID = q.value(3).toULongLong();
-                r.no = q.value(4).toULongLong();
-                r.streamType = q.value(5).toULongLong();
-                r.reserve2 = q.value(6).toInt();
-                r.hasRecord = q.value(7).toLongLong() != 0;
+                bvChannelRow r;
+                r.ID = q.value(0).toULongLong();
+                r.Name = q.value(1).toString();
+                r.GroupID = q.value(2).toULongLong();
+                r.DeviceID = q.value(3).toULongLong();
+                r.NO = q.value(4).toULongLong();
+                r.StreamType = q.value(5).toULongLong();
+                r.Reserve2 = q.value(6).toInt();
+                r.HasRecord = q.value(7).toLongLong() != 0;
                 rows.append(r);
             }
         }
-        bvDbJobs::runOnThread(owner, [=]() {
-            for (const ChannelRow &r : rows) {
+        auto *answer = new QDataBaseEvent(DB_OPERT_CHANNEL, DB_OP_LOAD, ok, nullptr);
+        answer->m_channels = rows;
+        // The channel objects are made on the GUI thread, and only for a receiver that still exists.
+        bvgroupTable::notifyUI(answer, to, [rows, mapPtr](QObject *) {
+            for (const bvChannelRow &r : rows) {
                 auto *c = new bvChannelData(nullptr);
-                c->ID = r.id;
-                c->setTreeItemName(r.name);
-                c->GroupID = r.groupID;
-                c->DeviceID = r.deviceID;
-                c->NO = r.no;
-                c->StreamType = r.streamType;
-                c->Reserve2 = r.reserve2;
-                c->HasRecord = r.hasRecord;
-                mapPtr->insert(r.id, c);
+                r.applyTo(*c);
+                mapPtr->insert(r.ID, c);
             }
-            bvgroupTable::notifyUI(DB_OPERT_CHANNEL, DB_OP_LOAD, ok, receiver);
         });
     });
 }

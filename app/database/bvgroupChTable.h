@@ -1,5 +1,7 @@
 #pragma once
 // Table class of TGroupChannel ("base"): the placements of device channels in groups.
+#include "database/bvDbRows.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -19,11 +21,14 @@ public:
     void addChannels(QList<bvChannelData *> &channels, QObject *receiver);  // queued, answer 1032/4
     static bool addChannels(quint64 deviceId, quint64 groupId, bvDataBase *db,
                             QList<bvChannelData *> &channels);  // inside a running job
+    // Inside a running job, on rows: they then carry the device, group and new IDs.
+    static bool addChannelRows(quint64 deviceId, quint64 groupId, bvDataBase *db, QVector<bvChannelRow> &channels);
     bool modChannel(bvChannelData &channel);                    // blocking
     void modChannels(QList<bvChannelData *> &channels, QObject *receiver);  // queued, answer 1032/1
     bool delChannel(quint64 id);                                // queued, no answer
     void delChannels(QList<quint64> &ids, QObject *receiver);   // queued, answer 1032/2
     static bool delChannels(QList<quint64> &ids, bvDataBase *db, QObject *receiver);  // inside a job
-    // Queued; id 0 loads every row. The channels are made on the caller's thread, then 1032/3.
+    // Queued; id 0 loads every row. Answer 1032/3 with the rows; the map is filled on the
+    // caller's thread just before, while the receiver exists (see bvgroupTable::getGroup).
     void getChannel(QMap<quint64, bvChannelData *> &map, QObject *receiver, quint64 id = 0);
 };

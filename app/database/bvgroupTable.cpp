@@ -6,22 +6,12 @@
 #include "database/bvDbJobs.h"
 #include "database/records/bvGroupData.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 
 namespace {
-
-struct GroupRow
-{
-    quint64 id = 0;
-    QString name;
-    quint64 parentID = 0;
-    qint32 groupType = 0;
-};
 
 // Path is "/<ancestor ids>/<id>/", so that LIKE '<path>%' finds a group and its subtree and
 // never a group whose ID merely begins with the same digits.
@@ -40,7 +30,7 @@ bool writeOwnPath(QSqlQuery &q, quint64 id, quint64 parentId)
 
 bvgroupTable::bvgroupTable(QObject *parent) : QObject(parent) {}
 
-bool bvgroupTable::addGroup(bvGroupData &group, bvDataBase *db)
+bool bvgroupTable::addGroupRow(bvGroupRow &group, bvDataBase *db)
 {
     if (!db || !db->isOpen())
         return false;
@@ -48,7 +38,7 @@ bool bvgroupTable::addGroup(bvGroupData &group, bvDataBase *db)
     if (!bvDbJobs::execPrepared(q,
                                 QStringLiteral("INSERT INTO TGroup (Name, parentID, GroupType) "
                                                "VALUES (:Name, :parentID, :GroupType)"),
-                                {{":Name", group.itemName()},
+                                {{":Name", group.Name},
                                  {":parentID", QVariant(qulonglong(group.parentID))},
                                  {":GroupType", group.GroupType}}))
         return false;
@@ -58,19 +48,32 @@ bool bvgroupTable::addGroup(bvGroupData &group, bvDataBase *db)
     return true;
 }
 
+bool bvgroupTable::addGroup(bvGroupData &group, bvDataBase *db)
+{
+    bvGroupRow row = bvGroupRow::of(group);
+    if (!addGroupRow(row, db))
+        return false;
+    group.ID = row.ID;
+    return true;
+}
+
 bool bvgroupTable::addGroup(bvGroupData &group)
 {
     bool ok = false;
+    bvGroupRow row = bvGroupRow::of(group);
     DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
-        ok = addGroup(group, db);
+        ok = addGroupRow(row, db);
     });
     // The insert's own outcome: a group that already carried an ID is no proof of a new row.
+    if (ok)
+        group.ID = row.ID;
     return ok && group.ID != 0;
 }
 
-bool bvgroupTable::modGroup(bvGroupData &group)
+bool bvgroupTable::modGroup(bvGroupData &object)
 {
     bool ok = false;
+    const bvGroupRow group = bvGroupRow::of(object);
     DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
@@ -78,7 +81,7 @@ bool bvgroupTable::modGroup(bvGroupData &group)
         ok = bvDbJobs::execPrepared(q,
                                     QStringLiteral("UPDATE TGroup SET Name = :Name, parentID = :parentID, "
                                                    "GroupType = :GroupType WHERE ID = :ID"),
-                                    {{":Name", group.itemName()},
+                                    {{":Name", group.Name},
                                      {":parentID", QVariant(qulonglong(group.parentID))},
                                      {":GroupType", group.GroupType},
                                      {":ID", QVariant(qulonglong(group.ID))}});
@@ -127,10 +130,10 @@ bool bvgroupTable::delGroups(QList<unsigned long long> &ids, bvDataBase *db, QOb
 void bvgroupTable::getGroup(QMap<unsigned long long, bvGroupData *> &map, QObject *receiver,
                             unsigned long long id)
 {
-    QThread *owner = QThread::currentThread();
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     auto *mapPtr = &map;
     DataBaseWrap::getSqlDB(QStringLiteral("base"))->postSqlexec([=](bvDataBase *db) {
-        QVector<GroupRow> rows;
+        QVector<bvGroupRow> rows;
         bool ok = false;
         if (db && db->isOpen()) {
             QSqlQuery q(*db->getDB());
@@ -145,24 +148,23 @@ void bvgroupTable::getGroup(QMap<unsigned long long, bvGroupData *> &map, QObjec
                     {{":ID", QVariant(qulonglong(id))}});
             }
             while (ok && q.next()) {
-                GroupRow r;
-                r.id = q.value(0).toULongLong();
-                r.name = q.value(1).toString();
+                bvGroupRow r;
+                r.ID = q.value(0).toULongLong();
+                r.Name = q.value(1).toString();
                 r.parentID = q.value(2).toULongLong();
-                r.groupType = q.value(3).toInt();
+                r.GroupType = q.value(3).toInt();
                 rows.append(r);
             }
         }
-        bvDbJobs::runOnThread(owner, [=]() {
-            for (const GroupRow &r : rows) {
+        auto *answer = new QDataBaseEvent(DB_OPERT_GROUP, DB_OP_LOAD, ok, nullptr);
+        answer->m_groups = rows;
+        // The group objects are made on the GUI thread, and only for a receiver that still exists.
+        notifyUI(answer, to, [rows, mapPtr](QObject *) {
+            for (const bvGroupRow &r : rows) {
                 auto *g = new bvGroupData(nullptr);
-                g->ID = r.id;
-                g->setTreeItemName(r.name);
-                g->parentID = r.parentID;
-                g->GroupType = r.groupType;
-                mapPtr->insert(r.id, g);
+                r.applyTo(*g);
+                mapPtr->insert(r.ID, g);
             }
-            notifyUI(DB_OPERT_GROUP, DB_OP_LOAD, ok, receiver);
         });
     });
 }
@@ -174,12 +176,24 @@ void bvgroupTable::notifyUI(int type, int operation, bool ok, QObject *receiver,
         return;
     QDataBaseEvent *ev = nullptr;
     if (!ids.isEmpty())
-        ev = new QDataBaseEvent(type, operation, ok, receiver, ids);
+        ev = new QDataBaseEvent(type, operation, ok, nullptr, ids);
     else if (text)
-        ev = new QDataBaseEvent(type, operation, ok, QString::fromUtf8(text), receiver);
+        ev = new QDataBaseEvent(type, operation, ok, QString::fromUtf8(text), nullptr);
     else
-        ev = new QDataBaseEvent(type, operation, ok, receiver);
-    QCoreApplication::postEvent(receiver, ev, Qt::NormalEventPriority);
+        ev = new QDataBaseEvent(type, operation, ok, nullptr);
+    notifyUI(ev, BvDelivery::idOf(receiver));
+}
+
+void bvgroupTable::notifyUI(QDataBaseEvent *answer, BvDelivery::ReceiverId receiver,
+                            std::function<void(QObject *)> apply)
+{
+    if (!answer)
+        return;
+    BvDelivery::post(receiver, answer, [answer, apply = std::move(apply)](QObject *r) {
+        answer->m_target = r;
+        if (apply)
+            apply(r);
+    });
 }
 
 void bvgroupTable::repairGrpObjTable(QSqlQuery *query)

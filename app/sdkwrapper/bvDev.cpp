@@ -16,27 +16,67 @@ bvDev::bvDev(VendorType vendor, QObject* parent) : devBase(vendor, parent)
     m_devHandle = qt_create_device(m_vendor);
 }
 
-bvDev::~bvDev() { qt_destroy_device(m_vendor, m_devHandle); }
+bvDev::~bvDev()
+{
+    // A device deleted without destroyDev is forgotten by the bridge first all the same.
+    {
+        QMutexLocker lock(&s_devMutex);
+        s_devMaps.remove(this);
+    }
+    qt_destroy_device(m_vendor, m_devHandle);
+    dropSessions();
+}
 
 int bvDev::startConnect(const _Connect_Params_& params)
 {
-    m_loginInfo = false;
-    m_owner = params.owner;
-    m_user = params.user;
+    // Stop before re-targeting: once the previous connection has stopped none of its reports
+    // can reach the new owner, and the owner is changed under the bridge's mutex.
+    stopConnect();
+    const BvDelivery::ReceiverId ownerId = BvDelivery::idOf(params.owner);
+    {
+        QMutexLocker lock(&s_devMutex);
+        m_loginInfo = false;
+        m_owner = params.owner;
+        m_ownerId = ownerId;
+        m_user = params.user;
+    }
     qt_device_login(m_vendor, m_devHandle, params.json, &bvDev::connectcallback, &bvDev::alarmJsonRptCallback,
                     m_vendor == VendorBrevanto ? &bvDev::alarmRptCallback : nullptr, this);
     // The outcome arrives as connection reports (event 1000).
     return 0;
 }
 
-int bvDev::stopConnect() { return qt_device_logout(m_vendor, m_devHandle); }
+int bvDev::stopConnect()
+{
+    const int r = qt_device_logout(m_vendor, m_devHandle);
+    // A logout stops every session of the device.
+    dropSessions();
+    return r;
+}
+
+void bvDev::dropSessions()
+{
+    std::vector<std::unique_ptr<bvSessionContext>> gone;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_previews.begin(); it != m_previews.end();) {
+            if (it.key() && it.key()->device == this) {
+                gone.emplace_back(static_cast<bvSessionContext*>(it.key()));
+                it = m_previews.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
 
 void bvDev::resetConnect() { qt_reset_connection(m_vendor, m_devHandle); }
 
 void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
 {
-    auto ctx = std::make_unique<_Session_Context_>();
+    auto ctx = std::make_unique<bvSessionContext>();
     ctx->owner = params.owner;
+    ctx->ownerId = BvDelivery::idOf(params.owner);
     ctx->user = params.user;
     ctx->device = this;
     ctx->type = type;
@@ -66,7 +106,7 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
     QMutexLocker lock(&m_mutex);
     if (!session) {
         m_previews.remove(key);
-        delete key;
+        delete static_cast<bvSessionContext*>(key);
         return nullptr;
     }
     m_previews.insert(key, session);
@@ -76,9 +116,10 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
 bool bvDev::isSessionExist(void* session)
 {
     QMutexLocker lock(&m_mutex);
+    // Only this device's sessions count: a handle of another device is not ours to touch.
     for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it)
-        if (it.value() == session)
-            return it.key() != nullptr;
+        if (session && it.value() == session && it.key() && it.key()->device == this)
+            return true;
     qDebug() << "ssid not exist:" << session;
     return false;
 }
@@ -88,7 +129,7 @@ _Session_Context_* bvDev::sessionDestroy(void* session)
     QMutexLocker lock(&m_mutex);
     _Session_Context_* ctx = nullptr;
     for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it)
-        if (it.value() == session) {
+        if (session && it.value() == session && it.key() && it.key()->device == this) {
             ctx = it.key();
             break;
         }
@@ -104,7 +145,7 @@ void bvDev::stopPreview(void* session)
 {
     if (!isSessionExist(session))
         return;
-    std::unique_ptr<_Session_Context_> ctx(sessionDestroy(session));
+    std::unique_ptr<bvSessionContext> ctx(static_cast<bvSessionContext*>(sessionDestroy(session)));
     // The context is freed only after the dispatch has stopped the session.
     qt_stop_preview(m_vendor, session);
 }

@@ -46,4 +46,7 @@ private:
 
     void* playSessionCreate(int type, const _Stream_Params_& params);
     _Session_Context_* sessionDestroy(void* session);
+    // After the device's sessions were stopped (logout, destruction): forgets and frees their
+    // contexts, so that no stale entry answers for a later session or device at the same address.
+    void dropSessions();
 };

@@ -1,11 +1,11 @@
 // The callback bridge: each callback proves under the registry's mutex that its device or
-// session still exists, and posts its event while still holding it, so the object cannot be
-// freed in between (owners remove it under the same mutex before freeing it).
+// session still exists and reads its owner's receiver id while still holding it, so the object
+// cannot be freed in between (owners remove it under the same mutex before freeing it). The
+// event goes to the delivery road, which drops it when the owner is gone by then.
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/bvDev.h"
 
-#include <QCoreApplication>
 #include <QMutexLocker>
 
 template <typename Fn>
@@ -40,8 +40,8 @@ void bvDev::alarmJsonRptCallback(const char* type, const char* json, void* user)
                 return;
             eventType = DevEvent::JsonReport;
         }
-        if (d->m_owner)
-            QCoreApplication::postEvent(d->m_owner, new QDevDataEvent(eventType, type, json, d));
+        if (d->m_ownerId)
+            BvDelivery::post(d->m_ownerId, new QDevDataEvent(eventType, type, json, d));
     });
 }
 
@@ -50,8 +50,10 @@ void bvDev::sessionCallback(const char* json, void* user)
     if (!user)
         return;
     QMutexLocker lock(&m_mutex);
-    auto* ctx = static_cast<_Session_Context_*>(user);
-    if (!m_previews.contains(ctx))
+    auto* key = static_cast<_Session_Context_*>(user);
+    if (!m_previews.contains(key))
         return;
-    sessionEvent(ctx->type, json, ctx->owner, ctx->user);
+    // Every registered context is a bvSessionContext (playSessionCreate makes them).
+    const auto* ctx = static_cast<const bvSessionContext*>(key);
+    sessionEvent(ctx->type, json, ctx->ownerId, ctx->user);
 }

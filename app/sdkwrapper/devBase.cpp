@@ -6,7 +6,6 @@
 #include "sdkwrapper/bvDev.h"
 #include "sdkwrapper/qt_dispatch.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QMutexLocker>
 
@@ -79,18 +78,23 @@ void devBase::connect(const char* json)
     const QJsonValue info = o.value("info");
     if (!info.isUndefined() && !info.isNull())
         m_loginInfo = true;
-    if (m_owner)
-        QCoreApplication::postEvent(m_owner, new QDevDataEvent(DevEvent::Connect, json, m_user));
+    if (m_ownerId)
+        BvDelivery::post(m_ownerId, new QDevDataEvent(DevEvent::Connect, json, m_user));
 }
 
 void devBase::alarmEvent(int kind, const char* bytes, int length, void* user)
 {
-    if (m_owner)
-        QCoreApplication::postEvent(m_owner, new QAlaramEvent(DevEvent::BinaryAlarm, kind, bytes, length, user));
+    if (m_ownerId)
+        BvDelivery::post(m_ownerId, new QAlaramEvent(DevEvent::BinaryAlarm, kind, bytes, length, user));
 }
 
 void devBase::sessionEvent(int type, const char* json, QObject* receiver, void* user)
 {
+    sessionEvent(type, json, BvDelivery::idOf(receiver), user);
+}
+
+void devBase::sessionEvent(int type, const char* json, BvDelivery::ReceiverId receiver, void* user)
+{
     if (receiver)
-        QCoreApplication::postEvent(receiver, new QDevDataEvent(type, json, user));
+        BvDelivery::post(receiver, new QDevDataEvent(type, json, user));
 }

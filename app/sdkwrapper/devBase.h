@@ -1,8 +1,10 @@
 #pragma once
 // The device as the UI sees it: one object per logged-in device, whatever its vendor. Its
 // operations go through the vendor dispatch; answers come back on SDK threads to static
-// callbacks of bvDev, which post them as events to the QObject that asked. A device and
-// each of its sessions are registered so that a late callback is recognised and dropped.
+// callbacks of bvDev, which post them as events through the delivery road to the QObject that
+// asked, named by its receiver id (never its address). A device and each of its sessions are
+// registered so that a late callback is recognised and dropped.
+#include "base/BvDelivery.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/VendorType.h"
 
@@ -12,6 +14,13 @@
 #include <QObject>
 
 #include <atomic>
+
+// A session's context as the device object registers it: the owner's receiver id, taken on the
+// GUI thread when the session starts, is what the session's callbacks post to.
+struct bvSessionContext : _Session_Context_
+{
+    BvDelivery::ReceiverId ownerId = 0;
+};
 
 class devBase : public QObject
 {
@@ -54,14 +63,20 @@ public:
     VendorType vendor() const { return m_vendor; }
     void* devHandle() const { return m_devHandle; }
 
-    // Event posters of the callback bridge.
+    // Event posters of the callback bridge; connect and alarmEvent run under s_devMutex.
     void connect(const char* json);
     void alarmEvent(int kind, const char* bytes, int length, void* user);
+    // GUI thread: the receiver is registered with the road here.
     static void sessionEvent(int type, const char* json, QObject* receiver, void* user);
+    // Any thread: the receiver is named by its id.
+    static void sessionEvent(int type, const char* json, BvDelivery::ReceiverId receiver, void* user);
 
 protected:
+    // m_user and m_ownerId are read by the connection's callbacks: written under s_devMutex.
+    // m_owner is the GUI thread's record of who asked and is never read by a callback.
     void* m_user = nullptr;
     QObject* m_owner = nullptr;
+    BvDelivery::ReceiverId m_ownerId = 0;
     void* m_devHandle = nullptr;
     VendorType m_vendor;
     std::atomic<bool> m_loginInfo{false};

@@ -1,5 +1,7 @@
 #include "shell/DbAnswer.h"
 
+#include "base/BvDelivery.h"
+
 #include <QCoreApplication>
 #include <QObject>
 
@@ -28,10 +30,11 @@ void post(QObject *receiver, int type, int operation, bool success)
     if (!receiver)
         return;
 #if defined(BV_HAVE_DATABASE)
-    QCoreApplication::postEvent(receiver, new QDataBaseEvent(type, operation, success, nullptr));
+    // The same road as the database's own answers, so that every answer keeps its place in line.
+    BvDelivery::post(BvDelivery::idOf(receiver), new QDataBaseEvent(type, operation, success, nullptr));
 #else
     Q_UNUSED(success);
-    QCoreApplication::postEvent(receiver, new ShellDbAnswerEvent(type, operation));
+    BvDelivery::post(BvDelivery::idOf(receiver), new ShellDbAnswerEvent(type, operation));
 #endif
 }
 

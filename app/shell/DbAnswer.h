@@ -10,7 +10,8 @@ namespace DbAnswer {
 constexpr int kOpFullLoad = 3;
 constexpr int kOpDeletedChannels = 5;
 
-// Posts an answer of the given type and operation to the receiver (normal priority).
+// GUI thread: posts an answer of the given type and operation to the receiver through the
+// delivery road (dropped when the receiver is gone by then).
 void post(QObject *receiver, int type, int operation, bool success = true);
 // The operation code of an answer, or -1 when the event is not a database answer.
 int operationOf(const QEvent *event);

@@ -1,0 +1,169 @@
+#include "base/BvDelivery.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+namespace BvDelivery {
+namespace {
+
+QEvent::Type envelopeType()
+{
+    static const QEvent::Type t = QEvent::Type(QEvent::registerEventType());
+    return t;
+}
+
+// What a worker hands to the road: the receiver's id and the event, or a function to run.
+class Envelope : public QEvent
+{
+public:
+    Envelope(ReceiverId id, QEvent *ev, std::function<void(QObject *)> apply, std::function<void()> fn)
+        : QEvent(envelopeType()), receiver(id), event(ev), apply(std::move(apply)), run(std::move(fn))
+    {
+    }
+    ~Envelope() override { delete event; }
+    Envelope(const Envelope &) = delete;
+    Envelope &operator=(const Envelope &) = delete;
+
+    ReceiverId receiver;
+    QEvent *event;
+    std::function<void(QObject *)> apply;
+    std::function<void()> run;
+};
+
+// Lives on the GUI thread for the whole process: workers may post to it at any time, so it is
+// never deleted. Its tables are touched on the GUI thread only.
+class Hub : public QObject
+{
+public:
+    QHash<ReceiverId, QPointer<QObject>> byId;
+    QHash<QObject *, ReceiverId> byAddress;
+    ReceiverId next = 1;
+
+    QObject *lookup(ReceiverId id) const
+    {
+        const auto it = byId.constFind(id);
+        return it == byId.cend() ? nullptr : it.value().data();
+    }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() != envelopeType())
+            return QObject::event(e);
+        auto *env = static_cast<Envelope *>(e);
+        if (env->run) {
+            env->run();
+            return true;
+        }
+        QObject *r = lookup(env->receiver);
+        if (!r)
+            return true;  // the receiver is gone: the envelope's destructor drops the event
+        QPointer<QObject> guard(r);
+        if (env->apply)
+            env->apply(r);
+        if (env->event && guard)
+            QCoreApplication::sendEvent(r, env->event);
+        return true;
+    }
+};
+
+std::atomic<Hub *> s_hub{nullptr};
+std::mutex s_hubMutex;
+
+Hub *hub()
+{
+    Hub *h = s_hub.load(std::memory_order_acquire);
+    if (h)
+        return h;
+    std::lock_guard<std::mutex> lock(s_hubMutex);
+    h = s_hub.load(std::memory_order_relaxed);
+    if (!h) {
+        h = new Hub;
+        // Made on the GUI thread in practice; a post that comes first still lands there.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            if (h->thread() != app->thread())
+                h->moveToThread(app->thread());
+        s_hub.store(h, std::memory_order_release);
+    }
+    return h;
+}
+
+bool onHubThread(Hub *h, const char *what)
+{
+    if (QThread::currentThread() == h->thread())
+        return true;
+    qWarning() << "BvDelivery:" << what << "called off the GUI thread; refused";
+    return false;
+}
+
+void send(Envelope *env)
+{
+    QCoreApplication::postEvent(hub(), env, Qt::NormalEventPriority);
+}
+
+}  // namespace
+
+void install() { hub(); }
+
+ReceiverId idOf(QObject *receiver)
+{
+    if (!receiver)
+        return 0;
+    Hub *h = hub();
+    if (!onHubThread(h, "idOf"))
+        return 0;
+    if (receiver->thread() != h->thread()) {
+        qWarning() << "BvDelivery: receiver" << receiver->metaObject()->className()
+                   << "does not live on the GUI thread; its events are dropped";
+        return 0;
+    }
+    const auto known = h->byAddress.constFind(receiver);
+    // The QPointer tells a live registration from one left by a freed object at this address.
+    if (known != h->byAddress.cend() && h->lookup(known.value()) == receiver)
+        return known.value();
+    const ReceiverId id = h->next++;
+    h->byId.insert(id, QPointer<QObject>(receiver));
+    h->byAddress.insert(receiver, id);
+    QObject::connect(receiver, &QObject::destroyed, h, [h, id, receiver]() {
+        h->byId.remove(id);
+        const auto it = h->byAddress.find(receiver);
+        if (it != h->byAddress.end() && it.value() == id)
+            h->byAddress.erase(it);
+    });
+    return id;
+}
+
+bool isAlive(ReceiverId receiver)
+{
+    Hub *h = hub();
+    return onHubThread(h, "isAlive") && h->lookup(receiver) != nullptr;
+}
+
+void post(ReceiverId receiver, QEvent *event)
+{
+    post(receiver, event, {});
+}
+
+void post(ReceiverId receiver, QEvent *event, std::function<void(QObject *)> apply)
+{
+    if (receiver == 0) {
+        delete event;
+        return;
+    }
+    send(new Envelope(receiver, event, std::move(apply), {}));
+}
+
+void run(std::function<void()> fn)
+{
+    if (fn)
+        send(new Envelope(0, nullptr, {}, std::move(fn)));
+}
+
+}  // namespace BvDelivery
