@@ -31,6 +31,9 @@ enum BvNetStatusMsg {
     BvNetMsgLoginForceChangePWD = 111,
     BvNetMsgLoginForceCloseBrowser = 112,
     BvNetMsgLoginAddressForbidden = 113,
+    // A device that logged in with SRP-6a before answered as if it had none: the
+    // password is not sent without SRP (see BvNetSetSrpMemoryFile).
+    BvNetMsgLoginSrpDowngrade = 114,
     BvNetTypeP2P = 121,
     BvNetTypeP2PRelay = 122,
     BvNetMsgPushParamSuccess = 123,
@@ -148,6 +151,9 @@ void BvNetRelease(void);
 int BvNetGetLastError(void);
 // The process-wide legacy scramble switch (on by default).
 void BvNetSetEncription(int on);
+// The file that remembers which devices log in with SRP-6a (created with mode 0600);
+// null or empty keeps the list in memory only. Set once at start-up.
+void BvNetSetSrpMemoryFile(const char* path);
 
 BvNetHandle BvNetConnectionStartV1(const BvNetConnectionParam* param);
 void BvNetConnectionStop(BvNetHandle* handle);

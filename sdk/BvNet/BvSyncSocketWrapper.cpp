@@ -226,6 +226,7 @@ bool BvSyncSocketWrapper::SendAndRecvMsg(const MsgHeadWrap& head, const void* bo
                                          bool p2p, const std::string& p2pText, bool* frameEncryption)
 {
     const bool receivedBefore = !m_nothingReceived;
+    m_srpDone = false;
     if (useSrp && m_owner) {
         if (IsLoginType(head.mainType)) {
             // The probe: the login with its credentials zeroed, and the capability trailer.
@@ -302,6 +303,7 @@ bool BvSyncSocketWrapper::SrpHandshake(const MsgHeadWrap& head, const void* body
         reply.head.result = 10002;
         return false;
     }
+    m_srpDone = true;
     const int mode = loginClass ? chosenMode : (m_owner ? chosenMode : 1);
     m_mode = mode;
     m_srp.set_mode(mode);

@@ -69,6 +69,8 @@ public:
     bool RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_t& encryptedLen);
 
     int Mode() const { return m_mode; }
+    // Whether the last SendAndRecvMsg ran the SRP-6a handshake to the device's proof.
+    bool SrpDone() const { return m_srpDone; }
     void SetMode(int mode) { m_mode = mode; }
     const std::string& Name() const { return m_name; }
 
@@ -85,6 +87,7 @@ private:
     std::string m_name;
     uint32_t m_counter = 0;
     int m_mode = 1;
+    bool m_srpDone = false;
     Srp6Client m_srp;
 };
 

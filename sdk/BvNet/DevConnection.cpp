@@ -3,6 +3,7 @@
 #include "DevPreview.h"
 #include "HexText.h"
 #include "NetTesting.h"
+#include "SrpMemory.h"
 #include "StatusTables.h"
 
 #include "Common/TaskPool.h"
@@ -349,6 +350,13 @@ bool DevConnection::LoginDevice()
         closeSocket();
         return false;
     }
+    // A device seen with SRP that now takes the probe as a plain login is not the device we know.
+    const bool srpKnown = mSrpFlag && !mSocket.SrpDone() && SrpMemory::Instance().Known(Ip(), Port());
+    if (reply.head.result == 0 && srpKnown) {
+        Report(BvNetMsgLoginSrpDowngrade);
+        closeSocket();
+        return false;
+    }
     if (reply.head.result == 0) {
         const uint32_t len = reply.head.bodyLen;
         if (len > kDevInfoCap) {
@@ -364,6 +372,10 @@ bool DevConnection::LoginDevice()
                 std::memcpy(mDevInfo, reply.Body(), len);
                 mDevInfoLen = len;
             }
+            if (mSocket.SrpDone() && len >= 116) {
+                const char* mac = reinterpret_cast<const char*>(reply.Body()) + 80;
+                SrpMemory::Instance().Remember(Ip(), Port(), std::string(mac, strnlen(mac, 36)));
+            }
             if (mTerminalInfo.empty())
                 return true;
             uint8_t term[324] = {};
@@ -376,7 +388,7 @@ bool DevConnection::LoginDevice()
         closeSocket();
         return false;
     }
-    const LoginOutcome o = LoginResultOutcome(reply.head.result, mSrpFlag);
+    const LoginOutcome o = LoginResultOutcome(reply.head.result, mSrpFlag, srpKnown);
     if (reply.head.result == 18 && mParam.messageCallback)
         mParam.messageCallback(113, reply.Body(), reply.head.bodyLen, mParam.userData);
     if (o.clearSrp)

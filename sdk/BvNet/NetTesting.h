@@ -6,4 +6,6 @@ void SetKeepAliveIntervalMs(int ms);
 void SetRetryPauseMs(int ms);
 int KeepAliveIntervalMs();
 int RetryPauseMs();
+// Forgets the devices this process remembered as SRP devices (the file is left alone).
+void ForgetSrpDevicesInMemory();
 }  // namespace bvnet::testing

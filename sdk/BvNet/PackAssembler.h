@@ -19,7 +19,8 @@ public:
     bool WaitingForKey() const { return m_waitKey; }
 
 private:
-    void StartFrame(const PackBuf& pack);
+    // False when the pack's head cannot belong to a frame of the allowed size.
+    bool StartFrame(const PackBuf& pack);
 
     std::vector<uint8_t> m_buf;
     std::vector<bool> m_have;

@@ -4,7 +4,7 @@
 
 namespace bvnet {
 
-LoginOutcome LoginResultOutcome(int result, bool srpFlag)
+LoginOutcome LoginResultOutcome(int result, bool srpFlag, bool srpKnown)
 {
     LoginOutcome o;
     switch (result) {
@@ -13,7 +13,11 @@ LoginOutcome LoginResultOutcome(int result, bool srpFlag)
     case 11:
     case 12:
         // An older device answered the SRP probe as a login: log in again at once without SRP.
-        if (srpFlag) {
+        // Not for a device seen with SRP: whatever answers at its address now must not get
+        // the password under the keyless scramble.
+        if (srpFlag && srpKnown) {
+            o.status = BvNetMsgLoginSrpDowngrade;
+        } else if (srpFlag) {
             o.clearSrp = true;
             o.retryAtOnce = true;
         } else {
@@ -30,6 +34,12 @@ LoginOutcome LoginResultOutcome(int result, bool srpFlag)
     case 10001:
     case 10002:
         o.status = BvNetMsgLoginPasswordError;
+        o.setSrp = true;
+        break;
+    case kResultSrpRequired:
+        // A device upgraded in place asks for SRP after it was logged in without: the next
+        // attempt probes again.
+        o.status = BvNetMsgLoginFail;
         o.setSrp = true;
         break;
     case 10004: o.status = BvNetMsgLoginNoUserName; break;
@@ -73,6 +83,8 @@ extern "C" const char* BvNetStatusName(int s)
     case BvNetMsgLoginUserDisable: return "BvNetMsgLoginUserDisable";
     case BvNetMsgLoginForceChangePWD: return "BvNetMsgLoginForceChangePWD";
     case BvNetMsgLoginForceCloseBrowser: return "BvNetMsgLoginForceCloseBrowser";
+    case BvNetMsgLoginAddressForbidden: return "BvNetMsgLoginAddressForbidden";
+    case BvNetMsgLoginSrpDowngrade: return "BvNetMsgLoginSrpDowngrade";
     case BvNetTypeP2P: return "BvNetTypeP2P";
     case BvNetTypeP2PRelay: return "BvNetTypeP2PRelay";
     case BvNetMsgPushParamSuccess: return "BvNetMsgPushParamSuccess";

@@ -56,6 +56,19 @@ bool SyncSocket::Socket(const std::string& host, uint16_t port, const std::strin
     return true;
 }
 
+bool SyncSocket::Adopt(int fd, bool stream)
+{
+    Close();
+    if (fd < 0)
+        return false;
+    m_peer = "[adopted]";
+    m_fd = fd;
+    m_stream = stream;
+    m_nothingSent = true;
+    m_nothingReceived = true;
+    return true;
+}
+
 bool SyncSocket::Connect(int timeoutMs)
 {
     int fd = m_fd.load();

@@ -22,6 +22,8 @@ public:
     // Resolves host and port and opens a socket of the first result's family.
     bool Socket(const std::string& host, uint16_t port, const std::string& peerText, bool stream);
     bool Connect(int timeoutMs);
+    // Takes a connected socket of another origin (one end of a socket pair: tests, fuzzing).
+    bool Adopt(int fd, bool stream);
     bool SetSockOpt(int level, int option, int value);
     bool SetTimeouts(int sendMs, int recvMs);
     bool Send(const void* data, size_t len);

@@ -26,12 +26,23 @@ TEST(HttpAuth, DigestHeaderStrings)
               "Digest username=\"admin\",realm=\"Brevanto\",nonce=\"abc123\",uri=\"/API/Login/Heartbeat\",qop=\"auth\","
               "cnonce=\"0a1b2c3d-0000-4000-8000-123456789abc\",nc=00000001,"
               "response=\"b9e52ac68b1e58cf0b5cf90ae089bbc6\"");
-    // SHA-256 with user-name hashing, and no qop offered: qop="" and an empty qop in the hash.
+    // SHA-256 with user-name hashing, and no qop offered: the older form without qop,
+    // client nonce or count, in the header and in the hash.
     EXPECT_EQ(Digest(R"(realm="dev",nonce="n0",algorithm=SHA-256,userhash=true)", "GET", "/API/x?id=1"),
               "Digest username=\"59ed835f406cddd405a93cb6dc9f642b3b778ba47596eca72cd882ff7ae3563b\",userhash=\"true\","
-              "realm=\"dev\",nonce=\"n0\",uri=\"/API/x?id=1\",qop=\"\","
-              "cnonce=\"0a1b2c3d-0000-4000-8000-123456789abc\",nc=00000001,algorithm=SHA-256,"
-              "response=\"142cad7b0df90f49a8feb5c125fa825847ce98aecb8d1afd06fda5baffad6d8d\"");
+              "realm=\"dev\",nonce=\"n0\",uri=\"/API/x?id=1\",algorithm=SHA-256,"
+              "response=\"cb813686c318122befbb8c39659ce00f62fd07e80f4908e9915d411768a3dc23\"");
+    // Values the device chose are quoted again, so they cannot add parameters.
+    EXPECT_EQ(Digest(R"(realm="a\"b",nonce="n\",x=\"1",qop="auth")", "GET", "/"),
+              "Digest username=\"admin\",realm=\"a\\\"b\",nonce=\"n\\\",x=\\\"1\",uri=\"/\",qop=\"auth\","
+              "cnonce=\"0a1b2c3d-0000-4000-8000-123456789abc\",nc=00000001,"
+              "response=\"8f95f8d7cbceb8e21d30a00e306524bc\"");
+    // A qop list is answered with "auth"; unquoted values must be plain tokens.
+    EXPECT_NE(Digest(R"(realm="r",nonce="n",qop="auth,auth-int")", "GET", "/").find(",qop=\"auth\",cnonce="),
+              std::string::npos);
+    EXPECT_EQ(Digest(R"(realm="r",nonce="n",qop="auth-int,other")", "GET", "/"), "no value");
+    EXPECT_EQ(Digest(R"(realm="r",nonce="n",qop="auth",algorithm="MD5,opaque=1")", "GET", "/"), "no value");
+    EXPECT_EQ(Digest(R"(realm="r",nonce="n",qop="auth",nc="1,x=2")", "GET", "/"), "no value");
     EXPECT_EQ(Digest(R"(realm="r",nonce="n",stale=false)", "GET", "/"), "no value");
     EXPECT_NE(Digest(R"(realm="r",nonce="n",stale=true)", "GET", "/").find("Digest "), std::string::npos);
     // The challenge cannot replace the caller's own entries.
@@ -48,8 +59,19 @@ TEST(HttpAuth, SchemeChoiceNeverSendsBasicToDigestOrUnknown)
     EXPECT_EQ(v, "Basic YWRtaW46MTIzNDU2");
     v.clear();
     EXPECT_FALSE(generate_authorization("admin", "123456", "Bearer realm=\"x\"", "GET", "/", false, v));
-    // "digest" in lower case selects Digest, which then finds no "Digest": no value, and no Basic either.
-    EXPECT_FALSE(generate_authorization("admin", "123456", "digest realm=\"x\",nonce=\"n\"", "GET", "/", false, v));
+    // Scheme names in any case select Digest.
+    for (const char* scheme : {"digest", "DIGEST", "Digest"}) {
+        v.clear();
+        ASSERT_TRUE(generate_authorization("admin", "123456", std::string(scheme) + " realm=\"x\",nonce=\"n\"", "GET",
+                                           "/", false, v))
+            << scheme;
+        EXPECT_EQ(v.rfind("Digest username=\"admin\",realm=\"x\",nonce=\"n\",uri=\"/\",response=\"", 0), 0u) << v;
+    }
+    // "digest" inside a Basic challenge's realm is no Digest scheme, and no Basic goes to a broken Digest.
+    ASSERT_TRUE(generate_authorization("admin", "123456", "Basic realm=\"digest x\"", "GET", "/", false, v));
+    EXPECT_EQ(v, "Basic YWRtaW46MTIzNDU2");
+    v.clear();
+    EXPECT_FALSE(generate_authorization("admin", "123456", "xDigest realm=\"x\"", "GET", "/", false, v));
     EXPECT_TRUE(v.empty());
     ASSERT_TRUE(generate_authorization("admin", "123456", "Digest realm=\"x\",nonce=\"n\",qop=\"auth\"", "GET", "/",
                                        false, v));

@@ -149,6 +149,11 @@ TEST_F(HttpClientTest, AuthenticationAgainstEachChallenge)
         {"digest-md5", "wrong", "/API/Login/Range", http_err::generate_auth_err, "auth=digest-md5-bad", 1},
         {"basic", "wrong", "/API/Login/Range", http_err::generate_auth_err, "auth=basic-bad", 1},
         {"bearer", "123456", "/API/Login/Range", http_err::generate_auth_err, nullptr, 1},
+        // The older Digest form without qop, the scheme name in capitals, and values with
+        // quotes that must be quoted again rather than end the string.
+        {"digest-2069", "123456", "/API/Login/Range", http_err::operation_success, "auth=digest-md5 ", 1},
+        {"digest-upper", "123456", "/API/Login/Range", http_err::operation_success, "auth=digest-md5 ", 1},
+        {"digest-quoted", "123456", "/API/Login/Range", http_err::operation_success, "auth=digest-md5 ", 1},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(std::string(tc.mode) + " " + tc.password + " " + tc.target);
@@ -182,6 +187,24 @@ TEST_F(HttpClientTest, AuthenticationAgainstEachChallenge)
         }
         c->stop();
     }
+}
+
+TEST_F(HttpClientTest, ChunkedRepliesWrittenByteByByte)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0"}));
+    auto c = Client(SidePort(sim, "http"));
+    Reply r = Post(*c, Info("/chunked"));
+    EXPECT_EQ(r.result, Err(http_err::operation_success)) << r.result.message();
+    EXPECT_EQ(r.body, "{\"result\": \"success\", \"path\": \"/chunked\"}");
+    // A chunked body that is only its last chunk, on the same kept-alive connection.
+    r = Post(*c, Info("/chunked-empty"));
+    EXPECT_EQ(r.result, Err(http_err::operation_success)) << r.result.message();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "");
+    EXPECT_TRUE(sim.waitFor("http-chunked", 2, 5000));
+    EXPECT_EQ(sim.count("http-connect"), 1);
+    c->stop();
 }
 
 TEST_F(HttpClientTest, ErrorsAreAnsweredOnceWithTheirCode)
@@ -324,6 +347,31 @@ TEST_F(HttpClientTest, DeviceCertificateTrustedOnFirstUseAndRefusedWhenChanged)
     EXPECT_EQ(sim.count("http-request"), 0);
     c->stop();
     bv::cert_store::instance().set_path("");
+}
+
+TEST_F(HttpClientTest, DevicePinHoldsEvenWhenTheChainVerifies)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--https-port", "0", "--tls-chained"}));
+    const quint16 port = quint16(SidePort(sim, "https"));
+    ASSERT_NE(port, 0);
+    QString ca;
+    for (const QString& l : sim.lines())
+        if (l.startsWith("EVENT https-ca path="))
+            ca = l.mid(int(strlen("EVENT https-ca path="))).trimmed();
+    ASSERT_FALSE(ca.isEmpty());
+    ASSERT_EQ(1, SSL_CTX_load_verify_locations(bv::ssl_context_g().native_handle(), ca.toUtf8().constData(), nullptr));
+    // The chain verifies: a public service is accepted.
+    Reply r = Post(*Client(port), Info("/API/x", "{}", true));
+    EXPECT_EQ(r.result, Err(http_err::operation_success)) << r.result.message();
+    // The device at this address was remembered with another certificate: refused all the same.
+    const std::string peer = "127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(bv::cert_store::instance().check_or_remember(peer, std::string(64, 'a')));
+    auto c = Client(port, "", "", true);
+    r = Post(*c, Info("/API/x", "{}", true));
+    EXPECT_EQ(r.result, Err(http_err::cert_changed)) << r.result.message();
+    EXPECT_EQ(sim.count("http-request"), 1);
+    c->stop();
 }
 
 TEST(HttpUrl, SplitAndEncode)

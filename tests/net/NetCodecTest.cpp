@@ -280,6 +280,24 @@ TEST(NetPackAssembler, JoinsFixturePacksAndChecksSizes)
         EXPECT_TRUE(a.AddPack(k1));
     }
     {
+        // A head announcing 65535 packs of 8 KiB (512 MiB) is refused before any room is
+        // made; a frame at the largest size still assembles, with room for what came only.
+        PackAssembler a;
+        PackBuf hostile = packs[0];
+        hostile.extBits = 1;
+        hostile.packCount = 0xFFFF;
+        hostile.packIndex = 0;
+        EXPECT_FALSE(a.AddPack(hostile));
+        EXPECT_EQ(a.FrameLength(), 0u);
+        PackBuf largest = packs[0];
+        largest.extBits = 1;
+        largest.packCount = uint16_t((40 + 0x1000000 + 8191) / 8192);
+        EXPECT_FALSE(a.AddPack(largest));
+        largest.packCount++;
+        EXPECT_FALSE(a.AddPack(largest));
+        EXPECT_TRUE(a.WaitingForKey());
+    }
+    {
         // Index at or past the count never reaches the buffer.
         PackAssembler a;
         PackBuf bad = packs[1];
@@ -371,6 +389,8 @@ TEST(NetStatusTables, LoginAndStreamResults)
         {10002, true, 104, false, true, false},   {10004, true, 103, false, false, false},
         {10005, true, 104, false, false, false},  {4, false, 105, false, false, false},
         {17, false, 105, false, false, false},
+        // A plain login answered with the SRP demand: a status, and the next attempt probes.
+        {10000, false, 105, false, true, false},
     };
     for (const Row& r : rows) {
         const LoginOutcome o = LoginResultOutcome(r.result, r.srp);
@@ -378,6 +398,13 @@ TEST(NetStatusTables, LoginAndStreamResults)
         EXPECT_EQ(o.clearSrp, r.clearSrp) << r.result;
         EXPECT_EQ(o.setSrp, r.setSrp) << r.result;
         EXPECT_EQ(o.retryAtOnce, r.atOnce) << r.result;
+    }
+    // A device seen with SRP answering the probe as an older device is refused, flag kept.
+    for (int result : {11, 12}) {
+        const LoginOutcome o = LoginResultOutcome(result, true, true);
+        EXPECT_EQ(o.status, BvNetMsgLoginSrpDowngrade) << result;
+        EXPECT_FALSE(o.clearSrp);
+        EXPECT_FALSE(o.retryAtOnce);
     }
     const int streams[][2] = {{65, 208}, {322, 306}, {68, 308}, {408, 309}, {50, 309}, {409, 323}, {1, kNoStatus}};
     for (auto& s : streams)

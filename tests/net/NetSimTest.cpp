@@ -65,6 +65,7 @@ protected:
     {
         bvnet::testing::SetKeepAliveIntervalMs(5000);
         bvnet::testing::SetRetryPauseMs(300);
+        bvnet::testing::ForgetSrpDevicesInMemory();
         BvNetSetEncription(1);
     }
     void TearDown() override { bvnet::testing::SetRetryPauseMs(5000); }
@@ -213,6 +214,37 @@ TEST_F(NetSim, MalformedMediaClosesTheStreamWithAStatus)
         // The connection itself stays logged in.
         EXPECT_EQ(dev.st.count(BvNetMsgConnectClosed), 0);
     }
+}
+
+namespace {
+long ResidentKiB()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+}  // namespace
+
+TEST_F(NetSim, HostilePackCountCostsNoMemory)
+{
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "0", "--malformed", "pack-count"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    const long before = ResidentKiB();
+    FrameRecorder fr;
+    BvNetHandle pv = dev.startPreview(0, &fr);
+    ASSERT_TRUE(fr.waitFrames(4));
+    // The device goes on sending packs under the hostile head; none becomes a frame.
+    ASSERT_TRUE(dev.sim.waitFor("open-stream", 1, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(fr.received, 4u);
+    EXPECT_LT(ResidentKiB() - before, 64 * 1024) << "KiB grown";
+    BvNetStopPreview(dev.conn.h, &pv);
+    EXPECT_EQ(dev.st.count(BvNetMsgConnectClosed), 0);
 }
 
 TEST_F(NetSim, OversizedMessageEndsTheSessionAndReconnects)

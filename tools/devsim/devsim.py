@@ -175,6 +175,20 @@ class Device:
         self.streams = {}  # (ch, type) -> set of Stream
         self.drops_left = opts.drop_count
         self.frames_sent = 0
+        # What the device is now; --after-drop changes it once the first drop happened.
+        self.srp = opts.srp
+        self.impostor = opts.impostor
+
+    def change_after_drop(self):
+        o = self.o
+        if o.after_drop == "impostor11":
+            self.impostor = 11
+        elif o.after_drop == "impostor12":
+            self.impostor = 12
+        elif o.after_drop == "srp":
+            self.srp = True
+        if o.after_drop:
+            event("changed", to=o.after_drop)
 
 
 class Conn:
@@ -339,13 +353,23 @@ class Conn:
 
     async def on_login(self, main, sub, seq, body):
         o = self.o
-        if o.srp and not self.authenticated:
+        user = body[0:36].split(b"\0")[0].decode(errors="replace")
+        password = body[36:72].split(b"\0")[0].decode(errors="replace")
+        if self.dev.impostor:
+            # Something else at the device's address: it answers the probe as an older
+            # device would and takes whatever credentials follow.
+            if not user:
+                event("impostor-probe", result=self.dev.impostor)
+                await self.send(self.build(self.dev.impostor, main, sub, seq))
+                return
+            event("impostor-read", user=user, password=password, mode=self.mode)
+            await self.send(self.build(12, main, sub, seq))
+            return
+        if self.dev.srp and not self.authenticated:
             event("login-probe", main=main, trailer=int(body[80:88] == struct.pack("<I", 272) + b"TEDD"))
             self.mode = 0
             await self.send(self.build(10000, main, sub, seq, struct.pack("<II", 0, o.mode), mode=0))
             return
-        user = body[0:36].split(b"\0")[0].decode(errors="replace")
-        password = body[36:72].split(b"\0")[0].decode(errors="replace")
         if user != o.user:
             code = 11
         elif password != o.password:
@@ -382,6 +406,7 @@ class Conn:
 
     def drop(self):
         event("drop")
+        self.dev.change_after_drop()
         self.w.transport.abort()
 
     def stall(self):
@@ -478,6 +503,10 @@ class Stream:
                 idx = count
             if self.c.o.malformed == "pack-size" and number >= 5:
                 size = 8193
+            if self.c.o.malformed == "pack-count" and number >= 5:
+                # 65535 packs of 8 KiB announced for a frame of a few packs
+                out.append(struct.pack("<BBHIHH", 1, 0, 0xFFFF, number, idx, size) + data)
+                continue
             out.append(struct.pack("<BBHIHH", 0, 0, count, number, idx, size) + data)
         return b"".join(out)
 
@@ -568,6 +597,10 @@ class HttpSide:
         self.tls = tls
         self.nonces = set()
 
+    def realm(self):
+        # "digest-quoted": values with quotes, which the client must quote again
+        return 'dev"sim' if self.o.http_auth == "digest-quoted" else "devsim"
+
     def challenges(self):
         kind = self.o.http_auth
         if kind == "basic":
@@ -576,10 +609,17 @@ class HttpSide:
             return ['Bearer realm="devsim"']
         alg = "SHA-256" if kind == "digest-sha256" else "MD5"
         nonce = secrets.token_hex(16)
+        if kind == "digest-quoted":
+            nonce += '",x="1'
         self.nonces.add(nonce)
+        q = lambda v: '"' + v.replace("\\", "\\\\").replace('"', '\\"') + '"'
+        if kind == "digest-2069":
+            # the older form: no qop, no algorithm
+            return ['Digest realm=%s, nonce=%s' % (q(self.realm()), q(nonce))]
+        scheme = "DIGEST" if kind == "digest-upper" else "Digest"
         # Basic is offered too, first: a client must still pick Digest.
         return ['Basic realm="devsim"',
-                'Digest realm="devsim", qop="auth", nonce="%s", algorithm=%s' % (nonce, alg)]
+                '%s realm=%s, qop="auth", nonce=%s, algorithm=%s' % (scheme, q(self.realm()), q(nonce), alg)]
 
     def check_auth(self, method, target, value):
         """(accepted, what the client sent)"""
@@ -596,16 +636,25 @@ class HttpSide:
                 return False, "basic-bad"
             ok = kind == "basic" and user == self.o.user and pwd == self.o.password
             return ok, "basic" if ok else "basic-bad"
-        if scheme != "Digest" or not kind.startswith("digest"):
+        if scheme.lower() != "digest" or not kind.startswith("digest"):
             return False, scheme.lower() or "none"
         p = parse_auth_params(rest)
         alg = "SHA-256" if kind == "digest-sha256" else "MD5"
         h = (lambda t: hashlib.sha256(t.encode()).hexdigest()) if alg == "SHA-256" else \
             (lambda t: hashlib.md5(t.encode()).hexdigest())
-        ha1 = h("%s:devsim:%s" % (self.o.user, self.o.password))
+        ha1 = h("%s:%s:%s" % (self.o.user, self.realm(), self.o.password))
         ha2 = h("%s:%s" % (method, target))
-        want = h(":".join([ha1, p.get("nonce", ""), p.get("nc", ""), p.get("cnonce", ""), p.get("qop", ""), ha2]))
+        if kind == "digest-2069":
+            want = h(":".join([ha1, p.get("nonce", ""), ha2]))
+            form_ok = not ({"qop", "cnonce", "nc"} & set(p))
+        else:
+            want = h(":".join([ha1, p.get("nonce", ""), p.get("nc", ""), p.get("cnonce", ""), p.get("qop", ""),
+                               ha2]))
+            form_ok = p.get("qop") == "auth"
+        # Only the parameters a client sends: a device's value must not have added one.
+        known = {"username", "userhash", "realm", "nonce", "uri", "qop", "cnonce", "nc", "algorithm", "response"}
         ok = (p.get("username") == self.o.user and p.get("uri") == target and p.get("nonce") in self.nonces
+              and p.get("realm") == self.realm() and set(p) <= known and form_ok
               and p.get("algorithm", "MD5") == alg and p.get("response") == want)
         name = "digest-" + alg.lower().replace("-", "")
         return ok, name if ok else name + "-bad"
@@ -621,6 +670,10 @@ class HttpSide:
 
     async def run(self, r, w):
         event("http-connect", tls=int(self.tls))
+        sock = w.get_extra_info("socket")
+        if sock is not None:
+            import socket
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         try:
             while True:
                 head = await r.readuntil(b"\r\n\r\n")
@@ -652,6 +705,21 @@ class HttpSide:
                     await w.drain()
                     await asyncio.sleep(5)
                     break
+                elif path in ("/chunked", "/chunked-empty"):
+                    # A valid chunked reply written a few bytes at a time.
+                    data = json.dumps({"result": "success", "path": path}).encode()
+                    chunks = b"" if path == "/chunked-empty" else b"".join(
+                        b"%x\r\n%s\r\n" % (len(data[i:i + 7]), data[i:i + 7]) for i in range(0, len(data), 7))
+                    raw = (b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
+                           + (b"" if keep else b"Connection: close\r\n") + b"\r\n")
+                    w.write(raw)
+                    await w.drain()
+                    tail = chunks + b"0\r\n\r\n"
+                    for i in range(len(tail)):
+                        w.write(tail[i:i + 1])
+                        await w.drain()
+                        await asyncio.sleep(0.003)
+                    event("http-chunked", path=path, pieces=len(tail))
                 elif path == "/missing":
                     await self.reply(w, 404, "Not Found", b'{"error":"no such path"}', keep=keep)
                 else:
@@ -675,8 +743,9 @@ class HttpSide:
                 pass
 
 
-def make_tls_context(folder):
-    """A fresh self-signed certificate for 127.0.0.1, made at every start."""
+def make_tls_context(folder, chained=False):
+    """A fresh self-signed certificate for 127.0.0.1, made at every start; with `chained`
+    a certificate issued by a fresh CA whose certificate is written beside it."""
     import datetime
     import ipaddress
     from cryptography import x509
@@ -686,13 +755,31 @@ def make_tls_context(folder):
     key = ec.generate_private_key(ec.SECP256R1())
     name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "devsim")])
     now = datetime.datetime.utcnow()
-    cert = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
+    issuer_name, issuer_key = name, key
+    if chained:
+        issuer_key = ec.generate_private_key(ec.SECP256R1())
+        issuer_name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "devsim test CA")])
+        ca = (x509.CertificateBuilder().subject_name(issuer_name).issuer_name(issuer_name)
+              .public_key(issuer_key.public_key()).serial_number(x509.random_serial_number())
+              .not_valid_before(now - datetime.timedelta(days=1))
+              .not_valid_after(now + datetime.timedelta(days=30))
+              .add_extension(x509.BasicConstraints(ca=True, path_length=0), critical=True)
+              .add_extension(x509.KeyUsage(digital_signature=True, key_cert_sign=True, crl_sign=True,
+                                           content_commitment=False, key_encipherment=False,
+                                           data_encipherment=False, key_agreement=False,
+                                           encipher_only=False, decipher_only=False), critical=True)
+              .sign(issuer_key, hashes.SHA256()))
+        ca_path = os.path.join(folder, "devsim-ca.pem")
+        with open(ca_path, "wb") as f:
+            f.write(ca.public_bytes(serialization.Encoding.PEM))
+        event("https-ca", path=ca_path)
+    cert = (x509.CertificateBuilder().subject_name(name).issuer_name(issuer_name).public_key(key.public_key())
             .serial_number(x509.random_serial_number())
             .not_valid_before(now - datetime.timedelta(days=1))
             .not_valid_after(now + datetime.timedelta(days=30))
             .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
                            critical=False)
-            .sign(key, hashes.SHA256()))
+            .sign(issuer_key, hashes.SHA256()))
     cert_path = os.path.join(folder, "devsim-cert.pem")
     key_path = os.path.join(folder, "devsim-key.pem")
     with open(cert_path, "wb") as f:
@@ -723,15 +810,22 @@ async def main():
     ap.add_argument("--drop-count", type=int, default=1)
     ap.add_argument("--stall-after", type=float, default=0, help="stop answering N s after login")
     ap.add_argument("--stall-heartbeat", action="store_true", help="never answer heartbeats")
+    ap.add_argument("--impostor", type=int, choices=(11, 12), default=0,
+                    help="answer the login probe with this result and log the credentials that follow")
+    ap.add_argument("--after-drop", default="", choices=("", "impostor11", "impostor12", "srp"),
+                    help="after the first drop become an impostor, or a device that now demands SRP")
     ap.add_argument("--refuse-login", type=int, default=0, help="result code for a correct login")
     ap.add_argument("--refuse-stream", type=int, default=0, help="result code for message 71")
     ap.add_argument("--malformed", default="",
-                    choices=("", "pack-index", "pack-size", "v1-short", "mode4-tamper",
+                    choices=("", "pack-index", "pack-size", "pack-count", "v1-short", "mode4-tamper",
                              "mode2-tamper", "huge-body", "bad-m2"))
     ap.add_argument("--http-port", type=int, default=-1, help="HTTP JSON endpoint on this port (0: any free)")
     ap.add_argument("--https-port", type=int, default=-1, help="the same over TLS, self-signed (0: any free)")
+    ap.add_argument("--tls-chained", action="store_true",
+                    help="HTTPS certificate issued by a fresh CA (EVENT https-ca gives its file)")
     ap.add_argument("--http-auth", default="none",
-                    choices=("none", "basic", "digest-md5", "digest-sha256", "bearer"),
+                    choices=("none", "basic", "digest-md5", "digest-sha256", "bearer", "digest-2069",
+                             "digest-upper", "digest-quoted"),
                     help="authentication the HTTP endpoints demand")
     opts = ap.parse_args()
 
@@ -759,7 +853,7 @@ async def main():
         extra.append(srv)
         sys.stdout.write("devsim http on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
     if opts.https_port >= 0:
-        ctx, fp = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"))
+        ctx, fp = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"), opts.tls_chained)
         side = HttpSide(opts, True)
         srv = await asyncio.start_server(side.run, "127.0.0.1", opts.https_port, ssl=ctx,
                                          limit=HTTP_HEAD_LIMIT)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 namespace bv::http_auth {
 
@@ -149,6 +150,93 @@ bool parse_auth_params(const std::string& text, ParamMap& map)
     }
 }
 
+namespace {
+
+// A quoted-string of the header: quotes and backslashes escaped, so that a value the
+// device chose cannot end the string and add parameters of its own.
+bool Quoted(const std::string& v, std::string& out)
+{
+    out = "\"";
+    for (unsigned char c : v) {
+        if (IsControl(c))
+            return false;
+        if (c == '"' || c == '\\')
+            out.push_back('\\');
+        out.push_back(char(c));
+    }
+    out.push_back('"');
+    return true;
+}
+
+bool IsToken(const std::string& v)
+{
+    if (v.empty())
+        return false;
+    for (unsigned char c : v)
+        if (IsControl(c) || IsSeparator(c) || c == ' ' || c == '\t' || c >= 127)
+            return false;
+    return true;
+}
+
+bool IsNonceCount(const std::string& v)
+{
+    if (v.size() != 8)
+        return false;
+    for (unsigned char c : v)
+        if (!std::isxdigit(c))
+            return false;
+    return true;
+}
+
+// The qop to answer with: "auth" when the device offers it (alone or in a list), else the
+// single value it offers; empty for a challenge without qop (the RFC 2069 form).
+bool ChooseQop(const std::string& offered, std::string& qop)
+{
+    qop.clear();
+    if (offered.empty())
+        return true;
+    std::string item;
+    std::vector<std::string> items;
+    for (size_t i = 0; i <= offered.size(); ++i) {
+        if (i == offered.size() || offered[i] == ',') {
+            size_t a = item.find_first_not_of(" \t"), b = item.find_last_not_of(" \t");
+            if (a != std::string::npos)
+                items.push_back(item.substr(a, b - a + 1));
+            item.clear();
+        } else {
+            item.push_back(offered[i]);
+        }
+    }
+    for (const auto& it : items)
+        if (it == "auth") {
+            qop = it;
+            return true;
+        }
+    if (items.size() == 1 && IsToken(items[0])) {
+        qop = items[0];
+        return true;
+    }
+    return false;
+}
+
+// Position just after the Digest scheme name (any case, as a whole token), or npos.
+size_t AfterDigestScheme(const std::string& challenge)
+{
+    const std::string lc = Lower(challenge);
+    size_t pos = 0;
+    while ((pos = lc.find("digest", pos)) != std::string::npos) {
+        const bool startOk = pos == 0 || lc[pos - 1] == ' ' || lc[pos - 1] == ',' || lc[pos - 1] == '\t';
+        const size_t end = pos + 6;
+        const bool endOk = end == lc.size() || lc[end] == ' ' || lc[end] == '\t';
+        if (startOk && endOk)
+            return end;
+        pos = end;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out)
 {
     auto get = [&map](const char* k) {
@@ -159,28 +247,43 @@ bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out)
         return false;
     if (cnonce.empty())
         return false;
+    std::string qop;
+    if (!ChooseQop(get("qop"), qop))
+        return false;
+    const std::string algorithm = get("algorithm");
+    // Written without quotes: only a plain token may go there.
+    if (!algorithm.empty() && !IsToken(algorithm))
+        return false;
     map["cnonce"] = cnonce;
     if (!map.count("nc"))
         map["nc"] = "00000001";
-    const std::string algorithm = get("algorithm");
+    if (!IsNonceCount(get("nc")))
+        return false;
     auto H = [&algorithm](const std::string& s) { return algorithm == "SHA-256" ? sha256(s) : md5(s); };
     const bool userhash = get("userhash") == "true";
     const std::string realm = get("realm");
     const std::string U = userhash ? H(get("username") + ":" + realm) : get("username");
     const std::string ha1 = H(U + ":" + realm + ":" + get("pwd"));
     const std::string ha2 = H(get("method") + ":" + get("uri"));
-    const std::string response =
-        H(ha1 + ":" + get("nonce") + ":" + get("nc") + ":" + cnonce + ":" + get("qop") + ":" + ha2);
+    // Without qop the older form: no client nonce or count enters the response.
+    const std::string response = qop.empty()
+        ? H(ha1 + ":" + get("nonce") + ":" + ha2)
+        : H(ha1 + ":" + get("nonce") + ":" + get("nc") + ":" + cnonce + ":" + qop + ":" + ha2);
     if (ha1.empty() || ha2.empty() || response.empty())
         return false;
-    std::string v = "Digest username=\"" + U + "\"";
+    std::string qU, qRealm, qNonce, qUri, qQop, qCnonce, qResponse;
+    if (!Quoted(U, qU) || !Quoted(realm, qRealm) || !Quoted(get("nonce"), qNonce) || !Quoted(get("uri"), qUri)
+        || !Quoted(qop, qQop) || !Quoted(cnonce, qCnonce) || !Quoted(response, qResponse))
+        return false;
+    std::string v = "Digest username=" + qU;
     if (userhash)
         v += ",userhash=\"true\"";
-    v += ",realm=\"" + realm + "\",nonce=\"" + get("nonce") + "\",uri=\"" + get("uri") + "\",qop=\"" + get("qop")
-        + "\",cnonce=\"" + cnonce + "\",nc=" + get("nc");
+    v += ",realm=" + qRealm + ",nonce=" + qNonce + ",uri=" + qUri;
+    if (!qop.empty())
+        v += ",qop=" + qQop + ",cnonce=" + qCnonce + ",nc=" + get("nc");
     if (!algorithm.empty())
         v += ",algorithm=" + algorithm;
-    v += ",response=\"" + response + "\"";
+    v += ",response=" + qResponse;
     out = v;
     return true;
 }
@@ -191,14 +294,11 @@ bool generate_authorization(const std::string& user, const std::string& password
 {
     if (user.empty() || password.empty() || alreadyAuthorized)
         return false;
-    if (Lower(challenge).find("digest") != std::string::npos) {
+    // Scheme names are case-insensitive.
+    const size_t at = AfterDigestScheme(challenge);
+    if (at != std::string::npos) {
         ParamMap map{{"username", user}, {"pwd", password}, {"uri", uri}, {"method", method}};
-        const size_t at = challenge.find("Digest");
-        if (at == std::string::npos) {
-            std::printf("illegal param!!!!!!!!!!!!!!!!!!!!!386\n");
-            return false;
-        }
-        if (!parse_auth_params(challenge.substr(at + 6), map)) {
+        if (!parse_auth_params(challenge.substr(at), map)) {
             std::printf("illegal param!!!!!!!!!!!!!!!!!!!!!402\n");
             return false;
         }

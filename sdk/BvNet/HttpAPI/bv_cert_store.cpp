@@ -117,11 +117,14 @@ peer_check check_peer(SSL* ssl, const std::string& host, int port, bool trust_on
         return peer_check::verify_failed;
     }
     const long verify = SSL_get_verify_result(ssl);
-    if (verify == X509_V_OK)
-        return peer_check::ok;
-    detail = X509_verify_cert_error_string(verify);
-    if (!trust_on_first_use)
+    if (!trust_on_first_use) {
+        if (verify == X509_V_OK)
+            return peer_check::ok;
+        detail = X509_verify_cert_error_string(verify);
         return peer_check::verify_failed;
+    }
+    // A device is known by its pin, whatever its chain says: a certificate that another
+    // party got issued for the same address must not replace the remembered one.
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
     if (X509_digest(cert, EVP_sha256(), md, &len) != 1)

@@ -37,8 +37,8 @@ boost::asio::ssl::context& ssl_context_g();
 void prepare_peer_check(SSL* ssl, const std::string& host);
 
 enum class peer_check { ok, verify_failed, changed };
-// After the handshake: a chain that verifies for the host is accepted; otherwise
-// with `trust_on_first_use` the certificate's fingerprint decides.
+// After the handshake: without `trust_on_first_use` the chain must verify for the
+// host; with it (a device) the certificate's fingerprint decides, chain or not.
 peer_check check_peer(SSL* ssl, const std::string& host, int port, bool trust_on_first_use, std::string& detail);
 
 }  // namespace bv

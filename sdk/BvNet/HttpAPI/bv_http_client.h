@@ -8,6 +8,7 @@
 #include "NetLog.h"
 #include "bv_cert_store.h"
 #include "bv_http_err.h"
+#include "bv_http_reply.h"
 #include "bv_io_service.h"
 #include "bv_url.h"
 
@@ -79,7 +80,7 @@ public:
         : client_(std::move(client))
         , is_ssl_(info.is_ssl)
         , is_post_(is_post)
-        , buffer_(kHttpReadBufferLimit)
+        , reply_(kHttpBodyLimit, kHttpHeaderLimit, kHttpReadBufferLimit)
         , hold_(client_->io_service_.context())
         , connect_timeout_(info.connect_timeout)
         , timeout_(info.timeout)
@@ -295,27 +296,39 @@ private:
         if (step_failed(ec, http_err::write_timeout, http_err::write_err))
             return;
         reading_ = true;
-        parser_.emplace();
-        parser_->body_limit(kHttpBodyLimit);
-        parser_->header_limit(kHttpHeaderLimit);
+        reply_.reset();
         set_timeout(timeout_);
         read_some();
     }
 
-    // Piece by piece: the library's one-call read parses eagerly, and then it
-    // lets a body larger than the limit through.
+    // Piece by piece through our own reader: the library's one-call read parses eagerly,
+    // and then it lets a body larger than the limit through; the reader also keeps the
+    // parser clear of its chunk-header assertion.
     void read_some()
     {
+        boost::system::error_code ec;
+        if (reply_.step(ec) || ec)
+            return on_read(ec);
+        if (reply_.full())
+            return on_read(http::error::buffer_overflow);
         auto self = this->shared_from_this();
-        auto done = [self](const boost::system::error_code& ec, std::size_t) {
-            if (!ec && !self->parser_->is_done() && !self->closing_)
-                return self->read_some();
-            self->on_read(ec);
+        auto done = [self](const boost::system::error_code& rec, std::size_t n) {
+            self->reply_.commit(n);
+            if (self->closing_)
+                return self->on_read(rec);
+            if (rec == boost::asio::error::eof) {
+                boost::system::error_code eec;
+                self->reply_.at_eof(eec);
+                return self->on_read(eec);
+            }
+            if (rec)
+                return self->on_read(rec);
+            self->read_some();
         };
         if (is_ssl_)
-            http::async_read_some(stream(), buffer_, *parser_, done);
+            stream().async_read_some(reply_.prepare(), done);
         else
-            http::async_read_some(boost::beast::get_lowest_layer(stream()), buffer_, *parser_, done);
+            boost::beast::get_lowest_layer(stream()).async_read_some(reply_.prepare(), done);
     }
 
     void on_read(const boost::system::error_code& ec)
@@ -323,7 +336,7 @@ private:
         reading_ = false;
         if (step_failed(ec, http_err::read_timeout, http_err::read_err))
             return;
-        const http::response<ResBody>& res = parser_->get();
+        const http::response<ResBody>& res = reply_.parser().get();
         if (res.result() == http::status::unauthorized)
             return on_unauthorized(res);
         const bool keep = res.result() == http::status::ok && res.keep_alive();
@@ -365,7 +378,7 @@ private:
         boost::system::error_code ignored;
         boost::beast::get_lowest_layer(stream()).socket().close(ignored);
         tls_up_ = false;
-        buffer_.consume(buffer_.size());
+        reply_.discard();
         connect();
     }
 
@@ -387,9 +400,8 @@ private:
     std::array<std::unique_ptr<stream_type>, 2> streams_;
     int connect_count_ = 0;
     bool tls_up_ = false;
-    boost::beast::flat_buffer buffer_;
     http::request<ReqBody> req_;
-    boost::optional<http::response_parser<ResBody>> parser_;
+    http_reply_reader<ResBody> reply_;
     bool reading_ = false;
     bool writing_ = false;
     bool closing_ = false;
