@@ -80,9 +80,10 @@ quint16 freeLoopbackPort()
 
 bool waitForPort(quint16 port, int timeoutMs)
 {
+    const qint64 limit = scaledMs(timeoutMs);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    while (t.elapsed() < limit) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
         if (s.waitForConnected(200))
@@ -94,15 +95,31 @@ bool waitForPort(quint16 port, int timeoutMs)
 
 HelperProcess::~HelperProcess() { stop(); }
 
+double timeoutScale()
+{
+    static const double scale = [] {
+        bool ok = false;
+        const double v = qEnvironmentVariable("BV_TEST_TIMEOUT_SCALE").toDouble(&ok);
+        return ok && v > 0 ? v : 1.0;
+    }();
+    return scale;
+}
+
+int scaledMs(int ms) { return int(ms * timeoutScale()); }
+
 bool waitUntil(const std::function<bool()> &cond, int timeoutMs, int sliceMs)
 {
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool pump = app && app->thread() == QThread::currentThread();
+    const qint64 limit = scaledMs(timeoutMs);
     QElapsedTimer t;
     t.start();
     while (!cond()) {
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > limit)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, sliceMs);
-        QThread::msleep(2);
+        if (pump)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, sliceMs);
+        QThread::msleep(pump ? 1 : 2);
     }
     return true;
 }
@@ -131,6 +148,26 @@ bool HelperProcess::startAndWaitForPort(const QString &program, const QStringLis
                                         quint16 port, int timeoutMs)
 {
     return start(program, args) && waitForPort(port, timeoutMs);
+}
+
+quint16 HelperProcess::startOnFreePort(const QString &program, const QStringList &args, int attempts,
+                                       int timeoutMs)
+{
+    for (int i = 0; i < attempts; ++i) {
+        const quint16 port = freeLoopbackPort();
+        if (port == 0)
+            continue;
+        QStringList withPort = args;
+        withPort.replaceInStrings(QStringLiteral("{port}"), QString::number(port));
+        if (!start(program, withPort))
+            return 0;
+        const bool up = waitUntil(
+            [&] { return m_proc->state() != QProcess::Running || waitForPort(port, 100); }, timeoutMs);
+        if (up && m_proc->state() == QProcess::Running)
+            return port;
+        stop();
+    }
+    return 0;
 }
 
 void HelperProcess::stop()

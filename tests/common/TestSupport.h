@@ -53,10 +53,18 @@ private:
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freeLoopbackPort();
 
-// Waits until something accepts connections on 127.0.0.1:port.
+// Waits until something accepts connections on 127.0.0.1:port (timeoutMs scaled as below).
 bool waitForPort(quint16 port, int timeoutMs = 10000);
 
-// Runs the event loop in slices of sliceMs until cond() holds; false when timeoutMs passed first.
+// Every time-out of a test wait is multiplied by BV_TEST_TIMEOUT_SCALE (a positive number,
+// default 1), so sanitizer builds and slow machines wait longer without editing tests.
+double timeoutScale();
+int scaledMs(int ms);
+
+// Waits until cond() holds; false when timeoutMs (scaled) passed first. On the thread of the
+// application object it runs the event loop in slices of sliceMs meanwhile, elsewhere (or with
+// no application object) it sleeps in short steps. The one wait of the tests: use it rather
+// than a fixed sleep before an assertion.
 bool waitUntil(const std::function<bool()> &cond, int timeoutMs = 10000, int sliceMs = 20);
 
 // Stops a running child: terminate, and kill it when it has not ended within terminateWaitMs.
@@ -71,6 +79,11 @@ public:
     bool start(const QString &program, const QStringList &args);
     bool startAndWaitForPort(const QString &program, const QStringList &args, quint16 port,
                              int timeoutMs = 10000);
+    // For a server that cannot take port 0: starts it on a free loopback port, "{port}" in args
+    // standing for it, and tries another port when the server ends (someone else took that
+    // port between the pick and the bind, as under `ctest -j`). The port, or 0 on failure.
+    quint16 startOnFreePort(const QString &program, const QStringList &args, int attempts = 5,
+                            int timeoutMs = 10000);
     void stop();
     QProcess &process() { return *m_proc; }
     QByteArray output();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -110,13 +111,15 @@ TEST(StreamRecorder, WriteFailureEndsTheRecordingWithAMessage)
         struct rlimit rl {100 * 1024, 100 * 1024};
         setrlimit(RLIMIT_FSIZE, &rl);
         CStreamRecorder rec;
-        int failures = 0;
+        std::atomic<int> failures {0};  // counted on the recorder's writer thread
         rec.SetMessageCallback([&failures](unsigned m) { failures += m == 32; });
         if (rec.Start(path.c_str(), nullptr, 0, nullptr) != 0)
             _exit(3);
         for (int round = 0; round < 10; ++round)
             for (const Record &r : clip.frames)
                 rec.WriteFrame(head(r), int(r.size()));
+        for (int i = 0; i < 1000 && rec.recording(); ++i)  // the writer meets the limit on its own time
+            usleep(10000);
         _exit(failures == 1 && !rec.recording() ? 0 : 1);
     }
     int status = 0;

@@ -1,5 +1,6 @@
-// Local recording of the stream instance: the frames it takes go to a record file through
-// the recorder, either as they arrive or as the decode step takes them off the queue.
+// Local recording of the stream instance: the frames it takes go to the recorder's queue,
+// either as they arrive or as the decode step takes them off the queue; the recorder's writer
+// thread puts them into the file.
 #include "NetStreamPlay.h"
 
 void CNetStreamPlay::recordLocked(const __BV_FRAME_S__* frame, int size)
@@ -53,13 +54,19 @@ int CNetStreamPlay::SwitchRecordFile(const char* path, int argument)
 
 int CNetStreamPlay::StopLocalRecord(unsigned long long& first, unsigned long long& last)
 {
-    std::lock_guard<InstanceMutex> lock(m_mutex);
-    if (m_recorder.recording() && !m_started) {
-        // A recording-only instance never decodes: what it queued would stay forever.
-        m_input.clear();
-        m_queuedBytes = 0;
+    bool wasRecording;
+    {
+        std::lock_guard<InstanceMutex> lock(m_mutex);
+        if (m_recorder.recording() && !m_started) {
+            // A recording-only instance never decodes: what it queued would stay forever.
+            m_input.clear();
+            m_queuedBytes = 0;
+        }
+        wasRecording = m_recorder.recording();
+        m_recorder.EndInput();  // no frame after this one reaches the file
     }
-    const bool wasRecording = m_recorder.recording();
+    // The writer finishes the queued frames and closes the file without the instance's mutex,
+    // so the stream goes on meanwhile.
     unsigned long long f = 0, l = 0;
     m_recorder.Stop(f, l);  // always: the paths and sizes are cleared
     if (wasRecording) {

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <ctime>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // The decoder may read a little past the payload: a copy with zero bytes behind it.
 std::vector<uint8_t> paddedCopy(const __BV_FRAME_S__* f)
@@ -21,8 +24,16 @@ CStreamRecorder::CStreamRecorder() = default;
 
 CStreamRecorder::~CStreamRecorder()
 {
+    // The writer uses this object: it finishes what is queued before the object goes.
+    EndInput();
+    joinWriter();
+}
+
+void CStreamRecorder::SetQueueLimits(size_t frames, size_t bytes)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    stopLocked();
+    m_limitFrames = frames > 0 ? frames : 1;
+    m_limitBytes = bytes > 0 ? bytes : 1;
 }
 
 bool CStreamRecorder::recording() const
@@ -31,12 +42,25 @@ bool CStreamRecorder::recording() const
     return m_recording;
 }
 
+unsigned CStreamRecorder::endStatus() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_endStatus;
+}
+
+size_t CStreamRecorder::peakQueuedBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_peakBytes;
+}
+
 bool CStreamRecorder::TimeRange(unsigned long long& first, unsigned long long& last) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_file)
+    if (!m_fileOpen)
         return false;
-    m_file->GetTimeRange(first, last);
+    first = m_first;
+    last = m_last;
     return true;
 }
 
@@ -57,64 +81,200 @@ std::unique_ptr<CBaseRecordFile> CStreamRecorder::openFile(const std::string& pa
     return f;
 }
 
+void CStreamRecorder::joinWriter()
+{
+    if (m_writer.joinable() && m_writer.get_id() != std::this_thread::get_id())
+        m_writer.join();
+}
+
 int CStreamRecorder::Start(const char* path, const char* picturePath, int splitMiB, const void* privateData)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_recording)
+            return 0;
+    }
+    if (!path || !std::strrchr(path, '.'))
+        return -1;
+    // What can be told without touching the disk's data: the folder must exist. The file is
+    // opened by the writer, so a slow disk never holds the caller.
+    const std::string p(path);
+    const size_t slash = p.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        struct stat st {};
+        if (::stat(p.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return -1;
+    }
+    joinWriter();  // the writer of a recording that ended by itself
     m_splitBytes = splitMiB > 0 ? int64_t(splitMiB) * 1048576 : 0;
     m_private.clear();
     if (privateData) {
-        const auto* p = static_cast<const uint8_t*>(privateData);
-        m_private.assign(p, p + sizeof(backupspecialinfo_t));
+        const auto* d = static_cast<const uint8_t*>(privateData);
+        m_private.assign(d, d + sizeof(backupspecialinfo_t));
     }
     m_written = 0;
-    if (m_recording)
-        return 0;
-    if (!path || !std::strrchr(path, '.'))
-        return -1;
-    m_file = openFile(path);
-    if (!m_file)
-        return -1;
-    m_basePath = m_currentPath = path;
+    m_basePath = p;
     m_picturePath = picturePath ? picturePath : "";
     m_pendingPicture = m_picturePath;
-    m_recording = true;
     m_newFile = true;
-    m_switchPending = false;
+    m_wantSwitch = false;
+    m_file.reset();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.clear();
+        m_queuedBytes = m_peakBytes = 0;
+        m_recording = true;
+        m_inputEnded = false;
+        m_switchPending = false;
+        m_fileOpen = false;
+        m_endStatus = 0;
+        m_first = m_last = 0;
+        m_currentPath = p;
+    }
+    m_writer = std::thread(&CStreamRecorder::writerLoop, this, p);
     return 0;
 }
 
 int CStreamRecorder::Switch(const char* path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_switchPending || !path)
+    if (!path)
         return -1;
-    m_switchPath = path;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_switchPending)
+        return -1;
+    if (!m_recording)
+        return 0;  // nothing to switch
+    Item item;
+    item.switchPath = path;
+    m_queue.push_back(std::move(item));
     m_switchPending = true;
+    m_wake.notify_one();
     return 0;
 }
 
-void CStreamRecorder::stopLocked()
+void CStreamRecorder::EndInput()
 {
-    if (m_file)
-        m_file->Close();
-    m_file.reset();
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_recording = false;
-    m_newFile = true;
-    m_splitBytes = m_written = 0;
-    m_basePath.clear();
-    m_picturePath.clear();
-    m_pendingPicture.clear();
-    m_switchPending = false;
+    m_inputEnded = true;
+    m_wake.notify_one();
 }
 
 int CStreamRecorder::Stop(unsigned long long& first, unsigned long long& last)
 {
+    EndInput();
+    joinWriter();
     std::lock_guard<std::mutex> lock(m_mutex);
-    first = last = 0;
-    if (m_file)
-        m_file->GetTimeRange(first, last);
-    stopLocked();
+    first = m_first;
+    last = m_last;
+    m_first = m_last = 0;
+    m_switchPending = false;
     return 0;
+}
+
+void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __BV_FRAME_S__* lastKey)
+{
+    if (!frame || size < 40 || bv_frame_check(frame, size_t(size)) != BV_FRAME_OK)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_recording)
+            return;
+    }
+    Item item;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
+    item.frame.assign(bytes, bytes + size);
+    if (frame->type == BV_FRAME_TYPE_V && lastKey) {
+        const auto* k = reinterpret_cast<const uint8_t*>(lastKey);
+        item.key.assign(k, k + 40 + size_t(lastKey->length));
+    }
+    const size_t n = item.frame.size() + item.key.size();
+    bool overflow = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_recording)
+            return;
+        if (m_queue.size() >= m_limitFrames || m_queuedBytes + n > m_limitBytes) {
+            // The disk does not keep up: the file keeps what was queued and the recording
+            // ends, instead of memory growing without bound.
+            overflow = m_endStatus == 0;
+            if (overflow)
+                m_endStatus = 32;
+            m_recording = false;
+            m_inputEnded = true;
+        } else {
+            m_queuedBytes += n;
+            if (m_queuedBytes > m_peakBytes)
+                m_peakBytes = m_queuedBytes;
+            m_queue.push_back(std::move(item));
+        }
+        m_wake.notify_one();
+    }
+    if (overflow && m_message)
+        m_message(32);
+}
+
+void CStreamRecorder::fail(unsigned status)
+{
+    bool report = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        report = m_endStatus == 0;
+        if (report)
+            m_endStatus = status;
+        m_recording = false;
+        m_inputEnded = true;
+        m_queue.clear();
+        m_queuedBytes = 0;
+    }
+    if (report && m_message)
+        m_message(status);
+}
+
+void CStreamRecorder::writerLoop(std::string path)
+{
+    m_failure = 0;
+    m_file = openFile(path);
+    if (!m_file) {
+        m_failure = 31;
+    } else {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_fileOpen = true;
+        }
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_queue.empty() || m_inputEnded; });
+                if (m_queue.empty())
+                    break;
+                item = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_queuedBytes -= item.frame.size() + item.key.size();
+            }
+            if (!writeItem(item))
+                break;
+        }
+    }
+    // Closed before anyone is told: whoever learns that the recording ended finds the file
+    // complete with what it took.
+    if (m_file) {
+        unsigned long long first = 0, last = 0;
+        m_file->GetTimeRange(first, last);
+        m_file->Close();
+        m_file.reset();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_first = first;
+        m_last = last;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fileOpen = false;
+        m_switchPending = false;
+    }
+    if (m_failure != 0)
+        fail(m_failure);
 }
 
 std::string CStreamRecorder::timedPath(const std::string& path, uint64_t time)
@@ -138,14 +298,17 @@ bool CStreamRecorder::writeOne(const __BV_FRAME_S__* frame, int size)
     if (rc < 0) {
         // A full disk or a lost drive: report it once and end the recording with what the
         // file holds, rather than failing every following frame.
-        if (m_message)
-            m_message(32);
-        stopLocked();
+        m_failure = 32;
         return false;
     }
     if (rc == 2 && m_crossDay)
         m_crossDay();
     m_written += int64_t(frame->length) + 40;
+    unsigned long long first = 0, last = 0;
+    m_file->GetTimeRange(first, last);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_first = first;
+    m_last = last;
     return true;
 }
 
@@ -178,15 +341,18 @@ void CStreamRecorder::writeCover(const __BV_FRAME_S__* lastKey, const __BV_FRAME
     m_pendingPicture.clear();
 }
 
-void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __BV_FRAME_S__* lastKey)
+bool CStreamRecorder::writeItem(const Item& item)
 {
-    if (!frame || size < 40 || bv_frame_check(frame, size_t(size)) != BV_FRAME_OK)
-        return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_recording || !m_file)
-        return;
+    if (item.frame.empty()) {
+        m_wantSwitch = true;
+        m_switchPath = item.switchPath;
+        return true;
+    }
+    const auto* frame = reinterpret_cast<const __BV_FRAME_S__*>(item.frame.data());
+    const int size = int(item.frame.size());
+    const auto* lastKey = item.key.empty() ? nullptr : reinterpret_cast<const __BV_FRAME_S__*>(item.key.data());
     const bool startsFile = frame->type == BV_FRAME_TYPE_I || (frame->type == BV_FRAME_TYPE_V && lastKey);
-    if (m_switchPending && startsFile) {
+    if (m_wantSwitch && startsFile) {
         auto next = openFile(m_switchPath);
         if (!next) {
             if (m_message)
@@ -195,14 +361,17 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
             m_file->Close();
             m_file = std::move(next);
             m_written = 0;
-            m_basePath = m_currentPath = m_switchPath;
-            m_switchPending = false;
+            m_basePath = m_switchPath;
+            m_wantSwitch = false;
             m_newFile = true;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_currentPath = m_switchPath;
+            m_switchPending = false;
         }
     }
     if (!m_newFile) {
         if (!writeOne(frame, size))
-            return;
+            return false;
         if (m_splitBytes > 0 && m_written > m_splitBytes && frame->type == BV_FRAME_TYPE_I && !m_basePath.empty()) {
             const std::string path = timedPath(m_basePath, frame->time);
             auto next = path.empty() ? nullptr : openFile(path);
@@ -212,23 +381,25 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
             } else {
                 m_file->Close();
                 m_file = std::move(next);
-                m_currentPath = path;
                 m_written = 0;
                 m_newFile = true;
                 m_pendingPicture = m_picturePath.empty() ? "" : timedPath(m_picturePath, frame->time);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_currentPath = path;
             }
         }
     }
     if (!m_newFile)
-        return;
+        return true;
     // A new file begins with a key frame (the one a 'V' frame refers to first).
     if (!startsFile)
-        return;
+        return true;
     if (frame->type == BV_FRAME_TYPE_V && lastKey && !writeOne(lastKey, int(40 + lastKey->length)))
-        return;
+        return false;
     if (!writeOne(frame, size))
-        return;
+        return false;
     if (!m_pendingPicture.empty())
         writeCover(frame->type == BV_FRAME_TYPE_V ? lastKey : nullptr, frame);
     m_newFile = false;
+    return true;
 }

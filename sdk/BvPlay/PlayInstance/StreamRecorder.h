@@ -1,66 +1,119 @@
 #pragma once
 // Local recording of a stream instance: writes the frames the instance receives to a record
 // file, switches to a new file or splits by size at key frames without losing frames, and
-// writes a cover picture of each file's first key frame. The stream instance calls
-// WriteFrame for every frame it takes (on input or in its decode step).
+// writes a cover picture of each file's first key frame.
+//
+// The stream instance calls WriteFrame for every frame it takes (on input or in its decode
+// step), under its own mutex; WriteFrame only copies the frame into a bounded queue. A writer
+// thread of the recording's own opens the files, writes, splits, switches, writes the cover
+// picture and closes, so a slow or failing disk never stalls the receive thread, the decode
+// step or the caller of Start. A full queue or a failed open or write ends the recording
+// (message 31 or 32, once); the stream itself goes on.
 #include "BvPlay/BvPlayTypes.h"
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CStreamRecorder
 {
 public:
-    // Messages of the stream instance: 31 a new file could not be opened, 32 a write failed.
+    // Messages of the stream instance: 31 a file could not be opened, 32 a frame could not be
+    // written (a failed write, or more queued than the disk takes).
     using MessageFn = std::function<void(unsigned message)>;
     using CrossDayFn = std::function<void()>;
+
+    // What the queue may hold before the recording is ended: some 16 s of a 4 Mbit/s stream.
+    static constexpr size_t kQueueFrames = 20000;
+    static constexpr size_t kQueueBytes = size_t(8) << 20;
 
     CStreamRecorder();
     ~CStreamRecorder();
 
+    // Set before Start; called on the writer thread (and for a full queue on the caller's).
     void SetMessageCallback(MessageFn fn) { m_message = std::move(fn); }
     void SetCrossDayCallback(CrossDayFn fn) { m_crossDay = std::move(fn); }
+    // For the next Start.
+    void SetQueueLimits(size_t frames, size_t bytes);
 
-    // splitMiB 0: no splitting. privateData: 512 bytes handed to every file, or null.
+    // splitMiB 0: no splitting. privateData: 512 bytes handed to every file, or null. -1 for a
+    // path without extension or whose folder does not exist; the file itself is opened by the
+    // writer (message 31 when that fails).
     int Start(const char* path, const char* picturePath, int splitMiB, const void* privateData);
-    // The next key frame starts the file at path; -1 while a switch is pending.
+    // The next key frame after this call starts the file at path; -1 while a switch is pending.
     int Switch(const char* path);
-    // Closes the file; first and last receive its time range.
+    // Takes no more frames; the writer writes what is queued and closes the file. No waiting.
+    void EndInput();
+    // EndInput, then waits for the writer; first and last receive the closed file's time range.
     int Stop(unsigned long long& first, unsigned long long& last);
     // One frame of the stream; lastKey is the last 'I' frame the instance decoded (for a 'V'
-    // frame that starts a file), or null.
+    // frame that starts a file), or null. Copies, never writes.
     void WriteFrame(const __BV_FRAME_S__* frame, int size, const __BV_FRAME_S__* lastKey = nullptr);
 
-    // The open file's time range; false when no file is open.
+    // The open file's time range as far as written; false when no file is open.
     bool TimeRange(unsigned long long& first, unsigned long long& last) const;
 
     bool recording() const;
     std::string currentPath() const;
+    // The message that ended the last recording (31 or 32), or 0.
+    unsigned endStatus() const;
+    // Most bytes the queue held during the last recording.
+    size_t peakQueuedBytes() const;
 
 private:
+    struct Item
+    {
+        std::vector<uint8_t> frame;  // empty: a switch to switchPath
+        std::vector<uint8_t> key;    // the last key frame for a 'V' frame, or empty
+        std::string switchPath;
+    };
+
+    // Writer thread.
+    void writerLoop(std::string path);
+    bool writeItem(const Item& item);  // false when the recording ended
     std::unique_ptr<CBaseRecordFile> openFile(const std::string& path);
     bool writeOne(const __BV_FRAME_S__* frame, int size);
     void writeCover(const __BV_FRAME_S__* lastKey, const __BV_FRAME_S__* frame);
+    void fail(unsigned status);
+    void joinWriter();
     static std::string timedPath(const std::string& path, uint64_t time);
-    void stopLocked();
 
+    // Guards the queue and everything the callers see.
     mutable std::mutex m_mutex;
-    std::unique_ptr<CBaseRecordFile> m_file;
+    std::condition_variable m_wake;
+    std::deque<Item> m_queue;
+    size_t m_queuedBytes = 0;
+    size_t m_peakBytes = 0;
+    size_t m_limitFrames = kQueueFrames;
+    size_t m_limitBytes = kQueueBytes;
     bool m_recording = false;
+    bool m_inputEnded = true;
     bool m_switchPending = false;
+    bool m_fileOpen = false;
+    unsigned m_endStatus = 0;
+    unsigned long long m_first = 0, m_last = 0;  // the current or last closed file's range
+    std::string m_currentPath;
+    std::thread m_writer;
+
+    // Writer thread only (set by Start before the thread starts).
+    std::unique_ptr<CBaseRecordFile> m_file;
     bool m_newFile = true;
+    bool m_wantSwitch = false;
     std::string m_switchPath;
     std::string m_basePath;
-    std::string m_currentPath;
     std::string m_picturePath;
     std::string m_pendingPicture;
     int64_t m_splitBytes = 0;
     int64_t m_written = 0;
     std::vector<uint8_t> m_private;
+    unsigned m_failure = 0;  // the message that ends the recording once the file is closed
+
     MessageFn m_message;
     CrossDayFn m_crossDay;
 };
