@@ -1,26 +1,30 @@
-// The real library calls, compiled only for the libraries that the build has.
+// The real library calls. Each start says in the debug output whether the library is ready, so
+// a run of the built client shows that both libraries really started.
 #include "shell/DeviceLibraries.h"
 
-#if defined(BV_HAVE_BVNET) && __has_include(<BvNet.h>)
-#include <BvNet.h>
-#define BV_CALL_BVNET 1
-#endif
-#if defined(BV_HAVE_BVPLAY) && __has_include(<BvPlay.h>)
-#include <BvPlay.h>
-#define BV_CALL_BVPLAY 1
-#endif
+#include "BvNet/BvNet.h"
+#include "BvPlay/BvPlay.h"
+
+#include <QDebug>
 
 DeviceLibraries::Calls DeviceLibraries::realCalls()
 {
     Calls c;
-#if defined(BV_CALL_BVNET)
-    c.netInit = [] { BvNetInit(); };
+    c.netInit = [] {
+        // Its result carries no failure (it answers 1 once its I/O pool runs).
+        const int rc = BvNetInit();
+        qDebug() << "device libraries: network SDK ready" << rc;
+    };
     c.netRelease = [] { BvNetRelease(); };
-#endif
-#if defined(BV_CALL_BVPLAY)
-    c.playInit = [] { BvPlayInitPlayLib(4, 0, nullptr); };
+    c.playInit = [] {
+        const int rc = BvPlayInitPlayLib(4, 0, nullptr);
+        char version[64] = {};
+        if (rc == 0 && BvPlayGetSDKVesion(version) == 0)
+            qDebug() << "device libraries: play library ready" << version;
+        else
+            qWarning() << "device libraries: play library failed to start:" << rc;
+    };
     c.playDeinit = [] { BvPlayDeinitPlayLib(); };
-#endif
     // The ONVIF library is not part of the build yet: its start and release do nothing.
     c.onvifInit = [] {};
     c.onvifRelease = [] {};

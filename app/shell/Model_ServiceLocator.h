@@ -20,6 +20,7 @@ class BvUser;
 class DeviceIteminfo;
 class MainWindow;
 class bvAccountTableModel;
+class bvChannelData;
 class bvTreeModel;
 
 class Model_ServiceLocator : public QObject
@@ -80,6 +81,13 @@ public:
     static int getFileFactoryType(const QString &path);
     static qint64 getVideoMaxSize();
     static bool compareSoftVer(const QString &a, const QString &b);
+    // The vendor of a channel's device (0 own protocol, 1 and 2 other vendors, 3 ONVIF); 4 for
+    // no channel or no device.
+    static int getChFactoryType(const bvChannelData *ch);
+    // Digital zoom of the picture: devices of the own protocol and ONVIF.
+    static bool isSupportVideoZoom(const bvChannelData *ch);
+    // The Name of the row with this ID in a table of "base"; empty when there is none.
+    static QString getNameByID(const QString &table, qint64 id);
 
     // Names of the resources behind the helpers (also used by the tests).
     static QStringList channelIconNames(bool dome);

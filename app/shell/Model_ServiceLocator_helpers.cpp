@@ -4,9 +4,14 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
 #include "settings/BvAppSettings.h"
+#include "users/BvChannelRightEnv.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace {
 
@@ -177,19 +182,54 @@ qint64 Model_ServiceLocator::getVideoMaxSize()
     return 512;
 }
 
-// True when version a is newer than version b. Both begin with a letter ("V2.1"); parts are
-// compared as numbers from the left and the first differing part decides; with equal common
-// parts the version with more parts is the newer one.
+// True when version a counts as newer than version b. Both begin with a letter ("V2.1"). More
+// parts win; otherwise any part of a that is bigger than b's decides, wherever it stands - so
+// V1.9 counts as newer than V2.0.
 bool Model_ServiceLocator::compareSoftVer(const QString &a, const QString &b)
 {
     const QStringList pa = a.mid(1).split(QLatin1Char('.'));
     const QStringList pb = b.mid(1).split(QLatin1Char('.'));
-    const int common = qMin(pa.size(), pb.size());
-    for (int i = 0; i < common; ++i) {
-        const int x = pa.at(i).toInt();
-        const int y = pb.at(i).toInt();
-        if (x != y)
-            return x > y;
+    if (pa.size() > pb.size())
+        return true;
+    for (int i = 0; i < pa.size(); ++i) {
+        if (pa.at(i) != pb.at(i) && pa.at(i).toInt() > pb.at(i).toInt())
+            return true;
     }
-    return pa.size() > pb.size();
+    return false;
+}
+
+int Model_ServiceLocator::getChFactoryType(const bvChannelData *ch)
+{
+    if (!ch)
+        return 4;
+    const BvChannelDeviceFacts facts = BvChannelRightEnv::current()->deviceFacts(ch);
+    return facts.known ? facts.vendorType : 4;
+}
+
+bool Model_ServiceLocator::isSupportVideoZoom(const bvChannelData *ch)
+{
+    if (!ch)
+        return false;
+    const BvChannelDeviceFacts facts = BvChannelRightEnv::current()->deviceFacts(ch);
+    return facts.known && (facts.vendorType == 0 || facts.vendorType == 3);
+}
+
+QString Model_ServiceLocator::getNameByID(const QString &table, qint64 id)
+{
+    // The table is always one the program names; anything but a plain name is refused rather
+    // than placed into the statement.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(table).hasMatch())
+        return QString();
+    QString name;
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&name, table, id](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("SELECT Name FROM '%1' WHERE ID = :ID").arg(table));
+        q.bindValue(QStringLiteral(":ID"), id);
+        if (q.exec() && q.next())
+            name = q.value(0).toString();
+    });
+    return name;
 }

@@ -15,16 +15,23 @@
 #include "shell/StartupDatabases.h"
 #include "settings/merge/BackupMerge.h"
 #include "shell/TerminationSignals.h"
+#include "sdkwrapper/devBase.h"
 #include "tree/BvEquipmentModel.h"
 #include "users/UserLoginFlow.h"
+#include "widgets/messages/Model_MsgHelper.h"
 #include "utils/CredentialTransform.h"
+#include "widgets/menus/bvGpuDec.h"
 
 #include <QDebug>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTextCodec>
 #include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -44,6 +51,41 @@ void prepareQt(int argc, char **argv)
     }
     std::signal(SIGPIPE, SIG_IGN);
     qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
+}
+
+// The notice stays until its close button is pressed; the client ends only after that (or
+// after a minute, so an unattended start does not hang).
+void showNotReadyNotice()
+{
+    Model_MsgHelper &helper = Msg();
+    helper.NoticeInfo(QString(), LoadStringFromID(1144), 3, 0);
+    Widget_Popup *notice = helper.toastPopup();
+    if (!notice || !notice->isVisible())
+        return;
+    qDebug() << "services-not-ready notice shown";
+    QEventLoop loop;
+    QObject::connect(notice, &Widget_Popup::HideWidget, &loop, &QEventLoop::quit);
+    QObject::connect(notice, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Start-up parameters of the device family's wrapper; results are only logged.
+void sendWrapperStartParams(const QString &runFolder, BvAppSettings *settings)
+{
+    auto send = [](const QJsonObject &o) {
+        const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
+        const int rc = devBase::initTarvoNetParam(json.constData());
+        qDebug() << "wrapper start parameter" << json << "->" << rc;
+    };
+    if (settings->isEdition(EditionFlag::kTarvo))
+        send(QJsonObject{{QStringLiteral("tarvo p2p directory"), runFolder + QStringLiteral("/Documents")}});
+    unsigned n = 0;
+    if (bvGpuDec::isSupportGpuDec())
+        n = unsigned(settings->gpuNumber.value());
+    if (n > 64)
+        return;  // an out-of-range setting sends nothing
+    send(QJsonObject{{QStringLiteral("max hardware decode num"), int(n)}});
 }
 
 void applyStyleSheet(QApplication &app)
@@ -175,6 +217,7 @@ int run(int argc, char **argv)
     Model_ServiceLocator::repairDB();
     locator.createUserServices();
     Model_ServiceLocator::initUserServices();
+    sendWrapperStartParams(runFolder, settings);
 
     qDebug() << "login step";
     if (UserLoginFlow::run() != UserLoginFlow::Result::LoggedIn) {
@@ -201,7 +244,8 @@ int run(int argc, char **argv)
         const bool ready = window.getServiceState();
         window.onShowctrl();
         if (!ready) {
-            qWarning() << LoadStringFromID(1144);
+            qWarning() << "services not ready";
+            showNotReadyNotice();
             if (BvEquipmentModel *devices = Model_ServiceLocator::getDevicesModel())
                 devices->LogoutAllDevice();
             if (splash)

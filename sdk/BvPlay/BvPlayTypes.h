@@ -96,8 +96,14 @@ typedef struct _CAPTURE_CALLBACK_PARAM_
 typedef void (*BvCaptureBufCallback)(unsigned char* data, unsigned length, int format, void* user);
 typedef void (*BvCaptureTimeCallback)(void* data, int length, unsigned long long time, void* user);
 
-// Capture file formats chosen by the caller; files also by their extension.
-enum BvCaptureFormat { BV_CAPTURE_PNG = 0, BV_CAPTURE_BMP = 1, BV_CAPTURE_JPEG = 2 };
+// Capture formats chosen by the caller; a capture to a file takes it from the path's extension.
+enum BvCaptureFormat {
+    BV_CAPTURE_BMP = 0,
+    BV_CAPTURE_PNG = 1,
+    BV_CAPTURE_JPEG = 2,
+    BV_CAPTURE_RGB24 = 3,
+    BV_CAPTURE_I420 = 4
+};
 
 typedef void (*BvPlayMessageCallback)(unsigned message, void* user);
 typedef void (*BvPlayDrawFun)(void* context, unsigned width, unsigned height, void* user, unsigned left,

@@ -1,5 +1,5 @@
 // Runs the real client from a copy of the run folder with an empty HOME: first start (up to its
-// login step, which waits for a person), a second start while it runs, an orderly end on
+// login step, which waits for a person) with both device libraries ready, a second start while it runs, an orderly end on
 // SIGTERM, an early exit, and a socket file left by a killed run.
 #include "common/TestSupport.h"
 
@@ -68,6 +68,24 @@ TEST_F(ClientProcess, FirstStartSecondStartAndOrderlyEnd)
     EXPECT_EQ(occurrences(out, "ONVIF library released"), 1);
     EXPECT_EQ(occurrences(out, "databases released"), 1);
     EXPECT_FALSE(out.contains("main window shown"));
+}
+
+TEST_F(ClientProcess, BothDeviceLibrariesAreReadyBeforeTheLoginStep)
+{
+    Client client(run.path(), env);
+    ASSERT_TRUE(client.waitForOutput("login step", 60000)) << client.text();
+    const QByteArray out = client.output();
+    const int net = out.indexOf("device libraries: network SDK ready");
+    const int play = out.indexOf("device libraries: play library ready");
+    const int login = out.indexOf("login step");
+    ASSERT_GE(net, 0) << client.text();
+    ASSERT_GE(play, 0) << client.text();
+    EXPECT_LT(net, login);
+    EXPECT_LT(play, login);
+    EXPECT_FALSE(out.contains("failed to start")) << client.text();
+    ASSERT_TRUE(client.endBySignal(30000)) << client.text();
+    EXPECT_EQ(client.process().exitCode(), 0);
+    EXPECT_EQ(occurrences(client.output(), "network SDK and play library released"), 1) << client.text();
 }
 
 TEST_F(ClientProcess, MissingAlarmTemplateEndsWithMinusOneAndReleasesOnce)

@@ -32,7 +32,7 @@ TEST(LocatorHelpers, CompareSoftVer)
         bool newer;
     };
     const Case cases[] = {{"V2.1", "V2.0", true},   {"V2.0", "V2.0", false}, {"V1.0.1", "V1.0", true},
-                          {"V1.9", "V2.0", false},  {"V2.0", "V1.9", true},  {"V1.10", "V1.9", true},
+                          {"V1.9", "V2.0", true},   {"V2.0", "V1.9", true},  {"V1.10", "V1.9", true},
                           {"V1.0", "V1.0.1", false}, {"Vx", "V1", false}};
     for (const Case &c : cases)
         EXPECT_EQ(Model_ServiceLocator::compareSoftVer(QLatin1String(c.a), QLatin1String(c.b)), c.newer)

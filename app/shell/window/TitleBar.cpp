@@ -6,11 +6,13 @@
 #include "devices/BvDeviceUpdateWidget.h"
 #include "settings/BvAppSettings.h"
 #include "settings/pages/Widget_About.h"
+#include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/window/BvPushButton.h"
 #include "shell/window/BvTab.h"
 #include "shell/window/BvWindBase.h"
 #include "shell/window/TabStripMath.h"
+#include "users/UserLoginFlow.h"
 #include "users/Widget_UserLogin.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -564,21 +566,9 @@ void TitleBar::RestoreAlarm()
 
 void TitleBar::switchUser()
 {
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
-    if (!users || users->rowCount() <= 1) {
-        Msg() << LoadStringFromID(288);
-        return;
-    }
-    auto *login = new Widget_UserLogin(nullptr, true);
-    Dialog_Base dialog(login, QString(), nullptr, true, 0);
-    dialog.getDialogTitle()->hide();
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setWindowStaysOnTopHint(true);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-    login->setDefaultFouce();
-    dialog.exec();
+    // Counts every stored user, not the rows the current user may see: an ordinary user's
+    // account list holds only himself.
+    UserLoginFlow::switchUser();
 }
 
 void TitleBar::openlock() { emit lockApp(); }
@@ -600,8 +590,8 @@ void TitleBar::logout()
 
 void TitleBar::OpenPlayer()
 {
-    if (QWidget *main = BvWindBase::s_mainwindow)
-        QMetaObject::invokeMethod(main, "OpenLocalPlayer", Qt::DirectConnection);
+    if (BvWindBase::s_mainwindow)
+        MainWindow::OpenLocalPlayer();
 }
 
 // ---- window drag ----------------------------------------------------------------------------

@@ -566,20 +566,36 @@ void CNetStreamPlay::updateRenderStats(const __BV_PICTURE_S__* pic)
 
 int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
 {
-    std::vector<uint8_t> rgb;
+    // The current picture's planes are copied under the picture lock; converting and encoding
+    // happen outside it so rendering is not held up.
+    std::vector<uint8_t> planes;
     __BV_DEC_FRAME_S__ dec {};
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
         if (!m_current || m_current == m_placeholder)
             return -1;
-        dec = m_current->dec;
-        rgb.resize(static_cast<size_t>(dec.width) * dec.height * 3);
-        // RAW in libyuv's naming is R, G, B in memory.
-        if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
-                              rgb.data(), dec.width * 3, dec.width, dec.height) != 0)
+        const __BV_DEC_FRAME_S__& cur = m_current->dec;
+        if (cur.width <= 0 || cur.height <= 0 || !cur.yPlane || !cur.uPlane || !cur.vPlane)
+            return -1;
+        dec = cur;
+        const size_t w = size_t(cur.width), h = size_t(cur.height);
+        const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+        planes.resize(w * h + 2 * cw * ch);
+        dec.yPlane = planes.data();
+        dec.uPlane = dec.yPlane + w * h;
+        dec.vPlane = dec.uPlane + cw * ch;
+        dec.yStride = int(w);
+        dec.uvStride = int(cw);
+        if (libyuv::I420Copy(cur.yPlane, cur.yStride, cur.uPlane, cur.uvStride, cur.vPlane, cur.uvStride,
+                             dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
+                             cur.width, cur.height) != 0)
             return -1;
     }
-    // Encoding happens outside the picture lock so rendering is not held up.
+    std::vector<uint8_t> rgb(static_cast<size_t>(dec.width) * dec.height * 3);
+    // RAW in libyuv's naming is R, G, B in memory.
+    if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride, rgb.data(),
+                          dec.width * 3, dec.width, dec.height) != 0)
+        return -1;
     return CAppleRender::SaveImageWithoutLock(&dec, param, rgb.data()) ? 0 : -1;
 }
 

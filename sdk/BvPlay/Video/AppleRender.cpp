@@ -3,7 +3,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
+
+#include <libyuv.h>
+
+#include <cstring>
+#include <string>
 
 CAppleRender::CAppleRender(void* window, std::shared_ptr<RenderTargetSlot> slot, bool fishEyeView,
                            BvRenderCaptureCallback capture, void* captureUser)
@@ -136,37 +142,94 @@ int CAppleRender::DrawPicture(int id, const bv_rect* rect, float alpha)
     return t->DrawImage(img->yPlane, img->width, img->height, img->yStride, *rect, alpha);
 }
 
+int CAppleRender::CaptureFormatOfPath(const char* path)
+{
+    const char* dot = path ? std::strrchr(path, '.') : nullptr;
+    const std::string ext = dot ? std::string(dot + 1) : std::string();
+    if (ext == "bmp")
+        return BV_CAPTURE_BMP;
+    if (ext == "png")
+        return BV_CAPTURE_PNG;
+    if (ext == "rgb24")
+        return BV_CAPTURE_RGB24;
+    if (ext == "yuv420")
+        return BV_CAPTURE_I420;
+    return BV_CAPTURE_JPEG;
+}
+
+namespace {
+
+bool encodeImage(const QImage& image, const char* format, QByteArray* out)
+{
+    QBuffer buffer(out);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, format);
+}
+
+// The bytes of a raw format: RGB24 as B, G, R per pixel, or the Y, U and V planes packed.
+bool rawBytes(const __BV_DEC_FRAME_S__& pic, const unsigned char* rgb, int format, QByteArray* out)
+{
+    const size_t w = size_t(pic.width), h = size_t(pic.height);
+    if (format == BV_CAPTURE_RGB24) {
+        out->resize(int(w * h * 3));
+        auto* dst = reinterpret_cast<unsigned char*>(out->data());
+        for (size_t i = 0; i < w * h; ++i) {
+            dst[i * 3] = rgb[i * 3 + 2];
+            dst[i * 3 + 1] = rgb[i * 3 + 1];
+            dst[i * 3 + 2] = rgb[i * 3];
+        }
+        return true;
+    }
+    if (!pic.yPlane || !pic.uPlane || !pic.vPlane)
+        return false;
+    const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+    out->resize(int(w * h + 2 * cw * ch));
+    auto* y = reinterpret_cast<uint8_t*>(out->data());
+    uint8_t* u = y + w * h;
+    uint8_t* v = u + cw * ch;
+    return libyuv::I420Copy(pic.yPlane, pic.yStride, pic.uPlane, pic.uvStride, pic.vPlane, pic.uvStride, y, int(w),
+                            u, int(cw), v, int(cw), pic.width, pic.height) == 0;
+}
+
+}  // namespace
+
 bool CAppleRender::SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
                                         unsigned char* rgb)
 {
-    if (param.mode < 1 || param.mode > 3)
+    if (param.mode < 1 || param.mode > 3 || !param.target)
         return false;
     if (!picture || !rgb || picture->width <= 0 || picture->height <= 0)
-        return true;  // nothing to encode; not reported, as with encoding errors
+        return false;
+    const int format = param.mode == 3 ? CaptureFormatOfPath(static_cast<const char*>(param.target)) : param.format;
+    if (format < 0)
+        return false;
     const QImage image(rgb, picture->width, picture->height, picture->width * 3, QImage::Format_RGB888);
-    if (param.mode == 3) {
-        if (!param.target)
-            return true;
-        const QString path = QString::fromUtf8(static_cast<const char*>(param.target));
-        const QString lower = path.toLower();
-        const char* format = "PNG";
-        if (param.format == BV_CAPTURE_JPEG || lower.endsWith(".jpg") || lower.endsWith(".jpeg"))
-            format = "JPG";
-        else if (param.format == BV_CAPTURE_BMP || lower.endsWith(".bmp"))
-            format = "BMP";
-        image.save(path, format, format[0] == 'J' ? 90 : -1);
-        return true;
-    }
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    if (!param.target)
-        return true;
+    bool encoded = false;
+    if (format == BV_CAPTURE_RGB24 || format == BV_CAPTURE_I420)
+        encoded = rawBytes(*picture, rgb, format, &bytes);
+    else if (format == BV_CAPTURE_BMP)
+        encoded = encodeImage(image, "BMP", &bytes);
+    else if (format == BV_CAPTURE_JPEG && param.mode == 3)
+        encoded = encodeImage(image, "JPG", &bytes);  // no JPEG 2000 writer here: plain JPEG
+    else
+        encoded = encodeImage(image, "PNG", &bytes);
+    if (!encoded || bytes.isEmpty())
+        return false;
+
+    if (param.mode == 3) {
+        // The whole file or nothing: a failed or short write leaves no half picture behind.
+        QSaveFile file(QString::fromUtf8(static_cast<const char*>(param.target)));
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    }
     if (param.mode == 1) {
         auto cb = reinterpret_cast<BvCaptureBufCallback>(param.target);
-        cb(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()), param.format,
-           param.user);
+        cb(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()), format, param.user);
     } else {
         auto cb = reinterpret_cast<BvCaptureTimeCallback>(param.target);
         cb(bytes.data(), bytes.size(), param.time, param.user);

@@ -29,11 +29,16 @@ public:
     int DrawPicture(int id, const bv_rect* rect, float alpha) override;
     int WindowInZoomStatus() { return 0; }
 
-    // Writes an RGB24 picture (width × 3 bytes per row, rows packed): mode 1 and 2
-    // PNG bytes to the callback, mode 3 a file (JPEG for format 2 or a ".jpg"/".jpeg"
-    // path, BMP for format 1 or a ".bmp" path, PNG otherwise). False for other modes.
+    // Encodes a captured picture and delivers it: mode 1 to the buffer callback, mode 2 to
+    // the capture callback, mode 3 to the file at the path. `picture` holds the I420 planes
+    // (valid for the call), `rgb` the same picture as R, G, B bytes, rows packed. Formats:
+    // 0 BMP, 1 PNG, 2 JPEG (a file; PNG bytes to a callback), 3 raw RGB24 (B, G, R as a BMP
+    // stores it), 4 the three I420 planes; mode 3 takes the format from the path's extension
+    // ("bmp", "png", "rgb24", "yuv420", anything else JPEG). False when nothing was delivered.
     static bool SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
                                      unsigned char* rgb);
+    // The capture format of a file path: the text after the last '.', compared whole.
+    static int CaptureFormatOfPath(const char* path);
 
 private:
     // The view of the frame being drawn, when called on the drawing thread.
