@@ -28,11 +28,7 @@ class SimLogin : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
-    void SetUp() override
-    {
-        bvnet::testing::SetRetryPauseMs(300);
-        bvnet::testing::ForgetSrpDevicesInMemory();
-    }
+    void SetUp() override { bvnet::testing::SetRetryPauseMs(300); }
     void TearDown() override { bvnet::testing::SetRetryPauseMs(5000); }
 };
 

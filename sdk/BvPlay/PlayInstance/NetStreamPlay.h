@@ -91,6 +91,9 @@ public:
     std::vector<QueueEntry> QueueSnapshot();
     int32_t QueuedBytes();
     int64_t droppedMalformed() const { return m_malformed; }
+    // Frames a live instance skipped to catch up with the stream (queued frames and decoded
+    // pictures dropped to reach the newest key frame).
+    int64_t droppedToCatchUp() const { return m_catchUpDropped; }
 
 protected:
     // Copies the picture on screen and saves it as the request says; -1 when there is none.
@@ -100,6 +103,7 @@ protected:
     struct QueuedFrame
     {
         FramePtr data;  // null: end-of-stream marker
+        int64_t arrivalMs = 0;  // steady clock at input; 0 unknown
         const __BV_FRAME_S__* head() const { return reinterpret_cast<const __BV_FRAME_S__*>(data.get()); }
     };
     struct Stats
@@ -131,6 +135,8 @@ protected:
     void scheduleDecodeLocked();
     void addRenderTaskLocked();
     void dropOlderHalfLocked();
+    // Paced live play whose decoding fell behind: skips to the newest queued key frame.
+    void catchUpLocked();
     void freePicturesLocked();
     void updateRenderStats(const __BV_PICTURE_S__* pic);
     void updateInputStats(const __BV_FRAME_S__* frame);
@@ -205,6 +211,10 @@ protected:
     bool m_reverse = false;
     bool m_skipBehind = false;
     std::atomic<int64_t> m_malformed {0};
+    std::atomic<int64_t> m_catchUpDropped {0};
+    // The stamp of the key frame a catch-up skipped to: its picture is shown at once and
+    // pacing starts again from it.
+    uint64_t m_resyncStamp = 0;
     std::atomic<bool> m_renderLost {false};
     std::mutex m_poolMutex;  // innermost
     std::vector<__BV_PICTURE_S__*> m_pool;

@@ -4,6 +4,7 @@
 
 #include "BvPlay/PlayLibState.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,12 @@
 namespace {
 
 constexpr int32_t kMaxQueuedBytes = 0xC800000;  // 200 MiB
+
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int32_t recordBytes(const __BV_FRAME_S__* f)
 {
@@ -142,7 +149,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     const size_t before = m_input.size();
     const uint64_t frameTime = head->time;
     m_queuedBytes += recordBytes(head);
-    m_input.push_back(QueuedFrame {std::move(copy)});
+    m_input.push_back(QueuedFrame {std::move(copy), steadyMs()});
 
     if (m_render.hasWindow() || m_kind == 6) {
         if (m_started)
@@ -205,7 +212,7 @@ void CNetStreamPlay::dropOlderHalfLocked()
         auto* h = reinterpret_cast<__BV_FRAME_S__*>(keptI.get());
         h->flags |= BV_FRAME_FLAG_NO_DISPLAY;
         m_queuedBytes += recordBytes(h);
-        m_input.push_front(QueuedFrame {std::move(keptI)});
+        m_input.push_front(QueuedFrame {std::move(keptI), m_input.front().arrivalMs});
     }
     char t1[16], t2[16];
     formatClock(firstTime, t1, sizeof t1);
@@ -216,9 +223,55 @@ void CNetStreamPlay::dropOlderHalfLocked()
                 static_cast<int>(m_input.size()), static_cast<int>(m_queueLimit), bytesBefore, m_queuedBytes, 209715200);
 }
 
+void CNetStreamPlay::catchUpLocked()
+{
+    const QueuedFrame& head = m_input.front();
+    if (!head.data || head.arrivalMs == 0 || steadyMs() - head.arrivalMs <= m_cushionMs)
+        return;
+    // The next frame would be shown later than the cushion allows: decoding fell behind the
+    // stream. Waiting frames are skipped up to the newest key frame, which the decoder can
+    // start from; nothing older than it is shown afterwards.
+    size_t key = 0;
+    for (size_t i = m_input.size(); i-- > 1;) {
+        const QueuedFrame& q = m_input[i];
+        if (q.data && q.head()->type == BV_FRAME_TYPE_I) {
+            key = i;
+            break;
+        }
+    }
+    if (key == 0)
+        return;
+    int64_t dropped = 0;
+    for (size_t i = 0; i < key; ++i) {
+        QueuedFrame q = std::move(m_input.front());
+        m_input.pop_front();
+        if (!q.data) {
+            m_endReached = true;
+            continue;
+        }
+        m_queuedBytes -= recordBytes(q.head());
+        if (m_recordFromDecode != 0)
+            recordLocked(q.head(), recordBytes(q.head()));  // the file still gets every frame
+        if (q.head()->type != BV_FRAME_TYPE_A)
+            ++dropped;
+    }
+    if (m_queuedBytes < 0)
+        m_queuedBytes = 0;
+    // Decoded pictures still waiting are older than the key frame as well.
+    for (__BV_PICTURE_S__* pic : m_pictures) {
+        releasePicture(pic);
+        ++dropped;
+    }
+    m_pictures.clear();
+    m_resyncStamp = m_input.front().head()->timestamp;
+    m_catchUpDropped += dropped;
+}
+
 bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
 {
     out = nullptr;
+    if (m_kind == 2 && !m_bRealTime && !m_input.empty())
+        catchUpLocked();
     while (!m_input.empty() && !out) {
         QueuedFrame q = std::move(m_input.front());
         m_input.pop_front();

@@ -66,6 +66,10 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         const unsigned long long nowMs = CSysMMTimerMngr::NowMs();
         in.nowUs = static_cast<int64_t>(nowMs) * 1000;
         in.nextRenderUs = m_nextRenderUs;
+        if (m_resyncStamp != 0 && head->head.timestamp == m_resyncStamp && bv_frame_is_key(&head->head)) {
+            in.nextRenderUs = 0;  // after a catch-up: shown at once, paced from here
+            m_resyncStamp = 0;
+        }
         in.lastStamp = m_lastShownStamp;
         in.lastKey = m_lastKeyKind;
         in.headStamp = head->head.timestamp;

@@ -1,0 +1,90 @@
+// Paced live play whose pictures fall behind the stream: it skips to the newest key frame
+// instead of growing its delay, counts what it skipped and never shows a picture out of order.
+#include "BvPlay/BvPlay.h"
+#include "BvPlay/PlayInstance/NetStreamPlay.h"
+#include "BvRenderView.h"
+#include "ClipFixture.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Every picture handed to the view, with a renderer that can be made slow.
+struct Drawn
+{
+    std::mutex m;
+    std::vector<std::pair<uint32_t, uint64_t>> calls;  // frame number, time
+    std::atomic<int> stallMs {0};
+    static int before(__BV_PICTURE_S__* pic, void* user, std::vector<_CAPTURE_PICTURE_INFO_*>*)
+    {
+        auto* self = static_cast<Drawn*>(user);
+        {
+            std::lock_guard<std::mutex> lock(self->m);
+            self->calls.emplace_back(pic->head.frameNo, pic->head.time);
+        }
+        if (const int ms = self->stallMs.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return 1;
+    }
+    bool shown(uint32_t frameNo)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        for (const auto& c : calls)
+            if (c.first == frameNo)
+                return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(CatchUp, PicturesBehindTheStreamSkipToTheNewestKeyFrameInOrder)
+{
+    BvPlayInitPlayLib(4, 0, nullptr);
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 100);  // key frames every 25
+    ASSERT_EQ(100u, frames.size());
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    Drawn drawn;
+    {
+        CNetStreamPlay stream;
+        stream.SetPlayWnd(view.playWindow());
+        stream.SetCushionRange(1, 100);
+        ManyCallbacksParam cbs {};
+        cbs.user = &drawn;
+        cbs.beforeDisplay = &Drawn::before;
+        stream.RegisterManyCallbacks(&cbs);
+        stream.StartPlay();
+        // Live input at 25 frames a second; for a second the pictures take 250 ms each.
+        auto next = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (i == 5)
+                drawn.stallMs = 250;
+            if (i == 30)
+                drawn.stallMs = 0;
+            stream.InputNetFrame(frames[i].head(), frames[i].size());
+            next += std::chrono::milliseconds(40);
+            std::this_thread::sleep_until(next);
+        }
+        EXPECT_TRUE(bvtest::waitUntil([&] { return drawn.shown(frames.back().head()->frameNo); }, 10000));
+        EXPECT_GT(stream.droppedToCatchUp(), 0);
+        stream.StopPlay();
+    }
+    // Frame times handed to the view only grow; a repeated time is a redraw of the same picture.
+    std::lock_guard<std::mutex> lock(drawn.m);
+    ASSERT_FALSE(drawn.calls.empty());
+    for (size_t i = 1; i < drawn.calls.size(); ++i) {
+        const auto& a = drawn.calls[i - 1];
+        const auto& b = drawn.calls[i];
+        if (a.first == b.first)
+            EXPECT_EQ(a.second, b.second) << i;
+        else
+            EXPECT_LT(a.second, b.second) << "picture " << b.first << " after " << a.first;
+    }
+}
