@@ -4,7 +4,7 @@
 // per megabyte of a plain socket read of the same number of bytes in the same run.
 // BV_BENCH_SECONDS (default 30) sets the length, BV_BENCH_MODE (default 4) the
 // protection mode the device asks for.
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 #include "net/DevSim.h"
 #include "net/NetRecorder.h"
 

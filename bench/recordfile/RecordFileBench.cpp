@@ -3,8 +3,8 @@
 // Each writer runs in a child process so that its peak memory is its own (wait4 rusage).
 // Counters: MB/s of frame bytes, peak resident MB, and for MP4 the index bytes per sample.
 #include "ClipReader.h"
-#include "RecordFile/BaseRecordFile.h"
-#include "RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/MP4RecordFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "BvPlay/PlayInstance/LocalFilePlay.h"
 #include "BvPlay/PlayInstance/LocalFileThumbnail.h"
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
 #include <map>
 #include <memory>

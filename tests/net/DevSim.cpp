@@ -86,7 +86,7 @@ bool DevSim::waitFor(const QString& name, int times, int timeoutMs, const QStrin
     QElapsedTimer t;
     t.start();
     while (count(name, match) < times) {
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > scaledMs(timeoutMs))
             return false;
         pump(50);
     }

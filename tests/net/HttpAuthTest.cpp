@@ -1,6 +1,6 @@
 // The Authorization value of a 401 answer: Digest strings against values
 // computed independently, scheme choice and the challenge parser.
-#include "HttpAPI/HttpAuth.h"
+#include "BvNet/HttpAPI/HttpAuth.h"
 
 #include <gtest/gtest.h>
 

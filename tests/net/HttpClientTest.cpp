@@ -1,9 +1,9 @@
 // The SDK HTTP client end to end against the device simulator's HTTP and HTTPS
 // endpoints over loopback: JSON replies, authentication, certificates, errors.
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 #include "DevSim.h"
-#include "HttpAPI/bv_cert_store.h"
-#include "HttpAPI/bv_http_client.h"
+#include "BvNet/HttpAPI/bv_cert_store.h"
+#include "BvNet/HttpAPI/bv_http_client.h"
 #include "common/TestSupport.h"
 
 #include <QFile>
@@ -315,10 +315,12 @@ TEST_F(HttpClientTest, DeviceCertificateTrustedOnFirstUseAndRefusedWhenChanged)
     QTemporaryDir dir;
     const std::string storePath = (dir.path() + "/device-certs.txt").toStdString();
     ASSERT_TRUE(bv::cert_store::instance().set_path(storePath));
-    const quint16 port = bvtest::freeLoopbackPort();
+    quint16 port = 0;
     {
         bvtest::DevSim sim;
-        ASSERT_TRUE(sim.start({"--https-port", QString::number(port)}));
+        ASSERT_TRUE(sim.start({"--https-port", "0"}));
+        port = quint16(SidePort(sim, "https"));
+        ASSERT_NE(port, 0);
         QString fp;
         for (const QString& l : sim.lines())
             if (l.startsWith("EVENT https-cert sha256="))

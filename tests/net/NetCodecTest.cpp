@@ -1,14 +1,14 @@
 // Message heads, protection envelopes, pack joining, SRP proofs and the status
 // tables, checked against byte fixtures written from the message layouts and
 // against values computed independently by the simulator's Python code.
-#include "BvNet.h"
-#include "HexText.h"
-#include "MsgHead.h"
-#include "MsgProtect.h"
-#include "PackAssembler.h"
-#include "Srp6Client.h"
-#include "SrpProof.h"
-#include "StatusTables.h"
+#include "BvNet/BvNet.h"
+#include "BvNet/HexText.h"
+#include "BvNet/MsgHead.h"
+#include "BvNet/MsgProtect.h"
+#include "BvNet/PackAssembler.h"
+#include "BvNet/Srp6Client.h"
+#include "BvNet/SrpProof.h"
+#include "BvNet/StatusTables.h"
 
 #include "common/TestSupport.h"
 

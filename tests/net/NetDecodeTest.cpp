@@ -1,6 +1,6 @@
 // Done-when check of live preview: ten seconds of live video on several
 // channels from the simulator decode with the play library's decoder.
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
 
@@ -26,7 +26,9 @@ TEST(NetDecode, TenSecondsOfLiveVideoOnSeveralChannelsDecode)
         hs[i] = dev.startPreview(uint32_t(i), &rec[i]);
         ASSERT_NE(hs[i], nullptr);
     }
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    // At 25 frames a second, 200 frames are a little under ten seconds of video.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(rec[i].waitFrames(200, bvtest::scaledMs(30000))) << "channel " << i;
     for (int i = 0; i < 3; ++i)
         BvNetStopPreview(dev.conn.h, &hs[i]);
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,6 @@
 // The SDK's text log: switches from the ini file, the file opened only when a
 // switch is on, and the line forms.
-#include "NetLog.h"
+#include "BvNet/NetLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // Collects what the SDK's callbacks deliver on its threads, for a test to wait on.
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
+#include "common/TestSupport.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -37,7 +38,7 @@ struct StatusRecorder
     bool waitFor(int code, int times = 1, int timeoutMs = 15000)
     {
         std::unique_lock<std::mutex> lk(m);
-        return cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] {
+        return cv.wait_for(lk, std::chrono::milliseconds(scaledMs(timeoutMs)), [&] {
             int n = 0;
             for (int c : codes)
                 n += c == code;
@@ -71,7 +72,7 @@ struct FrameRecorder : StatusRecorder
     bool waitFrames(size_t n, int timeoutMs = 15000)
     {
         std::unique_lock<std::mutex> lk(m);
-        return cv.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return received >= n; });
+        return cv.wait_for(lk, std::chrono::milliseconds(scaledMs(timeoutMs)), [&] { return received >= n; });
     }
     std::vector<std::vector<uint8_t>> framesCopy()
     {

@@ -2,10 +2,10 @@
 // in every protection mode with and without SRP, refused logins, heartbeat loss
 // and reconnect, live streams with several subscribers, malformed media, and
 // decodable video.
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
-#include "NetTesting.h"
+#include "BvNet/NetTesting.h"
 #include "SimConnection.h"
 
 #include "Common/BvFrame.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The device simulator and one network-SDK connection to it, for the end-to-end tests.
 // Members go in reverse order: the connection stops before the simulator does.
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 #include "DevSim.h"
 #include "NetRecorder.h"
 

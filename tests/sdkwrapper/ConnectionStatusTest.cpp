@@ -5,8 +5,8 @@
 
 #include "sdkwrapper/brevanto/DeviceManager/connection.h"
 
-#include "BvNet.h"
-#include "NetTesting.h"
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +62,7 @@ protected:
         };
         ASSERT_EQ(conn.login(&p), 0);
         // The loop fails once, reports "close" and then pauses: the tests feed codes after it.
-        QElapsedTimer t;
-        t.start();
-        while (!texts.has("close") && t.elapsed() < 10000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(texts.has("close"));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return texts.has("close"); }));
         texts.take();
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #pragma once
 // A QObject that records the device events posted to it, and a wait that runs the event
 // loop until a condition holds.
+#include "common/TestSupport.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
@@ -69,16 +70,7 @@ protected:
 
 inline bool waitUntil(const std::function<bool()>& cond, int ms = 15000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return bvtest::waitUntil(cond, ms, 10);
 }
 
 }  // namespace sdkwtest

@@ -4,13 +4,13 @@
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 #include "EventSink.h"
-#include "NetTesting.h"
+#include "BvNet/NetTesting.h"
 
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/bvDev.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // after stop even while frames keep arriving.
 #include "net/DevSim.h"
 #include "EventSink.h"
-#include "NetTesting.h"
+#include "BvNet/NetTesting.h"
 
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/bvDev.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
 

@@ -6,7 +6,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +50,7 @@ bool logHas(const std::string& part)
 template <class F>
 bool waitFor(F cond, int ms = 15000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return bvtest::waitUntil(cond, ms);
 }
 
 }  // namespace

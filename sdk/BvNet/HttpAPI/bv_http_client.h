@@ -5,7 +5,7 @@
 // single thread of the I/O service it took at creation; every request is
 // answered exactly once through its callback, on that thread.
 #include "HttpAuth.h"
-#include "NetLog.h"
+#include "BvNet/NetLog.h"
 #include "bv_cert_store.h"
 #include "bv_http_err.h"
 #include "bv_http_reply.h"

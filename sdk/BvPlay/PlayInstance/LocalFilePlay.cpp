@@ -2,7 +2,7 @@
 
 #include "BvPlay/PlayInstance/LiveInstances.h"
 #include "Common/TaskPool.h"
-#include "RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/RecordFrameHead.h"
 
 #include <libyuv.h>
 

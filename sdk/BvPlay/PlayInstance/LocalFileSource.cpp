@@ -1,6 +1,6 @@
 #include "BvPlay/PlayInstance/LocalFileSource.h"
 
-#include "RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/RecordFrameHead.h"
 
 #include <libyuv.h>
 

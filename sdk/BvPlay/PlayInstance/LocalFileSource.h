@@ -2,7 +2,7 @@
 // The record file (or list of files) a local-file instance reads, shared by local playback
 // and local thumbnails: opening by extension, the list walk, and the frame buffer.
 #include "BvPlay/BvPlayFile.h"
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
 #include <memory>
 #include <vector>

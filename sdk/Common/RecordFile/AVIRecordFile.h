@@ -1,6 +1,6 @@
 #pragma once
 // Record files in RIFF AVI that common players open; frame heads ride behind each chunk.
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
 struct avi_file_t;
 

@@ -1,10 +1,10 @@
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
-#include "RecordFile/AVIRecordFile.h"
-#include "RecordFile/MP4RecordFile.h"
-#include "RecordFile/PrivateRecordFile.h"
-#include "RecordFile/RecordFrameHead.h"
-#include "BvFrame.h"
+#include "Common/RecordFile/AVIRecordFile.h"
+#include "Common/RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/PrivateRecordFile.h"
+#include "Common/RecordFile/RecordFrameHead.h"
+#include "Common/BvFrame.h"
 
 #include <algorithm>
 #include <cstring>

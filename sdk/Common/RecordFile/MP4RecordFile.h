@@ -1,6 +1,6 @@
 #pragma once
 // MP4 record files: written by the muxer, read back by the demuxer.
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The system's own record-file container: a 40-byte file head, 16 bytes of times, the frame
 // records padded to 8 bytes, and a tail with the key-frame index ("ListIdx") and the backup
 // block. A file that was never closed has no tail; its index is rebuilt by scanning frames.
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/DeviceManager/preview.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 
 #include <memory>
 #include <set>

@@ -1,6 +1,6 @@
 #include "sdkwrapper/brevanto/DeviceManager/LoginReply.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 #include "sdkwrapper/BvStatusTexts.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 
 #include <cstring>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 
 #include <list>
 #include <mutex>
