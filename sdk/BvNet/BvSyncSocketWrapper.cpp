@@ -3,6 +3,7 @@
 #include "HexText.h"
 #include "MsgProtect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -401,16 +402,23 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
         return false;
     if (env.bodyLen > kMaxBody)
         return false;
-    if (fb.buf.size() < env.bodyLen) {
-        try {
-            fb.buf.resize(env.bodyLen);
-        } catch (...) {
-            return false;
+    // The room grows with the bytes that really arrive (doubling from 64 KiB), so a head
+    // announcing 16 MiB costs nothing until the device sends them.
+    size_t have = 0;
+    while (have < env.bodyLen) {
+        const size_t step = std::min<size_t>(env.bodyLen - have, std::max<size_t>(have, 65536));
+        if (fb.buf.size() < have + step) {
+            try {
+                fb.buf.resize(have + step);
+            } catch (...) {
+                return false;
+            }
         }
+        if (!Recv(fb.buf.data() + have, step))
+            return false;
+        have += step;
     }
     uint8_t* body = fb.buf.data();
-    if (!Recv(body, env.bodyLen))
-        return false;
     if (env.bodyLen < 12)
         return false;
     const uint32_t L = ReadU32(body);

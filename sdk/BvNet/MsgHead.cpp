@@ -29,7 +29,8 @@ bool MsgBuf::Prepare(uint32_t extLen, uint32_t len)
         }
         m_largeCap = len;
     }
-    std::memset(m_large.get(), 0, len);
+    // Not cleared: every byte is written by the receive or the copy that follows, so a
+    // hostile length costs no work before its bytes arrive.
     return true;
 }
 
