@@ -6,6 +6,7 @@
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
+#include "settings/IniVariantGuard.h"
 #include "shell/CSingleApp.h"
 #include "shell/DeviceLibraries.h"
 #include "shell/LanguageChoice.h"
@@ -16,6 +17,7 @@
 #include "settings/merge/BackupMerge.h"
 #include "shell/TerminationSignals.h"
 #include "sdkwrapper/devBase.h"
+#include "BvNet/BvNet.h"
 #include "tree/BvEquipmentModel.h"
 #include "users/UserLoginFlow.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -191,6 +193,7 @@ int run(int argc, char **argv)
     *GlobalArg::settingConfigPath() = runFolder + QLatin1Char('/') + program.toLower() + QStringLiteral(".ini");
     *GlobalArg::statusConfigPath() = runFolder + QStringLiteral("/statusConfig.ini");
 
+    IniVariantGuard::repairFile(*GlobalArg::settingConfigPath());
     const StartValues start = readStartValues(*GlobalArg::settingConfigPath());
     *GlobalArg::companyName() += start.company;
     BvAppSettings *settings = Model_ServiceLocator::getSettings();
@@ -208,6 +211,7 @@ int run(int argc, char **argv)
                                   runFolder + QStringLiteral("/base.db"));
     if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
         return -1;
+    BvNetSetSrpMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/srp_devices.txt")).constData());
 
     QTranslator translator;
     loadLanguage(runFolder, settings, translator);

@@ -88,6 +88,15 @@ bool keyPlainFile(const Api *a, const QString &path, const QByteArray &key, QStr
     const QString tmpPath = path + QStringLiteral(".keying");
     const QByteArray tmpNative = QFile::encodeName(tmpPath);
     QFile::remove(tmpPath);
+    // SQLite would create the copy with the umask's mode (0644): it holds the user table,
+    // so it exists owner-only before SQLite writes into it, and the rename keeps that mode.
+    const int fd = ::open(tmpNative.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("the encrypted copy cannot be created");
+        return false;
+    }
+    ::close(fd);
 
     sqlite3 *db = nullptr;
     // CREATE too: the attached keyed copy inherits these flags and must be created.

@@ -63,9 +63,12 @@ TEST_F(DatabaseTest, BaseIsEncryptedWhileAlarmStaysPlainSqliteInTheSameProcess)
     EXPECT_EQ(cipherScalar("base", "SELECT count(*) FROM TCruisePlan"), "50");
     EXPECT_EQ(cipherScalar("Alarm", "SELECT count(*) FROM TSystemLog"), "50");
 
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(paths().keyFile()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The key file and the keyed base are owner-only whatever the umask.
+    for (const QString &path : {paths().keyFile(), base}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << path.toStdString();
+    }
 }
 
 TEST_F(DatabaseTest, ReopenKeepsTheDataAndAWrongKeyFailsAtOpen)

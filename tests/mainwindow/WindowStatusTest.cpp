@@ -99,3 +99,67 @@ TEST(WindowStatusFile, MissingKeysReadAsZero)
     EXPECT_EQ(read[0].views[0].mainViews[0].streams[0].videoIndex, 5);
     EXPECT_EQ(read[0].views[0].mainViews[0].screenIndex, 0);  // "abc" is no number
 }
+
+// The file's counts are only text: huge ones read a bounded number of records, quickly.
+TEST(WindowStatusFile, HugeArraySizesReadABoundedNumberOfRecords)
+{
+    const QList<WindowStatus> one =
+        Widget_Status::readWidgetsStatus(bvtest::fixturePath(QStringLiteral("mainwindow/window-status-array-size-2147483647.ini")));
+    ASSERT_EQ(one.size(), 256);
+    EXPECT_TRUE(one[0].isMainWindow);
+    EXPECT_FALSE(one[1].isMainWindow);
+
+    const QList<WindowStatus> nested =
+        Widget_Status::readWidgetsStatus(bvtest::fixturePath(QStringLiteral("mainwindow/window-status-nested-sizes-2147483647.ini")));
+    int records = 0;
+    for (const WindowStatus &w : nested) {
+        records += 1 + w.views.size();
+        for (const ViewStatus &v : w.views) {
+            records += v.mainViews.size() + v.emaps.size();
+            for (const MainViewStatus &m : v.mainViews)
+                records += m.streams.size();
+        }
+    }
+    EXPECT_LE(records, 4096);
+    ASSERT_FALSE(nested.isEmpty());
+    ASSERT_EQ(nested[0].views.size(), 256);
+    EXPECT_EQ(nested[0].views[0].mainViews.size(), 256);
+}
+
+TEST(WindowStatusFile, ExtremeGeometryIsClampedAndAnEmptyOneIsNull)
+{
+    const QList<WindowStatus> read =
+        Widget_Status::readWidgetsStatus(bvtest::fixturePath(QStringLiteral("mainwindow/window-status-geometry-extreme.ini")));
+    ASSERT_EQ(read.size(), 4);
+    EXPECT_TRUE(read[0].windowGeometry.isNull()) << "its right edge wraps: no window has it";
+    EXPECT_EQ(read[1].windowGeometry, QRect(-32767, -32767, 32767, 32767));
+    EXPECT_TRUE(read[2].windowGeometry.isNull());
+    EXPECT_EQ(read[3].windowGeometry, QRect(10, 20, 800, 600));
+}
+
+// A damaged "@Variant" value reads as missing; reading leaves the file as it is, and the next
+// save writes a clean file.
+TEST(WindowStatusFile, DamagedVariantValueReadsAsMissing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("statusConfig.ini"));
+    ASSERT_TRUE(QFile::copy(bvtest::fixturePath(QStringLiteral("mainwindow/window-status-variant-64-bytes-garbage.ini")), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QList<WindowStatus> read = Widget_Status::readWidgetsStatus(path);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_TRUE(read[0].windowGeometry.isNull());
+    EXPECT_EQ(read[0].maxTabIndex, 3);
+    EXPECT_EQ(bytes(), before);
+
+    read[0].windowGeometry = QRect(1, 2, 300, 400);
+    Widget_Status::saveWidgetsStatus(path, read);
+    EXPECT_FALSE(bytes().contains("@Variant"));
+    const QList<WindowStatus> again = Widget_Status::readWidgetsStatus(path);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].windowGeometry, QRect(1, 2, 300, 400));
+}

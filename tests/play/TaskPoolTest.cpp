@@ -1,6 +1,5 @@
 #include "Common/SdkEvent.h"
 #include "Common/TaskPool.h"
-#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,14 @@ long quickTask(void* p)
 
 bool waitUntil(const std::function<bool()>& cond, int ms = 5000)
 {
-    return bvtest::waitUntil(cond, ms);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (cond())
+            return true;
+        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return cond();
 }
 
 }  // namespace

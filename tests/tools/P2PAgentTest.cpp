@@ -56,9 +56,10 @@ class P2PAgent : public ::testing::Test
 protected:
     void SetUp() override
     {
-        port = agent.startOnFreePort(bvtest::runDir() + QStringLiteral("/RaZ2ARarive"),
-                                     {QStringLiteral("--port"), QStringLiteral("{port}")});
+        port = bvtest::freeLoopbackPort();
         ASSERT_NE(port, 0);
+        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + QStringLiteral("/RaZ2ARarive"),
+                                              {QStringLiteral("--port"), QString::number(port)}, port));
     }
 
     quint16 port = 0;

@@ -1,5 +1,7 @@
 #include "settings/merge/CMergerCfgAndDatabase.h"
 
+#include "settings/IniVariantGuard.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -106,8 +109,30 @@ bool CMergerCfgAndDatabase::MergerConfig(const QString &current, const QString &
 {
     if (!QFileInfo::exists(backup))
         return true;
+    // QSettings must never see a damaged "@Variant" value. The live file is rewritten below
+    // anyway; the backup stays as it is until the merge succeeded, so a cleaned copy is read.
+    QFile backupFile(backup);
+    QTemporaryFile cleanBackup;
+    if (!backupFile.open(QIODevice::ReadOnly) || !cleanBackup.open()) {
+        setError(error, QStringLiteral("The backed-up settings %1 cannot be read.").arg(backup));
+        return false;
+    }
+    QStringList dropped;
+    const QByteArray cleanText = IniVariantGuard::withoutUnsafeValues(backupFile.readAll(), &dropped);
+    backupFile.close();
+    for (const QString &key : dropped)
+        qWarning() << "backed-up settings" << backup << ": the value of" << key << "is damaged and not merged";
+    if (cleanBackup.write(cleanText) != cleanText.size() || !cleanBackup.flush()) {
+        setError(error, QStringLiteral("The backed-up settings %1 cannot be read.").arg(backup));
+        return false;
+    }
+    cleanBackup.close();
+    if (!IniVariantGuard::repairFile(current)) {
+        setError(error, QStringLiteral("The settings file %1 cannot be written.").arg(current));
+        return false;
+    }
     {
-        QSettings old(backup, QSettings::IniFormat);
+        QSettings old(cleanBackup.fileName(), QSettings::IniFormat);
         QSettings cur(current, QSettings::IniFormat);
         if (old.status() != QSettings::NoError) {
             setError(error, QStringLiteral("The backed-up settings %1 cannot be read.").arg(backup));

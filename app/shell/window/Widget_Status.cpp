@@ -1,9 +1,14 @@
 #include "shell/window/Widget_Status.h"
 
 #include "settings/GlobalArg.h"
+#include "settings/IniVariantGuard.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 QString statusFilePath()
@@ -25,11 +30,21 @@ void writeArray(QSettings &s, const char *name, const QList<T> &items, WriteOne 
     s.endArray();
 }
 
+// The file is ours, but its counts are only text: far beyond anything the client saves, the
+// rest of an array is ignored, and so is everything past a total number of records.
+constexpr int kMaxArrayEntries = 256;
+constexpr int kMaxRecords = 4096;
+int g_recordsLeft = kMaxRecords;
+
 template <typename T, typename ReadOne>
 QList<T> readArray(QSettings &s, const char *name, ReadOne readOne)
 {
     QList<T> out;
-    const int n = s.beginReadArray(QLatin1String(name));
+    const int stored = s.beginReadArray(QLatin1String(name));
+    const int n = std::min({stored, kMaxArrayEntries, g_recordsLeft});
+    if (n < stored)
+        qWarning() << "window status file: only" << qMax(n, 0) << "of" << stored << "entries of" << name << "are read";
+    g_recordsLeft -= qMax(n, 0);
     for (int i = 0; i < n; ++i) {
         s.setArrayIndex(i);
         out << readOne();
@@ -76,6 +91,24 @@ void writeViews(QSettings &s, const QList<ViewStatus> &views)
 
 // A missing key gives a null value; its conversion gives the empty rectangle, false or 0.
 int readInt(QSettings &s, const char *key) { return s.value(QLatin1String(key)).toInt(); }
+
+// A stored rectangle may hold any numbers; a window geometry that no screen can have (or whose
+// right edge overflows) is brought into the range X11 coordinates have, an empty one is null.
+QRect readGeometry(QSettings &s)
+{
+    // Only the stored corners are read: QRect's own width and null tests overflow at the limits.
+    const QRect r = s.value(QStringLiteral("windowGeometry")).toRect();
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    r.getCoords(&x1, &y1, &x2, &y2);
+    const qint64 width = qint64(x2) - x1 + 1;
+    const qint64 height = qint64(y2) - y1 + 1;
+    if (width <= 0 || height <= 0)
+        return QRect();
+    constexpr qint64 kLimit = 32767;
+    const auto clamp = [](qint64 v, qint64 lo, qint64 hi) { return int(std::min(std::max(v, lo), hi)); };
+    return QRect(clamp(x1, -kLimit, kLimit), clamp(y1, -kLimit, kLimit), clamp(width, 1, kLimit),
+                 clamp(height, 1, kLimit));
+}
 bool readBool(QSettings &s, const char *key) { return s.value(QLatin1String(key)).toBool(); }
 
 QList<StreamStatus> readStreams(QSettings &s)
@@ -128,6 +161,8 @@ void Widget_Status::saveWidgetsStatus(const QString &path, const QList<WindowSta
 {
     if (path.isEmpty())
         return;
+    // clear() decodes every value of the old file first: a damaged one must be gone by then.
+    IniVariantGuard::repairFile(path);
     QSettings s(path, QSettings::IniFormat);
     s.clear();
     s.sync();
@@ -145,10 +180,27 @@ QList<WindowStatus> Widget_Status::readWidgetsStatus(const QString &path)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return {};
-    QSettings s(path, QSettings::IniFormat);
+    // A read leaves the file as it is: QSettings reads a copy without the values it could not
+    // decode safely.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList dropped;
+    const QByteArray clean = IniVariantGuard::withoutUnsafeValues(file.readAll(), &dropped);
+    file.close();
+    for (const QString &key : dropped)
+        qWarning() << "window status file: the value of" << key << "is damaged and ignored";
+    QTemporaryFile copy;
+    if (!dropped.isEmpty()) {
+        if (!copy.open() || copy.write(clean) != clean.size() || !copy.flush())
+            return {};
+        copy.close();
+    }
+    QSettings s(dropped.isEmpty() ? path : copy.fileName(), QSettings::IniFormat);
+    g_recordsLeft = kMaxRecords;
     return readArray<WindowStatus>(s, "window_status", [&s]() {
         WindowStatus w;
-        w.windowGeometry = s.value(QStringLiteral("windowGeometry")).toRect();
+        w.windowGeometry = readGeometry(s);
         w.isFullScreen = readBool(s, "isFullScreen");
         w.isCurWindow = readBool(s, "isCurWindow");
         w.isMainWindow = readBool(s, "isMainWindow");
