@@ -23,6 +23,9 @@ constexpr const char* FirstLogin = "first_login_flag";
 constexpr const char* LoginFailedOrBlock = "login_failed_or_block";
 constexpr const char* IllegalParam = "illegal_param";
 constexpr const char* LanMode = "lan mode";
+// A device that logged in with SRP before now answers without it: refused, the password is
+// not sent. Cleared by deleting the device's line of the SRP memory file.
+constexpr const char* SrpDowngradeRefused = "srp downgrade refused";
 }  // namespace BvLoginStatus
 
 namespace BvSessionStatus {

@@ -82,9 +82,8 @@ TEST_F(ConnectionStatus, P2PModeFollowsTheNextSuccessUntilCleared)
 {
     const uint16_t record[8] = {0, 0, 0, 0, 7, 8, 9, 0};  // vid, pid, gid at bytes 8, 10, 12
     conn.handle_status(121, record, nullptr, nullptr);
-    conn.handle_status(105, nullptr, nullptr, nullptr);
     conn.handle_status(150, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(texts.take().empty()) << "121, 105 and 150 send no text";
+    EXPECT_TRUE(texts.take().empty()) << "121 and 150 send no text";
 
     conn.handle_status(101, nullptr, nullptr, nullptr);
     auto got = texts.take();
@@ -112,6 +111,8 @@ TEST_F(ConnectionStatus, RefusalTextsAndHttpApiInfo)
         {106, "user no right"},       {107, "ip filter"},              {108, "max user"},
         {110, "user disabled"},       {111, "force change password"},  {112, "force close brower"},
         {113, "forbidden ip"},        {153, "login_failed_or_block"},  {155, "illegal_param"},
+        // A failed login must end "connecting"; a refused SRP downgrade says so.
+        {105, "unknown error"},       {114, "srp downgrade refused"},
         {3, "close"},                 {4, "close"},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 // adapters, 3 the ONVIF entries, which answer "not supported" in this build, 4 nothing).
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -168,4 +169,18 @@ TEST(Dispatch, WrapperFunctionsWithoutADevice)
     EXPECT_STREQ(v, "1.3.5");
     EXPECT_EQ(bv_get_sdk_version(nullptr, 6), -14);
     EXPECT_EQ(bv_destroy_device(g_scratch), 0);
+}
+
+TEST(Dispatch, SimpleCommandOnALiveDeviceIsNotSupportedYet)
+{
+    void* dev = bv_create_device();
+    ASSERT_NE(dev, nullptr);
+    const uint32_t body[2] = {8, 1};
+    simple_command_param p{};
+    p.main_type = 87;
+    p.body = body;
+    p.length = int32_t(sizeof body);
+    // Nothing is sent, so the caller must not hear "done".
+    EXPECT_EQ(bv_send_simple_command(dev, &p), -1);
+    bv_destroy_device(dev);
 }

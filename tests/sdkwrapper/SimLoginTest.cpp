@@ -28,7 +28,11 @@ class SimLogin : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
-    void SetUp() override { bvnet::testing::SetRetryPauseMs(300); }
+    void SetUp() override
+    {
+        bvnet::testing::SetRetryPauseMs(300);
+        bvnet::testing::ForgetSrpDevicesInMemory();
+    }
     void TearDown() override { bvnet::testing::SetRetryPauseMs(5000); }
 };
 

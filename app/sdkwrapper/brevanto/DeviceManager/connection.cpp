@@ -51,6 +51,8 @@ const char* loginStatusText(int code)
     case 102: return UserLogined;
     case 103:
     case 104: return UserOrPasswordError;
+    // A failed login ends the "connecting" state; the loop tries again by itself.
+    case 105: return BvLoginStatus::UnknownError;
     case 106: return UserNoRight;
     case 107: return IpFilter;
     case 108: return MaxUser;
@@ -58,6 +60,7 @@ const char* loginStatusText(int code)
     case 111: return ForceChangePassword;
     case 112: return ForceCloseBrower;
     case 113: return ForbiddenIp;
+    case 114: return SrpDowngradeRefused;
     case 151:
     case 152: return Success;
     case 153: return LoginFailedOrBlock;

@@ -150,8 +150,8 @@ int bv_send_simple_command(void* device, const simple_command_param* param)
     CBvDevice* d = CBvDevice::get_device(device);
     if (!d)
         return BV_ERR_NO_DEVICE;
-    d->send_simple_command(param);
-    return BV_OK;
+    // Not built yet: "not supported", never a success for a command that was not sent.
+    return d->send_simple_command(param);
 }
 
 int bv_get_sdk_version(char* buffer, int length)
