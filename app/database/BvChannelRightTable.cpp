@@ -1,5 +1,6 @@
 #include "database/BvChannelRightTable.h"
 
+#include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
 #include "database/records/bvChannelData.h"
@@ -22,6 +23,12 @@ BvChannelRightTable::UsersProvider &provider()
     return p;
 }
 
+BvChannelRightTable::GrantSink &grantSink()
+{
+    static BvChannelRightTable::GrantSink s;
+    return s;
+}
+
 }  // namespace
 
 void BvChannelRightTable::setUsersProvider(UsersProvider p)
@@ -42,8 +49,14 @@ QList<qint64> BvChannelRightTable::usersSnapshot(bool *haveProvider)
     return p ? p() : QList<qint64>();
 }
 
-bool BvChannelRightTable::InsertForAddChannels(const QList<bvChannelData *> &channels, bvDataBase *db,
-                                               const QList<qint64> &givenUsers, bool haveUsers)
+void BvChannelRightTable::setGrantSink(GrantSink sink)
+{
+    QMutexLocker lock(&providerMutex());
+    grantSink() = std::move(sink);
+}
+
+bool BvChannelRightTable::insertRows(const QList<quint64> &channelIds, bvDataBase *db,
+                                     const QList<qint64> &givenUsers, bool haveUsers)
 {
     if (!db || !db->isOpen())
         return false;
@@ -55,20 +68,76 @@ bool BvChannelRightTable::InsertForAddChannels(const QList<bvChannelData *> &cha
                 users.append(q.value(0).toLongLong());
         }
     }
+    GrantSink sink;
+    {
+        QMutexLocker lock(&providerMutex());
+        sink = grantSink();
+    }
     bool ok = true;
     QSqlQuery q(*db->getDB());
     for (qint64 user : users) {
-        for (bvChannelData *c : channels) {
-            if (!c)
-                continue;
+        QList<quint64> granted;
+        for (quint64 id : channelIds) {
             if (!bvDbJobs::execPrepared(
                     q,
                     QStringLiteral("INSERT INTO TChannelRight (UserID, GroupChannelID, LiveView, PTZControl, Capture, "
                                    "Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) VALUES "
                                    "(:UserID, :GroupChannelID, 1, 1, 1, 1, 1, 1, 1, 1)"),
-                    {{":UserID", user}, {":GroupChannelID", QVariant(qulonglong(c->ID))}}))
+                    {{":UserID", user}, {":GroupChannelID", QVariant(qulonglong(id))}})) {
+                // Later rows are still written, but only a fresh login then shows them.
                 ok = false;
+            } else if (ok) {
+                granted.append(id);
+            }
         }
+        if (sink && !granted.isEmpty())
+            sink(user, granted);
     }
     return ok;
+}
+
+namespace {
+
+QList<quint64> idsOf(const QList<bvChannelData *> &channels)
+{
+    QList<quint64> ids;
+    for (const bvChannelData *c : channels)
+        if (c && c->ID != 0)
+            ids.append(c->ID);
+    return ids;
+}
+
+}  // namespace
+
+bool BvChannelRightTable::InsertForAddChannels(const QList<bvChannelData *> &channels, bvDataBase *db,
+                                               const QList<qint64> &users, bool haveUsers)
+{
+    return insertRows(idsOf(channels), db, users, haveUsers);
+}
+
+bool BvChannelRightTable::InsertForAddChannel(const bvChannelData &channel, bvDataBase *db,
+                                              const QList<qint64> &users, bool haveUsers)
+{
+    return insertRows(channel.ID != 0 ? QList<quint64>{channel.ID} : QList<quint64>(), db, users, haveUsers);
+}
+
+void BvChannelRightTable::InsertForAddChannels(const QList<bvChannelData *> &channels, bvDataBase *db)
+{
+    if (db) {
+        insertRows(idsOf(channels), db, {}, false);
+        return;
+    }
+    bool haveUsers = false;
+    const QList<qint64> users = usersSnapshot(&haveUsers);
+    const QList<quint64> ids = idsOf(channels);
+    if (ids.isEmpty() || (haveUsers && users.isEmpty()))
+        return;
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->postSqlexec([ids, users, haveUsers](bvDataBase *jobDb) {
+        if (!jobDb || !jobDb->isOpen())
+            return;
+        const bool began = jobDb->beginTransaction();
+        insertRows(ids, jobDb, users, haveUsers);
+        if (began)
+            jobDb->commitTransaction();
+    });
 }

@@ -94,7 +94,7 @@ const EditionEntry kEditions[] = {
     {"oem93", 93, 0, false},
     {"oem94", 94, 0, true},
     {"oem95", 95, 0, false},
-    {"oem96", 96, 0, false},
+    {"DOVIX", 96, 0, false},
     {"oem97", 97, 0, false},
     {"oem98", 98, 0, false},
     {"oem99", 99, 0, false},

@@ -23,6 +23,24 @@ constexpr int kCaptureJpeg = 82;      // "file/CaptureType" default 0
 constexpr int kDeviceSubStream = 100; // set at run time by a device login, no edition
 constexpr int kFishEye = 101;         // fish-eye view in playback; shared by many editions
 
+// The users' dialogs.
+constexpr int kAnyUserNameChars = 1;  // account editor: user names may hold any characters
+constexpr int kDovix = 96;            // "DOVIX": the account editor offers Copy
+constexpr int kAnyAnswerChars = 33;   // super-user registration: answers may hold any characters
+// Login dialog variants.
+constexpr int kLoginCaption1300 = 19;     // caption text 1300 instead of 974
+constexpr int kLoginNoCaption = 87;       // caption hidden
+constexpr int kLoginNoCaption2 = 88;      // caption hidden
+constexpr int kLoginDarkLink = 81;        // links "#1b2026"
+constexpr int kLoginOrangeLink = 80;      // links "#FA4616", account fields greyed
+constexpr int kLoginNoLogos = 82;         // both logos hidden
+// Palettes of the registration's step marks, tested in this order.
+constexpr int kStepsGreen = 67;
+constexpr int kStepsGreen2 = 89;
+constexpr int kStepsGrey = 81;
+constexpr int kStepsBlackCaptions = 79;
+constexpr int kStepsDarkRed = 47;
+
 }  // namespace EditionFlag
 
 struct EditionEntry

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #if defined(BV_HAVE_DATABASE)
+#include "database/DataBaseWrap.h"
 #include "database/bvDatabaseSetup.h"
 #endif
 
@@ -118,7 +119,9 @@ void writeLogOff()
 void releaseAll()
 {
 #if defined(BV_HAVE_DATABASE)
-    bvDatabaseSetup::releaseAll();
+    // "base", then "Alarm", then "Local"; releasing one that was never opened does nothing.
+    for (const char *name : {"base", "Alarm", "Local"})
+        DataBaseWrap::releaseDB(QString::fromLatin1(name));
 #endif
     qDebug() << "databases released";
 }

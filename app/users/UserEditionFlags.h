@@ -1,12 +1,9 @@
 #pragma once
-// Edition flags the users' dialogs test (see settings/EditionFlags.h for the table of editions).
+// The edition test of the users' dialogs; the flags themselves are named in the one edition
+// table (settings/EditionFlags.h).
 #include "settings/EditionFlags.h"
 
 namespace UserEditionFlag {
-
-constexpr int kAnyAnswerChars = 79;    // registration answers may hold any characters
-constexpr int kAnyUserNameChars = 79;  // user names may hold any characters
-constexpr int kCopyRights = 8;         // "DOVIX": the account editor offers Copy
 
 bool isSet(int flag);
 

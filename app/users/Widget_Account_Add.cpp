@@ -70,7 +70,7 @@ Widget_Account_Add::Widget_Account_Add(bool isAdd, BvUser *user, int row, QWidge
     buildForm();
     Init();
     CreatConnection();
-    if (!UserEditionFlag::isSet(UserEditionFlag::kAnyUserNameChars)) {
+    if (!UserEditionFlag::isSet(EditionFlag::kAnyUserNameChars)) {
         m_pEdtUserName->setValidator(new QRegExpValidator(
             QRegExp(QStringLiteral("^[A-Za-z0-9]+$"), Qt::CaseSensitive), m_pEdtUserName));
     }
@@ -231,7 +231,7 @@ void Widget_Account_Add::Init()
     SetChannelRights();
 
     m_boxes[kHiddenBox]->hide();
-    m_pBtnCopy->setVisible(!m_isAdd && UserEditionFlag::isSet(UserEditionFlag::kCopyRights));
+    m_pBtnCopy->setVisible(!m_isAdd && UserEditionFlag::isSet(EditionFlag::kDovix));
 }
 
 void Widget_Account_Add::CreatConnection()

@@ -37,11 +37,16 @@ int Widget_Register_Wizard::trackPoints(int width, int track)
 
 Widget_Register_Wizard::Palette Widget_Register_Wizard::paletteForEdition()
 {
-    // Edition palettes follow the theme of the edition; the default one otherwise.
-    if (UserEditionFlag::isSet(EditionFlag::kGreenAccent))
+    // The first edition palette whose flag is set; the default one otherwise.
+    auto on = [](int flag) { return UserEditionFlag::isSet(flag); };
+    if (on(EditionFlag::kStepsGreen) || on(EditionFlag::kStepsGreen2))
         return {QColor(211, 229, 218), QColor(0, 180, 80), QColor(0, 180, 80), QColor(122, 153, 135)};
-    if (UserEditionFlag::isSet(EditionFlag::kFirstGrey))
+    if (on(EditionFlag::kStepsGrey))
         return {QColor(129, 130, 132), QColor(0, 180, 80), QColor(59, 146, 201), QColor(159, 195, 214)};
+    if (on(EditionFlag::kStepsBlackCaptions))
+        return {QColor(213, 230, 239), QColor(94, 165, 210), QColor(0, 0, 0), QColor(0, 0, 0)};
+    if (on(EditionFlag::kStepsDarkRed))
+        return {QColor(QStringLiteral("#f6f4f4")), QColor(152, 27, 47), QColor(152, 27, 47), QColor(152, 27, 47)};
     return {QColor(213, 230, 239), QColor(94, 165, 210), QColor(59, 146, 201), QColor(159, 195, 214)};
 }
 

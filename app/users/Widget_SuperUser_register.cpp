@@ -26,7 +26,7 @@ Widget_SuperUser_register::Widget_SuperUser_register(QWidget *parent) : Widget_D
     buildForm();
     Init();
     CreateConnect();
-    if (!UserEditionFlag::isSet(UserEditionFlag::kAnyAnswerChars)) {
+    if (!UserEditionFlag::isSet(EditionFlag::kAnyAnswerChars)) {
         const QRegExp rule(QStringLiteral("^[A-Za-z0-9]+$"), Qt::CaseSensitive);
         m_pEdtAnswer1->setValidator(new QRegExpValidator(rule, m_pEdtAnswer1));
         m_pEdtAnswer2->setValidator(new QRegExpValidator(rule, m_pEdtAnswer2));

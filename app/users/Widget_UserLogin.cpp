@@ -9,6 +9,7 @@
 #include "users/BvComboBox.h"
 #include "users/BvComboBoxItem.h"
 #include "users/BvUserDialogs.h"
+#include "users/UserEditionFlags.h"
 #include "users/UserLoginFlow.h"
 #include "users/Widget_ResetPwd.h"
 #include "users/bvAccountTableModel.h"
@@ -194,7 +195,9 @@ void Widget_UserLogin::InitText()
     m_pChkAutoLogin->setText(LoadStringFromID(972));
     m_pBtnAccountLogin->setText(LoadStringFromID(973));
     m_pBtnDeviceLogin->setText(LoadStringFromID(973));
-    m_caption->setText(LoadStringFromID(974));
+    m_caption->setText(LoadStringFromID(UserEditionFlag::isSet(EditionFlag::kLoginCaption1300) ? 1300 : 974));
+    if (UserEditionFlag::isSet(EditionFlag::kLoginNoCaption) || UserEditionFlag::isSet(EditionFlag::kLoginNoCaption2))
+        m_caption->hide();
 
     m_pChkRememberPwd->setObjectName(QStringLiteral("HeadercheckBox"));
     m_pChkAutoLogin->setObjectName(QStringLiteral("HeadercheckBox"));
@@ -232,10 +235,21 @@ void Widget_UserLogin::InitText()
     m_EdtDeviceAddress->lineEdit()->setPlaceholderText(LoadStringFromID(65));
     m_EdtDevicePort->setPlaceholderText(LoadStringFromID(775));
 
+    const bool orange = UserEditionFlag::isSet(EditionFlag::kLoginOrangeLink);
+    if (orange) {
+        const QString grey = QStringLiteral("background-color:rgb(236, 236, 236);");
+        m_EdtAccountName->setStyleSheet(grey);
+        m_EdtAccountPwd->setStyleSheet(grey);
+    }
+    const QString linkColour = UserEditionFlag::isSet(EditionFlag::kLoginDarkLink) ? QStringLiteral("#1b2026")
+                               : orange                                             ? QStringLiteral("#FA4616")
+                                                                                    : QStringLiteral("#981b2f");
     m_LabForgotPwd->setText(QStringLiteral("<style>a{text-decoration:none;}</style><a href=\"#reset\" "
-                                           "style=\"color:#981b2f;\">%1</a>")
-                                .arg(LoadStringFromID(975).toHtmlEscaped()));
+                                           "style=\"color:%1;\">%2</a>")
+                                .arg(linkColour, LoadStringFromID(975).toHtmlEscaped()));
     m_pLabLogo->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("login/Logo"), true)));
+    if (UserEditionFlag::isSet(EditionFlag::kLoginNoLogos))
+        m_pLabLogo->hide();
     m_EdtAccountName->lineEdit()->installEventFilter(this);
     m_EdtDeviceUser->installEventFilter(this);
 }
@@ -286,7 +300,9 @@ void Widget_UserLogin::setDefaultFouce()
 
 void Widget_UserLogin::lastLoginByDevice(bool byDevice)
 {
-    if (byDevice)
+    // Only while the device page can log in and the way back to the accounts is offered;
+    // otherwise the user would land on a page that cannot finish.
+    if (byDevice && UserLoginFlow::directDeviceLoginAvailable() && m_LBtnAcountLogin->isVisibleTo(this))
         m_stack->setCurrentIndex(1);
 }
 

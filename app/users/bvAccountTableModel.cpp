@@ -7,11 +7,14 @@
 #include "shell/Model_ServiceLocator.h"
 #include "users/BvAccountSortProxy.h"
 #include "users/BvChannelRightStore.h"
+#include "users/BvCurUserRight.h"
 #include "users/BvRememberToken.h"
 #include "users/BvUserDialogs.h"
 #include "users/BvUserLog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QDebug>
 
 #include <algorithm>
@@ -39,11 +42,32 @@ bvAccountTableModel::bvAccountTableModel(QObject *parent) : QAbstractTableModel(
             ids.append(u->ID);
         return ids;
     });
+    // The current user may use new channels at once: the database thread only posts what it
+    // granted; the GUI thread gives it to the rights object of whoever is current then.
+    QPointer<bvAccountTableModel> self(this);
+    BvChannelRightTable::setGrantSink([self](qint64 userId, const QList<quint64> &channelIds) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, userId, channelIds] {
+                if (!self)
+                    return;
+                BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+                if (!rights || !rights->user() || rights->user()->ID != userId)
+                    return;
+                for (quint64 id : channelIds) {
+                    BvChannelRight right;
+                    right.initDefaultRight(userId, qint64(id));
+                    rights->addRightsforChannel(id, right);
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bvAccountTableModel::~bvAccountTableModel()
 {
     BvChannelRightTable::setUsersProvider(nullptr);
+    BvChannelRightTable::setGrantSink(nullptr);
 }
 
 BvUser *bvAccountTableModel::adopt(BvUser *user)

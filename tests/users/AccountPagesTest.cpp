@@ -249,12 +249,16 @@ TEST_F(AccountPagesTest, CopyDialogOffersOtherUsersAndCopiesChosenRights)
         EXPECT_EQ(copy.getChosenUsers(), (QList<BvUser *>{list.at(1), list.at(2)}));
     }
 
-    // The editor copies bob's function and channel rights to carl (Copy exists in one edition).
-    BvAppSettings::instance()->edition[UserEditionFlag::kCopyRights] = true;
+    // The editor copies bob's function and channel rights to carl (Copy exists in the edition
+    // "DOVIX" only).
+    const EditionEntry *dovix = Editions::find(QStringLiteral("DOVIX"));
+    ASSERT_NE(dovix, nullptr);
+    ASSERT_EQ(dovix->flag, EditionFlag::kDovix);
+    BvAppSettings::instance()->edition[dovix->flag] = true;
     const int bobRow = 1;
     ASSERT_EQ(users()->GetUserByRow(bobRow)->Name, QStringLiteral("bob"));
     Widget_Account_Add edit(false, users()->GetUserByRow(bobRow), bobRow, nullptr);
-    BvAppSettings::instance()->edition[UserEditionFlag::kCopyRights] = false;
+    BvAppSettings::instance()->edition[dovix->flag] = false;
     EXPECT_TRUE(edit.copyButton()->isVisibleTo(&edit));
     edit.rightBox(3)->click();  // no e-map
     BvUserDialogs::setRunHook([](Dialog_Base *frame) {

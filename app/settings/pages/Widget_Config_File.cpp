@@ -315,7 +315,7 @@ void Widget_Config_File::initFolders()
 
 void Widget_Config_File::initSounds()
 {
-    const QIcon icon(ResFun::GetPngResUrlByName(QStringLiteral("home/controlPanel/Config_volume"), false));
+    const QIcon icon(ResFun::GetPngResUrlByName(QStringLiteral("home/controlPanel/Config_volume"), true));
     for (int kind = 0; kind < SoundKindCount; ++kind) {
         BvFileComboBox *box = m_soundBoxes[kind];
         box->setFileMode(QFileDialog::ExistingFile);

@@ -1,5 +1,7 @@
 #include "widgets/dialogs/BvFileDialog.h"
 
+#include "widgets/delegates/BvItemDelegate.h"
+
 #include "base/XmlLanguage.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -20,6 +22,10 @@ void BvFileDialog::showDialog()
     m_chooser->setFileMode(fileMode);
     m_chooser->setDirectory(directory);
     m_chooser->setAcceptMode(acceptMode);
+    // No focus frame on the chooser's items; the delegate lives as long as the chooser.
+    auto *delegate = new BvItemDelegate();
+    delegate->setParent(m_chooser);
+    m_chooser->setItemDelegate(delegate);
     if (optionOn)
         m_chooser->setOption(option, true);
     if (fileMode != QFileDialog::Directory) {

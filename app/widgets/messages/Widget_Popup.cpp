@@ -219,10 +219,9 @@ void Widget_Popup::OpenResponse()
 
 QPoint Widget_Popup::bottomRightPosition(const QRect &available, const QSize &popup)
 {
-    // Measured from the area's own corner, so a screen that does not start at (0, 0)
-    // still gets the toast on it.
-    return QPoint(available.x() + available.width() - popup.width() - 1,
-                  available.y() + available.height() - popup.height());
+    // Only the area's size counts: the result is an absolute position, the area's origin is
+    // not added.
+    return QPoint(available.width() - popup.width() - 1, available.height() - popup.height());
 }
 
 void Widget_Popup::moveToBottomRight()

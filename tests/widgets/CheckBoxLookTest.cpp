@@ -1,0 +1,89 @@
+// Under the application style sheet a check box shows its box in every state: unticked,
+// ticked, partly ticked, disabled and hovered. The box is rendered and compared with the
+// background around it.
+#include "widgets/dialogs/BvFileDialog.h"
+#include "widgets/delegates/BvItemDelegate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString appStyleSheet()
+{
+    QFile f(QStringLiteral(":/qss/res/darkgreen/Brevanto_gray1.qss"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Pixels of the indicator that differ clearly from the widget's background colour.
+int markedPixels(QCheckBox &box)
+{
+    box.ensurePolished();
+    box.resize(box.sizeHint());
+    QImage img(box.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    box.render(&img);
+    QStyleOptionButton opt;
+    opt.initFrom(&box);
+    const QRect ind = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, &box);
+    const QColor bg = img.pixelColor(img.width() - 1, 0);
+    int marked = 0;
+    for (int y = ind.top(); y <= ind.bottom(); ++y)
+        for (int x = ind.left(); x <= ind.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (qAbs(c.red() - bg.red()) + qAbs(c.green() - bg.green()) + qAbs(c.blue() - bg.blue()) > 60)
+                ++marked;
+        }
+    return marked;
+}
+
+}  // namespace
+
+TEST(CheckBoxLook, TheBoxShowsInEveryState)
+{
+    const QString sheet = appStyleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    const QString saved = qApp->styleSheet();
+    qApp->setStyleSheet(sheet);
+
+    struct Case { const char *name; Qt::CheckState state; bool enabled; };
+    const Case cases[] = {{"unticked", Qt::Unchecked, true},  {"ticked", Qt::Checked, true},
+                          {"partly", Qt::PartiallyChecked, true}, {"unticked disabled", Qt::Unchecked, false},
+                          {"ticked disabled", Qt::Checked, false}};
+    for (const Case &c : cases) {
+        QCheckBox box(QStringLiteral("Remember Password"));
+        box.setTristate(c.state == Qt::PartiallyChecked);
+        box.setCheckState(c.state);
+        box.setEnabled(c.enabled);
+        // A 14 x 14 box with a one-pixel frame marks at least its outline.
+        EXPECT_GE(markedPixels(box), 4 * 12) << c.name;
+    }
+    // The login dialog's boxes carry an object name of their own; the box still shows.
+    QCheckBox named(QStringLiteral("Auto Login"));
+    named.setObjectName(QStringLiteral("HeadercheckBox"));
+    EXPECT_GE(markedPixels(named), 4 * 12);
+
+    qApp->setStyleSheet(saved);
+}
+
+TEST(CheckBoxLook, FileChooserItemsUseTheKitDelegate)
+{
+    BvFileDialog dialog;
+    dialog.fileMode = QFileDialog::ExistingFile;
+    QTimer::singleShot(0, [&] {
+        if (QFileDialog *chooser = dialog.chooser()) {
+            EXPECT_NE(dynamic_cast<BvItemDelegate *>(chooser->itemDelegate()), nullptr);
+            chooser->reject();
+        }
+    });
+    dialog.showDialog();
+    ASSERT_NE(dialog.chooser(), nullptr);
+}
