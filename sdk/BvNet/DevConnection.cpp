@@ -372,9 +372,9 @@ bool DevConnection::LoginDevice()
                 std::memcpy(mDevInfo, reply.Body(), len);
                 mDevInfoLen = len;
             }
-            if (mSocket.SrpDone() && len >= 116) {
+            if (mSocket.SrpDone()) {
                 const char* mac = reinterpret_cast<const char*>(reply.Body()) + 80;
-                SrpMemory::Instance().Remember(Ip(), Port(), std::string(mac, strnlen(mac, 36)));
+                SrpMemory::Instance().Remember(Ip(), Port(), len >= 116 ? std::string(mac, strnlen(mac, 36)) : std::string());
             }
             if (mTerminalInfo.empty())
                 return true;
