@@ -1,7 +1,9 @@
 // Throughput of the live play path (input queue, decode step, render step into
 // offscreen render views) against bare libavcodec decoding of the same frames,
-// for 1, 4, 16 and 36 streams of a 1080p and a D1 H.264 clip; and the time from
-// input to a finished picture in paced live play.
+// for 1, 4, 16 and 36 streams of a 1080p and a D1 H.264 clip; the time from
+// input to a finished picture in paced live play; and paced live play while every
+// stream records to a disk slower than its bit rate. Each case prints one line with
+// its figures against its goal and the machine's load average.
 //   BV_BENCH_FRAMES: frames per clip (default 60).
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
@@ -17,7 +19,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +35,29 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr double kRatioGoal = 0.85;
+
+// CPU time of the whole process, every thread.
+double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double loadAverage()
+{
+    double one = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1)
+            one = 0;
+        std::fclose(f);
+    }
+    return one;
+}
+
+const char* sizeName(const benchmark::State& state) { return state.range(1) != 0 ? "D1" : "1080p"; }
 
 int framesPerClip()
 {
@@ -165,90 +196,242 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
         return;
     const auto& frames = *clipFrames;
     for (auto _ : state) {
+        const double load = loadAverage();
+        double cpu0 = processCpuSeconds();
         const double pipeline = runPipeline(frames, streams);
+        const double pipelineCpu = processCpuSeconds() - cpu0;
+        cpu0 = processCpuSeconds();
         const double bare = runBare(frames, streams);
+        const double bareCpu = processCpuSeconds() - cpu0;
+        const double ratio = bare > 0 ? pipeline / bare : 0;
+        // CPU per frame, bare against pipeline: what the path costs beyond decoding, whatever
+        // else the machine runs meanwhile.
+        const double frames_ = double(frames.size()) * streams;
+        const double cpuRatio = pipelineCpu > 0 ? (bareCpu / frames_) / (pipelineCpu / frames_) : 0;
         state.counters["pipeline_fps"] = pipeline;
         state.counters["bare_fps"] = bare;
-        state.counters["ratio"] = bare > 0 ? pipeline / bare : 0;
+        state.counters["ratio"] = ratio;
+        state.counters["cpu_ratio"] = cpuRatio;
+        std::printf("play %dx%s: pipeline/bare %.2f (goal >= %.2f), %.0f against %.0f frames/s; CPU per frame "
+                    "bare/pipeline %.2f (%.2f against %.2f ms); load %.1f on %u cores\n",
+                    streams, sizeName(state), ratio, kRatioGoal, pipeline, bare, cpuRatio,
+                    1000 * bareCpu / frames_, 1000 * pipelineCpu / frames_, load, std::thread::hardware_concurrency());
+        std::fflush(stdout);
     }
 }
 
 // Paced live play at the stream's rate: time from input to the start of the
 // picture's draw, against the bound cushion + one frame interval.
+constexpr int kCushionMs = 200;
+
+struct PacedResult
+{
+    double p50 = 0, p99 = 0, max = 0, shownPct = 0;
+    int recordingsEnded = 0;     // recordings that ended with message 32
+    int otherMessages = 0;       // 31 and any other message
+    double lastEndSeconds = 0;   // when the last of them ended
+    bool drawn = false;
+};
+
+// One stream's record of what it showed, and the throttled reader of its record file.
+struct PacedStream
+{
+    std::vector<Clock::time_point> inputAt;
+    std::mutex m;
+    std::vector<double> latencyMs;
+    std::atomic<int> ended {0}, other {0};
+    std::atomic<int64_t> endedAtMs {0};
+    Clock::time_point t0;
+};
+
+// `loops` times the clip, renumbered, at 25 frames a second into `streams` paced instances;
+// with recordDir, each records to a pipe there that a reader drains at bytesPerSecond.
+PacedResult runPaced(const std::vector<bvclip::ClipFrame>& frames, int streams, int loops, const std::string& recordDir,
+                     double bytesPerSecond)
+{
+    const size_t total = frames.size() * size_t(loops);
+    std::vector<std::unique_ptr<PacedStream>> st;
+    std::vector<std::unique_ptr<BvRenderView>> views;
+    std::vector<BVPLAY_HANDLE> handles;
+    std::vector<std::thread> readers;
+    std::atomic<bool> drainFast {false};
+    const auto t0 = Clock::now();
+    for (int i = 0; i < streams; ++i) {
+        st.push_back(std::make_unique<PacedStream>());
+        st.back()->inputAt.resize(total + 2);
+        st.back()->t0 = t0;
+        views.push_back(std::make_unique<BvRenderView>());
+        views.back()->setViewSize(480, 270);
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+        BvPlaySetPlayWnd(h, views.back()->playWindow());
+        BvPlaySetCushionRange(h, 1, kCushionMs);
+        BvPlaySetCallbackMessageEx(
+            h,
+            [](unsigned message, void* u) {
+                auto* s = static_cast<PacedStream*>(u);
+                if (message == 32) {
+                    ++s->ended;
+                    s->endedAtMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - s->t0).count();
+                } else if (message == 31) {
+                    ++s->other;
+                }
+            },
+            st.back().get());
+        ManyCallbacksParam cbs {};
+        cbs.user = st.back().get();
+        cbs.beforeDisplay = [](__BV_PICTURE_S__* pic, void* u, std::vector<_CAPTURE_PICTURE_INFO_*>*) {
+            auto* s = static_cast<PacedStream*>(u);
+            const uint32_t n = pic->head.frameNo;
+            if (n < s->inputAt.size()) {
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - s->inputAt[n]).count();
+                std::lock_guard<std::mutex> lock(s->m);
+                if (s->latencyMs.size() < s->inputAt.size())  // redraws of the same picture do not count
+                    s->latencyMs.push_back(ms);
+                s->inputAt[n] = Clock::now() + std::chrono::hours(1);
+            }
+            return 1;
+        };
+        BvPlayRegisterManyCallbacks(h, &cbs);
+        BvPlayStartPlay(h);
+        if (!recordDir.empty()) {
+            // The disk: a pipe whose reader takes bytesPerSecond (all of it once the test ends).
+            const std::string path = recordDir + "/stream" + std::to_string(i) + ".bf";
+            mkfifo(path.c_str(), 0600);
+            readers.emplace_back([path, bytesPerSecond, &drainFast] {
+                const int fd = ::open(path.c_str(), O_RDONLY);
+                if (fd < 0)
+                    return;
+                std::vector<uint8_t> buf(16384);
+                const auto start = Clock::now();
+                double taken = 0;
+                for (;;) {
+                    if (!drainFast) {
+                        const double allowed =
+                            bytesPerSecond * std::chrono::duration<double>(Clock::now() - start).count();
+                        if (taken >= allowed) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                            continue;
+                        }
+                    }
+                    const ssize_t n = ::read(fd, buf.data(), buf.size());
+                    if (n <= 0)
+                        break;
+                    taken += double(n);
+                }
+                ::close(fd);
+            });
+            BvPlayStartlocalrecord(h, path.c_str(), 0, 0);
+        }
+        handles.push_back(h);
+    }
+    const auto interval = std::chrono::milliseconds(40);
+    auto next = Clock::now();
+    std::vector<uint8_t> rec;
+    const uint64_t baseTime = frames.front().head()->time;
+    for (size_t k = 0; k < total; ++k) {
+        const bvclip::ClipFrame& f = frames[k % frames.size()];
+        // Renumbered and retimed: one continuous stream however often the clip repeats.
+        rec = f.record;
+        auto* head = reinterpret_cast<__BV_FRAME_S__*>(rec.data());
+        head->frameNo = uint32_t(k + 1);
+        head->time = baseTime + uint64_t(k) * 40000;
+        head->timestamp = head->time;
+        for (int i = 0; i < streams; ++i) {
+            st[i]->inputAt[head->frameNo] = Clock::now();
+            BvPlayInputNetFrame(handles[i], head, int(rec.size()));
+        }
+        next += interval;
+        std::this_thread::sleep_until(next);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kCushionMs + 200));
+    drainFast = true;
+    for (auto h : handles) {
+        unsigned long long first = 0, last = 0;
+        BvPlayStoplocalrecord(h, &first, &last);
+        BvPlayStopPlay(h);
+        BvPlayDestroyPlayInstance(h);
+    }
+    for (auto& t : readers)
+        t.join();
+    PacedResult r;
+    std::vector<double> all;
+    for (auto& s : st) {
+        for (double v : s->latencyMs)
+            if (v >= 0 && v < 60000)
+                all.push_back(v);
+        r.recordingsEnded += s->ended > 0;
+        r.otherMessages += s->other;
+        r.lastEndSeconds = std::max(r.lastEndSeconds, s->endedAtMs / 1000.0);
+    }
+    std::sort(all.begin(), all.end());
+    if (all.empty())
+        return r;
+    r.drawn = true;
+    r.p50 = all[all.size() / 2];
+    r.p99 = all[all.size() * 99 / 100];
+    r.max = all.back();
+    r.shownPct = 100.0 * all.size() / (double(total) * streams);
+    return r;
+}
+
 void BM_LiveLatency(benchmark::State& state)
 {
     const int streams = static_cast<int>(state.range(0));
     const std::vector<bvclip::ClipFrame>* clipFrames = clipOfArgs(state);
     if (!clipFrames)
         return;
-    const auto& frames = *clipFrames;
-    constexpr int kCushionMs = 200;
-    struct Stream
-    {
-        std::vector<Clock::time_point> inputAt;
-        std::mutex m;
-        std::vector<double> latencyMs;
-    };
     for (auto _ : state) {
-        std::vector<std::unique_ptr<Stream>> st;
-        std::vector<std::unique_ptr<BvRenderView>> views;
-        std::vector<BVPLAY_HANDLE> handles;
-        for (int i = 0; i < streams; ++i) {
-            st.push_back(std::make_unique<Stream>());
-            st.back()->inputAt.resize(frames.size() + 2);
-            views.push_back(std::make_unique<BvRenderView>());
-            views.back()->setViewSize(480, 270);
-            BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
-            BvPlaySetPlayWnd(h, views.back()->playWindow());
-            BvPlaySetCushionRange(h, 1, kCushionMs);
-            ManyCallbacksParam cbs {};
-            cbs.user = st.back().get();
-            cbs.beforeDisplay = [](__BV_PICTURE_S__* pic, void* u, std::vector<_CAPTURE_PICTURE_INFO_*>*) {
-                auto* s = static_cast<Stream*>(u);
-                const uint32_t n = pic->head.frameNo;
-                if (n < s->inputAt.size()) {
-                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - s->inputAt[n]).count();
-                    std::lock_guard<std::mutex> lock(s->m);
-                    if (s->latencyMs.size() < s->inputAt.size())  // redraws of the same picture do not count
-                        s->latencyMs.push_back(ms);
-                    s->inputAt[n] = Clock::now() + std::chrono::hours(1);
-                }
-                return 1;
-            };
-            BvPlayRegisterManyCallbacks(h, &cbs);
-            BvPlayStartPlay(h);
-            handles.push_back(h);
-        }
-        const auto interval = std::chrono::milliseconds(40);
-        auto next = Clock::now();
-        for (size_t k = 0; k < frames.size(); ++k) {
-            for (int i = 0; i < streams; ++i) {
-                st[i]->inputAt[frames[k].head()->frameNo] = Clock::now();
-                BvPlayInputNetFrame(handles[i], frames[k].head(), frames[k].size());
-            }
-            next += interval;
-            std::this_thread::sleep_until(next);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kCushionMs + 200));
-        for (auto h : handles) {
-            BvPlayStopPlay(h);
-            BvPlayDestroyPlayInstance(h);
-        }
-        std::vector<double> all;
-        for (auto& s : st)
-            for (double v : s->latencyMs)
-                if (v >= 0 && v < 60000)
-                    all.push_back(v);
-        std::sort(all.begin(), all.end());
-        if (all.empty()) {
+        const double load = loadAverage();
+        const PacedResult r = runPaced(*clipFrames, streams, 1, std::string(), 0);
+        if (!r.drawn) {
             state.SkipWithError("nothing drawn");
             return;
         }
-        state.counters["latency_p50_ms"] = all[all.size() / 2];
-        state.counters["latency_p99_ms"] = all[all.size() * 99 / 100];
-        state.counters["latency_max_ms"] = all.back();
+        state.counters["latency_p50_ms"] = r.p50;
+        state.counters["latency_p99_ms"] = r.p99;
+        state.counters["latency_max_ms"] = r.max;
         state.counters["bound_ms"] = kCushionMs + 40;
-        state.counters["shown_pct"] = 100.0 * all.size() / (frames.size() * streams);
+        state.counters["shown_pct"] = r.shownPct;
+        std::printf("play %dx%s paced: p99 latency %.0f ms (bound %d ms), p50 %.0f ms, max %.0f ms, dropped %.1f %%; "
+                    "load %.1f\n",
+                    streams, sizeName(state), r.p99, kCushionMs + 40, r.p50, r.max, 100.0 - r.shownPct, load);
+        std::fflush(stdout);
+    }
+}
+
+// Paced live play while every stream records to a disk that takes a quarter of its bit rate:
+// the pictures must come as without recording, and each recording must end with message 32.
+void BM_RecordingToSlowDisk(benchmark::State& state)
+{
+    const int streams = static_cast<int>(state.range(0));
+    const std::vector<bvclip::ClipFrame>* clipFrames = clipOfArgs(state);
+    if (!clipFrames)
+        return;
+    const auto& frames = *clipFrames;
+    double bytes = 0;
+    for (const auto& f : frames)
+        bytes += f.size();
+    const double bytesPerSecond = bytes / (frames.size() / 25.0);
+    // Long enough for the queue to fill at a quarter of the rate: its limit over the shortfall.
+    const double fillSeconds = 8.0 * 1048576 / (0.75 * bytesPerSecond);
+    const int loops = std::max(1, int((fillSeconds + 4) * 25 / frames.size()) + 1);
+    for (auto _ : state) {
+        const double load = loadAverage();
+        QTemporaryDir dir;
+        const PacedResult base = runPaced(frames, streams, loops, std::string(), 0);
+        const PacedResult rec = runPaced(frames, streams, loops, dir.path().toStdString(), bytesPerSecond / 4);
+        state.counters["p99_ms"] = rec.p99;
+        state.counters["p99_without_ms"] = base.p99;
+        state.counters["shown_pct"] = rec.shownPct;
+        state.counters["shown_without_pct"] = base.shownPct;
+        state.counters["ended"] = rec.recordingsEnded;
+        std::printf("record %dx%s to a disk at 1/4 of %.0f KB/s: shown %.1f %% (without recording %.1f %%), p99 "
+                    "latency %.0f ms (without %.0f ms, bound %d ms), recordings ended with message 32: %d of %d "
+                    "(goal all; last after %.1f s, %d other messages), %.0f s of stream; load %.1f\n",
+                    streams, sizeName(state), bytesPerSecond / 1024, rec.shownPct, base.shownPct, rec.p99, base.p99,
+                    kCushionMs + 40, rec.recordingsEnded, streams, rec.lastEndSeconds, rec.otherMessages,
+                    loops * frames.size() / 25.0, load);
+        std::fflush(stdout);
     }
 }
 
@@ -260,6 +443,7 @@ BENCHMARK(BM_LivePipelineVsBareDecode)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveLatency)->ArgsProduct({{1, 16}, {0, 1}})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordingToSlowDisk)->Args({16, 1})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

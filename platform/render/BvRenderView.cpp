@@ -65,13 +65,11 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     auto sameRect = [](const RECT& a, const RECT& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
-    if (identity != 0 && identity == m_baseIdentity && m_base.size() == m_back.size() && sameRect(pic, m_basePic) &&
-        sameRect(blt, m_baseBlt)) {
-        std::memcpy(m_back.bits(), m_base.constBits(), static_cast<size_t>(m_back.sizeInBytes()));
-        m_inFrame = true;
-        return 0;
-    }
-    m_baseIdentity = 0;
+    // The same picture drawn again (the refresh of a stream without new pictures) at the same
+    // place: its scaled planes are still here. New pictures are never copied for that case.
+    const bool sameScaled = identity != 0 && identity == m_scaledIdentity && sameRect(pic, m_scaledPic) &&
+                            sameRect(blt, m_scaledBlt);
+    m_scaledIdentity = 0;
 
     // The visible part of the picture; chroma needs even offsets.
     const int x0 = std::clamp(pic.left, 0, picture.width) & ~1;
@@ -96,11 +94,14 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     int ys = picture.yStride, uvs = picture.uvStride;
     if (cw != bw || ch != bh) {
         const int hw = (bw + 1) / 2, hh = (bh + 1) / 2;
-        m_scaled.resize(static_cast<size_t>(bw) * bh + 2 * static_cast<size_t>(hw) * hh);
+        const size_t need = static_cast<size_t>(bw) * bh + 2 * static_cast<size_t>(hw) * hh;
+        if (m_scaled.size() < need)
+            m_scaled.resize(need);
         uint8_t* sy = m_scaled.data();
         uint8_t* su = sy + static_cast<size_t>(bw) * bh;
         uint8_t* sv = su + static_cast<size_t>(hw) * hh;
-        libyuv::I420Scale(y, ys, u, uvs, v, uvs, cw, ch, sy, bw, su, hw, sv, hw, bw, bh, libyuv::kFilterBilinear);
+        if (!sameScaled)
+            libyuv::I420Scale(y, ys, u, uvs, v, uvs, cw, ch, sy, bw, su, hw, sv, hw, bw, bh, libyuv::kFilterBilinear);
         y = sy;
         u = su;
         v = sv;
@@ -110,14 +111,6 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     uint8_t* dst = m_back.bits() + static_cast<ptrdiff_t>(by0) * m_back.bytesPerLine() + bx0 * 4;
     // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian.
     libyuv::I420ToARGB(y, ys, u, uvs, v, uvs, dst, m_back.bytesPerLine(), bw, bh);
-    if (identity != 0) {
-        if (m_base.size() != m_back.size())
-            m_base = QImage(m_back.size(), QImage::Format_RGB32);
-        std::memcpy(m_base.bits(), m_back.constBits(), static_cast<size_t>(m_back.sizeInBytes()));
-        m_baseIdentity = identity;
-        m_basePic = pic;
-        m_baseBlt = blt;
-    }
     m_inFrame = true;
     return 0;
 }
@@ -126,6 +119,7 @@ QPainter* BvRenderView::painter()
 {
     if (!m_inFrame)
         return nullptr;
+        // Scaled straight to the size shown, into planes kept from frame to frame.
     if (!m_painter) {
         m_painter = new QPainter(&m_back);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
@@ -137,6 +131,11 @@ namespace {
 
 QColor toQColor(const bv_color& c, float alpha = 1.0f)
 {
+        if (identity != 0) {
+            m_scaledIdentity = identity;
+            m_scaledPic = pic;
+            m_scaledBlt = blt;
+        }
     auto ch = [](float v) { return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255); };
     return QColor(ch(c.red), ch(c.green), ch(c.blue), ch(alpha));
 }

@@ -55,12 +55,11 @@ private:
     // Render-step side: one frame at a time per view (the slot's mutex).
     QImage m_back;
     std::vector<uint8_t> m_scaled;
-    // The last converted picture without overlays, reused when it is drawn again.
-    QImage m_base;
+    // What m_scaled holds: the picture and the rectangles it was scaled for (identity 0: none).
     uint64_t m_nextIdentity = 0;
-    uint64_t m_baseIdentity = 0;
-    RECT m_basePic {};
-    RECT m_baseBlt {};
+    uint64_t m_scaledIdentity = 0;
+    RECT m_scaledPic {};
+    RECT m_scaledBlt {};
     QPainter* m_painter = nullptr;
     bool m_inFrame = false;
     // Finished picture, shared with the GUI thread.

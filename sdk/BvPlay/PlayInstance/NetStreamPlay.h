@@ -215,6 +215,8 @@ protected:
     // The stamp of the key frame a catch-up skipped to: its picture is shown at once and
     // pacing starts again from it.
     uint64_t m_resyncStamp = 0;
+    // The frame GetFrame hands out next is decoded but not shown (it is late).
+    bool m_hideNext = false;
     std::atomic<bool> m_renderLost {false};
     std::mutex m_poolMutex;  // innermost
     std::vector<__BV_PICTURE_S__*> m_pool;

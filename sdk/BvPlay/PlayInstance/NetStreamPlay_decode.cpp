@@ -2,6 +2,7 @@
 #include "NetStreamPlay.h"
 
 #include "BvPlay/PlayLibState.h"
+#include "Common/CpuStepGate.h"
 #include "Common/Decoder/FFmpegDecoderBase.h"
 #include "Common/TaskPool.h"
 #include "SysMMTimerMngr.h"
@@ -66,9 +67,13 @@ void CNetStreamPlay::DecodeStep()
 bool CNetStreamPlay::DecodeOne()
 {
     __BV_FRAME_S__* frame = nullptr;
+    bool hide;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
+        m_hideNext = false;
         GetFrame(frame);
+        hide = m_hideNext;
+        m_hideNext = false;
         if (!frame) {
             m_decodeScheduled = false;
             m_stepsIdle.notify_all();
@@ -84,10 +89,14 @@ bool CNetStreamPlay::DecodeOne()
 
     __BV_DEC_FRAME_S__ dec {};
     dec.channel = bv_frame_channel(frame);
-    const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true, true);
+    int rc;
+    {
+        bvcommon::CpuStep cpu;  // no lock of ours is held here
+        rc = m_decoder.DecodeVideoFrame(frame, &dec, true, true);
+    }
 
     __BV_PICTURE_S__* pic = nullptr;
-    if (!(frame->flags & BV_FRAME_FLAG_NO_DISPLAY)) {
+    if (!(frame->flags & BV_FRAME_FLAG_NO_DISPLAY) && !hide) {
         if (rc == -2) {
             ++bvplay::s_lack_resource;
             std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] decode return -2, w:%d, h:%d, ch:%d\n", "null",

@@ -239,8 +239,19 @@ void CNetStreamPlay::catchUpLocked()
             break;
         }
     }
-    if (key == 0)
+    if (key == 0) {
+        // No key frame to start from yet: the late frame is decoded for the ones after it, but
+        // not scaled and drawn, while newer frames wait behind it.
+        for (size_t i = 1; head.head()->type != BV_FRAME_TYPE_A && i < m_input.size(); ++i) {
+            const QueuedFrame& q = m_input[i];
+            if (q.data && q.head()->type != BV_FRAME_TYPE_A) {
+                m_hideNext = true;
+                ++m_catchUpDropped;
+                break;
+            }
+        }
         return;
+    }
     int64_t dropped = 0;
     for (size_t i = 0; i < key; ++i) {
         QueuedFrame q = std::move(m_input.front());

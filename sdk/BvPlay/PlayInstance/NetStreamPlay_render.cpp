@@ -2,6 +2,7 @@
 #include "NetStreamPlay.h"
 
 #include "BvPlay/PlayLibState.h"
+#include "Common/CpuStepGate.h"
 #include "Common/TaskPool.h"
 #include "Pacing.h"
 #include "SysMMTimerMngr.h"
@@ -173,6 +174,8 @@ void CNetStreamPlay::RenderStep()
     }
 
     if (started && mode != 49) {
+        // Taken before the picture mutex: a step waiting for a place holds none of our locks.
+        bvcommon::CpuStep cpu;
         // Held while drawing, so a capture or a new placeholder never frees the
         // picture under the renderer.
         std::lock_guard<std::mutex> p(m_pictureMutex);
