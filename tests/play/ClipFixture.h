@@ -1,7 +1,8 @@
 #pragma once
-// Test clips made once per test process by the ffmpeg command line in a
-// temporary folder.
+// Test clips: made at build time (common/TestMedia.h), or else once per test process by the
+// ffmpeg command line in a temporary folder.
 #include "ClipReader.h"
+#include "common/TestMedia.h"
 
 #include <QTemporaryDir>
 
@@ -22,10 +23,11 @@ inline const std::vector<bvclip::ClipFrame>& clip(const std::string& codec, int 
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
-    const std::string path = dir.path().toStdString() + "/" + key + ".bin";
     std::string err;
     std::vector<bvclip::ClipFrame> frames_;
-    if (bvclip::makeClip(path, codec, w, h, fps, frames, &err, pattern))
+    const std::string made = bvtest::prebuiltMedia(bvtest::clipName(codec, w, h, fps, frames, pattern));
+    const std::string path = made.empty() ? dir.path().toStdString() + "/" + key + ".bin" : made;
+    if (!made.empty() || bvclip::makeClip(path, codec, w, h, fps, frames, &err, pattern))
         frames_ = bvclip::readClip(path, &err);
     return cache.emplace(key, std::move(frames_)).first->second;
 }

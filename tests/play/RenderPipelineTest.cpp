@@ -3,6 +3,7 @@
 #include "BvRenderView.h"
 #include "BvRenderWidget.h"
 #include "ClipFixture.h"
+#include "common/TestSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -23,15 +24,7 @@ namespace {
 
 bool waitFor(const std::function<bool()>& cond, int ms = 10000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return bvtest::waitUntil(cond, ms, 5);
 }
 
 void feed(BVPLAY_HANDLE h, const std::vector<bvclip::ClipFrame>& frames, size_t count)

@@ -1,5 +1,6 @@
 #include "Common/SdkEvent.h"
 #include "Common/TaskPool.h"
+#include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,7 @@ long quickTask(void* p)
 
 bool waitUntil(const std::function<bool()>& cond, int ms = 5000)
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (cond())
-            return true;
-        std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
+    return bvtest::waitUntil(cond, ms);
 }
 
 }  // namespace

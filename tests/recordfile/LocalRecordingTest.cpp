@@ -3,6 +3,7 @@
 // frames that were already queued reach the file first.
 #include "NullRenderTarget.h"
 #include "RecordFileTestSupport.h"
+#include "common/TestSupport.h"
 
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/BvPlayFile.h"
@@ -60,13 +61,7 @@ namespace {
 
 bool waitUntil(const std::function<bool()> &cond, int seconds = 30)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return bvtest::waitUntil(cond, seconds * 1000);
 }
 
 std::vector<uint64_t> recordedVideoTimes(const std::string &path)

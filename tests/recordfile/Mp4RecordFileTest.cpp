@@ -2,7 +2,7 @@
 // the files the reader refuses.
 #include "RecordFileTestSupport.h"
 
-#include "RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/MP4RecordFile.h"
 
 #include <gtest/gtest.h>
 

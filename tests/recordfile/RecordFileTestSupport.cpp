@@ -1,4 +1,5 @@
 #include "RecordFileTestSupport.h"
+#include "common/TestMedia.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,8 +35,13 @@ const Clip &videoClip(const std::string &codec)
         return it->second;
     Clip c;
     c.format = codec;
-    c.rawPath = mediaDir().path().toStdString() + "/" + codec + ".bin";
-    if (bvclip::makeClip(c.rawPath, codec, 320, 240, 25, 60)) {
+    c.rawPath = bvtest::prebuiltMedia(bvtest::clipName(codec, 320, 240, 25, 60, "testsrc"));
+    bool ok = !c.rawPath.empty();
+    if (!ok) {
+        c.rawPath = mediaDir().path().toStdString() + "/" + codec + ".bin";
+        ok = bvclip::makeClip(c.rawPath, codec, 320, 240, 25, 60);
+    }
+    if (ok) {
         for (const auto &f : bvclip::readClip(c.rawPath))
             c.frames.push_back(f.record);
     }
@@ -46,9 +52,12 @@ std::vector<Record> alawFrames(int count, bool blockHeader, uint64_t base)
 {
     static Record pcm;
     if (pcm.empty()) {
-        const QString path = mediaDir().path() + "/tone.al";
-        runTool("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000",
-                           "-t", "10", "-c:a", "pcm_alaw", "-f", "alaw", path});
+        QString path = QString::fromStdString(bvtest::prebuiltMedia("tone.al"));
+        if (path.isEmpty()) {
+            path = mediaDir().path() + "/tone.al";
+            runTool("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000",
+                               "-t", "10", "-c:a", "pcm_alaw", "-f", "alaw", path});
+        }
         FILE *f = std::fopen(path.toLocal8Bit().constData(), "rb");
         if (f) {
             uint8_t buf[4096];

@@ -2,7 +2,7 @@
 // Media for the record-file tests, made once per test process by the ffmpeg command line,
 // and small helpers to write and read whole files.
 #include "ClipReader.h"
-#include "RecordFile/BaseRecordFile.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
 #include <QString>
 #include <QStringList>

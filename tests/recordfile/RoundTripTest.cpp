@@ -2,7 +2,7 @@
 // ffmpeg command line makes of the AVI and MP4 files we write and of fragmented MP4 it writes.
 #include "RecordFileTestSupport.h"
 
-#include "BvFrame.h"
+#include "Common/BvFrame.h"
 
 #include <gtest/gtest.h>
 

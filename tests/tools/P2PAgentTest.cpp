@@ -56,10 +56,9 @@ class P2PAgent : public ::testing::Test
 protected:
     void SetUp() override
     {
-        port = bvtest::freeLoopbackPort();
+        port = agent.startOnFreePort(bvtest::runDir() + QStringLiteral("/RaZ2ARarive"),
+                                     {QStringLiteral("--port"), QStringLiteral("{port}")});
         ASSERT_NE(port, 0);
-        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + QStringLiteral("/RaZ2ARarive"),
-                                              {QStringLiteral("--port"), QString::number(port)}, port));
     }
 
     quint16 port = 0;

@@ -5,7 +5,7 @@
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
-#include "BvNet.h"
+#include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
 
