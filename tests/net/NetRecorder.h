@@ -2,7 +2,6 @@
 // Collects what the SDK's callbacks deliver on its threads, for a test to wait on.
 #include "BvNet/BvNet.h"
 #include "common/TestSupport.h"
-#include "common/TestSupport.h"
 
 #include <chrono>
 #include <condition_variable>

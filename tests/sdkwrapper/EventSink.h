@@ -2,7 +2,6 @@
 // A QObject that records the device events posted to it, and a wait that runs the event
 // loop until a condition holds.
 #include "common/TestSupport.h"
-#include "common/TestSupport.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
