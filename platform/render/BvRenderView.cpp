@@ -3,6 +3,8 @@
 #include "BvPlay/BvPlay.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <libyuv.h>
@@ -10,8 +12,36 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+std::atomic<BvRenderView::TextThread> g_textThread {BvRenderView::TextThread::Automatic};
+
+bool textOnGuiThread()
+{
+    switch (g_textThread.load()) {
+    case BvRenderView::TextThread::RenderThread:
+        return false;
+    case BvRenderView::TextThread::GuiThread:
+        return true;
+    case BvRenderView::TextThread::Automatic:
+        break;
+    }
+    // Asked once: the answer is the platform's and does not change. (Deprecated in Qt 5.15,
+    // whose platforms all say yes; the question stays for those that do not.)
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    static const bool threaded = qGuiApp && QFontDatabase::supportsThreadedFontRendering();
+    QT_WARNING_POP
+    return !threaded;
+}
+
+}  // namespace
+
+void BvRenderView::setTextThread(TextThread mode) { g_textThread = mode; }
+
 BvRenderView::BvRenderView(QObject* parent)
     : QObject(parent)
+    , m_textOnGui(textOnGuiThread())
 {
     BvPlayRegisterRenderView(this);
 }
@@ -53,6 +83,7 @@ void BvRenderView::paintFront(QPainter& painter, const QRect& target) const
 
 int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic, const RECT& blt)
 {
+    m_frameTexts.clear();  // from a frame begun and never ended
     const int vw = m_width, vh = m_height;
     if (vw <= 0 || vh <= 0 || !picture.yPlane || !picture.uPlane || !picture.vPlane)
         return -1;
@@ -93,6 +124,7 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     const uint8_t* v = picture.vPlane + static_cast<ptrdiff_t>(y0 / 2) * picture.uvStride + x0 / 2;
     int ys = picture.yStride, uvs = picture.uvStride;
     if (cw != bw || ch != bh) {
+        // Scaled straight to the size shown, into planes kept from frame to frame.
         const int hw = (bw + 1) / 2, hh = (bh + 1) / 2;
         const size_t need = static_cast<size_t>(bw) * bh + 2 * static_cast<size_t>(hw) * hh;
         if (m_scaled.size() < need)
@@ -107,6 +139,11 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
         v = sv;
         ys = bw;
         uvs = hw;
+        if (identity != 0) {
+            m_scaledIdentity = identity;
+            m_scaledPic = pic;
+            m_scaledBlt = blt;
+        }
     }
     uint8_t* dst = m_back.bits() + static_cast<ptrdiff_t>(by0) * m_back.bytesPerLine() + bx0 * 4;
     // libyuv's ARGB is B, G, R, A in memory: QImage's RGB32 on little-endian.
@@ -119,7 +156,6 @@ QPainter* BvRenderView::painter()
 {
     if (!m_inFrame)
         return nullptr;
-        // Scaled straight to the size shown, into planes kept from frame to frame.
     if (!m_painter) {
         m_painter = new QPainter(&m_back);
         m_painter->setRenderHint(QPainter::Antialiasing, false);
@@ -131,11 +167,6 @@ namespace {
 
 QColor toQColor(const bv_color& c, float alpha = 1.0f)
 {
-        if (identity != 0) {
-            m_scaledIdentity = identity;
-            m_scaledPic = pic;
-            m_scaledBlt = blt;
-        }
     auto ch = [](float v) { return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255); };
     return QColor(ch(c.red), ch(c.green), ch(c.blue), ch(alpha));
 }
@@ -199,15 +230,45 @@ int BvRenderView::DrawOsdText(const __osd_info_t& osd)
     QPainter* p = painter();
     if (!p)
         return -1;
-    QFont font(QString::fromUtf8(osd.fontName, static_cast<int>(strnlen(osd.fontName, sizeof osd.fontName))));
-    if (osd.fontSize > 0)
-        font.setPointSize(osd.fontSize);
-    p->setFont(font);
-    p->setPen(QColor(osd.red, osd.green, osd.blue));
-    const QRect r(QPoint(osd.left, osd.top), QPoint(osd.right - 1, osd.bottom - 1));
-    p->drawText(r, Qt::AlignLeft | Qt::AlignTop,
-                QString::fromUtf8(osd.text, static_cast<int>(strnlen(osd.text, sizeof osd.text))));
+    OsdText t {QString::fromUtf8(osd.fontName, static_cast<int>(strnlen(osd.fontName, sizeof osd.fontName))),
+               osd.fontSize, QColor(osd.red, osd.green, osd.blue),
+               QRect(QPoint(osd.left, osd.top), QPoint(osd.right - 1, osd.bottom - 1)),
+               QString::fromUtf8(osd.text, static_cast<int>(strnlen(osd.text, sizeof osd.text)))};
+    if (m_textOnGui)
+        m_frameTexts.push_back(std::move(t));
+    else
+        drawText(*p, t);
     return 0;
+}
+
+void BvRenderView::drawText(QPainter& painter, const OsdText& t)
+{
+    QFont font(t.fontName);
+    if (t.pointSize > 0)
+        font.setPointSize(t.pointSize);
+    painter.setFont(font);
+    painter.setPen(t.colour);
+    painter.drawText(t.rect, Qt::AlignLeft | Qt::AlignTop, t.text);
+}
+
+void BvRenderView::publishPending()
+{
+    QImage picture;
+    std::vector<OsdText> texts;
+    {
+        std::lock_guard<std::mutex> lock(m_frontMutex);
+        picture.swap(m_pending);
+        texts.swap(m_pendingTexts);
+    }
+    if (picture.isNull())
+        return;
+    if (!texts.empty()) {
+        QPainter p(&picture);
+        for (const OsdText& t : texts)
+            drawText(p, t);
+    }
+    std::lock_guard<std::mutex> lock(m_frontMutex);
+    m_front.swap(picture);
 }
 
 int BvRenderView::EndFrame()
@@ -219,14 +280,25 @@ int BvRenderView::EndFrame()
     m_inFrame = false;
     {
         std::lock_guard<std::mutex> lock(m_frontMutex);
-        m_front.swap(m_back);
+        if (m_textOnGui) {
+            // The GUI thread adds the text and shows it; a picture it has not taken yet
+            // is replaced by this newer one.
+            m_pending.swap(m_back);
+            m_pendingTexts.swap(m_frameTexts);
+            m_frameTexts.clear();
+        } else {
+            m_front.swap(m_back);
+        }
     }
     ++m_frames;
     if (!m_notifyPending.exchange(true)) {
         QMetaObject::invokeMethod(
             this,
             [this] {
+                // Cleared before the hand-over is taken: a picture finished after it posts again.
                 m_notifyPending = false;
+                if (m_textOnGui)
+                    publishPending();
                 emit frameReady();
             },
             Qt::QueuedConnection);

@@ -5,9 +5,17 @@
 // buffers under a mutex and asks the GUI thread to show the finished picture.
 // Constructing the view registers it with the play library; destroying it
 // unregisters it (waiting for a draw in progress).
+//
+// On-screen text needs fonts, which not every platform can render off the GUI
+// thread (QFontDatabase::supportsThreadedFontRendering). Where it cannot, the
+// render step only records the text; the finished picture is handed to the GUI
+// thread, which draws the text onto it before it becomes the front picture.
 #include "BvPlay/Video/RenderTarget.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QString>
 #include <QObject>
 
 #include <atomic>
@@ -20,6 +28,13 @@ class BvRenderView : public QObject, public CRenderTarget
 {
     Q_OBJECT
 public:
+    // Where on-screen text is drawn. Automatic asks the platform once; tests force either.
+    enum class TextThread { Automatic, RenderThread, GuiThread };
+    // For views constructed after the call.
+    static void setTextThread(TextThread mode);
+    // Whether this view draws its text on the GUI thread.
+    bool drawsTextOnGuiThread() const { return m_textOnGui; }
+
     explicit BvRenderView(QObject* parent = nullptr);
     ~BvRenderView() override;
 
@@ -48,7 +63,18 @@ signals:
     void frameReady();
 
 private:
+    struct OsdText
+    {
+        QString fontName;
+        int pointSize;
+        QColor colour;
+        QRect rect;
+        QString text;
+    };
     QPainter* painter();
+    static void drawText(QPainter& painter, const OsdText& text);
+    // GUI thread: draws the recorded text onto the handed-over picture and shows it.
+    void publishPending();
 
     std::atomic<int> m_width {0};
     std::atomic<int> m_height {0};
@@ -62,9 +88,15 @@ private:
     RECT m_scaledBlt {};
     QPainter* m_painter = nullptr;
     bool m_inFrame = false;
+    const bool m_textOnGui;
+    // Text of the frame being drawn, when it is drawn on the GUI thread.
+    std::vector<OsdText> m_frameTexts;
     // Finished picture, shared with the GUI thread.
     mutable std::mutex m_frontMutex;
     QImage m_front;
+    // A finished picture and its text waiting for the GUI thread (GUI-thread text only).
+    QImage m_pending;
+    std::vector<OsdText> m_pendingTexts;
     std::atomic<bool> m_notifyPending {false};
     std::atomic<quint64> m_frames {0};
 };

@@ -9,6 +9,7 @@
 
 #include "Common/DebugLocks.h"
 #include "Common/HandleTable.h"
+#include "Common/TaskPool.h"
 
 #include <unistd.h>
 
@@ -44,6 +45,9 @@ PreviewTable& Previews()
     return t;
 }
 
+// Whether this library counts as a user of the task pool (between init and release).
+std::atomic<bool> g_poolUser {false};
+
 Conn Find(BvNetHandle h) { return h ? Connections().get(ConnTable::fromPointer(h)) : nullptr; }
 }  // namespace
 
@@ -65,6 +69,9 @@ int BvNetInit(void)
         path.resize(259);
     bvnet::log::InitFromIni(path);
     bv::io_service_pool::instance(std::thread::hardware_concurrency()).start();
+    // One pool user per initialised library, however often init is called.
+    if (!g_poolUser.exchange(true))
+        bvcommon::taskPoolAcquire();
     return 1;
 }
 
@@ -76,8 +83,19 @@ void BvNetInitLog(const BvNetLogParam* param)
 
 void BvNetRelease(void)
 {
+    BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Net, nullptr, "BvNetRelease");
+    // Connections the caller left open end first, as a stop would: their loops and
+    // streams run on the pool, which is joined below.
+    Previews().removeAll();
+    for (auto& c : Connections().removeAll()) {
+        c->StopAllPreviews();
+        c->StopStep(false);
+    }
     bv::io_service_pool::instance().stop();
     bvnet::log::Close();
+    // The last library to leave the pool joins its workers: none runs past the release.
+    if (g_poolUser.exchange(false))
+        bvcommon::taskPoolRelease();
 }
 int BvNetGetLastError(void) { return 0; }
 void BvNetSetEncription(int on) { bvnet::g_legacyScramble = on != 0; }

@@ -14,6 +14,7 @@
 #include "Common/Decoder/FFmpegDecoderBase.h"
 #include "Common/TaskPool.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -34,6 +35,9 @@ class CPlainInstance : public CPlayInstance
 public:
     explicit CPlainInstance(int kind) { m_kind = kind; }
 };
+
+// Whether this library counts as a user of the task pool (between init and deinit).
+std::atomic<bool> g_poolUser {false};
 
 // A live instance for a handle, or null. The reference keeps it alive for the call.
 std::shared_ptr<CPlayInstance> lookup(BVPLAY_HANDLE h) { return bvplay::lookupInstance(h); }
@@ -56,6 +60,9 @@ bvplay::PlayHandleTable& bvplay::playHandles()
 
 int BvPlayInitPlayLib(int appType, int drawType, const char*)
 {
+    // One pool user per initialised library, however often init is called.
+    if (!g_poolUser.exchange(true))
+        bvcommon::taskPoolAcquire();
     bvplay::g_appType = appType;
     bvplay::g_drawType = drawType;
     CFFmpegDecoderBase::LoadDll(nullptr);
@@ -67,8 +74,18 @@ int BvPlayInitPlayLib(int appType, int drawType, const char*)
 
 int BvPlayDeinitPlayLib()
 {
+    BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Play, nullptr, "BvPlayDeinitPlayLib");
+    // Instances the caller left open are stopped first (as a destroy would): their steps
+    // run on the pool, which is joined below.
+    for (auto& inst : bvplay::playHandles().removeAll()) {
+        inst->StopPlay();
+        inst.reset();
+    }
     CSysMMTimerMngr::DestroyInstance();
     CFFmpegDecoderBase::UnLoadDll();
+    // The last library to leave the pool joins its workers: none runs past the release.
+    if (g_poolUser.exchange(false))
+        bvcommon::taskPoolRelease();
     return 0;
 }
 

@@ -81,6 +81,27 @@ public:
         return out;
     }
 
+    // Takes every entry out (a release ending what its callers left open); every handle
+    // handed out so far is dead from here on.
+    std::vector<std::shared_ptr<T>> removeAll()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::shared_ptr<T>> out;
+        for (uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+            Slot& s = m_slots[slot];
+            if (!s.object)
+                continue;
+            out.push_back(std::move(s.object));
+            s.object.reset();
+            --m_count;
+            if (s.generation < kMaxGeneration) {
+                ++s.generation;
+                m_free.push_back(slot);
+            }
+        }
+        return out;
+    }
+
     // Every live object (for a stop of everything at release).
     std::vector<std::shared_ptr<T>> snapshot() const
     {

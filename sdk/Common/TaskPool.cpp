@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -21,13 +22,28 @@ struct WorkerRecord
     pthread_cond_t wakeUp;
     WorkerRecord* next = nullptr;
     WorkerRecord* previous = nullptr;
+    bool quit = false;  // guarded by g_poolMutex
 };
 
 pthread_mutex_t g_poolMutex = PTHREAD_MUTEX_INITIALIZER;
+// Signalled when a worker has put its thread on the ended list.
+pthread_cond_t g_workerEnded = PTHREAD_COND_INITIALIZER;
 WorkerRecord* g_idleHead = nullptr;
 std::atomic<int> g_threads{0};
 int g_idleCount = 0;  // guarded by g_poolMutex
+int g_users = 0;      // guarded by g_poolMutex
+// While set, a worker that finishes its task ends instead of waiting idle.
+bool g_draining = false;  // guarded by g_poolMutex
 std::atomic<int> g_idleTimeoutMs{30000};
+thread_local bool t_isWorker = false;
+
+// Threads that have ended (or are about to return) and still need a join. Allocated once
+// and never freed: a worker may reach it while statics are being destroyed.
+std::vector<pthread_t>& endedThreads()
+{
+    static auto* v = new std::vector<pthread_t>;
+    return *v;
+}
 
 constexpr size_t kWorkerStack = 0x200000;
 
@@ -66,8 +82,21 @@ timespec idleDeadline()
     return ts;
 }
 
+// Joins the threads that ended since the last call. Not under g_poolMutex: a join may
+// wait for a thread that is still on its way out.
+void reapEnded()
+{
+    std::vector<pthread_t> ended;
+    pthread_mutex_lock(&g_poolMutex);
+    ended.swap(endedThreads());
+    pthread_mutex_unlock(&g_poolMutex);
+    for (pthread_t t : ended)
+        pthread_join(t, nullptr);
+}
+
 void* workerLoop(void* p)
 {
+    t_isWorker = true;
     auto* w = static_cast<WorkerRecord*>(p);
     for (;;) {
         TaskRecord* t = w->task;
@@ -76,27 +105,39 @@ void* workerLoop(void* p)
 
         pthread_mutex_lock(&g_poolMutex);
         w->task = nullptr;
+        if (g_draining)
+            break;  // with g_poolMutex held
         pushIdle(w);
         const timespec deadline = idleDeadline();
         // The hand-over stores the task under the mutex, so a task seen here is
         // ours even when the timed wait ran out at the same moment.
-        while (!w->task) {
+        while (!w->task && !w->quit) {
             const int rc = pthread_cond_timedwait(&w->wakeUp, &g_poolMutex, &deadline);
             if (rc == ETIMEDOUT)
                 break;
         }
-        const bool haveTask = w->task != nullptr;
-        if (!haveTask)
+        if (!w->task) {
             unlinkIdle(w);
+            break;  // with g_poolMutex held
+        }
         pthread_mutex_unlock(&g_poolMutex);
-        if (!haveTask)
-            break;
     }
+    // Still under g_poolMutex: the thread is handed to whoever joins it next.
+    endedThreads().push_back(pthread_self());
+    --g_threads;
+    pthread_cond_broadcast(&g_workerEnded);
+    pthread_mutex_unlock(&g_poolMutex);
     pthread_cond_destroy(&w->wakeUp);
     delete w;
-    --g_threads;
     return nullptr;
 }
+
+// At exit, workers that ended by idle time and were not joined yet are joined: they have
+// already returned, so this never waits for work.
+struct EndedThreadReaper
+{
+    ~EndedThreadReaper() { reapEnded(); }
+} g_reaper;
 
 }  // namespace
 
@@ -117,7 +158,11 @@ int32_t sl_task_add(long (*fn)(void*), void* arg)
             return 0;
         }
     }
+    const bool haveEnded = !endedThreads().empty();
     pthread_mutex_unlock(&g_poolMutex);
+    // Workers that ended by idle time are joined by the next task that needs a thread.
+    if (haveEnded && !t_isWorker)
+        reapEnded();
 
     auto* w = new (std::nothrow) WorkerRecord;
     if (!w) {
@@ -132,17 +177,13 @@ int32_t sl_task_add(long (*fn)(void*), void* arg)
     }
     pthread_attr_t attr;
     const bool haveAttr = pthread_attr_init(&attr) == 0;
-    if (haveAttr) {
-        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (haveAttr)
         pthread_attr_setstacksize(&attr, kWorkerStack);
-    }
     pthread_t th;
     ++g_threads;
     int rc = pthread_create(&th, haveAttr ? &attr : nullptr, workerLoop, w);
     if (haveAttr)
         pthread_attr_destroy(&attr);
-    if (rc == 0 && !haveAttr)
-        pthread_detach(th);
     if (rc != 0) {
         --g_threads;
         pthread_cond_destroy(&w->wakeUp);
@@ -155,12 +196,64 @@ int32_t sl_task_add(long (*fn)(void*), void* arg)
 
 namespace bvcommon {
 
+void taskPoolAcquire()
+{
+    pthread_mutex_lock(&g_poolMutex);
+    ++g_users;
+    pthread_mutex_unlock(&g_poolMutex);
+}
+
+void taskPoolRelease()
+{
+    pthread_mutex_lock(&g_poolMutex);
+    const bool last = g_users > 0 && --g_users == 0;
+    pthread_mutex_unlock(&g_poolMutex);
+    if (last)
+        taskPoolShutdown();
+}
+
+void taskPoolShutdown()
+{
+    // A worker calling this cannot wait for itself.
+    const int own = t_isWorker ? 1 : 0;
+    pthread_mutex_lock(&g_poolMutex);
+    g_draining = true;
+    for (;;) {
+        for (WorkerRecord* w = g_idleHead; w; w = w->next) {
+            w->quit = true;
+            pthread_cond_signal(&w->wakeUp);
+        }
+        std::vector<pthread_t> ended;
+        ended.swap(endedThreads());
+        if (ended.empty()) {
+            if (g_threads.load() <= own)
+                break;
+            pthread_cond_wait(&g_workerEnded, &g_poolMutex);
+            continue;
+        }
+        pthread_mutex_unlock(&g_poolMutex);
+        for (pthread_t t : ended)
+            pthread_join(t, nullptr);
+        pthread_mutex_lock(&g_poolMutex);
+    }
+    g_draining = false;
+    pthread_mutex_unlock(&g_poolMutex);
+}
+
 int taskPoolThreadCount() { return g_threads.load(); }
 
 int taskPoolIdleCount()
 {
     pthread_mutex_lock(&g_poolMutex);
     const int n = g_idleCount;
+    pthread_mutex_unlock(&g_poolMutex);
+    return n;
+}
+
+int taskPoolUserCount()
+{
+    pthread_mutex_lock(&g_poolMutex);
+    const int n = g_users;
     pthread_mutex_unlock(&g_poolMutex);
     return n;
 }

@@ -1,6 +1,10 @@
 #pragma once
-// Process-wide pool of detached worker threads. Every decode step, render step,
-// time line, sound thread and network connection loop runs through sl_task_add.
+// Process-wide pool of worker threads. Every decode step, render step, time line, sound
+// thread and network connection loop runs through sl_task_add.
+//
+// The libraries that use the pool register as users (their init) and unregister at their
+// release; when the last user leaves, the pool ends and joins every worker, so no worker
+// outlives the libraries or runs during static destruction at exit.
 #include <cstdint>
 
 // Runs fn(arg) on a pooled worker: an idle worker if there is one (the one that
@@ -9,9 +13,19 @@
 int32_t sl_task_add(long (*fn)(void*), void* arg);
 
 namespace bvcommon {
+// A library starts / stops using the pool. The last release shuts the pool down
+// (taskPoolShutdown); a later acquire or task starts it again.
+void taskPoolAcquire();
+void taskPoolRelease();
+// Ends every worker and joins it: idle workers end at once, busy ones after their current
+// task (and after any task added meanwhile). The users have stopped their work before, so
+// this returns as soon as the running steps end. Called on a pool worker, it joins every
+// other worker and leaves the caller's own thread to end by itself.
+void taskPoolShutdown();
 // Diagnostics for tests and benchmarks: threads alive and threads waiting idle.
 int taskPoolThreadCount();
 int taskPoolIdleCount();
+int taskPoolUserCount();
 // Idle time after which a worker ends (30 s); tests shorten it.
 void taskPoolSetIdleTimeoutMs(int ms);
 }  // namespace bvcommon
