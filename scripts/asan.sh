@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the device adapter and database test executables with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs their tests: receivers deleted while devices stream and
+# jobs wait, late callbacks and stale handles must end in a dropped event, never in freed memory.
+# Build folder: $BV_ASAN_BUILD_DIR (default build-asan beside the sources).
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BV_ASAN_BUILD_DIR:-$top/build-asan}"
+"$top/scripts/install-deps.sh"
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+if grep -q '"name": *"dev"' "$top/CMakePresets.json" 2>/dev/null; then
+    cmake -S "$top" --preset dev -B "$build" -DBV_UNITY_BUILD=ON
+else
+    cmake -S "$top" -B "$build" -G Ninja -DBV_UNITY_BUILD=ON -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+        -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
+fi
+
+# Set for the build too: the build-time generators are sanitized as well. Leaks are not what
+# this run looks for (Qt keeps process-lifetime objects).
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests)
+cmake --build "$build" --target "${executables[@]}"
+
+# Only the tests of these executables: a regex of their suites.
+suites=()
+for exe in "${executables[@]}"; do
+    path="$(find "$build/tests" -type f -name "$exe" -perm -u+x | head -n1)"
+    while IFS= read -r line; do
+        [[ "$line" =~ ^([A-Za-z0-9_/]+)\.$ ]] && suites+=("${BASH_REMATCH[1]}")
+    done < <(QT_QPA_PLATFORM=offscreen "$path" --gtest_list_tests)
+done
+regex="^($(IFS='|'; echo "${suites[*]}"))\\."
+# These suites open the SQLCipher plug-in, which loads its library with RTLD_DEEPBIND: the
+# sanitizer runtime refuses that and aborts (the database fixture skips itself likewise).
+skip="^(CipherDriverTest|BatchFlushTest)\\."
+
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest -R "$regex" -E "$skip" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
