@@ -10,13 +10,11 @@
 #include <memory>
 #include <set>
 
-namespace {
-LiveHandles& liveDevices()
+LiveHandles<CBvDevice>& liveDevices()
 {
-    static LiveHandles s;
+    static LiveHandles<CBvDevice> s;
     return s;
 }
-}  // namespace
 
 CBvDevice::CBvDevice() = default;
 
@@ -36,9 +34,7 @@ CBvDevice* CBvDevice::add_device(CBvDevice* device)
 
 CBvDevice* CBvDevice::get_device(const void* handle)
 {
-    if (!liveDevices().contains(handle))
-        return nullptr;
-    return static_cast<CBvDevice*>(const_cast<void*>(handle));
+    return liveDevices().find(handle);
 }
 
 void CBvDevice::remove_device(CBvDevice* device)

@@ -2,13 +2,11 @@
 
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 
-namespace {
-LiveHandles& liveSessions()
+LiveHandles<base_instance>& liveSessions()
 {
-    static LiveHandles s;
+    static LiveHandles<base_instance> s;
     return s;
 }
-}  // namespace
 
 base_instance::base_instance(CBvDevice* device, int kind, const char* name, const char* deviceName, int port)
     : device_(device), device_name_(deviceName ? deviceName : ""), port_(port), kind_(kind), name_(name ? name : "")
@@ -23,7 +21,5 @@ base_instance::~base_instance()
 
 base_instance* base_instance::lookup(const void* handle)
 {
-    if (!liveSessions().contains(handle))
-        return nullptr;
-    return static_cast<base_instance*>(const_cast<void*>(handle));
+    return liveSessions().find(handle);
 }

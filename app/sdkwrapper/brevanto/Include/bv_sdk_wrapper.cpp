@@ -1,6 +1,7 @@
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 
 #include "BvPlay/BvPlay.h"
@@ -68,7 +69,16 @@ int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
     return BV_OK;
 }
 
-void* bv_create_device() { return CBvDevice::add_device(new CBvDevice); }
+// Devices and sessions go out as integer handles of the adapter's tables (LiveHandles.h),
+// never as addresses; inside, the adapter keeps working with the objects.
+void* bv_create_device()
+{
+    CBvDevice* d = CBvDevice::add_device(new CBvDevice);
+    void* h = liveDevices().handleOf(d);
+    if (!h)
+        delete d;  // no handle left in the table
+    return h;
+}
 
 int bv_destroy_device(void* device)
 {
@@ -168,21 +178,27 @@ int bv_get_sdk_version(char* buffer, int length)
 void* bv_start_preview(const _preview_param_* param)
 {
     CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
-    return d ? d->start_preview(param) : nullptr;
+    void* s = d ? d->start_preview(param) : nullptr;
+    if (!s)
+        return nullptr;
+    void* h = liveSessions().handleOf(static_cast<base_instance*>(s));
+    if (!h)
+        d->stop_preview(s);  // no handle left in the table
+    return h;
 }
 
 int bv_stop_preview(void* session)
 {
     base_instance* s = base_instance::lookup(session);
-    if (!s || !s->device_ || !CBvDevice::get_device(s->device_))
+    if (!s || !s->device_ || !liveDevices().handleOf(s->device_))
         return BV_ERR_NO_SESSION;
-    return s->device_->stop_preview(session);
+    return s->device_->stop_preview(s);
 }
 
 void* bv_get_decoded_frame(void* session, int* exists)
 {
     base_instance* s = base_instance::lookup(session);
-    const bool held = s && (!s->device_ || s->device_->is_session_exist(session));
+    const bool held = s && (!s->device_ || s->device_->is_session_exist(s));
     if (exists)
         *exists = held ? 1 : 0;
     return held ? s->get_decoded_frame() : nullptr;
