@@ -1,10 +1,14 @@
 // Logs in to one simulated device with 64 channels and pulls all 64 live streams
-// at once. Reports frames received against frames sent, bytes per second, the
-// client's CPU time per received megabyte and its peak memory, and the CPU time
-// per megabyte of a plain socket read of the same number of bytes in the same run.
-// BV_BENCH_SECONDS (default 30) sets the length, BV_BENCH_MODE (default 4) the
-// protection mode the device asks for.
+// at once, each streaming a real clip at a camera's bit rate (D1 at 1 and 2 Mbit/s,
+// 1080p at 4 Mbit/s; the clips are made once by ffmpeg into the build tree). Reports
+// the client's CPU time per frame and per received megabyte against a baseline in the
+// same run: a plain socket reader that receives the same frames (same sizes, same
+// arrival times, as mode-4 envelopes when the mode is 4) and opens each with the same
+// decryption call. Also reports whether the simulator kept the clips' rate.
+// BV_BENCH_SECONDS (default 20) sets the length, BV_BENCH_MODE (default 4) the
+// protection mode the device asks for, BV_BENCH_CHANNELS (default 64) the channels.
 #include "BvNet/BvNet.h"
+#include "BvNet/MsgProtect.h"
 #include "net/DevSim.h"
 #include "net/NetRecorder.h"
 
@@ -19,16 +23,34 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::atomic<uint64_t> g_frames{0};
 std::atomic<uint64_t> g_bytes{0};
+
+// Every frame received while measuring: when it came and how long it was, for the
+// baseline to replay.
+struct Arrival
+{
+    int64_t ns;
+    uint32_t len;
+};
+std::vector<Arrival> g_arrivals;
+std::atomic<size_t> g_arrivalCount{0};
+std::atomic<bool> g_recording{false};
 
 // Subscribers have a status callback of their own, so statuses never reach the
 // connection's callback with a subscriber's user pointer.
@@ -38,6 +60,11 @@ void OnData(unsigned char*, uint32_t len, void*)
 {
     g_frames.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(len, std::memory_order_relaxed);
+    if (!g_recording.load(std::memory_order_relaxed))
+        return;
+    const size_t i = g_arrivalCount.fetch_add(1, std::memory_order_relaxed);
+    if (i < g_arrivals.size())
+        g_arrivals[i] = Arrival{Clock::now().time_since_epoch().count(), len};
 }
 
 double CpuSeconds(int who)
@@ -53,8 +80,31 @@ int EnvInt(const char* name, int def)
     return v && *v ? std::atoi(v) : def;
 }
 
-// CPU seconds the reading thread spends to receive `total` bytes over loopback.
-double PlainReadCpu(uint64_t total)
+std::string LoadAverage()
+{
+    std::ifstream f("/proc/loadavg");
+    std::string one, five;
+    f >> one >> five;
+    return one + " (1 min), " + five + " (5 min)";
+}
+
+bool RecvAll(int fd, void* p, size_t len)
+{
+    auto* c = static_cast<char*>(p);
+    while (len > 0) {
+        ssize_t n = ::recv(fd, c, len, 0);
+        if (n <= 0)
+            return false;
+        c += n;
+        len -= size_t(n);
+    }
+    return true;
+}
+
+// The baseline: CPU seconds a plain reader thread spends to receive the recorded frames
+// over loopback, sent at their recorded times. In mode 4 each frame travels in a sealed
+// envelope as the device sends it, and the reader opens each with the client's call.
+double BaselineCpu(const std::vector<Arrival>& frames, bool encrypted)
 {
     int lsn = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -64,29 +114,61 @@ double PlainReadCpu(uint64_t total)
     if (lsn < 0 || ::bind(lsn, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lsn, 1) != 0
         || ::getsockname(lsn, reinterpret_cast<sockaddr*>(&a), &al) != 0)
         return -1;
-    std::thread sender([a, total] {
+    uint8_t key[32];
+    for (int i = 0; i < 32; ++i)
+        key[i] = uint8_t(i * 7 + 1);
+    std::thread sender([&frames, a, encrypted, &key] {
         int s = ::socket(AF_INET, SOCK_STREAM, 0);
         if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
             return;
-        std::vector<char> buf(65536, 'x');
-        uint64_t left = total;
-        while (left > 0) {
-            ssize_t n = ::send(s, buf.data(), std::min<uint64_t>(left, buf.size()), MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            left -= uint64_t(n);
+        std::vector<uint8_t> inner, wire;
+        const Clock::time_point start = Clock::now();
+        const int64_t first = frames.empty() ? 0 : frames.front().ns;
+        uint32_t counter = 0;
+        for (const Arrival& f : frames) {
+            std::this_thread::sleep_until(start + std::chrono::nanoseconds(f.ns - first));
+            // Inner head (16 bytes) and the frame record, as the device wraps a frame.
+            inner.assign(16 + f.len, uint8_t(counter));
+            bvnet::MsgHeadWrap ih = bvnet::MakeHead(0, 0, f.len, ++counter);
+            std::memcpy(inner.data(), &ih, sizeof ih);
+            wire.clear();
+            if (encrypted)
+                bvnet::SealMode4(key, counter, inner.data(), inner.size(), true, 4, wire);
+            else
+                wire.swap(inner);
+            const uint8_t* p = wire.data();
+            size_t left = wire.size();
+            while (left > 0) {
+                ssize_t n = ::send(s, p, left, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                p += n;
+                left -= size_t(n);
+            }
+            if (!encrypted)
+                wire.swap(inner);
         }
         ::close(s);
     });
     int c = ::accept(lsn, nullptr, nullptr);
     const double t0 = CpuSeconds(RUSAGE_THREAD);
-    std::vector<char> buf(262144);
-    uint64_t got = 0;
-    while (got < total) {
-        ssize_t n = ::recv(c, buf.data(), buf.size(), 0);
-        if (n <= 0)
+    std::vector<uint8_t> buf;
+    for (const Arrival& f : frames) {
+        bvnet::MsgHeadWrap h;
+        if (!RecvAll(c, &h, sizeof h))
             break;
-        got += uint64_t(n);
+        const size_t body = encrypted ? h.bodyLen : f.len;
+        if (buf.size() < body)
+            buf.resize(body);
+        if (!RecvAll(c, buf.data(), body))
+            break;
+        if (encrypted) {
+            const uint8_t* in = nullptr;
+            uint32_t inLen = 0;
+            if (!bvnet::OpenMode4(key, reinterpret_cast<const uint8_t*>(&h), sizeof h, buf.data(), h.bodyLen, in,
+                                  inLen, nullptr))
+                break;
+        }
     }
     const double t1 = CpuSeconds(RUSAGE_THREAD);
     sender.join();
@@ -95,16 +177,36 @@ double PlainReadCpu(uint64_t total)
     return t1 - t0;
 }
 
-void BM_Live64Channels(benchmark::State& state)
+struct Profile
 {
-    const int seconds = EnvInt("BV_BENCH_SECONDS", 30);
+    const char* name;
+    const char* size;
+    int kbits;
+};
+
+void BM_LiveChannels(benchmark::State& state, Profile prof)
+{
+    const int seconds = EnvInt("BV_BENCH_SECONDS", 20);
     const int mode = EnvInt("BV_BENCH_MODE", 4);
+    const int channels = EnvInt("BV_BENCH_CHANNELS", 64);
+    const QString clipDir = QStringLiteral(BV_BENCH_MEDIA_DIR);
     for (auto _ : state) {
         bvtest::DevSim sim;
-        if (!sim.start({"--mode", QString::number(mode), "--channels", "64"})) {
+        // A clip of the profile's size and rate, made once into the build tree.
+        // An empty "--clip" keeps the helper from adding its small fixture: the simulator makes the clip.
+        if (!sim.start({"--mode", QString::number(mode), "--channels", QString::number(channels), "--clip", "",
+                        "--clip-size",
+                        prof.size, "--bitrate", QString::number(prof.kbits), "--gop", "50", "--clip-dir",
+                        clipDir})) {
             state.SkipWithError("simulator did not start");
             return;
         }
+        double clipBytesPerS = 0;
+        static const QRegularExpression clipRe("bytes_per_s=(\\d+)");
+        for (const QString& l : sim.lines())
+            if (l.startsWith("EVENT clip "))
+                clipBytesPerS = clipRe.match(l).captured(1).toDouble();
+        const std::string loadBefore = LoadAverage();
         bvtest::StatusRecorder st;
         auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
         BvNetHandle conn = BvNetConnectionStartV1(&p);
@@ -114,52 +216,83 @@ void BM_Live64Channels(benchmark::State& state)
             return;
         }
         std::vector<BvNetHandle> previews;
-        for (uint32_t ch = 0; ch < 64; ++ch) {
+        for (int ch = 0; ch < channels; ++ch) {
             BvNetPreviewParam pp{};
-            pp.channel = ch;
+            pp.channel = uint32_t(ch);
             pp.autoReconnect = 1;
             pp.dataCallback = &OnData;
             pp.statusCallback = &OnStatus;
             previews.push_back(BvNetStartPreviewV1(conn, &pp));
         }
+        // Measured once every stream runs; frames before that are not counted.
+        const auto settle = Clock::now();
+        while (Clock::now() - settle < std::chrono::seconds(2))
+            sim.waitFor("exit", 1, 200);
+        g_arrivals.assign(size_t(channels) * 60 * size_t(seconds) + 4096, Arrival{});
+        g_arrivalCount = 0;
+        const uint64_t frames0 = g_frames.load(), bytes0 = g_bytes.load();
+        g_recording = true;
         const double cpu0 = CpuSeconds(RUSAGE_SELF);
-        const auto t0 = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(seconds))
+        const auto t0 = Clock::now();
+        while (Clock::now() - t0 < std::chrono::seconds(seconds))
             sim.waitFor("exit", 1, 200);  // drains the simulator's output while the streams run
+        g_recording = false;
+        const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        const uint64_t frames = g_frames.load() - frames0, bytes = g_bytes.load() - bytes0;
         for (auto& h : previews)
             BvNetStopPreview(conn, &h);
-        const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         BvNetConnectionStop(&conn);
-        sim.waitFor("stream-closed", 64, 10000);
-        uint64_t sent = 0;
-        static const QRegularExpression re("frames=(\\d+)");
-        for (const QString& l : sim.lines())
-            if (l.startsWith("EVENT stream-closed"))
-                sent += re.match(l).captured(1).toULongLong();
+        sim.waitFor("stream-closed", channels, 10000);
         sim.stop();
+        const std::string loadAfter = LoadAverage();
 
-        const uint64_t frames = g_frames.load(), bytes = g_bytes.load();
+        std::vector<Arrival> arrivals(g_arrivals.begin(),
+                                      g_arrivals.begin() + std::min(g_arrivalCount.load(), g_arrivals.size()));
+        std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& x, const Arrival& y) { return x.ns < y.ns; });
+        const double base = BaselineCpu(arrivals, mode == 4);
+
         const double mb = double(bytes) / (1024.0 * 1024.0);
-        const double plain = PlainReadCpu(bytes);
+        const double n = double(std::max<uint64_t>(frames, 1));
+        const double clientMsPerMb = mb > 0 ? 1000.0 * cpu / mb : 0;
+        const double baseMsPerMb = mb > 0 ? 1000.0 * base / mb : 0;
+        const double ratio = baseMsPerMb > 0 ? clientMsPerMb / baseMsPerMb : 0;
+        // What the client spends per frame beyond reading and opening the same bytes.
+        const double fixedUs = 1e6 * (cpu - base) / n;
+        // The simulator's part: frame payloads per second against the clips' own rate.
+        const double requested = clipBytesPerS * channels;
+        const double achieved = (double(bytes) - 40.0 * double(frames)) / wall;
+        const double kept = requested > 0 ? 100.0 * achieved / requested : 0;
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        state.counters["frames_sent"] = double(sent);
         state.counters["frames_received"] = double(frames);
         state.counters["fps_received"] = double(frames) / wall;
-        state.counters["fps_sent"] = double(sent) / wall;
         state.counters["MB_per_s"] = mb / wall;
-        state.counters["client_cpu_ms_per_MB"] = mb > 0 ? 1000.0 * cpu / mb : 0;
-        state.counters["plain_read_cpu_ms_per_MB"] = mb > 0 ? 1000.0 * plain / mb : 0;
+        state.counters["client_cpu_us_per_frame"] = 1e6 * cpu / n;
+        state.counters["baseline_cpu_us_per_frame"] = 1e6 * base / n;
+        state.counters["client_cpu_ms_per_MB"] = clientMsPerMb;
+        state.counters["baseline_cpu_ms_per_MB"] = baseMsPerMb;
+        state.counters["fixed_us_per_frame"] = fixedUs;
+        state.counters["sim_rate_percent"] = kept;
         state.counters["peak_rss_MB"] = double(ru.ru_maxrss) / 1024.0;
-        std::printf("mode %d, %d s: sent %llu frames, received %llu (%.1f fps), %.2f MB/s, client CPU %.2f ms/MB, "
-                    "plain read %.2f ms/MB, peak RSS %.1f MB\n",
-                    mode, seconds, (unsigned long long)sent, (unsigned long long)frames, double(frames) / wall,
-                    mb / wall, mb > 0 ? 1000.0 * cpu / mb : 0.0, mb > 0 ? 1000.0 * plain / mb : 0.0,
+        std::printf("mode %d, %d s, load %s before, %s after: received %llu frames (%.1f fps), %.2f MB/s; "
+                    "client %.1f us/frame, %.2f ms/MB; baseline %.1f us/frame, %.2f ms/MB; peak RSS %.1f MB\n",
+                    mode, seconds, loadBefore.c_str(), loadAfter.c_str(), (unsigned long long)frames,
+                    double(frames) / wall, mb / wall, 1e6 * cpu / n, clientMsPerMb, 1e6 * base / n, baseMsPerMb,
                     double(ru.ru_maxrss) / 1024.0);
+        std::printf("net %dx%s: client %.2fx baseline CPU/MB (goal <= 2x), fixed %.1f us/frame (goal < 20 us), "
+                    "simulator kept %.0f %% of rate%s\n",
+                    channels, prof.name, ratio, fixedUs, kept,
+                    kept < 95.0 ? " (the simulator is the limit: it could not send the requested rate)" : "");
+        std::fflush(stdout);
     }
 }
-BENCHMARK(BM_Live64Channels)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_LiveChannels, D1_1M, Profile{"D1 1 Mbit/s", "704x576", 1024})
+    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_LiveChannels, D1_2M, Profile{"D1 2 Mbit/s", "704x576", 2048})
+    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_LiveChannels, HD1080_4M, Profile{"1080p 4 Mbit/s", "1920x1080", 4096})
+    ->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

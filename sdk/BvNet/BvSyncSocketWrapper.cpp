@@ -394,6 +394,29 @@ bool BvSyncSocketWrapper::SendFrameV1(const uint8_t* frame, size_t len, bool enc
     return Send(wire.data(), wire.size());
 }
 
+bool BvSyncSocketWrapper::WholeFrameV1Buffered() const
+{
+    if (Buffered() < sizeof(MsgHeadWrap))
+        return false;
+    MsgHeadWrap env;
+    std::memcpy(&env, BufferedData(), sizeof env);
+    if (env.mainType != kMainEnvelope || env.extLen() != 0 || env.bodyLen > kMaxBody)
+        return true;
+    return Buffered() - sizeof env >= env.bodyLen;
+}
+
+bool BvSyncSocketWrapper::WholePackBuffered() const
+{
+    if (Buffered() < PackBuf::kHead)
+        return false;
+    const uint8_t* h = BufferedData();
+    uint16_t size;
+    std::memcpy(&size, h + 10, 2);
+    if (size > PackBuf::kMaxData)
+        return true;
+    return Buffered() >= PackBuf::kHead + (h[0] & 0xFCu) + size;
+}
+
 bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_t& encryptedLen)
 {
     encryptedLen = 0;

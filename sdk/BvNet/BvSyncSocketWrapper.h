@@ -68,6 +68,11 @@ public:
     // `innerMain` receives the inner head's main type (0 for a frame).
     bool RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_t& encryptedLen);
 
+    // True when the read-ahead holds a whole V1 frame message (or a whole pack), or a
+    // head that RecvFrameV1 (RecvPack) refuses at once: then the call does not block.
+    bool WholeFrameV1Buffered() const;
+    bool WholePackBuffered() const;
+
     int Mode() const { return m_mode; }
     // Whether the last SendAndRecvMsg ran the SRP-6a handshake to the device's proof.
     bool SrpDone() const { return m_srpDone; }

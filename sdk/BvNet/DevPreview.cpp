@@ -9,6 +9,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,15 @@ namespace bvnet {
 
 namespace {
 int64_t NowSeconds() { return int64_t(std::time(nullptr)); }
+int64_t StreamNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+// A stream that receives nothing for this long ends (and reopens when it reconnects).
+constexpr int64_t kRecvIdleMs = 15000;
+// Largest read-ahead of a stream: one largest message and a read's worth more.
+constexpr size_t kRecvLimit = size_t(kMaxBody) + 65536;
 // The stream whose loop runs on this thread.
 thread_local const DevPreview* t_loopOf = nullptr;
 using SubLock = std::unique_lock<bvcommon::RankedMutex>;
@@ -24,44 +34,54 @@ using SubLock = std::unique_lock<bvcommon::RankedMutex>;
 
 bool DevPreview::OnLoopThread() const { return t_loopOf == this; }
 
-std::list<DevPreview::SubPtr> DevPreview::TakeSubscribers()
+void DevPreview::TakeSubscribers(std::vector<SubPtr>& out)
 {
+    out.clear();
     SubLock lk(m_subMutex);
-    std::list<SubPtr> out;
     for (auto& s : m_subs) {
         if (s->removed)
             continue;
         ++s->inFlight;
         out.push_back(s);
     }
-    return out;
+}
+
+void DevPreview::ReleaseSubscribers(std::vector<SubPtr>& taken)
+{
+    bool wake = false;
+    {
+        SubLock lk(m_subMutex);
+        for (auto& s : taken)
+            // Only a removal waits, and only for a removed subscriber.
+            if (--s->inFlight == 0 && s->removed)
+                wake = true;
+        if (wake)
+            m_subIdle.notify_all();
+    }
+    taken.clear();
 }
 
 template <typename Fn>
-void DevPreview::ForEachSubscriber(Fn fn)
+void DevPreview::ForEachSubscriber(std::vector<SubPtr>& subs, Fn fn)
 {
-    std::list<SubPtr> subs = TakeSubscribers();
-    // Marked so that a callback that stops the connection itself is caught in debug builds.
-    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, m_conn);
-    for (auto& s : subs) {
-        bool removed;
-        {
-            SubLock lk(m_subMutex);
-            removed = s->removed;
+    TakeSubscribers(subs);
+    {
+        // Marked so that a callback that stops the connection itself is caught in debug builds.
+        bvcommon::CallbackScope scope(bvcommon::Sdk::Net, m_conn);
+        for (auto& s : subs) {
+            // A subscriber removed meanwhile (perhaps by an earlier callback) gets nothing more.
+            if (!s->removed.load(std::memory_order_acquire))
+                fn(*s);
         }
-        // A subscriber removed meanwhile (perhaps by an earlier callback) gets nothing more.
-        if (!removed)
-            fn(*s);
-        SubLock lk(m_subMutex);
-        if (--s->inFlight == 0)
-            m_subIdle.notify_all();
     }
+    ReleaseSubscribers(subs);
 }
 
 DevPreview::DevPreview(DevConnection* conn) : m_conn(conn), m_socket(conn, "preview")
 {
     m_stop.Init(true, false);
     m_finished.Init(true, false);
+    m_recvWake.Init(true, false);
     m_bytesSince = NowSeconds();
 }
 
@@ -70,6 +90,7 @@ DevPreview::~DevPreview()
     StopAll();
     m_stop.Destroy();
     m_finished.Destroy();
+    m_recvWake.Destroy();
 }
 
 bool DevPreview::SameStream(const BvNetPreviewParam& p) const
@@ -148,6 +169,7 @@ bool DevPreview::RemoveSubscriber(const void* handle)
         // The loop cannot wait for itself: it is told to end and ends after this callback.
         m_running = false;
         m_stop.Set();
+        m_recvWake.Set();
         return true;
     }
     StopAll();
@@ -160,6 +182,7 @@ void DevPreview::StopAll()
 {
     m_running = false;
     m_stop.Set();
+    m_recvWake.Set();
     {
         SubLock lk(m_subMutex);
         m_closing = true;
@@ -189,17 +212,12 @@ uint64_t DevPreview::BitRate()
     int64_t elapsed = now - m_bytesSince;
     if (elapsed < 1)
         elapsed = 1;
-    const uint64_t r = m_bytes * 8 / uint64_t(elapsed);
-    m_bytes = 0;
+    const uint64_t r = m_bytes.exchange(0) * 8 / uint64_t(elapsed);
     m_bytesSince = now;
     return r;
 }
 
-void DevPreview::AddBytes(uint64_t n)
-{
-    std::lock_guard<std::mutex> lk(m_bytesMutex);
-    m_bytes += n;
-}
+void DevPreview::AddBytes(uint64_t n) { m_bytes.fetch_add(n, std::memory_order_relaxed); }
 
 void DevPreview::ResetBytes()
 {
@@ -219,7 +237,8 @@ long DevPreview::PreviewFun(void* self)
 
 void DevPreview::FanOutStatus(int code)
 {
-    ForEachSubscriber([&](Subscriber& s) {
+    std::vector<SubPtr> subs;
+    ForEachSubscriber(subs, [&](Subscriber& s) {
         s.joinedLate = false;
         if (s.req.window)
             return;
@@ -310,61 +329,87 @@ bool DevPreview::OpenStream()
     return false;
 }
 
-bool DevPreview::KeepReceiving() { return !m_stop.Wait(0) && m_conn->IsLoggedIn(); }
+bool DevPreview::KeepReceiving() { return m_running.load(std::memory_order_relaxed) && m_conn->IsLoggedIn(); }
 
 void DevPreview::RecvStream()
 {
-    if (m_socket.Mode() == 4) {
-        FrameBuf fb;
-        bool printed = false;
-        for (;;) {
-            uint16_t innerMain = 0;
-            uint32_t enc = 0;
-            if (!m_socket.RecvFrameV1(fb, &innerMain, enc))
+    m_fb = FrameBuf();
+    m_pack.reset(new PackBuf);
+    m_assembler.reset(new PackAssembler);
+    m_pending = false;
+    m_printed = false;
+    m_recvWake.Reset();
+    m_lastDataMs = StreamNowMs();
+    // The receive loop reads the socket from here on; this loop only watches for a stop,
+    // a logout and a silent device, waking once a second.
+    if (LiveReceiver::Instance().Add(this, m_socket.Fd())) {
+        do {
+            if (!KeepReceiving() || StreamNowMs() - m_lastDataMs.load() > kRecvIdleMs)
                 break;
-            AddBytes(fb.length);
-            if (innerMain == 0 && fb.length >= 40) {
-                if (!printed) {
-                    printed = true;
-                    std::printf("[%s ch:%d this:%p] [normal]preview_ch_%d, recv encrypt_frame:%d\n",
-                                m_conn->LogName().c_str(), int(m_id.channel), static_cast<void*>(this),
-                                int(m_id.channel), enc != 0 ? 1 : 0);
-                }
-                uint8_t* frame = fb.buf.data() + fb.offset;
-                if (std::memcmp(frame, "BvFm", 4) == 0)
-                    HandleFrame(frame, uint32_t(fb.length));
-            }
-            if (!KeepReceiving())
-                break;
-        }
-    } else {
-        std::unique_ptr<PackBuf> pack(new PackBuf);
-        PackAssembler assembler;
-        bool pending = false;
-        for (;;) {
-            if (!m_socket.RecvPack(*pack))
-                break;
-            AddBytes(uint64_t(pack->dataSize) + 12);
-            // A completed frame goes out when the next pack arrives, so that a
-            // following 'V' frame can mark its key frame as not for display.
-            if (pending) {
-                pending = false;
-                uint8_t* frame = const_cast<uint8_t*>(assembler.Frame());
-                if (pack->packType == 0 && pack->packIndex == 0 && pack->dataSize >= 40
-                    && std::memcmp(pack->data, "BvFm", 4) == 0 && frame[4] == 'I' && pack->data[4] == 'V') {
-                    uint32_t vNo = ReadU32(pack->data + 8);
-                    if (vNo >= ReadU32(frame + 8) + 2)
-                        frame[7] |= 1;
-                }
-                HandleFrame(frame, assembler.FrameLength());
-            }
-            if (assembler.AddPack(*pack))
-                pending = std::memcmp(assembler.Frame(), "BvFm", 4) == 0;
-            if (!KeepReceiving())
-                break;
-        }
+        } while (!m_recvWake.Wait(1000));
+        LiveReceiver::Instance().Remove(this);
     }
     KillAndClose();
+}
+
+bool DevPreview::OnReadable()
+{
+    const DevPreview* outer = t_loopOf;
+    t_loopOf = this;  // a subscriber stopping itself from its callback is recognised
+    bool keep = m_socket.FillReadAhead(kRecvLimit) >= 0;
+    if (keep)
+        m_lastDataMs = StreamNowMs();
+    while (keep && (m_socket.Mode() == 4 ? m_socket.WholeFrameV1Buffered() : m_socket.WholePackBuffered()))
+        keep = TakeMessage() && KeepReceiving();
+    t_loopOf = outer;
+    if (!keep)
+        m_recvWake.Set();
+    return keep;
+}
+
+bool DevPreview::TakeMessage()
+{
+    if (m_socket.Mode() == 4) {
+        FrameBuf& fb = m_fb;
+        uint16_t innerMain = 0;
+        uint32_t enc = 0;
+        if (!m_socket.RecvFrameV1(fb, &innerMain, enc))
+            return false;
+        AddBytes(fb.length);
+        if (innerMain == 0 && fb.length >= 40) {
+            if (!m_printed) {
+                m_printed = true;
+                std::printf("[%s ch:%d this:%p] [normal]preview_ch_%d, recv encrypt_frame:%d\n",
+                            m_conn->LogName().c_str(), int(m_id.channel), static_cast<void*>(this), int(m_id.channel),
+                            enc != 0 ? 1 : 0);
+            }
+            uint8_t* frame = fb.buf.data() + fb.offset;
+            if (std::memcmp(frame, "BvFm", 4) == 0)
+                HandleFrame(frame, uint32_t(fb.length));
+        }
+        return true;
+    }
+    PackBuf* pack = m_pack.get();
+    PackAssembler& assembler = *m_assembler;
+    if (!m_socket.RecvPack(*pack))
+        return false;
+    AddBytes(uint64_t(pack->dataSize) + 12);
+    // A completed frame goes out when the next pack arrives, so that a
+    // following 'V' frame can mark its key frame as not for display.
+    if (m_pending) {
+        m_pending = false;
+        uint8_t* frame = const_cast<uint8_t*>(assembler.Frame());
+        if (pack->packType == 0 && pack->packIndex == 0 && pack->dataSize >= 40
+            && std::memcmp(pack->data, "BvFm", 4) == 0 && frame[4] == 'I' && pack->data[4] == 'V') {
+            uint32_t vNo = ReadU32(pack->data + 8);
+            if (vNo >= ReadU32(frame + 8) + 2)
+                frame[7] |= 1;
+        }
+        HandleFrame(frame, assembler.FrameLength());
+    }
+    if (assembler.AddPack(*pack))
+        m_pending = std::memcmp(assembler.Frame(), "BvFm", 4) == 0;
+    return true;
 }
 
 void DevPreview::HandleFrame(uint8_t* frame, uint32_t len)
@@ -392,7 +437,8 @@ void DevPreview::HandleFrame(uint8_t* frame, uint32_t len)
     }
     // joinedLate and waitKey are touched by the loop thread only (and set before the
     // subscriber is published).
-    ForEachSubscriber([&](Subscriber& s) {
+    // Frames are handed out by one thread at a time, so they share one list.
+    ForEachSubscriber(m_frameSubs, [&](Subscriber& s) {
         if (s.joinedLate && !s.req.window && s.req.statusCallback) {
             s.req.statusCallback(BvNetMsgPreviewOpenStreamSuccess, s.req.userData);
             s.req.statusCallback(BvNetMsgPreviewNetworkFrameArrive, s.req.userData);

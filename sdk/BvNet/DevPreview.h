@@ -1,10 +1,12 @@
 #pragma once
 // One live stream of one channel and stream type, shared by every viewer that
 // asked for it. Its loop runs on one task of the pool: it waits for the login,
-// opens the stream on a socket of its own, hands each frame to every
-// subscriber, reports status codes and reopens when asked to.
+// opens the stream on a socket of its own, reports status codes and reopens when
+// asked to. While the stream is open its socket is read by the library's one
+// receive loop (LiveReceiver), which hands each frame to every subscriber.
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
+#include "LiveReceiver.h"
 #include "Common/DebugLocks.h"
 #include "Common/SdkEvent.h"
 
@@ -13,16 +15,18 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace bvnet {
 
 class DevConnection;
+class PackAssembler;
 
 // Lock order of the network SDK (docs/threads.md): rising rank only.
 constexpr int kRankPreviewList = 100;  // a connection's list of streams
 constexpr int kRankSubscribers = 200;  // a stream's subscriber list
 
-class DevPreview
+class DevPreview : private ILiveStream
 {
 public:
     explicit DevPreview(DevConnection* conn);
@@ -53,16 +57,17 @@ private:
         const void* handle = nullptr;
         bool waitKey = true;
         bool joinedLate = false;
-        bool removed = false;  // under m_subMutex
+        std::atomic<bool> removed{false};  // set under m_subMutex
         int inFlight = 0;      // callbacks running now, under m_subMutex
     };
     using SubPtr = std::shared_ptr<Subscriber>;
 
     // Callbacks run outside m_subMutex: the loop takes the subscribers it will call (each
     // counted in flight), calls them, and releases each after its call.
-    std::list<SubPtr> TakeSubscribers();
+    void TakeSubscribers(std::vector<SubPtr>& out);
+    void ReleaseSubscribers(std::vector<SubPtr>& taken);
     template <typename Fn>
-    void ForEachSubscriber(Fn fn);
+    void ForEachSubscriber(std::vector<SubPtr>& subs, Fn fn);
     bool OnLoopThread() const;
 
     static long PreviewFun(void* self);
@@ -70,6 +75,10 @@ private:
     bool waitForStopEvent();
     bool OpenStream();
     void RecvStream();
+    // On the receive loop: reads what came and hands out every whole frame.
+    bool OnReadable() override;
+    // One buffered message; false when it ends the stream.
+    bool TakeMessage();
     void HandleFrame(uint8_t* frame, uint32_t len);
     void FanOutStatus(int code);
     void AddBytes(uint64_t n);
@@ -84,6 +93,7 @@ private:
     std::list<SubPtr> m_subs;
     bool m_closing = false;  // under m_subMutex: the last subscriber left, no new one joins
     CSdkEvent m_stop, m_finished;
+    CSdkEvent m_recvWake;  // the receive loop ended this stream, or it is being stopped
     std::atomic<bool> m_running{false};
     std::mutex m_sockMutex;
     BvSyncSocketWrapper m_socket;
@@ -91,8 +101,18 @@ private:
     bool m_lost = true;
     uint32_t m_lastFrameNo = 0;
     uint64_t m_lastPicture = 0;
-    std::mutex m_bytesMutex;
-    uint64_t m_bytes = 0;
+    // State of the open stream, touched by whichever thread reads it: the receive loop
+    // while registered there, the stream's loop before and after.
+    FrameBuf m_fb;
+    std::unique_ptr<PackBuf> m_pack;
+    std::unique_ptr<PackAssembler> m_assembler;
+    bool m_pending = false;
+    bool m_printed = false;
+    std::atomic<int64_t> m_lastDataMs{0};
+    std::vector<SubPtr> m_frameSubs;  // subscribers of the frame being handed out
+
+    std::mutex m_bytesMutex;  // BitRate's window
+    std::atomic<uint64_t> m_bytes{0};
     int64_t m_bytesSince = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace bvnet {
 
@@ -189,8 +190,10 @@ bool SyncSocket::Recv(void* data, size_t len)
         const size_t left = len - got;
         if (left >= kReadAhead)
             return RecvDirect(p + got, left);
-        if (!m_rb)
+        if (!m_rb) {
             m_rb.reset(new char[kReadAhead]);
+            m_rcap = kReadAhead;
+        }
         ssize_t n = ::recv(fd, m_rb.get(), kReadAhead, 0);
         if (n < 0 && errno == EINTR)
             continue;
@@ -204,6 +207,48 @@ bool SyncSocket::Recv(void* data, size_t len)
         got += take;
     }
     return true;
+}
+
+int SyncSocket::FillReadAhead(size_t limit)
+{
+    const int fd = m_fd.load();
+    if (fd < 0 || !m_stream)
+        return -1;
+    m_nothingReceived = false;
+    if (m_rpos > 0) {
+        // What is left of a message moves to the front, so the room after it is whole.
+        std::memmove(m_rb.get(), m_rb.get() + m_rpos, m_rlen - m_rpos);
+        m_rlen -= m_rpos;
+        m_rpos = 0;
+    }
+    if (m_rlen + 4096 > m_rcap && m_rcap < limit) {
+        // Grows only with bytes that really came: a head announcing more costs nothing yet.
+        const size_t cap = std::min(limit, std::max<size_t>(kReadAhead, m_rcap * 2));
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[cap]);
+        if (!grown)
+            return -1;
+        if (m_rlen)
+            std::memcpy(grown.get(), m_rb.get(), m_rlen);
+        m_rb = std::move(grown);
+        m_rcap = cap;
+    }
+    if (m_rlen >= m_rcap)
+        return 0;
+    for (;;) {
+        ssize_t n = ::recv(fd, m_rb.get() + m_rlen, m_rcap - m_rlen, MSG_DONTWAIT);
+        if (n > 0) {
+            m_rlen += size_t(n);
+            return 1;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        if (n < 0 && log::Enabled(log::NetErr))
+            log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, recv_ret:%d\n", m_peer.c_str(), m_tag.c_str(), fd,
+                      errno, "Fill", 5, int(n));
+        return -1;
+    }
 }
 
 long SyncSocket::RecvFrom(void* data, size_t cap)

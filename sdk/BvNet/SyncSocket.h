@@ -32,6 +32,14 @@ public:
     long RecvFrom(void* data, size_t cap);
     // Waits until readable; 1 readable, 0 time-out, -1 error.
     int WaitReadable(int timeoutMs);
+    // Reads what has arrived without blocking into the read-ahead, which grows (by what
+    // came, never past `limit` bytes held) until a whole message fits: 1 bytes came, 0 none
+    // yet (or the read-ahead is full), -1 the peer closed or the socket failed. For a shared
+    // receive loop; Recv then takes whole messages from the read-ahead without blocking.
+    int FillReadAhead(size_t limit);
+    size_t Buffered() const { return m_rlen - m_rpos; }
+    const uint8_t* BufferedData() const { return reinterpret_cast<const uint8_t*>(m_rb.get()) + m_rpos; }
+    int Fd() const { return m_fd.load(); }
     // Shuts the socket down for both directions (breaks a blocked call on another thread).
     void KillSocket();
     void Close();
@@ -52,6 +60,7 @@ private:
     // system call instead of two. Used by the owning thread only.
     static constexpr size_t kReadAhead = 65536;
     std::unique_ptr<char[]> m_rb;
+    size_t m_rcap = 0;
     size_t m_rpos = 0;
     size_t m_rlen = 0;
     std::atomic<int> m_fd{-1};

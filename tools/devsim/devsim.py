@@ -156,13 +156,28 @@ class Clip:
         self.width, self.height = 320, 240
 
 
-def make_clip(folder, size, fps):
-    path = os.path.join(folder, "clip-%s-%d.h264" % (size, fps))
+def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
+    """Makes the clip once per folder.  With a bit rate the pattern carries moving
+    noise, so that the encoder really spends the rate (frames of a camera's size)."""
+    gop = gop or fps
+    if kbits:
+        path = os.path.join(folder, "clip-%s-%d-%dk-g%d-%ds.h264" % (size, fps, kbits, gop, seconds))
+        src = "testsrc2=size=%s:rate=%d,noise=alls=16:allf=t+u" % (size, fps)
+        rate = ["-b:v", "%dk" % kbits, "-maxrate", "%dk" % kbits, "-bufsize", "%dk" % (2 * kbits)]
+    else:
+        path = os.path.join(folder, "clip-%s-%d.h264" % (size, fps))
+        src = "testsrc=size=%s:rate=%d" % (size, fps)
+        rate = []
+        seconds = 4
     if not os.path.exists(path):
-        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-                        "testsrc=size=%s:rate=%d" % (size, fps), "-t", "4", "-c:v", "libx264",
-                        "-g", str(fps), "-bf", "0", "-pix_fmt", "yuv420p", "-x264-params",
-                        "slices=1", "-f", "h264", "-y", path], check=True)
+        # Made beside its final name and renamed, so simulators started together share it.
+        tmp = "%s.%d.tmp" % (path, os.getpid())
+        # A camera sends key frames at its interval only, never at a scene cut.
+        preset = ["-preset", "veryfast", "-sc_threshold", "0"] if kbits else []
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", src, "-t", str(seconds),
+                        "-c:v", "libx264"] + preset + ["-g", str(gop), "-bf", "0", "-pix_fmt", "yuv420p"]
+                       + rate + ["-x264-params", "slices=1", "-f", "h264", "-y", tmp], check=True)
+        os.replace(tmp, path)
     return path
 
 
@@ -805,6 +820,11 @@ async def main():
     ap.add_argument("--clip", help="Annex B H.264 file to stream (default: made by ffmpeg)")
     ap.add_argument("--clip-size", default="320x240")
     ap.add_argument("--fps", type=int, default=25)
+    ap.add_argument("--bitrate", type=int, default=0,
+                    help="kbit/s of the clip ffmpeg makes (0: its default test clip)")
+    ap.add_argument("--gop", type=int, default=0, help="key frame interval of the made clip (0: fps)")
+    ap.add_argument("--clip-seconds", type=int, default=8, help="length of a clip made with --bitrate")
+    ap.add_argument("--clip-dir", default="", help="folder where made clips are kept and reused")
     ap.add_argument("--clear-frames", action="store_true", help="mode 4: send V1 frames unencrypted")
     ap.add_argument("--drop-after", type=float, default=0, help="drop the login connection N s after login")
     ap.add_argument("--drop-count", type=int, default=1)
@@ -832,11 +852,18 @@ async def main():
     if opts.clip:
         clip_path = opts.clip
     else:
-        folder = tempfile.mkdtemp(prefix="devsim-")
-        clip_path = make_clip(folder, opts.clip_size, opts.fps)
+        folder = opts.clip_dir or tempfile.mkdtemp(prefix="devsim-")
+        os.makedirs(folder, exist_ok=True)
+        clip_path = make_clip(folder, opts.clip_size, opts.fps, opts.bitrate, opts.gop, opts.clip_seconds)
     clip = Clip(clip_path, opts.fps)
     w, h = opts.clip_size.split("x")
     clip.width, clip.height = int(w), int(h)
+    # What one channel is asked to send: the clip's own rate (frame records without envelopes).
+    clip_bytes = sum(len(p) for _, p in clip.frames)
+    keys = [i for i, (k, _) in enumerate(clip.frames) if k]
+    event("clip", frames=len(clip.frames), bytes=clip_bytes, fps=clip.fps,
+          bytes_per_s=clip_bytes * clip.fps // len(clip.frames),
+          keyint=(keys[1] - keys[0]) if len(keys) > 1 else len(clip.frames))
     dev = Device(opts, clip)
 
     async def on_client(reader, writer):
