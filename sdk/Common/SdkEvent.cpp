@@ -1,5 +1,6 @@
 #include "SdkEvent.h"
 
+#include <sched.h>
 #include <sys/time.h>
 
 #include <cerrno>
@@ -47,6 +48,7 @@ bool CSdkEvent::Wait(uint32_t ms)
     if (!m_inited)
         return false;
     pthread_mutex_lock(&m_mutex);
+    ++m_waiters;
     bool ok = true;
     if (ms == kInfinite) {
         while (!m_signalled) {
@@ -77,6 +79,7 @@ bool CSdkEvent::Wait(uint32_t ms)
         if (!m_manualReset)
             m_signalled = false;
     }
+    --m_waiters;
     pthread_mutex_unlock(&m_mutex);
     return result;
 }
@@ -96,10 +99,21 @@ void CSdkEvent::Destroy()
         pthread_mutex_unlock(&m_mutex);
     }
     m_inited = false;
-    // A waiter released above may still be returning from the wait; taking the
-    // mutex once more lets it drop the lock before the destroy.
-    pthread_mutex_lock(&m_mutex);
-    pthread_mutex_unlock(&m_mutex);
+    // A waiter released above may still be returning from the wait: the primitives go
+    // only once every waiter has left Wait (it leaves under the mutex).
+    for (;;) {
+        pthread_mutex_lock(&m_mutex);
+        const int waiters = m_waiters;
+        if (waiters > 0) {
+            // An automatic-reset wake may have been taken by another waiter: wake all again.
+            m_signalled = true;
+            pthread_cond_broadcast(&m_cond);
+        }
+        pthread_mutex_unlock(&m_mutex);
+        if (waiters == 0)
+            break;
+        sched_yield();
+    }
     pthread_cond_destroy(&m_cond);
     pthread_mutex_destroy(&m_mutex);
 }

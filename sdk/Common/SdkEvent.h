@@ -32,4 +32,5 @@ private:
     bool m_signalled = false;
     bool m_manualReset = false;
     bool m_inited = false;
+    int m_waiters = 0;  // threads inside Wait, under m_mutex
 };

@@ -53,8 +53,15 @@ struct Hopper
         }
         auto p = bvtest::previewParam(2, &self->next, 1);
         BvNetHandle h = BvNetStartPreviewV1(self->conn, &p);
-        BvNetStopPreview(self->conn, &self->own);
+        // The handle is stored by the test under the mutex, maybe after the first frame came.
+        BvNetHandle own;
+        {
+            std::lock_guard<std::mutex> lk(self->m);
+            own = self->own;
+        }
+        BvNetStopPreview(self->conn, &own);
         std::lock_guard<std::mutex> lk(self->m);
+        self->own = own;
         self->started = h;
         self->stopped = true;
         self->cv.notify_all();
