@@ -66,21 +66,22 @@ int framesPerClip()
     return n > 0 ? n : 60;
 }
 
-const std::vector<bvclip::ClipFrame>& clip(bool d1)
+const std::vector<bvclip::ClipFrame>& clip(bool d1, const std::string& pattern = "testsrc")
 {
     static QTemporaryDir dir;
-    static std::map<bool, std::vector<bvclip::ClipFrame>> cache;
-    auto it = cache.find(d1);
+    static std::map<std::pair<bool, std::string>, std::vector<bvclip::ClipFrame>> cache;
+    const auto key = std::make_pair(d1, pattern);
+    auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
-    const std::string path = dir.path().toStdString() + (d1 ? "/d1.h264" : "/fhd.h264");
+    const std::string path = dir.path().toStdString() + (d1 ? "/d1_" : "/fhd_") + pattern + ".h264";
     std::string err;
     std::vector<bvclip::ClipFrame> frames;
-    if (bvclip::makeClip(path, "h264", d1 ? 704 : 1920, d1 ? 576 : 1080, 25, framesPerClip(), &err))
+    if (bvclip::makeClip(path, "h264", d1 ? 704 : 1920, d1 ? 576 : 1080, 25, framesPerClip(), &err, pattern))
         frames = bvclip::readClip(path, &err);
     if (frames.empty())
         std::fprintf(stderr, "clip: %s\n", err.c_str());
-    return cache.emplace(d1, std::move(frames)).first->second;
+    return cache.emplace(key, std::move(frames)).first->second;
 }
 
 // The clip a benchmark's second argument names (1: D1, 0: 1080p), with the state labelled by it;
@@ -133,13 +134,15 @@ double runPipeline(const std::vector<bvclip::ClipFrame>& frames, int streams)
     const quint64 total = static_cast<quint64>(frames.size()) * streams;
     const auto t0 = Clock::now();
     // One feeder per stream, as each network session has its own thread; it
-    // keeps a few frames queued so nothing is dropped by the queue limit.
+    // keeps a few frames queued so nothing is dropped by the queue limit. It looks
+    // every millisecond: a receive thread sleeps in its socket, and waking 5000 times
+    // a second per stream would take the cores the pipeline is measured on.
     std::vector<std::thread> feeders;
     for (int i = 0; i < streams; ++i) {
         feeders.emplace_back([&, i] {
             for (const auto& f : frames) {
-                while (BvPlayGetNetPlayBufNum(handles[i]) >= 8)
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                while (BvPlayGetNetPlayBufNum(handles[i]) >= 16)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 BvPlayInputNetFrame(handles[i], f.head(), f.size());
             }
         });
@@ -195,6 +198,14 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
     if (!clipFrames)
         return;
     const auto& frames = *clipFrames;
+    // Once per process and clip: the first run after the clip was made pays for the pages the
+    // clip maker's fork left shared and for the first threads and buffers, whichever it measures.
+    static std::map<const void*, bool> warmed;
+    if (!warmed[&frames]) {
+        warmed[&frames] = true;
+        runPipeline(frames, 2);
+        runBare(frames, 2);
+    }
     for (auto _ : state) {
         const double load = loadAverage();
         double cpu0 = processCpuSeconds();
@@ -399,15 +410,18 @@ void BM_LiveLatency(benchmark::State& state)
     }
 }
 
-// Paced live play while every stream records to a disk that takes a quarter of its bit rate:
-// the pictures must come as without recording, and each recording must end with message 32.
+// Paced live play while every stream records to a disk that takes a quarter of its bit rate
+// (until its recording queue is full): the pictures must come as in the same run without
+// recording, and each recording must end with message 32.
 void BM_RecordingToSlowDisk(benchmark::State& state)
 {
     const int streams = static_cast<int>(state.range(0));
-    const std::vector<bvclip::ClipFrame>* clipFrames = clipOfArgs(state);
-    if (!clipFrames)
+    // A busy picture: a camera's bit rate (some 2 Mbit/s at D1), where the test pattern has little.
+    const auto& frames = clip(state.range(1) != 0, "cellauto");
+    if (frames.empty()) {
+        state.SkipWithError("no clip");
         return;
-    const auto& frames = *clipFrames;
+    }
     double bytes = 0;
     for (const auto& f : frames)
         bytes += f.size();

@@ -1,8 +1,10 @@
 // Paced live play whose pictures fall behind the stream: it skips to the newest key frame
-// instead of growing its delay, counts what it skipped and never shows a picture out of order.
+// instead of growing its delay, counts what it skipped and never shows a picture out of order;
+// and the gate that keeps the decode and draw steps to about one per core.
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/PlayInstance/NetStreamPlay.h"
 #include "BvRenderView.h"
+#include "Common/CpuStepGate.h"
 #include "ClipFixture.h"
 #include "common/TestSupport.h"
 
@@ -87,4 +89,33 @@ TEST(CatchUp, PicturesBehindTheStreamSkipToTheNewestKeyFrameInOrder)
         else
             EXPECT_LT(a.second, b.second) << "picture " << b.first << " after " << a.first;
     }
+}
+
+// The gate of the CPU-bound steps: never more steps inside than places, and every step gets in.
+TEST(CpuStepGate, LetsNoMoreStepsInThanItHasPlaces)
+{
+    bvcommon::CpuStepGate gate(3);
+    std::atomic<int> inside {0}, most {0}, done {0};
+    std::vector<std::thread> steps;
+    for (int i = 0; i < 16; ++i) {
+        steps.emplace_back([&] {
+            for (int k = 0; k < 5; ++k) {
+                gate.enter();
+                const int now = ++inside;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                --inside;
+                gate.leave();
+            }
+            ++done;
+        });
+    }
+    for (auto& t : steps)
+        t.join();
+    EXPECT_EQ(16, done.load());
+    EXPECT_LE(most.load(), 3);
+    EXPECT_GE(most.load(), 1);
+    EXPECT_GE(bvcommon::CpuStepGate::shared().places(), 2);
 }
