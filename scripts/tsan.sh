@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the tests of the threaded areas (play library, network SDK, device SDK adapter,
+# database) with ThreadSanitizer in a build folder of their own and runs them in parallel.
+# Fails on any data race, lock-order inversion or test failure.
+#
+#   scripts/tsan.sh [extra ctest arguments]
+#
+# Environment:
+#   BV_TSAN_BUILD_DIR  build folder (default: <top>/build-tsan)
+#   BV_TSAN_JOBS       build jobs (default: ninja's choice)
+#
+# The compiler flags come from the "tsan" preset of CMakePresets.json (the same flags by hand
+# when the preset is missing). Only the executables
+# below are built, not the application, to keep the CI time short.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BV_TSAN_BUILD_DIR:-$top/build-tsan}"
+
+targets=(
+  play_common_tests play_tests
+  BvNetCodecTest BvNetSimTest BvNetDecodeTest BvNetHttpTest BvNetHttpReplyTest
+  sdkwrapper_tests sdkwrapper_sim_tests
+  database_tests
+)
+# The test folders whose CTest files are run (the executables above live in these).
+areas=(play net sdkwrapper database)
+
+# Tests left out under TSan, each with its reason (a ctest -E regular expression):
+#   NetHandles.StoppingTheConnectionFromItsOwnCallbackFailsLoudly: a death test; its forked
+#     child makes the deliberately wrong call and aborts halfway through it, and TSan's report
+#     on that dying child is about the abort, not a race. The check itself runs in the normal
+#     test run.
+exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly"
+
+"$top/scripts/install-deps.sh"
+# The test build is wanted (BV_BUILD_TESTS) and the debug lock checks stay on, so the
+# lock-order and callback rules are checked in the same run.
+if grep -q '"name": *"tsan"' "$top/CMakePresets.json" 2>/dev/null; then
+  cmake -S "$top" --preset tsan -B "$build" -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
+else
+  cmake -S "$top" -B "$build" -G Ninja -DBV_UNITY_BUILD=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+    -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread -DBV_BUILD_TESTS=ON -DBV_DEBUG_LOCKS=ON >/dev/null
+fi
+# The build runs instrumented generators (pictures, database templates); they are not what
+# this job checks, so their reports do not stop the build.
+TSAN_OPTIONS="report_bugs=0" cmake --build "$build" ${BV_TSAN_JOBS:+-j"$BV_TSAN_JOBS"} --target "${targets[@]}"
+
+# One CTest file that includes only those folders, so that one ctest run schedules all of
+# their tests together (the rest of the tree is not built here).
+runner="$build/tsan-run"
+mkdir -p "$runner"
+{
+  for a in "${areas[@]}"; do echo "subdirs(\"$build/tests/$a\")"; done
+} >"$runner/CTestTestfile.cmake"
+
+# Third-party code only; each line of the file says why it is there.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 history_size=4} suppressions=$top/scripts/tsan.supp"
+export QT_QPA_PLATFORM=offscreen
+cd "$runner"
+ctest --output-on-failure -j"$(nproc)" ${exclude:+-E "$exclude"} "$@"
