@@ -3,7 +3,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 
 #include <QMutex>
 #include <QSqlQuery>

@@ -1,9 +1,11 @@
 #include "database/BvCruisePlanTable.h"
 
+#include "database/BvViewTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
-#include "database/records/BvCruisePlan.h"
+#include "model/BvCruisePlan.h"
+#include "model/BvView.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -62,5 +64,17 @@ void BvCruisePlanTable::getCruisePlans(QList<BvCruisePlan *> &plans)
         p->Name = r.name;
         p->bDefault = r.def;
         plans.append(p);
+    }
+}
+
+void BvCruisePlanTable::getViewsForPlan(BvCruisePlan &plan)
+{
+    BvViewTable table;
+    QList<BvView *> views;
+    table.getViewsEx(views, plan.ID);
+    for (BvView *v : views) {
+        table.getViewChs(v->m_chs, v->ID);
+        plan.m_views.append(new BvView(*v));
+        delete v;
     }
 }

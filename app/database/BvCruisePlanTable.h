@@ -15,4 +15,6 @@ public:
     bool modCruisePlan(BvCruisePlan &plan);  // the name only
     void delCruisePlan(qint64 id);           // queued
     void getCruisePlans(QList<BvCruisePlan *> &plans);
+    // Reads the plan's views with their windows into plan.m_views (blocking jobs on "base").
+    void getViewsForPlan(BvCruisePlan &plan);
 };

@@ -2,7 +2,7 @@
 // Table class of TDevice ("base"): configured devices, written with their groups, channels and
 // channel rights in one transaction; user names and passwords stored transformed.
 #include "database/bvDbRows.h"
-#include "database/records/bvDeviceInfos.h"
+#include "model/bvDeviceInfos.h"
 
 #include <QList>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
-#include "database/records/BvView.h"
+#include "model/BvView.h"
 
 #include <QDebug>
 #include <QSqlError>

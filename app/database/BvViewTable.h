@@ -1,6 +1,6 @@
 #pragma once
 // Table classes of TView and TViewChannel ("base"): saved views and the steps of cruise plans.
-#include "database/records/ViewChInfo.h"
+#include "model/ViewChInfo.h"
 
 #include <QList>
 #include <QObject>

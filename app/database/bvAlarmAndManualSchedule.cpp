@@ -3,7 +3,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
-#include "database/records/BvLocalRecordPlan.h"
+#include "model/BvLocalRecordPlan.h"
 
 #include <QSqlQuery>
 #include <QVariant>

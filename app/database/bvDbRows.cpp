@@ -1,8 +1,8 @@
 #include "database/bvDbRows.h"
 
-#include "database/records/DeviceIteminfo.h"
-#include "database/records/bvChannelData.h"
-#include "database/records/bvGroupData.h"
+#include "model/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
 
 bvDeviceRow bvDeviceRow::of(const DeviceIteminfo &d)
 {

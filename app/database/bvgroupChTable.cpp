@@ -5,7 +5,7 @@
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
 #include "database/bvgroupTable.h"
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 
 #include <QDebug>
 #include <QPointer>

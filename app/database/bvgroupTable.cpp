@@ -4,7 +4,7 @@
 #include "database/QDataBaseEvent.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
-#include "database/records/bvGroupData.h"
+#include "model/bvGroupData.h"
 
 #include <QDebug>
 #include <QSqlError>

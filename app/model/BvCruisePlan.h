@@ -5,16 +5,13 @@
 
 class BvView;
 
-// A view tour: its views shown one after another.
+// A view tour: its views shown one after another (BvCruisePlanTable::getViewsForPlan reads them).
 class BvCruisePlan : public QObject
 {
     Q_OBJECT
 public:
     explicit BvCruisePlan(QObject *parent = nullptr) : QObject(parent) {}
     ~BvCruisePlan() override;
-
-    // Reads the plan's views with their windows (blocking jobs on "base").
-    void getViewsForID();
 
     bool bDefault = false;
     qint64 ID = 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include "database/records/ViewChInfo.h"
+#include "model/ViewChInfo.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 // The least of the device object that the device table reads and writes, and the upgrade
 // notices of single-device login use (the device objects issue grows it with login, status,
 // timers and the upgrade checks themselves).
-#include "database/records/bvUpgrade.h"
+#include "model/bvUpgrade.h"
 
 #include <QJsonObject>
 #include <QObject>

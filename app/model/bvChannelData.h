@@ -1,5 +1,5 @@
 #pragma once
-#include "database/records/bvItemData.h"
+#include "model/bvItemData.h"
 
 // One placement of a device channel in a group (TGroupChannel row).
 class bvChannelData : public bvItemData

@@ -1,5 +1,5 @@
 #pragma once
-#include "database/records/bvItemData.h"
+#include "model/bvItemData.h"
 
 // A group of the device tree (TGroup row).
 class bvGroupData : public bvItemData

@@ -1,4 +1,4 @@
-#include "database/records/bvUpgrade.h"
+#include "model/bvUpgrade.h"
 
 #include <QJsonValue>
 

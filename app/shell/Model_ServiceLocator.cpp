@@ -1,6 +1,6 @@
 #include "shell/Model_ServiceLocator.h"
 
-#include "database/records/DeviceIteminfo.h"
+#include "model/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"

@@ -1,7 +1,7 @@
 #include "users/BvCurUserRight.h"
 
 #include "database/BvUser.h"
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 #include "shell/Model_ServiceLocator.h"
 #include "users/BvChannelRightEnv.h"
 #include "users/BvChannelRightStore.h"

@@ -3,7 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
 #include "database/bvPasswordHash.h"
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 #include "shell/Model_ServiceLocator.h"
 #include "users/BvChannelRightEnv.h"
 #include "users/BvChannelRightStore.h"

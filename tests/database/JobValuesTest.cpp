@@ -9,9 +9,9 @@
 #include "database/bvDataBase.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
-#include "database/records/DeviceIteminfo.h"
-#include "database/records/bvChannelData.h"
-#include "database/records/bvGroupData.h"
+#include "model/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

@@ -9,9 +9,9 @@
 #include "database/bvAlarmAndManualSchedule.h"
 #include "database/bvDataBase.h"
 #include "database/bvPasswordHash.h"
-#include "database/records/BvCruisePlan.h"
-#include "database/records/BvLocalRecordPlan.h"
-#include "database/records/BvView.h"
+#include "model/BvCruisePlan.h"
+#include "model/BvLocalRecordPlan.h"
+#include "model/BvView.h"
 #include "utils/CredentialTransform.h"
 
 #include <QSqlQuery>
@@ -186,7 +186,7 @@ TEST_F(DatabaseTest, CruisePlansRoundTripWithTheirViews)
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_EQ(loaded[0]->Name, "renamed");
     EXPECT_TRUE(loaded[0]->bDefault);  // never changed by a rename
-    loaded[0]->getViewsForID();
+    plans.getViewsForPlan(*loaded[0]);
     ASSERT_EQ(loaded[0]->m_views.size(), 1);
     EXPECT_EQ(loaded[0]->m_views[0]->Time, 30);
     EXPECT_EQ(loaded[0]->m_views[0]->m_chs.value(0).ChID, 7u);

@@ -2,8 +2,8 @@
 // object's two signals, and the notice dialog's content.
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "database/records/DeviceIteminfo.h"
-#include "database/records/bvUpgrade.h"
+#include "model/DeviceIteminfo.h"
+#include "model/bvUpgrade.h"
 #include "devices/BvDeviceUpdateWidget.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"

@@ -5,7 +5,7 @@
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "database/DataBaseWrap.h"
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 #include "database/bvDataBase.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"

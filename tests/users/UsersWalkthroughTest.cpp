@@ -11,7 +11,7 @@
 
 #include "database/BvUser.h"
 #include "database/bvPasswordHash.h"
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/window/BvWindBase.h"
 #include "shell/window/TitleBar.h"

@@ -2,8 +2,6 @@
 #include "widgets/choosers/BvFileComboBox.h"
 #include "widgets/choosers/CreatChkBoxForDevWidget.h"
 
-#include "database/records/DeviceIteminfo.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,37 +21,32 @@ QPoint cellOf(QGridLayout *grid, QWidget *w)
 
 TEST(ChannelGrid, SixteenChannelsStandInOneColumnSeventeenInRows)
 {
-    DeviceIteminfo sixteen;
-    sixteen.ChannelNum = 16;
     CreatChkBoxForDevWidget column;
-    column.setDev(&sixteen);
+    column.setDev(16);
     ASSERT_EQ(column.channelBoxes().size(), 16);
     EXPECT_EQ(cellOf(column.channelGrid(), column.selectAllBox()), QPoint(0, 0));
     EXPECT_EQ(cellOf(column.channelGrid(), column.channelBoxes()[15]), QPoint(0, 16));
 
-    DeviceIteminfo seventeen;
-    seventeen.ChannelNum = 17;
     CreatChkBoxForDevWidget rows;
-    rows.setDev(&seventeen);
+    rows.setDev(17, {QString(), QStringLiteral("Gate")});
     EXPECT_EQ(rows.channelBoxes()[0]->text(), "CH1");
+    EXPECT_EQ(rows.channelBoxes()[1]->text(), "Gate");
+    EXPECT_EQ(rows.channelBoxes()[2]->text(), "CH3");
     EXPECT_EQ(cellOf(rows.channelGrid(), rows.channelBoxes()[0]), QPoint(1, 0));
     EXPECT_EQ(cellOf(rows.channelGrid(), rows.channelBoxes()[14]), QPoint(15, 0));
     EXPECT_EQ(cellOf(rows.channelGrid(), rows.channelBoxes()[15]), QPoint(0, 1));
     EXPECT_EQ(cellOf(rows.channelGrid(), rows.channelBoxes()[16]), QPoint(1, 1));
 
-    DeviceIteminfo none;
     CreatChkBoxForDevWidget empty;
-    empty.setDev(&none);
+    empty.setDev(0);
     EXPECT_TRUE(empty.channelBoxes().isEmpty());
     ASSERT_NE(empty.selectAllBox(), nullptr);
 }
 
 TEST(ChannelGrid, SelectAllFollowsTheCount)
 {
-    DeviceIteminfo device;
-    device.ChannelNum = 4;
     CreatChkBoxForDevWidget grid;
-    grid.setDev(&device);
+    grid.setDev(4);
     for (QCheckBox *box : grid.channelBoxes())
         box->setChecked(true);
     EXPECT_EQ(grid.selectAllBox()->checkState(), Qt::Checked);

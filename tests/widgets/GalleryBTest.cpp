@@ -22,7 +22,7 @@
 #include "widgets/tables/TableViewSortProxy.h"
 
 #include "base/ResFun.h"
-#include "database/records/DeviceIteminfo.h"
+#include "model/DeviceIteminfo.h"
 
 #include <QApplication>
 #include <QListView>
@@ -80,10 +80,8 @@ TEST(GalleryB, EveryControlBuildsAndPaints)
     files->addItem("/tmp");
     column->addWidget(files);
 
-    DeviceIteminfo device;
-    device.ChannelNum = 20;
     auto *channels = new CreatChkBoxForDevWidget(&page);
-    channels->setDev(&device);
+    channels->setDev(20);
     column->addWidget(channels);
 
     auto *tiles = new QWidget(&page);

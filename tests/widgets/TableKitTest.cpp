@@ -9,7 +9,7 @@
 #include "widgets/tables/TableItemDrag.h"
 #include "widgets/tables/TableViewSortProxy.h"
 
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -42,6 +42,8 @@ public:
     {
         if (role == Qt::DisplayRole && index.column() == 0)
             return m_channels[size_t(index.row())]->itemName();
+        if (role == Qt::CheckStateRole && index.column() == 7)
+            return m_channels[size_t(index.row())]->getTableCheckState();
         if (role == TableViewSortProxy::OnlineRole && index.column() == 4)
             return index.row() % 2 == 0;
         return QVariant();

@@ -2,7 +2,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "database/records/DeviceIteminfo.h"
+#include "model/DeviceIteminfo.h"
 #include "devices/BvDeviceUpdateWidget.h"
 #include "settings/BvAppSettings.h"
 #include "settings/pages/Widget_About.h"

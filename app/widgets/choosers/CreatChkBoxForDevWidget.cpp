@@ -1,7 +1,6 @@
 #include "widgets/choosers/CreatChkBoxForDevWidget.h"
 
 #include "base/XmlLanguage.h"
-#include "database/records/DeviceIteminfo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -33,20 +32,21 @@ void CreatChkBoxForDevWidget::buildForm()
     outer->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
 }
 
-void CreatChkBoxForDevWidget::setDev(DeviceIteminfo *device)
+void CreatChkBoxForDevWidget::setDev(int channelCount, const QStringList &channelNames)
 {
-    if (!device || m_device)
+    if (m_built)
         return;
-    m_device = device;
+    m_built = true;
     m_all = new QCheckBox(LoadStringFromID(230), this);
     m_grid->addWidget(m_all, 0, 0);
     connect(m_all, &QCheckBox::clicked, this, [this](bool checked) {
         for (QCheckBox *box : qAsConst(m_boxes))
             box->setChecked(checked);
     });
-    const int n = int(device->ChannelNum);
+    const int n = qMax(0, channelCount);
     for (int i = 1; i <= n; ++i) {
-        auto *box = new QCheckBox(QStringLiteral("CH%1").arg(i), this);
+        const QString name = channelNames.value(i - 1);
+        auto *box = new QCheckBox(name.isEmpty() ? QStringLiteral("CH%1").arg(i) : name, this);
         connect(box, &QCheckBox::stateChanged, this, &CreatChkBoxForDevWidget::changedAllState);
         m_boxes.append(box);
         if (n > kBoxesPerRow)

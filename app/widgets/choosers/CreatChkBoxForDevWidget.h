@@ -1,10 +1,10 @@
 #pragma once
-// A grid of check boxes, one per channel of a device ("CH1", "CH2", ...), headed by a
-// select-all box; the owner reads the numbers of the checked channels.
+// A grid of check boxes, one per channel of a device ("CH1", "CH2", ... or the names given),
+// headed by a select-all box; the owner reads the numbers of the checked channels.
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
-class DeviceIteminfo;
 class QCheckBox;
 class QGridLayout;
 
@@ -14,8 +14,9 @@ class CreatChkBoxForDevWidget : public QWidget
 public:
     explicit CreatChkBoxForDevWidget(QWidget *parent = nullptr);
 
-    // Builds the boxes for the device's channels; meant to be called once.
-    void setDev(DeviceIteminfo *device);
+    // Builds the boxes for a device's channels: one per channel, labelled with its name from
+    // channelNames or "CH<n>" where there is none; meant to be called once.
+    void setDev(int channelCount, const QStringList &channelNames = QStringList());
     // Appends the 0-based index of every checked channel box.
     void getChNo(QList<int> &numbers) const;
 
@@ -31,7 +32,7 @@ private:
 
     QGridLayout *m_grid = nullptr;
     QList<QCheckBox *> m_boxes;
-    DeviceIteminfo *m_device = nullptr;
+    bool m_built = false;
     QCheckBox *m_all = nullptr;
     int m_checkedCount = 0;
 };

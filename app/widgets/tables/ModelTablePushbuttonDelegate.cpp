@@ -1,7 +1,6 @@
 #include "widgets/tables/ModelTablePushbuttonDelegate.h"
 
 #include "base/ResFun.h"
-#include "database/records/bvItemData.h"
 #include "widgets/buttons/SSPushButton.h"
 #include "widgets/delegates/CellButtonMouse.h"
 #include "widgets/tables/CheckTableModel.h"
@@ -117,10 +116,11 @@ bool ModelTablePushbuttonDelegate::editorEvent(QEvent *event, QAbstractItemModel
         const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
         if (!box.contains(mouse->pos()))
             return false;
-        bvItemData *item = CheckTableModel::objectPointFromIndex(index);
-        if (!item)
+        // The row's check state comes through the model's role: the kit knows no item type.
+        const QVariant state = source.data(Qt::CheckStateRole);
+        if (!state.isValid())
             return false;
-        const int next = item->getTableCheckState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+        const int next = state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
         sourceModel->setData(source, next, Qt::CheckStateRole);
         return true;
     }
@@ -159,13 +159,13 @@ void ModelTablePushbuttonDelegate::initStyleOption(QStyleOptionViewItem *option,
     if (!index.isValid() || !index.model())
         return;
     if (index.column() == m_checkColumn) {
-        bvItemData *item = CheckTableModel::objectPointFromIndex(index);
-        if (!item)
+        const QVariant state = CheckTableModel::getSourceIndex(index).data(Qt::CheckStateRole);
+        if (!state.isValid())
             return;
         if (option->version >= 4) {
             option->index = index;
             option->features |= QStyleOptionViewItem::HasCheckIndicator;
-            option->checkState = Qt::CheckState(item->getTableCheckState());
+            option->checkState = Qt::CheckState(state.toInt());
         }
     }
     QStyledItemDelegate::initStyleOption(option, index);
