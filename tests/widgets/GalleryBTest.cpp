@@ -22,7 +22,6 @@
 #include "widgets/tables/TableViewSortProxy.h"
 
 #include "base/ResFun.h"
-#include "model/DeviceIteminfo.h"
 
 #include <QApplication>
 #include <QListView>
