@@ -2,6 +2,7 @@
 
 #include "BvPlay/PlayInstance/LocalFileSource.h"
 #include "BvPlay/PlayInstance/VideoDecodeWrapper.h"
+#include "Common/TaskPool.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,9 +25,33 @@ CStreamRecorder::CStreamRecorder() = default;
 
 CStreamRecorder::~CStreamRecorder()
 {
-    // The writer uses this object: it finishes what is queued before the object goes.
+    // The writer and a notice task use this object: they finish before the object goes.
     EndInput();
     joinWriter();
+    waitNotice();
+}
+
+long CStreamRecorder::noticeTask(void* self)
+{
+    auto* r = static_cast<CStreamRecorder*>(self);
+    unsigned status;
+    {
+        std::lock_guard<std::mutex> lock(r->m_mutex);
+        status = r->m_pendingNotice;
+        r->m_pendingNotice = 0;
+    }
+    if (status != 0 && r->m_message)
+        r->m_message(status);
+    std::lock_guard<std::mutex> lock(r->m_mutex);
+    r->m_noticeRunning = false;
+    r->m_noticeDone.notify_all();
+    return 0;
+}
+
+void CStreamRecorder::waitNotice()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_noticeDone.wait(lock, [this] { return !m_noticeRunning; });
 }
 
 void CStreamRecorder::SetQueueLimits(size_t frames, size_t bytes)
@@ -164,6 +189,7 @@ int CStreamRecorder::Stop(unsigned long long& first, unsigned long long& last)
 {
     EndInput();
     joinWriter();
+    waitNotice();
     std::lock_guard<std::mutex> lock(m_mutex);
     first = m_first;
     last = m_last;
@@ -189,7 +215,7 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
         item.key.assign(k, k + 40 + size_t(lastKey->length));
     }
     const size_t n = item.frame.size() + item.key.size();
-    bool overflow = false;
+    bool notice = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_recording)
@@ -197,9 +223,12 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
         if (m_queue.size() >= m_limitFrames || m_queuedBytes + n > m_limitBytes) {
             // The disk does not keep up: the file keeps what was queued and the recording
             // ends, instead of memory growing without bound.
-            overflow = m_endStatus == 0;
-            if (overflow)
+            if (m_endStatus == 0) {
                 m_endStatus = 32;
+                m_pendingNotice = 32;
+                notice = !m_noticeRunning;
+                m_noticeRunning = true;
+            }
             m_recording = false;
             m_inputEnded = true;
         } else {
@@ -210,8 +239,13 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
         }
         m_wake.notify_one();
     }
-    if (overflow && m_message)
-        m_message(32);
+    // Told from a pool task: the caller holds its instance's mutex, and the writer may be
+    // stuck in the disk.
+    if (notice && sl_task_add(&CStreamRecorder::noticeTask, this) != 0) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_noticeRunning = false;  // no pool: the writer tells it when it ends
+        m_noticeDone.notify_all();
+    }
 }
 
 void CStreamRecorder::fail(unsigned status)
@@ -275,6 +309,16 @@ void CStreamRecorder::writerLoop(std::string path)
     }
     if (m_failure != 0)
         fail(m_failure);
+    unsigned pending = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_noticeRunning) {
+            pending = m_pendingNotice;
+            m_pendingNotice = 0;
+        }
+    }
+    if (pending != 0 && m_message)
+        m_message(pending);
 }
 
 std::string CStreamRecorder::timedPath(const std::string& path, uint64_t time)

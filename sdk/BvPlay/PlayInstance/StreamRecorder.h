@@ -36,7 +36,7 @@ public:
     CStreamRecorder();
     ~CStreamRecorder();
 
-    // Set before Start; called on the writer thread (and for a full queue on the caller's).
+    // Set before Start; called on the writer thread, or for a full queue on a pool task.
     void SetMessageCallback(MessageFn fn) { m_message = std::move(fn); }
     void SetCrossDayCallback(CrossDayFn fn) { m_crossDay = std::move(fn); }
     // For the next Start.
@@ -82,6 +82,8 @@ private:
     void writeCover(const __BV_FRAME_S__* lastKey, const __BV_FRAME_S__* frame);
     void fail(unsigned status);
     void joinWriter();
+    static long noticeTask(void* self);
+    void waitNotice();
     static std::string timedPath(const std::string& path, uint64_t time);
 
     // Guards the queue and everything the callers see.
@@ -100,6 +102,10 @@ private:
     unsigned long long m_first = 0, m_last = 0;  // the current or last closed file's range
     std::string m_currentPath;
     std::thread m_writer;
+    // A full queue is told by a pool task (the caller of WriteFrame holds its own locks).
+    unsigned m_pendingNotice = 0;
+    bool m_noticeRunning = false;
+    std::condition_variable m_noticeDone;
 
     // Writer thread only (set by Start before the thread starts).
     std::unique_ptr<CBaseRecordFile> m_file;
