@@ -234,8 +234,9 @@ void BM_LiveChannels(benchmark::State& state, Profile prof)
         g_recording = true;
         const double cpu0 = CpuSeconds(RUSAGE_SELF);
         const auto t0 = Clock::now();
-        while (Clock::now() - t0 < std::chrono::seconds(seconds))
-            sim.waitFor("exit", 1, 200);  // drains the simulator's output while the streams run
+        // The simulator prints nothing per frame, so its output waits in the pipe meanwhile
+        // and the measured process does nothing but receive.
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
         g_recording = false;
         const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();

@@ -425,9 +425,11 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
         return false;
     if (env.bodyLen > kMaxBody)
         return false;
-    // The room grows with the bytes that really arrive (doubling from 64 KiB), so a head
-    // announcing 16 MiB costs nothing until the device sends them.
-    size_t have = 0;
+    // A body that arrived whole is opened where it lies, without a copy.
+    fb.body = IsStream() ? TakeBuffered(env.bodyLen) : nullptr;
+    // Otherwise the room grows with the bytes that really arrive (doubling from 64 KiB),
+    // so a head announcing 16 MiB costs nothing until the device sends them.
+    size_t have = fb.body ? env.bodyLen : 0;
     while (have < env.bodyLen) {
         const size_t step = std::min<size_t>(env.bodyLen - have, std::max<size_t>(have, 65536));
         if (fb.buf.size() < have + step) {
@@ -441,7 +443,7 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
             return false;
         have += step;
     }
-    uint8_t* body = fb.buf.data();
+    uint8_t* body = fb.body ? fb.body : fb.buf.data();
     if (env.bodyLen < 12)
         return false;
     const uint32_t L = ReadU32(body);

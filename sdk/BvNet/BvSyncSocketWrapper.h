@@ -42,9 +42,13 @@ struct PackBuf
 struct FrameBuf
 {
     std::vector<uint8_t> buf;
+    // The message body: in buf, or where it lies in the socket's read-ahead when it
+    // arrived whole (valid until the next receive).
+    uint8_t* body = nullptr;
     size_t offset = 0;  // where the frame record starts
     size_t length = 0;  // 40 + payload length
-    const uint8_t* Frame() const { return buf.data() + offset; }
+    const uint8_t* Frame() const { return (body ? body : buf.data()) + offset; }
+    uint8_t* Frame() { return (body ? body : buf.data()) + offset; }
 };
 
 // Process-wide sequence numbers of the heads the SDK builds (the incremented value is used).

@@ -25,6 +25,7 @@ int64_t StreamNowMs()
 }
 // A stream that receives nothing for this long ends (and reopens when it reconnects).
 constexpr int64_t kRecvIdleMs = 15000;
+constexpr uint32_t kWatchMs = 3000;
 // Largest read-ahead of a stream: one largest message and a read's worth more.
 constexpr size_t kRecvLimit = size_t(kMaxBody) + 65536;
 // The stream whose loop runs on this thread.
@@ -340,13 +341,13 @@ void DevPreview::RecvStream()
     m_printed = false;
     m_recvWake.Reset();
     m_lastDataMs = StreamNowMs();
-    // The receive loop reads the socket from here on; this loop only watches for a stop,
-    // a logout and a silent device, waking once a second.
+    // The receive loop reads the socket from here on; this loop is woken when the stream
+    // ends or is stopped, and looks for a logout and a silent device every few seconds.
     if (LiveReceiver::Instance().Add(this, m_socket.Fd())) {
         do {
             if (!KeepReceiving() || StreamNowMs() - m_lastDataMs.load() > kRecvIdleMs)
                 break;
-        } while (!m_recvWake.Wait(1000));
+        } while (!m_recvWake.Wait(kWatchMs));
         LiveReceiver::Instance().Remove(this);
     }
     KillAndClose();
@@ -383,7 +384,7 @@ bool DevPreview::TakeMessage()
                             m_conn->LogName().c_str(), int(m_id.channel), static_cast<void*>(this), int(m_id.channel),
                             enc != 0 ? 1 : 0);
             }
-            uint8_t* frame = fb.buf.data() + fb.offset;
+            uint8_t* frame = fb.Frame();
             if (std::memcmp(frame, "BvFm", 4) == 0)
                 HandleFrame(frame, uint32_t(fb.length));
         }

@@ -209,6 +209,15 @@ bool SyncSocket::Recv(void* data, size_t len)
     return true;
 }
 
+uint8_t* SyncSocket::TakeBuffered(size_t len)
+{
+    if (!m_rb || m_rlen - m_rpos < len)
+        return nullptr;
+    char* p = m_rb.get() + m_rpos;
+    m_rpos += len;
+    return reinterpret_cast<uint8_t*>(p);
+}
+
 int SyncSocket::FillReadAhead(size_t limit)
 {
     const int fd = m_fd.load();

@@ -39,6 +39,9 @@ public:
     int FillReadAhead(size_t limit);
     size_t Buffered() const { return m_rlen - m_rpos; }
     const uint8_t* BufferedData() const { return reinterpret_cast<const uint8_t*>(m_rb.get()) + m_rpos; }
+    // `len` buffered bytes, used where they lie (valid until the next receive), or null
+    // when fewer are buffered.
+    uint8_t* TakeBuffered(size_t len);
     int Fd() const { return m_fd.load(); }
     // Shuts the socket down for both directions (breaks a blocked call on another thread).
     void KillSocket();

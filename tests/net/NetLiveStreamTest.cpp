@@ -1,0 +1,168 @@
+// Live streams of camera-sized frames end to end: every subscriber of every channel gets
+// every frame whole and in order, whatever carries it (V1 frames in mode 4, packs
+// otherwise), while the library's one receive loop reads all the channels; and the
+// pictures decode. The clip (1080p at 4 Mbit/s, key frames 2 s apart, key frames larger
+// than a 64 KiB read) is made once by the simulator into the build tree.
+#include "BvNet/BvNet.h"
+#include "NetRecorder.h"
+#include "SimConnection.h"
+
+#include "Common/BvFrame.h"
+#include "Common/Decoder/FFmpegDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <map>
+#include <string>
+#include <thread>
+
+using bvtest::FrameRecorder;
+using bvtest::SimConnection;
+
+namespace {
+
+const QStringList kClipArgs{"--clip", "", "--clip-dir", BV_NET_MEDIA_DIR, "--clip-size", "1920x1080",
+                            "--bitrate", "4096", "--gop", "50"};
+const char* const kClipFile = BV_NET_MEDIA_DIR "/clip-1920x1080-25-4096k-g50-8s.h264";
+
+// The clip's access units, cut as a device cuts them: NAL units up to each picture's.
+std::vector<std::string> AccessUnits(const QByteArray& data)
+{
+    std::vector<std::pair<int, int>> starts;  // start code, NAL type byte
+    for (int i = 0;;) {
+        const int j = data.indexOf(QByteArray("\0\0\1", 3), i);
+        if (j < 0)
+            break;
+        starts.emplace_back(j > 0 && data[j - 1] == 0 ? j - 1 : j, j + 3);
+        i = j + 3;
+    }
+    std::vector<std::string> units;
+    std::string cur;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const int end = k + 1 < starts.size() ? starts[k + 1].first : data.size();
+        cur.append(data.constData() + starts[k].first, size_t(end - starts[k].first));
+        const int type = starts[k].second < data.size() ? data[starts[k].second] & 0x1F : 0;
+        if (type == 1 || type == 5) {
+            units.push_back(cur);
+            cur.clear();
+        }
+    }
+    return units;
+}
+
+}  // namespace
+
+struct LiveCase
+{
+    const char* mode;
+    const char* carriedAs;
+};
+
+class NetLiveStream : public ::testing::TestWithParam<LiveCase>
+{
+};
+
+TEST_P(NetLiveStream, EverySubscriberGetsEveryFrameWholeAndInOrder)
+{
+    SimConnection dev;
+    QStringList args{"--mode", GetParam().mode, "--channels", "3"};
+    args << kClipArgs;
+    ASSERT_TRUE(dev.start(args));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    QFile f(kClipFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<std::string> units = AccessUnits(f.readAll());
+    ASSERT_GT(units.size(), 100u);
+    std::map<std::string, size_t> indexOf;
+    for (size_t i = 0; i < units.size(); ++i)
+        indexOf.emplace(units[i], i);
+
+    // Channels 0 and 1 get a second subscriber a second later (it joins at a key frame
+    // the device is asked for); channel 2 has one.
+    FrameRecorder rec[5];
+    const uint32_t channelOf[5] = {0, 1, 2, 0, 1};
+    BvNetHandle hs[5] = {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(hs[i] = dev.startPreview(channelOf[i], &rec[i]), nullptr);
+    ASSERT_TRUE(rec[0].waitFrames(25));
+    for (int i = 3; i < 5; ++i)
+        ASSERT_NE(hs[i] = dev.startPreview(channelOf[i], &rec[i]), nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(rec[i].waitFrames(75, 30000)) << "subscriber " << i;
+    for (auto& h : hs)
+        BvNetStopPreview(dev.conn.h, &h);
+
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << GetParam().carriedAs << ", subscriber " << i);
+        const auto frames = rec[i].framesCopy();
+        ASSERT_GE(frames.size(), 75u);
+        uint32_t lastNo = 0;
+        size_t lastUnit = 0;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            const auto& fr = frames[k];
+            ASSERT_GE(fr.size(), size_t(BV_FRAME_HEAD_SIZE));
+            const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(fr.data());
+            EXPECT_EQ(head->channel, uint8_t(channelOf[i]));
+            // Whole: the record is its head and exactly the payload it announces, and that
+            // payload is one of the clip's pictures byte for byte.
+            ASSERT_EQ(fr.size(), size_t(BV_FRAME_HEAD_SIZE) + head->length) << "frame " << k;
+            auto it = indexOf.find(std::string(reinterpret_cast<const char*>(fr.data()) + BV_FRAME_HEAD_SIZE,
+                                               head->length));
+            ASSERT_NE(it, indexOf.end()) << "frame " << k << " is not a picture of the clip";
+            if (k == 0) {
+                EXPECT_EQ(head->type, 'I');
+            } else {
+                // In order: the device's numbers follow one another, and so do the pictures,
+                // except where a key-frame request restarts the clip.
+                EXPECT_EQ(head->frameNo, lastNo + 1) << "frame " << k;
+                EXPECT_TRUE(it->second == (lastUnit + 1) % units.size() || it->second == 0) << "frame " << k;
+            }
+            lastNo = head->frameNo;
+            lastUnit = it->second;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, NetLiveStream,
+                         ::testing::Values(LiveCase{"4", "V1 frames, encrypted"}, LiveCase{"1", "packs, scrambled"},
+                                           LiveCase{"0", "packs, plain"}),
+                         [](const auto& info) { return std::string("mode") + info.param.mode; });
+
+TEST(NetLiveStreamDecode, CameraSizedPicturesDecode)
+{
+    SimConnection dev;
+    QStringList args{"--mode", "4", "--channels", "2"};
+    args << kClipArgs;
+    ASSERT_TRUE(dev.start(args));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    CFFmpegDecoderBase::LoadDll(nullptr);
+    FrameRecorder rec;
+    BvNetHandle h = dev.startPreview(1, &rec);
+    ASSERT_NE(h, nullptr);
+    // Past the second key frame, so that both key frames and the frames between decode.
+    EXPECT_TRUE(rec.waitFrames(60, 30000));
+    BvNetStopPreview(dev.conn.h, &h);
+    auto frames = rec.framesCopy();
+    ASSERT_GE(frames.size(), 60u);
+    CFFmpegDecoder dec(false);
+    int pictures = 0;
+    bool inited = false;
+    for (auto& fr : frames) {
+        auto* head = reinterpret_cast<__BV_FRAME_S__*>(fr.data());
+        if (!inited) {
+            ASSERT_EQ(0, dec.Init(head));
+            inited = true;
+        }
+        __BV_DEC_FRAME_S__ out{};
+        const int r = dec.DecodeFrame(head, &out);
+        ASSERT_TRUE(r == 0 || r == -3) << r;
+        if (r == 0) {
+            ++pictures;
+            EXPECT_EQ(out.width, 1920);
+            EXPECT_EQ(out.height, 1080);
+        }
+    }
+    EXPECT_GE(pictures, int(frames.size()) - 2);
+}
