@@ -1,6 +1,6 @@
 #include "emap/BvEMapsModel.h"
 
-#include "shell/DbAnswer.h"
+#include "database/DbAnswer.h"
 
 void BvEMapsModel::init(QObject *receiver)
 {

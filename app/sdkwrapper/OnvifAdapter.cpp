@@ -1,24 +1,62 @@
 #include "sdkwrapper/OnvifAdapter.h"
 
-// Weak: the ONVIF support's own definitions take precedence when they are linked.
-#define BV_ONVIF_PENDING __attribute__((weak))
+#include <atomic>
+#include <cstdio>
 
-BV_ONVIF_PENDING int onvif_search_device_start(const char*, bv_status_callback, void*) { return -1; }
-BV_ONVIF_PENDING int onvif_search_device_stop() { return -1; }
-BV_ONVIF_PENDING void* onvif_create_device() { return nullptr; }
-BV_ONVIF_PENDING int onvif_destroy_device(void*) { return -1; }
-BV_ONVIF_PENDING int onvif_device_login(const device_login_param*) { return -1; }
-BV_ONVIF_PENDING int onvif_device_logout(void*) { return -1; }
-BV_ONVIF_PENDING int onvif_get_login_rsp(void*, char*, int) { return -1; }
-BV_ONVIF_PENDING int onvif_get_device_type(void*) { return -1; }
-BV_ONVIF_PENDING int onvif_get_channel_number(void*) { return -1; }
-BV_ONVIF_PENDING int onvif_get_analogy_channel_number(void*) { return -1; }
-BV_ONVIF_PENDING void* onvif_start_preview(const _preview_param_*) { return nullptr; }
-BV_ONVIF_PENDING int onvif_stop_preview(void*) { return -1; }
-BV_ONVIF_PENDING int onvif_open_sound(void*) { return -1; }
-BV_ONVIF_PENDING int onvif_close_sound(void*) { return -1; }
-BV_ONVIF_PENDING int onvif_set_volume(void*, int) { return -1; }
-BV_ONVIF_PENDING int onvif_switch_stream_type(void*, const char*) { return -1; }
-BV_ONVIF_PENDING int onvif_set_color(void*, const bv_color*) { return -1; }
-BV_ONVIF_PENDING int onvif_draw_rect(void*, const bv_rect*, int) { return -1; }
-BV_ONVIF_PENDING int onvif_adjust_render_frame_rect(void*, const bv_rect*) { return -1; }
+namespace {
+
+// The "not supported" entries: plain functions of the adapter, registered by start-up until the
+// ONVIF support registers its own.
+namespace notsupported {
+#define BV_ONVIF_NOT_SUPPORTED(ret, name, params, args, none) \
+    ret name params                                           \
+    {                                                         \
+        return none;                                          \
+    }
+BV_ONVIF_ENTRIES(BV_ONVIF_NOT_SUPPORTED)
+#undef BV_ONVIF_NOT_SUPPORTED
+}  // namespace notsupported
+
+// Written once at start-up before any device exists; read by the dispatch on any thread.
+std::atomic<const OnvifEntries*> s_entries{nullptr};
+
+void reportUnregistered()
+{
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        std::fprintf(stderr, "ONVIF adapter: no entries registered, answering \"not supported\"\n");
+}
+
+}  // namespace
+
+OnvifEntries onvifNotSupportedEntries()
+{
+    OnvifEntries e;
+#define BV_ONVIF_SET(ret, name, params, args, none) e.name = &notsupported::name;
+    BV_ONVIF_ENTRIES(BV_ONVIF_SET)
+#undef BV_ONVIF_SET
+    return e;
+}
+
+bool registerOnvifEntries(const OnvifEntries& entries)
+{
+#define BV_ONVIF_CHECK(ret, name, params, args, none) \
+    if (!entries.name)                                \
+        return false;
+    BV_ONVIF_ENTRIES(BV_ONVIF_CHECK)
+#undef BV_ONVIF_CHECK
+    // Kept for the life of the process: a dispatch on another thread may still hold the old set.
+    s_entries.store(new OnvifEntries(entries), std::memory_order_release);
+    return true;
+}
+
+#define BV_ONVIF_FORWARD(ret, name, params, args, none)                   \
+    ret onvif_##name params                                                \
+    {                                                                      \
+        if (const OnvifEntries* e = s_entries.load(std::memory_order_acquire)) \
+            return e->name args;                                           \
+        reportUnregistered();                                              \
+        return none;                                                       \
+    }
+BV_ONVIF_ENTRIES(BV_ONVIF_FORWARD)
+#undef BV_ONVIF_FORWARD

@@ -1,25 +1,48 @@
 #pragma once
-// The ONVIF adapter's entries as the vendor dispatch calls them. Until the ONVIF support is
-// linked in, weak stand-ins answer "not supported" (-1, or null for handles); its real
-// functions replace them at link time.
+// The ONVIF adapter's entries as the vendor dispatch calls them. They forward to the entries
+// registered at start-up: today the adapter's own "not supported" set (-1, or null for
+// handles), later the ONVIF support's set. Before any registration they answer the same and
+// say so on the debug output.
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
-int onvif_search_device_start(const char* json, bv_status_callback callback, void* user);
-int onvif_search_device_stop();
-void* onvif_create_device();
-int onvif_destroy_device(void* device);
-int onvif_device_login(const device_login_param* param);
-int onvif_device_logout(void* device);
-int onvif_get_login_rsp(void* device, char* buffer, int length);
-int onvif_get_device_type(void* device);
-int onvif_get_channel_number(void* device);
-int onvif_get_analogy_channel_number(void* device);
-void* onvif_start_preview(const _preview_param_* param);
-int onvif_stop_preview(void* session);
-int onvif_open_sound(void* session);
-int onvif_close_sound(void* session);
-int onvif_set_volume(void* session, int volume);
-int onvif_switch_stream_type(void* session, const char* json);
-int onvif_set_color(void* session, const bv_color* colour);
-int onvif_draw_rect(void* session, const bv_rect* rects, int count);
-int onvif_adjust_render_frame_rect(void* session, const bv_rect* rect);
+#define BV_ONVIF_ENTRIES(X)                                                              \
+    X(int, search_device_start, (const char* json, bv_status_callback cb, void* user),  \
+      (json, cb, user), -1)                                                              \
+    X(int, search_device_stop, (), (), -1)                                               \
+    X(void*, create_device, (), (), nullptr)                                             \
+    X(int, destroy_device, (void* device), (device), -1)                                 \
+    X(int, device_login, (const device_login_param* param), (param), -1)                 \
+    X(int, device_logout, (void* device), (device), -1)                                  \
+    X(int, get_login_rsp, (void* device, char* buffer, int length),                      \
+      (device, buffer, length), -1)                                                      \
+    X(int, get_device_type, (void* device), (device), -1)                                \
+    X(int, get_channel_number, (void* device), (device), -1)                             \
+    X(int, get_analogy_channel_number, (void* device), (device), -1)                     \
+    X(void*, start_preview, (const _preview_param_* param), (param), nullptr)            \
+    X(int, stop_preview, (void* session), (session), -1)                                 \
+    X(int, open_sound, (void* session), (session), -1)                                   \
+    X(int, close_sound, (void* session), (session), -1)                                  \
+    X(int, set_volume, (void* session, int volume), (session, volume), -1)               \
+    X(int, switch_stream_type, (void* session, const char* json), (session, json), -1)   \
+    X(int, set_color, (void* session, const bv_color* colour), (session, colour), -1)    \
+    X(int, draw_rect, (void* session, const bv_rect* rects, int count),                  \
+      (session, rects, count), -1)                                                       \
+    X(int, adjust_render_frame_rect, (void* session, const bv_rect* rect), (session, rect), -1)
+
+#define BV_ONVIF_DECLARE(ret, name, params, args, none) ret onvif_##name params;
+BV_ONVIF_ENTRIES(BV_ONVIF_DECLARE)
+#undef BV_ONVIF_DECLARE
+
+// One function per entry; every one must be set.
+struct OnvifEntries
+{
+#define BV_ONVIF_MEMBER(ret, name, params, args, none) ret(*name) params = nullptr;
+    BV_ONVIF_ENTRIES(BV_ONVIF_MEMBER)
+#undef BV_ONVIF_MEMBER
+};
+
+// The adapter's own entries while there is no ONVIF support: each answers "not supported".
+OnvifEntries onvifNotSupportedEntries();
+// Start-up: the entries the dispatch uses from now on (copied; unset entries are refused and
+// the call returns false).
+bool registerOnvifEntries(const OnvifEntries& entries);

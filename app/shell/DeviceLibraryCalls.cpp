@@ -4,6 +4,7 @@
 
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
+#include "sdkwrapper/OnvifAdapter.h"
 
 #include <QDebug>
 
@@ -25,8 +26,10 @@ DeviceLibraries::Calls DeviceLibraries::realCalls()
             qWarning() << "device libraries: play library failed to start:" << rc;
     };
     c.playDeinit = [] { BvPlayDeinitPlayLib(); };
-    // The ONVIF library is not part of the build yet: its start and release do nothing.
-    c.onvifInit = [] {};
+    // The ONVIF library is not part of the build yet: its start registers the adapter's "not
+    // supported" entries (the ONVIF support will register its own here) and its release does
+    // nothing.
+    c.onvifInit = [] { registerOnvifEntries(onvifNotSupportedEntries()); };
     c.onvifRelease = [] {};
     return c;
 }

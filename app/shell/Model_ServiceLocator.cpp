@@ -5,7 +5,7 @@
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
 #include "shell/BvStyleSheet.h"
-#include "shell/DbAnswer.h"
+#include "database/DbAnswer.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupDatabases.h"
 #include "tree/BvDelGroupChannel.h"

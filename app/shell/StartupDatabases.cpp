@@ -5,36 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#if defined(BV_HAVE_DATABASE)
 #include "database/DataBaseWrap.h"
 #include "database/bvDatabaseSetup.h"
-#endif
-
-namespace {
-
-#if !defined(BV_HAVE_DATABASE)
-void startConnection(const QString &name, const QString &path, bool newFile)
-{
-    Q_UNUSED(newFile);
-    qDebug() << name << "db:" << path << "(no database layer in this build)";
-}
-#endif
-
-#if !defined(BV_HAVE_DATABASE)
-bool openFromTemplate(const QString &name, const QString &runFolder, const QString &settingsFile,
-                      const QString &fileName)
-{
-    const QString live = StartupDatabases::livePath(settingsFile, fileName);
-    QDir().mkpath(QFileInfo(live).path());
-    const bool isNew = !QFileInfo::exists(live);
-    if (!StartupDatabases::ensureFromTemplate(live, runFolder + QLatin1Char('/') + fileName))
-        return false;
-    startConnection(name, live, isNew);
-    return true;
-}
-#endif
-
-}  // namespace
 
 namespace StartupDatabases {
 
@@ -56,7 +28,6 @@ QString livePath(const QString &settingsFile, const QString &fileName)
     return QFileInfo(settingsFile).absolutePath() + QStringLiteral("/sqldatabase/") + fileName;
 }
 
-#if defined(BV_HAVE_DATABASE)
 namespace {
 
 bvDatabasePaths pathsFor(const QString &runFolder, const QString &settingsFile, const QString &dataFolder)
@@ -91,23 +62,6 @@ bool openLocal(const QString &runFolder, const QString &settingsFile, const QStr
 }
 
 void repairBase() { bvDatabaseSetup::repairBase(); }
-#else
-bool openMain(const QString &runFolder, const QString &settingsFile, const QString &)
-{
-    return openFromTemplate(QStringLiteral("base"), runFolder, settingsFile, QStringLiteral("base.db"))
-           && openFromTemplate(QStringLiteral("Alarm"), runFolder, settingsFile, QStringLiteral("Alarm.db"));
-}
-
-bool openLocal(const QString &runFolder, const QString &settingsFile, const QString &)
-{
-    const bool ok = openFromTemplate(QStringLiteral("Local"), runFolder, settingsFile, QStringLiteral("Local.db"));
-    if (ok)
-        qDebug() << "login done";
-    return ok;
-}
-
-void repairBase() {}
-#endif
 
 void writeLogOff()
 {
@@ -118,11 +72,9 @@ void writeLogOff()
 
 void releaseAll()
 {
-#if defined(BV_HAVE_DATABASE)
     // "base", then "Alarm", then "Local"; releasing one that was never opened does nothing.
     for (const char *name : {"base", "Alarm", "Local"})
         DataBaseWrap::releaseDB(QString::fromLatin1(name));
-#endif
     qDebug() << "databases released";
 }
 

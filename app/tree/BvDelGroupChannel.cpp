@@ -1,6 +1,6 @@
 #include "tree/BvDelGroupChannel.h"
 
-#include "shell/DbAnswer.h"
+#include "database/DbAnswer.h"
 
 void BvDelGroupChannel::getChannel(QObject *receiver)
 {

@@ -1,5 +1,5 @@
 #include "tree/BvEquipmentModel.h"
 
-#include "shell/DbAnswer.h"
+#include "database/DbAnswer.h"
 
 void BvEquipmentModel::InitData(QObject *receiver) { DbAnswer::post(receiver, 1030, DbAnswer::kOpFullLoad); }

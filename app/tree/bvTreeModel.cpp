@@ -1,6 +1,6 @@
 #include "tree/bvTreeModel.h"
 
-#include "shell/DbAnswer.h"
+#include "database/DbAnswer.h"
 
 void bvTreeModel::InitData(QObject *receiver)
 {

@@ -2,6 +2,7 @@
 // vendor with null arguments and with unregistered handles, against the results the
 // dispatch must give (vendor 0 reaches the wrapper's handle checks, 1 and 2 the empty
 // adapters, 3 the ONVIF entries, which answer "not supported" in this build, 4 nothing).
+#include "sdkwrapper/OnvifAdapter.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
@@ -101,7 +102,35 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"clear_resources_shortage", {0, -1, -1, -1, -1}},
 };
 
+// As start-up does: the ONVIF entries are the adapter's "not supported" set.
+const bool g_onvifRegistered = registerOnvifEntries(onvifNotSupportedEntries());
+
+int g_onvifLogins = 0;
+int countingOnvifLogin(const device_login_param*)
+{
+    ++g_onvifLogins;
+    return 42;
+}
+
 }  // namespace
+
+TEST(Dispatch, OnvifEntriesAreTheRegisteredSetAndAnIncompleteSetIsRefused)
+{
+    ASSERT_TRUE(g_onvifRegistered);
+    OnvifEntries partial;
+    partial.device_login = &countingOnvifLogin;
+    EXPECT_FALSE(registerOnvifEntries(partial)) << "a set with unset entries";
+    EXPECT_EQ(qt_device_login(3, nullptr, "{}", nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(g_onvifLogins, 0);
+
+    OnvifEntries counting = onvifNotSupportedEntries();
+    counting.device_login = &countingOnvifLogin;
+    ASSERT_TRUE(registerOnvifEntries(counting));
+    EXPECT_EQ(qt_device_login(3, nullptr, "{}", nullptr, nullptr, nullptr, nullptr), 42);
+    EXPECT_EQ(qt_device_login(1, nullptr, "{}", nullptr, nullptr, nullptr, nullptr), -1) << "other vendors untouched";
+    EXPECT_EQ(g_onvifLogins, 1);
+    ASSERT_TRUE(registerOnvifEntries(onvifNotSupportedEntries()));
+}
 
 TEST(Dispatch, EveryRowGivesEachVendorsResultWithNullAndUnknownHandles)
 {

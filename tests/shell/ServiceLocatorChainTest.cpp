@@ -2,7 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "settings/BvSplashScreen.h"
-#include "shell/DbAnswer.h"
+#include "database/DbAnswer.h"
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
 #include "database/BvUser.h"

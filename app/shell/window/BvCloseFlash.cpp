@@ -4,9 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
-#ifdef BV_HAVE_DATABASE
 #include "database/DataBaseWrap.h"
-#endif
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -89,7 +87,6 @@ void BvCloseFlash::CreateLayout()
 QList<BvCloseFlash::ThreadProbe> BvCloseFlash::defaultProbes()
 {
     QList<ThreadProbe> probes;
-#ifdef BV_HAVE_DATABASE
     for (const char *name : {"base", "Alarm", "Local"}) {
         const QString db = QLatin1String(name);
         probes << [db] {
@@ -97,7 +94,6 @@ QList<BvCloseFlash::ThreadProbe> BvCloseFlash::defaultProbes()
             return wrap && wrap->isDataThreadWork();
         };
     }
-#endif
     return probes;
 }
 
