@@ -78,10 +78,58 @@ void AccountCheckBoxTableView::setModelAndDelegate(QAbstractItemModel *model, in
     setItemDelegate(m_delegate);
     connect(m_delegate, &bvAccountTableBtnDelegate::modifyRow, this, &AccountCheckBoxTableView::modifyRow);
     connect(m_delegate, &bvAccountTableBtnDelegate::delChnRow, this, &AccountCheckBoxTableView::delChnRow);
+    // Names, roles and the column count (an ordinary user has no check column) change with the
+    // rows, so the widths follow every change of the list.
+    connect(model, &QAbstractItemModel::modelReset, this, &AccountCheckBoxTableView::fitColumns,
+            Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &AccountCheckBoxTableView::fitColumns,
+            Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &AccountCheckBoxTableView::fitColumns,
+            Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &AccountCheckBoxTableView::fitColumns,
+            Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::dataChanged, this, &AccountCheckBoxTableView::fitColumns,
+            Qt::QueuedConnection);
     if (source) {
         source->updataUserInfo();
         sortByColumn(source->getCurrentSortColumn(), Qt::SortOrder(source->getCurrentSortOrder()));
     }
+    fitColumns();
+}
+
+void AccountCheckBoxTableView::fitColumns()
+{
+    QAbstractItemModel *m = model();
+    if (!m)
+        return;
+    const int count = m->columnCount();
+    QVector<int> need(count);
+    int total = 0;
+    for (int c = 0; c < count; ++c) {
+        // The header hint holds the text, the sort indicator and the style's margins.
+        need[c] = qMax(m_header->sectionSizeHint(c), sizeHintForColumn(c));
+        if (c == bvAccountTableModel::ColOperation)
+            need[c] = qMax(need[c], 2 * 20 + 3 + 16);  // the Edit and Delete pair with some air
+        total += need[c];
+    }
+    int spare = viewport()->width() - total;
+    const QVector<int> growing{bvAccountTableModel::ColName, bvAccountTableModel::ColRole};
+    for (int i = 0; spare > 0 && i < growing.size(); ++i) {
+        const int c = growing.at(i);
+        if (c >= count)
+            continue;
+        const int share = spare / (growing.size() - i);
+        need[c] += share;
+        spare -= share;
+    }
+    for (int c = 0; c < count; ++c)
+        m_header->resizeSection(c, need.at(c));
+}
+
+void AccountCheckBoxTableView::resizeEvent(QResizeEvent *event)
+{
+    BvAccountTableView::resizeEvent(event);
+    fitColumns();
 }
 
 void AccountCheckBoxTableView::checkStateChange(Qt::CheckState state)

@@ -36,10 +36,16 @@ public slots:
     void checkStateChange(Qt::CheckState state);
     void headerCheckBoxChange(Qt::CheckState state);
     void sortByColumnRes(int col);
+    // Every column at least as wide as its header and its widest cell; the room left over goes
+    // to the name and role columns, the last section takes what rounding leaves.
+    void fitColumns();
 
 signals:
     void modifyRow(int row);
     void delChnRow(int row);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     AccountCheckBoxHeaderView *m_header = nullptr;

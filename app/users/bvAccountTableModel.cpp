@@ -280,6 +280,32 @@ void bvAccountTableModel::setUserAutoLogin(BvUser *user)
     }
 }
 
+bool bvAccountTableModel::rememberForAutoLogin(BvUser *user)
+{
+    if (!user)
+        return false;
+    // Read afresh: the token is bound to the password stored now, not to an older copy.
+    BvUserTable table;
+    std::unique_ptr<BvUser> fresh(table.getUser(user->Name));
+    if (!fresh || fresh->ID != user->ID)
+        return false;
+    if (!fresh->RememberPwd || BvRememberToken::tokenOf(*fresh).isEmpty()) {
+        fresh->RememberPwd = true;
+        fresh->LastLoginPwd = BvRememberToken::make(*fresh);
+        if (BvRememberToken::tokenOf(*fresh).isEmpty() || !table.modifyUser(*fresh))
+            return false;
+    }
+    auto take = [&fresh](BvUser *u) {
+        u->Password = fresh->Password;
+        u->RememberPwd = fresh->RememberPwd;
+        u->LastLoginPwd = fresh->LastLoginPwd;
+    };
+    take(user);
+    if (BvUser *row = getUserByID(user->ID); row && row != user)
+        take(row);
+    return true;
+}
+
 bool bvAccountTableModel::addUser(BvUser *user)
 {
     if (!user)

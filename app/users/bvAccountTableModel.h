@@ -60,6 +60,10 @@ public:
     // The row with that ID, or null.
     BvUser *getUserByID(qint64 id) const;
     void setUserAutoLogin(BvUser *user);
+    // Automatic login presents the user's remember token at start-up, so switching it on
+    // outside the login dialog stores one for the current password (a valid one is kept).
+    // The record and the model's row take the stored values. False when nothing could be stored.
+    bool rememberForAutoLogin(BvUser *user);
 
     // The model owns the record once the insert succeeded; on failure the caller keeps it.
     bool addUser(BvUser *user);

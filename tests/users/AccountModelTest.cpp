@@ -5,10 +5,14 @@
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "database/bvPasswordHash.h"
+#include "settings/BvAppSettings.h"
+#include "settings/pages/Widget_Config.h"
+#include "settings/pages/Widget_Config_General.h"
 #include "shell/Model_ServiceLocator.h"
 #include "users/BvChannelRightStore.h"
 #include "users/BvRememberToken.h"
 #include "users/BvUserDialogs.h"
+#include "users/UserLoginFlow.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
@@ -141,6 +145,50 @@ TEST_F(UsersTest, RememberTokenLogsInUntilThePasswordChanges)
     ASSERT_TRUE(users()->userlogin(QStringLiteral("admin"), QStringLiteral("newpass123"), false, false, false));
     std::unique_ptr<BvUser> plain(stored(QStringLiteral("admin")));
     EXPECT_FALSE(users()->checkPwd(plain.get()));
+}
+
+TEST_F(UsersTest, AutomaticLoginTickedInTheSettingsLogsInAtTheNextStartUntilThePasswordChanges)
+{
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_TRUE(settings);
+    const bool wasComplete = settings->completeVersion;
+    settings->completeVersion = true;
+    addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->InitData();
+    // Logged in without remembering anything: no token is stored yet.
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, false));
+    {
+        Widget_Config dialog;
+        dialog.generalPage()->setAutologin(true);
+        dialog.SaveSet();
+    }
+    std::unique_ptr<BvUser> saved(stored(QStringLiteral("bob")));
+    EXPECT_TRUE(saved->AutoLogin);
+    EXPECT_FALSE(BvRememberToken::tokenOf(*saved).isEmpty());
+    EXPECT_FALSE(saved->LastLoginPwd.contains(QStringLiteral("bobpass12")));
+
+    int dialogs = 0;
+    BvUserDialogs::setRunHook([&dialogs](Dialog_Base *) {
+        ++dialogs;
+        return 0;  // a login dialog, had one been shown, is left unfinished
+    });
+    restart();
+    ASSERT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
+    EXPECT_EQ(UserLoginFlow::loginDialogOrAutoLogin(), UserLoginFlow::Result::LoggedIn);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
+
+    // A changed password makes the stored token worthless: the next start shows the dialog.
+    std::unique_ptr<BvUser> now(stored(QStringLiteral("bob")));
+    ASSERT_TRUE(now->setPlainPassword(QStringLiteral("newpass123")));
+    BvUserTable table;
+    ASSERT_TRUE(table.modifyUser(*now));
+    restart();
+    ASSERT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
+    EXPECT_EQ(UserLoginFlow::loginDialogOrAutoLogin(), UserLoginFlow::Result::Cancelled);
+    EXPECT_EQ(dialogs, 1);
+    settings->completeVersion = wasComplete;
 }
 
 TEST_F(UsersTest, UserSwitchAsksWhenLiveViewsRunAndDecliningChangesNothing)

@@ -2,9 +2,12 @@
 #include "UsersFixture.h"
 
 #include "database/BvUser.h"
+#include "database/BvChannelRightTable.h"
 #include "database/bvPasswordHash.h"
-#include "database/records/bvChannelData.h"
+#include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
+#include "shell/window/BvWindBase.h"
+#include "shell/window/TitleBar.h"
 #include "shell/Model_ServiceLocator.h"
 #include "users/AccountCheckBoxHeaderView.h"
 #include "users/AccountCheckBoxTableView.h"
@@ -16,6 +19,7 @@
 #include "users/Widget_Account_Add.h"
 #include "users/Widget_Account_Copy.h"
 #include "users/Widget_Account_Table.h"
+#include "users/Widget_UserLogin.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -27,8 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -281,4 +287,88 @@ TEST_F(AccountPagesTest, CopyDialogOffersOtherUsersAndCopiesChosenRights)
     EXPECT_EQ(BvChannelRightStore::getChannelRights(carl.get()).size(), 3);
     std::unique_ptr<BvUser> dora(stored(QStringLiteral("dora")));
     EXPECT_TRUE(dora->EmapOP);
+}
+
+TEST_F(AccountPagesTest, TableSpansThePageAndColumnsFitTheirTexts)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    addUser(QStringLiteral("a rather long user name"), QStringLiteral("longpass1"));
+    users()->Init();
+    Widget_Account_Table page;
+    page.show();
+    for (const int width : {697, 1000, 1600}) {
+        page.resize(width, 600);
+        QCoreApplication::processEvents();
+        QTableView *table = page.tableView();
+        const QRect inPage(table->mapTo(&page, QPoint(0, 0)), table->size());
+        const QMargins margins = page.layout()->contentsMargins();
+        EXPECT_EQ(inPage.left(), margins.left()) << width;
+        EXPECT_EQ(page.width() - inPage.right() - 1, margins.right()) << width;
+
+        // "Super Administrator" and the long name fit on one line, and so does every header.
+        QHeaderView *header = table->horizontalHeader();
+        QAbstractItemModel *model = table->model();
+        const QFontMetrics headerFont(header->font());
+        const QFontMetrics cellFont(table->font());
+        int sum = 0;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            int need = headerFont.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < model->rowCount(); ++r)
+                need = qMax(need, cellFont.horizontalAdvance(model->data(model->index(r, c)).toString()));
+            EXPECT_GE(header->sectionSize(c), need) << "width " << width << ", column " << c;
+            sum += header->sectionSize(c);
+        }
+        EXPECT_GE(sum, table->viewport()->width()) << "the columns fill the table at width " << width;
+    }
+}
+
+TEST_F(AccountPagesTest, OrdinaryUserSwitchesUserFromTheTitleBar)
+{
+    // An ordinary user's list holds himself only; the switch counts every stored user.
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->Init();
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
+    ASSERT_EQ(users()->rowCount(), 1);
+
+    BvWindBase window(nullptr, false);
+    QAction *switchAct = nullptr;
+    for (QAction *a : window.titleBar()->findChildren<QAction *>()) {
+        if (a->text() == T(277))
+            switchAct = a;
+    }
+    ASSERT_NE(switchAct, nullptr);
+    ASSERT_TRUE(switchAct->isVisible());
+    QStringList shown;
+    BvUserDialogs::setRunHook([&shown](Dialog_Base *frame) {
+        if (frame->findChild<Widget_UserLogin *>())
+            shown << QStringLiteral("login");
+        return 0;
+    });
+    switchAct->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("login")});
+    EXPECT_NE(pageToast(), T(288));
+}
+
+TEST_F(AccountPagesTest, NewChannelsGiveTheCurrentUserRightsAtOnce)
+{
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->Init();
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
+    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    ASSERT_NE(rights, nullptr);
+    ASSERT_EQ(rights->user()->Name, QStringLiteral("bob"));
+
+    bvChannelData added;
+    added.ID = 900;
+    added.DeviceID = 2;
+    added.setTreeItemName(QStringLiteral("new"));
+    ASSERT_FALSE(rights->isPermissionChannelLiveview(&added));
+
+    // As adding a device does it from the GUI thread: a job on "base", the grant posted back.
+    BvChannelRightTable::InsertForAddChannels(QList<bvChannelData *>{&added}, nullptr);
+    EXPECT_TRUE(waitFor([&] { return rights->isPermissionChannelLiveview(&added); }));
+    EXPECT_TRUE(rights->isPermissionChannelPlayback(&added));
+    // The rows are stored too, so the next login keeps them.
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
+    EXPECT_TRUE(Model_ServiceLocator::getCurUserRight()->isPermissionChannelLiveview(&added));
 }

@@ -176,12 +176,13 @@ void Widget_Config::saveAccountPart(QString &code)
     s->languageCode = code;
     s->logKeepingTime.setValue(m_general->LogKTime());
     if (BvUser *user = Model_ServiceLocator::getCurUser()) {
-        user->AutoLogin = m_general->autologin();
+        bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+        // Start-up logs in automatically with the remember token only, so the switch is stored
+        // on only when a token for the current password could be stored with it.
+        user->AutoLogin = m_general->autologin() && users && users->rememberForAutoLogin(user);
         BvUserTable table;
-        if (table.modifyUserAutoLogin(*user)) {
-            if (bvAccountTableModel *users = Model_ServiceLocator::getUsers())
-                users->setUserAutoLogin(user);
-        }
+        if (table.modifyUserAutoLogin(*user) && users)
+            users->setUserAutoLogin(user);
     }
     s->autoOpenSound.setValue(m_general->enableAutoOpensound());
     s->liveViewStatus.setValue(m_general->liveViewStatus());
