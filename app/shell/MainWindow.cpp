@@ -5,14 +5,13 @@
 #include "localrecord/repairRecFile.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
-#include "settings/pages/Widget_Config.h"
 #include "shell/BvDockWidget.h"
 #include "shell/DeviceLibraries.h"
 #include "shell/Model_ServiceLocator.h"
+#include "shell/PageTable.h"
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
 #include "users/Widget_Account_Lock.h"
-#include "users/Widget_Account_Table.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -23,49 +22,6 @@
 bool MainWindow::s_bOpenPreview = false;
 
 namespace {
-struct PageRow
-{
-    int id;
-    const char *objectName;
-    const char *icon;
-    int title;
-};
-
-// Page id -> object name, tab picture and title. Id 14 has a name but no page.
-const PageRow kPageTable[] = {
-    {0, "Mainview", "home/Header/MainViewTab", 132},
-    {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216},
-    {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148},
-    {3, "Local_Log", "home/Header/LogTab", 744},
-    {4, "File_Management", "home/Header/FileTab", 650},
-    {5, "Face_ID", "home/Header/HumanTab", 651},
-    {6, "Device_Management", "home/Header/DeviceTab", 919},
-    {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652},
-    {8, "Cruise_Setting", "home/Header/CruiseTab", 653},
-    {9, "Account_Management", "home/Header/AccountTab", 654},
-    {10, "Local_Record", "home/Header/RecordTab", 1152},
-    {11, "System_Config", "home/Header/SystemTab", 279},
-    {12, "Intelligent_Search", "home/Header/IntelligentTab", 656},
-    {13, "Emap_Config", "home/Header/MapTab", 1236},
-    {14, "Car_ID", nullptr, 0},
-    {15, "AI_Search", "home/Header/AI_Search", 1677},
-    {16, "Face_Attendance", "home/Header/Attendance", 1269},
-    {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270},
-    {18, "Face_Config", "home/Header/FaceTab", 1523},
-    {19, "Data_Analysis", "home/Header/Data_Analysis", 1678},
-    {20, "AI_Scene", "home/Header/SceneTab", 1679},
-    {21, "Topology_Management", "home/Header/TopologyTab", 1851},
-};
-
-const PageRow *pageRow(int id)
-{
-    for (const PageRow &row : kPageTable) {
-        if (row.id == id)
-            return &row;
-    }
-    return nullptr;
-}
-
 QByteArray bmpOf(const char *name)
 {
     QByteArray bytes;
@@ -120,7 +76,7 @@ MainWindow::~MainWindow()
 
 QString MainWindow::pageName(int id)
 {
-    const PageRow *row = pageRow(id);
+    const PageTable::Row *row = PageTable::row(id);
     return row ? QLatin1String(row->objectName) : QString();
 }
 
@@ -231,11 +187,11 @@ void MainWindow::bringForward(QWidget *page)
 
 QWidget *MainWindow::buildPage(int id, QWidget *parent)
 {
-    const PageRow *row = pageRow(id);
-    if (id == 9)
-        return new Widget_Account_Table(parent);
-    if (id == 11)
-        return new Widget_Config(parent);
+    const PageTable::Row *row = PageTable::row(id);
+    if (!row)
+        return nullptr;
+    if (row->factory)
+        return row->factory(parent);
     return placeholderPage(parent, LoadStringFromID(row->title));
 }
 
@@ -245,9 +201,11 @@ void MainWindow::openSubWindow(int btn, bool activate)
     if (name.isEmpty())
         return;
     m_openedPage = btn;
-    const PageRow *row = pageRow(btn);
-    if (!row->icon)
+    const PageTable::Row *row = PageTable::row(btn);
+    if (!row || !row->icon)
         return;  // a name without a page
+    if (!PageTable::allowed(*row, Model_ServiceLocator::getCurUserRight()))
+        return;  // the home page hides its button; nothing else opens it either
     if (QWidget *page = isPageExist(name)) {
         bool forward = true;
         if (name == QLatin1String("Mainview")) {
