@@ -171,6 +171,29 @@ TEST(HomeToolButton, SignalsAndPictures)
     missing.grab();
 }
 
+// A tall tile keeps its caption just below the middle at its own size and at every size the
+// home page rescales it to, so glyph band and caption stay centred instead of bunching at the top.
+TEST(HomeToolButton, CaptionStaysNearTheMiddleWhenTheTileIsRescaled)
+{
+    QTemporaryDir dir;
+    QImage img(112, 136, QImage::Format_ARGB32);
+    img.fill(Qt::darkGreen);
+    const QString png = dir.filePath("tile.png");
+    ASSERT_TRUE(img.save(png));
+
+    HomeToolButton tile;
+    tile.setTextAndID("Live view", 0);
+    tile.setStatusIcon(png, png, "", "");
+    EXPECT_EQ(tile.captionGap(), 60);
+    for (int side : {136, 91, 140, 196}) {
+        tile.setFixedSize(side, side);
+        tile.grab();  // runs the layout
+        const double top = double(tile.caption()->geometry().top()) / side;
+        EXPECT_GE(top, 0.45) << side;
+        EXPECT_LE(top, 0.65) << side;
+    }
+}
+
 TEST(myProgressBar1, PaintsTrackFillAndTicks)
 {
     myProgressBar1 bar;

@@ -134,8 +134,9 @@ void paintTabBackground(QPainter &p, const QRectF &r, const PictureSpec &s)
 
 void paintTile(QPainter &p, const QRectF &r, const PictureSpec &s)
 {
-    // Home-page tile: a card with its glyph in the top band. The caption is laid out 60 pixels
-    // from the top however large the tile is scaled, so the glyph stays above a third of it.
+    // Home-page tile: a card with its glyph in the band above the caption. The tile lays its
+    // caption out a little below the middle (60 pixels down at this size, scaled with the tile),
+    // so glyph and caption together sit in the middle of the card.
     const QRectF card = r.adjusted(2, 2, -2, -2);
     const QLinearGradient g = shading(card.topLeft(), card.bottomLeft(), s.colour.lighter(115), s.colour.darker(130));
     p.setPen(QPen(s.colour.lighter(150), 1.2));
@@ -143,7 +144,7 @@ void paintTile(QPainter &p, const QRectF &r, const PictureSpec &s)
     p.drawRoundedRect(card, 10, 10);
     const qreal side = qMin(card.width(), card.height()) * 0.26;
     QRectF box(0, 0, side, side);
-    box.moveCenter(QPointF(card.center().x(), card.top() + card.height() * 0.2));
+    box.moveCenter(QPointF(card.center().x(), card.top() + card.height() * 0.33));
     drawGlyph(p, box, s.glyph, kText);
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 HomeToolButton::HomeToolButton(QWidget *parent) : QWidget(parent)
@@ -43,13 +44,33 @@ void HomeToolButton::setStatusIcon(const QString &normal, const QString &hover,
 
     auto *layout = new QVBoxLayout(this);
     if (height() - m_caption->sizeHint().height() > 60) {
-        layout->addSpacing(60);
+        // The caption starts 60 pixels down at the picture's own size; the gap grows and shrinks
+        // with the tile so the glyph band and caption stay centred when the home page rescales it.
+        m_pictureHeight = height();
+        m_captionGap = new QSpacerItem(0, 60, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout->addSpacerItem(m_captionGap);
         layout->addWidget(m_caption);
+        layout->addStretch();
     } else {
         // Small tiles keep the caption at the bottom.
         layout->addStretch();
         layout->addWidget(m_caption);
         layout->addSpacing(5);
+    }
+}
+
+int HomeToolButton::captionGap() const
+{
+    return m_captionGap ? m_captionGap->sizeHint().height() : 0;
+}
+
+void HomeToolButton::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_captionGap && m_pictureHeight > 0) {
+        m_captionGap->changeSize(0, 60 * height() / m_pictureHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        if (layout())
+            layout()->invalidate();
     }
 }
 

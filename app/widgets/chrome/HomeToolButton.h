@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSpacerItem;
 class QSvgRenderer;
 
 class HomeToolButton : public QWidget
@@ -21,6 +22,7 @@ public:
     bool isHovered() const { return m_hovered != 0; }
     bool usesSvg() const { return m_svg != nullptr; }
     QLabel *caption() const { return m_caption; }
+    int captionGap() const;
 
 signals:
     void mouseClicked(int id);
@@ -30,6 +32,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int m_id = 0;
@@ -41,4 +44,6 @@ private:
     int m_hovered = 0;
     bool m_disabled = false;
     QSvgRenderer *m_svg = nullptr;
+    QSpacerItem *m_captionGap = nullptr;
+    int m_pictureHeight = 0;
 };
