@@ -2,7 +2,6 @@
 
 #include "settings/GlobalArg.h"
 #include "settings/ProcessValue.h"
-#include "shell/Model_ServiceLocator.h"
 #include "utils/CredentialTransform.h"
 
 #include <QCoreApplication>
@@ -219,12 +218,12 @@ void BvAppSettings::applyEditionEffects(int flag)
     }
 }
 
-QString BvAppSettings::getCapturePath() const
+QString BvAppSettings::getCapturePath(int loginType) const
 {
-    return Model_ServiceLocator::bv_nLoginType != 0 ? devicePicture.value() : picture.value();
+    return loginType != 0 ? devicePicture.value() : picture.value();
 }
 
-QString BvAppSettings::getRecordPath() const
+QString BvAppSettings::getRecordPath(int loginType) const
 {
-    return Model_ServiceLocator::bv_nLoginType != 0 ? deviceVideo.value() : video.value();
+    return loginType != 0 ? deviceVideo.value() : video.value();
 }

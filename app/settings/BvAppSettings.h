@@ -29,9 +29,10 @@ public:
         return flag >= EditionFlag::kFirst && flag <= EditionFlag::kLast && edition[flag];
     }
 
-    // Capture and record folders: the "device" ones in single-device login mode.
-    QString getCapturePath() const;
-    QString getRecordPath() const;
+    // Capture and record folders for a login type: the "device" ones in single-device login
+    // mode (1), the others for a normal login (0).
+    QString getCapturePath(int loginType) const;
+    QString getRecordPath(int loginType) const;
 
     QString dataFolder() const { return m_dataFolder; }
 

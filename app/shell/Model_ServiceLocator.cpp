@@ -12,6 +12,7 @@
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
 #include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
 #include "database/BvUser.h"
 #include "widgets/chrome/Widget_Cpu.h"
@@ -21,11 +22,10 @@
 #include <QElapsedTimer>
 
 Model_ServiceLocator *Model_ServiceLocator::m_pthis = nullptr;
-int Model_ServiceLocator::bv_nLoginType = 0;
+int &Model_ServiceLocator::bv_nLoginType = BvSession::loginType;
 MainWindow *Model_ServiceLocator::m_hMainWnd = nullptr;
 bool Model_ServiceLocator::s_simpleLogout = false;
 bool Model_ServiceLocator::s_IsGetPersonnelManagement = false;
-bvAccountTableModel *Model_ServiceLocator::bv_users = nullptr;
 BvEquipmentModel *Model_ServiceLocator::bv_equipmentModel = nullptr;
 bvTreeModel *Model_ServiceLocator::bv_treeModel = nullptr;
 BvEMapsModel *Model_ServiceLocator::bv_eMapModel = nullptr;
@@ -33,8 +33,6 @@ BvSplashScreen *Model_ServiceLocator::bv_SplashScreen = nullptr;
 BvStyleSheet *Model_ServiceLocator::bv_styleSheet = nullptr;
 DeviceIteminfo *Model_ServiceLocator::bv_DevForDevLogin = nullptr;
 DeviceIteminfo *Model_ServiceLocator::bv_DevForDevLoginEx = nullptr;
-BvUser *Model_ServiceLocator::bv_curUser = nullptr;
-BvCurUserRight *Model_ServiceLocator::bv_curUserRight = nullptr;
 QString Model_ServiceLocator::bv_PlaybackVideoPath;
 QList<QImage> Model_ServiceLocator::bv_PicForPreviewDraw;
 QList<QImage> Model_ServiceLocator::bv_PicFortarvoDraw;
@@ -66,7 +64,10 @@ Model_ServiceLocator::Model_ServiceLocator(QObject *parent) : QObject(parent) {}
 
 Model_ServiceLocator::~Model_ServiceLocator()
 {
-    deleteAndClear(bv_users);
+    if (bvAccountTableModel *users = BvSession::users()) {
+        BvSession::setUsers(nullptr);
+        delete users;
+    }
     deleteAndClear(bv_equipmentModel);
     deleteAndClear(bv_treeModel);
     deleteAndClear(bv_eMapModel);
@@ -86,17 +87,10 @@ void Model_ServiceLocator::setMainWnd(MainWindow *w)
         m_hMainWnd = w;
 }
 
-void Model_ServiceLocator::setCurUser(BvUser *user)
-{
-    if (!user)
-        return;
-    bv_curUser = user;
-    if (bv_curUserRight) {
-        bv_curUserRight->setParent(nullptr);
-        deleteAndClear(bv_curUserRight);
-    }
-    bv_curUserRight = new BvCurUserRight(user, nullptr);
-}
+bvAccountTableModel *Model_ServiceLocator::getUsers() { return BvSession::users(); }
+BvUser *Model_ServiceLocator::getCurUser() { return BvSession::curUser(); }
+BvCurUserRight *Model_ServiceLocator::getCurUserRight() { return BvSession::curUserRight(); }
+void Model_ServiceLocator::setCurUser(BvUser *user) { BvSession::setCurUser(user); }
 
 void Model_ServiceLocator::repairDB() { StartupDatabases::repairBase(); }
 
@@ -115,8 +109,8 @@ void Model_ServiceLocator::reSetDevLogin()
 
 void Model_ServiceLocator::createUserServices()
 {
-    if (!bv_users)
-        bv_users = new bvAccountTableModel(this);
+    if (!BvSession::users())
+        BvSession::setUsers(new bvAccountTableModel(this));
     reSetDevLogin();
     if (!bv_styleSheet) {
         bv_styleSheet = new BvStyleSheet(this);
@@ -144,8 +138,8 @@ void Model_ServiceLocator::createUserServices()
 
 void Model_ServiceLocator::initUserServices()
 {
-    if (bv_users)
-        bv_users->InitData();
+    if (bvAccountTableModel *users = BvSession::users())
+        users->InitData();
 }
 
 void Model_ServiceLocator::createServices()

@@ -38,13 +38,13 @@ public:
     void initServices();
 
     static Model_ServiceLocator *m_pthis;
-    static int bv_nLoginType;  // 0 normal login, 1 single-device login
+    static int &bv_nLoginType;  // BvSession::loginType: 0 normal login, 1 single-device login
     static MainWindow *m_hMainWnd;
     static bool s_simpleLogout;
     static bool s_IsGetPersonnelManagement;
 
     static BvAppSettings *getSettings();
-    static bvAccountTableModel *getUsers() { return bv_users; }
+    static bvAccountTableModel *getUsers();
     static BvEquipmentModel *getDevicesModel() { return bv_equipmentModel; }
     static bvTreeModel *getGroupModel() { return bv_treeModel; }
     static BvEMapsModel *getEmapmodel() { return bv_eMapModel; }
@@ -58,8 +58,9 @@ public:
     static MainWindow *getMainWnd() { return m_hMainWnd; }
     static void setMainWnd(MainWindow *w);
 
-    static BvUser *getCurUser() { return bv_curUser; }
-    static BvCurUserRight *getCurUserRight() { return bv_curUserRight; }
+    // Forwarded to BvSession, where the users' services and the pages read them.
+    static BvUser *getCurUser();
+    static BvCurUserRight *getCurUserRight();
     static void setCurUser(BvUser *user);
 
     static QString getPlaybackVideoPath() { return bv_PlaybackVideoPath; }
@@ -102,7 +103,6 @@ private:
     static void loadPictures(QList<QImage> &list, const QStringList &names);
     void endOfChain();
 
-    static bvAccountTableModel *bv_users;
     static BvEquipmentModel *bv_equipmentModel;
     static bvTreeModel *bv_treeModel;
     static BvEMapsModel *bv_eMapModel;
@@ -110,8 +110,6 @@ private:
     static BvStyleSheet *bv_styleSheet;
     static DeviceIteminfo *bv_DevForDevLogin;
     static DeviceIteminfo *bv_DevForDevLoginEx;
-    static BvUser *bv_curUser;
-    static BvCurUserRight *bv_curUserRight;
     static QString bv_PlaybackVideoPath;
     static QList<QImage> bv_PicForPreviewDraw;
     static QList<QImage> bv_PicFortarvoDraw;

@@ -2,7 +2,7 @@
 
 #include "database/BvUser.h"
 #include "model/bvChannelData.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/BvChannelRightEnv.h"
 #include "users/BvChannelRightStore.h"
 
@@ -21,7 +21,7 @@ bool BvCurUserRight::flagOrSuper(bool flag) const { return m_super || (m_user &&
 bool BvCurUserRight::isPermissionAddUser() const
 {
     // Read from the current user held by the locator (the same user this object was built for).
-    const BvUser *cur = Model_ServiceLocator::getCurUser();
+    const BvUser *cur = BvSession::curUser();
     return cur && cur->Type != 1;
 }
 
@@ -91,7 +91,7 @@ bool BvCurUserRight::channelCheck(bvChannelData *channel, int kind, int deviceKi
         if (!c)
             return false;
     }
-    if (Model_ServiceLocator::bv_nLoginType == 0 && !m_super) {
+    if (BvSession::loginType == 0 && !m_super) {
         BvChannelRight e;
         if (!searchChannleRight(c, &e) || !e.flag(kind))
             return false;

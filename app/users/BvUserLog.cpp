@@ -1,6 +1,6 @@
 #include "users/BvUserLog.h"
 
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 
 #include <QDebug>
 
@@ -21,7 +21,7 @@ LogDeleter &deleterSlot()
 
 void write(Row row, const QString &detail)
 {
-    if (Model_ServiceLocator::bv_nLoginType != 0)
+    if (BvSession::loginType != 0)
         return;
     if (writerSlot())
         writerSlot()(row, detail);

@@ -5,7 +5,7 @@
 #include "database/BvUserTable.h"
 #include "database/DataBaseWrap.h"
 #include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/BvUserDialogs.h"
 #include "users/Widget_SuperUser_register.h"
 #include "users/Widget_UserLogin.h"
@@ -43,7 +43,7 @@ Result registerSuperUser(bool *loggedIn)
 {
     if (loggedIn)
         *loggedIn = false;
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    bvAccountTableModel *users = BvSession::users();
     if (!users)
         return Result::Cancelled;
     for (;;) {
@@ -85,13 +85,13 @@ Result registerSuperUser(bool *loggedIn)
 
 Result loginDialogOrAutoLogin()
 {
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    bvAccountTableModel *users = BvSession::users();
     if (!users)
         return Result::Cancelled;
     BvAppSettings *settings = BvAppSettings::instance();
     const bool local = localAccountsOn();
     if (local) {
-        BvUser *cur = Model_ServiceLocator::getCurUser();
+        BvUser *cur = BvSession::curUser();
         if (cur && cur->AutoLogin) {
             if (users->checkPwd(cur) && users->userloginRemembered(cur->Name, true, true, false)) {
                 qDebug() << "automatic login";
@@ -117,7 +117,7 @@ Result loginDialogOrAutoLogin()
 
 Result run()
 {
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    bvAccountTableModel *users = BvSession::users();
     if (!users)
         return Result::Cancelled;
     if (localAccountsOn()) {

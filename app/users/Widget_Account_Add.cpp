@@ -4,7 +4,7 @@
 #include "database/BvUser.h"
 #include "database/bvPasswordHash.h"
 #include "model/bvChannelData.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/BvChannelRightEnv.h"
 #include "users/BvChannelRightStore.h"
 #include "users/BvPasswordRules.h"
@@ -187,7 +187,7 @@ void Widget_Account_Add::Init()
     m_pBtnDefault->setText(LoadStringFromID(922));
     m_pBtnOk->setText(LoadStringFromID(754));
 
-    const BvUser *cur = Model_ServiceLocator::getCurUser();
+    const BvUser *cur = BvSession::curUser();
     bool editingSelf = false;
     if (m_isAdd) {
         m_pLabRoleRight->setText(LoadStringFromID(923));
@@ -375,7 +375,7 @@ bool Widget_Account_Add::checkInput()
             return false;
         }
     }
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    bvAccountTableModel *users = BvSession::users();
     if (name != m_user->Name && users && users->checkuser(name)) {
         m_pLabTips->setText(LoadStringFromID(931));
         return false;
@@ -403,7 +403,7 @@ void Widget_Account_Add::OnBtnOk()
 {
     if (!checkInput())
         return;
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    bvAccountTableModel *users = BvSession::users();
     if (!users) {
         m_pLabTips->setText(LoadStringFromID(141));
         return;
@@ -463,7 +463,7 @@ void Widget_Account_Add::CopyChannelRights(BvUser *user, BvChannelRightMap &righ
 
 void Widget_Account_Add::OnBtnCopy()
 {
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    bvAccountTableModel *users = BvSession::users();
     if (!users)
         return;
     std::vector<std::unique_ptr<BvUser>> candidates;

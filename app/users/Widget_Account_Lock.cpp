@@ -5,7 +5,7 @@
 #include "database/BvUserTable.h"
 #include "database/bvPasswordHash.h"
 #include "database/BvUser.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/BvUserLog.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 
@@ -97,9 +97,9 @@ void Widget_Account_Lock::login()
 {
     const QString typed = m_pEdtPassword->text();
     bool ok = false;
-    if (Model_ServiceLocator::bv_nLoginType != 0) {
+    if (BvSession::loginType != 0) {
         ok = sameText(typed, devicePassword());
-    } else if (const BvUser *cur = Model_ServiceLocator::getCurUser()) {
+    } else if (const BvUser *cur = BvSession::curUser()) {
         // Checked against the stored row, so a password changed in this run counts.
         BvUserTable table;
         std::unique_ptr<BvUser> stored(table.getUser(cur->Name));

@@ -2,7 +2,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/AccountCheckBoxHeaderView.h"
 #include "users/AccountCheckBoxTableView.h"
 #include "users/BvCurUserRight.h"
@@ -46,7 +46,7 @@ Widget_Account_Table::Widget_Account_Table(QWidget *parent) : Widget_DialogBase(
 
 void Widget_Account_Table::Init()
 {
-    m_users = Model_ServiceLocator::getUsers();
+    m_users = BvSession::users();
     if (m_users)
         m_table->setModelAndDelegate(m_users->getTableModel(), bvAccountTableModel::ColCheck, true, -1);
     CheckUserRights();
@@ -64,14 +64,14 @@ void Widget_Account_Table::CreatConnection()
 
 void Widget_Account_Table::CheckUserRights()
 {
-    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    const BvCurUserRight *rights = BvSession::curUserRight();
     m_pBtnAdd->setEnabled(rights && rights->isPermissionAddUser());
     m_pBtnDel->setEnabled(rights && rights->isPermissionDeleteUser());
 }
 
 void Widget_Account_Table::OnAddBtnClicked()
 {
-    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    const BvCurUserRight *rights = BvSession::curUserRight();
     if (!rights || !rights->isPermissionAddUser())
         return;
     auto *editor = new Widget_Account_Add(true, nullptr, -1, nullptr);
@@ -99,7 +99,7 @@ void Widget_Account_Table::deleteRow(int row)
 {
     if (!m_users)
         return;
-    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    const BvCurUserRight *rights = BvSession::curUserRight();
     if (!rights || !rights->isPermissionDeleteUser())
         return;
     if (BvUserDialogs::confirm(LoadStringFromID(512), LoadStringFromID(940), this))

@@ -5,7 +5,7 @@
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/BvComboBox.h"
 #include "users/BvComboBoxItem.h"
 #include "users/BvUserDialogs.h"
@@ -57,7 +57,7 @@ Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUserMode)
         m_owned.emplace_back(u);
         m_allUsers.append(u);
     }
-    m_candidate = Model_ServiceLocator::getCurUser();
+    m_candidate = BvSession::curUser();
     InitText();
     CreateConnect();
     Init();
@@ -422,7 +422,7 @@ void Widget_UserLogin::AccountloginResponse()
 {
     if (BvAppSettings *s = BvAppSettings::instance())
         s->lastLoginType.setValue(false);
-    Model_ServiceLocator::bv_nLoginType = 0;
+    BvSession::loginType = 0;
     const QString name = m_EdtAccountName->lineEdit()->text();
     const bool autoLogin = m_pChkAutoLogin->isChecked();
     const bool remember = m_pChkRememberPwd->isChecked();
@@ -430,7 +430,7 @@ void Widget_UserLogin::AccountloginResponse()
         m_pLabTips->setText(LoadStringFromID(977));
         return;
     }
-    bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    bvAccountTableModel *users = BvSession::users();
     if (!users) {
         m_pLabTips->setText(LoadStringFromID(978));
         return;

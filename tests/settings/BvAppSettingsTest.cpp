@@ -2,7 +2,6 @@
 
 #include "common/TestSupport.h"
 #include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,6 @@ class SettingsObject : public ::testing::Test
 {
 protected:
     void SetUp() override { settingstest::freshSettings(); }
-    void TearDown() override { Model_ServiceLocator::bv_nLoginType = 0; }
 
     bvtest::TempHome home;
 };
@@ -101,11 +99,10 @@ TEST_F(SettingsObject, SingleDeviceLoginUsesTheDeviceFolders)
 {
     BvAppSettings s;
     s.picture.setValue(QStringLiteral("/data/pictures"));
-    EXPECT_EQ(s.getCapturePath(), QStringLiteral("/data/pictures"));
-    EXPECT_EQ(s.getRecordPath(), s.video.value());
-    Model_ServiceLocator::bv_nLoginType = 1;
-    EXPECT_EQ(s.getCapturePath(), s.devicePicture.value());
-    EXPECT_EQ(s.getRecordPath(), home.path() + QStringLiteral("/BrevantoVMS/device/video"));
+    EXPECT_EQ(s.getCapturePath(0), QStringLiteral("/data/pictures"));
+    EXPECT_EQ(s.getRecordPath(0), s.video.value());
+    EXPECT_EQ(s.getCapturePath(1), s.devicePicture.value());
+    EXPECT_EQ(s.getRecordPath(1), home.path() + QStringLiteral("/BrevantoVMS/device/video"));
     EXPECT_EQ(s.picture.value(), QStringLiteral("/data/pictures")) << "stored paths untouched";
 }
 

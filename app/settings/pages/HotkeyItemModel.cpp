@@ -4,7 +4,7 @@
 
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 
 #include <map>
 
@@ -32,7 +32,7 @@ const HotkeyRow kHotkeyRows[] = {
 
 QList<const HotkeyRow *> rowsOfMode()
 {
-    const bool singleDevice = Model_ServiceLocator::bv_nLoginType == 1;
+    const bool singleDevice = BvSession::loginType == 1;
     QList<const HotkeyRow *> rows;
     for (const HotkeyRow &r : kHotkeyRows) {
         if (!singleDevice || r.singleDevice)
@@ -63,7 +63,7 @@ void HotkeyItemModel::fillKeyList()
 QList<BvAppSettingItem<int> *> HotkeyItemModel::rowItems()
 {
     QList<BvAppSettingItem<int> *> items;
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     if (!s)
         return items;
     for (const HotkeyRow *r : rowsOfMode())

@@ -3,7 +3,6 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -98,7 +97,7 @@ void Widget_About::Init()
     m_VersionLab->setText(LoadStringFromID(906));
     m_EmailLab->setText(LoadStringFromID(907));
 
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     if (!s)
         return;
     const QString prefix = QStringLiteral(":  ");

@@ -5,7 +5,7 @@
 #include "settings/BvAppSettings.h"
 #include "widgets/choosers/BvFileComboBox.h"
 #include "settings/pages/Widget_Config_General.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "widgets/inputs/BvXPComboBox.h"
 
 #include <QCheckBox>
@@ -244,7 +244,7 @@ void Widget_Config_File::InitWindows()
 
     initRecordTypes();
 
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     CaptureTypeComboBox->addItem(QStringLiteral("JPG"), 0);
     CaptureTypeComboBox->addItem(QStringLiteral("BMP"), 1);
     CaptureTypeComboBox->addItem(QStringLiteral("PNG"), 2);
@@ -261,12 +261,12 @@ void Widget_Config_File::InitWindows()
 
 void Widget_Config_File::initRecordTypes()
 {
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     const bool tarvo = s && s->isEdition(kFileTarvoFlag);
     if (!tarvo) {
         RecordTypeCombox->addItem(QStringLiteral("bf"), 0);
         RecordTypeCombox->addItem(QStringLiteral("mp4"), 2);
-    } else if (Model_ServiceLocator::bv_nLoginType == 1) {
+    } else if (BvSession::loginType == 1) {
         const LoginDevice dev = loginDevice ? loginDevice() : LoginDevice();
         const bool person = dev.known && dev.productName == QLatin1String(kPersonProduct);
         if (dev.known && (dev.devType == 4 || dev.wireless)) {
@@ -294,9 +294,9 @@ void Widget_Config_File::initRecordTypes()
 
 void Widget_Config_File::initFolders()
 {
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
-    setSinglePath(configfilevideoBox, s ? s->getRecordPath() : QString());
-    setSinglePath(configfilepictureBox, s ? s->getCapturePath() : QString());
+    BvAppSettings *s = BvAppSettings::instance();
+    setSinglePath(configfilevideoBox, s ? s->getRecordPath(BvSession::loginType) : QString());
+    setSinglePath(configfilepictureBox, s ? s->getCapturePath(BvSession::loginType) : QString());
     configfilevideoBox->setTitle(LoadStringFromID(232));
     configfilepictureBox->setTitle(LoadStringFromID(231));
     for (BvFileComboBox *box : {configfilevideoBox, configfilepictureBox}) {
@@ -336,12 +336,12 @@ void Widget_Config_File::initLanguage()
 {
     LanguageLab->hide();
     languagecomboBox->hide();
-    if (Model_ServiceLocator::bv_nLoginType == 1) {
+    if (BvSession::loginType == 1) {
         m_DiskFrame->hide();
         LanguageLab->show();
         languagecomboBox->show();
     }
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     Widget_Config_General::fillLanguageList(languagecomboBox, s ? s->languageMask.value() : 1u,
                                             s ? s->languageCurrent.value() : 1u);
 }
@@ -365,7 +365,7 @@ void Widget_Config_File::CreateConnection()
 
 BvAppSettingItem<QString> *Widget_Config_File::soundItem(int kind)
 {
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     if (!s || kind < 0 || kind >= SoundKindCount)
         return nullptr;
     return &(s->*(kSoundRows[kind].item));
@@ -465,9 +465,9 @@ void Widget_Config_File::Languageboxtip(const QString &) { languagecomboBox->set
 
 void Widget_Config_File::setDefault()
 {
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
-    setSinglePath(configfilevideoBox, s ? s->getRecordPath() : QString());
-    setSinglePath(configfilepictureBox, s ? s->getCapturePath() : QString());
+    BvAppSettings *s = BvAppSettings::instance();
+    setSinglePath(configfilevideoBox, s ? s->getRecordPath(BvSession::loginType) : QString());
+    setSinglePath(configfilepictureBox, s ? s->getCapturePath(BvSession::loginType) : QString());
     lineEdit->setText(QString::number(s ? s->diskFree.defaultValue : 600));
     m_DiskFreecheckBox->setChecked(s ? s->isSetDiskFree.defaultValue : true);
     StateChangeRes(m_DiskFreecheckBox->checkState());

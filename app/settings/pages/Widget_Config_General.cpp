@@ -3,7 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
 #include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/menus/bvGpuDec.h"
 
@@ -135,9 +135,9 @@ void Widget_Config_General::setupUi()
 
 void Widget_Config_General::init()
 {
-    m_settings = Model_ServiceLocator::getSettings();
+    m_settings = BvAppSettings::instance();
     BvAppSettings *s = m_settings;
-    const bool singleDevice = Model_ServiceLocator::bv_nLoginType == 1;
+    const bool singleDevice = BvSession::loginType == 1;
 
     languagelabel->setText(LoadStringFromID(891));
     viewlabel_2->setText(LoadStringFromID(898));
@@ -168,7 +168,7 @@ void Widget_Config_General::init()
     if (s)
         mAutoOpensound->setChecked(s->autoOpenSound.value());
     mAutoOpensound->hide();
-    if (BvUser *user = Model_ServiceLocator::getCurUser())
+    if (BvUser *user = BvSession::curUser())
         logincheckBox->setChecked(user->AutoLogin);
     if (s)
         statuecheckBox->setChecked(s->liveViewStatus.value());
@@ -213,7 +213,7 @@ void Widget_Config_General::InitText()
     label_GPU->hide();
     spinBox_GPUNumber->hide();
     label_num->hide();
-    if (Model_ServiceLocator::bv_nLoginType != 0 || !bvGpuDec::isSupportGpuDec())
+    if (BvSession::loginType != 0 || !bvGpuDec::isSupportGpuDec())
         return;
     label_GPU->setText(LoadStringFromID(990));
     label_num->setText(QStringLiteral("0~32"));
