@@ -155,6 +155,14 @@ def check(root, layers, known_path, list_only=False):
     known_includes, known_links = read_known(known_path)
     errors, found, listing = [], set(), []
 
+    # Every edge a module may not have is listed; a known violation only counts as found.
+    def report(module, entry, key, known, error):
+        listing.append(entry)
+        if key in known:
+            found.add(key)
+        else:
+            errors.append(f"{error}; {module} may use: {' '.join(sorted(table[module])) or 'nothing'}")
+
     for module in app_modules(app):
         if module not in table:
             errors.append(f"app/{module}: no line for module '{module}' in {os.path.relpath(layers, root)}")
@@ -162,23 +170,15 @@ def check(root, layers, known_path, list_only=False):
         for rel, n, name, target in include_edges(root, app, module):
             if allowed(table, module, target):
                 continue
-            listing.append(f"{rel}:{n} -> {name}")
-            if (rel, name) in known_includes:
-                found.add((rel, name))
-                continue
-            errors.append(f"{rel}:{n}: {module} may not include \"{name}\" (module {target}); "
-                          f"{module} may use: {' '.join(sorted(table[module])) or 'nothing'}")
+            report(module, f"{rel}:{n} -> {name}", (rel, name), known_includes,
+                   f"{rel}:{n}: {module} may not include \"{name}\" (module {target})")
         seen = set()
         for n, target in cmake_edges(app, module):
             if target == module or allowed(table, module, target) or (module, target) in seen:
                 continue
             seen.add((module, target))
-            listing.append(f"cmake {module} -> {target}")
-            if (module, target) in known_links:
-                found.add((module, target))
-                continue
-            errors.append(f"app/{module}/CMakeLists.txt:{n}: {module} may not link {target}; "
-                          f"{module} may use: {' '.join(sorted(table[module])) or 'nothing'}")
+            report(module, f"cmake {module} -> {target}", (module, target), known_links,
+                   f"app/{module}/CMakeLists.txt:{n}: {module} may not link {target}")
 
     if list_only:
         print("\n".join(listing))
