@@ -18,7 +18,9 @@ public:
     bool addChannel(bvChannelData &channel);                        // blocking
     static bool addChannel(bvChannelData &channel, bvDataBase *db);  // inside a running job
     bool addChannel(QList<bvChannelData *> &channels);              // blocking, one transaction
-    void addChannels(QList<bvChannelData *> &channels, QObject *receiver);  // queued, answer 1032/4
+    // Queued, answer 1032/4 with the rows and their new IDs; the IDs are also written into the
+    // channel objects that still exist, on the GUI thread before the answer.
+    void addChannels(QList<bvChannelData *> &channels, QObject *receiver);
     static bool addChannels(quint64 deviceId, quint64 groupId, bvDataBase *db,
                             QList<bvChannelData *> &channels);  // inside a running job
     // Inside a running job, on rows: they then carry the device, group and new IDs.
