@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace rectest;
 
@@ -17,36 +14,23 @@ namespace {
 // 0: a write or the close reported the failure; 1: everything claimed success; 2: set-up.
 int writeUnderLimit(const std::string &path, const std::vector<Record> &frames, rlim_t limit)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl {limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
-            _exit(2);
-        auto file = CreateRecordFileByName(path.c_str());
-        if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
-            _exit(2);
+    const int rc = writeInChildUnderFileLimit(path, limit, [&frames](CBaseRecordFile &file) {
         bool failed = false;
         for (int round = 0; round < 20 && !failed; ++round) {
             for (const Record &r : frames) {
-                Record copy = r;
-                const uint64_t t = timeOf(r) + uint64_t(round) * 2400000;
-                for (int i = 0; i < 8; ++i)
-                    copy[16 + i] = uint8_t(t >> (8 * i));
+                Record copy = retimed(r, timeOf(r) + uint64_t(round) * 2400000);
                 int size = int(copy.size());
-                if (write_standard_frame(file.get(), copy.data(), size) < 0) {
+                if (write_standard_frame(&file, copy.data(), size) < 0) {
                     failed = true;  // stop cleanly at the first failure
                     break;
                 }
             }
         }
-        if (file->Close() != 0)
+        if (file.Close() != 0)
             failed = true;
-        _exit(failed ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+        return failed ? 0 : 1;
+    });
+    return rc < 0 ? 3 : rc;
 }
 
 }  // namespace

@@ -248,34 +248,21 @@ TEST(RecordFileDiskFull, NoFrameAcknowledgedPastTheLimit)
     const rlim_t limit = 200 * 1024;
     for (const char *ext : {"avi", "mp4"}) {
         const std::string path = tempDir() + "/full." + ext;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit rl {limit, limit};
-            if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
-                _exit(2);
-            auto file = CreateRecordFileByName(path.c_str());
-            if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
-                _exit(2);
+        const int rc = writeInChildUnderFileLimit(path, limit, [&all, limit](CBaseRecordFile &file) {
             uint64_t acked = 0;
             for (int round = 0; round < 20; ++round) {
                 for (const Record &r : all) {
-                    Record c = r;
-                    const uint64_t t = timeOf(r) + uint64_t(round) * 2400000;
-                    for (int i = 0; i < 8; ++i)
-                        c[16 + i] = uint8_t(t >> (8 * i));
+                    Record c = retimed(r, timeOf(r) + uint64_t(round) * 2400000);
                     int size = int(c.size());
-                    if (write_standard_frame(file.get(), c.data(), size) < 0)
-                        _exit(acked <= limit ? 0 : 1);
+                    if (write_standard_frame(&file, c.data(), size) < 0)
+                        return acked <= limit ? 0 : 1;
                     acked += lengthOf(r);
                 }
             }
-            _exit(3);  // never met the limit
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(0, WEXITSTATUS(status)) << ext << ": frames acknowledged after the disk was full";
+            return 3;  // never met the limit
+        });
+        ASSERT_GE(rc, 0) << ext << ": the writer did not exit";
+        EXPECT_EQ(0, rc) << ext << ": frames acknowledged after the disk was full";
     }
 }
 

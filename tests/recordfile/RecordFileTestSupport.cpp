@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rectest {
 
@@ -25,6 +29,25 @@ std::string tempDir()
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     dirs.emplace_back(new QTemporaryDir);
     return dirs.back()->path().toStdString();
+}
+
+int writeInChildUnderFileLimit(const std::string &path, uint64_t limit,
+                               const std::function<int(CBaseRecordFile &)> &write)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl {rlim_t(limit), rlim_t(limit)};
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+            _exit(2);
+        auto file = CreateRecordFileByName(path.c_str());
+        if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+            _exit(2);
+        _exit(write(*file));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 const Clip &videoClip(const std::string &codec)

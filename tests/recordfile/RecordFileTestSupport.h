@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ QStringList frameMd5s(const QString &path, const QString &inputFormat = QString(
 // A fresh temporary folder for one test.
 std::string tempDir();
 
+// Runs `write` in a child process on a record file opened for writing at `path`, where files
+// may not grow past `limit` bytes (a write past it fails instead of ending the process), as
+// on a full disk. Returns the child's exit code: what `write` returned, 2 when the limit or
+// the file could not be set up; -1 when the child did not exit.
+int writeInChildUnderFileLimit(const std::string &path, uint64_t limit,
+                               const std::function<int(CBaseRecordFile &)> &write);
+
 inline char typeOf(const Record &r) { return char(r[4]); }
 inline uint64_t timeOf(const Record &r)
 {
@@ -53,6 +61,13 @@ inline uint64_t timeOf(const Record &r)
     for (int i = 7; i >= 0; --i)
         t = (t << 8) | r[16 + i];
     return t;
+}
+// A copy of a frame that carries time `t`.
+inline Record retimed(Record r, uint64_t t)
+{
+    for (int i = 0; i < 8; ++i)
+        r[16 + i] = uint8_t(t >> (8 * i));
+    return r;
 }
 inline uint32_t lengthOf(const Record &r) { return r[12] | (r[13] << 8) | (r[14] << 16) | (uint32_t(r[15]) << 24); }
 
