@@ -1,10 +1,10 @@
 // Done-when check of live preview: ten seconds of live video on several
 // channels from the simulator decode with the play library's decoder.
 #include "BvNet/BvNet.h"
+#include "NetDecodeCheck.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
 
-#include "Common/BvFrame.h"
 #include "Common/Decoder/FFmpegDecoder.h"
 
 #include <gtest/gtest.h>
@@ -36,25 +36,6 @@ TEST(NetDecode, TenSecondsOfLiveVideoOnSeveralChannelsDecode)
         auto frames = rec[i].framesCopy();
         // 25 frames a second for 10 s, less the time to open the stream.
         EXPECT_GE(frames.size(), 200u);
-        CFFmpegDecoder dec(false);
-        int pictures = 0;
-        bool inited = false;
-        for (auto& f : frames) {
-            auto* head = reinterpret_cast<__BV_FRAME_S__*>(f.data());
-            EXPECT_EQ(head->channel, uint8_t(i));
-            if (!inited) {
-                ASSERT_EQ(0, dec.Init(head));
-                inited = true;
-            }
-            __BV_DEC_FRAME_S__ out{};
-            const int r = dec.DecodeFrame(head, &out);
-            ASSERT_TRUE(r == 0 || r == -3) << r;
-            if (r == 0) {
-                ++pictures;
-                EXPECT_EQ(out.width, 320);
-                EXPECT_EQ(out.height, 240);
-            }
-        }
-        EXPECT_GE(pictures, int(frames.size()) - 2);
+        ASSERT_NO_FATAL_FAILURE(bvtest::ExpectFramesDecode(frames, 320, 240, i));
     }
 }

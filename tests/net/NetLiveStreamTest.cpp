@@ -4,6 +4,7 @@
 // pictures decode. The clip (1080p at 4 Mbit/s, key frames 2 s apart, key frames larger
 // than a 64 KiB read) is made once by the simulator into the build tree.
 #include "BvNet/BvNet.h"
+#include "NetDecodeCheck.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
 
@@ -146,23 +147,5 @@ TEST(NetLiveStreamDecode, CameraSizedPicturesDecode)
     BvNetStopPreview(dev.conn.h, &h);
     auto frames = rec.framesCopy();
     ASSERT_GE(frames.size(), 60u);
-    CFFmpegDecoder dec(false);
-    int pictures = 0;
-    bool inited = false;
-    for (auto& fr : frames) {
-        auto* head = reinterpret_cast<__BV_FRAME_S__*>(fr.data());
-        if (!inited) {
-            ASSERT_EQ(0, dec.Init(head));
-            inited = true;
-        }
-        __BV_DEC_FRAME_S__ out{};
-        const int r = dec.DecodeFrame(head, &out);
-        ASSERT_TRUE(r == 0 || r == -3) << r;
-        if (r == 0) {
-            ++pictures;
-            EXPECT_EQ(out.width, 1920);
-            EXPECT_EQ(out.height, 1080);
-        }
-    }
-    EXPECT_GE(pictures, int(frames.size()) - 2);
+    ASSERT_NO_FATAL_FAILURE(bvtest::ExpectFramesDecode(frames, 1920, 1080));
 }
