@@ -321,6 +321,16 @@ atom_basic *mp4_muxer::movie_atom()
     return moov;
 }
 
+void mp4_muxer::rix_put_track(uint8_t kind, int codec, uint32_t timescale, uint32_t a, uint32_t b)
+{
+    uint8_t rec[16];
+    wr32le(rec, uint32_t(codec));
+    wr32le(rec + 4, timescale);
+    wr32le(rec + 8, a);
+    wr32le(rec + 12, b);
+    rix_put('T', kind, 0, rec, sizeof rec);
+}
+
 void mp4_muxer::add_video_track(uint32_t timescale, int width, int height, int codec)
 {
     video_timescale = 90000;
@@ -329,12 +339,7 @@ void mp4_muxer::add_video_track(uint32_t timescale, int width, int height, int c
     assert(atom_trak_video_ == nullptr && "atom_trak_video_ == NULL");
     atom_trak_video_ = moov->add<atom_trak>(file, BV_TRAK_VIDEO, codec, timescale, width, height, this);
     video_added = true;
-    uint8_t rec[16];
-    wr32le(rec, uint32_t(codec));
-    wr32le(rec + 4, timescale);
-    wr32le(rec + 8, uint32_t(width));
-    wr32le(rec + 12, uint32_t(height));
-    rix_put('T', BV_TRAK_VIDEO, 0, rec, sizeof rec);
+    rix_put_track(BV_TRAK_VIDEO, codec, timescale, uint32_t(width), uint32_t(height));
 }
 
 void mp4_muxer::add_audio_track(uint32_t sampleRate, int channels, int bits, int codec)
@@ -344,12 +349,7 @@ void mp4_muxer::add_audio_track(uint32_t sampleRate, int channels, int bits, int
     assert(atom_trak_audio_ == nullptr && "atom_trak_audio_ == NULL");
     atom_trak_audio_ = moov->add<atom_trak>(file, BV_TRAK_AUDIO, codec, sampleRate, channels, bits, this);
     audio_added = true;
-    uint8_t rec[16];
-    wr32le(rec, uint32_t(codec));
-    wr32le(rec + 4, sampleRate);
-    wr32le(rec + 8, uint32_t(channels));
-    wr32le(rec + 12, uint32_t(bits));
-    rix_put('T', BV_TRAK_AUDIO, 0, rec, sizeof rec);
+    rix_put_track(BV_TRAK_AUDIO, codec, sampleRate, uint32_t(channels), uint32_t(bits));
 }
 
 void mp4_muxer::write_free_tag()

@@ -70,6 +70,9 @@ private:
     bool m_writeFailed = false;
 
     void rix_put(char tag, uint8_t kind, uint8_t flags, const void *payload, uint32_t length);
+    // A track's record in the recovery index: codec, time scale and two of its parameters
+    // (width and height, or channels and bits).
+    void rix_put_track(uint8_t kind, int codec, uint32_t timescale, uint32_t a, uint32_t b);
     void rix_close(bool remove);
     int m_rixFd = -1;
     std::string m_rixPath;
