@@ -18,7 +18,7 @@ build="${BV_TSAN_BUILD_DIR:-$top/build-tsan}"
 
 targets=(
   play_common_tests play_tests
-  BvNetCodecTest BvNetSimTest BvNetDecodeTest BvNetHttpTest BvNetHttpReplyTest
+  BvNetCodecTest BvNetSimTest BvNetDecodeTest BvNetHttpTest BvNetHttpReplyTest BvNetLiveStreamTest
   sdkwrapper_tests sdkwrapper_sim_tests
   database_tests
 )
@@ -60,5 +60,8 @@ mkdir -p "$runner"
 # Third-party code only; each line of the file says why it is there.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 history_size=4} suppressions=$top/scripts/tsan.supp"
 export QT_QPA_PLATFORM=offscreen
+# The tests' waits are stretched for TSan's slowdown (the "tsan" test preset's scale; ctest is
+# not run through that preset here).
+export BV_TEST_TIMEOUT_SCALE="${BV_TEST_TIMEOUT_SCALE:-5}"
 cd "$runner"
 ctest --output-on-failure -j"$(nproc)" ${exclude:+-E "$exclude"} "$@"

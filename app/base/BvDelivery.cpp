@@ -1,5 +1,7 @@
 #include "base/BvDelivery.h"
 
+#include "Common/TsanAnnotations.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -28,7 +30,12 @@ public:
         : QEvent(envelopeType()), receiver(id), event(ev), apply(std::move(apply)), run(std::move(fn))
     {
     }
-    ~Envelope() override { delete event; }
+    ~Envelope() override
+    {
+        // Also reached without event(): Qt deletes envelopes still queued when it shuts down.
+        bvcommon::handOverAcquire(this);
+        delete event;
+    }
     Envelope(const Envelope &) = delete;
     Envelope &operator=(const Envelope &) = delete;
 
@@ -55,6 +62,8 @@ public:
 
     bool event(QEvent *e) override
     {
+        // The poster's writes (the envelope, its event and values) become visible to TSan here.
+        bvcommon::handOverAcquire(e);
         if (e->type() != envelopeType())
             return QObject::event(e);
         auto *env = static_cast<Envelope *>(e);
@@ -105,6 +114,7 @@ bool onHubThread(Hub *h, const char *what)
 
 void send(Envelope *env)
 {
+    bvcommon::handOverRelease(env);
     QCoreApplication::postEvent(hub(), env, Qt::NormalEventPriority);
 }
 

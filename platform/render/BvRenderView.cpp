@@ -1,6 +1,7 @@
 #include "BvRenderView.h"
 
 #include "BvPlay/BvPlay.h"
+#include "Common/TsanAnnotations.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -292,16 +293,20 @@ int BvRenderView::EndFrame()
     }
     ++m_frames;
     if (!m_notifyPending.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                // Cleared before the hand-over is taken: a picture finished after it posts again.
-                m_notifyPending = false;
-                if (m_textOnGui)
-                    publishPending();
-                emit frameReady();
-            },
-            Qt::QueuedConnection);
+        // A queued call of a slot, not of a lambda: Qt makes and frees the call itself, so no
+        // code of ours reads what this thread wrote before the GUI thread's acquire.
+        bvcommon::handOverRelease(this);
+        QMetaObject::invokeMethod(this, "takeFinishedPicture", Qt::QueuedConnection);
     }
     return 0;
+}
+
+void BvRenderView::takeFinishedPicture()
+{
+    bvcommon::handOverAcquire(this);
+    // Cleared before the hand-over is taken: a picture finished after it posts again.
+    m_notifyPending = false;
+    if (m_textOnGui)
+        publishPending();
+    emit frameReady();
 }

@@ -62,6 +62,10 @@ signals:
     // Queued to the GUI thread once per finished picture (coalesced).
     void frameReady();
 
+private slots:
+    // GUI thread, queued by EndFrame: shows the finished picture and emits frameReady.
+    void takeFinishedPicture();
+
 private:
     struct OsdText
     {

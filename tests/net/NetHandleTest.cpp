@@ -19,7 +19,8 @@ using bvtest::FrameRecorder;
 using bvtest::SimConnection;
 using bvtest::StatusRecorder;
 
-namespace {
+// A named namespace, not an anonymous one: the TEST_F classes derive from the fixture.
+namespace nethandle_test {
 
 class NetHandles : public ::testing::Test
 {
@@ -69,7 +70,8 @@ struct Hopper
     static void onStatus(int, void*) {}
 };
 
-}  // namespace
+}  // namespace nethandle_test
+using namespace nethandle_test;
 
 TEST_F(NetHandles, StaleConnectionAndPreviewHandlesAreRefused)
 {

@@ -16,7 +16,8 @@
 
 #include <mutex>
 
-namespace {
+// A named namespace, not an anonymous one: the TEST_F classes derive from the fixture.
+namespace captureformats_test {
 
 constexpr int kW = 330;  // rows of 990 bytes: a BMP pads them, raw formats do not
 constexpr int kH = 240;
@@ -103,7 +104,8 @@ QImage fromI420(const QByteArray &planes)
     return img;
 }
 
-}  // namespace
+}  // namespace captureformats_test
+using namespace captureformats_test;
 
 TEST_F(CaptureFormats, FilesTakeTheirFormatFromTheExtension)
 {

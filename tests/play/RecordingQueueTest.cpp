@@ -246,8 +246,9 @@ TEST_F(RecordingQueue, TheWriterThreadProducesTheFileOfAnInPlaceWrite)
             }
             file->Close();
         }
-        if (std::string(ext) == "bf")
+        if (std::string(ext) == "bf") {
             EXPECT_EQ(fileBytes(inPlace), fileBytes(viaWriter));
+        }
         const std::vector<std::vector<uint8_t>> expected = recordsOf(inPlace);
         EXPECT_EQ(frames.size(), expected.size());
         EXPECT_TRUE(expected == recordsOf(viaWriter));

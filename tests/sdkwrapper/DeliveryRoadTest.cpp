@@ -109,8 +109,9 @@ TEST(DeliveryRoad, ReceiversComeAndGoWhileAWorkerPostsWithoutPause)
         auto sink = std::make_unique<EventSink>();
         target = BvDelivery::idOf(sink.get());
         // Every other receiver waits for its first event; the rest go at once.
-        if (round % 2 == 0)
+        if (round % 2 == 0) {
             EXPECT_TRUE(waitUntil([&] { return !sink->events.empty(); }, 5000));
+        }
         delivered += sink->events.size();
         sink.reset();  // events still queued for it now have nobody to go to
     }
