@@ -30,10 +30,11 @@ int redPixels(const QImage& img)
     return n;
 }
 
-// One frame as the play library's render step draws it, on a thread of its own.
-void drawFrameOnWorker(BvRenderView& view)
+// One frame as the play library's render step draws it, on a thread of its own; with text,
+// the text is drawn onto it in red.
+void drawFrameOnWorker(BvRenderView& view, const char* text)
 {
-    std::thread worker([&view] {
+    std::thread worker([&view, text] {
         std::vector<uint8_t> y(kPicW * kPicH, 128), u(kPicW * kPicH / 4, 128), v(kPicW * kPicH / 4, 128);
         __BV_DEC_FRAME_S__ pic {};
         pic.yPlane = y.data();
@@ -46,16 +47,18 @@ void drawFrameOnWorker(BvRenderView& view)
         const RECT src {0, 0, kPicW, kPicH};
         const RECT dst {0, 0, kViewW, kViewH};
         ASSERT_EQ(view.BeginFrame(pic, src, dst), 0);
-        __osd_info_t osd {};
-        std::strcpy(osd.fontName, "Sans");
-        osd.fontSize = 28;
-        osd.red = 255;
-        osd.left = 4;
-        osd.top = 4;
-        osd.right = kViewW;
-        osd.bottom = kViewH;
-        std::strcpy(osd.text, "W8M");
-        ASSERT_EQ(view.DrawOsdText(osd), 0);
+        if (text) {
+            __osd_info_t osd {};
+            std::strcpy(osd.fontName, "Sans");
+            osd.fontSize = 28;
+            osd.red = 255;
+            osd.left = 4;
+            osd.top = 4;
+            osd.right = kViewW;
+            osd.bottom = kViewH;
+            std::strcpy(osd.text, text);
+            ASSERT_EQ(view.DrawOsdText(osd), 0);
+        }
         ASSERT_EQ(view.EndFrame(), 0);
     });
     worker.join();
@@ -79,7 +82,7 @@ TEST(RenderViewText, DrawnOnTheRenderThreadOrHandedToTheGuiThread)
         ASSERT_EQ(view.drawsTextOnGuiThread(), c.onGui);
         view.setViewSize(kViewW, kViewH);
 
-        drawFrameOnWorker(view);
+        drawFrameOnWorker(view, "W8M");
         if (c.onGui) {
             // Nothing is shown before the GUI thread has drawn the text.
             EXPECT_TRUE(view.frontImage().isNull());
@@ -93,22 +96,7 @@ TEST(RenderViewText, DrawnOnTheRenderThreadOrHandedToTheGuiThread)
         EXPECT_NEAR(qGreen(corner), 130, 20);
 
         // A second frame without text: no text from the first one is carried over.
-        std::thread worker([&view] {
-            std::vector<uint8_t> y(kPicW * kPicH, 128), u(kPicW * kPicH / 4, 128), v(kPicW * kPicH / 4, 128);
-            __BV_DEC_FRAME_S__ pic {};
-            pic.yPlane = y.data();
-            pic.uPlane = u.data();
-            pic.vPlane = v.data();
-            pic.width = kPicW;
-            pic.height = kPicH;
-            pic.yStride = kPicW;
-            pic.uvStride = kPicW / 2;
-            const RECT src {0, 0, kPicW, kPicH};
-            const RECT dst {0, 0, kViewW, kViewH};
-            ASSERT_EQ(view.BeginFrame(pic, src, dst), 0);
-            ASSERT_EQ(view.EndFrame(), 0);
-        });
-        worker.join();
+        drawFrameOnWorker(view, nullptr);
         ASSERT_TRUE(bvtest::waitUntil([&] { return redPixels(view.frontImage()) == 0; }, 5000));
         QCoreApplication::processEvents();
     }

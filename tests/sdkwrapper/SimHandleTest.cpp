@@ -2,6 +2,7 @@
 // unknown, freed and stale handles are refused with BV_ERR_NO_DEVICE / BV_ERR_NO_SESSION, and
 // a logout while the session's decode callback asks for decoded frames completes.
 #include "common/TestSupport.h"
+#include "SimPlainLogin.h"
 #include "net/DevSim.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
@@ -63,12 +64,8 @@ protected:
         void* dev = bv_create_device();
         if (!dev)
             return nullptr;
-        const std::string json = R"({"ip or id": "127.0.0.1", "port": )" + std::to_string(sim.port()) +
-                                 R"(, "user": "admin", "password": "123456"})";
-        device_login_param p;
-        std::memset(&p, 0, sizeof p);
-        p.device = dev;
-        p.json = json.c_str();
+        const std::string json = sdkwtest::simLoginJson(sim);
+        device_login_param p = sdkwtest::simLoginParam(dev, json);
         p.status_callback = [](const char*, void*) {};
         p.report_callback = [](const char*, const char*, void*) {};
         bv_device_login_ex(&p);

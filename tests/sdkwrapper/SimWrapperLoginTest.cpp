@@ -1,6 +1,7 @@
 // Login through the wrapper's plain functions against the device simulator: the status
 // texts, the channel online reports that follow a private-protocol login, and the log lines.
 #include "common/TestSupport.h"
+#include "SimPlainLogin.h"
 #include "net/DevSim.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
@@ -63,12 +64,8 @@ TEST(SimWrapperLogin, PrivateLoginReportsEveryChannelOnlineAndLogsItsSteps)
     ASSERT_TRUE(sim.start({"--channels", "3"}));
     Collected c;
     void* dev = bv_create_device();
-    const std::string json = R"({"ip or id": "127.0.0.1", "port": )" + std::to_string(sim.port()) +
-                             R"(, "user": "admin", "password": "123456"})";
-    device_login_param p;
-    std::memset(&p, 0, sizeof p);
-    p.device = dev;
-    p.json = json.c_str();
+    const std::string json = sdkwtest::simLoginJson(sim);
+    device_login_param p = sdkwtest::simLoginParam(dev, json);
     p.user = &c;
     p.status_callback = [](const char* text, void* user) {
         auto* col = static_cast<Collected*>(user);

@@ -137,6 +137,10 @@ protected:
     void dropOlderHalfLocked();
     // Paced live play whose decoding fell behind: skips to the newest queued key frame.
     void catchUpLocked();
+    // Takes the oldest queued frame off the input and its bytes off the queued bytes (not
+    // clamped); when recording from decode the file gets it, shown or dropped. False for the
+    // end-of-stream marker, which marks the end as reached.
+    bool takeInputLocked(QueuedFrame& q);
     void freePicturesLocked();
     void updateRenderStats(const __BV_PICTURE_S__* pic);
     void updateInputStats(const __BV_FRAME_S__* frame);

@@ -254,15 +254,9 @@ void CNetStreamPlay::catchUpLocked()
     }
     int64_t dropped = 0;
     for (size_t i = 0; i < key; ++i) {
-        QueuedFrame q = std::move(m_input.front());
-        m_input.pop_front();
-        if (!q.data) {
-            m_endReached = true;
+        QueuedFrame q;
+        if (!takeInputLocked(q))
             continue;
-        }
-        m_queuedBytes -= recordBytes(q.head());
-        if (m_recordFromDecode != 0)
-            recordLocked(q.head(), recordBytes(q.head()));  // the file still gets every frame
         if (q.head()->type != BV_FRAME_TYPE_A)
             ++dropped;
     }
@@ -278,23 +272,31 @@ void CNetStreamPlay::catchUpLocked()
     m_catchUpDropped += dropped;
 }
 
+bool CNetStreamPlay::takeInputLocked(QueuedFrame& q)
+{
+    q = std::move(m_input.front());
+    m_input.pop_front();
+    if (!q.data) {
+        m_endReached = true;
+        return false;
+    }
+    m_queuedBytes -= recordBytes(q.head());
+    if (m_recordFromDecode != 0)
+        recordLocked(q.head(), recordBytes(q.head()));  // the file still gets every frame
+    return true;
+}
+
 bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
 {
     out = nullptr;
     if (m_kind == 2 && !m_bRealTime && !m_input.empty())
         catchUpLocked();
     while (!m_input.empty() && !out) {
-        QueuedFrame q = std::move(m_input.front());
-        m_input.pop_front();
-        if (!q.data) {
-            m_endReached = true;
+        QueuedFrame q;
+        if (!takeInputLocked(q))
             continue;
-        }
-        m_queuedBytes -= recordBytes(q.head());
         if (m_queuedBytes < 0)
             m_queuedBytes = 0;
-        if (m_recordFromDecode != 0)
-            recordLocked(q.head(), recordBytes(q.head()));
         switch (q.head()->type) {
         case BV_FRAME_TYPE_I:
         case BV_FRAME_TYPE_V:
