@@ -177,7 +177,14 @@ def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
         subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", src, "-t", str(seconds),
                         "-c:v", "libx264"] + preset + ["-g", str(gop), "-bf", "0", "-pix_fmt", "yuv420p"]
                        + rate + ["-x264-params", "slices=1", "-f", "h264", "-y", tmp], check=True)
-        os.replace(tmp, path)
+        # The first clip to reach the name wins and is never replaced: the encoder's output
+        # differs from run to run, and a test may already have read the first one.
+        try:
+            os.link(tmp, path)
+        except FileExistsError:
+            pass
+        finally:
+            os.remove(tmp)
     return path
 
 
