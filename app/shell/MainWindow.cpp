@@ -11,7 +11,7 @@
 #include "shell/PageTable.h"
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
-#include "users/Widget_Account_Lock.h"
+#include "userpages/Widget_Account_Lock.h"
 
 #include <QBuffer>
 #include <QImage>

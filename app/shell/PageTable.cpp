@@ -1,8 +1,8 @@
 #include "shell/PageTable.h"
 
-#include "settings/pages/Widget_Config.h"
+#include "settingspages/Widget_Config.h"
 #include "users/BvCurUserRight.h"
-#include "users/Widget_Account_Table.h"
+#include "userpages/Widget_Account_Table.h"
 
 #include <iterator>
 

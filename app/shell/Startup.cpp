@@ -19,7 +19,7 @@
 #include "sdkwrapper/devBase.h"
 #include "BvNet/BvNet.h"
 #include "tree/BvEquipmentModel.h"
-#include "users/UserLoginFlow.h"
+#include "userpages/UserLoginFlow.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "utils/CredentialTransform.h"
 #include "widgets/menus/bvGpuDec.h"

@@ -4,11 +4,11 @@
 #include "database/BvChannelRightTable.h"
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
-#include "shell/Model_ServiceLocator.h"
 #include "users/BvAccountSortProxy.h"
 #include "users/BvChannelRightStore.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvRememberToken.h"
+#include "users/BvSession.h"
 #include "users/BvUserDialogs.h"
 #include "users/BvUserLog.h"
 
@@ -51,7 +51,7 @@ bvAccountTableModel::bvAccountTableModel(QObject *parent) : QAbstractTableModel(
             [self, userId, channelIds] {
                 if (!self)
                     return;
-                BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+                BvCurUserRight *rights = BvSession::curUserRight();
                 if (!rights || !rights->user() || rights->user()->ID != userId)
                     return;
                 for (quint64 id : channelIds) {
@@ -85,7 +85,7 @@ BvUser *bvAccountTableModel::adopt(BvUser *user)
 
 bool bvAccountTableModel::currentIsOrdinary() const
 {
-    const BvUser *cur = Model_ServiceLocator::getCurUser();
+    const BvUser *cur = BvSession::curUser();
     return cur && cur->Type == 1;
 }
 
@@ -125,7 +125,7 @@ void bvAccountTableModel::InitData()
 
 void bvAccountTableModel::Init()
 {
-    BvUser *cur = Model_ServiceLocator::getCurUser();
+    BvUser *cur = BvSession::curUser();
     if (!cur)
         return;
     beginResetModel();
@@ -144,7 +144,7 @@ void bvAccountTableModel::setCurrentUser(BvUser *user)
 {
     if (!user)
         return;
-    Model_ServiceLocator::setCurUser(adopt(user));
+    BvSession::setCurUser(adopt(user));
 }
 
 bool bvAccountTableModel::userlogin(const QString &name, const QString &password, bool autoLogin, bool rememberPwd,
@@ -187,7 +187,7 @@ bool bvAccountTableModel::finishLogin(BvUser *read, const QString &newPassword, 
                                       bool switchMode)
 {
     std::unique_ptr<BvUser> user(read);
-    const BvUser *cur = Model_ServiceLocator::getCurUser();
+    const BvUser *cur = BvSession::curUser();
     const bool takingOver = switchMode && cur && !cur->Name.isEmpty() && cur->Name != user->Name;
     bool stopLive = false;
     if (takingOver) {
@@ -361,7 +361,7 @@ void bvAccountTableModel::removeUserData(const BvUser &user)
 bool bvAccountTableModel::deleteUserInfo(int row)
 {
     BvUser *u = GetUserByRow(row);
-    const BvUser *cur = Model_ServiceLocator::getCurUser();
+    const BvUser *cur = BvSession::curUser();
     if (!u || u->Type == 0 || (cur && cur->ID == u->ID))
         return false;
     beginResetModel();
@@ -375,7 +375,7 @@ bool bvAccountTableModel::deleteUserInfo(int row)
 bool bvAccountTableModel::deleteUsersInfo(QObject *)
 {
     m_deleteNames.clear();
-    const BvUser *cur = Model_ServiceLocator::getCurUser();
+    const BvUser *cur = BvSession::curUser();
     QList<BvUser *> taken;
     for (BvUser *u : m_users) {
         if (u->RowCheckState != 2 || isProtectedRow(u))
@@ -550,7 +550,7 @@ QVariant bvAccountTableModel::data(const QModelIndex &idx, int role) const
     if (!idx.isValid() || idx.row() >= m_users.size() || idx.column() >= columnCount())
         return QVariant();
     const BvUser *u = m_users.at(idx.row());
-    const BvUser *cur = Model_ServiceLocator::getCurUser();
+    const BvUser *cur = BvSession::curUser();
     switch (role) {
     case Qt::DisplayRole:
         if (idx.column() == ColNumber)

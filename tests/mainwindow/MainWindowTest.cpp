@@ -4,8 +4,8 @@
 #include "shell/window/BvCloseFlash.h"
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
-#include "settings/pages/Widget_Config.h"
-#include "users/Widget_Account_Table.h"
+#include "settingspages/Widget_Config.h"
+#include "userpages/Widget_Account_Table.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "shell/window/BvTab.h"
 #include "shell/window/BvWindBase.h"
 #include "shell/window/TitleBar.h"
-#include "users/Widget_Account_Lock.h"
+#include "userpages/Widget_Account_Lock.h"
 
 #include <QApplication>
 #include <QMimeData>

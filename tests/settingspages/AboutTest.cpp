@@ -1,7 +1,7 @@
 #include "PagesTestSupport.h"
 
 #include "settings/BvAppSettings.h"
-#include "settings/pages/Widget_About.h"
+#include "settingspages/Widget_About.h"
 #include "shell/Model_ServiceLocator.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "settings/BvAppSettings.h"
 #include "widgets/choosers/BvFileComboBox.h"
-#include "settings/pages/Widget_Config_File.h"
-#include "settings/pages/Widget_Config_General.h"
+#include "settingspages/Widget_Config_File.h"
+#include "settingspages/Widget_Config_General.h"
 #include "shell/Model_ServiceLocator.h"
 
 #include <gtest/gtest.h>

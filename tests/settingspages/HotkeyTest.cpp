@@ -2,7 +2,7 @@
 
 #include "settings/BvAppSettings.h"
 #include "widgets/delegates/HotkeyLineEdit.h"
-#include "settings/pages/HotkeyItemModel.h"
+#include "settingspages/HotkeyItemModel.h"
 #include "shell/Model_ServiceLocator.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 
 #include "settings/BvAppSettings.h"
 #include "widgets/choosers/BvFileComboBox.h"
-#include "settings/pages/HotkeyItemModel.h"
-#include "settings/pages/Widget_Config.h"
-#include "settings/pages/Widget_Config_File.h"
-#include "settings/pages/Widget_Config_General.h"
-#include "settings/pages/widget_config_hotkey.h"
+#include "settingspages/HotkeyItemModel.h"
+#include "settingspages/Widget_Config.h"
+#include "settingspages/Widget_Config_File.h"
+#include "settingspages/Widget_Config_General.h"
+#include "settingspages/widget_config_hotkey.h"
 #include "shell/Model_ServiceLocator.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "shell/Model_ServiceLocator.h"
 #include "shell/window/TabStripMath.h"
 #include "shell/window/TitleBar.h"
-#include "users/Widget_Account_Lock.h"
+#include "userpages/Widget_Account_Lock.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"

@@ -1,4 +1,4 @@
-#include "users/Widget_Register_Wizard.h"
+#include "userpages/Widget_Register_Wizard.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"

@@ -1,4 +1,4 @@
-#include "users/Widget_Account_Add.h"
+#include "userpages/Widget_Account_Add.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
@@ -11,8 +11,8 @@
 #include "users/BvUserDialogs.h"
 #include "users/BvUserLog.h"
 #include "users/UserEditionFlags.h"
-#include "users/Widget_Account_Copy.h"
-#include "users/Widget_CipherStrength.h"
+#include "userpages/Widget_Account_Copy.h"
+#include "userpages/Widget_CipherStrength.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/bvBaseLineEdit.h"

@@ -1,4 +1,4 @@
-#include "settings/pages/Widget_About.h"
+#include "settingspages/Widget_About.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"

@@ -1,7 +1,7 @@
-#include "users/BvComboBox.h"
+#include "userpages/BvComboBox.h"
 
 #include "base/XmlLanguage.h"
-#include "users/BvComboBoxItem.h"
+#include "userpages/BvComboBoxItem.h"
 #include "users/BvUserDialogs.h"
 
 #include <QLineEdit>

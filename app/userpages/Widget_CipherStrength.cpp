@@ -1,4 +1,4 @@
-#include "users/Widget_CipherStrength.h"
+#include "userpages/Widget_CipherStrength.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "users/Widget_Account_Copy.h"
+#include "userpages/Widget_Account_Copy.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"

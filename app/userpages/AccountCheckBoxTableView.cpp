@@ -1,7 +1,7 @@
-#include "users/AccountCheckBoxTableView.h"
+#include "userpages/AccountCheckBoxTableView.h"
 
-#include "users/AccountCheckBoxHeaderView.h"
-#include "users/bvAccountTableBtnDelegate.h"
+#include "userpages/AccountCheckBoxHeaderView.h"
+#include "userpages/bvAccountTableBtnDelegate.h"
 #include "users/bvAccountTableModel.h"
 
 #include <QHeaderView>

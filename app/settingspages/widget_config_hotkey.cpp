@@ -1,8 +1,8 @@
-#include "settings/pages/widget_config_hotkey.h"
+#include "settingspages/widget_config_hotkey.h"
 
 #include "base/XmlLanguage.h"
 #include "widgets/delegates/HotkeyItemDelegate.h"
-#include "settings/pages/HotkeyItemModel.h"
+#include "settingspages/HotkeyItemModel.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "users/StandInLogin.h"
+#include "userpages/StandInLogin.h"
 
-#include "users/UserLoginFlow.h"
+#include "userpages/UserLoginFlow.h"
 
 namespace StandInLogin {
 

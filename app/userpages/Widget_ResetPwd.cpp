@@ -1,11 +1,11 @@
-#include "users/Widget_ResetPwd.h"
+#include "userpages/Widget_ResetPwd.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "users/BvPasswordRules.h"
-#include "users/Widget_CipherStrength.h"
+#include "userpages/Widget_CipherStrength.h"
 #include "widgets/inputs/bvLineEdit.h"
 
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "users/UserLoginFlow.h"
+#include "userpages/UserLoginFlow.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
@@ -7,8 +7,8 @@
 #include "settings/BvAppSettings.h"
 #include "users/BvSession.h"
 #include "users/BvUserDialogs.h"
-#include "users/Widget_SuperUser_register.h"
-#include "users/Widget_UserLogin.h"
+#include "userpages/Widget_SuperUser_register.h"
+#include "userpages/Widget_UserLogin.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"

@@ -1,4 +1,4 @@
-#include "users/BvComboBoxItem.h"
+#include "userpages/BvComboBoxItem.h"
 
 #include "base/ResFun.h"
 #include "widgets/buttons/SSToolButton.h"

@@ -1,4 +1,4 @@
-#include "users/bvAccountTableBtnDelegate.h"
+#include "userpages/bvAccountTableBtnDelegate.h"
 
 #include "base/ResFun.h"
 #include "users/bvAccountTableModel.h"

@@ -1,4 +1,4 @@
-#include "users/Widget_Account_Lock.h"
+#include "userpages/Widget_Account_Lock.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"

@@ -1,13 +1,13 @@
-#include "settings/pages/Widget_Config.h"
+#include "settingspages/Widget_Config.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "settings/BvAppSettings.h"
-#include "settings/pages/Widget_Config_File.h"
-#include "settings/pages/Widget_Config_General.h"
-#include "settings/pages/widget_config_hotkey.h"
-#include "shell/Model_ServiceLocator.h"
+#include "settingspages/Widget_Config_File.h"
+#include "settingspages/Widget_Config_General.h"
+#include "settingspages/widget_config_hotkey.h"
+#include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/menus/bvGpuDec.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -105,7 +105,7 @@ void Widget_Config::Init()
     m_tabs->addTab(m_general, LoadStringFromID(100));
     m_tabs->addTab(m_file, LoadStringFromID(86));
     m_tabs->addTab(m_hotkey, LoadStringFromID(1547));
-    if (Model_ServiceLocator::bv_nLoginType == 1) {
+    if (BvSession::loginType == 1) {
         // Single-device login offers the file tab alone; the other pages stay alive for Save.
         m_tabs->removeTab(0);
         m_tabs->removeTab(1);
@@ -136,11 +136,11 @@ void Widget_Config::SaveSet()
         m_file->setDiskFreeAlarmDefault();
         return;
     }
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     if (!s)
         return;
     QString code;
-    if (Model_ServiceLocator::bv_nLoginType == 1) {
+    if (BvSession::loginType == 1) {
         s->languageCurrent.setValue(m_file->language(code));
         s->languageCode = code;
         s->deviceVideo.setValue(m_file->videoPath());
@@ -151,7 +151,7 @@ void Widget_Config::SaveSet()
     saveFilePart();
 
     bool restartNote = false;
-    if (Model_ServiceLocator::bv_nLoginType == 0 && bvGpuDec::isSupportGpuDec()
+    if (BvSession::loginType == 0 && bvGpuDec::isSupportGpuDec()
         && m_general->GpuNumSave() != s->gpuNumber.value()) {
         s->gpuNumber.setValue(m_general->GpuNumSave());
         restartNote = true;
@@ -171,12 +171,12 @@ void Widget_Config::SaveSet()
 
 void Widget_Config::saveAccountPart(QString &code)
 {
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     s->languageCurrent.setValue(m_general->language(code));
     s->languageCode = code;
     s->logKeepingTime.setValue(m_general->LogKTime());
-    if (BvUser *user = Model_ServiceLocator::getCurUser()) {
-        bvAccountTableModel *users = Model_ServiceLocator::getUsers();
+    if (BvUser *user = BvSession::curUser()) {
+        bvAccountTableModel *users = BvSession::users();
         // Start-up logs in automatically with the remember token only, so the switch is stored
         // on only when a token for the current password could be stored with it.
         user->AutoLogin = m_general->autologin() && users && users->rememberForAutoLogin(user);
@@ -198,7 +198,7 @@ void Widget_Config::saveAccountPart(QString &code)
 
 void Widget_Config::saveFilePart()
 {
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
+    BvAppSettings *s = BvAppSettings::instance();
     s->diskFree.setValue(m_file->diskFreeAlarm());
     s->isSetDiskFree.setValue(m_file->isSetDiskFreeAlarm());
     s->recordType.setValue(m_file->RecordType());
@@ -216,7 +216,7 @@ void Widget_Config::saveFilePart()
 void Widget_Config::DefaultSet()
 {
     const int tab = m_tabs->currentIndex();
-    if (Model_ServiceLocator::bv_nLoginType == 1 || tab == 1)
+    if (BvSession::loginType == 1 || tab == 1)
         m_file->setDefault();
     else if (tab == 0)
         m_general->setDefault();

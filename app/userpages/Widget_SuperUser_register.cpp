@@ -1,4 +1,4 @@
-#include "users/Widget_SuperUser_register.h"
+#include "userpages/Widget_SuperUser_register.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
@@ -6,8 +6,8 @@
 #include "users/BvPasswordRules.h"
 #include "users/BvUserPwdTable.h"
 #include "users/UserEditionFlags.h"
-#include "users/Widget_CipherStrength.h"
-#include "users/Widget_Register_Wizard.h"
+#include "userpages/Widget_CipherStrength.h"
+#include "userpages/Widget_Register_Wizard.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"

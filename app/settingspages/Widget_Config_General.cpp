@@ -1,4 +1,4 @@
-#include "settings/pages/Widget_Config_General.h"
+#include "settingspages/Widget_Config_General.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"

@@ -1,10 +1,10 @@
-#include "settings/pages/Widget_Config_File.h"
+#include "settingspages/Widget_Config_File.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/choosers/BvFileComboBox.h"
-#include "settings/pages/Widget_Config_General.h"
+#include "settingspages/Widget_Config_General.h"
 #include "users/BvSession.h"
 #include "widgets/inputs/BvXPComboBox.h"
 

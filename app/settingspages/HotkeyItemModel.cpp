@@ -1,4 +1,4 @@
-#include "settings/pages/HotkeyItemModel.h"
+#include "settingspages/HotkeyItemModel.h"
 
 #include "widgets/delegates/HotkeyLineEdit.h"
 
