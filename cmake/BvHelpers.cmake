@@ -44,7 +44,8 @@ function(bv_add_subdirectories)
 endfunction()
 
 # One static library per folder of app/: bv_app_module(<name> [CORE] [DEPS targets...] [SOURCES extra...])
-# Sources are every .cpp/.h/.ui below the folder. The module joins the executable.
+# Sources are every .cpp/.h/.ui below the folder. The module links its DEPS (PUBLIC), so whoever
+# links it gets what it stands on; the shell stands on every other module.
 # CORE: the module uses no widgets; it links Qt without QtWidgets and shares the QtCore-only
 # precompiled header. Other app modules named in DEPS must be allowed by cmake/layers.txt.
 function(bv_app_module name)
@@ -63,7 +64,6 @@ function(bv_app_module name)
     target_precompile_headers(bvapp_${name} REUSE_FROM bv_pch_widgets)
   endif()
   bv_target_defaults(bvapp_${name})
-  set_property(GLOBAL APPEND PROPERTY BV_APP_MODULES bvapp_${name})
 endfunction()
 
 # The allowed dependencies between app modules, read once from cmake/layers.txt (shared with
@@ -132,17 +132,6 @@ function(bv_layer_check_deps name)
                           "(${name}: ${allowed})")
     endif()
   endforeach()
-endfunction()
-
-# The app modules as one link item that resolves references between them in any order.
-function(bv_app_link_group out)
-  get_property(mods GLOBAL PROPERTY BV_APP_MODULES)
-  if(mods)
-    string(REPLACE ";" "," joined "${mods}")
-    set(${out} "$<LINK_GROUP:RESCAN,${joined}>" PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
-  endif()
 endfunction()
 
 # A GoogleTest executable:
