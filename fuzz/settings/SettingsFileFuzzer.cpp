@@ -3,36 +3,22 @@
 #include "settings/IniVariantGuard.h"
 #include "settings/merge/CMergerCfgAndDatabase.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include "common/QtFileFuzzInput.h"
+
 #include <QSettings>
-#include <QTemporaryDir>
 
-#include <cstddef>
-#include <cstdint>
-
-namespace {
-QTemporaryDir *g_dir = nullptr;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
-}  // namespace
+using bvfuzz::writeFile;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    g_dir = new QTemporaryDir;
+    bvfuzz::startQt(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    const QString live = g_dir->filePath(QStringLiteral("brevantovms.ini"));
+    const QString live = bvfuzz::tempDir()->filePath(QStringLiteral("brevantovms.ini"));
     writeFile(live, bytes);
     if (IniVariantGuard::repairFile(live)) {
         QSettings s(live, QSettings::IniFormat);
@@ -40,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)s.value(key).toString();
     }
 
-    const QString backup = g_dir->filePath(QStringLiteral("backup.ini"));
+    const QString backup = bvfuzz::tempDir()->filePath(QStringLiteral("backup.ini"));
     writeFile(backup, bytes);
     writeFile(live, QByteArrayLiteral("[function-customize]\nLanguageMask=3\n"));
     CMergerCfgAndDatabase::MergerConfig(live, backup, true);

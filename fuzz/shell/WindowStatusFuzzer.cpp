@@ -2,33 +2,17 @@
 // window then uses.
 #include "shell/window/Widget_Status.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstddef>
-#include <cstdint>
-
-namespace {
-QTemporaryDir *g_dir = nullptr;
-}
+#include "common/QtFileFuzzInput.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    g_dir = new QTemporaryDir;
+    bvfuzz::startQt(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = g_dir->filePath(QStringLiteral("statusConfig.ini"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QString path = bvfuzz::inputAsFile(QStringLiteral("statusConfig.ini"), data, size);
     const QList<WindowStatus> windows = Widget_Status::readWidgetsStatus(path);
     qint64 sum = 0;
     for (const WindowStatus &w : windows) {
