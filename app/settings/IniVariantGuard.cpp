@@ -143,11 +143,11 @@ private:
             return skip(1);
         if (remaining() < 1)
             return false;
-        const char spec = m_data.at(m_pos);
+        const char timeKind = m_data.at(m_pos);
         m_pos += 1;
-        if (spec == 2)  // offset from UTC
+        if (timeKind == 2)  // offset from UTC
             return skip(4);
-        if (spec == 3)
+        if (timeKind == 3)
             return timeZone();
         return true;
     }
@@ -178,7 +178,7 @@ private:
             return skip(16);
         case 20: case 24:  // QRectF, QLineF
             return skip(32);
-        case 67:  // QColor: spec, alpha, red, green, blue, pad
+        case 67:  // QColor: colour model, alpha, red, green, blue, pad
             return skip(11);
         case 10: case 18:  // QString, QLocale
             return string();

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Spec
+struct ClipCase
 {
     const char *codec;
     int w, h, fps, frames;
@@ -15,7 +15,7 @@ struct Spec
 };
 
 // The clips the tests ask for; a missing one only makes a test slower.
-const Spec kClips[] = {
+const ClipCase kClips[] = {
     {"h264", 320, 240, 25, 30, "testsrc"},      {"h264", 320, 240, 25, 25, "testsrc"},
     {"h264", 320, 240, 25, 10, "smptebars"},    {"h264", 320, 240, 25, 5, "smptebars"},
     {"h264", 330, 240, 25, 5, "smptebars"},     {"mjpeg", 320, 240, 25, 30, "testsrc"},
@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string dir = argv[1];
-    for (const Spec &s : kClips) {
+    for (const ClipCase &s : kClips) {
         const std::string path = dir + "/" + bvtest::clipName(s.codec, s.w, s.h, s.fps, s.frames, s.pattern);
         std::string err;
         if (!bvclip::makeClip(path, s.codec, s.w, s.h, s.fps, s.frames, &err, s.pattern)) {
