@@ -2,11 +2,17 @@
 // A fresh data folder and database folder per test; the connections opened from the run
 // folder's templates and released at the end.
 #include "database/bvDatabaseSetup.h"
+#include "model/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvDeviceInfos.h"
+#include "model/bvGroupData.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class DatabaseTest : public ::testing::Test
 {
@@ -25,3 +31,21 @@ QString baseScalar(const QString &sql);
 
 // Spins the event loop until cond() holds or the time is up.
 bool waitFor(const std::function<bool()> &cond, int timeoutMs = 10000);
+
+// A device with its group and channels, owned by the test, handed to the device table as the
+// record of pointers it takes.
+struct DeviceRecordOwner
+{
+    std::unique_ptr<DeviceIteminfo> dev = std::make_unique<DeviceIteminfo>();
+    std::unique_ptr<bvGroupData> group = std::make_unique<bvGroupData>();
+    std::vector<std::unique_ptr<bvChannelData>> chs;
+    bvDeviceInfos infos() const
+    {
+        bvDeviceInfos i;
+        i.device = dev.get();
+        i.group = group.get();
+        for (const auto &c : chs)
+            i.channels.append(c.get());
+        return i;
+    }
+};

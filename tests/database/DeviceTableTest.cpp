@@ -48,21 +48,7 @@ std::unique_ptr<DeviceIteminfo> device(const QString &name, const QString &user 
     return d;
 }
 
-struct Record
-{
-    std::unique_ptr<DeviceIteminfo> dev;
-    std::unique_ptr<bvGroupData> group = std::make_unique<bvGroupData>();
-    std::vector<std::unique_ptr<bvChannelData>> chs;
-    bvDeviceInfos infos() const
-    {
-        bvDeviceInfos i;
-        i.device = dev.get();
-        i.group = group.get();
-        for (const auto &c : chs)
-            i.channels.append(c.get());
-        return i;
-    }
-};
+using Record = DeviceRecordOwner;
 
 Record makeRecord(const QString &name, int channels, const QString &pwd = "secret")
 {

@@ -69,21 +69,7 @@ void settle()
         QCoreApplication::sendPostedEvents();
 }
 
-struct JobRecord
-{
-    std::unique_ptr<DeviceIteminfo> dev = std::make_unique<DeviceIteminfo>();
-    std::unique_ptr<bvGroupData> group = std::make_unique<bvGroupData>();
-    std::vector<std::unique_ptr<bvChannelData>> chs;
-    bvDeviceInfos infos() const
-    {
-        bvDeviceInfos i;
-        i.device = dev.get();
-        i.group = group.get();
-        for (const auto &c : chs)
-            i.channels.append(c.get());
-        return i;
-    }
-};
+using JobRecord = DeviceRecordOwner;
 
 JobRecord makeJobRecord(const QString &name, int channels)
 {
