@@ -145,6 +145,230 @@ typedef struct BvNetLogParam
     const char* logFolder;
 } BvNetLogParam;
 
+// The 8-byte date and time of the SDK's report records.
+typedef struct BvNetDateTime
+{
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint8_t spare;
+} BvNetDateTime;
+
+// Alarm and status report of a device that sets GetAlarmChns (616 bytes). Channel n
+// below 32 is bit n of channelMask/status; channels 32 to 287 are bit (n-32)%32 of
+// word (n-32)/32 of the arrays. Senders of shorter blocks (552 bytes) are read into a
+// zeroed record.
+typedef struct BvNetAlarmRpt
+{
+    uint32_t channelMask;       // "Channel"
+    int32_t status;             // "Status"
+    BvNetDateTime alarmTime;    // "AlarmTime"
+    int8_t recState;
+    int8_t curRecType;
+    int8_t schedule;
+    int8_t recEnable;
+    uint32_t protocolType;
+    uint32_t abilities;
+    uint32_t channelMaskEx[8];  // channels 32 to 287
+    uint32_t statusEx[8];
+    uint32_t ipcDevTypeFlag;
+    uint8_t msgValidFlagIpcWeb;
+    uint8_t inputNum;
+    uint8_t outputNum;
+    uint8_t boxFlags;           // bit 0 bBoxEnable, bit 1 bBoxDisplay
+    uint32_t alarmType;
+    uint8_t powerStat[448];     // per channel
+    uint8_t chnMode;
+    uint8_t pad0[3];
+    uint32_t autoLogoutTime;    // kind 275
+    uint32_t abilitiesEx;
+    uint8_t wirelessIpcType;
+    uint8_t reserved[51];
+} BvNetAlarmRpt;
+
+// Record of BvNetConnectionStart: the leading fields of BvNetConnectionParam.
+typedef struct BvNetConnectionStartParam
+{
+    const char* address;
+    uint32_t port;
+    const char* user;
+    const char* password;
+    void* reserved;
+    uint32_t reservedValue;
+    void* userData;
+    uint8_t autoReconnect;
+    BvNetMessageCallback messageCallback;
+    uint8_t subscribeAlarm;
+    BvNetStatusCallback statusCallback;
+} BvNetConnectionStartParam;
+
+// Record of BvNetConnectionStartEx: the above plus P2P type and server, login value and edition.
+typedef struct BvNetConnectionStartExParam
+{
+    const char* address;
+    uint32_t port;
+    const char* user;
+    const char* password;
+    void* reserved;
+    uint32_t reservedValue;
+    void* userData;
+    uint8_t autoReconnect;
+    BvNetMessageCallback messageCallback;
+    uint8_t subscribeAlarm;
+    BvNetStatusCallback statusCallback;
+    uint32_t p2pType;
+    const char* p2pServer;
+    uint8_t loginValue;
+    uint8_t editionType;
+} BvNetConnectionStartExParam;
+
+// Record of BvNetStartPreview: the fields of BvNetPreviewParam from the channel
+// through the status callback.
+typedef struct BvNetPreviewStartParam
+{
+    uint32_t channel;
+    uint8_t streamType;
+    uint8_t content;
+    uint8_t timePosition;
+    uint8_t pad0;
+    uint32_t protocol;
+    uint8_t autoReconnect;
+    BvNetDataCallback dataCallback;
+    void* userData;
+    void* window;
+    BvNetPreviewStatusCallback statusCallback;
+} BvNetPreviewStartParam;
+
+// Parameter records begin with their own size (uint32, the field included).
+typedef void (*BvNetParamHeadCallback)(void* record, void* user, uint32_t size);
+typedef void (*BvNetParamItemCallback)(void* record, void* user);
+// Reply of an asynchronous request: (main type, reply body, its length, user).
+typedef void (*BvNetMsgReplyCallback)(uint16_t mainType, void* data, uint32_t length, void* user);
+// Reply text of a JSON parameter request.
+typedef void (*BvNetJsonReplyCallback)(const char* text, int length, void* user);
+// Called with a 256-byte block (byte 0 is 1) when the device refuses for lack of rights.
+typedef void (*BvNetNoRightCallback)(void* block, void* user);
+
+typedef struct BvNetQueryParamParam
+{
+    uint32_t code;                   // sub type of the request
+    const void* request;             // length-prefixed block or null
+    uint32_t headSize;               // client size of the head record, 0 for none
+    BvNetParamHeadCallback headCallback;
+    uint32_t itemSize;               // client size of a list item, 0 for none
+    BvNetParamItemCallback itemCallback;
+    void* userData;
+    uint32_t timeoutMs;              // 0 for 25000
+} BvNetQueryParamParam;
+
+// The buffer form: the head is copied into headBuffer, items into itemBuffer up to
+// itemCapacity elements; further items are dropped.
+typedef struct BvNetQueryParamParamEx
+{
+    uint32_t code;
+    const void* request;
+    void* headBuffer;
+    uint32_t headSize;
+    void* itemBuffer;
+    uint32_t itemSize;
+    uint32_t itemCapacity;
+    uint32_t timeoutMs;
+} BvNetQueryParamParamEx;
+
+typedef struct BvNetSetParamParam
+{
+    uint32_t code;
+    const void* head;                // head record or null
+    const void* items;               // item array or null; every item as long as the first
+    uint32_t itemCount;
+    uint32_t timeoutMs;              // 0 for 25000
+} BvNetSetParamParam;
+
+typedef struct BvNetSetParamParamEx
+{
+    uint32_t mainType;
+    uint32_t subType;
+    const void* body;                // head record, or the raw body when build is 0
+    uint32_t bodyLength;
+    const void* items;
+    uint32_t itemCount;
+    uint8_t build;                   // non-zero: parameter set body from head and items
+} BvNetSetParamParamEx;
+
+typedef struct BvNetTemporaryParam
+{
+    uint32_t mainType;
+    uint32_t subType;
+    const void* body;
+    void* buffer;                    // destination, or null for the callbacks
+    uint32_t bodyLength;
+    uint32_t recordSize;
+    BvNetParamItemCallback headCallback;
+    uint32_t itemSize;
+    BvNetParamItemCallback itemCallback;
+    void* userData;
+} BvNetTemporaryParam;
+
+typedef struct BvNetReqControlParam
+{
+    uint32_t mainType;
+    uint32_t subType;
+    const void* body;
+    uint32_t bodyLength;
+    void* reply;
+    uint32_t replySize;
+    uint32_t timeoutMs;              // 0 for 25000
+} BvNetReqControlParam;
+
+// Fire-and-forget command; the low 16 bits of the types are sent.
+typedef struct BvNetSimpleCmdParam
+{
+    uint32_t mainType;
+    uint32_t subType;
+    const void* request;             // length-prefixed block or null
+    uint32_t length;                 // not read
+} BvNetSimpleCmdParam;
+
+typedef struct BvNetRemoteTestParam
+{
+    uint16_t mainType;               // 723 travels as 211/723 with a length-prefixed block
+    const void* body;
+    uint32_t bodyLength;
+    void* userData;
+    BvNetMsgReplyCallback callback;
+    uint32_t timeoutMs;              // not read
+} BvNetRemoteTestParam;
+
+typedef struct BvNetParamJson
+{
+    uint32_t mainType;               // 429
+    const char* text;
+    uint32_t length;
+    // Queries call the text form; asynchronous sets the reply form with main type 429.
+    union {
+        BvNetJsonReplyCallback callback;
+        BvNetMsgReplyCallback replyCallback;
+    };
+    void* userData;
+    uint8_t keep;                    // non-zero keeps a 429 request registered after a reply
+} BvNetParamJson;
+
+// Record of BvNetStartSendPushParam and BvNetStartSavePasword.
+typedef struct BvNetPushParam
+{
+    const char* address;
+    uint32_t port;
+    uint32_t p2pType;
+    const char* p2pServer;
+    void* userData;
+    BvNetStatusCallback statusCallback;
+    const void* payload;
+    uint32_t payloadLength;
+} BvNetPushParam;
+
 int BvNetInit(void);
 void BvNetInitLog(const BvNetLogParam* param);
 void BvNetRelease(void);
@@ -165,6 +389,62 @@ int BvNetGetDevInfoEx(BvNetHandle handle, void* buffer, uint32_t length);
 BvNetHandle BvNetStartPreviewV1(BvNetHandle connection, const BvNetPreviewParam* param);
 void BvNetStopPreview(BvNetHandle connection, BvNetHandle* preview);
 uint64_t BvNetGetPreviewBitRate(BvNetHandle connection, BvNetHandle preview);
+
+// Switches and entries kept in the interface; they do nothing here.
+long BvNetEnableTutkManyConnection(int on);
+void BvNetInitKQ2PPath(const char* path);
+int BvNetInitP2P(void* param);
+int BvNetRegisterP2PProcessCallback(void* callback, void* user);
+int BvNetCheckP2POnlineStatus(void* param);
+int BvNetPausePreview(BvNetHandle connection, BvNetHandle preview);
+int BvNetResumePreview(BvNetHandle connection, BvNetHandle preview);
+BvNetHandle BvNetStartP2PTunnel(const void* param);
+void BvNetStopP2PTunnel(BvNetHandle* tunnel);
+int BvNetSetDevInfo(BvNetHandle connection, const void* info, uint32_t length);
+int BvNetHttpReqDevStart(BvNetHandle connection, const void* param);
+void BvNetP2PEnterBackgroundDestroy(void);
+void BvNetHttpReqDev(BvNetHandle request, const void* param);
+void BvNetHttpReqDevStop(BvNetHandle* request);
+
+BvNetHandle BvNetConnectionStart(const BvNetConnectionStartParam* param);
+BvNetHandle BvNetConnectionStartEx(const BvNetConnectionStartExParam* param);
+// Replaces the address and port used at the next connect: 1, or 0 for a null argument.
+int BvNetSetIPAndPort(BvNetHandle* handle, const char* address, uint16_t port);
+
+// Parameter and command requests of a logged-in private-protocol connection:
+// 1 success, 2 the user lacks the right (result code 50), 0 any other failure.
+int BvNetQueryParam(BvNetHandle connection, const BvNetQueryParamParam* param);
+int BvNetQueryParamEx(BvNetHandle connection, const BvNetQueryParamParamEx* param);
+int BvNetQueryDefaultParam(BvNetHandle connection, const BvNetQueryParamParam* param, uint32_t mainType);
+int BvNetQueryDefaultParamEx(BvNetHandle connection, const BvNetQueryParamParamEx* param, uint32_t mainType);
+int BvNetQueryTemporaryParam(BvNetHandle connection, const BvNetTemporaryParam* param);
+int BvNetSetParam(BvNetHandle connection, const BvNetSetParamParam* param);
+int BvNetSetParamEx(BvNetHandle connection, const BvNetSetParamParamEx* param);
+int BvNetPTZControl(BvNetHandle connection, int command, void* block44);
+int BvNetForceIFrame(BvNetHandle connection, int channel, int stream);
+int BvNetReqControl(BvNetHandle connection, const BvNetReqControlParam* param);
+void BvNetSimpleCmd(BvNetHandle connection, const BvNetSimpleCmdParam* param);
+void BvNetAlarmSubscribe(BvNetHandle connection, int on);
+int BvNetRemoteTest(BvNetHandle connection, const BvNetRemoteTestParam* param);
+// Asynchronous requests answer a request id (never 0) or 0; stopping an id drops its
+// later replies. No reply callback runs after the stop returns.
+uint32_t BvNetRemoteTestEx(BvNetHandle connection, const BvNetRemoteTestParam* param);
+void BvNetRemoteTestStopEx(BvNetHandle connection, const BvNetRemoteTestParam* param, uint32_t id);
+int BvNetQueryParamJson(BvNetHandle connection, const BvNetParamJson* param);
+int BvNetSetParamJson(BvNetHandle connection, const BvNetParamJson* param);
+uint32_t BvNetAsyncStartQueryParamJson(BvNetHandle connection, const BvNetParamJson* param);
+uint32_t BvNetAsyncStartSetParamJson(BvNetHandle connection, const BvNetParamJson* param);
+void BvNetAsyncStopQueryParamJson(BvNetHandle connection, uint32_t id);
+void BvNetAsyncStopSetParamJson(BvNetHandle connection, uint32_t id);
+
+BvNetHandle BvNetStartPreview(BvNetHandle connection, const BvNetPreviewStartParam* param);
+
+// One-shot connections that deliver a payload (push parameters: status 123/124;
+// save password: 125/126) and end. A zero payload gives a handle that never runs.
+BvNetHandle BvNetStartSendPushParam(const BvNetPushParam* param);
+BvNetHandle BvNetStartSavePasword(const BvNetPushParam* param);
+void BvNetStopSendPushParam(BvNetHandle* handle);
+void BvNetStopSavePasword(BvNetHandle* handle);
 
 // The enumerator name of a status code ("" when it has none).
 const char* BvNetStatusName(int status);
@@ -188,6 +468,33 @@ static_assert(offsetof(BvNetPreviewParam, protocol) == 8, "preview protocol offs
 static_assert(offsetof(BvNetPreviewParam, autoReconnect) == 12, "preview reconnect offset");
 static_assert(offsetof(BvNetPreviewParam, dataCallback) == 16, "preview data callback offset");
 static_assert(offsetof(BvNetPreviewParam, statusCallback) == 40, "preview status callback offset");
+static_assert(sizeof(BvNetDateTime) == 8, "date-time size");
+static_assert(sizeof(BvNetAlarmRpt) == 616, "alarm report size");
+static_assert(offsetof(BvNetAlarmRpt, alarmTime) == 8, "alarm time offset");
+static_assert(offsetof(BvNetAlarmRpt, recState) == 16, "record state offset");
+static_assert(offsetof(BvNetAlarmRpt, protocolType) == 20, "protocol type offset");
+static_assert(offsetof(BvNetAlarmRpt, channelMaskEx) == 28, "channel mask words offset");
+static_assert(offsetof(BvNetAlarmRpt, statusEx) == 60, "channel state words offset");
+static_assert(offsetof(BvNetAlarmRpt, ipcDevTypeFlag) == 92, "IPC type flag offset");
+static_assert(offsetof(BvNetAlarmRpt, msgValidFlagIpcWeb) == 96, "web flag offset");
+static_assert(offsetof(BvNetAlarmRpt, boxFlags) == 99, "box flags offset");
+static_assert(offsetof(BvNetAlarmRpt, alarmType) == 100, "alarm type offset");
+static_assert(offsetof(BvNetAlarmRpt, powerStat) == 104, "power state offset");
+static_assert(offsetof(BvNetAlarmRpt, chnMode) == 552, "channel mode offset");
+static_assert(offsetof(BvNetAlarmRpt, autoLogoutTime) == 556, "auto logout offset");
+static_assert(offsetof(BvNetAlarmRpt, abilitiesEx) == 560, "abilities ex offset");
+static_assert(offsetof(BvNetAlarmRpt, wirelessIpcType) == 564, "wireless type offset");
+static_assert(sizeof(BvNetConnectionStartParam) == 88, "older connection record size");
+static_assert(offsetof(BvNetConnectionStartExParam, p2pType) == 88, "Ex record p2p type offset");
+static_assert(offsetof(BvNetConnectionStartExParam, loginValue) == 104, "Ex record login value offset");
+static_assert(offsetof(BvNetPreviewStartParam, statusCallback) == 40, "older preview record status offset");
+static_assert(sizeof(BvNetQueryParamParam) == 64, "query record size");
+static_assert(offsetof(BvNetQueryParamParam, timeoutMs) == 56, "query time-out offset");
+static_assert(sizeof(BvNetQueryParamParamEx) == 56, "query Ex record size");
+static_assert(offsetof(BvNetQueryParamParamEx, itemCapacity) == 44, "query Ex capacity offset");
+static_assert(offsetof(BvNetParamJson, keep) == 40, "JSON record flag offset");
+static_assert(offsetof(BvNetRemoteTestParam, callback) == 32, "remote test callback offset");
+static_assert(offsetof(BvNetPushParam, payloadLength) == 48, "push record payload length offset");
 static_assert(sizeof(BvNetLogParam) == 280, "log record size");
 static_assert(offsetof(BvNetLogParam, logFolder) == 272, "log folder offset");
 static_assert(sizeof(BvNetLoginReplyInfo) == 1232, "login reply record size");

@@ -14,12 +14,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <thread>
 
 namespace bvnet {
 extern std::atomic<bool> g_legacyScramble;
+// Kept for callers that set it; nothing here reads it.
+std::atomic<uint8_t> g_enableTutkManyConnection {0};
 }  // namespace bvnet
 
 namespace {
@@ -44,6 +48,10 @@ PreviewTable& Previews()
     static PreviewTable t;
     return t;
 }
+
+// A P2P service folder; kept for callers that set it, not read here.
+std::mutex g_kq2pMutex;
+char g_kq2pPath[260] = {};
 
 // Whether this library counts as a user of the task pool (between init and release).
 std::atomic<bool> g_poolUser {false};
@@ -98,6 +106,39 @@ void BvNetRelease(void)
         bvcommon::taskPoolRelease();
 }
 int BvNetGetLastError(void) { return 0; }
+
+long BvNetEnableTutkManyConnection(int on)
+{
+    bvnet::g_enableTutkManyConnection = uint8_t(on & 0xFF);
+    return 0;
+}
+
+void BvNetInitKQ2PPath(const char* path)
+{
+    std::lock_guard<std::mutex> lk(g_kq2pMutex);
+    std::memset(g_kq2pPath, 0, sizeof g_kq2pPath);
+    if (path)
+        std::strncpy(g_kq2pPath, path, sizeof g_kq2pPath - 1);
+}
+
+// Entries kept in the interface for callers built against it; they do nothing here.
+int BvNetInitP2P(void*) { return -1; }
+int BvNetRegisterP2PProcessCallback(void*, void*) { return -1; }
+int BvNetCheckP2POnlineStatus(void*) { return -1; }
+int BvNetPausePreview(BvNetHandle, BvNetHandle) { return -1; }
+int BvNetResumePreview(BvNetHandle, BvNetHandle) { return -1; }
+BvNetHandle BvNetStartP2PTunnel(const void*) { return nullptr; }
+// No tunnel is ever made, so there is nothing to free: only the caller's variable is cleared.
+void BvNetStopP2PTunnel(BvNetHandle* tunnel)
+{
+    if (tunnel)
+        *tunnel = nullptr;
+}
+int BvNetSetDevInfo(BvNetHandle, const void*, uint32_t) { return 0; }
+int BvNetHttpReqDevStart(BvNetHandle, const void*) { return 0; }
+void BvNetP2PEnterBackgroundDestroy(void) {}
+void BvNetHttpReqDev(BvNetHandle, const void*) {}
+void BvNetHttpReqDevStop(BvNetHandle*) {}
 void BvNetSetEncription(int on) { bvnet::g_legacyScramble = on != 0; }
 
 BvNetHandle BvNetConnectionStartV1(const BvNetConnectionParam* param)
@@ -113,6 +154,38 @@ BvNetHandle BvNetConnectionStartV1(const BvNetConnectionParam* param)
         return nullptr;
     }
     return ConnTable::toPointer(h);
+}
+
+BvNetHandle BvNetConnectionStart(const BvNetConnectionStartParam* param)
+{
+    if (!param)
+        return nullptr;
+    // The older record holds the leading fields of the full one; the rest count as zero.
+    BvNetConnectionParam full {};
+    std::memcpy(&full, param, sizeof *param);
+    return BvNetConnectionStartV1(&full);
+}
+
+BvNetHandle BvNetConnectionStartEx(const BvNetConnectionStartExParam* param)
+{
+    if (!param)
+        return nullptr;
+    BvNetConnectionParam full {};
+    std::memcpy(&full, param, offsetof(BvNetConnectionStartExParam, loginValue));
+    full.loginValue = param->loginValue;
+    full.editionType = param->editionType;
+    return BvNetConnectionStartV1(&full);
+}
+
+int BvNetSetIPAndPort(BvNetHandle* handle, const char* address, uint16_t port)
+{
+    if (!handle || !address)
+        return 0;
+    Conn c = Find(*handle);
+    if (!c)
+        return 0;
+    c->SetAddress(address, port);
+    return 1;
 }
 
 void BvNetConnectionStop(BvNetHandle* handle)
@@ -174,6 +247,15 @@ BvNetHandle BvNetStartPreviewV1(BvNetHandle connection, const BvNetPreviewParam*
         return nullptr;
     }
     return PreviewTable::toPointer(h);
+}
+
+BvNetHandle BvNetStartPreview(BvNetHandle connection, const BvNetPreviewStartParam* param)
+{
+    if (!param)
+        return nullptr;
+    BvNetPreviewParam full {};
+    std::memcpy(&full, param, sizeof *param);
+    return BvNetStartPreviewV1(connection, &full);
 }
 
 void BvNetStopPreview(BvNetHandle connection, BvNetHandle* preview)

@@ -202,6 +202,16 @@ std::string DevConnection::Ip() const
     return mIpText;
 }
 
+void DevConnection::SetAddress(const std::string& address, uint16_t port)
+{
+    std::lock_guard<std::mutex> lk(mMutex);
+    mIpText = address;
+    mPort = port;
+    // A reset starts again from the record: it must name the new address too.
+    mParam.address = mIpText.c_str();
+    mParam.port = port;
+}
+
 uint16_t DevConnection::Port() const
 {
     std::lock_guard<std::mutex> lk(mMutex);

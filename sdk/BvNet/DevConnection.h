@@ -49,6 +49,8 @@ public:
     // The user identifier of the current login; stream-open requests repeat it.
     uint32_t ClientValue() const;
     void SetAutoReconnect(bool on) { mAutoReconnect = on; }
+    // The address and port of the next connect.
+    void SetAddress(const std::string& address, uint16_t port);
 
     // A session without a status callback of its own reports through the connection.
     void ReportSessionStatus(int code, void* data, void* user);
