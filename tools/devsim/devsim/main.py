@@ -1,0 +1,118 @@
+"""Options and listeners of the simulator."""
+
+import argparse
+import asyncio
+import os
+import signal
+import sys
+import tempfile
+
+from .device import Conn, Device
+from .events import event
+from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
+from .media import Clip, make_clip
+
+
+async def main():
+    ap = argparse.ArgumentParser(description="Simulated device (private protocol)")
+    ap.add_argument("--port", type=int, default=0, help="TCP port on 127.0.0.1 (0: any free)")
+    ap.add_argument("--channels", type=int, default=4)
+    ap.add_argument("--user", default="admin")
+    ap.add_argument("--password", default="123456")
+    ap.add_argument("--mode", type=int, choices=(0, 1, 2, 4), default=4,
+                    help="protection mode the device asks for after SRP")
+    ap.add_argument("--no-srp", dest="srp", action="store_false", help="an older device without SRP")
+    ap.add_argument("--clip", help="Annex B H.264 file to stream (default: made by ffmpeg)")
+    ap.add_argument("--clip-size", default="320x240")
+    ap.add_argument("--fps", type=int, default=25)
+    ap.add_argument("--bitrate", type=int, default=0,
+                    help="kbit/s of the clip ffmpeg makes (0: its default test clip)")
+    ap.add_argument("--gop", type=int, default=0, help="key frame interval of the made clip (0: fps)")
+    ap.add_argument("--clip-seconds", type=int, default=8, help="length of a clip made with --bitrate")
+    ap.add_argument("--clip-dir", default="", help="folder where made clips are kept and reused")
+    ap.add_argument("--clear-frames", action="store_true", help="mode 4: send V1 frames unencrypted")
+    ap.add_argument("--drop-after", type=float, default=0, help="drop the login connection N s after login")
+    ap.add_argument("--drop-count", type=int, default=1)
+    ap.add_argument("--stall-after", type=float, default=0, help="stop answering N s after login")
+    ap.add_argument("--stall-heartbeat", action="store_true", help="never answer heartbeats")
+    ap.add_argument("--impostor", type=int, choices=(11, 12), default=0,
+                    help="answer the login probe with this result and log the credentials that follow")
+    ap.add_argument("--after-drop", default="", choices=("", "impostor11", "impostor12", "srp"),
+                    help="after the first drop become an impostor, or a device that now demands SRP")
+    ap.add_argument("--refuse-login", type=int, default=0, help="result code for a correct login")
+    ap.add_argument("--refuse-stream", type=int, default=0, help="result code for message 71")
+    ap.add_argument("--malformed", default="",
+                    choices=("", "pack-index", "pack-size", "pack-count", "v1-short", "mode4-tamper",
+                             "mode2-tamper", "huge-body", "bad-m2"))
+    ap.add_argument("--http-port", type=int, default=-1, help="HTTP JSON endpoint on this port (0: any free)")
+    ap.add_argument("--https-port", type=int, default=-1, help="the same over TLS, self-signed (0: any free)")
+    ap.add_argument("--tls-chained", action="store_true",
+                    help="HTTPS certificate issued by a fresh CA (EVENT https-ca gives its file)")
+    ap.add_argument("--http-auth", default="none",
+                    choices=("none", "basic", "digest-md5", "digest-sha256", "bearer", "digest-2069",
+                             "digest-upper", "digest-quoted"),
+                    help="authentication the HTTP endpoints demand")
+    opts = ap.parse_args()
+
+    if opts.clip:
+        clip_path = opts.clip
+    else:
+        folder = opts.clip_dir or tempfile.mkdtemp(prefix="devsim-")
+        os.makedirs(folder, exist_ok=True)
+        clip_path = make_clip(folder, opts.clip_size, opts.fps, opts.bitrate, opts.gop, opts.clip_seconds)
+    clip = Clip(clip_path, opts.fps)
+    w, h = opts.clip_size.split("x")
+    clip.width, clip.height = int(w), int(h)
+    # What one channel is asked to send: the clip's own rate (frame records without envelopes).
+    clip_bytes = sum(len(p) for _, p in clip.frames)
+    keys = [i for i, (k, _) in enumerate(clip.frames) if k]
+    event("clip", frames=len(clip.frames), bytes=clip_bytes, fps=clip.fps,
+          bytes_per_s=clip_bytes * clip.fps // len(clip.frames),
+          keyint=(keys[1] - keys[0]) if len(keys) > 1 else len(clip.frames))
+    dev = Device(opts, clip)
+
+    async def on_client(reader, writer):
+        sock = writer.get_extra_info("socket")
+        if sock is not None:
+            import socket
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        await Conn(dev, reader, writer).run()
+
+    extra = []
+    if opts.http_port >= 0:
+        side = HttpSide(opts, False)
+        srv = await asyncio.start_server(side.run, "127.0.0.1", opts.http_port, limit=HTTP_HEAD_LIMIT)
+        extra.append(srv)
+        sys.stdout.write("devsim http on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
+    if opts.https_port >= 0:
+        ctx, fp = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"), opts.tls_chained)
+        side = HttpSide(opts, True)
+        srv = await asyncio.start_server(side.run, "127.0.0.1", opts.https_port, ssl=ctx,
+                                         limit=HTTP_HEAD_LIMIT)
+        extra.append(srv)
+        sys.stdout.write("devsim https on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
+        event("https-cert", sha256=fp)
+    server = await asyncio.start_server(on_client, "127.0.0.1", opts.port)
+    port = server.sockets[0].getsockname()[1]
+    sys.stdout.write("devsim listening on 127.0.0.1:%d\n" % port)
+    sys.stdout.flush()
+    stop = asyncio.Event()
+    loop = asyncio.get_event_loop()
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        loop.add_signal_handler(sig, stop.set)
+    parent = os.getppid()
+
+    async def watch_parent():
+        # A test that dies must not leave its simulator behind.
+        while not stop.is_set():
+            if os.getppid() != parent:
+                stop.set()
+            await asyncio.sleep(0.5)
+
+    watcher = asyncio.ensure_future(watch_parent())
+    async with server:
+        await stop.wait()
+    watcher.cancel()
+    for srv in extra:
+        srv.close()
+    event("exit", frames=dev.frames_sent)

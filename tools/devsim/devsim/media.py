@@ -1,0 +1,182 @@
+"""Clips made by ffmpeg and the live streams of message 71 (packs, or V1 frames in mode 4)."""
+
+import asyncio
+import os
+import struct
+import subprocess
+import time
+
+from .events import event
+from .protocol import HEAD
+
+
+class Clip:
+    """An Annex B H.264 stream cut into access units."""
+
+    def __init__(self, path, fps):
+        data = open(path, "rb").read()
+        self.fps = fps
+        self.frames = []  # (is_key, payload)
+        nals = []
+        i = 0
+        starts = []
+        while True:
+            j = data.find(b"\x00\x00\x01", i)
+            if j < 0:
+                break
+            s = j - 1 if j > 0 and data[j - 1] == 0 else j
+            starts.append((s, j + 3))
+            i = j + 3
+        for idx, (s, p) in enumerate(starts):
+            e = starts[idx + 1][0] if idx + 1 < len(starts) else len(data)
+            nals.append((data[p] & 0x1F, data[s:e]))
+        cur = []
+        key = False
+        for t, nal in nals:
+            cur.append(nal)
+            if t == 5:
+                key = True
+            if t in (1, 5):
+                self.frames.append((key, b"".join(cur)))
+                cur, key = [], False
+        if not self.frames:
+            raise SystemExit("devsim: no frames in clip %s" % path)
+        self.width, self.height = 320, 240
+
+
+def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
+    """Makes the clip once per folder.  With a bit rate the pattern carries moving
+    noise, so that the encoder really spends the rate (frames of a camera's size)."""
+    gop = gop or fps
+    if kbits:
+        path = os.path.join(folder, "clip-%s-%d-%dk-g%d-%ds.h264" % (size, fps, kbits, gop, seconds))
+        src = "testsrc2=size=%s:rate=%d,noise=alls=16:allf=t+u" % (size, fps)
+        rate = ["-b:v", "%dk" % kbits, "-maxrate", "%dk" % kbits, "-bufsize", "%dk" % (2 * kbits)]
+    else:
+        path = os.path.join(folder, "clip-%s-%d.h264" % (size, fps))
+        src = "testsrc=size=%s:rate=%d" % (size, fps)
+        rate = []
+        seconds = 4
+    if not os.path.exists(path):
+        # Made beside its final name and renamed, so simulators started together share it.
+        tmp = "%s.%d.tmp" % (path, os.getpid())
+        # A camera sends key frames at its interval only, never at a scene cut.
+        preset = ["-preset", "veryfast", "-sc_threshold", "0"] if kbits else []
+        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", src, "-t", str(seconds),
+                        "-c:v", "libx264"] + preset + ["-g", str(gop), "-bf", "0", "-pix_fmt", "yuv420p"]
+                       + rate + ["-x264-params", "slices=1", "-f", "h264", "-y", tmp], check=True)
+        # The first clip to reach the name wins and is never replaced: the encoder's output
+        # differs from run to run, and a test may already have read the first one.
+        try:
+            os.link(tmp, path)
+        except FileExistsError:
+            pass
+        finally:
+            os.remove(tmp)
+    return path
+
+
+class MediaMixin:
+    """Messages of live streams: the open request and the key-frame request."""
+
+    async def on_open_stream(self, seq, body):
+        o = self.o
+        if len(body) < 12:
+            raise ConnectionError("short open")
+        ch, st, content, tpos, _, client = struct.unpack_from("<IBBBBI", body, 0)
+        event("open-stream", ch=ch, type=st, client=client, mode=self.mode)
+        if o.refuse_stream:
+            await self.send(self.build(o.refuse_stream, 71, 0, seq))
+            return
+        if ch >= o.channels:
+            await self.send(self.build(409, 71, 0, seq))
+            return
+        await self.send(self.build(0, 71, 0, seq))
+        self.stream = Stream(self, ch, st)
+        self.dev.streams.setdefault((ch, st), set()).add(self.stream)
+        await self.stream.run()
+
+
+    async def on_keyframe_request(self, seq, body):
+        if len(body) >= 8:
+            ch, st = struct.unpack_from("<II", body, 0)
+            event("keyframe-request", ch=ch, type=st)
+            for s in self.dev.streams.get((ch, st), ()):
+                s.want_key = True
+
+
+class Stream:
+    def __init__(self, conn, ch, st):
+        self.c = conn
+        self.ch = ch
+        self.st = st
+        self.want_key = False
+        self.running = True
+        self.frames = 0
+        self.bytes = 0
+
+    def stop(self):
+        self.running = False
+
+    def frame_record(self, kind, number, payload, width, height, ts):
+        head = struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, self.ch & 0x7F, 0, number,
+                           len(payload), ts, ts, width, height, self.c.dev.clip.fps, 0, 0)
+        return head + payload
+
+    def packs(self, record, number):
+        count = (len(record) + 1399) // 1400
+        out = []
+        for i in range(count):
+            data = record[i * 1400:(i + 1) * 1400]
+            size = len(data)
+            idx = i
+            if self.c.o.malformed == "pack-index" and number >= 5:
+                idx = count
+            if self.c.o.malformed == "pack-size" and number >= 5:
+                size = 8193
+            if self.c.o.malformed == "pack-count" and number >= 5:
+                # 65535 packs of 8 KiB announced for a frame of a few packs
+                out.append(struct.pack("<BBHIHH", 1, 0, 0xFFFF, number, idx, size) + data)
+                continue
+            out.append(struct.pack("<BBHIHH", 0, 0, count, number, idx, size) + data)
+        return b"".join(out)
+
+    async def run(self):
+        c = self.c
+        clip = c.dev.clip
+        period = 1.0 / clip.fps
+        pos = 0
+        number = 0
+        start = time.monotonic()
+        key_inner_seq = 0
+        try:
+            while self.running and not c.w.is_closing():
+                if self.want_key:
+                    self.want_key = False
+                    pos = 0
+                is_key, payload = clip.frames[pos]
+                pos = (pos + 1) % len(clip.frames)
+                number += 1
+                ts = int(time.time() * 1e6)
+                rec = self.frame_record("I" if is_key else "P", number, payload, clip.width,
+                                        clip.height, ts)
+                if c.mode == 4:
+                    key_inner_seq += 1
+                    if c.o.malformed == "v1-short" and number >= 5:
+                        data = c.v1_envelope(b"", encrypt=True, frame=True)
+                    else:
+                        inner = HEAD.pack(0, 0, 0, 0, 0, len(rec), key_inner_seq) + rec
+                        data = c.v1_envelope(inner, encrypt=not c.o.clear_frames, frame=True)
+                else:
+                    data = self.packs(rec, number)
+                await c.send(data)
+                self.frames += 1
+                self.bytes += len(payload)
+                c.dev.frames_sent += 1
+                due = start + number * period
+                delay = due - time.monotonic()
+                if delay > 0:
+                    await asyncio.sleep(delay)
+        finally:
+            c.dev.streams.get((self.ch, self.st), set()).discard(self)
+            event("stream-closed", ch=self.ch, type=self.st, frames=self.frames, bytes=self.bytes)

@@ -1,0 +1,141 @@
+"""Message heads, the legacy scramble and protection modes 2 and 4: the wire side of one
+connection, mixed into the connection class."""
+
+import hashlib
+import secrets
+import struct
+
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+
+from .events import event
+
+HEAD = struct.Struct("<BBhHHII")
+MAX_BODY = 16 * 1024 * 1024
+
+
+def sha1(*chunks):
+    h = hashlib.sha1()
+    for c in chunks:
+        h.update(c)
+    return h.digest()
+
+
+# three places; undone by rotating right.  Byte-local, so that a receiver can
+# unscramble the head before it knows the extension.
+def scramble(data):
+    return bytes(((b << 3) | (b >> 5)) & 0xFF for b in data)
+
+
+def unscramble(data):
+    return bytes(((b >> 3) | (b << 5)) & 0xFF for b in data)
+
+
+
+class WireMixin:
+    """Reading and building messages; needs self.r, self.w, self.o, self.mode, self.srp, self.counter."""
+
+    async def read_msg(self):
+        raw = await self.r.readexactly(16)
+        b0 = raw[0]
+        bits = b0 & 3
+        ext_len = b0 & 0xFC
+        rest = raw[2:]
+        clear = unscramble(rest) if bits == 2 else rest
+        _, main, sub, blen, seq = struct.unpack("<hHHII", clear)
+        if blen > MAX_BODY:
+            raise ConnectionError("body too long")
+        ext = await self.r.readexactly(ext_len)
+        body = await self.r.readexactly(blen)
+        if bits == 2:
+            run1 = unscramble(rest + ext)
+            ext = run1[14:]
+            body = unscramble(body)
+            clear = run1[:14]
+        result, main, sub, blen, seq = struct.unpack("<hHHII", clear)
+        if self.mode is None:
+            self.mode = 1 if bits else 0
+        if main == 10003 and self.mode in (2, 4):
+            env_head = bytes([b0, raw[1]]) + clear
+            inner = self.open_envelope(env_head, ext, body)
+            if inner is None:
+                raise ConnectionError("envelope refused")
+            return inner
+        return (bits, result, main, sub, seq, ext, body)
+
+    def open_envelope(self, env_head, ext, body):
+        if self.mode == 2:
+            dec = Cipher(algorithms.AES(self.srp.key[:16]), modes.OFB(self.srp.iv[:16])).decryptor()
+            clear = dec.update(body) + dec.finalize()
+            (L,) = struct.unpack_from("<I", clear, 0)
+            if L < 144 or L + 16 > len(clear):
+                return None
+            check = sha1(clear[0:8], clear[144:L], clear[L:]).hex().upper().encode()
+            if clear[8:48] != check:
+                event("tamper", mode=2)
+                return None
+            inner = clear[L:]
+        else:
+            (L, _, E) = struct.unpack_from("<III", body, 0)
+            if E <= 28 or L + E > len(body):
+                return None
+            ct = body[L:L + E - 28]
+            nonce = body[L + E - 28:L + E - 16]
+            tag = body[L + E - 16:L + E]
+            try:
+                inner = AESGCM(self.srp.key[:32]).decrypt(nonce, ct + tag, env_head + ext + body[:272])
+            except Exception:
+                event("tamper", mode=4)
+                return None
+        b0, _, result, main, sub, blen, seq = HEAD.unpack_from(inner, 0)
+        ext_len = b0 & 0xFC
+        if 16 + ext_len + blen > len(inner):
+            return None
+        return (b0 & 3, result, main, sub, seq, inner[16:16 + ext_len],
+                inner[16 + ext_len:16 + ext_len + blen])
+
+    def build(self, result, main, sub, seq, body=b"", mode=None, bits=0):
+        mode = self.mode if mode is None else mode
+        if mode == 1:
+            head = HEAD.pack(2, 0, result, main, sub, len(body), seq)
+            return head[:2] + scramble(head[2:]) + scramble(body)
+        inner = HEAD.pack(0, 0, result, main, sub, len(body), seq) + body
+        if mode == 2:
+            self.counter += 1
+            block = bytearray(400)
+            struct.pack_into("<II", block, 0, 400, self.counter)
+            check = sha1(bytes(block[0:8]), bytes(block[144:400]), inner).hex().upper().encode()
+            block[8:48] = check
+            enc = Cipher(algorithms.AES(self.srp.key[:16]), modes.OFB(self.srp.iv[:16])).encryptor()
+            ct = enc.update(bytes(block) + inner) + enc.finalize()
+            if self.o.malformed == "mode2-tamper":
+                ct = ct[:200] + bytes([ct[200] ^ 1]) + ct[201:]
+            return HEAD.pack(0, 0, 0, 10003, 0, len(ct), self.counter) + ct
+        if mode == 4:
+            return self.v1_envelope(inner, encrypt=True, flag=0)
+        return inner
+
+    def v1_envelope(self, inner, encrypt, flag=0, frame=False):
+        self.counter += 1
+        block = bytearray(272)
+        e_len = len(inner) + 28 if encrypt else 0
+        struct.pack_into("<IIII", block, 0, 272, self.counter, e_len, 0)
+        block[16:24] = b"TEDDV1  "
+        struct.pack_into("<I", block, 24, 4)
+        block[28] = flag
+        total = 272 + len(inner) + (28 if encrypt else 0)
+        head = HEAD.pack(0, 0, 0, 10003, 0, total, self.counter)
+        if not encrypt:
+            return head + bytes(block) + inner
+        nonce = secrets.token_bytes(12)
+        ct_tag = AESGCM(self.srp.key[:32]).encrypt(nonce, inner, head + bytes(block))
+        ct, tag = ct_tag[:-16], ct_tag[-16:]
+        if self.o.malformed == "mode4-tamper" and frame:
+            tag = bytes([tag[0] ^ 1]) + tag[1:]
+        return head + bytes(block) + ct + nonce + tag
+
+    async def send(self, data):
+        if self.stalled:
+            return
+        self.w.write(data)
+        await self.w.drain()
