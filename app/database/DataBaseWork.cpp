@@ -157,7 +157,9 @@ void DataBaseWork::writeTaken(bool mayYield)
     }
     // Jobs never run inside this transaction: it is committed before any of them runs, so
     // their own BEGIN works and a job sees only whole slices, in queue order.
-    const bool began = m_db->beginTransaction();
+    // A slice that may give way is committed unsynced (write-ahead log only); the slice that
+    // ends the flush commits synced, which makes every slice before it durable too.
+    const bool began = mayYield ? m_db->beginUnsyncedTransaction() : m_db->beginTransaction();
     const int first = m_takenPos;
     QElapsedTimer slice;
     slice.start();
@@ -170,10 +172,15 @@ void DataBaseWork::writeTaken(bool mayYield)
     }
     for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
         it.value().finish();
-    if (began && !m_db->commitTransaction())
+    const bool finished = m_takenPos >= m_taken.size();
+    if (began && !m_db->commitTransaction(finished))
         qDebug() << "sql errno:" << "batch not committed," << (m_takenPos - first)
                  << "statements rolled back";
-    if (m_takenPos < m_taken.size()) {
+    // The written statements are freed slice by slice: freeing a whole large batch at once
+    // would hold the job waiting behind the last slice.
+    m_taken.erase(m_taken.begin(), m_taken.begin() + m_takenPos);
+    m_takenPos = 0;
+    if (!finished) {
         // Behind the jobs that are waiting now; jobs issued later wait for one more slice.
         if (!m_continuePosted) {
             m_continuePosted = true;

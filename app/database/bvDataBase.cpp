@@ -52,6 +52,17 @@ bool bvDataBase::initDB(const QString &conName, const QString &path, bool newFil
         qDebug() << "db foreign_keys failed:" << m_db.lastError().text();
         return false;
     }
+    if (conName != QLatin1String("base")) {
+        // The log and alarm databases take large batches: a write-ahead log makes each
+        // slice's commit one append instead of a journal file written, synced and deleted.
+        // Every commit still waits for the disk unless a batch flush says otherwise. The
+        // encrypted "base" keeps its rollback journal: it is backed up and merged as one file.
+        m_wal = m_query->exec(QStringLiteral("PRAGMA journal_mode=WAL")) && m_query->next()
+            && m_query->value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        m_query->finish();
+        if (m_wal)
+            m_query->exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
     return true;
 }
 
@@ -93,12 +104,39 @@ bool bvDataBase::beginTransaction()
     return true;
 }
 
-bool bvDataBase::commitTransaction()
+bool bvDataBase::beginUnsyncedTransaction()
+{
+    if (!m_wal)
+        return beginTransaction();
+    if (!m_query || !m_query->exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return false;
+    m_unsynced = true;
+    if (beginTransaction())
+        return true;
+    restoreSync();
+    return false;
+}
+
+void bvDataBase::restoreSync()
+{
+    if (m_unsynced && m_query && m_query->exec(QStringLiteral("PRAGMA synchronous=FULL")))
+        m_unsynced = false;
+}
+
+bool bvDataBase::commitTransaction(bool sync)
 {
     if (!m_query)
         return false;
-    if (!m_query->exec(QStringLiteral("COMMIT"))) {
-        qDebug() << m_query->lastError().text();
+    // The level is read at the commit itself: a synced commit of a log also syncs the
+    // unsynced commits before it.
+    if (sync)
+        restoreSync();
+    const bool committed = m_query->exec(QStringLiteral("COMMIT"));
+    const QString error = committed ? QString() : m_query->lastError().text();
+    // Every other transaction and job of the connection commits synced again.
+    restoreSync();
+    if (!committed) {
+        qDebug() << error;
         // A failed COMMIT leaves the transaction open; roll it back so that the connection
         // is usable again (the next BEGIN IMMEDIATE would fail otherwise).
         rollbackTransaction();

@@ -26,20 +26,33 @@ public:
     // Why the last initDB failed (empty when it succeeded).
     QString openError() const { return m_openError; }
 
+    // True when the connection writes through a write-ahead log (the unencrypted log and alarm
+    // databases), where a commit that skips the disk sync is still safe from corruption.
+    bool writeAheadLog() const { return m_wal; }
+
     bool execSql(const QString &sql);
     bool beginTransaction();
-    bool commitTransaction();
+    // A slice of a batch flush that more slices follow. With a write-ahead log its commit does
+    // not wait for the disk: it survives a crash of the application at once, and the flush's
+    // last, synced commit makes it durable on the disk with the rest of the batch.
+    bool beginUnsyncedTransaction();
+    // With sync, the commit waits for the disk whatever the transaction began as.
+    bool commitTransaction(bool sync = true);
     // Ends a transaction a failed COMMIT left open, so that the next BEGIN does not fail too.
     void rollbackTransaction();
 
     static void logSqlError(const QSqlQuery &query);
 
 private:
+    void restoreSync();
+
     QString m_user;
     QString m_password;
     QString m_name;
     QSqlDatabase m_db;
     std::unique_ptr<QSqlQuery> m_query;
     bool m_open = false;
+    bool m_wal = false;
+    bool m_unsynced = false;
     QString m_openError;
 };

@@ -277,3 +277,57 @@ TEST_F(BatchFlushTest, FailingStatementsAreReportedAndTheOtherSlicesRowsKept)
 }
 
 }  // namespace
+
+namespace {
+
+// The log's flush commits its intermediate slices without waiting for the disk; every job that
+// runs between them must still commit synced, and the rows must be in the file for any other
+// reader once the flush is over.
+TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHoldsTheWholeBatch)
+{
+    DataBaseWrap *w = openAlarm();
+    ASSERT_NE(w, nullptr);
+    QString journal;
+    w->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec("PRAGMA journal_mode") && q.next())
+            journal = q.value(0).toString();
+    });
+    EXPECT_EQ(journal.toLower(), "wal");
+
+    w->postSqlList(batchRows(kRows));
+    int partialViews = 0;
+    std::set<int> syncLevels;
+    for (int round = 0; round < 100000; ++round) {
+        BatchView v;
+        int level = -1;
+        w->sendSqlexec([&](bvDataBase *db) {
+            v = readBatchView(db);
+            QSqlQuery q(*db->getDB());
+            if (q.exec("PRAGMA synchronous") && q.next())
+                level = q.value(0).toInt();
+        });
+        syncLevels.insert(level);
+        if (v.count > 0 && v.count < kRows)
+            ++partialViews;
+        if (v.count == kRows)
+            break;
+    }
+    EXPECT_GT(partialViews, 0) << "no job ran while the batch was being written";
+    EXPECT_EQ(syncLevels, std::set<int>{2}) << "a job ran at a lowered sync level";
+
+    // Another connection (as after a crash of the application) reads the whole batch.
+    int rows = -1;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "batch-other-reader");
+        other.setDatabaseName(paths().dbFolder + "/Alarm.db");
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        if (q.exec(QString("SELECT count(*) FROM TSystemLog WHERE LogType = %1").arg(kBatchType)) && q.next())
+            rows = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("batch-other-reader");
+    EXPECT_EQ(rows, kRows);
+}
+
+}  // namespace
