@@ -49,6 +49,16 @@
     X(int, reset_connection, (int vendor, void* dev), bv_reset_connection(dev), -1, -1, -1, -1)                              \
     X(int, send_simple_command, (int vendor, void* dev, const simple_command_param* p), bv_send_simple_command(dev, p),      \
       hik_send_simple_command(dev, p), -1, -1, -1)                                                               \
+    X(uint32_t, start_async_query_json, (int vendor, void* dev, const async_query_json_param* p),                            \
+      bv_start_async_query_json(dev, p), 0, 0, 0, 0)                                                             \
+    X(uint32_t, start_async_set_json, (int vendor, void* dev, const async_set_json_param* p),                                \
+      bv_start_async_set_json(dev, p), 0, 0, 0, 0)                                                               \
+    X(int, stop_async_json, (int vendor, void* dev, uint32_t id), bv_stop_async_json(dev, id), -1, -1, -1, -1)              \
+    X(int, has_authority, (int vendor, void* dev, const char* json), bv_has_authority(dev, json), 0, 0, 0, 0)                \
+    X(int, has_ability, (int vendor, void* dev, const char* json), bv_has_ability(dev, json), 0, 0, 0, 0)                    \
+    X(int, sdk_wrapper_uninit, (int vendor, const char* text), bv_sdk_wrapper_uninit(text), -1, -1, -1, -1)                  \
+    X(int, init_log, (int vendor, const char* json), bv_init_log(json), -1, -1, -1, -1)                                      \
+    X(int, init_log_ex, (int vendor, const init_log_ex_param* p), bv_init_log_ex(p), -1, -1, -1, -1)                          \
     X(int, set_color, (int vendor, void* ses, const bv_color* c), bv_set_color(ses, c), -1, -1, onvif_set_color(ses, c), -1)  \
     X(int, draw_line, (int vendor, void* ses, const bv_rect* r, int n), bv_draw_line(ses, r, n), -1, -1, -1, -1)              \
     X(int, draw_rect, (int vendor, void* ses, const bv_rect* r, int n), bv_draw_rect(ses, r, n), -1, -1,                      \

@@ -100,6 +100,14 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"get_frame_width_and_height", {-5, -1, -1, -1, -1}},
     {"adjust_render_frame_rect", {-5, -1, -1, -1, -1}},
     {"clear_resources_shortage", {0, -1, -1, -1, -1}},
+    {"start_async_query_json", {0, 0, 0, 0, 0}},
+    {"start_async_set_json", {0, 0, 0, 0, 0}},
+    {"stop_async_json", {-5, -1, -1, -1, -1}},
+    {"has_authority", {0, 0, 0, 0, 0}},
+    {"has_ability", {0, 0, 0, 0, 0}},
+    {"sdk_wrapper_uninit", {0, -1, -1, -1, -1}},
+    {"init_log", {-3, -1, -1, -1, -1}},
+    {"init_log_ex", {-1, -1, -1, -1, -1}},
 };
 
 // As start-up does: the ONVIF entries are the adapter's "not supported" set.

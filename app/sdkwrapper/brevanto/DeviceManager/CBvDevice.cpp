@@ -7,6 +7,7 @@
 
 #include "BvNet/BvNet.h"
 
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -141,7 +142,68 @@ void CBvDevice::reset_connection()
 
 int CBvDevice::send_simple_command(const simple_command_param* param)
 {
-    // The network SDK of this build has no entry for single private-protocol messages.
-    (void)param;
-    return BV_ERR_FAIL;
+    void* h = connection_.handle();
+    if (!h)
+        return BV_ERR_FAIL;
+    if (!param)
+        return BV_OK;
+    BvNetSimpleCmdParam cmd;
+    std::memset(&cmd, 0, sizeof cmd);
+    cmd.mainType = param->main_type;
+    cmd.subType = param->sub_type;
+    cmd.request = param->body;
+    cmd.length = uint32_t(param->length);
+    BvNetSimpleCmd(h, &cmd);
+    return BV_OK;
+}
+
+namespace {
+template <typename P>
+BvNetParamJson jsonRequest(const P* param)
+{
+    BvNetParamJson r;
+    std::memset(&r, 0, sizeof r);
+    r.mainType = param->msg_type;
+    r.text = param->json;
+    r.length = param->length;
+    r.callback = param->callback;
+    r.userData = param->user;
+    r.keep = param->flag;
+    return r;
+}
+}  // namespace
+
+uint32_t CBvDevice::start_async_query_json(const async_query_json_param* param)
+{
+    void* h = connection_.handle();
+    if (!h || !param)
+        return 0;
+    const BvNetParamJson r = jsonRequest(param);
+    return BvNetAsyncStartQueryParamJson(h, &r);
+}
+
+uint32_t CBvDevice::start_async_set_json(const async_set_json_param* param)
+{
+    void* h = connection_.handle();
+    if (!h || !param)
+        return 0;
+    const BvNetParamJson r = jsonRequest(param);
+    return BvNetAsyncStartSetParamJson(h, &r);
+}
+
+int CBvDevice::stop_async_json(uint32_t id)
+{
+    void* h = connection_.handle();
+    if (!h)
+        return BV_ERR_FAIL;
+    BvNetAsyncStopQueryParamJson(h, id);
+    return BV_OK;
+}
+
+void CBvDevice::get_channel_status_rpt(int channel, uint8_t* out)
+{
+    if (!out)
+        return;
+    const RemoteChnEntry e = connection_.channel_status_entry(channel);
+    std::memcpy(out, e.data(), e.size());
 }

@@ -35,6 +35,11 @@ public:
 
     void reset_connection();
     int send_simple_command(const simple_command_param* param);
+    uint32_t start_async_query_json(const async_query_json_param* param);
+    uint32_t start_async_set_json(const async_set_json_param* param);
+    int stop_async_json(uint32_t id);
+    // The kept remote channel status entry of the channel, or zeros (312 bytes).
+    void get_channel_status_rpt(int channel, uint8_t* out);
     std::string get_login_rsp() const { return connection_.get_login_rsp(); }
     int get_device_type() const { return connection_.device_kind(); }
     int get_channel_number() const { return connection_.channel_number(); }

@@ -15,6 +15,13 @@ constexpr size_t kLogLineSize = 256;
 void sdk_wrapper_set_log_callback(bv_log_line_callback callback) { g_logCallback = callback; }
 void sdk_wrapper_set_log_file(FILE* file) { g_logFile = file; }
 
+void sdk_wrapper_close_log_file()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (FILE* f = g_logFile.exchange(nullptr))
+        std::fclose(f);
+}
+
 void sdk_wrapper_log(const char* format, ...)
 {
     if (!g_logCallback.load() && !g_logFile.load())

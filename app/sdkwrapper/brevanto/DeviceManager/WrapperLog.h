@@ -10,3 +10,5 @@ void sdk_wrapper_log(const char* format, ...) __attribute__((format(printf, 1, 2
 // Process-wide sinks; null clears them.
 void sdk_wrapper_set_log_callback(bv_log_line_callback callback);
 void sdk_wrapper_set_log_file(FILE* file);
+// Closes the wrapper's log file, if one is set, and forgets it.
+void sdk_wrapper_close_log_file();

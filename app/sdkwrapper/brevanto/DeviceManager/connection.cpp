@@ -6,6 +6,8 @@
 
 #include "BvNet/BvNet.h"
 
+#include "Common/JsonRead.h"
+
 #include <cstring>
 #include <memory>
 
@@ -17,26 +19,8 @@ std::string writeJson(const Json::Value& v)
     return Json::writeString(builder, v);
 }
 
-bool parseJson(const char* text, Json::Value* out)
-{
-    if (!text)
-        return false;
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    return reader->parse(text, text + std::strlen(text), out, nullptr);
-}
-
-std::string textMember(const Json::Value& o, const char* key)
-{
-    const Json::Value v = o.get(key, Json::Value());
-    return v.isString() ? v.asString() : std::string();
-}
-
-bool boolMember(const Json::Value& o, const char* key)
-{
-    const Json::Value v = o.get(key, Json::Value());
-    return v.isBool() ? v.asBool() : (v.isIntegral() ? v.asInt64() != 0 : false);
-}
+using bvcommon::json::boolMember;
+using bvcommon::json::textMember;
 
 // The login status text of a connection code, or null when the code sends none.
 const char* loginStatusText(int code)
@@ -86,6 +70,12 @@ void connection::stop_connection()
     void* h = handle();
     if (h)
         BvNetConnectionStop(&h);
+    {
+        std::lock_guard<std::mutex> data(data_mutex_);
+        tables_.remoteChnStatus.clear();
+        tables_.hasRemoteChnStatus = false;
+        tables_.alarmChanged = false;
+    }
     std::lock_guard<std::mutex> lock(start_mutex_);
     handle_ = nullptr;
     status_callback_ = nullptr;
@@ -109,7 +99,7 @@ int connection::login(const device_login_param* param)
     if (open_ || handle())
         logout();
     Json::Value req;
-    if (!param || !parseJson(param->json, &req) || !req.isObject()) {
+    if (!param || !bvcommon::json::parse(param->json, &req) || !req.isObject()) {
         sdk_wrapper_log("[%s] call <connection login> error:bv_parse_json_error\n", device_name_.c_str());
         return BV_ERR_JSON;
     }
@@ -120,12 +110,12 @@ int connection::login(const device_login_param* param)
     user_ = param->user;
 
     address_ = textMember(req, "ip or id");
-    const Json::Value port = req.get("port", Json::Value());
-    const Json::Value mediaPort = req.get("media port", Json::Value());
+    const Json::Value& port = bvcommon::json::member(req, "port");
+    const Json::Value& mediaPort = bvcommon::json::member(req, "media port");
     if (!port.isNull())
-        port_ = port.isIntegral() ? port.asInt() : 0;
+        port_ = bvcommon::json::toInt<int>(port);
     else if (!mediaPort.isNull())
-        port_ = mediaPort.isIntegral() ? mediaPort.asInt() : 0;
+        port_ = bvcommon::json::toInt<int>(mediaPort);
     device_name_ = address_;
     std::string terminal = textMember(req, "remote_terminal_info");
     if (terminal.empty())
@@ -137,8 +127,8 @@ int connection::login(const device_login_param* param)
     {
         std::lock_guard<std::mutex> lock(data_mutex_);
         device_info_.fill(0);
-        chn_online_.clear();
-        chn_status_ex_.clear();
+        tables_.clearChannelTables();
+        http_abilities_ = HttpAbilities{};
     }
 
     BvNetConnectionParam p;
@@ -151,9 +141,9 @@ int connection::login(const device_login_param* param)
     p.autoReconnect = 1;
     p.messageCallback = &connection::BvNetAlarmRptCallbackFun;
     p.subscribeAlarm = 1;
-    if (req.isMember("enable_http_check"))
+    if (bvcommon::json::hasMember(req, "enable_http_check"))
         p.protocolBits = boolMember(req, "enable_http_check") ? 7 : 1;
-    if (req.isMember("protocol"))
+    if (bvcommon::json::hasMember(req, "protocol"))
         p.protocolBits = login_protocol_flags(textMember(req, "protocol"));
     p.p2pType = login_p2p_type_number(textMember(req, "p2p type"));
     p.p2pServer = ddns.empty() ? nullptr : ddns.c_str();
@@ -180,38 +170,164 @@ int connection::login(const device_login_param* param)
     return started ? BV_OK : BV_ERR_FAIL;
 }
 
+// The SDK's threads must never see an exception of ours: every entry catches.
 void connection::BvNetConnectionCallbackFun(int code, void* data, void* user)
 {
-    if (user)
-        static_cast<connection*>(user)->handle_status(code, data, nullptr, nullptr);
+    try {
+        if (user)
+            static_cast<connection*>(user)->handle_status(code, data, nullptr, nullptr);
+    } catch (...) {
+    }
 }
 
 void connection::BvNetHttpConnectionCallbackFun(int code, const char* deviceInfo, const char* channelInfo, void* user)
 {
-    if (user)
-        static_cast<connection*>(user)->handle_status(code, nullptr, deviceInfo, channelInfo);
+    try {
+        if (user)
+            static_cast<connection*>(user)->handle_status(code, nullptr, deviceInfo, channelInfo);
+    } catch (...) {
+    }
 }
 
 void connection::BvNetAlarmRptCallbackFun(uint16_t kind, void* data, uint32_t length, void* user)
 {
-    auto* self = static_cast<connection*>(user);
-    if (!self || !self->open_ || !self->alarm_callback_)
-        return;
-    if (length > uint32_t(INT32_MAX))
-        return;
-    self->alarm_callback_(int(kind), static_cast<const char*>(data), int(length), self->user_);
+    try {
+        if (user)
+            static_cast<connection*>(user)->handle_report(kind, static_cast<const uint8_t*>(data), length);
+    } catch (...) {
+    }
 }
 
-void connection::refresh_device_info()
+ReportContext connection::report_context_locked() const
 {
-    std::array<uint8_t, kDeviceInfoSize> info{};
-    const bool ok = BvNetGetDevInfo(handle(), info.data(), uint32_t(info.size())) == 1;
+    const uint8_t* info = device_info_.data();
+    const size_t size = device_info_.size();
+    ReportContext ctx;
+    ctx.deviceKind = login_reply_device_kind(info, size);
+    ctx.channelNum = login_reply_channel_count(info, size);
+    ctx.analogChNum = login_reply_analog_count(info, size);
+    ctx.getAlarmChns = (info[0x0F7] >> 2) & 1u;
+    uint32_t pageControl = 0;
+    std::memcpy(&pageControl, info + 0x1A0, 4);
+    ctx.wholeStatusAlarms = (pageControl >> 18) & 1u;
+    ctx.open = open_;
+    ctx.address = address_;
+    return ctx;
+}
+
+void connection::send_status_request(uint16_t subType)
+{
+    if (void* h = handle()) {
+        BvNetSimpleCmdParam cmd;
+        std::memset(&cmd, 0, sizeof cmd);
+        cmd.mainType = 890;
+        cmd.subType = subType;
+        BvNetSimpleCmd(h, &cmd);
+    }
+}
+
+void connection::deliver(const ReportOutbox& out)
+{
+    for (const ReportAction& a : out) {
+        switch (a.kind) {
+        case ReportAction::JsonReport:
+            if (bv_report_callback cb = report_callback_)
+                if (open_)
+                    cb(a.type.c_str(), a.text.c_str(), user_);
+            break;
+        case ReportAction::LogLine: sdk_wrapper_log("%s", a.text.c_str()); break;
+        case ReportAction::StatusRequest: send_status_request(a.subType); break;
+        }
+    }
+}
+
+void connection::handle_report(uint16_t kind, const uint8_t* data, uint32_t length)
+{
+    if (!open_)
+        return;
+    if (report_callback_) {
+        if (kind == 65503) {
+            // The switch's own JSON text, handed on byte for byte with a terminating zero.
+            if (data && length)
+                report_callback_("BvSDKSwitchAlarmStatusEx",
+                                 std::string(reinterpret_cast<const char*>(data), length).c_str(), user_);
+        } else if (kind < 65500 || kind > 65502) {
+            ReportOutbox out;
+            {
+                std::lock_guard<std::mutex> lock(data_mutex_);
+                alarm_report_to_json(tables_, report_context_locked(), kind, data, length, out);
+            }
+            deliver(out);
+        }
+    }
+    if (length > uint32_t(INT32_MAX))
+        return;
+    if (bv_alarm_callback cb = alarm_callback_)
+        if (open_)
+            cb(int(kind), reinterpret_cast<const char*>(data), int(length), user_);
+}
+
+RemoteChnEntry connection::channel_status_entry(int channel) const
+{
     std::lock_guard<std::mutex> lock(data_mutex_);
-    device_info_ = ok ? info : std::array<uint8_t, kDeviceInfoSize>{};
-    chn_online_.clear();
-    chn_status_ex_.clear();
-    // The status requests that follow a login need a simple-command entry of the network SDK,
-    // which it does not offer yet; the device's reports still arrive when it sends them itself.
+    const int channels = login_reply_channel_count(device_info_.data(), device_info_.size());
+    if (!tables_.hasRemoteChnStatus || channel < 0 || channel >= channels ||
+        size_t(channel) >= tables_.remoteChnStatus.size())
+        return RemoteChnEntry{};
+    return tables_.remoteChnStatus[size_t(channel)];
+}
+
+uint16_t connection::all_status_word340() const
+{
+    std::lock_guard<std::mutex> lock(data_mutex_);
+    return uint16_t(tables_.allStatus[340] | (tables_.allStatus[341] << 8));
+}
+
+connection::HttpAbilities connection::http_abilities() const
+{
+    std::lock_guard<std::mutex> lock(data_mutex_);
+    return http_abilities_;
+}
+
+Json::Value connection::login_reply() const
+{
+    std::lock_guard<std::mutex> lock(data_mutex_);
+    return login_reply_object(device_info_.data(), device_info_.size(), last_status_);
+}
+
+void connection::refresh_device_info(bool statusRequests)
+{
+    {
+        std::lock_guard<std::mutex> lock(data_mutex_);
+        device_info_.fill(0);
+        tables_.clearAll();
+        http_abilities_ = HttpAbilities{};
+    }
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    if (BvNetGetDevInfo(handle(), info.data(), uint32_t(info.size())) != 1)
+        return;
+    int kind = 0;
+    uint32_t flags = 0;
+    {
+        std::lock_guard<std::mutex> lock(data_mutex_);
+        device_info_ = info;
+        tables_.clearAlarmTable();
+        kind = login_reply_device_kind(info.data(), info.size());
+        std::memcpy(&flags, info.data() + 0xE4, 4);
+    }
+    if (!statusRequests || disable_auto_send_)
+        return;
+    // The device's first status reports: remote channels and the whole device.
+    if (kind == 3 || kind == 6) {
+        send_status_request(611);
+        send_status_request(610);
+    } else if (kind == 4) {
+        send_status_request(610);
+    }
+    if ((flags >> 22) & 1u) {  // "IntelligentAnalysis"
+        send_status_request(612);
+        send_status_request(613);
+    }
 }
 
 void connection::send_status(const Json::Value& status, bool keepAsLast)
@@ -227,31 +343,15 @@ void connection::send_status(const Json::Value& status, bool keepAsLast)
 
 void connection::send_channel_online()
 {
-    const int kind = device_kind();
-    if (kind == 3 || kind == 6 || !report_callback_)
-        return;
-    const int channels = channel_number();
-    Json::Value online(Json::arrayValue), onlineEx(Json::arrayValue);
-    std::string marks = "{";
+    ReportOutbox out;
     {
         std::lock_guard<std::mutex> lock(data_mutex_);
-        chn_online_.assign(size_t(channels), 1);
-        chn_status_ex_.assign(size_t(channels), 1);
+        const ReportContext ctx = report_context_locked();
+        if (ctx.deviceKind == 3 || ctx.deviceKind == 6 || !report_callback_)
+            return;
+        send_all_channels_online(tables_, ctx, out);
     }
-    for (int i = 0; i < channels; ++i) {
-        Json::Value a(Json::objectValue), b(Json::objectValue);
-        a["online"] = true;
-        b["online"] = 1;
-        online.append(a);
-        onlineEx.append(b);
-        marks += "1";
-    }
-    marks += "}";
-    if (!online.empty())
-        report_callback_("BvSDKChannelStatus", writeJson(online).c_str(), user_);
-    sdk_wrapper_log("[%s] ===channel_status:%s\n", device_name_.c_str(), marks.c_str());
-    if (!onlineEx.empty())
-        report_callback_("BvSDKChannelStatusEx", writeJson(onlineEx).c_str(), user_);
+    deliver(out);
 }
 
 void connection::handle_status(int code, const void* data, const char* deviceInfo, const char* channelInfo)
@@ -261,7 +361,7 @@ void connection::handle_status(int code, const void* data, const char* deviceInf
     switch (code) {
     case 101:
         login_kind_ = 3;
-        refresh_device_info();
+        refresh_device_info(true);
         break;
     case 121:
     case 122:
@@ -279,7 +379,7 @@ void connection::handle_status(int code, const void* data, const char* deviceInf
     case 151:
     case 152:
         login_kind_ = code == 151 ? 2 : 1;
-        refresh_device_info();
+        refresh_device_info(false);
         break;
     case 156:
     case 157: {

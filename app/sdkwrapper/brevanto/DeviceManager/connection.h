@@ -2,8 +2,10 @@
 // One device's network SDK connection: the login request turned into the SDK's connection
 // record, the SDK's status codes turned into login status texts, and the login data the
 // login reply is built from. Status handling runs on the SDK's connection thread; the login
-// data it writes is guarded by one mutex so that the GUI thread reads a consistent copy.
+// data and the report tables it writes are guarded by one mutex so that the GUI thread reads a
+// consistent copy; readers copy one entry out under it. Callbacks are never called under it.
 #include "sdkwrapper/brevanto/DeviceManager/LoginReply.h"
+#include "sdkwrapper/brevanto/DeviceManager/ReportTables.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include <json/json.h>
@@ -39,6 +41,23 @@ public:
     int analog_channel_number() const;
     int login_kind() const { return login_kind_.load(); }
     Json::Value last_status() const;
+    Json::Value login_reply() const;
+
+    // One report as the network SDK hands it over (also the entry of the tests and tools).
+    void handle_report(uint16_t kind, const uint8_t* data, uint32_t length);
+    // The kept remote channel entry of a channel below ChannelNum, else zeros (312 bytes).
+    RemoteChnEntry channel_status_entry(int channel) const;
+    // The 16-bit field at byte 340 of the last whole-device status.
+    uint16_t all_status_word340() const;
+    // Per-channel abilities and device flags of devices of the HTTP API, filled from their reports.
+    struct HttpAbilities
+    {
+        struct Channel { bool main = false, sub = false, mobile = false, talkHalf = false, talkFull = false,
+                         ptz = false, newPtz = false, fishEye = false; };
+        std::array<Channel, kReportChannels> channels{};
+        bool talkHalf = false, talkFull = false, aiPicReport = false, newRecDetail = false, newRecDownload = false;
+    };
+    HttpAbilities http_abilities() const;
 
     void* handle() const;
     const std::string& device_name() const { return device_name_; }
@@ -48,9 +67,13 @@ public:
 
 private:
     void stop_connection();
-    void refresh_device_info();
+    // After a login success; status requests follow a private-protocol login only.
+    void refresh_device_info(bool statusRequests);
     void send_status(const Json::Value& status, bool keepAsLast);
     void send_channel_online();
+    ReportContext report_context_locked() const;
+    void deliver(const ReportOutbox& out);
+    void send_status_request(uint16_t subType);
 
     // Held while the connection starts, so that a login reported before the start call has
     // returned still finds the handle; never held while the connection stops.
@@ -67,8 +90,8 @@ private:
     Json::Value last_status_{Json::objectValue};
     std::string p2p_mode_;
     uint16_t vid_ = 0, pid_ = 0, gid_ = 0;
-    std::vector<uint8_t> chn_online_;
-    std::vector<uint8_t> chn_status_ex_;
+    ReportTables tables_;
+    HttpAbilities http_abilities_;
 
     std::atomic<bool> open_{false};
     std::atomic<int> login_kind_{0};

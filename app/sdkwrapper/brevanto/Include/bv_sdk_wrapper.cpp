@@ -6,6 +6,8 @@
 
 #include "BvPlay/BvPlay.h"
 
+#include "Common/JsonRead.h"
+
 #include <json/json.h>
 
 #include <cmath>
@@ -57,14 +59,11 @@ int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
     if (!param || !param->json)
         return BV_OK;
     Json::Value v;
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    const char* text = param->json;
-    if (!reader->parse(text, text + std::strlen(text), &v, nullptr))
+    if (!bvcommon::json::parse(param->json, &v))
         return BV_ERR_JSON;
-    const Json::Value hw = v.isObject() ? v.get("max hardware decode num", Json::Value()) : Json::Value();
-    if (hw.isIntegral())
-        BvPlaySetMaxHardwareDecodeNumber(hw.asInt());
+    const Json::Value& hw = bvcommon::json::member(v, "max hardware decode num");
+    if (!hw.isNull())
+        BvPlaySetMaxHardwareDecodeNumber(bvcommon::json::toInt<int>(hw));
     // The P2P server settings of the start-up JSON have no receiver in this network SDK.
     return BV_OK;
 }
@@ -160,7 +159,6 @@ int bv_send_simple_command(void* device, const simple_command_param* param)
     CBvDevice* d = CBvDevice::get_device(device);
     if (!d)
         return BV_ERR_NO_DEVICE;
-    // Not built yet: "not supported", never a success for a command that was not sent.
     return d->send_simple_command(param);
 }
 

@@ -26,6 +26,8 @@ typedef void (*bv_draw_callback)(void* context, void* user);
 typedef void (*bv_picture_callback)(const BvPlayPictureRecord* picture, void* user);
 typedef void (*bv_zoom_callback)(const char* text, void* user);
 typedef int (*bv_frame_callback)(void* frame, unsigned length, void* user);
+typedef void (*bv_json_reply_callback)(const char* text, int length, void* user);
+typedef void (*bv_log_callback)(const char* line, unsigned long long value);
 }
 
 typedef struct device_login_param
@@ -74,6 +76,25 @@ typedef struct simple_command_param
     char reserved[64];
 } simple_command_param;
 
+// Asynchronous JSON parameter requests (message type 429 from the device object).
+typedef struct async_query_json_param
+{
+    uint32_t msg_type;
+    const char* json;
+    uint32_t length;
+    bv_json_reply_callback callback;
+    void* user;
+    uint8_t flag;         // passed through to the network SDK
+    char reserved[64];
+} async_query_json_param;
+typedef async_query_json_param async_set_json_param;
+
+typedef struct init_log_ex_param
+{
+    const char* json;           // as for bv_init_log
+    bv_log_callback callback;   // every wrapper log line
+} init_log_ex_param;
+
 typedef struct _wrapper_init_param_
 {
     const char* json;     // start-up JSON, may be null
@@ -85,6 +106,11 @@ typedef struct _wrapper_init_param_
 // Start-up: reads the start-up JSON ("max hardware decode num" …); -3 when it does not parse.
 int bv_sdk_wrapper_init(const char* json);
 int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param);
+// The last call into the wrapper: closes its log file; the text is not read.
+int bv_sdk_wrapper_uninit(const char* text);
+// Log files of the network SDK and the play library: {"directory", "max size", "enable ... log"}.
+int bv_init_log(const char* json);
+int bv_init_log_ex(const init_log_ex_param* param);
 
 // Device functions.
 void* bv_create_device();
@@ -99,6 +125,12 @@ int bv_get_channel_number(void* device);
 int bv_get_analogy_channel_number(void* device);
 int bv_reset_connection(void* device);
 int bv_send_simple_command(void* device, const simple_command_param* param);
+uint32_t bv_start_async_query_json(void* device, const async_query_json_param* param);
+uint32_t bv_start_async_set_json(void* device, const async_set_json_param* param);
+int bv_stop_async_json(void* device, uint32_t id);
+// {"term", "channel"}: 1 when the user has the right / the device the ability, else 0.
+int bv_has_authority(void* device, const char* json);
+int bv_has_ability(void* device, const char* json);
 int bv_get_sdk_version(char* buffer, int length);
 
 // Live view.
