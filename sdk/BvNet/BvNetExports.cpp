@@ -57,7 +57,31 @@ char g_kq2pPath[260] = {};
 std::atomic<bool> g_poolUser {false};
 
 Conn Find(BvNetHandle h) { return h ? Connections().get(ConnTable::fromPointer(h)) : nullptr; }
+
+BvNetHandle AddConnection(const Conn& c)
+{
+    const ConnTable::Handle h = Connections().add(c);
+    if (!h) {
+        c->StopStep(false);
+        return nullptr;
+    }
+    return ConnTable::toPointer(h);
+}
 }  // namespace
+
+namespace bvnet {
+std::shared_ptr<DevConnection> FindConnection(BvNetHandle handle) { return Find(handle); }
+
+BvNetHandle StartPushConnection(const BvNetPushParam* param, int mode)
+{
+    if (!param)
+        return nullptr;
+    auto c = std::make_shared<DevConnection>();
+    if (!c->StartPush(*param, mode))
+        return nullptr;
+    return AddConnection(c);
+}
+}  // namespace bvnet
 
 extern "C" {
 
@@ -148,12 +172,7 @@ BvNetHandle BvNetConnectionStartV1(const BvNetConnectionParam* param)
     auto c = std::make_shared<bvnet::DevConnection>();
     if (!c->Start(*param, true))
         return nullptr;
-    const ConnTable::Handle h = Connections().add(c);
-    if (!h) {
-        c->StopStep(false);
-        return nullptr;
-    }
-    return ConnTable::toPointer(h);
+    return AddConnection(c);
 }
 
 BvNetHandle BvNetConnectionStart(const BvNetConnectionStartParam* param)
@@ -201,6 +220,8 @@ void BvNetConnectionStop(BvNetHandle* handle)
     // Streams left running by the caller end first: their loops read the connection.
     c->StopAllPreviews();
     c->StopStep(false);
+    // Requests still registered hear the end once, here, before the stop returns.
+    c->ClearReports();
     // Freed here, or by the last call still holding it.
 }
 

@@ -62,7 +62,15 @@ void RewriteResult(MsgBuf& reply)
 
 }  // namespace
 
-uint32_t NextSequence() { return ++g_sequence; }
+uint32_t NextSequence()
+{
+    // 0 is no request: replies, waiters and asynchronous entries never carry it.
+    uint32_t v;
+    do {
+        v = ++g_sequence;
+    } while (v == 0);
+    return v;
+}
 uint32_t NextFrameSequence() { return ++g_frameSequence; }
 
 BvSyncSocketWrapper::BvSyncSocketWrapper(ISocketOwner* owner, const char* name)

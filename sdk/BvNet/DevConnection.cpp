@@ -56,6 +56,7 @@ DevConnection::DevConnection() : mSocket(this, "main loop"), mRecvBuf(new MsgBuf
 DevConnection::~DevConnection()
 {
     StopAllPreviews();
+    ClearReports();
     mLoginEvent.Destroy();
     mStopEvent.Destroy();
     mConnectionDownEvent.Destroy();
@@ -117,6 +118,34 @@ bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
         return false;
     }
     return true;
+}
+
+bool DevConnection::StartPush(const BvNetPushParam& push, int mode)
+{
+    BvNetConnectionParam p {};
+    p.address = push.address;
+    p.port = push.port;
+    p.p2pType = push.p2pType;
+    p.p2pServer = push.p2pServer;
+    p.userData = push.userData;
+    p.statusCallback = push.statusCallback;
+    p.autoReconnect = 1;
+    mPushMode = mode;
+    if (!push.payload || push.payloadLength == 0 || push.payloadLength > kMaxBody) {
+        // Nothing to deliver: the connection exists but its loop never runs, so a stop
+        // finds it ended.
+        mConnectionDownEvent.Set();
+        return true;
+    }
+    mPushPayload.assign(static_cast<const uint8_t*>(push.payload),
+                        static_cast<const uint8_t*>(push.payload) + push.payloadLength);
+    return Start(p, true);
+}
+
+void DevConnection::ClearReports()
+{
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
+    mReportMap.Clear();
 }
 
 void DevConnection::StopStep(bool notice)
@@ -304,6 +333,11 @@ int DevConnection::NormalConnectDevice(int& failures, bool& resolve)
         Report(BvNetMsgConnectClosed);
         return 15;
     }
+    if (mPushMode != 0) {
+        // A push connection makes one attempt, whatever its outcome.
+        mAutoReconnect = false;
+        return 13;
+    }
     if (mAutoReconnect && mWaitBeforeRetry)
         mStopEvent.Wait(uint32_t(g_retryMs.load()));
     if (++failures >= 5) {
@@ -334,8 +368,32 @@ bool DevConnection::ConnectDevice()
     return false;
 }
 
+void DevConnection::SendPushMessage()
+{
+    const bool saving = mPushMode == 2;
+    mSocket.SetMode(0);  // the push message travels plain
+    const MsgHeadWrap head = MakeHead(saving ? 416 : 335, 0, uint32_t(mPushPayload.size()), NextSequence(), 0);
+    MsgBuf& reply = *mRecvBuf;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lk(mSendMutex);
+        ok = mSocket.SendAndRecvMsg(head, mPushPayload.data(), reply, false);
+    }
+    ok = ok && reply.head.result == 0;
+    if (saving)
+        Report(ok ? BvNetMsgSavePasswordSuccess : BvNetMsgSavePasswordFail);
+    else
+        Report(ok ? BvNetMsgPushParamSuccess : BvNetMsgPushParamFail);
+    std::lock_guard<std::mutex> lk(mSockMutex);
+    mSocket.Close();
+}
+
 bool DevConnection::LoginDevice()
 {
+    if (mPushMode != 0) {
+        SendPushMessage();
+        return false;
+    }
     mProtBits = g_legacyScramble ? 2 : 0;
     uint8_t body[80] = {};
     std::strncpy(reinterpret_cast<char*>(body), mUser.c_str(), 35);
@@ -449,7 +507,11 @@ void DevConnection::Dispatch(MsgBuf& msg)
             mParam.messageCallback(msg.head.subType, msg.Body(), msg.head.bodyLen, mParam.userData);
         return;
     default:
-        DeliverReply(msg);
+        // A reply no synchronous waiter takes may belong to an asynchronous request.
+        if (!DeliverReply(msg)) {
+            bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
+            mReportMap.Deliver(msg.head, msg.Body(), msg.head.bodyLen);
+        }
         return;
     }
 }
@@ -491,9 +553,13 @@ void DevConnection::Disconnect()
         for (auto& s : mStreams)
             s->Close();
     }
-    std::lock_guard<std::mutex> lk(mSendMutex);
-    std::lock_guard<std::mutex> lk2(mSockMutex);
-    mSocket.Close();
+    {
+        std::lock_guard<std::mutex> lk(mSendMutex);
+        std::lock_guard<std::mutex> lk2(mSockMutex);
+        mSocket.Close();
+    }
+    // Requests that were waiting for replies of this link hear its end.
+    ClearReports();
 }
 
 bool DevConnection::SendIfLoggedIn(const MsgHeadWrap& head, const void* body)

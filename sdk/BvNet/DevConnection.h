@@ -3,6 +3,7 @@
 // in (with SRP-6a when the device asks for it), keeps the link alive with
 // heartbeats, dispatches what the device sends and reconnects; and the live
 // streams of the connection.
+#include "AsyncRequests.h"
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
 #include "DevPreview.h"
@@ -30,6 +31,9 @@ public:
 
     // Applies the record and schedules the loop; false when the start is refused.
     bool Start(const BvNetConnectionParam& param, bool first);
+    // A one-shot connection that delivers `payload` as message 335 (mode 1) or 416 (mode 2)
+    // instead of a login, reports the outcome and ends. Without a payload it never runs.
+    bool StartPush(const BvNetPushParam& param, int mode);
     // Stops the loop and returns once it has ended; `notice` reports status 4.
     void StopStep(bool notice);
     void Restart();
@@ -49,6 +53,14 @@ public:
     // The user identifier of the current login; stream-open requests repeat it.
     uint32_t ClientValue() const;
     void SetAutoReconnect(bool on) { mAutoReconnect = on; }
+    // Whether later logins ask for alarm reports.
+    void SetSubscribeAlarm(bool on) { mSubscribeAlarm = on; }
+    uint8_t RequestProtBits() const { return mProtBits.load(); }
+
+    // The table of asynchronous requests; its callbacks run on the loop's thread.
+    AsyncTable& Reports() { return mReportMap; }
+    // Dispatches every registered request once without a reply and forgets them.
+    void ClearReports();
     // The address and port of the next connect.
     void SetAddress(const std::string& address, uint16_t port);
 
@@ -81,6 +93,7 @@ private:
     int NormalConnectDevice(int& failures, bool& resolve);
     bool ConnectDevice();
     bool LoginDevice();
+    void SendPushMessage();
     void KeepAlive();
     void Disconnect();
     void Dispatch(MsgBuf& msg);
@@ -93,7 +106,9 @@ private:
     std::string mIpText, mUser, mPassword, mUserHash, mPasswordHash, mTerminalInfo, mP2PServer;
     uint16_t mPort = 0;
     std::atomic<bool> mAutoReconnect{false};
-    bool mSubscribeAlarm = false;
+    std::atomic<bool> mSubscribeAlarm{false};
+    int mPushMode = 0;  // 1 push parameters, 2 save password
+    std::vector<uint8_t> mPushPayload;
     uint8_t mClientKind = 0;
     int mOemType = 0;
     uint8_t mProtocolMask = 1;
@@ -122,6 +137,7 @@ private:
     std::mutex mSendMutex;
     std::mutex mWaitersMutex;
     std::list<Waiter*> mWaiters;
+    AsyncTable mReportMap;
     std::unique_ptr<MsgBuf> mRecvBuf;
 
     // Streams are shared: a stop holds its stream while it waits outside the list's lock.

@@ -93,4 +93,35 @@ bool DevSim::waitFor(const QString& name, int times, int timeoutMs, const QStrin
     return true;
 }
 
+bool DevSim::control(const QString& command, int timeoutMs)
+{
+    if (!m_proc)
+        return false;
+    const QString token = "cmd=" + command.section(' ', 0, 0);
+    // The acknowledgements of this command so far, and whether the last one is an error.
+    auto acks = [&](bool* error) {
+        int n = 0;
+        for (const QString& l : lines()) {
+            if (!l.startsWith("EVENT control ") || !l.split(' ').contains(token))
+                continue;
+            ++n;
+            if (error)
+                *error = l.contains(" error=");
+        }
+        return n;
+    };
+    const int before = acks(nullptr);
+    m_proc->write((command + "\n").toUtf8());
+    m_proc->waitForBytesWritten(1000);
+    QElapsedTimer t;
+    t.start();
+    bool error = false;
+    while (acks(&error) <= before) {
+        if (t.elapsed() > scaledMs(timeoutMs))
+            return false;
+        pump(50);
+    }
+    return !error;
+}
+
 }  // namespace bvtest

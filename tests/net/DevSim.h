@@ -23,6 +23,10 @@ public:
     int count(const QString& name, const QString& match = QString());
     bool waitFor(const QString& name, int times, int timeoutMs, const QString& match = QString());
     QStringList lines();
+    // Writes one command to a simulator started with --control and waits for its
+    // acknowledgement ("EVENT control cmd=<first word>"); false when none came or it
+    // reports an error.
+    bool control(const QString& command, int timeoutMs = 10000);
 
 private:
     void pump(int ms);

@@ -2,9 +2,11 @@
 
 import asyncio
 
+from .commands import ANSWERED, CommandsMixin
 from .events import event
 from .login import LOGIN_TYPES, LoginMixin
 from .media import MediaMixin
+from .params import ParamStore, ParamsMixin
 from .protocol import WireMixin
 
 
@@ -20,6 +22,25 @@ class Device:
         # What the device is now; --after-drop changes it once the first drop happened.
         self.srp = opts.srp
         self.impostor = opts.impostor
+        self.conns = set()
+        self.params = ParamStore()
+        self.results = []        # (main type or None, result) asked for by the control input
+        self.last_request = {}   # main type -> (conn, sub, seq, reply body)
+        self.offline = set()
+        self.video_lost = set()
+
+    def pending_result(self, main):
+        for m, r in self.results:
+            if m is None or m == main:
+                return r
+        return None
+
+    def take_result(self, main):
+        for i, (m, r) in enumerate(self.results):
+            if m is None or m == main:
+                del self.results[i]
+                return r
+        return None
 
     def change_after_drop(self):
         o = self.o
@@ -33,7 +54,7 @@ class Device:
             event("changed", to=o.after_drop)
 
 
-class Conn(WireMixin, LoginMixin, MediaMixin):
+class Conn(WireMixin, LoginMixin, MediaMixin, ParamsMixin, CommandsMixin):
     """One TCP connection: the device side of one BvSyncSocketWrapper."""
 
     def __init__(self, dev, reader, writer):
@@ -53,6 +74,7 @@ class Conn(WireMixin, LoginMixin, MediaMixin):
     async def run(self):
         peer = self.w.get_extra_info("peername")
         event("connect", peer="%s:%d" % peer[:2])
+        self.dev.conns.add(self)
         try:
             while True:
                 msg = await self.read_msg()
@@ -60,6 +82,7 @@ class Conn(WireMixin, LoginMixin, MediaMixin):
         except (asyncio.IncompleteReadError, ConnectionError, OSError) as exc:
             event("disconnect", reason=type(exc).__name__)
         finally:
+            self.dev.conns.discard(self)
             if self.stream:
                 self.stream.stop()
             try:
@@ -79,6 +102,20 @@ class Conn(WireMixin, LoginMixin, MediaMixin):
         elif main == 71:
             await self.on_open_stream(seq, body)
         elif main == 87:
-            await self.on_keyframe_request(seq, body)
+            await self.on_keyframe_or_iframe(seq, body)
+        elif main in (211, 217):
+            await self.on_param_query(main, sub, seq, body)
+        elif main == 216:
+            await self.on_param_set(main, sub, seq, body)
+        elif main == 429:
+            await self.on_json_param(main, sub, seq, body)
+        elif main == 890:
+            await self.on_status_request(sub, seq, body)
+        elif main == 896:
+            await self.on_alarm_subscribe(sub)
+        elif main in (335, 416):
+            await self.on_push(main, sub, seq, body)
+        elif main in ANSWERED:
+            await self.on_request(main, sub, seq, body)
         else:
             event("message", main=main, sub=sub)

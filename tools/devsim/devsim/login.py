@@ -106,13 +106,28 @@ class LoginMixin:
         uid = self.dev.next_user_id
         self.dev.next_user_id += 1
         info = bytearray(1232)
-        info[5] = 0x01
+        info[5] = o.device_kind & 0x0F
         struct.pack_into("<H", info, 6, 0x4276)
         info[80:97] = b"02:00:00:00:00:01"
         struct.pack_into("<I", info, 160, uid)
         info[166] = min(o.channels, 255)
         info[245] = 0
         info[282] = 1
+        if o.intelligent:
+            struct.pack_into("<I", info, 0xE4, 1 << 22)
+        if o.alarm_chns:
+            info[0xF7] |= 0x04
+        if o.rights:
+            # Every right on every channel for this account (channels 0 to 31, then 32 to 287).
+            low = (1 << min(o.channels, 32)) - 1
+            for off in (0x7C, 0x80, 0x84, 0x88):
+                struct.pack_into("<I", info, off, low)
+            info[0x8C:0x90] = b"\x01\x01\x01\x01"
+            rest = max(0, o.channels - 32)
+            for base in (0x120, 0x140, 0x160, 0x180):
+                for w in range(8):
+                    bits = min(32, max(0, rest - 32 * w))
+                    struct.pack_into("<I", info, base + 4 * w, (1 << bits) - 1)
         self.logged_in = True
         self.dev.user_ids[uid] = True
         await self.send(self.build(0, main, sub, seq, bytes(info)))

@@ -7,6 +7,7 @@ import signal
 import sys
 import tempfile
 
+from .control import read_control
 from .device import Conn, Device
 from .events import event
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
@@ -52,6 +53,17 @@ async def main():
                     choices=("none", "basic", "digest-md5", "digest-sha256", "bearer", "digest-2069",
                              "digest-upper", "digest-quoted"),
                     help="authentication the HTTP endpoints demand")
+    ap.add_argument("--control", action="store_true",
+                    help="read commands on standard input (see devsim/control.py), each acknowledged by an EVENT line")
+    ap.add_argument("--device-kind", type=int, default=1,
+                    help="device kind of the login reply (3 DVR, 4 IPC, 6 NVR, ...)")
+    ap.add_argument("--alarm-chns", action="store_true",
+                    help="login reply sets GetAlarmChns: alarm reports carry the 616-byte record")
+    ap.add_argument("--intelligent", action="store_true", help="login reply sets IntelligentAnalysis")
+    ap.add_argument("--rights", action="store_true", help="login reply grants every right on every channel")
+    ap.add_argument("--channel-abilities", type=lambda v: int(v, 0), default=0,
+                    help="abilities word of every channel in the channel status report")
+    ap.add_argument("--refuse-push", type=int, default=0, help="result code for push messages 335 and 416")
     opts = ap.parse_args()
 
     if opts.clip:
@@ -110,9 +122,12 @@ async def main():
             await asyncio.sleep(0.5)
 
     watcher = asyncio.ensure_future(watch_parent())
+    control = asyncio.ensure_future(read_control(dev, stop)) if opts.control else None
     async with server:
         await stop.wait()
     watcher.cancel()
+    if control is not None:
+        control.cancel()
     for srv in extra:
         srv.close()
     event("exit", frames=dev.frames_sent)

@@ -77,7 +77,7 @@ def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
 
 
 class MediaMixin:
-    """Messages of live streams: the open request and the key-frame request."""
+    """Messages of live streams: the open request (key-frame requests are commands)."""
 
     async def on_open_stream(self, seq, body):
         o = self.o
@@ -95,14 +95,6 @@ class MediaMixin:
         self.stream = Stream(self, ch, st)
         self.dev.streams.setdefault((ch, st), set()).add(self.stream)
         await self.stream.run()
-
-
-    async def on_keyframe_request(self, seq, body):
-        if len(body) >= 8:
-            ch, st = struct.unpack_from("<II", body, 0)
-            event("keyframe-request", ch=ch, type=st)
-            for s in self.dev.streams.get((ch, st), ()):
-                s.want_key = True
 
 
 class Stream:

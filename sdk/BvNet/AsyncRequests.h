@@ -1,0 +1,61 @@
+#pragma once
+// The one table of a connection's asynchronous requests (remote tests, asynchronous JSON
+// parameters, report subscriptions), keyed by the request's sequence number. A reply that
+// no synchronous waiter takes is looked up here; its callback runs with the table's mutex
+// held, so a stop that returns has no callback of its entry left running or to come.
+#include "BvNet.h"
+#include "MsgHead.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace bvnet {
+
+// How an entry's reply reaches its callback.
+enum AsyncReplyKind : uint8_t {
+    kReplyJsonText = 0,  // BvNetJsonReplyCallback with the reply text
+    kReplyGeneral = 8,   // BvNetMsgReplyCallback (main type, body, length, user)
+    kReplyJsonSet = 9,   // BvNetMsgReplyCallback with main type 429
+};
+
+struct AsyncEntry
+{
+    MsgHeadWrap head;           // a copy of the request's head
+    uint8_t kind = kReplyGeneral;
+    void (*callback)() = nullptr;  // of the kind's type
+    void* user = nullptr;
+    BvNetNoRightCallback noRight = nullptr;
+    uint8_t keep = 0;           // main type 429: stays after a reply
+};
+
+class AsyncTable
+{
+public:
+    // False when an entry of that sequence number exists.
+    bool Add(const AsyncEntry& e);
+    // Removes the entry; waits for a dispatch of it in progress on another thread. From
+    // inside a callback of this table it removes without waiting.
+    void Remove(uint32_t seq);
+    // Dispatches a reply to the entry of its sequence number; false when none is registered.
+    bool Deliver(const MsgHeadWrap& reply, const uint8_t* body, uint32_t length);
+    // Dispatches every entry once without a body and empties the table.
+    void Clear();
+    size_t Size() const;
+
+    // Whether an entry of this main type (and further value) stays registered after a reply.
+    static bool StaysAfterReply(const AsyncEntry& e);
+
+private:
+    static void Dispatch(const AsyncEntry& e, const uint8_t* body, uint32_t length, int result);
+
+    mutable std::mutex m_mutex;
+    std::map<uint32_t, AsyncEntry> m_entries;
+    std::atomic<std::thread::id> m_dispatching {};
+    uint32_t m_dispatchSeq = 0;
+    bool m_removedInDispatch = false;
+};
+
+}  // namespace bvnet

@@ -1,0 +1,445 @@
+// Parameter, command and asynchronous requests end to end against the device simulator:
+// the simulator keeps a parameter store, answers JSON parameters and remote tests, and
+// takes "reply", "repeat" and "param" commands on its control input.
+#include "BvNet/BvNet.h"
+#include "BvNet/Connections.h"
+#include "BvNet/DevConnection.h"
+#include "BvNet/NetTesting.h"
+#include "DevSim.h"
+#include "NetRecorder.h"
+#include "SimConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using bvtest::DevSim;
+using bvtest::StatusRecorder;
+
+namespace netrequests_test {
+
+// Statuses, and the reports the connection's message callback receives.
+struct ReportRecorder : StatusRecorder
+{
+    std::vector<std::pair<int, uint32_t>> reports;  // kind, length
+
+    static void onMessage(uint16_t kind, void*, uint32_t length, void* user)
+    {
+        auto* self = static_cast<ReportRecorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->reports.emplace_back(kind, length);
+        self->codes.push_back(-int(kind));  // lets waitFor() wait on a report kind
+        self->cv.notify_all();
+    }
+};
+
+// Replies of asynchronous requests as their callbacks receive them.
+struct Replies
+{
+    std::mutex m;
+    std::vector<int> mains;
+    std::vector<std::string> bodies;
+    int noRight = 0;
+
+    static void general(uint16_t mainType, void* data, uint32_t length, void* user)
+    {
+        auto* self = static_cast<Replies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->mains.push_back(mainType);
+        self->bodies.emplace_back(data ? std::string(static_cast<const char*>(data), length) : std::string());
+    }
+    static void text(const char* t, int length, void* user)
+    {
+        auto* self = static_cast<Replies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->mains.push_back(0);
+        self->bodies.emplace_back(t, size_t(length));
+    }
+    static void refused(void* block, void* user)
+    {
+        auto* self = static_cast<Replies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->noRight += static_cast<uint8_t*>(block)[0];
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return mains.size();
+    }
+    bool waitCount(size_t n) { return bvtest::waitUntil([&] { return count() >= n; }, 10000); }
+};
+
+class NetRequests : public ::testing::Test
+{
+protected:
+    DevSim sim;
+    ReportRecorder st;
+    bvtest::ConnectionGuard conn;
+
+    void SetUp() override
+    {
+        bvnet::testing::SetKeepAliveIntervalMs(5000);
+        bvnet::testing::SetRetryPauseMs(300);
+        BvNetSetEncription(1);
+    }
+
+    void login(const QStringList& extra = {})
+    {
+        ASSERT_TRUE(sim.start(QStringList {"--control", "--mode", "4"} + extra));
+        auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+        p.messageCallback = &ReportRecorder::onMessage;
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_NE(conn.h, nullptr);
+        ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+    }
+};
+
+// A parameter record: its size, then a fill byte.
+std::vector<uint8_t> Record(uint32_t size, uint8_t fill)
+{
+    std::vector<uint8_t> r(size, fill);
+    std::memcpy(r.data(), &size, 4);
+    return r;
+}
+
+struct HeadAndItems
+{
+    std::vector<uint8_t> head;
+    std::vector<std::vector<uint8_t>> items;
+    static void onHead(void* rec, void* user, uint32_t size)
+    {
+        auto* p = static_cast<uint8_t*>(rec);
+        static_cast<HeadAndItems*>(user)->head.assign(p, p + size);
+    }
+    static void onItem(void* rec, void* user)
+    {
+        auto* p = static_cast<uint8_t*>(rec);
+        static_cast<HeadAndItems*>(user)->items.emplace_back(p, p + 24);
+    }
+};
+
+TEST_F(NetRequests, SetThenQueryReturnsWhatWasStoredAndDefaultsComeFrom217)
+{
+    login();
+    const auto head = Record(48, 0x5A);
+    std::vector<uint8_t> items(3 * 24);
+    for (int n = 0; n < 3; ++n) {
+        const auto it = Record(24, uint8_t(0x60 + n));
+        std::memcpy(items.data() + 24 * n, it.data(), 24);
+    }
+    BvNetSetParamParam set {};
+    set.code = 540;
+    set.head = head.data();
+    set.items = items.data();
+    set.itemCount = 3;
+    EXPECT_EQ(BvNetSetParam(conn.h, &set), 1);
+    EXPECT_TRUE(sim.waitFor("param-set", 1, 5000, "code=540 head=48 items=3 item=24"));
+
+    HeadAndItems got;
+    BvNetQueryParamParam q {};
+    q.code = 540;
+    q.headSize = 48;
+    q.headCallback = &HeadAndItems::onHead;
+    q.itemSize = 24;
+    q.itemCallback = &HeadAndItems::onItem;
+    q.userData = &got;
+    EXPECT_EQ(BvNetQueryParam(conn.h, &q), 1);
+    EXPECT_EQ(got.head, head);
+    ASSERT_EQ(got.items.size(), 3u);
+    EXPECT_EQ(got.items[2][4], 0x62);
+
+    // Factory defaults: the device's own record of 40 bytes, zero-extended to 48.
+    HeadAndItems defaults;
+    q.userData = &defaults;
+    EXPECT_EQ(BvNetQueryDefaultParam(conn.h, &q, 217), 1);
+    ASSERT_EQ(defaults.head.size(), 48u);
+    EXPECT_EQ(defaults.head[0], 48);
+    EXPECT_EQ(defaults.head[47], 0);
+    EXPECT_TRUE(defaults.items.empty());
+
+    // Neither head nor items: a request with an empty body.
+    BvNetSetParamParam empty {};
+    empty.code = 541;
+    EXPECT_EQ(BvNetSetParam(conn.h, &empty), 1);
+    EXPECT_TRUE(sim.waitFor("param-set", 1, 5000, "code=541 head=0 items=0 item=0 body=0"));
+}
+
+TEST_F(NetRequests, ResultFiftyGivesTwoAndOtherCodesZero)
+{
+    login();
+    BvNetQueryParamParam q {};
+    q.code = 540;
+    q.headSize = 40;
+    q.headCallback = &HeadAndItems::onHead;
+    HeadAndItems got;
+    q.userData = &got;
+    ASSERT_TRUE(sim.control("reply 50 main=211"));
+    EXPECT_EQ(BvNetQueryParam(conn.h, &q), 2);
+    EXPECT_TRUE(got.head.empty());
+
+    BvNetSetParamParam set {};
+    set.code = 540;
+    const auto head = Record(40, 1);
+    set.head = head.data();
+    ASSERT_TRUE(sim.control("reply 50 main=216"));
+    EXPECT_EQ(BvNetSetParam(conn.h, &set), 2);
+    ASSERT_TRUE(sim.control("reply 7 main=216"));
+    EXPECT_EQ(BvNetSetParam(conn.h, &set), 0);
+
+    ASSERT_TRUE(sim.control("reply 50 main=101"));
+    uint8_t ptz[44] = {};
+    EXPECT_EQ(BvNetPTZControl(conn.h, 21, ptz), 2);
+    // The PTZ query copies 32 bytes of the answer behind the block's first word.
+    EXPECT_EQ(BvNetPTZControl(conn.h, '4', ptz), 1);
+    EXPECT_EQ(ptz[4], 1);
+    EXPECT_EQ(ptz[35], 32);
+    EXPECT_EQ(ptz[36], 0);
+
+    // A raw request reports only success: result 50 is a failure there.
+    const char raw[] = "raw request";
+    char back[64] = {};
+    BvNetReqControlParam rc {};
+    rc.mainType = 600;
+    rc.body = raw;
+    rc.bodyLength = sizeof raw;
+    rc.reply = back;
+    rc.replySize = sizeof back;
+    EXPECT_EQ(BvNetReqControl(conn.h, &rc), 1);
+    EXPECT_STREQ(back, raw);
+    ASSERT_TRUE(sim.control("reply 50 main=600"));
+    EXPECT_EQ(BvNetReqControl(conn.h, &rc), 0);
+}
+
+TEST_F(NetRequests, ExBuffersTakeTheHeadAndAsManyItemsAsTheyHold)
+{
+    login();
+    ASSERT_TRUE(sim.control("param 540 head=40 items=6 item=40 stride=48"));
+    std::vector<uint8_t> head(48, 0xEE);
+    std::vector<uint8_t> list(5 * 40, 0xEE);
+    BvNetQueryParamParamEx q {};
+    q.code = 540;
+    q.headBuffer = head.data();
+    q.headSize = 48;
+    q.itemBuffer = list.data();
+    q.itemSize = 40;
+    q.itemCapacity = 4;
+    EXPECT_EQ(BvNetQueryParamEx(conn.h, &q), 1);
+    EXPECT_EQ(head[0], 48);
+    EXPECT_EQ(head[47], 0);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(list[40 * n], 40) << "item " << n;
+    EXPECT_EQ(list[4 * 40], 0xEE);  // beyond the capacity: untouched
+    EXPECT_EQ(list[5 * 40 - 1], 0xEE);
+}
+
+TEST_F(NetRequests, CommandsReachTheDevice)
+{
+    login();
+    EXPECT_EQ(BvNetForceIFrame(conn.h, 2, 1), 1);
+    EXPECT_TRUE(sim.waitFor("keyframe-request", 1, 5000, "ch=2 type=1 len=12"));
+
+    BvNetAlarmSubscribe(conn.h, 1);
+    EXPECT_TRUE(sim.waitFor("alarm-subscribe", 1, 5000, "on=1"));
+    BvNetAlarmSubscribe(conn.h, 0);
+    EXPECT_TRUE(sim.waitFor("alarm-subscribe", 1, 5000, "on=0"));
+
+    // A status request is answered by a report of its kind.
+    BvNetSimpleCmdParam cmd {};
+    cmd.mainType = 890;
+    cmd.subType = 611;
+    BvNetSimpleCmd(conn.h, &cmd);
+    EXPECT_TRUE(st.waitFor(-611));
+    std::lock_guard<std::mutex> lk(st.m);
+    ASSERT_FALSE(st.reports.empty());
+    EXPECT_EQ(st.reports.back().second, 4u * 312);  // one record per channel
+}
+
+TEST_F(NetRequests, JsonParametersSynchronousAndAsynchronous)
+{
+    login();
+    Replies r;
+    const std::string set = R"({"data":{"led":1}})";
+    BvNetParamJson p {};
+    p.mainType = 429;
+    p.text = set.c_str();
+    p.length = uint32_t(set.size());
+    EXPECT_EQ(BvNetSetParamJson(conn.h, &p), 1);
+    EXPECT_EQ(BvNetQueryParamJson(conn.h, &p), 0);  // no callback: nothing sent
+    const std::string query = R"({"get":"led"})";
+    p.text = query.c_str();
+    p.length = uint32_t(query.size());
+    p.callback = &Replies::text;
+    p.userData = &r;
+    EXPECT_EQ(BvNetQueryParamJson(conn.h, &p), 1);
+    ASSERT_EQ(r.count(), 1u);
+    EXPECT_NE(r.bodies[0].find("\"led\": 1"), std::string::npos) << r.bodies[0];
+
+    const uint32_t q = BvNetAsyncStartQueryParamJson(conn.h, &p);
+    EXPECT_NE(q, 0u);
+    ASSERT_TRUE(r.waitCount(2));
+    EXPECT_NE(r.bodies[1].find("\"get\": \"led\""), std::string::npos);
+
+    BvNetParamJson s {};
+    s.mainType = 429;
+    s.text = set.c_str();
+    s.length = uint32_t(set.size());
+    s.replyCallback = &Replies::general;
+    s.userData = &r;
+    const uint32_t id = BvNetAsyncStartSetParamJson(conn.h, &s);
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, q);
+    ASSERT_TRUE(r.waitCount(3));
+    EXPECT_EQ(r.mains[2], 429);
+    // Answered and removed: a later reply of the same number finds no entry.
+    ASSERT_TRUE(sim.control("repeat 429 n=1"));
+    ASSERT_TRUE(sim.waitFor("control", 1, 5000, "cmd=repeat main=429 sent=1"));
+    EXPECT_EQ(BvNetQueryParamJson(conn.h, &p), 1);  // a later round trip: the repeat was handled first
+    EXPECT_EQ(r.count(), 4u);
+}
+
+TEST_F(NetRequests, EntriesOf374StayUntilStoppedAndOthersGoAfterOneReply)
+{
+    login();
+    Replies r;
+    BvNetRemoteTestParam t {};
+    t.mainType = 374;
+    t.callback = &Replies::general;
+    t.userData = &r;
+    const uint32_t id = BvNetRemoteTestEx(conn.h, &t);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(r.waitCount(1));
+    ASSERT_TRUE(sim.control("repeat 374 n=2"));
+    ASSERT_TRUE(r.waitCount(3));
+    BvNetRemoteTestStopEx(conn.h, nullptr, id);
+    ASSERT_TRUE(sim.control("repeat 374 n=2"));
+
+    // A remote test of kind 312 reaches its callback once.
+    Replies once;
+    BvNetRemoteTestParam t312 {};
+    t312.mainType = 312;
+    t312.callback = &Replies::general;
+    t312.userData = &once;
+    EXPECT_EQ(BvNetRemoteTest(conn.h, &t312), 1);
+    ASSERT_TRUE(once.waitCount(1));
+    EXPECT_EQ(once.mains[0], 312);
+    ASSERT_TRUE(sim.control("repeat 312 n=1"));
+    // The 312 reply came after the stopped 374 repeats on the same socket: they are all handled.
+    EXPECT_TRUE(sim.waitFor("control", 1, 5000, "cmd=repeat main=312 sent=1"));
+    HeadAndItems sync;
+    BvNetQueryParamParam q {};
+    q.code = 540;
+    q.headSize = 40;
+    q.headCallback = &HeadAndItems::onHead;
+    q.userData = &sync;
+    EXPECT_EQ(BvNetQueryParam(conn.h, &q), 1);
+    EXPECT_EQ(r.count(), 3u);
+    EXPECT_EQ(once.count(), 1u);
+}
+
+TEST_F(NetRequests, JoinedItemsOf723AndNoRightCallback)
+{
+    login();
+    ASSERT_TRUE(sim.control("param 723 head=8 items=2 item=12 stride=16"));
+    Replies r;
+    uint8_t block[8] = {8, 0, 0, 0, 1, 2, 3, 4};
+    BvNetRemoteTestParam t {};
+    t.mainType = 723;
+    t.body = block;
+    t.callback = &Replies::general;
+    t.userData = &r;
+    ASSERT_NE(BvNetRemoteTestEx(conn.h, &t), 0u);
+    ASSERT_TRUE(r.waitCount(1));
+    EXPECT_EQ(r.mains[0], 723);
+    EXPECT_EQ(r.bodies[0].size(), 24u);  // two items of 12, each with its own size field
+    EXPECT_EQ(r.bodies[0][12], 12);
+
+    // A request whose reply carries result 50 calls its no-right callback first.
+    auto c = bvnet::FindConnection(conn.h);
+    ASSERT_TRUE(c);
+    bvnet::AsyncEntry e;
+    e.head = bvnet::MakeHead(312, 0, 0, bvnet::NextSequence(), c->RequestProtBits());
+    e.callback = reinterpret_cast<void (*)()>(&Replies::general);
+    e.user = &r;
+    e.noRight = &Replies::refused;
+    ASSERT_TRUE(c->Reports().Add(e));
+    ASSERT_TRUE(sim.control("reply 50 main=312"));
+    ASSERT_TRUE(c->SendIfLoggedIn(e.head, nullptr));
+    ASSERT_TRUE(r.waitCount(2));
+    EXPECT_EQ(r.noRight, 1);
+}
+
+TEST_F(NetRequests, StopDispatchesPendingEntriesOnceAndNothingAfter)
+{
+    login();
+    Replies r;
+    BvNetRemoteTestParam t {};
+    t.mainType = 999;  // a kind the device never answers
+    t.callback = &Replies::general;
+    t.userData = &r;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(BvNetRemoteTestEx(conn.h, &t), 0u);
+    ASSERT_TRUE(sim.waitFor("message", 3, 5000, "main=999"));
+    EXPECT_EQ(r.count(), 0u);
+    BvNetConnectionStop(&conn.h);
+    ASSERT_EQ(r.count(), 3u);
+    for (const auto& b : r.bodies)
+        EXPECT_TRUE(b.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(r.count(), 3u);
+}
+
+// Push connections: one message instead of a login, its outcome as a status, then the end.
+struct PushCase
+{
+    const char* name;
+    QStringList simArgs;
+    bool payload;
+    int status;
+};
+
+class NetPush : public ::testing::TestWithParam<PushCase>
+{
+};
+
+TEST_P(NetPush, DeliversThePayloadAndReportsTheOutcome)
+{
+    const PushCase& c = GetParam();
+    DevSim sim;
+    ASSERT_TRUE(sim.start(c.simArgs));
+    StatusRecorder st;
+    const char payload[] = "push token";
+    BvNetPushParam p {};
+    p.address = "127.0.0.1";
+    p.port = sim.port();
+    p.userData = &st;
+    p.statusCallback = &StatusRecorder::callback;
+    p.payload = c.payload ? payload : nullptr;
+    p.payloadLength = c.payload ? sizeof payload : 0;
+    BvNetHandle h = BvNetStartSendPushParam(&p);
+    ASSERT_NE(h, nullptr);
+    if (c.status) {
+        EXPECT_TRUE(st.waitFor(c.status));
+        EXPECT_TRUE(sim.waitFor("push", 1, 5000, QString("main=335 len=%1").arg(sizeof payload)));
+        EXPECT_EQ(st.count(BvNetMsgLoginSuccess), 0);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(sim.count("connect"), 0);
+        EXPECT_TRUE(st.snapshot().empty());
+    }
+    BvNetStopSendPushParam(&h);
+    EXPECT_EQ(h, nullptr);
+    // One attempt only, whatever its outcome.
+    EXPECT_LE(sim.count("connect"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetPush,
+                         ::testing::Values(PushCase {"accepted", {}, true, BvNetMsgPushParamSuccess},
+                                           PushCase {"refused", {"--refuse-push", "7"}, true, BvNetMsgPushParamFail},
+                                           PushCase {"nopayload", {}, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace netrequests_test

@@ -1,0 +1,131 @@
+"""The parameter store: binary parameter records (query 211, factory defaults 217, set 216)
+and the JSON parameters of message 429."""
+
+import json
+import struct
+
+from .events import event
+
+# Head-record size of a parameter code as this device's firmware has it; others use 40.
+RECORD_SIZES = {505: 64, 511: 96, 524: 40, 540: 40, 573: 48}
+DEFAULT_RECORD_SIZE = 40
+
+
+def default_record(code, size, salt=0):
+    """A record of `size` bytes: its size field, the code at 4, then a pattern of the code."""
+    rec = bytearray(size)
+    if size >= 4:
+        struct.pack_into("<I", rec, 0, size)
+    if size >= 8:
+        struct.pack_into("<I", rec, 4, code)
+    for i in range(8, size):
+        rec[i] = (code + salt + i) & 0xFF
+    return bytes(rec)
+
+
+def param_reply(head, items=(), stride=0):
+    """The reply body of a parameter query: total, head record, list bytes, entries."""
+    out = bytearray(head)
+    if items:
+        entries = bytearray()
+        for it in items:
+            e = max(stride, len(it))
+            entries += struct.pack("<I", e) + it + bytes(e - len(it))
+        out += struct.pack("<I", len(entries)) + entries
+    return struct.pack("<I", len(out)) + bytes(out)
+
+
+def parse_set_body(body):
+    """The head record and the items of a parameter set body; None when it is malformed."""
+    if not body:
+        return b"", []
+    if len(body) < 8:
+        return None
+    (total,) = struct.unpack_from("<I", body, 0)
+    if total + 4 != len(body):
+        return None
+    (h,) = struct.unpack_from("<I", body, 4)
+    if h < 4 or 4 + h > len(body):
+        return None
+    head = body[4:4 + h]
+    items = []
+    pos = 4 + h
+    if pos + 4 <= len(body):
+        (lst,) = struct.unpack_from("<I", body, pos)
+        pos += 4
+        end = pos + lst
+        if end > len(body):
+            return None
+        while pos + 4 <= end:
+            (s,) = struct.unpack_from("<I", body, pos)
+            if pos + 4 + s > end:
+                return None
+            items.append(body[pos + 4:pos + 4 + s])
+            pos += 4 + s
+    return head, items
+
+
+class ParamStore:
+    def __init__(self):
+        self.records = {}   # code -> (head, items, stride)
+        self.json = {}
+
+    def layout(self, code, head=None, items=0, item=0, stride=0):
+        """Replaces a code's record with a made one: a head of `head` bytes and `items`
+        items of `item` bytes in entries of `stride` bytes."""
+        head = DEFAULT_RECORD_SIZE if head is None else head
+        made = [default_record(code, item, salt=n + 1) for n in range(items)]
+        self.records[code] = (default_record(code, head), made, stride)
+
+    def query(self, code):
+        if code not in self.records:
+            self.records[code] = (default_record(code, RECORD_SIZES.get(code, DEFAULT_RECORD_SIZE)), [], 0)
+        head, items, stride = self.records[code]
+        return param_reply(head, items, stride)
+
+    def defaults(self, code):
+        return param_reply(default_record(code, RECORD_SIZES.get(code, DEFAULT_RECORD_SIZE)))
+
+
+class ParamsMixin:
+    """Messages 211, 216, 217 and 429."""
+
+    async def on_param_query(self, main, sub, seq, body):
+        store = self.dev.params
+        reply = store.defaults(sub) if main == 217 else store.query(sub)
+        event("param-query", main=main, code=sub, request=len(body), reply=len(reply))
+        await self.answer(0, main, sub, seq, reply)
+
+    async def on_param_set(self, main, sub, seq, body):
+        parsed = parse_set_body(body)
+        if parsed is None:
+            event("param-set", code=sub, bad=1)
+            await self.answer(1, main, sub, seq)
+            return
+        head, items = parsed
+        if self.dev.pending_result(main) is None and (head or items):
+            stride = len(items[0]) if items else 0
+            self.dev.params.records[sub] = (head, items, stride)
+        event("param-set", code=sub, head=len(head), items=len(items),
+              item=len(items[0]) if items else 0, body=len(body))
+        await self.answer(0, main, sub, seq)
+
+    async def on_json_param(self, main, sub, seq, body):
+        text = body.split(b"\0")[0]
+        try:
+            req = json.loads(text.decode()) if text else {}
+        except ValueError:
+            event("json-param", bad=1)
+            await self.answer(1, main, sub, seq)
+            return
+        store = self.dev.params.json
+        if isinstance(req, dict) and isinstance(req.get("data"), dict):
+            if self.dev.pending_result(main) is None:
+                store.update(req["data"])
+            kind = "set"
+            out = {"result": 0}
+        else:
+            kind = "query"
+            out = {"result": 0, "request": req, "data": store}
+        event("json-param", kind=kind, len=len(body))
+        await self.answer(0, main, sub, seq, json.dumps(out).encode())
