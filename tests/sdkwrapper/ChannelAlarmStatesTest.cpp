@@ -39,7 +39,7 @@ struct AlarmCase
 const char* kWhole13 = R"({"HddStatus": [1,0,0,0,0,0,0,0], "RecordAllStatus": [13], "MotionStatus": 1,
                            "IntelligentStatus": 32})";
 
-const std::vector<AlarmCase> kCases = {
+const std::vector<AlarmCase> kAlarmCases = {
     {"ipc motion on and off", 4, 1,
      {{191, R"({"Channel": 1, "Status": 1})", true}},
      {{0, AS_Motion, 1}}},
@@ -127,7 +127,7 @@ TEST_P(ChannelAlarmStates, FeedsTableAndSends)
         EXPECT_EQ(dev.state(e.channel, e.index), e.value) << "channel " << e.channel << " state " << e.index;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChannelAlarmStates, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelAlarmStates, ::testing::ValuesIn(kAlarmCases),
                          [](const ::testing::TestParamInfo<AlarmCase>& i) {
                              std::string n;
                              for (const char* p = i.param.name; *p; ++p)

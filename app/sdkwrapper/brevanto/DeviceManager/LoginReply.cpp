@@ -1,6 +1,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/LoginReply.h"
 
 #include "BvNet/BvNet.h"
+#include "Common/JsonRead.h"
 
 #include <algorithm>
 #include <cctype>
@@ -194,28 +195,21 @@ void addField(Json::Value& out, const RecordReader& r, const ReplyField& f)
 
 void addHttpKeys(Json::Value& out, const Json::Value& lastStatus)
 {
-    const Json::Value info = lastStatus.isObject() ? lastStatus.get("info", Json::Value()) : Json::Value();
+    namespace jr = bvcommon::json;
+    const Json::Value& info = jr::member(lastStatus, "info");
     if (!info.isObject() || info.empty())
         return;
-    Json::Value data;
-    const Json::Value devInfo = info.get("device_info", Json::Value());
-    if (devInfo.isString()) {
-        Json::CharReaderBuilder b;
-        std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-        const std::string text = devInfo.asString();
-        Json::Value parsed;
-        if (reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr) && parsed.isObject())
-            data = parsed.get("data", Json::Value());
-    }
-    const bool haveData = data.isObject();
+    Json::Value parsed;
+    const Json::Value& devInfo = jr::member(info, "device_info");
+    if (devInfo.isString())
+        jr::parse(jr::toText(devInfo), &parsed);
+    const Json::Value& data = jr::member(parsed, "data");
     for (const char* key : kHttpBooleans) {
-        const Json::Value v = haveData ? data.get(key, Json::Value()) : Json::Value();
-        out[key] = v.isBool() ? v.asBool() : false;
+        const Json::Value& v = jr::member(data, key);
+        out[key] = v.isBool() && v.asBool();
     }
-    for (const char* key : kHttpTexts) {
-        const Json::Value v = haveData ? data.get(key, Json::Value()) : Json::Value();
-        out[key] = v.isString() ? v.asString() : std::string();
-    }
+    for (const char* key : kHttpTexts)
+        out[key] = jr::textMember(data, key);
 }
 
 }  // namespace

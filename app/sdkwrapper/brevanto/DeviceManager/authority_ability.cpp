@@ -1,22 +1,18 @@
 // Authority and ability questions about a logged-in device, answered from what the device
 // object holds (login reply, kept status reports, HTTP-API ability table): no network traffic.
+#include "sdkwrapper/brevanto/DeviceManager/authority_ability.h"
+
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
-#include "sdkwrapper/brevanto/DeviceManager/ReportRecord.h"
 
 #include "Common/JsonRead.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace jr = bvcommon::json;
 
 namespace {
-
-struct Question
-{
-    std::string term;
-    uint32_t channel = 0;
-};
 
 bool readQuestion(const char* json, Question* q)
 {
@@ -36,7 +32,9 @@ bool arrayBit(const Json::Value& reply, const char* key, uint32_t n)
     return bit(jr::toInt<uint32_t>(jr::element(jr::member(reply, key), n / 32)), n % 32);
 }
 
-int authority(const Json::Value& reply, const Question& q)
+}  // namespace
+
+int authority_answer(const Json::Value& reply, const Question& q)
 {
     struct Family { const char* term; const char* mask; const char* ext; };
     static const Family kFamilies[] = {
@@ -57,6 +55,8 @@ int authority(const Json::Value& reply, const Question& q)
     }
     return 0;
 }
+
+namespace {
 
 int httpAbility(const connection::HttpAbilities& a, const Question& q)
 {
@@ -79,13 +79,16 @@ int httpAbility(const connection::HttpAbilities& a, const Question& q)
     return 0;  // "talk to device analogue audio", "reverse playback", "json hdd" and the rest
 }
 
-int privateAbility(CBvDevice& device, const Json::Value& reply, const Question& q)
+}  // namespace
+
+int ability_answer(const AbilitySources& src, const Question& q)
 {
-    uint8_t entry[kRemoteChnStatusSize];
-    device.get_channel_status_rpt(int(q.channel < 0x7fffffffu ? q.channel : 0x7fffffffu), entry);
+    if (src.loginKind == 1 || src.loginKind == 2)
+        return httpAbility(src.http, q);
+    const Json::Value& reply = src.reply;
     uint32_t abilities = 0;
-    std::memcpy(&abilities, entry + kDevChnInfoOffset + 44, 4);
-    const int type = device.get_device_type();
+    std::memcpy(&abilities, src.entry.data() + kDevChnInfoOffset + 44, 4);
+    const int type = int((jr::intMember<uint64_t>(reply, "dev_type") >> 40) & 0xFu);
     const bool recorder = type == 3 || type == 6;
     const bool ipc = type == 4;
     const uint32_t talkMode = jr::intMember<uint32_t>(reply, "TalkMode");
@@ -105,7 +108,7 @@ int privateAbility(CBvDevice& device, const Json::Value& reply, const Question& 
     if (t == "fisheye") return recorder ? bit(abilities, 19) : ipc ? jr::intMember<uint32_t>(jr::member(reply, "FishEye"), "isFishEye") != 0 : 0;
     if (t == "reverse playback") return bit(controlBit2, 1);
     if (t == "human face alarm")
-        return ipc ? ((device.conn().all_status_word340() >> 7) & 3u) != 0 : arrayBit(reply, "ControlBitArray", 6);
+        return ipc ? ((src.word340 >> 7) & 3u) != 0 : arrayBit(reply, "ControlBitArray", 6);
     if (t == "human face param") return ipc ? 0 : arrayBit(reply, "ControlBitArray", 7);
     if (t == "new ptz") return ipc ? jr::intMember<uint32_t>(jr::member(reply, "autoFocus"), "PTZVersion") != 0 : 0;
     if (t == "device wireless") return bit(controlBit2, 3);
@@ -116,8 +119,6 @@ int privateAbility(CBvDevice& device, const Json::Value& reply, const Question& 
     return 0;
 }
 
-}  // namespace
-
 int bv_has_authority(void* device, const char* json)
 {
     try {
@@ -125,7 +126,7 @@ int bv_has_authority(void* device, const char* json)
         Question q;
         if (!d || !readQuestion(json, &q))
             return 0;
-        return authority(d->conn().login_reply(), q);
+        return authority_answer(d->conn().login_reply(), q);
     } catch (...) {
         return 0;
     }
@@ -138,10 +139,16 @@ int bv_has_ability(void* device, const char* json)
         Question q;
         if (!d || !readQuestion(json, &q))
             return 0;
-        const int kind = d->conn().login_kind();
-        if (kind == 1 || kind == 2)
-            return httpAbility(d->conn().http_abilities(), q);
-        return privateAbility(*d, d->conn().login_reply(), q);
+        AbilitySources src;
+        src.loginKind = d->conn().login_kind();
+        if (src.loginKind == 1 || src.loginKind == 2) {
+            src.http = d->conn().http_abilities();
+        } else {
+            src.reply = d->conn().login_reply();
+            src.entry = d->conn().channel_status_entry(int(std::min<uint32_t>(q.channel, 0x7fffffffu)));
+            src.word340 = d->conn().all_status_word340();
+        }
+        return ability_answer(src, q);
     } catch (...) {
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 
 #include "BvPlay/BvPlay.h"
+#include "Common/JsonRead.h"
 
 #include <json/json.h>
 
@@ -14,11 +15,7 @@
 namespace {
 bool parsePreviewRequest(const char* text, Json::Value* out)
 {
-    if (!text)
-        return false;
-    Json::CharReaderBuilder b;
-    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-    return reader->parse(text, text + std::strlen(text), out, nullptr) && out->isObject();
+    return bvcommon::json::parse(text, out) && out->isObject();
 }
 }  // namespace
 
@@ -55,10 +52,9 @@ int preview::start(const _preview_param_* param)
         sdk_wrapper_log("[%s] call <preview start> error:bv_parse_json_error\n", device_name_.c_str());
         return BV_ERR_JSON;
     }
-    const Json::Value cached = req.get("cached decoded frame", Json::Value());
-    cached_decoded_frame_ = cached.isIntegral() ? cached.asInt() : 0;
-    const Json::Value noHw = req.get("disable hardware decode", Json::Value());
-    disable_hardware_decode_ = (noHw.isBool() && noHw.asBool()) ? 1 : 0;
+    cached_decoded_frame_ = bvcommon::json::intMember<int>(req, "cached decoded frame");
+    disable_hardware_decode_ = bvcommon::json::member(req, "disable hardware decode").isBool() &&
+                                       bvcommon::json::boolMember(req, "disable hardware decode") ? 1 : 0;
 
     play_ = BvPlayCreatePlayInstance(2);
     play_handle_ = play_;
@@ -104,14 +100,13 @@ int preview::start(const _preview_param_* param)
     }
     BvPlayStartPlay(play_);
 
-    const Json::Value st = req.get("stream type", Json::Value());
-    const Json::Value ch = req.get("channel", Json::Value());
-    const Json::Value ac = req.get("auto connect", Json::Value());
     std::memset(&request_, 0, sizeof request_);
-    channel_ = ch.isIntegral() ? ch.asUInt() : 0;
+    // A channel of -1 reads as 0xFFFFFFFF (the value the wire would carry) instead of throwing.
+    channel_ = bvcommon::json::intMember<uint32_t>(req, "channel");
     request_.channel = channel_;
-    request_.streamType = stream_number(st.isString() ? st.asString() : std::string());
-    request_.autoReconnect = (ac.isBool() && ac.asBool()) ? 1 : 0;
+    request_.streamType = stream_number(bvcommon::json::textMember(req, "stream type"));
+    request_.autoReconnect = bvcommon::json::member(req, "auto connect").isBool() &&
+                                     bvcommon::json::boolMember(req, "auto connect") ? 1 : 0;
     request_.dataCallback = &preview::BvNetPreviewDataCallbackFun;
     request_.userData = this;
     request_.statusCallback = &preview::BvNetPreviewStatusCallbackFun;
@@ -172,8 +167,7 @@ int preview::switch_stream_type(const char* json)
     Json::Value req;
     if (!parsePreviewRequest(json, &req))
         return BV_ERR_JSON;
-    const Json::Value st = req.get("stream type", Json::Value());
-    const uint8_t number = stream_number(st.isString() ? st.asString() : std::string());
+    const uint8_t number = stream_number(bvcommon::json::textMember(req, "stream type"));
     if (number == request_.streamType)
         return 0;
     request_.streamType = number;
