@@ -1,7 +1,9 @@
 #include "BvPlay.h"
 #include "BvPlayFile.h"
 
+#include "Audio/AudioThread.h"
 #include "PlayInstance/DecodePlay.h"
+#include "PlayInstance/DualTalk.h"
 #include "PlayInstance/NetFilePlay.h"
 #include "PlayInstance/NetStreamPlay.h"
 #include "PlayInstance/SysMMTimerMngr.h"
@@ -15,6 +17,7 @@
 #include "Common/TaskPool.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,6 +38,11 @@ class CPlainInstance : public CPlayInstance
 public:
     explicit CPlainInstance(int kind) { m_kind = kind; }
 };
+
+// The play log: opened once by BvPlayInitLog, closed by BvPlayDeinitPlayLib.
+std::mutex g_logMutex;
+FILE* g_logFile = nullptr;
+char g_logDirectory[261] = {0};
 
 // Whether this library counts as a user of the task pool (between init and deinit).
 std::atomic<bool> g_poolUser {false};
@@ -65,6 +73,10 @@ int BvPlayInitPlayLib(int appType, int drawType, const char*)
         bvcommon::taskPoolAcquire();
     bvplay::g_appType = appType;
     bvplay::g_drawType = drawType;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_logDirectory[0] = 0;
+    }
     CFFmpegDecoderBase::LoadDll(nullptr);
     bv_png::load_dll(nullptr);
     // The local-file kinds live in their own unit; registering here keeps them linked in.
@@ -82,6 +94,15 @@ int BvPlayDeinitPlayLib()
         inst.reset();
     }
     CSysMMTimerMngr::DestroyInstance();
+    // Every sound object has closed its device with its instance.
+    bvplay::stopAudioThread();
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        if (g_logFile) {
+            std::fclose(g_logFile);
+            g_logFile = nullptr;
+        }
+    }
     CFFmpegDecoderBase::UnLoadDll();
     // The last library to leave the pool joins its workers: none runs past the release.
     if (g_poolUser.exchange(false))
@@ -134,7 +155,8 @@ BVPLAY_HANDLE BvPlayCreatePlayInstance(int kind)
         case 1: inst = std::make_shared<CNetFilePlay>(); break;
         case 2: inst = std::make_shared<CNetStreamPlay>(); break;
         case 6: inst = std::make_shared<CDecodePlay>(); break;
-        case 0: case 3: case 4: case 7: inst = std::make_shared<CPlainInstance>(kind); break;
+        case 3: inst = std::make_shared<CDualTalk>(); break;
+        case 0: case 4: case 7: inst = std::make_shared<CPlainInstance>(kind); break;
         default: return nullptr;
         }
     }
@@ -316,5 +338,132 @@ int BvPlayStoplocalrecord(BVPLAY_HANDLE h, unsigned long long* first, unsigned l
 }
 
 int BvPlaySwitchRecordFile(BVPLAY_HANDLE h, const char* path, int argument) { BV_CALL(h, -1, SwitchRecordFile(path, argument)); }
+
+void BvPlayInitLog(const BvPlayLogParam* param)
+{
+    if (!param)
+        return;
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (!g_logFile) {
+        char path[sizeof param->path + 1] = {0};
+        std::memcpy(path, param->path, sizeof param->path);
+        if (path[0])
+            g_logFile = std::fopen(path, "a");
+    }
+    if (param->directory) {
+        std::strncpy(g_logDirectory, param->directory, 260);
+        g_logDirectory[260] = 0;
+    }
+}
+
+const char* BvPlayLogDirectory()
+{
+    return g_logDirectory;
+}
+
+int BvPlaySetCurPlayedTime(BVPLAY_HANDLE h, unsigned long long t) { BV_CALL(h, -1, SetCurPlayedTime(t)); }
+int BvPlaySetCurPlayedTimeEX(BVPLAY_HANDLE h, unsigned long long t) { BV_CALL(h, -1, SetCurPlayedTimeEx(t)); }
+
+int BvPlayGetPlayFileTimeRange(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last)
+{
+    auto inst = lookup(h);
+    if (!inst)
+        return -1;
+    unsigned long long f = 0, l = 0;
+    const int rc = inst->GetPlayFileTimeRange(f, l);
+    if (first)
+        *first = f;
+    if (last)
+        *last = l;
+    return rc;
+}
+
+int BvPlaySeekByKeyFrameIndex(BVPLAY_HANDLE h, int index) { BV_CALL(h, -1, SeekByKeyFrameIndex(index)); }
+int BvPlaySetCapturePictureCallback(BVPLAY_HANDLE h, int format, BvCaptureTimeCallback cb, void* user)
+{
+    BV_CALL(h, -1, SetCapturePictureCallback(cb, user, format));
+}
+int BvPlayCapturePictureEx(BVPLAY_HANDLE h, const _CapturePictureParamEx_* p) { BV_CALL(h, -1, CapturePictureEx(p)); }
+int BvPlaySetPictureCallbackLimit(BVPLAY_HANDLE h, int minIntervalMs, int width, int height)
+{
+    BV_CALL(h, -1, SetPictureCallbackLimit(minIntervalMs, width, height));
+}
+
+int BvPlayStartDualTalk(BVPLAY_HANDLE h, const void* config16)
+{
+    if (!config16)
+        return -1;
+    AudioTalkConfig_Ex cfg {};
+    std::memcpy(&cfg, config16, 16);
+    BV_CALL(h, -1, StartDualTalk(&cfg));
+}
+int BvPlayStartDualTalk_V1(BVPLAY_HANDLE h, AudioTalkConfig_Ex* cfg) { BV_CALL(h, -1, StartDualTalk(cfg)); }
+int BvPlayStopDualTalk(BVPLAY_HANDLE h) { BV_CALL(h, -1, StopDualTalk()); }
+int BvPlayRegisterSetDualCallback(BVPLAY_HANDLE h, BvDualTalkSendCallback cb, void* user)
+{
+    BV_CALL(h, -1, RegisterSetDualCallback(cb, user));
+}
+int BvPlaySendDualTalkData(BVPLAY_HANDLE h, const char* pcm, int length) { BV_CALL(h, -1, SendDualTalkData(pcm, length)); }
+int BvPlayRegisterSetAudioDbCallback(BVPLAY_HANDLE h, BvAudioLevelCallback cb, void* user)
+{
+    if (!cb || !user)
+        return -1;
+    BV_CALL(h, -1, RegisterSetAudioDbCallback(cb, user));
+}
+
+int BvPlayFishSetMode(BVPLAY_HANDLE h, int mode) { BV_CALL(h, -1, FishSetMode(mode)); }
+int BvPlayFishControl(BVPLAY_HANDLE h, void* request) { BV_CALL(h, -1, FishControl(request)); }
+int BvPlayAddSyncPlayInstance(BVPLAY_HANDLE h, BVPLAY_HANDLE member)
+{
+    BV_CALL(h, -1, AddSyncPlayInstance(reinterpret_cast<unsigned long>(member)));
+}
+int BvPlayDelSyncPlayInstance(BVPLAY_HANDLE h, BVPLAY_HANDLE member)
+{
+    BV_CALL(h, -1, DelSyncPlayInstance(reinterpret_cast<unsigned long>(member)));
+}
+
+int BvPlay264ToAviStart(BVPLAY_HANDLE h, const char* source, const char* target, void* user,
+                        BvPlayConvertProgress progress)
+{
+    return BvPlayConvertFileStart(h, source, target, user, progress);
+}
+int BvPlay264ToAviStop(BVPLAY_HANDLE h) { return BvPlayConvertFileStop(h); }
+
+// Entries that keep their place in the interface without doing anything.
+int BvPlayDelPlayWnd(BVPLAY_HANDLE) { return -1; }
+int BvPlayRefreshImage(BVPLAY_HANDLE) { return -1; }
+int BvPlayHardwareStretch(BVPLAY_HANDLE, int) { return -1; }
+int BvPlaySetPlayVolume(BVPLAY_HANDLE, int) { return -1; }
+int BvPlayGetPlayVolume(BVPLAY_HANDLE) { return -1; }
+int BvPlaySetMute(BVPLAY_HANDLE, unsigned char) { return -1; }
+int BvPlaySetPlayVolume_bysoft(BVPLAY_HANDLE, int) { return -1; }
+int BvPlayRegisterDecCallback(BVPLAY_HANDLE, void*, void*) { return -1; }
+int BvPlayImageCallback(BVPLAY_HANDLE, void*, void*) { return -1; }
+int BvPlaySetRenderEffect(BVPLAY_HANDLE, int) { return -1; }
+int BvPlayGetAudioCaptureInfo(BVPLAY_HANDLE, void*) { return -1; }
+int BvPlaySetHardWareDecode(BVPLAY_HANDLE, int) { return -1; }
+int BvPlayFishGetChnNums(BVPLAY_HANDLE) { return -1; }
+int BvPlayGetMute(BVPLAY_HANDLE) { return 0; }
+int BvShowWaterMark(BVPLAY_HANDLE, int) { return 0; }
+int BvPlayRePaint(BVPLAY_HANDLE) { return 0; }
+int BvPlayNSynchroRePaint(BVPLAY_HANDLE) { return 1; }
+void BvUseWaterMarkDecorder(int) {}
+void BvPlaySetRenderStatus(BVPLAY_HANDLE, int) {}
+
+// Exported names without a use: they report failure.
+int BvPlaySetPlayPicSize(BVPLAY_HANDLE, int, int) { return -1; }
+int BvPlayGetPlayWnd(BVPLAY_HANDLE) { return -1; }
+int BvPlayOpenPlayFileList(BVPLAY_HANDLE, const char*) { return -1; }
+int BvPlayGetImageiBpp(BVPLAY_HANDLE) { return -1; }
+int BvPlayGetTotalFrames(BVPLAY_HANDLE) { return -1; }
+int BvPlayGetListFrameNum(BVPLAY_HANDLE) { return -1; }
+int BvPlaySetMicPlayVolume(BVPLAY_HANDLE, int) { return -1; }
+int BvPlayGetMicPlayVolume(BVPLAY_HANDLE) { return -1; }
+int BvPlaySetMicMute(BVPLAY_HANDLE, unsigned char) { return -1; }
+int BvPlayGetMicMute(BVPLAY_HANDLE) { return -1; }
+int BvPlayCapturePictureBuf(BVPLAY_HANDLE, void*, void*) { return -1; }
+int BvPlayCapturePictureCallUser(BVPLAY_HANDLE, void*, void*) { return -1; }
+int BvPlayGetLastError(BVPLAY_HANDLE) { return -1; }
+int BvPlayGetCurrentFrameNo(BVPLAY_HANDLE) { return -1; }
 
 #undef BV_CALL

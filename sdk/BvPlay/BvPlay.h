@@ -93,3 +93,79 @@ int BvPlayStartlocalrecordFileEx(BVPLAY_HANDLE h, BVFILE_INFO_EX* info);
 int BvPlayStoplocalrecord(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last);
 int BvPlaySwitchRecordFile(BVPLAY_HANDLE h, const char* path, int argument);
 int BvPlayGetPosImage(BVPLAY_HANDLE h, int a, int b);
+
+// The play log: the path is opened for appending once (an empty path opens nothing); the
+// folder text keeps at most 260 bytes.
+void BvPlayInitLog(const BvPlayLogParam* param);
+const char* BvPlayLogDirectory();
+
+int BvPlaySetCurPlayedTime(BVPLAY_HANDLE h, unsigned long long time);
+int BvPlaySetCurPlayedTimeEX(BVPLAY_HANDLE h, unsigned long long time);
+// Both outputs are written after the call (0 when the instance left them).
+int BvPlayGetPlayFileTimeRange(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last);
+int BvPlaySeekByKeyFrameIndex(BVPLAY_HANDLE h, int index);
+// While set, every decoded picture goes to the callback in the format (capture codes) with its
+// time, instead of to the screen.
+int BvPlaySetCapturePictureCallback(BVPLAY_HANDLE h, int format, BvCaptureTimeCallback cb, void* user);
+// Waits up to 3 s for the next drawn picture to be written to the path, else saves the picture
+// on screen.
+int BvPlayCapturePictureEx(BVPLAY_HANDLE h, const _CapturePictureParamEx_* param);
+// Picture callbacks (BvPlayRegisterPictureCallback) at most every minIntervalMs, as BMPs of
+// width x height; pictures in between are dropped before they are converted. 0 turns it off.
+int BvPlaySetPictureCallbackLimit(BVPLAY_HANDLE h, int minIntervalMs, int width, int height);
+
+// Two-way talk (instances of kind 3). The 16-byte configuration is the start of an
+// AudioTalkConfig_Ex. Codec 10 (AAC) is refused with -4.
+int BvPlayStartDualTalk(BVPLAY_HANDLE h, const void* config16);
+int BvPlayStartDualTalk_V1(BVPLAY_HANDLE h, AudioTalkConfig_Ex* cfg);
+int BvPlayStopDualTalk(BVPLAY_HANDLE h);
+int BvPlayRegisterSetDualCallback(BVPLAY_HANDLE h, BvDualTalkSendCallback cb, void* user);
+int BvPlaySendDualTalkData(BVPLAY_HANDLE h, const char* pcm, int length);
+int BvPlayRegisterSetAudioDbCallback(BVPLAY_HANDLE h, BvAudioLevelCallback cb, void* user);
+
+// Fish-eye and synchronised play: the stream kinds answer 0 to the fish-eye calls (plain
+// pictures only here); synchronised groups answer their default until they are built.
+int BvPlayFishSetMode(BVPLAY_HANDLE h, int mode);
+int BvPlayFishControl(BVPLAY_HANDLE h, void* request);
+int BvPlayAddSyncPlayInstance(BVPLAY_HANDLE h, BVPLAY_HANDLE member);
+int BvPlayDelSyncPlayInstance(BVPLAY_HANDLE h, BVPLAY_HANDLE member);
+
+typedef int (*BvPlayConvertProgress)(int percent, void* user);
+int BvPlay264ToAviStart(BVPLAY_HANDLE h, const char* source, const char* target, void* user,
+                        BvPlayConvertProgress progress);
+int BvPlay264ToAviStop(BVPLAY_HANDLE h);
+
+// Entries kept in the interface without an effect.
+int BvPlayDelPlayWnd(BVPLAY_HANDLE h);
+int BvPlayRefreshImage(BVPLAY_HANDLE h);
+int BvPlayHardwareStretch(BVPLAY_HANDLE h, int on);
+int BvPlaySetPlayVolume(BVPLAY_HANDLE h, int volume);
+int BvPlayGetPlayVolume(BVPLAY_HANDLE h);
+int BvPlaySetMute(BVPLAY_HANDLE h, unsigned char mute);
+int BvPlaySetPlayVolume_bysoft(BVPLAY_HANDLE h, int volume);
+int BvPlayRegisterDecCallback(BVPLAY_HANDLE h, void* cb, void* user);
+int BvPlayImageCallback(BVPLAY_HANDLE h, void* cb, void* user);
+int BvPlaySetRenderEffect(BVPLAY_HANDLE h, int effect);
+int BvPlayGetAudioCaptureInfo(BVPLAY_HANDLE h, void* info);
+int BvPlaySetHardWareDecode(BVPLAY_HANDLE h, int on);
+int BvPlayFishGetChnNums(BVPLAY_HANDLE h);
+int BvPlayGetMute(BVPLAY_HANDLE h);
+int BvShowWaterMark(BVPLAY_HANDLE h, int on);
+int BvPlayRePaint(BVPLAY_HANDLE h);
+int BvPlayNSynchroRePaint(BVPLAY_HANDLE h);
+void BvUseWaterMarkDecorder(int on);
+void BvPlaySetRenderStatus(BVPLAY_HANDLE h, int status);
+int BvPlaySetPlayPicSize(BVPLAY_HANDLE h, int width, int height);
+int BvPlayGetPlayWnd(BVPLAY_HANDLE h);
+int BvPlayOpenPlayFileList(BVPLAY_HANDLE h, const char* list);
+int BvPlayGetImageiBpp(BVPLAY_HANDLE h);
+int BvPlayGetTotalFrames(BVPLAY_HANDLE h);
+int BvPlayGetListFrameNum(BVPLAY_HANDLE h);
+int BvPlaySetMicPlayVolume(BVPLAY_HANDLE h, int volume);
+int BvPlayGetMicPlayVolume(BVPLAY_HANDLE h);
+int BvPlaySetMicMute(BVPLAY_HANDLE h, unsigned char mute);
+int BvPlayGetMicMute(BVPLAY_HANDLE h);
+int BvPlayCapturePictureBuf(BVPLAY_HANDLE h, void* cb, void* user);
+int BvPlayCapturePictureCallUser(BVPLAY_HANDLE h, void* cb, void* user);
+int BvPlayGetLastError(BVPLAY_HANDLE h);
+int BvPlayGetCurrentFrameNo(BVPLAY_HANDLE h);

@@ -79,7 +79,6 @@ typedef struct IMAGE_INFO
     void* user;
 } IMAGE_INFO;
 
-typedef int (*BvPlayConvertProgress)(int percent, void* user);
 
 // Makes kinds 0 (local file playback) and 7 (local file thumbnails) known to
 // BvPlayCreatePlayInstance. Idempotent; also done by every function below.

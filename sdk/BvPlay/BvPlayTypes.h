@@ -56,6 +56,19 @@ typedef struct PlayWndExParam
 
 struct _CAPTURE_PICTURE_INFO_;
 
+// BvPlayCapturePictureEx: the file to write; its extension chooses the format.
+typedef struct _CapturePictureParamEx_
+{
+    const char* path;  // shorter than 256 characters
+} _CapturePictureParamEx_;
+
+// BvPlayInitLog: the log file to append to, and the folder of the play library's logs.
+typedef struct BvPlayLogParam
+{
+    char path[256];
+    const char* directory;
+} BvPlayLogParam;
+
 typedef int (*BvVideoDecodeCallback)(__BV_FRAME_S__* frame, __BV_PICTURE_S__* picture, void* user);
 typedef int (*BvBeforeDisplayCallback)(__BV_PICTURE_S__* picture, void* user,
                                        std::vector<_CAPTURE_PICTURE_INFO_*>* captures);
@@ -71,6 +84,31 @@ typedef struct ManyCallbacksParam
     uint8_t reserved[2024 - 5 * sizeof(void*)];
 } ManyCallbacksParam;
 static_assert(sizeof(ManyCallbacksParam) == 2024, "callbacks block is 2024 bytes");
+
+// The audio callbacks of the block. Records: a frame's 40-byte head, then for the decode
+// callback's input the block's coded bytes; for its output and for the PCM callback 4 zero
+// bytes, the PCM length (signed 32-bit) at offset 44 and the 16-bit PCM from offset 48.
+// Decode: 0 = the output record was filled. PCM: 0 = taken (not played), 1 = play it as well,
+// anything else = failure.
+typedef int (*BvAudioDecodeCallback)(const void* input, void* output, void* user);
+typedef int (*BvAudioPcmCallback)(const void* record, void* user);
+// Microphone level 0..93 while talking.
+typedef void (*BvAudioLevelCallback)(int level, int reserved, void* user);
+// Talk: one encoded frame record to send to the device.
+typedef int (*BvDualTalkSendCallback)(int length, const char* frame, void* user);
+
+// Talk configuration (BvPlayStartDualTalk_V1); BvPlayStartDualTalk passes the first 16 bytes.
+typedef struct AudioTalkConfig_Ex
+{
+    int32_t sampleRate;
+    int32_t bitsPerSample;
+    int32_t codec;           // 36..39 G.726, 10 AAC (refused), anything else G.711 A-law
+    int32_t talkMode;
+    int32_t reserved;
+    int32_t externalSource;  // non-zero: PCM comes from BvPlaySendDualTalkData, no microphone
+    uint8_t rest[280 - 6 * 4];
+} AudioTalkConfig_Ex;
+static_assert(sizeof(AudioTalkConfig_Ex) == 280, "talk configuration is 280 bytes");
 
 typedef struct BvPlayFrameInfo
 {

@@ -169,7 +169,8 @@ bool CLocalFilePlay::GetFrame(__BV_FRAME_S__*& frame)
 CLocalFilePlay::SavedState CLocalFilePlay::saveState()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    return SavedState {m_playMode, m_keyFramesOnly, m_keyOnlySeen, m_soundOpen, m_volume, m_mute};
+    return SavedState {m_playMode, m_keyFramesOnly, m_keyOnlySeen, m_sound.soundOpen(), m_sound.GetPlayVolume(),
+                      m_sound.GetMute() != 0};
 }
 
 void CLocalFilePlay::restoreState(const SavedState& s)

@@ -1,5 +1,7 @@
 #include "BvPlay/PlayInstance/LocalFileSource.h"
 
+#include "BvPlay/Video/AppleRender.h"
+
 #include "Common/RecordFile/RecordFrameHead.h"
 
 #include <libyuv.h>
@@ -122,60 +124,9 @@ std::vector<PlayFileListItem> LocalFileSource::FromParam(const BvPlayNewOpenPlay
 
 std::vector<uint8_t> bv_encode_picture(const __BV_DEC_FRAME_S__& d, int format)
 {
-    std::vector<uint8_t> out;
-    if (d.width <= 0 || d.height <= 0 || !d.yPlane || !d.uPlane)
-        return out;
-    const size_t w = size_t(d.width), h = size_t(d.height);
-    if (format == 4) {
-        out.resize(w * h * 3 / 2);
-        uint8_t* y = out.data();
-        uint8_t* u = y + w * h;
-        uint8_t* v = u + (w / 2) * (h / 2);
-        if (d.vPlane) {
-            if (libyuv::I420Copy(d.yPlane, d.yStride, d.uPlane, d.uvStride, d.vPlane, d.uvStride, y, int(w), u,
-                                 int(w / 2), v, int(w / 2), d.width, d.height) != 0)
-                out.clear();
-        } else if (libyuv::NV12ToI420(d.yPlane, d.yStride, d.uPlane, d.uvStride, y, int(w), u, int(w / 2), v,
-                                      int(w / 2), d.width, d.height) != 0) {
-            out.clear();
-        }
-        return out;
-    }
-    std::vector<uint8_t> bgr(w * h * 3);
-    int rc;
-    if (d.vPlane)
-        rc = libyuv::I420ToRGB24(d.yPlane, d.yStride, d.uPlane, d.uvStride, d.vPlane, d.uvStride, bgr.data(),
-                                 int(w * 3), d.width, d.height);
-    else
-        rc = libyuv::NV12ToRGB24(d.yPlane, d.yStride, d.uPlane, d.uvStride, bgr.data(), int(w * 3), d.width, d.height);
-    if (rc != 0)
-        return out;
-    if (format == 3)
-        return bgr;
-    if (format == 0) {
-        // Top-down BMP: a negative height in the 54-byte header.
-        out.assign(54, 0);
-        const uint32_t image = uint32_t(w * h * 3);
-        out[0] = 'B';
-        out[1] = 'M';
-        bvrec::wr32le(&out[2], image + 54);
-        bvrec::wr32le(&out[10], 54);
-        bvrec::wr32le(&out[14], 40);
-        bvrec::wr32le(&out[18], uint32_t(d.width));
-        bvrec::wr32le(&out[22], uint32_t(-d.height));
-        bvrec::wr16le(&out[26], 1);
-        bvrec::wr16le(&out[28], 24);
-        bvrec::wr32le(&out[34], image);
-        out.insert(out.end(), bgr.begin(), bgr.end());
-        return out;
-    }
-    // PNG (JPEG 2000 has no encoder here; PNG is the lossless choice for both).
-    QImage img(bgr.data(), d.width, d.height, int(w * 3), QImage::Format_BGR888);
-    QByteArray png;
-    QBuffer buf(&png);
-    buf.open(QIODevice::WriteOnly);
-    if (!img.save(&buf, "PNG"))
-        return out;
-    out.assign(png.begin(), png.end());
-    return out;
+    // The same bytes a capture to a buffer hands out for that format.
+    QByteArray bytes;
+    if (!CAppleRender::EncodePicture(d, format, false, &bytes))
+        return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

@@ -8,6 +8,8 @@
 #include <libyuv.h>
 
 #include <cstring>
+#include <chrono>
+#include <algorithm>
 #include <thread>
 
 CNetStreamPlay::CNetStreamPlay()
@@ -247,8 +249,14 @@ int CNetStreamPlay::StopPlay()
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
         m_started = false;
-        // Pending timer entries add their render step now, which then ends.
-        CSysMMTimerMngr::Instance()->NotifyStopPlay(this);
+        // A render step still waiting for its time is withdrawn, not run: running it would
+        // make every stop wait for a pool thread to wake, which adds up when a page closes
+        // many views at once. One that the timer thread has handed over already is waited for.
+        if (m_renderScheduled && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
+            m_renderScheduled = false;
+            m_renderDeferred = false;
+            m_refreshPending = false;
+        }
     }
     {
         // Woken by each step as it ends. A render step lost on the timer thread is marked
@@ -286,9 +294,9 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
     }
     if (started) {
         if ((mode == 2 || mode == 50) && mode != m_playMode) {
-            const bool sound = m_soundOpen, keyOnly = m_keyFramesOnly, keySeen = m_keyOnlySeen;
-            const int oldMode = m_playMode, volume = m_volume;
-            const bool mute = m_mute;
+            const bool sound = m_sound.soundOpen(), keyOnly = m_keyFramesOnly, keySeen = m_keyOnlySeen;
+            const int oldMode = m_playMode, volume = m_sound.GetPlayVolume();
+            const bool mute = m_sound.GetMute() != 0;
             StopPlay();
             if (mode == 50) {
                 std::lock_guard<InstanceMutex> lock(m_mutex);
@@ -306,6 +314,13 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
                 SetPlayVolume(volume);
                 SetMute(mute);
             }
+        } else if (mode == 3 && mode != m_playMode && m_keyOnlySeen) {
+            // Pausing after key-frames-only play: a file player first seeks to the picture
+            // shown, so the pause holds it and not a key frame further on.
+            if (m_kind == 0)
+                SetCurPlayedTime(GetCurPlayedTime());
+            std::lock_guard<InstanceMutex> lock(m_mutex);
+            m_playMode = 3;
         } else if (mode != m_playMode) {
             std::lock_guard<InstanceMutex> lock(m_mutex);
             m_playMode = mode;
@@ -340,43 +355,21 @@ unsigned long long CNetStreamPlay::GetCurPlayedTime()
     return m_currentTime;
 }
 
-// Sound: the live path keeps the settings; audio frames are not played here.
-int CNetStreamPlay::OpenSound()
-{
-    m_soundOpen = true;
-    return 0;
-}
+// Sound: the holder plays the audio frames the decode step takes off the queue.
+int CNetStreamPlay::OpenSound() { return m_sound.OpenSound(); }
+int CNetStreamPlay::CloseSound() { return m_sound.CloseSound(); }
+int CNetStreamPlay::SetPlayVolume(int v) { return m_sound.SetPlayVolume(v); }
+int CNetStreamPlay::GetPlayVolume() { return m_sound.GetPlayVolume(); }
+int CNetStreamPlay::SetMute(bool mute) { return m_sound.SetMute(mute); }
+signed char CNetStreamPlay::GetMute() { return m_sound.GetMute(); }
 
-int CNetStreamPlay::CloseSound()
+void CNetStreamPlay::playAudioFrames(std::vector<FramePtr>& frames)
 {
-    if (m_soundOpen) {
-        m_soundOpen = false;
-        m_volume = 50;
-        m_mute = false;
+    for (FramePtr& f : frames) {
+        const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(f.get());
+        m_sound.Update(head, BV_FRAME_HEAD_SIZE + size_t(head->length));
     }
-    return 0;
-}
-
-int CNetStreamPlay::SetPlayVolume(int v)
-{
-    m_volume = v;
-    return 0;
-}
-
-int CNetStreamPlay::GetPlayVolume()
-{
-    return m_volume;
-}
-
-int CNetStreamPlay::SetMute(bool mute)
-{
-    m_mute = mute;
-    return 0;
-}
-
-signed char CNetStreamPlay::GetMute()
-{
-    return m_mute ? 1 : 0;
+    frames.clear();
 }
 
 int CNetStreamPlay::SetOsdString(int index, const __osd_info_t& info) { return m_render.SetOsdString(index, info); }
@@ -406,6 +399,7 @@ int CNetStreamPlay::RegisterManyCallbacks(const ManyCallbacksParam* p)
     if (!p)
         return 0;
     m_decoder.SetCallbacks(*p);
+    m_sound.SetCallbacks(*p);
     m_render.SetCallbacks(*p);
     return 0;
 }
@@ -566,6 +560,12 @@ void CNetStreamPlay::updateRenderStats(const __BV_PICTURE_S__* pic)
 
 int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
 {
+    // Nothing to capture before the first picture of this start.
+    {
+        std::lock_guard<InstanceMutex> lock(m_mutex);
+        if (!m_started || !m_firstDecoded)
+            return -1;
+    }
     // The current picture's planes are copied under the picture lock; converting and encoding
     // happen outside it so rendering is not held up.
     std::vector<uint8_t> planes;
@@ -591,12 +591,7 @@ int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
                              cur.width, cur.height) != 0)
             return -1;
     }
-    std::vector<uint8_t> rgb(static_cast<size_t>(dec.width) * dec.height * 3);
-    // RAW in libyuv's naming is R, G, B in memory.
-    if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride, rgb.data(),
-                          dec.width * 3, dec.width, dec.height) != 0)
-        return -1;
-    return CAppleRender::SaveImageWithoutLock(&dec, param, rgb.data()) ? 0 : -1;
+    return CAppleRender::SaveImageWithoutLock(&dec, param) ? 0 : -1;
 }
 
 int CNetStreamPlay::CapturePicture(const char* path)
@@ -620,6 +615,64 @@ int CNetStreamPlay::CapturePictureBuf(BvCaptureBufCallback cb, void* user, int f
     param.user = user;
     param.format = format;
     return SaveCurrentPicture(param);
+}
+
+int CNetStreamPlay::CapturePictureEx(const _CapturePictureParamEx_* p)
+{
+    if (!p || !p->path || !*p->path || std::strlen(p->path) >= 256)
+        return -1;
+    auto request = std::make_shared<CaptureRequest>();
+    request->path = p->path;
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        m_captureRequests.push_back(request);
+    }
+    {
+        std::unique_lock<std::mutex> lock(request->mutex);
+        if (request->done.wait_for(lock, std::chrono::milliseconds(3000), [&] { return request->served; }))
+            return request->ok ? 0 : -1;
+    }
+    // Not drawn in time: the request is withdrawn and the picture on screen is saved instead.
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        auto it = std::find(m_captureRequests.begin(), m_captureRequests.end(), request);
+        if (it != m_captureRequests.end())
+            m_captureRequests.erase(it);
+    }
+    return CapturePicture(p->path);
+}
+
+void CNetStreamPlay::serveCaptureRequests(const __BV_PICTURE_S__* picture)
+{
+    std::vector<std::shared_ptr<CaptureRequest>> taken;
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        taken.swap(m_captureRequests);
+    }
+    for (auto& r : taken) {
+        _CAPTURE_CALLBACK_PARAM_ param {};
+        param.mode = 3;
+        param.target = const_cast<char*>(r->path.c_str());
+        const bool ok = picture && CAppleRender::SaveImageWithoutLock(&picture->dec, param);
+        std::lock_guard<std::mutex> lock(r->mutex);
+        r->served = true;
+        r->ok = ok;
+        r->done.notify_all();
+    }
+}
+
+int CNetStreamPlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)
+{
+    std::lock_guard<InstanceMutex> lock(m_mutex);
+    m_captureCallback = cb;
+    m_captureUser = user;
+    m_captureFormat = format;
+    return 0;
+}
+
+int CNetStreamPlay::SetPictureCallbackLimit(int minIntervalMs, int width, int height)
+{
+    return m_render.SetPictureLimit(minIntervalMs, width, height);
 }
 
 std::vector<CNetStreamPlay::QueueEntry> CNetStreamPlay::QueueSnapshot()

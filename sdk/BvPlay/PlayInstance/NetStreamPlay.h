@@ -2,6 +2,7 @@
 // The stream play instance (kind 2, and the base of the other stream kinds):
 // an input queue of compressed frames, a decode step and a render step on the
 // task pool, pacing by the frames' stamps, and the renderer holder.
+#include "AudioRenderWrapper.h"
 #include "PlayInstance.h"
 #include "StreamRecorder.h"
 #include "VideoDecodeWrapper.h"
@@ -18,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CNetStreamPlay : public CPlayInstance
@@ -42,6 +44,11 @@ public:
     int GetPlayPicSize(int* w, int* h) override;
     int CapturePicture(const char* path) override;
     int CapturePictureBuf(BvCaptureBufCallback cb, void* user, int format) override;
+    int CapturePictureEx(const _CapturePictureParamEx_* param) override;
+    int SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format) override;
+    int FishSetMode(int mode) override { m_render.FishSetMode(mode); return 0; }
+    int FishControl(void* request) override { m_render.FishControl(request); return 0; }
+    int SetPictureCallbackLimit(int minIntervalMs, int width, int height) override;
     unsigned long long GetCurPlayedTime() override;
     int OpenSound() override;
     int CloseSound() override;
@@ -94,12 +101,28 @@ public:
     // Frames a live instance skipped to catch up with the stream (queued frames and decoded
     // pictures dropped to reach the newest key frame).
     int64_t droppedToCatchUp() const { return m_catchUpDropped; }
+    // The sound holder, for tests and tools.
+    AudioRenderWrapper& sound() { return m_sound; }
 
 protected:
-    // Copies the picture on screen and saves it as the request says; -1 when there is none.
-    int SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param);
     struct FreeDeleter { void operator()(void* p) const { std::free(p); } };
     using FramePtr = std::unique_ptr<uint8_t, FreeDeleter>;
+    // Copies the picture on screen and saves it as the request says; -1 when there is none.
+    int SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param);
+    // A capture request waiting for the next drawn picture. The requester and the render step
+    // share it, so a requester that gave up is never signalled through a dead object.
+    struct CaptureRequest
+    {
+        std::string path;
+        std::mutex mutex;
+        std::condition_variable done;
+        bool served = false;
+        bool ok = false;
+    };
+    // Render step: saves the picture just drawn for every waiting request.
+    void serveCaptureRequests(const __BV_PICTURE_S__* picture);
+    // Decode step: audio frames taken off the queue are played outside the main mutex.
+    void playAudioFrames(std::vector<FramePtr>& frames);
     struct QueuedFrame
     {
         FramePtr data;  // null: end-of-stream marker
@@ -162,7 +185,6 @@ protected:
     uint64_t m_queueLimit = 250;
     bool m_bRealTime = true;
     std::atomic<bool> m_started {false};
-    bool m_soundOpen = false;
     int m_playMode = 1;
     bool m_keyFramesOnly = false;
     bool m_keyOnlySeen = false;
@@ -199,8 +221,11 @@ protected:
     __BV_PICTURE_S__* m_black = nullptr;
 
     VideoRenderWrapper m_render;
-    int m_volume = 50;
-    bool m_mute = false;
+    AudioRenderWrapper m_sound;
+    // Audio frames GetFrame took off the queue for the sound holder (main mutex).
+    std::vector<FramePtr> m_audioOut;
+    std::mutex m_captureMutex;  // innermost
+    std::vector<std::shared_ptr<CaptureRequest>> m_captureRequests;
 
     void* m_legacyWindow = nullptr;
     unsigned m_legacyMessage = 0;

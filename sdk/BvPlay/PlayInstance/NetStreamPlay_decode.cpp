@@ -2,6 +2,7 @@
 #include "NetStreamPlay.h"
 
 #include "BvPlay/PlayLibState.h"
+#include "BvPlay/Video/AppleRender.h"
 #include "Common/CpuStepGate.h"
 #include "Common/Decoder/FFmpegDecoderBase.h"
 #include "Common/TaskPool.h"
@@ -68,17 +69,39 @@ bool CNetStreamPlay::DecodeOne()
 {
     __BV_FRAME_S__* frame = nullptr;
     bool hide;
+    std::vector<FramePtr> audio;
+    BvCaptureTimeCallback capture;
+    void* captureUser;
+    int captureFormat;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
         m_hideNext = false;
         GetFrame(frame);
         hide = m_hideNext;
         m_hideNext = false;
+        audio.swap(m_audioOut);
+        capture = m_captureCallback;
+        captureUser = m_captureUser;
+        captureFormat = m_captureFormat;
         if (!frame) {
-            m_decodeScheduled = false;
-            m_stepsIdle.notify_all();
-            return false;
+            // Cleared in the same hold as the queue was read: a stop waits for this step,
+            // and the sound below is played before the stop can close the output.
+            if (audio.empty()) {
+                m_decodeScheduled = false;
+                m_stepsIdle.notify_all();
+                return false;
+            }
         }
+    }
+    if (!audio.empty())
+        playAudioFrames(audio);
+    if (!frame) {
+        std::lock_guard<InstanceMutex> lock(m_mutex);
+        if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures)
+            return true;
+        m_decodeScheduled = false;
+        m_stepsIdle.notify_all();
+        return false;
     }
     FramePtr owned(reinterpret_cast<uint8_t*>(frame));
     {
@@ -105,12 +128,16 @@ bool CNetStreamPlay::DecodeOne()
             reportShortage();
         } else if (rc == 0 && bvplay::s_lack_resource == 0) {
             m_firstDecoded = true;
-            if (m_captureCallback) {
-                // Pictures go to the capture callback instead of the screen.
-                std::vector<uint8_t> rgb(static_cast<size_t>(dec.width) * dec.height * 3);
-                if (libyuv::I420ToRAW(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
-                                      rgb.data(), dec.width * 3, dec.width, dec.height) == 0)
-                    m_captureCallback(rgb.data(), static_cast<int>(rgb.size()), frame->time, m_captureUser);
+            if (capture) {
+                // Pictures go to the capture callback instead of the screen, in its format
+                // and with their time.
+                _CAPTURE_CALLBACK_PARAM_ param {};
+                param.mode = 2;
+                param.target = reinterpret_cast<void*>(capture);
+                param.user = captureUser;
+                param.format = captureFormat;
+                param.time = frame->time;
+                CAppleRender::SaveImageWithoutLock(&dec, param);
             } else if (dec.decoderFrame) {
                 pic = bv_picture_wrap(frame, dec.decoderFrame);  // takes the reference
                 if (pic)

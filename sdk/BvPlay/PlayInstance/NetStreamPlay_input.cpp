@@ -306,8 +306,13 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
             if (!m_keyFramesOnly)
                 out = reinterpret_cast<__BV_FRAME_S__*>(q.data.release());
             break;
+        case BV_FRAME_TYPE_A:
+            // Played by the decode step once the main mutex is released.
+            if (m_sound.soundOpen() && m_playMode == 1)
+                m_audioOut.push_back(std::move(q.data));
+            break;
         default:
-            break;  // audio is not played on this path; other types are dropped
+            break;  // other types are dropped
         }
     }
     bool low = false;

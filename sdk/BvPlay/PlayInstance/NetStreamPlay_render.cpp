@@ -138,6 +138,9 @@ void CNetStreamPlay::RenderStep()
     }
 
     __BV_PICTURE_S__* taken = nullptr;
+    // Unpaced live play draws the next picture as soon as this one: when it is already here,
+    // this one need not reach the screen.
+    bool newerWaiting = false;
     bool started;
     int mode;
     {
@@ -156,6 +159,7 @@ void CNetStreamPlay::RenderStep()
             if ((!m_renderDeferred || m_step) && !m_pictures.empty()) {
                 taken = m_pictures.front();
                 m_pictures.pop_front();
+                newerWaiting = m_bRealTime && !m_pictures.empty();
                 m_step = false;
                 scheduleDecodeLocked();
             }
@@ -187,11 +191,14 @@ void CNetStreamPlay::RenderStep()
                     m_currentTime = current->head.time;
                 updateRenderStats(current);
             }
-            if (m_render.Draw(current, nullptr) == -2) {
+            if (m_render.Draw(current, nullptr, newerWaiting && current == taken) == -2) {
                 ++bvplay::s_lack_resource;
                 std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] update fail\n", "null", m_channel,
                             static_cast<void*>(this));
             }
+            // Snapshots asked for with CapturePictureEx are taken from the picture just drawn.
+            if (current != m_placeholder)
+                serveCaptureRequests(current);
         }
     }
 

@@ -76,6 +76,18 @@ public:
     virtual int RegisterManyCallbacks(const ManyCallbacksParam*) { return -1; }
     virtual int SetPlayWndEx(void*, const PlayWndExParam*) { return -1; }
     virtual int GetNetPlayBufNum() { return -1; }
+    virtual int CapturePictureEx(const _CapturePictureParamEx_*) { return -1; }
+    virtual int StartDualTalk(AudioTalkConfig_Ex*) { return -1; }
+    virtual int StopDualTalk() { return -1; }
+    virtual int RegisterSetDualCallback(BvDualTalkSendCallback, void*) { return -1; }
+    virtual int SendDualTalkData(const char*, int) { return -1; }
+    virtual int RegisterSetAudioDbCallback(BvAudioLevelCallback, void*) { return -1; }
+    virtual int AddSyncPlayInstance(unsigned long) { return -1; }
+    virtual int DelSyncPlayInstance(unsigned long) { return -1; }
+    virtual int FishSetMode(int) { return -1; }
+    virtual int FishControl(void*) { return -1; }
+    // Picture callbacks at most every minIntervalMs, scaled to width x height (0: off).
+    virtual int SetPictureCallbackLimit(int, int, int) { return -1; }
 
 protected:
     int32_t m_kind = -1;

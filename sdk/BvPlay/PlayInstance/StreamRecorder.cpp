@@ -1,5 +1,7 @@
 #include "BvPlay/PlayInstance/StreamRecorder.h"
 
+#include "BvPlay/Video/AppleRender.h"
+
 #include "BvPlay/PlayInstance/LocalFileSource.h"
 #include "BvPlay/PlayInstance/VideoDecodeWrapper.h"
 #include "Common/TaskPool.h"
@@ -369,17 +371,11 @@ void CStreamRecorder::writeCover(const __BV_FRAME_S__* lastKey, const __BV_FRAME
         std::vector<uint8_t> f = paddedCopy(frame);
         ok = decoder.DecodeVideoFrame(reinterpret_cast<__BV_FRAME_S__*>(f.data()), &dec, true) == 0;
         if (ok) {
-            // The format follows the picture's extension: bmp, png, rgb24, yuv420, else JPEG
-            // (written as PNG here).
-            const size_t dot = m_pendingPicture.rfind('.');
-            const std::string ext = dot == std::string::npos ? "" : m_pendingPicture.substr(dot + 1);
-            const int format = ext == "bmp" ? 0 : ext == "png" ? 1 : ext == "rgb24" ? 3 : ext == "yuv420" ? 4 : 2;
-            const std::vector<uint8_t> bytes = bv_encode_picture(dec, format);
-            FILE* out = bytes.empty() ? nullptr : std::fopen(m_pendingPicture.c_str(), "wb");
-            if (out) {
-                std::fwrite(bytes.data(), 1, bytes.size(), out);
-                std::fclose(out);
-            }
+            // The format follows the picture's extension, as a capture to a file does.
+            _CAPTURE_CALLBACK_PARAM_ param {};
+            param.mode = 3;
+            param.target = const_cast<char*>(m_pendingPicture.c_str());
+            CAppleRender::SaveImageWithoutLock(&dec, param);
         }
     }
     m_pendingPicture.clear();

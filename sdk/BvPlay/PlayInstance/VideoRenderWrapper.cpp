@@ -75,7 +75,13 @@ size_t VideoRenderWrapper::BuildBmp(const __BV_PICTURE_S__* picture, std::vector
     return total;
 }
 
-int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures)
+namespace {
+// About one refresh of a screen: a view never gets new pictures more often than it can show them.
+constexpr std::chrono::microseconds kDisplayRefresh(16667);
+}  // namespace
+
+int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures,
+                             bool newerWaiting)
 {
     if (!picture)
         return 0;
@@ -87,8 +93,12 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
             return -2;
     }
     if (m_pictureCallback) {
+        // A paced callback: early pictures are dropped before any conversion.
+        if (m_pictureLimit.dropNow())
+            return 0;
         BvPlayPictureRecord rec {};
-        const size_t n = BuildBmp(picture, m_bmp);
+        const __BV_PICTURE_S__* shown = m_pictureLimit.scaled(picture);
+        const size_t n = shown ? BuildBmp(shown, m_bmp) : 0;
         if (n > 0) {
             rec.bmp = m_bmp.data();
             rec.length = static_cast<int32_t>(n);
@@ -115,6 +125,14 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
         m_appliedFishMode = m_requestedFishMode;
         m_render->FishSetMode(m_requestedFishMode);
     }
+    // Scaling and converting is most of a picture's cost after decoding; a picture that the
+    // next one replaces before a screen could show it is not worth it.
+    const auto now = std::chrono::steady_clock::now();
+    if (newerWaiting && now - m_lastUpdate < kDisplayRefresh) {
+        m_passedOver.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    m_lastUpdate = now;
     bool handled = false;
     m_render->Update(picture, handled, captures);
     return 0;

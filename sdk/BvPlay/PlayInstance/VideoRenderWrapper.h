@@ -3,7 +3,10 @@
 // runs the before-display and picture callbacks, follows the pictures' fish-eye
 // flag and forwards the overlay and text calls of the interface.
 #include "BvPlay/Video/BaseRender.h"
+#include "PictureLimit.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,10 +21,21 @@ public:
     int SetPlayWnd(void* view);
     bool hasWindow() const { return m_window != nullptr || m_pictureCallback != nullptr; }
     void SetMessageCallback(BvPlayMessageCallback cb, void* user);
-    // 0 drawn or handled; -2 the before-display callback failed.
-    int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures);
+    // 0 drawn or handled; -2 the before-display callback failed. `newerWaiting`: a newer
+    // picture is drawn right after this one, so this one is only scaled and converted when
+    // the view has had no new picture for a display refresh (the callbacks still see it).
+    int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures,
+             bool newerWaiting = false);
+    // Pictures passed over for a newer one without being scaled and converted.
+    unsigned long long picturesPassedOver() const { return m_passedOver.load(std::memory_order_relaxed); }
     void SetCallbacks(const ManyCallbacksParam& block);
     void SetPictureCallback(BvPlayPictureCallback cb, void* user);
+    // Picture callbacks at most every minIntervalMs, scaled to width x height; 0 turns it off.
+    int SetPictureLimit(int minIntervalMs, int width, int height)
+    {
+        m_pictureLimit.Set(minIntervalMs, width, height);
+        return 0;
+    }
 
     int GetPlayPicSize(int* w, int* h);
     int SetOsdString(int index, const __osd_info_t& info);
@@ -51,9 +65,13 @@ private:
     int m_requestedFishMode = 41;
     BvPlayPictureCallback m_pictureCallback = nullptr;
     void* m_pictureUser = nullptr;
+    PictureLimit m_pictureLimit;
     BvPlayMessageCallback m_message = nullptr;
     void* m_messageUser = nullptr;
     bool m_lastFishEye = false;
     std::vector<uint8_t> m_bmp;
     ManyCallbacksParam m_callbacks {};
+    // When the view last got a picture (under m_mutex).
+    std::chrono::steady_clock::time_point m_lastUpdate {};
+    std::atomic<unsigned long long> m_passedOver {0};
 };

@@ -165,55 +165,56 @@ bool encodeImage(const QImage& image, const char* format, QByteArray* out)
     return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, format);
 }
 
-// The bytes of a raw format: RGB24 as B, G, R per pixel, or the Y, U and V planes packed.
-bool rawBytes(const __BV_DEC_FRAME_S__& pic, const unsigned char* rgb, int format, QByteArray* out)
-{
-    const size_t w = size_t(pic.width), h = size_t(pic.height);
-    if (format == BV_CAPTURE_RGB24) {
-        out->resize(int(w * h * 3));
-        auto* dst = reinterpret_cast<unsigned char*>(out->data());
-        for (size_t i = 0; i < w * h; ++i) {
-            dst[i * 3] = rgb[i * 3 + 2];
-            dst[i * 3 + 1] = rgb[i * 3 + 1];
-            dst[i * 3 + 2] = rgb[i * 3];
-        }
-        return true;
-    }
-    if (!pic.yPlane || !pic.uPlane || !pic.vPlane)
-        return false;
-    const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
-    out->resize(int(w * h + 2 * cw * ch));
-    auto* y = reinterpret_cast<uint8_t*>(out->data());
-    uint8_t* u = y + w * h;
-    uint8_t* v = u + cw * ch;
-    return libyuv::I420Copy(pic.yPlane, pic.yStride, pic.uPlane, pic.uvStride, pic.vPlane, pic.uvStride, y, int(w),
-                            u, int(cw), v, int(cw), pic.width, pic.height) == 0;
-}
-
 }  // namespace
 
-bool CAppleRender::SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
-                                        unsigned char* rgb)
+bool CAppleRender::EncodePicture(const __BV_DEC_FRAME_S__& pic, int format, bool toFile, QByteArray* out)
 {
-    if (param.mode < 1 || param.mode > 3 || !param.target)
+    if (pic.width <= 0 || pic.height <= 0 || !pic.yPlane || !pic.uPlane || format < 0 || !out)
         return false;
-    if (!picture || !rgb || picture->width <= 0 || picture->height <= 0)
+    const size_t w = size_t(pic.width), h = size_t(pic.height);
+    if (format == BV_CAPTURE_I420) {
+        const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
+        out->resize(int(w * h + 2 * cw * ch));
+        auto* y = reinterpret_cast<uint8_t*>(out->data());
+        uint8_t* u = y + w * h;
+        uint8_t* v = u + cw * ch;
+        if (pic.vPlane)
+            return libyuv::I420Copy(pic.yPlane, pic.yStride, pic.uPlane, pic.uvStride, pic.vPlane, pic.uvStride, y,
+                                    int(w), u, int(cw), v, int(cw), pic.width, pic.height) == 0;
+        return libyuv::NV12ToI420(pic.yPlane, pic.yStride, pic.uPlane, pic.uvStride, y, int(w), u, int(cw), v,
+                                  int(cw), pic.width, pic.height) == 0;
+    }
+    // B, G, R per pixel, rows packed: the raw RGB24 bytes, and what the image writers read.
+    QByteArray bgr(int(w * h * 3), Qt::Uninitialized);
+    auto* dst = reinterpret_cast<uint8_t*>(bgr.data());
+    const int rc = pic.vPlane ? libyuv::I420ToRGB24(pic.yPlane, pic.yStride, pic.uPlane, pic.uvStride, pic.vPlane,
+                                                    pic.uvStride, dst, int(w * 3), pic.width, pic.height)
+                              : libyuv::NV12ToRGB24(pic.yPlane, pic.yStride, pic.uPlane, pic.uvStride, dst, int(w * 3),
+                                                    pic.width, pic.height);
+    if (rc != 0)
+        return false;
+    if (format == BV_CAPTURE_RGB24) {
+        *out = bgr;
+        return true;
+    }
+    const QImage image(reinterpret_cast<const uchar*>(bgr.constData()), pic.width, pic.height, int(w * 3),
+                       QImage::Format_BGR888);
+    out->clear();
+    if (format == BV_CAPTURE_BMP)
+        return encodeImage(image, "BMP", out) && !out->isEmpty();
+    if (format == BV_CAPTURE_JPEG && toFile)
+        return encodeImage(image, "JPG", out) && !out->isEmpty();  // no JPEG 2000 writer here: plain JPEG
+    // PNG: asked for, or a JPEG to a buffer or a callback.
+    return encodeImage(image, "PNG", out) && !out->isEmpty();
+}
+
+bool CAppleRender::SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param)
+{
+    if (param.mode < 1 || param.mode > 3 || !param.target || !picture)
         return false;
     const int format = param.mode == 3 ? CaptureFormatOfPath(static_cast<const char*>(param.target)) : param.format;
-    if (format < 0)
-        return false;
-    const QImage image(rgb, picture->width, picture->height, picture->width * 3, QImage::Format_RGB888);
     QByteArray bytes;
-    bool encoded = false;
-    if (format == BV_CAPTURE_RGB24 || format == BV_CAPTURE_I420)
-        encoded = rawBytes(*picture, rgb, format, &bytes);
-    else if (format == BV_CAPTURE_BMP)
-        encoded = encodeImage(image, "BMP", &bytes);
-    else if (format == BV_CAPTURE_JPEG && param.mode == 3)
-        encoded = encodeImage(image, "JPG", &bytes);  // no JPEG 2000 writer here: plain JPEG
-    else
-        encoded = encodeImage(image, "PNG", &bytes);
-    if (!encoded || bytes.isEmpty())
+    if (!EncodePicture(*picture, format, param.mode == 3, &bytes) || bytes.isEmpty())
         return false;
 
     if (param.mode == 3) {

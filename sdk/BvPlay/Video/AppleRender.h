@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+class QByteArray;
+
 class CAppleRender : public CBaseRender
 {
 public:
@@ -29,14 +31,15 @@ public:
     int DrawPicture(int id, const bv_rect* rect, float alpha) override;
     int WindowInZoomStatus() { return 0; }
 
-    // Encodes a captured picture and delivers it: mode 1 to the buffer callback, mode 2 to
-    // the capture callback, mode 3 to the file at the path. `picture` holds the I420 planes
-    // (valid for the call), `rgb` the same picture as R, G, B bytes, rows packed. Formats:
-    // 0 BMP, 1 PNG, 2 JPEG (a file; PNG bytes to a callback), 3 raw RGB24 (B, G, R as a BMP
-    // stores it), 4 the three I420 planes; mode 3 takes the format from the path's extension
-    // ("bmp", "png", "rgb24", "yuv420", anything else JPEG). False when nothing was delivered.
-    static bool SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param,
-                                     unsigned char* rgb);
+    // The bytes of a picture (I420, or NV12 when vPlane is null) in a capture format: 0 BMP,
+    // 1 PNG, 2 JPEG (a real JPEG for a file, PNG bytes for a buffer or callback), 3 raw RGB24
+    // (B, G, R as a BMP stores it, rows packed), 4 the three I420 planes. False on failure.
+    static bool EncodePicture(const __BV_DEC_FRAME_S__& picture, int format, bool toFile, QByteArray* out);
+    // Encodes a captured picture and delivers it: mode 1 to the buffer callback, mode 2 to the
+    // capture callback, mode 3 to the file at the path (format from its extension: "bmp",
+    // "png", "rgb24", "yuv420", anything else JPEG). False when nothing was delivered, a failed
+    // or short write included.
+    static bool SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param);
     // The capture format of a file path: the text after the last '.', compared whole.
     static int CaptureFormatOfPath(const char* path);
 

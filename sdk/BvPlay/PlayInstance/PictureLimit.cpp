@@ -1,0 +1,60 @@
+#include "PictureLimit.h"
+
+#include <libyuv.h>
+
+void PictureLimit::Set(int minIntervalMs, int width, int height)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_intervalMs = minIntervalMs > 0 ? minIntervalMs : 0;
+    // Even sizes keep the chroma planes exact; a size above the largest picture is refused.
+    const bool scale = width > 0 && height > 0 && width <= 8192 && height <= 8192;
+    m_width = scale ? width : 0;
+    m_height = scale ? height : 0;
+    m_any = false;
+}
+
+bool PictureLimit::dropNow()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_intervalMs == 0)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_any && now - m_last < std::chrono::milliseconds(m_intervalMs))
+        return true;
+    m_any = true;
+    m_last = now;
+    return false;
+}
+
+const __BV_PICTURE_S__* PictureLimit::scaled(const __BV_PICTURE_S__* picture)
+{
+    int w, h;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        w = m_width;
+        h = m_height;
+    }
+    const __BV_DEC_FRAME_S__& d = picture->dec;
+    if (w == 0 || (w == d.width && h == d.height))
+        return picture;
+    if (!d.yPlane || !d.uPlane || !d.vPlane || d.width <= 0 || d.height <= 0)
+        return nullptr;
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+    m_planes.resize(size_t(w) * h + 2 * size_t(cw) * ch);
+    m_scaled.head = picture->head;
+    m_scaled.head.video.width = uint16_t(w);
+    m_scaled.head.video.height = uint16_t(h);
+    m_scaled.dec = d;
+    m_scaled.dec.width = w;
+    m_scaled.dec.height = h;
+    m_scaled.dec.yPlane = m_planes.data();
+    m_scaled.dec.uPlane = m_scaled.dec.yPlane + size_t(w) * h;
+    m_scaled.dec.vPlane = m_scaled.dec.uPlane + size_t(cw) * ch;
+    m_scaled.dec.yStride = w;
+    m_scaled.dec.uvStride = cw;
+    if (libyuv::I420Scale(d.yPlane, d.yStride, d.uPlane, d.uvStride, d.vPlane, d.uvStride, d.width, d.height,
+                          m_scaled.dec.yPlane, w, m_scaled.dec.uPlane, cw, m_scaled.dec.vPlane, cw, w, h,
+                          libyuv::kFilterBilinear) != 0)
+        return nullptr;
+    return &m_scaled;
+}

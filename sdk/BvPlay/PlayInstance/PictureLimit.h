@@ -1,0 +1,30 @@
+#pragma once
+// Pacing and scaling of the picture callback: pictures closer than the minimum interval to
+// the last one handed out (steady clock) are dropped before any conversion, the rest are
+// scaled to the asked size before they become a BMP. Off (0) hands every picture at full size.
+#include "Common/BvFrame.h"
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class PictureLimit
+{
+public:
+    // minIntervalMs <= 0: no pacing; width or height <= 0: no scaling.
+    void Set(int minIntervalMs, int width, int height);
+    // True when this picture is to be dropped; otherwise it counts as handed out now.
+    bool dropNow();
+    // The picture to convert: the given one, or its copy scaled to the asked size (kept here
+    // until the next call). Null when scaling failed.
+    const __BV_PICTURE_S__* scaled(const __BV_PICTURE_S__* picture);
+
+private:
+    std::mutex m_mutex;
+    int m_intervalMs = 0, m_width = 0, m_height = 0;
+    bool m_any = false;
+    std::chrono::steady_clock::time_point m_last {};
+    std::vector<uint8_t> m_planes;
+    __BV_PICTURE_S__ m_scaled {};
+};
