@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -14,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <mutex>
+#include <vector>
+
+#include <sys/resource.h>
 
 // A named namespace, not an anonymous one: the TEST_F classes derive from the fixture.
 namespace captureformats_test {
@@ -187,4 +192,105 @@ TEST_F(CaptureFormats, AFailedWriteIsReported)
     Buffered got;
     EXPECT_EQ(BvPlayCapturePictureToBuf(h, &onBuffer, &got, -1), -1);
     EXPECT_EQ(got.calls, 0);
+}
+
+TEST_F(CaptureFormats, NothingToCaptureWhenStoppedOrBeforeAPicture)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("s.png")).toUtf8();
+    BvPlayStopPlay(h);
+    EXPECT_EQ(BvPlayCapturePicture(h, path.constData()), -1);
+    Buffered got;
+    EXPECT_EQ(BvPlayCapturePictureToBuf(h, &onBuffer, &got, 1), -1);
+    // Started again, but nothing decoded since.
+    BvPlayStartPlay(h);
+    EXPECT_EQ(BvPlayCapturePicture(h, path.constData()), -1);
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(path)));
+}
+
+TEST_F(CaptureFormats, AFullDiskIsAFailure)
+{
+    // A file-size limit stands in for a full small filesystem: the write stops short.
+    QTemporaryDir dir;
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int results[3];
+    int i = 0;
+    for (const char *name : {"full.bmp", "full.rgb24", "full.yuv420"})
+        results[i++] = BvPlayCapturePicture(h, dir.filePath(QLatin1String(name)).toUtf8().constData());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    for (int r : results)
+        EXPECT_EQ(r, -1);
+    for (const char *name : {"full.bmp", "full.rgb24", "full.yuv420"})
+        EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(name)))) << name;
+}
+
+TEST_F(CaptureFormats, CaptureExIsServedByTheDraw)
+{
+    QTemporaryDir dir;
+    // The clip has ended: the 40 ms refresh draws the last picture again and serves the request.
+    for (const char *name : {"ex.jpg", "ex.bmp"}) {
+        const QByteArray path = dir.filePath(QLatin1String(name)).toUtf8();
+        _CapturePictureParamEx_ param {path.constData()};
+        QElapsedTimer t;
+        t.start();
+        ASSERT_EQ(BvPlayCapturePictureEx(h, &param), 0) << name;
+        EXPECT_LT(t.elapsed(), 2500) << "served by a draw, not by the 3 s fallback";
+        expectGreyThenRed(QImage(QString::fromUtf8(path)), name);
+    }
+    const std::string tooLong(300, 'x');
+    _CapturePictureParamEx_ bad {tooLong.c_str()};
+    EXPECT_EQ(BvPlayCapturePictureEx(h, &bad), -1);
+}
+
+namespace captureformats_test {
+struct Timed
+{
+    std::mutex m;
+    std::vector<QByteArray> pictures;
+    std::vector<unsigned long long> times;
+    static void on(void *data, int length, unsigned long long time, void *user)
+    {
+        auto *t = static_cast<Timed *>(user);
+        std::lock_guard<std::mutex> lock(t->m);
+        t->pictures.emplace_back(static_cast<const char *>(data), length);
+        t->times.push_back(time);
+    }
+};
+}  // namespace captureformats_test
+
+TEST_F(CaptureFormats, DecodedPicturesGoToTheCaptureCallbackInItsFormat)
+{
+    const auto &frames = playtest::clip("h264", kW, kH, 25, 5, "smptebars");
+    struct Case { int format; const char *magic; int size; };
+    for (const Case c : {Case {0, "BM", -1}, Case {1, "\x89PNG", -1}, Case {3, nullptr, kW * kH * 3}}) {
+        Timed got;
+        BVPLAY_HANDLE d = BvPlayCreatePlayInstance(6);
+        ASSERT_EQ(BvPlaySetCapturePictureCallback(d, c.format, &Timed::on, &got), 0);
+        BvPlayStartPlay(d);
+        for (const auto &f : frames)
+            BvPlayInputNetFrame(d, f.head(), f.size());
+        EXPECT_TRUE(bvtest::waitUntil([&] {
+            std::lock_guard<std::mutex> lock(got.m);
+            return got.pictures.size() >= frames.size();
+        }));
+        BvPlayStopPlay(d);
+        BvPlayDestroyPlayInstance(d);
+        std::lock_guard<std::mutex> lock(got.m);
+        ASSERT_EQ(got.pictures.size(), frames.size()) << c.format;
+        for (size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ(got.times[i], frames[i].head()->time) << c.format;
+        if (c.magic) {
+            EXPECT_TRUE(got.pictures[0].startsWith(c.magic)) << c.format;
+            expectGreyThenRed(QImage::fromData(got.pictures[0]), "callback");
+        } else {
+            ASSERT_EQ(got.pictures[0].size(), c.size);
+            expectGreyThenRed(fromRgb24(got.pictures[0]), "callback rgb24");
+        }
+    }
 }
