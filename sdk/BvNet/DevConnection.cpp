@@ -395,11 +395,14 @@ bool DevConnection::LoginDevice()
         return false;
     }
     mProtBits = g_legacyScramble ? 2 : 0;
+    if (mOemType == 5)
+        return false;  // this edition never logs in
     uint8_t body[80] = {};
     std::strncpy(reinterpret_cast<char*>(body), mUser.c_str(), 35);
     std::strncpy(reinterpret_cast<char*>(body + 36), mPassword.c_str(), 35);
     WriteU32(body + 72, ClientValue());
-    uint32_t flags = (mSubscribeAlarm ? 1u : 0u) | (mOemType == 2 ? 2u : 0u) | 4u | (uint32_t(mClientKind) << 24);
+    const bool subscribedAtLogin = mSubscribeAlarm;
+    uint32_t flags = (subscribedAtLogin ? 1u : 0u) | (mOemType == 2 ? 2u : 0u) | 4u | (uint32_t(mClientKind) << 24);
     WriteU32(body + 76, flags);
     MsgHeadWrap head = MakeHead(LoginMainType(mOemType), 0, sizeof body, NextSequence(), mProtBits);
     Report(BvNetMsgLoginRequest);
@@ -439,6 +442,13 @@ bool DevConnection::LoginDevice()
                 std::memset(mDevInfo, 0, sizeof mDevInfo);
                 std::memcpy(mDevInfo, reply.Body(), len);
                 mDevInfoLen = len;
+            }
+            std::printf("==============%s, %d, %d\n", LogName().c_str(), reply.Body()[5] & 0x0F,
+                        len > 282 ? reply.Body()[282] : 0);
+            // The wish may have changed while the login was on its way: tell the device now.
+            if (subscribedAtLogin != mSubscribeAlarm) {
+                std::lock_guard<std::mutex> lk(mSendMutex);
+                mSocket.SendMsg(MakeHead(896, mSubscribeAlarm ? 196 : 198, 0, NextSequence(), mProtBits), nullptr);
             }
             if (mSocket.SrpDone()) {
                 const char* mac = reinterpret_cast<const char*>(reply.Body()) + 80;

@@ -392,6 +392,23 @@ TEST_F(NetRequests, StopDispatchesPendingEntriesOnceAndNothingAfter)
     EXPECT_EQ(r.count(), 3u);
 }
 
+TEST(NetEdition, EditionFiveConnectsButNeverLogsIn)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({}));
+    StatusRecorder st;
+    auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st, false);
+    p.editionType = 5;
+    bvtest::ConnectionGuard conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_NE(conn.h, nullptr);
+    ASSERT_TRUE(st.waitFor(BvNetMsgConnectSuccess));
+    ASSERT_TRUE(sim.waitFor("connect", 1, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(st.count(BvNetMsgLoginRequest), 0);
+    EXPECT_EQ(sim.count("login") + sim.count("login-probe"), 0);
+}
+
 // Push connections: one message instead of a login, its outcome as a status, then the end.
 struct PushCase
 {
