@@ -205,20 +205,11 @@ typedef struct BvNetConnectionStartParam
     BvNetStatusCallback statusCallback;
 } BvNetConnectionStartParam;
 
-// Record of BvNetConnectionStartEx: the above plus P2P type and server, login value and edition.
+// Record of BvNetConnectionStartEx: the older record, then P2P type and server, login value
+// and edition.
 typedef struct BvNetConnectionStartExParam
 {
-    const char* address;
-    uint32_t port;
-    const char* user;
-    const char* password;
-    void* reserved;
-    uint32_t reservedValue;
-    void* userData;
-    uint8_t autoReconnect;
-    BvNetMessageCallback messageCallback;
-    uint8_t subscribeAlarm;
-    BvNetStatusCallback statusCallback;
+    BvNetConnectionStartParam base;
     uint32_t p2pType;
     const char* p2pServer;
     uint8_t loginValue;

@@ -190,7 +190,9 @@ BvNetHandle BvNetConnectionStartEx(const BvNetConnectionStartExParam* param)
     if (!param)
         return nullptr;
     BvNetConnectionParam full {};
-    std::memcpy(&full, param, offsetof(BvNetConnectionStartExParam, loginValue));
+    std::memcpy(&full, &param->base, sizeof param->base);
+    full.p2pType = param->p2pType;
+    full.p2pServer = param->p2pServer;
     full.loginValue = param->loginValue;
     full.editionType = param->editionType;
     return BvNetConnectionStartV1(&full);

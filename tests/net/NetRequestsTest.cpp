@@ -122,6 +122,27 @@ struct HeadAndItems
     }
 };
 
+// A query of `code` whose head record (and items, when asked for) `got` keeps.
+BvNetQueryParamParam HeadQuery(uint32_t code, uint32_t headSize, HeadAndItems* got)
+{
+    BvNetQueryParamParam q {};
+    q.code = code;
+    q.headSize = headSize;
+    q.headCallback = &HeadAndItems::onHead;
+    q.userData = got;
+    return q;
+}
+
+// A remote test of `mainType` whose replies `r` records.
+BvNetRemoteTestParam RemoteTest(uint16_t mainType, Replies* r)
+{
+    BvNetRemoteTestParam t {};
+    t.mainType = mainType;
+    t.callback = &Replies::general;
+    t.userData = r;
+    return t;
+}
+
 TEST_F(NetRequests, SetThenQueryReturnsWhatWasStoredAndDefaultsComeFrom217)
 {
     login();
@@ -140,13 +161,9 @@ TEST_F(NetRequests, SetThenQueryReturnsWhatWasStoredAndDefaultsComeFrom217)
     EXPECT_TRUE(sim.waitFor("param-set", 1, 5000, "code=540 head=48 items=3 item=24"));
 
     HeadAndItems got;
-    BvNetQueryParamParam q {};
-    q.code = 540;
-    q.headSize = 48;
-    q.headCallback = &HeadAndItems::onHead;
+    BvNetQueryParamParam q = HeadQuery(540, 48, &got);
     q.itemSize = 24;
     q.itemCallback = &HeadAndItems::onItem;
-    q.userData = &got;
     EXPECT_EQ(BvNetQueryParam(conn.h, &q), 1);
     EXPECT_EQ(got.head, head);
     ASSERT_EQ(got.items.size(), 3u);
@@ -171,12 +188,8 @@ TEST_F(NetRequests, SetThenQueryReturnsWhatWasStoredAndDefaultsComeFrom217)
 TEST_F(NetRequests, ResultFiftyGivesTwoAndOtherCodesZero)
 {
     login();
-    BvNetQueryParamParam q {};
-    q.code = 540;
-    q.headSize = 40;
-    q.headCallback = &HeadAndItems::onHead;
     HeadAndItems got;
-    q.userData = &got;
+    BvNetQueryParamParam q = HeadQuery(540, 40, &got);
     ASSERT_TRUE(sim.control("reply 50 main=211"));
     EXPECT_EQ(BvNetQueryParam(conn.h, &q), 2);
     EXPECT_TRUE(got.head.empty());
@@ -305,10 +318,7 @@ TEST_F(NetRequests, EntriesOf374StayUntilStoppedAndOthersGoAfterOneReply)
 {
     login();
     Replies r;
-    BvNetRemoteTestParam t {};
-    t.mainType = 374;
-    t.callback = &Replies::general;
-    t.userData = &r;
+    BvNetRemoteTestParam t = RemoteTest(374, &r);
     const uint32_t id = BvNetRemoteTestEx(conn.h, &t);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(r.waitCount(1));
@@ -319,10 +329,7 @@ TEST_F(NetRequests, EntriesOf374StayUntilStoppedAndOthersGoAfterOneReply)
 
     // A remote test of kind 312 reaches its callback once.
     Replies once;
-    BvNetRemoteTestParam t312 {};
-    t312.mainType = 312;
-    t312.callback = &Replies::general;
-    t312.userData = &once;
+    BvNetRemoteTestParam t312 = RemoteTest(312, &once);
     EXPECT_EQ(BvNetRemoteTest(conn.h, &t312), 1);
     ASSERT_TRUE(once.waitCount(1));
     EXPECT_EQ(once.mains[0], 312);
@@ -330,11 +337,7 @@ TEST_F(NetRequests, EntriesOf374StayUntilStoppedAndOthersGoAfterOneReply)
     // The 312 reply came after the stopped 374 repeats on the same socket: they are all handled.
     EXPECT_TRUE(sim.waitFor("control", 1, 5000, "cmd=repeat main=312 sent=1"));
     HeadAndItems sync;
-    BvNetQueryParamParam q {};
-    q.code = 540;
-    q.headSize = 40;
-    q.headCallback = &HeadAndItems::onHead;
-    q.userData = &sync;
+    BvNetQueryParamParam q = HeadQuery(540, 40, &sync);
     EXPECT_EQ(BvNetQueryParam(conn.h, &q), 1);
     EXPECT_EQ(r.count(), 3u);
     EXPECT_EQ(once.count(), 1u);
@@ -346,11 +349,8 @@ TEST_F(NetRequests, JoinedItemsOf723AndNoRightCallback)
     ASSERT_TRUE(sim.control("param 723 head=8 items=2 item=12 stride=16"));
     Replies r;
     uint8_t block[8] = {8, 0, 0, 0, 1, 2, 3, 4};
-    BvNetRemoteTestParam t {};
-    t.mainType = 723;
+    BvNetRemoteTestParam t = RemoteTest(723, &r);
     t.body = block;
-    t.callback = &Replies::general;
-    t.userData = &r;
     ASSERT_NE(BvNetRemoteTestEx(conn.h, &t), 0u);
     ASSERT_TRUE(r.waitCount(1));
     EXPECT_EQ(r.mains[0], 723);
@@ -376,10 +376,7 @@ TEST_F(NetRequests, StopDispatchesPendingEntriesOnceAndNothingAfter)
 {
     login();
     Replies r;
-    BvNetRemoteTestParam t {};
-    t.mainType = 999;  // a kind the device never answers
-    t.callback = &Replies::general;
-    t.userData = &r;
+    BvNetRemoteTestParam t = RemoteTest(999, &r);  // a kind the device never answers
     for (int i = 0; i < 3; ++i)
         ASSERT_NE(BvNetRemoteTestEx(conn.h, &t), 0u);
     ASSERT_TRUE(sim.waitFor("message", 3, 5000, "main=999"));
