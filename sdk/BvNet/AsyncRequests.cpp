@@ -105,7 +105,7 @@ void AsyncTable::Dispatch(const AsyncEntry& e, const uint8_t* body, uint32_t len
             std::vector<uint8_t> copy(body, body + length);
             std::vector<uint8_t> joined;
             WalkParamReply(copy.data(), length, nullptr,
-                           [&](uint8_t* rec, uint32_t own) { joined.insert(joined.end(), rec, rec + own); });
+                           [&](uint8_t* rec, uint32_t own, uint32_t) { joined.insert(joined.end(), rec, rec + own); });
             if (!joined.empty())
                 general(kSubJoinedItems, joined.data(), uint32_t(joined.size()), e.user);
         } else {

@@ -1,6 +1,7 @@
 #include "ParamReply.h"
 
 #include "MsgHead.h"
+#include "NetLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +32,7 @@ void Adapt(uint8_t* rec, uint32_t own, uint32_t target, bool keepFirstWord, Deli
 }  // namespace
 
 bool WalkParamReply(uint8_t* body, uint32_t length, const std::function<void(uint8_t*, uint32_t)>& head,
-                    const std::function<void(uint8_t*, uint32_t)>& item)
+                    const std::function<void(uint8_t*, uint32_t, uint32_t)>& item)
 {
     // The total word and the head record's size word at least.
     if (!body || length < 8)
@@ -64,7 +65,7 @@ bool WalkParamReply(uint8_t* body, uint32_t length, const std::function<void(uin
         const uint32_t own = ReadU32(body + rec);
         if (own < 4 || own > stride || rec + own > listEnd)
             return false;
-        item(body + rec, own);
+        item(body + rec, own, stride);
         pos = rec + stride;
     }
     return true;
@@ -74,6 +75,11 @@ int ParseParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t headSize,
                   uint32_t itemSize, BvNetParamItemCallback itemCb, void* user, uint32_t code)
 {
     const bool keep = code == kParamCodeKeepsFirstWord;
+    const bool log = log::Enabled(log::FrameData);
+    if (log) {
+        log::Line("---get paramters paramSize=%d listParamSize=%d\n", int(headSize), int(itemSize));
+        log::Line("---get paramters pos=%d posEnd=%d\n", 4, int(length));
+    }
     std::function<void(uint8_t*, uint32_t)> onHead;
     if ((dest || headCb) && headSize > 0) {
         onHead = [&](uint8_t* rec, uint32_t own) {
@@ -85,13 +91,22 @@ int ParseParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t headSize,
             });
         };
     }
-    std::function<void(uint8_t*, uint32_t)> onItem;
+    std::function<void(uint8_t*, uint32_t, uint32_t)> onItem;
+    int count = 0;
     if (itemCb && itemSize > 0) {
-        onItem = [&](uint8_t* rec, uint32_t own) {
+        onItem = [&](uint8_t* rec, uint32_t own, uint32_t stride) {
+            if (log)
+                log::Line("---get paramters count=%d rspListElementSize=%d rspListParamSize=%d\n", count,
+                          int(stride), int(own));
+            ++count;
             Adapt(rec, own, itemSize, keep, [&](uint8_t* r) { itemCb(r, user); });
         };
     }
-    return WalkParamReply(body, length, onHead, onItem) ? 1 : 0;
+    if (!WalkParamReply(body, length, onHead, onItem))
+        return 0;
+    if (log)
+        log::Line(onItem ? "*****get paramters true\n" : "---get paramters true\n");
+    return 1;
 }
 
 int ParseTemporaryParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t headSize,
@@ -137,14 +152,18 @@ int ParseTemporaryParamRsp(uint8_t* body, uint32_t length, void* dest, uint32_t 
                 std::memcpy(d + headSize + 4, body + from, size_t(n));
         }
     }
+    const bool log = log::Enabled(log::FrameData);
     if (itemCb && itemSize > 0) {
         uint64_t pos = first;
+        int count = 0;
         while (pos < len) {
             if (pos + 4 > len)
                 return 0;
             const uint32_t own = ReadU32(body + pos);
             if (own < 4 || pos + own > len)
                 return 0;
+            if (log)
+                log::Line("---get paramters count=%d  rspListParamSize=%d\n", count++, int(own));
             Adapt(body + pos, own, itemSize, false, [&](uint8_t* r) { itemCb(r, user); });
             pos += own;
         }

@@ -15,10 +15,11 @@ namespace bvnet {
 constexpr uint32_t kParamCodeKeepsFirstWord = 524;
 
 // Walks a parameter reply body: `head` gets the head record and its own size, `item`
-// each list item and its own size, in body order. False at the first size that leaves
-// the body (items before it were handed on). `item` may be empty: the list is not read.
+// each list item, its own size and its entry's stride, in body order. False at the first
+// size that leaves the body (items before it were handed on). `item` may be empty: the
+// list is not read.
 bool WalkParamReply(uint8_t* body, uint32_t length, const std::function<void(uint8_t*, uint32_t)>& head,
-                    const std::function<void(uint8_t*, uint32_t)>& item);
+                    const std::function<void(uint8_t*, uint32_t, uint32_t)>& item);
 
 // A parameter query's reply: the head record to `dest` (when set) or the head callback,
 // the items to the item callback, each adapted to the client size. 1 well formed, else 0.

@@ -406,6 +406,59 @@ TEST(NetEdition, EditionFiveConnectsButNeverLogsIn)
     EXPECT_EQ(sim.count("login") + sim.count("login-probe"), 0);
 }
 
+// The older start records and the address change: each reaches the device it names.
+TEST(NetStarts, OlderRecordsLogInAndTheAddressChangesAtTheNextConnect)
+{
+    DevSim first;
+    DevSim second;
+    ASSERT_TRUE(first.start({}));
+    ASSERT_TRUE(second.start({}));
+    StatusRecorder st;
+    BvNetConnectionStartParam p {};
+    p.address = "127.0.0.1";
+    p.port = first.port();
+    p.user = "admin";
+    p.password = "123456";
+    p.userData = &st;
+    p.autoReconnect = 1;
+    p.statusCallback = &StatusRecorder::callback;
+    bvtest::ConnectionGuard conn;
+    conn.h = BvNetConnectionStart(&p);
+    ASSERT_NE(conn.h, nullptr);
+    ASSERT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+
+    // A preview through the older preview record.
+    bvtest::FrameRecorder frames;
+    const BvNetPreviewParam full = bvtest::previewParam(0, &frames);
+    BvNetPreviewStartParam pp {};
+    std::memcpy(&pp, &full, sizeof pp);
+    BvNetHandle preview = BvNetStartPreview(conn.h, &pp);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(frames.waitFrames(5));
+    BvNetStopPreview(conn.h, &preview);
+
+    EXPECT_EQ(BvNetSetIPAndPort(nullptr, "127.0.0.1", second.port()), 0);
+    EXPECT_EQ(BvNetSetIPAndPort(&conn.h, nullptr, second.port()), 0);
+    EXPECT_EQ(BvNetSetIPAndPort(&conn.h, "127.0.0.1", second.port()), 1);
+    BvNetResetConnection(conn.h);
+    EXPECT_TRUE(st.waitFor(BvNetMsgLoginSuccess, 2));
+    EXPECT_TRUE(second.waitFor("login", 1, 5000, "result=0"));
+
+    // The Ex record carries the older record's fields and its own.
+    StatusRecorder stEx;
+    BvNetConnectionStartExParam ex {};
+    ex.base = p;
+    ex.base.userData = &stEx;
+    ex.loginValue = 3;
+    bvtest::ConnectionGuard connEx;
+    connEx.h = BvNetConnectionStartEx(&ex);
+    ASSERT_NE(connEx.h, nullptr);
+    EXPECT_TRUE(stEx.waitFor(BvNetMsgLoginSuccess));
+    EXPECT_TRUE(first.waitFor("login", 2, 5000, "result=0"));
+    EXPECT_EQ(BvNetConnectionStart(nullptr), nullptr);
+    EXPECT_EQ(BvNetConnectionStartEx(nullptr), nullptr);
+}
+
 // Push connections: one message instead of a login, its outcome as a status, then the end.
 struct PushCase
 {
