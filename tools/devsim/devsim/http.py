@@ -8,6 +8,7 @@ import os
 import secrets
 import ssl
 
+from . import httpapi
 from .events import event
 
 
@@ -188,9 +189,10 @@ class HttpSide:
                     except ValueError:
                         await self.reply(w, 400, "Bad Request", b"{}", keep=False)
                         break
-                    out = json.dumps({"result": "success", "method": method, "path": path,
-                                      "echo": data}).encode()
-                    await self.reply(w, 200, "OK", out, keep=keep)
+                    if not await httpapi.answer(self, w, path, data, keep):
+                        out = json.dumps({"result": "success", "method": method, "path": path,
+                                          "echo": data}).encode()
+                        await self.reply(w, 200, "OK", out, keep=keep)
                 if not keep:
                     break
         except (asyncio.IncompleteReadError, asyncio.LimitOverrunError, ConnectionError, OSError,

@@ -12,6 +12,7 @@ from .device import Conn, Device
 from .events import event
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
 from .media import Clip, make_clip
+from . import mptg
 
 
 async def main():
@@ -64,6 +65,7 @@ async def main():
     ap.add_argument("--channel-abilities", type=lambda v: int(v, 0), default=0,
                     help="abilities word of every channel in the channel status report")
     ap.add_argument("--refuse-push", type=int, default=0, help="result code for push messages 335 and 416")
+    mptg.add_options(ap)
     opts = ap.parse_args()
 
     if opts.clip:
@@ -93,7 +95,8 @@ async def main():
     extra = []
     if opts.http_port >= 0:
         side = HttpSide(opts, False)
-        srv = await asyncio.start_server(side.run, "127.0.0.1", opts.http_port, limit=HTTP_HEAD_LIMIT)
+        srv = await asyncio.start_server(mptg.sniffer(side.run, dev), "127.0.0.1", opts.http_port,
+                                         limit=HTTP_HEAD_LIMIT)
         extra.append(srv)
         sys.stdout.write("devsim http on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
     if opts.https_port >= 0:
