@@ -337,16 +337,15 @@ uint32_t BvNetRemoteTestEx(BvNetHandle connection, const BvNetRemoteTestParam* p
 void BvNetRemoteTestStopEx(BvNetHandle connection, const BvNetRemoteTestParam* p, uint32_t id)
 {
     Conn c = bvnet::FindConnection(connection);
-    if (!c)
+    if (!c || !id)
         return;
-    if (id)
-        c->Reports().Remove(id);
+    c->Reports().Remove(id);
     if (!p)
         return;
     uint32_t mainType = 0, subType = 0;
     const std::vector<uint8_t> body = RemoteTestBody(*p, mainType, subType);
-    // The stop request itself is answered by nobody we wait for.
-    c->SendIfLoggedIn(Head(c, mainType, 0, body.size()), body.empty() ? nullptr : body.data());
+    // The stop request travels as its test did; nobody waits for its answer.
+    c->SendIfLoggedIn(Head(c, mainType, subType, body.size()), body.empty() ? nullptr : body.data());
 }
 
 int BvNetQueryParamJson(BvNetHandle connection, const BvNetParamJson* p)

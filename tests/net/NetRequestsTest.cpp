@@ -326,6 +326,13 @@ TEST_F(NetRequests, EntriesOf374StayUntilStoppedAndOthersGoAfterOneReply)
     ASSERT_TRUE(r.waitCount(3));
     BvNetRemoteTestStopEx(conn.h, nullptr, id);
     ASSERT_TRUE(sim.control("repeat 374 n=2"));
+    // With a request the stop also sends it; its answer finds no entry either.
+    const char stopText[] = "StopTest";
+    t.body = stopText;
+    t.bodyLength = sizeof stopText;
+    BvNetRemoteTestStopEx(conn.h, &t, id);
+    EXPECT_TRUE(sim.waitFor("request", 1, 5000, "main=374 sub=0"));
+    EXPECT_TRUE(sim.waitFor("request", 1, 5000, "len=9"));
 
     // A remote test of kind 312 reaches its callback once.
     Replies once;
