@@ -36,9 +36,6 @@ for exe in "${executables[@]}"; do
     done < <(QT_QPA_PLATFORM=offscreen "$path" --gtest_list_tests)
 done
 regex="^($(IFS='|'; echo "${suites[*]}"))\\."
-# These suites open the SQLCipher plug-in, which loads its library with RTLD_DEEPBIND: the
-# sanitizer runtime refuses that and aborts (the database fixture skips itself likewise).
-skip="^(CipherDriverTest|BatchFlushTest)\\."
 
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest -R "$regex" -E "$skip" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+QT_QPA_PLATFORM=offscreen ctest -R "$regex" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"

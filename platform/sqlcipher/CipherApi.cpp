@@ -23,11 +23,42 @@ bool resolve(void *lib, const char *name, Fn &slot, QString &error)
     return slot != nullptr;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The sanitizer runtimes refuse RTLD_DEEPBIND (they must see every call of the library). Without
+// it, SQLCipher's calls into itself look in the global scope first, so it is loaded only when no
+// SQLite is there: the system SQLite that Qt's QSQLITE plug-in brings stays in that plug-in's
+// own scope, unless the executable links it. Refused rather than let SQLCipher run on the
+// system SQLite's functions, which would write unencrypted pages.
+void *openLibrary(QString &error)
+{
+    if (!kSanitized)
+        return dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (dlsym(RTLD_DEFAULT, "sqlite3_open_v2")) {
+        error = QStringLiteral("SQLCipher library cannot be loaded: an SQLite is in the global scope, and "
+                               "this sanitized build cannot keep SQLCipher's calls off it");
+        return nullptr;
+    }
+    return dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL);
+}
+
 Loaded load()
 {
     Loaded l;
     // Never dlclose()d: statements and connections may outlive any single driver object.
-    void *lib = dlopen("libsqlcipher.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    void *lib = openLibrary(l.error);
+    if (!lib && !l.error.isEmpty())
+        return l;
     if (!lib) {
         l.error = QStringLiteral("SQLCipher library cannot be loaded: %1").arg(QString::fromLocal8Bit(dlerror()));
         return l;

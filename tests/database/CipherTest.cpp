@@ -12,7 +12,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#ifdef BV_TEST_LINKS_SYSTEM_SQLITE
 #include <sqlite3.h>
+#else
+#include <dlfcn.h>
+#endif
 #include <sys/stat.h>
 
 namespace {
@@ -28,6 +32,18 @@ QString cipherScalar(const char *name, const QString &sql)
     return out;
 }
 
+QString systemSqliteVersion()
+{
+#ifdef BV_TEST_LINKS_SYSTEM_SQLITE
+    return QString::fromLatin1(sqlite3_libversion());
+#else
+    // Kept out of the global scope, as the sanitized build's SQLCipher load requires.
+    void *lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+    auto version = lib ? reinterpret_cast<const char *(*)()>(dlsym(lib, "sqlite3_libversion")) : nullptr;
+    return version ? QString::fromLatin1(version()) : QString();
+#endif
+}
+
 QByteArray head(const QString &path)
 {
     QFile f(path);
@@ -36,9 +52,10 @@ QByteArray head(const QString &path)
 
 TEST_F(DatabaseTest, BaseIsEncryptedWhileAlarmStaysPlainSqliteInTheSameProcess)
 {
-    // The system SQLite is linked into this test too: SQLCipher must not bind to it, nor it to
+    // The system SQLite is in this process too: SQLCipher must not bind to it, nor it to
     // SQLCipher.
-    const QString systemVersion = QString::fromLatin1(sqlite3_libversion());
+    const QString systemVersion = systemSqliteVersion();
+    ASSERT_FALSE(systemVersion.isEmpty());
     QString error;
     ASSERT_TRUE(openMain(&error)) << error.toStdString();
 

@@ -8,11 +8,6 @@
 
 void DatabaseTest::SetUp()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // The SQLCipher plug-in loads its library with RTLD_DEEPBIND, which the sanitizer runtime
-    // refuses (it aborts the process); these tests need that plug-in for "base".
-    GTEST_SKIP() << "the SQLCipher plug-in cannot be loaded under AddressSanitizer";
-#endif
     ASSERT_TRUE(m_dir.isValid());
     bvDatabaseSetup::setFlushInterval(5000);
 }
