@@ -18,12 +18,14 @@ bool PictureLimit::dropNow()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_intervalMs == 0)
         return false;
-    const auto now = std::chrono::steady_clock::now();
-    if (m_any && now - m_last < std::chrono::milliseconds(m_intervalMs))
-        return true;
+    return m_any && std::chrono::steady_clock::now() - m_last < std::chrono::milliseconds(m_intervalMs);
+}
+
+void PictureLimit::handedOut()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_any = true;
-    m_last = now;
-    return false;
+    m_last = std::chrono::steady_clock::now();
 }
 
 const __BV_PICTURE_S__* PictureLimit::scaled(const __BV_PICTURE_S__* picture)

@@ -14,8 +14,12 @@ class PictureLimit
 public:
     // minIntervalMs <= 0: no pacing; width or height <= 0: no scaling.
     void Set(int minIntervalMs, int width, int height);
-    // True when this picture is to be dropped; otherwise it counts as handed out now.
+    // True when this picture is to be dropped: the last one was handed out less than the
+    // interval ago.
     bool dropNow();
+    // The picture has been handed out (called when the callback returned, so pictures are at
+    // least the interval apart however long a conversion or a callback takes).
+    void handedOut();
     // The picture to convert: the given one, or its copy scaled to the asked size (kept here
     // until the next call). Null when scaling failed.
     const __BV_PICTURE_S__* scaled(const __BV_PICTURE_S__* picture);

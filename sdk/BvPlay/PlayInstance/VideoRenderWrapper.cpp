@@ -105,6 +105,7 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
             rec.time = picture->head.time;
         }
         m_pictureCallback(&rec, m_pictureUser);
+        m_pictureLimit.handedOut();
         return 0;
     }
     const bool fishEye = (picture->head.extra & BV_FRAME_EXTRA_FISHEYE) != 0;

@@ -1,0 +1,88 @@
+// Paced picture callbacks: a 25 fps stream into a decode-only instance with the limit of the AI
+// pages (201 ms, 320 x 240) hands out BMPs of that size at least 201 ms apart; off, every
+// picture comes at full size.
+#include "BvPlay/BvPlay.h"
+#include "ClipFixture.h"
+#include "common/TestSupport.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace picturelimit_test {
+
+struct Got
+{
+    std::mutex m;
+    std::vector<QImage> images;
+    std::vector<std::chrono::steady_clock::time_point> when;
+    static void on(const BvPlayPictureRecord* rec, void* user)
+    {
+        auto* g = static_cast<Got*>(user);
+        std::lock_guard<std::mutex> lock(g->m);
+        g->images.push_back(rec->bmp ? QImage::fromData(rec->bmp, rec->length, "BMP") : QImage());
+        g->when.push_back(std::chrono::steady_clock::now());
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return images.size();
+    }
+};
+
+// Feeds the clip at its own pace (25 fps) into a decode-only instance.
+void playPaced(BVPLAY_HANDLE h, const std::vector<bvclip::ClipFrame>& frames)
+{
+    auto due = std::chrono::steady_clock::now();
+    for (const auto& f : frames) {
+        std::this_thread::sleep_until(due);
+        BvPlayInputNetFrame(h, f.head(), f.size());
+        due += std::chrono::milliseconds(40);
+    }
+}
+
+class PictureLimitTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BvPlayInitPlayLib(4, 0, nullptr); }
+};
+
+}  // namespace picturelimit_test
+using namespace picturelimit_test;
+
+TEST_F(PictureLimitTest, LimitedPicturesAreSmallAndApart)
+{
+    const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
+    ASSERT_FALSE(frames.empty());
+    struct Case { int interval, w, h; int expectW, expectH; };
+    for (const Case c : {Case {201, 320, 240, 320, 240}, Case {0, 0, 0, 640, 480}}) {
+        Got got;
+        PictureCallbackParam p {};
+        p.callback = &Got::on;
+        p.user = &got;
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
+        ASSERT_EQ(BvPlayRegisterPictureCallback(h, &p), 0);
+        ASSERT_EQ(BvPlaySetPictureCallbackLimit(h, c.interval, c.w, c.h), 0);
+        BvPlayStartPlay(h);
+        playPaced(h, frames);
+        const size_t least = c.interval ? 5 : frames.size() * 8 / 10;
+        EXPECT_TRUE(bvtest::waitUntil([&] { return got.count() >= least; }));
+        BvPlayStopPlay(h);
+        BvPlayDestroyPlayInstance(h);
+        std::lock_guard<std::mutex> lock(got.m);
+        for (const QImage& img : got.images)
+            EXPECT_EQ(img.size(), QSize(c.expectW, c.expectH)) << c.interval;
+        if (c.interval) {
+            // 2 s of stream: about one picture in six, never two closer than the interval.
+            EXPECT_LE(got.images.size(), 11u);
+            for (size_t i = 1; i < got.when.size(); ++i)
+                EXPECT_GE(got.when[i] - got.when[i - 1], std::chrono::milliseconds(201)) << i;
+        }
+    }
+}
