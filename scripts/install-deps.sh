@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtmultimedia5-dev libqt5svg5-dev
+  # Qt Multimedia's sound back ends (ALSA): sound output and the talk microphone
+  libqt5multimedia5-plugins
   libqt5opengl5-dev qttools5-dev-tools
   # media
   libavcodec-dev libavutil-dev libavformat-dev libswresample-dev libswscale-dev
