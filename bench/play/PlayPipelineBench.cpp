@@ -98,8 +98,16 @@ const std::vector<bvclip::ClipFrame>* clipOfArgs(benchmark::State& state)
     return &frames;
 }
 
-// Frames per second through input, decode and render of `streams` instances.
-double runPipeline(const std::vector<bvclip::ClipFrame>& frames, int streams)
+struct PipelineResult
+{
+    double fps = 0;
+    double convertedPct = 0;  // pictures scaled and converted into a view, of those drawn
+};
+
+// Frames per second through input, decode and render of `streams` instances. Pictures that a
+// newer one replaces before a screen could show them are drawn (every callback sees them) but
+// not scaled and converted; the share converted is reported beside.
+PipelineResult runPipeline(const std::vector<bvclip::ClipFrame>& frames, int streams)
 {
     std::vector<std::unique_ptr<BvRenderView>> views;
     std::vector<BVPLAY_HANDLE> handles;
@@ -162,7 +170,13 @@ double runPipeline(const std::vector<bvclip::ClipFrame>& frames, int streams)
         BvPlayStopPlay(h);
         BvPlayDestroyPlayInstance(h);
     }
-    return static_cast<double>(std::min<quint64>(drawn(), total)) / secs;
+    quint64 converted = 0;
+    for (auto& v : views)
+        converted += v->framesDrawn();
+    PipelineResult r;
+    r.fps = static_cast<double>(std::min<quint64>(drawn(), total)) / secs;
+    r.convertedPct = drawn() > 0 ? 100.0 * double(converted) / double(drawn()) : 0;
+    return r;
 }
 
 // The same frames through bare libavcodec, one decoder and thread per stream.
@@ -209,7 +223,8 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
     for (auto _ : state) {
         const double load = loadAverage();
         double cpu0 = processCpuSeconds();
-        const double pipeline = runPipeline(frames, streams);
+        const PipelineResult run = runPipeline(frames, streams);
+        const double pipeline = run.fps;
         const double pipelineCpu = processCpuSeconds() - cpu0;
         cpu0 = processCpuSeconds();
         const double bare = runBare(frames, streams);
@@ -223,10 +238,13 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
         state.counters["bare_fps"] = bare;
         state.counters["ratio"] = ratio;
         state.counters["cpu_ratio"] = cpuRatio;
+        state.counters["converted_pct"] = run.convertedPct;
         std::printf("play %dx%s: pipeline/bare %.2f (goal >= %.2f), %.0f against %.0f frames/s; CPU per frame "
-                    "bare/pipeline %.2f (%.2f against %.2f ms); load %.1f on %u cores\n",
+                    "bare/pipeline %.2f (%.2f against %.2f ms); %.0f %% of the pictures scaled and converted "
+                    "(the rest replaced before a screen could show them); load %.1f on %u cores\n",
                     streams, sizeName(state), ratio, kRatioGoal, pipeline, bare, cpuRatio,
-                    1000 * bareCpu / frames_, 1000 * pipelineCpu / frames_, load, std::thread::hardware_concurrency());
+                    1000 * bareCpu / frames_, 1000 * pipelineCpu / frames_, run.convertedPct, load,
+                    std::thread::hardware_concurrency());
         std::fflush(stdout);
     }
 }

@@ -125,7 +125,11 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     const uint8_t* v = picture.vPlane + static_cast<ptrdiff_t>(y0 / 2) * picture.uvStride + x0 / 2;
     int ys = picture.yStride, uvs = picture.uvStride;
     if (cw != bw || ch != bh) {
-        // Scaled straight to the size shown, into planes kept from frame to frame.
+        // Scaled to the size shown, into planes kept from frame to frame. While the picture is
+        // at least twice the size shown both ways it is first halved (or quartered) by averaging
+        // blocks of pixels, several times cheaper than the general filter and losing less
+        // detail; the general filter only does what is left (often nothing: 1080p into a
+        // quarter view).
         const int hw = (bw + 1) / 2, hh = (bh + 1) / 2;
         const size_t need = static_cast<size_t>(bw) * bh + 2 * static_cast<size_t>(hw) * hh;
         if (m_scaled.size() < need)
@@ -133,8 +137,37 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
         uint8_t* sy = m_scaled.data();
         uint8_t* su = sy + static_cast<size_t>(bw) * bh;
         uint8_t* sv = su + static_cast<size_t>(hw) * hh;
-        if (!sameScaled)
-            libyuv::I420Scale(y, ys, u, uvs, v, uvs, cw, ch, sy, bw, su, hw, sv, hw, bw, bh, libyuv::kFilterBilinear);
+        int sw = cw, sh = ch;
+        for (int i = 0; !sameScaled && sw % 4 == 0 && sh % 4 == 0 && sw >= 2 * bw && sh >= 2 * bh; i ^= 1) {
+            // A quarter at once where it fits: libyuv has exact steps for both.
+            const int f = (sw % 8 == 0 && sh % 8 == 0 && sw >= 4 * bw && sh >= 4 * bh) ? 4 : 2;
+            const int nw = sw / f, nh = sh / f;
+            uint8_t *hy, *hu, *hv;
+            if (nw == bw && nh == bh) {
+                hy = sy;  // the last step: straight into the planes shown
+                hu = su;
+                hv = sv;
+            } else {
+                std::vector<uint8_t>& half = m_halved[i];
+                const size_t halfNeed = static_cast<size_t>(nw) * nh * 3 / 2;
+                if (half.size() < halfNeed)
+                    half.resize(halfNeed);
+                hy = half.data();
+                hu = hy + static_cast<size_t>(nw) * nh;
+                hv = hu + static_cast<size_t>(nw / 2) * (nh / 2);
+            }
+            libyuv::I420Scale(y, ys, u, uvs, v, uvs, sw, sh, hy, nw, hu, nw / 2, hv, nw / 2, nw, nh,
+                              libyuv::kFilterBox);
+            y = hy;
+            u = hu;
+            v = hv;
+            ys = nw;
+            uvs = nw / 2;
+            sw = nw;
+            sh = nh;
+        }
+        if (!sameScaled && (sw != bw || sh != bh))
+            libyuv::I420Scale(y, ys, u, uvs, v, uvs, sw, sh, sy, bw, su, hw, sv, hw, bw, bh, libyuv::kFilterBilinear);
         y = sy;
         u = su;
         v = sv;

@@ -85,6 +85,7 @@ private:
     // Render-step side: one frame at a time per view (the slot's mutex).
     QImage m_back;
     std::vector<uint8_t> m_scaled;
+    std::vector<uint8_t> m_halved[2];  // the halving steps before the general filter
     // What m_scaled holds: the picture and the rectangles it was scaled for (identity 0: none).
     uint64_t m_nextIdentity = 0;
     uint64_t m_scaledIdentity = 0;

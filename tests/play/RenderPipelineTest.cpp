@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -92,6 +94,29 @@ TEST_F(RenderPipeline, ColourBarsLandWhereTheyShouldForEveryCodec)
         BvPlayGetPlayPicSize(h, &w, &hh);
         EXPECT_EQ(w, 320);
         EXPECT_EQ(hh, 240);
+        BvPlayStopPlay(h);
+        BvPlayDestroyPlayInstance(h);
+    }
+}
+
+// Views smaller than the picture: exact halving and quartering, and halving followed by the
+// general filter, all keep the bars where they are.
+TEST_F(RenderPipeline, DownscaledPicturesKeepTheirBars)
+{
+    const auto& frames = playtest::clip("h264", 640, 480, 25, 5, "smptebars");
+    ASSERT_EQ(frames.size(), 5u);
+    for (const QSize size : {QSize(320, 240), QSize(160, 120), QSize(200, 140), QSize(150, 110)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        BvRenderView view;
+        view.setViewSize(size.width(), size.height());
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+        ASSERT_EQ(BvPlaySetPlayWnd(h, view.playWindow()), 0);
+        ASSERT_EQ(BvPlayStartPlay(h), 0);
+        feed(h, frames, frames.size());
+        ASSERT_TRUE(waitFor([&] { return view.framesDrawn() >= 2; }));
+        const QImage img = view.frontImage();
+        ASSERT_EQ(img.size(), size);
+        expectBars(img, 0, 0, size.width(), size.height() * 2 / 3);
         BvPlayStopPlay(h);
         BvPlayDestroyPlayInstance(h);
     }
@@ -214,6 +239,69 @@ TEST_F(RenderPipeline, LivePacingShowsEveryPictureAtItsRate)
     EXPECT_LE(ms, 3000);
     BvPlayStopPlay(h);
     BvPlayDestroyPlayInstance(h);
+}
+
+// Unpaced live play fed faster than a screen refreshes: every picture reaches the callbacks
+// in order, only those a screen could show are scaled and converted, and the newest always is.
+TEST_F(RenderPipeline, UnpacedBurstConvertsOnlyPicturesAScreenCouldShow)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 60);
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);  // no cushion: each picture is drawn when decoded
+    BvPlaySetPlayWnd(h, view.playWindow());
+    struct Seen
+    {
+        std::mutex m;
+        std::vector<uint32_t> shown;      // every picture the callbacks got
+        std::vector<uint32_t> converted;  // the picture each conversion was made of
+    } seen;
+    ManyCallbacksParam cbs {};
+    cbs.user = &seen;
+    cbs.beforeDisplay = [](__BV_PICTURE_S__* pic, void* u, std::vector<_CAPTURE_PICTURE_INFO_*>*) {
+        auto* s = static_cast<Seen*>(u);
+        {
+            std::lock_guard<std::mutex> lock(s->m);
+            s->shown.push_back(pic->head.frameNo);
+        }
+        // A slow draw, so decoded pictures wait behind it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 1;
+    };
+    BvPlayRegisterManyCallbacks(h, &cbs);
+    BvPlayStartPlay(h);
+    // The overlay callback runs inside a conversion, right after the callbacks saw its picture.
+    BvPlayRegisterSdkwrapperDrawCallback(
+        h,
+        [](void*, void* u) {
+            auto* s = static_cast<Seen*>(u);
+            std::lock_guard<std::mutex> lock(s->m);
+            s->converted.push_back(s->shown.empty() ? 0 : s->shown.back());
+        },
+        &seen);
+    feed(h, frames, frames.size());
+    const uint32_t last = frames.back().head()->frameNo;
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(seen.m);
+        return !seen.converted.empty() && seen.converted.back() == last;
+    }));
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+    std::lock_guard<std::mutex> lock(seen.m);
+    ASSERT_GE(seen.shown.size(), frames.size());
+    for (size_t i = 1; i < seen.shown.size(); ++i)
+        EXPECT_LE(seen.shown[i - 1], seen.shown[i]) << i;
+    // Each picture once; the 40 ms refresh may hand the newest again.
+    std::vector<uint32_t> distinct(seen.shown);
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(frames.size(), distinct.size());
+    // 5 ms per picture against a refresh of about 17 ms: most pictures were passed over.
+    std::vector<uint32_t> convertedDistinct(seen.converted);
+    convertedDistinct.erase(std::unique(convertedDistinct.begin(), convertedDistinct.end()),
+                            convertedDistinct.end());
+    EXPECT_LT(convertedDistinct.size(), frames.size() / 2);
+    for (size_t i = 1; i < seen.converted.size(); ++i)
+        EXPECT_LE(seen.converted[i - 1], seen.converted[i]) << i;
 }
 
 TEST_F(RenderPipeline, WidgetShowsTheFinishedPicture)

@@ -251,6 +251,8 @@ protected:
     std::vector<__BV_PICTURE_S__*> m_pool;
     // The scheduled render step is only the 40 ms refresh of the current picture.
     bool m_refreshPending = false;
+    // When a picture passed over for being too soon after the last is to be drawn (0: none).
+    unsigned long long m_drawOwedAtMs = 0;
 
     // Local recording; the main mutex orders the frames written at input, in the decode step
     // and at start.

@@ -111,10 +111,12 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         haveCurrent = m_current != nullptr;
     }
     if (haveCurrent) {
-        // Nothing new: the current picture is drawn again so the view stays fresh.
+        // Nothing new: the current picture is drawn again so the view stays fresh, or drawn
+        // at last when it was passed over and no newer one came.
         m_renderDeferred = true;
         m_refreshPending = true;
-        CSysMMTimerMngr::Instance()->AddTimer(CSysMMTimerMngr::NowMs() + 40, timerFired, this);
+        const unsigned long long due = m_drawOwedAtMs != 0 ? m_drawOwedAtMs : CSysMMTimerMngr::NowMs() + 40;
+        CSysMMTimerMngr::Instance()->AddTimer(due, timerFired, this);
         return 0;
     }
     m_renderScheduled = false;
@@ -138,9 +140,9 @@ void CNetStreamPlay::RenderStep()
     }
 
     __BV_PICTURE_S__* taken = nullptr;
-    // Unpaced live play draws the next picture as soon as this one: when it is already here,
-    // this one need not reach the screen.
-    bool newerWaiting = false;
+    // Unpaced live play may leave a new picture unconverted for up to a display refresh: if a
+    // newer one comes meanwhile, this one would never have reached the screen.
+    bool mayDefer = false;
     bool started;
     int mode;
     {
@@ -159,7 +161,7 @@ void CNetStreamPlay::RenderStep()
             if ((!m_renderDeferred || m_step) && !m_pictures.empty()) {
                 taken = m_pictures.front();
                 m_pictures.pop_front();
-                newerWaiting = m_bRealTime && !m_pictures.empty();
+                mayDefer = m_bRealTime && !m_step;
                 m_step = false;
                 scheduleDecodeLocked();
             }
@@ -177,6 +179,8 @@ void CNetStreamPlay::RenderStep()
             m_playMode = 3;
     }
 
+    bool drawLater = false;
+    unsigned long long dueMs = 0;
     if (started && mode != 49) {
         // Taken before the picture mutex: a step waiting for a place holds none of our locks.
         bvcommon::CpuStep cpu;
@@ -191,7 +195,9 @@ void CNetStreamPlay::RenderStep()
                     m_currentTime = current->head.time;
                 updateRenderStats(current);
             }
-            if (m_render.Draw(current, nullptr, newerWaiting && current == taken) == -2) {
+            const int rc = m_render.Draw(current, nullptr, mayDefer && current == taken, &dueMs);
+            drawLater = rc == VideoRenderWrapper::kDrawLater;
+            if (rc == -2) {
                 ++bvplay::s_lack_resource;
                 std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] update fail\n", "null", m_channel,
                             static_cast<void*>(this));
@@ -206,6 +212,7 @@ void CNetStreamPlay::RenderStep()
     m_renderScheduled = false;
     m_stepsIdle.notify_all();
     m_refreshPending = false;
+    m_drawOwedAtMs = drawLater ? dueMs : 0;
     if (m_started)
         TriggerRenderWithoutLock();
 }

@@ -46,13 +46,18 @@ CSysMMTimerMngr::~CSysMMTimerMngr()
 
 int CSysMMTimerMngr::AddTimer(unsigned long long dueMs, Callback callback, void* argument)
 {
+    bool earliest;
     {
         std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
         auto it = std::upper_bound(m_entries.begin(), m_entries.end(), dueMs,
                                    [](unsigned long long due, const Entry& e) { return due < e.due; });
+        earliest = it == m_entries.begin();
         m_entries.insert(it, Entry {dueMs, callback, argument});
     }
-    m_wakeUp.Set();
+    // The loop already wakes for an earlier entry, and looks at the list again then: with many
+    // instances most entries need no wake-up of their own, and each costs a thread switch.
+    if (earliest)
+        m_wakeUp.Set();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BvPlay/Video/AppleRender.h"
 #include "BvPlay/Video/RenderTarget.h"
+#include "SysMMTimerMngr.h"
 
 #include <libyuv.h>
 
@@ -77,11 +78,11 @@ size_t VideoRenderWrapper::BuildBmp(const __BV_PICTURE_S__* picture, std::vector
 
 namespace {
 // About one refresh of a screen: a view never gets new pictures more often than it can show them.
-constexpr std::chrono::microseconds kDisplayRefresh(16667);
+constexpr unsigned long long kDisplayRefreshMs = 17;
 }  // namespace
 
 int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures,
-                             bool newerWaiting)
+                             bool mayDefer, unsigned long long* dueMs)
 {
     if (!picture)
         return 0;
@@ -128,12 +129,13 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
     }
     // Scaling and converting is most of a picture's cost after decoding; a picture that the
     // next one replaces before a screen could show it is not worth it.
-    const auto now = std::chrono::steady_clock::now();
-    if (newerWaiting && now - m_lastUpdate < kDisplayRefresh) {
-        m_passedOver.fetch_add(1, std::memory_order_relaxed);
-        return 0;
+    const unsigned long long now = CSysMMTimerMngr::NowMs();
+    if (mayDefer && now >= m_lastUpdateMs && now - m_lastUpdateMs < kDisplayRefreshMs) {
+        if (dueMs)
+            *dueMs = m_lastUpdateMs + kDisplayRefreshMs;
+        return kDrawLater;
     }
-    m_lastUpdate = now;
+    m_lastUpdateMs = now;
     bool handled = false;
     m_render->Update(picture, handled, captures);
     return 0;

@@ -5,8 +5,6 @@
 #include "BvPlay/Video/BaseRender.h"
 #include "PictureLimit.h"
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -21,13 +19,13 @@ public:
     int SetPlayWnd(void* view);
     bool hasWindow() const { return m_window != nullptr || m_pictureCallback != nullptr; }
     void SetMessageCallback(BvPlayMessageCallback cb, void* user);
-    // 0 drawn or handled; -2 the before-display callback failed. `newerWaiting`: a newer
-    // picture is drawn right after this one, so this one is only scaled and converted when
-    // the view has had no new picture for a display refresh (the callbacks still see it).
-    int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures,
-             bool newerWaiting = false);
-    // Pictures passed over for a newer one without being scaled and converted.
-    unsigned long long picturesPassedOver() const { return m_passedOver.load(std::memory_order_relaxed); }
+    // 0 drawn or handled; -2 the before-display callback failed; kDrawLater when `mayDefer`
+    // and the view got a picture less than a display refresh ago: the callbacks saw this one,
+    // but it is scaled and converted only if no newer one replaces it before *dueMs (the timer
+    // manager's clock), when the caller draws it again.
+    static constexpr int kDrawLater = 1;
+    int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures, bool mayDefer = false,
+             unsigned long long* dueMs = nullptr);
     void SetCallbacks(const ManyCallbacksParam& block);
     void SetPictureCallback(BvPlayPictureCallback cb, void* user);
     // Picture callbacks at most every minIntervalMs, scaled to width x height; 0 turns it off.
@@ -71,7 +69,6 @@ private:
     bool m_lastFishEye = false;
     std::vector<uint8_t> m_bmp;
     ManyCallbacksParam m_callbacks {};
-    // When the view last got a picture (under m_mutex).
-    std::chrono::steady_clock::time_point m_lastUpdate {};
-    std::atomic<unsigned long long> m_passedOver {0};
+    // When the view last got a picture (timer manager's clock, under m_mutex).
+    unsigned long long m_lastUpdateMs = 0;
 };
