@@ -1,0 +1,130 @@
+// Picture callbacks of a decode-only instance (the AI pages' use): one 1080p 25 fps H.264
+// stream fed at its own pace, CPU time of the whole process with the callback limited
+// (201 ms, 320 x 240), without the limit (a full-size BMP of every picture), and of bare
+// libavcodec decoding of the same frames. Goal: limited <= 1.1 x bare decode.
+//   BV_BENCH_FRAMES: frames of the clip (default 100).
+#include "BvPlay/BvPlay.h"
+#include "ClipReader.h"
+#include "Common/Decoder/FFmpegDecoder.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double kGoal = 1.1;
+
+double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+const std::vector<bvclip::ClipFrame>& clip()
+{
+    static QTemporaryDir dir;
+    static std::vector<bvclip::ClipFrame> frames;
+    if (frames.empty()) {
+        const char* v = std::getenv("BV_BENCH_FRAMES");
+        const int n = v && std::atoi(v) > 0 ? std::atoi(v) : 100;
+        const std::string path = dir.path().toStdString() + "/fhd.h264";
+        std::string err;
+        if (bvclip::makeClip(path, "h264", 1920, 1080, 25, n, &err, "testsrc"))
+            frames = bvclip::readClip(path, &err);
+    }
+    return frames;
+}
+
+// CPU seconds of the stream through a decode-only instance with a picture callback.
+double runInstance(const std::vector<bvclip::ClipFrame>& frames, bool limited, long* pictures)
+{
+    std::atomic<long> got {0};
+    PictureCallbackParam p {};
+    p.callback = [](const BvPlayPictureRecord*, void* u) { ++*static_cast<std::atomic<long>*>(u); };
+    p.user = &got;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
+    BvPlayRegisterPictureCallback(h, &p);
+    if (limited)
+        BvPlaySetPictureCallbackLimit(h, 201, 320, 240);
+    BvPlayStartPlay(h);
+    const double cpu0 = processCpuSeconds();
+    auto due = std::chrono::steady_clock::now();
+    for (const auto& f : frames) {
+        std::this_thread::sleep_until(due);
+        due += std::chrono::milliseconds(40);
+        BvPlayInputNetFrame(h, f.head(), f.size());
+    }
+    while (BvPlayGetNetPlayBufNum(h) > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double cpu = processCpuSeconds() - cpu0;
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+    *pictures = got.load();
+    return cpu;
+}
+
+double runBare(const std::vector<bvclip::ClipFrame>& frames)
+{
+    std::vector<std::vector<uint8_t>> padded;
+    for (const auto& f : frames) {
+        padded.emplace_back(f.record);
+        padded.back().resize(padded.back().size() + 64, 0);
+    }
+    const double cpu0 = processCpuSeconds();
+    CFFmpegDecoder dec(false);
+    for (auto& pf : padded) {
+        __BV_DEC_FRAME_S__ out {};
+        dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__*>(pf.data()), &out);
+    }
+    return processCpuSeconds() - cpu0;
+}
+
+void BM_PictureCallbackLimit(benchmark::State& state)
+{
+    const auto& frames = clip();
+    if (frames.empty()) {
+        state.SkipWithError("no clip");
+        return;
+    }
+    for (auto _ : state) {
+        long limitedPictures = 0, fullPictures = 0;
+        const double limited = runInstance(frames, true, &limitedPictures);
+        const double full = runInstance(frames, false, &fullPictures);
+        const double bare = runBare(frames);
+        state.counters["limited_cpu_s"] = limited;
+        state.counters["unlimited_cpu_s"] = full;
+        state.counters["bare_cpu_s"] = bare;
+        std::printf("picture callback, 1080p 25 fps, %zu frames: limited/bare %.2f (goal <= %.2f), unlimited/bare "
+                    "%.2f; CPU %.2f, %.2f and %.2f s; %ld and %ld pictures handed out\n",
+                    frames.size(), limited / bare, kGoal, full / bare, limited, full, bare, limitedPictures,
+                    fullPictures);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PictureCallbackLimit)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    BvPlayInitPlayLib(4, 0, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    BvPlayDeinitPlayLib();
+    return 0;
+}
