@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -348,6 +350,37 @@ TEST_F(NetRequests, EntriesOf374StayUntilStoppedAndOthersGoAfterOneReply)
     EXPECT_EQ(BvNetQueryParam(conn.h, &q), 1);
     EXPECT_EQ(r.count(), 3u);
     EXPECT_EQ(once.count(), 1u);
+}
+
+// Replies keep coming while the request is stopped: none reaches the callback after the stop.
+struct SlowCounter
+{
+    std::atomic<int> calls {0};
+    static void onReply(uint16_t, void*, uint32_t, void* user)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++static_cast<SlowCounter*>(user)->calls;
+    }
+};
+
+TEST_F(NetRequests, StopDuringAFloodOfRepliesEndsTheCallbacks)
+{
+    login();
+    SlowCounter counter;
+    BvNetRemoteTestParam t {};
+    t.mainType = 374;
+    t.callback = &SlowCounter::onReply;
+    t.userData = &counter;
+    const uint32_t id = BvNetRemoteTestEx(conn.h, &t);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return counter.calls.load() >= 1; }));
+    ASSERT_TRUE(sim.control("repeat 374 n=5000"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return counter.calls.load() >= 50; }));
+    BvNetRemoteTestStopEx(conn.h, nullptr, id);
+    const int atStop = counter.calls.load();
+    EXPECT_LT(atStop, 4000) << "the stop came after the flood";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(counter.calls.load(), atStop);
 }
 
 TEST_F(NetRequests, JoinedItemsOf723AndNoRightCallback)
