@@ -153,6 +153,8 @@ class HttpSide:
                 keep = version == "HTTP/1.1" and headers.get("connection", "").lower() != "close" \
                     and "close" not in query.split("&")
                 ok, sent = self.check_auth(method, target, headers.get("authorization"))
+                if not ok and httpapi.session_ok(headers):
+                    ok, sent = True, "session"
                 event("http-request", tls=int(self.tls), method=method, path=path, auth=sent,
                       ua=headers.get("user-agent", "").replace(" ", "_"))
                 if not ok:
@@ -189,7 +191,7 @@ class HttpSide:
                     except ValueError:
                         await self.reply(w, 400, "Bad Request", b"{}", keep=False)
                         break
-                    if not await httpapi.answer(self, w, path, data, keep):
+                    if not await httpapi.answer(self, w, path, data, keep, headers):
                         out = json.dumps({"result": "success", "method": method, "path": path,
                                           "echo": data}).encode()
                         await self.reply(w, 200, "OK", out, keep=keep)

@@ -1,17 +1,129 @@
-"""The device's HTTP JSON API paths ("/API/..."), answered beside the generic echo."""
+"""The device's HTTP JSON API paths ("/API/..."): login range, web login with a session
+cookie and X-csrftoken, channel and device information, heartbeat (or 404), the general
+configuration, the event long poll with its cursor, and stream keys.  Requests after the
+web login are let in by cookie and token instead of HTTP authentication."""
 
+import asyncio
 import json
+import secrets
 
 from . import mptg
 from .events import event
 
+SESSIONS = {}  # cookie value -> token
 
-async def answer(side, w, path, data, keep):
+
+def add_options(ap):
+    ap.add_argument("--http-api", default="on",
+                    choices=("on", "off", "first-login", "no-token", "block", "illegal"),
+                    help="off: 404 for the login range; the others answer the web login so")
+    ap.add_argument("--http-no-heartbeat", action="store_true", help="404 for /API/Login/Heartbeat")
+    ap.add_argument("--http-event-every", type=float, default=0, help="an alarm event every N s")
+    ap.add_argument("--http-event-hold", type=float, default=0.3, help="how long an event check waits")
+    ap.add_argument("--http-cursor", default="ok", choices=("ok", "missing", "huge"),
+                    help="the event cursor the device returns")
+
+
+def session_ok(headers):
+    cookie = headers.get("cookie", "")
+    token = headers.get("x-csrftoken", "")
+    for part in cookie.split(";"):
+        name, _, value = part.strip().partition("=")
+        if name == "session" and SESSIONS.get(value) == token and token:
+            return True
+    return False
+
+
+def channel_info(o):
+    return {"result": "success", "data": {"channel_info": [
+        {"channel": "CH%d" % (i + 1) if i else "Front door camera %d" % (i + 1), "channel_id": i}
+        for i in range(o.channels)]}}
+
+
+def device_info(o):
+    return {"result": "success", "data": {
+        "dev_type": 3 << 40, "mac_addr": "00:11:22:33:44:55", "channel_num": o.channels,
+        "analog_channel_num": 0, "dev_play_backcap": 1, "support_backward_play": True,
+        "enable_encryption": o.stream_version == "v0"}}
+
+
+class EventState:
+    def __init__(self):
+        self.sequence = 0
+        self.last = 0.0
+
+
+async def answer(side, w, path, data, keep, headers=None):
     """True when `path` is one of ours and was answered."""
-    if path == "/API/Web/Get_Private_Key":
+    o = side.o
+    headers = headers or {}
+
+    async def send(obj, status=200, reason="OK", extra=()):
+        await side.reply(w, status, reason, json.dumps(obj).encode(), list(extra), keep=keep)
+
+    if path == "/API/Login/Range":
+        event("http-api", path=path)
+        if o.http_api == "off":
+            await send({"error": "no such path"}, 404, "Not Found")
+            return True
+        await send({"result": "success", "data": {
+            "password_enc": 1, "default_username": o.user, "support_recover_password": True,
+            "use_recover_password": False, "first_login_flag": o.http_api == "first-login"}})
+        return True
+    if path == "/API/Web/Login":
+        event("http-api", path=path)
+        if o.http_api in ("block", "illegal"):
+            code = "login_failed_or_block" if o.http_api == "block" else "illegal_param"
+            await send({"result": "failed", "error_code": code}, 400, "Bad Request")
+            return True
+        cookie, token = secrets.token_hex(16), secrets.token_hex(16)
+        SESSIONS[cookie] = token
+        extra = ["Set-Cookie: session=%s; path=/; HttpOnly" % cookie]
+        if o.http_api != "no-token":
+            extra.append("X-csrftoken: %s" % token)
+        await send({"result": "success"}, extra=extra)
+        return True
+    if not path.startswith("/API/") or path in ("/API/Login/Range", "/API/Web/Login"):
+        return False
+    if not session_ok(headers):
+        event("http-api", path=path, session="refused")
+        await send({"result": "failed", "error_code": "no_session"}, 401, "Unauthorized")
+        return True
+    event("http-api", path=path, session="ok")
+    if path == "/API/Login/ChannelInfo/Get":
+        await send(channel_info(o))
+    elif path == "/API/Login/DeviceInfo/Get":
+        await send(device_info(o))
+    elif path == "/API/Login/Heartbeat":
+        if o.http_no_heartbeat:
+            await send({"error": "no such path"}, 404, "Not Found")
+        else:
+            await send({"result": "success", "data": {"keep_alive": True}})
+    elif path == "/API/SystemConfig/General/Get":
+        await send({"result": "success", "data": {"device_name": "devsim"}})
+    elif path in ("/API/Event/Check", "/API/switch/Event/Check"):
+        st = side.__dict__.setdefault("event_state", EventState())
+        await asyncio.sleep(o.http_event_hold)
+        loop = asyncio.get_event_loop()
+        alarms = []
+        if o.http_event_every and loop.time() - st.last >= o.http_event_every:
+            st.last = loop.time()
+            st.sequence += 1
+            alarms.append({"channel": "Front door camera 1", "event_type": "motion", "status": "active",
+                           "sequence": st.sequence})
+        cursor = {"reader_id": 7, "sequence": st.sequence, "lap_number": 1}
+        if o.http_cursor == "missing":
+            del cursor["lap_number"]
+        elif o.http_cursor == "huge":
+            cursor["reader_id"] = "x" * 5000
+        if alarms:
+            event("http-event", sequence=st.sequence)
+        # The cursor closes the object: the client takes it up to the next "}".
+        await send({"result": "success", "data": dict({"alarm_list": alarms}, **cursor)})
+    elif path == "/API/Web/Get_Private_Key":
         kid, key = mptg.issue_key()
         event("http-api", path=path, id_len=len(kid))
-        body = {"result": "success", "id_keys": [{"id": kid, "key": key}]}
-        await side.reply(w, 200, "OK", json.dumps(body).encode(), keep=keep)
-        return True
-    return False
+        await send({"result": "success", "id_keys": [{"id": kid, "key": key}]})
+    else:
+        return False
+    return True

@@ -12,7 +12,7 @@ from .device import Conn, Device
 from .events import event
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
 from .media import Clip, make_clip
-from . import mptg
+from . import httpapi, mptg
 
 
 async def main():
@@ -66,6 +66,7 @@ async def main():
                     help="abilities word of every channel in the channel status report")
     ap.add_argument("--refuse-push", type=int, default=0, help="result code for push messages 335 and 416")
     mptg.add_options(ap)
+    httpapi.add_options(ap)
     opts = ap.parse_args()
 
     if opts.clip:

@@ -1,0 +1,203 @@
+// The HTTP-API login and keep-alive end to end against the simulator (range, web login
+// with cookie and X-csrftoken, channel and device information, heartbeat or its
+// fallback, event polls with their cursor), and the scheme and cursor rules by value.
+#include "BvNet/BvNet.h"
+#include "BvNet/HttpAPI/HttpApiSession.h"
+
+#include "DevSim.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using namespace bvnet;
+
+namespace {
+
+int SidePort(bvtest::DevSim& sim, const char* label)
+{
+    const QRegularExpression re(QString("^devsim %1 on 127\\.0\\.0\\.1:(\\d+)").arg(label));
+    for (const QString& l : sim.lines()) {
+        const auto mt = re.match(l);
+        if (mt.hasMatch())
+            return mt.captured(1).toInt();
+    }
+    return 0;
+}
+
+struct Login
+{
+    login_result result = lr_none;
+    HttpApiSessionData data;
+};
+
+Login LogIn(int port, int mask, const std::string& password = "123456", HttpApiSession* keep = nullptr)
+{
+    HttpApiLoginParam p;
+    p.host = "127.0.0.1";
+    p.port = port;
+    p.user = "admin";
+    p.password = password;
+    p.logName = "devsim";
+    p.protocolMask = mask;
+    Login l;
+    if (keep) {
+        l.result = keep->Login(p, l.data, nullptr);
+        return l;
+    }
+    HttpApiSession s(bv::text_http_client::create());
+    l.result = s.Login(p, l.data, nullptr);
+    return l;
+}
+
+}  // namespace
+
+class HttpApiLoginTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BvNetInit(); }
+    static void TearDownTestSuite() { BvNetRelease(); }
+};
+
+TEST(HttpApiLoginRules, SchemesByMaskModeAndPort)
+{
+    EXPECT_EQ(std::vector<bool>({false}), login_schemes(2, 0));
+    EXPECT_EQ(std::vector<bool>({true}), login_schemes(4, 0));
+    EXPECT_EQ(std::vector<bool>({true, false}), login_schemes(6, 0));
+    EXPECT_EQ(std::vector<bool>({true, false}), login_schemes(0, 0));
+    EXPECT_EQ(std::vector<bool>({false}), login_schemes(6, 2));
+    EXPECT_EQ(std::vector<bool>({true}), login_schemes(2, 4));
+    EXPECT_EQ(2, protocol_mask_for_port(80));
+    EXPECT_EQ(4, protocol_mask_for_port(443));
+    EXPECT_EQ(0, protocol_mask_for_port(8080));
+    EXPECT_STREQ("http_first_login_flag", login_result_text(10));
+    EXPECT_STREQ("unknown_err", login_result_text(0));
+    EXPECT_STREQ("unknown_err", login_result_text(15));
+}
+
+TEST(HttpApiLoginRules, EventCursorIsCheckedBeforeItGoesBack)
+{
+    const std::string good = "{\"data\":{\"reader_id\":7,\"sequence\":3,\"lap_number\":1,\"alarm_list\":[]}}";
+    EXPECT_EQ("{\"version\":\"1.0\",\"data\":{\"reader_id\":7,\"sequence\":3,\"lap_number\":1,"
+              "\"alarm_list\":[],\"subscribe_record_sign\":true,\"subscribe_intelligence\":true}}",
+              HttpApiSession::NextEventBody(good));
+    const struct
+    {
+        const char* name;
+        std::string answer;
+    } refused[] = {
+        {"no lap_number", "{\"data\":{\"reader_id\":7,\"sequence\":3}}"},
+        {"no reader_id", "{\"data\":{\"sequence\":3,\"lap_number\":1}}"},
+        {"members that break out of the object", "{\"reader_id\":1,\"sequence\":2,\"lap_number\":3\"}],\"x\":{}"},
+        {"above 4 KiB", "{\"reader_id\":\"" + std::string(5000, 'x') + "\",\"sequence\":1,\"lap_number\":1}"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ("", HttpApiSession::NextEventBody(c.answer)) << c.name;
+}
+
+TEST_F(HttpApiLoginTest, LoginOverEachAuthentication)
+{
+    for (const char* auth : {"none", "basic", "digest-md5", "digest-sha256"}) {
+        SCOPED_TRACE(auth);
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", auth, "--channels", "3", "--stream-version", "v0"}));
+        const Login l = LogIn(SidePort(sim, "http"), 2);
+        EXPECT_EQ(lr_http_success, l.result);
+        EXPECT_EQ(2, l.data.mode);
+        EXPECT_FALSE(l.data.cookie.empty());
+        EXPECT_FALSE(l.data.token.empty());
+        EXPECT_TRUE(l.data.encryption);
+        ASSERT_EQ(3u, l.data.channelNames.size());
+        EXPECT_EQ("Front door camera 1", l.data.channelNames[0]);  // whole, not cut to 15
+        EXPECT_EQ(3, l.data.channelNum);
+        EXPECT_EQ(3u, (l.data.devType >> 40) & 0xF);
+        EXPECT_EQ("00:11:22:33:44:55", l.data.mac);
+        // Information requests went in by cookie and token.
+        EXPECT_EQ(1, sim.count("http-api", "path=/API/Login/DeviceInfo/Get session=ok"));
+    }
+}
+
+TEST_F(HttpApiLoginTest, LoginOverHttps)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--https-port", "0", "--http-auth", "digest-md5"}));
+    const Login l = LogIn(SidePort(sim, "https"), 4);
+    EXPECT_EQ(lr_https_success, l.result);
+    EXPECT_EQ(4, l.data.mode);
+    EXPECT_FALSE(l.data.encryption);
+}
+
+TEST_F(HttpApiLoginTest, DeviceAnswersDecideTheResult)
+{
+    const struct
+    {
+        const char* api;
+        int mask;
+        login_result result;
+    } cases[] = {
+        {"off", 2, lr_not_support},          {"off", 0, lr_not_support},
+        {"no-token", 2, lr_http_failed},     {"block", 2, lr_http_block},
+        {"illegal", 2, lr_http_illegal_param}, {"first-login", 2, lr_http_first_login},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.api) + " mask " + std::to_string(c.mask));
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", c.api}));
+        const Login l = LogIn(SidePort(sim, "http"), c.mask);
+        EXPECT_EQ(c.result, l.result);
+        if (c.result != lr_http_success) {
+            EXPECT_TRUE(l.data.cookie.empty());
+        }
+        if (c.result == lr_http_first_login) {
+            EXPECT_EQ(2, l.data.mode);  // the next attempt goes straight to this scheme
+        }
+    }
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", "digest-md5"}));
+    EXPECT_EQ(lr_http_failed, LogIn(SidePort(sim, "http"), 2, "wrong").result);
+}
+
+TEST_F(HttpApiLoginTest, KeepAliveDeliversEventsAndFallsBackFromAMissingHeartbeat)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-event-every", "0.2", "--http-event-hold", "0.1",
+                           "--http-no-heartbeat"}));
+    HttpApiSession s(bv::text_http_client::create());
+    const Login l = LogIn(SidePort(sim, "http"), 2, "123456", &s);
+    ASSERT_EQ(lr_http_success, l.result);
+    std::vector<std::string> events;
+    std::atomic<int> polls{0};
+    s.KeepAlive(l.data.devType, [&](int) { return polls.load() >= 8; },
+                [&](int type, const std::string& text) {
+                    EXPECT_EQ(0xFFDE, type);
+                    events.push_back(text);
+                    ++polls;
+                },
+                200);
+    EXPECT_EQ(8u, events.size());
+    int alarms = 0;
+    for (const auto& e : events)
+        alarms += e.find("\"motion\"") != std::string::npos;
+    EXPECT_GE(alarms, 1);
+    EXPECT_GE(sim.count("http-api", "path=/API/Login/Heartbeat"), 1);
+    EXPECT_GE(sim.count("http-api", "path=/API/SystemConfig/General/Get session=ok"), 1);
+}
+
+TEST_F(HttpApiLoginTest, BadCursorEndsTheSession)
+{
+    for (const char* cursor : {"missing", "huge"}) {
+        SCOPED_TRACE(cursor);
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-cursor", cursor, "--http-event-hold", "0"}));
+        HttpApiSession s(bv::text_http_client::create());
+        ASSERT_EQ(lr_http_success, LogIn(SidePort(sim, "http"), 2, "123456", &s).result);
+        int events = 0;
+        s.KeepAlive(0, [](int) { return false; }, [&](int, const std::string&) { ++events; });
+        EXPECT_EQ(0, events);
+        EXPECT_EQ(1, sim.count("http-api", "path=/API/Event/Check"));
+    }
+}
