@@ -2,9 +2,9 @@
 // at once, each streaming a real clip at a camera's bit rate (D1 at 1 and 2 Mbit/s,
 // 1080p at 4 Mbit/s; the clips are made once by ffmpeg into the build tree). Reports
 // the client's CPU time per frame and per received megabyte against a baseline in the
-// same run: a plain socket reader that receives the same frames (same sizes, same
-// arrival times, as mode-4 envelopes when the mode is 4) and opens each with the same
-// decryption call. Also reports whether the simulator kept the clips' rate.
+// same run: a plain reader of as many sockets as channels (one epoll set) that receives the
+// same frames (same sizes, channels and arrival times, as mode-4 envelopes when the mode is 4)
+// and opens each with the same decryption call. Also reports whether the simulator kept the clips' rate.
 // BV_BENCH_SECONDS (default 20) sets the length, BV_BENCH_MODE (default 4) the
 // protection mode the device asks for, BV_BENCH_CHANNELS (default 64) the channels.
 #include "BvNet/BvNet.h"
@@ -19,9 +19,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -41,12 +45,13 @@ using Clock = std::chrono::steady_clock;
 std::atomic<uint64_t> g_frames{0};
 std::atomic<uint64_t> g_bytes{0};
 
-// Every frame received while measuring: when it came and how long it was, for the
-// baseline to replay.
+// Every frame received while measuring: when it came, on which channel and how long it was,
+// for the baseline to replay.
 struct Arrival
 {
     int64_t ns;
     uint32_t len;
+    uint32_t channel;
 };
 std::vector<Arrival> g_arrivals;
 std::atomic<size_t> g_arrivalCount{0};
@@ -56,7 +61,7 @@ std::atomic<bool> g_recording{false};
 // connection's callback with a subscriber's user pointer.
 void OnStatus(int, void*) {}
 
-void OnData(unsigned char*, uint32_t len, void*)
+void OnData(unsigned char*, uint32_t len, void* user)
 {
     g_frames.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(len, std::memory_order_relaxed);
@@ -64,7 +69,8 @@ void OnData(unsigned char*, uint32_t len, void*)
         return;
     const size_t i = g_arrivalCount.fetch_add(1, std::memory_order_relaxed);
     if (i < g_arrivals.size())
-        g_arrivals[i] = Arrival{Clock::now().time_since_epoch().count(), len};
+        g_arrivals[i] = Arrival{Clock::now().time_since_epoch().count(), len,
+                                uint32_t(reinterpret_cast<uintptr_t>(user))};
 }
 
 double CpuSeconds(int who)
@@ -88,92 +94,154 @@ std::string LoadAverage()
     return one + " (1 min), " + five + " (5 min)";
 }
 
-bool RecvAll(int fd, void* p, size_t len)
+// One socket of the baseline reader: what has come and not yet been taken as whole messages.
+struct BaselineConn
 {
-    auto* c = static_cast<char*>(p);
-    while (len > 0) {
-        ssize_t n = ::recv(fd, c, len, 0);
-        if (n <= 0)
-            return false;
-        c += n;
-        len -= size_t(n);
+    int fd = -1;
+    std::vector<uint8_t> buf;
+    size_t have = 0;
+    bool open = true;
+};
+
+// Takes every whole message out of c's buffer (opening mode-4 envelopes in place); the number taken.
+size_t TakeWholeMessages(BaselineConn& c, bool encrypted, const uint8_t* key, bool* failed)
+{
+    size_t at = 0, taken = 0;
+    while (c.have - at >= sizeof(bvnet::MsgHeadWrap)) {
+        bvnet::MsgHeadWrap h;
+        std::memcpy(&h, c.buf.data() + at, sizeof h);
+        if (c.have - at - sizeof h < h.bodyLen)
+            break;
+        uint8_t* body = c.buf.data() + at + sizeof h;
+        if (encrypted) {
+            const uint8_t* in = nullptr;
+            uint32_t inLen = 0;
+            if (!bvnet::OpenMode4(key, c.buf.data() + at, sizeof h, body, h.bodyLen, in, inLen, nullptr)) {
+                *failed = true;
+                return taken;
+            }
+        }
+        at += sizeof h + h.bodyLen;
+        ++taken;
     }
-    return true;
+    if (at > 0) {
+        std::memmove(c.buf.data(), c.buf.data() + at, c.have - at);
+        c.have -= at;
+    }
+    return taken;
 }
 
-// The baseline: CPU seconds a plain reader thread spends to receive the recorded frames
-// over loopback, sent at their recorded times. In mode 4 each frame travels in a sealed
-// envelope as the device sends it, and the reader opens each with the client's call.
-double BaselineCpu(const std::vector<Arrival>& frames, bool encrypted)
+// The baseline: CPU seconds a plain reader thread spends to receive the recorded frames over
+// loopback on one socket per channel, as many as the client had, each frame sent at its recorded
+// time on its channel's socket. It waits for all of them with one epoll set and reads each
+// readable socket into a read-ahead, as a careful hand-written client would. In mode 4 each frame
+// travels in a sealed envelope as the device sends it, and the reader opens each with the
+// client's call.
+double BaselineCpu(const std::vector<Arrival>& frames, bool encrypted, int channels)
 {
     int lsn = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t al = sizeof a;
-    if (lsn < 0 || ::bind(lsn, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lsn, 1) != 0
+    if (lsn < 0 || ::bind(lsn, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lsn, channels) != 0
         || ::getsockname(lsn, reinterpret_cast<sockaddr*>(&a), &al) != 0)
         return -1;
     uint8_t key[32];
     for (int i = 0; i < 32; ++i)
         key[i] = uint8_t(i * 7 + 1);
-    std::thread sender([&frames, a, encrypted, &key] {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
-            return;
+    // Connected in channel order, so the n-th accepted socket is channel n's.
+    std::vector<int> out(static_cast<size_t>(channels), -1);
+    for (int ch = 0; ch < channels; ++ch) {
+        out[size_t(ch)] = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(out[size_t(ch)], reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+            return -1;
+    }
+    std::vector<BaselineConn> conns(static_cast<size_t>(channels));
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
+    for (int ch = 0; ch < channels; ++ch) {
+        BaselineConn& c = conns[size_t(ch)];
+        c.fd = ::accept(lsn, nullptr, nullptr);
+        ::fcntl(c.fd, F_SETFL, ::fcntl(c.fd, F_GETFL) | O_NONBLOCK);
+        const int rcvbuf = 262144;  // as the client's stream sockets
+        ::setsockopt(c.fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+        c.buf.resize(1 << 20);
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLRDHUP;
+        ev.data.u32 = uint32_t(ch);
+        epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
+    }
+    std::thread sender([&frames, &out, encrypted, &key, channels] {
         std::vector<uint8_t> inner, wire;
+        std::vector<uint32_t> counter(size_t(channels), 0);
         const Clock::time_point start = Clock::now();
         const int64_t first = frames.empty() ? 0 : frames.front().ns;
-        uint32_t counter = 0;
         for (const Arrival& f : frames) {
+            if (f.channel >= uint32_t(channels))
+                continue;
             std::this_thread::sleep_until(start + std::chrono::nanoseconds(f.ns - first));
+            uint32_t& n = counter[f.channel];
             // Inner head (16 bytes) and the frame record, as the device wraps a frame.
-            inner.assign(16 + f.len, uint8_t(counter));
-            bvnet::MsgHeadWrap ih = bvnet::MakeHead(0, 0, f.len, ++counter);
+            inner.assign(16 + f.len, uint8_t(n));
+            bvnet::MsgHeadWrap ih = bvnet::MakeHead(0, 0, f.len, ++n);
             std::memcpy(inner.data(), &ih, sizeof ih);
             wire.clear();
             if (encrypted)
-                bvnet::SealMode4(key, counter, inner.data(), inner.size(), true, 4, wire);
+                bvnet::SealMode4(key, n, inner.data(), inner.size(), true, 4, wire);
             else
                 wire.swap(inner);
             const uint8_t* p = wire.data();
             size_t left = wire.size();
             while (left > 0) {
-                ssize_t n = ::send(s, p, left, MSG_NOSIGNAL);
-                if (n <= 0)
+                ssize_t k = ::send(out[f.channel], p, left, MSG_NOSIGNAL);
+                if (k <= 0)
                     break;
-                p += n;
-                left -= size_t(n);
+                p += k;
+                left -= size_t(k);
             }
             if (!encrypted)
                 wire.swap(inner);
         }
-        ::close(s);
+        for (int fd : out)
+            ::close(fd);
     });
-    int c = ::accept(lsn, nullptr, nullptr);
+    size_t got = 0;
+    int open = channels;
+    bool failed = false;
     const double t0 = CpuSeconds(RUSAGE_THREAD);
-    std::vector<uint8_t> buf;
-    for (const Arrival& f : frames) {
-        bvnet::MsgHeadWrap h;
-        if (!RecvAll(c, &h, sizeof h))
+    epoll_event ev[64];
+    while (open > 0 && !failed) {
+        const int n = epoll_wait(ep, ev, 64, 1000);
+        if (n < 0 && errno != EINTR)
             break;
-        const size_t body = encrypted ? h.bodyLen : f.len;
-        if (buf.size() < body)
-            buf.resize(body);
-        if (!RecvAll(c, buf.data(), body))
-            break;
-        if (encrypted) {
-            const uint8_t* in = nullptr;
-            uint32_t inLen = 0;
-            if (!bvnet::OpenMode4(key, reinterpret_cast<const uint8_t*>(&h), sizeof h, buf.data(), h.bodyLen, in,
-                                  inLen, nullptr))
+        for (int i = 0; i < n; ++i) {
+            BaselineConn& c = conns[ev[i].data.u32];
+            for (;;) {
+                if (c.have == c.buf.size())
+                    c.buf.resize(c.buf.size() * 2);
+                const ssize_t k = ::recv(c.fd, c.buf.data() + c.have, c.buf.size() - c.have, 0);
+                if (k > 0) {
+                    c.have += size_t(k);
+                    got += TakeWholeMessages(c, encrypted, key, &failed);
+                    continue;
+                }
+                if (k == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+                    c.open = false;
+                    --open;
+                }
                 break;
+            }
         }
     }
     const double t1 = CpuSeconds(RUSAGE_THREAD);
     sender.join();
-    ::close(c);
+    for (auto& c : conns)
+        ::close(c.fd);
+    ::close(ep);
     ::close(lsn);
+    if (failed || got < frames.size())
+        std::fprintf(stderr, "baseline: %zu of %zu frames read%s\n", got, frames.size(), failed ? ", open failed" : "");
     return t1 - t0;
 }
 
@@ -222,6 +290,7 @@ void BM_LiveChannels(benchmark::State& state, Profile prof)
             pp.autoReconnect = 1;
             pp.dataCallback = &OnData;
             pp.statusCallback = &OnStatus;
+            pp.userData = reinterpret_cast<void*>(uintptr_t(ch));
             previews.push_back(BvNetStartPreviewV1(conn, &pp));
         }
         // Measured once every stream runs; frames before that are not counted.
@@ -251,7 +320,7 @@ void BM_LiveChannels(benchmark::State& state, Profile prof)
         std::vector<Arrival> arrivals(g_arrivals.begin(),
                                       g_arrivals.begin() + std::min(g_arrivalCount.load(), g_arrivals.size()));
         std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& x, const Arrival& y) { return x.ns < y.ns; });
-        const double base = BaselineCpu(arrivals, mode == 4);
+        const double base = BaselineCpu(arrivals, mode == 4, channels);
 
         const double mb = double(bytes) / (1024.0 * 1024.0);
         const double n = double(std::max<uint64_t>(frames, 1));

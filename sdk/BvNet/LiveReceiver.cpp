@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <cstdint>
 
@@ -15,6 +17,9 @@ namespace bvnet {
 namespace {
 thread_local bool t_onReceiver = false;
 constexpr int kMaxEvents = 64;
+// At most this much is added to a frame's way while the loop is busy: well under a frame's
+// interval at any camera rate, and far less than a play cushion.
+constexpr std::chrono::milliseconds kGatherWindow(3);
 }  // namespace
 
 LiveReceiver& LiveReceiver::Instance()
@@ -93,6 +98,8 @@ long LiveReceiver::LoopFun(void* self)
 void LiveReceiver::Loop()
 {
     epoll_event ev[kMaxEvents];
+    bool gather = false;
+    auto woke = std::chrono::steady_clock::now();
     for (;;) {
         {
             std::lock_guard<std::mutex> lk(m_mutex);
@@ -101,7 +108,16 @@ void LiveReceiver::Loop()
                 return;
             }
         }
+        // With many streams the bytes come in small pieces a fraction of a millisecond apart,
+        // and every wake-up of this thread costs more than reading a frame. While they come
+        // that often, the loop lets a short window of them gather before it looks again; a
+        // quieter loop (a few cameras) still wakes for each piece at once.
+        if (gather)
+            std::this_thread::sleep_until(woke + kGatherWindow);
+        const auto before = std::chrono::steady_clock::now();
         const int n = epoll_wait(m_epoll, ev, kMaxEvents, 1000);
+        woke = std::chrono::steady_clock::now();
+        gather = n > 0 && woke - before < kGatherWindow;
         if (n < 0 && errno != EINTR)
             return;
         for (int i = 0; i < n; ++i) {
