@@ -26,6 +26,11 @@ struct _Stream_Params_
     bv_status_callback statusCallback = nullptr;
     const char* picture = nullptr;          // placeholder BMP bytes
     int pictureLen = 0;
+    // Picture callbacks at most every pictureMinIntervalMs, scaled to pictureWidth x
+    // pictureHeight (0: every picture at full size).
+    int pictureMinIntervalMs = 0;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
 };
 
 struct _Record_Params_

@@ -101,6 +101,9 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
         p.picture_callback = params.pictureCallback;
         p.picture = params.picture;
         p.picture_len = params.pictureLen;
+        p.picture_min_interval_ms = params.pictureMinIntervalMs;
+        p.picture_width = params.pictureWidth;
+        p.picture_height = params.pictureHeight;
         session = qt_start_preview(m_vendor, &p);
     }
     QMutexLocker lock(&m_mutex);

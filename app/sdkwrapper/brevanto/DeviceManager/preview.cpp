@@ -86,6 +86,8 @@ int preview::start(const _preview_param_* param)
         pic.placeholderBmp = reinterpret_cast<const uint8_t*>(param->picture);
         pic.placeholderSize = param->picture_len;
         BvPlayRegisterPictureCallback(play_, &pic);
+        BvPlaySetPictureCallbackLimit(play_, param->picture_min_interval_ms, param->picture_width,
+                                      param->picture_height);
     }
     if (param->video_decode_callback || param->before_display_callback || param->audio_decode_callback ||
         param->audio_pcm_callback) {

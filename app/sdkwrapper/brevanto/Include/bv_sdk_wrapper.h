@@ -58,7 +58,10 @@ typedef struct _preview_param_
     void* audio_decode_callback;
     void* audio_pcm_callback;
     bv_frame_callback frame_callback;
-    char reserved[256];
+    int32_t picture_min_interval_ms;  // picture callback limit, 0 = off
+    int32_t picture_width;
+    int32_t picture_height;
+    char reserved[244];
 } _preview_param_;
 
 typedef struct record_ex_param
