@@ -58,7 +58,7 @@ def channel_status_record(dev):
         info = 8
         name = ("CH%d" % (ch + 1)).encode()
         e[info + 8:info + 8 + len(name)] = name
-        e[info + 28] = 1 if ch not in dev.offline else 0   # channel state: online
+        e[info + 28] = 2 if ch not in dev.offline else 0   # channel state: 2 connected, 0 offline
         e[info + 33] = 1 if ch in dev.video_lost else 0     # video loss
         struct.pack_into("<I", e, info + 44, dev.o.channel_abilities)
         out += e
