@@ -7,6 +7,7 @@ import signal
 import sys
 import tempfile
 
+from .audio import AudioTrack
 from .control import read_control
 from .device import Conn, Device
 from .events import event
@@ -26,6 +27,8 @@ async def main():
     ap.add_argument("--no-srp", dest="srp", action="store_false", help="an older device without SRP")
     ap.add_argument("--clip", help="Annex B H.264 file to stream (default: made by ffmpeg)")
     ap.add_argument("--clip-size", default="320x240")
+    ap.add_argument("--audio", default="", choices=("", "g711a", "g711u", "g726-32"),
+                    help="live streams carry a 1 kHz tone in this coding")
     ap.add_argument("--fps", type=int, default=25)
     ap.add_argument("--bitrate", type=int, default=0,
                     help="kbit/s of the clip ffmpeg makes (0: its default test clip)")
@@ -85,6 +88,8 @@ async def main():
           bytes_per_s=clip_bytes * clip.fps // len(clip.frames),
           keyint=(keys[1] - keys[0]) if len(keys) > 1 else len(clip.frames))
     dev = Device(opts, clip)
+    if opts.audio:
+        dev.audio = AudioTrack(opts.audio, opts.clip_dir or tempfile.mkdtemp(prefix="devsim-"))
 
     async def on_client(reader, writer):
         sock = writer.get_extra_info("socket")

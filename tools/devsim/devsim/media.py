@@ -7,6 +7,7 @@ import subprocess
 import time
 
 from .events import event
+from .audio import StreamAudio, wrap
 from .protocol import HEAD
 
 
@@ -106,6 +107,7 @@ class Stream:
         self.running = True
         self.frames = 0
         self.bytes = 0
+        self.sound = None
 
     def stop(self):
         self.running = False
@@ -162,6 +164,12 @@ class Stream:
                 else:
                     data = self.packs(rec, number)
                 await c.send(data)
+                if getattr(c.dev, "audio", None):
+                    # The sound that is due goes between the pictures (own pack numbers).
+                    self.sound = self.sound or StreamAudio(c.dev.audio, self.ch)
+                    for arec in self.sound.due():
+                        key_inner_seq += 1
+                        await c.send(wrap(self, arec, 0x80000000 | self.sound.number, key_inner_seq))
                 self.frames += 1
                 self.bytes += len(payload)
                 c.dev.frames_sent += 1
