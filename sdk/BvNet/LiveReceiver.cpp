@@ -19,7 +19,7 @@ thread_local bool t_onReceiver = false;
 constexpr int kMaxEvents = 64;
 // At most this much is added to a frame's way while the loop is busy: well under a frame's
 // interval at any camera rate, and far less than a play cushion.
-constexpr std::chrono::milliseconds kGatherWindow(3);
+constexpr std::chrono::milliseconds kGatherWindow(5);
 }  // namespace
 
 LiveReceiver& LiveReceiver::Instance()
