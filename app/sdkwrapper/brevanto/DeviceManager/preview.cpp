@@ -182,9 +182,13 @@ int preview::switch_stream_type(const char* json)
 
 void preview::report(const char* text)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (active_ && text && *text && status_callback_)
-        status_callback_(session_status_json(text).c_str(), user_);
+    // Reached from the SDK's and the play library's threads: nothing may escape to them.
+    try {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (active_ && text && *text && status_callback_)
+            status_callback_(session_status_json(text).c_str(), user_);
+    } catch (...) {
+    }
 }
 
 void preview::PLAY_FUN_CALLBACK_FUN(unsigned code, void* user)
@@ -225,7 +229,10 @@ void preview::BvNetPreviewHttpStatusCallbackFun(const char* text, void* user)
     auto* self = static_cast<preview*>(user);
     if (!self)
         return;
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    if (text && self->active_ && self->status_callback_)
-        self->status_callback_(text, self->user_);
+    try {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        if (text && self->active_ && self->status_callback_)
+            self->status_callback_(text, self->user_);
+    } catch (...) {
+    }
 }

@@ -48,301 +48,449 @@ int drawOn(void* session, Fn draw)
 
 int bv_sdk_wrapper_init(const char* json)
 {
-    _wrapper_init_param_ p;
-    std::memset(&p, 0, sizeof p);
-    p.json = json;
-    return bv_sdk_wrapper_init_v1(&p);
+    try {
+        _wrapper_init_param_ p;
+        std::memset(&p, 0, sizeof p);
+        p.json = json;
+        return bv_sdk_wrapper_init_v1(&p);
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
 {
-    if (!param || !param->json)
+    try {
+        if (!param || !param->json)
+            return BV_OK;
+        Json::Value v;
+        if (!bvcommon::json::parse(param->json, &v))
+            return BV_ERR_JSON;
+        const Json::Value& hw = bvcommon::json::member(v, "max hardware decode num");
+        if (!hw.isNull())
+            BvPlaySetMaxHardwareDecodeNumber(bvcommon::json::toInt<int>(hw));
+        // The P2P server settings of the start-up JSON have no receiver in this network SDK.
         return BV_OK;
-    Json::Value v;
-    if (!bvcommon::json::parse(param->json, &v))
-        return BV_ERR_JSON;
-    const Json::Value& hw = bvcommon::json::member(v, "max hardware decode num");
-    if (!hw.isNull())
-        BvPlaySetMaxHardwareDecodeNumber(bvcommon::json::toInt<int>(hw));
-    // The P2P server settings of the start-up JSON have no receiver in this network SDK.
-    return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 // Devices and sessions go out as integer handles of the adapter's tables (LiveHandles.h),
 // never as addresses; inside, the adapter keeps working with the objects.
 void* bv_create_device()
 {
-    CBvDevice* d = CBvDevice::add_device(new CBvDevice);
-    void* h = liveDevices().handleOf(d);
-    if (!h)
-        delete d;  // no handle left in the table
-    return h;
+    try {
+        CBvDevice* d = CBvDevice::add_device(new CBvDevice);
+        void* h = liveDevices().handleOf(d);
+        if (!h)
+            delete d;  // no handle left in the table
+        return h;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 int bv_destroy_device(void* device)
 {
-    if (CBvDevice* d = CBvDevice::get_device(device))
-        delete d;
-    return 0;
+    try {
+        if (CBvDevice* d = CBvDevice::get_device(device))
+            delete d;
+        return 0;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_device_login(void* device, const char* json, bv_status_callback status, bv_report_callback report, void* user)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    if (!d)
-        return BV_ERR_NO_DEVICE;
-    device_login_param p;
-    std::memset(&p, 0, sizeof p);
-    p.device = device;
-    p.json = json;
-    p.status_callback = status;
-    p.report_callback = report;
-    p.user = user;
-    return d->login(&p);
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d)
+            return BV_ERR_NO_DEVICE;
+        device_login_param p;
+        std::memset(&p, 0, sizeof p);
+        p.device = device;
+        p.json = json;
+        p.status_callback = status;
+        p.report_callback = report;
+        p.user = user;
+        return d->login(&p);
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_device_login_ex(const device_login_param* param)
 {
-    CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
-    if (!d)
-        return BV_ERR_NO_DEVICE;
-    return d->login(param);
+    try {
+        CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
+        if (!d)
+            return BV_ERR_NO_DEVICE;
+        return d->login(param);
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_device_logout(void* device)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    return d ? d->logout() : BV_ERR_NO_DEVICE;
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->logout() : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_get_login_rsp(void* device, char* buffer, int length)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    if (!d)
-        return BV_ERR_NO_DEVICE;
-    const std::string text = d->get_login_rsp();
-    if (!buffer || text.empty() || length <= 0 || text.size() >= size_t(length))
-        return BV_ERR_BUFFER;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return BV_OK;
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d)
+            return BV_ERR_NO_DEVICE;
+        const std::string text = d->get_login_rsp();
+        if (!buffer || text.empty() || length <= 0 || text.size() >= size_t(length))
+            return BV_ERR_BUFFER;
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_get_device_type(void* device)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    return d ? d->get_device_type() : BV_ERR_FAIL;
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->get_device_type() : BV_ERR_FAIL;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_get_channel_number(void* device)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    return d ? d->get_channel_number() : BV_ERR_FAIL;
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->get_channel_number() : BV_ERR_FAIL;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_get_analogy_channel_number(void* device)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    return d ? d->get_analogy_channel_number() : BV_ERR_FAIL;
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->get_analogy_channel_number() : BV_ERR_FAIL;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_reset_connection(void* device)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    if (!d)
-        return BV_ERR_NO_DEVICE;
-    d->reset_connection();
-    return BV_OK;
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d)
+            return BV_ERR_NO_DEVICE;
+        d->reset_connection();
+        return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_send_simple_command(void* device, const simple_command_param* param)
 {
-    CBvDevice* d = CBvDevice::get_device(device);
-    if (!d)
-        return BV_ERR_NO_DEVICE;
-    return d->send_simple_command(param);
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d)
+            return BV_ERR_NO_DEVICE;
+        return d->send_simple_command(param);
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_get_sdk_version(char* buffer, int length)
 {
-    if (!buffer || length <= 0)
-        return BV_ERR_NULL_ARGUMENT;
-    std::memset(buffer, 0, size_t(length));
-    if (length < 6)
-        return BV_ERR_BUFFER;
-    std::memcpy(buffer, "1.3.5", 6);
-    return BV_OK;
+    try {
+        if (!buffer || length <= 0)
+            return BV_ERR_NULL_ARGUMENT;
+        std::memset(buffer, 0, size_t(length));
+        if (length < 6)
+            return BV_ERR_BUFFER;
+        std::memcpy(buffer, "1.3.5", 6);
+        return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 void* bv_start_preview(const _preview_param_* param)
 {
-    CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
-    void* s = d ? d->start_preview(param) : nullptr;
-    if (!s)
+    try {
+        CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
+        void* s = d ? d->start_preview(param) : nullptr;
+        if (!s)
+            return nullptr;
+        void* h = liveSessions().handleOf(static_cast<base_instance*>(s));
+        if (!h)
+            d->stop_preview(s);  // no handle left in the table
+        return h;
+    } catch (...) {
         return nullptr;
-    void* h = liveSessions().handleOf(static_cast<base_instance*>(s));
-    if (!h)
-        d->stop_preview(s);  // no handle left in the table
-    return h;
+    }
 }
 
 int bv_stop_preview(void* session)
 {
-    base_instance* s = base_instance::lookup(session);
-    if (!s || !s->device_ || !liveDevices().handleOf(s->device_))
-        return BV_ERR_NO_SESSION;
-    return s->device_->stop_preview(s);
+    try {
+        base_instance* s = base_instance::lookup(session);
+        if (!s || !s->device_ || !liveDevices().handleOf(s->device_))
+            return BV_ERR_NO_SESSION;
+        return s->device_->stop_preview(s);
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 void* bv_get_decoded_frame(void* session, int* exists)
 {
-    base_instance* s = base_instance::lookup(session);
-    const bool held = s && (!s->device_ || s->device_->is_session_exist(s));
-    if (exists)
-        *exists = held ? 1 : 0;
-    return held ? s->get_decoded_frame() : nullptr;
+    try {
+        base_instance* s = base_instance::lookup(session);
+        const bool held = s && (!s->device_ || s->device_->is_session_exist(s));
+        if (exists)
+            *exists = held ? 1 : 0;
+        return held ? s->get_decoded_frame() : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 int bv_switch_stream_type(void* session, const char* json)
 {
-    base_instance* s = base_instance::lookup(session);
-    return s ? s->switch_stream_type(json) : BV_ERR_NO_SESSION;
+    try {
+        base_instance* s = base_instance::lookup(session);
+        return s ? s->switch_stream_type(json) : BV_ERR_NO_SESSION;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_open_sound(void* session)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    return h ? playResult(BvPlayOpenSound(h)) : code;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        return h ? playResult(BvPlayOpenSound(h)) : code;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_close_sound(void* session)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    return h ? playResult(BvPlayCloseSound(h)) : code;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        return h ? playResult(BvPlayCloseSound(h)) : code;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_set_volume(void* session, int volume)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    return h ? playResult(BvPlaySetPlayVolume_s(h, volume)) : code;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        return h ? playResult(BvPlaySetPlayVolume_s(h, volume)) : code;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_get_volume(void* session)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    return h ? BvPlayGetPlayVolume_s(h) : code;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        return h ? BvPlayGetPlayVolume_s(h) : code;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_set_mute_on(void* session)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    return h ? playResult(BvPlaySetMute_s(h, 1)) : code;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        return h ? playResult(BvPlaySetMute_s(h, 1)) : code;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_set_mute_off(void* session)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    return h ? playResult(BvPlaySetMute_s(h, 0)) : code;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        return h ? playResult(BvPlaySetMute_s(h, 0)) : code;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_window_in_zoom_status(void* session)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    return h ? BvPlayWindowInZoomStatus(h) : 0;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        return h ? BvPlayWindowInZoomStatus(h) : 0;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_get_frame_width_and_height(void* session, int* width, int* height)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (!h)
-        return code;
-    BvPlayGetPlayPicSize(h, width, height);
-    return BV_OK;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        if (!h)
+            return code;
+        BvPlayGetPlayPicSize(h, width, height);
+        return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_adjust_render_frame_rect(void* session, const bv_rect* rect)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (!h)
-        return code;
-    if (!rect)
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        if (!h)
+            return code;
+        if (!rect)
+            return BV_ERR_FAIL;
+        int w = 0, hgt = 0;
+        if (BvPlayGetPlayPicSize(h, &w, &hgt) != 0 || w <= 0 || hgt <= 0)
+            return BV_ERR_FAIL;
+        // The rectangle is given as fractions of the picture.
+        const int left = int(std::lround(rect->x0 * w));
+        const int right = int(std::lround(rect->x1 * w));
+        const int top = int(std::lround(rect->y0 * hgt));
+        const int bottom = int(std::lround(rect->y1 * hgt));
+        return playResult(BvPlayAdjustViewArea(h, left, right, top, bottom));
+    } catch (...) {
         return BV_ERR_FAIL;
-    int w = 0, hgt = 0;
-    if (BvPlayGetPlayPicSize(h, &w, &hgt) != 0 || w <= 0 || hgt <= 0)
-        return BV_ERR_FAIL;
-    // The rectangle is given as fractions of the picture.
-    const int left = int(std::lround(rect->x0 * w));
-    const int right = int(std::lround(rect->x1 * w));
-    const int top = int(std::lround(rect->y0 * hgt));
-    const int bottom = int(std::lround(rect->y1 * hgt));
-    return playResult(BvPlayAdjustViewArea(h, left, right, top, bottom));
+    }
 }
 
 int bv_clear_resources_shortage()
 {
-    BvPlayClearFlag(1);
-    return BV_OK;
+    try {
+        BvPlayClearFlag(1);
+        return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 // The drawing functions report success once the session is known; callers learn nothing more.
 int bv_set_color(void* session, const bv_color* colour)
 {
-    return drawOn(session, [&](void* h) { BvPlaySetColor(h, colour); });
+    try {
+        return drawOn(session, [&](void* h) { BvPlaySetColor(h, colour); });
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_draw_line(void* session, const bv_rect* rects, int count)
 {
-    return drawOn(session, [&](void* h) { BvPlayDrawLine(h, rects, count); });
+    try {
+        return drawOn(session, [&](void* h) { BvPlayDrawLine(h, rects, count); });
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_draw_rect(void* session, const bv_rect* rects, int count)
 {
-    return drawOn(session, [&](void* h) { BvPlayDrawRect(h, rects, count); });
+    try {
+        return drawOn(session, [&](void* h) { BvPlayDrawRect(h, rects, count); });
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_draw_solid_rect(void* session, const bv_rect* rects, int count, float alpha)
 {
-    return drawOn(session, [&](void* h) { BvPlayDrawSolidRect(h, rects, count, alpha); });
+    try {
+        return drawOn(session, [&](void* h) { BvPlayDrawSolidRect(h, rects, count, alpha); });
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_draw_hollow_circle(void* session, const bv_rect* rects, int count)
 {
-    return drawOn(session, [&](void* h) { BvPlayDrawHollowCircle(h, rects, count); });
+    try {
+        return drawOn(session, [&](void* h) { BvPlayDrawHollowCircle(h, rects, count); });
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_draw_text(void* session, const char* text, const bv_rect* rect)
 {
-    return drawOn(session, [&](void* h) { BvPlayDrawText(h, text, rect); });
+    try {
+        return drawOn(session, [&](void* h) { BvPlayDrawText(h, text, rect); });
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_upload_picture_from_memory(void* session, const char* data, int length)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (!h)
-        return 0;
-    const int id = BvPlayUploadPictureFromMemory(h, data, length);
-    return id > 0 ? id : 0;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        if (!h)
+            return 0;
+        const int id = BvPlayUploadPictureFromMemory(h, data, length);
+        return id > 0 ? id : 0;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_delete_picture(void* session, int picture)
 {
-    int code = 0;
-    void* h = playOf(session, &code);
-    if (h)
-        BvPlayDeletePicture(h, picture);
-    return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    try {
+        int code = 0;
+        void* h = playOf(session, &code);
+        if (h)
+            BvPlayDeletePicture(h, picture);
+        return code == BV_ERR_NO_SESSION ? code : BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
 
 int bv_draw_picture(void* session, int picture, const bv_rect* rect, float alpha)
 {
-    return drawOn(session, [&](void* h) { BvPlayDrawPicture(h, picture, rect, alpha); });
+    try {
+        return drawOn(session, [&](void* h) { BvPlayDrawPicture(h, picture, rect, alpha); });
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
 }
