@@ -506,6 +506,7 @@ struct PushCase
     QStringList simArgs;
     bool payload;
     int status;
+    bool savePassword = false;  // the save-password form: message 416, statuses 125/126
 };
 
 class NetPush : public ::testing::TestWithParam<PushCase>
@@ -526,18 +527,22 @@ TEST_P(NetPush, DeliversThePayloadAndReportsTheOutcome)
     p.statusCallback = &StatusRecorder::callback;
     p.payload = c.payload ? payload : nullptr;
     p.payloadLength = c.payload ? sizeof payload : 0;
-    BvNetHandle h = BvNetStartSendPushParam(&p);
+    BvNetHandle h = c.savePassword ? BvNetStartSavePasword(&p) : BvNetStartSendPushParam(&p);
     ASSERT_NE(h, nullptr);
     if (c.status) {
         EXPECT_TRUE(st.waitFor(c.status));
-        EXPECT_TRUE(sim.waitFor("push", 1, 5000, QString("main=335 len=%1").arg(sizeof payload)));
+        EXPECT_TRUE(sim.waitFor("push", 1, 5000,
+                                QString("main=%1 len=%2").arg(c.savePassword ? 416 : 335).arg(sizeof payload)));
         EXPECT_EQ(st.count(BvNetMsgLoginSuccess), 0);
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(sim.count("connect"), 0);
         EXPECT_TRUE(st.snapshot().empty());
     }
-    BvNetStopSendPushParam(&h);
+    if (c.savePassword)
+        BvNetStopSavePasword(&h);
+    else
+        BvNetStopSendPushParam(&h);
     EXPECT_EQ(h, nullptr);
     // One attempt only, whatever its outcome.
     EXPECT_LE(sim.count("connect"), 1);
@@ -546,7 +551,10 @@ TEST_P(NetPush, DeliversThePayloadAndReportsTheOutcome)
 INSTANTIATE_TEST_SUITE_P(Cases, NetPush,
                          ::testing::Values(PushCase {"accepted", {}, true, BvNetMsgPushParamSuccess},
                                            PushCase {"refused", {"--refuse-push", "7"}, true, BvNetMsgPushParamFail},
-                                           PushCase {"nopayload", {}, false, 0}),
+                                           PushCase {"nopayload", {}, false, 0},
+                                           PushCase {"savepassword", {}, true, BvNetMsgSavePasswordSuccess, true},
+                                           PushCase {"savepasswordrefused", {"--refuse-push", "7"}, true,
+                                                     BvNetMsgSavePasswordFail, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace netrequests_test
