@@ -2,6 +2,7 @@
 // to a started stream instance without a window. A frame whose length runs past the input is
 // handed with the bytes there are, so the size and the head disagree.
 #include "BvPlay/BvPlay.h"
+#include "FrameRun.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,18 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!h)
         return 0;
     BvPlayStartPlay(h);
-    size_t pos = 0;
-    while (size - pos >= BV_FRAME_HEAD_SIZE) {
-        uint32_t length = 0;
-        std::memcpy(&length, data + pos + offsetof(__BV_FRAME_S__, length), sizeof length);
-        const size_t left = size - pos;
-        const size_t chunk = length <= left - BV_FRAME_HEAD_SIZE ? BV_FRAME_HEAD_SIZE + length : left;
-        // An allocation of its own, so reading past the frame is caught.
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[chunk]);
-        std::memcpy(copy.get(), data + pos, chunk);
-        BvPlayInputNetFrame(h, reinterpret_cast<const __BV_FRAME_S__ *>(copy.get()), int(chunk));
-        pos += chunk;
-    }
+    forEachFrame(data, size, [&](const __BV_FRAME_S__ *f, size_t n) { BvPlayInputNetFrame(h, f, int(n)); });
     BvPlayStopPlay(h);
     BvPlayDestroyPlayInstance(h);
     return 0;

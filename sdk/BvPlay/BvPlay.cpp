@@ -50,6 +50,23 @@ std::atomic<bool> g_poolUser {false};
 // A live instance for a handle, or null. The reference keeps it alive for the call.
 std::shared_ptr<CPlayInstance> lookup(BVPLAY_HANDLE h) { return bvplay::lookupInstance(h); }
 
+// An operation that reports a time range: both outputs are written after the call (0 where the
+// instance left them), whatever it answered.
+int timeRangeCall(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last,
+                  int (CPlayInstance::*op)(unsigned long long&, unsigned long long&))
+{
+    auto inst = lookup(h);
+    if (!inst)
+        return -1;
+    unsigned long long f = 0, l = 0;
+    const int rc = ((*inst).*op)(f, l);
+    if (first)
+        *first = f;
+    if (last)
+        *last = l;
+    return rc;
+}
+
 }  // namespace
 
 bvplay::PlayHandleTable& bvplay::playHandles()
@@ -325,16 +342,7 @@ int BvPlayStartlocalrecordFileEx(BVPLAY_HANDLE h, BVFILE_INFO_EX* info)
 
 int BvPlayStoplocalrecord(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last)
 {
-    auto inst = lookup(h);
-    if (!inst)
-        return -1;
-    unsigned long long f = 0, l = 0;
-    const int rc = inst->StopLocalRecord(f, l);
-    if (first)
-        *first = f;
-    if (last)
-        *last = l;
-    return rc;
+    return timeRangeCall(h, first, last, &CPlayInstance::StopLocalRecord);
 }
 
 int BvPlaySwitchRecordFile(BVPLAY_HANDLE h, const char* path, int argument) { BV_CALL(h, -1, SwitchRecordFile(path, argument)); }
@@ -366,16 +374,7 @@ int BvPlaySetCurPlayedTimeEX(BVPLAY_HANDLE h, unsigned long long t) { BV_CALL(h,
 
 int BvPlayGetPlayFileTimeRange(BVPLAY_HANDLE h, unsigned long long* first, unsigned long long* last)
 {
-    auto inst = lookup(h);
-    if (!inst)
-        return -1;
-    unsigned long long f = 0, l = 0;
-    const int rc = inst->GetPlayFileTimeRange(f, l);
-    if (first)
-        *first = f;
-    if (last)
-        *last = l;
-    return rc;
+    return timeRangeCall(h, first, last, &CPlayInstance::GetPlayFileTimeRange);
 }
 
 int BvPlaySeekByKeyFrameIndex(BVPLAY_HANDLE h, int index) { BV_CALL(h, -1, SeekByKeyFrameIndex(index)); }

@@ -160,4 +160,39 @@ struct PcmSink
     }
 };
 
+// A PCM sink as the audio PCM callback of a callbacks block.
+inline ManyCallbacksParam pcmCallbacks(PcmSink& sink)
+{
+    ManyCallbacksParam cbs {};
+    cbs.user = &sink;
+    cbs.audioPcm = reinterpret_cast<void*>(&PcmSink::onPcm);
+    return cbs;
+}
+
+// What a talk instance sent and the levels it reported.
+struct TalkSink
+{
+    std::mutex m;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<int> levels;
+    static int onSend(int length, const char* frame, void* user)
+    {
+        auto* s = static_cast<TalkSink*>(user);
+        std::lock_guard<std::mutex> lock(s->m);
+        s->frames.emplace_back(frame, frame + length);
+        return 0;
+    }
+    static void onLevel(int level, int, void* user)
+    {
+        auto* s = static_cast<TalkSink*>(user);
+        std::lock_guard<std::mutex> lock(s->m);
+        s->levels.push_back(level);
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return frames.size();
+    }
+};
+
 }  // namespace audiotest

@@ -54,9 +54,7 @@ TEST_F(LiveSound, SimulatorToneReachesTheSoundOutput)
         ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess)) << c.coding;
 
         PcmSink sink;
-        ManyCallbacksParam cbs {};
-        cbs.user = &sink;
-        cbs.audioPcm = reinterpret_cast<void*>(&PcmSink::onPcm);
+        const ManyCallbacksParam cbs = pcmCallbacks(sink);
         Live live;
         live.play = BvPlayCreatePlayInstance(6);
         BvPlayRegisterManyCallbacks(live.play, &cbs);

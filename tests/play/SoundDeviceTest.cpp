@@ -65,26 +65,6 @@ protected:
 };
 QTemporaryDir* SoundDevice::home = nullptr;
 
-struct Frames
-{
-    std::mutex m;
-    std::vector<std::vector<uint8_t>> frames;
-    std::vector<int> levels;
-    static int onSend(int length, const char* frame, void* user)
-    {
-        auto* s = static_cast<Frames*>(user);
-        std::lock_guard<std::mutex> lock(s->m);
-        s->frames.emplace_back(frame, frame + length);
-        return 0;
-    }
-    static void onLevel(int level, int, void* user)
-    {
-        auto* s = static_cast<Frames*>(user);
-        std::lock_guard<std::mutex> lock(s->m);
-        s->levels.push_back(level);
-    }
-};
-
 int peakOf(const std::vector<int16_t>& s, size_t from, size_t n)
 {
     int peak = 0;
@@ -148,10 +128,10 @@ TEST_F(SoundDevice, PlayedToneLandsInTheFileAndFollowsTheVolume)
 
 TEST_F(SoundDevice, CapturedToneBecomesTalkFrames)
 {
-    Frames got;
+    TalkSink got;
     BVPLAY_HANDLE h = BvPlayCreatePlayInstance(3);
-    ASSERT_EQ(BvPlayRegisterSetDualCallback(h, &Frames::onSend, &got), 0);
-    ASSERT_EQ(BvPlayRegisterSetAudioDbCallback(h, &Frames::onLevel, &got), 0);
+    ASSERT_EQ(BvPlayRegisterSetDualCallback(h, &TalkSink::onSend, &got), 0);
+    ASSERT_EQ(BvPlayRegisterSetAudioDbCallback(h, &TalkSink::onLevel, &got), 0);
     AudioTalkConfig_Ex cfg {};
     cfg.sampleRate = kRate;
     cfg.bitsPerSample = 16;

@@ -58,9 +58,7 @@ TEST_F(SoundOutput, EachCodecDecodesToTheTone)
         ASSERT_GE(frames.size(), 5u) << c.name;
 
         PcmSink sink;
-        ManyCallbacksParam cbs {};
-        cbs.user = &sink;
-        cbs.audioPcm = reinterpret_cast<void*>(&PcmSink::onPcm);
+        const ManyCallbacksParam cbs = pcmCallbacks(sink);
         BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
         ASSERT_NE(h, nullptr);
         BvPlayRegisterManyCallbacks(h, &cbs);
@@ -85,9 +83,7 @@ TEST_F(SoundOutput, NothingPlaysBeforeTheFirstBufferAndBadBlocksAreRefused)
     const auto frames = audioFrames(1, coded, 320, false, 1);  // 320 bytes: 640 bytes of PCM
     AppleAudioPlay out;
     PcmSink sink;
-    ManyCallbacksParam cbs {};
-    cbs.user = &sink;
-    cbs.audioPcm = reinterpret_cast<void*>(&PcmSink::onPcm);
+    const ManyCallbacksParam cbs = pcmCallbacks(sink);
     out.SetCallbacks(cbs);
     out.Start();
     auto feed = [&](const std::vector<uint8_t>& f) {
@@ -133,9 +129,7 @@ TEST_F(SoundOutput, PcmCallbackAnswersAndPiecesToTheDevice)
         AppleAudioPlay out;
         PcmSink sink;
         sink.answer = c.answer;
-        ManyCallbacksParam cbs {};
-        cbs.user = &sink;
-        cbs.audioPcm = reinterpret_cast<void*>(&PcmSink::onPcm);
+        const ManyCallbacksParam cbs = pcmCallbacks(sink);
         out.SetCallbacks(cbs);
         out.Start();
         EXPECT_EQ(out.Feed(reinterpret_cast<const __BV_FRAME_S__*>(frames[0].data()), frames[0].size()), c.result)

@@ -13,31 +13,6 @@ using namespace audiotest;
 
 namespace talk_test {
 
-struct Sent
-{
-    std::mutex m;
-    std::vector<std::vector<uint8_t>> frames;
-    std::vector<int> levels;
-    static int onSend(int length, const char* frame, void* user)
-    {
-        auto* s = static_cast<Sent*>(user);
-        std::lock_guard<std::mutex> lock(s->m);
-        s->frames.emplace_back(frame, frame + length);
-        return 0;
-    }
-    static void onLevel(int level, int, void* user)
-    {
-        auto* s = static_cast<Sent*>(user);
-        std::lock_guard<std::mutex> lock(s->m);
-        s->levels.push_back(level);
-    }
-    size_t count()
-    {
-        std::lock_guard<std::mutex> lock(m);
-        return frames.size();
-    }
-};
-
 class Talk : public ::testing::Test
 {
 protected:
@@ -46,8 +21,8 @@ protected:
     {
         h = BvPlayCreatePlayInstance(3);
         ASSERT_NE(h, nullptr);
-        ASSERT_EQ(BvPlayRegisterSetDualCallback(h, &Sent::onSend, &sent), 0);
-        ASSERT_EQ(BvPlayRegisterSetAudioDbCallback(h, &Sent::onLevel, &sent), 0);
+        ASSERT_EQ(BvPlayRegisterSetDualCallback(h, &TalkSink::onSend, &sent), 0);
+        ASSERT_EQ(BvPlayRegisterSetAudioDbCallback(h, &TalkSink::onLevel, &sent), 0);
     }
     void TearDown() override
     {
@@ -73,7 +48,7 @@ protected:
     }
 
     BVPLAY_HANDLE h = nullptr;
-    Sent sent;
+    TalkSink sent;
 };
 
 // The coded bytes of talk frames, block headers taken off.
