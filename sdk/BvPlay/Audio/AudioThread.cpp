@@ -1,5 +1,7 @@
 #include "AudioThread.h"
 
+#include "Common/TsanAnnotations.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -46,7 +48,20 @@ bool runOnAudioThread(const std::function<void()>& fn)
         }
         context = g_context;
     }
-    return QMetaObject::invokeMethod(context, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    // Qt's blocking call is ordered by locks TSan cannot see: the hand-over is annotated both
+    // ways (what the caller prepared, what fn wrote for the caller).
+    int token = 0;
+    bvcommon::handOverRelease(&token);
+    const bool ok = QMetaObject::invokeMethod(
+        context,
+        [&fn, &token] {
+            bvcommon::handOverAcquire(&token);
+            fn();
+            bvcommon::handOverRelease(&token);
+        },
+        Qt::BlockingQueuedConnection);
+    bvcommon::handOverAcquire(&token);
+    return ok;
 }
 
 bool postToAudioThread(std::function<void()> fn)
@@ -54,7 +69,15 @@ bool postToAudioThread(std::function<void()> fn)
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!ensureThreadLocked())
         return false;
-    return QMetaObject::invokeMethod(g_context, std::move(fn), Qt::QueuedConnection);
+    auto call = std::make_shared<std::function<void()>>(std::move(fn));
+    bvcommon::handOverRelease(call.get());
+    return QMetaObject::invokeMethod(
+        g_context,
+        [call] {
+            bvcommon::handOverAcquire(call.get());
+            (*call)();
+        },
+        Qt::QueuedConnection);
 }
 
 void stopAudioThread()
