@@ -238,4 +238,23 @@ void bvDev::sendSimpleCmd(unsigned mainType, unsigned subType, const void* body,
     qt_send_simple_command(m_vendor, m_devHandle, &p);
 }
 
+// 429: the message type of the device's JSON parameter messages.
+unsigned bvDev::startAsyncQueryJson(async_query_json_param* param)
+{
+    if (!param)
+        return 0;
+    param->msg_type = 429;
+    return qt_start_async_query_json(m_vendor, m_devHandle, param);
+}
+
+unsigned bvDev::startAsyncSetJson(async_set_json_param* param)
+{
+    if (!param)
+        return 0;
+    param->msg_type = 429;
+    return qt_start_async_set_json(m_vendor, m_devHandle, param);
+}
+
+int bvDev::stopAsyncJson(unsigned id) { return qt_stop_async_json(m_vendor, m_devHandle, id); }
+
 int bvDev::setViewArea(void* session, const bv_rect* rect) { return qt_adjust_render_frame_rect(m_vendor, session, rect); }

@@ -29,6 +29,9 @@ public:
     int drawHollowCircle(void* session, bv_color colour, const bv_rect* rect, int width) override;
     int drawText(void* session, bv_color colour, const char* text, const bv_rect* rect) override;
     void sendSimpleCmd(unsigned mainType, unsigned subType, const void* body, int length) override;
+    unsigned startAsyncQueryJson(async_query_json_param* param) override;
+    unsigned startAsyncSetJson(async_set_json_param* param) override;
+    int stopAsyncJson(unsigned id) override;
     int setViewArea(void* session, const bv_rect* rect) override;
 
     bool isSessionExist(void* session);

@@ -56,6 +56,10 @@ public:
     virtual int drawText(void* session, bv_color colour, const char* text, const bv_rect* rect) = 0;
     virtual void sendSimpleCmd(unsigned mainType, unsigned subType, const void* body, int length) = 0;
     virtual int setViewArea(void* session, const bv_rect* rect) = 0;
+    // Asynchronous JSON parameter requests (message type 429); the id is 0 when not started.
+    virtual unsigned startAsyncQueryJson(async_query_json_param* param) { return 0; }
+    virtual unsigned startAsyncSetJson(async_set_json_param* param) { return 0; }
+    virtual int stopAsyncJson(unsigned id) { return -1; }
 
     // Sets busy when a live view or remote playback of this device is running.
     void delChannel(bool& busy);

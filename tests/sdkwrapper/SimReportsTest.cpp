@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <ostream>
@@ -246,6 +247,80 @@ TEST(SimReportsDevice, BinaryBlockReachesTheOwnerAsEvent1007)
         QCoreApplication::processEvents();
         return std::count(owner.kinds.begin(), owner.kinds.end(), 213) > 0;
     }, 15000));
+    dev->stopConnect();
+    devBase::destroyDev(&dev);
+}
+
+struct JsonReplies
+{
+    std::mutex m;
+    std::vector<std::string> texts;
+    std::atomic<int> calls{0};
+};
+
+TEST(SimAsyncJson, QueryAndSetThroughTheDeviceObjectThenNothingAfterStop)
+{
+    BvNetInit();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--channels", "2", "--device-kind", "4"}));
+    AlarmOwner owner;
+    devBase* dev = devBase::createDev(VendorBrevanto);
+    const QByteArray login = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
+                                                       {"media port", int(sim.port())},
+                                                       {"user", "admin"},
+                                                       {"password", "123456"}})
+                                 .toJson(QJsonDocument::Compact);
+    _Connect_Params_ cp;
+    cp.owner = &owner;
+    cp.json = login.constData();
+    dev->startConnect(cp);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return std::count(owner.kinds.begin(), owner.kinds.end(), 610) > 0;
+    }, 15000));
+
+    JsonReplies replies;
+    const auto onReply = [](const char* text, int length, void* user) {
+        auto* r = static_cast<JsonReplies*>(user);
+        ++r->calls;
+        std::lock_guard<std::mutex> lock(r->m);
+        r->texts.emplace_back(text && length > 0 ? std::string(text, size_t(length)) : std::string());
+    };
+    const std::string set = R"({"data": {"Brightness": 40}})";
+    async_set_json_param sp;
+    std::memset(&sp, 0, sizeof sp);
+    sp.json = set.c_str();
+    sp.length = uint32_t(set.size());
+    sp.callback = onReply;
+    sp.user = &replies;
+    const unsigned setId = dev->startAsyncSetJson(&sp);
+    ASSERT_NE(setId, 0u);
+    EXPECT_EQ(sp.msg_type, 429u);
+    ASSERT_TRUE(sim.waitFor("json-param", 1, 15000, "kind=set"));
+
+    const std::string query = R"({"page": "image"})";
+    async_query_json_param qp;
+    std::memset(&qp, 0, sizeof qp);
+    qp.json = query.c_str();
+    qp.length = uint32_t(query.size());
+    qp.callback = onReply;
+    qp.user = &replies;
+    const unsigned queryId = dev->startAsyncQueryJson(&qp);
+    ASSERT_NE(queryId, 0u);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        std::lock_guard<std::mutex> lock(replies.m);
+        for (const std::string& t : replies.texts)
+            if (t.find("Brightness") != std::string::npos)
+                return true;
+        return false;
+    }, 15000)) << "the query's answer holds what the set stored";
+
+    EXPECT_EQ(dev->stopAsyncJson(setId), 0);
+    EXPECT_EQ(dev->stopAsyncJson(queryId), 0);
+    const int atStop = replies.calls.load();
+    ASSERT_TRUE(sim.control("repeat 429 n=3"));
+    QThread::msleep(300);
+    EXPECT_EQ(replies.calls.load(), atStop) << "nothing after the stop returned";
     dev->stopConnect();
     devBase::destroyDev(&dev);
 }

@@ -76,6 +76,9 @@ int CBvDevice::logout()
     port_ = 0;
     password_.clear();
     connection_.logout();
+    // The connection's stop answered every pending request once: their targets may go.
+    std::lock_guard<std::mutex> lock(async_mutex_);
+    async_sets_.clear();
     return 0;
 }
 
@@ -182,13 +185,38 @@ uint32_t CBvDevice::start_async_query_json(const async_query_json_param* param)
     return BvNetAsyncStartQueryParamJson(h, &r);
 }
 
+void CBvDevice::async_set_reply(uint16_t, void* data, uint32_t length, void* user)
+{
+    // A set is answered in the SDK's general form (main type, body, length): handed on to the
+    // caller's text callback as a terminated text, never as the call form it was not made for.
+    try {
+        auto* target = static_cast<JsonReplyTarget*>(user);
+        if (!target || !target->callback)
+            return;
+        const std::string text(data ? static_cast<const char*>(data) : "", data ? length : 0);
+        target->callback(text.c_str(), int(text.size()), target->user);
+    } catch (...) {
+    }
+}
+
 uint32_t CBvDevice::start_async_set_json(const async_set_json_param* param)
 {
     void* h = connection_.handle();
     if (!h || !param)
         return 0;
-    const BvNetParamJson r = jsonRequest(param);
-    return BvNetAsyncStartSetParamJson(h, &r);
+    auto target = std::make_unique<JsonReplyTarget>();
+    target->callback = param->callback;
+    target->user = param->user;
+    BvNetParamJson r = jsonRequest(param);
+    r.replyCallback = &CBvDevice::async_set_reply;
+    r.userData = target.get();
+    // Held across the start: a reply that comes before the id is stored still finds its target,
+    // and a stop of this id waits until it is stored.
+    std::lock_guard<std::mutex> lock(async_mutex_);
+    const uint32_t id = BvNetAsyncStartSetParamJson(h, &r);
+    if (id)
+        async_sets_[id] = std::move(target);
+    return id;
 }
 
 int CBvDevice::stop_async_json(uint32_t id)
@@ -197,6 +225,10 @@ int CBvDevice::stop_async_json(uint32_t id)
     if (!h)
         return BV_ERR_FAIL;
     BvNetAsyncStopQueryParamJson(h, id);
+    BvNetAsyncStopSetParamJson(h, id);
+    // No reply runs after the stops returned: the target may go.
+    std::lock_guard<std::mutex> lock(async_mutex_);
+    async_sets_.erase(id);
     return BV_OK;
 }
 

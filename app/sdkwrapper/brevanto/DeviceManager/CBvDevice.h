@@ -7,6 +7,7 @@
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -49,6 +50,16 @@ public:
 
 private:
     void add_session(base_instance* session);
+    // The caller's reply callback of an asynchronous JSON set, which the network SDK answers in
+    // its general reply form; kept until the request is stopped or the device logs out.
+    struct JsonReplyTarget
+    {
+        bv_json_reply_callback callback = nullptr;
+        void* user = nullptr;
+    };
+    static void async_set_reply(uint16_t mainType, void* data, uint32_t length, void* user);
+    std::mutex async_mutex_;
+    std::map<uint32_t, std::unique_ptr<JsonReplyTarget>> async_sets_;
 
     std::string password_;
     std::string ip_or_id_;
