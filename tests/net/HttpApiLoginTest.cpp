@@ -5,6 +5,7 @@
 #include "BvNet/HttpAPI/HttpApiSession.h"
 
 #include "DevSim.h"
+#include "SimPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@
 using namespace bvnet;
 
 namespace {
-
-int SidePort(bvtest::DevSim& sim, const char* label)
-{
-    const QRegularExpression re(QString("^devsim %1 on 127\\.0\\.0\\.1:(\\d+)").arg(label));
-    for (const QString& l : sim.lines()) {
-        const auto mt = re.match(l);
-        if (mt.hasMatch())
-            return mt.captured(1).toInt();
-    }
-    return 0;
-}
 
 struct Login
 {
@@ -105,7 +95,7 @@ TEST_F(HttpApiLoginTest, LoginOverEachAuthentication)
         SCOPED_TRACE(auth);
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", auth, "--channels", "3", "--stream-version", "v0"}));
-        const Login l = LogIn(SidePort(sim, "http"), 2);
+        const Login l = LogIn(bvtest::simSidePort(sim, "http"), 2);
         EXPECT_EQ(lr_http_success, l.result);
         EXPECT_EQ(2, l.data.mode);
         EXPECT_FALSE(l.data.cookie.empty());
@@ -125,7 +115,7 @@ TEST_F(HttpApiLoginTest, LoginOverHttps)
 {
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--https-port", "0", "--http-auth", "digest-md5"}));
-    const Login l = LogIn(SidePort(sim, "https"), 4);
+    const Login l = LogIn(bvtest::simSidePort(sim, "https"), 4);
     EXPECT_EQ(lr_https_success, l.result);
     EXPECT_EQ(4, l.data.mode);
     EXPECT_FALSE(l.data.encryption);
@@ -147,7 +137,7 @@ TEST_F(HttpApiLoginTest, DeviceAnswersDecideTheResult)
         SCOPED_TRACE(std::string(c.api) + " mask " + std::to_string(c.mask));
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", c.api}));
-        const Login l = LogIn(SidePort(sim, "http"), c.mask);
+        const Login l = LogIn(bvtest::simSidePort(sim, "http"), c.mask);
         EXPECT_EQ(c.result, l.result);
         if (c.result != lr_http_success) {
             EXPECT_TRUE(l.data.cookie.empty());
@@ -158,7 +148,7 @@ TEST_F(HttpApiLoginTest, DeviceAnswersDecideTheResult)
     }
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", "digest-md5"}));
-    EXPECT_EQ(lr_http_failed, LogIn(SidePort(sim, "http"), 2, "wrong").result);
+    EXPECT_EQ(lr_http_failed, LogIn(bvtest::simSidePort(sim, "http"), 2, "wrong").result);
 }
 
 TEST_F(HttpApiLoginTest, KeepAliveDeliversEventsAndFallsBackFromAMissingHeartbeat)
@@ -167,7 +157,7 @@ TEST_F(HttpApiLoginTest, KeepAliveDeliversEventsAndFallsBackFromAMissingHeartbea
     ASSERT_TRUE(sim.start({"--http-port", "0", "--http-event-every", "0.2", "--http-event-hold", "0.1",
                            "--http-no-heartbeat"}));
     HttpApiSession s(bv::text_http_client::create());
-    const Login l = LogIn(SidePort(sim, "http"), 2, "123456", &s);
+    const Login l = LogIn(bvtest::simSidePort(sim, "http"), 2, "123456", &s);
     ASSERT_EQ(lr_http_success, l.result);
     std::vector<std::string> events;
     std::atomic<int> polls{0};
@@ -194,7 +184,7 @@ TEST_F(HttpApiLoginTest, BadCursorEndsTheSession)
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--http-cursor", cursor, "--http-event-hold", "0"}));
         HttpApiSession s(bv::text_http_client::create());
-        ASSERT_EQ(lr_http_success, LogIn(SidePort(sim, "http"), 2, "123456", &s).result);
+        ASSERT_EQ(lr_http_success, LogIn(bvtest::simSidePort(sim, "http"), 2, "123456", &s).result);
         int events = 0;
         s.KeepAlive(0, [](int) { return false; }, [&](int, const std::string&) { ++events; });
         EXPECT_EQ(0, events);

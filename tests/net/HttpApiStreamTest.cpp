@@ -2,11 +2,13 @@
 // from "/API/Web/Get_Private_Key", "MPTg" live view plain ("v1") and sealed ("v0"),
 // refusals, drops and reconnects, heartbeats, playback flow control and talk.
 #include "BvNet/BvNet.h"
+#include "BvNet/HttpAPI/HttpApiSession.h"
 #include "BvNet/HttpAPI/bv_http_client.h"
 #include "BvNet/HttpAPI/bv_net_stream.h"
 #include "BvNet/HttpAPI/Net/src/tcp_client.h"
 
 #include "DevSim.h"
+#include "SimPorts.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,40 +104,26 @@ struct StopAtEnd
     }
 };
 
-int HttpPort(bvtest::DevSim& sim)
-{
-    const QRegularExpression re("^devsim http on 127\\.0\\.0\\.1:(\\d+)");
-    for (const QString& l : sim.lines()) {
-        const auto mt = re.match(l);
-        if (mt.hasMatch())
-            return mt.captured(1).toInt();
-    }
-    return 0;
-}
-
 struct StreamKey
 {
     std::string id, key;
 };
 
-// The key a stream needs, asked for as the live stream asks: POST {"number":1}.
+// The key a stream needs, asked for as the live stream asks: after the web login,
+// POST {"number":1} with the session's cookie and token.
 StreamKey KeyFor(int port)
 {
-    auto c = bv::text_http_client::create();
-    bv::login_param p;
+    bvnet::HttpApiSession session(bv::text_http_client::create());
+    bvnet::HttpApiLoginParam p;
     p.host = "127.0.0.1";
     p.port = port;
-    c->set_login_param(std::move(p));
-    bv::client_info info;
-    info.target = "/API/Web/Get_Private_Key";
-    info.body = "{\"number\":1}";
+    p.user = "admin";
+    p.password = "123456";
+    p.protocolMask = 2;
+    bvnet::HttpApiSessionData data;
+    EXPECT_EQ(bvnet::lr_http_success, session.Login(p, data, nullptr));
     std::string body;
-    c->post(std::move(info),
-            [&](boost::system::error_code, boost::system::error_code, const bv::string_response& r) {
-                body = r.body();
-            },
-            false);
-    c->stop();
+    EXPECT_TRUE(session.Request("/API/Web/Get_Private_Key", "{\"number\":1}", body));
     Json::Value v;
     Json::Reader().parse(body, v);
     return {v["id_keys"][0]["id"].asString(), v["id_keys"][0]["key"].asString()};
@@ -204,7 +192,7 @@ TEST_F(HttpApiStreamTest, LiveTwoChannelsPlainAndSealedCarryTheClip)
         SCOPED_TRACE(version);
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "2", "--stream-version", version}));
-        const int port = HttpPort(sim);
+        const int port = bvtest::simSidePort(sim, "http");
         ASSERT_GT(port, 0);
         StreamRecorder rec[2];
         bv_net_stream_handle h[2] = {};
@@ -251,7 +239,7 @@ TEST_F(HttpApiStreamTest, RefusalsReportTheirTextsAndEndTheConnection)
         SCOPED_TRACE(c.result);
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-refuse", QString::number(c.result)}));
-        const int port = HttpPort(sim);
+        const int port = bvtest::simSidePort(sim, "http");
         StreamRecorder rec;
         const std::string text = StartText(port, KeyFor(port), "v1", 0, "\"auto connect\":false");
         bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
@@ -272,7 +260,7 @@ TEST_F(HttpApiStreamTest, DroppedLiveStreamReconnectsWithItsSessionIndex)
     bv::testing::set_stream_reconnect_ms(200);
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-drop-after", "0.5", "--stream-version", "v0"}));
-    const int port = HttpPort(sim);
+    const int port = bvtest::simSidePort(sim, "http");
     StreamRecorder rec;
     const std::string text = StartText(port, KeyFor(port), "v0", 0);
     bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
@@ -296,7 +284,7 @@ TEST_F(HttpApiStreamTest, HeartbeatsEverySixSecondsAndSilenceDropsTheConnection)
     bv::testing::set_stream_tick_ms(100);
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-silent"}));
-    const int port = HttpPort(sim);
+    const int port = bvtest::simSidePort(sim, "http");
     StreamRecorder rec;
     const std::string text = StartText(port, KeyFor(port), "v1", 0, "\"auto connect\":false");
     bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
@@ -313,7 +301,7 @@ TEST_F(HttpApiStreamTest, PlaybackWaitsForTheConsumerAndEndsWithTheSpan)
 {
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--http-port", "0"}));
-    const int port = HttpPort(sim);
+    const int port = bvtest::simSidePort(sim, "http");
     StreamRecorder rec;
     rec.full = true;
     // 4 s at 25 frames per second in batches of 40.
@@ -360,7 +348,7 @@ TEST_F(HttpApiStreamTest, TalkFramesGoSealedOnlyInASealedSession)
         SCOPED_TRACE(version);
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-version", version, "--talk-seal"}));
-        const int port = HttpPort(sim);
+        const int port = bvtest::simSidePort(sim, "http");
         StreamRecorder rec;
         const std::string text = StartText(port, KeyFor(port), version, 0);
         bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
@@ -398,7 +386,7 @@ TEST_F(HttpApiStreamTest, EntryPointsRefuseNullStaleAndBadInput)
 
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--http-port", "0"}));
-    const int port = HttpPort(sim);
+    const int port = bvtest::simSidePort(sim, "http");
     const std::string text = StartText(port, KeyFor(port), "v1", 0);
     bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};
     auto h = bv_net_start_preview(&p);

@@ -5,6 +5,7 @@
 #include "BvNet/HttpAPI/BvNetHttpClient.h"
 
 #include "DevSim.h"
+#include "SimPorts.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +55,6 @@ struct Reports
     }
 };
 
-int HttpPort(bvtest::DevSim& sim)
-{
-    const QRegularExpression re("^devsim http on 127\\.0\\.0\\.1:(\\d+)");
-    for (const QString& l : sim.lines()) {
-        const auto mt = re.match(l);
-        if (mt.hasMatch())
-            return mt.captured(1).toInt();
-    }
-    return 0;
-}
-
 Json::Value Ask(Reports& rec, const std::string& url, uint8_t method, const char* body = nullptr,
                 const char* cookie = nullptr, const char* token = nullptr, const char* user = nullptr,
                 const char* password = nullptr)
@@ -93,7 +83,7 @@ TEST_F(HttpClientExportTest, ReportsForEachKindOfAnswer)
 {
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", "digest-md5"}));
-    const std::string base = "http://127.0.0.1:" + std::to_string(HttpPort(sim));
+    const std::string base = "http://127.0.0.1:" + std::to_string(bvtest::simSidePort(sim, "http"));
     Reports rec;
 
     Json::Value r = Ask(rec, base + "/a?b=1", 1, "{\"x\":1}", nullptr, nullptr, "admin", "123456");
@@ -141,7 +131,7 @@ TEST_F(HttpClientExportTest, RefusesBadStartsAndReportsNothingAfterAStop)
 
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--http-port", "0"}));
-    const std::string url = "http://127.0.0.1:" + std::to_string(HttpPort(sim)) + "/stall";
+    const std::string url = "http://127.0.0.1:" + std::to_string(bvtest::simSidePort(sim, "http")) + "/stall";
     _BvNetHttpClientInfo_ info{url.c_str(), "{}", 1, &Reports::onReport, &rec, nullptr, nullptr, nullptr, nullptr};
     BvNetHttpClientHandle h = BvNetStartHttpClient(&info);
     ASSERT_NE(nullptr, h);

@@ -402,8 +402,10 @@ void stream_client::handle_request_more(bool forced)
 
 // The start steps every kind shares: parse, session members, ids, callbacks.
 int stream_client::begin_start(const char* text, bv_net_status_callback st, bv_net_data_callback data, void* user,
-                               bool resume, bool talkToDevice, Json::Value& v)
+                               bool resume, bool talkToDevice, bool needData, Json::Value& v)
 {
+    if (needData && !data)
+        return sc_fail;
     auto* r = record_;
     if (!text || !json::parse(text, &v) || !v.isObject())
         return -3;
@@ -439,13 +441,11 @@ void stream_client::start_from_record(bool autoReconnect)
 // Live view.
 int live_client::start_outside(const std::shared_ptr<live_client>& c, const bv_net_stream_param* p, bool resume)
 {
-    if (!p || !p->data_cb || !c)
-        return sc_fail;
-    auto* r = c->record();
     Json::Value v;
-    int rc = c->begin_start(p->json, p->status_cb, p->data_cb, p->user, resume, false, v);
+    const int rc = p && c ? c->begin_start(p->json, p->status_cb, p->data_cb, p->user, resume, false, true, v) : sc_fail;
     if (rc != 0)
         return rc;
+    auto* r = c->record();
     // A live stream never withholds frames.
     r->deliver_all = true;
     r->last_frame_type = '0';
@@ -500,13 +500,11 @@ void utc_date_time(uint64_t us, std::string& date, std::string& time)
 int remote_playback_client::start_outside(const std::shared_ptr<remote_playback_client>& c,
                                           const bv_net_playback_param* p, bool resume)
 {
-    if (!p || !p->data_cb || !c)
-        return sc_fail;
-    auto* r = c->record();
     Json::Value v;
-    int rc = c->begin_start(p->json, p->status_cb, p->data_cb, p->user, resume, false, v);
+    const int rc = p && c ? c->begin_start(p->json, p->status_cb, p->data_cb, p->user, resume, false, true, v) : sc_fail;
     if (rc != 0)
         return rc;
+    auto* r = c->record();
     if (!parse_begin_end_time(json::textMember(v, "begin time"), r->start_date, r->start_time) ||
         !parse_begin_end_time(json::textMember(v, "end time"), r->end_date, r->end_time))
         return sc_frame_head_size_incorrect;
@@ -516,19 +514,22 @@ int remote_playback_client::start_outside(const std::shared_ptr<remote_playback_
     r->marker_a = p->first_frame_marker_a != 0;
     r->marker_b = p->first_frame_marker_b != 0;
     c->start_from_record(false);
-    c->log(1, "<start_outside>, playback_ch_%d, stream:%s, time:%s %s --- %s %s, speed:%s\n", c->channel,
-           r->stream_mode.c_str(), r->start_date.c_str(), r->start_time.c_str(), r->end_date.c_str(),
-           r->end_time.c_str(), speed_name(r->play_speed));
+    c->log_request("<start_outside>");
     return sc_success;
 }
 
 void remote_playback_client::start_reset()
 {
-    auto* r = record();
     start_from_record(false);
-    log(1, "<start_reset>, playback_ch_%d, stream:%s, time:%s %s --- %s %s, speed:%s\n", channel,
-        r->stream_mode.c_str(), r->start_date.c_str(), r->start_time.c_str(), r->end_date.c_str(),
-        r->end_time.c_str(), speed_name(r->play_speed));
+    log_request("<start_reset>");
+}
+
+void remote_playback_client::log_request(const char* step) const
+{
+    const auto* r = record_;
+    log(1, "%s, playback_ch_%d, stream:%s, time:%s %s --- %s %s, speed:%s\n", step, channel, r->stream_mode.c_str(),
+        r->start_date.c_str(), r->start_time.c_str(), r->end_date.c_str(), r->end_time.c_str(),
+        speed_name(r->play_speed));
 }
 
 void remote_playback_client::packer_json_head(Json::Value& head) { head["msg_type"] = 2; }
@@ -557,18 +558,15 @@ void remote_playback_client::packer_json_body(Json::Value& body)
     body["need_frame_num"] = r->frame_count;
     body["play_speed"] = r->play_speed;
     body["record_type"] = r->record_type;
-    log(1, "<packer_json_body>, playback_ch_%d, stream:%s, time:%s %s --- %s %s, speed:%s\n", channel,
-        r->stream_mode.c_str(), r->start_date.c_str(), r->start_time.c_str(), r->end_date.c_str(),
-        r->end_time.c_str(), speed_name(r->play_speed));
+    log_request("<packer_json_body>");
 }
 
 // Talk.
 int talk_client::start_outside(const std::shared_ptr<talk_client>& c, const bv_net_stream_param* p, bool resume)
 {
-    if (!p || !c)
-        return sc_fail;
     Json::Value v;
-    int rc = c->begin_start(p->json, p->status_cb, p->data_cb, p->user, resume, c->to_device(), v);
+    const int rc =
+        p && c ? c->begin_start(p->json, p->status_cb, p->data_cb, p->user, resume, c->to_device(), false, v) : sc_fail;
     if (rc != 0)
         return rc;
     c->start_from_record(false);

@@ -77,7 +77,7 @@ protected:
     int handle_frame(const uint8_t* frame, uint32_t len, uint32_t e);
     void deliver(const uint8_t* frame, uint32_t len);
     int begin_start(const char* text, bv_net_status_callback st, bv_net_data_callback data, void* user, bool resume,
-                    bool talkToDevice, Json::Value& v);
+                    bool talkToDevice, bool needData, Json::Value& v);
     void start_from_record(bool autoReconnect);
 
     session_record* record_;
@@ -116,6 +116,9 @@ public:
 protected:
     void packer_json_head(Json::Value& head) override;
     void packer_json_body(Json::Value& body) override;
+
+private:
+    void log_request(const char* step) const;
 };
 
 class talk_client : public stream_client
