@@ -94,7 +94,7 @@ TEST_F(HttpApiLoginTest, LoginOverEachAuthentication)
     for (const char* auth : {"none", "basic", "digest-md5", "digest-sha256"}) {
         SCOPED_TRACE(auth);
         bvtest::DevSim sim;
-        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", auth, "--channels", "3", "--stream-version", "v0"}));
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--http-auth", auth, "--channels", "3", "--stream-version", "v0"}));
         const Login l = LogIn(bvtest::simSidePort(sim, "http"), 2);
         EXPECT_EQ(lr_http_success, l.result);
         EXPECT_EQ(2, l.data.mode);
@@ -114,7 +114,7 @@ TEST_F(HttpApiLoginTest, LoginOverEachAuthentication)
 TEST_F(HttpApiLoginTest, LoginOverHttps)
 {
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--https-port", "0", "--http-auth", "digest-md5"}));
+    ASSERT_TRUE(sim.start({"--https-port", "0", "--http-api", "on", "--http-auth", "digest-md5"}));
     const Login l = LogIn(bvtest::simSidePort(sim, "https"), 4);
     EXPECT_EQ(lr_https_success, l.result);
     EXPECT_EQ(4, l.data.mode);
@@ -147,14 +147,14 @@ TEST_F(HttpApiLoginTest, DeviceAnswersDecideTheResult)
         }
     }
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", "digest-md5"}));
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--http-auth", "digest-md5"}));
     EXPECT_EQ(lr_http_failed, LogIn(bvtest::simSidePort(sim, "http"), 2, "wrong").result);
 }
 
 TEST_F(HttpApiLoginTest, KeepAliveDeliversEventsAndFallsBackFromAMissingHeartbeat)
 {
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-event-every", "0.2", "--http-event-hold", "0.1",
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--http-event-every", "0.2", "--http-event-hold", "0.1",
                            "--http-no-heartbeat"}));
     HttpApiSession s(bv::text_http_client::create());
     const Login l = LogIn(bvtest::simSidePort(sim, "http"), 2, "123456", &s);
@@ -182,7 +182,7 @@ TEST_F(HttpApiLoginTest, BadCursorEndsTheSession)
     for (const char* cursor : {"missing", "huge"}) {
         SCOPED_TRACE(cursor);
         bvtest::DevSim sim;
-        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-cursor", cursor, "--http-event-hold", "0"}));
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--http-cursor", cursor, "--http-event-hold", "0"}));
         HttpApiSession s(bv::text_http_client::create());
         ASSERT_EQ(lr_http_success, LogIn(bvtest::simSidePort(sim, "http"), 2, "123456", &s).result);
         int events = 0;

@@ -191,7 +191,7 @@ TEST_F(HttpApiStreamTest, LiveTwoChannelsPlainAndSealedCarryTheClip)
     for (const char* version : {"v1", "v0"}) {
         SCOPED_TRACE(version);
         bvtest::DevSim sim;
-        ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "2", "--stream-version", version}));
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--channels", "2", "--stream-version", version}));
         const int port = bvtest::simSidePort(sim, "http");
         ASSERT_GT(port, 0);
         StreamRecorder rec[2];
@@ -238,7 +238,7 @@ TEST_F(HttpApiStreamTest, RefusalsReportTheirTextsAndEndTheConnection)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         bvtest::DevSim sim;
-        ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-refuse", QString::number(c.result)}));
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--stream-refuse", QString::number(c.result)}));
         const int port = bvtest::simSidePort(sim, "http");
         StreamRecorder rec;
         const std::string text = StartText(port, KeyFor(port), "v1", 0, "\"auto connect\":false");
@@ -259,7 +259,7 @@ TEST_F(HttpApiStreamTest, DroppedLiveStreamReconnectsWithItsSessionIndex)
 {
     bv::testing::set_stream_reconnect_ms(200);
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-drop-after", "0.5", "--stream-version", "v0"}));
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--stream-drop-after", "0.5", "--stream-version", "v0"}));
     const int port = bvtest::simSidePort(sim, "http");
     StreamRecorder rec;
     const std::string text = StartText(port, KeyFor(port), "v0", 0);
@@ -283,7 +283,7 @@ TEST_F(HttpApiStreamTest, HeartbeatsEverySixSecondsAndSilenceDropsTheConnection)
     // that finds three unanswered.
     bv::testing::set_stream_tick_ms(100);
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-silent"}));
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--stream-silent"}));
     const int port = bvtest::simSidePort(sim, "http");
     StreamRecorder rec;
     const std::string text = StartText(port, KeyFor(port), "v1", 0, "\"auto connect\":false");
@@ -300,7 +300,7 @@ TEST_F(HttpApiStreamTest, HeartbeatsEverySixSecondsAndSilenceDropsTheConnection)
 TEST_F(HttpApiStreamTest, PlaybackWaitsForTheConsumerAndEndsWithTheSpan)
 {
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0"}));
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on"}));
     const int port = bvtest::simSidePort(sim, "http");
     StreamRecorder rec;
     rec.full = true;
@@ -347,7 +347,7 @@ TEST_F(HttpApiStreamTest, TalkFramesGoSealedOnlyInASealedSession)
     for (const char* version : {"v0", "v1"}) {
         SCOPED_TRACE(version);
         bvtest::DevSim sim;
-        ASSERT_TRUE(sim.start({"--http-port", "0", "--stream-version", version, "--talk-seal"}));
+        ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--stream-version", version, "--talk-seal"}));
         const int port = bvtest::simSidePort(sim, "http");
         StreamRecorder rec;
         const std::string text = StartText(port, KeyFor(port), version, 0);
@@ -385,7 +385,7 @@ TEST_F(HttpApiStreamTest, EntryPointsRefuseNullStaleAndBadInput)
     EXPECT_EQ(nullptr, bv_net_start_remote_playback(&badTime));
 
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0"}));
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on"}));
     const int port = bvtest::simSidePort(sim, "http");
     const std::string text = StartText(port, KeyFor(port), "v1", 0);
     bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec};

@@ -82,7 +82,7 @@ protected:
 TEST_F(HttpClientExportTest, ReportsForEachKindOfAnswer)
 {
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-auth", "digest-md5"}));
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--http-auth", "digest-md5"}));
     const std::string base = "http://127.0.0.1:" + std::to_string(bvtest::simSidePort(sim, "http"));
     Reports rec;
 
@@ -130,7 +130,7 @@ TEST_F(HttpClientExportTest, RefusesBadStartsAndReportsNothingAfterAStop)
     BvNetStopHttpClient(nullptr);
 
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--http-port", "0"}));
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on"}));
     const std::string url = "http://127.0.0.1:" + std::to_string(bvtest::simSidePort(sim, "http")) + "/stall";
     _BvNetHttpClientInfo_ info{url.c_str(), "{}", 1, &Reports::onReport, &rec, nullptr, nullptr, nullptr, nullptr};
     BvNetHttpClientHandle h = BvNetStartHttpClient(&info);

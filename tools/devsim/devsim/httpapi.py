@@ -14,9 +14,10 @@ SESSIONS = {}  # cookie value -> token
 
 
 def add_options(ap):
-    ap.add_argument("--http-api", default="on",
-                    choices=("on", "off", "first-login", "no-token", "block", "illegal"),
-                    help="off: 404 for the login range; the others answer the web login so")
+    ap.add_argument("--http-api", default="echo",
+                    choices=("echo", "on", "off", "first-login", "no-token", "block", "illegal"),
+                    help="echo: every path echoed, stream keys without a session; off: 404 for the "
+                         "login range; the others answer the web login so")
     ap.add_argument("--http-no-heartbeat", action="store_true", help="404 for /API/Login/Heartbeat")
     ap.add_argument("--http-event-every", type=float, default=0, help="an alarm event every N s")
     ap.add_argument("--http-event-hold", type=float, default=0.3, help="how long an event check waits")
@@ -57,6 +58,8 @@ async def answer(side, w, path, data, keep, headers=None):
     """True when `path` is one of ours and was answered."""
     o = side.o
     headers = headers or {}
+    if o.http_api == "echo" and path != "/API/Web/Get_Private_Key":
+        return False
 
     async def send(obj, status=200, reason="OK", extra=()):
         await side.reply(w, status, reason, json.dumps(obj).encode(), list(extra), keep=keep)
@@ -85,7 +88,7 @@ async def answer(side, w, path, data, keep, headers=None):
         return True
     if not path.startswith("/API/") or path in ("/API/Login/Range", "/API/Web/Login"):
         return False
-    if not session_ok(headers):
+    if not session_ok(headers) and o.http_api != "echo":
         event("http-api", path=path, session="refused")
         await send({"result": "failed", "error_code": "no_session"}, 401, "Unauthorized")
         return True
