@@ -213,6 +213,29 @@ class AlarmOwner : public QObject
 public:
     std::vector<int> kinds;
 
+    bool seen(int kind)
+    {
+        return bvtest::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return std::count(kinds.begin(), kinds.end(), kind) > 0;
+        }, 15000);
+    }
+    // Logs `dev` in to the simulator with this object as its owner; true once the whole-device
+    // status that follows the login has arrived.
+    bool login(devBase* dev, const bvtest::DevSim& sim)
+    {
+        const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
+                                                          {"media port", int(sim.port())},
+                                                          {"user", "admin"},
+                                                          {"password", "123456"}})
+                                    .toJson(QJsonDocument::Compact);
+        _Connect_Params_ cp;
+        cp.owner = this;
+        cp.json = json.constData();
+        dev->startConnect(cp);
+        return seen(610);
+    }
+
 protected:
     void customEvent(QEvent* e) override
     {
@@ -229,24 +252,9 @@ TEST(SimReportsDevice, BinaryBlockReachesTheOwnerAsEvent1007)
     ASSERT_TRUE(sim.start({"--control", "--channels", "2", "--device-kind", "4"}));
     AlarmOwner owner;
     devBase* dev = devBase::createDev(VendorBrevanto);
-    const QByteArray login = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
-                                                       {"media port", int(sim.port())},
-                                                       {"user", "admin"},
-                                                       {"password", "123456"}})
-                                 .toJson(QJsonDocument::Compact);
-    _Connect_Params_ cp;
-    cp.owner = &owner;
-    cp.json = login.constData();
-    dev->startConnect(cp);
-    ASSERT_TRUE(bvtest::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return std::count(owner.kinds.begin(), owner.kinds.end(), 610) > 0;
-    }, 15000));
+    ASSERT_TRUE(owner.login(dev, sim));
     ASSERT_TRUE(sim.control("report 213 type=1"));
-    EXPECT_TRUE(bvtest::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return std::count(owner.kinds.begin(), owner.kinds.end(), 213) > 0;
-    }, 15000));
+    EXPECT_TRUE(owner.seen(213));
     dev->stopConnect();
     devBase::destroyDev(&dev);
 }
@@ -265,19 +273,7 @@ TEST(SimAsyncJson, QueryAndSetThroughTheDeviceObjectThenNothingAfterStop)
     ASSERT_TRUE(sim.start({"--control", "--channels", "2", "--device-kind", "4"}));
     AlarmOwner owner;
     devBase* dev = devBase::createDev(VendorBrevanto);
-    const QByteArray login = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
-                                                       {"media port", int(sim.port())},
-                                                       {"user", "admin"},
-                                                       {"password", "123456"}})
-                                 .toJson(QJsonDocument::Compact);
-    _Connect_Params_ cp;
-    cp.owner = &owner;
-    cp.json = login.constData();
-    dev->startConnect(cp);
-    ASSERT_TRUE(bvtest::waitUntil([&] {
-        QCoreApplication::processEvents();
-        return std::count(owner.kinds.begin(), owner.kinds.end(), 610) > 0;
-    }, 15000));
+    ASSERT_TRUE(owner.login(dev, sim));
 
     JsonReplies replies;
     const auto onReply = [](const char* text, int length, void* user) {
