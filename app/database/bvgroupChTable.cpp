@@ -265,8 +265,17 @@ bool bvgroupChTable::delChannels(QList<quint64> &ids, bvDataBase *db, QObject *)
 
 void bvgroupChTable::getChannel(QMap<quint64, bvChannelData *> &map, QObject *receiver, quint64 id)
 {
+    loadChannels(&map, receiver, id);
+}
+
+void bvgroupChTable::getChannelRows(QObject *receiver, quint64 id)
+{
+    loadChannels(nullptr, receiver, id);
+}
+
+void bvgroupChTable::loadChannels(QMap<quint64, bvChannelData *> *mapPtr, QObject *receiver, quint64 id)
+{
     const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
-    auto *mapPtr = &map;
     chBaseDb()->postSqlexec([=](bvDataBase *db) {
         QVector<bvChannelRow> rows;
         bool ok = false;
@@ -295,6 +304,10 @@ void bvgroupChTable::getChannel(QMap<quint64, bvChannelData *> &map, QObject *re
         }
         auto *answer = new QDataBaseEvent(DB_OPERT_CHANNEL, DB_OP_LOAD, ok, nullptr);
         answer->m_channels = rows;
+        if (!mapPtr) {
+            bvgroupTable::notifyUI(answer, to);
+            return;
+        }
         // The channel objects are made on the GUI thread, and only for a receiver that still exists.
         bvgroupTable::notifyUI(answer, to, [rows, mapPtr](QObject *) {
             for (const bvChannelRow &r : rows) {

@@ -33,4 +33,9 @@ public:
     // Queued; id 0 loads every row. Answer 1032/3 with the rows; the map is filled on the
     // caller's thread just before, while the receiver exists (see bvgroupTable::getGroup).
     void getChannel(QMap<quint64, bvChannelData *> &map, QObject *receiver, quint64 id = 0);
+    // Queued; answers 1032/3 with the rows only (the tree makes its nodes from them).
+    void getChannelRows(QObject *receiver, quint64 id = 0);
+
+private:
+    static void loadChannels(QMap<quint64, bvChannelData *> *map, QObject *receiver, quint64 id);
 };

@@ -130,8 +130,18 @@ bool bvgroupTable::delGroups(QList<unsigned long long> &ids, bvDataBase *db, QOb
 void bvgroupTable::getGroup(QMap<unsigned long long, bvGroupData *> &map, QObject *receiver,
                             unsigned long long id)
 {
+    loadGroups(&map, receiver, id);
+}
+
+void bvgroupTable::getGroupRows(QObject *receiver, unsigned long long id)
+{
+    loadGroups(nullptr, receiver, id);
+}
+
+void bvgroupTable::loadGroups(QMap<unsigned long long, bvGroupData *> *mapPtr, QObject *receiver,
+                              unsigned long long id)
+{
     const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
-    auto *mapPtr = &map;
     DataBaseWrap::getSqlDB(QStringLiteral("base"))->postSqlexec([=](bvDataBase *db) {
         QVector<bvGroupRow> rows;
         bool ok = false;
@@ -159,6 +169,10 @@ void bvgroupTable::getGroup(QMap<unsigned long long, bvGroupData *> &map, QObjec
         auto *answer = new QDataBaseEvent(DB_OPERT_GROUP, DB_OP_LOAD, ok, nullptr);
         answer->m_groups = rows;
         // The group objects are made on the GUI thread, and only for a receiver that still exists.
+        if (!mapPtr) {
+            notifyUI(answer, to);
+            return;
+        }
         notifyUI(answer, to, [rows, mapPtr](QObject *) {
             for (const bvGroupRow &r : rows) {
                 auto *g = new bvGroupData(nullptr);

@@ -37,6 +37,8 @@ public:
     // and fills the map on the caller's thread just before, while the receiver exists (the map
     // must live as long as the receiver; without a receiver nothing is filled).
     void getGroup(QMap<unsigned long long, bvGroupData *> &map, QObject *receiver, unsigned long long id = 0);
+    // Queued; answers 1031/3 with the rows only (the tree makes its nodes from them).
+    void getGroupRows(QObject *receiver, unsigned long long id = 0);
 
     // Caller's (GUI) thread: posts an answer to the receiver through the delivery road.
     static void notifyUI(int type, int operation, bool ok, QObject *receiver, const char *text = nullptr,
@@ -46,4 +48,7 @@ public:
     static void notifyUI(QDataBaseEvent *answer, BvDelivery::ReceiverId receiver,
                          std::function<void(QObject *)> apply = {});
     static void repairGrpObjTable(QSqlQuery *query);
+
+private:
+    static void loadGroups(QMap<unsigned long long, bvGroupData *> *map, QObject *receiver, unsigned long long id);
 };

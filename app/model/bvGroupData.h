@@ -1,14 +1,39 @@
 #pragma once
 #include "model/bvItemData.h"
 
-// A group of the device tree (TGroup row).
+class DeviceIteminfo;
+
+// A group of the device tree (TGroup row): a device's own group, a plain group or a custom group.
 class bvGroupData : public bvItemData
 {
     Q_OBJECT
 public:
-    explicit bvGroupData(QObject *parent = nullptr) : bvItemData(parent) {}
-    int itemType() const override { return 3; }
+    explicit bvGroupData(QObject *parent = nullptr);
+    ~bvGroupData() override;
 
-    quint64 parentID = 0;
-    qint32 GroupType = 0;  // 2 a custom group
+    QIcon icon(int role) override;
+    QIcon ficon() override;
+    QColor color() override;
+    bool compare(const QRegExp &expression, int kind) override;
+
+    bool isCustom() const { return m_groupType == 2 || m_treeItemType == bvTreeKind::CustomRoot; }
+    bool isSwitchDevGroup() const;
+    bool isInitialDevGroup() const;
+    void setLocalPbGropData(bvGroupData *group);
+
+    QIcon m_icon;
+    int m_offline = 1;
+    bool m_bSupportFace = false;
+    bool m_bSupportVehicle = false;
+    bool m_bIsHttpDev = false;
+    bool m_bIsIPC = false;
+    quint64 m_parentID = 0;
+    int m_groupType = 1;
+
+    // Older spellings kept for the tables.
+    quint64 &parentID = m_parentID;
+    int &GroupType = m_groupType;
+
+private:
+    bool compareByKind(const QRegExp &rx, int kind) const;
 };

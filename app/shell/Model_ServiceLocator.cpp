@@ -11,6 +11,9 @@
 #include "tree/BvDelGroupChannel.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
+#include "model/bvNodeEnv.h"
+#include "database/QDataBaseEvent.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
@@ -20,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QPointer>
 
 Model_ServiceLocator *Model_ServiceLocator::m_pthis = nullptr;
 int &Model_ServiceLocator::bv_nLoginType = BvSession::loginType;
@@ -149,16 +153,48 @@ void Model_ServiceLocator::createServices()
             bv_equipmentModel = new BvEquipmentModel(this);
         if (!bv_treeModel)
             bv_treeModel = new bvTreeModel(this);
+        bvTreeServices::setTreeModel(bv_treeModel);
+        bv_treeModel->hooks().devices = [this]() {
+            return bv_equipmentModel ? bv_equipmentModel->devices() : QList<DeviceIteminfo *>();
+        };
+        bv_treeModel->hooks().channelName = [](int chNo, int analogNum) { return getChName(chNo, analogNum); };
+        bv_treeModel->hooks().startLoginTimer = [this]() {
+            if (bv_equipmentModel)
+                bv_equipmentModel->startLoginTimer();
+        };
+        bv_treeModel->hooks().addDevice = [this](DeviceIteminfo *d, bool loginNow) {
+            if (bv_equipmentModel)
+                bv_equipmentModel->addDeviceInfo(d, loginNow);
+        };
         if (!bv_eMapModel)
             bv_eMapModel = new BvEMapsModel(this);
     }
     createIcons();
+    installNodeEnv();
     if (bv_PicForPreviewDraw.isEmpty())
         loadPictures(bv_PicForPreviewDraw, previewPictureNames());
     if (bv_PicFortarvoDraw.isEmpty())
         loadPictures(bv_PicFortarvoDraw, tarvoPictureNames());
     if (!bv_SplashScreen)
         bv_SplashScreen = new BvSplashScreen(nullptr);
+}
+
+// What the tree nodes read from the shell: login mode, icons, edition flags and rights.
+void Model_ServiceLocator::installNodeEnv()
+{
+    bvNodeEnv &env = bvNodeEnv::get();
+    env.loginType = []() { return int(bv_nLoginType); };
+    env.loginDevice = []() { return getDevForDevLogin(); };
+    env.chIconForStatus = [](int status, int kind) { return getChIconForStatus(status, kind); };
+    env.grpIconForStatus = [](int offline) { return getGrpIconForStatus(offline); };
+    env.editionFlag = [](int flag) {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return s && s->isEdition(flag);
+    };
+    env.mayScheduleLocalRecord = [](bvChannelData *c) {
+        const BvCurUserRight *r = BvSession::curUserRight();
+        return r && r->isPermissionChannelLocalRecordSchedule(c);
+    };
 }
 
 void Model_ServiceLocator::initServices()
@@ -183,16 +219,15 @@ void Model_ServiceLocator::customEvent(QEvent *event)
         break;
     case kEventGroups:
         if (op == DbAnswer::kOpFullLoad && bv_treeModel)
-            bv_treeModel->copyGroupData();
+            bv_treeModel->copyGroupData(static_cast<QDataBaseEvent *>(event)->m_groups);
         break;
     case kEventChannels:
         if (op == DbAnswer::kOpFullLoad && bv_treeModel) {
-            QElapsedTimer t;
-            t.start();
-            bv_treeModel->copyChannelData();
-            if (bv_eMapModel)
-                bv_eMapModel->init(this);
-            qDebug() << "DB_OPERT_CHANNEL copy :" << t.elapsed();
+            // The channel nodes are made in slices; the e-maps read them once all are made.
+            bv_treeModel->copyChannelData(static_cast<QDataBaseEvent *>(event)->m_channels, [this]() {
+                if (bv_eMapModel)
+                    bv_eMapModel->init(this);
+            });
         }
         break;
     case kEventSchedules:
@@ -228,8 +263,15 @@ void Model_ServiceLocator::endOfChain()
     qDebug() << "view :" << t.elapsed();
     if (bv_equipmentModel)
         bv_equipmentModel->LoginAllDevice();
+    // The tree is placed in slices; the services are ready once it is complete.
+    QPointer<MainWindow> wnd(m_hMainWnd);
+    auto done = [wnd]() {
+        if (wnd)
+            QCoreApplication::postEvent(wnd, new QEvent(QEvent::Type(kEventStartupDone)));
+    };
     if (bv_treeModel)
-        bv_treeModel->initModel();
+        bv_treeModel->initModel(done);
+    else
+        done();
     qDebug() << "222view :" << t.elapsed();
-    QCoreApplication::postEvent(m_hMainWnd, new QEvent(QEvent::Type(kEventStartupDone)));
 }

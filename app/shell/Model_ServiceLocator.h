@@ -100,6 +100,7 @@ protected:
 
 private:
     void createIcons();
+    void installNodeEnv();
     static void loadPictures(QList<QImage> &list, const QStringList &names);
     void endOfChain();
 

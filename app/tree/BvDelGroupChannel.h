@@ -1,5 +1,8 @@
 #pragma once
-// Channels of deleted devices (stand-in: there are none yet).
+// Channels kept from deleted devices (TDelGroupChannel). The load answers empty until the
+// deleted-channel trees are built.
+#include <QtGlobal>
+
 class QObject;
 
 class BvDelGroupChannel
@@ -7,4 +10,6 @@ class BvDelGroupChannel
 public:
     // Queues the load of the deleted channels; answers 1052 with operation 5.
     static void getChannel(QObject *receiver);
+    // Queued: forgets the kept copy of a channel that is deleted for good.
+    static void delChannel(quint64 groupChannelId);
 };

@@ -1,0 +1,53 @@
+#include "tree/bvGroupNameDialog.h"
+
+#include "base/XmlLanguage.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+bvGroupNameDialog::bvGroupNameDialog(const QStringList &names, QWidget *parent)
+    : Widget_DialogBase(parent), m_names(names)
+{
+    setObjectName(QStringLiteral("Widget_Group_Add"));
+    setMinimumSize(300, 120);
+    resize(300, 120);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("m_pGroupName"));
+    m_ok = new QPushButton(this);
+    m_ok->setObjectName(QStringLiteral("m_pBtnOK"));
+    auto *cancel = new QPushButton(LoadStringFromID(755), this);
+    cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_name);
+    layout->addLayout(buttons);
+    connect(m_ok, &QPushButton::clicked, this, &bvGroupNameDialog::onOk);
+    connect(cancel, &QPushButton::clicked, this, [this]() { emit doneRequest(-1, nullptr); });
+}
+
+void bvGroupNameDialog::setGroupName(const QString &name, const QString &okText, bool)
+{
+    m_name->setText(name);
+    m_ok->setText(okText);
+}
+
+void bvGroupNameDialog::setDefaultFouce() { m_name->setFocus(); }
+
+QString bvGroupNameDialog::getGroupName() const { return m_name->text(); }
+
+void bvGroupNameDialog::onOk()
+{
+    const QString name = m_name->text();
+    m_refusal = name.isEmpty() ? 621 : m_names.contains(name, Qt::CaseSensitive) ? 622 : 0;
+    if (m_refusal != 0) {
+        QToolTip::showText(m_name->mapToGlobal(QPoint(0, m_name->height())), LoadStringFromID(m_refusal), m_name);
+        return;
+    }
+    emit doneRequest(1, nullptr);
+}

@@ -1,0 +1,115 @@
+// Channel states of a device in the tree: called by the device object after a login, a logout,
+// a lost connection or a report of its channel states.
+#include "model/DeviceIteminfo.h"
+#include "model/bvNodeEnv.h"
+#include "tree/bvTreeModel.h"
+
+#include <QDebug>
+
+namespace {
+int chStateOf(DeviceIteminfo *dev, int chNo)
+{
+    const bvNodeEnv &e = bvNodeEnv::get();
+    return e.chState ? e.chState(dev, chNo) : -1;
+}
+
+int recordStateOf(DeviceIteminfo *dev, int chNo)
+{
+    const bvNodeEnv &e = bvNodeEnv::get();
+    return e.recordState ? e.recordState(dev, chNo) : 0;
+}
+
+int connectStateOf(DeviceIteminfo *dev)
+{
+    const bvNodeEnv &e = bvNodeEnv::get();
+    return e.connectState ? e.connectState(dev) : 1;
+}
+}  // namespace
+
+void bvTreeModel::updateChStates(DeviceIteminfo *dev, int chNo, bool forCh, int type)
+{
+    if (!dev)
+        return;
+    QList<bvChannelData *> channels;
+    getChsForDev(quint64(dev->ID), channels, chNo, AllChannels);
+    for (bvChannelData *c : qAsConst(channels)) {
+        const int ch = int(c->m_chNo);
+        const int r = recordStateOf(dev, ch);
+        if (forCh) {
+            const int code = chStateOf(dev, ch);
+            if (code == 2 || code == 3) {
+                if (type == 0)
+                    c->syncStatusWithDevice(0);
+                c->synChnAndRecordStatus(0, r);
+            } else if (code == 6) {
+                if (type == 0)
+                    c->syncStatusWithDevice(3);
+                c->synChnAndRecordStatus(0, r);
+            } else {
+                if (type == 0)
+                    c->syncStatusWithDevice(2);
+                c->synChnAndRecordStatus(2, r);
+            }
+        } else {
+            const int s = connectStateOf(dev);
+            if (type == 0)
+                c->syncStatusWithDevice(s);
+            c->synChnAndRecordStatus(s, r);
+        }
+        if (type == 0)
+            updateItemIcon(c);
+    }
+    qDebug() << "updateChStates" << dev->P2PID << dev->Address << dev->Name << chNo << forCh << type;
+}
+
+void bvTreeModel::getChsForRealDev(quint64 deviceId, QList<bvChannelData *> &out, int chNo)
+{
+    for (bvChannelData *c : qAsConst(m_devChannels))
+        if (c->m_deviceID == deviceId && (chNo == -1 || c->m_chNo == quint64(chNo)))
+            out.append(c);
+}
+
+void bvTreeModel::updateChStatesForRealDev(DeviceIteminfo *dev, int chNo, bool forCh)
+{
+    if (!dev)
+        return;
+    QList<bvChannelData *> channels;
+    getChsForRealDev(quint64(dev->ID), channels, chNo);
+    for (bvChannelData *c : qAsConst(channels)) {
+        const int ch = int(c->m_chNo);
+        const int r = recordStateOf(dev, ch);
+        if (forCh) {
+            const int code = chStateOf(dev, ch);
+            c->synChnAndRecordStatus(code == 2 || code == 3 ? 0 : 2, r);
+        } else {
+            c->synChnAndRecordStatus(connectStateOf(dev), r);
+        }
+        updateItemIcon(c);
+    }
+}
+
+void bvTreeModel::updateGrpIconStatusForDev(DeviceIteminfo *dev)
+{
+    if (!dev)
+        return;
+    bvGroupData *g = m_groupMap.value(dev->GroupID, nullptr);
+    if (!g)
+        return;
+    const bvNodeEnv &e = bvNodeEnv::get();
+    const bool online = e.isOnline && e.isOnline(dev);
+    g->m_offline = online ? 0 : 1;
+    g->m_bSupportFace = dev->SupportFaceOP;
+    g->m_bSupportVehicle = e.supportsVehicle && e.supportsVehicle(dev);
+    qDebug() << (g->m_bSupportVehicle ? "support vehicle" : "no support vehicle");
+    updateItemIcon(g);
+}
+
+void bvTreeModel::openPreviewForChLogin(DeviceIteminfo *dev)
+{
+    if (!dev || !m_hooks.openPreview)
+        return;
+    QList<bvChannelData *> channels;
+    getChsForDev(quint64(dev->ID), channels, -1, AllChannels);
+    for (bvChannelData *c : qAsConst(channels))
+        m_hooks.openPreview(c);
+}

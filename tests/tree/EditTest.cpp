@@ -1,0 +1,243 @@
+// Edits against a real "base" database: start-up from stored rows, drops, adds, renames,
+// deletes and the import of a device list.
+#include "TreeFixture.h"
+
+#include "common/TestSupport.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+using namespace bvTreeKind;
+
+namespace {
+
+QString scalar(const QString &sql)
+{
+    QString out = "<failed>";
+    DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec(sql))
+            out = q.next() ? q.value(0).toString() : QString();
+    });
+    return out;
+}
+
+class DbTreeTest : public TreeDbTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeDbTest::SetUp();
+        site = insertGroup("site", 1);
+        other = insertGroup("other", 1);
+        c1 = insertChannel("c1", site, 7, 0);
+        c2 = insertChannel("c2", site, 7, 1);
+        c3 = insertChannel("c3", site, 7, 2);
+        o1 = insertChannel("o1", other, 8, 0);
+        buildFromDatabase();
+    }
+    QStringList names(quint64 groupId) const { return childNames(grp(groupId)); }
+    // Group and channel IDs come from different tables: the caller says which each one is.
+    enum Kind { Channel, Group };
+    void drop(quint64 source, quint64 target, Kind sourceKind = Channel, Kind targetKind = Channel)
+    {
+        bvItemData *s = sourceKind == Group ? static_cast<bvItemData *>(grp(source)) : ch(source);
+        bvItemData *t = targetKind == Group ? static_cast<bvItemData *>(grp(target)) : ch(target);
+        model->dragInModRes(idx(s), idx(t));
+    }
+
+    quint64 site = 0, other = 0, c1 = 0, c2 = 0, c3 = 0, o1 = 0;
+};
+
+TEST_F(DbTreeTest, StartUpFromTheDatabase)
+{
+    EXPECT_EQ(childNames(grp(1)), (QStringList{"other", "site"}));
+    EXPECT_EQ(names(site), (QStringList{"c1", "c2", "c3"}));
+    ASSERT_NE(model->customRoot(), nullptr);
+    expectConsistent();
+}
+
+TEST_F(DbTreeTest, DropPlacement)
+{
+    struct Row
+    {
+        const char *what;
+        int source, target;  // 1..3: c1..c3
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"c1 on c3", 1, 3, {"c2", "c3", "c1"}},
+        {"c3 on c1", 3, 1, {"c1", "c3", "c2"}},
+        {"c2 on c1 changes nothing", 2, 1, {"c1", "c2", "c3"}},
+    };
+    const quint64 ids[] = {0, c1, c2, c3};
+    for (const Row &r : rows) {
+        // Back to [c1, c2, c3].
+        model->dragInModRes(idx(ch(c1)), idx(grp(site)));
+        model->dragInModRes(idx(ch(c2)), idx(ch(c1)));
+        model->dragInModRes(idx(ch(c3)), idx(ch(c2)));
+        ASSERT_EQ(names(site), (QStringList{"c1", "c2", "c3"}));
+        QSignalSpy moved(model.get(), &QAbstractItemModel::rowsMoved);
+        drop(ids[r.source], ids[r.target]);
+        EXPECT_EQ(names(site), r.expected) << r.what;
+        if (r.expected == QStringList{"c1", "c2", "c3"}) {
+            EXPECT_EQ(moved.count(), 0) << r.what;
+        }
+        expectConsistent();
+    }
+    // Onto its own group: row 0.
+    drop(c3, site, Channel, Group);
+    EXPECT_EQ(names(site).first(), QString("c3"));
+    // Into another group after the target, with the new GroupID written.
+    drop(c2, o1);
+    EXPECT_EQ(names(other), (QStringList{"o1", "c2"}));
+    EXPECT_EQ(scalar(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(c2)), QString::number(other));
+    // A group moved under another group, and never into its own subtree.
+    drop(other, site, Group, Group);
+    EXPECT_EQ(grp(other)->parentItem(), grp(site));
+    EXPECT_EQ(scalar(QString("SELECT parentID FROM TGroup WHERE ID = %1").arg(other)), QString::number(site));
+    drop(site, other, Group, Group);
+    EXPECT_EQ(grp(site)->parentItem(), grp(1));
+    expectConsistent();
+}
+
+TEST_F(DbTreeTest, FailedWriteLeavesTheNodeWhereItWas)
+{
+    bvDatabaseSetup::releaseAll();
+    drop(c1, o1);
+    EXPECT_EQ(ch(c1)->parentItem(), grp(site));
+    EXPECT_EQ(ch(c1)->m_groupID, site);
+    drop(other, site, Group, Group);
+    EXPECT_EQ(grp(other)->m_parentID, 1u);
+    expectConsistent();
+}
+
+TEST_F(DbTreeTest, AddRenameDelete)
+{
+    QList<QPair<int, int>> log;
+    model->hooks().operationLog = [&](int kind, int manner, bvItemData *) { log << qMakePair(kind, manner); };
+    auto *g = new bvGroupData;
+    g->setTreeItemName("new");
+    g->m_parentID = site;
+    // A group below a group that holds channels still enters at its sorted place (before them).
+    ASSERT_TRUE(model->addGroup(g, true));
+    EXPECT_NE(g->m_id, 0u);
+    EXPECT_EQ(names(site).first(), QString("new"));
+    auto *c = new bvChannelData;
+    c->setTreeItemName("cam");
+    c->m_groupID = 999999;  // unknown group: the row is written, the answer is false
+    EXPECT_FALSE(model->addChannel(c, true));
+    EXPECT_NE(c->m_id, 0u);
+    delete c;
+
+    model->SetPreviewChannelName(ch(c1), "door");
+    EXPECT_EQ(scalar(QString("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(c1)), QString("door"));
+
+    // Deleting a group takes its subtree out of the maps as well.
+    model->delGroup(site);
+    EXPECT_EQ(grp(site), nullptr);
+    EXPECT_EQ(ch(c1), nullptr);
+    EXPECT_EQ(grp(g->m_id), nullptr);
+    model->delChannel(o1);
+    EXPECT_EQ(ch(o1), nullptr);
+    EXPECT_TRUE(bvtest::waitUntil([&]() { return scalar(QString("SELECT COUNT(*) FROM TGroupChannel WHERE ID = %1").arg(o1)) == "0"; }));
+    EXPECT_EQ(log, (QList<QPair<int, int>>{{2, 0}, {3, 2}, {2, 1}, {3, 1}}));
+    expectConsistent();
+}
+
+TEST_F(DbTreeTest, UpdateChannelsDeletesSurplusChannels)
+{
+    const QMap<int, bool> remain = model->updateChannels(7, 2);
+    EXPECT_EQ(remain.keys(), (QList<int>{0, 1}));
+    EXPECT_EQ(ch(c3), nullptr);
+    EXPECT_NE(ch(c2), nullptr);
+    EXPECT_TRUE(model->updateChannels(8, 0).isEmpty());
+    EXPECT_EQ(ch(o1), nullptr);
+    expectConsistent();
+}
+
+class ImportTest : public DbTreeTest
+{
+protected:
+    // A file with group 11 below the root and 12 below 11, one device in 12 with two channels.
+    void fill(const QString &password)
+    {
+        auto *g11 = new bvGroupData;
+        g11->m_id = 11;
+        g11->m_parentID = 1;
+        g11->setTreeItemName("imported");
+        auto *g12 = new bvGroupData;
+        g12->m_id = 12;
+        g12->m_parentID = 11;
+        g12->setTreeItemName("imported dvr");
+        model->m_impGroups.insert(11, g11);
+        model->m_impGroups.insert(12, g12);
+        auto *d = new DeviceIteminfo;
+        d->ID = 5;
+        d->GroupID = 12;
+        d->Name = "imported dvr";
+        d->User = "admin";
+        d->Password = password;
+        model->m_impDevices.insert(5, d);
+        for (int n = 0; n < 2; ++n) {
+            auto *c = new bvChannelData;
+            c->m_id = 40 + quint64(n);
+            c->m_groupID = 12;
+            c->m_chNo = quint64(n);
+            c->m_sortNo = quint64(n);
+            c->setTreeItemName(QString("imp%1").arg(n));
+            model->m_impChannels.insert(c->m_id, c);
+        }
+        imported = {g11, g12};
+    }
+    QList<bvGroupData *> imported;
+};
+
+TEST_F(ImportTest, StoresEverythingAndPlacesIt)
+{
+    QList<QPair<DeviceIteminfo *, bool>> added;
+    model->hooks().addDevice = [&](DeviceIteminfo *d, bool now) { added << qMakePair(d, now); };
+    fill("secret");
+    QSignalSpy finished(model.get(), &bvTreeModel::importFinished);
+    model->importDev();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(added.first().second);  // 30 or fewer log in at once
+    const quint64 g11 = imported[0]->m_id, g12 = imported[1]->m_id;
+    EXPECT_EQ(grp(g12)->parentItem(), grp(g11));
+    EXPECT_EQ(scalar(QString("SELECT parentID FROM TGroup WHERE ID = %1").arg(g12)), QString::number(g11));
+    EXPECT_EQ(childNames(grp(g12)), (QStringList{"imp0", "imp1"}));
+    EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1 AND DeviceID = %2")
+                         .arg(g12)
+                         .arg(added.first().first->ID)),
+              QString("2"));
+    EXPECT_TRUE(model->m_impGroups.isEmpty() && model->m_impChannels.isEmpty() && model->m_impDevices.isEmpty());
+    delete added.first().first;
+    expectConsistent();
+}
+
+TEST_F(ImportTest, FailingDeviceInsertLeavesNothing)
+{
+    const QString groupsBefore = scalar("SELECT COUNT(*) FROM TGroup");
+    const QString channelsBefore = scalar("SELECT COUNT(*) FROM TGroupChannel");
+    fill(QString(40, QChar('x')));  // longer than a stored password may be: the device insert fails
+    QList<DeviceIteminfo *> devices = model->m_impDevices.values();
+    QList<bvChannelData *> channels = model->m_impChannels.values();
+    QSignalSpy finished(model.get(), &bvTreeModel::importFinished);
+    model->importDev();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_FALSE(model->lastImportOk());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGroup"), groupsBefore);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGroupChannel"), channelsBefore);
+    EXPECT_EQ(childNames(grp(1)), (QStringList{"other", "site"}));
+    qDeleteAll(imported);
+    qDeleteAll(devices);
+    qDeleteAll(channels);
+    expectConsistent();
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "TreeFixture.h"
+
+#include "common/TestSupport.h"
+#include "database/DataBaseWrap.h"
+#include "database/QDataBaseEvent.h"
+#include "database/bvDatabaseSetup.h"
+#include "database/bvgroupChTable.h"
+#include "database/bvgroupTable.h"
+
+#include <QCoreApplication>
+
+void TreeTest::SetUp()
+{
+    registry = std::make_unique<BvEquipmentModel>();
+    model = std::make_unique<bvTreeModel>();
+    model->hooks().toast = [this](int id) { toasts << id; };
+    model->hooks().devices = [this]() { return registry->devices(); };
+    bvNodeEnv &e = bvNodeEnv::get();
+    e.loginType = []() { return 0; };
+    e.liveWindowCount = [this](bvChannelData *c) {
+        auto it = liveWindows.find(c);
+        return it == liveWindows.end() ? 0 : it->second;
+    };
+    e.distributeAlarm = [this](DeviceIteminfo *, int code, quint64 chNo, int) { alarms << qMakePair(code, int(chNo)); };
+    e.connectState = [this](DeviceIteminfo *d) { return states[d].connect; };
+    e.isOnline = [this](DeviceIteminfo *d) { return states[d].connect == 0; };
+    e.chState = [this](DeviceIteminfo *d, int ch) {
+        auto &m = states[d].chState;
+        auto it = m.find(ch);
+        return it == m.end() ? -1 : it->second;
+    };
+    e.recordState = [this](DeviceIteminfo *d, int ch) {
+        auto &m = states[d].record;
+        auto it = m.find(ch);
+        return it == m.end() ? 0 : it->second;
+    };
+    e.smartState = [this](DeviceIteminfo *d, int ch) {
+        auto &m = states[d].smart;
+        auto it = m.find(ch);
+        return it == m.end() ? -1 : it->second;
+    };
+    e.supportsVehicle = [this](DeviceIteminfo *d) { return states[d].vehicle; };
+    e.editionFlag = [this](int flag) { return flag == 2 && edition2; };
+    e.customGroupEdition = [this]() { return customEdition; };
+    e.mayScheduleLocalRecord = [this](bvChannelData *c) { return mayRecord && c->m_chNo != 3; };
+    e.chIconForStatus = [this](int status, int) {
+        iconStatusAsked << status;
+        return QIcon();
+    };
+    e.grpIconForStatus = [this](int offline) {
+        iconStatusAsked << offline;
+        return QIcon();
+    };
+}
+
+void TreeTest::TearDown()
+{
+    model.reset();
+    registry.reset();
+    bvNodeEnv::get() = bvNodeEnv();
+}
+
+bvGroupRow TreeTest::group(quint64 id, const QString &name, quint64 parent, int type)
+{
+    bvGroupRow r;
+    r.ID = id;
+    r.Name = name;
+    r.parentID = parent;
+    r.GroupType = type;
+    return r;
+}
+
+bvChannelRow TreeTest::channel(quint64 id, quint64 group, quint64 device, quint64 no, const QString &name)
+{
+    bvChannelRow r;
+    r.ID = id;
+    r.GroupID = group;
+    r.DeviceID = device;
+    r.NO = no;
+    r.Name = name;
+    return r;
+}
+
+void TreeTest::build(const QVector<bvGroupRow> &groups, const QVector<bvChannelRow> &channels)
+{
+    bool done = false;
+    model->copyGroupData(groups);
+    model->copyChannelData(channels);
+    model->initModel([&done]() { done = true; });
+    model->finishBuild();
+    ASSERT_TRUE(done);
+}
+
+DeviceIteminfo *TreeTest::addDevice(quint64 id, quint64 groupId, const QString &name, int devType, int channels)
+{
+    auto *d = new DeviceIteminfo;
+    d->ID = qint64(id);
+    d->GroupID = groupId;
+    d->Name = name;
+    d->DevType = devType;
+    d->ChannelNum = quint32(channels);
+    registry->addDeviceInfo(d, false);
+    return d;
+}
+
+void TreeTest::buildStandard()
+{
+    addDevice(100, 10, "dvr-a");
+    addDevice(200, 20, "dvr-b");
+    QVector<bvChannelRow> chs;
+    for (int n = 0; n < 4; ++n) {
+        chs << channel(1000 + n, 10, 100, n, QString("a%1").arg(n));
+        chs << channel(2000 + n, 20, 200, n, QString("b%1").arg(n));
+    }
+    chs << channel(3000, 30, 100, 0, "a0-copy");
+    build({group(1, "root", 0), group(2, "customgroup", 0, 2), group(10, "dvr-a", 1), group(20, "dvr-b", 1),
+           group(30, "mine", 2, 2)},
+          chs);
+}
+
+QStringList TreeTest::childNames(bvItemData *node) const
+{
+    QStringList names;
+    for (bvItemData *c : node->children())
+        names << c->itemName();
+    return names;
+}
+
+void TreeTest::expectConsistent() const
+{
+    QString why;
+    EXPECT_TRUE(model->checkConsistency(&why)) << why.toStdString();
+}
+
+// ---- database fixture ---------------------------------------------------------------------
+
+void TreeDbTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    bvDatabasePaths p;
+    p.dataFolder = dir.path() + QStringLiteral("/data");
+    p.runFolder = bvtest::runDir();
+    p.dbFolder = dir.path() + QStringLiteral("/sqldatabase");
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openMain(p, &error)) << error.toStdString();
+    TreeTest::SetUp();
+}
+
+void TreeDbTest::TearDown()
+{
+    TreeTest::TearDown();
+    bvDatabaseSetup::releaseAll();
+}
+
+quint64 TreeDbTest::insertGroup(const QString &name, quint64 parent, int type)
+{
+    bvGroupData g;
+    g.setTreeItemName(name);
+    g.m_parentID = parent;
+    g.m_groupType = type;
+    EXPECT_TRUE(bvgroupTable().addGroup(g));
+    return g.m_id;
+}
+
+quint64 TreeDbTest::insertChannel(const QString &name, quint64 group, quint64 device, quint64 no)
+{
+    bvChannelData c;
+    c.setTreeItemName(name);
+    c.m_groupID = group;
+    c.m_deviceID = device;
+    c.m_chNo = no;
+    EXPECT_TRUE(bvgroupChTable().addChannel(c));
+    return c.m_id;
+}
+
+namespace {
+// Stands in for the locator: hands the loads' rows to the model.
+class LoadReceiver : public QObject
+{
+public:
+    explicit LoadReceiver(bvTreeModel *m) : model(m) {}
+    bvTreeModel *model;
+    bool groups = false, channels = false;
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        auto *a = static_cast<QDataBaseEvent *>(event);
+        if (int(event->type()) == DB_OPERT_GROUP) {
+            model->copyGroupData(a->m_groups);
+            groups = true;
+        } else if (int(event->type()) == DB_OPERT_CHANNEL) {
+            model->copyChannelData(a->m_channels, [this]() { channels = true; });
+        }
+    }
+};
+}  // namespace
+
+void TreeDbTest::buildFromDatabase()
+{
+    LoadReceiver r(model.get());
+    model->InitData(&r);
+    ASSERT_TRUE(bvtest::waitUntil([&]() { return r.groups && r.channels; }));
+    bool done = false;
+    model->initModel([&done]() { done = true; });
+    ASSERT_TRUE(bvtest::waitUntil([&]() { return done; }));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A tree model with a registry of devices held by the test, built from row values; the node
+// hooks record what the nodes ask of the live view, the alarm distributor and the devices.
+#include "model/DeviceIteminfo.h"
+#include "model/bvNodeEnv.h"
+#include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+// Device state the device objects will report; the hooks read it.
+struct FakeDeviceState
+{
+    int connect = 1;               // 0 connected, 1 logged out, 2 lost
+    std::map<int, int> chState;    // channel number -> 2, 3, 6, 255
+    std::map<int, int> record;     // channel number -> record state
+    std::map<int, int> smart;      // channel number -> smart state
+    bool vehicle = false;
+};
+
+class TreeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Groups (id, name, parent, type) and channels (id, group, device, no, name).
+    static bvGroupRow group(quint64 id, const QString &name, quint64 parent, int type = 1);
+    static bvChannelRow channel(quint64 id, quint64 group, quint64 device, quint64 no, const QString &name);
+    void build(const QVector<bvGroupRow> &groups, const QVector<bvChannelRow> &channels);
+    // The usual shape: roots 1 and 2, device groups 10 and 20 (devices 100 and 200) under 1
+    // with four channels each (ids 1000+n, 2000+n), custom group 30 under 2 with a copy of
+    // device 100's channel 0 (id 3000).
+    void buildStandard();
+    DeviceIteminfo *addDevice(quint64 id, quint64 groupId, const QString &name, int devType = 3, int channels = 4);
+    QModelIndex idx(bvItemData *node) const { return model->getModelIndex(node); }
+    bvChannelData *ch(quint64 id) const { return model->getChForID(id); }
+    bvGroupData *grp(quint64 id) const { return model->getGroupByGrpID(id); }
+    QStringList childNames(bvItemData *node) const;
+    void expectConsistent() const;
+
+    std::unique_ptr<BvEquipmentModel> registry;
+    std::unique_ptr<bvTreeModel> model;
+    std::map<DeviceIteminfo *, FakeDeviceState> states;
+    std::map<bvChannelData *, int> liveWindows;
+    QList<QPair<int, int>> alarms;  // (code, channel number)
+    QList<int> toasts;
+    bool edition2 = false;
+    bool customEdition = false;
+    bool mayRecord = true;
+    QList<int> iconStatusAsked;
+};
+
+// A fresh data and database folder, "base" and "Alarm" opened from the run folder's templates.
+class TreeDbTest : public TreeTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Inserts rows the way the device pages would (real IDs), then builds from a load.
+    quint64 insertGroup(const QString &name, quint64 parent, int type = 1);
+    quint64 insertChannel(const QString &name, quint64 group, quint64 device, quint64 no);
+    void buildFromDatabase();
+
+    QTemporaryDir dir;
+};
