@@ -30,9 +30,7 @@ areas=(play net sdkwrapper database)
 #     child makes the deliberately wrong call and aborts halfway through it, and TSan's report
 #     on that dying child is about the abort, not a race. The check itself runs in the normal
 #     test run.
-#   DatabaseTest.*, CipherDriverTest.*, BatchFlushTest.*: the "base" database needs the SQLCipher driver plug-in, which loads its
-#     library with RTLD_DEEPBIND; the sanitizer runtime refuses that load (as under ASan).
-exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly|^(DatabaseTest|CipherDriverTest|BatchFlushTest)\."
+exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly"
 
 "$top/scripts/install-deps.sh"
 # The test build is wanted (BV_BUILD_TESTS) and the debug lock checks stay on, so the

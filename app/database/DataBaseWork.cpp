@@ -12,6 +12,11 @@ DataBaseWork::DataBaseWork(QObject *parent) : QObject(parent) {}
 
 DataBaseWork::~DataBaseWork()
 {
+    {
+        // Calls the thread's end left unrun are dropped (their callers are released by it).
+        std::lock_guard<std::mutex> lock(m_callsMutex);
+        m_calls.clear();
+    }
     m_prepared.clear();
     m_db.reset();
     qDebug() << "db thread end 11";
@@ -36,6 +41,28 @@ void DataBaseWork::createTime()
     // The credentials are not needed any more on this side.
     m_password.fill(QLatin1Char(' '));
     m_password.clear();
+}
+
+void DataBaseWork::queueCall(std::function<void()> call)
+{
+    // One queued call per queued entry, so the entries run at their places among the events.
+    // Posted under the mutex, so the worker's end (which takes it) is ordered after the post.
+    std::lock_guard<std::mutex> lock(m_callsMutex);
+    m_calls.push_back(std::move(call));
+    QMetaObject::invokeMethod(this, "runQueuedCall", Qt::QueuedConnection);
+}
+
+void DataBaseWork::runQueuedCall()
+{
+    std::function<void()> call;
+    {
+        std::lock_guard<std::mutex> lock(m_callsMutex);
+        if (m_calls.empty())
+            return;
+        call = std::move(m_calls.front());
+        m_calls.pop_front();
+    }
+    call();
 }
 
 void DataBaseWork::postSqlslot(sqlCallback cb)
@@ -63,7 +90,7 @@ void DataBaseWork::sendSqlslot(sqlCallback cb)
 void DataBaseWork::msgSqlslot(bvSqlStatement statement)
 {
     {
-        QMutexLocker lock(&m_batchMutex);
+        std::lock_guard<std::mutex> lock(m_batchMutex);
         m_batch.append(std::move(statement));
     }
     armTimer();
@@ -74,7 +101,7 @@ void DataBaseWork::msgSqlListslot(const QVector<bvSqlStatement> &list)
     if (list.isEmpty())
         return;
     {
-        QMutexLocker lock(&m_batchMutex);
+        std::lock_guard<std::mutex> lock(m_batchMutex);
         for (const bvSqlStatement &s : list)
             m_batch.append(s);
     }
@@ -108,7 +135,7 @@ void DataBaseWork::continueFlush()
 
 void DataBaseWork::takeBatch()
 {
-    QMutexLocker lock(&m_batchMutex);
+    std::lock_guard<std::mutex> lock(m_batchMutex);
     if (m_batch.isEmpty())
         return;
     if (m_taken.isEmpty())

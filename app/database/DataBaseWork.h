@@ -13,8 +13,10 @@
 #include <QVector>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class bvDataBase;
 class QTimer;
@@ -41,6 +43,12 @@ public:
 
     bvDataBase *database() const { return m_db.get(); }
 
+    // Any thread: queues a call to run on the database thread behind everything issued before
+    // it. The call waits in a queue under our own mutex and a queued call without arguments
+    // runs it: a job never travels as a copy inside Qt's event, which ThreadSanitizer (Qt is not
+    // instrumented) could not order against its use here.
+    void queueCall(std::function<void()> call);
+
     // Any thread, by the wrapper around every job it posts: a flush that sees jobs waiting ends
     // its slice and lets them run.
     void jobIssued() { ++m_jobsWaiting; }
@@ -57,6 +65,7 @@ public slots:
     void msgSqlslot(bvSqlStatement statement);
     void armTimer();
     void continueFlush();
+    void runQueuedCall();
 
 private:
     // Moves the pending batch behind the statements a flush has taken and not yet written.
@@ -80,7 +89,9 @@ private:
     std::atomic<int> m_flushMs{5000};
     QTimer *m_timer = nullptr;  // child of the worker, made on the database thread
     std::unique_ptr<bvDataBase> m_db;
-    QMutex m_batchMutex;
+    std::mutex m_batchMutex;
+    std::mutex m_callsMutex;
+    std::deque<std::function<void()>> m_calls;
     // Statements of the batch prepared once per text and reused at every flush.
     QHash<QString, QSqlQuery> m_prepared;
 };

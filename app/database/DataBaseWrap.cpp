@@ -3,10 +3,12 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 QMap<QString, DataBaseWrap *> DataBaseWrap::s_contrl;
 
@@ -40,8 +42,9 @@ DataBaseWrap::DataBaseWrap(const QString &name) : m_thread(std::make_unique<QThr
     m_worker->moveToThread(m_thread.get());
     connect(m_thread.get(), &QThread::started, m_worker, &DataBaseWork::createTime);
     connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(this, &DataBaseWrap::postSqlsig, m_worker, &DataBaseWork::postSqlslot, Qt::QueuedConnection);
-    connect(this, &DataBaseWrap::msgSqlsig, m_worker, &DataBaseWork::msgSqlslot, Qt::AutoConnection);
+    // Jobs and statements reach the worker through its own queue and batch (queueCall,
+    // msgSqlListslot), not through connections from this object: the worker is destroyed on its
+    // own thread, and a connection would have it read this object while the caller frees it.
 }
 
 DataBaseWrap::~DataBaseWrap()
@@ -134,7 +137,8 @@ void DataBaseWrap::setConName(const QString &name)
 void DataBaseWrap::postSqlexec(sqlCallback job)
 {
     m_worker->jobIssued();
-    emit postSqlsig(std::move(job));
+    DataBaseWork *worker = m_worker;
+    worker->queueCall([worker, job = std::move(job)]() mutable { worker->postSqlslot(std::move(job)); });
 }
 
 bool DataBaseWrap::sendSqlexec(sqlCallback job)
@@ -157,23 +161,34 @@ bool DataBaseWrap::runBlocking(sqlCallback job, int timeoutMs)
     // The call enters the same event queue as the queued jobs, so it keeps issue order. The
     // wait is bounded by the thread's life: if the thread ends first, the call is dropped
     // with the worker and the caller is released.
-    auto done = std::make_shared<QSemaphore>(0);
+    // Our own mutex and condition rather than a Qt semaphore: what the job wrote is read by the
+    // caller next, and ThreadSanitizer sees only synchronisation it can instrument.
+    struct Done
+    {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool ran = false;
+    };
+    auto done = std::make_shared<Done>();
     DataBaseWork *worker = m_worker;
     // Counted as waiting, so that a flush running now ends its slice and lets the job pass.
     worker->jobIssued();
-    QMetaObject::invokeMethod(
-        worker,
-        [worker, job = std::move(job), done]() mutable {
-            worker->jobStarted();
-            worker->sendSqlslot(std::move(job));
-            done->release();
-        },
-        Qt::QueuedConnection);
+    worker->queueCall([worker, job = std::move(job), done]() mutable {
+        worker->jobStarted();
+        worker->sendSqlslot(std::move(job));
+        {
+            std::lock_guard<std::mutex> lock(done->mutex);
+            done->ran = true;
+        }
+        done->cv.notify_all();
+    });
     QElapsedTimer waited;
     waited.start();
-    while (!done->tryAcquire(1, 50)) {
+    std::unique_lock<std::mutex> lock(done->mutex);
+    while (!done->cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done->ran; })) {
+        // If the thread ends first, the call is dropped with the worker and the caller released.
         if (m_thread->isFinished())
-            return done->tryAcquire(1, 0);
+            return done->ran;
         if (timeoutMs >= 0 && waited.elapsed() > timeoutMs) {
             qDebug() << "db job still waiting, caller released:" << m_name;
             return false;
