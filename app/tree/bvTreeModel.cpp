@@ -77,6 +77,10 @@ QModelIndex bvTreeModel::parentIndexOf(bvItemData *parent) const
         return QModelIndex();
     bvItemData *grand = parent->m_parentItem;
     if (grand) {
+        // The stored index is checked in O(1) against the child list; a search only when stale.
+        const QModelIndex &stored = parent->m_modelIndex;
+        if (stored.isValid() && stored.model() == this && grand->childAt(stored.row()) == parent)
+            return stored;
         const int r = grand->indexOf(parent);
         if (r >= 0) {
             const QModelIndex idx = createIndex(r, 0, parent);

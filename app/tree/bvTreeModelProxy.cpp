@@ -21,7 +21,9 @@ void bvTreeModelProxy::update()
         model = qobject_cast<bvTreeModel *>(sourceModel());
     if (model)
         updateCompare(model->rootNode());
-    invalidateFilter();
+    // One layout change for the whole tree: refiltering parent by parent sends a removal per
+    // group, and an expanded view lays itself out again for each of them.
+    invalidate();
 }
 
 bool bvTreeModelProxy::updateCompare(bvItemData *node)
