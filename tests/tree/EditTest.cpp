@@ -5,6 +5,7 @@
 #include "common/TestSupport.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "tree/bvDevTreeView.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -237,6 +238,85 @@ TEST_F(ImportTest, FailingDeviceInsertLeavesNothing)
     qDeleteAll(imported);
     qDeleteAll(devices);
     qDeleteAll(channels);
+    expectConsistent();
+}
+
+}  // namespace
+
+namespace {
+
+class CustomGroupTest : public DbTreeTest
+{
+};
+
+// Stands in for the custom group tab: the exported copies enter the tree with the answer.
+class ExportReceiver : public QObject
+{
+public:
+    bool answered = false;
+
+protected:
+    void customEvent(QEvent *) override { answered = true; }
+};
+
+TEST_F(CustomGroupTest, DeleteTakesTheSubtreeChildrenFirst)
+{
+    const quint64 sub = insertGroup("sub", site);
+    auto *g = new bvGroupData;
+    g->m_id = sub;
+    g->m_parentID = site;
+    g->setTreeItemName("sub");
+    ASSERT_TRUE(model->addGroup(g, false));
+    QList<quint64> deleted;
+    model->hooks().operationLog = [&](int, int manner, bvItemData *n) {
+        if (manner == 1)
+            deleted << n->m_id;
+    };
+    bvDevTreeView view;
+    view.setModel(model.get());
+    view.ConfirmdelGroup(grp(site));
+    EXPECT_EQ(deleted, (QList<quint64>{sub, c1, c2, c3, site}));
+    EXPECT_EQ(grp(site), nullptr);
+    EXPECT_TRUE(bvtest::waitUntil([&]() { return scalar(QString("SELECT COUNT(*) FROM TGroup WHERE ID IN (%1, %2)").arg(site).arg(sub)) == "0"; }));
+    expectConsistent();
+}
+
+TEST_F(CustomGroupTest, ExportPerDeviceGroupWithoutDuplicates)
+{
+    const quint64 mine = insertGroup("mine", 2, 2);
+    auto *g = new bvGroupData;
+    g->m_id = mine;
+    g->m_parentID = 2;
+    g->m_groupType = 2;
+    g->setTreeItemName("mine");
+    ASSERT_TRUE(model->addGroup(g, false));
+    addDevice(7, site, "site");
+    addDevice(8, other, "other");
+    bvDevTreeView view;
+    view.setModel(model.get());
+    view.setCurrentIndex(idx(grp(mine)));
+    ch(c1)->m_customGroupCheck = Qt::Checked;
+    ch(o1)->m_customGroupCheck = Qt::Checked;
+    ExportReceiver receiver;
+    QSignalSpy wait(&view, &bvDevTreeView::StartWaitForDialg);
+    ASSERT_TRUE(view.ExportChildChannels(&receiver, true));
+    EXPECT_EQ(wait.count(), 1);
+    EXPECT_EQ(childNames(grp(mine)), (QStringList{"other", "site"}));
+    ASSERT_TRUE(bvtest::waitUntil([&]() { return receiver.answered; }));
+    QList<bvChannelData *> copies = view.exportList();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_TRUE(model->addChannel(copies));
+    EXPECT_EQ(ch(c1)->m_customGroupCheck, 0);  // unticked after the export
+    // Again: the same channels are there already, nothing is copied.
+    ch(c1)->m_customGroupCheck = Qt::Checked;
+    ASSERT_TRUE(view.ExportChildChannels(&receiver, true));
+    EXPECT_TRUE(view.exportList().isEmpty());
+    EXPECT_EQ(ch(c1)->m_customGroupCheck, 0);
+    // Single channels into a group that holds sub-groups: refused.
+    ch(c2)->m_customGroupCheck = Qt::Checked;
+    EXPECT_FALSE(view.ExportChildChannels(&receiver, false));
+    EXPECT_EQ(toasts.last(), 1953);
+    EXPECT_EQ(ch(c2)->m_customGroupCheck, Qt::Checked);
     expectConsistent();
 }
 
