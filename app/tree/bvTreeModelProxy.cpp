@@ -13,9 +13,62 @@ bvTreeModelProxy::bvTreeModelProxy(bool passThrough, QObject *parent)
     setDynamicSortFilter(true);
 }
 
+namespace {
+size_t slotOf(const bvItemData *node, size_t mask)
+{
+    auto v = reinterpret_cast<quintptr>(node);
+    v ^= v >> 17;
+    v *= quintptr(0x9E3779B97F4A7C15ull);
+    return size_t(v >> 7) & mask;
+}
+}  // namespace
+
+void bvTreeModelProxy::cachePut(const bvItemData *node, bool accepted)
+{
+    if ((m_cacheUsed + 1) * 2 > m_cache.size()) {
+        std::vector<CacheSlot> old;
+        old.swap(m_cache);
+        m_cache.assign(qMax<size_t>(1024, old.size() * 2), CacheSlot());
+        m_cacheUsed = 0;
+        for (const CacheSlot &s : old)
+            if (s.node)
+                cachePut(s.node, s.accepted);
+    }
+    const size_t mask = m_cache.size() - 1;
+    for (size_t i = slotOf(node, mask);; i = (i + 1) & mask) {
+        CacheSlot &s = m_cache[i];
+        if (!s.node) {
+            s.node = node;
+            s.accepted = accepted;
+            ++m_cacheUsed;
+            return;
+        }
+        if (s.node == node) {
+            s.accepted = accepted;
+            return;
+        }
+    }
+}
+
+const bvTreeModelProxy::CacheSlot *bvTreeModelProxy::cacheFind(const bvItemData *node) const
+{
+    if (m_cache.empty())
+        return nullptr;
+    const size_t mask = m_cache.size() - 1;
+    for (size_t i = slotOf(node, mask);; i = (i + 1) & mask) {
+        const CacheSlot &s = m_cache[i];
+        if (!s.node)
+            return nullptr;
+        if (s.node == node)
+            return &s;
+    }
+}
+
 void bvTreeModelProxy::update()
 {
-    m_cache.clear();
+    // Kept at its size: the next walk fills about as many nodes.
+    std::fill(m_cache.begin(), m_cache.end(), CacheSlot());
+    m_cacheUsed = 0;
     bvTreeModel *model = bvTreeServices::treeModel();
     if (!model)
         model = qobject_cast<bvTreeModel *>(sourceModel());
@@ -34,12 +87,12 @@ bool bvTreeModelProxy::updateCompare(bvItemData *node)
     for (bvItemData *c : node->children())
         anyChild = updateCompare(c) || anyChild;
     if (anyChild) {
-        m_cache.insert(node, true);
+        cachePut(node, true);
         qCDebug(lcTreeCompare) << "111 ModelBaseProxy::updateCompare" << node << true << node->itemName();
         return true;
     }
     const bool own = node->compare(m_rx, m_kind);
-    m_cache.insert(node, own);
+    cachePut(node, own);
     qCDebug(lcTreeCompare) << "000 ModelBaseProxy::updateCompare" << node << own << node->itemName();
     return own;
 }
@@ -51,9 +104,8 @@ bool bvTreeModelProxy::filterAcceptsRow(int sourceRow, const QModelIndex &source
     bvItemData *node = bvTreeModel::objectPointFromIndex(sourceModel()->index(sourceRow, 0, sourceParent));
     if (!node)
         return false;
-    auto it = m_cache.constFind(node);
-    if (it != m_cache.cend())
-        return it.value();
+    if (const CacheSlot *hit = cacheFind(node))
+        return hit->accepted;
     return node->compare(m_rx, m_kind);
 }
 

@@ -3,9 +3,10 @@
 // and the typed text decide per node; a group stays visible while a node below it matches.
 #include "model/bvTreeKinds.h"
 
-#include <QHash>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
+
+#include <vector>
 
 class bvItemData;
 
@@ -32,9 +33,17 @@ protected:
 
 private:
     QRegExp m_rx;
-    // The last update()'s answer per node (keys are node addresses of the shared model only,
-    // compared, never followed).
-    QHash<const bvItemData *, bool> m_cache;
+    // The last update()'s answer per node: an open-addressing table of node addresses (of the
+    // shared model only; compared, never followed). One allocation per update, not one per node.
+    struct CacheSlot
+    {
+        const bvItemData *node = nullptr;
+        bool accepted = false;
+    };
+    std::vector<CacheSlot> m_cache;
+    size_t m_cacheUsed = 0;
+    void cachePut(const bvItemData *node, bool accepted);
+    const CacheSlot *cacheFind(const bvItemData *node) const;
     bool m_passThrough = true;
     rexType m_kind = bvTreeKind::REXTYPE_DEVGROUP;
 };
