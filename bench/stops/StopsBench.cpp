@@ -1,8 +1,10 @@
 // Opens 64 live views (64 network previews from one simulated device, each feeding a play
 // instance that draws into a render view) and closes them all at once on the GUI thread, as
 // a page closing its views does: for each view the preview stop, the play stop and the
-// destroy. Reports the closing thread's longest single stall (one call) and the total stop
-// time, against the goal of under 100 ms in total.
+// destroy. Reports the closing thread's longest single stall (one call), the total stop time
+// and the closing thread's own CPU time (the rest of the total is waiting), against the goal of
+// under 100 ms in total and beside the figures measured before the stops stopped waiting for
+// stream threads, timer-driven render steps and decoder teardown.
 // BV_BENCH_VIEWS (default 64) sets the number of views.
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -48,6 +51,14 @@ struct View
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of the calling thread: what the close computes itself, the rest of its total is waiting.
+double ThreadCpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 void BM_CloseLiveViews(benchmark::State& state)
 {
@@ -100,13 +111,16 @@ void BM_CloseLiveViews(benchmark::State& state)
         // The close, all at once on this (the GUI) thread.
         double longest = 0;
         double longestOf[3] = {0, 0, 0};  // preview stop, play stop, destroy
+        double totalOf[3] = {0, 0, 0};
         const Clock::time_point t0 = Clock::now();
+        const double cpu0 = ThreadCpuMs();
         auto timed = [&](int kind, auto&& call) {
             const Clock::time_point s = Clock::now();
             call();
             const double ms = Ms(Clock::now() - s);
             longest = std::max(longest, ms);
             longestOf[kind] = std::max(longestOf[kind], ms);
+            totalOf[kind] += ms;
         };
         for (View& v : views) {
             timed(0, [&] { BvNetStopPreview(conn, &v.preview); });
@@ -114,14 +128,19 @@ void BM_CloseLiveViews(benchmark::State& state)
             timed(2, [&] { BvPlayDestroyPlayInstance(v.play); });
         }
         const double total = Ms(Clock::now() - t0);
+        const double cpu = ThreadCpuMs() - cpu0;
         state.SetIterationTime(total / 1000.0);
         state.counters["views"] = count;
         state.counters["drawing"] = drawing;
         state.counters["longest_stall_ms"] = longest;
         state.counters["total_stop_ms"] = total;
-        std::printf("close of %d live views (%d drawing): total %.1f ms, longest stall %.1f ms "
-                    "(preview stop %.1f, play stop %.1f, destroy %.1f) (goal: under 100 ms in total) %s\n",
-                    count, drawing, total, longest, longestOf[0], longestOf[1], longestOf[2],
+        state.counters["gui_cpu_ms"] = cpu;
+        std::printf("close of %d live views (%d drawing): total %.1f ms (GUI thread CPU %.1f ms), longest stall %.1f ms "
+                    "(longest/total: preview stop %.1f/%.1f, play stop %.1f/%.1f, destroy %.1f/%.1f) "
+                    "(before: 157 ms in total, longest stall 10 ms, medians at load 5-10; GUI thread CPU 85 ms at load 20) "
+                    "(goal: under 100 ms in total) %s\n",
+                    count, drawing, total, cpu, longest, longestOf[0], totalOf[0], longestOf[1], totalOf[1],
+                    longestOf[2], totalOf[2],
                     total < 100.0 ? "MET" : "MISSED");
         std::fflush(stdout);
 

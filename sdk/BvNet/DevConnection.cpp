@@ -674,17 +674,16 @@ bool DevConnection::StopPreview(const void* handle)
     }
     if (!stream)
         return false;
-    // Outside the list's lock: the removal waits for the subscriber's callbacks (and the
-    // loop, for the last one), and those callbacks may start or stop previews.
+    // Outside the list's lock: the removal waits for the subscriber's callbacks, and those
+    // callbacks may start or stop previews.
     const bool ended = stream->RemoveSubscriber(handle);
     if (ended) {
         std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
         mStreams.remove(stream);
         if (!stream->Finished())
-            mRetired.push_back(stream);  // ended from its own callback: freed later
+            mRetired.push_back(stream);  // still ending: collected once finished
     }
-    if (!ended || stream->Finished())
-        ReapRetired(false);
+    ReapRetired(false);
     return true;
 }
 

@@ -166,29 +166,36 @@ bool DevPreview::RemoveSubscriber(const void* handle)
     }
     if (!last)
         return false;
+    // Nobody is left to call, so nothing waits for the loop here: a page closing many views
+    // would otherwise wait for every stream thread to wake and end in turn. From the loop's
+    // own callback the socket stays for the loop to close after the callback returns.
     if (fromOwnCallback) {
-        // The loop cannot wait for itself: it is told to end and ends after this callback.
         m_running = false;
         m_stop.Set();
         m_recvWake.Set();
         return true;
     }
-    StopAll();
+    RequestEnd();
     return true;
+}
+
+void DevPreview::RequestEnd()
+{
+    m_running = false;
+    m_stop.Set();
+    m_recvWake.Set();
+    Close();
 }
 
 bool DevPreview::Finished() { return m_finished.Wait(0); }
 
 void DevPreview::StopAll()
 {
-    m_running = false;
-    m_stop.Set();
-    m_recvWake.Set();
     {
         SubLock lk(m_subMutex);
         m_closing = true;
     }
-    Close();
+    RequestEnd();
     m_finished.Wait(CSdkEvent::kInfinite);
     SubLock lk(m_subMutex);
     m_subs.clear();

@@ -38,9 +38,9 @@ public:
     bool SameStream(const BvNetPreviewParam& param) const;
     bool HasSubscriber(const void* handle);
     // True when that was the last subscriber: the stream then ends. Returns once no
-    // callback of that subscriber runs any more, and, for the last one, once the loop has
-    // ended; called from one of this stream's own callbacks it does not wait (the loop
-    // ends after the callback returns: see Finished).
+    // callback of that subscriber runs any more. For the last one it tells the loop to end
+    // and breaks its socket without waiting for it (no subscriber is left to call): the
+    // owner keeps the stream until Finished, or ends it with StopAll.
     bool RemoveSubscriber(const void* handle);
     // True once the loop has ended (or never ran).
     bool Finished();
@@ -48,6 +48,8 @@ public:
     void StopAll();
     // Breaks a blocked receive; the loop reopens when it reconnects.
     void Close();
+    // Tells the loop to end and breaks its socket; does not wait.
+    void RequestEnd();
     uint64_t BitRate();
 
 private:

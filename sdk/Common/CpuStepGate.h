@@ -6,6 +6,7 @@
 // many places as there are cores while it computes, and waits for one otherwise. Take it with no
 // lock held; hold no lock of ours that another step waits for while holding it.
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,24 @@ public:
         m_wake.wait(lock, [this] { return m_free > 0; });
         --m_free;
     }
+    // As enter, but gives up (false) once `wanted` turns false: the step of a stopped play
+    // does not queue for a place its stop would wait for. Whoever clears `wanted` calls
+    // wakeWaiters afterwards.
+    bool enterWhile(const std::atomic<bool>& wanted)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_free > 0 || !wanted.load(); });
+        if (!wanted.load())
+            return false;
+        --m_free;
+        return true;
+    }
+    void wakeWaiters()
+    {
+        // Under the mutex, so a waiter either sees the cleared flag or is woken.
+        { std::lock_guard<std::mutex> lock(m_mutex); }
+        m_wake.notify_all();
+    }
     void leave()
     {
         {
@@ -52,9 +71,19 @@ class CpuStep
 {
 public:
     CpuStep() { CpuStepGate::shared().enter(); }
-    ~CpuStep() { CpuStepGate::shared().leave(); }
+    // Holds a place only if one is had while `wanted` holds (see held).
+    explicit CpuStep(const std::atomic<bool>& wanted) : m_held(CpuStepGate::shared().enterWhile(wanted)) {}
+    ~CpuStep()
+    {
+        if (m_held)
+            CpuStepGate::shared().leave();
+    }
+    bool held() const { return m_held; }
     CpuStep(const CpuStep&) = delete;
     CpuStep& operator=(const CpuStep&) = delete;
+
+private:
+    const bool m_held = true;
 };
 
 }  // namespace bvcommon

@@ -173,6 +173,40 @@ TEST_F(NetHandles, RemovedSubscriberGetsNoCallbackAfterTheStopReturns)
     BvNetStopPreview(dev.conn.h, &hb);
 }
 
+// The last subscriber's stop does not wait for the stream's loop to end: still nothing of it
+// arrives after the stop returns, the channel opens again at once, and the connection's stop
+// collects the stream that was ending.
+TEST_F(NetHandles, LastSubscriberGetsNothingAfterItsStopAndTheChannelReopensAtOnce)
+{
+    SimConnection dev;
+    ASSERT_TRUE(dev.start({"--mode", "4"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    for (int round = 0; round < 3; ++round) {
+        FrameRecorder a;
+        BvNetHandle ha = dev.startPreview(1, &a, 1);
+        ASSERT_NE(ha, nullptr);
+        ASSERT_TRUE(a.waitFrames(5)) << "round " << round;
+        BvNetStopPreview(dev.conn.h, &ha);
+        EXPECT_EQ(ha, nullptr);
+        uint64_t frames;
+        size_t statuses;
+        {
+            std::lock_guard<std::mutex> lk(a.m);
+            frames = a.received;
+            statuses = a.codes.size();
+        }
+        // A new subscriber of the same channel gets a stream of its own while the old one ends.
+        FrameRecorder b;
+        BvNetHandle hb = dev.startPreview(1, &b, 1);
+        ASSERT_NE(hb, nullptr);
+        EXPECT_TRUE(b.waitFrames(10)) << "round " << round;
+        BvNetStopPreview(dev.conn.h, &hb);
+        std::lock_guard<std::mutex> lk(a.m);
+        EXPECT_EQ(a.received, frames) << "round " << round;
+        EXPECT_EQ(a.codes.size(), statuses) << "round " << round;
+    }
+}
+
 #ifdef BV_DEBUG_LOCKS
 namespace {
 struct SelfStopper

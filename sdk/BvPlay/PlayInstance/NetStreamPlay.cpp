@@ -1,6 +1,8 @@
 // Construction, settings, holders' forwarding and statistics of the stream instance.
 #include "NetStreamPlay.h"
 
+#include "Common/CpuStepGate.h"
+
 #include "BvPlay/PlayLibState.h"
 #include "BvPlay/Video/AppleRender.h"
 #include "SysMMTimerMngr.h"
@@ -258,6 +260,8 @@ int CNetStreamPlay::StopPlay()
             m_refreshPending = false;
         }
     }
+    // Steps of this play waiting for a CPU place give up instead of making the stop wait.
+    bvcommon::CpuStepGate::shared().wakeWaiters();
     {
         // Woken by each step as it ends. A render step lost on the timer thread is marked
         // without the instance mutex, so its wake-up can be missed: the wait also looks again

@@ -114,8 +114,10 @@ bool CNetStreamPlay::DecodeOne()
     dec.channel = bv_frame_channel(frame);
     int rc;
     {
-        bvcommon::CpuStep cpu;  // no lock of ours is held here
-        rc = m_decoder.DecodeVideoFrame(frame, &dec, true, true);
+        // No lock of ours is held here. A stop meanwhile ends the wait for a place: the frame
+        // is then not decoded (rc -1, no picture).
+        bvcommon::CpuStep cpu(m_started);
+        rc = cpu.held() ? m_decoder.DecodeVideoFrame(frame, &dec, true, true) : -1;
     }
 
     __BV_PICTURE_S__* pic = nullptr;

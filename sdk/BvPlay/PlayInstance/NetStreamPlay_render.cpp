@@ -181,9 +181,11 @@ void CNetStreamPlay::RenderStep()
 
     bool drawLater = false;
     unsigned long long dueMs = 0;
-    if (started && mode != 49) {
-        // Taken before the picture mutex: a step waiting for a place holds none of our locks.
-        bvcommon::CpuStep cpu;
+    // Taken before the picture mutex: a step waiting for a place holds none of our locks. A
+    // stop meanwhile ends the wait, and nothing is drawn.
+    const std::atomic<bool> nothingToDraw {false};
+    bvcommon::CpuStep cpu(started && mode != 49 ? m_started : nothingToDraw);
+    if (cpu.held()) {
         // Held while drawing, so a capture or a new placeholder never frees the
         // picture under the renderer.
         std::lock_guard<std::mutex> p(m_pictureMutex);

@@ -1,15 +1,32 @@
 #include "VideoDecodeWrapper.h"
 
 #include "Common/Decoder/FFmpegDecoder.h"
+#include "Common/TaskPool.h"
 
 #include <cstring>
 
 VideoDecodeWrapper::VideoDecodeWrapper() = default;
 VideoDecodeWrapper::~VideoDecodeWrapper() = default;
 
+namespace {
+
+long freeDecoder(void* decoder)
+{
+    delete static_cast<CBaseDecoder*>(decoder);
+    return 0;
+}
+
+}  // namespace
+
 void VideoDecodeWrapper::Reset()
 {
-    m_decoder.reset();
+    // Closing a decoder ends its threads, which takes a millisecond or more: a page closing
+    // many views would wait for each in turn. Nobody uses the old one any more, so a pool
+    // task frees it.
+    if (CBaseDecoder* old = m_decoder.release()) {
+        if (sl_task_add(&freeDecoder, old) != 0)
+            delete old;
+    }
     m_ffmpeg = nullptr;
     m_lastCodec = m_lastWidth = m_lastHeight = -1;
     m_lastNumber = -1;
