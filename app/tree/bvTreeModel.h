@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QJsonObject>
 #include <QMap>
 #include <QPair>
 #include <QVector>
@@ -188,6 +189,11 @@ public:
     void addAlarmManualTreeForRecordStategy(const QList<RecordPlan> &plans);
     void SaveCurRecordStategy(QList<quint64> &changedChannelIds, QMap<quint64, bvChannelData *> &checkedChannels);
     void delTreeForLocalRecordStategyID(quint64 strategyId);
+    void AddOrDelChnForPermission();
+
+    // The face-device tree of the face-picture dialogs (devices with their face groups).
+    void initFaceDevModel();
+    void delFaceDevModel();
 
     // Checks that the maps, child lists, parents and stored indexes agree; the first fault is
     // written to why.
@@ -212,6 +218,9 @@ public:
         std::function<QList<DeviceIteminfo *>()> devices;   // the registry's devices by ID
         std::function<QString(int chNo, int analogNum)> channelName;
         std::function<bool(DeviceIteminfo *)> isP2pLogin;
+        // Face devices: whether the capability record says so, and the device's face groups.
+        std::function<bool(DeviceIteminfo *)> supportsFace;
+        std::function<QMap<int, QJsonObject>(DeviceIteminfo *)> faceGroups;
         std::function<QString(DeviceIteminfo *)> loginStatusText;
     };
     Hooks &hooks() { return m_hooks; }

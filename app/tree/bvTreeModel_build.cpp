@@ -286,3 +286,57 @@ void bvTreeModel::Synctogroup(quint64 deviceID)
     if (bvGroupData *node = m_devGroupMap.take(deviceID))
         delgroupdevice(node, true);
 }
+
+void bvTreeModel::initFaceDevModel()
+{
+    const QList<DeviceIteminfo *> devices = m_hooks.devices ? m_hooks.devices() : QList<DeviceIteminfo *>();
+    const bvNodeEnv &e = bvNodeEnv::get();
+    for (DeviceIteminfo *d : devices) {
+        const quint64 id = quint64(d->ID);
+        if (!m_hooks.supportsFace || !m_hooks.supportsFace(d) || m_mapFaceDevGroup.contains(id))
+            continue;
+        auto *group = new bvGroupData(nullptr);
+        group->m_id = id;
+        group->m_parentID = 0;
+        group->m_itemName = d->Name;
+        group->m_treeItemType = FaceDevice;
+        group->m_bSupportFace = true;
+        group->m_offline = e.connectState ? (e.connectState(d) == 0 ? 0 : 1) : 1;
+        m_mapFaceDevGroup.insert(id, group);
+        addDeviceChild(group, nullptr);
+        QList<bvItemData *> entries;
+        auto *snapped = new bvChannelData(nullptr);
+        snapped->m_deviceID = id;
+        snapped->m_chNo = 0;
+        snapped->m_bOnline = true;
+        snapped->m_bSnappedFaces = true;
+        snapped->m_itemName = QStringLiteral("Snapped faces");
+        snapped->m_treeItemType = FaceEntry;
+        entries.append(snapped);
+        const QMap<int, QJsonObject> groups = m_hooks.faceGroups ? m_hooks.faceGroups(d) : QMap<int, QJsonObject>();
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            const QString name = it.value().value(QStringLiteral("Name")).toString();
+            if (name == QLatin1String("Stranger") || it.key() == 4)
+                continue;
+            auto *entry = new bvChannelData(nullptr);
+            entry->m_deviceID = id;
+            entry->m_itemName = name;
+            entry->m_chNo = quint64(qMax(0, it.value().value(QStringLiteral("Id")).toInt()));
+            entry->m_bOnline = true;
+            entry->m_treeItemType = FaceEntry;
+            entries.append(entry);
+        }
+        m_lsFaceDevItems += entries;
+        addDeviceChild(entries, group);
+    }
+}
+
+void bvTreeModel::delFaceDevModel()
+{
+    for (bvItemData *n : qAsConst(m_lsFaceDevItems))
+        delChild(n, true);
+    m_lsFaceDevItems.clear();
+    for (bvGroupData *g : qAsConst(m_mapFaceDevGroup))
+        delChild(g, true);
+    m_mapFaceDevGroup.clear();
+}

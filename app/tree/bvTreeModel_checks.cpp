@@ -650,3 +650,16 @@ void bvTreeModel::updateTreeForLocalRecordStategyID(qint64 strategyId)
         if (c->m_localRecordStrategyID == int(strategyId))
             setData(getModelIndex(c), Qt::Checked, LocalRecordCheckRole);
 }
+
+void bvTreeModel::AddOrDelChnForPermission()
+{
+    for (bvChannelData *c : getmChannel()) {
+        setData(getModelIndex(c), c->m_localRecordCheck, LocalRecordCheckRole);
+        if (c->m_localRecordStrategyID != -1 && mayScheduleLocalRecord(c)) {
+            if (m_hooks.startLocalRecord)
+                m_hooks.startLocalRecord(c, 10);
+        } else if (m_hooks.stopLocalRecord) {
+            m_hooks.stopLocalRecord(c);
+        }
+    }
+}

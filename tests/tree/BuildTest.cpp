@@ -3,6 +3,7 @@
 
 #include "common/TestSupport.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 
 using namespace bvTreeKind;
@@ -127,6 +128,34 @@ TEST_F(TreeTest, BuildRunsInSlicesAndReportsItsEnd)
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(grp(1)->childCount(), 200);
     EXPECT_EQ(grp(10)->childCount(), 64);
+    expectConsistent();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeTest, FaceDeviceTreeComesAndGoes)
+{
+    buildStandard();
+    DeviceIteminfo *a = registry->getDevItemByID(100);
+    model->hooks().supportsFace = [a](DeviceIteminfo *d) { return d == a; };
+    model->hooks().faceGroups = [](DeviceIteminfo *) {
+        QMap<int, QJsonObject> groups;
+        groups.insert(1, QJsonObject{{"Name", "Staff"}, {"Id", 7}});
+        groups.insert(2, QJsonObject{{"Name", "Stranger"}, {"Id", 8}});
+        groups.insert(4, QJsonObject{{"Name", "Hidden"}, {"Id", 9}});
+        return groups;
+    };
+    model->initFaceDevModel();
+    model->initFaceDevModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    bvItemData *faceDev = model->rootNode()->childAt(0);
+    EXPECT_EQ(faceDev->getTreeItemType(), FaceDevice);
+    EXPECT_EQ(childNames(faceDev), (QStringList{"Snapped faces", "Staff"}));
+    EXPECT_EQ(static_cast<bvChannelData *>(faceDev->childAt(1))->m_chNo, 7u);
+    model->delFaceDevModel();
+    EXPECT_EQ(model->rowCount(), 2);
     expectConsistent();
 }
 
