@@ -42,6 +42,12 @@ enum BvNetStatusMsg {
     BvNetMsgSavePasswordFail = 126,
     BvNetTypeP2PLAN = 127,
     BvNetMsgAdminIsLogin = 150,
+    // HTTP-API logins: 151 and 152 come through the HTTP login callback only.
+    BvNetMsgHttpLoginSuccess = 151,
+    BvNetMsgHttpsLoginSuccess = 152,
+    BvNetMsgLoginFailOrBlock = 153,
+    BvNetMsgFirstLogin = 154,
+    BvNetMsgIllegalParam = 155,
     BvNetTypeNone = 156,
     BvNetTypeUnknown = 157,
     BvNetMsgPreviewWaitLogin = 200,
@@ -110,6 +116,23 @@ typedef struct BvNetPreviewParam
     BvNetHttpStatusCallback httpStatusCallback;
     uint8_t zero[264];
 } BvNetPreviewParam;
+
+// What BvNetGetHttpDevInfo fills: the HTTP-API session of a connection.
+typedef struct BvNetHttpDevInfo
+{
+    char realIpOrId[64];
+    char ip[32];
+    int32_t port;
+    uint8_t isHttps;
+    uint8_t passwordEnc;
+    uint8_t supportRecoverPassword;
+    uint8_t useRecoverPassword;
+    char token[128];
+    char cookie[256];
+    char userName[32];
+    int32_t port2;
+    char protocol[16];  // "https" or "http"
+} BvNetHttpDevInfo;
 
 // The device-information block of an accepted private login (1232 bytes as
 // the device sends it; the SDK keeps up to 2048).
@@ -376,6 +399,9 @@ void BvNetResetConnection(BvNetHandle handle);
 int BvNetSetAutoReconect(BvNetHandle handle, int on);
 int BvNetGetDevInfo(BvNetHandle handle, void* buffer, uint32_t length);
 int BvNetGetDevInfoEx(BvNetHandle handle, void* buffer, uint32_t length);
+// The session of an HTTP-API connection (BvNetHttpDevInfo, zero-filled first, at most
+// `length` bytes): 1 when the connection uses the HTTP API and has an address and port.
+int BvNetGetHttpDevInfo(BvNetHandle handle, void* buffer, uint32_t length);
 
 BvNetHandle BvNetStartPreviewV1(BvNetHandle connection, const BvNetPreviewParam* param);
 void BvNetStopPreview(BvNetHandle connection, BvNetHandle* preview);

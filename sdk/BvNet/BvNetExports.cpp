@@ -256,6 +256,12 @@ int BvNetGetDevInfoEx(BvNetHandle handle, void* buffer, uint32_t length)
     return c ? c->GetDevInfoEx(buffer, length) : 0;
 }
 
+int BvNetGetHttpDevInfo(BvNetHandle handle, void* buffer, uint32_t length)
+{
+    Conn c = Find(handle);
+    return c ? c->GetHttpDevInfo(buffer, length) : 0;
+}
+
 BvNetHandle BvNetStartPreviewV1(BvNetHandle connection, const BvNetPreviewParam* param)
 {
     Conn c = Find(connection);

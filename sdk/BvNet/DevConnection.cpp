@@ -108,6 +108,9 @@ bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
     mSrpFlag = true;
     mStopping = false;
     mRunning = true;
+    if (auto old = std::atomic_load(&mHttpClient))
+        old->stop();
+    std::atomic_store(&mHttpClient, bv::text_http_client::create());
     {
         std::lock_guard<std::mutex> lk(mDevInfoMutex);
         std::memset(mDevInfo, 0, sizeof mDevInfo);
@@ -162,6 +165,9 @@ void DevConnection::StopStep(bool notice)
             std::lock_guard<std::mutex> lk(mSockMutex);
             mSocket.KillSocket();
         }
+        // A blocking HTTP-API request of the loop ends at once when its client stops.
+        if (auto client = std::atomic_load(&mHttpClient))
+            client->stop();
         if (mConnectionDownEvent.Wait(250))
             break;
     }
@@ -301,13 +307,26 @@ void DevConnection::Loop()
             failures = 0;
         }
         bool tried = false;
-        if ((mProtocolMask & 1) && IsPrivateMode()) {
+        int httpResult = 0;
+        if ((mProtocolMask & 6) && GetMode() != 1) {
+            tried = true;
+            httpResult = HttpAPIConnectDevice(GetMode(), failures, resolve);
+            if (httpResult == 13)
+                break;
+            if (httpResult == 1) {
+                // Not an HTTP-API device: the private protocol follows in this round.
+                std::lock_guard<std::mutex> lk(mMutex);
+                mMode = 1;
+            }
+        }
+        if ((httpResult == 0 || httpResult == 1) && (mProtocolMask & 1) && IsPrivateMode()) {
             tried = true;
             if (NormalConnectDevice(failures, resolve) == 13)
                 break;
         }
         if (!tried) {
-            // Only the HTTP API was allowed, and this build speaks the private protocol only.
+            // No protocol the mask allows is left to try (an HTTP-only mask on a device
+            // without the HTTP API): say so and pause instead of spinning.
             Report(BvNetMsgConnectFail);
             if (mAutoReconnect)
                 mStopEvent.Wait(uint32_t(g_retryMs.load()));

@@ -7,6 +7,7 @@
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
 #include "DevPreview.h"
+#include "HttpAPI/HttpApiSession.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
@@ -19,6 +20,19 @@
 namespace bvnet {
 
 class DevPreview;
+
+// What the sessions of an HTTP-API connection read back from its login.
+struct HttpSessionInfo
+{
+    std::string cookie;
+    std::string token;
+    std::string ip;
+    uint16_t port = 0;
+    bool https = false;
+    bool encryption = true;  // the streams' generation: "v0" when set, "v1" when clear
+    uint32_t loginType = 0;
+    std::string logName;
+};
 
 class DevConnection : public ISocketOwner
 {
@@ -73,6 +87,10 @@ public:
 
     int GetDevInfo(void* buffer, uint32_t length);
     int GetDevInfoEx(void* buffer, uint32_t length);
+    // BvNetHttpDevInfo of the HTTP-API session; 0 for a private-protocol connection.
+    int GetHttpDevInfo(void* buffer, uint32_t length);
+    HttpSessionInfo GetHttpSessionInfo() const;
+    int GetMode() const;
 
     // Live streams (under mPreviewMutex). `handle` is the caller's name for the subscriber.
     bool StartPreview(const BvNetPreviewParam& param, const void* handle);
@@ -91,6 +109,14 @@ private:
     static long ConnectionFun(void* self);
     void Loop();
     int NormalConnectDevice(int& failures, bool& resolve);
+    // The HTTP-API login and its session: 1 not an HTTP-API device, 13 stop, 14 retry,
+    // 15 a logged-in session ended, 0 nothing decided.
+    int HttpAPIConnectDevice(int mode, int& failures, bool& resolve);
+    int StopHttpRound(int result, const std::shared_ptr<bv::text_http_client>& client);
+    void StoreHttpLogin(const HttpApiSessionData& d);
+    void ClearHttpLogin();
+    void SendRangeReport(const HttpApiSessionData& d);
+    void DeviceMessage(uint16_t type, const std::string& text);
     bool ConnectDevice();
     bool LoginDevice();
     void SendPushMessage();
@@ -125,6 +151,14 @@ private:
     bool mWaitBeforeRetry = true;
     std::string mLogName = "[unknown]";
     CSdkEvent mLoginEvent, mStopEvent, mConnectionDownEvent;
+
+    // HTTP-API session (under mMutex); the client is made at every start.
+    std::shared_ptr<bv::text_http_client> mHttpClient;
+    std::string mCookie, mCsrfToken, mDefaultUsername;
+    bool mEncryption = true;
+    int mPasswordEnc = 0;
+    bool mSupportRecoverPassword = false, mUseRecoverPassword = false;
+    std::vector<std::string> mChannelNames;
 
     // Device data.
     mutable std::mutex mDevInfoMutex;

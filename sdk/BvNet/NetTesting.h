@@ -5,6 +5,8 @@ namespace bvnet::testing {
 void SetKeepAliveIntervalMs(int ms);
 void SetRetryPauseMs(int ms);
 int KeepAliveIntervalMs();
+// The HTTP-API keep-alive step (11000 ms); 0 restores it.
+void SetHttpKeepAliveIntervalMs(int ms);
 int RetryPauseMs();
 // Forgets the devices this process remembered as SRP devices (the file is left alone).
 void ForgetSrpDevicesInMemory();

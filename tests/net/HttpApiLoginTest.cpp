@@ -171,7 +171,7 @@ TEST_F(HttpApiLoginTest, KeepAliveDeliversEventsAndFallsBackFromAMissingHeartbea
     EXPECT_EQ(8u, events.size());
     int alarms = 0;
     for (const auto& e : events)
-        alarms += e.find("\"motion\"") != std::string::npos;
+        alarms += e.find("\"channel_alarm\"") != std::string::npos;
     EXPECT_GE(alarms, 1);
     EXPECT_GE(sim.count("http-api", "path=/API/Login/Heartbeat"), 1);
     EXPECT_GE(sim.count("http-api", "path=/API/SystemConfig/General/Get session=ok"), 1);

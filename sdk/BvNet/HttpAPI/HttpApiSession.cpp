@@ -88,8 +88,10 @@ void parseChannelInfo(const std::string& text, HttpApiSessionData& d)
     if (!json::parse(text, &v))
         return;
     const Json::Value& data = json::member(v, "data");
-    // The items may come as "data" itself or inside "data"."channel_info".
-    const Json::Value& items = data.isArray() ? data : json::member(data, "channel_info");
+    // The items come as "data"."channel_param"."items"; older answers hold them as "data"
+    // itself or as "data"."channel_info".
+    const Json::Value& param = json::member(json::member(data, "channel_param"), "items");
+    const Json::Value& items = param.isArray() ? param : data.isArray() ? data : json::member(data, "channel_info");
     for (Json::ArrayIndex i = 0; items.isArray() && i < items.size() && i < 256; ++i)
         d.channelNames.push_back(json::textMember(json::element(items, i), "channel"));
 }

@@ -35,10 +35,16 @@ def session_ok(headers):
     return False
 
 
+def channel_name(i):
+    # The first name is longer than 15 characters: alarms must still find its channel.
+    return "CH%d" % (i + 1) if i else "Front door camera %d" % (i + 1)
+
+
 def channel_info(o):
-    return {"result": "success", "data": {"channel_info": [
-        {"channel": "CH%d" % (i + 1) if i else "Front door camera %d" % (i + 1), "channel_id": i}
-        for i in range(o.channels)]}}
+    return {"result": "success", "data": {"channel_param": {"items": [
+        {"channel": channel_name(i), "channel_id": i, "connect_status": "Online",
+         "ability": ["Mainstream", "Substream", "TalkHalf"]}
+        for i in range(o.channels)]}}}
 
 
 def device_info(o):
@@ -112,8 +118,8 @@ async def answer(side, w, path, data, keep, headers=None):
         if o.http_event_every and loop.time() - st.last >= o.http_event_every:
             st.last = loop.time()
             st.sequence += 1
-            alarms.append({"channel": "Front door camera 1", "event_type": "motion", "status": "active",
-                           "sequence": st.sequence})
+            alarms.append({"time": "2026-01-01 00:00:00", "channel_alarm": [
+                {"channel": channel_name(0), "record_flag": {"m": "R"}}]})
         cursor = {"reader_id": 7, "sequence": st.sequence, "lap_number": 1}
         if o.http_cursor == "missing":
             del cursor["lap_number"]
