@@ -1,18 +1,22 @@
 #include "DevPreview.h"
 
 #include "DevConnection.h"
+#include "NetLog.h"
 #include "PackAssembler.h"
 #include "StatusTables.h"
 
 #include "Common/BvFrame.h"
+#include "Common/JsonRead.h"
 #include "Common/TaskPool.h"
 
+#include <openssl/crypto.h>
 #include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace bvnet {
 
@@ -203,6 +207,9 @@ void DevPreview::StopAll()
 
 void DevPreview::Close()
 {
+    // A pending stream-key request ends at once.
+    if (auto keys = std::atomic_load(&m_keyClient))
+        keys->stop();
     std::lock_guard<std::mutex> lk(m_sockMutex);
     m_socket.KillSocket();
 }
@@ -274,8 +281,12 @@ void DevPreview::Preview()
             FanOutStatus(BvNetMsgPreviewWaitLogin);
         if (waitForStopEvent() || m_stop.Wait(0))
             break;
-        if (!m_conn->IsPrivateMode() || m_id.protocol != 0) {
-            // The HTTP-API stream and the UDP variant are not carried by this build.
+        if (!m_conn->IsPrivateMode()) {
+            HttpPass(autoReconnect);
+            continue;
+        }
+        if (m_id.protocol != 0) {
+            // The UDP variant is not carried by this build.
             FanOutStatus(BvNetMsgPreviewOpenStreamFail);
             if (autoReconnect)
                 m_stop.Wait(1000);
@@ -296,6 +307,7 @@ void DevPreview::Preview()
         if (opened)
             FanOutStatus(BvNetMsgPreviewStreamClosed);
     } while (autoReconnect && m_running && !m_stop.Wait(0));
+    StopHttpStream();
     m_finished.Set();
 }
 
@@ -463,6 +475,176 @@ void DevPreview::HandleFrame(uint8_t* frame, uint32_t len)
         }
         s.req.dataCallback(frame, len, s.req.userData);
     });
+}
+
+
+namespace {
+const char* HttpStreamTypeText(uint8_t type)
+{
+    switch (type) {
+    case 0: return "main stream";
+    case 2: return "mobile stream";
+    case 4: return "zero stream";
+    default: return "sub stream";
+    }
+}
+
+void Wipe(std::string& s)
+{
+    if (!s.empty())
+        OPENSSL_cleanse(&s[0], s.size());
+    s.clear();
+}
+}  // namespace
+
+bool DevPreview::HttpAPIRequestPrivateKey(std::string& id, std::string& key, HttpSessionInfo& s)
+{
+    s = m_conn->GetHttpSessionInfo();
+    auto client = std::atomic_load(&m_keyClient);
+    if (!client) {
+        client = bv::text_http_client::create();
+        std::atomic_store(&m_keyClient, client);
+    }
+    if (m_stop.Wait(0))
+        return false;
+    bv::login_param lp;
+    lp.host = s.ip;
+    lp.port = s.port;
+    lp.display_ip = s.logName;
+    lp.tunnel[0] = s.loginType == 24 ? 1 : 0;
+    lp.trust_on_first_use = true;  // the device's certificate as the connection pinned it
+    client->set_login_param(std::move(lp));
+    client->cookie_ = s.cookie;
+    client->csrf_token_ = s.token;
+    bv::client_info info;
+    info.target = "/API/Web/Get_Private_Key";
+    info.body = "{\"number\":1}";
+    info.is_ssl = s.https;
+    std::snprintf(info.dbg_msg, sizeof info.dbg_msg, "preview_ch_%u", unsigned(m_id.channel));
+    std::string body;
+    client->post(std::move(info),
+                 [&](boost::system::error_code res, boost::system::error_code, const bv::string_response& r) {
+                     if (!res && r.result_int() == 200)
+                         body = r.body();
+                 },
+                 true);
+    client->stop();
+    Json::Value v;
+    if (body.empty() || !bvcommon::json::parse(body, &v)) {
+        Wipe(body);
+        return false;
+    }
+    Wipe(body);
+    const Json::Value& k = bvcommon::json::element(bvcommon::json::member(v, "id_keys"), 0);
+    id = bvcommon::json::textMember(k, "id");
+    key = bvcommon::json::textMember(k, "key");
+    return !id.empty() && !key.empty();
+}
+
+void DevPreview::HttpPass(bool autoReconnect)
+{
+    std::string id, key;
+    HttpSessionInfo s;
+    bool opened = false;
+    if (HttpAPIRequestPrivateKey(id, key, s)) {
+        uint32_t index;
+        {
+            std::lock_guard<std::mutex> lk(m_httpMutex);
+            index = ++m_sessionIndex;
+            m_httpActive = true;
+        }
+        // Set by "network closed" of this session and by a stop (checked below as well).
+        m_recvWake.Reset();
+        Json::Value v;
+        v["id"] = id;
+        v["key"] = key;
+        v["ip"] = s.ip;
+        v["media port"] = int(s.port);
+        v["auto connect"] = 0;
+        v["session_index"] = index;
+        v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
+        v["log_dev"] = s.logName;
+        if (m_httpStream) {
+            std::string text = Json::FastWriter().write(v);
+            opened = bv_net_update_session_info(m_httpStream, text.c_str()) == 0;
+            Wipe(text);
+        } else {
+            v["version"] = s.encryption ? "v0" : "v1";
+            v["channel"] = m_id.channel;
+            v["stream type"] = HttpStreamTypeText(m_id.streamType);
+            std::string text = Json::FastWriter().write(v);
+            bv_net_stream_param p{text.c_str(), &DevPreview::http_status_callback_fun,
+                                  &DevPreview::http_data_callback_fun, this};
+            m_httpStream = bv_net_start_preview(&p);
+            Wipe(text);
+            // No handle is a failed opening: it ends the pass like a refused key.
+            opened = m_httpStream != nullptr;
+        }
+        if (!opened)
+            m_httpActive = false;
+    }
+    Wipe(key);
+    while (m_httpActive && !m_stop.Wait(0) && m_conn->IsLoggedIn())
+        m_recvWake.Wait(5000);
+    FanOutStatus(BvNetMsgPreviewStreamClosed);
+    // A device that refuses at once would otherwise be asked again without a pause.
+    if (!opened && autoReconnect)
+        m_stop.Wait(1000);
+}
+
+void DevPreview::StopHttpStream()
+{
+    // On the loop's thread, never on the stream's I/O thread: the stop waits for it.
+    if (m_httpStream)
+        bv_net_stop_preview(std::exchange(m_httpStream, nullptr));
+    m_httpActive = false;
+}
+
+void DevPreview::http_status_callback_fun(const char* text, void* user)
+{
+    auto* self = static_cast<DevPreview*>(user);
+    Json::Value v;
+    if (!self || !text || !bvcommon::json::parse(text, &v) || !v.isObject())
+        return;
+    if (bvcommon::json::textMember(v, "status") == "network closed") {
+        const uint32_t index = bvcommon::json::intMember<uint32_t>(v, "session_index");
+        std::lock_guard<std::mutex> lk(self->m_httpMutex);
+        if (index >= self->m_sessionIndex) {
+            self->m_httpActive = false;
+            self->m_recvWake.Set();
+        }
+    }
+    if (log::Enabled(log::PreviewStatus))
+        log::ModuleLine(10, 1, "%s preview=%p protocol=%u, channel=%u, type=%u, content=%u, timepos:%u, autoreconnect=%d %s\n",
+                        self->m_conn->LogName().c_str(), static_cast<void*>(self), self->m_id.protocol,
+                        self->m_id.channel, unsigned(self->m_id.streamType), unsigned(self->m_id.content),
+                        unsigned(self->m_id.timePosition), int(self->m_id.autoReconnect), text);
+    const DevPreview* outer = t_loopOf;
+    t_loopOf = self;  // a subscriber stopping itself from its callback is recognised
+    std::vector<SubPtr> subs;
+    self->ForEachSubscriber(subs, [&](Subscriber& s) {
+        if (s.req.httpStatusCallback)
+            s.req.httpStatusCallback(text, s.req.userData);
+    });
+    t_loopOf = outer;
+}
+
+bool DevPreview::http_data_callback_fun(const char* frame, int length, void* user)
+{
+    auto* self = static_cast<DevPreview*>(user);
+    if (!self || !frame || length <= 0)
+        return true;
+    self->AddBytes(uint64_t(length));
+    const DevPreview* outer = t_loopOf;
+    t_loopOf = self;
+    // Every viewer gets the frames as they come: the device starts each stream with a key frame.
+    self->ForEachSubscriber(self->m_httpSubs, [&](Subscriber& s) {
+        if (s.req.dataCallback)
+            s.req.dataCallback(reinterpret_cast<unsigned char*>(const_cast<char*>(frame)), uint32_t(length),
+                               s.req.userData);
+    });
+    t_loopOf = outer;
+    return true;
 }
 
 }  // namespace bvnet

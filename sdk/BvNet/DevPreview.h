@@ -7,6 +7,8 @@
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
 #include "LiveReceiver.h"
+#include "HttpAPI/bv_http_client.h"
+#include "HttpAPI/bv_net_stream.h"
 #include "Common/DebugLocks.h"
 #include "Common/SdkEvent.h"
 
@@ -21,6 +23,7 @@ namespace bvnet {
 
 class DevConnection;
 class PackAssembler;
+struct HttpSessionInfo;
 
 // Lock order of the network SDK (docs/threads.md): rising rank only.
 constexpr int kRankPreviewList = 100;  // a connection's list of streams
@@ -88,6 +91,14 @@ private:
     void KillAndClose();
     bool KeepReceiving();
 
+    // HTTP-API devices: a stream key, then an "MPTg" stream whose texts and frames come
+    // back through the two callbacks on the stream's I/O thread.
+    void HttpPass(bool autoReconnect);
+    bool HttpAPIRequestPrivateKey(std::string& id, std::string& key, HttpSessionInfo& s);
+    void StopHttpStream();
+    static void http_status_callback_fun(const char* text, void* user);
+    static bool http_data_callback_fun(const char* frame, int length, void* user);
+
     DevConnection* m_conn;
     BvNetPreviewParam m_id{};
     bvcommon::RankedMutex m_subMutex {kRankSubscribers, "preview subscribers"};
@@ -112,6 +123,15 @@ private:
     bool m_printed = false;
     std::atomic<int64_t> m_lastDataMs{0};
     std::vector<SubPtr> m_frameSubs;  // subscribers of the frame being handed out
+
+    // HTTP-API stream: the index of the current session and whether it is open change
+    // together under m_httpMutex; a "network closed" of an older index is ignored.
+    std::mutex m_httpMutex;
+    uint32_t m_sessionIndex = 0;
+    std::atomic<bool> m_httpActive{false};
+    bv_net_stream_handle m_httpStream = nullptr;  // the loop's own
+    std::shared_ptr<bv::text_http_client> m_keyClient;  // atomic access: Close stops it
+    std::vector<SubPtr> m_httpSubs;  // subscribers of the frame being handed out (I/O thread)
 
     std::mutex m_bytesMutex;  // BitRate's window
     std::atomic<uint64_t> m_bytes{0};
