@@ -10,6 +10,7 @@
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/messages/Model_MsgHelper.h"
+#include "widgets/tables/TableItemDrag.h"
 #include "database/bvgroupChTable.h"
 
 #include <QContextMenuEvent>
@@ -19,7 +20,6 @@
 #include <QMap>
 #include <QMimeData>
 #include <QSortFilterProxyModel>
-#include <QtEndian>
 
 using namespace bvTreeKind;
 
@@ -29,8 +29,6 @@ std::function<int(Dialog_Base *)> &modalRunner()
     static std::function<int(Dialog_Base *)> runner;
     return runner;
 }
-
-const QString kTableItemDrag = QStringLiteral("table-item-drag");
 }  // namespace
 
 void bvDevTreeView::setModalRunner(std::function<int(Dialog_Base *)> runner) { modalRunner() = std::move(runner); }
@@ -146,12 +144,9 @@ bool bvDevTreeView::moveAllowed(const QModelIndex &target, const QModelIndex &so
 // The channel a table view of this process dragged: "table-item-drag" holds its 8-byte ID.
 bvChannelData *bvDevTreeView::tableDragChannel(const QDropEvent *event) const
 {
-    if (!dragSourceOf(event) || !event->mimeData() || !event->mimeData()->hasFormat(kTableItemDrag))
+    quint64 id = 0;
+    if (!event || !TableItemDrag::readId(event->mimeData(), dragSourceOf(event), &id))
         return nullptr;
-    const QByteArray bytes = event->mimeData()->data(kTableItemDrag);
-    if (bytes.size() != 8)
-        return nullptr;
-    const quint64 id = qFromBigEndian<quint64>(reinterpret_cast<const uchar *>(bytes.constData()));
     bvTreeModel *m = treeModel();
     return m ? m->getChForID(id) : nullptr;
 }

@@ -5,9 +5,14 @@
 #include "common/TestSupport.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "tree/bvTreeModelProxy.h"
+#include "widgets/tables/TableItemDrag.h"
+#include "widgets/tables/TableView.h"
 #include "tree/bvDevTreeView.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QSqlQuery>
 
 using namespace bvTreeKind;
@@ -57,6 +62,50 @@ TEST_F(DbTreeTest, StartUpFromTheDatabase)
     EXPECT_EQ(childNames(grp(1)), (QStringList{"other", "site"}));
     EXPECT_EQ(names(site), (QStringList{"c1", "c2", "c3"}));
     ASSERT_NE(model->customRoot(), nullptr);
+    expectConsistent();
+}
+
+TEST_F(DbTreeTest, ChannelDraggedFromTheTableLandsInTheGroup)
+{
+    bvTreeModelProxy groupProxy(false);
+    groupProxy.setRexType(REXTYPE_CUSTOM_GROUPTREE);
+    groupProxy.setSourceModel(model.get());
+    customEdition = true;
+    groupProxy.update();
+    TestDevTreeView view;
+    view.setProxyModel(&groupProxy);
+    view.setModel(&groupProxy);
+    view.expandAll();
+    view.resize(300, 600);
+    view.show();
+    QObject::connect(&view, &bvDevTreeView::dragInModReq, model.get(), &bvTreeModel::dragInModRes);
+
+    // A channel table of this process: the kit writes the payload from the row's ID role.
+    QStandardItemModel rows(1, 2);
+    rows.setData(rows.index(0, 1), QVariant::fromValue<quint64>(c1), TableItemDrag::IdRole);
+    TableView table;
+    table.setModel(&rows);
+    std::unique_ptr<QMimeData> mime(TableItemDrag::mimeFor(rows.index(0, 1)));
+    ASSERT_TRUE(mime);
+    view.source = &table;
+    const QPoint at = view.visualRect(groupProxy.mapFromSource(idx(grp(other)))).center();
+    QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    view.dragMoveEvent(&move);
+    ASSERT_EQ(model->dropLineIndex(), idx(grp(other)));
+    QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    view.dropEvent(&drop);
+
+    EXPECT_EQ(names(other), (QStringList{"c1", "o1"}));
+    EXPECT_EQ(names(site), (QStringList{"c2", "c3"}));
+    EXPECT_EQ(scalar(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(c1)), QString::number(other));
+    EXPECT_FALSE(model->dropLineIndex().isValid());
+
+    // An ID the tree does not know asks for nothing.
+    std::unique_ptr<QMimeData> unknown(TableItemDrag::mimeForId(987654));
+    QSignalSpy req(&view, &bvDevTreeView::dragInModReq);
+    QDropEvent drop2(at, Qt::MoveAction, unknown.get(), Qt::LeftButton, Qt::NoModifier);
+    view.dropEvent(&drop2);
+    EXPECT_EQ(req.count(), 0);
     expectConsistent();
 }
 

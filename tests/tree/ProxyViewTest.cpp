@@ -157,17 +157,6 @@ TEST_F(ProxyTest, ChannelDragCarriesKindAndId)
 
 // ---- group tree view ---------------------------------------------------------------------
 
-class TestDevTreeView : public bvDevTreeView
-{
-public:
-    QObject *source = nullptr;
-    using bvDevTreeView::dragMoveEvent;
-    using bvDevTreeView::dropEvent;
-
-protected:
-    QObject *dragSourceOf(const QDropEvent *) const override { return source; }
-};
-
 class GroupViewTest : public ProxyTest
 {
 protected:

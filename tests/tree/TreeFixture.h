@@ -4,6 +4,7 @@
 #include "model/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/BvEquipmentModel.h"
+#include "tree/bvDevTreeView.h"
 #include "tree/bvTreeModel.h"
 
 #include <QTemporaryDir>
@@ -67,4 +68,17 @@ protected:
     void buildFromDatabase();
 
     QTemporaryDir dir;
+};
+
+// A group tree view whose drops come from the widget the test names (a synthetic drop event
+// has no source of its own).
+class TestDevTreeView : public bvDevTreeView
+{
+public:
+    QObject *source = nullptr;
+    using bvDevTreeView::dragMoveEvent;
+    using bvDevTreeView::dropEvent;
+
+protected:
+    QObject *dragSourceOf(const QDropEvent *) const override { return source; }
 };

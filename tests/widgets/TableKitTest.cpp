@@ -7,6 +7,7 @@
 #include "widgets/tables/CheckTableModel.h"
 #include "widgets/tables/ModelTablePushbuttonDelegate.h"
 #include "widgets/tables/TableItemDrag.h"
+#include "widgets/tables/TableView.h"
 #include "widgets/tables/TableViewSortProxy.h"
 
 #include "model/bvChannelData.h"
@@ -33,6 +34,7 @@ public:
         for (int i = 0; i < rows; ++i) {
             auto channel = std::make_unique<bvChannelData>();
             channel->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
+            channel->m_id = 0x0102030405060700ull + quint64(i);
             m_channels.push_back(std::move(channel));
         }
     }
@@ -46,6 +48,8 @@ public:
             return m_channels[size_t(index.row())]->getTableCheckState();
         if (role == TableViewSortProxy::OnlineRole && index.column() == 4)
             return index.row() % 2 == 0;
+        if (role == TableItemDrag::IdRole)
+            return m_channels[size_t(index.row())]->m_id;
         return QVariant();
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
@@ -275,22 +279,43 @@ TEST(HoverTable, UpdateRowMovesTheModelsHoverRow)
     EXPECT_EQ(view.hoverRow(), -1);
 }
 
-TEST(TableDrag, PayloadIsAcceptedOnlyFromThisProcessForKnownItems)
+TEST(TableDrag, PayloadIsTheRowsIdBigEndianAcceptedOnlyFromThisProcess)
 {
-    bvChannelData channel;
-    std::unique_ptr<QMimeData> mime(TableItemDrag::mimeFor(&channel));
-    EXPECT_EQ(mime->data("table-item-drag").size(), 8);
-    EXPECT_EQ(TableItemDrag::address(mime.get()), reinterpret_cast<quintptr>(&channel));
-
-    QMimeData forged;
-    forged.setData("table-item-drag", QByteArray("1234"));
-    EXPECT_EQ(TableItemDrag::address(&forged), 0u);
-    EXPECT_EQ(TableItemDrag::address(nullptr), 0u);
+    FakeChannelTable table(3);
+    TableView view;
+    view.setModel(&table);
+    std::unique_ptr<QMimeData> mime(TableItemDrag::mimeFor(table.index(2, 0)));
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(mime->data("table-item-drag"), QByteArray::fromHex("0102030405060702"));
+    quint64 id = 0;
+    EXPECT_TRUE(TableItemDrag::readId(mime.get(), &view, &id));
+    EXPECT_EQ(id, 0x0102030405060702ull);
 
     // A drop that no drag of this process started (another program's data) is refused.
     QDropEvent drop(QPointF(1, 1), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(drop.source(), nullptr);
-    EXPECT_EQ(TableItemDrag::acceptedItem(&drop, {&channel}), nullptr);
+    EXPECT_FALSE(TableItemDrag::readId(drop.mimeData(), drop.source(), &id));
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } malformed[] = {
+        {"short", QByteArray("1234")},
+        {"long", QByteArray(9, '\1')},
+        {"empty", QByteArray()},
+    };
+    for (const auto &m : malformed) {
+        QMimeData forged;
+        forged.setData("table-item-drag", m.bytes);
+        EXPECT_FALSE(TableItemDrag::readId(&forged, &view, &id)) << m.what;
+    }
+    EXPECT_FALSE(TableItemDrag::readId(nullptr, &view, &id));
+
+    // A row whose model answers no ID gives no payload.
+    QStandardItemModel plain(1, 1);
+    EXPECT_EQ(TableItemDrag::mimeFor(plain.index(0, 0)), nullptr);
+    EXPECT_EQ(TableItemDrag::mimeFor(QModelIndex()), nullptr);
 }
 
 }  // namespace

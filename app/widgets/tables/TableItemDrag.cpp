@@ -1,40 +1,36 @@
 #include "widgets/tables/TableItemDrag.h"
 
-#include <QDropEvent>
 #include <QMimeData>
-#include <cstring>
+#include <QtEndian>
 
-QMimeData *TableItemDrag::mimeFor(bvItemData *item)
+QMimeData *TableItemDrag::mimeFor(const QModelIndex &index)
 {
+    const QVariant value = index.data(IdRole);
+    bool ok = false;
+    const quint64 id = value.toULongLong(&ok);
+    if (!value.isValid() || !ok)
+        return nullptr;
+    return mimeForId(id);
+}
+
+QMimeData *TableItemDrag::mimeForId(quint64 id)
+{
+    QByteArray bytes(8, '\0');
+    qToBigEndian<quint64>(id, reinterpret_cast<uchar *>(bytes.data()));
     auto *mime = new QMimeData;
-    const quintptr value = reinterpret_cast<quintptr>(item);
-    mime->setData(format(), QByteArray(reinterpret_cast<const char *>(&value), sizeof value));
+    mime->setData(format(), bytes);
     return mime;
 }
 
-quintptr TableItemDrag::address(const QMimeData *mime)
+bool TableItemDrag::readId(const QMimeData *mime, const QObject *source, quint64 *id)
 {
-    if (!mime || !mime->hasFormat(format()))
-        return 0;
+    // A drop's source is set only for drags started by a widget of this application.
+    if (!source || !mime || !mime->hasFormat(format()))
+        return false;
     const QByteArray bytes = mime->data(format());
-    if (bytes.size() != int(sizeof(quintptr)))
-        return 0;
-    quintptr value = 0;
-    std::memcpy(&value, bytes.constData(), sizeof value);
-    return value;
-}
-
-bvItemData *TableItemDrag::acceptedItem(const QDropEvent *event, const QList<bvItemData *> &known)
-{
-    // source() is set only for drags started by a widget of this application.
-    if (!event || !event->source())
-        return nullptr;
-    const quintptr value = address(event->mimeData());
-    if (value == 0)
-        return nullptr;
-    for (bvItemData *item : known) {
-        if (reinterpret_cast<quintptr>(item) == value)
-            return item;
-    }
-    return nullptr;
+    if (bytes.size() != 8)
+        return false;
+    if (id)
+        *id = qFromBigEndian<quint64>(reinterpret_cast<const uchar *>(bytes.constData()));
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QAbstractProxyModel>
 #include <QDrag>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -93,11 +94,11 @@ bool TableView::startItemDrag()
     const QModelIndex current = currentIndex();
     if (!current.model())
         return false;
-    bvItemData *item = CheckTableModel::objectPointFromIndex(current);
-    if (!item)
+    QMimeData *mime = TableItemDrag::mimeFor(current);
+    if (!mime)
         return true;
     m_drag = new QDrag(this);
-    m_drag->setMimeData(TableItemDrag::mimeFor(item));
+    m_drag->setMimeData(mime);
     const int top = visualRect(current).top();
     m_drag->setPixmap(grab(QRect(QPoint(0, top + 27), QPoint(width() - 1, top + 54))));
     m_drag->setHotSpot(QPoint(20, 13));
