@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -69,6 +70,42 @@ TEST(TimerManager, NotifyStopPlayFiresOnlyThatOwnersEntries)
     EXPECT_EQ(timer.PendingCount(), 1u);
     (void)x2;
     // Destroying with a pending entry returns and never calls it.
+}
+
+// After firing, the loop looks at the list again one refresh period later without being woken.
+// An entry due before then must still wake it, and one due after then must not fire early.
+TEST(TimerManager, EntriesAfterAFireKeepTheirDueTimes)
+{
+    struct Fired
+    {
+        CSdkEvent done;
+        std::atomic<unsigned long long> atMs {0};
+        Fired() { done.Init(true, false); }
+    };
+    auto mark = [](void* p) {
+        auto* f = static_cast<Fired*>(p);
+        f->atMs = CSysMMTimerMngr::NowMs();
+        f->done.Set();
+        return 0;
+    };
+    CSysMMTimerMngr timer;
+    unsigned long long soonest = ~0ull;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Fired first, soon, late;
+        timer.AddTimer(CSysMMTimerMngr::NowMs(), mark, &first);
+        ASSERT_TRUE(first.done.Wait(5000));
+        const auto now = CSysMMTimerMngr::NowMs();
+        timer.AddTimer(now + 120, mark, &late);
+        timer.AddTimer(now + 1, mark, &soon);
+        ASSERT_TRUE(soon.done.Wait(5000));
+        ASSERT_TRUE(late.done.Wait(5000));
+        soonest = std::min(soonest, soon.atMs.load() - now);
+        // Never more than the loop's 2 ms tolerance early.
+        EXPECT_GE(late.atMs.load() + 2, now + 120);
+    }
+    // Left to the look-again time it would fire 40 ms after the first entry every time; woken,
+    // it fires at once (the best of five tries, so a loaded machine does not decide).
+    EXPECT_LT(soonest, 30u);
 }
 
 TEST(TimerManager, SingletonDestroyTwiceIsHarmless)

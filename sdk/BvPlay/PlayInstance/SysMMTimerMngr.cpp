@@ -10,6 +10,8 @@
 
 namespace {
 std::mutex g_singletonMutex;
+// The render step's refresh period of a picture on screen.
+constexpr uint32_t kRefreshMs = 40;
 std::atomic<CSysMMTimerMngr*> g_instance {nullptr};
 }  // namespace
 
@@ -46,17 +48,18 @@ CSysMMTimerMngr::~CSysMMTimerMngr()
 
 int CSysMMTimerMngr::AddTimer(unsigned long long dueMs, Callback callback, void* argument)
 {
-    bool earliest;
+    bool wake;
     {
         std::lock_guard<bvcommon::RankedMutex> lock(m_mutex);
         auto it = std::upper_bound(m_entries.begin(), m_entries.end(), dueMs,
                                    [](unsigned long long due, const Entry& e) { return due < e.due; });
-        earliest = it == m_entries.begin();
         m_entries.insert(it, Entry {dueMs, callback, argument});
+        wake = dueMs < m_nextLookMs;
     }
-    // The loop already wakes for an earlier entry, and looks at the list again then: with many
-    // instances most entries need no wake-up of their own, and each costs a thread switch.
-    if (earliest)
+    // The loop already wakes for an earlier entry (or to look again after firing), and looks at
+    // the list then: with many instances most entries need no wake-up of their own, and each
+    // costs a thread switch.
+    if (wake)
         m_wakeUp.Set();
     return 0;
 }
@@ -121,6 +124,7 @@ void CSysMMTimerMngr::Loop()
         }
         const unsigned long long now = NowMs();
         wait = CSdkEvent::kInfinite;
+        bool fired = false;
         while (!m_entries.empty()) {
             const int32_t remaining = static_cast<int32_t>(static_cast<int64_t>(m_entries.front().due) -
                                                            static_cast<int64_t>(now));
@@ -131,7 +135,13 @@ void CSysMMTimerMngr::Loop()
             const Entry e = m_entries.front();
             m_entries.erase(m_entries.begin());
             e.callback(e.argument);
+            fired = true;
         }
+        // A render step just woken asks, once it has drawn, for the refresh of its picture one
+        // period later: looking again then spares that entry a wake-up of its own.
+        if (fired && wait > kRefreshMs)
+            wait = kRefreshMs;
+        m_nextLookMs = wait == CSdkEvent::kInfinite ? ~0ull : now + wait;
     }
 }
 
