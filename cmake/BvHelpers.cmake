@@ -154,6 +154,10 @@ function(bv_add_gtest name)
   if(A_QT)
     target_link_libraries(${name} PRIVATE bvtest_qtmain ${BV_APP_QT_WIDGETS})
     target_precompile_headers(${name} REUSE_FROM bv_pch_widgets)
+    # A test's moc file is nearly always empty (its Q_OBJECT classes live in .cpp files, whose
+    # moc output the .cpp includes): loading the 200 MB header for it costs seconds for nothing.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+      TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
