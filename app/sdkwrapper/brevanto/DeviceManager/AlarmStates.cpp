@@ -190,6 +190,18 @@ void wholeStatus(ReportTables& t, const ReportContext& ctx, const Json::Value& v
 
 }  // namespace
 
+Json::Value alarm_status_array(const ReportTables& t, int channelNum)
+{
+    Json::Value a(Json::arrayValue);
+    for (int n = 0; n < std::min(channelNum, kReportChannels); ++n) {
+        Json::Value o(Json::objectValue);
+        for (const auto& k : kStateKeys)
+            o[k.key] = int(t.alarmState[size_t(n)].state[k.index]);
+        a.append(o);
+    }
+    return a;
+}
+
 void send_alarm_status(ReportTables& t, const ReportContext& ctx, ReportOutbox& out)
 {
     const int channels = std::min(ctx.channelNum, kReportChannels);
@@ -197,14 +209,7 @@ void send_alarm_status(ReportTables& t, const ReportContext& ctx, ReportOutbox& 
         t.alarmState[size_t(n)].state[AS_Hdd] = t.alarmState[0].state[AS_Hdd];
     if (channels <= 0 || !ctx.open)
         return;
-    Json::Value a(Json::arrayValue);
-    for (int n = 0; n < channels; ++n) {
-        Json::Value o(Json::objectValue);
-        for (const auto& k : kStateKeys)
-            o[k.key] = int(t.alarmState[size_t(n)].state[k.index]);
-        a.append(o);
-    }
-    out.push_back({ReportAction::JsonReport, "BvSDKAlarmStatus", report_json_text(a), 0});
+    out.push_back({ReportAction::JsonReport, "BvSDKAlarmStatus", report_json_text(alarm_status_array(t, channels)), 0});
 }
 
 void update_alarm_status(ReportTables& t, const ReportContext& ctx, uint16_t kind, const Json::Value& v,

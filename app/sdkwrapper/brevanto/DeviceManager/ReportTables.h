@@ -96,6 +96,10 @@ Json::Value custom_report_to_json(const uint8_t* record);       // kCustomReport
 void send_all_channels_online(ReportTables& tables, const ReportContext& ctx, ReportOutbox& out);
 // The alarm table as "BvSDKAlarmStatus" (also used by the HTTP-API reports).
 void send_alarm_status(ReportTables& tables, const ReportContext& ctx, ReportOutbox& out);
+// The 24 states of channels 0 to channelNum - 1, each with its own hdd state.
+Json::Value alarm_status_array(const ReportTables& tables, int channelNum);
+// The channel status codes (chnStatusEx) as "BvSDKChannelStatusEx" with its log line.
+void send_channel_status_ex(const ReportTables& tables, const ReportContext& ctx, ReportOutbox& out);
 
 // The compact JSON text of a value (receivers parse it; the layout is not compared).
 std::string report_json_text(const Json::Value& value);

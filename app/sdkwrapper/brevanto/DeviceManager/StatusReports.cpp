@@ -187,6 +187,11 @@ void update_channel_status_ex(ReportTables& t, const ReportContext& ctx, uint16_
     }
 }
 
+void send_channel_status_ex(const ReportTables& t, const ReportContext& ctx, ReportOutbox& out)
+{
+    sendStatusEx(t, ctx, out);
+}
+
 void send_all_channels_online(ReportTables& t, const ReportContext& ctx, ReportOutbox& out)
 {
     for (int n = 0; n < ctx.channelNum; ++n) {

@@ -127,7 +127,9 @@ int connection::login(const device_login_param* param)
     {
         std::lock_guard<std::mutex> lock(data_mutex_);
         device_info_.fill(0);
+        http_login_info_.fill(0);
         tables_.clearChannelTables();
+        http_channel_names_.fill(std::string());
         http_abilities_ = HttpAbilities{};
     }
 
@@ -251,7 +253,10 @@ void connection::handle_report(uint16_t kind, const uint8_t* data, uint32_t leng
             if (data && length)
                 report_callback_("BvSDKSwitchAlarmStatusEx",
                                  std::string(reinterpret_cast<const char*>(data), length).c_str(), user_);
-        } else if (kind < 65500 || kind > 65502) {
+        } else if (kind >= kHttpDeviceInfoReport && kind <= kHttpAlarmEventReport) {
+            if (data && length)
+                http_report(kind, std::string(reinterpret_cast<const char*>(data), length));
+        } else {
             ReportOutbox out;
             {
                 std::lock_guard<std::mutex> lock(data_mutex_);
@@ -295,17 +300,70 @@ Json::Value connection::login_reply() const
     return login_reply_object(device_info_.data(), device_info_.size(), last_status_);
 }
 
-void connection::refresh_device_info(bool statusRequests)
+void connection::http_report(uint16_t kind, const std::string& text)
+{
+    ReportOutbox out;
+    {
+        std::lock_guard<std::mutex> lock(data_mutex_);
+        ReportContext ctx = report_context_locked();
+        http_report_to_json(tables_, HttpReportTarget{http_channel_names_, http_abilities_, device_info_.data(), device_info_.size()},
+                            ctx, kind, text, out);
+    }
+    deliver(out);
+}
+
+std::string connection::http_channel_name(int channel) const
+{
+    std::lock_guard<std::mutex> lock(data_mutex_);
+    return channel >= 0 && channel < kReportChannels ? http_channel_names_[size_t(channel)] : std::string();
+}
+
+void connection::refresh_http_login_info()
+{
+    std::array<uint8_t, kHttpLoginInfoSize> info{};
+    if (BvNetGetHttpDevInfo(handle(), info.data(), uint32_t(info.size())) != 1)
+        return;
+    std::lock_guard<std::mutex> lock(data_mutex_);
+    http_login_info_ = info;
+}
+
+Json::Value connection::http_login_info_json() const
+{
+    BvNetHttpDevInfo r;
+    {
+        std::lock_guard<std::mutex> lock(data_mutex_);
+        std::memcpy(&r, http_login_info_.data(), sizeof r);
+    }
+    auto text = [](const char* p, size_t n) { return std::string(p, strnlen(p, n)); };
+    Json::Value info(Json::objectValue);
+    info["real_ip_or_id"] = text(r.realIpOrId, sizeof r.realIpOrId);
+    info["ip"] = text(r.ip, sizeof r.ip);
+    info["port"] = r.port;
+    // Token and cookie travel to the device object in "info" only; they are never logged.
+    info["token"] = text(r.token, sizeof r.token);
+    info["cookie"] = text(r.cookie, sizeof r.cookie);
+    info["is_https"] = int(int8_t(r.isHttps));
+    info["password_enc"] = int(int8_t(r.passwordEnc));
+    const std::string user = text(r.userName, sizeof r.userName);
+    if (!user.empty())
+        info["username"] = user;
+    info["support_recover_password"] = int(int8_t(r.supportRecoverPassword));
+    info["use_recover_password"] = int(int8_t(r.useRecoverPassword));
+    return info;
+}
+
+bool connection::refresh_device_info(bool statusRequests)
 {
     {
         std::lock_guard<std::mutex> lock(data_mutex_);
         device_info_.fill(0);
+        http_login_info_.fill(0);
         tables_.clearAll();
         http_abilities_ = HttpAbilities{};
     }
     std::array<uint8_t, kDeviceInfoSize> info{};
     if (BvNetGetDevInfo(handle(), info.data(), uint32_t(info.size())) != 1)
-        return;
+        return false;
     int kind = 0;
     uint32_t flags = 0;
     {
@@ -316,7 +374,7 @@ void connection::refresh_device_info(bool statusRequests)
         std::memcpy(&flags, info.data() + 0xE4, 4);
     }
     if (!statusRequests || disable_auto_send_)
-        return;
+        return true;
     // The device's first status reports: remote channels and the whole device.
     if (kind == 3 || kind == 6) {
         send_status_request(611);
@@ -328,6 +386,7 @@ void connection::refresh_device_info(bool statusRequests)
         send_status_request(612);
         send_status_request(613);
     }
+    return true;
 }
 
 void connection::send_status(const Json::Value& status, bool keepAsLast)
@@ -379,7 +438,11 @@ void connection::handle_status(int code, const void* data, const char* deviceInf
     case 151:
     case 152:
         login_kind_ = code == 151 ? 2 : 1;
-        refresh_device_info(false);
+        if (refresh_device_info(false))
+            refresh_http_login_info();
+        break;
+    case 154:
+        refresh_http_login_info();
         break;
     case 156:
     case 157: {
@@ -396,22 +459,16 @@ void connection::handle_status(int code, const void* data, const char* deviceInf
         Json::Value status(Json::objectValue);
         status["status"] = text;
         if (code == 151 || code == 152 || code == 154) {
-            // The HTTP login details come from the network SDK's HTTP side, which this build
-            // reaches only through the texts of the call.
-            Json::Value info(Json::objectValue);
-            info["real_ip_or_id"] = address_;
-            info["ip"] = address_;
-            info["port"] = port_;
-            info["token"] = "";
-            info["cookie"] = "";
-            info["is_https"] = 0;
-            info["password_enc"] = 0;
-            info["support_recover_password"] = 0;
-            info["use_recover_password"] = 0;
-            if (deviceInfo)
+            Json::Value info = http_login_info_json();
+            // The conversions' reports reach the device object before the status text.
+            if (deviceInfo) {
                 info["device_info"] = deviceInfo;
-            if (channelInfo)
+                http_report(kHttpDeviceInfoReport, deviceInfo);
+            }
+            if (channelInfo) {
                 info["channel_info"] = channelInfo;
+                http_report(kHttpChannelInfoReport, channelInfo);
+            }
             status["info"] = info;
         }
         send_status(status, true);

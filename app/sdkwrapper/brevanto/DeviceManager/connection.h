@@ -4,6 +4,7 @@
 // login reply is built from. Status handling runs on the SDK's connection thread; the login
 // data and the report tables it writes are guarded by one mutex so that the GUI thread reads a
 // consistent copy; readers copy one entry out under it. Callbacks are never called under it.
+#include "sdkwrapper/brevanto/DeviceManager/HttpReports.h"
 #include "sdkwrapper/brevanto/DeviceManager/LoginReply.h"
 #include "sdkwrapper/brevanto/DeviceManager/ReportTables.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
@@ -50,14 +51,10 @@ public:
     // The 16-bit field at byte 340 of the last whole-device status.
     uint16_t all_status_word340() const;
     // Per-channel abilities and device flags of devices of the HTTP API, filled from their reports.
-    struct HttpAbilities
-    {
-        struct Channel { bool main = false, sub = false, mobile = false, talkHalf = false, talkFull = false,
-                         ptz = false, newPtz = false, fishEye = false; };
-        std::array<Channel, kReportChannels> channels{};
-        bool talkHalf = false, talkFull = false, aiPicReport = false, newRecDetail = false, newRecDownload = false;
-    };
+    using HttpAbilities = ::HttpAbilities;
     HttpAbilities http_abilities() const;
+    // The channel names an HTTP-API device gave (empty for others).
+    std::string http_channel_name(int channel) const;
 
     void* handle() const;
     const std::string& device_name() const { return device_name_; }
@@ -68,7 +65,11 @@ public:
 private:
     void stop_connection();
     // After a login success; status requests follow a private-protocol login only.
-    void refresh_device_info(bool statusRequests);
+    bool refresh_device_info(bool statusRequests);
+    // The HTTP login information of an HTTP-API connection; "info" of the status texts.
+    void refresh_http_login_info();
+    Json::Value http_login_info_json() const;
+    void http_report(uint16_t kind, const std::string& text);
     void send_status(const Json::Value& status, bool keepAsLast);
     void send_channel_online();
     ReportContext report_context_locked() const;
@@ -92,6 +93,9 @@ private:
     uint16_t vid_ = 0, pid_ = 0, gid_ = 0;
     ReportTables tables_;
     HttpAbilities http_abilities_;
+    std::array<std::string, kReportChannels> http_channel_names_;
+    static constexpr size_t kHttpLoginInfoSize = 1512;
+    std::array<uint8_t, kHttpLoginInfoSize> http_login_info_{};
 
     std::atomic<bool> open_{false};
     std::atomic<int> login_kind_{0};
