@@ -1,4 +1,5 @@
 // bv-devlive --port N [--host 127.0.0.1] [--user admin] [--password 123456] [--timeout ms]
+//            [--protocol http|https]   (a device of the HTTP API on its HTTP or HTTPS port)
 // Exit 0 when both channels showed pictures and nothing arrived after stop and logout.
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -30,16 +31,32 @@ public:
     QStringList previewStatuses;
 
 protected:
+    // The login's "info" keys; secrets and the device's long texts only as their lengths.
+    static void printInfo(const QJsonObject& info)
+    {
+        std::printf("info:");
+        for (auto it = info.begin(); it != info.end(); ++it) {
+            const QString key = it.key();
+            if (key == "token" || key == "cookie" || key == "device_info" || key == "channel_info")
+                std::printf(" %s=(%d characters)", qPrintable(key), int(it.value().toString().size()));
+            else
+                std::printf(" %s=%s", qPrintable(key), qPrintable(it.value().toVariant().toString()));
+        }
+        std::printf("\n");
+    }
+
     void customEvent(QEvent* e) override
     {
         auto* d = dynamic_cast<QDevDataEvent*>(e);
         if (!d)
             return;
-        const QString status =
-            QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object().value("status").toString();
+        const QJsonObject object = QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object();
+        const QString status = object.value("status").toString();
         if (int(e->type()) == DevEvent::Connect) {
             loginStatuses << status;
             std::printf("login: %s\n", qPrintable(status));
+            if (object.contains("info"))
+                printInfo(object.value("info").toObject());
         } else if (int(e->type()) == DevEvent::Preview) {
             ++previewEvents;
             previewStatuses << status;
@@ -78,7 +95,8 @@ int main(int argc, char** argv)
                      {"port", "device port", "port"},
                      {"user", "user name", "user", "admin"},
                      {"password", "password", "password", "123456"},
-                     {"timeout", "wait per step in ms", "ms", "15000"}});
+                     {"timeout", "wait per step in ms", "ms", "15000"},
+                     {"protocol", "http or https: log in through the device's HTTP API", "protocol"}});
     args.addHelpOption();
     args.process(app);
     if (!args.isSet("port"))
@@ -90,13 +108,19 @@ int main(int argc, char** argv)
 
     Receiver receiver;
     devBase* dev = devBase::createDev(VendorBrevanto);
-    const QByteArray login = QJsonDocument(QJsonObject{{"ip or id", args.value("host")},
-                                                       {"media port", args.value("port").toInt()},
-                                                       {"user", args.value("user")},
-                                                       {"password", args.value("password")},
-                                                       {"remote_terminal_info", "VMS"},
-                                                       {"oem type", "default"}})
-                                 .toJson(QJsonDocument::Compact);
+    QJsonObject loginObject{{"ip or id", args.value("host")},
+                            {"media port", args.value("port").toInt()},
+                            {"user", args.value("user")},
+                            {"password", args.value("password")},
+                            {"remote_terminal_info", "VMS"},
+                            {"oem type", "default"}};
+    if (args.isSet("protocol")) {
+        const QString protocol = args.value("protocol");
+        if (protocol != "http" && protocol != "https")
+            return fail("--protocol is http or https");
+        loginObject.insert("protocol", protocol);
+    }
+    const QByteArray login = QJsonDocument(loginObject).toJson(QJsonDocument::Compact);
     _Connect_Params_ cp;
     cp.owner = &receiver;
     cp.json = login.constData();

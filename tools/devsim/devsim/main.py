@@ -108,8 +108,7 @@ async def main():
     if opts.https_port >= 0:
         ctx, fp = make_tls_context(tempfile.mkdtemp(prefix="devsim-tls-"), opts.tls_chained)
         side = HttpSide(opts, True)
-        srv = await asyncio.start_server(side.run, "127.0.0.1", opts.https_port, ssl=ctx,
-                                         limit=HTTP_HEAD_LIMIT)
+        srv = await mptg.serve_tls_port(side.run, dev, ctx, opts.https_port, HTTP_HEAD_LIMIT)
         extra.append(srv)
         sys.stdout.write("devsim https on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
         event("https-cert", sha256=fp)

@@ -9,6 +9,7 @@ import asyncio
 import calendar
 import json
 import secrets
+import socket
 import struct
 import time
 
@@ -86,6 +87,86 @@ def sniffer(http_run, dev):
             await http_run(pr, w)
 
     return run
+
+
+class TlsPortServer:
+    """The TLS port: a connection whose first byte is not a TLS record (0x16) is a plain
+    media stream (the stream client has no TLS); the rest are HTTPS."""
+
+    def __init__(self, lsock, task):
+        self.sockets = [lsock]
+        self._task = task
+
+    def close(self):
+        self._task.cancel()
+        self.sockets[0].close()
+
+
+async def serve_tls_port(http_run, dev, ctx, port, limit):
+    loop = asyncio.get_running_loop()
+    lsock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    lsock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    lsock.bind(("127.0.0.1", port))
+    lsock.listen(64)
+    lsock.setblocking(False)
+
+    async def first_bytes(sock):
+        # Peeked, so that a TLS handshake still finds its hello on the socket.
+        deadline = loop.time() + 30
+        while loop.time() < deadline:
+            ready = loop.create_future()
+            loop.add_reader(sock.fileno(), lambda: ready.done() or ready.set_result(None))
+            try:
+                await asyncio.wait_for(ready, deadline - loop.time())
+            finally:
+                loop.remove_reader(sock.fileno())
+            data = sock.recv(4, socket.MSG_PEEK)
+            if not data or data[:1] == b"\x16" or len(data) >= 4:
+                return data
+            await asyncio.sleep(0.005)
+        return b""
+
+    async def handle(sock):
+        try:
+            first = await first_bytes(sock)
+        except (asyncio.TimeoutError, OSError):
+            sock.close()
+            return
+        if not first:
+            sock.close()
+            return
+        tls = first[:1] == b"\x16"
+        reader = asyncio.StreamReader(limit=limit)
+        protocol = asyncio.StreamReaderProtocol(reader)
+        try:
+            transport, _ = await loop.connect_accepted_socket(lambda: protocol, sock, ssl=ctx if tls else None)
+        except (OSError, ssl_errors()) as exc:
+            event("http-disconnect", tls=1, reason=type(exc).__name__)
+            sock.close()
+            return
+        writer = asyncio.StreamWriter(transport, protocol, reader, loop)
+        if tls:
+            await http_run(reader, writer)
+        elif first in (b"MPTg", b"BVP2"):
+            await MptgConn(dev, reader, writer).run()
+        else:
+            writer.close()
+
+    async def accept():
+        tasks = set()
+        while True:
+            sock, _ = await loop.sock_accept(lsock)
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            t = asyncio.ensure_future(handle(sock))
+            tasks.add(t)
+            t.add_done_callback(tasks.discard)
+
+    return TlsPortServer(lsock, asyncio.ensure_future(accept()))
+
+
+def ssl_errors():
+    import ssl
+    return ssl.SSLError
 
 
 def us_of(date, clock):
