@@ -1,13 +1,93 @@
 // The devlive program against the simulator's HTTP API: login through devBase over HTTP
 // and HTTPS, the "info" keys of the success (secrets only as lengths), and two live channels
-// carried as MPTg streams, plain ("v1") and sealed ("v0").
+// carried as MPTg streams, plain ("v1") and sealed ("v0"); and the wrapper's HTTP request
+// session to any URL.
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 #include "net/SimPorts.h"
 
 #include <gtest/gtest.h>
 
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include "BvNet/BvNet.h"
+
+#include <json/json.h>
+
 #include <QProcess>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Replies
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::string> texts;
+
+    static void onReply(const char* text, void* user)
+    {
+        auto* self = static_cast<Replies*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->texts.emplace_back(text);
+        self->cv.notify_all();
+    }
+    Json::Value first(int ms = 10000)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        Json::Value v;
+        if (cv.wait_for(lk, std::chrono::milliseconds(bvtest::scaledMs(ms)), [&] { return !texts.empty(); }))
+            Json::Reader().parse(texts.front(), v);
+        return v;
+    }
+    size_t size()
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return texts.size();
+    }
+};
+
+}  // namespace
+
+TEST(WrapperHttpClient, OneRequestAnsweredOnceAndNothingAfterAStop)
+{
+    BvNetInit();
+    http_client_param bad{"not json", &Replies::onReply, nullptr};
+    EXPECT_EQ(nullptr, bv_start_http_client(&bad));
+    EXPECT_EQ(nullptr, bv_start_http_client(nullptr));
+    EXPECT_EQ(BV_ERR_NO_SESSION, bv_stop_http_client(nullptr));
+
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0"}));
+    const std::string base = "http://127.0.0.1:" + std::to_string(bvtest::simSidePort(sim, "http"));
+    Replies rec;
+    const std::string json = "{\"url\":\"" + base + "/API/Echo\",\"http_method\":\"POST\",\"post_data\":\"{}\"}";
+    http_client_param p{json.c_str(), &Replies::onReply, &rec};
+    void* s = bv_start_http_client(&p);
+    ASSERT_NE(nullptr, s);
+    const Json::Value r = rec.first();
+    EXPECT_EQ("success", r["status"].asString());
+    EXPECT_EQ(200, r["http_code"].asInt());
+    EXPECT_EQ(0, bv_stop_http_client(s));
+    EXPECT_EQ(BV_ERR_NO_SESSION, bv_stop_http_client(s));  // the handle is gone
+    EXPECT_EQ(1u, rec.size());
+
+    Replies none;
+    const std::string stall = "{\"url\":\"" + base + "/stall\",\"http_method\":\"POST\",\"post_data\":\"{}\"}";
+    http_client_param q{stall.c_str(), &Replies::onReply, &none};
+    void* t = bv_start_http_client(&q);
+    ASSERT_NE(nullptr, t);
+    ASSERT_TRUE(sim.waitFor("http-request", 1, 5000, "path=/stall"));
+    EXPECT_EQ(0, bv_stop_http_client(t));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(0u, none.size());
+}
 
 TEST(DevLiveHttpApi, LogsInThroughTheHttpApiAndPlaysTwoChannels)
 {

@@ -3,6 +3,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
+#include "sdkwrapper/brevanto/DeviceManager/http_client_session.h"
 
 #include "BvPlay/BvPlay.h"
 
@@ -224,6 +225,35 @@ int bv_get_sdk_version(char* buffer, int length)
             return BV_ERR_BUFFER;
         std::memcpy(buffer, "1.3.5", 6);
         return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+void* bv_start_http_client(const http_client_param* param)
+{
+    try {
+        bv_wrapper_http_client* s = bv_wrapper_http_client::start(param);
+        if (!s)
+            return nullptr;
+        void* h = liveSessions().handleOf(s);
+        if (!h)
+            delete s;  // no handle left in the table
+        return h;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int bv_stop_http_client(void* session)
+{
+    try {
+        base_instance* s = base_instance::lookup(session);
+        if (!s || s->kind_ != kSessionHttpClient)
+            return BV_ERR_NO_SESSION;
+        const int r = s->stop();
+        delete s;
+        return r;
     } catch (...) {
         return BV_ERR_FAIL;
     }

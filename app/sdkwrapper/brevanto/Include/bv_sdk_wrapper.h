@@ -137,6 +137,18 @@ int bv_has_ability(void* device, const char* json);
 int bv_get_sdk_version(char* buffer, int length);
 
 // Live view.
+// One HTTP(S) request to any URL: {"url", "http_method" ("GET" or "POST"), "post_data"};
+// the SDK's JSON reply text goes to the callback once, on an SDK thread. The caller stops the
+// session (also after the reply), never from its own callback.
+typedef struct http_client_param
+{
+    const char* json;
+    bv_status_callback callback;
+    void* user;
+} http_client_param;
+void* bv_start_http_client(const http_client_param* param);
+int bv_stop_http_client(void* session);
+
 void* bv_start_preview(const _preview_param_* param);
 int bv_stop_preview(void* session);
 void* bv_get_decoded_frame(void* session, int* exists);
