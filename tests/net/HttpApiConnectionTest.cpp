@@ -80,20 +80,21 @@ struct HttpFrameRecorder : FrameRecorder
     int countText(const std::string& status)
     {
         std::lock_guard<std::mutex> lk(m);
-        int n = 0;
-        for (const auto& t : texts)
-            n += t.find("\"" + status + "\"") != std::string::npos;
-        return n;
+        return countLocked(status);
     }
     bool waitText(const std::string& status, int times, int ms = 15000)
     {
         std::unique_lock<std::mutex> lk(m);
-        return cv.wait_for(lk, std::chrono::milliseconds(scaledMs(ms)), [&] {
-            int n = 0;
-            for (const auto& t : texts)
-                n += t.find("\"" + status + "\"") != std::string::npos;
-            return n >= times;
-        });
+        return cv.wait_for(lk, std::chrono::milliseconds(scaledMs(ms)), [&] { return countLocked(status) >= times; });
+    }
+
+private:
+    int countLocked(const std::string& status) const
+    {
+        int n = 0;
+        for (const auto& t : texts)
+            n += t.find("\"" + status + "\"") != std::string::npos;
+        return n;
     }
 };
 
@@ -226,9 +227,8 @@ TEST_F(HttpApiConnectionTest, RefusedLoginsBecomeTheirStatusCodes)
         BvNetHttpDevInfo info;
         EXPECT_EQ(0, BvNetGetHttpDevInfo(d.conn.h, &info, sizeof info) && info.token[0] != 0);
         if (c.stops) {
-            const int ends = d.rec.count(BvNetMsgConnectClosed);
-            // Another round would report its start and closing again.
-            EXPECT_FALSE(d.rec.waitFor(BvNetMsgConnectClosed, ends + 1, 800));
+            // Another round would report its start again.
+            EXPECT_FALSE(d.rec.waitFor(BvNetMsgConnectStart, 2, 800));
             EXPECT_EQ(1, d.rec.count(c.status));
         }
     }
