@@ -2,7 +2,10 @@
 // stream fed at its own pace, CPU time of the whole process with the callback limited
 // (201 ms, 320 x 240), without the limit (a full-size BMP of every picture), and of bare
 // libavcodec decoding of the same frames. Goal: limited <= 1.1 x bare decode.
+// One short run is at the mercy of whatever else the machine does: the three are measured in
+// turn several times and the medians compared.
 //   BV_BENCH_FRAMES: frames of the clip (default 100).
+//   BV_BENCH_RUNS: rounds of the three measurements (default 5).
 #include "BvPlay/BvPlay.h"
 #include "ClipReader.h"
 #include "Common/Decoder/FFmpegDecoder.h"
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,13 +35,25 @@ double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+int envCount(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 const std::vector<bvclip::ClipFrame>& clip()
 {
     static QTemporaryDir dir;
     static std::vector<bvclip::ClipFrame> frames;
     if (frames.empty()) {
-        const char* v = std::getenv("BV_BENCH_FRAMES");
-        const int n = v && std::atoi(v) > 0 ? std::atoi(v) : 100;
+        const int n = envCount("BV_BENCH_FRAMES", 100);
         const std::string path = dir.path().toStdString() + "/fhd.h264";
         std::string err;
         if (bvclip::makeClip(path, "h264", 1920, 1080, 25, n, &err, "testsrc"))
@@ -98,18 +114,22 @@ void BM_PictureCallbackLimit(benchmark::State& state)
         state.SkipWithError("no clip");
         return;
     }
+    const int runs = envCount("BV_BENCH_RUNS", 5);
     for (auto _ : state) {
+        std::vector<double> limited, full, bare;
         long limitedPictures = 0, fullPictures = 0;
-        const double limited = runInstance(frames, true, &limitedPictures);
-        const double full = runInstance(frames, false, &fullPictures);
-        const double bare = runBare(frames);
-        state.counters["limited_cpu_s"] = limited;
-        state.counters["unlimited_cpu_s"] = full;
-        state.counters["bare_cpu_s"] = bare;
-        std::printf("picture callback, 1080p 25 fps, %zu frames: limited/bare %.2f (goal <= %.2f), unlimited/bare "
-                    "%.2f; CPU %.2f, %.2f and %.2f s; %ld and %ld pictures handed out\n",
-                    frames.size(), limited / bare, kGoal, full / bare, limited, full, bare, limitedPictures,
-                    fullPictures);
+        for (int r = 0; r < runs; ++r) {
+            limited.push_back(runInstance(frames, true, &limitedPictures));
+            full.push_back(runInstance(frames, false, &fullPictures));
+            bare.push_back(runBare(frames));
+        }
+        const double l = median(limited), f = median(full), b = median(bare);
+        state.counters["limited_cpu_s"] = l;
+        state.counters["unlimited_cpu_s"] = f;
+        state.counters["bare_cpu_s"] = b;
+        std::printf("picture callback, 1080p 25 fps, %zu frames, median of %d runs: limited/bare %.2f (goal <= %.2f), "
+                    "unlimited/bare %.2f; CPU %.3f, %.3f and %.3f s; %ld and %ld pictures handed out\n",
+                    frames.size(), runs, l / b, kGoal, f / b, l, f, b, limitedPictures, fullPictures);
     }
 }
 

@@ -102,8 +102,9 @@ TEST(TimerManager, EntriesAfterAFireKeepTheirDueTimes)
         soonest = std::min(soonest, soon.atMs.load() - now);
         // Never more than the loop's 2 ms tolerance early.
         EXPECT_GE(late.atMs.load() + 2, now + 120);
+        EXPECT_GE(soon.atMs.load() + 2, now + 1);
     }
-    // Left to the look-again time it would fire 40 ms after the first entry every time; woken,
+    // Left to the look-again time it would fire 42 ms after the first entry every time; woken,
     // it fires at once (the best of five tries, so a loaded machine does not decide).
     EXPECT_LT(soonest, 30u);
 }

@@ -12,6 +12,8 @@ namespace {
 std::mutex g_singletonMutex;
 // The render step's refresh period of a picture on screen.
 constexpr uint32_t kRefreshMs = 40;
+// How far from its due time an entry may fire: entries this close are fired in one pass.
+constexpr uint32_t kToleranceMs = 2;
 std::atomic<CSysMMTimerMngr*> g_instance {nullptr};
 }  // namespace
 
@@ -54,7 +56,8 @@ int CSysMMTimerMngr::AddTimer(unsigned long long dueMs, Callback callback, void*
         auto it = std::upper_bound(m_entries.begin(), m_entries.end(), dueMs,
                                    [](unsigned long long due, const Entry& e) { return due < e.due; });
         m_entries.insert(it, Entry {dueMs, callback, argument});
-        wake = dueMs < m_nextLookMs;
+        // An entry at most the loop's tolerance before its next look is fired by that look.
+        wake = dueMs + kToleranceMs < m_nextLookMs;
     }
     // The loop already wakes for an earlier entry (or to look again after firing), and looks at
     // the list then: with many instances most entries need no wake-up of their own, and each
@@ -128,7 +131,7 @@ void CSysMMTimerMngr::Loop()
         while (!m_entries.empty()) {
             const int32_t remaining = static_cast<int32_t>(static_cast<int64_t>(m_entries.front().due) -
                                                            static_cast<int64_t>(now));
-            if (remaining > 2) {
+            if (remaining > int32_t(kToleranceMs)) {
                 wait = static_cast<uint32_t>(remaining);
                 break;
             }
@@ -138,9 +141,10 @@ void CSysMMTimerMngr::Loop()
             fired = true;
         }
         // A render step just woken asks, once it has drawn, for the refresh of its picture one
-        // period later: looking again then spares that entry a wake-up of its own.
-        if (fired && wait > kRefreshMs)
-            wait = kRefreshMs;
+        // period later: looking again then (within the tolerance either way of its due time)
+        // spares that entry a wake-up of its own.
+        if (fired && wait > kRefreshMs + kToleranceMs)
+            wait = kRefreshMs + kToleranceMs;
         m_nextLookMs = wait == CSdkEvent::kInfinite ? ~0ull : now + wait;
     }
 }

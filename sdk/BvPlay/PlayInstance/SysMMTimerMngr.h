@@ -49,6 +49,7 @@ private:
     bvcommon::RankedMutex m_mutex {bvplay::kRankTimer, "play timer"};
     std::vector<Entry> m_entries;
     // When the loop looks at the list next (NowMs clock; max: not until woken). It fires then
-    // whatever is due within its 2 ms tolerance, so an entry due no earlier needs no wake-up.
+    // whatever is due within its 2 ms tolerance, so an entry due no more than that before needs
+    // no wake-up.
     unsigned long long m_nextLookMs = ~0ull;
 };
