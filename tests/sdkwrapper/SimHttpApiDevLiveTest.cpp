@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "EventSink.h"
+#include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/devBase.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include "BvNet/BvNet.h"
@@ -120,4 +124,49 @@ TEST(DevLiveHttpApi, LogsInThroughTheHttpApiAndPlaysTwoChannels)
         EXPECT_TRUE(out.contains("devlive: ok")) << out.toStdString();
         EXPECT_EQ(2, sim.count("mptg-first", "by=key known=1"));
     }
+}
+
+TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
+{
+    BvNetInit();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--http-port", "0", "--http-api", "on", "--http-event-every", "0.3"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    sdkwtest::EventSink sink;
+    devBase* dev = devBase::createDev(VendorBrevanto);
+    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"}, {"media port", port},
+                                                      {"user", "admin"}, {"password", "123456"},
+                                                      {"protocol", "http"}, {"oem type", "default"}})
+                                .toJson(QJsonDocument::Compact);
+    _Connect_Params_ p;
+    p.owner = &sink;
+    p.json = json.constData();
+    dev->startConnect(p);
+    auto reportsNamed = [&](const char* name) {
+        QList<QJsonDocument> out;
+        for (const auto& r : sink.events)
+            if (r.type == DevEvent::JsonReport && r.text == name)
+                out << QJsonDocument::fromJson(r.data);
+        return out;
+    };
+    const bool got = sdkwtest::waitUntil([&] { return !reportsNamed("BvSDKAlarmStatusEx").empty(); }, 15000);
+    EXPECT_TRUE(sink.statuses(DevEvent::Connect).contains(BvLoginStatus::Success));
+    ASSERT_TRUE(got);
+    // The event names the first channel by its whole (long) name: motion from the record flag.
+    const auto states = reportsNamed("BvSDKAlarmStatus");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(2, states.front().array().size());
+    EXPECT_EQ(2, states.front().array().at(0).toObject().value("motion").toInt());
+    EXPECT_EQ(states.front().array(), reportsNamed("BvSDKAlarmStatusEx").front().object().value("alarm_list").toArray());
+    // Each "BvSDKAlarmStatusEx" follows its "BvSDKAlarmStatus".
+    QString previous;
+    for (const auto& r : sink.events)
+        if (r.type == DevEvent::JsonReport) {
+            if (r.text == "BvSDKAlarmStatusEx")
+                EXPECT_EQ("BvSDKAlarmStatus", previous);
+            previous = r.text;
+        }
+    dev->stopConnect();
+    devBase::destroyDev(&dev);
 }
