@@ -102,8 +102,8 @@ QList<quint64> idsOf(const QList<bvChannelData *> &channels)
 {
     QList<quint64> ids;
     for (const bvChannelData *c : channels)
-        if (c && c->ID != 0)
-            ids.append(c->ID);
+        if (c && c->m_id != 0)
+            ids.append(c->m_id);
     return ids;
 }
 
@@ -118,7 +118,7 @@ bool BvChannelRightTable::InsertForAddChannels(const QList<bvChannelData *> &cha
 bool BvChannelRightTable::InsertForAddChannel(const bvChannelData &channel, bvDataBase *db,
                                               const QList<qint64> &users, bool haveUsers)
 {
-    return insertRows(channel.ID != 0 ? QList<quint64>{channel.ID} : QList<quint64>(), db, users, haveUsers);
+    return insertRows(channel.m_id != 0 ? QList<quint64>{channel.m_id} : QList<quint64>(), db, users, haveUsers);
 }
 
 void BvChannelRightTable::InsertForAddChannels(const QList<bvChannelData *> &channels, bvDataBase *db)

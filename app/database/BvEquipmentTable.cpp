@@ -178,12 +178,12 @@ void applyRecord(const RecordSnapshot &s, const bvDeviceRecordRow &rows)
         d->GroupID = rows.device.GroupID;
     }
     if (bvGroupData *g = s.group.data())
-        g->ID = rows.group.ID;
+        g->m_id = rows.group.ID;
     for (int i = 0; i < s.channels.size() && i < rows.channels.size(); ++i) {
         if (bvChannelData *c = s.channels[i].data()) {
-            c->ID = rows.channels[i].ID;
-            c->GroupID = rows.channels[i].GroupID;
-            c->DeviceID = rows.channels[i].DeviceID;
+            c->m_id = rows.channels[i].ID;
+            c->m_groupID = rows.channels[i].GroupID;
+            c->m_deviceID = rows.channels[i].DeviceID;
         }
     }
 }

@@ -64,43 +64,43 @@ void bvDeviceRow::applyTo(DeviceIteminfo &d) const
 bvGroupRow bvGroupRow::of(const bvGroupData &g)
 {
     bvGroupRow r;
-    r.ID = g.ID;
+    r.ID = g.m_id;
     r.Name = g.itemName();
-    r.parentID = g.parentID;
-    r.GroupType = g.GroupType;
+    r.parentID = g.m_parentID;
+    r.GroupType = g.m_groupType;
     return r;
 }
 
 void bvGroupRow::applyTo(bvGroupData &g) const
 {
-    g.ID = ID;
+    g.m_id = ID;
     g.setTreeItemName(Name);
-    g.parentID = parentID;
-    g.GroupType = GroupType;
+    g.m_parentID = parentID;
+    g.m_groupType = GroupType;
 }
 
 bvChannelRow bvChannelRow::of(const bvChannelData &c)
 {
     bvChannelRow r;
-    r.ID = c.ID;
-    r.GroupID = c.GroupID;
-    r.DeviceID = c.DeviceID;
-    r.NO = c.NO;
-    r.StreamType = c.StreamType;
+    r.ID = c.m_id;
+    r.GroupID = c.m_groupID;
+    r.DeviceID = c.m_deviceID;
+    r.NO = c.m_chNo;
+    r.StreamType = c.m_streamType;
     r.Name = c.itemName();
-    r.Reserve2 = c.Reserve2;
-    r.HasRecord = c.HasRecord;
+    r.Reserve2 = c.m_iconKind;
+    r.HasRecord = c.m_bHasRecord;
     return r;
 }
 
 void bvChannelRow::applyTo(bvChannelData &c) const
 {
-    c.ID = ID;
-    c.GroupID = GroupID;
-    c.DeviceID = DeviceID;
-    c.NO = NO;
-    c.StreamType = StreamType;
+    c.m_id = ID;
+    c.m_groupID = GroupID;
+    c.m_deviceID = DeviceID;
+    c.m_chNo = NO;
+    c.m_streamType = StreamType;
     c.setTreeItemName(Name);
-    c.Reserve2 = Reserve2;
-    c.HasRecord = HasRecord;
+    c.m_iconKind = Reserve2;
+    c.m_bHasRecord = HasRecord;
 }

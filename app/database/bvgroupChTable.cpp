@@ -96,7 +96,7 @@ void applyIds(const QVector<QPointer<bvChannelData>> &objects, const QVector<bvC
 {
     for (int i = 0; i < objects.size() && i < rows.size(); ++i)
         if (bvChannelData *c = objects[i].data())
-            c->ID = rows[i].ID;
+            c->m_id = rows[i].ID;
 }
 
 QByteArray firstGroupText(const QVector<bvChannelRow> &channels)
@@ -118,7 +118,7 @@ bool bvgroupChTable::addChannel(bvChannelData &channel, bvDataBase *db)
     bvChannelRow row = bvChannelRow::of(channel);
     if (!insertChannel(q, row))
         return false;
-    channel.ID = row.ID;
+    channel.m_id = row.ID;
     return true;
 }
 
@@ -133,8 +133,8 @@ bool bvgroupChTable::addChannel(bvChannelData &channel)
         ok = insertChannel(q, row);
     });
     if (ok)
-        channel.ID = row.ID;
-    return ok && channel.ID != 0;
+        channel.m_id = row.ID;
+    return ok && channel.m_id != 0;
 }
 
 bool bvgroupChTable::addChannel(QList<bvChannelData *> &channels)
@@ -173,15 +173,15 @@ bool bvgroupChTable::addChannels(quint64 deviceId, quint64 groupId, bvDataBase *
     for (bvChannelData *c : channels) {
         if (!c)
             continue;
-        c->GroupID = groupId;
-        c->DeviceID = deviceId;
+        c->m_groupID = groupId;
+        c->m_deviceID = deviceId;
         rows.append(bvChannelRow::of(*c));
     }
     const bool ok = addChannelRows(deviceId, groupId, db, rows);
     int i = 0;
     for (bvChannelData *c : channels)
         if (c)
-            c->ID = rows[i++].ID;
+            c->m_id = rows[i++].ID;
     return ok;
 }
 

@@ -53,7 +53,7 @@ bool bvgroupTable::addGroup(bvGroupData &group, bvDataBase *db)
     bvGroupRow row = bvGroupRow::of(group);
     if (!addGroupRow(row, db))
         return false;
-    group.ID = row.ID;
+    group.m_id = row.ID;
     return true;
 }
 
@@ -66,8 +66,8 @@ bool bvgroupTable::addGroup(bvGroupData &group)
     });
     // The insert's own outcome: a group that already carried an ID is no proof of a new row.
     if (ok)
-        group.ID = row.ID;
-    return ok && group.ID != 0;
+        group.m_id = row.ID;
+    return ok && group.m_id != 0;
 }
 
 bool bvgroupTable::modGroup(bvGroupData &object)

@@ -66,14 +66,6 @@ public:
     int m_iconKind = 0;
     bool m_bHasRecord = false;
 
-    // Older spellings kept for the tables and the kit.
-    quint64 &GroupID = m_groupID;
-    quint64 &DeviceID = m_deviceID;
-    quint64 &NO = m_chNo;
-    quint64 &StreamType = m_streamType;
-    int &Reserve2 = m_iconKind;
-    bool &HasRecord = m_bHasRecord;
-
 private:
     int deviceType() const;
 };

@@ -30,10 +30,6 @@ public:
     quint64 m_parentID = 0;
     int m_groupType = 1;
 
-    // Older spellings kept for the tables.
-    quint64 &parentID = m_parentID;
-    int &GroupType = m_groupType;
-
 private:
     bool compareByKind(const QRegExp &rx, int kind) const;
 };

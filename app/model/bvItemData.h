@@ -107,9 +107,6 @@ public:
     // The drag-hover mark of the live view's tree (role 358).
     bool m_hover = false;
 
-    // Older spelling of the ID kept for the tables and the kit.
-    quint64 &ID = m_id;
-
 private:
     void adopt(bvItemData *child);
     ushort *ushortCheck(int role);

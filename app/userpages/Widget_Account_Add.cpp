@@ -262,7 +262,7 @@ void Widget_Account_Add::buildTree()
         if (!c)
             continue;
         auto *item = new QTreeWidgetItem(m_root, QStringList(c->itemName()));
-        item->setData(0, kChannelIdRole, QVariant::fromValue<qulonglong>(c->ID));
+        item->setData(0, kChannelIdRole, QVariant::fromValue<qulonglong>(c->m_id));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(0, Qt::Unchecked);
     }

@@ -112,7 +112,7 @@ bvChannelData *BvCurUserRight::mapToRootChannel(const bvChannelData *channel)
         return nullptr;
     const auto env = BvChannelRightEnv::current();
     for (bvChannelData *c : env->deviceChannels()) {
-        if (c && !env->isCustomGroup(c) && c->DeviceID == channel->DeviceID && c->NO == channel->NO)
+        if (c && !env->isCustomGroup(c) && c->m_deviceID == channel->m_deviceID && c->m_chNo == channel->m_chNo)
             return c;
     }
     return nullptr;
@@ -134,7 +134,7 @@ bool BvCurUserRight::deviceMask(int deviceKind, const bvChannelData *channel, bo
         return true;
     if (!maskEvenIfConfirmed && d.confirmsPermission)
         return true;
-    return d.remote.allows(deviceKind, channel->NO);
+    return d.remote.allows(deviceKind, channel->m_chNo);
 }
 
 bool BvCurUserRight::searchChannleRight(const bvChannelData *channel, BvChannelRight *out) const
@@ -144,7 +144,7 @@ bool BvCurUserRight::searchChannleRight(const bvChannelData *channel, BvChannelR
     QMutexLocker lock(&m_mutex);
     // Keyed by channel ID; the first entry in key order whose channel matches.
     for (auto it = m_rights.constBegin(); it != m_rights.constEnd(); ++it) {
-        if (quint64(it->GroupChannelID) == channel->ID) {
+        if (quint64(it->GroupChannelID) == channel->m_id) {
             if (out)
                 *out = *it;
             return true;

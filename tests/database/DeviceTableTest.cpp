@@ -55,11 +55,11 @@ Record makeRecord(const QString &name, int channels, const QString &pwd = "secre
     Record r;
     r.dev = device(name, "admin", pwd);
     r.group->setTreeItemName(name);
-    r.group->parentID = 1;
+    r.group->m_parentID = 1;
     for (int i = 0; i < channels; ++i) {
         auto c = std::make_unique<bvChannelData>();
         c->setTreeItemName(QString("%1-ch%2").arg(name).arg(i));
-        c->NO = quint64(i);
+        c->m_chNo = quint64(i);
         r.chs.push_back(std::move(c));
     }
     return r;
@@ -86,11 +86,11 @@ TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAF
     EXPECT_FALSE(ev.m_ok);
 
     EXPECT_GT(a.dev->ID, 0);
-    EXPECT_EQ(a.dev->GroupID, a.group->ID);
+    EXPECT_EQ(a.dev->GroupID, a.group->m_id);
     for (const auto &ch : a.chs) {
-        EXPECT_NE(ch->ID, 0u);
-        EXPECT_EQ(ch->DeviceID, quint64(a.dev->ID));
-        EXPECT_EQ(ch->GroupID, a.group->ID);
+        EXPECT_NE(ch->m_id, 0u);
+        EXPECT_EQ(ch->m_deviceID, quint64(a.dev->ID));
+        EXPECT_EQ(ch->m_groupID, a.group->m_id);
     }
     // The answer comes after the commit: a fresh job sees every row.
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TDevice"), "2");
@@ -134,7 +134,7 @@ TEST_F(DatabaseTest, ModifyDeviceHonoursTheP2PFormsAndRefusesLongCredentials)
     EXPECT_TRUE(a.dev->P2PID.isEmpty());  // ONVIF: cleared in the object and stored as null
     EXPECT_EQ(baseScalar("SELECT P2PID IS NULL FROM TDevice WHERE ID = " + id), "1");
     EXPECT_EQ(baseScalar("SELECT DeviceID FROM TDevice WHERE ID = " + id), "dev-id");
-    EXPECT_EQ(baseScalar("SELECT GroupID FROM TDevice WHERE ID = " + id), QString::number(a.group->ID));
+    EXPECT_EQ(baseScalar("SELECT GroupID FROM TDevice WHERE ID = " + id), QString::number(a.group->m_id));
 
     a.dev->User = QString(11, QChar(0x20AC));  // 33 UTF-8 bytes
     EXPECT_FALSE(BvEquipmentTable::credentialError(*a.dev).isEmpty());
@@ -152,8 +152,8 @@ TEST_F(DatabaseTest, DeleteDeviceRemovesItsGroupsChannelsAndRightsTogether)
     BvEquipmentTable().addDevices(map, &r);
     ASSERT_TRUE(r.waitOne().m_ok);
 
-    QList<unsigned long long> groups{a.group->ID};
-    QList<unsigned long long> chs{a.chs[0]->ID, a.chs[1]->ID};
+    QList<unsigned long long> groups{a.group->m_id};
+    QList<unsigned long long> chs{a.chs[0]->m_id, a.chs[1]->m_id};
     BvEquipmentTable().deleteDevice(quint64(a.dev->ID), groups, chs, &r, {42});
     const QDataBaseEvent ev = r.waitOne();
     EXPECT_TRUE(ev.m_ok);
@@ -162,7 +162,7 @@ TEST_F(DatabaseTest, DeleteDeviceRemovesItsGroupsChannelsAndRightsTogether)
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TDevice"), "0");
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroupChannel"), "0");
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TChannelRight"), "0");
-    EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroup WHERE ID = " + QString::number(a.group->ID)), "0");
+    EXPECT_EQ(baseScalar("SELECT count(*) FROM TGroup WHERE ID = " + QString::number(a.group->m_id)), "0");
 
     // A device that does not exist: no failure.
     QList<unsigned long long> none;
@@ -176,27 +176,27 @@ TEST_F(DatabaseTest, GroupsAndChannelsRoundTripWithSubtreeLoads)
     bvgroupTable groups;
     bvGroupData top, child, other;
     top.setTreeItemName("top");
-    top.parentID = 1;
+    top.m_parentID = 1;
     ASSERT_TRUE(groups.addGroup(top));
     child.setTreeItemName("child");
-    child.parentID = top.ID;
+    child.m_parentID = top.m_id;
     ASSERT_TRUE(groups.addGroup(child));
     other.setTreeItemName("other");
-    other.parentID = 1;
+    other.m_parentID = 1;
     ASSERT_TRUE(groups.addGroup(other));
 
     DevReceiver r;
     QMap<unsigned long long, bvGroupData *> sub;
-    groups.getGroup(sub, &r, top.ID);
+    groups.getGroup(sub, &r, top.m_id);
     EXPECT_TRUE(r.waitOne().m_ok);
-    EXPECT_EQ(sub.keys(), QList<unsigned long long>({top.ID, child.ID}));
+    EXPECT_EQ(sub.keys(), QList<unsigned long long>({top.m_id, child.m_id}));
     qDeleteAll(sub);
 
     // Moving "other" under "top" moves it into top's subtree.
-    other.parentID = top.ID;
+    other.m_parentID = top.m_id;
     EXPECT_TRUE(groups.modGroup(other));
     QMap<unsigned long long, bvGroupData *> moved;
-    groups.getGroup(moved, &r, top.ID);
+    groups.getGroup(moved, &r, top.m_id);
     r.waitOne();
     EXPECT_EQ(moved.size(), 3);
     qDeleteAll(moved);
@@ -204,23 +204,23 @@ TEST_F(DatabaseTest, GroupsAndChannelsRoundTripWithSubtreeLoads)
     bvgroupChTable chTable;
     bvChannelData ch;
     ch.setTreeItemName("it's \"quoted\"");
-    ch.GroupID = top.ID;
-    ch.NO = 3;
-    ch.StreamType = 1;
-    ch.Reserve2 = 1;
+    ch.m_groupID = top.m_id;
+    ch.m_chNo = 3;
+    ch.m_streamType = 1;
+    ch.m_iconKind = 1;
     ASSERT_TRUE(chTable.addChannel(ch));
-    ASSERT_NE(ch.ID, 0u);
+    ASSERT_NE(ch.m_id, 0u);
     QMap<quint64, bvChannelData *> chs;
-    chTable.getChannel(chs, &r, ch.ID);
+    chTable.getChannel(chs, &r, ch.m_id);
     EXPECT_TRUE(r.waitOne().m_ok);
     ASSERT_EQ(chs.size(), 1);
     EXPECT_EQ(chs.first()->itemName(), ch.itemName());
-    EXPECT_EQ(chs.first()->StreamType, 1u);
-    EXPECT_EQ(chs.first()->Reserve2, 1);
+    EXPECT_EQ(chs.first()->m_streamType, 1u);
+    EXPECT_EQ(chs.first()->m_iconKind, 1);
     qDeleteAll(chs);
 
     QList<bvChannelData *> list{&ch};
-    ch.GroupID = 12;
+    ch.m_groupID = 12;
     chTable.addChannels(list, &r);
     const QDataBaseEvent added = r.waitOne();
     EXPECT_EQ(added.m_text, "12");
@@ -238,13 +238,13 @@ TEST_F(DatabaseTest, FailedInsertsAnswerFalseEvenForObjectsThatAlreadyCarryAnId)
 
     baseScalar("DROP TABLE TGroup");
     bvGroupData g;
-    g.ID = 77;  // looks stored, but the insert fails
+    g.m_id = 77;  // looks stored, but the insert fails
     EXPECT_FALSE(bvgroupTable().addGroup(g));
     bvChannelData c;
     baseScalar("DROP TABLE TChannelRight");
     baseScalar("DROP TABLE TGroupChannel");
     EXPECT_FALSE(bvgroupChTable().addChannel(c));
-    EXPECT_EQ(c.ID, 0u);
+    EXPECT_EQ(c.m_id, 0u);
 }
 
 TEST_F(DatabaseTest, RepairOfAnOlderBaseAddsMissingColumnsOnceAndTheCustomRootOnce)

@@ -80,11 +80,11 @@ JobRecord makeJobRecord(const QString &name, int channels)
     r.dev->Password = "secret";
     r.dev->ChannelNum = quint32(channels);
     r.group->setTreeItemName(name);
-    r.group->parentID = 1;
+    r.group->m_parentID = 1;
     for (int i = 0; i < channels; ++i) {
         r.chs.push_back(std::make_unique<bvChannelData>());
         r.chs.back()->setTreeItemName(QString("%1-%2").arg(name).arg(i));
-        r.chs.back()->NO = quint64(i);
+        r.chs.back()->m_chNo = quint64(i);
     }
     return r;
 }
@@ -105,9 +105,9 @@ TEST_F(DatabaseTest, QueuedJobsWhoseCallerIsGoneDeliverNothingAndTouchNothing)
         settle();
         ASSERT_EQ(r.events.size(), 1);
     }
-    QList<unsigned long long> deleteGroups{stored.group->ID};
-    QList<unsigned long long> deleteChannels{stored.chs[0]->ID};
-    QList<quint64> channelIds{stored.chs[0]->ID};
+    QList<unsigned long long> deleteGroups{stored.group->m_id};
+    QList<unsigned long long> deleteChannels{stored.chs[0]->m_id};
+    QList<quint64> channelIds{stored.chs[0]->m_id};
 
     {
         HoldBase hold;
@@ -191,13 +191,13 @@ TEST_F(DatabaseTest, QueuedAddUsesItsSnapshotAndItsNewIdsReachTheLiveObjectsBefo
     EXPECT_GT(idAtAnswer, 0);
     EXPECT_EQ(a.dev->ID, ra.device.ID);
     EXPECT_EQ(a.dev->GroupID, ra.group.ID);
-    EXPECT_EQ(a.group->ID, ra.group.ID);
+    EXPECT_EQ(a.group->m_id, ra.group.ID);
     EXPECT_EQ(a.dev->Name, "renamed-meanwhile");
     ASSERT_EQ(ra.channels.size(), 2);
-    EXPECT_EQ(a.chs[0]->ID, ra.channels[0].ID);
-    EXPECT_EQ(a.chs[0]->DeviceID, quint64(ra.device.ID));
+    EXPECT_EQ(a.chs[0]->m_id, ra.channels[0].ID);
+    EXPECT_EQ(a.chs[0]->m_deviceID, quint64(ra.device.ID));
     EXPECT_NE(ra.channels[1].ID, 0u) << "the freed channel's row was still stored";
-    EXPECT_EQ(b.group->ID, rb.group.ID);
+    EXPECT_EQ(b.group->m_id, rb.group.ID);
 
     // Stored as they were when the job was issued.
     EXPECT_EQ(nameOfDevice(ra.device.ID), "dvr-a");
@@ -207,7 +207,7 @@ TEST_F(DatabaseTest, QueuedAddUsesItsSnapshotAndItsNewIdsReachTheLiveObjectsBefo
     // Channel adds: the same for a list whose objects change or go.
     auto keep = std::make_unique<bvChannelData>();
     auto gone = std::make_unique<bvChannelData>();
-    keep->GroupID = gone->GroupID = a.group->ID;
+    keep->m_groupID = gone->m_groupID = a.group->m_id;
     keep->setTreeItemName("keep");
     gone->setTreeItemName("gone");
     QList<bvChannelData *> list{keep.get(), gone.get()};
@@ -221,10 +221,10 @@ TEST_F(DatabaseTest, QueuedAddUsesItsSnapshotAndItsNewIdsReachTheLiveObjectsBefo
     ASSERT_TRUE(waitFor([&] { return r.events.size() == 2; }));
     const QDataBaseEvent &added = r.events[1];
     EXPECT_EQ(added.m_operation, DB_OP_ADD_MANY);
-    EXPECT_EQ(added.m_text, QString::number(a.group->ID));
+    EXPECT_EQ(added.m_text, QString::number(a.group->m_id));
     ASSERT_EQ(added.m_channels.size(), 2);
-    EXPECT_EQ(keep->ID, added.m_channels[0].ID);
-    EXPECT_EQ(baseScalar(QString("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(keep->ID)), "keep");
+    EXPECT_EQ(keep->m_id, added.m_channels[0].ID);
+    EXPECT_EQ(baseScalar(QString("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(keep->m_id)), "keep");
     EXPECT_EQ(baseScalar(QString("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(added.m_channels[1].ID)),
               "gone");
 }

@@ -359,8 +359,8 @@ TEST_F(AccountPagesTest, NewChannelsGiveTheCurrentUserRightsAtOnce)
     ASSERT_EQ(rights->user()->Name, QStringLiteral("bob"));
 
     bvChannelData added;
-    added.ID = 900;
-    added.DeviceID = 2;
+    added.m_id = 900;
+    added.m_deviceID = 2;
     added.setTreeItemName(QStringLiteral("new"));
     ASSERT_FALSE(rights->isPermissionChannelLiveview(&added));
 

@@ -229,8 +229,8 @@ TEST_F(UsersWalkthrough, FromFirstStartToALimitedUserAndTheLockScreen)
             add->rightBox(0)->click();  // device management
             add->rightBox(1)->click();  // log
             add->kindList()->setCurrentRow(0);
-            add->channelItem(channels[1]->ID)->setCheckState(0, Qt::Unchecked);
-            add->channelItem(channels[2]->ID)->setCheckState(0, Qt::Unchecked);
+            add->channelItem(channels[1]->m_id)->setCheckState(0, Qt::Unchecked);
+            add->channelItem(channels[2]->m_id)->setCheckState(0, Qt::Unchecked);
             walkShot(frame, QStringLiteral("5-account-editor"));
             QPushButton *ok = nullptr;
             for (QPushButton *b : add->findChildren<QPushButton *>())

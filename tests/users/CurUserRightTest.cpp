@@ -26,7 +26,7 @@ public:
     QList<bvChannelData *> own;
 
     bool isCustomGroup(const bvChannelData *c) const override { return custom.contains(c); }
-    BvChannelDeviceFacts deviceFacts(const bvChannelData *c) const override { return devices.value(c->DeviceID); }
+    BvChannelDeviceFacts deviceFacts(const bvChannelData *c) const override { return devices.value(c->m_deviceID); }
     QList<bvChannelData *> deviceChannels() const override { return own; }
 };
 
@@ -77,9 +77,9 @@ protected:
         BvChannelRightEnv::install(env);
         for (int i = 0; i < 4; ++i) {
             auto c = std::make_unique<bvChannelData>();
-            c->ID = 100 + i;
-            c->DeviceID = 1;
-            c->NO = quint64(i);
+            c->m_id = 100 + i;
+            c->m_deviceID = 1;
+            c->m_chNo = quint64(i);
             env->own.append(c.get());
             channels.push_back(std::move(c));
         }
@@ -90,9 +90,9 @@ protected:
     {
         channels.push_back(std::make_unique<bvChannelData>());
         bvChannelData *c = channels.back().get();
-        c->ID = id;
-        c->DeviceID = device;
-        c->NO = no;
+        c->m_id = id;
+        c->m_deviceID = device;
+        c->m_chNo = no;
         return c;
     }
 

@@ -164,9 +164,9 @@ void UsersChannelsTest::installChannels(qint64 firstId)
     env = std::make_shared<ThreeChannelsEnv>();
     for (int i = 0; i < 3; ++i) {
         channels.push_back(std::make_unique<bvChannelData>());
-        channels.back()->ID = firstId + i;
-        channels.back()->DeviceID = 1;
-        channels.back()->NO = quint64(i);
+        channels.back()->m_id = firstId + i;
+        channels.back()->m_deviceID = 1;
+        channels.back()->m_chNo = quint64(i);
         channels.back()->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
         env->own.append(channels.back().get());
     }
