@@ -19,11 +19,10 @@ build="${BV_TSAN_BUILD_DIR:-$top/build-tsan}"
 targets=(
   play_common_tests play_tests
   BvNetCodecTest BvNetSimTest BvNetDecodeTest BvNetHttpTest BvNetHttpReplyTest BvNetLiveStreamTest BvNetRequestTest
+  BvNetHttpApiStreamTest BvNetHttpApiConnectionTest
   sdkwrapper_tests sdkwrapper_sim_tests
   database_tests
 )
-# The test folders whose CTest files are run (the executables above live in these).
-areas=(play net sdkwrapper database)
 
 # Tests left out under TSan, each with its reason (a ctest -E regular expression):
 #   NetHandles.StoppingTheConnectionFromItsOwnCallbackFailsLoudly: a death test; its forked
@@ -47,13 +46,15 @@ fi
 # this job checks, so their reports do not stop the build.
 TSAN_OPTIONS="report_bugs=0" cmake --build "$build" ${BV_TSAN_JOBS:+-j"$BV_TSAN_JOBS"} --target "${targets[@]}"
 
-# One CTest file that includes only those folders, so that one ctest run schedules all of
-# their tests together (the rest of the tree is not built here).
+# One CTest file that includes only the tests of those executables, so that one ctest run
+# schedules all of them together (their folders hold other executables, not built here).
 runner="$build/tsan-run"
 mkdir -p "$runner"
-{
-  for a in "${areas[@]}"; do echo "subdirs(\"$build/tests/$a\")"; done
-} >"$runner/CTestTestfile.cmake"
+for t in "${targets[@]}"; do
+  found="$(find "$build/tests" -name "$t\[*\]_include.cmake" -printf 'include("%p")\n')"
+  [ -n "$found" ] || { echo "tsan.sh: no CTest file for $t" >&2; exit 1; }
+  echo "$found"
+done >"$runner/CTestTestfile.cmake"
 
 # Third-party code only; each line of the file says why it is there.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 history_size=4} suppressions=$top/scripts/tsan.supp"
