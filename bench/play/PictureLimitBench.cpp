@@ -8,6 +8,7 @@
 //   BV_BENCH_RUNS: rounds of the three measurements (default 5).
 #include "BvPlay/BvPlay.h"
 #include "ClipReader.h"
+#include "PlayBenchMain.h"
 #include "Common/Decoder/FFmpegDecoder.h"
 
 #include <QGuiApplication>
@@ -139,12 +140,5 @@ BENCHMARK(BM_PictureCallbackLimit)->Iterations(1)->UseRealTime()->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    BvPlayInitPlayLib(4, 0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BvPlayDeinitPlayLib();
-    return 0;
+    return runPlayBenchmarks(argc, argv);
 }

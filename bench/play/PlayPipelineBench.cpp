@@ -8,6 +8,7 @@
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
 #include "ClipReader.h"
+#include "PlayBenchMain.h"
 #include "Common/Decoder/FFmpegDecoder.h"
 
 #include <QDir>
@@ -479,12 +480,5 @@ BENCHMARK(BM_RecordingToSlowDisk)->Args({16, 1})->Iterations(1)->UseRealTime()->
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    BvPlayInitPlayLib(4, 0, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BvPlayDeinitPlayLib();
-    return 0;
+    return runPlayBenchmarks(argc, argv);
 }
