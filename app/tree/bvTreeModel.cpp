@@ -115,8 +115,14 @@ Qt::ItemFlags bvTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid() || m_disabled)
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsUserCheckable
-           | Qt::ItemIsEnabled;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+                      | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    // Channels are leaves: without the mark an expand-all view keeps every channel row as an
+    // expanded persistent index, and each refilter of the proxy then remaps all of them.
+    const bvItemData *n = objectPointFromIndex(index);
+    if (n && (n->m_treeItemType == Channel || n->m_treeItemType == DevListChannel))
+        f |= Qt::ItemNeverHasChildren;
+    return f;
 }
 
 QVariant bvTreeModel::data(const QModelIndex &index, int role) const

@@ -82,6 +82,7 @@ struct BuildFigures
     qint64 longestSliceMs = 0;
     double updateMs = 0;
     double walkMs = 0;  // the matching walk alone
+    double relayoutMs = 0;  // update() and the view's pending relayout after it
 };
 
 BuildFigures buildWithView()
@@ -117,6 +118,9 @@ BuildFigures buildWithView()
     u.start();
     proxy.update();
     f.updateMs = double(u.nsecsElapsed()) / 1e6;
+    // The view lays itself out again on its next event-loop turn; the user waits for both.
+    QCoreApplication::processEvents();
+    f.relayoutMs = double(u.nsecsElapsed()) / 1e6;
     return f;
 }
 
@@ -134,9 +138,12 @@ void BM_TreeBuildWithView(benchmark::State &state)
     state.counters["longest_slice_ms"] = double(f.longestSliceMs);
     state.counters["proxy_update_ms"] = f.updateMs;
     state.counters["match_walk_ms"] = f.walkMs;
+    state.counters["update_and_relayout_ms"] = f.relayoutMs;
     std::printf("tree build: total %.1f ms, plain nodes %.1f ms, ratio %.2f (goal <= 3), longest slice %lld ms "
-                "(goal <= 100), proxy update %.1f ms (goal <= 100; its matching walk %.1f ms)\n",
-                f.totalMs, plain, f.totalMs / plain, static_cast<long long>(f.longestSliceMs), f.updateMs, f.walkMs);
+                "(goal <= 100), proxy update %.1f ms (goal <= 100; its matching walk %.1f ms; with the view's "
+                "relayout %.1f ms)\n",
+                f.totalMs, plain, f.totalMs / plain, static_cast<long long>(f.longestSliceMs), f.updateMs, f.walkMs,
+                f.relayoutMs);
 }
 BENCHMARK(BM_TreeBuildWithView)->Iterations(1)->Unit(benchmark::kMillisecond);
 

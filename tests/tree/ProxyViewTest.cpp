@@ -97,6 +97,43 @@ TEST_F(ProxyTest, GroupPageSortsAscendingAndHidesTheToolTip)
     expectConsistent();
 }
 
+// A proxy that tells how many of its indexes the views keep.
+class CountingProxy : public bvTreeModelProxy
+{
+public:
+    using bvTreeModelProxy::bvTreeModelProxy;
+    int keptIndexes() const { return persistentIndexList().size(); }
+};
+
+TEST_F(ProxyTest, ExpandedViewKeepsNoChannelRowsAndShowsTheMatchAfterASearch)
+{
+    EXPECT_TRUE(model->flags(idx(ch(1000))) & Qt::ItemNeverHasChildren);
+    EXPECT_FALSE(model->flags(idx(grp(30))) & Qt::ItemNeverHasChildren) << "an empty group can still take children";
+    CountingProxy live(true);
+    live.setRexType(REXTYPE_PREVIEW);
+    live.setSourceModel(model.get());
+    live.update();
+    BvTreeView view;
+    view.setProxyModel(&live);
+    view.setModel(&live);
+    view.resize(300, 600);
+    view.show();
+    view.expandAll();
+    // Each kept index is remapped on every refilter: the groups only (5 here), not the 9 channels.
+    EXPECT_LE(live.keptIndexes(), 5);
+
+    live.setRegExp(QRegExp("b2", Qt::CaseInsensitive, QRegExp::FixedString));
+    live.update();
+    QCoreApplication::processEvents();
+    const QModelIndex group = live.mapFromSource(idx(grp(20)));
+    const QModelIndex match = live.mapFromSource(idx(ch(2002)));
+    ASSERT_TRUE(match.isValid());
+    EXPECT_TRUE(view.isExpanded(group));
+    EXPECT_TRUE(view.visualRect(match).isValid());
+    EXPECT_FALSE(live.mapFromSource(idx(ch(2001))).isValid());
+    expectConsistent();
+}
+
 // ---- channel tree view -------------------------------------------------------------------
 
 class CapturingTreeView : public BvTreeView
