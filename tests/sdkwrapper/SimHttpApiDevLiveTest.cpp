@@ -161,12 +161,14 @@ TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
     EXPECT_EQ(states.front().array(), reportsNamed("BvSDKAlarmStatusEx").front().object().value("alarm_list").toArray());
     // Each "BvSDKAlarmStatusEx" follows its "BvSDKAlarmStatus".
     QString previous;
-    for (const auto& r : sink.events)
+    for (const auto& r : sink.events) {
         if (r.type == DevEvent::JsonReport) {
-            if (r.text == "BvSDKAlarmStatusEx")
+            if (r.text == "BvSDKAlarmStatusEx") {
                 EXPECT_EQ("BvSDKAlarmStatus", previous);
+            }
             previous = r.text;
         }
+    }
     dev->stopConnect();
     devBase::destroyDev(&dev);
 }

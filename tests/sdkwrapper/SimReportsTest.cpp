@@ -148,8 +148,9 @@ TEST_P(SimReports, ReachTheCallbacks)
     LoggedIn d;
     ASSERT_TRUE(d.login(sim));
     // The first status reports of the login have come once the whole-device status is in.
-    if (rc.deviceKind != 0)
+    if (rc.deviceKind != 0) {
         ASSERT_TRUE(bvtest::waitUntil([&] { return d.c.hasKind(610); }, 15000));
+    }
     d.c.clear();
     ASSERT_TRUE(sim.control(rc.command));
     ASSERT_TRUE(bvtest::waitUntil([&] { return d.c.hasKind(rc.kind); }, 15000)) << "binary block";
