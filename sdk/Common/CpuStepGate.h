@@ -21,8 +21,9 @@ public:
     // The gate of the process: as many places as the machine has cores (at least two).
     static CpuStepGate& shared()
     {
-        static CpuStepGate gate(std::max(2, static_cast<int>(std::thread::hardware_concurrency())));
-        return gate;
+        // Never destroyed: a pool step may still leave it while the process exits.
+        static CpuStepGate* gate = new CpuStepGate(std::max(2, static_cast<int>(std::thread::hardware_concurrency())));
+        return *gate;
     }
 
     void enter()

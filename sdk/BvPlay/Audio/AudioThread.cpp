@@ -3,18 +3,70 @@
 #include "Common/TsanAnnotations.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace {
 
+// Jobs for the audio thread sit in a queue of ours, guarded by our mutex, so every hand-over is
+// visible to ThreadSanitizer; the posted event only wakes the thread's loop.
+struct Job
+{
+    std::function<void()> fn;
+    bool done = false;
+};
+
+const QEvent::Type kDrainEvent = QEvent::Type(QEvent::User + 71);
+
+std::mutex g_jobsMutex;
+std::condition_variable g_jobsDone;
+std::deque<std::shared_ptr<Job>> g_jobs;
+
+void drainJobs()
+{
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::lock_guard<std::mutex> lock(g_jobsMutex);
+            if (g_jobs.empty())
+                return;
+            job = std::move(g_jobs.front());
+            g_jobs.pop_front();
+        }
+        job->fn();
+        {
+            std::lock_guard<std::mutex> lock(g_jobsMutex);
+            job->done = true;
+        }
+        g_jobsDone.notify_all();
+    }
+}
+
+class AudioContext : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        // The event was made before the poster's release on this object.
+        bvcommon::handOverAcquire(this);
+        if (e->type() == kDrainEvent) {
+            drainJobs();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
 std::mutex g_mutex;
 QThread* g_thread = nullptr;
-QObject* g_context = nullptr;  // lives on the audio thread; queued calls run in its loop
+AudioContext* g_context = nullptr;  // lives on the audio thread; jobs run in its loop
 
 bool ensureThreadLocked()
 {
@@ -25,10 +77,25 @@ bool ensureThreadLocked()
         return false;
     g_thread = new QThread;
     g_thread->setObjectName(QStringLiteral("bvplay-audio"));
-    g_context = new QObject;
+    g_context = new AudioContext;
     g_context->moveToThread(g_thread);
     g_thread->start();
     return true;
+}
+
+// Queues a job and wakes the audio thread; called with g_mutex held, so the thread is running.
+std::shared_ptr<Job> queueLocked(std::function<void()> fn)
+{
+    auto job = std::make_shared<Job>();
+    job->fn = std::move(fn);
+    {
+        std::lock_guard<std::mutex> lock(g_jobsMutex);
+        g_jobs.push_back(job);
+    }
+    auto* wake = new QEvent(kDrainEvent);
+    bvcommon::handOverRelease(g_context);
+    QCoreApplication::postEvent(g_context, wake);
+    return job;
 }
 
 }  // namespace
@@ -37,7 +104,7 @@ namespace bvplay {
 
 bool runOnAudioThread(const std::function<void()>& fn)
 {
-    QObject* context;
+    std::shared_ptr<Job> job;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         if (!ensureThreadLocked())
@@ -46,22 +113,11 @@ bool runOnAudioThread(const std::function<void()>& fn)
             fn();
             return true;
         }
-        context = g_context;
+        job = queueLocked(fn);
     }
-    // Qt's blocking call is ordered by locks TSan cannot see: the hand-over is annotated both
-    // ways (what the caller prepared, what fn wrote for the caller).
-    int token = 0;
-    bvcommon::handOverRelease(&token);
-    const bool ok = QMetaObject::invokeMethod(
-        context,
-        [&fn, &token] {
-            bvcommon::handOverAcquire(&token);
-            fn();
-            bvcommon::handOverRelease(&token);
-        },
-        Qt::BlockingQueuedConnection);
-    bvcommon::handOverAcquire(&token);
-    return ok;
+    std::unique_lock<std::mutex> lock(g_jobsMutex);
+    g_jobsDone.wait(lock, [&] { return job->done; });
+    return true;
 }
 
 bool postToAudioThread(std::function<void()> fn)
@@ -69,15 +125,8 @@ bool postToAudioThread(std::function<void()> fn)
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!ensureThreadLocked())
         return false;
-    auto call = std::make_shared<std::function<void()>>(std::move(fn));
-    bvcommon::handOverRelease(call.get());
-    return QMetaObject::invokeMethod(
-        g_context,
-        [call] {
-            bvcommon::handOverAcquire(call.get());
-            (*call)();
-        },
-        Qt::QueuedConnection);
+    queueLocked(std::move(fn));
+    return true;
 }
 
 void stopAudioThread()
@@ -95,7 +144,15 @@ void stopAudioThread()
         return;
     thread->quit();
     thread->wait();
-    // The loop has ended: nothing runs on the context any more.
+    // The loop has ended: nothing runs on the context any more. Jobs it never reached are
+    // dropped, and a caller still waiting for one is let go.
+    {
+        std::lock_guard<std::mutex> lock(g_jobsMutex);
+        for (auto& job : g_jobs)
+            job->done = true;
+        g_jobs.clear();
+    }
+    g_jobsDone.notify_all();
     delete context;
     delete thread;
 }
