@@ -25,27 +25,36 @@ struct Job
 
 const QEvent::Type kDrainEvent = QEvent::Type(QEvent::User + 71);
 
-std::mutex g_jobsMutex;
-std::condition_variable g_jobsDone;
-std::deque<std::shared_ptr<Job>> g_jobs;
+// Never destroyed: the audio thread may still be draining while the process exits.
+struct JobQueue
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    std::deque<std::shared_ptr<Job>> jobs;
+};
+JobQueue& jobQueue()
+{
+    static auto* queue = new JobQueue;
+    return *queue;
+}
 
 void drainJobs()
 {
     for (;;) {
         std::shared_ptr<Job> job;
         {
-            std::lock_guard<std::mutex> lock(g_jobsMutex);
-            if (g_jobs.empty())
+            std::lock_guard<std::mutex> lock(jobQueue().mutex);
+            if (jobQueue().jobs.empty())
                 return;
-            job = std::move(g_jobs.front());
-            g_jobs.pop_front();
+            job = std::move(jobQueue().jobs.front());
+            jobQueue().jobs.pop_front();
         }
         job->fn();
         {
-            std::lock_guard<std::mutex> lock(g_jobsMutex);
+            std::lock_guard<std::mutex> lock(jobQueue().mutex);
             job->done = true;
         }
-        g_jobsDone.notify_all();
+        jobQueue().done.notify_all();
     }
 }
 
@@ -89,8 +98,8 @@ std::shared_ptr<Job> queueLocked(std::function<void()> fn)
     auto job = std::make_shared<Job>();
     job->fn = std::move(fn);
     {
-        std::lock_guard<std::mutex> lock(g_jobsMutex);
-        g_jobs.push_back(job);
+        std::lock_guard<std::mutex> lock(jobQueue().mutex);
+        jobQueue().jobs.push_back(job);
     }
     auto* wake = new QEvent(kDrainEvent);
     bvcommon::handOverRelease(g_context);
@@ -115,8 +124,8 @@ bool runOnAudioThread(const std::function<void()>& fn)
         }
         job = queueLocked(fn);
     }
-    std::unique_lock<std::mutex> lock(g_jobsMutex);
-    g_jobsDone.wait(lock, [&] { return job->done; });
+    std::unique_lock<std::mutex> lock(jobQueue().mutex);
+    jobQueue().done.wait(lock, [&] { return job->done; });
     return true;
 }
 
@@ -147,12 +156,12 @@ void stopAudioThread()
     // The loop has ended: nothing runs on the context any more. Jobs it never reached are
     // dropped, and a caller still waiting for one is let go.
     {
-        std::lock_guard<std::mutex> lock(g_jobsMutex);
-        for (auto& job : g_jobs)
+        std::lock_guard<std::mutex> lock(jobQueue().mutex);
+        for (auto& job : jobQueue().jobs)
             job->done = true;
-        g_jobs.clear();
+        jobQueue().jobs.clear();
     }
-    g_jobsDone.notify_all();
+    jobQueue().done.notify_all();
     delete context;
     delete thread;
 }
