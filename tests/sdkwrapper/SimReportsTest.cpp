@@ -283,13 +283,17 @@ TEST(SimAsyncJson, QueryAndSetThroughTheDeviceObjectThenNothingAfterStop)
         std::lock_guard<std::mutex> lock(r->m);
         r->texts.emplace_back(text && length > 0 ? std::string(text, size_t(length)) : std::string());
     };
+    // Both records have the same members: one filling serves the set and the query.
+    const auto fill = [&](auto& param, const std::string& json) {
+        std::memset(&param, 0, sizeof param);
+        param.json = json.c_str();
+        param.length = uint32_t(json.size());
+        param.callback = onReply;
+        param.user = &replies;
+    };
     const std::string set = R"({"data": {"Brightness": 40}})";
     async_set_json_param sp;
-    std::memset(&sp, 0, sizeof sp);
-    sp.json = set.c_str();
-    sp.length = uint32_t(set.size());
-    sp.callback = onReply;
-    sp.user = &replies;
+    fill(sp, set);
     const unsigned setId = dev->startAsyncSetJson(&sp);
     ASSERT_NE(setId, 0u);
     EXPECT_EQ(sp.msg_type, 429u);
@@ -297,11 +301,7 @@ TEST(SimAsyncJson, QueryAndSetThroughTheDeviceObjectThenNothingAfterStop)
 
     const std::string query = R"({"page": "image"})";
     async_query_json_param qp;
-    std::memset(&qp, 0, sizeof qp);
-    qp.json = query.c_str();
-    qp.length = uint32_t(query.size());
-    qp.callback = onReply;
-    qp.user = &replies;
+    fill(qp, query);
     const unsigned queryId = dev->startAsyncQueryJson(&qp);
     ASSERT_NE(queryId, 0u);
     ASSERT_TRUE(bvtest::waitUntil([&] {
