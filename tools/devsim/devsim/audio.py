@@ -3,9 +3,9 @@ mu-law or G.726 at 32 kbit/s, sent as audio frame records of two 60 ms blocks ev
 
 import os
 import struct
-import subprocess
 import time
 
+from .files import make_once
 from .protocol import HEAD
 
 # name: (codec number, ffmpeg coding, coded bytes per 60 ms block, blocks carry a header)
@@ -21,18 +21,9 @@ FRAME_SECONDS = 0.12
 class AudioTrack:
     def __init__(self, name, folder):
         self.codec, args, self.block, self.headers = CODINGS[name]
-        path = os.path.join(folder, "tone-1k-%s.bin" % name)
-        if not os.path.exists(path):
-            tmp = "%s.%d.tmp" % (path, os.getpid())
-            subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-                            "sine=frequency=1000:sample_rate=%d:duration=4" % RATE, "-ac", "1", "-ar",
-                            str(RATE)] + args + ["-y", tmp], check=True)
-            try:
-                os.link(tmp, path)
-            except FileExistsError:
-                pass
-            finally:
-                os.remove(tmp)
+        path = make_once(os.path.join(folder, "tone-1k-%s.bin" % name),
+                               ["-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=%d:duration=4" % RATE,
+                                "-ac", "1", "-ar", str(RATE)] + args)
         with open(path, "rb") as f:
             self.coded = f.read()
         self.per_frame = 2 * self.block

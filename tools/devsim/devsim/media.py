@@ -3,10 +3,10 @@
 import asyncio
 import os
 import struct
-import subprocess
 import time
 
 from .events import event
+from .files import make_once
 from .audio import StreamAudio, wrap
 from .protocol import HEAD
 
@@ -58,23 +58,11 @@ def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
         src = "testsrc=size=%s:rate=%d" % (size, fps)
         rate = []
         seconds = 4
-    if not os.path.exists(path):
-        # Made beside its final name and renamed, so simulators started together share it.
-        tmp = "%s.%d.tmp" % (path, os.getpid())
-        # A camera sends key frames at its interval only, never at a scene cut.
-        preset = ["-preset", "veryfast", "-sc_threshold", "0"] if kbits else []
-        subprocess.run(["ffmpeg", "-v", "error", "-f", "lavfi", "-i", src, "-t", str(seconds),
-                        "-c:v", "libx264"] + preset + ["-g", str(gop), "-bf", "0", "-pix_fmt", "yuv420p"]
-                       + rate + ["-x264-params", "slices=1", "-f", "h264", "-y", tmp], check=True)
-        # The first clip to reach the name wins and is never replaced: the encoder's output
-        # differs from run to run, and a test may already have read the first one.
-        try:
-            os.link(tmp, path)
-        except FileExistsError:
-            pass
-        finally:
-            os.remove(tmp)
-    return path
+    # A camera sends key frames at its interval only, never at a scene cut.
+    preset = ["-preset", "veryfast", "-sc_threshold", "0"] if kbits else []
+    return make_once(path, ["-f", "lavfi", "-i", src, "-t", str(seconds), "-c:v", "libx264"] + preset
+                     + ["-g", str(gop), "-bf", "0", "-pix_fmt", "yuv420p"] + rate
+                     + ["-x264-params", "slices=1", "-f", "h264"])
 
 
 class MediaMixin:
