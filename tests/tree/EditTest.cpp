@@ -1,10 +1,9 @@
 // Edits against a real "base" database: start-up from stored rows, drops, adds, renames,
 // deletes and the import of a device list.
 #include "TreeFixture.h"
+#include "database/DatabaseFixture.h"
 
 #include "common/TestSupport.h"
-#include "database/DataBaseWrap.h"
-#include "database/bvDataBase.h"
 #include "tree/bvTreeModelProxy.h"
 #include "widgets/tables/TableItemDrag.h"
 #include "widgets/tables/TableView.h"
@@ -13,22 +12,10 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QSqlQuery>
 
 using namespace bvTreeKind;
 
 namespace {
-
-QString scalar(const QString &sql)
-{
-    QString out = "<failed>";
-    DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
-        QSqlQuery q(*db->getDB());
-        if (q.exec(sql))
-            out = q.next() ? q.value(0).toString() : QString();
-    });
-    return out;
-}
 
 class DbTreeTest : public TreeDbTest
 {
@@ -97,7 +84,7 @@ TEST_F(DbTreeTest, ChannelDraggedFromTheTableLandsInTheGroup)
 
     EXPECT_EQ(names(other), (QStringList{"c1", "o1"}));
     EXPECT_EQ(names(site), (QStringList{"c2", "c3"}));
-    EXPECT_EQ(scalar(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(c1)), QString::number(other));
+    EXPECT_EQ(baseScalar(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(c1)), QString::number(other));
     EXPECT_FALSE(model->dropLineIndex().isValid());
 
     // An ID the tree does not know asks for nothing.
@@ -143,11 +130,11 @@ TEST_F(DbTreeTest, DropPlacement)
     // Into another group after the target, with the new GroupID written.
     drop(c2, o1);
     EXPECT_EQ(names(other), (QStringList{"o1", "c2"}));
-    EXPECT_EQ(scalar(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(c2)), QString::number(other));
+    EXPECT_EQ(baseScalar(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(c2)), QString::number(other));
     // A group moved under another group, and never into its own subtree.
     drop(other, site, Group, Group);
     EXPECT_EQ(grp(other)->parentItem(), grp(site));
-    EXPECT_EQ(scalar(QString("SELECT parentID FROM TGroup WHERE ID = %1").arg(other)), QString::number(site));
+    EXPECT_EQ(baseScalar(QString("SELECT parentID FROM TGroup WHERE ID = %1").arg(other)), QString::number(site));
     drop(site, other, Group, Group);
     EXPECT_EQ(grp(site)->parentItem(), grp(1));
     expectConsistent();
@@ -183,7 +170,7 @@ TEST_F(DbTreeTest, AddRenameDelete)
     delete c;
 
     model->SetPreviewChannelName(ch(c1), "door");
-    EXPECT_EQ(scalar(QString("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(c1)), QString("door"));
+    EXPECT_EQ(baseScalar(QString("SELECT Name FROM TGroupChannel WHERE ID = %1").arg(c1)), QString("door"));
 
     // Deleting a group takes its subtree out of the maps as well.
     model->delGroup(site);
@@ -192,7 +179,7 @@ TEST_F(DbTreeTest, AddRenameDelete)
     EXPECT_EQ(grp(g->m_id), nullptr);
     model->delChannel(o1);
     EXPECT_EQ(ch(o1), nullptr);
-    EXPECT_TRUE(bvtest::waitUntil([&]() { return scalar(QString("SELECT COUNT(*) FROM TGroupChannel WHERE ID = %1").arg(o1)) == "0"; }));
+    EXPECT_TRUE(bvtest::waitUntil([&]() { return baseScalar(QString("SELECT COUNT(*) FROM TGroupChannel WHERE ID = %1").arg(o1)) == "0"; }));
     EXPECT_EQ(log, (QList<QPair<int, int>>{{2, 0}, {3, 2}, {2, 1}, {3, 1}}));
     expectConsistent();
 }
@@ -258,9 +245,9 @@ TEST_F(ImportTest, StoresEverythingAndPlacesIt)
     EXPECT_TRUE(added.first().second);  // 30 or fewer log in at once
     const quint64 g11 = imported[0]->m_id, g12 = imported[1]->m_id;
     EXPECT_EQ(grp(g12)->parentItem(), grp(g11));
-    EXPECT_EQ(scalar(QString("SELECT parentID FROM TGroup WHERE ID = %1").arg(g12)), QString::number(g11));
+    EXPECT_EQ(baseScalar(QString("SELECT parentID FROM TGroup WHERE ID = %1").arg(g12)), QString::number(g11));
     EXPECT_EQ(childNames(grp(g12)), (QStringList{"imp0", "imp1"}));
-    EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1 AND DeviceID = %2")
+    EXPECT_EQ(baseScalar(QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1 AND DeviceID = %2")
                          .arg(g12)
                          .arg(added.first().first->ID)),
               QString("2"));
@@ -271,8 +258,8 @@ TEST_F(ImportTest, StoresEverythingAndPlacesIt)
 
 TEST_F(ImportTest, FailingDeviceInsertLeavesNothing)
 {
-    const QString groupsBefore = scalar("SELECT COUNT(*) FROM TGroup");
-    const QString channelsBefore = scalar("SELECT COUNT(*) FROM TGroupChannel");
+    const QString groupsBefore = baseScalar("SELECT COUNT(*) FROM TGroup");
+    const QString channelsBefore = baseScalar("SELECT COUNT(*) FROM TGroupChannel");
     fill(QString(40, QChar('x')));  // longer than a stored password may be: the device insert fails
     QList<DeviceIteminfo *> devices = model->m_impDevices.values();
     QList<bvChannelData *> channels = model->m_impChannels.values();
@@ -281,8 +268,8 @@ TEST_F(ImportTest, FailingDeviceInsertLeavesNothing)
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_FALSE(model->lastImportOk());
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGroup"), groupsBefore);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGroupChannel"), channelsBefore);
+    EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroup"), groupsBefore);
+    EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroupChannel"), channelsBefore);
     EXPECT_EQ(childNames(grp(1)), (QStringList{"other", "site"}));
     qDeleteAll(imported);
     qDeleteAll(devices);
@@ -326,7 +313,7 @@ TEST_F(CustomGroupTest, DeleteTakesTheSubtreeChildrenFirst)
     view.ConfirmdelGroup(grp(site));
     EXPECT_EQ(deleted, (QList<quint64>{sub, c1, c2, c3, site}));
     EXPECT_EQ(grp(site), nullptr);
-    EXPECT_TRUE(bvtest::waitUntil([&]() { return scalar(QString("SELECT COUNT(*) FROM TGroup WHERE ID IN (%1, %2)").arg(site).arg(sub)) == "0"; }));
+    EXPECT_TRUE(bvtest::waitUntil([&]() { return baseScalar(QString("SELECT COUNT(*) FROM TGroup WHERE ID IN (%1, %2)").arg(site).arg(sub)) == "0"; }));
     expectConsistent();
 }
 
