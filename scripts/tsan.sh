@@ -29,10 +29,7 @@ targets=(
 #     child makes the deliberately wrong call and aborts halfway through it, and TSan's report
 #     on that dying child is about the abort, not a race. The check itself runs in the normal
 #     test run.
-#   Talk.LevelsOfKnownSignals, Talk.MuLawIsSentAsALaw: the talk worker paces external PCM in
-#     real time; under TSan's slowdown on a loaded machine its frames miss the tests' waits
-#     (intermittent time-outs, no report). Both run in the normal test run.
-exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly|Talk\.LevelsOfKnownSignals|Talk\.MuLawIsSentAsALaw"
+exclude="NetHandles\.StoppingTheConnectionFromItsOwnCallbackFailsLoudly"
 
 "$top/scripts/install-deps.sh"
 # The test build is wanted (BV_BUILD_TESTS) and the debug lock checks stay on, so the

@@ -247,9 +247,11 @@ int BaseAudio::QueueForWorker(const char* pcm, int length)
 {
     if (!(m_kind & KindMicrophone))
         return -1;
-    std::unique_lock<std::mutex> lock(m_listMutex, std::try_to_lock);
-    if (!lock.owns_lock() || !m_started || !m_workerRun)
-        return 0;  // dropped: stopped, or the worker holds its list
+    // The worker holds the list only to swap it out, so this wait is a swap at most; giving up
+    // instead would drop the application's sound whenever the two met, and still answer 0.
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    if (!m_started || !m_workerRun)
+        return 0;  // dropped: stopped
     m_list.emplace_back(reinterpret_cast<const uint8_t*>(pcm), reinterpret_cast<const uint8_t*>(pcm) + length);
     m_wake.notify_one();
     return 0;

@@ -60,8 +60,8 @@ public:
 
 protected:
     int UpdateInside(const __BV_FRAME_S__* frame, size_t size);
-    // PCM given by the application: queued for the worker (dropped when not started or the
-    // worker holds its list). 0 queued or dropped, -1 without a worker.
+    // PCM given by the application: queued for the worker (dropped when not started).
+    // 0 queued or dropped, -1 without a worker.
     int QueueForWorker(const char* pcm, int length);
     // What the worker does with each queued buffer (the microphone object processes it).
     virtual void ProcessPcm(const uint8_t*, size_t) {}
