@@ -7,6 +7,7 @@
 #include "Common/RecordFile/RecordFrameHead.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 constexpr uint32_t kMaxChunkBytes = 0xFFFFF;
@@ -251,13 +252,17 @@ void atom_stts::read(uint32_t payload, atom_trak *t)
     const uint32_t n = std::min<uint32_t>(bvrec::rd32be(&p[4]), uint32_t((p.size() - 8) / 8));
     entries.reserve(n);
     int64_t total = 0, dur = 0;
+    // A damaged table can ask for more than 64 bits of time: the duration saturates instead.
+    const auto add = [&dur](uint64_t x) {
+        dur = x > uint64_t(INT64_MAX - dur) ? INT64_MAX : dur + int64_t(x);
+    };
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t c = bvrec::rd32be(&p[8 + 8 * i]), d = bvrec::rd32be(&p[12 + 8 * i]);
         entries.push_back({c, d});
         if (i + 1 == n && n > 1 && c == 1 && total > 100 && dur / total < d / 10)
-            dur += dur / total;  // an outlier last duration (end of recording) counts as the mean
+            add(uint64_t(dur / total));  // an outlier last duration (end of recording) counts as the mean
         else
-            dur += int64_t(c) * d;
+            add(uint64_t(c) * d);
         total += c;
     }
     t->sample_count = int32_t(std::min<int64_t>(total, 0x7FFFFFFF));
