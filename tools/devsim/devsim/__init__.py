@@ -11,4 +11,5 @@ reports    the report records of each kind (main type 890)
 control    the commands read on standard input with --control
 device     the device's state and one TCP connection's dispatch
 main       options and the listeners
+ext/       feature modules, each registering its messages, options, commands and paths
 """

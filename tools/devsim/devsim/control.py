@@ -18,6 +18,7 @@ by an EVENT line once it has been carried out.
 import asyncio
 import sys
 
+from . import ext
 from .events import event
 from .reports import report_record
 
@@ -80,6 +81,8 @@ async def run_command(dev, line):
             for c in list(dev.conns):
                 c.w.transport.abort()
             event("control", cmd="drop")
+        elif cmd in ext.CONTROL:
+            await ext.CONTROL[cmd](dev, pos, kv)
         else:
             event("control", cmd=cmd, error="unknown")
     except (IndexError, KeyError, ValueError) as exc:

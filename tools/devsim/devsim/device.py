@@ -2,6 +2,7 @@
 
 import asyncio
 
+from . import ext
 from .commands import ANSWERED, CommandsMixin
 from .events import event
 from .login import LOGIN_TYPES, LoginMixin
@@ -90,8 +91,11 @@ class Conn(WireMixin, LoginMixin, MediaMixin, ParamsMixin, CommandsMixin):
             except Exception:
                 pass
 
-    async def handle(self, bits, result, main, sub, seq, ext, body):
-        if main in LOGIN_TYPES:
+    async def handle(self, bits, result, main, sub, seq, extension, body):
+        feature = ext.MESSAGES.get(main)
+        if feature is not None and main not in LOGIN_TYPES:
+            await feature(self, main, sub, seq, body)
+        elif main in LOGIN_TYPES:
             await self.on_login(main, sub, seq, body)
         elif main == 10000:
             await self.on_srp(sub, seq, body)

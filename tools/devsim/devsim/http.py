@@ -8,7 +8,7 @@ import os
 import secrets
 import ssl
 
-from . import httpapi
+from . import ext, httpapi
 from .events import event
 
 
@@ -191,7 +191,10 @@ class HttpSide:
                     except ValueError:
                         await self.reply(w, 400, "Bad Request", b"{}", keep=False)
                         break
-                    if not await httpapi.answer(self, w, path, data, keep, headers):
+                    handled = await httpapi.answer(self, w, path, data, keep, headers, method, query)
+                    if not handled and path in ext.HTTP and not path.startswith("/API/"):
+                        handled = await ext.HTTP[path](self, w, method, path, query, data, keep, headers)
+                    if not handled:
                         out = json.dumps({"result": "success", "method": method, "path": path,
                                           "echo": data}).encode()
                         await self.reply(w, 200, "OK", out, keep=keep)

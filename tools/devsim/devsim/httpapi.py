@@ -7,7 +7,7 @@ import asyncio
 import json
 import secrets
 
-from . import mptg
+from . import ext, mptg
 from .events import event
 
 SESSIONS = {}  # cookie value -> token
@@ -60,7 +60,7 @@ class EventState:
         self.last = 0.0
 
 
-async def answer(side, w, path, data, keep, headers=None):
+async def answer(side, w, path, data, keep, headers=None, method="GET", query=""):
     """True when `path` is one of ours and was answered."""
     o = side.o
     headers = headers or {}
@@ -133,6 +133,8 @@ async def answer(side, w, path, data, keep, headers=None):
         kid, key = mptg.issue_key()
         event("http-api", path=path, id_len=len(kid))
         await send({"result": "success", "id_keys": [{"id": kid, "key": key}]})
+    elif path in ext.HTTP:
+        return await ext.HTTP[path](side, w, method, path, query, data, keep, headers)
     else:
         return False
     return True

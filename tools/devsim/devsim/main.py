@@ -13,7 +13,7 @@ from .device import Conn, Device
 from .events import event
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
 from .media import Clip, make_clip
-from . import httpapi, mptg
+from . import ext, httpapi, mptg
 
 
 async def main():
@@ -70,6 +70,9 @@ async def main():
     ap.add_argument("--refuse-push", type=int, default=0, help="result code for push messages 335 and 416")
     mptg.add_options(ap)
     httpapi.add_options(ap)
+    ext.load()
+    for add in ext.OPTIONS:
+        add(ap)
     opts = ap.parse_args()
 
     if opts.clip:
@@ -112,6 +115,8 @@ async def main():
         extra.append(srv)
         sys.stdout.write("devsim https on 127.0.0.1:%d\n" % srv.sockets[0].getsockname()[1])
         event("https-cert", sha256=fp)
+    for start in ext.STARTUP:
+        extra.extend(await start(dev, opts))
     server = await asyncio.start_server(on_client, "127.0.0.1", opts.port)
     port = server.sockets[0].getsockname()[1]
     sys.stdout.write("devsim listening on 127.0.0.1:%d\n" % port)

@@ -1,0 +1,33 @@
+"""Feature modules of the simulator: every module in this folder is imported at start and
+registers what it adds here, so a feature touches its own file and no shared dispatch.
+
+    from . import MESSAGES, OPTIONS, CONTROL, HTTP, STARTUP
+
+    MESSAGES[main] = async fn(conn, main, sub, seq, body)      private-protocol requests
+    OPTIONS.append(fn(argparser))                               command-line options
+    CONTROL[name] = async fn(dev, pos, kv)                      standard-input commands
+    HTTP[path] = async fn(side, w, method, path, query, data, keep, headers) -> bool
+                 paths under "/API/" are answered only inside a web session; others after the
+                 HTTP side's own authentication
+    STARTUP.append(async fn(dev, opts) -> list of servers)      extra listeners, closed at exit
+"""
+
+import importlib
+import pkgutil
+
+MESSAGES = {}
+OPTIONS = []
+CONTROL = {}
+HTTP = {}
+STARTUP = []
+
+_loaded = False
+
+
+def load():
+    global _loaded
+    if _loaded:
+        return
+    _loaded = True
+    for m in sorted(pkgutil.iter_modules(__path__), key=lambda m: m.name):
+        importlib.import_module(__name__ + "." + m.name)
