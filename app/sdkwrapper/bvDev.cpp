@@ -36,6 +36,7 @@ int bvDev::startConnect(const _Connect_Params_& params)
     {
         QMutexLocker lock(&s_devMutex);
         m_loginInfo = false;
+        m_heldReports.clear();
         m_owner = params.owner;
         m_ownerId = ownerId;
         m_user = params.user;

@@ -35,9 +35,13 @@ void bvDev::alarmJsonRptCallback(const char* type, const char* json, void* user)
     withLiveDevice(user, [=](devBase* d) {
         int eventType = DevEvent::JsonReportOther;
         if (d->m_vendor == VendorBrevanto) {
-            // The family's reports count only once a login reported its "info".
-            if (!d->m_loginInfo)
+            // The family's reports count only once a login reported its "info"; those just
+            // before it (the login's own device and channel reports) wait for it.
+            if (!d->m_loginInfo) {
+                if (d->m_heldReports.size() < devBase::kHeldReportsMax)
+                    d->m_heldReports.append({QString::fromUtf8(type ? type : ""), QByteArray(json ? json : "")});
                 return;
+            }
             eventType = DevEvent::JsonReport;
         }
         if (d->m_ownerId)

@@ -76,8 +76,14 @@ void devBase::connect(const char* json)
 {
     const QJsonObject o = QJsonDocument::fromJson(QByteArray(json ? json : "")).object();
     const QJsonValue info = o.value("info");
-    if (!info.isUndefined() && !info.isNull())
+    if (!info.isUndefined() && !info.isNull()) {
         m_loginInfo = true;
+        if (m_ownerId)
+            for (const auto& r : m_heldReports)
+                BvDelivery::post(m_ownerId, new QDevDataEvent(DevEvent::JsonReport, r.first.toUtf8().constData(),
+                                                              r.second.constData(), this));
+    }
+    m_heldReports.clear();
     if (m_ownerId)
         BvDelivery::post(m_ownerId, new QDevDataEvent(DevEvent::Connect, json, m_user));
 }

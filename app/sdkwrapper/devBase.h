@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
+#include <QVector>
 
 #include <atomic>
 
@@ -84,6 +86,12 @@ protected:
     void* m_devHandle = nullptr;
     VendorType m_vendor;
     std::atomic<bool> m_loginInfo{false};
+    // The family's JSON reports that arrived since the last connection report while the gate
+    // was closed (the HTTP-API login sends its device and channel reports just before the
+    // status that carries "info"): posted ahead of that status, dropped at any other status.
+    // Under s_devMutex; bounded by kHeldReportsMax.
+    static constexpr int kHeldReportsMax = 32;
+    QVector<QPair<QString, QByteArray>> m_heldReports;
 
     static QMap<devBase*, int> s_devMaps;
     static QMutex s_devMutex;

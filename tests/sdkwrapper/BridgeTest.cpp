@@ -33,18 +33,24 @@ TEST(Bridge, FamilyReportsWaitForALoginWithInfo)
     EventSink sink;
     int user = 0;
     devBase* d = ownedDevice(VendorBrevanto, &sink, &user);
+    // A status without "info" drops what waited before it.
     bvDev::alarmJsonRptCallback("BvSDKChannelStatus", "[]", d);
     bvDev::connectcallback(R"({"status": "success", "info": null})", d);
-    bvDev::alarmJsonRptCallback("BvSDKChannelStatus", "[]", d);
     drain();
     EXPECT_EQ(sink.count(DevEvent::JsonReport), 0);
     ASSERT_EQ(sink.count(DevEvent::Connect), 1);
     EXPECT_EQ(sink.events[0].user, &user);
 
+    // The reports just before the status with "info" (an HTTP-API login's own) arrive ahead of it.
+    bvDev::alarmJsonRptCallback("BvSDKChannelStatusEx", "[{\"online\": 0}]", d);
     bvDev::connectcallback(R"({"status": "success", "info": {}})", d);
     bvDev::alarmJsonRptCallback("BvSDKChannelStatusEx", "[{\"online\": 1}]", d);
     drain();
-    ASSERT_EQ(sink.count(DevEvent::JsonReport), 1);
+    ASSERT_EQ(sink.events.size(), 4u);
+    EXPECT_EQ(sink.events[1].type, int(DevEvent::JsonReport));
+    EXPECT_EQ(sink.events[1].data, QByteArray("[{\"online\": 0}]"));
+    EXPECT_EQ(sink.events[1].user, d);
+    EXPECT_EQ(sink.events[2].type, int(DevEvent::Connect));
     const auto& r = sink.events.back();
     EXPECT_EQ(r.text, QString("BvSDKChannelStatusEx"));
     EXPECT_EQ(r.data, QByteArray("[{\"online\": 1}]"));
@@ -57,7 +63,7 @@ TEST(Bridge, FamilyReportsWaitForALoginWithInfo)
     d->startConnect(again);
     bvDev::alarmJsonRptCallback("BvSDKChannelStatus", "[]", d);
     drain();
-    EXPECT_EQ(sink.count(DevEvent::JsonReport), 1);
+    EXPECT_EQ(sink.count(DevEvent::JsonReport), 2);
     devBase::destroyDev(&d);
     EXPECT_EQ(d, nullptr);
 }

@@ -153,6 +153,17 @@ TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
     const bool got = sdkwtest::waitUntil([&] { return !reportsNamed("BvSDKAlarmStatusEx").empty(); }, 15000);
     EXPECT_TRUE(sink.statuses(DevEvent::Connect).contains(BvLoginStatus::Success));
     ASSERT_TRUE(got);
+    // The first login's channel report arrives, ahead of the status that carries "info".
+    int channelReport = -1, infoStatus = -1;
+    for (size_t i = 0; i < sink.events.size(); ++i) {
+        const auto& e = sink.events[i];
+        if (channelReport < 0 && e.type == DevEvent::JsonReport && e.text == "BvSDKChannelStatusEx")
+            channelReport = int(i);
+        if (infoStatus < 0 && e.type == DevEvent::Connect && QJsonDocument::fromJson(e.data).object().contains("info"))
+            infoStatus = int(i);
+    }
+    ASSERT_GE(channelReport, 0);
+    EXPECT_LT(channelReport, infoStatus);
     // The event names the first channel by its whole (long) name: motion from the record flag.
     const auto states = reportsNamed("BvSDKAlarmStatus");
     ASSERT_FALSE(states.empty());
