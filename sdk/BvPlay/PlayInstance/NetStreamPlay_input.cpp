@@ -3,6 +3,7 @@
 #include "NetStreamPlay.h"
 
 #include "BvPlay/PlayLibState.h"
+#include "Common/TimeConv.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,10 +27,8 @@ int32_t recordBytes(const __BV_FRAME_S__* f)
 
 void formatClock(uint64_t timeUs, char* out, size_t n)
 {
-    const time_t secs = static_cast<time_t>((timeUs + 500000) / 1000000);
-    tm t {};
-    gmtime_r(&secs, &t);
-    std::snprintf(out, n, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    const bvtime::CivilTime t = bvtime::from_seconds(bvtime::rounded_seconds(timeUs));
+    std::snprintf(out, n, "%02d:%02d:%02d", t.hour, t.minute, t.second);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "BvPlay/PlayInstance/LocalFileSource.h"
 #include "BvPlay/PlayInstance/VideoDecodeWrapper.h"
 #include "Common/TaskPool.h"
+#include "Common/TimeConv.h"
 
 #include <cstdio>
 #include <cstring>
@@ -328,12 +329,10 @@ std::string CStreamRecorder::timedPath(const std::string& path, uint64_t time)
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos)
         return {};
-    const time_t secs = time_t((time + 500000) / 1000000);
-    struct tm utc {};
-    gmtime_r(&secs, &utc);
-    char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "_%04d-%02d-%02d-%02d-%02d-%02d.", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    const bvtime::CivilTime utc = bvtime::from_seconds(bvtime::rounded_seconds(time));
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "_%04d-%02d-%02d-%02d-%02d-%02d.", int(utc.year), utc.month, utc.day,
+                  utc.hour, utc.minute, utc.second);
     return path.substr(0, dot) + stamp + path.substr(dot + 1);
 }
 

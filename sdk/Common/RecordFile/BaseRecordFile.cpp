@@ -159,18 +159,19 @@ bool CBaseRecordFile::CrossDay(unsigned long long time)
     if (++m_nCrossDayCount < 5)
         return false;
     m_nCrossDayCount = 0;
-    time_t secs = time_t(time / 1000000ULL);
-    struct tm utc {};
-    gmtime_r(&secs, &utc);
+    // The day number since 1970 stands for the day of the year: it changes exactly when that does.
+    const int64_t secs = int64_t(time / 1000000ULL);
+    const int yday = int(secs / 86400);
+    const int hour = int(secs % 86400 / 3600);
     if (!m_bYdayValid) {
         m_bYdayValid = true;
-        m_nLastYday = utc.tm_yday;
-        m_nLastHour = utc.tm_hour;
+        m_nLastYday = yday;
+        m_nLastHour = hour;
         return false;
     }
-    const bool changed = (utc.tm_hour == 0 && m_nLastHour == 23) || utc.tm_yday != m_nLastYday;
-    m_nLastHour = utc.tm_hour;
-    m_nLastYday = utc.tm_yday;
+    const bool changed = (hour == 0 && m_nLastHour == 23) || yday != m_nLastYday;
+    m_nLastHour = hour;
+    m_nLastYday = yday;
     return changed;
 }
 

@@ -1,6 +1,7 @@
 #include "stream_client.h"
 
 #include "Common/JsonRead.h"
+#include "Common/TimeConv.h"
 
 #include <json/writer.h>
 
@@ -54,16 +55,7 @@ const char* stream_status_text(int status)
 
 int status_of_result(int result) { return result >= 400 && result <= 414 ? result - 389 : 0; }
 
-std::string frame_time_text(uint64_t us)
-{
-    const time_t t = time_t((us + 500000) / 1000000);
-    struct tm tm{};
-    gmtime_r(&t, &tm);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return text;
-}
+std::string frame_time_text(uint64_t us) { return bvtime::format_us(us); }
 
 bool parse_begin_end_time(const std::string& text, std::string& date, std::string& time)
 {
@@ -486,13 +478,11 @@ const char* speed_name(int s)
 
 void utc_date_time(uint64_t us, std::string& date, std::string& time)
 {
-    const time_t t = time_t(us / 1000000);
-    struct tm tm{};
-    gmtime_r(&t, &tm);
+    const bvtime::CivilTime tm = bvtime::from_seconds(int64_t(us / 1000000));
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", tm.month, tm.day, int(tm.year));
     date = buf;
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.hour, tm.minute, tm.second);
     time = buf;
 }
 }  // namespace
