@@ -57,11 +57,22 @@ enum BvNetStatusMsg {
     BvNetMsgPreviewStreamClosed = 204,
     BvNetMsgPreviewMaxPrevNumErr = 208,
     BvNetMsgPreviewNetworkFrameArrive = 209,
+    // Downloads (param and file index as BvNetStartDownloadByFile reports them).
+    BvNetMsgDownloadRecordClosed = 290,
+    BvNetMsgDownloadRecordOK = 291,
+    BvNetMsgDownloadRecordNoFile = 292,
+    BvNetMsgDownloadRecordFail = 293,
+    BvNetMsgDownloadRecordStoreFail = 294,
+    BvNetMsgDownloadRecordPercent = 295,
     BvNetMsgRecordPlayDevicePlayback = 306,
+    BvNetMsgRecordPlayHDDFormat = 307,
     BvNetMsgNoBandWidth = 308,
     BvNetMsgNoPreviewAuth = 309,
+    BvNetMsgNoPlaybackAuth = 310,
+    BvNetMsgIsModifyHdd = 311,
     BvMetMsgPreviewActivateFaile = 323,
     BvNetMsgPreview4KFrame = 326,
+    BvNetMsgDualtalkClosed = 350,
 };
 
 typedef void (*BvNetStatusCallback)(int status, void* user);

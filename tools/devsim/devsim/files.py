@@ -12,7 +12,8 @@ def make_once(path, ffmpeg_args):
     if os.path.exists(path):
         return path
     tmp = "%s.%d.tmp" % (path, os.getpid())
-    subprocess.run(["ffmpeg", "-v", "error"] + ffmpeg_args + ["-y", tmp], check=True)
+    # ffmpeg reads commands from standard input: it must not take the control input's lines.
+    subprocess.run(["ffmpeg", "-v", "error"] + ffmpeg_args + ["-y", tmp], check=True, stdin=subprocess.DEVNULL)
     try:
         os.link(tmp, path)
     except FileExistsError:

@@ -1,0 +1,24 @@
+#pragma once
+// The stream key of an HTTP-API device: a media session (talk, download) asks the device for
+// a one-time key id and key over the connection's web session before it opens its "MPTg"
+// stream.
+#include "HttpAPI/bv_http_client.h"
+
+#include <memory>
+#include <string>
+
+namespace bvnet {
+
+class DevConnection;
+struct HttpSessionInfo;
+
+// POSTs "/API/Web/Get_Private_Key" with the connection's cookie and token on `client`
+// (blocking; `client->stop()` from another thread cuts it short). `s` receives the session
+// read back from the connection. True when both texts came and are non-empty.
+bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const char* logTag, std::string& id,
+                      std::string& key, HttpSessionInfo& s);
+
+// Overwrites a secret before the text is cleared.
+void WipeText(std::string& s);
+
+}  // namespace bvnet
