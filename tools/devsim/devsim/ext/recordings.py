@@ -1,0 +1,271 @@
+"""Recordings of the simulated device: spans of the clip stamped over recent days, and the
+month and day searches of the private protocol (111, 112; sub types 101, 102, 106) and of the
+HTTP API ("/API/Playback/SearchMonth/Get", "/API/Playback/SearchRecord/Search", a GET that
+carries its JSON body).
+
+Times are the device's wall clock written as UTC (seconds since 1970), as the client expects.
+
+Other modules use:
+  recordings(o, ch)                 -> list of Recording of channel ch, in time order
+  recordings_between(o, ch, a, b)   -> those overlapping [a, b] (seconds)
+  find_recording(o, ch, t)          -> the recording holding second t, or None
+  span_frames(clip, rec, from_us)   -> (time_us, is_key, payload) of a recording from a time on,
+                                       starting at the key frame at or before from_us
+  date_time(bytes, at) / pack_date_time(seconds)   the 8-byte time record
+"""
+
+import calendar
+import datetime
+import json
+import struct
+import time
+from collections import namedtuple
+
+from . import HTTP, MESSAGES, OPTIONS
+from .. import httpapi
+from ..events import event
+
+Recording = namedtuple("Recording", "ch start end rtype size rid disk_event")
+
+DAY = 86400
+ITEM_DAY, ITEM_OLD, ITEM_NEW = 12, 28, 48
+TYPES = (1, 2, 4)   # schedule, motion, alarm: one per span in turn
+
+
+def add_options(ap):
+    ap.add_argument("--record-days", type=int, default=3,
+                    help="the last N days (today included) hold recordings")
+    ap.add_argument("--record-dates", default="",
+                    help="comma-separated YYYY-MM-DD days holding recordings (instead of --record-days)")
+    ap.add_argument("--record-today", default="", help="YYYY-MM-DD taken as today (default: the clock)")
+    ap.add_argument("--record-spans", default="08:00:00+60,12:30:00+120,23:59:00+60",
+                    help="recordings of each day: START+SECONDS, comma separated; channel N "
+                         "starts 10·N seconds later")
+    ap.add_argument("--record-refuse", action="store_true",
+                    help="searches answered with result 50 / HTTP 400 no_permission")
+    ap.add_argument("--record-kbps", type=int, default=256, help="bit rate the reported sizes assume")
+
+
+OPTIONS.append(add_options)
+
+
+def _days(o):
+    if o.record_dates:
+        return sorted(calendar.timegm(time.strptime(d.strip(), "%Y-%m-%d")) // DAY
+                      for d in o.record_dates.split(",") if d.strip())
+    today = (calendar.timegm(time.strptime(o.record_today, "%Y-%m-%d")) if o.record_today
+             else int(time.time())) // DAY
+    return list(range(today - max(o.record_days, 0) + 1, today + 1))
+
+
+def _spans(o):
+    out = []
+    for part in o.record_spans.split(","):
+        part = part.strip()
+        if not part:
+            continue
+        at, _, length = part.partition("+")
+        h, m, s = (int(x) for x in at.split(":"))
+        out.append((h * 3600 + m * 60 + s, int(length or "60")))
+    return out
+
+
+def recordings(o, ch):
+    recs = []
+    rid = ch * 10000
+    for day in _days(o):
+        for i, (offset, length) in enumerate(_spans(o)):
+            start = day * DAY + offset + ch * 10
+            rid += 1
+            recs.append(Recording(ch, start, start + length, TYPES[i % len(TYPES)],
+                                  length * o.record_kbps * 125, rid, 7))
+    return recs
+
+
+def recordings_between(o, ch, a, b):
+    return [r for r in recordings(o, ch) if r.end >= a and r.start <= b]
+
+
+def find_recording(o, ch, t):
+    for r in recordings(o, ch):
+        if r.start <= t < r.end:
+            return r
+    return None
+
+
+def span_frames(clip, rec, from_us=0):
+    """The clip looped over the recording; the first frame yielded is a key frame."""
+    n = len(clip.frames)
+    step = 1000000 / clip.fps
+    total = int((rec.end - rec.start) * clip.fps)
+    first = 0
+    if from_us > rec.start * 1000000:
+        first = min(int((from_us - rec.start * 1000000) // step), max(total - 1, 0))
+        while first > 0 and not clip.frames[first % n][0]:
+            first -= 1
+    for i in range(first, total):
+        key, payload = clip.frames[i % n]
+        yield rec.start * 1000000 + int(i * step), key, payload
+
+
+def date_time(body, at):
+    y, mo, d, h, mi, s = struct.unpack_from("<HBBBBB", body, at)
+    try:
+        return calendar.timegm((y, mo, d, h, mi, s, 0, 0, 0)) if 1 <= mo <= 12 and d >= 1 else None
+    except (ValueError, OverflowError):
+        return None
+
+
+def pack_date_time(t):
+    g = time.gmtime(t)
+    return struct.pack("<HBBBBBB", g.tm_year, g.tm_mon, g.tm_mday, g.tm_hour, g.tm_min, g.tm_sec, 0)
+
+
+def _month_days(o, channels, year, month):
+    """{day of month: OR of record types} over the channels."""
+    first = calendar.timegm((year, month, 1, 0, 0, 0))
+    ndays = calendar.monthrange(year, month)[1]
+    out = {}
+    for ch in channels:
+        for r in recordings(o, ch):
+            if first <= r.start < first + ndays * DAY:
+                d = (r.start - first) // DAY + 1
+                out[d] = out.get(d, 0) | r.rtype
+    return out, ndays
+
+
+def _type_matches(want, rtype):
+    return want in (0, 0xFFFFFFFF) or (want & rtype) != 0
+
+
+def _item(r, size):
+    body = struct.pack("<I", size) + pack_date_time(r.start) + pack_date_time(r.end) + \
+        struct.pack("<II", r.rtype, r.size)
+    if size == ITEM_NEW:
+        body += struct.pack("<II", r.rid, r.disk_event) + bytes(12)
+    return body
+
+
+# ---- private protocol ---------------------------------------------------------------
+async def on_search(conn, main, sub, seq, body):
+    o = conn.o
+    event("record-search", main=main, sub=sub, len=len(body))
+    if o.record_refuse:
+        await conn.answer(50, main, sub, seq)
+        return
+    if len(body) < 64:
+        await conn.answer(1, main, sub, seq)
+        return
+    word0, = struct.unpack_from("<I", body, 0)
+    start, end = date_time(body, 4), date_time(body, 12)
+    rtype, = struct.unpack_from("<I", body, 20)
+    if start is None:
+        await conn.answer(1, main, sub, seq)
+        return
+    if sub == 102:
+        mask = (word0,) + struct.unpack_from("<7I", body, 24)
+        channels = [c for c in range(min(o.channels, 256)) if mask[c // 32] >> (c % 32) & 1]
+        g = time.gmtime(start)
+        days, _ = _month_days(o, channels, g.tm_year, g.tm_mon)
+        out = b"".join(struct.pack("<IHBBBBBB", ITEM_DAY, g.tm_year, g.tm_mon, d, 0, 0, 0, days[d] & 0xFF)
+                       for d in sorted(days))
+        event("record-month", channels=len(channels), days=",".join(str(d) for d in sorted(days)))
+        await conn.answer(0, main, sub, seq, out)
+        return
+    if sub in (101, 106):
+        if end is None or word0 >= o.channels:
+            await conn.answer(0, main, sub, seq)
+            return
+        size = ITEM_NEW if main == 112 else ITEM_OLD
+        recs = [r for r in recordings_between(o, word0, start, end) if _type_matches(rtype, r.rtype)]
+        event("record-day", ch=word0, count=len(recs), item=size)
+        await conn.answer(0, main, sub, seq, b"".join(_item(r, size) for r in recs))
+        return
+    await conn.answer(1, main, sub, seq)
+
+
+MESSAGES[111] = on_search
+MESSAGES[112] = on_search
+
+
+# ---- HTTP API ---------------------------------------------------------------------------
+def _http_channel(o, name):
+    for i in range(o.channels):
+        if httpapi.channel_name(i) == name:
+            return i
+    return None
+
+
+def _mdy(date_text, time_text="00:00:00"):
+    try:
+        return calendar.timegm(time.strptime(date_text + " " + time_text, "%m/%d/%Y %H:%M:%S"))
+    except (ValueError, TypeError):
+        return None
+
+
+async def _send(side, w, keep, obj, status=200, reason="OK"):
+    await side.reply(w, status, reason, json.dumps(obj).encode(), keep=keep)
+
+
+async def _refused_or_bad(side, w, keep, method, data):
+    if side.o.record_refuse:
+        await _send(side, w, keep, {"result": "failed", "error_code": "no_permission"}, 400, "Bad Request")
+        return True
+    if method != "GET" or not isinstance(data, dict) or not isinstance(data.get("data"), dict):
+        await _send(side, w, keep, {"result": "failed", "error_code": "illegal_param"}, 400, "Bad Request")
+        return True
+    return False
+
+
+async def http_month(side, w, method, path, query, data, keep, headers):
+    o = side.o
+    event("http-record-month", method=method, body=json.dumps(data, separators=(",", ":")))
+    if await _refused_or_bad(side, w, keep, method, data):
+        return True
+    d = data["data"]
+    names = d.get("channel") if isinstance(d.get("channel"), list) else []
+    if names == [""]:
+        channels = list(range(o.channels))
+    else:
+        channels = [c for c in (_http_channel(o, n) for n in names) if c is not None]
+    start = _mdy(d.get("start_date", ""))
+    if start is None:
+        await _send(side, w, keep, {"result": "failed", "error_code": "illegal_param"}, 400, "Bad Request")
+        return True
+    g = time.gmtime(start)
+    days, ndays = _month_days(o, channels, g.tm_year, g.tm_mon)
+    await _send(side, w, keep, {"result": "success", "data": {
+        "is_has_rec": [1 if (i + 1) in days else 0 for i in range(ndays)],
+        "record_type": [days.get(i + 1, 0) for i in range(ndays)]}})
+    return True
+
+
+async def http_day(side, w, method, path, query, data, keep, headers):
+    o = side.o
+    event("http-record-day", method=method, body=json.dumps(data, separators=(",", ":")))
+    if await _refused_or_bad(side, w, keep, method, data):
+        return True
+    d = data["data"]
+    names = d.get("channel") if isinstance(d.get("channel"), list) else []
+    ch = _http_channel(o, names[0]) if len(names) == 1 else None
+    start = _mdy(d.get("start_date", ""), d.get("start_time", ""))
+    end = _mdy(d.get("end_date", ""), d.get("end_time", ""))
+    if ch is None or start is None or end is None:
+        await _send(side, w, keep, {"result": "failed", "error_code": "illegal_param"}, 400, "Bad Request")
+        return True
+    want = d.get("record_type", 0)
+    recs = [r for r in recordings_between(o, ch, start, end)
+            if _type_matches(want if isinstance(want, int) else 0, r.rtype)]
+
+    def row(r):
+        a, b = time.gmtime(r.start), time.gmtime(r.end)
+        return {"start_date": time.strftime("%m/%d/%Y", a), "start_time": time.strftime("%H:%M:%S", a),
+                "end_date": time.strftime("%m/%d/%Y", b), "end_time": time.strftime("%H:%M:%S", b),
+                "record_type": r.rtype, "size": r.size, "record_id": r.rid, "disk_event_id": r.disk_event}
+    # The device groups its list by disk; the first, empty group is one without recordings.
+    await _send(side, w, keep, {"result": "success", "data": {"record": [[], [row(r) for r in recs]]}})
+    return True
+
+
+HTTP["/API/Playback/SearchMonth/Get"] = http_month
+HTTP["/API/Playback/SearchRecord/Search"] = http_day
