@@ -8,7 +8,7 @@
 #include "database/bvDbJobs.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
-#include "model/DeviceIteminfo.h"
+#include "model/bvDeviceRecord.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "utils/CredentialTransform.h"
@@ -139,12 +139,12 @@ struct RecordSnapshot
 {
     bvDeviceRecordRow rows;
     bool complete = false;  // the caller gave both a device and a group
-    QPointer<DeviceIteminfo> device;
+    QPointer<bvDeviceRecord> device;
     QPointer<bvGroupData> group;
     QVector<QPointer<bvChannelData>> channels;
 };
 
-RecordSnapshot snapshot(unsigned int key, DeviceIteminfo *device, bvGroupData *group,
+RecordSnapshot snapshot(unsigned int key, bvDeviceRecord *device, bvGroupData *group,
                         const QList<bvChannelData *> &channels = {})
 {
     RecordSnapshot s;
@@ -173,7 +173,7 @@ void applyRecord(const RecordSnapshot &s, const bvDeviceRecordRow &rows)
 {
     if (!rows.stored)
         return;
-    if (DeviceIteminfo *d = s.device.data()) {
+    if (bvDeviceRecord *d = s.device.data()) {
         d->ID = rows.device.ID;
         d->GroupID = rows.device.GroupID;
     }
@@ -246,7 +246,7 @@ QString BvEquipmentTable::MDecrypt(const QString &text)
     return CredentialTransform::MDecrypt(text);
 }
 
-QString BvEquipmentTable::credentialError(const DeviceIteminfo &device)
+QString BvEquipmentTable::credentialError(const bvDeviceRecord &device)
 {
     return credentialError(device.User, device.Password);
 }
@@ -270,7 +270,7 @@ QString BvEquipmentTable::agreementText(int factoryType)
     }
 }
 
-bool BvEquipmentTable::addDevice(DeviceIteminfo *device, bvDataBase *db)
+bool BvEquipmentTable::addDevice(bvDeviceRecord *device, bvDataBase *db)
 {
     if (!device)
         return false;
@@ -304,7 +304,7 @@ bool BvEquipmentTable::addDeviceRow(bvDeviceRow &device, bvDataBase *db)
     return true;
 }
 
-void BvEquipmentTable::addDevice(DeviceIteminfo &device, bvGroupData &group, QObject *receiver)
+void BvEquipmentTable::addDevice(bvDeviceRecord &device, bvGroupData &group, QObject *receiver)
 {
     const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     const RecordSnapshot s = snapshot(0, &device, &group);
@@ -384,7 +384,7 @@ void BvEquipmentTable::addDevices(QMap<unsigned int, bvDeviceInfos> &devices, QO
     });
 }
 
-bool BvEquipmentTable::modifyDevice(DeviceIteminfo &device)
+bool BvEquipmentTable::modifyDevice(bvDeviceRecord &device)
 {
     device.AgreementType = agreementText(device.FactoryType);
     const QString why = credentialError(device);
@@ -406,13 +406,13 @@ bool BvEquipmentTable::modifyDevice(DeviceIteminfo &device)
     return ok;
 }
 
-void BvEquipmentTable::modifyDevice(DeviceIteminfo &device, QObject *receiver)
+void BvEquipmentTable::modifyDevice(bvDeviceRecord &device, QObject *receiver)
 {
     device.AgreementType = agreementText(device.FactoryType);
     const QString why = credentialError(device);
     const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     const bvDeviceRow row = bvDeviceRow::of(device);
-    const QPointer<DeviceIteminfo> object(&device);
+    const QPointer<bvDeviceRecord> object(&device);
     devBaseDb()->postSqlexec([row, object, to, why](bvDataBase *db) {
         bool ok = false;
         bvDeviceRow written = row;
@@ -423,7 +423,7 @@ void BvEquipmentTable::modifyDevice(DeviceIteminfo &device, QObject *receiver)
         if (ok) {
             // What the update changed in the row (an ONVIF device's P2P ID) reaches the object.
             BvDelivery::run([object, p2pid = written.P2PID]() {
-                if (DeviceIteminfo *d = object.data())
+                if (bvDeviceRecord *d = object.data())
                     d->P2PID = p2pid;
             });
         }
@@ -479,7 +479,7 @@ void BvEquipmentTable::deleteDevices(QList<unsigned long long> &groupIds, QList<
     });
 }
 
-void BvEquipmentTable::getDevices(QList<DeviceIteminfo *> &devices, QObject *receiver)
+void BvEquipmentTable::getDevices(QList<bvDeviceRecord *> &devices, QObject *receiver)
 {
     const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
     auto *list = &devices;
@@ -530,7 +530,7 @@ void BvEquipmentTable::getDevices(QList<DeviceIteminfo *> &devices, QObject *rec
         // that still exists. The protocol name is the language file's, read there too.
         bvgroupTable::notifyUI(answer, to, [rows, list](QObject *) {
             for (const bvDeviceRow &r : rows) {
-                auto *d = new DeviceIteminfo(true, nullptr);
+                auto *d = bvDeviceRecord::create();
                 r.applyTo(*d);
                 d->AgreementType = agreementText(r.FactoryType);
                 list->append(d);

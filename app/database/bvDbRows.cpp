@@ -1,10 +1,10 @@
 #include "database/bvDbRows.h"
 
-#include "model/DeviceIteminfo.h"
+#include "model/bvDeviceRecord.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 
-bvDeviceRow bvDeviceRow::of(const DeviceIteminfo &d)
+bvDeviceRow bvDeviceRow::of(const bvDeviceRecord &d)
 {
     bvDeviceRow r;
     r.ID = d.ID;
@@ -33,7 +33,7 @@ bvDeviceRow bvDeviceRow::of(const DeviceIteminfo &d)
     return r;
 }
 
-void bvDeviceRow::applyTo(DeviceIteminfo &d) const
+void bvDeviceRow::applyTo(bvDeviceRecord &d) const
 {
     d.ID = ID;
     d.GroupID = GroupID;

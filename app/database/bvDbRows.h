@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 
-class DeviceIteminfo;
+class bvDeviceRecord;
 class bvChannelData;
 class bvGroupData;
 
@@ -21,9 +21,9 @@ struct bvDeviceRow
     quint32 ChannelNum = 0, AnalogNum = 0;
     quint16 Port = 0, WebPort = 80, MediaPort = 9000;
 
-    static bvDeviceRow of(const DeviceIteminfo &device);
+    static bvDeviceRow of(const bvDeviceRecord &device);
     // Writes every stored field into the object (loads).
-    void applyTo(DeviceIteminfo &device) const;
+    void applyTo(bvDeviceRecord &device) const;
 };
 
 struct bvGroupRow

@@ -1,7 +1,7 @@
 #include "model/bvChannelData.h"
 
 #include "base/ResFun.h"
-#include "model/DeviceIteminfo.h"
+#include "model/bvDeviceRecord.h"
 #include "model/bvGroupData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeLog.h"
@@ -60,7 +60,7 @@ bvGroupData *bvChannelData::getGroup() const
 
 int bvChannelData::deviceType() const
 {
-    const DeviceIteminfo *d = getDevice();
+    const bvDeviceRecord *d = bvDeviceRecord::of(getDevice());
     return d ? d->DevType : -1;
 }
 
@@ -78,7 +78,7 @@ QString bvChannelData::getDeviceName() const
     if (bvNodeEnv::login() != 0)
         return QString();
     const bvNodeEnv &e = bvNodeEnv::get();
-    const DeviceIteminfo *d = e.deviceById ? e.deviceById(m_deviceID) : nullptr;
+    const bvDeviceRecord *d = bvDeviceRecord::of(e.deviceById ? e.deviceById(m_deviceID) : nullptr);
     return d ? d->Name : QString();
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 #include <QList>
 
-class DeviceIteminfo;
+class bvDeviceRecord;
 class bvGroupData;
 class bvChannelData;
 
 // One device to add with its own group and its channels.
 struct bvDeviceInfos
 {
-    DeviceIteminfo *device = nullptr;
+    bvDeviceRecord *device = nullptr;
     bvGroupData *group = nullptr;
     QList<bvChannelData *> channels;
 };

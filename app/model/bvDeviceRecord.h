@@ -1,49 +1,39 @@
 #pragma once
-// The least of the device object that the device table reads and writes, and the upgrade
-// notices of single-device login use (the device objects issue grows it with login, status,
-// timers and the upgrade checks themselves).
-#include "model/bvUpgrade.h"
-
-#include <QJsonObject>
+// The stored part of a device object: one TDevice row as the database reads and writes it and
+// the tree nodes read it. The device object (devices/DeviceIteminfo.h) derives from it and adds
+// login, status and the rest; the database and the tree nodes know only this part.
 #include <QObject>
 #include <QString>
 
-class DeviceIteminfo : public QObject
+#include <functional>
+
+class DeviceIteminfo;
+
+class bvDeviceRecord : public QObject
 {
     Q_OBJECT
 public:
-    explicit DeviceIteminfo(bool createNow = false, QObject *parent = nullptr) : QObject(parent)
-    {
-        (void)createNow;
-    }
+    explicit bvDeviceRecord(QObject *parent = nullptr) : QObject(parent) {}
 
     // Device type 4 is an IP camera.
     bool isIPCDevice() const { return DevType == 4; }
 
-    // What the capability record will answer once the device objects exist: the device can be
-    // upgraded online over its HTTP API, or through the FTP remote-test channel.
-    bool isSupportHttpUpgrade() const { return SupportHttpUpgrade; }
-    bool isSupportFtpUpgrade() const { return SupportFtpUpgrade; }
+    // What the device loads make for each stored row: the device registry installs the maker of
+    // full device objects; without one a plain record is made.
+    using Factory = std::function<bvDeviceRecord *()>;
+    static void setFactory(Factory make) { factorySlot() = std::move(make); }
+    static bvDeviceRecord *create() { return factorySlot() ? factorySlot()() : new bvDeviceRecord; }
 
-    bvUpgrade *getUpgrade() { return &m_upgrade; }
-
-    // Starts a manual upgrade check: clears the automatic-check flag and asks the device. The
-    // request itself comes with the device objects; until then it is only counted. The answer
-    // arrives later through upgradeByDevLogin or FtpUpgradeData.
-    virtual void upgradeDev(bool)
+    // The record of a device object seen through an opaque pointer (the tree nodes hold those):
+    // installed by the first device object; null without one.
+    static const bvDeviceRecord *of(const DeviceIteminfo *device)
     {
-        m_upgrade.setAutoCheck(false);
-        ++m_upgradeChecks;
+        return device && viewSlot() ? viewSlot()(device) : nullptr;
     }
-    int upgradeCheckCount() const { return m_upgradeChecks; }
-
-signals:
-    // Version information {"OldVersion", "NewVersion", "model", "message"} (single-device login).
-    void upgradeByDevLogin(QJsonObject info);
-    // FTP upgrade information {"msgType": "getFtpUpgradeInfo", "data": {"NewFtpUpgradeFile": n}}.
-    void FtpUpgradeData(QJsonObject info);
-
-public:
+    static void setView(std::function<const bvDeviceRecord *(const DeviceIteminfo *)> view)
+    {
+        viewSlot() = std::move(view);
+    }
 
     qint64 ID = 0;
     quint64 GroupID = 0;
@@ -62,7 +52,7 @@ public:
     bool encode = true;
     bool IsVirtualDevice = false;
     bool SupportFaceOP = false;
-    bool EnableHttpCheck = false;
+    bool EnableHttpCheck = true;
     quint32 ChannelNum = 0;
     quint32 AnalogNum = 0;
     quint16 Port = 0;
@@ -70,10 +60,16 @@ public:
     quint16 MediaPort = 9000;
     bool bP2P = false;
     QString LastLoginTime;
-    bool SupportHttpUpgrade = false;
-    bool SupportFtpUpgrade = false;
 
 private:
-    bvUpgrade m_upgrade;
-    int m_upgradeChecks = 0;
+    static Factory &factorySlot()
+    {
+        static Factory make;
+        return make;
+    }
+    static std::function<const bvDeviceRecord *(const DeviceIteminfo *)> &viewSlot()
+    {
+        static std::function<const bvDeviceRecord *(const DeviceIteminfo *)> view;
+        return view;
+    }
 };

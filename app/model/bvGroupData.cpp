@@ -1,7 +1,7 @@
 #include "model/bvGroupData.h"
 
 #include "base/ResFun.h"
-#include "model/DeviceIteminfo.h"
+#include "model/bvDeviceRecord.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeLog.h"
 
@@ -37,13 +37,13 @@ QColor bvGroupData::color() { return textColor("#000000"); }
 
 bool bvGroupData::isSwitchDevGroup() const
 {
-    const DeviceIteminfo *d = bvNodeEnv::groupDevice(m_id);
+    const bvDeviceRecord *d = bvDeviceRecord::of(bvNodeEnv::groupDevice(m_id));
     return d && d->DevType == 7;
 }
 
 bool bvGroupData::isInitialDevGroup() const
 {
-    const DeviceIteminfo *d = bvNodeEnv::groupDevice(m_id);
+    const bvDeviceRecord *d = bvDeviceRecord::of(bvNodeEnv::groupDevice(m_id));
     return d && d->DevType == 10;
 }
 
@@ -102,7 +102,7 @@ bool bvGroupData::compare(const QRegExp &expression, int kind)
 {
     qCDebug(lcTreeCompare) << "compare" << "groupID1:" << m_id << "itemType1:" << m_treeItemType << "GroupType1:"
                            << m_groupType;
-    if (const DeviceIteminfo *d = bvNodeEnv::groupDevice(m_id)) {
+    if (const bvDeviceRecord *d = bvDeviceRecord::of(bvNodeEnv::groupDevice(m_id))) {
         if (d->DevType == 7 || d->DevType == 10)
             return false;
     }

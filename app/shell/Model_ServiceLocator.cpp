@@ -1,6 +1,6 @@
 #include "shell/Model_ServiceLocator.h"
 
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"

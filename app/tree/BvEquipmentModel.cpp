@@ -1,7 +1,7 @@
 #include "tree/BvEquipmentModel.h"
 
 #include "database/DbAnswer.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 
 BvEquipmentModel::BvEquipmentModel(QObject *parent) : QObject(parent)

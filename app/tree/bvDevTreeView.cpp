@@ -1,7 +1,7 @@
 #include "tree/bvDevTreeView.h"
 
 #include "base/XmlLanguage.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvGroupNameDialog.h"
 #include "tree/bvTreeModel.h"

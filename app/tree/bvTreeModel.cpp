@@ -1,7 +1,7 @@
 #include "tree/bvTreeModel.h"
 
 #include "base/XmlLanguage.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeBuild.h"
 #include "widgets/messages/Model_MsgHelper.h"

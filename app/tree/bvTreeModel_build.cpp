@@ -6,7 +6,7 @@
 #include "database/QDataBaseEvent.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeBuild.h"
 #include "tree/bvTreeModel.h"

@@ -1,7 +1,7 @@
 // Check states per page: each page ticks through its own role; setData stores the value,
 // refuses it where the page has a limit, carries it down and up (tri-state) and keeps the
 // page's list of ticked channels. Also the page selections' readers and the strategy trees.
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeModel.h"
 

@@ -3,7 +3,7 @@
 #include "tree/BvDelGroupChannel.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeModel.h"
 

@@ -9,7 +9,7 @@
 #include "database/bvDataBase.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "tree/bvTreeModel.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 // Channel states of a device in the tree: called by the device object after a login, a logout,
 // a lost connection or a report of its channel states.
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeModel.h"
 

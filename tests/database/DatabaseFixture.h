@@ -2,7 +2,7 @@
 // A fresh data folder and database folder per test; the connections opened from the run
 // folder's templates and released at the end.
 #include "database/bvDatabaseSetup.h"
-#include "model/DeviceIteminfo.h"
+#include "model/bvDeviceRecord.h"
 #include "model/bvChannelData.h"
 #include "model/bvDeviceInfos.h"
 #include "model/bvGroupData.h"
@@ -36,7 +36,7 @@ bool waitFor(const std::function<bool()> &cond, int timeoutMs = 10000);
 // record of pointers it takes.
 struct DeviceRecordOwner
 {
-    std::unique_ptr<DeviceIteminfo> dev = std::make_unique<DeviceIteminfo>();
+    std::unique_ptr<bvDeviceRecord> dev = std::make_unique<bvDeviceRecord>();
     std::unique_ptr<bvGroupData> group = std::make_unique<bvGroupData>();
     std::vector<std::unique_ptr<bvChannelData>> chs;
     bvDeviceInfos infos() const

@@ -7,7 +7,7 @@
 #include "database/bvDataBase.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
-#include "model/DeviceIteminfo.h"
+#include "model/bvDeviceRecord.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 
@@ -35,10 +35,10 @@ public:
     }
 };
 
-std::unique_ptr<DeviceIteminfo> device(const QString &name, const QString &user = "admin",
+std::unique_ptr<bvDeviceRecord> device(const QString &name, const QString &user = "admin",
                                        const QString &pwd = "pa'ss%1")
 {
-    auto d = std::make_unique<DeviceIteminfo>();
+    auto d = std::make_unique<bvDeviceRecord>();
     d->Name = name;
     d->Address = "10.0.0.1";
     d->User = user;
@@ -103,7 +103,7 @@ TEST_F(DatabaseTest, AddDevicesWritesGroupsChannelsAndRightsAndLeavesNothingOfAF
     EXPECT_EQ(baseScalar("SELECT count(*) FROM TDevice WHERE Password = 'secret'"), "0");
 
     // Loaded back, on this thread, with plain credentials.
-    QList<DeviceIteminfo *> loaded;
+    QList<bvDeviceRecord *> loaded;
     BvEquipmentTable().getDevices(loaded, &r);
     const QDataBaseEvent load = r.waitOne();
     EXPECT_EQ(load.m_operation, 3);
@@ -230,7 +230,7 @@ TEST_F(DatabaseTest, GroupsAndChannelsRoundTripWithSubtreeLoads)
 TEST_F(DatabaseTest, FailedInsertsAnswerFalseEvenForObjectsThatAlreadyCarryAnId)
 {
     ASSERT_TRUE(openMain());
-    QList<DeviceIteminfo *> none;
+    QList<bvDeviceRecord *> none;
     DevReceiver r;
     BvEquipmentTable().getDevices(none, &r);
     EXPECT_TRUE(r.waitOne().m_ok);

@@ -9,7 +9,7 @@
 #include "database/bvDataBase.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
-#include "model/DeviceIteminfo.h"
+#include "model/bvDeviceRecord.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 
@@ -116,7 +116,7 @@ TEST_F(DatabaseTest, QueuedJobsWhoseCallerIsGoneDeliverNothingAndTouchNothing)
         auto b = std::make_unique<JobRecord>(makeJobRecord("queued-b", 0));
         auto map = std::make_unique<QMap<unsigned int, bvDeviceInfos>>();
         map->insert(7, a->infos());
-        auto devices = std::make_unique<QList<DeviceIteminfo *>>();
+        auto devices = std::make_unique<QList<bvDeviceRecord *>>();
         auto groups = std::make_unique<QMap<unsigned long long, bvGroupData *>>();
         auto channels = std::make_unique<QMap<quint64, bvChannelData *>>();
         auto chList = std::make_unique<QList<bvChannelData *>>();
@@ -284,7 +284,7 @@ TEST_F(DatabaseTest, LoadsAnswerInIssueOrderWithTheirContainersFilledOnThisThrea
     ASSERT_TRUE(waitFor([&] { return r.events.size() == 1; }));
     r.events.clear();
 
-    QList<DeviceIteminfo *> devices;
+    QList<bvDeviceRecord *> devices;
     QMap<unsigned long long, bvGroupData *> groups;
     QMap<quint64, bvChannelData *> channels;
     QList<int> sizesAtAnswer;

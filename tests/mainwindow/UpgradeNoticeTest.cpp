@@ -2,7 +2,7 @@
 // object's two signals, and the notice dialog's content.
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvUpgrade.h"
 #include "devices/BvDeviceUpdateWidget.h"
 #include "settings/BvAppSettings.h"

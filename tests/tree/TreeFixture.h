@@ -1,7 +1,7 @@
 #pragma once
 // A tree model with a registry of devices held by the test, built from row values; the node
 // hooks record what the nodes ask of the live view, the alarm distributor and the devices.
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvDevTreeView.h"

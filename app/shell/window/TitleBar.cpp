@@ -2,7 +2,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "model/DeviceIteminfo.h"
+#include "devices/DeviceIteminfo.h"
 #include "devices/BvDeviceUpdateWidget.h"
 #include "settings/BvAppSettings.h"
 #include "settingspages/Widget_About.h"

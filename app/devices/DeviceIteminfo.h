@@ -1,0 +1,398 @@
+#pragma once
+// One configured device: its stored row (bvDeviceRecord), its login and connection state, its
+// handle in the device SDK adapter, its capability record, its HTTP JSON client, its upgrade
+// helper and the timers of its login life. Every SDK result for the device arrives here as a
+// posted event (customEvent) and fans out to the pages as signals.
+//
+// The methods are split into files by concern:
+//   DeviceIteminfo.cpp          construction, wiring, predicates, sorting
+//   DeviceIteminfo_login.cpp    login, logout, re-login, lock count-down, waiting dialog
+//   DeviceIteminfo_channels.cpp channel rows after login
+//   DeviceIteminfo_events.cpp   the event pump and the login status table
+//   DeviceIteminfo_reply.cpp    login reply readers and follow-up queries, disk notices
+//   DeviceIteminfo_http.cpp     HTTP API reply routing, names, AI pages, switch clock
+//   DeviceIteminfo_upgrade.cpp  firmware upgrade checks
+//   DeviceIteminfo_status.cpp   status request, disk status alarms, device notices
+//   DeviceIteminfo_json.cpp     JSON messages and ONVIF abilities
+#include "model/bvDeviceRecord.h"
+#include "model/bvUpgrade.h"
+#include "base/DateTime.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class BvDevParamWrap;
+class QDevDataEvent;
+class QNetworkAccessManager;
+class QTimer;
+class QWidget;
+class bvChannelData;
+class devBase;
+class httpObj;
+
+using WORD = unsigned short;
+using UINT = unsigned int;
+using BYTE = unsigned char;
+
+// The device user's rights per channel from the login reply: four 32-bit channel masks, four
+// user flags, and for channels beyond 32 four lists of up to eight 32-bit words.
+struct DevRemoteRights
+{
+    quint32 masks[4] = {0, 0, 0, 0};
+    quint32 flags[4] = {0, 0, 0, 0};
+    QList<quint32> extra[4];
+};
+
+// What a device object asks of services that are not built yet, one hook each; an empty hook
+// does nothing. Installed by whoever owns the service (alarm centre, face client, main window).
+struct DeviceObjectServices
+{
+    // Alarm centre: a channel or device alarm (code, channel, 1 start / 0 end, time).
+    std::function<void(DeviceIteminfo *, int msg, quint64 chNo, int state, const DateTime &)> distributeAlarm;
+    // Alarm centre: an alarm-log entry given as JSON text.
+    std::function<void(DeviceIteminfo *, const QByteArray &json)> insertJsonAlarmData;
+    // Alarm centre: a live window's alarm picture (type, channel, state).
+    std::function<void(DeviceIteminfo *, int type, quint64 chNo, int state, const DateTime &)> updatePreviewDrawPic;
+    // Alarm centre: disk alarm of single-device login.
+    std::function<void(DeviceIteminfo *, int type, int state, const DateTime &)> distributeHDDAlarm;
+    // Live view: a channel lost or regained its video.
+    std::function<void(DeviceIteminfo *, int chNo, bool lost)> videoLossRsp;
+    // Alarm centre: the alarm-recording download of the device stops before logout.
+    std::function<void(DeviceIteminfo *)> stopAlarmRecordForLogout;
+    // Face client: ask the device for its face groups.
+    std::function<void(DeviceIteminfo *, const QString &msgType, int index)> getFaceGroupInfo;
+    // Device registry.
+    std::function<void(quint64 deviceId)> sendDevConnectStatus;
+    std::function<void(int)> setDeviceInfo;
+    std::function<void()> openOnvifSearchTime;
+    // Remote tests of "Device operations": the FTP upgrade check session (null when none).
+    std::function<void *(DeviceIteminfo *)> startFtpUpgradeCheck;
+    std::function<void(DeviceIteminfo *, void *session)> stopRemoteTest;
+    // Settings: an edition flag (false without settings) and single-device login mode.
+    std::function<bool(int flag)> editionFlag;
+    std::function<int()> loginType;  // 0 tree mode, 1 single-device login
+
+    static DeviceObjectServices &get();
+};
+
+class DeviceIteminfo : public bvDeviceRecord
+{
+    Q_OBJECT
+public:
+    explicit DeviceIteminfo(bool createNow = false, QObject *parent = nullptr);
+    ~DeviceIteminfo() override;
+
+    // The device object behind a record, when it is one.
+    static DeviceIteminfo *of(bvDeviceRecord *record) { return qobject_cast<DeviceIteminfo *>(record); }
+
+    void CreateConnection();
+
+    // ---- login and logout
+    void login(bool enableHttpCheck, bool queryAfterLogin, QString idText = QString());
+    void logout(bool resetState);
+    void ResetDelayLogin();
+    void startDevLockTimedown();
+    void stopDevLockTimedown();
+    QString getRealIpOrID() const;
+    static QString normaliseAddress(const QString &address);
+    QString getDevLoginStatus() const;
+    // The login request as sent (compact JSON, keys sorted).
+    QByteArray loginRequest(bool enableHttpCheck, const QString &idText) const;
+
+    // ---- predicates and small queries
+    bool isP2pLogin() const { return LoginType >= 2 && LoginType <= 5; }
+    bool isOnlineDev() const;
+    static bool isOnlineCode(int code);
+    bool isNeedCloseAutoLogin() const;
+    static bool isCloseAutoLoginCode(int code);
+    bool isSupportVideoZoom() const { return FactoryType == 0 || FactoryType == 3; }
+    bool isBvVTutkP2P() const;
+    int getChState(int ch) const;
+    void resetP2PNet();
+    bool isIPCDevice() const { return DevType == 4; }
+    bool isSupportSubType() const;
+    QString getDeviceType() const;
+    QString getBoardChName(int ch) const;
+    QString getUrl() const;
+    void delChannel(quint64 channel, bool &busy);
+
+    // ---- sorting of device lists by the column in Sortline
+    static bool AscendingtoData(const DeviceIteminfo *a, const DeviceIteminfo *b);
+    static bool DescendingtoData(const DeviceIteminfo *a, const DeviceIteminfo *b);
+
+    // ---- channels after login
+    void updateGroupChannels(int channels, int analogs);
+    void updateChannelsStates(int chNo, int type, bool online);
+    void getChsForDev(QList<bvChannelData *> &out, int channelNo);
+    bvChannelData *getDevRemoteChannel(int i);
+
+    // ---- login reply readers and follow-up queries
+    bool getDevRemoteRights(DevRemoteRights &rights) const;
+    bool IsDefaultPwd() const;
+    void getOnvifLoginparam();
+    void getCustomerName();
+    void getSwitchDevTime();
+    void isConflict(const QString &p2pId);
+
+    // ---- HTTP API (names, AI pages, switch clock)
+    void queryChName(bool fromDevice);
+    void querydevchinfo(QJsonObject body, bool forPage);
+    void analyzeinformation(QJsonObject reply, int result);
+    void analyzeAIconfig(QJsonObject reply, int result);
+    void analyzeChnNameInfo(QJsonObject reply, int result);
+    void SetChnNameInfo(QJsonObject reply, int result);
+    void analyzeSwitchDevTime(QJsonObject reply, int result);
+    void SetDevChInfo(QJsonObject body);
+    void analyzeSetPasswordRes(QJsonObject reply, int result);
+
+    // ---- firmware upgrade
+    bvUpgrade *getUpgrade() { return &m_upgrade; }
+    virtual void upgradeDev(bool);
+    int upgradeCheckCount() const { return m_upgradeChecks; }
+    bool ishasUpgrade();
+    void recvUpgradeInfo(QJsonObject info);
+    void upgradeDevice(bool ftp);
+    void ApiHttpUpgradeDevice();
+    void checkUpgradeDevice();
+    void analyzehttpUpgrade(int index, QJsonObject reply, int result);
+    bool isSupportHttpUpgrade() const;
+    bool isSupportFtpUpgrade() const;
+    // Marks the upgrade checks answer with until the capability record does.
+    bool SupportHttpUpgrade = false;
+    bool SupportFtpUpgrade = false;
+
+    // ---- status and device notices
+    bool sendFaceParam(const char *text, int length);
+
+    // ---- JSON messages and ONVIF abilities
+    static void UsbQueryCallBack(const char *text, int length, void *user);
+    static void UsbSetCallBack(bool ok, const char *text, int length, void *user);
+    void getQjpush();
+    static void HttpCallBackOnvifAbilities(const char *text, void *user);
+    void queryOnvifLightConfig(void (*callback)(const char *, void *), void *user);
+    void setOnvifLightParam(QJsonObject settings, void (*callback)(const char *, void *), void *user);
+
+    // The parameter worker and HTTP client of the device.
+    BvDevParamWrap *paramWrap() const { return m_pParamWrap; }
+    httpObj *http() const { return m_pHttp; }
+    devBase *conn() const { return m_conn; }
+
+    // The P2P-type and vendor-type names sent at login; settings may replace them.
+    static QStringList s_devtype;
+    static QStringList s_vendertype;
+    static int Sortline;
+    static bool b_supportFaceAlarm;
+
+    // ---- state and session members
+    int m_nOemType = 0;
+    int m_nConnectFlag = 2;  // 0 connected, 1 logged out, 2 not connected or failed
+    int m_nLoginStatus = 0;
+    int m_nMainStreamLimit = 0;
+    bool m_bFirstLogin = false;
+    bool m_bHasP2PID = false;
+    bool m_bLogined = false;
+    bool m_bQueryAfterLogin = false;
+    bool m_bConnected = false;
+    bool m_bLimitMainStream = false;
+    bool m_bOfflineDone = true;
+    bool m_bPicPlayBack = false;
+    quint64 m_nDevTypeBits = 0;
+    QString m_strDdnsServer;
+    QString m_strLoginTime;
+    QJsonObject m_loginRsp;
+    QJsonObject m_faceLinkStatus;
+    void *m_pFaceAlarmReport = nullptr;
+    void *m_pFaceParam = nullptr;
+    int m_nRelayMode = 0;
+    QList<bvChannelData *> m_addChannels;
+    QList<bvChannelData *> m_ownChannels;
+    QList<bvChannelData *> m_analogRenameChannels;
+    QList<bvChannelData *> m_osdChannels;
+    QList<bvChannelData *> m_renameChannels;
+    int m_nCloseCount = 0;
+    QJsonDocument m_chNameDoc;
+    bool m_bChNameFromDev = false;
+    QString m_strLoginLimitCount = QStringLiteral("5");
+    QString m_strLockTimes = QStringLiteral("30");
+    bool m_bSupportAiCc = false;
+    bool m_bSupportHeatMap = false;
+    bool m_bSupportFaceConfig = false;
+    bool m_bSupportHumanVehicle = false;
+    bool m_bSupportFaceAttribute = false;
+    bool m_bSupportAiPidLcd = false;
+    bool m_bSupportFaceAttendance = false;
+    bool m_bSupportCcScenario = false;
+    bool m_bSupportRecordTag = false;
+    QString m_RealIporId;
+    QString m_strHttpIp;
+    int m_HttpPort = 0;
+    QString m_Httptoken;
+    QString m_strCookie;
+    int m_IsHttps = 2;  // 0 HTTP, 1 HTTPS, 2 no HTTP API
+    int m_nCustomerIndex = -1;
+    QString m_strMac;
+    bool m_bOnlineAlarm = false;
+    int m_nPasswordEnc = 0;
+    int m_nSupportRecoverPwd = 0;
+    int m_nUseRecoverPwd = 0;
+    int m_nPwdMaxLen = 15;
+    int m_nPwdMinLen = 8;
+    int m_nApiIpc = 0;
+    bool m_bManualAlarm = false;
+    QString m_vpg;
+    bool m_osdInfoRequested = false;
+    QJsonObject m_osdChannelInfo;
+    QJsonArray m_aiPages;
+    QJsonObject m_pushSubscribe;
+    // What the device table, the face pages and the live page keep on the device.
+    int m_nCheckState = 0;
+    bool m_bFaceIDOpen = false;
+    void *m_pDevTalk = nullptr;
+    QMap<int, QJsonObject> m_faceGroupMap;
+    int m_nUpgradeState = 0;
+
+    // ---- owned objects and handles
+    devBase *m_conn = nullptr;
+    BvDevParamWrap *m_pParamWrap = nullptr;
+    httpObj *m_pHttp = nullptr;
+    QObject *m_pFaceOperate = nullptr;
+    bvUpgrade m_upgrade;
+    void *m_pUpgradeSession = nullptr;
+    QWidget *m_pWaitDialog = nullptr;
+    QTimer *m_pWaitTimer = nullptr;
+    QTimer *m_pStatusTimer = nullptr;
+    QTimer *m_pLockTimer = nullptr;
+    QTimer *m_pDelayLoginTimer = nullptr;
+    QNetworkAccessManager *m_pNetManager = nullptr;
+    void *m_pAbilityClient = nullptr;
+
+signals:
+    // login and connection
+    void loginSuccess();
+    void sendConnectStatus(int status, bool secondLogin, int type);
+    void webConnectstatus(int status);
+    void devLoginCancel(void *);
+    void encInitPasswordApi(int);
+    void upgradeOnline();
+    void supportFaceAlarm();
+    // device went away (channel -1 = whole device)
+    void DevLogout(qulonglong deviceId, int channel);
+    // channels
+    void updateChannelNumAndDevType(DeviceIteminfo *device, bool changed);
+    void openPreviewForDevLogin(int chNo);
+    void setRelayModeStream(bool bRelayMode);
+    void sendSwitchStatus(int index);
+    // device reports
+    void AlarmRptSgl(WORD, void *, UINT);
+    void faceLinkStatus(QJsonObject);
+    void faceWebParam(QDevDataEvent *);
+    void AttendanceSearchFail();
+    void ParseUsbJsonData(bool bStatus);
+    void SetUsbJsonData(bool bSuccess);
+    void stopHttpClientOnvifParam(QJsonObject);
+    // upgrade: version information {"OldVersion", "NewVersion", "model", "message"}; FTP
+    // upgrade information {"msgType": "getFtpUpgradeInfo", "data": {"NewFtpUpgradeFile": n}}
+    void upgradeByDevLogin(QJsonObject obj);
+    void FtpUpgradeData(QJsonObject);
+    void updateProcessBar(QJsonObject obj);
+    // flood light
+    void updateFloodLightBtnStatus(QJsonObject obj);
+    // HTTP API replies
+    void SendOSDChannelInfo(QJsonObject obj, int res);
+    void SendOSDChannelRes(QJsonObject obj, int res);
+    void sendHttpObjSigAISceneCC(int index, QJsonObject obj, int res);
+    void sendHttpObjSigAlarmWidget(int index, QJsonObject obj, int res);
+    void sendHttpObjSigChangeGroup(int index, QJsonObject obj, int res);
+    void sendHttpObjSigConfig(int index, QJsonObject obj, int res);
+    void sendHttpObjSigCognition(int index, QJsonObject obj, int res);
+    void sendHttpObjSigSceneCountWidget(int index, QJsonObject obj, int res);
+    void sendHttpObjSigSetupWidget(int index, QJsonObject obj, int res);
+    void sendHttpObjSigVideoSetting(int index, QJsonObject obj, int res);
+    void sendHttpObjSigPreviewPTZ(int index, QJsonObject obj, int res);
+    void sendHttpObjSigPreviewManualAlarm(int index, QJsonObject obj, int res);
+    void sendPlayBackPic(int index, QJsonObject obj, int res);
+    void sendPicimage(int index, QJsonObject obj, int res);
+    void sendRemoteLog(int index, QJsonObject obj, int res);
+    void sendSearchTagPlayBack(int index, QJsonObject obj, int res);
+    void sendDelTagPlayBack(int index, QJsonObject obj, int res);
+    void sendModifyTagName(int index, QJsonObject obj, int res);
+    void sendAddTagName(int index, QJsonObject obj, int res);
+    void sendGetPreviewTimeSeq(int index, QJsonObject obj, int res);
+    void sendGetPreviewTime(int index, QJsonObject obj, int res);
+    void sendGetPreviewTime(int index, QJsonObject obj, int res, qlonglong param);
+    void sendGetReordDevTime(int index, QJsonObject obj, int res, qlonglong param);
+    void sendGetPicRecordByMonth(int index, QJsonObject obj, int res);
+    void sendSwitchRemoteSetting(int index, QJsonObject obj, int res);
+    void sendSwitchStatusInfo(int index, QJsonObject obj, int res);
+    void sendGetPasswordRuleRes(int index, QJsonObject obj, int res);
+    void sendGetRangeRes(int index, QJsonObject obj, int res);
+    void sendGetPublicKeyRes(int index, QJsonObject obj, int res);
+    void SetEncyPwdSuccess(int index, QJsonObject obj, int res);
+    void getRecoverPwdRangeRes(int index, QJsonObject obj, int res);
+    void sendGetPbkSetRecvoerPwd(int index, QJsonObject obj, int res);
+    void sendGetCertificate(int index, QJsonObject obj, int res);
+    void recvSetRecoverPwd(int index, QJsonObject obj, int res);
+    void getRecoverPwdAuthRangeRes(int index, QJsonObject obj, int res);
+    void RecoverPwdAuthRes(int index, QJsonObject obj, int res);
+    void GetSaltRecvoerPwdSetRes(int index, QJsonObject obj, int res);
+    void SetRecoverPwdAuthRes(int index, QJsonObject obj, int res);
+    void getDevChannelInfo(int index, QJsonObject obj, int res);
+    // declared, not emitted
+    void sendHttpObjsig(int index, QJsonObject obj);
+    void updateListItemIcon(int chNo);
+    void ftpUpgrade(BYTE b);
+    void UpdataDevLogin(int status, qulonglong id);
+    void sendLightAudioSetting(int index, QJsonObject obj, int res);
+
+public slots:
+    void queryDevStatusReq();
+    void updateDevLoginStatus(QJsonObject obj);
+    void updateGroupParamReq(QJsonObject obj);
+    void recHttpResp(int index, QJsonObject obj, int Res);
+    void recHttpRespWithParam(int index, QJsonObject obj, int Res, qlonglong Param);
+    void recvStopHttpClientOnvifParam(QJsonObject obj);
+    void ResetLoginCurDev();
+    void ResetLoginDev();
+
+private slots:
+    void addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime);
+    void addHddAlarm(QJsonObject Data);
+    void startWaitForDialg(QWidget *pParent = nullptr);
+    void stopWaitForDialg();
+    void recvFtpUpgradeInfo(QJsonObject);
+    void queryDevInfo(bool &update);
+
+protected:
+    void customEvent(QEvent *e) override;
+
+private:
+    // The event pump's cases.
+    void onConnectStatus(const QByteArray &json);
+    void loginSucceeded(const QJsonObject &info, const QJsonObject &chInfo);
+    void goOffline(int code, const QString &status);
+    void onBinaryAlarm(QEvent *e);
+    void onParamReply(QEvent *e, bool isSet);
+    void onChannelsWritten(QEvent *e);
+    void onJsonReport(QEvent *e);
+    void onFaceMessage(QEvent *e);
+    void onRemoteTest(QEvent *e);
+    // Disk alarm notices.
+    void hddAlarmNotice(int state);
+    void hddAlarmDeviceNotice();
+    void ensureOemType();
+    // Creates the capability record and connects its signals (once).
+    void wireParamWrap();
+    // Late answers of the parameter worker for this object are dropped from now on.
+    void detachFromWorker();
+    void updateTreeOnline(bool online);
+
+    int m_upgradeChecks = 0;
+};
