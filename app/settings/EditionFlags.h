@@ -12,6 +12,7 @@ constexpr int kCount = kLast + 1;  // index 0 unused, flags are numbered from 1
 
 // Flags named by role in the pages that test them.
 constexpr int kTarvo = 2;             // model quirks, ".tf" record files, playback limit 4
+constexpr int kMelko = 5;             // capability checks (PIR page bit)
 constexpr int kNormal = 7;            // topology button, channel names from the device
 constexpr int kExtraMultiSound = 10;  // forces "gen/enablemultisound" on
 constexpr int kLiveViewStatusOff = 23;
