@@ -535,3 +535,6 @@ static_assert(offsetof(BvNetLoginReplyInfo, analogChannelCount) == 245, "analog 
 static_assert(offsetof(BvNetLoginReplyInfo, playbackCapability) == 282, "playback capability offset");
 static_assert(offsetof(BvNetLoginReplyInfo, capabilityBits) == 500, "capability bits offset");
 #endif
+
+// Record searches (month and day, both protocols).
+#include "BvNetRecordSearch.h"

@@ -90,6 +90,9 @@ public:
     // BvNetHttpDevInfo of the HTTP-API session; 0 for a private-protocol connection.
     int GetHttpDevInfo(void* buffer, uint32_t length);
     HttpSessionInfo GetHttpSessionInfo() const;
+    // The identifier by which the device's HTTP API names a 0-based channel; false for a
+    // channel above 255 or without one.
+    bool ChannelApiId(uint32_t channel, std::string& id) const;
     int GetMode() const;
 
     // Live streams (under mPreviewMutex). `handle` is the caller's name for the subscriber.

@@ -52,6 +52,15 @@ HttpSessionInfo DevConnection::GetHttpSessionInfo() const
     return s;
 }
 
+bool DevConnection::ChannelApiId(uint32_t channel, std::string& id) const
+{
+    std::lock_guard<std::mutex> lk(mMutex);
+    if (channel > 255 || channel >= mChannelNames.size() || mChannelNames[channel].empty())
+        return false;
+    id = mChannelNames[channel];
+    return true;
+}
+
 int DevConnection::GetHttpDevInfo(void* buffer, uint32_t length)
 {
     if (!buffer || length == 0)

@@ -444,7 +444,8 @@ public:
     }
 
     // Blocking POST: returns once this request's callback has run. Not on an I/O thread.
-    void post(client_info&& info, http_callback&& cb, bool re_resolve)
+    // `is_post` false sends the same request as a GET that carries the body.
+    void post(client_info&& info, http_callback&& cb, bool re_resolve, bool is_post = true)
     {
         static_assert(std::is_same<ReqBody, http::string_body>::value, "post is for the text-body client");
         if (io_service_.running_in_this_thread() || !io_service_.running()) {
@@ -458,8 +459,8 @@ public:
         sync_event ev;
         auto self = this->shared_from_this();
         auto shared = std::make_shared<client_info>(std::move(info));
-        boost::asio::post(io_service_.context(), [self, shared, cb = std::move(cb), &ev, re_resolve]() mutable {
-            self->start(std::move(*shared), std::move(cb), true, &ev, re_resolve);
+        boost::asio::post(io_service_.context(), [self, shared, cb = std::move(cb), &ev, re_resolve, is_post]() mutable {
+            self->start(std::move(*shared), std::move(cb), is_post, &ev, re_resolve);
         });
         ev.wait();
     }

@@ -1,0 +1,385 @@
+#include "RecordSearch.h"
+
+#include "BvSyncSocketWrapper.h"
+#include "Connections.h"
+#include "DevConnection.h"
+#include "HttpAPI/bv_http_client.h"
+#include "RecordSearchCodec.h"
+#include "Common/HandleTable.h"
+
+#include <cstring>
+
+namespace bvnet {
+namespace {
+
+constexpr unsigned kSyncTimeoutMs = 20000;
+constexpr int kResultNoRight = 50;
+constexpr uint16_t kMainOldItems = 111;
+constexpr uint16_t kMainNewItems = 112;
+constexpr uint16_t kSubDay = 101;
+constexpr uint16_t kSubMonth = 102;
+constexpr uint16_t kSubDayExtra = 106;
+
+bvcommon::HandleTable<RecordSearch>& Searches()
+{
+    static bvcommon::HandleTable<RecordSearch> table;
+    return table;
+}
+
+uint16_t DaySubType(const BvNetQueryRecordFileByDayParam& p) { return p.extra16 ? kSubDayExtra : kSubDay; }
+
+std::vector<RecordDayOutlineRsp> DaysOf(const std::vector<uint8_t>& items)
+{
+    std::vector<RecordDayOutlineRsp> days(items.size() / sizeof(RecordDayOutlineRsp));
+    if (!days.empty())
+        std::memcpy(days.data(), items.data(), days.size() * sizeof(RecordDayOutlineRsp));
+    return days;
+}
+
+MsgHeadWrap Head(const DevConnection& c, uint16_t mainType, uint16_t subType, size_t bodyLen)
+{
+    return MakeHead(mainType, subType, uint32_t(bodyLen), NextSequence(), c.RequestProtBits());
+}
+
+// One synchronous 111/112 exchange: 1 with the adapted items, 2 refused, 0 failed.
+int SyncSearch(BvNetHandle connection, uint16_t mainType, uint16_t subType, const std::vector<uint8_t>& body,
+               uint32_t clientSize, std::vector<uint8_t>& items)
+{
+    std::shared_ptr<DevConnection> c = FindConnection(connection);
+    if (!c || !c->IsPrivateMode())
+        return 0;
+    MsgBuf reply;
+    if (!c->SendAndWait(Head(*c, mainType, subType, body.size()), body.data(), &reply, kSyncTimeoutMs))
+        return 0;
+    if (reply.head.result == kResultNoRight)
+        return 2;
+    if (reply.head.result != 0)
+        return 0;
+    return records::AdaptItems(reply.Body(), reply.head.bodyLen, clientSize, items) ? 1 : 0;
+}
+
+}  // namespace
+
+uint32_t RecordSearch::RecordSize(uint32_t resultKind)
+{
+    switch (resultKind) {
+    case 1:
+    case 3: return sizeof(RecordDetailRsp);
+    case 2:
+    case 4: return sizeof(NewRecordDetailRsp);
+    default: return 0;
+    }
+}
+
+// The caller's code: nothing it throws may reach a library thread.
+void RecordSearch::DeliverMonth(const BvNetQueryRecordFileByMonthParam& p, const std::vector<RecordDayOutlineRsp>* days)
+{
+    try {
+        if (p.dayCallback) {
+            if (days)
+                for (const RecordDayOutlineRsp& d : *days)
+                    p.dayCallback(&d, p.userData);
+            p.dayCallback(nullptr, p.userData);
+        } else if (p.outlineCallback) {
+            if (days && !days->empty())
+                p.outlineCallback(days->data(), int(days->size()), p.userData);
+            else
+                p.outlineCallback(nullptr, 0, p.userData);
+        }
+    } catch (...) {
+    }
+}
+
+void RecordSearch::DeliverDay(const BvNetQueryRecordFileByDayParam& p, const std::vector<uint8_t>* records)
+{
+    const uint32_t size = RecordSize(p.resultKind);
+    if (!p.callback || size == 0)
+        return;
+    const size_t count = records ? records->size() / size : 0;
+    try {
+        if (p.resultKind <= 2) {
+            auto cb = reinterpret_cast<void (*)(const void*, void*)>(p.callback);
+            for (size_t i = 0; i < count; ++i)
+                cb(records->data() + i * size, p.userData);
+            cb(nullptr, p.userData);
+        } else {
+            auto cb = reinterpret_cast<void (*)(const void*, int, void*)>(p.callback);
+            cb(count ? records->data() : nullptr, int(count), p.userData);
+        }
+    } catch (...) {
+    }
+}
+
+void RecordSearch::DeliverRefusal(BvNetQueryStatusCallback cb, void* user)
+{
+    if (!cb)
+        return;
+    QueryStatusCallbackInfo info {};
+    info.noPermission = 1;
+    try {
+        cb(&info, user);
+    } catch (...) {
+    }
+}
+
+RecordSearch::~RecordSearch()
+{
+    Stop();
+}
+
+std::shared_ptr<RecordSearch> RecordSearch::StartMonth(const std::shared_ptr<DevConnection>& c,
+                                                       const BvNetQueryRecordFileByMonthParam& p)
+{
+    std::shared_ptr<RecordSearch> s(new RecordSearch);
+    s->m_month = true;
+    s->m_monthParam = p;
+    s->m_conn = c;
+    if (c->IsPrivateMode()) {
+        // With a day callback the items are walked, otherwise one counted array: both come
+        // out of the same delivery.
+        if (!s->StartPrivate(c, kMainOldItems, kSubMonth, records::MonthConditions(p)))
+            return nullptr;
+        return s;
+    }
+    s->m_thread = std::thread([raw = s.get()] { raw->RunHttp(); });
+    return s;
+}
+
+std::shared_ptr<RecordSearch> RecordSearch::StartDay(const std::shared_ptr<DevConnection>& c,
+                                                     const BvNetQueryRecordFileByDayParam& p)
+{
+    std::shared_ptr<RecordSearch> s(new RecordSearch);
+    s->m_dayParam = p;
+    s->m_conn = c;
+    if (c->IsPrivateMode()) {
+        const uint32_t size = RecordSize(p.resultKind);
+        if (size == 0)
+            return nullptr;
+        const uint16_t mainType = size == sizeof(NewRecordDetailRsp) ? kMainNewItems : kMainOldItems;
+        if (!s->StartPrivate(c, mainType, DaySubType(p), records::DayConditions(p)))
+            return nullptr;
+        return s;
+    }
+    s->m_thread = std::thread([raw = s.get()] { raw->RunHttp(); });
+    return s;
+}
+
+bool RecordSearch::StartPrivate(const std::shared_ptr<DevConnection>& c, uint16_t mainType, uint16_t subType,
+                                const std::vector<uint8_t>& body)
+{
+    AsyncEntry e;
+    e.head = Head(*c, mainType, subType, body.size());
+    e.kind = kReplyGeneral;
+    e.callback = reinterpret_cast<void (*)()>(&RecordSearch::OnPrivateReply);
+    e.user = this;
+    e.noRight = &RecordSearch::OnPrivateNoRight;
+    if (!c->Reports().Add(e))
+        return false;
+    m_seq = e.head.seq;
+    if (!c->SendIfLoggedIn(e.head, body.data())) {
+        c->Reports().Remove(m_seq);
+        m_seq = 0;
+        return false;
+    }
+    return true;
+}
+
+void RecordSearch::OnPrivateNoRight(void*, void* user)
+{
+    auto* s = static_cast<RecordSearch*>(user);
+    s->m_refused = true;
+    DeliverRefusal(s->m_month ? s->m_monthParam.statusCallback : s->m_dayParam.statusCallback,
+                   s->m_month ? s->m_monthParam.userData : s->m_dayParam.userData);
+}
+
+void RecordSearch::OnPrivateReply(uint16_t, void* data, uint32_t length, void* user)
+{
+    static_cast<RecordSearch*>(user)->PrivateReply(static_cast<const uint8_t*>(data), length);
+}
+
+void RecordSearch::PrivateReply(const uint8_t* body, uint32_t length)
+{
+    // A refusal already made its ending call (the status block).
+    if (m_refused)
+        return;
+    std::vector<uint8_t> items;
+    if (m_month) {
+        const bool ok = records::AdaptItems(body, length, sizeof(RecordDayOutlineRsp), items);
+        const std::vector<RecordDayOutlineRsp> days = DaysOf(items);
+        DeliverMonth(m_monthParam, ok ? &days : nullptr);
+    } else {
+        const bool ok = records::AdaptItems(body, length, RecordSize(m_dayParam.resultKind), items);
+        DeliverDay(m_dayParam, ok ? &items : nullptr);
+    }
+}
+
+bool RecordSearch::HttpRequest(const char* path, const std::string& body, int& status, std::string& reply)
+{
+    std::shared_ptr<DevConnection> c = m_conn.lock();
+    if (!c)
+        return false;
+    const HttpSessionInfo info = c->GetHttpSessionInfo();
+    if (info.cookie.empty() || info.token.empty() || info.ip.empty())
+        return false;
+    auto client = bv::text_http_client::create();
+    {
+        // A stop that came first leaves the client unstarted; one that comes later closes it.
+        std::lock_guard<std::mutex> lk(m_mutex);
+        if (m_stopping)
+            return false;
+        bv::login_param lp;
+        lp.host = info.ip;
+        lp.port = info.port;
+        lp.display_ip = info.logName;
+        lp.tunnel[0] = info.loginType == 24 ? 1 : 0;
+        lp.trust_on_first_use = true;
+        client->set_login_param(std::move(lp));
+        client->cookie_ = info.cookie;
+        client->csrf_token_ = info.token;
+        m_client = client;
+    }
+    bv::client_info req;
+    req.target = path;
+    req.body = body;
+    req.is_ssl = info.https;
+    bool kept = false;
+    // A GET that carries the JSON body, as the device expects.
+    client->post(std::move(req),
+                 [&](boost::system::error_code ec, boost::system::error_code, const bv::string_response& r) {
+                     if (ec || r.body().empty())
+                         return;
+                     status = r.result_int();
+                     reply = r.body();
+                     kept = true;
+                 },
+                 false, false);
+    client->stop();
+    return kept;
+}
+
+void RecordSearch::RunHttp()
+{
+    std::shared_ptr<DevConnection> c = m_conn.lock();
+    auto channelId = [&c](uint32_t ch, std::string& id) { return c && c->ChannelApiId(ch, id); };
+    std::string body, reply;
+    int status = 0;
+    if (m_month) {
+        const BvNetQueryRecordFileByMonthParam& p = m_monthParam;
+        std::vector<RecordDayOutlineRsp> days;
+        records::Outcome r = records::Outcome::Failed;
+        if (records::MonthRequestBody(p, channelId, body) &&
+            HttpRequest("/API/Playback/SearchMonth/Get", body, status, reply))
+            r = records::ParseMonthReply(status, reply, p.startTime.year, p.startTime.month, days);
+        if (r == records::Outcome::Refused && p.statusCallback)
+            DeliverRefusal(p.statusCallback, p.userData);
+        else
+            DeliverMonth(p, r == records::Outcome::Ok ? &days : nullptr);
+        return;
+    }
+    const BvNetQueryRecordFileByDayParam& p = m_dayParam;
+    std::vector<uint8_t> recs;
+    records::Outcome r = records::Outcome::Failed;
+    const uint32_t size = RecordSize(p.resultKind);
+    if (size && records::DayRequestBody(p, channelId, body) &&
+        HttpRequest("/API/Playback/SearchRecord/Search", body, status, reply))
+        r = records::ParseDayReply(status, reply, size, recs);
+    if (r == records::Outcome::Refused && p.statusCallback)
+        DeliverRefusal(p.statusCallback, p.userData);
+    else
+        DeliverDay(p, r == records::Outcome::Ok ? &recs : nullptr);
+}
+
+void RecordSearch::Stop()
+{
+    if (m_seq) {
+        if (std::shared_ptr<DevConnection> c = m_conn.lock())
+            c->Reports().Remove(m_seq);
+        m_seq = 0;
+    }
+    std::shared_ptr<void> client;
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);
+        m_stopping = true;
+        client = m_client;
+    }
+    if (client)
+        std::static_pointer_cast<bv::text_http_client>(client)->stop();
+    if (!m_thread.joinable())
+        return;
+    // Stopped from its own callback: the thread ends right after it.
+    if (m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    else
+        m_thread.join();
+}
+
+}  // namespace bvnet
+
+using bvnet::RecordSearch;
+
+extern "C" {
+
+int BvNetSyncQueryRecordFileByMonth(void* connection, const BvNetQueryRecordFileByMonthParam* p)
+{
+    if (!p)
+        return 0;
+    std::vector<uint8_t> items;
+    const int r = bvnet::SyncSearch(connection, bvnet::kMainOldItems, bvnet::kSubMonth,
+                                    bvnet::records::MonthConditions(*p), sizeof(RecordDayOutlineRsp), items);
+    if (r == 1) {
+        const std::vector<RecordDayOutlineRsp> days = bvnet::DaysOf(items);
+        RecordSearch::DeliverMonth(*p, &days);
+    }
+    return r;
+}
+
+int BvNetSyncQueryRecordFileByDay(void* connection, const BvNetQueryRecordFileByDayParam* p)
+{
+    if (!p || (p->resultKind != 1 && p->resultKind != 2))
+        return 0;
+    const uint32_t size = RecordSearch::RecordSize(p->resultKind);
+    std::vector<uint8_t> items;
+    const int r = bvnet::SyncSearch(connection, p->resultKind == 2 ? bvnet::kMainNewItems : bvnet::kMainOldItems,
+                                    bvnet::DaySubType(*p), bvnet::records::DayConditions(*p), size, items);
+    if (r == 1)
+        RecordSearch::DeliverDay(*p, &items);
+    return r;
+}
+
+void* BvNetAsyncQueryRecordFileByMonthV1(void* connection, const BvNetQueryRecordFileByMonthParam* p)
+{
+    std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection);
+    if (!c || !p)
+        return nullptr;
+    try {
+        auto s = RecordSearch::StartMonth(c, *p);
+        return s ? reinterpret_cast<void*>(bvnet::Searches().add(s)) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* BvNetAsyncQueryRecordFileByDayV1(void* connection, const BvNetQueryRecordFileByDayParam* p)
+{
+    std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection);
+    if (!c || !p)
+        return nullptr;
+    try {
+        auto s = RecordSearch::StartDay(c, *p);
+        return s ? reinterpret_cast<void*>(bvnet::Searches().add(s)) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void BvNetAsyncQueryRecordFileStopV1(void*, void** search)
+{
+    if (!search || !*search)
+        return;
+    std::shared_ptr<RecordSearch> s = bvnet::Searches().remove(reinterpret_cast<uint64_t>(*search));
+    *search = nullptr;
+    if (s)
+        s->Stop();
+}
+
+}  // extern "C"
