@@ -1,5 +1,6 @@
 #include "stream_client.h"
 
+#include "BvNet/NetLog.h"
 #include "Common/JsonRead.h"
 #include "Common/TimeConv.h"
 

@@ -1,0 +1,85 @@
+#pragma once
+// Exported interface of record downloads: a list of record files the record search found, or
+// a time span of one channel, copied from the device into local record files (".avi", ".mp4",
+// anything else the private format) with progress, splitting by size and resumption after a
+// broken connection.
+#include "BvNet.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The record descriptor of the record search (28 bytes), carried unchanged in downloads.
+typedef struct BvNetRecordRsp
+{
+    uint32_t size;            // 28, or 48 for BvNetRecordRspNew
+    BvNetDateTime begin;      // device wall clock
+    BvNetDateTime end;
+    uint32_t recordType;
+    uint32_t fileSize;        // bytes
+} BvNetRecordRsp;
+
+typedef struct BvNetRecordRspNew
+{
+    BvNetRecordRsp base;
+    uint32_t recordId;
+    uint32_t diskEventId;
+    uint8_t reserved[12];
+} BvNetRecordRspNew;
+
+// (code, param, file index, user): 290 done, 291 one file done, 293 failed, 294 the local file
+// could not be chosen, created or written, 295 percent (1 when a file is created), 306-311 the
+// device refused.
+typedef void (*BvNetDownloadStatusCallback)(uint32_t code, uint32_t param, uint32_t index, void* user);
+// Sees every frame record before it is written; 0 keeps it out of the file.
+typedef int (*BvNetDownloadDataCallback)(void* frame, uint32_t length, void* user);
+
+typedef struct BvNetDownloadByFileParam
+{
+    int32_t channel;
+    uint8_t streamType;              // 0 main, 1 sub, 2 mobile
+    int32_t kind;                    // 1: BvNetRecordRsp, 2: BvNetRecordRspNew
+    const void* records;
+    const char (*paths)[512];        // one destination each
+    int32_t count;
+    BvNetDownloadStatusCallback statusCallback;
+    void* userData;
+    int32_t maxFileMiB;              // 0: no limit
+    const void* backup;              // 512-byte backupspecialinfo_t or null
+    uint32_t extra;
+    BvNetHttpStatusCallback httpStatusCallback;
+    BvNetDownloadDataCallback dataCallback;
+} BvNetDownloadByFileParam;
+
+typedef struct BvNetDownloadByTimeParam
+{
+    int32_t channel;
+    uint32_t recordType;
+    uint8_t streamType;
+    BvNetDateTime begin;
+    BvNetDateTime end;
+    char path[256];
+    int32_t segments;                // end marks after which the span is complete (1)
+    uint64_t expectedSize;           // bytes; 0 unknown
+    BvNetDownloadStatusCallback statusCallback;
+    void* userData;
+    int32_t maxFileMiB;
+    const void* backup;
+    uint32_t extra;
+    BvNetHttpStatusCallback httpStatusCallback;
+    BvNetDownloadDataCallback dataCallback;
+} BvNetDownloadByTimeParam;
+
+// A download session, or null for a request it refuses. The status callback is required.
+BvNetHandle BvNetStartDownloadByFile(BvNetHandle connection, const BvNetDownloadByFileParam* param);
+BvNetHandle BvNetStartDownloadByTime(BvNetHandle connection, const BvNetDownloadByTimeParam* param);
+// Ends the session (its open file is closed) and nulls the handle; no callback of it runs
+// after it returns. Not from inside one of its callbacks.
+void BvNetStopDownloadFile(BvNetHandle* session);
+
+#ifdef __cplusplus
+}  // extern "C"
+static_assert(sizeof(BvNetRecordRsp) == 28, "record descriptor size");
+static_assert(sizeof(BvNetRecordRspNew) == 48, "new record descriptor size");
+static_assert(offsetof(BvNetRecordRsp, fileSize) == 24, "descriptor file size offset");
+#endif

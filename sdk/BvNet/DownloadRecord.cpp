@@ -1,0 +1,533 @@
+#include "DownloadRecord.h"
+
+#include "DevConnection.h"
+#include "NetLog.h"
+#include "PackAssembler.h"
+
+#include "Common/BvFrame.h"
+#include "Common/DebugLocks.h"
+#include "Common/RecordFile/BaseRecordFile.h"
+#include "Common/TaskPool.h"
+#include "Common/TimeConv.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace bvnet {
+
+namespace {
+constexpr uint16_t kMainDownload = 131;
+constexpr uint16_t kInnerFileEnd = 3;
+constexpr uint8_t kPackFileEnd = 3;
+constexpr uint32_t kBodyHead = 24;
+constexpr int kRecvBuffer = 0x100000;
+
+int64_t DownloadNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+BvNetDateTime DateOf(int64_t seconds)
+{
+    const bvtime::CivilTime c = bvtime::from_seconds(seconds);
+    BvNetDateTime t{};
+    t.year = uint16_t(c.year);
+    t.month = uint8_t(c.month);
+    t.day = uint8_t(c.day);
+    t.hour = uint8_t(c.hour);
+    t.minute = uint8_t(c.minute);
+    t.second = uint8_t(c.second);
+    return t;
+}
+
+// A device refusal that ends the download with its own status; 0 for other results.
+uint32_t RefusalStatus(int result)
+{
+    switch (result) {
+    case 50:
+    case 407: return BvNetMsgNoPlaybackAuth;
+    case 68: return BvNetMsgNoBandWidth;
+    case 322: return BvNetMsgRecordPlayDevicePlayback;
+    case 325: return BvNetMsgRecordPlayHDDFormat;
+    case 360: return BvNetMsgIsModifyHdd;
+    default: return 0;
+    }
+}
+
+const char* DownloadStatusName(uint32_t code)
+{
+    switch (code) {
+    case BvNetMsgDownloadRecordClosed: return "BvNetMsgDownloadRecordClosed";
+    case BvNetMsgDownloadRecordOK: return "BvNetMsgDownloadRecordOK";
+    case BvNetMsgDownloadRecordFail: return "BvNetMsgDownloadRecordFail";
+    case BvNetMsgDownloadRecordStoreFail: return "BvNetMsgDownloadRecordStoreFail";
+    case BvNetMsgDownloadRecordPercent: return "BvNetMsgDownloadRecordPercent";
+    default: return BvNetStatusName(int(code));
+    }
+}
+}  // namespace
+
+DownloadRecord::DownloadRecord(std::shared_ptr<DevConnection> conn)
+    : m_conn(std::move(conn)), m_socket(m_conn.get(), "download")
+{
+    m_done_event.Init(true, false);
+    m_wake_event.Init(true, false);
+}
+
+DownloadRecord::~DownloadRecord()
+{
+    Stop();
+    m_done_event.Destroy();
+    m_wake_event.Destroy();
+}
+
+int64_t DownloadRecord::convert_utc_to_microsecond(const BvNetDateTime& t)
+{
+    bvtime::CivilTime c;
+    c.year = t.year;
+    c.month = t.month;
+    c.day = t.day;
+    c.hour = t.hour;
+    c.minute = t.minute;
+    c.second = t.second;
+    return bvtime::to_seconds(c);
+}
+
+std::string DownloadRecord::SplitName(const std::string& path, uint64_t timeUs)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    const bvtime::CivilTime c = bvtime::from_seconds(bvtime::rounded_seconds(timeUs));
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "_%04d-%02d-%02d_%02d-%02d-%02d.", int(c.year), c.month, c.day, c.hour,
+                  c.minute, c.second);
+    return path.substr(0, dot) + stamp + path.substr(dot + 1);
+}
+
+bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p)
+{
+    if (!p.records || !p.paths || p.count <= 0 || (p.kind != 1 && p.kind != 2) || !p.statusCallback)
+        return false;
+    const size_t stride = p.kind == 1 ? sizeof(BvNetRecordRsp) : sizeof(BvNetRecordRspNew);
+    m_rsp_kind = p.kind;
+    m_records.resize(size_t(p.count));
+    m_record_info.resize(size_t(p.count));
+    for (size_t i = 0; i < size_t(p.count); ++i) {
+        std::memset(m_records[i].bytes, 0, sizeof m_records[i].bytes);
+        std::memcpy(m_records[i].bytes, static_cast<const uint8_t*>(p.records) + i * stride, stride);
+        std::memcpy(m_record_info[i].data(), p.paths[i], 512);
+        m_record_info[i][511] = 0;
+    }
+    m_channel = p.channel;
+    m_stream_type = p.streamType;
+    m_extra = p.extra;
+    m_status_cb = p.statusCallback;
+    m_http_status_cb = p.httpStatusCallback;
+    m_data_cb = p.dataCallback;
+    m_user = p.userData;
+    m_max_file_bytes = p.maxFileMiB > 0 ? int64_t(p.maxFileMiB) * 1048576 : -1;
+    if (p.backup) {
+        m_backup.reset(new backupspecialinfo_t);
+        std::memcpy(m_backup.get(), p.backup, sizeof *m_backup);
+    }
+    return true;
+}
+
+bool DownloadRecord::SetSpan(const BvNetDownloadByTimeParam& p)
+{
+    if (!p.statusCallback)
+        return false;
+    BvNetRecordRspNew d{};
+    d.base.size = sizeof d;
+    d.base.begin = p.begin;
+    d.base.end = p.end;
+    d.base.recordType = p.recordType;
+    d.recordId = 0xFFFFFFFFu;
+    d.diskEventId = 0xFFFFFFFFu;
+    m_by_time = true;
+    m_rsp_kind = 2;
+    m_records.resize(1);
+    std::memcpy(m_records[0].bytes, &d, sizeof d);
+    m_record_info.resize(1);
+    m_record_info[0].fill(0);
+    std::memcpy(m_record_info[0].data(), p.path, sizeof p.path);
+    m_record_info[0][255] = 0;
+    const int64_t begin = convert_utc_to_microsecond(p.begin);
+    const int64_t end = convert_utc_to_microsecond(p.end);
+    m_total_seconds = end - begin;
+    m_end_time_us = end + 5 > 0 ? uint64_t(end + 5) * 1000000u : 0;
+    m_segments = p.segments;
+    m_expected_size = p.expectedSize;
+    m_channel = p.channel;
+    m_stream_type = p.streamType;
+    m_extra = p.extra;
+    m_status_cb = p.statusCallback;
+    m_http_status_cb = p.httpStatusCallback;
+    m_data_cb = p.dataCallback;
+    m_user = p.userData;
+    m_max_file_bytes = p.maxFileMiB > 0 ? int64_t(p.maxFileMiB) * 1048576 : -1;
+    if (p.backup) {
+        m_backup.reset(new backupspecialinfo_t);
+        std::memcpy(m_backup.get(), p.backup, sizeof *m_backup);
+    }
+    return true;
+}
+
+bool DownloadRecord::Start()
+{
+    m_running = true;
+    m_scheduled = sl_task_add(&DownloadRecord::DownloadRecordRecvFiles, this) == 0;
+    if (!m_scheduled)
+        m_running = false;
+    return m_scheduled;
+}
+
+void DownloadRecord::Stop()
+{
+    if (!m_scheduled)
+        return;
+    m_running = false;
+    m_wake_event.Set();
+    {
+        std::lock_guard<std::mutex> lk(m_sockMutex);
+        m_socket.KillSocket();
+    }
+    // The worker ends by itself whatever the connection does: every wait it makes is cut by
+    // the wake event, and every socket call by the kill.
+    m_done_event.Wait(CSdkEvent::kInfinite);
+    m_scheduled = false;
+}
+
+bool DownloadRecord::WaitWake(uint32_t ms) { return m_wake_event.Wait(ms); }
+
+void DownloadRecord::Report(uint32_t code, uint32_t param, uint32_t index)
+{
+    if (log::Enabled(log::DownloadRecordStatus))
+        log::ModuleLine(5, 1, "%s DownloadRecord=%p %s\n", m_conn->LogName().c_str(), static_cast<void*>(this),
+                        DownloadStatusName(code));
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
+    m_status_cb(code, param, index, m_user);
+}
+
+long DownloadRecord::DownloadRecordRecvFiles(void* self)
+{
+    static_cast<DownloadRecord*>(self)->RecvFiles();
+    return 0;
+}
+
+void DownloadRecord::RecvFiles()
+{
+    bool ended = false;
+    while (m_running && m_retries > 0 && !ended) {
+        {
+            std::lock_guard<std::mutex> lk(m_sockMutex);
+            m_socket.Close();
+        }
+        while (m_running && !m_conn->IsLoggedIn()) {
+            if (WaitWake(100))
+                break;
+        }
+        if (!m_running)
+            break;
+        const Attempt a = m_conn->IsPrivateMode() ? PrivateAttempt() : HttpAttempt();
+        ended = a != Attempt::Again;
+    }
+    // A download that ends by itself without its end mark (the device closed it six times, or
+    // the stream layer could not take it) says so: the caller waits for a final status.
+    if (m_running && !m_finished)
+        Report(BvNetMsgDownloadRecordFail, 0, uint32_t(m_index));
+    CloseFile(false);
+    m_running = false;
+    m_done_event.Set();
+}
+
+std::vector<uint8_t> DownloadRecord::RequestBody() const
+{
+    const size_t stride = m_rsp_kind == 1 ? sizeof(BvNetRecordRsp) : sizeof(BvNetRecordRspNew);
+    std::vector<uint8_t> body(kBodyHead + (m_records.size() - m_index) * stride, 0);
+    WriteU32(body.data(), kBodyHead);
+    WriteU32(body.data() + 4, m_conn->ClientValue());
+    WriteU32(body.data() + 8, uint32_t(m_channel));
+    body[12] = m_stream_type;
+    body[13] = (m_rsp_kind == 2 && !m_by_time) ? 1 : 0;
+    WriteU32(body.data() + 20, m_extra);
+    for (size_t i = m_index; i < m_records.size(); ++i)
+        std::memcpy(body.data() + kBodyHead + (i - m_index) * stride, m_records[i].bytes, stride);
+    return body;
+}
+
+DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
+{
+    // Resumption: the device starts again one second before the last key frame written; the
+    // frame gate drops what was written already.
+    if (m_lastKeyUs) {
+        const BvNetDateTime t = DateOf(int64_t(m_lastKeyUs / 1000000) - 1);
+        std::memcpy(m_records[m_index].bytes + 4, &t, sizeof t);
+    }
+    const std::vector<uint8_t> body = RequestBody();
+    MsgHeadWrap head = MakeHead(kMainDownload, 0, uint32_t(body.size()), NextSequence(), m_conn->ProtBits());
+    head.flag = m_by_time ? 1 : 0;
+    {
+        std::lock_guard<std::mutex> lk(m_sockMutex);
+        if (!m_running || !m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true)) {
+            WaitWake(1000);
+            return Attempt::Again;
+        }
+        m_socket.SetTimeouts(3000, 5000);
+        m_socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, kRecvBuffer);
+    }
+    MsgBuf reply;
+    bool encrypted = false;
+    if (!m_socket.Connect(5000) || !m_conn->IsLoggedIn() || !m_running
+        || !m_socket.SendAndRecvMsg(head, body.data(), reply, true, false, {}, &encrypted)
+        || reply.head.mainType != head.mainType || reply.head.subType != head.subType || reply.head.seq != head.seq) {
+        WaitWake(1000);
+        return Attempt::Again;
+    }
+    if (reply.head.result != 0) {
+        if (const uint32_t st = RefusalStatus(reply.head.result)) {
+            Report(st, 0, uint32_t(m_index));
+            m_finished = true;
+            return Attempt::Ended;
+        }
+        WaitWake(1000);
+        return Attempt::Again;
+    }
+    m_gate = true;
+    const bool v1 = m_socket.Mode() == 4;
+    FrameBuf fb;
+    std::unique_ptr<PackBuf> pack(new PackBuf);
+    PackAssembler assembler;
+    while (m_running && m_conn->IsLoggedIn()) {
+        errno = 0;
+        Attempt a = Attempt::Again;
+        if (v1) {
+            uint16_t inner = 0;
+            uint32_t enc = 0;
+            if (!m_socket.RecvFrameV1(fb, &inner, enc)) {
+                if (errno == 0)
+                    --m_retries;
+                return Attempt::Again;
+            }
+            if (inner == kInnerFileEnd) {
+                a = OnFileEnd();
+            } else if (inner == 0 && fb.length >= BV_FRAME_HEAD_SIZE) {
+                if (!m_printed) {
+                    m_printed = true;
+                    std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n",
+                                m_conn->LogName().c_str(), m_channel, static_cast<void*>(this), m_channel,
+                                enc ? 1 : 0);
+                }
+                a = OnFrame(fb.Frame(), uint32_t(fb.length));
+            }
+        } else {
+            if (!m_socket.RecvPack(*pack)) {
+                if (errno == 0)
+                    --m_retries;
+                return Attempt::Again;
+            }
+            if (pack->packType == kPackFileEnd) {
+                a = OnFileEnd();
+            } else if (pack->packType == 0 && assembler.AddPack(*pack)) {
+                if (!m_printed) {
+                    m_printed = true;
+                    std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n",
+                                m_conn->LogName().c_str(), m_channel, static_cast<void*>(this), m_channel, 0);
+                }
+                a = OnFrame(const_cast<uint8_t*>(assembler.Frame()), assembler.FrameLength());
+            }
+        }
+        if (a != Attempt::Again)
+            return a;
+    }
+    return Attempt::Again;
+}
+
+uint64_t DownloadRecord::CurrentFileSize() const
+{
+    BvNetRecordRsp d;
+    std::memcpy(&d, m_records[m_index].bytes, sizeof d);
+    return d.fileSize;
+}
+
+DownloadRecord::Attempt DownloadRecord::OnFileEnd()
+{
+    m_lastReportMs = DownloadNowMs();
+    if (!m_by_time) {
+        CloseFile(true);
+        if (m_finished)
+            return Attempt::Ended;
+        Report(BvNetMsgDownloadRecordOK, 0, uint32_t(m_index));
+        ++m_index;
+        if (m_index >= m_records.size()) {
+            m_index = 0;
+            Report(BvNetMsgDownloadRecordClosed, 0, 0);
+            m_finished = true;
+            return Attempt::Finished;
+        }
+        m_received = 0;
+        m_fileBytes = 0;
+        m_haveFirst = false;
+        m_lastPercent = -1;
+        m_lastKeyUs = m_lastVideoUs = m_lastAudioUs = 0;
+        m_gate = true;
+        return Attempt::Again;
+    }
+    if (m_segments-- <= 1) {
+        CloseFile(true);
+        if (m_finished)
+            return Attempt::Ended;
+        Report(BvNetMsgDownloadRecordClosed, 0, 0);
+        m_finished = true;
+        return Attempt::Finished;
+    }
+    m_haveFirst = false;
+    m_lastPercent = -1;
+    return Attempt::Again;
+}
+
+void DownloadRecord::CloseFile(bool reportFailure)
+{
+    if (!m_file)
+        return;
+    // A file whose last bytes could not be written is not a finished download.
+    const int rc = m_file->Close();
+    m_file.reset();
+    if (rc < 0 && reportFailure && !m_finished) {
+        Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
+        m_finished = true;
+    }
+}
+
+bool DownloadRecord::CreateFile(const uint8_t* frame, bool split)
+{
+    const std::string base(m_record_info[m_index].data());
+    std::string path = base;
+    if (split) {
+        path = SplitName(base, reinterpret_cast<const __BV_FRAME_S__*>(frame)->time);
+    }
+    m_file = CreateRecordFileByName(path.c_str());
+    if (!m_file || path.empty() || m_file->Open(path.c_str(), false, nullptr, false, m_backup.get()) != 0) {
+        m_file.reset();
+        return false;
+    }
+    if (split)
+        m_fileBytes = 0;
+    return true;
+}
+
+void DownloadRecord::ReportPercent(uint64_t frameTimeUs)
+{
+    uint64_t percent = 0;
+    if (m_by_time && m_expected_size) {
+        percent = m_received * 100 / m_expected_size;
+    } else if (m_by_time) {
+        if (m_total_seconds > 0 && frameTimeUs > m_firstFrameUs)
+            percent = (frameTimeUs - m_firstFrameUs) / 1000000 * 100 / uint64_t(m_total_seconds);
+    } else if (const uint64_t total = CurrentFileSize()) {
+        percent = m_received * 100 / total;
+    }
+    if (percent > 100)
+        percent = 100;
+    const int64_t now = DownloadNowMs();
+    if (now - m_lastReportMs > 300 && int(percent) != m_lastPercent) {
+        Report(BvNetMsgDownloadRecordPercent, uint32_t(percent), uint32_t(m_index));
+        m_lastReportMs = now;
+        m_lastPercent = int(percent);
+    }
+}
+
+DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
+{
+    if (size < BV_FRAME_HEAD_SIZE)
+        return Attempt::Again;
+    const auto* f = reinterpret_cast<const __BV_FRAME_S__*>(frame);
+    const bool key = bv_frame_is_key(f);
+    if (m_gate) {
+        // A fresh file starts at a key frame. A resumed one continues right after the last
+        // frame written: the device sends again from a key frame before it, and every frame
+        // up to the break is in the file already (the frames between that key frame's and the
+        // next one's would otherwise be lost).
+        if (!m_lastVideoUs) {
+            if (!key)
+                return Attempt::Again;
+        } else if (f->type == BV_FRAME_TYPE_A ? f->time <= m_lastAudioUs
+                                              : (!bv_frame_is_video(f) || f->time <= m_lastVideoUs)) {
+            return Attempt::Again;
+        }
+        if (bv_frame_is_video(f))
+            m_gate = false;
+    }
+    bool write = true;
+    if (m_data_cb) {
+        bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
+        write = m_data_cb(frame, size, m_user) != 0;
+    }
+    if (write) {
+        bool split = false;
+        if (m_file && f->type == BV_FRAME_TYPE_I && m_max_file_bytes >= 0
+            && int64_t(m_fileBytes) > m_max_file_bytes) {
+            CloseFile(true);
+            if (m_finished)
+                return Attempt::Ended;
+            split = true;
+        }
+        if (!m_file) {
+            if (!CreateFile(frame, split)) {
+                Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
+                m_finished = true;
+                return Attempt::Ended;
+            }
+            if (!split)
+                Report(BvNetMsgDownloadRecordPercent, 1, uint32_t(m_index));
+        }
+        int len = int(size);
+        if (write_standard_frame(m_file.get(), frame, len) < 0) {
+            Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
+            m_finished = true;
+            return Attempt::Ended;
+        }
+    }
+    if (key)
+        m_lastKeyUs = f->time;
+    if (write && bv_frame_is_video(f))
+        m_lastVideoUs = f->time;
+    else if (write && f->type == BV_FRAME_TYPE_A)
+        m_lastAudioUs = f->time;
+    if (!m_haveFirst) {
+        m_haveFirst = true;
+        m_firstFrameUs = f->time;
+    }
+    m_received += size;
+    ReportPercent(f->time);
+    m_fileBytes += size;
+    if (m_end_time_us && key && f->time > m_end_time_us) {
+        m_lastPercent = -1;
+        m_lastReportMs = DownloadNowMs();
+        m_haveFirst = false;
+        if (m_by_time && m_segments-- <= 1) {
+            CloseFile(true);
+            if (m_finished)
+                return Attempt::Ended;
+            Report(BvNetMsgDownloadRecordClosed, 0, 0);
+            m_finished = true;
+            return Attempt::Finished;
+        }
+    }
+    return Attempt::Again;
+}
+
+DownloadRecord::Attempt DownloadRecord::HttpAttempt()
+{
+    // The stream layer of this build has no download entry: the session cannot get a handle,
+    // which ends it (the caller hears 293 from the worker's end).
+    return Attempt::Ended;
+}
+
+}  // namespace bvnet

@@ -1,0 +1,109 @@
+#pragma once
+// One download of record files from a device into local record files. Its worker runs on
+// the task pool: private-protocol devices get one download request (131) on a socket of the
+// session's own and their frames are written here (format by the destination's extension,
+// split by size, resumed after a break without writing a frame twice); HTTP-API devices get
+// the whole download handed to the stream layer, which writes the file itself (not in this
+// build: the stream layer has no download entry yet, and such a download ends with 293).
+#include "BvNetDownload.h"
+#include "BvSyncSocketWrapper.h"
+#include "Common/SdkEvent.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CBaseRecordFile;
+struct backupspecialinfo_t;
+
+namespace bvnet {
+
+class DevConnection;
+
+class DownloadRecord
+{
+public:
+    explicit DownloadRecord(std::shared_ptr<DevConnection> conn);
+    ~DownloadRecord();
+
+    // False for a request the session refuses (see BvNetStartDownloadByFile/ByTime).
+    bool SetFiles(const BvNetDownloadByFileParam& p);
+    bool SetSpan(const BvNetDownloadByTimeParam& p);
+    bool Start();
+    void Stop();
+
+    // Seconds since 1970 of a date record taken as the device's wall clock (64 bits).
+    static int64_t convert_utc_to_microsecond(const BvNetDateTime& t);
+    // The name of the file that continues `path` from a frame at `timeUs`:
+    // "<path without extension>_yyyy-mm-dd_hh-mm-ss.<extension>".
+    static std::string SplitName(const std::string& path, uint64_t timeUs);
+
+private:
+    // The 48-byte descriptor form every request is kept in; `kind` says what goes on the wire.
+    struct Descriptor
+    {
+        uint8_t bytes[48];
+    };
+    enum class Attempt { Again, Finished, Ended };
+
+    static long DownloadRecordRecvFiles(void* self);
+    void RecvFiles();
+    Attempt PrivateAttempt();
+    Attempt HttpAttempt();
+    // One frame record (step by step: gate, data callback, file, write, progress).
+    Attempt OnFrame(uint8_t* frame, uint32_t size);
+    Attempt OnFileEnd();
+    bool CreateFile(const uint8_t* frame, bool split);
+    void CloseFile(bool reportFailure);
+    void Report(uint32_t code, uint32_t param, uint32_t index);
+    void ReportPercent(uint64_t frameTimeUs);
+    uint64_t CurrentFileSize() const;
+    std::vector<uint8_t> RequestBody() const;
+    bool WaitWake(uint32_t ms);
+
+    std::shared_ptr<DevConnection> m_conn;
+    BvSyncSocketWrapper m_socket;
+    std::mutex m_sockMutex;
+    int m_retries = 6;
+    std::atomic<bool> m_running{false};
+    CSdkEvent m_done_event, m_wake_event;
+    bool m_scheduled = false;
+    bool m_by_time = false;
+    int32_t m_channel = 0;
+    uint8_t m_stream_type = 0;
+    uint32_t m_extra = 0;
+    int32_t m_rsp_kind = 1;
+    std::vector<Descriptor> m_records;
+    std::vector<std::array<char, 512>> m_record_info;
+    BvNetDownloadStatusCallback m_status_cb = nullptr;
+    BvNetHttpStatusCallback m_http_status_cb = nullptr;
+    BvNetDownloadDataCallback m_data_cb = nullptr;
+    void* m_user = nullptr;
+    int64_t m_total_seconds = 0;
+    int32_t m_segments = 1;
+    uint64_t m_expected_size = 0;
+    int64_t m_max_file_bytes = -1;
+    std::unique_ptr<backupspecialinfo_t> m_backup;
+    uint64_t m_end_time_us = 0;
+
+    // Receive state.
+    size_t m_index = 0;
+    std::unique_ptr<CBaseRecordFile> m_file;
+    bool m_gate = true;
+    bool m_printed = false;
+    uint64_t m_lastKeyUs = 0;     // last written 'I' or 'V' time
+    uint64_t m_lastVideoUs = 0;   // last written video frame's time (any type)
+    uint64_t m_lastAudioUs = 0;   // last written audio frame's time
+    uint64_t m_firstFrameUs = 0;
+    bool m_haveFirst = false;
+    uint64_t m_received = 0;      // bytes of the current file's frames
+    uint64_t m_fileBytes = 0;     // bytes in the current (split) file
+    int m_lastPercent = -1;
+    int64_t m_lastReportMs = 0;
+    bool m_finished = false;      // 290 was reported, or the session ended with a final status
+};
+
+}  // namespace bvnet

@@ -1,0 +1,389 @@
+// Record downloads end to end against the simulator: a list of record files into the three
+// formats with their statuses, a span split by size, a broken connection resumed without a
+// frame written twice, and the ways a download ends without its files (store failure,
+// refusal, a device that keeps closing).
+#include "BvNet/BvNet.h"
+#include "BvNet/BvNetDownload.h"
+#include "BvNet/DownloadRecord.h"
+#include "NetRecorder.h"
+#include "SimConnection.h"
+
+#include "Common/BvFrame.h"
+#include "Common/RecordFile/BaseRecordFile.h"
+#include "Common/TimeConv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+using bvtest::SimConnection;
+
+struct Status
+{
+    uint32_t code, param, index;
+    bool operator==(const Status& o) const { return code == o.code && param == o.param && index == o.index; }
+
+    friend std::ostream& operator<<(std::ostream& os, const Status& s)
+    {
+        return os << '{' << s.code << ',' << s.param << ',' << s.index << '}';
+    }
+};
+
+
+namespace {
+
+// Every status of one download, in order.
+struct DownloadRecorder
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<Status> all;
+
+    static void onStatus(uint32_t code, uint32_t param, uint32_t index, void* user)
+    {
+        auto* self = static_cast<DownloadRecorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->all.push_back({code, param, index});
+        self->cv.notify_all();
+    }
+    // Waits for a final status (290, 293, 294 or a refusal).
+    bool waitEnd(int timeoutMs = 30000)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        return cv.wait_for(lk, std::chrono::milliseconds(bvtest::scaledMs(timeoutMs)), [&] {
+            for (const Status& s : all)
+                if (s.code != BvNetMsgDownloadRecordPercent && s.code != BvNetMsgDownloadRecordOK)
+                    return true;
+            return false;
+        });
+    }
+    std::vector<Status> without(uint32_t code)
+    {
+        std::lock_guard<std::mutex> lk(m);
+        std::vector<Status> out;
+        for (const Status& s : all)
+            if (s.code != code)
+                out.push_back(s);
+        return out;
+    }
+    std::vector<Status> only(uint32_t code)
+    {
+        std::lock_guard<std::mutex> lk(m);
+        std::vector<Status> out;
+        for (const Status& s : all)
+            if (s.code == code)
+                out.push_back(s);
+        return out;
+    }
+};
+
+struct DownloadGuard
+{
+    BvNetHandle h = nullptr;
+    ~DownloadGuard() { BvNetStopDownloadFile(&h); }
+};
+
+BvNetDateTime At(int64_t seconds)
+{
+    const bvtime::CivilTime c = bvtime::from_seconds(seconds);
+    BvNetDateTime t{};
+    t.year = uint16_t(c.year);
+    t.month = uint8_t(c.month);
+    t.day = uint8_t(c.day);
+    t.hour = uint8_t(c.hour);
+    t.minute = uint8_t(c.minute);
+    t.second = uint8_t(c.second);
+    return t;
+}
+
+// 2024-05-01 10:00:00, the device's wall clock.
+constexpr int64_t kBase = 1714557600;
+
+BvNetRecordRsp Record(int64_t begin, int seconds, uint32_t fileSize)
+{
+    BvNetRecordRsp r{};
+    r.size = sizeof r;
+    r.begin = At(begin);
+    r.end = At(begin + seconds);
+    r.recordType = 1;
+    r.fileSize = fileSize;
+    return r;
+}
+
+using Paths = std::vector<std::array<char, 512>>;
+Paths PathsOf(const std::vector<std::string>& names)
+{
+    Paths p(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        p[i].fill(0);
+        std::strncpy(p[i].data(), names[i].c_str(), 511);
+    }
+    return p;
+}
+
+BvNetDownloadByFileParam FileParam(const std::vector<BvNetRecordRsp>& recs, const Paths& paths, DownloadRecorder* rec)
+{
+    BvNetDownloadByFileParam p;
+    std::memset(&p, 0, sizeof p);
+    p.channel = 0;
+    p.kind = 1;
+    p.records = recs.data();
+    p.paths = reinterpret_cast<const char(*)[512]>(paths.data());
+    p.count = int32_t(recs.size());
+    p.statusCallback = &DownloadRecorder::onStatus;
+    p.userData = rec;
+    return p;
+}
+
+// Every frame of a record file, read back through the record-file reader.
+std::vector<std::vector<uint8_t>> ReadFrames(const std::string& path)
+{
+    std::vector<std::vector<uint8_t>> out;
+    auto f = CreateRecordFileByName(path.c_str());
+    if (!f || f->Open(path.c_str(), true, nullptr, false, nullptr) != 0)
+        return out;
+    std::vector<uint8_t> buf(4 << 20);
+    for (;;) {
+        int size = int(buf.size());
+        if (f->ReadFrame(buf.data(), size) != 0 || size < int(BV_FRAME_HEAD_SIZE))
+            break;
+        out.emplace_back(buf.data(), buf.data() + size);
+    }
+    f->Close();
+    return out;
+}
+
+// The video frames ffprobe counts in a file; -1 when it cannot read it.
+int ProbeFrames(const QString& path)
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                        "stream=nb_read_frames", "-of", "csv=p=0", path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+bool StartDevice(SimConnection& dev, QStringList args)
+{
+    return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
+}
+
+}  // namespace
+
+TEST(DownloadTimes, SecondsOfDateRecordsAndSplitNames)
+{
+    EXPECT_EQ(bvnet::DownloadRecord::convert_utc_to_microsecond(At(kBase)), kBase);
+    // Past 2038: 64 bits.
+    const int64_t y2040 = 2218654800;  // 2040-04-22 21:00:00
+    EXPECT_EQ(bvnet::DownloadRecord::convert_utc_to_microsecond(At(y2040)), y2040);
+    const BvNetDateTime leap{2024, 2, 29, 23, 59, 59, 0};
+    EXPECT_EQ(bvnet::DownloadRecord::convert_utc_to_microsecond(leap), 1709251199);
+    EXPECT_EQ(bvnet::DownloadRecord::SplitName("/tmp/a.mp4", uint64_t(kBase) * 1000000),
+              "/tmp/a_2024-05-01_10-00-00.mp4");
+    // Rounded to the nearest second.
+    EXPECT_EQ(bvnet::DownloadRecord::SplitName("/tmp/x.y/a.bf", uint64_t(kBase) * 1000000 + 500000),
+              "/tmp/x.y/a_2024-05-01_10-00-01.bf");
+}
+
+class NetDownload : public ::testing::TestWithParam<const char*>
+{
+};
+
+// Three record files, one per format: each file's creation (295 with 1), percents, 291 for
+// 0, 1, 2 and then 290; the files are whole and readable by others.
+TEST_P(NetDownload, ListOfThreeIntoEachFormat)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", GetParam(), "--download-speed", "4"}));
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    const std::vector<std::string> names{d + "/one.bf", d + "/two.avi", d + "/three.mp4"};
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 4, 40000), Record(kBase + 60, 4, 40000),
+                                           Record(kBase + 120, 4, 40000)};
+    const Paths paths = PathsOf(names);
+    DownloadRecorder rec;
+    auto p = FileParam(recs, paths, &rec);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(rec.waitEnd());
+    const std::vector<Status> expected{{295, 1, 0}, {291, 0, 0}, {295, 1, 1}, {291, 0, 1},
+                                       {295, 1, 2}, {291, 0, 2}, {290, 0, 0}};
+    std::vector<Status> got;
+    for (const Status& s : rec.all)
+        if (s.code != BvNetMsgDownloadRecordPercent || s.param == 1)
+            got.push_back(s);
+    EXPECT_EQ(got, expected);
+    int percents = 0;
+    for (const Status& s : rec.only(BvNetMsgDownloadRecordPercent))
+        if (s.param > 1 && s.param <= 100)
+            ++percents;
+    EXPECT_GE(percents, 3);
+
+    // 4 s at 25 fps from a key frame: 100 frames each.
+    const auto frames = ReadFrames(names[0]);
+    ASSERT_EQ(frames.size(), 100u);
+    EXPECT_EQ(frames.front()[4], 'I');
+    EXPECT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames.front().data())->time, uint64_t(kBase) * 1000000);
+    EXPECT_EQ(ProbeFrames(QString::fromStdString(names[1])), 100);
+    EXPECT_EQ(ProbeFrames(QString::fromStdString(names[2])), 100);
+    BvNetStopDownloadFile(&dl.h);
+    EXPECT_EQ(dl.h, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, NetDownload, ::testing::Values("4", "1"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param[0] == '4' ? "V1Frames" : "Packs");
+                         });
+
+// A span with a limit of 1 MiB per file continues in files named after their first frame.
+TEST(NetDownloadSpan, SplitsAtOneMebibyteAndEndsAfterTheSpan)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--clip", "", "--clip-dir", BV_NET_MEDIA_DIR, "--clip-size",
+                                  "1920x1080", "--bitrate", "4096", "--gop", "50"}));
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/a.mp4";
+    DownloadRecorder rec;
+    BvNetDownloadByTimeParam p;
+    std::memset(&p, 0, sizeof p);
+    p.begin = At(kBase);
+    p.end = At(kBase + 6);
+    std::strncpy(p.path, path.c_str(), sizeof p.path - 1);
+    p.segments = 1;
+    p.maxFileMiB = 1;
+    p.statusCallback = &DownloadRecorder::onStatus;
+    p.userData = &rec;
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByTime(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(rec.waitEnd(60000));
+    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{290, 0, 0}}));
+    std::vector<Status> created;
+    for (const Status& s : rec.only(BvNetMsgDownloadRecordPercent))
+        if (s.param == 1)
+            created.push_back(s);
+    EXPECT_EQ(created.size(), 1u);
+    const QStringList files = QDir(dir.path()).entryList({"*.mp4"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 2) << files.join(' ').toStdString();
+    EXPECT_EQ(files[0].toStdString(), "a.mp4");
+    // Key frames every 2 s: the first split starts at the first key frame after 1 MiB.
+    EXPECT_EQ(files[1].toStdString(), "a_2024-05-01_10-00-02.mp4");
+    EXPECT_GT(QFileInfo(dir.path() + "/a.mp4").size(), 1 << 20);
+    int total = 0;
+    for (const QString& f : files)
+        total += ProbeFrames(dir.path() + "/" + f);
+    EXPECT_EQ(total, 150);  // 6 s at 25 fps
+}
+
+// A connection that breaks mid-file is resumed one second before the last key frame written;
+// the frames the device sends again are not written twice.
+TEST(NetDownloadResume, BreakResumesWithoutDuplicateFrames)
+{
+    for (const char* mode : {"4", "1"}) {
+        SCOPED_TRACE(mode);
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--mode", mode, "--download-drop-after", "140"}));
+        QTemporaryDir dir;
+        const std::vector<std::string> names{dir.path().toStdString() + "/r.bf"};
+        const std::vector<BvNetRecordRsp> recs{Record(kBase, 10, 100000)};
+        const Paths paths = PathsOf(names);
+        DownloadRecorder rec;
+        auto p = FileParam(recs, paths, &rec);
+        DownloadGuard dl;
+        dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+        ASSERT_TRUE(rec.waitEnd());
+        EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
+        // Frame 140 is at 10:00:05.56; the last key frame before it at 10:00:05.
+        EXPECT_TRUE(dev.sim.waitFor("download-open", 1, 2000, "begin=2024-05-01_10:00:04 attempt=2"));
+        const auto frames = ReadFrames(names[0]);
+        ASSERT_EQ(frames.size(), 250u);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const uint64_t t = reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time;
+            ASSERT_EQ(t, uint64_t(kBase) * 1000000 + i * 40000) << i;
+        }
+    }
+}
+
+struct EndCase
+{
+    const char* name;
+    QStringList args;
+    QString control;       // sent before the start
+    std::string fileName;  // in the temporary folder; "-" for a folder that does not exist
+    std::vector<Status> statuses;
+};
+
+class NetDownloadEnds : public ::testing::TestWithParam<EndCase>
+{
+};
+
+// Downloads that cannot finish end with one final status and no 290.
+TEST_P(NetDownloadEnds, OneFinalStatus)
+{
+    const EndCase& c = GetParam();
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, QStringList{"--mode", "4", "--control"} + c.args));
+    if (!c.control.isEmpty()) {
+        ASSERT_TRUE(dev.sim.control(c.control));
+    }
+    QTemporaryDir dir;
+    const std::string path = c.fileName == "-" ? dir.path().toStdString() + "/missing/x.mp4"
+                                               : dir.path().toStdString() + "/" + c.fileName;
+    const Paths paths = PathsOf({path});
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 4, 40000)};
+    DownloadRecorder rec;
+    auto p = FileParam(recs, paths, &rec);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_TRUE(rec.waitEnd(60000));
+    BvNetStopDownloadFile(&dl.h);
+    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), c.statuses);
+    // Only a download that got frames before it failed leaves a file.
+    if (c.statuses.back().code != BvNetMsgDownloadRecordFail) {
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetDownloadEnds,
+    ::testing::Values(EndCase{"NoFolder", {}, {}, "-", {{294, 0, 0}}},
+                      EndCase{"NoExtension", {}, {}, "plain", {{294, 0, 0}}},
+                      EndCase{"NoPlaybackRight", {}, "reply 50 main=131", "x.mp4", {{310, 0, 0}}},
+                      EndCase{"HddChanged", {}, "reply 360 main=131", "x.mp4", {{311, 0, 0}}},
+                      EndCase{"SixCleanCloses", {"--download-drop-after", "10", "--download-drop-count", "6"}, {},
+                              "x.bf", {{293, 0, 0}}}),
+    [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
+
+// A stop in the middle returns at once and leaves a file that ends at a whole frame.
+TEST(NetDownloadStop, StopMidwayClosesTheFile)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--download-speed", "1"}));
+    QTemporaryDir dir;
+    const std::vector<std::string> names{dir.path().toStdString() + "/s.bf"};
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 20, 100000)};
+    const Paths paths = PathsOf(names);
+    DownloadRecorder rec;
+    auto p = FileParam(recs, paths, &rec);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_TRUE(dev.sim.waitFor("download-open", 1, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    BvNetStopDownloadFile(&dl.h);
+    EXPECT_TRUE(rec.without(BvNetMsgDownloadRecordPercent).empty());
+    const auto frames = ReadFrames(names[0]);
+    EXPECT_GT(frames.size(), 10u);
+    EXPECT_LT(frames.size(), 500u);
+}
