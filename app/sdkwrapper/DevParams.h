@@ -3,6 +3,8 @@
 // per-session context whose address is the user pointer of every session callback.
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class QObject;
@@ -44,6 +46,14 @@ struct BvRecordParam
 {
     uint64_t startTime = 0;
     uint64_t endTime = 0;
+};
+
+// A remote test: its kind, request JSON and the object that receives its answers (event 1038).
+struct _BvRemote_Test_
+{
+    uint32_t type = 0;
+    QString param;
+    QObject* receiver = nullptr;
 };
 
 struct _Session_Context_

@@ -32,6 +32,9 @@ public:
     unsigned startAsyncQueryJson(async_query_json_param* param) override;
     unsigned startAsyncSetJson(async_set_json_param* param) override;
     int stopAsyncJson(unsigned id) override;
+    int ptzOperator(const char* json) override;
+    void* remoteTestStart(_BvRemote_Test_& test) override;
+    void remoteTestStop(void* record) override;
     int setViewArea(void* session, const bv_rect* rect) override;
 
     bool isSessionExist(void* session);
@@ -41,6 +44,7 @@ public:
     static void alarmRptCallback(int kind, const char* bytes, int length, void* user);
     static void alarmJsonRptCallback(const char* type, const char* json, void* user);
     static void sessionCallback(const char* json, void* user);
+    static void remotTestCallback(unsigned msgId, const char* json, void* user);
 
 private:
     // Runs fn(device) under the registry's mutex when user is a device that still exists.
@@ -52,4 +56,7 @@ private:
     // After the device's sessions were stopped (logout, destruction): forgets and frees their
     // contexts, so that no stale entry answers for a later session or device at the same address.
     void dropSessions();
+
+    // Live remote-test records (value always 1), under s_devMutex.
+    static QMap<void*, int> m_remotTest;
 };

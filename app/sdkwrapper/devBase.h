@@ -62,6 +62,12 @@ public:
     virtual unsigned startAsyncQueryJson(async_query_json_param* param) { return 0; }
     virtual unsigned startAsyncSetJson(async_set_json_param* param) { return 0; }
     virtual int stopAsyncJson(unsigned id) { return -1; }
+    // PTZ request; waits for the device (up to 5 s a command).
+    virtual int ptzOperator(const char* json) { return -1; }
+    // Starts a remote test; the returned record names it until remoteTestStop (null: refused).
+    // Its answers reach test.receiver as event 1038.
+    virtual void* remoteTestStart(_BvRemote_Test_& test) { return nullptr; }
+    virtual void remoteTestStop(void* record) {}
 
     // Sets busy when a live view or remote playback of this device is running.
     void delChannel(bool& busy);

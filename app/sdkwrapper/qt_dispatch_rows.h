@@ -54,6 +54,16 @@
     X(uint32_t, start_async_set_json, (int vendor, void* dev, const async_set_json_param* p),                                \
       bv_start_async_set_json(dev, p), 0, 0, 0, 0)                                                               \
     X(int, stop_async_json, (int vendor, void* dev, uint32_t id), bv_stop_async_json(dev, id), -1, -1, -1, -1)              \
+    X(int, query_param, (int vendor, void* dev, const char* json, char* buf, int len),                                      \
+      bv_query_param(dev, json, buf, len), -1, -1, -1, -1)                                                       \
+    X(int, set_param, (int vendor, void* dev, const char* json, const char* data), bv_set_param(dev, json, data), -1, -1, \
+      -1, -1)                                                                                                    \
+    X(int, ptz_control, (int vendor, void* dev, const char* json), bv_ptz_control(dev, json), -1, -1, -1, -1)              \
+    X(int, new_ptz_control, (int vendor, void* dev, const char* json), bv_new_ptz_control(dev, json), -1, -1, -1, -1)      \
+    X(int, remote_test, (int vendor, void* dev, unsigned code, const char* json, bv_remote_test_callback cb, void* user),  \
+      bv_remote_test(dev, code, json, cb, user), -1, -1, -1, -1)                                                 \
+    X(int, cms_register_callback, (int vendor, void* dev, const cms_register_callback_param* p),                           \
+      bv_cms_register_callback(dev, p), -1, -1, -1, -1)                                                          \
     X(int, has_authority, (int vendor, void* dev, const char* json), bv_has_authority(dev, json), 0, 0, 0, 0)                \
     X(int, has_ability, (int vendor, void* dev, const char* json), bv_has_ability(dev, json), 0, 0, 0, 0)                    \
     X(int, sdk_wrapper_uninit, (int vendor, const char* text), bv_sdk_wrapper_uninit(text), -1, -1, -1, -1)                  \

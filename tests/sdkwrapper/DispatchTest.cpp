@@ -108,6 +108,12 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"sdk_wrapper_uninit", {0, -1, -1, -1, -1}},
     {"init_log", {-3, -1, -1, -1, -1}},
     {"init_log_ex", {-1, -1, -1, -1, -1}},
+    {"query_param", {-4, -1, -1, -1, -1}},
+    {"set_param", {-4, -1, -1, -1, -1}},
+    {"ptz_control", {-4, -1, -1, -1, -1}},
+    {"new_ptz_control", {-4, -1, -1, -1, -1}},
+    {"remote_test", {-4, -1, -1, -1, -1}},
+    {"cms_register_callback", {-5, -1, -1, -1, -1}},
 };
 
 // As start-up does: the ONVIF entries are the adapter's "not supported" set.

@@ -5,6 +5,7 @@ import hashlib
 import secrets
 import struct
 
+from . import ext
 from .events import event
 from .protocol import HEAD, MAX_BODY, sha1
 
@@ -128,6 +129,8 @@ class LoginMixin:
                 for w in range(8):
                     bits = min(32, max(0, rest - 32 * w))
                     struct.pack_into("<I", info, base + 4 * w, (1 << bits) - 1)
+        for fn in ext.LOGIN_INFO:
+            fn(self.dev, o, info)
         self.logged_in = True
         self.dev.user_ids[uid] = True
         await self.send(self.build(0, main, sub, seq, bytes(info)))

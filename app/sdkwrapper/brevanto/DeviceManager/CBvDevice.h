@@ -3,6 +3,7 @@
 // and the set of sessions running on it. The device handle given out is the object's
 // address; live devices are kept in a process-wide set so that a handle coming back is
 // looked up, never trusted.
+#include "sdkwrapper/brevanto/DeviceManager/ParamRemoteTest.h"
 #include "sdkwrapper/brevanto/DeviceManager/connection.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
@@ -48,6 +49,17 @@ public:
 
     connection& conn() { return connection_; }
 
+    // Remote tests: the latest caller's callback gets every test's answer (class 7 below).
+    int remote_test(unsigned code, const char* json, bv_remote_test_callback callback, void* user);
+    // The web-message callback (bv_cms_register_callback) gets the reports of message class 5.
+    void set_cms_callback(bv_cms_callback callback, void* user);
+    // Hands a report up as JSON text: class 7 to the remote-test callback with `msg` as its
+    // kind, class 5 to the web-message callback as kind 35; other classes reach nobody.
+    void SendMsgToWeb(int msg, int cls, const Json::Value& report);
+    // PTZ commands; they wait for the device (up to 5 s a command).
+    int ptz_operation(const char* json);
+    int new_ptz_operation(const char* json);
+
 private:
     void add_session(base_instance* session);
     // The caller's reply callback of an asynchronous JSON set, which the network SDK answers in
@@ -60,6 +72,17 @@ private:
     static void async_set_reply(uint16_t mainType, void* data, uint32_t length, void* user);
     std::mutex async_mutex_;
     std::map<uint32_t, std::unique_ptr<JsonReplyTarget>> async_sets_;
+
+    template <typename Cb>
+    struct ReportSlot
+    {
+        Cb callback = nullptr;
+        void* user = nullptr;
+    };
+    std::mutex web_mutex_;  // the two slots: tests start on the GUI thread, answers come on SDK threads
+    ReportSlot<bv_remote_test_callback> remote_test_slot_;
+    ReportSlot<bv_cms_callback> cms_slot_;
+    CParamRemoteTest remote_test_{this};
 
     std::string password_;
     std::string ip_or_id_;

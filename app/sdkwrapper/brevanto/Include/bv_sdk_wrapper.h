@@ -15,7 +15,11 @@ enum BvWrapperResult : int {
     BV_ERR_NO_DEVICE = -4,       // the device handle names no device
     BV_ERR_NO_SESSION = -5,      // the session handle names no session (or it has no device)
     BV_ERR_BUFFER = -6,          // nothing to copy, or the buffer is too small
+    BV_ERR_NO_PAGE = -11,        // no parameter page for the message id
+    BV_ERR_PTZ_PARAM = -12,      // a PTZ request the device cannot carry, or not logged in
+    BV_ERR_NOT_LOGGED_IN = -13,
     BV_ERR_NULL_ARGUMENT = -14,
+    BV_ERR_NO_RIGHT = -18,       // the device refused for lack of rights
 };
 
 extern "C" {
@@ -28,6 +32,8 @@ typedef void (*bv_zoom_callback)(const char* text, void* user);
 typedef int (*bv_frame_callback)(void* frame, unsigned length, void* user);
 typedef void (*bv_json_reply_callback)(const char* text, int length, void* user);
 typedef void (*bv_log_callback)(const char* line, unsigned long long value);
+typedef void (*bv_remote_test_callback)(unsigned int code, const char* json, void* user);
+typedef void (*bv_cms_callback)(int kind, const char* json, void* user);
 }
 
 typedef struct device_login_param
@@ -135,6 +141,27 @@ int bv_stop_async_json(void* device, uint32_t id);
 int bv_has_authority(void* device, const char* json);
 int bv_has_ability(void* device, const char* json);
 int bv_get_sdk_version(char* buffer, int length);
+
+// Device operations that wait for the device (call them off the GUI thread where a stall
+// matters): parameter pages, PTZ.
+// {"message": page id, "type": operation, "data": condition}: the page's answer and a zero byte
+// into `answer` (0), else -1, -3, -4, -6 (empty or too long: the buffer is untouched), -11, -18.
+int bv_query_param(void* device, const char* request, char* answer, int answerSize);
+int bv_set_param(void* device, const char* request, const char* data);
+// {"ptz type", "channel", "operation", "flag", "speed", "index", "time", "Ppsarray", "PpCount"}:
+// 0, -1, -3, -4, -12 or -18.
+int bv_ptz_control(void* device, const char* json);
+int bv_new_ptz_control(void* device, const char* json);
+// Remote test `code` with its request JSON; its answer comes later, once, on an SDK thread.
+// 0 started, -1 refused, -3 request not JSON, -4 no such device.
+int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user);
+typedef struct cms_register_callback_param
+{
+    bv_cms_callback callback;
+    void* user;
+} cms_register_callback_param;
+// The device's web-message callback (parameter page completions); -5 for an unknown device.
+int bv_cms_register_callback(void* device, const cms_register_callback_param* param);
 
 // Live view.
 // One HTTP(S) request to any URL: {"url", "http_method" ("GET" or "POST"), "post_data"};

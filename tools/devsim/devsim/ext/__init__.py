@@ -10,6 +10,8 @@ registers what it adds here, so a feature touches its own file and no shared dis
                  paths under "/API/" are answered only inside a web session; others after the
                  HTTP side's own authentication
     STARTUP.append(async fn(dev, opts) -> list of servers)      extra listeners, closed at exit
+    LOGIN_INFO.append(fn(dev, opts, info))                      changes to the login reply's
+                                                                1232-byte device block (a bytearray)
 """
 
 import importlib
@@ -20,6 +22,7 @@ OPTIONS = []
 CONTROL = {}
 HTTP = {}
 STARTUP = []
+LOGIN_INFO = []
 
 _loaded = False
 

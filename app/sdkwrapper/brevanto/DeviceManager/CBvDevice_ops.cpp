@@ -1,0 +1,105 @@
+// CBvDevice's device operations that are not sessions: remote tests, the web-message reports,
+// PTZ commands.
+#include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+
+#include "sdkwrapper/brevanto/DeviceManager/PtzCommands.h"
+#include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
+
+#include "BvNet/BvNet.h"
+#include "Common/JsonRead.h"
+
+namespace jr = bvcommon::json;
+
+int CBvDevice::remote_test(unsigned code, const char* json, bv_remote_test_callback callback, void* user)
+{
+    Json::Value request;
+    if (!jr::parse(json, &request))
+        return BV_ERR_JSON;
+    {
+        std::lock_guard<std::mutex> lock(web_mutex_);
+        remote_test_slot_.callback = callback;
+        remote_test_slot_.user = user;
+    }
+    return remote_test_.ParamRemoteTest(int(code), request) > 0 ? BV_OK : BV_ERR_FAIL;
+}
+
+void CBvDevice::set_cms_callback(bv_cms_callback callback, void* user)
+{
+    std::lock_guard<std::mutex> lock(web_mutex_);
+    cms_slot_.callback = callback;
+    cms_slot_.user = user;
+}
+
+void CBvDevice::SendMsgToWeb(int msg, int cls, const Json::Value& report)
+{
+    if (cls != 7 && cls != 5)
+        return;
+    Json::StreamWriterBuilder builder;
+    const std::string text = Json::writeString(builder, report);
+    // The callback runs under the slot's lock, so that a caller replacing it knows the old one
+    // is no longer called once the replacement returned.
+    std::lock_guard<std::mutex> lock(web_mutex_);
+    if (cls == 7) {
+        // Answers can carry Wi-Fi keys and account data: the log has their kind and size only.
+        sdk_wrapper_log("[%s] call <remote_test_report> kind:%d length:%zu\n", connection_.device_name().c_str(), msg,
+                        text.size());
+        if (remote_test_slot_.callback)
+            remote_test_slot_.callback(unsigned(msg), text.c_str(), remote_test_slot_.user);
+    } else if (cms_slot_.callback) {
+        cms_slot_.callback(35, text.c_str(), cms_slot_.user);
+    }
+}
+
+namespace {
+
+int ptzResult(int sdk) { return sdk == 1 ? BV_OK : sdk == 2 ? BV_ERR_NO_RIGHT : BV_ERR_FAIL; }
+
+}  // namespace
+
+int CBvDevice::ptz_operation(const char* json)
+{
+    const char* name = connection_.address().c_str();
+    Json::Value request;
+    if (!jr::parse(json, &request)) {
+        sdk_wrapper_log("[%s] call <ptz_control start> error:bv_parse_json_error\n", name);
+        return BV_ERR_JSON;
+    }
+    void* h = connection_.handle();
+    const bool newVersion =
+        h && jr::intMember<int>(jr::member(connection_.login_reply(), "autoFocus"), "PTZVersion") != 0;
+    ptz::Plan p = ptz::plan(request, newVersion);
+    if (p.commands.empty() || !h) {
+        sdk_wrapper_log("[%s] call <ptz_control start> error:bv_parse_ptz_param_error\n", name);
+        return BV_ERR_PTZ_PARAM;
+    }
+    // A cruise start programs the line first; a refused programming does not start it.
+    for (size_t i = 0; i + 1 < p.commands.size(); ++i) {
+        const int r = BvNetPTZControl(h, p.commands[i].code, p.commands[i].block.data());
+        if (r != 1)
+            return ptzResult(r);
+    }
+    ptz::Command& last = p.commands.back();
+    const int r = BvNetPTZControl(h, last.code, last.block.data());
+    sdk_wrapper_log("[%s] call <ptz_control start %s> result:%s\n", name, p.logTag, r ? "success" : "fail");
+    return ptzResult(r);
+}
+
+int CBvDevice::new_ptz_operation(const char* json)
+{
+    const char* name = connection_.address().c_str();
+    Json::Value request;
+    if (!jr::parse(json, &request)) {
+        sdk_wrapper_log("[%s] call <new_ptz_control start> error:bv_parse_json_error\n", name);
+        return BV_ERR_JSON;
+    }
+    void* h = connection_.handle();
+    ptz::Plan p = ptz::planNew(request);
+    if (p.commands.empty() || !h) {
+        sdk_wrapper_log("[%s] call <new_ptz_control start> error:bv_parse_ptz_param_error\n", name);
+        return BV_ERR_PTZ_PARAM;
+    }
+    ptz::Command& c = p.commands.front();
+    const int r = BvNetPTZControl(h, c.code, c.block.data());
+    sdk_wrapper_log("[%s] call <new_ptz_control start normal> result:%s\n", name, r ? "success" : "fail");
+    return ptzResult(r);
+}

@@ -1,0 +1,111 @@
+// Wrapper functions of the device operations: parameter pages, PTZ, remote tests and the
+// web-message callback. Like every wrapper function they never let an exception out.
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
+
+#include "Common/JsonRead.h"
+
+#include <cstring>
+
+namespace jr = bvcommon::json;
+
+namespace {
+
+struct Envelope
+{
+    CParamBase* page = nullptr;
+    int type = 0;
+    std::string data;
+};
+
+// The envelope's page and operation: 0, or -3 (not JSON) / -11 (no such page).
+int readEnvelope(const char* request, Envelope* e)
+{
+    Json::Value v;
+    if (!jr::parse(request, &v))
+        return BV_ERR_JSON;
+    e->type = jr::intMember<int>(v, "type");
+    e->data = jr::textMember(v, "data");
+    e->page = find_param_page(jr::intMember<int>(v, "message"));
+    return e->page ? BV_OK : BV_ERR_NO_PAGE;
+}
+
+}  // namespace
+
+int bv_query_param(void* device, const char* request, char* answer, int answerSize)
+{
+    try {
+        init_global_param_page();
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d)
+            return BV_ERR_NO_DEVICE;
+        Envelope e;
+        if (const int r = readEnvelope(request, &e))
+            return r;
+        return copy_query_answer(route_query(*e.page, d, device, e.type, e.data), answer, answerSize);
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_set_param(void* device, const char* request, const char* data)
+{
+    try {
+        init_global_param_page();
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d)
+            return BV_ERR_NO_DEVICE;
+        Envelope e;
+        if (const int r = readEnvelope(request, &e))
+            return r;
+        const int r = route_set(*e.page, d, device, e.type, data ? data : "");
+        return r == 1 ? BV_OK : r == 2 ? BV_ERR_NO_RIGHT : BV_ERR_FAIL;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_ptz_control(void* device, const char* json)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->ptz_operation(json) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_new_ptz_control(void* device, const char* json)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->new_ptz_operation(json) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->remote_test(code, json, callback, user) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_cms_register_callback(void* device, const cms_register_callback_param* param)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d)
+            return BV_ERR_NO_SESSION;
+        d->set_cms_callback(param ? param->callback : nullptr, param ? param->user : nullptr);
+        return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}

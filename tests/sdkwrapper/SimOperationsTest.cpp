@@ -1,0 +1,332 @@
+// Device operations end to end against the device simulator: PTZ blocks in both encodings as
+// the device receives them, refusals for lack of rights, remote tests through the device
+// object (event 1038), and page 429's query, set and asynchronous write with its report.
+#include "EventSink.h"
+#include "SimPlainLogin.h"
+#include "net/DevSim.h"
+
+#include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/bvDev.h"
+#include "sdkwrapper/brevanto/DeviceManager/PtzCommands.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include "BvNet/BvNet.h"
+#include "Common/JsonRead.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using bvtest::DevSim;
+using sdkwtest::waitUntil;
+
+namespace simops_test {
+
+// A device of the wrapper logged in to the simulator.
+struct WrapperDevice
+{
+    void* dev = nullptr;
+    std::string json;
+    std::atomic<bool> success {false};
+    bool login(const DevSim& sim)
+    {
+        BvNetInit();
+        dev = bv_create_device();
+        json = sdkwtest::simLoginJson(sim);
+        device_login_param p = sdkwtest::simLoginParam(dev, json);
+        p.user = this;
+        p.status_callback = [](const char* text, void* user) {
+            if (QJsonDocument::fromJson(text).object().value("status").toString() == BvLoginStatus::Success)
+                static_cast<WrapperDevice*>(user)->success = true;
+        };
+        return bv_device_login_ex(&p) == 0 && waitUntil([&] { return success.load(); });
+    }
+    ~WrapperDevice()
+    {
+        if (dev) {
+            bv_device_logout(dev);
+            bv_destroy_device(dev);
+        }
+    }
+};
+
+// The simulator's "EVENT ptz cmd=<code> len=44 block=<hex>" lines, as (code, hex).
+std::vector<std::pair<int, QString>> ptzSeen(DevSim& sim)
+{
+    std::vector<std::pair<int, QString>> out;
+    for (const QString& l : sim.lines()) {
+        if (!l.startsWith("EVENT ptz "))
+            continue;
+        int code = -1;
+        QString block;
+        for (const QString& kv : l.split(' ')) {
+            if (kv.startsWith("cmd="))
+                code = kv.mid(4).toInt();
+            else if (kv.startsWith("block="))
+                block = kv.mid(6);
+        }
+        out.emplace_back(code, block);
+    }
+    return out;
+}
+
+QString hex(const ptz::Command& c)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(c.block.data()), 44).toHex());
+}
+
+Json::Value parsed(const char* text)
+{
+    Json::Value v;
+    bvcommon::json::parse(text, &v);
+    return v;
+}
+
+const char* const kPtzRequests[] = {
+    R"({"ptz type":"normal","channel":0,"operation":"zoom in","flag":"start","speed":5})",
+    R"({"ptz type":"normal","channel":1,"operation":"zoom in","flag":"stop","speed":5})",
+    R"({"ptz type":"normal","channel":2,"operation":"auto scan","flag":"start","speed":3})",
+    R"({"ptz type":"ptzcruise","channel":1,"flag":"start","PpCount":2,"Ppsarray":[3,4],"time":9})",
+};
+
+class SimPtz : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(SimPtz, DeviceReceivesThePlannedBlocks)
+{
+    const int version = GetParam();
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--ptz-version", QString::number(version)}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    std::vector<std::pair<int, QString>> expected;
+    for (const char* r : kPtzRequests) {
+        for (const ptz::Command& c : ptz::plan(parsed(r), version != 0).commands)
+            expected.emplace_back(c.code, hex(c));
+        EXPECT_EQ(bv_ptz_control(d.dev, r), 0) << r;
+    }
+    const char* preset = R"({"ptz type":"preset","channel":0,"operation":"call","index":0})";
+    if (version == 0) {
+        expected.emplace_back(93, hex(ptz::plan(parsed(preset), false).commands[0]));
+        EXPECT_EQ(bv_ptz_control(d.dev, preset), 0);
+    } else {
+        EXPECT_EQ(bv_ptz_control(d.dev, preset), -12) << "the newer encoding has no presets here";
+    }
+    EXPECT_EQ(bv_ptz_control(d.dev, R"({"ptz type":"normal","channel":4294967295,"operation":"up"})"), -12);
+    EXPECT_EQ(bv_ptz_control(d.dev, "{not json"), -3);
+    ASSERT_TRUE(sim.waitFor("ptz", int(expected.size()), 5000));
+    EXPECT_EQ(ptzSeen(sim), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SimPtz, ::testing::Values(0, 1));
+
+TEST(SimPtzRefusal, NoRightGives18AndARefusedCruiseLineIsNotStarted)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--ptz-refuse", "53"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    ASSERT_TRUE(sim.control("reply 50 main=101"));
+    EXPECT_EQ(bv_ptz_control(d.dev, R"({"ptz type":"normal","channel":0,"operation":"up","flag":"start"})"), -18);
+    EXPECT_EQ(bv_ptz_control(d.dev, R"({"ptz type":"ptzcruise","channel":0,"flag":"start","Ppsarray":[1]})"), -18);
+    EXPECT_EQ(bv_ptz_control(d.dev, R"({"ptz type":"ptzcruise","channel":0,"flag":"stop"})"), 0);
+    ASSERT_TRUE(sim.waitFor("ptz", 3, 5000));
+    std::vector<int> codes;
+    for (const auto& s : ptzSeen(sim))
+        codes.push_back(s.first);
+    EXPECT_EQ(codes, (std::vector<int>{1, 53, 51})) << "no 54 after the refused 53";
+
+    bv_device_logout(d.dev);
+    EXPECT_EQ(bv_ptz_control(d.dev, R"({"ptz type":"normal","channel":0,"operation":"up"})"), -12);
+}
+
+// Records the device object's events with their message numbers.
+class TestSink : public QObject
+{
+public:
+    struct Got
+    {
+        int type;
+        int msgId;
+        QJsonObject json;
+    };
+    std::vector<Got> got;
+    bool loggedIn = false;
+    int count(int type, int msgId) const
+    {
+        int n = 0;
+        for (const Got& g : got)
+            n += g.type == type && g.msgId == msgId;
+        return n;
+    }
+    QJsonObject last(int msgId) const
+    {
+        for (auto it = got.rbegin(); it != got.rend(); ++it)
+            if (it->type == DevEvent::RemoteTest && it->msgId == msgId)
+                return it->json;
+        return {};
+    }
+
+protected:
+    void customEvent(QEvent* e) override
+    {
+        auto* d = dynamic_cast<QDevDataEvent*>(e);
+        if (!d)
+            return;
+        const QByteArray data = d->m_data ? QByteArray(d->m_data, d->m_len) : QByteArray();
+        const QJsonObject o = QJsonDocument::fromJson(data).object();
+        if (int(e->type()) == DevEvent::Connect && o.value("status").toString() == BvLoginStatus::Success)
+            loggedIn = true;
+        got.push_back({int(e->type()), d->m_msgId, o});
+    }
+};
+
+struct ObjectDevice
+{
+    TestSink sink;
+    devBase* d = nullptr;
+    bool login(const DevSim& sim)
+    {
+        BvNetInit();
+        d = devBase::createDev(VendorBrevanto);
+        const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
+                                                          {"media port", int(sim.port())},
+                                                          {"user", "admin"},
+                                                          {"password", "123456"}})
+                                    .toJson(QJsonDocument::Compact);
+        _Connect_Params_ p;
+        p.owner = &sink;
+        p.json = json.constData();
+        d->startConnect(p);
+        return waitUntil([&] { return sink.loggedIn; });
+    }
+    void* start(unsigned kind, const char* param)
+    {
+        _BvRemote_Test_ t;
+        t.type = kind;
+        t.param = QString::fromUtf8(param);
+        t.receiver = &sink;
+        return d->remoteTestStart(t);
+    }
+    ~ObjectDevice()
+    {
+        if (d)
+            devBase::destroyDev(&d);
+    }
+};
+
+TEST(SimRemoteTest, AnswersReachTheReceiverAsEvent1038)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--email-test-delay", "1.5"}));
+    ObjectDevice o;
+    ASSERT_TRUE(o.login(sim));
+
+    void* format = o.start(309, R"({"HddBitmap":4,"ChBitmap":0})");
+    ASSERT_NE(format, nullptr);
+    void* scan = o.start(420, "{}");
+    ASSERT_NE(scan, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return o.sink.count(DevEvent::RemoteTest, 309) && o.sink.count(DevEvent::RemoteTest, 420); }));
+    EXPECT_EQ(o.sink.last(309), QJsonObject({{"HddNO", 2}, {"Process", 100}, {"State", 2}}));
+    const QJsonObject wifi = o.sink.last(420);
+    EXPECT_EQ(wifi.value("COUNT").toInt(), 2);
+    EXPECT_EQ(wifi.value("DATA").toArray().at(1).toObject().value("ssid").toString(), "sim-net-2");
+    EXPECT_TRUE(sim.waitFor("remote-test", 1, 2000, "kind=309 len=20 hdd=4"));
+
+    // An e-mail test stopped before it answers: the stop goes out, the test's answer never comes.
+    void* mail = o.start(413, R"({"SMTP":"smtp.example"})");
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(sim.waitFor("remote-test", 1, 5000, "kind=413"));
+    void* stop = o.start(412, "{}");
+    ASSERT_NE(stop, nullptr);
+    ASSERT_TRUE(sim.waitFor("remote-test", 1, 5000, "kind=412"));
+    ASSERT_TRUE(sim.waitFor("remote-test-stopped", 1, 5000, "kind=413"));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(o.sink.count(DevEvent::RemoteTest, 413), 0);
+
+    // A kind this client does not know is refused and sends nothing.
+    EXPECT_EQ(o.start(999, "{}"), nullptr);
+    EXPECT_EQ(o.start(436, R"({"subType":7})"), nullptr);
+
+    // After its stop a record gets nothing more; another test's answer still comes.
+    o.d->remoteTestStop(scan);
+    const size_t before = o.sink.got.size();
+    void* again = o.start(420, "{}");
+    ASSERT_TRUE(waitUntil([&] { return o.sink.count(DevEvent::RemoteTest, 420) == 2; }));
+    EXPECT_GT(o.sink.got.size(), before);
+    for (void* r : {format, mail, stop, again})
+        o.d->remoteTestStop(r);
+}
+
+// Page 429 through the wrapper: query, set, and the asynchronous write with its report.
+struct CmsReports
+{
+    std::mutex m;
+    std::vector<std::string> texts;
+    static void callback(int kind, const char* json, void* user)
+    {
+        auto* r = static_cast<CmsReports*>(user);
+        std::lock_guard<std::mutex> lock(r->m);
+        r->texts.push_back(std::to_string(kind) + " " + json);
+    }
+    size_t size()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return texts.size();
+    }
+};
+
+TEST(SimJsonPage, QuerySetAndOneAsynchronousWritePerDevice)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--control"}));
+    WrapperDevice a, b;
+    ASSERT_TRUE(a.login(sim));
+    ASSERT_TRUE(b.login(sim));
+    CmsReports reports;
+    cms_register_callback_param cp {&CmsReports::callback, &reports};
+    ASSERT_EQ(bv_cms_register_callback(a.dev, &cp), 0);
+
+    char buf[4096] = {};
+    EXPECT_EQ(bv_set_param(a.dev, R"({"message":429,"type":2000})", R"({"data":{"Brightness":40}})"), 0);
+    ASSERT_EQ(bv_query_param(a.dev, R"({"message":429,"type":900,"data":"{\"get\":1}"})", buf, sizeof buf), 0);
+    Json::Value answer;
+    ASSERT_TRUE(bvcommon::json::parse(buf, &answer)) << buf;
+    EXPECT_EQ(answer["data"]["Brightness"].asInt(), 40);
+    EXPECT_EQ(bv_query_param(a.dev, R"({"message":429,"type":900,"data":"{\"get\":1}"})", buf, 8), -6);
+
+    // An asynchronous write holds the page for its device until the device answers.
+    ASSERT_TRUE(sim.control("hold 429"));
+    const char* async = R"({"Async":true,"data":{"Contrast":7}})";
+    EXPECT_EQ(bv_set_param(a.dev, R"({"message":429,"type":2000})", async), -1);
+    ASSERT_TRUE(sim.waitFor("held", 1, 5000));
+    EXPECT_EQ(bv_set_param(a.dev, R"({"message":429,"type":2000})", async), -1);
+    EXPECT_EQ(bv_set_param(b.dev, R"({"message":429,"type":2000})", async), -1) << "another device is not held up";
+    ASSERT_TRUE(sim.waitFor("held", 2, 5000));
+    EXPECT_EQ(sim.count("held"), 2) << "the second write of the first device was not sent";
+    ASSERT_TRUE(sim.control("release 429"));
+    ASSERT_TRUE(waitUntil([&] { return reports.size() == 1; }, 5000));
+    {
+        std::lock_guard<std::mutex> lock(reports.m);
+        ASSERT_EQ(reports.texts[0].rfind("35 ", 0), 0u);
+        Json::Value r;
+        ASSERT_TRUE(bvcommon::json::parse(reports.texts[0].substr(3), &r));
+        EXPECT_EQ(r["Page"].asInt(), 429);
+        EXPECT_TRUE(r["ParamData"].isObject());
+    }
+    // Answered: the device may write again.
+    EXPECT_EQ(bv_set_param(a.dev, R"({"message":429,"type":2000})", R"({"data":{"Contrast":8}})"), 0);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(reports.size(), 1u) << "only the device that registered gets reports";
+}
+
+}  // namespace simops_test

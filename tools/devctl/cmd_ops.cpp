@@ -1,0 +1,157 @@
+// bv-devctl device operations, each after the shared login:
+//   ptz --request JSON [--new]          ptz: <result>               (the PTZ request as is)
+//   preset --channel N --index I [--operation call|set|clear]      preset: <result>
+//   param --request ENVELOPE [--data TEXT] [--wait ms]
+//         a query without --data, a set with it:   query: <result> <answer> | set: <result>
+//         and each web message (page completions): web <kind> <text>
+//   test --kind K [--request JSON] [--wait ms] [--stop-after ms --stop-kind K2]
+//         started: <0|refused>, then each answer (event 1038): test <kind> <text>
+#include "DevCtl.h"
+
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <vector>
+
+namespace devctl {
+namespace {
+
+QByteArray num(int v) { return QByteArray::number(v); }
+
+int runPtz(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    const QByteArray request = args.value("request").toUtf8();
+    const int r = args.isSet("new") ? qt_new_ptz_control(int(s.dev()->vendor()), s.dev()->devHandle(), request.constData())
+                                    : s.dev()->ptzOperator(request.constData());
+    printLine("ptz: " + num(r) + '\n');
+    return r == 0 ? 0 : 1;
+}
+
+int runPreset(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    const QByteArray request = QJsonDocument(QJsonObject{{"ptz type", "preset"},
+                                                         {"channel", args.value("channel").toInt()},
+                                                         {"index", args.value("index").toInt()},
+                                                         {"operation", args.value("operation")}})
+                                   .toJson(QJsonDocument::Compact);
+    const int r = s.dev()->ptzOperator(request.constData());
+    printLine("preset: " + num(r) + '\n');
+    return r == 0 ? 0 : 1;
+}
+
+void webMessage(int kind, const char* json, void*)
+{
+    // An SDK thread: the line is written whole and flushed at once.
+    printLine("web " + num(kind) + ' ' + QByteArray(json ? json : "").simplified() + '\n');
+}
+
+int runParam(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    const int vendor = int(s.dev()->vendor());
+    void* h = s.dev()->devHandle();
+    cms_register_callback_param cb {&webMessage, nullptr};
+    qt_cms_register_callback(vendor, h, &cb);
+    const QByteArray envelope = args.value("request").toUtf8();
+    int r = 0;
+    if (args.isSet("data")) {
+        r = qt_set_param(vendor, h, envelope.constData(), args.value("data").toUtf8().constData());
+        printLine("set: " + num(r) + '\n');
+    } else {
+        std::vector<char> answer(4 << 20, 0);
+        r = qt_query_param(vendor, h, envelope.constData(), answer.data(), int(answer.size()));
+        printLine("query: " + num(r) + ' ' + (r == 0 ? QByteArray(answer.data()).simplified() : QByteArray()) + '\n');
+    }
+    waitFor([] { return false; }, args.value("wait").toInt());
+    cms_register_callback_param none {nullptr, nullptr};
+    qt_cms_register_callback(vendor, h, &none);
+    return r == 0 || r == -1 ? 0 : 1;  // -1 also reports an asynchronous write that started
+}
+
+int runTest(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    int answers = 0;
+    s.watcher().onEvent = [&answers](QEvent* e) {
+        if (int(e->type()) != DevEvent::RemoteTest)
+            return false;
+        if (auto* d = dynamic_cast<QDevDataEvent*>(e)) {
+            const QByteArray text = d->m_data ? QByteArray(d->m_data, d->m_len) : QByteArray();
+            printLine("test " + num(d->m_msgId) + ' ' + text.simplified() + '\n');
+            ++answers;
+        }
+        return true;
+    };
+    const auto start = [&](unsigned kind, const QString& request) {
+        _BvRemote_Test_ t;
+        t.type = kind;
+        t.param = request.isEmpty() ? QStringLiteral("{}") : request;
+        t.receiver = &s.watcher();
+        void* record = s.dev()->remoteTestStart(t);
+        printLine("started " + num(int(kind)) + ": " + (record ? "0" : "refused") + '\n');
+        return record;
+    };
+    std::vector<void*> records;
+    records.push_back(start(args.value("kind").toUInt(), args.value("request")));
+    if (args.isSet("stop-kind")) {
+        waitFor([] { return false; }, args.value("stop-after").toInt());
+        records.push_back(start(args.value("stop-kind").toUInt(), args.value("request")));
+    }
+    const bool started = records.front() != nullptr;
+    if (started)
+        waitFor([&answers] { return answers > 0; }, args.value("wait").toInt());
+    for (void* r : records)
+        s.dev()->remoteTestStop(r);
+    return started ? 0 : 1;
+}
+
+const Command ptzCmd("ptz", "send one PTZ request (JSON) and print its result",
+                     [](QCommandLineParser& p) {
+                         p.addOption({"request", "PTZ request JSON", "json"});
+                         p.addOption({"new", "through the lens-only entry of the newer encoding"});
+                     },
+                     runPtz);
+
+const Command presetCmd("preset", "call, set or clear a preset of a channel",
+                        [](QCommandLineParser& p) {
+                            p.addOption({"channel", "channel (0-based)", "n", "0"});
+                            p.addOption({"index", "preset index (0-based)", "n", "0"});
+                            p.addOption({"operation", "call, set or clear", "op", "call"});
+                        },
+                        runPreset);
+
+const Command paramCmd("param", "query (or with --data set) a parameter page and print the web messages",
+                       [](QCommandLineParser& p) {
+                           p.addOption({"request", "envelope {\"message\", \"type\", \"data\"}", "json"});
+                           p.addOption({"data", "the text to set", "text"});
+                           p.addOption({"wait", "wait this long for web messages (ms)", "ms", "0"});
+                       },
+                       runParam);
+
+const Command testCmd("test", "start a remote test and print its answers (event 1038)",
+                      [](QCommandLineParser& p) {
+                          p.addOption({"kind", "test kind", "n"});
+                          p.addOption({"request", "the test's request JSON", "json", "{}"});
+                          p.addOption({"wait", "wait this long for an answer (ms)", "ms", "10000"});
+                          p.addOption({"stop-kind", "a second kind started after --stop-after (e.g. 412)", "n"});
+                          p.addOption({"stop-after", "ms before the second kind", "ms", "200"});
+                      },
+                      runTest);
+
+}  // namespace
+}  // namespace devctl

@@ -1,0 +1,152 @@
+"""Device operations: PTZ commands (101, every 44-byte block recorded as an EVENT line), the
+remote tests with their answer blocks, and a hold on JSON parameter answers (429) so that a
+client's second write can meet a running one.
+
+Control input:
+  hold 429          answers of that main type wait ...
+  release 429       ... until released (sent in arrival order)
+"""
+
+import asyncio
+import struct
+
+from . import CONTROL, LOGIN_INFO, MESSAGES, OPTIONS
+from ..events import event
+
+EMAIL_TESTS = (301, 413, 427)
+
+
+def text(s, width):
+    b = s.encode()[:width]
+    return b + b"\0" * (width - len(b))
+
+
+def cstr(body, at, width):
+    return body[at:at + width].split(b"\0")[0].decode(errors="replace")
+
+
+def _opts(ap):
+    ap.add_argument("--email-test-delay", type=float, default=1.0,
+                    help="seconds an e-mail remote test runs before it answers")
+    ap.add_argument("--ptz-version", type=int, default=0,
+                    help="login reply's PTZ version byte (not 0: the newer PTZ encoding)")
+    ap.add_argument("--ptz-refuse", default="",
+                    help="PTZ commands answered with result 50, comma separated (e.g. 53)")
+
+
+OPTIONS.append(_opts)
+
+
+def _login_info(dev, o, info):
+    info[0x1C4] = o.ptz_version & 0xFF
+
+
+LOGIN_INFO.append(_login_info)
+
+
+async def on_ptz(conn, main, sub, seq, body):
+    words = struct.unpack_from("<11I", body, 0) if len(body) >= 44 else ()
+    event("ptz", cmd=sub, len=len(body), block=body.hex())
+    refused = {int(x) for x in conn.o.ptz_refuse.split(",") if x.strip()}
+    if sub in refused:
+        await conn.answer(50, main, sub, seq)
+        return
+    reply = bytes(range(1, 33)) if sub == 52 else b""
+    await conn.answer(0, main, sub, seq, reply)
+
+
+MESSAGES[101] = on_ptz
+
+
+def wifi_entry(ssid, mac, security, rssi, psk):
+    return text(ssid, 36) + text(mac, 32) + text(security, 128) + struct.pack("<i", rssi) + text(psk, 36)
+
+
+def answer_block(kind, body):
+    """The answer of a remote test kind, and a few fields of its request for the EVENT line."""
+    seen = {}
+    if kind == 309:
+        hdd, = struct.unpack_from("<I", body, 0) if len(body) >= 4 else (0,)
+        seen["hdd"] = hdd
+        return bytes([max(hdd.bit_length() - 1, 0), 100, 2]), seen
+    if kind == 420:
+        return (wifi_entry("sim-net-1", "02:00:00:00:10:01", "WPA2-PSK", -41, "net1-key") +
+                wifi_entry("sim-net-2", "02:00:00:00:10:02", "OPEN", -67, "")), seen
+    if kind == 421:
+        seen["ssid"] = cstr(body, 0, 36)
+        return struct.pack("<ii", 0, 0), seen
+    if kind == 365:
+        seen["ip"] = cstr(body, 8, 32)
+        return struct.pack("<II", 72, 1) + bytes(64), seen
+    if kind == 366:
+        return b"\0", seen
+    if kind == 403:
+        return text("SIMDDNS01", 36) + struct.pack("<i", 0), seen
+    if kind == 425:
+        return struct.pack("<IIQQ", 24, 0, 100000000, 2500000), seen
+    if kind == 422:
+        seen["channel"] = struct.unpack_from("<I", body, 4)[0] if len(body) >= 8 else -1
+        return struct.pack("<Ii", 24, 0) + bytes(16), seen
+    if kind in EMAIL_TESTS:
+        seen["smtp"] = cstr(body, 4, 36 if kind != 427 else 128)
+    return struct.pack("<i", 0) + text("ok", 500), seen
+
+
+async def on_remote_test(conn, main, sub, seq, body):
+    block, seen = answer_block(main, body)
+    event("remote-test", kind=main, len=len(body), **seen)
+    if main == 412:
+        conn.dev.email_stopped = True
+    if main in EMAIL_TESTS:
+        # The test runs on while the connection reads on (a stop may come meanwhile).
+        conn.dev.email_stopped = False
+        asyncio.ensure_future(answer_email_later(conn, main, sub, seq, block))
+        return
+    await conn.answer(0, main, sub, seq, block)
+
+
+async def answer_email_later(conn, main, sub, seq, block):
+    await asyncio.sleep(conn.o.email_test_delay)
+    if getattr(conn.dev, "email_stopped", False):
+        event("remote-test-stopped", kind=main)
+        return
+    try:
+        await conn.answer(0, main, sub, seq, block)
+    except (ConnectionError, OSError):
+        pass
+
+
+for _kind in (301, 302, 303, 309, 312, 321, 323, 327, 329, 330, 333, 334, 336, 337, 365, 366, 367, 403, 412,
+              413, 420, 421, 422, 425, 427, 436, 438, 626, 710):
+    MESSAGES[_kind] = on_remote_test
+
+
+async def on_json_param(conn, main, sub, seq, body):
+    held = getattr(conn.dev, "held", {})
+    if main in held:
+        event("held", main=main, len=len(body))
+        held[main].append((conn, sub, seq, body))
+        return
+    await conn.on_json_param(main, sub, seq, body)
+
+
+MESSAGES[429] = on_json_param
+
+
+async def ctl_hold(dev, pos, kv):
+    if not hasattr(dev, "held"):
+        dev.held = {}
+    dev.held.setdefault(int(pos[0], 0), [])
+    event("control", cmd="hold", main=int(pos[0], 0))
+
+
+async def ctl_release(dev, pos, kv):
+    main = int(pos[0], 0)
+    waiting = getattr(dev, "held", {}).pop(main, [])
+    for conn, sub, seq, body in waiting:
+        await conn.on_json_param(main, sub, seq, body)
+    event("control", cmd="release", main=main, sent=len(waiting))
+
+
+CONTROL["hold"] = ctl_hold
+CONTROL["release"] = ctl_release
