@@ -92,7 +92,9 @@ double runInstance(const std::vector<bvclip::ClipFrame>& frames, bool limited, l
     return cpu;
 }
 
-double runBare(const std::vector<bvclip::ClipFrame>& frames)
+// Bare decoding of the same frames; `paced`: each frame decoded when it would arrive (every 40 ms,
+// as the instance gets them), so both start each frame with the same cold caches.
+double runBare(const std::vector<bvclip::ClipFrame>& frames, bool paced)
 {
     std::vector<std::vector<uint8_t>> padded;
     for (const auto& f : frames) {
@@ -101,7 +103,12 @@ double runBare(const std::vector<bvclip::ClipFrame>& frames)
     }
     const double cpu0 = processCpuSeconds();
     CFFmpegDecoder dec(false);
+    auto due = std::chrono::steady_clock::now();
     for (auto& pf : padded) {
+        if (paced) {
+            std::this_thread::sleep_until(due);
+            due += std::chrono::milliseconds(40);
+        }
         __BV_DEC_FRAME_S__ out {};
         dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__*>(pf.data()), &out);
     }
@@ -117,14 +124,16 @@ void BM_PictureCallbackLimit(benchmark::State& state)
     }
     const int runs = envCount("BV_BENCH_RUNS", 5);
     for (auto _ : state) {
-        std::vector<double> limited, full, bare;
+        std::vector<double> limited, full, bare, barePaced;
         long limitedPictures = 0, fullPictures = 0;
         for (int r = 0; r < runs; ++r) {
             limited.push_back(runInstance(frames, true, &limitedPictures));
             full.push_back(runInstance(frames, false, &fullPictures));
-            bare.push_back(runBare(frames));
+            bare.push_back(runBare(frames, false));
+            barePaced.push_back(runBare(frames, true));
         }
-        const double l = median(limited), f = median(full), b = median(bare);
+        const double l = median(limited), f = median(full), b = median(bare), bp = median(barePaced);
+        std::printf("paced bare decode: CPU %.3f s; limited/paced bare %.2f, unlimited/paced bare %.2f\n", bp, l / bp, f / bp);
         state.counters["limited_cpu_s"] = l;
         state.counters["unlimited_cpu_s"] = f;
         state.counters["bare_cpu_s"] = b;

@@ -23,6 +23,7 @@ struct WorkerRecord
     WorkerRecord* next = nullptr;
     WorkerRecord* previous = nullptr;
     bool quit = false;  // guarded by g_poolMutex
+    uint32_t id = 0;    // never 0; names the worker for sl_task_add_affine
 };
 
 pthread_mutex_t g_poolMutex = PTHREAD_MUTEX_INITIALIZER;
@@ -35,6 +36,7 @@ int g_users = 0;      // guarded by g_poolMutex
 // While set, a worker that finishes its task ends instead of waiting idle.
 bool g_draining = false;  // guarded by g_poolMutex
 std::atomic<int> g_idleTimeoutMs{30000};
+uint32_t g_nextWorkerId = 0;  // guarded by g_poolMutex
 thread_local bool t_isWorker = false;
 
 // Threads that have ended (or are about to return) and still need a join. Allocated once
@@ -143,6 +145,11 @@ struct EndedThreadReaper
 
 int32_t sl_task_add(long (*fn)(void*), void* arg)
 {
+    return sl_task_add_affine(fn, arg, nullptr);
+}
+
+int32_t sl_task_add_affine(long (*fn)(void*), void* arg, uint32_t* worker)
+{
     if (!fn)
         return -1;
     auto* task = new (std::nothrow) TaskRecord {fn, arg};
@@ -150,10 +157,21 @@ int32_t sl_task_add(long (*fn)(void*), void* arg)
         return -1;
 
     pthread_mutex_lock(&g_poolMutex);
-    if (WorkerRecord* w = g_idleHead) {
-        if (pthread_cond_signal(&w->wakeUp) == 0) {
-            w->task = task;
-            unlinkIdle(w);
+    WorkerRecord* pick = g_idleHead;
+    if (worker && *worker) {
+        for (WorkerRecord* w = g_idleHead; w; w = w->next) {
+            if (w->id == *worker) {
+                pick = w;
+                break;
+            }
+        }
+    }
+    if (pick) {
+        if (pthread_cond_signal(&pick->wakeUp) == 0) {
+            pick->task = task;
+            unlinkIdle(pick);
+            if (worker)
+                *worker = pick->id;
             pthread_mutex_unlock(&g_poolMutex);
             return 0;
         }
@@ -170,6 +188,13 @@ int32_t sl_task_add(long (*fn)(void*), void* arg)
         return -1;
     }
     w->task = task;
+    pthread_mutex_lock(&g_poolMutex);
+    if (++g_nextWorkerId == 0)
+        ++g_nextWorkerId;
+    w->id = g_nextWorkerId;
+    pthread_mutex_unlock(&g_poolMutex);
+    if (worker)
+        *worker = w->id;
     if (pthread_cond_init(&w->wakeUp, nullptr) != 0) {
         delete w;
         delete task;

@@ -11,6 +11,10 @@
 // became idle last), else a new thread. Returns 0 when handed over, -1 when the
 // task will not run (nothing is left allocated then).
 int32_t sl_task_add(long (*fn)(void*), void* arg);
+// The same, preferring the worker `*worker` names when it is idle: a step that runs again and
+// again (a stream's decode) finds its data still in that thread's caches. `*worker` receives
+// the worker that took the task; 0 names none. Serialise calls that share one `worker`.
+int32_t sl_task_add_affine(long (*fn)(void*), void* arg, uint32_t* worker);
 
 namespace bvcommon {
 // A library starts / stops using the pool. The last release shuts the pool down

@@ -83,6 +83,42 @@ TEST(TaskPool, ReusesIdleWorkerNewestFirstAndEndsIdleOnes)
     bvcommon::taskPoolSetIdleTimeoutMs(30000);
 }
 
+TEST(TaskPool, AffineTaskGoesToTheWorkerThatRanTheLastOneWhenItIsIdle)
+{
+    // Two workers, then both idle: the one named goes first, not the newest idle one.
+    uint32_t first = 0, second = 0;
+    Gate a, b;
+    ASSERT_EQ(sl_task_add_affine(blockingTask, &a, &first), 0);
+    ASSERT_TRUE(a.started.Wait(5000));
+    ASSERT_EQ(sl_task_add_affine(blockingTask, &b, &second), 0);
+    ASSERT_TRUE(b.started.Wait(5000));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(first, second);
+    a.release.Set();
+    ASSERT_TRUE(waitUntil([] { return bvcommon::taskPoolIdleCount() >= 1; }));
+    b.release.Set();  // b's worker goes idle last: a plain task would take it
+    ASSERT_TRUE(waitUntil([] { return bvcommon::taskPoolIdleCount() >= 2; }));
+
+    Gate again;
+    uint32_t named = first;
+    ASSERT_EQ(sl_task_add_affine(quickTask, &again, &named), 0);
+    ASSERT_TRUE(again.started.Wait(5000));
+    EXPECT_EQ(again.ranOn.load(), a.ranOn.load());
+    EXPECT_EQ(named, first);
+
+    // A worker that is not idle (or gone) is not waited for: any idle one takes the task.
+    Gate busy, other;
+    uint32_t busyWorker = 0;
+    ASSERT_EQ(sl_task_add_affine(blockingTask, &busy, &busyWorker), 0);
+    ASSERT_TRUE(busy.started.Wait(5000));
+    uint32_t wanted = busyWorker;
+    ASSERT_EQ(sl_task_add_affine(quickTask, &other, &wanted), 0);
+    ASSERT_TRUE(other.started.Wait(5000));
+    EXPECT_NE(other.ranOn.load(), busy.ranOn.load());
+    EXPECT_NE(wanted, busyWorker);
+    busy.release.Set();
+}
+
 TEST(TaskPool, ManyTasksAllRun)
 {
     std::atomic<int> count {0};

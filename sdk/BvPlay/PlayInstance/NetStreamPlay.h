@@ -200,6 +200,9 @@ protected:
     std::deque<QueuedFrame> m_input;
     std::deque<__BV_PICTURE_S__*> m_pictures;
     bool m_decodeScheduled = false, m_renderScheduled = false, m_renderDeferred = false;
+    // The pool worker that ran the last decode step: the next one goes there when it is idle,
+    // where the decoder's reference pictures are still in the caches.
+    uint32_t m_decodeWorker = 0;
     bool m_firstDecoded = false, m_over200 = false, m_endReached = false, m_cleared = false, m_step = false;
     int64_t m_nextRenderUs = 0;
     uint64_t m_lastShownStamp = 0;

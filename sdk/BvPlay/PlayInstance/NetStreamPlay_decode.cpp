@@ -27,7 +27,7 @@ void CNetStreamPlay::scheduleDecodeLocked()
     if (!m_started || m_input.empty() || m_pictures.size() >= m_maxPictures || m_decodeScheduled)
         return;
     m_decodeScheduled = true;
-    if (sl_task_add(decodeTask, this) != 0) {
+    if (sl_task_add_affine(decodeTask, this, &m_decodeWorker) != 0) {
         m_decodeScheduled = false;  // the next input tries again; stop must not wait for it
         m_stepsIdle.notify_all();
     }
