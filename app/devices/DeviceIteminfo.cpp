@@ -1,5 +1,7 @@
 #include "devices/DeviceIteminfo.h"
 
+#include "devices/bvDevWrap.h"
+#include "model/bvNodeEnv.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
@@ -60,8 +62,26 @@ DeviceIteminfo::~DeviceIteminfo()
     detachFromWorker();
     // The registry logs a device out before deleting it; a device deleted while still logged in
     // must not leave a connection posting to a dead receiver.
-    if (m_conn)
+    if (m_conn) {
+        if (bvDevWrap *w = bvDevWrap::getDevWrap())
+            w->RemoveDevIdMap(m_conn->devHandle());
         devBase::destroyDev(&m_conn);
+    }
+}
+
+void DeviceIteminfo::detachFromWorker()
+{
+    if (bvDevWrap *w = bvDevWrap::getDevWrap())
+        w->RemoveWebRemoteMap(this);
+}
+
+void DeviceIteminfo::installNodeHooks()
+{
+    bvNodeEnv &env = bvNodeEnv::get();
+    env.connectState = [](DeviceIteminfo *d) { return d ? d->m_nConnectFlag : 2; };
+    env.isOnline = [](DeviceIteminfo *d) { return d && d->isOnlineDev(); };
+    env.chState = [](DeviceIteminfo *d, int ch) { return d ? d->getChState(ch) : -1; };
+    env.recordState = [](DeviceIteminfo *d, int ch) { return d ? d->recordStateOf(ch) : 0; };
 }
 
 void DeviceIteminfo::ensureOemType()
@@ -87,6 +107,12 @@ void DeviceIteminfo::CreateConnection()
     m_pWaitTimer->setSingleShot(true);
     connect(m_pWaitTimer, &QTimer::timeout, this, &DeviceIteminfo::stopWaitForDialg);
     wireParamWrap();
+}
+
+bool DeviceIteminfo::isTreeMode()
+{
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    return !s.loginType || s.loginType() == 0;
 }
 
 bool DeviceIteminfo::isOnlineCode(int code) { return code == 1 || code == 13 || code == 14 || code == 18; }

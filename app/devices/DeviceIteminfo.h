@@ -79,6 +79,19 @@ struct DeviceObjectServices
     // Settings: an edition flag (false without settings) and single-device login mode.
     std::function<bool(int flag)> editionFlag;
     std::function<int()> loginType;  // 0 tree mode, 1 single-device login
+    // The board name of a channel ("CH1", "IP_CH1" …) for an analog count.
+    std::function<QString(int chNo, int analogNum)> channelName;
+    // The setting "gen/liveDefaultStream" (0 main, 1 sub stream).
+    std::function<int()> liveDefaultStream;
+    // UI texts by id, and the waiting dialog (null: none is shown).
+    std::function<QString(int id)> loadString;
+    std::function<QWidget *(QWidget *parent)> makeWaitingDialog;
+    // The current user gets the rights on channels just added (their IDs).
+    std::function<void(const QList<quint64> &channelIds)> grantNewChannels;
+    // The setting "gen/synchronize": channel names are read from the device after login.
+    std::function<bool()> synchronizeNames;
+    // The P2P agent watcher: devices connect to its restart notice.
+    std::function<QObject *()> p2pWatcher;
 
     static DeviceObjectServices &get();
 };
@@ -89,6 +102,13 @@ class DeviceIteminfo : public bvDeviceRecord
 public:
     explicit DeviceIteminfo(bool createNow = false, QObject *parent = nullptr);
     ~DeviceIteminfo() override;
+
+    // What the tree's channel states read of a device object (connection, online, channel and
+    // record states), installed into the node hooks at start-up.
+    static void installNodeHooks();
+
+    // Tree mode (every device in the tree and the database), not single-device login.
+    static bool isTreeMode();
 
     // The device object behind a record, when it is one.
     static DeviceIteminfo *of(bvDeviceRecord *record) { return qobject_cast<DeviceIteminfo *>(record); }
@@ -131,6 +151,8 @@ public:
     // ---- channels after login
     void updateGroupChannels(int channels, int analogs);
     void updateChannelsStates(int chNo, int type, bool online);
+    void updateChNameByDev();
+    void setChname(QList<bvChannelData *> channels);
     void getChsForDev(QList<bvChannelData *> &out, int channelNo);
     bvChannelData *getDevRemoteChannel(int i);
 
@@ -140,7 +162,8 @@ public:
     void getOnvifLoginparam();
     void getCustomerName();
     void getSwitchDevTime();
-    void isConflict(const QString &p2pId);
+    // Takes the P2P ID over when no other device has it (true); reports the conflict otherwise.
+    bool isConflict(const QString &p2pId);
 
     // ---- HTTP API (names, AI pages, switch clock)
     void queryChName(bool fromDevice);
@@ -388,6 +411,17 @@ private:
     void hddAlarmNotice(int state);
     void hddAlarmDeviceNotice();
     void ensureOemType();
+    // Capability record steps of the success path (filled from the login reply and "info").
+    void initParamWrap(const QJsonObject &info, const QJsonObject &chInfo);
+    bool limitMainStream(int &count) const;
+    void afterLoginChecks();   // face-operation, human-vehicle and face-alarm support
+    void afterLoginQueries();  // base information, ONVIF abilities, switch clock, customer number
+    int initialStreamType(int chNo) const;
+    // What the capability record says (false, 0 without one).
+    int recordStateOf(int chNo) const;
+    enum class Cap { FaceOperator, PicPlayBack, HumanVehicle, FaceAlarm };
+    bool capability(Cap which) const;
+    QString newChannelName(int chNo) const;
     // Creates the capability record and connects its signals (once).
     void wireParamWrap();
     // Late answers of the parameter worker for this object are dropped from now on.

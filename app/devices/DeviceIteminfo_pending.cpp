@@ -48,38 +48,18 @@ void DeviceIteminfo::recvStopHttpClientOnvifParam(QJsonObject) {}
 void DeviceIteminfo::addHddAlarm(QJsonObject) {}
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject) {}
 
-// Login, channels, event pump, reply readers (being written now).
-void DeviceIteminfo::detachFromWorker() {}
-void DeviceIteminfo::login(bool, bool, QString) {}
-void DeviceIteminfo::logout(bool) {}
-void DeviceIteminfo::ResetDelayLogin() {}
-void DeviceIteminfo::startDevLockTimedown() {}
-void DeviceIteminfo::stopDevLockTimedown() {}
-QString DeviceIteminfo::getDevLoginStatus() const { return QString(); }
-QByteArray DeviceIteminfo::loginRequest(bool, const QString &) const { return QByteArray(); }
-void DeviceIteminfo::updateGroupChannels(int, int) {}
-void DeviceIteminfo::updateChannelsStates(int, int, bool) {}
+// Login reply readers, follow-up queries and the remaining pump cases.
 bool DeviceIteminfo::getDevRemoteRights(DevRemoteRights &) const { return false; }
 bool DeviceIteminfo::IsDefaultPwd() const { return false; }
 void DeviceIteminfo::getOnvifLoginparam() {}
 void DeviceIteminfo::getCustomerName() {}
 void DeviceIteminfo::getSwitchDevTime() {}
-void DeviceIteminfo::isConflict(const QString &) {}
-void DeviceIteminfo::ResetLoginCurDev() {}
-void DeviceIteminfo::ResetLoginDev() {}
-void DeviceIteminfo::startWaitForDialg(QWidget *) {}
-void DeviceIteminfo::stopWaitForDialg() {}
-void DeviceIteminfo::queryDevInfo(bool &) {}
-void DeviceIteminfo::customEvent(QEvent *) {}
-void DeviceIteminfo::onConnectStatus(const QByteArray &) {}
-void DeviceIteminfo::loginSucceeded(const QJsonObject &, const QJsonObject &) {}
-void DeviceIteminfo::goOffline(int, const QString &) {}
-void DeviceIteminfo::onBinaryAlarm(QEvent *) {}
-void DeviceIteminfo::onParamReply(QEvent *, bool) {}
-void DeviceIteminfo::onChannelsWritten(QEvent *) {}
-void DeviceIteminfo::onJsonReport(QEvent *) {}
+bool DeviceIteminfo::isConflict(const QString &) { return false; }
 void DeviceIteminfo::onFaceMessage(QEvent *) {}
 void DeviceIteminfo::onRemoteTest(QEvent *) {}
 void DeviceIteminfo::hddAlarmNotice(int) {}
 void DeviceIteminfo::hddAlarmDeviceNotice() {}
 void DeviceIteminfo::updateTreeOnline(bool) {}
+void DeviceIteminfo::updateChNameByDev() {}
+void DeviceIteminfo::setChname(QList<bvChannelData *>) {}
+void DeviceIteminfo::afterLoginQueries() {}

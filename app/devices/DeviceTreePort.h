@@ -26,6 +26,16 @@ public:
     // The device's channels (chType 0 all, 1 custom-group copies, 2 own channels).
     virtual void getChsForDev(quint64 deviceId, QList<bvChannelData *> &out, int channelNo, int chType) = 0;
 
+    // The device's group node: HTTP-API device and IP-camera flags (cleared at logout).
+    virtual void setGroupDeviceFlags(DeviceIteminfo *dev, bool httpDev, bool ipc)
+    {
+        (void)dev, (void)httpDev, (void)ipc;
+    }
+    // The record searches of the device's channels stop (logout).
+    virtual void stopRecordSearches(DeviceIteminfo *dev) { (void)dev; }
+    // Channels whose rows were just inserted enter the tree under their groups.
+    virtual void addChannelsToTree(const QList<bvChannelData *> &channels) { (void)channels; }
+
     static DeviceTreePort *instance() { return slot(); }
     static void setInstance(DeviceTreePort *port) { slot() = port; }
 

@@ -1,8 +1,13 @@
 #pragma once
-// Keeps the local P2P agent "RaZ2ARarive" (beside the program) running: a finished agent is
-// started again until ExitCurP2pPross() stops the watching.
+// Keeps the local P2P agent "RaZ2ARarive" (beside the program) running: an agent that ends is
+// started again, after 1 s, then 2, 4 … up to 30 s while it keeps ending within 10 s of its start
+// (an agent that ran longer is restarted after 1 s again). Each start tells the devices that log
+// in through P2P to register again. ExitCurP2pPross() stops the agent and the watching.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
+
+class QTimer;
 
 class bvDoublecheckPross : public QObject
 {
@@ -14,12 +19,29 @@ public:
     void StartPross();
     void ExitCurP2pPross();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 processId() const { return m_process.processId(); }
+    // The pause before the next restart (ms).
+    int nextRestartDelayMs() const { return m_delayMs; }
     static QString agentPath();
+    // Where the agent is looked for (tests point it elsewhere); empty: beside the program.
+    static void setAgentPathOverride(const QString &path);
+
+    static constexpr int kFirstDelayMs = 1000;
+    static constexpr int kMaxDelayMs = 30000;
+    static constexpr int kShortRunMs = 10000;
+
+signals:
+    // The agent (re)started: devices logged in through P2P log in again.
+    void sendResetLoginP2PSig();
 
 private slots:
-    void onFinished();
+    void ResetLoginP2pDev();
+    void ExitP2pProcess(int exitcode, QProcess::ExitStatus status);
 
 private:
     QProcess m_process;
+    QTimer *m_restartTimer = nullptr;
+    QElapsedTimer m_runTime;
+    int m_delayMs = kFirstDelayMs;
     bool m_watching = true;
 };

@@ -3,6 +3,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
 #include "settings/BvAppSettings.h"
+#include "shell/DeviceServicesSetup.h"
 #include "settings/BvSplashScreen.h"
 #include "shell/BvStyleSheet.h"
 #include "database/DbAnswer.h"
@@ -171,6 +172,7 @@ void Model_ServiceLocator::createServices()
     }
     createIcons();
     installNodeEnv();
+    DeviceServicesSetup::install();
     if (bv_PicForPreviewDraw.isEmpty())
         loadPictures(bv_PicForPreviewDraw, previewPictureNames());
     if (bv_PicFortarvoDraw.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
-// The device registry (stand-in until the device objects land: devices are held and looked up
-// by ID and by group; loading, login and the login timer come with the device objects).
+// The device registry: holds the device objects, looked up by ID and by group; loads them at
+// start-up, logs them in (at once, or five per 500 ms tick beyond 30 devices) and out.
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -9,6 +9,8 @@
 #include <functional>
 
 class DeviceIteminfo;
+class QTimer;
+class bvDeviceRecord;
 
 class BvEquipmentModel : public QObject
 {
@@ -19,9 +21,12 @@ public:
 
     // Queues the load of the stored devices; answers 1030 to the receiver.
     void InitData(QObject *receiver);
-    void InitListParam() {}
-    void LoginAllDevice() {}
-    void LogoutAllDevice() {}
+    // On the load's answer: the loaded devices enter the registry.
+    void InitListParam();
+    void LoginAllDevice();
+    // Logs every device out (the client closes).
+    void LogoutAllDevice();
+    bool isLoginTimerActive() const;
     int deviceCount() const { return m_devices.size(); }
 
     DeviceIteminfo *getDevItemByID(quint64 id) const { return m_devices.value(id, nullptr); }
@@ -30,10 +35,20 @@ public:
     // Takes the device (owned from now on); loginNow: it logs in at once, else the login
     // timer logs the devices in one after another.
     void addDeviceInfo(DeviceIteminfo *device, bool loginNow);
-    void startLoginTimer() { ++m_loginTimerStarts; }
+    void startLoginTimer();
     int loginTimerStarts() const { return m_loginTimerStarts; }
 
+signals:
+    void addDev(DeviceIteminfo *device);
+
+public slots:
+    // One step of the batched login: the next five devices in ID order.
+    void loginDevice();
+
 private:
+    QList<bvDeviceRecord *> m_allDevList;  // filled by the load
+    QTimer *m_pLoginTimer = nullptr;
+    int m_DevCount = 0;
     QMap<quint64, DeviceIteminfo *> m_devices;
     QHash<quint64, DeviceIteminfo *> m_byGroup;
     int m_loginTimerStarts = 0;

@@ -138,6 +138,8 @@ public:
     void getChsForRealDev(quint64 deviceId, QList<bvChannelData *> &out, int chNo);
     void updateGrpIconStatusForDev(DeviceIteminfo *dev) override;
     void openPreviewForChLogin(DeviceIteminfo *dev) override;
+    void setGroupDeviceFlags(DeviceIteminfo *dev, bool httpDev, bool ipc) override;
+    void addChannelsToTree(const QList<bvChannelData *> &channels) override;
 
     // Page selections.
     QList<bvChannelData *> getPlaybackCheckLs() const { return m_lsPbCheck; }

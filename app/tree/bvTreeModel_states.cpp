@@ -113,3 +113,17 @@ void bvTreeModel::openPreviewForChLogin(DeviceIteminfo *dev)
     for (bvChannelData *c : qAsConst(channels))
         m_hooks.openPreview(c);
 }
+
+void bvTreeModel::setGroupDeviceFlags(DeviceIteminfo *dev, bool httpDev, bool ipc)
+{
+    bvGroupData *g = dev ? getGroupByGrpID(dev->GroupID) : nullptr;
+    if (!g)
+        return;
+    // Login sets the flags one at a time; logout clears both.
+    if (httpDev || !ipc)
+        g->m_bIsHttpDev = httpDev;
+    if (ipc || !httpDev)
+        g->m_bIsIPC = ipc;
+}
+
+void bvTreeModel::addChannelsToTree(const QList<bvChannelData *> &channels) { addChannel(channels); }

@@ -1,0 +1,186 @@
+// The channels of a device after login: rows added or shrunk to the reported count, analog
+// renames, the device queries that complete the login and the channel states of single-device
+// login.
+#include "devices/DeviceIteminfo.h"
+
+#include "database/QDataBaseEvent.h"
+#include "database/bvgroupChTable.h"
+#include "devices/bvDevWrap.h"
+#include "sdkwrapper/devBase.h"
+#include "devices/DeviceTreePort.h"
+#include "model/bvChannelData.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+
+int DeviceIteminfo::initialStreamType(int chNo) const
+{
+    (void)chNo;
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    int type = s.liveDefaultStream && s.liveDefaultStream() == 1 ? 1 : 0;
+    if (s.editionFlag && s.editionFlag(2) && !m_pParamWrap && m_nRelayMode == 1)
+        type = 1;
+    return type;
+}
+
+QString DeviceIteminfo::newChannelName(int chNo) const
+{
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    const QString board = s.channelName ? s.channelName(chNo, int(AnalogNum)) : QStringLiteral("CH%1").arg(chNo + 1);
+    return QStringLiteral("%1_%2").arg(board, Name);
+}
+
+void DeviceIteminfo::updateGroupChannels(int channels, int analogs)
+{
+    if (!isTreeMode()) {
+        ChannelNum = quint32(channels);
+        AnalogNum = quint32(analogs);
+        const DeviceObjectServices &s = DeviceObjectServices::get();
+        for (int i = 0; i < channels; ++i) {
+            auto *c = new bvChannelData(this);
+            c->m_deviceID = quint64(ID);
+            c->m_chNo = quint64(i);
+            c->setTreeItemName(s.channelName ? s.channelName(i, analogs) : QStringLiteral("CH%1").arg(i + 1));
+            c->m_streamType = quint64(initialStreamType(i));
+            m_ownChannels.append(c);
+        }
+        return;
+    }
+    m_addChannels.clear();
+    DeviceTreePort *tree = DeviceTreePort::instance();
+    const QMap<int, bool> existing = tree ? tree->updateChannels(quint64(ID), channels) : QMap<int, bool>();
+    if (quint32(channels) < ChannelNum) {
+        ChannelNum = quint32(channels);
+        return;
+    }
+    if (quint32(analogs) != AnalogNum) {
+        m_analogRenameChannels.clear();
+        AnalogNum = quint32(analogs);
+        if (tree)
+            tree->getChsForDev(quint64(ID), m_analogRenameChannels, -1, 2);
+        for (bvChannelData *c : qAsConst(m_analogRenameChannels))
+            c->setTreeItemName(newChannelName(int(c->m_chNo)));
+        if (!m_analogRenameChannels.isEmpty())
+            bvgroupChTable().modChannels(m_analogRenameChannels, this);
+    }
+    ChannelNum = quint32(channels);
+    for (int i = 0; i < channels; ++i) {
+        if (existing.contains(i))
+            continue;
+        auto *c = new bvChannelData;
+        c->m_groupID = GroupID;
+        c->m_deviceID = quint64(ID);
+        c->m_chNo = quint64(i);
+        c->setTreeItemName(newChannelName(i));
+        c->m_streamType = quint64(initialStreamType(i));
+        m_addChannels.append(c);
+    }
+    if (!m_addChannels.isEmpty())
+        bvgroupChTable().addChannels(m_addChannels, this);
+}
+
+void DeviceIteminfo::onChannelsWritten(QEvent *e)
+{
+    auto *ev = static_cast<QDataBaseEvent *>(e);
+    if (ev->m_operation != DB_OP_ADD_MANY)
+        return;
+    // Channels without a row stay out of the tree and are not kept.
+    QList<bvChannelData *> stored;
+    QList<quint64> ids;
+    for (bvChannelData *c : qAsConst(m_addChannels)) {
+        if (c && c->m_id != 0) {
+            stored.append(c);
+            ids.append(c->m_id);
+        } else {
+            delete c;
+        }
+    }
+    m_addChannels = stored;
+    DeviceTreePort *tree = isTreeMode() ? DeviceTreePort::instance() : nullptr;
+    if (tree)
+        tree->addChannelsToTree(stored);
+    bool changed = false;
+    if (m_conn)
+        queryDevInfo(changed);
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (s.grantNewChannels && !ids.isEmpty())
+        s.grantNewChannels(ids);
+    if (!m_conn)
+        return;
+    if (tree) {
+        tree->updateChStates(this, -1, true, 0);
+        if (s.sendDevConnectStatus)
+            s.sendDevConnectStatus(quint64(ID));
+        tree->updateGrpIconStatusForDev(this);
+        tree->openPreviewForChLogin(this);
+    } else if (!isTreeMode()) {
+        updateChannelsStates(-1, 0, true);
+    }
+}
+
+void DeviceIteminfo::updateChannelsStates(int chNo, int type, bool online)
+{
+    if (isTreeMode())
+        return;
+    for (bvChannelData *c : qAsConst(m_ownChannels)) {
+        if (chNo != -1 && c->m_chNo != quint64(chNo))
+            continue;
+        const int no = int(c->m_chNo);
+        const int record = recordStateOf(no);
+        const int state = getChState(no);
+        int sync = 2, chn = 2;
+        if (!online) {
+            sync = chn = m_nConnectFlag;
+        } else if (isIPCDevice() ? m_bLogined : (state == 2 || state == 3)) {
+            sync = chn = 0;
+        } else if (!isIPCDevice() && state == 6) {
+            sync = 3;
+            chn = 0;
+        }
+        if (type == 0)
+            c->syncStatusWithDevice(sync);
+        c->synChnAndRecordStatus(chn, record);
+    }
+    if (m_nConnectFlag == 0) {
+        qDebug() << "open all video begin";
+        emit openPreviewForDevLogin(chNo);
+    }
+}
+
+void DeviceIteminfo::queryDevInfo(bool &update)
+{
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (m_bQueryAfterLogin && m_conn) {
+        if (bvDevWrap *w = bvDevWrap::getDevWrap()) {
+            void *dev = m_conn->devHandle();
+            w->postSimpleMsgToDev(FactoryType, dev, 0, 611, this);
+            w->postSimpleMsgToDev(FactoryType, dev, 0, 610, this);
+            if (isTreeMode()) {
+                const QByteArray data =
+                    QJsonDocument(QJsonObject{{QStringLiteral("bQuerySecondParam"), false}}).toJson(QJsonDocument::Indented);
+                const QJsonObject query{{QStringLiteral("message"), 502},
+                                        {QStringLiteral("type"), 900},
+                                        {QStringLiteral("data"), QString::fromUtf8(data)}};
+                w->postQueryMsgToDev(FactoryType, dev, 502,
+                                     QString::fromUtf8(QJsonDocument(query).toJson(QJsonDocument::Indented)), this);
+            }
+        }
+        if ((s.editionFlag && s.editionFlag(7)) || (s.synchronizeNames && s.synchronizeNames()))
+            queryChName(true);
+        if (s.startFtpUpgradeCheck)
+            m_pUpgradeSession = s.startFtpUpgradeCheck(this);
+        m_bQueryAfterLogin = false;
+    }
+    bool faceOp = false;
+    if (capability(Cap::FaceOperator) || capability(Cap::PicPlayBack) || capability(Cap::HumanVehicle)) {
+        faceOp = capability(Cap::FaceOperator);
+        if (capability(Cap::PicPlayBack))
+            m_bPicPlayBack = true;
+    } else {
+        m_bPicPlayBack = false;
+    }
+    if (faceOp != SupportFaceOP) {
+        SupportFaceOP = faceOp;
+        update = true;
+    }
+}

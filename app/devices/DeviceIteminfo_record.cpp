@@ -1,0 +1,84 @@
+// The device object's use of its capability and status record: filled at login, asked for the
+// support checks of the login and the channel states, and fed the device's status and alarm
+// reports (binary blocks, JSON reports).
+#include "devices/DeviceIteminfo.h"
+
+#include "comm/BvDevParamWrap.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QAlaramEvent.h"
+#include "sdkwrapper/QDevDataEvent.h"
+
+void DeviceIteminfo::initParamWrap(const QJsonObject &info, const QJsonObject &chInfo)
+{
+    if (!m_pParamWrap)
+        return;
+    m_pParamWrap->init(DevType, m_loginRsp, FactoryType, !info.isEmpty());
+    if (!chInfo.isEmpty())
+        m_pParamWrap->initChnStatus(chInfo);
+}
+
+bool DeviceIteminfo::limitMainStream(int &count) const
+{
+    count = 0;
+    return m_pParamWrap && m_pParamWrap->isLimitPreviewMainStream(count);
+}
+
+void DeviceIteminfo::afterLoginChecks()
+{
+    if (!m_pParamWrap)
+        return;
+    SupportFaceOP = m_pParamWrap->isSupportFaceOperator();
+    m_bSupportHumanVehicle = m_pParamWrap->isSupportHumanVehicle();
+    if (m_pParamWrap->isSupportFaceAlarm()) {
+        b_supportFaceAlarm = true;
+        emit supportFaceAlarm();
+    }
+}
+
+int DeviceIteminfo::recordStateOf(int chNo) const { return m_pParamWrap ? m_pParamWrap->getRecordState(chNo) : 0; }
+
+bool DeviceIteminfo::capability(Cap which) const
+{
+    if (!m_pParamWrap)
+        return false;
+    switch (which) {
+    case Cap::FaceOperator:
+        return m_pParamWrap->isSupportFaceOperator();
+    case Cap::PicPlayBack:
+        return m_pParamWrap->isSupportPicPlayBack();
+    case Cap::HumanVehicle:
+        return m_pParamWrap->isSupportHumanVehicle();
+    case Cap::FaceAlarm:
+        return m_pParamWrap->isSupportFaceAlarm();
+    }
+    return false;
+}
+
+void DeviceIteminfo::onBinaryAlarm(QEvent *e)
+{
+    auto *ev = static_cast<QAlaramEvent *>(e);
+    if (m_bLogined && m_pParamWrap)
+        m_pParamWrap->inputStrcut(ev->m_kind, ev->m_data, ev->m_len);
+    emit AlarmRptSgl(WORD(ev->m_kind), ev->m_data, UINT(ev->m_len));
+}
+
+void DeviceIteminfo::onJsonReport(QEvent *e)
+{
+    auto *ev = static_cast<QDevDataEvent *>(e);
+    if (!m_pParamWrap)
+        return;
+    // The report text ends at its length; the record reads it as a terminated string.
+    const QByteArray data = ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : ev->m_text.toUtf8();
+    const QString name = ev->m_text;  // the report type name
+    if (int(e->type()) == DevEvent::JsonReportOther) {
+        if (name == QLatin1String("BvSDKChannelStatusEx"))
+            m_pParamWrap->setChStatus(data.constData());
+        else
+            m_pParamWrap->devAlaramProcess(name, data.constData());
+        return;
+    }
+    if (name == QLatin1String("BvSDKChannelStatusEx"))
+        m_pParamWrap->setChStatus(data.constData());
+    else if (name == QLatin1String("BvSDKAlarmStatus"))
+        m_pParamWrap->setAlarmStatus(data.constData());
+}

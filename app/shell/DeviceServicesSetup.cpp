@@ -1,0 +1,30 @@
+#include "shell/DeviceServicesSetup.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/bvDoublecheckPross.h"
+#include "devices/bvSingleton.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+
+void DeviceServicesSetup::install()
+{
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    s.loginType = []() { return int(Model_ServiceLocator::bv_nLoginType); };
+    s.editionFlag = [](int flag) {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return settings && settings->isEdition(flag);
+    };
+    s.liveDefaultStream = []() {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return settings ? int(settings->liveDefaultStream.value()) : 0;
+    };
+    s.synchronizeNames = []() {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return settings && settings->synchronize.value();
+    };
+    s.channelName = [](int chNo, int analogNum) { return Model_ServiceLocator::getChName(chNo, analogNum); };
+    s.loadString = [](int id) { return LoadStringFromID(id); };
+    DeviceIteminfo::installNodeHooks();
+    s.p2pWatcher = []() -> QObject * { return bvSingleton<bvDoublecheckPross>::getInstance(); };
+}

@@ -1,0 +1,6 @@
+#pragma once
+// What the device objects ask of the services that the shell puts together (settings, texts,
+// the registry, the P2P agent watcher): installed once when the registry is created.
+namespace DeviceServicesSetup {
+void install();
+}

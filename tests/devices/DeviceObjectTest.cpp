@@ -1,0 +1,243 @@
+// The device object against the device simulator over loopback: the login status table
+// (refusals log out at once; a lost connection takes the device offline once per outage, with
+// the offline alarm at the third "close" in a row and its end at the next success), and the
+// channel rows of a login (added, analog ones named "%1_%2", shrunk by a smaller count).
+#include "common/TestSupport.h"
+#include "database/DatabaseFixture.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceTreePort.h"
+#include "model/bvChannelData.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+using bvtest::DevSim;
+
+namespace {
+
+// The tree as the device object sees it: records what it is told.
+class RecordingTree : public DeviceTreePort
+{
+public:
+    void updateChStates(DeviceIteminfo *, int chNo, bool forCh, int) override
+    {
+        if (chNo == -1)
+            (forCh ? online : offline)++;
+    }
+    void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
+    void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
+    void openPreviewForChLogin(DeviceIteminfo *) override {}
+    QMap<int, bool> updateChannels(quint64, int count) override
+    {
+        counts.append(count);
+        QMap<int, bool> left;
+        for (auto it = rows.begin(); it != rows.end();) {
+            if (it.key() >= count) {
+                it = rows.erase(it);
+            } else {
+                left.insert(it.key(), true);
+                ++it;
+            }
+        }
+        return left;
+    }
+    void getChsForDev(quint64, QList<bvChannelData *> &out, int, int) override
+    {
+        for (bvChannelData *c : qAsConst(rows))
+            out.append(c);
+    }
+    void addChannelsToTree(const QList<bvChannelData *> &channels) override
+    {
+        for (bvChannelData *c : channels)
+            rows.insert(int(c->m_chNo), c);
+    }
+
+    int offline = 0;
+    int online = 0;
+    QList<int> counts;
+    QMap<int, bvChannelData *> rows;  // channel number -> channel in the "tree"
+};
+
+class DeviceObjectTest : public DatabaseTest
+{
+protected:
+    static void SetUpTestSuite() { BvNetInit(); }
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        bvnet::testing::SetRetryPauseMs(300);
+        bvnet::testing::ForgetSrpDevicesInMemory();
+        DeviceTreePort::setInstance(&tree);
+        DeviceObjectServices &s = DeviceObjectServices::get();
+        s = DeviceObjectServices();
+        s.loginType = [] { return 0; };
+        s.channelName = [](int ch, int analog) {
+            return ch < analog ? QStringLiteral("CH%1").arg(ch + 1) : QStringLiteral("IP_CH%1").arg(ch - analog + 1);
+        };
+        s.distributeAlarm = [this](DeviceIteminfo *, int msg, quint64, int state, const DateTime &) {
+            alarms.append(qMakePair(msg, state));
+        };
+    }
+    void TearDown() override
+    {
+        for (DeviceIteminfo *d : devices) {
+            d->logout(false);
+            delete d;
+        }
+        qDeleteAll(tree.rows);
+        DeviceTreePort::setInstance(nullptr);
+        DeviceObjectServices::get() = DeviceObjectServices();
+        bvnet::testing::SetRetryPauseMs(5000);
+        DatabaseTest::TearDown();
+    }
+    DeviceIteminfo *device(quint16 port, const QString &password, int channels = 0, int analog = 0)
+    {
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = 7;
+        d->GroupID = 70;
+        d->Name = QStringLiteral("front");
+        d->Address = QStringLiteral("127.000.000.001");
+        d->Port = port;
+        d->User = QStringLiteral("admin");
+        d->Password = password;
+        d->ChannelNum = quint32(channels);
+        d->AnalogNum = quint32(analog);
+        d->EnableHttpCheck = false;  // a private-protocol device at its last login
+        devices.append(d);
+        return d;
+    }
+    static bool waitFor(const std::function<bool()> &cond, int ms = 20000) { return bvtest::waitUntil(cond, ms); }
+
+    RecordingTree tree;
+    QList<QPair<int, int>> alarms;  // (alarm code, 1 start / 0 end)
+    QList<DeviceIteminfo *> devices;
+};
+
+}  // namespace
+
+TEST_F(DeviceObjectTest, RefusalsSetTheirCodeAndLogOutSoReconnectionStops)
+{
+    const struct
+    {
+        QStringList args;
+        const char *password;
+        int code;
+    } cases[] = {
+        {{"--mode", "4"}, "wrong", 5},                          // user or password error
+        {{"--no-srp", "--refuse-login", "66"}, "123456", 8},    // max user
+        {{"--mode", "2", "--refuse-login", "14"}, "123456", 9}, // user disabled
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        DevSim sim;
+        ASSERT_TRUE(sim.start(c.args));
+        DeviceIteminfo *d = device(sim.port(), QString::fromLatin1(c.password));
+        QSignalSpy status(d, &DeviceIteminfo::sendConnectStatus);
+        d->login(false, true);
+        ASSERT_NE(d->conn(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == c.code; })) << d->m_nLoginStatus;
+        EXPECT_EQ(d->conn(), nullptr) << "a refused device keeps reconnecting";
+        EXPECT_FALSE(d->m_bLogined);
+        EXPECT_FALSE(d->isOnlineDev());
+        EXPECT_EQ(d->m_nConnectFlag, 1);
+        ASSERT_FALSE(status.isEmpty());
+        EXPECT_EQ(status.last().at(0).toInt(), c.code);
+        EXPECT_FALSE(alarms.contains(qMakePair(17, 1))) << "never online, so no offline alarm";
+    }
+}
+
+TEST_F(DeviceObjectTest, LostConnectionGoesOfflineOnceAlarmsAtTheThirdCloseAndEndsAtTheNextSuccess)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    const quint16 port = sim.port();
+    DeviceIteminfo *d = device(port, QStringLiteral("123456"), 2);
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; })) << d->m_nLoginStatus;
+    EXPECT_TRUE(d->m_bLogined);
+    EXPECT_EQ(d->m_nConnectFlag, 0);
+    EXPECT_EQ(d->m_strMac, QStringLiteral("02-00-00-00-00-01"));
+    EXPECT_EQ(alarms, (QList<QPair<int, int>>{{17, 0}}));
+    EXPECT_GE(tree.online, 1);
+    EXPECT_EQ(tree.counts, QList<int>()) << "same channel count: no channel change";
+
+    sim.stop();
+    ASSERT_TRUE(waitFor([&] { return alarms.contains(qMakePair(17, 1)); }, 30000));
+    EXPECT_EQ(d->m_nLoginStatus, 2);
+    EXPECT_FALSE(d->m_bLogined);
+    EXPECT_NE(d->conn(), nullptr) << "a lost connection keeps reconnecting";
+    // Keep it down a little longer: more closes come, still one offline update and one alarm.
+    bvtest::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(tree.offline, 1);
+    EXPECT_EQ(alarms.count(qMakePair(17, 1)), 1);
+
+    DevSim again;
+    ASSERT_TRUE(again.start({"--channels", "2", "--port", QString::number(port)}));
+    const int onlineBefore = tree.online;
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; }, 30000)) << d->m_nLoginStatus;
+    EXPECT_EQ(alarms.last(), qMakePair(17, 0));
+    EXPECT_GT(tree.online, onlineBefore) << "the channels came back online";
+    EXPECT_EQ(tree.offline, 1);
+}
+
+TEST_F(DeviceObjectTest, LoginBuildsTheChannelRowsAndAFewerCountShrinksThem)
+{
+    ASSERT_TRUE(openMain());
+    DeviceIteminfo *d = device(0, QStringLiteral("123456"));
+    {
+        DevSim sim;
+        ASSERT_TRUE(sim.start({"--channels", "8", "--analog", "4"}));
+        d->Port = sim.port();
+        QSignalSpy changed(d, &DeviceIteminfo::updateChannelNumAndDevType);
+        d->login(false, true);
+        ASSERT_TRUE(waitFor([&] { return tree.rows.size() == 8; })) << tree.rows.size();
+        EXPECT_EQ(d->ChannelNum, 8u);
+        EXPECT_EQ(d->AnalogNum, 4u);
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_TRUE(changed.first().at(1).toBool());
+        QStringList names;
+        for (bvChannelData *c : qAsConst(tree.rows)) {
+            names << c->itemName();
+            EXPECT_NE(c->m_id, 0u) << "every channel in the tree has its row";
+            EXPECT_EQ(c->m_deviceID, 7u);
+            EXPECT_EQ(c->m_groupID, 70u);
+        }
+        EXPECT_EQ(names, (QStringList{"CH1_front", "CH2_front", "CH3_front", "CH4_front", "IP_CH1_front",
+                                      "IP_CH2_front", "IP_CH3_front", "IP_CH4_front"}));
+        EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 7"), QStringLiteral("8"));
+        d->logout(false);
+    }
+    DevSim fewer;
+    ASSERT_TRUE(fewer.start({"--channels", "4", "--analog", "4"}));
+    d->Port = fewer.port();
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return !tree.counts.isEmpty() && tree.counts.last() == 4; }));
+    EXPECT_EQ(d->ChannelNum, 4u);
+    EXPECT_EQ(tree.rows.keys(), (QList<int>{0, 1, 2, 3}));
+}
+
+TEST_F(DeviceObjectTest, LoginRequestNormalisesTheAddressAndNamesTheP2PId)
+{
+    DeviceIteminfo *d = device(9000, QStringLiteral("pw"));
+    const QJsonObject byAddress = QJsonDocument::fromJson(d->loginRequest(false, QString())).object();
+    EXPECT_EQ(byAddress.value("ip or id").toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(byAddress.value("p2p type").toString(), QStringLiteral("ip"));
+    EXPECT_FALSE(byAddress.value("enable_http_check").toBool());
+    EXPECT_TRUE(QJsonDocument::fromJson(d->loginRequest(true, QString())).object().value("enable_http_check").toBool());
+    d->LoginType = 1;
+    d->P2PID = QStringLiteral("ABC123");
+    EXPECT_EQ(QJsonDocument::fromJson(d->loginRequest(false, QString())).object().value("ip or id").toString(),
+              QStringLiteral("ABC123"));
+    EXPECT_EQ(QJsonDocument::fromJson(d->loginRequest(false, "REAL9")).object().value("ip or id").toString(),
+              QStringLiteral("REAL9"));
+    d->FactoryType = 3;
+    EXPECT_FALSE(QJsonDocument::fromJson(d->loginRequest(true, QString())).object().value("enable_http_check").toBool());
+    d->Address = QStringLiteral("cam.example");
+    EXPECT_EQ(d->getRealIpOrID(), QStringLiteral("cam.example"));
+}
