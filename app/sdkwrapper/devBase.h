@@ -24,6 +24,9 @@ struct bvSessionContext : _Session_Context_
     BvDelivery::ReceiverId ownerId = 0;
 };
 
+struct _Search_Params_;
+class searchBase;
+
 class devBase : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,12 @@ public:
     static bool isDevExist(const devBase* device);
     // Start-up parameters of the family's wrapper, whatever vendor the devices use.
     static int initTarvoNetParam(const char* json);
+    // LAN search objects (searchBase.h): searchDev never gives null; modifyDev -1 for an object
+    // that is not registered; searchDevStop nulls the caller's pointer, after which no result
+    // of that search is posted.
+    static searchBase* searchDev(const _Search_Params_* params);
+    static int modifyDev(void* search, const char* json);
+    static void searchDevStop(void** search);
 
     virtual int startConnect(const _Connect_Params_& params) = 0;
     virtual int stopConnect() = 0;

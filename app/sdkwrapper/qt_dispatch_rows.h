@@ -25,8 +25,12 @@
     X(int, get_analogy_channel_number, (int vendor, void* dev), bv_get_analogy_channel_number(dev),                           \
       hik_get_analogy_channel_number(dev), dh_get_analogy_channel_number(dev),                                    \
       onvif_get_analogy_channel_number(dev), -1)                                                                 \
+    X(int, search_device, (int vendor, const char* json, bv_status_callback cb, void* user),                                 \
+      bv_search_device(json, cb, user), hik_search_device_start(json, cb, user),                                   \
+      dh_search_device_start(json, cb, user), onvif_search_device_start(json, cb, user), -1)                      \
     X(int, search_device_stop, (int vendor), -1, hik_search_device_stop(), dh_search_device_stop(),                         \
       onvif_search_device_stop(), -1)                                                                            \
+    X(int, modify_device, (int vendor, const char* json), bv_modify_device(json), -1, -1, -1, -1)                            \
     X(void*, start_preview, (int vendor, const _preview_param_* p), bv_start_preview(p), hik_start_preview(p),               \
       dh_start_preview(p), onvif_start_preview(p), nullptr)                                                      \
     X(int, stop_preview, (int vendor, void* ses), bv_stop_preview(ses), hik_stop_preview(ses), dh_stop_preview(ses),          \

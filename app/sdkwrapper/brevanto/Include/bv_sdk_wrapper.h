@@ -120,6 +120,11 @@ int bv_sdk_wrapper_uninit(const char* text);
 // Log files of the network SDK and the play library: {"directory", "max size", "enable ... log"}.
 int bv_init_log(const char* json);
 int bv_init_log_ex(const init_log_ex_param* param);
+// LAN search: {"oem type", "start ip", "stop ip"}; one JSON text per device found, then a null
+// text; 0 started, -3 unparsable. Network change of a found device: 0, -1 refused, -3 bad JSON
+// or address (nothing sent).
+int bv_search_device(const char* json, bv_status_callback callback, void* user);
+int bv_modify_device(const char* json);
 
 // Device functions.
 void* bv_create_device();
