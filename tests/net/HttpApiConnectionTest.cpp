@@ -45,23 +45,27 @@ struct HttpConnRecorder : StatusRecorder
         self->messages.emplace_back(type, std::string(static_cast<const char*>(data), len));
         self->cv.notify_all();
     }
-    bool waitMessage(int type, int ms = 15000)
+    // A message of that type (whose text holds `part`).
+    bool waitMessage(int type, int ms = 15000, const std::string& part = {})
     {
         std::unique_lock<std::mutex> lk(m);
-        return cv.wait_for(lk, std::chrono::milliseconds(scaledMs(ms)), [&] {
-            for (const auto& msg : messages)
-                if (msg.first == type)
-                    return true;
-            return false;
-        });
+        return cv.wait_for(lk, std::chrono::milliseconds(scaledMs(ms)),
+                           [&] { return findLocked(type, part) != nullptr; });
     }
-    std::string message(int type)
+    std::string message(int type, const std::string& part = {})
     {
         std::lock_guard<std::mutex> lk(m);
+        const std::string* text = findLocked(type, part);
+        return text ? *text : std::string();
+    }
+
+private:
+    const std::string* findLocked(int type, const std::string& part) const
+    {
         for (const auto& msg : messages)
-            if (msg.first == type)
-                return msg.second;
-        return {};
+            if (msg.first == type && msg.second.find(part) != std::string::npos)
+                return &msg.second;
+        return nullptr;
     }
 };
 
@@ -156,7 +160,8 @@ protected:
 TEST_F(HttpApiConnectionTest, LoginHandsOutTheDeviceTextsTheRangeAndTheSession)
 {
     HttpDevice d;
-    ASSERT_TRUE(d.start({"--http-api", "on", "--http-event-every", "0.2"}));
+    // Event checks hold 12 s unless an event raised from standard input answers them at once.
+    ASSERT_TRUE(d.start({"--http-api", "on", "--http-event-hold", "12", "--control"}));
     ASSERT_TRUE(d.rec.waitFor(BvNetMsgHttpLoginSuccess));
     EXPECT_EQ(0, d.rec.count(BvNetMsgHttpsLoginSuccess));  // mask 2: HTTP only
     {
@@ -191,8 +196,11 @@ TEST_F(HttpApiConnectionTest, LoginHandsOutTheDeviceTextsTheRangeAndTheSession)
     EXPECT_EQ(3, block[5] & 0x0F);
 
     // An event poll with an alarm reaches the message callback as 0xFFDE.
-    ASSERT_TRUE(d.rec.waitMessage(0xFFDE));
-    EXPECT_TRUE(Parse(d.rec.message(0xFFDE))["data"]["alarm_list"].isArray());
+    ASSERT_TRUE(d.sim.control("http-event ch=1 flags=- videoloss=1"));
+    ASSERT_TRUE(d.rec.waitMessage(0xFFDE, 9000, "videoloss"));
+    const Json::Value alarm = Parse(d.rec.message(0xFFDE, "videoloss"))["data"]["alarm_list"][0]["channel_alarm"][0];
+    EXPECT_EQ("CH2", alarm["channel"].asString());
+    EXPECT_TRUE(alarm["videoloss"].asBool());
 }
 
 TEST_F(HttpApiConnectionTest, PrivateProtocolConnectionHasNoHttpSession)

@@ -130,7 +130,8 @@ TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
 {
     BvNetInit();
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--channels", "2", "--http-port", "0", "--http-api", "on", "--http-event-every", "0.3"}));
+    // Event checks hold 12 s unless an event raised from standard input answers them at once.
+    ASSERT_TRUE(sim.start({"--channels", "2", "--http-port", "0", "--http-api", "on", "--http-event-hold", "12", "--control"}));
     const int port = bvtest::simSidePort(sim, "http");
     ASSERT_GT(port, 0);
     sdkwtest::EventSink sink;
@@ -150,9 +151,9 @@ TEST(DevBaseHttpApi, AlarmEventsReachTheOwnerAsJsonReportsAfterTheInfo)
                 out << QJsonDocument::fromJson(r.data);
         return out;
     };
-    const bool got = sdkwtest::waitUntil([&] { return !reportsNamed("BvSDKAlarmStatusEx").empty(); }, 15000);
-    EXPECT_TRUE(sink.statuses(DevEvent::Connect).contains(BvLoginStatus::Success));
-    ASSERT_TRUE(got);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return sink.statuses(DevEvent::Connect).contains(BvLoginStatus::Success); }));
+    ASSERT_TRUE(sim.control("http-event ch=0 flags=m"));
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return !reportsNamed("BvSDKAlarmStatusEx").empty(); }, 9000));
     // The first login's channel report arrives, ahead of the status that carries "info".
     int channelReport = -1, infoStatus = -1;
     for (size_t i = 0; i < sink.events.size(); ++i) {

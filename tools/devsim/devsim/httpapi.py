@@ -60,6 +60,47 @@ class EventState:
         self.last = 0.0
 
 
+# Alarms queued from standard input (ext/httpapi_events.py): the next event check takes them
+# all and answers at once instead of holding.
+PENDING = []
+_wake = None
+
+
+def _pending_wake():
+    global _wake
+    if _wake is None:
+        _wake = asyncio.Event()
+    return _wake
+
+
+def queue_alarm(alarm):
+    PENDING.append(alarm)
+    _pending_wake().set()
+
+
+def channel_alarm(ch, flags="m"):
+    """One "channel_alarm" entry of channel `ch` with the record flags (letters) given."""
+    return {"channel": channel_name(ch), "record_flag": {f: "R" for f in flags}}
+
+
+async def _hold_for_queued(seconds):
+    wake = _pending_wake()
+    loop = asyncio.get_event_loop()
+    end = loop.time() + seconds
+    # Another poll may have taken what woke this one: hold on until the end.
+    while not PENDING and loop.time() < end:
+        try:
+            await asyncio.wait_for(wake.wait(), end - loop.time())
+        except asyncio.TimeoutError:
+            break
+        if not PENDING:
+            wake.clear()
+    taken = PENDING[:]
+    PENDING.clear()
+    wake.clear()
+    return taken
+
+
 async def answer(side, w, path, data, keep, headers=None, method="GET", query=""):
     """True when `path` is one of ours and was answered."""
     o = side.o
@@ -112,14 +153,13 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
         await send({"result": "success", "data": {"device_name": "devsim"}})
     elif path in ("/API/Event/Check", "/API/switch/Event/Check"):
         st = side.__dict__.setdefault("event_state", EventState())
-        await asyncio.sleep(o.http_event_hold)
+        alarms = await _hold_for_queued(o.http_event_hold)
         loop = asyncio.get_event_loop()
-        alarms = []
         if o.http_event_every and loop.time() - st.last >= o.http_event_every:
             st.last = loop.time()
+            alarms.append({"time": "2026-01-01 00:00:00", "channel_alarm": [channel_alarm(0)]})
+        if alarms:
             st.sequence += 1
-            alarms.append({"time": "2026-01-01 00:00:00", "channel_alarm": [
-                {"channel": channel_name(0), "record_flag": {"m": "R"}}]})
         cursor = {"reader_id": 7, "sequence": st.sequence, "lap_number": 1}
         if o.http_cursor == "missing":
             del cursor["lap_number"]

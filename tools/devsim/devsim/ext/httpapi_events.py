@@ -1,0 +1,23 @@
+"""Alarm events of the HTTP API raised from standard input (--control):
+
+  http-event [ch=N] [flags=LETTERS] [videoloss=0|1]
+      queue an alarm of channel N (default 0) with those record flags (default "m", motion;
+      "-" for none); the next "/API/Event/Check" long poll returns it at once
+"""
+
+from . import CONTROL
+from .. import httpapi
+from ..events import event
+
+
+async def http_event(dev, pos, kv):
+    ch = int(kv.get("ch", "0"), 0)
+    flags = kv.get("flags", "m")
+    entry = httpapi.channel_alarm(ch, "" if flags == "-" else flags)
+    if "videoloss" in kv:
+        entry["videoloss"] = kv["videoloss"] == "1"
+    httpapi.queue_alarm({"time": "2026-01-01 00:00:00", "channel_alarm": [entry]})
+    event("control", cmd="http-event", ch=ch, queued=len(httpapi.PENDING))
+
+
+CONTROL["http-event"] = http_event
