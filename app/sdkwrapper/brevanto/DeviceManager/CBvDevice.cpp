@@ -50,6 +50,7 @@ int CBvDevice::login(const device_login_param* param)
     password_ = connection_.password();
     ip_or_id_ = connection_.address();
     port_ = connection_.port();
+    records_.set_device(ip_or_id_, port_);
     return r;
 }
 
@@ -75,6 +76,7 @@ int CBvDevice::logout()
     ip_or_id_.clear();
     port_ = 0;
     password_.clear();
+    records_.clear_device();
     connection_.logout();
     // The connection's stop answered every pending request once: their targets may go.
     std::lock_guard<std::mutex> lock(async_mutex_);

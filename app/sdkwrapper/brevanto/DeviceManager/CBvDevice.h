@@ -5,6 +5,7 @@
 // looked up, never trusted.
 #include "sdkwrapper/brevanto/DeviceManager/ParamRemoteTest.h"
 #include "sdkwrapper/brevanto/DeviceManager/connection.h"
+#include "sdkwrapper/brevanto/DeviceManager/record_info.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include <map>
@@ -49,6 +50,13 @@ public:
 
     connection& conn() { return connection_; }
 
+    // Record searches (month: days holding recordings; day: one channel's recordings, kept in
+    // the record store with their indexes). A session handle, or null.
+    void* search_record_by_month(const char* json, bv_status_callback callback, void* user);
+    void* search_record_by_day(const char* json, bv_status_callback callback, void* user);
+    int stop_search_record(void* session);
+    record_info& records() { return records_; }
+
     // Remote tests: the latest caller's callback gets every test's answer (class 7 below).
     int remote_test(unsigned code, const char* json, bv_remote_test_callback callback, void* user);
     // The web-message callback (bv_cms_register_callback) gets the reports of message class 5.
@@ -90,4 +98,5 @@ private:
     connection connection_;
     std::mutex session_mutex_;
     std::map<void*, base_instance*> sessions_;
+    record_info records_;
 };

@@ -183,6 +183,13 @@ int bv_stop_http_client(void* session);
 
 void* bv_start_preview(const _preview_param_* param);
 int bv_stop_preview(void* session);
+// Record searches: month {"time": "yyyy-M", "channel", "stream type", "record type"} gives
+// {"day": n} texts, day {"channel", "begin time", "end time", "stream type", "record type",
+// "count", "enable_smart_search", "smart_region"} one text per recording; then a null text;
+// a refusal gives {"status": "no authority"} alone. A session handle, or null.
+void* bv_search_record_by_month(void* device, const char* json, bv_status_callback callback, void* user);
+void* bv_search_record_by_day(void* device, const char* json, bv_status_callback callback, void* user);
+int bv_stop_search_record(void* session);
 void* bv_get_decoded_frame(void* session, int* exists);
 int bv_switch_stream_type(void* session, const char* json);
 
