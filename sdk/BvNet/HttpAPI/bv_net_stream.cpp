@@ -6,9 +6,12 @@
 #include "Net/src/stream_client.h"
 #include "bv_io_service.h"
 
+#include "BvNet/NetLog.h"
 #include "Common/HandleTable.h"
 #include "Common/JsonRead.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
+#include <cstdio>
 #include <new>
 
 namespace bv {
@@ -28,6 +31,7 @@ public:
             switch (kind_) {
             case 2: return std::make_shared<live_client>(&rec);
             case 3: return std::make_shared<remote_playback_client>(&rec);
+            case 5: return std::make_shared<download_client>(&rec);
             case 6: return std::make_shared<talk_client>(&rec, to_device_);
             default: return nullptr;
             }
@@ -63,6 +67,9 @@ public:
         return 0;
     }
 
+    // After the stop of an entry point, the client gone.
+    virtual void after_stop() {}
+
     int kind() const { return kind_; }
     session_record rec;
 
@@ -70,6 +77,93 @@ private:
     const int kind_;
     const bool to_device_;
     const char* dtor_msg_;
+};
+
+// A download: the stream client's callbacks are the wrapper's, which hand each frame to the
+// caller, write it into the record file chosen by the file name's extension and report the
+// percent. They run on the client's I/O thread; the file is closed only once the client has
+// stopped, and stays open across a restart (update_session_info).
+class download_wrapper : public base_client_wrapper
+{
+public:
+    download_wrapper() : base_client_wrapper(5, false, "~bv_download_client_wrapper") {}
+    ~download_wrapper() override
+    {
+        stop_client("~bv_download_client_wrapper");
+        close_record_file();
+    }
+
+    void after_stop() override { close_record_file(); }
+
+    void close_record_file()
+    {
+        if (!file_)
+            return;
+        if (file_->Close() != 0)
+            bvnet::log::ModuleLine(5, 3, "[%s ch:%d] <close_record_file> err, the record file was not completed\n",
+                                   rec.info.log_name.c_str(), rec.info.channel);
+        file_.reset();
+    }
+
+    static void status_fun(const char* text, void* user)
+    {
+        auto* w = static_cast<download_wrapper*>(user);
+        if (w->caller_status)
+            w->caller_status(text, w->caller_user);
+    }
+
+    static bool data_fun(const char* frame, int length, void* user)
+    {
+        static_cast<download_wrapper*>(user)->on_frame(frame, length);
+        return true;
+    }
+
+    bv_net_status_callback caller_status = nullptr;
+    bv_net_data_callback caller_data = nullptr;
+    void* caller_user = nullptr;
+
+private:
+    void on_frame(const char* frame, int length)
+    {
+        if (!frame || length <= 0)
+            return;  // end markers
+        // A caller that answers false keeps the frame out of the file; it still counts.
+        if (!caller_data || caller_data(frame, length, caller_user))
+            write_frame(frame, length);
+        rec.bytes_written += uint64_t(length);
+        const int percent = download_percent(rec.bytes_written, rec.file_size);
+        // Compared after capping, so 100 is reported once.
+        if (percent >= 0 && percent != last_percent_) {
+            last_percent_ = percent;
+            if (caller_status) {
+                char text[64];
+                std::snprintf(text, sizeof text, "{\"status\":\"download percent\", \"percent\":%d}", percent);
+                caller_status(text, caller_user);
+            }
+        }
+    }
+
+    void write_frame(const char* frame, int length)
+    {
+        if (!file_) {
+            // No file for a name without '.'; one that cannot be opened is tried again next frame.
+            file_ = CreateRecordFileByName(rec.file_name.c_str());
+            if (file_ && file_->Open(rec.file_name.c_str(), false, nullptr, false, nullptr) != 0)
+                file_.reset();
+            if (!file_)
+                return;
+        }
+        int n = length;
+        if (write_standard_frame(file_.get(), frame, n) < 0 && !write_failed_logged_) {
+            write_failed_logged_ = true;
+            bvnet::log::ModuleLine(5, 3, "[%s ch:%d] <write_frame> err, the record file refused a frame\n",
+                                   rec.info.log_name.c_str(), rec.info.channel);
+        }
+    }
+
+    std::unique_ptr<CBaseRecordFile> file_;
+    int last_percent_ = 0;
+    bool write_failed_logged_ = false;
 };
 
 namespace {
@@ -102,6 +196,16 @@ int start_on(base_client_wrapper& w, const Param* p, bool resume)
     return rc;
 }
 
+bv_net_stream_handle add_started(const std::shared_ptr<base_client_wrapper>& w, const char* dtorMsg)
+{
+    const auto h = table().add(w);
+    if (!h) {
+        w->stop_client(dtorMsg);
+        return nullptr;
+    }
+    return to_handle(h);
+}
+
 template <class Client, class Param>
 bv_net_stream_handle start(int kind, bool toDevice, const char* dtorMsg, const Param* p)
 {
@@ -110,12 +214,33 @@ bv_net_stream_handle start(int kind, bool toDevice, const char* dtorMsg, const P
         return nullptr;
     if (start_on<Client>(*w, p, false) != 0)
         return nullptr;
-    const auto h = table().add(w);
-    if (!h) {
-        w->stop_client(dtorMsg);
+    return add_started(w, dtorMsg);
+}
+
+bv_net_stream_handle start_download(const bv_net_stream_param* p, bool byFile)
+{
+    std::shared_ptr<download_wrapper> w(new (std::nothrow) download_wrapper);
+    if (!w || !p)
+        return nullptr;
+    w->caller_status = p->status_cb;
+    w->caller_data = p->data_cb;
+    w->caller_user = p->user;
+    w->close_record_file();
+    auto c = std::dynamic_pointer_cast<download_client>(w->make_client());
+    if (!c)
+        return nullptr;
+    w->rec.client = c;
+    const bv_net_stream_param own{p->json, &download_wrapper::status_fun, &download_wrapper::data_fun, w.get()};
+    const int rc = download_client::start_outside(c, &own, false, byFile);
+    if (rc != 0) {
+        w->rec.client.reset();
+        // Refused after its callbacks were set (a malformed time, a file size of 0): the
+        // caller hears the end of the download.
+        if (rc == sc_frame_head_size_incorrect && p->status_cb)
+            p->status_cb("{\"status\":\"network closed\"}", p->user);
         return nullptr;
     }
-    return to_handle(h);
+    return add_started(w, "~bv_download_client_wrapper");
 }
 
 int stop(bv_net_stream_handle h, int kind, const char* msg)
@@ -126,7 +251,9 @@ int stop(bv_net_stream_handle h, int kind, const char* msg)
     if (!w)
         return -5;
     table().remove(from_handle(h));
-    return w->stop_client(msg);
+    const int rc = w->stop_client(msg);
+    w->after_stop();
+    return rc;
 }
 
 int pause(bv_net_stream_handle h, int kind, const char* msg)
@@ -201,6 +328,10 @@ int bv_net_resume_remote_playback(bv_net_stream_handle h, const bv_net_playback_
     return resume<remote_playback_client>(h, 3, p);
 }
 int bv_net_stop_playback(bv_net_stream_handle h) { return stop(h, 3, "bv_net_stop_playback"); }
+
+bv_net_stream_handle bv_net_start_download_by_file(const bv_net_stream_param* p) { return start_download(p, true); }
+bv_net_stream_handle bv_net_start_download_by_time(const bv_net_stream_param* p) { return start_download(p, false); }
+int bv_net_stop_download(bv_net_stream_handle h) { return stop(h, 5, "bv_net_stop_download"); }
 
 bv_net_stream_handle bv_net_start_talk_to_device(const bv_net_stream_param* p)
 {

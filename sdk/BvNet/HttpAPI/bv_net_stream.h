@@ -14,7 +14,7 @@ typedef void (*bv_net_status_callback)(const char* status, void* user);
 // False: the consumer is full (remote playback and download hold back the next batch).
 typedef bool (*bv_net_data_callback)(const char* frame, int length, void* user);
 
-struct bv_net_stream_param  // live and talk
+struct bv_net_stream_param  // live, talk and download
 {
     const char* json;
     bv_net_status_callback status_cb;
@@ -48,6 +48,14 @@ int bv_net_remote_playback_request_more(bv_net_stream_handle h, int unused = 0);
 int bv_net_pause_remote_playback(bv_net_stream_handle h);
 int bv_net_resume_remote_playback(bv_net_stream_handle h, const bv_net_playback_param* p);
 int bv_net_stop_playback(bv_net_stream_handle h);
+
+// Download into the record file named by "file name" (".avi" AVI, ".mp4" MP4, else the private
+// format), by file ("disk event id", "record id", "file size" not 0) or by time span; the
+// status callback also gets {"status":"download percent", "percent":N} when "file size" is
+// known. The data callback is optional; false keeps a frame out of the file.
+bv_net_stream_handle bv_net_start_download_by_file(const bv_net_stream_param* p);
+bv_net_stream_handle bv_net_start_download_by_time(const bv_net_stream_param* p);
+int bv_net_stop_download(bv_net_stream_handle h);
 
 bv_net_stream_handle bv_net_start_talk_to_device(const bv_net_stream_param* p);
 bv_net_stream_handle bv_net_start_talk_to_channel(const bv_net_stream_param* p);

@@ -23,6 +23,7 @@ R01_SEALED = 1024   # frame bytes sealed at the start of a "v0" frame
 
 KEYS = {}       # key id -> 32 key bytes
 SESSIONS = {}   # session id -> key id
+SPANS = {}      # (channel, end) -> the span's first start: a restart inside it keeps its frames
 
 
 def issue_key():
@@ -38,6 +39,8 @@ def add_options(ap):
     ap.add_argument("--stream-drop-after", type=float, default=0,
                     help="close a live stream's connection N s after it opened")
     ap.add_argument("--stream-drop-count", type=int, default=1)
+    ap.add_argument("--span-drop-after", type=int, default=0,
+                    help="close a playback or download connection after N frames (--stream-drop-count times)")
     ap.add_argument("--stream-silent", action="store_true", help="never answer stream heartbeats nor send")
     ap.add_argument("--talk-seal", action="store_true", help="ask talk clients to seal their payloads")
 
@@ -369,17 +372,33 @@ class MptgConn:
         if end <= begin:
             await self.send({"msg_type": 6}, {"result": 200})
             return
-        # Frames lie on the span's grid; a restart inside it starts at its key frame.
-        total = (end - begin) // step
-        number = 0
+        # Frames lie on the grid of the span's first request, numbered from 1 there; a restart
+        # inside it (same channel and end) starts at the key frame at or before its start, so
+        # it sends the same frames with the same numbers and times again.
+        ch = body.get("channel", 0)
+        anchor = SPANS.setdefault((ch, end), begin)
+        # A restart asks for at most a second before a key frame of the span.
+        if begin < anchor - 1000000:
+            anchor = SPANS[(ch, end)] = begin
+        total = (end - anchor) // step
+        number = max(0, (begin - anchor) // step)
+        while number > 0 and not clip.frames[number % len(clip.frames)][0]:
+            number -= 1
         sent = 0
+        drop = self.o.span_drop_after > 0 and self.dev.__dict__.setdefault(
+            "span_drops_left", self.o.stream_drop_count) > 0
         try:
             while number < total and not self.w.is_closing():
                 is_key, payload = clip.frames[number % len(clip.frames)]
                 number += 1
-                await self.send_frame(self.frame_record(body.get("channel", 0), "I" if is_key else "P",
-                                                        number, payload, begin + (number - 1) * step))
+                await self.send_frame(self.frame_record(ch, "I" if is_key else "P",
+                                                        number, payload, anchor + (number - 1) * step))
                 sent += 1
+                if drop and sent >= self.o.span_drop_after:
+                    self.dev.span_drops_left -= 1
+                    event("mptg-drop", ch=ch, frames=sent)
+                    self.w.close()
+                    return
                 if sent % need == 0 and number < total:
                     self.more.clear()
                     await self.send({"msg_type": 4}, {"result": 200})

@@ -552,6 +552,88 @@ void remote_playback_client::packer_json_body(Json::Value& body)
     log_request("<packer_json_body>");
 }
 
+// Download.
+int download_percent(uint64_t written, uint64_t size)
+{
+    if (!size)
+        return -1;
+    if (written >= size)
+        return 100;
+    return int(static_cast<unsigned __int128>(written) * 100 / size);
+}
+
+int download_client::start_outside(const std::shared_ptr<download_client>& c, const bv_net_stream_param* p,
+                                   bool resume, bool byFile)
+{
+    if (!c || !p || !p->json)
+        return sc_fail;
+    Json::Value v;
+    // The data callback is the wrapper's own; the caller's is optional.
+    const int rc = c->begin_start(p->json, p->status_cb, p->data_cb, p->user, resume, false, false, v);
+    if (rc != 0)
+        return rc;
+    auto* r = c->record();
+    if (!parse_begin_end_time(json::textMember(v, "begin time"), r->start_date, r->start_time) ||
+        !parse_begin_end_time(json::textMember(v, "end time"), r->end_date, r->end_time))
+        return sc_frame_head_size_incorrect;
+    r->record_type = json::intMember<uint32_t>(v, "record type");
+    r->frame_count = json::intMember<int>(v, "request frame count");
+    r->file_name = json::textMember(v, "file name");
+    r->bytes_written = 0;
+    r->by_file = byFile;
+    r->file_size = json::intMember<uint64_t>(v, "file size");
+    if (byFile) {
+        r->disk_event_id = json::intMember<uint32_t>(v, "disk event id");
+        r->record_id = json::intMember<uint32_t>(v, "record id");
+        if (!r->file_size)
+            return sc_frame_head_size_incorrect;
+    } else {
+        r->max_single_file_size = json::intMember<int>(v, "max single file size");
+    }
+    c->start_from_record(false);
+    c->log_request("<start_outside>");
+    return sc_success;
+}
+
+void download_client::start_reset()
+{
+    start_from_record(false);
+    log_request("<start_reset>");
+}
+
+void download_client::log_request(const char* step) const
+{
+    const auto* r = record_;
+    log(1, "%s, download_ch_%d, stream:%s, disk:%u, record:%u, time:%s %s --- %s %s\n", step, channel,
+        r->stream_mode.c_str(), r->disk_event_id, r->record_id, r->start_date.c_str(), r->start_time.c_str(),
+        r->end_date.c_str(), r->end_time.c_str());
+}
+
+void download_client::packer_json_head(Json::Value& head) { head["msg_type"] = 3; }
+
+void download_client::packer_json_body(Json::Value& body)
+{
+    auto* r = record();
+    // A restart asks for one second before the last delivered key frame.
+    if (r->last_key_frame_time > 1000000) {
+        utc_date_time(r->last_key_frame_time - 1000000, r->start_date, r->start_time);
+        r->last_key_frame_time = 0;
+    }
+    body["channel"] = channel;
+    body["start_date"] = r->start_date;
+    body["start_time"] = r->start_time;
+    body["end_date"] = r->end_date;
+    body["end_time"] = r->end_time;
+    body["need_frame_num"] = r->frame_count;
+    body["stream_mode"] = r->stream_mode;
+    body["record_type"] = r->record_type;
+    if (r->by_file) {
+        body["disk_event_id"] = r->disk_event_id;
+        body["record_id"] = r->record_id;
+    }
+    log_request("<packer_json_body>");
+}
+
 // Talk.
 int talk_client::start_outside(const std::shared_ptr<talk_client>& c, const bv_net_stream_param* p, bool resume)
 {

@@ -121,6 +121,25 @@ private:
     void log_request(const char* step) const;
 };
 
+// Download by time or by file: the frames go to the data callback (the download wrapper's,
+// which writes them into the record file); a restart asks for one second before the last
+// delivered key frame and withholds what was delivered.
+class download_client : public stream_client
+{
+public:
+    explicit download_client(session_record* r) : stream_client(5, r) { resume_from_record = true; }
+    static int start_outside(const std::shared_ptr<download_client>& c, const bv_net_stream_param* p, bool resume,
+                             bool byFile);
+    void start_reset() override;
+
+protected:
+    void packer_json_head(Json::Value& head) override;
+    void packer_json_body(Json::Value& body) override;
+
+private:
+    void log_request(const char* step) const;
+};
+
 class talk_client : public stream_client
 {
 public:
@@ -141,6 +160,8 @@ private:
 bool parse_begin_end_time(const std::string& text, std::string& date, std::string& time);
 // µs since the epoch (UTC) as "%04d-%02d-%02d %02d:%02d:%02d".
 std::string frame_time_text(uint64_t us);
+// Percent of a download: written × 100 / size, capped at 100; -1 for a size of 0 (no percent).
+int download_percent(uint64_t written, uint64_t size);
 // The status text of a status number, or null when it has none.
 const char* stream_status_text(int status);
 // The status number of a refusal result (400 to 414), or 0.
