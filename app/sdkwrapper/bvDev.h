@@ -33,6 +33,7 @@ public:
     unsigned startAsyncSetJson(async_set_json_param* param) override;
     int stopAsyncJson(unsigned id) override;
     int ptzOperator(const char* json) override;
+    int capturePictureByRemote(const char* json) override;
     void* remoteTestStart(_BvRemote_Test_& test) override;
     void remoteTestStop(void* record) override;
     int setViewArea(void* session, const bv_rect* rect) override;

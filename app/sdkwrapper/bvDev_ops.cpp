@@ -22,6 +22,11 @@ struct RemoteTestRecord : _BvRemote_Test_
 
 int bvDev::ptzOperator(const char* json) { return qt_ptz_control(m_vendor, m_devHandle, json); }
 
+int bvDev::capturePictureByRemote(const char* json)
+{
+    return qt_capture_picture_from_device(m_vendor, m_devHandle, json);
+}
+
 void* bvDev::remoteTestStart(_BvRemote_Test_& test)
 {
     auto record = std::make_unique<RemoteTestRecord>();

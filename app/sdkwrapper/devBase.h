@@ -73,6 +73,8 @@ public:
     virtual int stopAsyncJson(unsigned id) { return -1; }
     // PTZ request; waits for the device (up to 5 s a command).
     virtual int ptzOperator(const char* json) { return -1; }
+    // The device's snapshot of a channel into a local file; waits for the device.
+    virtual int capturePictureByRemote(const char* json) { return -1; }
     // Starts a remote test; the returned record names it until remoteTestStop (null: refused).
     // Its answers reach test.receiver as event 1038.
     virtual void* remoteTestStart(_BvRemote_Test_& test) { return nullptr; }

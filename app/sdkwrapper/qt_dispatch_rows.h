@@ -64,6 +64,8 @@
       -1, -1)                                                                                                    \
     X(int, ptz_control, (int vendor, void* dev, const char* json), bv_ptz_control(dev, json), -1, -1, -1, -1)              \
     X(int, new_ptz_control, (int vendor, void* dev, const char* json), bv_new_ptz_control(dev, json), -1, -1, -1, -1)      \
+    X(int, capture_picture_from_device, (int vendor, void* dev, const char* json),                                         \
+      bv_capture_picture_from_device(dev, json), -1, -1, -1, -1)                                                 \
     X(int, remote_test, (int vendor, void* dev, unsigned code, const char* json, bv_remote_test_callback cb, void* user),  \
       bv_remote_test(dev, code, json, cb, user), -1, -1, -1, -1)                                                 \
     X(int, cms_register_callback, (int vendor, void* dev, const cms_register_callback_param* p),                           \

@@ -114,6 +114,7 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"set_param", {-4, -1, -1, -1, -1}},
     {"ptz_control", {-4, -1, -1, -1, -1}},
     {"new_ptz_control", {-4, -1, -1, -1, -1}},
+    {"capture_picture_from_device", {-4, -1, -1, -1, -1}},
     {"remote_test", {-4, -1, -1, -1, -1}},
     {"cms_register_callback", {-5, -1, -1, -1, -1}},
 };

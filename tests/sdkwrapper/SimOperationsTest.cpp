@@ -4,6 +4,7 @@
 #include "EventSink.h"
 #include "SimPlainLogin.h"
 #include "net/DevSim.h"
+#include "net/SimPorts.h"
 
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -17,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <mutex>
@@ -36,11 +41,11 @@ struct WrapperDevice
     void* dev = nullptr;
     std::string json;
     std::atomic<bool> success {false};
-    bool login(const DevSim& sim)
+    bool login(const DevSim& sim, const std::string& loginJson = std::string())
     {
         BvNetInit();
         dev = bv_create_device();
-        json = sdkwtest::simLoginJson(sim);
+        json = loginJson.empty() ? sdkwtest::simLoginJson(sim) : loginJson;
         device_login_param p = sdkwtest::simLoginParam(dev, json);
         p.user = this;
         p.status_callback = [](const char* text, void* user) {
@@ -327,6 +332,82 @@ TEST(SimJsonPage, QuerySetAndOneAsynchronousWritePerDevice)
     EXPECT_EQ(bv_set_param(a.dev, R"({"message":429,"type":2000})", R"({"data":{"Contrast":8}})"), 0);
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(reports.size(), 1u) << "only the device that registered gets reports";
+}
+
+// The "sha1=" of the simulator's last EVENT line of that name.
+QString simSha1(DevSim& sim, const QString& name)
+{
+    QString sha;
+    for (const QString& l : sim.lines())
+        if (l.startsWith("EVENT " + name + " "))
+            for (const QString& kv : l.split(' '))
+                if (kv.startsWith("sha1="))
+                    sha = kv.mid(5);
+    return sha;
+}
+
+QString fileSha1(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+}
+
+std::string captureJson(int channel, const QString& path)
+{
+    return QJsonDocument(QJsonObject{{"channel", channel}, {"picture name", path}}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+TEST(SimCapture, PrivateProtocolPictureEqualsTheDevicesAndAFailedOneLeavesNothing)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "4"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString path = dir.filePath("ch2.jpg");
+    ASSERT_EQ(bv_capture_picture_from_device(d.dev, captureJson(2, path).c_str()), 0);
+    ASSERT_TRUE(sim.waitFor("capture", 1, 5000, "ch=2 len=20"));
+    EXPECT_EQ(fileSha1(path), simSha1(sim, "capture"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ch2.jpg"}) << "no temporary file stays";
+
+    EXPECT_EQ(bv_capture_picture_from_device(d.dev, "{bad"), -3);
+    EXPECT_EQ(bv_capture_picture_from_device(d.dev, captureJson(0, dir.filePath("missing/x.jpg")).c_str()), -1);
+    bv_device_logout(d.dev);
+    EXPECT_EQ(bv_capture_picture_from_device(d.dev, captureJson(0, dir.filePath("out.jpg")).c_str()), -13);
+    EXPECT_EQ(sim.count("capture"), 2);
+}
+
+TEST(SimCapture, TransferBrokenHalfWayLeavesNoFile)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--capture-fault", "short", "--capture-size", "200000"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    EXPECT_EQ(bv_capture_picture_from_device(d.dev, captureJson(1, dir.filePath("half.jpg")).c_str()), -1);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(SimCapture, HttpApiPictureEqualsTheDevices)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--http-port", "0", "--http-api", "on"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    const std::string login = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"}, {"media port", port},
+                                                        {"user", "admin"}, {"password", "123456"},
+                                                        {"protocol", "http"}, {"oem type", "default"}})
+                                  .toJson(QJsonDocument::Compact)
+                                  .toStdString();
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim, login));
+    const QString path = dir.filePath("http.jpg");
+    ASSERT_EQ(bv_capture_picture_from_device(d.dev, captureJson(1, path).c_str()), 0);
+    ASSERT_TRUE(sim.waitFor("http-capture", 1, 5000, "ch=1"));
+    EXPECT_EQ(fileSha1(path), simSha1(sim, "http-capture"));
 }
 
 }  // namespace simops_test

@@ -4,6 +4,7 @@
 //   param --request ENVELOPE [--data TEXT] [--wait ms]
 //         a query without --data, a set with it:   query: <result> <answer> | set: <result>
 //         and each web message (page completions): web <kind> <text>
+//   capture --channel N --file PATH    capture: <result>       (the device's own snapshot)
 //   test --kind K [--request JSON] [--wait ms] [--stop-after ms --stop-kind K2]
 //         started: <0|refused>, then each answer (event 1038): test <kind> <text>
 #include "DevCtl.h"
@@ -47,6 +48,19 @@ int runPreset(QCommandLineParser& args)
                                    .toJson(QJsonDocument::Compact);
     const int r = s.dev()->ptzOperator(request.constData());
     printLine("preset: " + num(r) + '\n');
+    return r == 0 ? 0 : 1;
+}
+
+int runCapture(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    const QByteArray request = QJsonDocument(QJsonObject{{"channel", args.value("channel").toInt()},
+                                                         {"picture name", args.value("file")}})
+                                   .toJson(QJsonDocument::Compact);
+    const int r = s.dev()->capturePictureByRemote(request.constData());
+    printLine("capture: " + num(r) + '\n');
     return r == 0 ? 0 : 1;
 }
 
@@ -134,6 +148,13 @@ const Command presetCmd("preset", "call, set or clear a preset of a channel",
                             p.addOption({"operation", "call, set or clear", "op", "call"});
                         },
                         runPreset);
+
+const Command captureCmd("capture", "have the device take a snapshot of a channel into a file",
+                         [](QCommandLineParser& p) {
+                             p.addOption({"channel", "channel (0-based)", "n", "0"});
+                             p.addOption({"file", "the picture file", "path", "capture.jpg"});
+                         },
+                         runCapture);
 
 const Command paramCmd("param", "query (or with --data set) a parameter page and print the web messages",
                        [](QCommandLineParser& p) {

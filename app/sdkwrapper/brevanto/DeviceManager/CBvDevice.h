@@ -67,6 +67,8 @@ public:
     // PTZ commands; they wait for the device (up to 5 s a command).
     int ptz_operation(const char* json);
     int new_ptz_operation(const char* json);
+    // The device's own snapshot {"channel", "picture name"} written to a local file; waits for it.
+    int capture_picture_from_device(const char* json);
 
 private:
     void add_session(base_instance* session);

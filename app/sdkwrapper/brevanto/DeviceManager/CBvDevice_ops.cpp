@@ -1,12 +1,16 @@
 // CBvDevice's device operations that are not sessions: remote tests, the web-message reports,
-// PTZ commands.
+// PTZ commands, the device's snapshot.
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/PtzCommands.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 
 #include "BvNet/BvNet.h"
+#include "BvNet/BvNetOperations.h"
 #include "Common/JsonRead.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace jr = bvcommon::json;
 
@@ -102,4 +106,29 @@ int CBvDevice::new_ptz_operation(const char* json)
     const int r = BvNetPTZControl(h, c.code, c.block.data());
     sdk_wrapper_log("[%s] call <new_ptz_control start normal> result:%s\n", name, r ? "success" : "fail");
     return ptzResult(r);
+}
+
+int CBvDevice::capture_picture_from_device(const char* json)
+{
+    const char* name = connection_.address().c_str();
+    Json::Value request;
+    if (!jr::parse(json, &request)) {
+        sdk_wrapper_log("[%s] call <capture_from_device> error:bv_parse_json_error\n", name);
+        return BV_ERR_JSON;
+    }
+    const uint32_t channel = jr::intMember<uint32_t>(request, "channel");
+    const std::string path = jr::textMember(request, "picture name");
+    void* h = connection_.handle();
+    if (!h) {
+        sdk_wrapper_log("[%s ch:%d] call <capture_from_device> error:bv_need_login_first\n", name, int(channel));
+        return BV_ERR_NOT_LOGGED_IN;
+    }
+    BvNetCaptureParam p;
+    std::memset(&p, 0, sizeof p);
+    p.channel = channel;
+    // At most 259 characters of the path: the field ends with a zero byte.
+    std::memcpy(p.path, path.data(), std::min(path.size(), sizeof p.path - 1));
+    const uint32_t eight = 8;
+    std::memcpy(p.extra, &eight, 4);
+    return BvNetCapture(h, &p) ? BV_OK : BV_ERR_FAIL;
 }

@@ -157,6 +157,9 @@ int bv_set_param(void* device, const char* request, const char* data);
 // 0, -1, -3, -4, -12 or -18.
 int bv_ptz_control(void* device, const char* json);
 int bv_new_ptz_control(void* device, const char* json);
+// {"channel", "picture name"}: the device's picture of the channel into that file (0), -1 it
+// failed (no file is left), -3 not JSON, -4 no such device, -13 not logged in.
+int bv_capture_picture_from_device(void* device, const char* json);
 // Remote test `code` with its request JSON; its answer comes later, once, on an SDK thread.
 // 0 started, -1 refused, -3 request not JSON, -4 no such device.
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user);

@@ -87,6 +87,16 @@ int bv_new_ptz_control(void* device, const char* json)
     }
 }
 
+int bv_capture_picture_from_device(void* device, const char* json)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? d->capture_picture_from_device(json) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user)
 {
     try {

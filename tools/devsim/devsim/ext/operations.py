@@ -1,6 +1,7 @@
 """Device operations: PTZ commands (101, every 44-byte block recorded as an EVENT line), the
-remote tests with their answer blocks, and a hold on JSON parameter answers (429) so that a
-client's second write can meet a running one.
+remote tests with their answer blocks, the device's snapshot (306 on its own connection, and
+"/API/screenshots/Get"), and a hold on JSON parameter answers (429) so that a client's second
+write can meet a running one.
 
 Control input:
   hold 429          answers of that main type wait ...
@@ -8,9 +9,12 @@ Control input:
 """
 
 import asyncio
+import base64
+import hashlib
+import json
 import struct
 
-from . import CONTROL, LOGIN_INFO, MESSAGES, OPTIONS
+from . import CONTROL, HTTP, LOGIN_INFO, MESSAGES, OPTIONS
 from ..events import event
 
 EMAIL_TESTS = (301, 413, 427)
@@ -30,6 +34,9 @@ def _opts(ap):
                     help="seconds an e-mail remote test runs before it answers")
     ap.add_argument("--ptz-version", type=int, default=0,
                     help="login reply's PTZ version byte (not 0: the newer PTZ encoding)")
+    ap.add_argument("--capture-size", type=int, default=30000, help="bytes of a snapshot picture")
+    ap.add_argument("--capture-fault", default="", choices=("", "short", "refuse"),
+                    help="snapshots: close after half the picture, or refuse with result 1")
     ap.add_argument("--ptz-refuse", default="",
                     help="PTZ commands answered with result 50, comma separated (e.g. 53)")
 
@@ -150,3 +157,45 @@ async def ctl_release(dev, pos, kv):
 
 CONTROL["hold"] = ctl_hold
 CONTROL["release"] = ctl_release
+
+
+def picture(channel, size):
+    """The channel's snapshot: a JPEG-framed byte pattern of its own."""
+    size = max(size, 4)
+    core = bytes(((i * 7) + channel * 13) & 0xFF for i in range(size - 4))
+    return b"\xff\xd8" + core + b"\xff\xd9"
+
+
+async def on_capture(conn, main, sub, seq, body):
+    ch = struct.unpack_from("<I", body, 8)[0] if len(body) >= 12 else 0
+    pic = picture(ch, conn.o.capture_size)
+    event("capture", ch=ch, len=len(body), size=len(pic), sha1=hashlib.sha1(pic).hexdigest())
+    if conn.o.capture_fault == "refuse":
+        await conn.answer(1, main, sub, seq)
+        return
+    await conn.answer(0, main, sub, seq, struct.pack("<III", len(pic), 0, 0))
+    if conn.o.capture_fault == "short":
+        await conn.send(pic[:len(pic) // 2])
+        conn.w.close()
+        return
+    await conn.send(pic)
+
+
+MESSAGES[306] = on_capture
+
+
+async def http_screenshot(side, w, method, path, query, data, keep, headers):
+    d = data.get("data") if isinstance(data, dict) else None
+    name = d.get("channel") if isinstance(d, dict) else None
+    ch = int(name[2:]) - 1 if isinstance(name, str) and name.startswith("CH") and name[2:].isdigit() else -1
+    if ch < 0:
+        await side.reply(w, 400, "Bad Request", b'{"result":"failed","error_code":"illegal_param"}', keep=keep)
+        return True
+    pic = picture(ch, side.o.capture_size)
+    event("http-capture", ch=ch, size=len(pic), sha1=hashlib.sha1(pic).hexdigest())
+    reply = {"result": "success", "data": {"img_data": base64.b64encode(pic).decode()}}
+    await side.reply(w, 200, "OK", json.dumps(reply).encode(), keep=keep)
+    return True
+
+
+HTTP["/API/screenshots/Get"] = http_screenshot

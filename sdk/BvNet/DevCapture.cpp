@@ -1,0 +1,121 @@
+// BvNetCapture: the device's snapshot of a channel over a side connection of its own (private
+// protocol) or one HTTP request with the connection's web session (HTTP API).
+#include "BvNetOperations.h"
+
+#include "BvSyncSocketWrapper.h"
+#include "Connections.h"
+#include "DevConnection.h"
+#include "HttpAPI/bv_http_client.h"
+#include "NetLog.h"
+#include "PictureFile.h"
+
+#include "Common/JsonRead.h"
+
+#include <sys/socket.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace bvnet {
+namespace capture {
+
+constexpr uint16_t kMainCapture = 306;
+constexpr int kCaptureRecvBuffer = 0x100000;
+
+std::string PathOf(const BvNetCaptureParam& p)
+{
+    return std::string(p.path, strnlen(p.path, sizeof p.path - 1));
+}
+
+bool CapturePrivate(DevConnection& c, const BvNetCaptureParam& p, const std::string& path)
+{
+    BvSyncSocketWrapper socket(&c, "capture");
+    if (!socket.Socket(c.Ip(), c.Port(), c.LogName(), true))
+        return false;
+    socket.SetTimeouts(5000, 15000);
+    socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, kCaptureRecvBuffer);
+    uint8_t body[20] = {};
+    WriteU32(body, sizeof body);
+    WriteU32(body + 4, c.ClientValue());
+    WriteU32(body + 8, p.channel);
+    std::memcpy(body + 12, p.extra, 8);
+    const MsgHeadWrap head = MakeHead(kMainCapture, 0, sizeof body, NextSequence(), c.ProtBits());
+    MsgBuf reply;
+    bool ok = socket.Connect(5000) && c.IsLoggedIn() && socket.SendAndRecvMsg(head, body, reply, true)
+              && reply.head.mainType == head.mainType && reply.head.seq == head.seq && reply.head.result == 0
+              && reply.head.bodyLen >= 4;
+    if (ok) {
+        // The picture follows the reply on the socket: exactly the length it announced.
+        const uint32_t n = ReadU32(reply.Body());
+        ok = n > 0 && n <= kMaxPictureBytes;
+        if (ok) {
+            std::vector<uint8_t> picture(n);
+            ok = socket.Recv(picture.data(), n) && WritePictureFile(path, picture.data(), n);
+        }
+    }
+    socket.KillSocket();
+    socket.Close();
+    return ok;
+}
+
+bool CaptureHttp(DevConnection& c, const HttpSessionInfo& s, const BvNetCaptureParam& p, const std::string& path)
+{
+    auto client = bv::text_http_client::create();
+    bv::login_param lp;
+    lp.host = s.ip;
+    lp.port = s.port;
+    lp.display_ip = s.logName;
+    lp.tunnel[0] = s.loginType == 24 ? 1 : 0;
+    lp.trust_on_first_use = true;  // the device's certificate as the connection pinned it
+    client->set_login_param(std::move(lp));
+    client->cookie_ = s.cookie;
+    client->csrf_token_ = s.token;
+    bv::client_info info;
+    info.target = "/API/screenshots/Get";
+    info.body = "{\"version\":\"1.0\",\"data\":{\"channel\":\"CH" + std::to_string(uint64_t(p.channel) + 1) + "\"}}";
+    info.is_ssl = s.https;
+    std::snprintf(info.dbg_msg, sizeof info.dbg_msg, "%s", "capture");
+    std::string reply;
+    client->post(std::move(info),
+                 [&](boost::system::error_code ec, boost::system::error_code, const bv::string_response& r) {
+                     if (!ec && r.result_int() == 200 && !r.body().empty())
+                         reply = r.body();
+                 },
+                 true);
+    client->stop();
+    Json::Value v;
+    if (reply.empty() || !bvcommon::json::parse(reply, &v))
+        return false;
+    const std::string result = bvcommon::json::textMember(v, "result");
+    if (!result.empty() && result != "success")
+        return false;
+    const std::string b64 = bvcommon::json::textMember(bvcommon::json::member(v, "data"), "img_data");
+    std::string picture;
+    if (b64.empty() || b64.size() / 4 * 3 > kMaxPictureBytes + 3 || !DecodeBase64(b64, picture) || picture.empty())
+        return false;
+    return WritePictureFile(path, reinterpret_cast<const uint8_t*>(picture.data()), picture.size());
+}
+
+}  // namespace capture
+}  // namespace bvnet
+
+extern "C" int BvNetCapture(BvNetHandle connection, const BvNetCaptureParam* param)
+{
+    try {
+        std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection);
+        if (!c || !param || !c->IsLoggedIn())
+            return 0;
+        const std::string path = bvnet::capture::PathOf(*param);
+        if (path.empty())
+            return 0;
+        const bvnet::HttpSessionInfo s = c->GetHttpSessionInfo();
+        const bool http = !s.cookie.empty() && !s.token.empty() && !s.ip.empty();
+        const bool ok = http ? bvnet::capture::CaptureHttp(*c, s, *param, path) : bvnet::capture::CapturePrivate(*c, *param, path);
+        if (bvnet::log::Enabled(bvnet::log::LoginStatus))
+            bvnet::log::Line("capture ch=%u result=%d\n", param->channel, ok ? 1 : 0);
+        return ok ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}

@@ -1,0 +1,47 @@
+#include "PictureFile.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace bvnet {
+
+bool WritePictureFile(const std::string& path, const uint8_t* data, size_t length)
+{
+    if (path.empty())
+        return false;
+    const std::string part = path + ".part";
+    FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = length == 0 || std::fwrite(data, 1, length, f) == length;
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok && std::rename(part.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(part.c_str());
+    return false;
+}
+
+bool DecodeBase64(const std::string& text, std::string& out)
+{
+    std::string s = text;
+    while (s.size() % 4)
+        s += '=';
+    if (s.empty() || s.size() > (size_t(1) << 30))
+        return false;
+    std::string buf(s.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&buf[0]),
+                                  reinterpret_cast<const unsigned char*>(s.data()), int(s.size()));
+    if (n < 0)
+        return false;
+    size_t pad = 0;
+    while (pad < 2 && s[s.size() - 1 - pad] == '=')
+        ++pad;
+    buf.resize(size_t(n) - pad);
+    out.swap(buf);
+    return true;
+}
+
+}  // namespace bvnet
