@@ -22,6 +22,33 @@ typedef struct BvNetCaptureParam
 // not (not logged in: nothing is sent).
 int BvNetCapture(BvNetHandle connection, const BvNetCaptureParam* param);
 
+// Data of a side request's reply: (body, length, user).
+typedef void (*BvNetSideDataCallback)(const void* data, uint32_t length, void* user);
+
+// The device's log (message 328): the 24 bytes of search conditions go with the request; the
+// reply body goes to the callback once. 1 answered, 0 failed or refused (no callback then).
+typedef struct BvNetQueryLogParam
+{
+    uint8_t conditions[24];
+    BvNetSideDataCallback callback;
+    void* userData;
+} BvNetQueryLogParam;
+int BvNetQueryLog(BvNetHandle connection, const BvNetQueryLogParam* param);
+
+// Parameter import (message 414): the block's first word is its size, the second the data
+// length (at most 393216), the data from byte 40. 1 imported, 2 refused for lack of rights, 0.
+enum { kBvNetImportHead = 40, kBvNetImportMaxData = 393216 };
+int BvNetRemoteParamImportNew(BvNetHandle connection, const void* block);
+
+// Parameter export (message 415): the device's backup goes to the callback once, during the
+// call. 1 exported, 2 refused for lack of rights (no data), 0.
+typedef struct BvNetExportParam
+{
+    BvNetSideDataCallback callback;
+    void* userData;
+} BvNetExportParam;
+int BvNetExportBackupNew(BvNetHandle connection, const BvNetExportParam* param);
+
 #ifdef __cplusplus
 }  // extern "C"
 static_assert(sizeof(BvNetCaptureParam) == 288, "capture request size");

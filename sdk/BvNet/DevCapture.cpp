@@ -8,10 +8,9 @@
 #include "HttpAPI/bv_http_client.h"
 #include "NetLog.h"
 #include "PictureFile.h"
+#include "SideRequest.h"
 
 #include "Common/JsonRead.h"
-
-#include <sys/socket.h>
 
 #include <cstring>
 #include <string>
@@ -21,7 +20,6 @@ namespace bvnet {
 namespace capture {
 
 constexpr uint16_t kMainCapture = 306;
-constexpr int kCaptureRecvBuffer = 0x100000;
 
 std::string PathOf(const BvNetCaptureParam& p)
 {
@@ -31,19 +29,13 @@ std::string PathOf(const BvNetCaptureParam& p)
 bool CapturePrivate(DevConnection& c, const BvNetCaptureParam& p, const std::string& path)
 {
     BvSyncSocketWrapper socket(&c, "capture");
-    if (!socket.Socket(c.Ip(), c.Port(), c.LogName(), true))
-        return false;
-    socket.SetTimeouts(5000, 15000);
-    socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, kCaptureRecvBuffer);
     uint8_t body[20] = {};
     WriteU32(body, sizeof body);
     WriteU32(body + 4, c.ClientValue());
     WriteU32(body + 8, p.channel);
     std::memcpy(body + 12, p.extra, 8);
-    const MsgHeadWrap head = MakeHead(kMainCapture, 0, sizeof body, NextSequence(), c.ProtBits());
     MsgBuf reply;
-    bool ok = socket.Connect(5000) && c.IsLoggedIn() && socket.SendAndRecvMsg(head, body, reply, true)
-              && reply.head.mainType == head.mainType && reply.head.seq == head.seq && reply.head.result == 0
+    bool ok = SideExchange(c, socket, kMainCapture, body, sizeof body, reply) && reply.head.result == 0
               && reply.head.bodyLen >= 4;
     if (ok) {
         // The picture follows the reply on the socket: exactly the length it announced.

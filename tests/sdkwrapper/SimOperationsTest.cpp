@@ -10,10 +10,12 @@
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/bvDev.h"
+#include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/PtzCommands.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include "BvNet/BvNet.h"
+#include "BvNet/BvNetOperations.h"
 #include "Common/JsonRead.h"
 
 #include <gtest/gtest.h>
@@ -408,6 +410,100 @@ TEST(SimCapture, HttpApiPictureEqualsTheDevices)
     ASSERT_EQ(bv_capture_picture_from_device(d.dev, captureJson(1, path).c_str()), 0);
     ASSERT_TRUE(sim.waitFor("http-capture", 1, 5000, "ch=1"));
     EXPECT_EQ(fileSha1(path), simSha1(sim, "http-capture"));
+}
+
+// The exported parameter files of one call.
+struct Exported
+{
+    std::vector<QByteArray> files;
+    static void callback(const void* data, unsigned int length, void* user)
+    {
+        static_cast<Exported*>(user)->files.emplace_back(static_cast<const char*>(data), int(length));
+    }
+};
+
+int exportTo(void* dev, Exported* out)
+{
+    remote_export_param p {dev, &Exported::callback, out};
+    return bv_remote_export(&p);
+}
+
+int importFrom(void* dev, const QByteArray& data, int length)
+{
+    remote_import_param p {dev, data.constData(), length};
+    return bv_remote_import(&p);
+}
+
+TEST(SimTransfer, ExportThenImportRoundTripAndOversizedImportsAreNotSent)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    Exported first;
+    ASSERT_EQ(exportTo(d.dev, &first), 0);
+    ASSERT_EQ(first.files.size(), 1u);
+    ASSERT_TRUE(sim.waitFor("export", 1, 5000));
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(first.files[0], QCryptographicHash::Sha1).toHex()),
+              simSha1(sim, "export"));
+
+    QByteArray changed = first.files[0];
+    changed[10] = 'X';
+    changed.append("tail");
+    ASSERT_EQ(importFrom(d.dev, changed, changed.size()), 0);
+    ASSERT_TRUE(sim.waitFor("import", 1, 5000, "len=" + QString::number(changed.size())));
+    Exported second;
+    ASSERT_EQ(exportTo(d.dev, &second), 0);
+    ASSERT_EQ(second.files.size(), 1u);
+    EXPECT_EQ(second.files[0], changed);
+
+    const QByteArray big(393217, 'b');
+    EXPECT_EQ(importFrom(d.dev, big, big.size()), -14);
+    EXPECT_EQ(importFrom(d.dev, big, -1), -14);
+    remote_import_param none {d.dev, nullptr, 10};
+    EXPECT_EQ(bv_remote_import(&none), -14);
+    EXPECT_EQ(importFrom(d.dev, big, 393216), 0) << "the largest file the block holds";
+    ASSERT_TRUE(sim.waitFor("import", 2, 5000));
+    EXPECT_EQ(sim.count("import"), 2);
+    remote_import_param noDevice {nullptr, big.constData(), 1};
+    EXPECT_EQ(bv_remote_import(&noDevice), -4);
+}
+
+TEST(SimTransfer, RefusalForLackOfRightsIsNotSuccess)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--transfer-refuse"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    Exported none;
+    EXPECT_EQ(exportTo(d.dev, &none), -18);
+    EXPECT_TRUE(none.files.empty());
+    EXPECT_EQ(importFrom(d.dev, QByteArray("cfg"), 3), -18);
+}
+
+TEST(SimTransfer, QueryLogHandsTheReplyToItsCallbackOnce)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--control"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    void* h = CBvDevice::get_device(d.dev)->conn().handle();
+    Exported got;
+    BvNetQueryLogParam q;
+    std::memset(&q, 0, sizeof q);
+    std::memcpy(q.conditions, "0123456789abcdefghijklmn", 24);
+    q.callback = [](const void* data, uint32_t length, void* user) {
+        static_cast<Exported*>(user)->files.emplace_back(static_cast<const char*>(data), int(length));
+    };
+    q.userData = &got;
+    ASSERT_EQ(BvNetQueryLog(h, &q), 1);
+    ASSERT_EQ(got.files.size(), 1u);
+    EXPECT_TRUE(got.files[0].startsWith("0123456789abcdefghijklmn"));
+    EXPECT_TRUE(sim.waitFor("query-log", 1, 5000, "len=32"));
+
+    ASSERT_TRUE(sim.control("reply 50 main=328"));
+    EXPECT_EQ(BvNetQueryLog(h, &q), 0);
+    EXPECT_EQ(got.files.size(), 1u) << "a refusal calls nothing";
 }
 
 }  // namespace simops_test

@@ -5,6 +5,8 @@
 //         a query without --data, a set with it:   query: <result> <answer> | set: <result>
 //         and each web message (page completions): web <kind> <text>
 //   capture --channel N --file PATH    capture: <result>       (the device's own snapshot)
+//   export --file PATH                 export: <result> <bytes>  (the device's parameters)
+//   import --file PATH                 import: <result>
 //   test --kind K [--request JSON] [--wait ms] [--stop-after ms --stop-kind K2]
 //         started: <0|refused>, then each answer (event 1038): test <kind> <text>
 #include "DevCtl.h"
@@ -14,8 +16,10 @@
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 #include <vector>
 
@@ -61,6 +65,40 @@ int runCapture(QCommandLineParser& args)
                                    .toJson(QJsonDocument::Compact);
     const int r = s.dev()->capturePictureByRemote(request.constData());
     printLine("capture: " + num(r) + '\n');
+    return r == 0 ? 0 : 1;
+}
+
+int runExport(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    QByteArray data;
+    remote_export_param p {s.dev()->devHandle(),
+                           [](const void* d, unsigned int n, void* user) {
+                               static_cast<QByteArray*>(user)->append(static_cast<const char*>(d), int(n));
+                           },
+                           &data};
+    const int r = bv_remote_export(&p);
+    printLine("export: " + num(r) + ' ' + num(data.size()) + '\n');
+    if (r != 0)
+        return 1;
+    QSaveFile f(args.value("file"));
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit() ? 0 : fail("file not written");
+}
+
+int runImport(QCommandLineParser& args)
+{
+    QFile f(args.value("file"));
+    if (!f.open(QIODevice::ReadOnly))
+        return fail("file not readable");
+    const QByteArray data = f.readAll();
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    remote_import_param p {s.dev()->devHandle(), data.constData(), int32_t(data.size())};
+    const int r = bv_remote_import(&p);
+    printLine("import: " + num(r) + '\n');
     return r == 0 ? 0 : 1;
 }
 
@@ -155,6 +193,14 @@ const Command captureCmd("capture", "have the device take a snapshot of a channe
                              p.addOption({"file", "the picture file", "path", "capture.jpg"});
                          },
                          runCapture);
+
+const Command exportCmd("export", "export the device's parameters into a file",
+                        [](QCommandLineParser& p) { p.addOption({"file", "where the file goes", "path", "params.bin"}); },
+                        runExport);
+
+const Command importCmd("import", "import a parameter file into the device",
+                        [](QCommandLineParser& p) { p.addOption({"file", "the parameter file", "path"}); },
+                        runImport);
 
 const Command paramCmd("param", "query (or with --data set) a parameter page and print the web messages",
                        [](QCommandLineParser& p) {

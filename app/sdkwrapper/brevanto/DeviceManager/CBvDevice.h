@@ -69,6 +69,10 @@ public:
     int new_ptz_operation(const char* json);
     // The device's own snapshot {"channel", "picture name"} written to a local file; waits for it.
     int capture_picture_from_device(const char* json);
+    // The parameter file into the device, or the device's parameters out; both wait for the
+    // transfer over a side connection of its own.
+    int start_import(const remote_import_param* param);
+    int start_export(const remote_export_param* param);
 
 private:
     void add_session(base_instance* session);

@@ -1,5 +1,5 @@
 // CBvDevice's device operations that are not sessions: remote tests, the web-message reports,
-// PTZ commands, the device's snapshot.
+// PTZ commands, the device's snapshot, parameter import and export.
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/PtzCommands.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace jr = bvcommon::json;
 
@@ -131,4 +132,50 @@ int CBvDevice::capture_picture_from_device(const char* json)
     const uint32_t eight = 8;
     std::memcpy(p.extra, &eight, 4);
     return BvNetCapture(h, &p) ? BV_OK : BV_ERR_FAIL;
+}
+
+namespace {
+
+// The SDK's transfer answer: 1 done, 2 refused for lack of rights, 0 failed.
+int transferResult(int sdk) { return sdk == 1 ? BV_OK : sdk == 2 ? BV_ERR_NO_RIGHT : BV_ERR_FAIL; }
+
+void exportData(const void* data, uint32_t length, void* user)
+{
+    const auto* p = static_cast<const remote_export_param*>(user);
+    if (p->callback)
+        p->callback(data, length, p->user);
+}
+
+}  // namespace
+
+int CBvDevice::start_import(const remote_import_param* param)
+{
+    // A length the import block cannot hold is refused before anything is copied or sent.
+    if (!param->data || param->length < 0 || param->length > kBvNetImportMaxData)
+        return BV_ERR_NULL_ARGUMENT;
+    void* h = connection_.handle();
+    if (!h)
+        return BV_ERR_FAIL;
+    std::vector<uint8_t> block(kBvNetImportHead + size_t(param->length), 0);
+    const uint32_t total = uint32_t(block.size()), length = uint32_t(param->length);
+    std::memcpy(block.data(), &total, 4);
+    std::memcpy(block.data() + 4, &length, 4);
+    std::memcpy(block.data() + kBvNetImportHead, param->data, length);
+    const int r = BvNetRemoteParamImportNew(h, block.data());
+    sdk_wrapper_log("[%s] call <import_param> result:%s\n", connection_.address().c_str(), r == 1 ? "success" : "fail");
+    return transferResult(r);
+}
+
+int CBvDevice::start_export(const remote_export_param* param)
+{
+    void* h = connection_.handle();
+    if (!h)
+        return BV_ERR_FAIL;
+    BvNetExportParam p;
+    std::memset(&p, 0, sizeof p);
+    p.callback = &exportData;
+    p.userData = const_cast<remote_export_param*>(param);
+    const int r = BvNetExportBackupNew(h, &p);
+    sdk_wrapper_log("[%s] call <export_param> result:%s\n", connection_.address().c_str(), r == 1 ? "success" : "fail");
+    return transferResult(r);
 }

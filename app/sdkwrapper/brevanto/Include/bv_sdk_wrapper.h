@@ -160,6 +160,22 @@ int bv_new_ptz_control(void* device, const char* json);
 // {"channel", "picture name"}: the device's picture of the channel into that file (0), -1 it
 // failed (no file is left), -3 not JSON, -4 no such device, -13 not logged in.
 int bv_capture_picture_from_device(void* device, const char* json);
+typedef struct remote_import_param
+{
+    void* device;
+    const char* data;    // the parameter file's bytes
+    int32_t length;      // at most 393,216
+} remote_import_param;
+typedef struct remote_export_param
+{
+    void* device;
+    void (*callback)(const void* data, unsigned int length, void* user);  // once, during the call
+    void* user;
+} remote_export_param;
+// 0 done, -1 failed, -4 no such device, -14 no data or a length outside 0 to 393,216, -18 the
+// device refused for lack of rights (an export then gives no data).
+int bv_remote_import(const remote_import_param* param);
+int bv_remote_export(const remote_export_param* param);
 // Remote test `code` with its request JSON; its answer comes later, once, on an SDK thread.
 // 0 started, -1 refused, -3 request not JSON, -4 no such device.
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user);

@@ -97,6 +97,26 @@ int bv_capture_picture_from_device(void* device, const char* json)
     }
 }
 
+int bv_remote_import(const remote_import_param* param)
+{
+    try {
+        CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
+        return d ? d->start_import(param) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_remote_export(const remote_export_param* param)
+{
+    try {
+        CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
+        return d ? d->start_export(param) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user)
 {
     try {

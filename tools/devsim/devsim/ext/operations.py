@@ -1,6 +1,6 @@
 """Device operations: PTZ commands (101, every 44-byte block recorded as an EVENT line), the
 remote tests with their answer blocks, the device's snapshot (306 on its own connection, and
-"/API/screenshots/Get"), and a hold on JSON parameter answers (429) so that a client's second
+"/API/screenshots/Get"), its log (328), parameter import (414) and export (415), and a hold on JSON parameter answers (429) so that a client's second
 write can meet a running one.
 
 Control input:
@@ -37,6 +37,8 @@ def _opts(ap):
     ap.add_argument("--capture-size", type=int, default=30000, help="bytes of a snapshot picture")
     ap.add_argument("--capture-fault", default="", choices=("", "short", "refuse"),
                     help="snapshots: close after half the picture, or refuse with result 1")
+    ap.add_argument("--transfer-refuse", action="store_true",
+                    help="answer parameter import and export with result 50 (no right)")
     ap.add_argument("--ptz-refuse", default="",
                     help="PTZ commands answered with result 50, comma separated (e.g. 53)")
 
@@ -199,3 +201,46 @@ async def http_screenshot(side, w, method, path, query, data, keep, headers):
 
 
 HTTP["/API/screenshots/Get"] = http_screenshot
+
+
+DEFAULT_BACKUP = b"BVCFG1" + bytes(range(256)) * 16
+
+
+async def on_query_log(conn, main, sub, seq, body):
+    cond = body[8:32]
+    event("query-log", len=len(body))
+    # The conditions back, then two log lines of the device.
+    await conn.answer(0, main, sub, seq, cond + text("boot", 64) + text("login admin", 64))
+
+
+async def on_import(conn, main, sub, seq, body):
+    if conn.o.transfer_refuse:
+        event("import", refused=1)
+        await conn.answer(50, main, sub, seq)
+        return
+    await conn.answer(0, main, sub, seq)
+    head = await conn.r.readexactly(40)
+    total, length = struct.unpack_from("<II", head, 0)
+    if total != 40 + length or length > 393216:
+        event("import", bad=1, total=total, length=length)
+        await conn.answer(1, main, sub, seq)
+        return
+    data = await conn.r.readexactly(length)
+    conn.dev.backup = data
+    event("import", len=length, sha1=hashlib.sha1(data).hexdigest())
+    await conn.answer(0, main, sub, seq)
+
+
+async def on_export(conn, main, sub, seq, body):
+    if conn.o.transfer_refuse:
+        event("export", refused=1)
+        await conn.answer(50, main, sub, seq)
+        return
+    data = getattr(conn.dev, "backup", DEFAULT_BACKUP)
+    event("export", len=len(data), sha1=hashlib.sha1(data).hexdigest())
+    await conn.answer(0, main, sub, seq, data)
+
+
+MESSAGES[328] = on_query_log
+MESSAGES[414] = on_import
+MESSAGES[415] = on_export
