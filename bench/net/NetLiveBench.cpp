@@ -12,6 +12,8 @@
 #include "net/DevSim.h"
 #include "net/NetRecorder.h"
 
+#include "NetBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -40,19 +42,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchnet;
 
 std::atomic<uint64_t> g_frames{0};
 std::atomic<uint64_t> g_bytes{0};
 
-// Every frame received while measuring: when it came, on which channel and how long it was,
-// for the baseline to replay.
-struct Arrival
-{
-    int64_t ns;
-    uint32_t len;
-    uint32_t channel;
-};
 std::vector<Arrival> g_arrivals;
 std::atomic<size_t> g_arrivalCount{0};
 std::atomic<bool> g_recording{false};
@@ -72,36 +66,6 @@ void OnData(unsigned char*, uint32_t len, void* user)
         g_arrivals[i] = Arrival{Clock::now().time_since_epoch().count(), len,
                                 uint32_t(reinterpret_cast<uintptr_t>(user))};
 }
-
-double CpuSeconds(int who)
-{
-    rusage ru{};
-    getrusage(who, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-int EnvInt(const char* name, int def)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : def;
-}
-
-std::string LoadAverage()
-{
-    std::ifstream f("/proc/loadavg");
-    std::string one, five;
-    f >> one >> five;
-    return one + " (1 min), " + five + " (5 min)";
-}
-
-// One socket of the baseline reader: what has come and not yet been taken as whole messages.
-struct BaselineConn
-{
-    int fd = -1;
-    std::vector<uint8_t> buf;
-    size_t have = 0;
-    bool open = true;
-};
 
 // Takes every whole message out of c's buffer (opening mode-4 envelopes in place); the number taken.
 size_t TakeWholeMessages(BaselineConn& c, bool encrypted, const uint8_t* key, bool* failed)
@@ -131,118 +95,27 @@ size_t TakeWholeMessages(BaselineConn& c, bool encrypted, const uint8_t* key, bo
     return taken;
 }
 
-// The baseline: CPU seconds a plain reader thread spends to receive the recorded frames over
-// loopback on one socket per channel, as many as the client had, each frame sent at its recorded
-// time on its channel's socket. It waits for all of them with one epoll set and reads each
-// readable socket into a read-ahead, as a careful hand-written client would. In mode 4 each frame
-// travels in a sealed envelope as the device sends it, and the reader opens each with the
-// client's call.
+// The baseline (NetBench.h): the recorded frames as the device wraps them; in mode 4
+// each travels in a sealed envelope and the reader opens each with the client's call.
 double BaselineCpu(const std::vector<Arrival>& frames, bool encrypted, int channels)
 {
-    int lsn = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t al = sizeof a;
-    if (lsn < 0 || ::bind(lsn, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lsn, channels) != 0
-        || ::getsockname(lsn, reinterpret_cast<sockaddr*>(&a), &al) != 0)
-        return -1;
     uint8_t key[32];
     for (int i = 0; i < 32; ++i)
         key[i] = uint8_t(i * 7 + 1);
-    // Connected in channel order, so the n-th accepted socket is channel n's.
-    std::vector<int> out(static_cast<size_t>(channels), -1);
-    for (int ch = 0; ch < channels; ++ch) {
-        out[size_t(ch)] = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (::connect(out[size_t(ch)], reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
-            return -1;
-    }
-    std::vector<BaselineConn> conns(static_cast<size_t>(channels));
-    const int ep = epoll_create1(EPOLL_CLOEXEC);
-    for (int ch = 0; ch < channels; ++ch) {
-        BaselineConn& c = conns[size_t(ch)];
-        c.fd = ::accept(lsn, nullptr, nullptr);
-        ::fcntl(c.fd, F_SETFL, ::fcntl(c.fd, F_GETFL) | O_NONBLOCK);
-        const int rcvbuf = 262144;  // as the client's stream sockets
-        ::setsockopt(c.fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
-        c.buf.resize(1 << 20);
-        epoll_event ev{};
-        ev.events = EPOLLIN | EPOLLRDHUP;
-        ev.data.u32 = uint32_t(ch);
-        epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev);
-    }
-    std::thread sender([&frames, &out, encrypted, &key, channels] {
-        std::vector<uint8_t> inner, wire;
-        std::vector<uint32_t> counter(size_t(channels), 0);
-        const Clock::time_point start = Clock::now();
-        const int64_t first = frames.empty() ? 0 : frames.front().ns;
-        for (const Arrival& f : frames) {
-            if (f.channel >= uint32_t(channels))
-                continue;
-            std::this_thread::sleep_until(start + std::chrono::nanoseconds(f.ns - first));
-            uint32_t& n = counter[f.channel];
-            // Inner head (16 bytes) and the frame record, as the device wraps a frame.
-            inner.assign(16 + f.len, uint8_t(n));
-            bvnet::MsgHeadWrap ih = bvnet::MakeHead(0, 0, f.len, ++n);
-            std::memcpy(inner.data(), &ih, sizeof ih);
+    std::vector<uint8_t> inner;
+    auto wrap = [&](const Arrival& f, uint32_t n, std::vector<uint8_t>& wire) {
+        // Inner head (16 bytes) and the frame record, as the device wraps a frame.
+        std::vector<uint8_t>& msg = encrypted ? inner : wire;
+        msg.assign(16 + f.len, uint8_t(n - 1));
+        bvnet::MsgHeadWrap ih = bvnet::MakeHead(0, 0, f.len, n);
+        std::memcpy(msg.data(), &ih, sizeof ih);
+        if (encrypted) {
             wire.clear();
-            if (encrypted)
-                bvnet::SealMode4(key, n, inner.data(), inner.size(), true, 4, wire);
-            else
-                wire.swap(inner);
-            const uint8_t* p = wire.data();
-            size_t left = wire.size();
-            while (left > 0) {
-                ssize_t k = ::send(out[f.channel], p, left, MSG_NOSIGNAL);
-                if (k <= 0)
-                    break;
-                p += k;
-                left -= size_t(k);
-            }
-            if (!encrypted)
-                wire.swap(inner);
+            bvnet::SealMode4(key, n, inner.data(), inner.size(), true, 4, wire);
         }
-        for (int fd : out)
-            ::close(fd);
-    });
-    size_t got = 0;
-    int open = channels;
-    bool failed = false;
-    const double t0 = CpuSeconds(RUSAGE_THREAD);
-    epoll_event ev[64];
-    while (open > 0 && !failed) {
-        const int n = epoll_wait(ep, ev, 64, 1000);
-        if (n < 0 && errno != EINTR)
-            break;
-        for (int i = 0; i < n; ++i) {
-            BaselineConn& c = conns[ev[i].data.u32];
-            for (;;) {
-                if (c.have == c.buf.size())
-                    c.buf.resize(c.buf.size() * 2);
-                const ssize_t k = ::recv(c.fd, c.buf.data() + c.have, c.buf.size() - c.have, 0);
-                if (k > 0) {
-                    c.have += size_t(k);
-                    got += TakeWholeMessages(c, encrypted, key, &failed);
-                    continue;
-                }
-                if (k == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
-                    c.open = false;
-                    --open;
-                }
-                break;
-            }
-        }
-    }
-    const double t1 = CpuSeconds(RUSAGE_THREAD);
-    sender.join();
-    for (auto& c : conns)
-        ::close(c.fd);
-    ::close(ep);
-    ::close(lsn);
-    if (failed || got < frames.size())
-        std::fprintf(stderr, "baseline: %zu of %zu frames read%s\n", got, frames.size(), failed ? ", open failed" : "");
-    return t1 - t0;
+    };
+    auto take = [&](BaselineConn& c, bool* failed) { return TakeWholeMessages(c, encrypted, key, failed); };
+    return ReplayOverLoopback(frames, channels, wrap, take);
 }
 
 struct Profile
