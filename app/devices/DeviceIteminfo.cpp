@@ -22,11 +22,10 @@ DeviceObjectServices &DeviceObjectServices::get()
 
 namespace {
 
-// The P2P-type names the P2P layer accepts (index = LoginType) and the vendor-type names sent as
-// "oem type" (index = m_nOemType). Settings may replace them (devices/login_types,
-// devices/vendor_types); these are the names this client's SDK knows.
-const char *const kDevTypes[] = {"ip", "id", "p2p2", "p2p3", "p2p4", "p2p5",
-                                 "p2p6", "p2p7", "p2p8", "p2p9", "p2p10", "p2p11"};
+// The P2P-type names (index = LoginType) as the SDK's P2P layer accepts them in "p2p type", and
+// the vendor-type names sent as "oem type" (index = m_nOemType).
+const char *const kDevTypes[] = {"ip", "id", "tutk", "tarvo", "qj", "bvqj",
+                                 "tellomir v2", "kirsona", "dovix ur", "nosk", "ddns", "bv"};
 const char *const kVenderTypes[] = {"default", "oem1", "oem2", "oem3", "oem4", "oem5", "oem6", "oem7", "oem8"};
 
 // The vendor-product-group texts whose P2P runs on the TUTK platform.

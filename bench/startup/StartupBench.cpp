@@ -1,0 +1,173 @@
+// Start-up login at scale. Prints the figures against their goal:
+//   longest GUI-thread stall while 1,000 devices log in <= 100 ms
+// The devices are served by one simulator process (--devices 1000, each its own port); the
+// registry takes them and logs them in as at start-up (its batched login: five every 500 ms),
+// and once more all at once (the worst case for the GUI thread: every login status at once).
+// BV_STARTUP_DEVICES overrides the count.
+#include "devices/DeviceIteminfo.h"
+#include "tree/BvEquipmentModel.h"
+
+#include "BvNet/BvNet.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int deviceCount()
+{
+    const int n = qEnvironmentVariableIntValue("BV_STARTUP_DEVICES");
+    return n > 0 ? n : 1000;
+}
+
+// The simulator process and the ports of its devices.
+struct Sim
+{
+    QProcess proc;
+    QList<quint16> ports;
+    bool start(int devices)
+    {
+        proc.setProgram(QStringLiteral("/usr/bin/python3"));
+        proc.setArguments({QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--mode", "2",
+                           "--channels", "1", "--devices", QString::number(devices)});
+        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc.start();
+        if (!proc.waitForStarted(5000))
+            return false;
+        static const QRegularExpression re(QStringLiteral("devsim listening on 127\\.0\\.0\\.1:(\\d+)"));
+        QElapsedTimer t;
+        t.start();
+        QByteArray partial;
+        while (ports.size() < devices && t.elapsed() < 120000) {
+            proc.waitForReadyRead(200);
+            partial += proc.readAllStandardOutput();
+            int nl;
+            while ((nl = partial.indexOf('\n')) >= 0) {
+                const QString line = QString::fromUtf8(partial.left(nl));
+                partial.remove(0, nl + 1);
+                const auto m = re.match(line);
+                if (m.hasMatch())
+                    ports.append(quint16(m.captured(1).toUInt()));
+            }
+        }
+        return ports.size() == devices;
+    }
+    ~Sim()
+    {
+        proc.terminate();
+        if (!proc.waitForFinished(5000))
+            proc.kill();
+    }
+};
+
+// Runs the event loop until done() or the time is up; answers the longest gap between two
+// turns of a 5 ms heartbeat beyond its own period (the GUI thread's longest stall).
+qint64 longestStall(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer since, total;
+    since.start();
+    total.start();
+    qint64 worst = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        worst = qMax(worst, since.restart() - 5);
+    });
+    beat.start();
+    while (!done() && total.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    beat.stop();
+    return worst;
+}
+
+std::unique_ptr<BvEquipmentModel> makeRegistry(const QList<quint16> &ports)
+{
+    auto registry = std::make_unique<BvEquipmentModel>();
+    quint64 id = 1;
+    for (quint16 port : ports) {
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = qint64(id);
+        d->GroupID = 100000 + id;
+        d->Name = QStringLiteral("dev %1").arg(id);
+        d->Address = QStringLiteral("127.0.0.1");
+        d->Port = port;
+        d->User = QStringLiteral("admin");
+        d->Password = QStringLiteral("123456");
+        d->ChannelNum = 1;  // as stored: no channel change at login
+        d->EnableHttpCheck = false;
+        registry->addDeviceInfo(d, false);
+        ++id;
+    }
+    return registry;
+}
+
+int onlineCount(const BvEquipmentModel &registry)
+{
+    int n = 0;
+    for (DeviceIteminfo *d : registry.devices())
+        n += d->isOnlineDev() ? 1 : 0;
+    return n;
+}
+
+void report(const char *what, const BvEquipmentModel &registry, qint64 stall, qint64 ms)
+{
+    std::printf("%s: %d of %d devices online in %lld ms, longest GUI-thread stall %lld ms (goal <= 100)\n", what,
+                onlineCount(registry), registry.deviceCount(), (long long)ms, (long long)stall);
+    std::fflush(stdout);
+}
+
+void BM_StartupLogin(benchmark::State &state)
+{
+    Sim sim;
+    if (!sim.start(deviceCount())) {
+        state.SkipWithError("the simulator did not list its devices");
+        return;
+    }
+    for (auto _ : state) {
+        {
+            auto registry = makeRegistry(sim.ports);
+            QElapsedTimer t;
+            t.start();
+            registry->LoginAllDevice();
+            const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); },
+                                              20000 + registry->deviceCount() * 150);
+            report("batched start-up login", *registry, stall, t.elapsed());
+            state.counters["batched_stall_ms"] = double(stall);
+            registry->LogoutAllDevice();
+        }
+        {
+            auto registry = makeRegistry(sim.ports);
+            QElapsedTimer t;
+            t.start();
+            for (DeviceIteminfo *d : registry->devices())
+                d->login(false, true);
+            const qint64 loginCalls = t.elapsed();
+            const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); }, 120000);
+            report("all at once", *registry, qMax(stall, loginCalls), t.elapsed());
+            std::printf("  (the %d login calls themselves took %lld ms)\n", registry->deviceCount(), (long long)loginCalls);
+            state.counters["all_at_once_stall_ms"] = double(qMax(stall, loginCalls));
+            registry->LogoutAllDevice();
+        }
+    }
+}
+BENCHMARK(BM_StartupLogin)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BvNetInit();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    BvNetRelease();
+    return 0;
+}

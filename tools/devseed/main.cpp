@@ -1,0 +1,108 @@
+// bv-devseed: adds devices to the client's database without the UI.
+//
+//   bv-devseed --run-folder DIR [--data-folder DIR] [--address 127.0.0.1] --port P [--port P2 ...]
+//              [--user admin] [--password 123456] [--name front] [--p2p-id ID --login-type 1]
+//
+// One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
+// its own under the root; the channels come from the device at its first login. The password is
+// stored transformed, as the client stores it. Prints "seeded device <id> <name> <address>:<port>"
+// per device; exit code 1 when nothing could be written.
+#include "database/BvEquipmentTable.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDatabaseSetup.h"
+#include "database/bvDbRows.h"
+#include "database/bvgroupTable.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Adds devices to the client's database."));
+    p.addHelpOption();
+    p.addOptions({
+        {"run-folder", "The client's run folder (templates, plugins, live databases).", "dir"},
+        {"data-folder", "The client's data folder (default: ~/BrevantoVMS).", "dir"},
+        {"address", "Device address.", "host", "127.0.0.1"},
+        {"port", "Device port; once per device.", "port"},
+        {"user", "Device user.", "name", "admin"},
+        {"password", "Device password.", "text", "123456"},
+        {"name", "Device name (further devices get -2, -3 ...).", "name", "device"},
+        {"login-type", "0 by address, 1 and more by P2P ID.", "n", "0"},
+        {"p2p-id", "P2P ID of the device.", "id"},
+    });
+    p.process(app);
+    QTextStream out(stdout), err(stderr);
+    if (!p.isSet("run-folder") || p.values("port").isEmpty()) {
+        err << "bv-devseed: --run-folder and at least one --port are needed\n";
+        return 2;
+    }
+    bvDatabasePaths paths;
+    paths.runFolder = QDir(p.value("run-folder")).absolutePath();
+    paths.dataFolder = p.isSet("data-folder") ? p.value("data-folder")
+                                              : QDir::homePath() + QStringLiteral("/BrevantoVMS");
+    paths.dbFolder = paths.runFolder + QStringLiteral("/sqldatabase");
+    QDir().mkpath(paths.dataFolder + QStringLiteral("/config"));
+    QString error;
+    if (!bvDatabaseSetup::openMain(paths, &error)) {
+        err << "bv-devseed: cannot open the database: " << error << "\n";
+        return 1;
+    }
+    const QString why = BvEquipmentTable::credentialError(p.value("user"), p.value("password"));
+    if (!why.isEmpty()) {
+        err << "bv-devseed: " << why << "\n";
+        bvDatabaseSetup::releaseAll();
+        return 2;
+    }
+    int written = 0, index = 0;
+    for (const QString &portText : p.values("port")) {
+        bool ok = false;
+        const uint port = portText.toUInt(&ok);
+        if (!ok || port == 0 || port > 65535) {
+            err << "bv-devseed: bad port " << portText << "\n";
+            continue;
+        }
+        ++index;
+        const QString name = index == 1 ? p.value("name") : QStringLiteral("%1-%2").arg(p.value("name")).arg(index);
+        bvGroupRow group;
+        group.Name = name;
+        group.parentID = 1;  // the device-tree root
+        group.GroupType = 1;
+        bvDeviceRow dev;
+        dev.Name = name;
+        dev.Address = p.value("address");
+        dev.Port = quint16(port);
+        dev.User = p.value("user");
+        dev.Password = p.value("password");
+        dev.LoginType = p.value("login-type").toInt();
+        dev.P2PID = p.value("p2p-id");
+        dev.FactoryType = 0;
+        dev.DevType = 10;
+        dev.EnableHttpCheck = true;
+        bool stored = false;
+        DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
+            const bool began = db->beginTransaction();
+            stored = bvgroupTable::addGroupRow(group, db);
+            if (stored) {
+                dev.GroupID = group.ID;
+                stored = BvEquipmentTable::addDeviceRow(dev, db);
+            }
+            if (began && (!stored || !db->commitTransaction()))
+                stored = false;
+        });
+        if (!stored) {
+            err << "bv-devseed: could not store " << name << "\n";
+            continue;
+        }
+        ++written;
+        out << "seeded device " << dev.ID << ' ' << name << ' ' << dev.Address << ':' << port << "\n";
+    }
+    out.flush();
+    bvDatabaseSetup::releaseAll();
+    return written > 0 ? 0 : 1;
+}
