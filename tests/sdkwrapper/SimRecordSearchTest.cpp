@@ -14,6 +14,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <cstring>
 #include <mutex>
@@ -183,6 +184,32 @@ TEST_F(SimRecordSearch, RefusalIsOneStatusText)
     bv_stop_search_record(s2);
     EXPECT_EQ(month.take(), std::vector<std::string>{status});
     EXPECT_EQ(day.take(), std::vector<std::string>{status});
+}
+
+// The command-line tool prints the same days and recordings.
+TEST(SimRecordSearchTool, RecordsCommandPrintsDaysAndRecordings)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "4", "--record-dates", "2026-03-03,2026-03-17"}));
+    const auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(bvtest::toolsDir() + "/bv-devctl", QStringList{"records", "--port", QString::number(sim.port())} + args);
+        p.waitForFinished(bvtest::scaledMs(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        QStringList lines;
+        for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+            if (!l.startsWith("log:") && !l.startsWith("login:") && !l.startsWith("=") && !l.isEmpty())
+                lines << QString::fromUtf8(l);
+        return lines;
+    };
+    EXPECT_EQ(run({"--month", "2026-3"}), (QStringList{"day 3", "day 17", "end"}));
+    const QStringList day = run({"--day", "2026-3-3", "--channel", "2", "--new"});
+    ASSERT_EQ(day.size(), 4);
+    EXPECT_TRUE(day[0].startsWith("record {"));
+    EXPECT_TRUE(day[0].contains("\"time\":\"2026-03-03 08:00:20 - 2026-03-03 08:01:20\""));
+    EXPECT_TRUE(day[0].contains("\"record id\":20001"));
+    EXPECT_EQ(day[3], "end");
 }
 
 // MurmurHash3 x86 32-bit reference vectors.
