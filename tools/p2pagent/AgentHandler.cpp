@@ -2,8 +2,11 @@
 
 #include <json/json.h>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace p2pagent {
 
@@ -83,6 +86,64 @@ HttpResponse noRelay()
     return {503, toJson(v), false};
 }
 
+// The routes and the paths opened over them, by the sequence number the agent gave.
+struct RouteTable
+{
+    std::map<std::string, Route> routes;
+    std::map<int, std::string> open;
+    int nextSeq = 0;
+};
+
+RouteTable &table()
+{
+    static RouteTable t;
+    return t;
+}
+
+const Route *findRoute(const Json::Value &body)
+{
+    const Json::Value &id = body["ip or id"];
+    if (!id.isString())
+        return nullptr;
+    auto it = table().routes.find(id.asString());
+    return it == table().routes.end() ? nullptr : &it->second;
+}
+
+HttpResponse handleStart(const Json::Value &body)
+{
+    std::string type;
+    if (!optionalString(body, "p2p type", type) || !(body["ip or id"].isString() || body["ip or id"].isNull()))
+        return errorResponse(400, "\"p2p type\" and \"ip or id\" must be texts");
+    const Route *r = findRoute(body);
+    if (!r)
+        return noRelay();
+    RouteTable &t = table();
+    // Sequence numbers start at 1 and skip 0 (0 means "no path" to the client).
+    if (++t.nextSeq <= 0)
+        t.nextSeq = 1;
+    t.open[t.nextSeq] = r->id;
+    Json::Value v(Json::objectValue);
+    v["result"] = "success";
+    v["p2p_seq"] = t.nextSeq;
+    v["port"] = r->port;
+    v["p2p_mode"] = r->mode;
+    v["protocol"] = r->protocol;
+    v["vid"] = 1;
+    v["pid"] = 2;
+    v["gid"] = 3;
+    return {200, toJson(v), false};
+}
+
+HttpResponse handleStop(const Json::Value &body)
+{
+    const Json::Value &seq = body["p2p_seq"];
+    if (!seq.isNull() && !seq.isIntegral())
+        return errorResponse(400, "\"p2p_seq\" must be an integer");
+    if (seq.isIntegral())
+        table().open.erase(seq.asInt());
+    return ok();
+}
+
 HttpResponse handleCheck(const Json::Value &body)
 {
     std::string type, target;
@@ -94,10 +155,65 @@ HttpResponse handleCheck(const Json::Value &body)
     // so the caller goes on with the port it already has. A P2P ID cannot be reached here.
     if (type.empty() || type == "ip")
         return ok();
+    if (const Route *r = findRoute(body)) {
+        HttpResponse res = ok();
+        Json::Value v(Json::objectValue);
+        v["result"] = "success";
+        v["media_port"] = r->port;
+        res.body = toJson(v);
+        return res;
+    }
     return noRelay();
 }
 
 }  // namespace
+
+bool parseRoute(const std::string &text, Route &route, std::string &error)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = "a route is ID=PORT[,lan|p2p|relay[,media|http|https]]";
+        return false;
+    }
+    Route r;
+    r.id = text.substr(0, eq);
+    std::vector<std::string> parts;
+    std::string rest = text.substr(eq + 1);
+    size_t at = 0;
+    while (true) {
+        const size_t comma = rest.find(',', at);
+        parts.push_back(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos)
+            break;
+        at = comma + 1;
+    }
+    char *end = nullptr;
+    const long port = std::strtol(parts[0].c_str(), &end, 10);
+    if (parts[0].empty() || *end != '\0' || port < 1 || port > 65535 || parts.size() > 3) {
+        error = "bad route \"" + text + "\"";
+        return false;
+    }
+    r.port = unsigned(port);
+    if (parts.size() > 1)
+        r.mode = parts[1];
+    if (parts.size() > 2)
+        r.protocol = parts[2];
+    if ((r.mode != "lan" && r.mode != "p2p" && r.mode != "relay") ||
+        (r.protocol != "media" && r.protocol != "http" && r.protocol != "https")) {
+        error = "bad route mode or protocol in \"" + text + "\"";
+        return false;
+    }
+    route = r;
+    return true;
+}
+
+void addRoute(const Route &route) { table().routes[route.id] = route; }
+
+void clearRoutes()
+{
+    table().routes.clear();
+    table().open.clear();
+}
 
 HttpResponse errorResponse(int status, const std::string &text)
 {
@@ -128,9 +244,8 @@ HttpResponse handleRequest(const HttpRequest &request)
     if (path == "/Check")
         return handleCheck(body);
     if (path == "/StartP2P")
-        return noRelay();
-    // "/StopP2P": no path was ever opened, so there is nothing to release.
-    return ok();
+        return handleStart(body);
+    return handleStop(body);
 }
 
 std::string serialize(const HttpResponse &response)

@@ -15,6 +15,21 @@ struct HttpResponse
     bool stopAgent = false; // "/Stop": end the process once the answer is sent
 };
 
+// A path the stand-in can open: a P2P ID that leads to a local port (a simulator), with the
+// mode and protocol the agent reports ("--route ID=PORT[,lan|p2p|relay[,media|http|https]]").
+struct Route
+{
+    std::string id;
+    unsigned port = 0;
+    std::string mode = "lan";
+    std::string protocol = "media";
+};
+// Reads one --route value; false with `error` set when it is not one.
+bool parseRoute(const std::string &text, Route &route, std::string &error);
+// Routes of this process; an ID without a route keeps the refusal.
+void addRoute(const Route &route);
+void clearRoutes();
+
 HttpResponse handleRequest(const HttpRequest &request);
 HttpResponse errorResponse(int status, const std::string &text);
 

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,6 +15,19 @@
 #include <unistd.h>
 
 namespace p2pagent {
+
+namespace {
+// One line per request on standard output, for whoever watches the agent (tests do).
+void printRequest(const HttpRequest &req)
+{
+    std::string body = req.body.substr(0, 1024);
+    for (char &ch : body)
+        if (ch == '\n' || ch == '\r')
+            ch = ' ';
+    std::printf("REQUEST %s %s %s\n", req.method.c_str(), req.path.c_str(), body.c_str());
+    std::fflush(stdout);
+}
+}  // namespace
 
 namespace {
 
@@ -133,7 +147,9 @@ void AgentServer::readFrom(Connection &c)
                 return;
             }
             if (state == HttpRequestParser::State::Complete) {
-                const HttpResponse r = handleRequest(c.parser.request());
+                const HttpRequest &req = c.parser.request();
+                printRequest(req);
+                const HttpResponse r = handleRequest(req);
                 answer(c, serialize(r), r.stopAgent);
                 return;
             }

@@ -1,6 +1,8 @@
 // RaZ2ARarive: the local P2P agent beside the client. It answers the client's HTTP requests
 // on 127.0.0.1 (port 59528 unless --port says otherwise) until "/Stop" or a signal.
-// No P2P relay service exists here: P2P paths are refused with "no relay reachable".
+// No P2P relay service exists here: P2P paths are refused with "no relay reachable", except
+// for the IDs given a route to a local port (--route), which tests point at the simulator.
+#include "AgentHandler.h"
 #include "AgentServer.h"
 
 #include <atomic>
@@ -39,8 +41,16 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "RaZ2ARarive: bad port \"%s\"\n", argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--route") == 0 && i + 1 < argc) {
+            p2pagent::Route r;
+            std::string error;
+            if (!p2pagent::parseRoute(argv[++i], r, error)) {
+                std::fprintf(stderr, "RaZ2ARarive: %s\n", error.c_str());
+                return 2;
+            }
+            p2pagent::addRoute(r);
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: RaZ2ARarive [--port <1-65535>]\n");
+            std::printf("usage: RaZ2ARarive [--port <1-65535>] [--route ID=PORT[,lan|p2p|relay[,media|http|https]]]...\n");
             return 0;
         } else {
             std::fprintf(stderr, "RaZ2ARarive: unknown argument \"%s\"\nusage: RaZ2ARarive [--port <1-65535>]\n", argv[i]);

@@ -1,0 +1,250 @@
+// The P2P agent client against the agent stand-in on its own port 59528 (inside the private
+// network namespace), and against a slow stand-in of our own for a stop that comes first.
+#include "BvNet/BvNet.h"
+#include "BvNet/P2PAgentClient.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using bvnet::CP2PServer;
+using bvnet::P2PRequest;
+using bvnet::P2PResult;
+
+// What the callback saw.
+struct Outcome
+{
+    std::mutex m;
+    std::condition_variable cv;
+    int calls = 0;
+    uint16_t port = 0;
+    P2PResult result;
+
+    static void callback(uint16_t port, const P2PResult* r)
+    {
+        auto* self = static_cast<Outcome*>(r->user);
+        std::lock_guard<std::mutex> lock(self->m);
+        ++self->calls;
+        self->port = port;
+        self->result = *r;
+        self->cv.notify_all();
+    }
+    bool wait(int seconds = 20)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return calls > 0; });
+    }
+};
+
+P2PRequest Request(Outcome& o, const char* id, int type, uint32_t flags = 0)
+{
+    P2PRequest r;
+    std::strncpy(r.ipOrId, id, sizeof r.ipOrId - 1);
+    r.p2pType = int8_t(type);
+    r.user = &o;
+    r.callback = &Outcome::callback;
+    r.protocolFlags = flags;
+    return r;
+}
+
+class P2PAgentClient : public ::testing::Test
+{
+protected:
+    void SetUp() override { BvNetInit(); }
+    void TearDown() override
+    {
+        agent.stop();
+        BvNetRelease();
+    }
+    void startAgent(const QStringList& routes)
+    {
+        QStringList args;
+        for (const QString& r : routes)
+            args << "--route" << r;
+        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, bvnet::kP2PAgentPort));
+    }
+    bool agentSaw(const QByteArray& text, int ms = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            // Without an event loop the pipe is read only inside a wait.
+            agent.process().waitForReadyRead(50);
+            seen += agent.output();
+            if (seen.contains(text))
+                return true;
+        }
+        return false;
+    }
+    bvtest::HelperProcess agent;
+    QByteArray seen;
+};
+
+TEST(P2PAgentTexts, TypeAndProtocol)
+{
+    EXPECT_STREQ(bvnet::P2PTypeText(24), "bv");
+    EXPECT_STREQ(bvnet::P2PTypeText(7), "bvqj");
+    EXPECT_STREQ(bvnet::P2PTypeText(9), "");
+    const std::pair<uint32_t, const char*> protocols[] = {{0, "auto"}, {2 | 8, "auto"}, {8, "https"}, {2, "http"},
+                                                          {64, "media"}, {16, "auto"}};
+    for (const auto& [flags, text] : protocols)
+        EXPECT_STREQ(bvnet::P2PProtocolText(flags), text) << flags;
+    // An ID that fills its field travels cut to 63 characters.
+    Outcome o;
+    const std::string longId(80, 'x');
+    const P2PRequest r = Request(o, longId.c_str(), 24);
+    EXPECT_NE(bvnet::P2PStartBody(r).find("\"" + std::string(63, 'x') + "\""), std::string::npos);
+    EXPECT_EQ(bvnet::P2PStartBody(r).find(std::string(64, 'x')), std::string::npos);
+}
+
+TEST(P2PAgentTexts, StartReply)
+{
+    bvnet::P2PResInfo info;
+    const char body[] = R"({"p2p_seq":7,"port":40000,"p2p_mode":"relay","protocol":"media","vid":1,"pid":70000,"gid":3})";
+    ASSERT_TRUE(bvnet::ParseP2PStartReply(body, sizeof body - 1, &info));
+    EXPECT_EQ(info.p2pSeq, 7);
+    EXPECT_EQ(info.port, 40000);
+    EXPECT_EQ(info.mode, 1);
+    EXPECT_EQ(info.protocol, 64u);
+    EXPECT_EQ(info.pid, 0);   // out of range
+    EXPECT_FALSE(bvnet::ParseP2PStartReply("not json", 8, &info));
+}
+
+TEST_F(P2PAgentClient, RoutedIdGivesItsPortAndTheStopReleasesIt)
+{
+    startAgent({"bv=4567,lan,https"});
+    Outcome o;
+    const uint64_t id = CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 24, 8));
+    ASSERT_TRUE(o.wait());
+    EXPECT_EQ(o.port, 4567);
+    EXPECT_EQ(o.result.mode, 2);
+    EXPECT_EQ(o.result.protocol, 8u);
+    EXPECT_TRUE(agentSaw("REQUEST POST /StartP2P"));
+    EXPECT_TRUE(seen.contains("\"p2p type\" : \"bv\""));
+    EXPECT_TRUE(seen.contains("\"protocol\" : \"https\""));
+    CP2PServer::instance().StopGetIPAndPort(id);
+    EXPECT_TRUE(agentSaw("\"p2p_type\" : \"bv\""));
+    EXPECT_TRUE(seen.contains("REQUEST POST /StopP2P"));
+}
+
+TEST_F(P2PAgentClient, FailuresGivePortZero)
+{
+    // Nobody listens on the agent's port.
+    {
+        Outcome o;
+        CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 24));
+        ASSERT_TRUE(o.wait());
+        EXPECT_EQ(o.port, 0);
+    }
+    startAgent({});
+    // An unknown ID is refused (503); a type without a text is not read even if answered.
+    {
+        Outcome o;
+        CP2PServer::instance().StartGetIPAndPort(Request(o, "unknown", 24));
+        ASSERT_TRUE(o.wait());
+        EXPECT_EQ(o.port, 0);
+    }
+}
+
+// A stand-in that answers "/StartP2P" only after a pause, and records every request.
+class SlowAgent
+{
+public:
+    SlowAgent()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(bvnet::kP2PAgentPort);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_fd, 8) == 0;
+        if (ok)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~SlowAgent()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_fd);
+    }
+    bool waitFor(const std::string& text, int seconds = 10)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(seconds), [&] { return requests.find(text) != std::string::npos; });
+    }
+    bool ok = false;
+    std::mutex m;
+    std::condition_variable cv;
+    std::string requests;
+
+private:
+    void run()
+    {
+        for (;;) {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char buf[4096];
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            const std::string req = n > 0 ? std::string(buf, size_t(n)) : std::string();
+            {
+                std::lock_guard<std::mutex> lock(m);
+                requests += req + "\n";
+                cv.notify_all();
+            }
+            if (req.find("/StartP2P") != std::string::npos)
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            const std::string body = R"({"p2p_seq":42,"port":4567,"p2p_mode":"lan","protocol":"media"})";
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                       "\r\nConnection: close\r\n\r\n" + body;
+            ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::close(c);
+        }
+    }
+    int m_fd = -1;
+    std::thread m_thread;
+};
+
+TEST_F(P2PAgentClient, AStopBeforeTheAnswerLeavesNoPathOpen)
+{
+    SlowAgent slow;
+    ASSERT_TRUE(slow.ok);
+    Outcome o;
+    const uint64_t id = CP2PServer::instance().StartGetIPAndPort(Request(o, "bv", 24));
+    ASSERT_TRUE(slow.waitFor("/StartP2P"));
+    CP2PServer::instance().StopGetIPAndPort(id);   // no sequence yet: nothing to release now
+    // The stop shut the exchange down; the agent still opened a path, so none may be left
+    // open if its answer arrives after all. Either way no callback comes.
+    QThread::msleep(1500);
+    EXPECT_EQ(o.calls, 0);
+    // An answer that made it through for the stopped request releases its path.
+    bvnet::P2PResInfo late;
+    late.requestId = id;
+    late.finished = 1;
+    late.httpStatus = 200;
+    late.p2pSeq = 42;
+    late.type = "bv";
+    CP2PServer::instance().status_callback(late);
+    EXPECT_TRUE(slow.waitFor("\"p2p_seq\" : 42"));
+    EXPECT_TRUE(slow.waitFor("/StopP2P"));
+    EXPECT_EQ(o.calls, 0);
+}
+
+}  // namespace
