@@ -98,3 +98,8 @@ QString BvDeviceUpdateWidget::infoText() const { return m_LabLatest->text(); }
 void BvDeviceUpdateWidget::OnBtnYesClicked() { emit postUpgradeToDev(m_fromFtp); }
 void BvDeviceUpdateWidget::OnBtnNoClicked() { emit doneRequest(-1, nullptr); }
 void BvDeviceUpdateWidget::OnBtnOKClicked() { emit doneRequest(0, nullptr); }
+
+void BvDeviceUpdateWidget::upgradeStatusResp(QJsonObject status)
+{
+    SetInfo(QStringLiteral("%1%").arg(status.value(QLatin1String("UpgradeProcess")).toInt()));
+}

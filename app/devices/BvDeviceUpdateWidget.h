@@ -5,6 +5,8 @@
 // device configuration windows.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
+#include <QJsonObject>
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -37,6 +39,8 @@ public slots:
     void OnBtnYesClicked();
     void OnBtnNoClicked();
     void OnBtnOKClicked();
+    // The device's upgrade progress {"UpgradeProcess", "UpgradeStatus"} as the information text.
+    void upgradeStatusResp(QJsonObject status);
 
 signals:
     void postUpgradeToDev(bool fromFtp);

@@ -1,0 +1,251 @@
+// Online firmware upgrade: the automatic check after login (a found upgrade is remembered and
+// marked, no prompt), the manual check, the prompts, the start and the HTTP API answers.
+#include "devices/DeviceIteminfo.h"
+
+#include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/BvDeviceUpdateWidget.h"
+#include "devices/DeviceObjectPorts.h"
+#include "devices/bvUpgradeCheck.h"
+#include "devices/httpObj.h"
+#include "sdkwrapper/devBase.h"
+#include "users/BvSession.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
+
+#include <QJsonDocument>
+#include <QTimer>
+
+namespace {
+
+constexpr int kWaitDialogMs = 30000;
+
+int runModal(QDialog *dialog)
+{
+    const DeviceObjectPorts &p = DeviceObjectPorts::get();
+    return p.runModal ? p.runModal(dialog) : dialog->exec();
+}
+
+}  // namespace
+
+using DevicePorts::kRequestTimeoutSec;
+using DevicePorts::singleDeviceLogin;
+using DevicePorts::toast;
+
+// ---- which check runs and how ------------------------------------------------
+
+void *bvUpgradeCheck::autoCheckFtpUpgrade(DeviceIteminfo *device)
+{
+    if (!device || !device->m_pParamWrap)
+        return nullptr;
+    bvUpgrade *u = device->getUpgrade();
+    u->setAutoCheck(true);
+    if (device->m_pParamWrap->isSupportHttpUpgrade()) {
+        u->setFtpMode(false);
+        DevicePorts::postSimple(device, 0, 615);
+        return nullptr;
+    }
+    if (device->m_pParamWrap->isSupportFtpUpgrade()) {
+        u->setFtpMode(true);
+        const DeviceObjectServices &s = DeviceObjectServices::get();
+        return s.startFtpUpgradeCheck ? s.startFtpUpgradeCheck(device) : nullptr;
+    }
+    return nullptr;
+}
+
+void bvUpgradeCheck::upgradeDev(DeviceIteminfo *device, void **session)
+{
+    if (!device || !device->m_conn)
+        return;
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (!device->getUpgrade()->isFtpMode()) {
+        DevicePorts::postSimple(device, 0, 615);
+        return;
+    }
+    closeSession(device, session);
+    if (s.startFtpUpgradeCheck)
+        *session = s.startFtpUpgradeCheck(device);
+}
+
+void bvUpgradeCheck::closeSession(DeviceIteminfo *device, void **session)
+{
+    if (!session || !*session)
+        return;
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (s.stopRemoteTest)
+        s.stopRemoteTest(device, *session);
+    *session = nullptr;
+}
+
+QJsonObject bvUpgradeCheck::createData(const QString &text)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonValue status = reply.value(QLatin1String("status"));
+    return QJsonObject{{QStringLiteral("msgType"), QStringLiteral("getFtpUpgradeInfo")},
+                       {QStringLiteral("data"),
+                        QJsonObject{{QStringLiteral("NewFtpUpgradeFile"), status.isDouble() ? status.toInt() : 0}}}};
+}
+
+// ---- the device object's side ------------------------------------------------
+
+bool DeviceIteminfo::isSupportHttpUpgrade() const
+{
+    return m_pParamWrap ? m_pParamWrap->isSupportHttpUpgrade() : SupportHttpUpgrade;
+}
+
+bool DeviceIteminfo::isSupportFtpUpgrade() const
+{
+    return m_pParamWrap ? m_pParamWrap->isSupportFtpUpgrade() : SupportFtpUpgrade;
+}
+
+void DeviceIteminfo::upgradeDev(bool)
+{
+    m_upgrade.setAutoCheck(false);
+    ++m_upgradeChecks;
+    bvUpgradeCheck::upgradeDev(this, &m_pUpgradeSession);
+    if (m_pWaitDialog)
+        return;
+    auto *wait = new WaitingDialog(nullptr);
+    m_pWaitDialog = wait;
+    wait->Start();
+    if (m_pWaitTimer)
+        m_pWaitTimer->start(kWaitDialogMs);
+    runModal(wait);
+}
+
+// Closes the waiting dialog of a manual check, if one is shown.
+static void closeWaitDialog(DeviceIteminfo *d)
+{
+    if (!d->m_pWaitDialog)
+        return;
+    if (d->m_pWaitTimer)
+        d->m_pWaitTimer->stop();
+    QWidget *dialog = d->m_pWaitDialog;
+    d->m_pWaitDialog = nullptr;
+    if (auto *wait = qobject_cast<WaitingDialog *>(dialog))
+        wait->dismiss();
+    else
+        dialog->deleteLater();
+}
+
+bool DeviceIteminfo::ishasUpgrade()
+{
+    if (!m_upgrade.isAutoCheck())
+        return false;
+    m_upgrade.setAutoCheck(false);
+    if (!m_upgrade.hasStoredNotice())
+        return false;
+    const QJsonObject info = m_upgrade.storedNotice();
+    if (m_upgrade.isFtpMode())
+        recvFtpUpgradeInfo(info);
+    else
+        recvUpgradeInfo(info);
+    return true;
+}
+
+void DeviceIteminfo::recvUpgradeInfo(QJsonObject info)
+{
+    closeWaitDialog(this);
+    if (singleDeviceLogin()) {
+        emit upgradeByDevLogin(info);
+        return;
+    }
+    m_nUpgradeState = 2;
+    const QString oldVersion = info.value(QLatin1String("OldVersion")).toString();
+    const QString newVersion = info.value(QLatin1String("NewVersion")).toString();
+    const QString model = info.value(QLatin1String("model")).toString();
+    if (m_upgrade.isAutoCheck()) {
+        if (oldVersion != newVersion) {
+            m_nUpgradeState = 1;
+            m_upgrade.setStoredNotice(info);
+        }
+        return;
+    }
+    auto *prompt = new BvDeviceUpdateWidget(false, nullptr);
+    QMetaObject::Connection progress;
+    if (m_pParamWrap)
+        progress = connect(m_pParamWrap, &BvDevParamWrap::updateUpgradeStatus, prompt,
+                           &BvDeviceUpdateWidget::upgradeStatusResp);
+    connect(prompt, &BvDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::upgradeDevice);
+    connect(this, &DeviceIteminfo::updateProcessBar, prompt, &BvDeviceUpdateWidget::upgradeStatusResp);
+    connect(this, &DeviceIteminfo::upgradeOnline, prompt, &BvDeviceUpdateWidget::OnBtnOKClicked);
+    Dialog_Base dialog(prompt, LoadStringFromID(568));
+    if (oldVersion == newVersion)
+        prompt->SetInfo(LoadStringFromID(569));
+    else
+        prompt->SetLabel(QStringLiteral("The current device type is %1").arg(model),
+                         LoadStringFromID(571).arg(oldVersion), LoadStringFromID(572).arg(newVersion), QString());
+    runModal(&dialog);
+    disconnect(progress);
+}
+
+void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject answer)
+{
+    m_nUpgradeState = 2;
+    const int n = bvUpgrade::analysisData(answer);
+    const bool newFirmware = n != 0 && n != -1;
+    if (m_upgrade.isAutoCheck()) {
+        if (newFirmware) {
+            m_nUpgradeState = 1;
+            m_upgrade.setStoredNotice(answer);
+        }
+        return;
+    }
+    auto *prompt = new BvDeviceUpdateWidget(newFirmware, nullptr);
+    connect(this, &DeviceIteminfo::upgradeOnline, prompt, &BvDeviceUpdateWidget::OnBtnOKClicked);
+    if (newFirmware) {
+        connect(prompt, &BvDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::upgradeDevice);
+        connect(this, &DeviceIteminfo::updateProcessBar, prompt, &BvDeviceUpdateWidget::upgradeStatusResp);
+        prompt->SetLabel(LoadStringFromID(574), QString(), QString(), QString());
+    } else {
+        prompt->SetInfo(LoadStringFromID(549));
+    }
+    Dialog_Base dialog(prompt, LoadStringFromID(568));
+    runModal(&dialog);
+}
+
+void DeviceIteminfo::upgradeDevice(bool ftp)
+{
+    if (m_IsHttps == 2) {
+        DevicePorts::postSimple(this, ftp ? 320 : 361, 0);
+        return;
+    }
+    ApiHttpUpgradeDevice();
+}
+
+void DeviceIteminfo::ApiHttpUpgradeDevice()
+{
+    if (m_IsHttps == 2 || !m_pHttp)
+        return;
+    m_pHttp->postAPI(QStringLiteral("/API/Maintenance/AutoUpgrade/Set"), QJsonObject(), 170, kRequestTimeoutSec, -1);
+}
+
+void DeviceIteminfo::checkUpgradeDevice()
+{
+    if ((m_IsHttps == 0 || m_IsHttps == 1) && m_pHttp)
+        m_pHttp->postAPI(QStringLiteral("/API/Maintenance/AutoUpgrade/Check"), QJsonObject(), 169,
+                         kRequestTimeoutSec, -1);
+}
+
+void DeviceIteminfo::analyzehttpUpgrade(int index, QJsonObject reply, int result)
+{
+    closeWaitDialog(this);
+    if (index == 169) {
+        if (result == 0 && reply.value(QLatin1String("result")).toString() == QLatin1String("success")) {
+            const QJsonObject data = reply.value(QLatin1String("data")).toObject();
+            recvUpgradeInfo(QJsonObject{{QStringLiteral("OldVersion"), data.value(QLatin1String("firm_version")).toString()},
+                                        {QStringLiteral("NewVersion"), data.value(QLatin1String("new_version")).toString()},
+                                        {QStringLiteral("model"), data.value(QLatin1String("device_type")).toString()},
+                                        {QStringLiteral("message"), QString()}});
+        } else {
+            toast(reply.value(QLatin1String("reason")).toString());
+        }
+        return;
+    }
+    if (index == 170 && result == 0) {
+        if (reply.value(QLatin1String("htt_status")).toInt() == 200)
+            toast(QStringLiteral("Upgrading,please wait"));
+        else
+            toast(reply.value(QLatin1String("reason")).toString());
+    }
+}
