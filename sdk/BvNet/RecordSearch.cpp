@@ -58,6 +58,22 @@ int SyncSearch(BvNetHandle connection, uint16_t mainType, uint16_t subType, cons
     return records::AdaptItems(reply.Body(), reply.head.bodyLen, clientSize, items) ? 1 : 0;
 }
 
+// A search as a handle of the table, or null.
+template <typename Param>
+void* StartV1(BvNetHandle connection, const Param* p,
+              std::shared_ptr<RecordSearch> (*start)(const std::shared_ptr<DevConnection>&, const Param&))
+{
+    std::shared_ptr<DevConnection> c = FindConnection(connection);
+    if (!c || !p)
+        return nullptr;
+    try {
+        std::shared_ptr<RecordSearch> s = start(c, *p);
+        return s ? reinterpret_cast<void*>(Searches().add(s)) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 uint32_t RecordSearch::RecordSize(uint32_t resultKind)
@@ -348,28 +364,12 @@ int BvNetSyncQueryRecordFileByDay(void* connection, const BvNetQueryRecordFileBy
 
 void* BvNetAsyncQueryRecordFileByMonthV1(void* connection, const BvNetQueryRecordFileByMonthParam* p)
 {
-    std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection);
-    if (!c || !p)
-        return nullptr;
-    try {
-        auto s = RecordSearch::StartMonth(c, *p);
-        return s ? reinterpret_cast<void*>(bvnet::Searches().add(s)) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    return bvnet::StartV1(connection, p, &RecordSearch::StartMonth);
 }
 
 void* BvNetAsyncQueryRecordFileByDayV1(void* connection, const BvNetQueryRecordFileByDayParam* p)
 {
-    std::shared_ptr<bvnet::DevConnection> c = bvnet::FindConnection(connection);
-    if (!c || !p)
-        return nullptr;
-    try {
-        auto s = RecordSearch::StartDay(c, *p);
-        return s ? reinterpret_cast<void*>(bvnet::Searches().add(s)) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
+    return bvnet::StartV1(connection, p, &RecordSearch::StartDay);
 }
 
 void BvNetAsyncQueryRecordFileStopV1(void*, void** search)

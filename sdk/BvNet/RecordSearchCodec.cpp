@@ -56,10 +56,16 @@ bool AllChannels(const uint32_t (&mask)[8])
     return true;
 }
 
-// Status 400 is a refusal only for "no_permission"; anything else there fails.
-Outcome Refusal(const Json::Value& root)
+// The reply's JSON when it is a 200 answer (true); otherwise the outcome it ends with: 400 is a
+// refusal only for "no_permission", everything else fails.
+bool ReadReply(int status, const std::string& body, Json::Value& root, Outcome& end)
 {
-    return js::textMember(root, "error_code") == "no_permission" ? Outcome::Refused : Outcome::Failed;
+    end = Outcome::Failed;
+    if (!js::parse(body, &root))
+        return false;
+    if (status == 400 && js::textMember(root, "error_code") == "no_permission")
+        end = Outcome::Refused;
+    return status == 200;
 }
 
 }  // namespace
@@ -167,12 +173,9 @@ Outcome ParseMonthReply(int status, const std::string& body, uint16_t year, uint
                         std::vector<RecordDayOutlineRsp>& days)
 {
     Json::Value root;
-    if (!js::parse(body, &root))
-        return Outcome::Failed;
-    if (status == 400)
-        return Refusal(root);
-    if (status != 200)
-        return Outcome::Failed;
+    Outcome end;
+    if (!ReadReply(status, body, root, end))
+        return end;
     const Json::Value& data = js::member(root, "data");
     const Json::Value& has = js::member(data, "is_has_rec");
     const Json::Value& types = js::member(data, "record_type");
@@ -213,12 +216,9 @@ Outcome ParseDayReply(int status, const std::string& body, uint32_t recordSize, 
     if (recordSize != sizeof(RecordDetailRsp) && recordSize != sizeof(NewRecordDetailRsp))
         return Outcome::Failed;
     Json::Value root;
-    if (!js::parse(body, &root))
-        return Outcome::Failed;
-    if (status == 400)
-        return Refusal(root);
-    if (status != 200)
-        return Outcome::Failed;
+    Outcome end;
+    if (!ReadReply(status, body, root, end))
+        return end;
     const Json::Value& groups = js::member(js::member(root, "data"), "record");
     if (!groups.isArray())
         return Outcome::Failed;

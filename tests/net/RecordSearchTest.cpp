@@ -177,6 +177,42 @@ void ExpectMarchDays(const SearchResult& r)
     }
 }
 
+// One asynchronous search from start to its ending call and stop.
+void RunSearch(BvNetHandle conn, const BvNetQueryRecordFileByMonthParam* month,
+               const BvNetQueryRecordFileByDayParam* day, SearchResult& r)
+{
+    void* s = month ? BvNetAsyncQueryRecordFileByMonthV1(conn, month) : BvNetAsyncQueryRecordFileByDayV1(conn, day);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(r.waitEnded());
+    BvNetAsyncQueryRecordFileStopV1(conn, &s);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(r.ended, 1);
+}
+
+// A month and a day search at once, both to their ending calls.
+void RunBoth(BvNetHandle conn, const BvNetQueryRecordFileByMonthParam& m, const BvNetQueryRecordFileByDayParam& d,
+             SearchResult& month, SearchResult& day)
+{
+    void* s1 = BvNetAsyncQueryRecordFileByMonthV1(conn, &m);
+    void* s2 = BvNetAsyncQueryRecordFileByDayV1(conn, &d);
+    ASSERT_NE(s1, nullptr);
+    ASSERT_NE(s2, nullptr);
+    ASSERT_TRUE(month.waitEnded());
+    ASSERT_TRUE(day.waitEnded());
+    BvNetAsyncQueryRecordFileStopV1(conn, &s1);
+    BvNetAsyncQueryRecordFileStopV1(conn, &s2);
+}
+
+void ExpectRefusedOnce(SearchResult& month, SearchResult& day)
+{
+    for (SearchResult* r : {&month, &day}) {
+        EXPECT_EQ(r->statusCalls, 1);
+        EXPECT_EQ(r->ended, 1);
+        EXPECT_TRUE(r->days.empty());
+        EXPECT_TRUE(r->records.empty());
+    }
+}
+
 // An HTTP-API connection to the simulator, logged in.
 struct HttpDevice
 {
@@ -231,11 +267,7 @@ TEST_F(RecordSearchTest, PrivateMonthMaskGivesTheDaysPerDayAndAsOneArray)
 
     SearchResult async;
     auto q = MonthParam(&async, false);
-    void* s = BvNetAsyncQueryRecordFileByMonthV1(dev.conn.h, &q);
-    ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(async.waitEnded());
-    BvNetAsyncQueryRecordFileStopV1(dev.conn.h, &s);
-    EXPECT_EQ(s, nullptr);
+    RunSearch(dev.conn.h, &q, nullptr, async);
     EXPECT_EQ(async.arrayCalls, 1);
     ExpectMarchDays(async);
 }
@@ -255,11 +287,7 @@ TEST_F(RecordSearchTest, PrivateDayListsInBothItemSizes)
         SCOPED_TRACE(kind);
         SearchResult r;
         auto p = DayParam(&r, kind);
-        void* s = BvNetAsyncQueryRecordFileByDayV1(dev.conn.h, &p);
-        ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(r.waitEnded());
-        BvNetAsyncQueryRecordFileStopV1(dev.conn.h, &s);
-        EXPECT_EQ(r.ended, 1);
+        RunSearch(dev.conn.h, nullptr, &p, r);
         EXPECT_EQ(r.arrayCalls, kind >= 3 ? 1 : 0);
         ExpectChannelOneDay(r, kind % 2 ? 28 : 48);
     }
@@ -276,18 +304,8 @@ TEST_F(RecordSearchTest, PrivateRefusalEndsWithOneStatusCall)
     SearchResult month, day;
     auto q = MonthParam(&month, true);
     auto d = DayParam(&day, 4);
-    void* s1 = BvNetAsyncQueryRecordFileByMonthV1(dev.conn.h, &q);
-    void* s2 = BvNetAsyncQueryRecordFileByDayV1(dev.conn.h, &d);
-    ASSERT_TRUE(month.waitEnded());
-    ASSERT_TRUE(day.waitEnded());
-    BvNetAsyncQueryRecordFileStopV1(dev.conn.h, &s1);
-    BvNetAsyncQueryRecordFileStopV1(dev.conn.h, &s2);
-    for (SearchResult* r : {&month, &day}) {
-        EXPECT_EQ(r->statusCalls, 1);
-        EXPECT_EQ(r->ended, 1);
-        EXPECT_TRUE(r->days.empty());
-        EXPECT_TRUE(r->records.empty());
-    }
+    RunBoth(dev.conn.h, q, d, month, day);
+    ExpectRefusedOnce(month, day);
 }
 
 TEST_F(RecordSearchTest, HttpMonthAndDaySearchesMatchThePrivateOnes)
@@ -297,10 +315,7 @@ TEST_F(RecordSearchTest, HttpMonthAndDaySearchesMatchThePrivateOnes)
     SearchResult month;
     // Channels 0 and 2: their identifiers in order.
     auto q = MonthParam(&month, true, 0x5);
-    void* s = BvNetAsyncQueryRecordFileByMonthV1(d.conn.h, &q);
-    ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(month.waitEnded());
-    BvNetAsyncQueryRecordFileStopV1(d.conn.h, &s);
+    RunSearch(d.conn.h, &q, nullptr, month);
     ExpectMarchDays(month);
     EXPECT_EQ(d.sim.count("http-record-month", "method=GET"), 1);
     EXPECT_EQ(d.sim.count("http-record-month", "\"channel\":[\"Front door camera 1\",\"CH3\"]"), 1);
@@ -309,11 +324,7 @@ TEST_F(RecordSearchTest, HttpMonthAndDaySearchesMatchThePrivateOnes)
         SCOPED_TRACE(kind);
         SearchResult r;
         auto p = DayParam(&r, kind);
-        void* ds = BvNetAsyncQueryRecordFileByDayV1(d.conn.h, &p);
-        ASSERT_NE(ds, nullptr);
-        ASSERT_TRUE(r.waitEnded());
-        BvNetAsyncQueryRecordFileStopV1(d.conn.h, &ds);
-        EXPECT_EQ(r.ended, 1);
+        RunSearch(d.conn.h, nullptr, &p, r);
         EXPECT_EQ(r.arrayCalls, kind >= 3 ? 1 : 0);
         ExpectChannelOneDay(r, kind % 2 ? 28 : 48);
     }
@@ -326,9 +337,7 @@ TEST_F(RecordSearchTest, HttpEveryChannelAndTheMobileStream)
     SearchResult all;
     auto q = MonthParam(&all, false);
     std::memset(q.channelMask, 0xFF, sizeof q.channelMask);
-    void* s = BvNetAsyncQueryRecordFileByMonthV1(d.conn.h, &q);
-    ASSERT_TRUE(all.waitEnded());
-    BvNetAsyncQueryRecordFileStopV1(d.conn.h, &s);
+    RunSearch(d.conn.h, &q, nullptr, all);
     EXPECT_EQ(d.sim.count("http-record-month", "\"channel\":[\"\"]"), 1);
     ExpectMarchDays(all);
 
@@ -338,12 +347,7 @@ TEST_F(RecordSearchTest, HttpEveryChannelAndTheMobileStream)
     m.streamType = 2;
     auto p = DayParam(&day, 3);
     p.streamType = 2;
-    void* s1 = BvNetAsyncQueryRecordFileByMonthV1(d.conn.h, &m);
-    void* s2 = BvNetAsyncQueryRecordFileByDayV1(d.conn.h, &p);
-    ASSERT_TRUE(month.waitEnded());
-    ASSERT_TRUE(day.waitEnded());
-    BvNetAsyncQueryRecordFileStopV1(d.conn.h, &s1);
-    BvNetAsyncQueryRecordFileStopV1(d.conn.h, &s2);
+    RunBoth(d.conn.h, m, p, month, day);
     EXPECT_EQ(month.ended, 1);
     EXPECT_TRUE(month.days.empty());
     EXPECT_EQ(day.arrayCalls, 1);
@@ -359,16 +363,8 @@ TEST_F(RecordSearchTest, HttpRefusalEndsWithOneStatusCall)
     SearchResult month, day;
     auto q = MonthParam(&month, true);
     auto p = DayParam(&day, 1);
-    void* s1 = BvNetAsyncQueryRecordFileByMonthV1(d.conn.h, &q);
-    void* s2 = BvNetAsyncQueryRecordFileByDayV1(d.conn.h, &p);
-    ASSERT_TRUE(month.waitEnded());
-    ASSERT_TRUE(day.waitEnded());
-    BvNetAsyncQueryRecordFileStopV1(d.conn.h, &s1);
-    BvNetAsyncQueryRecordFileStopV1(d.conn.h, &s2);
-    for (SearchResult* r : {&month, &day}) {
-        EXPECT_EQ(r->statusCalls, 1);
-        EXPECT_EQ(r->ended, 1);
-    }
+    RunBoth(d.conn.h, q, p, month, day);
+    ExpectRefusedOnce(month, day);
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ public:
 
 private:
     void add_session(base_instance* session);
+    void* start_search_record(const char* json, bv_status_callback month, bv_status_callback day, void* user);
     // The caller's reply callback of an asynchronous JSON set, which the network SDK answers in
     // its general reply form; kept until the request is stopped or the device logs out.
     struct JsonReplyTarget

@@ -25,20 +25,20 @@ bool NewDetailAbility(const std::string& loginReply)
 
 void* CBvDevice::search_record_by_month(const char* json, bv_status_callback callback, void* user)
 {
-    auto session = std::make_unique<search_record>(this, connection_.handle(), connection_.device_name().c_str(),
-                                                   &records_);
-    if (!callback || session->start(json, callback, nullptr, user, false) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_search_record(json, callback, nullptr, user);
 }
 
 void* CBvDevice::search_record_by_day(const char* json, bv_status_callback callback, void* user)
 {
+    return start_search_record(json, nullptr, callback, user);
+}
+
+void* CBvDevice::start_search_record(const char* json, bv_status_callback month, bv_status_callback day, void* user)
+{
     auto session = std::make_unique<search_record>(this, connection_.handle(), connection_.device_name().c_str(),
                                                    &records_);
-    if (!callback || session->start(json, nullptr, callback, user, NewDetailAbility(get_login_rsp())) != 0)
+    const bool newDetail = day && NewDetailAbility(get_login_rsp());
+    if (!(month || day) || session->start(json, month, day, user, newDetail) != 0)
         return nullptr;
     base_instance* s = session.release();
     add_session(s);

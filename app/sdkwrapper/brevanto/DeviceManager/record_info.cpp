@@ -125,24 +125,28 @@ bool detail_info::store(const uint8_t* records, int count, uint32_t recordSize, 
     return true;
 }
 
+namespace {
+template <typename Rec>
+bool FindIn(std::mutex& lock, const std::map<uint32_t, size_t>& map, const std::vector<Rec>& list, uint32_t index,
+            Rec& out)
+{
+    std::lock_guard<std::mutex> lk(lock);
+    auto it = map.find(index);
+    if (it == map.end())
+        return false;
+    out = list[it->second];
+    return true;
+}
+}  // namespace
+
 bool detail_info::find_old(uint32_t index, RecordDetailRsp& out)
 {
-    std::lock_guard<std::mutex> lk(lock_);
-    auto it = old_map_.find(index);
-    if (it == old_map_.end())
-        return false;
-    out = old_list_[it->second];
-    return true;
+    return FindIn(lock_, old_map_, old_list_, index, out);
 }
 
 bool detail_info::find_new(uint32_t index, NewRecordDetailRsp& out)
 {
-    std::lock_guard<std::mutex> lk(lock_);
-    auto it = new_map_.find(index);
-    if (it == new_map_.end())
-        return false;
-    out = new_list_[it->second];
-    return true;
+    return FindIn(lock_, new_map_, new_list_, index, out);
 }
 
 void record_info::set_device(const std::string& ipOrId, int port)

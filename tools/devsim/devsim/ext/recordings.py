@@ -207,30 +207,36 @@ async def _send(side, w, keep, obj, status=200, reason="OK"):
     await side.reply(w, status, reason, json.dumps(obj).encode(), keep=keep)
 
 
-async def _refused_or_bad(side, w, keep, method, data):
+async def _illegal(side, w, keep):
+    await _send(side, w, keep, {"result": "failed", "error_code": "illegal_param"}, 400, "Bad Request")
+
+
+async def _request(name, side, w, method, data, keep):
+    """The request's "data" object and its channel names, or None once a refusal went out."""
+    event(name, method=method, body=json.dumps(data, separators=(",", ":")))
     if side.o.record_refuse:
         await _send(side, w, keep, {"result": "failed", "error_code": "no_permission"}, 400, "Bad Request")
-        return True
+        return None
     if method != "GET" or not isinstance(data, dict) or not isinstance(data.get("data"), dict):
-        await _send(side, w, keep, {"result": "failed", "error_code": "illegal_param"}, 400, "Bad Request")
-        return True
-    return False
+        await _illegal(side, w, keep)
+        return None
+    d = data["data"]
+    return d, (d.get("channel") if isinstance(d.get("channel"), list) else [])
 
 
 async def http_month(side, w, method, path, query, data, keep, headers):
     o = side.o
-    event("http-record-month", method=method, body=json.dumps(data, separators=(",", ":")))
-    if await _refused_or_bad(side, w, keep, method, data):
+    req = await _request("http-record-month", side, w, method, data, keep)
+    if req is None:
         return True
-    d = data["data"]
-    names = d.get("channel") if isinstance(d.get("channel"), list) else []
+    d, names = req
     if names == [""]:
         channels = list(range(o.channels))
     else:
         channels = [c for c in (_http_channel(o, n) for n in names) if c is not None]
     start = _mdy(d.get("start_date", ""))
     if start is None:
-        await _send(side, w, keep, {"result": "failed", "error_code": "illegal_param"}, 400, "Bad Request")
+        await _illegal(side, w, keep)
         return True
     g = time.gmtime(start)
     days, ndays = _month_days(o, channels, g.tm_year, g.tm_mon)
@@ -242,16 +248,15 @@ async def http_month(side, w, method, path, query, data, keep, headers):
 
 async def http_day(side, w, method, path, query, data, keep, headers):
     o = side.o
-    event("http-record-day", method=method, body=json.dumps(data, separators=(",", ":")))
-    if await _refused_or_bad(side, w, keep, method, data):
+    req = await _request("http-record-day", side, w, method, data, keep)
+    if req is None:
         return True
-    d = data["data"]
-    names = d.get("channel") if isinstance(d.get("channel"), list) else []
+    d, names = req
     ch = _http_channel(o, names[0]) if len(names) == 1 else None
     start = _mdy(d.get("start_date", ""), d.get("start_time", ""))
     end = _mdy(d.get("end_date", ""), d.get("end_time", ""))
     if ch is None or start is None or end is None:
-        await _send(side, w, keep, {"result": "failed", "error_code": "illegal_param"}, 400, "Bad Request")
+        await _illegal(side, w, keep)
         return True
     want = d.get("record_type", 0)
     recs = [r for r in recordings_between(o, ch, start, end)
