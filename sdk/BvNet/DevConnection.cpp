@@ -79,6 +79,13 @@ bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
         mParam.password = mPassword.c_str();
         mParam.p2pServer = mP2PServer.c_str();
         mParam.terminalInfo = mTerminalInfo.c_str();
+        // Through the P2P agent the address is the device's P2P ID; the socket goes to the
+        // local end of the agent's path.
+        if (mParam.p2pType != 0) {
+            mDeviceId = mIpText;
+            mParam.address = mDeviceId.c_str();
+            mIpText = "127.0.0.1";
+        }
     }
     bv::sha256(mUser, mUserHash);
     bv::sha256(mPassword, mPasswordHash);
@@ -102,7 +109,8 @@ bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
             mMode = 1;
         }
         char tag[64];
-        std::snprintf(tag, sizeof tag, "[%s:%d]", mIpText.c_str(), int(mPort));
+        mConfigPort = mPort;
+        std::snprintf(tag, sizeof tag, "[%s:%d]", (mDeviceId.empty() ? mIpText : mDeviceId).c_str(), int(mPort));
         mLogName = tag;
     }
     mSrpFlag = true;
@@ -157,6 +165,8 @@ void DevConnection::StopStep(bool notice)
     mAutoReconnect = false;
     mStopping = true;
     mStopEvent.Set();
+    // A pending agent request ends here: no tunnel callback names this connection afterwards.
+    EndP2PRequest();
     // Shutting the socket down breaks a blocked connect, send or receive of the loop; a
     // socket is only made under mSockMutex after the stop event was checked, so one kill
     // normally ends it. The loop's end wakes us; the kill is repeated only as a fallback.
@@ -301,8 +311,34 @@ void DevConnection::Loop()
     for (;;) {
         mWaitBeforeRetry = true;
         if (resolve) {
-            // Addresses are used as given; device IDs and tunnels come with the P2P work.
-            Report(BvNetTypeNone);
+            if (!ResolveAddress()) {
+                Report(BvNetMsgConnectFail);
+                if (!mRunning || (round >= 2 && !mAutoReconnect))
+                    break;
+                if (mAutoReconnect)
+                    mStopEvent.Wait(uint32_t(g_retryMs.load()));
+                if (!mRunning)
+                    break;
+                ++round;
+                continue;
+            }
+            if (IsP2PLoginType(mParam.p2pType)) {
+                // The path's kind, with its port and the agent's three words.
+                uint8_t block[136] = {};
+                uint32_t words[2] = {136, Port()};
+                std::memcpy(block, words, 8);
+                uint8_t netType = 0;
+                {
+                    std::lock_guard<std::mutex> lk(mP2PMutex);
+                    std::memcpy(block + 8, mP2PWords, 6);
+                    netType = mNetType;
+                }
+                Report(netType == 0 ? BvNetTypeP2P : netType == 1 ? BvNetTypeP2PRelay
+                                                   : netType == 2 ? BvNetTypeP2PLAN : BvNetTypeUnknown,
+                       netType <= 2 ? block : nullptr);
+            } else {
+                Report(BvNetTypeNone);
+            }
             resolve = false;
             failures = 0;
         }

@@ -8,11 +8,13 @@
 #include "BvSyncSocketWrapper.h"
 #include "DevPreview.h"
 #include "HttpAPI/HttpApiSession.h"
+#include "P2PAgentClient.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
 #include <list>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -129,6 +131,12 @@ private:
     bool DeliverReply(MsgBuf& msg);
     void WakeAllWaiters();
     void Report(int code, void* data = nullptr);
+    // Login types other than 0 reach the device through a path of the local P2P agent
+    // (DevConnection_p2p.cpp): the socket address is 127.0.0.1 and the port the agent's.
+    static bool IsP2PLoginType(uint32_t type);
+    bool ResolveAddress();
+    void EndP2PRequest();
+    static void P2PTunnelCallbackFunc(uint16_t port, const bvnet::P2PResult* result);
 
     // Start parameters.
     BvNetConnectionParam mParam{};
@@ -154,6 +162,18 @@ private:
     bool mWaitBeforeRetry = true;
     std::string mLogName = "[unknown]";
     CSdkEvent mLoginEvent, mStopEvent, mConnectionDownEvent;
+
+    // P2P path (under mP2PMutex; the agent client calls back under its own mutex, which the
+    // stop of a request also takes, so no callback names this object after EndP2PRequest).
+    std::string mDeviceId;
+    uint16_t mConfigPort = 0;
+    std::mutex mP2PMutex;
+    std::condition_variable mP2PCv;
+    uint64_t mP2PHandle = 0;
+    bool mP2PAnswered = false;
+    uint16_t mP2PPort = 0;
+    uint8_t mNetType = 0;
+    uint16_t mP2PWords[3] = {};
 
     // HTTP-API session (under mMutex); the client is made at every start.
     std::shared_ptr<bv::text_http_client> mHttpClient;

@@ -3,6 +3,7 @@
 #include "BvNet/BvNet.h"
 #include "BvNet/P2PAgentClient.h"
 #include "common/TestSupport.h"
+#include "net/SimConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,43 @@ TEST_F(P2PAgentClient, AStopBeforeTheAnswerLeavesNoPathOpen)
     EXPECT_TRUE(slow.waitFor("\"p2p_seq\" : 42"));
     EXPECT_TRUE(slow.waitFor("/StopP2P"));
     EXPECT_EQ(o.calls, 0);
+}
+
+TEST_F(P2PAgentClient, LoginByP2PIdThroughTheAgentsPath)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({}));
+    startAgent({QString("bv=%1,lan,media").arg(sim.port())});
+    bvtest::StatusRecorder st;
+    auto p = bvtest::connectionParam(6036, "admin", "123456", &st, true);
+    p.address = "bv";
+    p.p2pType = 24;
+    {
+        bvtest::ConnectionGuard conn;
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_NE(conn.h, nullptr);
+        EXPECT_TRUE(st.waitFor(BvNetTypeP2PLAN));
+        EXPECT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
+        EXPECT_TRUE(agentSaw("REQUEST POST /StartP2P"));
+        EXPECT_TRUE(seen.contains("\"ip or id\" : \"bv\""));
+    }
+    // The stop released the path.
+    EXPECT_TRUE(agentSaw("REQUEST POST /StopP2P"));
+    sim.stop();
+}
+
+TEST_F(P2PAgentClient, AnIdTheAgentCannotReachFailsEachRound)
+{
+    startAgent({});
+    bvtest::StatusRecorder st;
+    auto p = bvtest::connectionParam(6036, "admin", "123456", &st, false);
+    p.address = "nobody";
+    p.p2pType = 24;
+    bvtest::ConnectionGuard conn;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_NE(conn.h, nullptr);
+    EXPECT_TRUE(st.waitFor(BvNetMsgConnectFail));
+    EXPECT_EQ(st.count(BvNetMsgLoginSuccess), 0);
 }
 
 }  // namespace
