@@ -90,6 +90,12 @@ struct DeviceObjectServices
     std::function<void(const QList<quint64> &channelIds)> grantNewChannels;
     // The setting "gen/synchronize": channel names are read from the device after login.
     std::function<bool()> synchronizeNames;
+    // Device registry: every configured device (the P2P-ID conflict check).
+    std::function<QList<DeviceIteminfo *>()> allDevices;
+    // Alarm window: a row (time, device name, text id, text) shown at once.
+    std::function<void(const QStringList &row)> urgentAlarm;
+    // The factory-default device password (a setting; "53817462" when none is set).
+    std::function<QString()> factoryPassword;
     // The P2P agent watcher: devices connect to its restart notice.
     std::function<QObject *()> p2pWatcher;
 

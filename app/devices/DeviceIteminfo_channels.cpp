@@ -184,3 +184,60 @@ void DeviceIteminfo::queryDevInfo(bool &update)
         update = true;
     }
 }
+
+namespace {
+
+// The name of element i of the device's channel-name array.
+QString nameOfElement(const QJsonObject &e)
+{
+    return e.value(QStringLiteral("NewNameFlag")).toInt() == 165 ? e.value(QStringLiteral("NewChName")).toString()
+                                                                   : e.value(QStringLiteral("ChnName")).toString();
+}
+
+}  // namespace
+
+void DeviceIteminfo::updateChNameByDev()
+{
+    m_osdChannels.clear();
+    if (isTreeMode()) {
+        if (DeviceTreePort *t = DeviceTreePort::instance())
+            t->getChsForDev(quint64(ID), m_osdChannels, -1, 0);
+    } else {
+        m_osdChannels = m_ownChannels;
+    }
+    const QJsonArray names = m_chNameDoc.array();
+    bool changed = false;
+    for (bvChannelData *c : qAsConst(m_osdChannels)) {
+        if (c->m_chNo >= quint64(names.size()))
+            continue;
+        const QString name = nameOfElement(names.at(int(c->m_chNo)).toObject());
+        if (name.isEmpty() || name == c->itemName())
+            continue;
+        c->setTreeItemName(name);
+        changed = true;
+    }
+    if (changed && isTreeMode())
+        bvgroupChTable().modChannels(m_osdChannels, this);
+}
+
+void DeviceIteminfo::setChname(QList<bvChannelData *> channels)
+{
+    QJsonArray names = m_chNameDoc.array();
+    if (!m_conn || names.isEmpty())
+        return;
+    for (bvChannelData *c : qAsConst(channels)) {
+        if (!c || c->m_deviceID != quint64(ID) || c->m_chNo >= quint64(names.size()))
+            continue;
+        QJsonObject e = names.at(int(c->m_chNo)).toObject();
+        e.insert(e.value(QStringLiteral("NewNameFlag")).toInt() == 165 ? QStringLiteral("NewChName")
+                                                                       : QStringLiteral("ChnName"),
+                 c->itemName());
+        names.replace(int(c->m_chNo), e);
+    }
+    m_chNameDoc = QJsonDocument(names);
+    const QJsonObject head{{QStringLiteral("message"), 573}, {QStringLiteral("type"), 2000}, {QStringLiteral("data"), QString()}};
+    if (bvDevWrap *w = bvDevWrap::getDevWrap())
+        w->postSetMsgToDev(FactoryType, m_conn->devHandle(), 573,
+                           QString::fromUtf8(QJsonDocument(head).toJson(QJsonDocument::Indented)),
+                           QString::fromUtf8(m_chNameDoc.toJson(QJsonDocument::Indented)), this);
+}

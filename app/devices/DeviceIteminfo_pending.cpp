@@ -4,16 +4,12 @@
 
 // Login reply readers, follow-up queries and the remaining pump cases.
 bool DeviceIteminfo::getDevRemoteRights(DevRemoteRights &) const { return false; }
-bool DeviceIteminfo::IsDefaultPwd() const { return false; }
 void DeviceIteminfo::getOnvifLoginparam() {}
 void DeviceIteminfo::getCustomerName() {}
 void DeviceIteminfo::getSwitchDevTime() {}
-bool DeviceIteminfo::isConflict(const QString &) { return false; }
 void DeviceIteminfo::onFaceMessage(QEvent *) {}
 void DeviceIteminfo::onRemoteTest(QEvent *) {}
 void DeviceIteminfo::hddAlarmNotice(int) {}
 void DeviceIteminfo::hddAlarmDeviceNotice() {}
 void DeviceIteminfo::updateTreeOnline(bool) {}
-void DeviceIteminfo::updateChNameByDev() {}
-void DeviceIteminfo::setChname(QList<bvChannelData *>) {}
 void DeviceIteminfo::afterLoginQueries() {}

@@ -6,6 +6,7 @@
 #include "devices/bvSingleton.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
+#include "tree/BvEquipmentModel.h"
 
 void DeviceServicesSetup::install()
 {
@@ -25,6 +26,10 @@ void DeviceServicesSetup::install()
     };
     s.channelName = [](int chNo, int analogNum) { return Model_ServiceLocator::getChName(chNo, analogNum); };
     s.loadString = [](int id) { return LoadStringFromID(id); };
+    s.allDevices = []() {
+        BvEquipmentModel *registry = Model_ServiceLocator::getDevicesModel();
+        return registry ? registry->devices() : QList<DeviceIteminfo *>();
+    };
     DeviceIteminfo::installNodeHooks();
     s.p2pWatcher = []() -> QObject * { return bvSingleton<bvDoublecheckPross>::getInstance(); };
 }

@@ -67,6 +67,32 @@ struct Sim
     }
 };
 
+// Times every event the GUI thread handles; remembers the slowest (its type and receiver).
+class TimedApp : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *e) override
+    {
+        QElapsedTimer t;
+        t.start();
+        const int type = int(e->type());
+        const char *cls = receiver ? receiver->metaObject()->className() : "?";
+        const bool r = QApplication::notify(receiver, e);
+        const qint64 ms = t.elapsed();
+        if (ms > slowestMs) {
+            slowestMs = ms;
+            slowestType = type;
+            slowestClass = cls;
+        }
+        return r;
+    }
+    void reset() { slowestMs = 0; }
+    qint64 slowestMs = 0;
+    int slowestType = 0;
+    QByteArray slowestClass;
+};
+
 // Runs the event loop until done() or the time is up; answers the longest gap between two
 // turns of a 5 ms heartbeat beyond its own period (the GUI thread's longest stall).
 qint64 longestStall(const std::function<bool()> &done, int timeoutMs)
@@ -118,9 +144,13 @@ int onlineCount(const BvEquipmentModel &registry)
 
 void report(const char *what, const BvEquipmentModel &registry, qint64 stall, qint64 ms)
 {
-    std::printf("%s: %d of %d devices online in %lld ms, longest GUI-thread stall %lld ms (goal <= 100)\n", what,
-                onlineCount(registry), registry.deviceCount(), (long long)ms, (long long)stall);
+    auto *app = static_cast<TimedApp *>(QCoreApplication::instance());
+    std::printf("%s: %d of %d devices online in %lld ms, longest GUI-thread stall %lld ms (goal <= 100); "
+                "slowest event %lld ms (type %d to %s)\n",
+                what, onlineCount(registry), registry.deviceCount(), (long long)ms, (long long)stall,
+                (long long)app->slowestMs, app->slowestType, app->slowestClass.constData());
     std::fflush(stdout);
+    app->reset();
 }
 
 void BM_StartupLogin(benchmark::State &state)
@@ -133,6 +163,7 @@ void BM_StartupLogin(benchmark::State &state)
     for (auto _ : state) {
         {
             auto registry = makeRegistry(sim.ports);
+            static_cast<TimedApp *>(QCoreApplication::instance())->reset();
             QElapsedTimer t;
             t.start();
             registry->LoginAllDevice();
@@ -164,7 +195,7 @@ BENCHMARK(BM_StartupLogin)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApp app(argc, argv);
     BvNetInit();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
