@@ -56,6 +56,14 @@ struct _BvRemote_Test_
     QObject* receiver = nullptr;
 };
 
+// A firmware upgrade: its request JSON and the object that receives its reports (event 1008).
+struct _BvUpgrade_Test_
+{
+    const char* json = nullptr;
+    QObject* receiver = nullptr;
+    void* user = nullptr;
+};
+
 struct _Session_Context_
 {
     QObject* owner = nullptr;

@@ -36,6 +36,8 @@ public:
     int capturePictureByRemote(const char* json) override;
     void* remoteTestStart(_BvRemote_Test_& test) override;
     void remoteTestStop(void* record) override;
+    void* upgradeStart(const _BvUpgrade_Test_& test) override;
+    void upgradeStop(void* handle) override;
     int setViewArea(void* session, const bv_rect* rect) override;
 
     bool isSessionExist(void* session);
@@ -46,6 +48,7 @@ public:
     static void alarmJsonRptCallback(const char* type, const char* json, void* user);
     static void sessionCallback(const char* json, void* user);
     static void remotTestCallback(unsigned msgId, const char* json, void* user);
+    static void upgradeCallBack(const char* json, void* reserved, void* user);
 
 private:
     // Runs fn(device) under the registry's mutex when user is a device that still exists.

@@ -1,4 +1,5 @@
-// The device object's device operations: PTZ and remote tests.
+// The device object's device operations: PTZ, the device's snapshot, remote tests and firmware
+// upgrades.
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/bvDev.h"
@@ -16,6 +17,14 @@ namespace {
 struct RemoteTestRecord : _BvRemote_Test_
 {
     BvDelivery::ReceiverId receiverId = 0;
+};
+
+// An upgrade's handle: its receiver named by id, and the wrapper's session.
+struct UpgradeHandle
+{
+    BvDelivery::ReceiverId receiverId = 0;
+    void* user = nullptr;
+    void* session = nullptr;
 };
 
 }  // namespace
@@ -70,4 +79,50 @@ void bvDev::remotTestCallback(unsigned msgId, const char* json, void* user)
     const auto* record = static_cast<const RemoteTestRecord*>(user);
     if (record->receiverId)
         BvDelivery::post(record->receiverId, new QDevDataEvent(DevEvent::RemoteTest, int(msgId), 0, json, nullptr));
+}
+
+void* bvDev::upgradeStart(const _BvUpgrade_Test_& test)
+{
+    auto handle = std::make_unique<UpgradeHandle>();
+    handle->receiverId = BvDelivery::idOf(test.receiver);
+    handle->user = test.user;
+    void* key = handle.get();
+    {
+        // Entered before the start: the first report may come before qt_start_upgrade returns.
+        QMutexLocker lock(&s_devMutex);
+        m_remotTest.insert(key, 1);
+    }
+    handle->session = qt_start_upgrade(m_vendor, m_devHandle, test.json, &bvDev::upgradeCallBack, key);
+    if (!handle->session) {
+        QMutexLocker lock(&s_devMutex);
+        m_remotTest.remove(key);
+        return nullptr;
+    }
+    return handle.release();
+}
+
+void bvDev::upgradeStop(void* handle)
+{
+    if (!handle)
+        return;
+    {
+        QMutexLocker lock(&s_devMutex);
+        if (!m_remotTest.remove(handle))
+            return;
+    }
+    auto* h = static_cast<UpgradeHandle*>(handle);
+    if (h->session)
+        qt_stop_upgrade(m_vendor, h->session);  // no report runs once it returned
+    delete h;
+}
+
+void bvDev::upgradeCallBack(const char* json, void*, void* user)
+{
+    if (!user)
+        return;
+    QMutexLocker lock(&s_devMutex);
+    if (!m_remotTest.contains(user))
+        return;
+    const auto* h = static_cast<const UpgradeHandle*>(user);
+    sessionEvent(DevEvent::Upgrade, json, h->receiverId, h->user);
 }

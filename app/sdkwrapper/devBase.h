@@ -79,6 +79,9 @@ public:
     // Its answers reach test.receiver as event 1038.
     virtual void* remoteTestStart(_BvRemote_Test_& test) { return nullptr; }
     virtual void remoteTestStop(void* record) {}
+    // Starts a firmware upgrade; its reports reach test.receiver as event 1008 until upgradeStop.
+    virtual void* upgradeStart(const _BvUpgrade_Test_& test) { return nullptr; }
+    virtual void upgradeStop(void* handle) {}
 
     // Sets busy when a live view or remote playback of this device is running.
     void delChannel(bool& busy);

@@ -49,9 +49,53 @@ typedef struct BvNetExportParam
 } BvNetExportParam;
 int BvNetExportBackupNew(BvNetHandle connection, const BvNetExportParam* param);
 
+// Firmware upgrade over a connection of its own. Status codes to the callback (param 0 unless
+// said): 390 closed or failed, 391 accepted, 392 file not readable or a block not sent, 393
+// invalid file, 394 percent (param), 395 version error, 396 already upgrading, 397 same
+// version, 398 language error, 399 someone in the device's menu, 402 a camera's progress record
+// (param: its address), 764 the device writes its flash.
+enum BvNetUpgradeStatus {
+    BvNetMsgRemoteUpgradeClosed = 390,
+    BvNetMsgRemoteUpgradeOK = 391,
+    BvNetMsgRemoteUpgradeReadFileFail = 392,
+    BvNetMsgRemoteUpgradeInvalidFile = 393,
+    BvNetMsgRemoteUpgradePercent = 394,
+    BvNetMsgRemoteUpgradeVerError = 395,
+    BvNetMsgRemoteUpgrading = 396,
+    BvNetMsgRemoteUpgradeVerSame = 397,
+    BvNetMsgRemoteUpgradeLanguageError = 398,
+    BvNetMsgRemoteInUserInterface = 399,
+    BvNetMsgRemoteUpgradeIPCPercent = 402,
+    MsgRemoteUpgradeWriteFlashInProgress = 764,
+};
+typedef void (*BvNetUpgradeCallback)(uint32_t status, void* param, void* user);
+
+// The request of BvNetStartRemoteUpgradeEx (104 bytes). File types: 3 and 6 sectioned device
+// firmware, 4 and 5 camera firmware for the channels of the mask, 7 raw stream.
+typedef struct BvNetRemoteUpgradeParam
+{
+    const char* path;
+    BvNetUpgradeCallback callback;
+    void* userData;
+    uint32_t fileType;
+    uint32_t channelMask;        // channels 0 to 31
+    int32_t blockPauseMs;        // pause after each 4096-byte block
+    uint32_t zero0;
+    uint32_t channelMaskEx[8];   // channel c from 32: bit c % 32 of word c / 32 - 1
+    uint8_t zero1[32];
+} BvNetRemoteUpgradeParam;
+
+// The file is read whole and checked before anything is sent; the transfer runs on a thread of
+// its own. Null when it cannot start. The stop returns once no callback runs any more.
+BvNetHandle BvNetStartRemoteUpgradeEx(BvNetHandle connection, const BvNetRemoteUpgradeParam* param);
+void BvNetStopRemoteUpgrade(BvNetHandle* upgrade);
+
 #ifdef __cplusplus
 }  // extern "C"
 static_assert(sizeof(BvNetCaptureParam) == 288, "capture request size");
 static_assert(offsetof(BvNetCaptureParam, path) == 16, "capture path offset");
 static_assert(offsetof(BvNetCaptureParam, extra) == 276, "capture extra offset");
+static_assert(sizeof(BvNetRemoteUpgradeParam) == 104, "upgrade request size");
+static_assert(offsetof(BvNetRemoteUpgradeParam, channelMask) == 28, "upgrade mask offset");
+static_assert(offsetof(BvNetRemoteUpgradeParam, channelMaskEx) == 40, "upgrade mask words offset");
 #endif

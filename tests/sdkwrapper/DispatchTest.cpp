@@ -115,6 +115,8 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"ptz_control", {-4, -1, -1, -1, -1}},
     {"new_ptz_control", {-4, -1, -1, -1, -1}},
     {"capture_picture_from_device", {-4, -1, -1, -1, -1}},
+    {"start_upgrade", {0, 0, 0, 0, 0}},
+    {"stop_upgrade", {-5, -1, -1, -1, -1}},
     {"remote_test", {-4, -1, -1, -1, -1}},
     {"cms_register_callback", {-5, -1, -1, -1, -1}},
 };

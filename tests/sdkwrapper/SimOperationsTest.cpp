@@ -16,6 +16,7 @@
 
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetOperations.h"
+#include "BvNet/FirmwareFile.h"
 #include "Common/JsonRead.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -504,6 +506,183 @@ TEST(SimTransfer, QueryLogHandsTheReplyToItsCallbackOnce)
     ASSERT_TRUE(sim.control("reply 50 main=328"));
     EXPECT_EQ(BvNetQueryLog(h, &q), 0);
     EXPECT_EQ(got.files.size(), 1u) << "a refusal calls nothing";
+}
+
+// A sectioned firmware file: sections of the given sizes (numbered 0, 1, 2 ...), check word set.
+QByteArray sectionedFirmware(const std::vector<int>& sizes, bool corrupt = false)
+{
+    const size_t n = sizes.size();
+    QByteArray f(int(bvnet::kFirmwareHead + n * bvnet::kFirmwareEntry), '\0');
+    const uint32_t count = uint32_t(n);
+    std::memcpy(f.data() + 12, &count, 4);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t pos = uint32_t(f.size()), len = uint32_t(sizes[i]), number = uint32_t(i);
+        char* e = f.data() + bvnet::kFirmwareHead + i * bvnet::kFirmwareEntry;
+        std::memcpy(e + 8, &pos, 4);
+        std::memcpy(e + 12, &len, 4);
+        std::memcpy(e + 16, &number, 4);
+        QByteArray section(sizes[i], char('a' + i));
+        f.append(section);
+    }
+    const auto* b = reinterpret_cast<const uint8_t*>(f.constData());
+    uint32_t crc = bvnet::UpgradeCrc(0, b, 4);
+    crc = bvnet::UpgradeCrc(crc, b + 8, size_t(f.size()) - 8);
+    if (corrupt)
+        crc ^= 1;
+    std::memcpy(f.data() + 4, &crc, 4);
+    return f;
+}
+
+struct UpgradeTexts
+{
+    std::mutex m;
+    std::vector<std::string> statuses;
+    std::vector<std::string> texts;
+    static void callback(const char* json, void*, void* user)
+    {
+        auto* u = static_cast<UpgradeTexts*>(user);
+        Json::Value v;
+        bvcommon::json::parse(json, &v);
+        std::lock_guard<std::mutex> lock(u->m);
+        u->statuses.push_back(bvcommon::json::textMember(v, "status"));
+        u->texts.push_back(json);
+    }
+    bool has(const std::string& status)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+    }
+    size_t size()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return statuses.size();
+    }
+};
+
+std::string upgradeJson(const QString& path, const char* type, const char* channels = "", int sleepMs = 0)
+{
+    return QJsonDocument(QJsonObject{{"file name", path}, {"file type", type}, {"channel", channels}, {"sleep time", sleepMs}})
+        .toJson(QJsonDocument::Compact)
+        .toStdString();
+}
+
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& data)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+    return path;
+}
+
+TEST(SimUpgrade, SectionedFileSendsTheMaskedSectionsAndFollowsTheFlash)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--upgrade-mask", "0x5"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString path = writeFile(dir, "fw.bin", sectionedFirmware({5000, 3000, 9000}));
+    UpgradeTexts u;
+    void* s = bv_start_upgrade(d.dev, upgradeJson(path, "normal", "9 9").c_str(), &UpgradeTexts::callback, &u);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return u.has("upgrade ok"); }, 10000));
+    EXPECT_TRUE(sim.waitFor("upgrade-data", 1, 2000, "bytes=14000 crc=ok")) << "sections 0 and 2";
+    EXPECT_TRUE(sim.waitFor("upgrade-announce", 1, 2000, "type=3 sections=3 file=fw.bin"));
+    EXPECT_TRUE(u.has("write flash progress"));
+    {
+        std::lock_guard<std::mutex> lock(u.m);
+        EXPECT_NE(std::find(u.texts.begin(), u.texts.end(), std::string("{\n\t\"percent\" : 100,\n\t\"status\" : \"percent\"\n}")),
+                  u.texts.end());
+        EXPECT_EQ(u.statuses.back(), "upgrade ok");
+    }
+    EXPECT_EQ(bv_stop_upgrade(s), 0);
+    EXPECT_EQ(bv_stop_upgrade(s), -5);
+}
+
+TEST(SimUpgrade, CamerasOfTwoChannelsEndWithoutAFinalStatus)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "64"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString path = writeFile(dir, "ipc.bin", QByteArray(10000, 'c'));
+    UpgradeTexts u;
+    void* s = bv_start_upgrade(d.dev, upgradeJson(path, "bv ipc", "1 40 300").c_str(), &UpgradeTexts::callback, &u);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sim.waitFor("upgrade-cameras-done", 1, 10000, "n=2"));
+    EXPECT_TRUE(sim.waitFor("upgrade-announce", 1, 2000, "channels=1,40"));
+    ASSERT_TRUE(waitUntil([&] { return u.has("ipc upgrade success"); }, 5000));
+    waitUntil([] { return false; }, 300);
+    std::lock_guard<std::mutex> lock(u.m);
+    EXPECT_EQ(std::count(u.statuses.begin(), u.statuses.end(), std::string("ipc upgrade success")), 2);
+    EXPECT_EQ(std::count(u.statuses.begin(), u.statuses.end(), std::string("upgrade ok")), 0);
+    EXPECT_NE(std::find(u.texts.begin(), u.texts.end(),
+                        std::string("{\n\t\"channel\" : 40,\n\t\"status\" : \"ipc upgrade success\"\n}")),
+              u.texts.end());
+    bv_stop_upgrade(s);
+}
+
+TEST(SimUpgrade, RawStreamRefusalsAndABadFileBeforeAnyConnection)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--control"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString raw = writeFile(dir, "raw.bin", QByteArray(9000, 'r'));
+    {
+        UpgradeTexts u;
+        void* s = bv_start_upgrade(d.dev, upgradeJson(raw, "srp6").c_str(), &UpgradeTexts::callback, &u);
+        ASSERT_TRUE(waitUntil([&] { return u.has("upgrade ok"); }, 10000));
+        EXPECT_TRUE(sim.waitFor("upgrade-data", 1, 2000, "bytes=9000"));
+        bv_stop_upgrade(s);
+    }
+    {
+        ASSERT_TRUE(sim.control("upgrade-answer 60"));
+        UpgradeTexts u;
+        const QString fw = writeFile(dir, "fw.bin", sectionedFirmware({4096}));
+        void* s = bv_start_upgrade(d.dev, upgradeJson(fw, "98c").c_str(), &UpgradeTexts::callback, &u);
+        ASSERT_TRUE(waitUntil([&] { return u.has("upgrading"); }, 10000));
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(sim.count("upgrade-data"), 1) << "no data after an answer of 60";
+        bv_stop_upgrade(s);
+    }
+    {
+        const int connects = sim.count("connect");
+        UpgradeTexts u;
+        const QString bad = writeFile(dir, "bad.bin", sectionedFirmware({100, 200}, true));
+        void* s = bv_start_upgrade(d.dev, upgradeJson(bad, "normal").c_str(), &UpgradeTexts::callback, &u);
+        ASSERT_TRUE(waitUntil([&] { return u.has("invalid file"); }, 5000));
+        EXPECT_EQ(sim.count("connect"), connects) << "no connection for a bad file";
+        bv_stop_upgrade(s);
+    }
+    UpgradeTexts none;
+    EXPECT_EQ(bv_start_upgrade(d.dev, upgradeJson(raw, "bv ipc", "all").c_str(), &UpgradeTexts::callback, &none), nullptr);
+    EXPECT_EQ(bv_start_upgrade(d.dev, upgradeJson(raw, "firmware").c_str(), &UpgradeTexts::callback, &none), nullptr);
+    EXPECT_EQ(bv_start_upgrade(d.dev, upgradeJson("", "normal").c_str(), &UpgradeTexts::callback, &none), nullptr);
+}
+
+TEST(SimUpgrade, NothingIsReportedAfterTheStopReturns)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({}));
+    ObjectDevice o;
+    ASSERT_TRUE(o.login(sim));
+    const QString raw = writeFile(dir, "slow.bin", QByteArray(4096 * 200, 's'));
+    const std::string json = upgradeJson(raw, "srp6", "", 20);
+    _BvUpgrade_Test_ t;
+    t.json = json.c_str();
+    t.receiver = &o.sink;
+    void* h = o.d->upgradeStart(t);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return o.sink.count(DevEvent::Upgrade, 0) > 0; }, 10000)) << "a first percent as event 1008";
+    o.d->upgradeStop(h);
+    const size_t seen = o.sink.got.size();
+    waitUntil([] { return false; }, 600);
+    EXPECT_EQ(o.sink.got.size(), seen);
 }
 
 }  // namespace simops_test

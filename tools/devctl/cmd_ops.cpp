@@ -7,6 +7,8 @@
 //   capture --channel N --file PATH    capture: <result>       (the device's own snapshot)
 //   export --file PATH                 export: <result> <bytes>  (the device's parameters)
 //   import --file PATH                 import: <result>
+//   upgrade --file PATH [--type normal|bv ipc|98c|srp6 ...] [--channels "1 40"] [--wait ms]
+//         started: <0|refused>, then each report (event 1008): upgrade <text>
 //   test --kind K [--request JSON] [--wait ms] [--stop-after ms --stop-kind K2]
 //         started: <0|refused>, then each answer (event 1038): test <kind> <text>
 #include "DevCtl.h"
@@ -100,6 +102,40 @@ int runImport(QCommandLineParser& args)
     const int r = bv_remote_import(&p);
     printLine("import: " + num(r) + '\n');
     return r == 0 ? 0 : 1;
+}
+
+int runUpgrade(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    bool finished = false;
+    s.watcher().onEvent = [&finished](QEvent* e) {
+        if (int(e->type()) != DevEvent::Upgrade)
+            return false;
+        if (auto* d = dynamic_cast<QDevDataEvent*>(e)) {
+            const QByteArray text = d->m_data ? QByteArray(d->m_data, d->m_len) : QByteArray();
+            printLine("upgrade " + text.simplified() + '\n');
+            const QString status = QJsonDocument::fromJson(text).object().value("status").toString();
+            finished = finished || (status != "percent" && status != "write flash progress" && !status.startsWith("ipc"));
+        }
+        return true;
+    };
+    const QByteArray json = QJsonDocument(QJsonObject{{"file name", args.value("file")},
+                                                      {"file type", args.value("type")},
+                                                      {"channel", args.value("channels")},
+                                                      {"sleep time", args.value("sleep").toInt()}})
+                                .toJson(QJsonDocument::Compact);
+    _BvUpgrade_Test_ t;
+    t.json = json.constData();
+    t.receiver = &s.watcher();
+    void* h = s.dev()->upgradeStart(t);
+    printLine(QByteArray("started: ") + (h ? "0" : "refused") + '\n');
+    if (!h)
+        return 1;
+    waitFor([&finished] { return finished; }, args.value("wait").toInt());
+    s.dev()->upgradeStop(h);
+    return 0;
 }
 
 void webMessage(int kind, const char* json, void*)
@@ -201,6 +237,16 @@ const Command exportCmd("export", "export the device's parameters into a file",
 const Command importCmd("import", "import a parameter file into the device",
                         [](QCommandLineParser& p) { p.addOption({"file", "the parameter file", "path"}); },
                         runImport);
+
+const Command upgradeCmd("upgrade", "upgrade the device's firmware and print its reports (event 1008)",
+                         [](QCommandLineParser& p) {
+                             p.addOption({"file", "the firmware file", "path"});
+                             p.addOption({"type", "file type: normal, dovix ipc, bv ipc, 98c, srp6", "type", "normal"});
+                             p.addOption({"channels", "camera kinds: channels separated by spaces", "list"});
+                             p.addOption({"sleep", "pause after each block (ms)", "ms", "0"});
+                             p.addOption({"wait", "wait this long for the end (ms)", "ms", "60000"});
+                         },
+                         runUpgrade);
 
 const Command paramCmd("param", "query (or with --data set) a parameter page and print the web messages",
                        [](QCommandLineParser& p) {

@@ -73,6 +73,8 @@ public:
     // transfer over a side connection of its own.
     int start_import(const remote_import_param* param);
     int start_export(const remote_export_param* param);
+    // The upgrade session (registered with the device's sessions), or null.
+    void* start_upgrade(const char* json, bv_upgrade_callback callback, void* user);
 
 private:
     void add_session(base_instance* session);

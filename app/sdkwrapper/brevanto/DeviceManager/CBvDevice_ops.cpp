@@ -1,9 +1,10 @@
 // CBvDevice's device operations that are not sessions: remote tests, the web-message reports,
-// PTZ commands, the device's snapshot, parameter import and export.
+// PTZ commands, the device's snapshot, parameter import and export, the upgrade start.
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/PtzCommands.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
+#include "sdkwrapper/brevanto/DeviceManager/upgrade.h"
 
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetOperations.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace jr = bvcommon::json;
@@ -178,4 +180,14 @@ int CBvDevice::start_export(const remote_export_param* param)
     const int r = BvNetExportBackupNew(h, &p);
     sdk_wrapper_log("[%s] call <export_param> result:%s\n", connection_.address().c_str(), r == 1 ? "success" : "fail");
     return transferResult(r);
+}
+
+void* CBvDevice::start_upgrade(const char* json, bv_upgrade_callback callback, void* user)
+{
+    auto session = std::make_unique<upgrade>(this, connection_.handle(), connection_.address().c_str());
+    if (session->start(json, callback, user) != 0)
+        return nullptr;
+    base_instance* s = session.release();
+    add_session(s);
+    return s;
 }

@@ -34,6 +34,7 @@ typedef void (*bv_json_reply_callback)(const char* text, int length, void* user)
 typedef void (*bv_log_callback)(const char* line, unsigned long long value);
 typedef void (*bv_remote_test_callback)(unsigned int code, const char* json, void* user);
 typedef void (*bv_cms_callback)(int kind, const char* json, void* user);
+typedef void (*bv_upgrade_callback)(const char* json, void* reserved, void* user);
 }
 
 typedef struct device_login_param
@@ -176,6 +177,12 @@ typedef struct remote_export_param
 // device refused for lack of rights (an export then gives no data).
 int bv_remote_import(const remote_import_param* param);
 int bv_remote_export(const remote_export_param* param);
+// Firmware upgrade {"file name", "file type" ("normal", "dovix ipc", "bv ipc", "brevanto ipc",
+// "98c", "srp6"), "channel" (camera kinds: channel numbers separated by spaces), "sleep time"}:
+// a session handle whose status texts ({"status", "percent", "channel"}) go to the callback on
+// an SDK thread until the stop; null when refused. The stop answers -5 for an unknown session.
+void* bv_start_upgrade(void* device, const char* json, bv_upgrade_callback callback, void* user);
+int bv_stop_upgrade(void* session);
 // Remote test `code` with its request JSON; its answer comes later, once, on an SDK thread.
 // 0 started, -1 refused, -3 request not JSON, -4 no such device.
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user);

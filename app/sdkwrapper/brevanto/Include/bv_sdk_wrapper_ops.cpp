@@ -3,6 +3,8 @@
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
+#include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 
 #include "Common/JsonRead.h"
@@ -112,6 +114,34 @@ int bv_remote_export(const remote_export_param* param)
     try {
         CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
         return d ? d->start_export(param) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+void* bv_start_upgrade(void* device, const char* json, bv_upgrade_callback callback, void* user)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        void* s = d ? d->start_upgrade(json, callback, user) : nullptr;
+        if (!s)
+            return nullptr;
+        void* h = liveSessions().handleOf(static_cast<base_instance*>(s));
+        if (!h)
+            d->stop_session(s);  // no handle left in the table
+        return h;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int bv_stop_upgrade(void* session)
+{
+    try {
+        base_instance* s = base_instance::lookup(session);
+        if (!s || !s->device_ || !liveDevices().handleOf(s->device_))
+            return BV_ERR_NO_SESSION;
+        return s->device_->stop_session(s);
     } catch (...) {
         return BV_ERR_FAIL;
     }

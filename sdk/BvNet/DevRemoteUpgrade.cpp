@@ -1,0 +1,422 @@
+// Firmware upgrade sessions: the whole file is read and checked first (a bad file is reported
+// before any connection), then sent over a connection of the session's own in 4096-byte blocks
+// with a running CRC, and the device followed through its flash or its cameras' progress.
+#include "BvNetOperations.h"
+
+#include "BvSyncSocketWrapper.h"
+#include "Connections.h"
+#include "DevConnection.h"
+#include "FirmwareFile.h"
+#include "NetLog.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bvnet {
+namespace upgrade {
+
+constexpr uint32_t kBlock = 4096;
+constexpr uint16_t kSubData = 761, kSubCheck = 762, kSubEnd = 763, kSubFlash = 764, kSubFlashDone = 765;
+
+uint16_t MainTypeOf(uint32_t type)
+{
+    switch (type) {
+    case 3: return 5139;
+    case 4: case 5: return 5140;
+    case 6: return 729;
+    case 7: return 730;
+    default: return 0;
+    }
+}
+
+uint32_t NowMs()
+{
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+class Session
+{
+public:
+    Session(std::shared_ptr<DevConnection> c, const BvNetRemoteUpgradeParam& p)
+        : m_conn(std::move(c)), m_socket(m_conn.get(), "upgrade"), m_path(p.path ? p.path : ""),
+          m_cb(p.callback), m_user(p.userData), m_type(p.fileType), m_pauseMs(p.blockPauseMs)
+    {
+        m_mask[0] = p.channelMask;
+        for (int i = 0; i < 8; ++i)
+            m_mask[i + 1] = p.channelMaskEx[i];
+    }
+
+    void Start() { m_thread = std::thread([this] { Run(); }); }
+
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lk(m_mutex);
+            m_stopping = true;
+        }
+        m_socket.KillSocket();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void Report(uint32_t status, uintptr_t param = 0)
+    {
+        std::lock_guard<std::mutex> lk(m_mutex);  // a stop that returned sees no more reports
+        if (m_stopping || !m_cb)
+            return;
+        if (log::Enabled(log::LoginStatus))
+            log::Line("%s upgrade status=%u param=%lu\n", m_conn->LogName().c_str(), status, (unsigned long)param);
+        try {
+            m_cb(status, reinterpret_cast<void*>(param), m_user);
+        } catch (...) {
+        }
+    }
+
+    bool ReadFile()
+    {
+        struct stat st {};
+        if (::stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1 || st.st_size > 0x7FFFFFFF)
+            return false;
+        FILE* f = std::fopen(m_path.c_str(), "rb");
+        if (!f)
+            return false;
+        m_file.resize(size_t(st.st_size));
+        const bool ok = std::fread(m_file.data(), 1, m_file.size(), f) == m_file.size();
+        std::fclose(f);
+        return ok;
+    }
+
+    std::string FileName() const
+    {
+        size_t at = m_path.find_last_of('/');
+        if (at == std::string::npos)
+            at = m_path.find_last_of('\\');
+        return at == std::string::npos ? m_path : m_path.substr(at + 1);
+    }
+
+    std::vector<uint8_t> Announcement() const
+    {
+        const std::string name = FileName().substr(0, 255);
+        const uint32_t user = m_conn->ClientValue();
+        std::vector<uint8_t> b;
+        if (m_type == 3 || m_type == 6) {
+            const size_t n = m_sections.size();
+            b.assign(n * kFirmwareEntry + 536, 0);
+            WriteU32(b.data(), user);
+            std::memcpy(b.data() + 4, m_file.data(), kFirmwareHead + n * kFirmwareEntry);
+            std::memcpy(b.data() + 280 + n * kFirmwareEntry, name.data(), name.size());
+        } else if (m_type == 7) {
+            b.assign(328, 0);
+            WriteU32(b.data(), 328);
+            WriteU32(b.data() + 4, user);
+            std::memcpy(b.data() + 40, name.data(), name.size());
+            WriteU32(b.data() + 296, uint32_t(m_file.size()));
+        } else {
+            b.assign(304, 0);
+            WriteU32(b.data(), user);
+            WriteU32(b.data() + 4, uint32_t(m_file.size()));
+            WriteU32(b.data() + 8, m_mask[0]);
+            std::memcpy(b.data() + 16, name.data(), name.size());
+            for (int i = 1; i < 9; ++i)
+                WriteU32(b.data() + 272 + 4 * (i - 1), m_mask[i]);
+        }
+        return b;
+    }
+
+    bool Connect(MsgBuf& reply)
+    {
+        {
+            std::lock_guard<std::mutex> lk(m_mutex);
+            if (m_stopping)
+                return false;
+            if (!m_conn->IsLoggedIn() || !m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true)) {
+                m_failed = true;
+                return false;
+            }
+        }
+        m_socket.SetTimeouts(15000, m_type == 7 ? 35000 : 15000);
+        const std::vector<uint8_t> body = Announcement();
+        const MsgHeadWrap head = MakeHead(m_main, 0, uint32_t(body.size()), 0, m_conn->ProtBits());
+        m_seq = 1;
+        if (!m_socket.Connect(15000) || !m_conn->IsLoggedIn()
+            || !m_socket.SendAndRecvMsg(head, body.data(), reply, true) || reply.head.mainType != m_main
+            || reply.head.subType != 0 || reply.head.seq != 0) {
+            m_failed = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool SendData(const uint8_t* data, size_t length)
+    {
+        for (size_t off = 0; off < length;) {
+            const uint32_t n = uint32_t(std::min<size_t>(kBlock, length - off));
+            bool ok;
+            if (m_type == 7) {
+                ok = m_socket.Send(data + off, n);
+            } else {
+                // One raw write: an unprotected head and the block.
+                std::vector<uint8_t> wire(sizeof(MsgHeadWrap) + n);
+                MsgHeadWrap h = MakeHead(m_main, kSubData, n, m_seq++, 0);
+                std::memcpy(wire.data(), &h, sizeof h);
+                std::memcpy(wire.data() + sizeof h, data + off, n);
+                ok = m_socket.Send(wire.data(), wire.size());
+                m_crc = UpgradeCrc(m_crc, data + off, n);
+            }
+            if (!ok) {
+                Report(BvNetMsgRemoteUpgradeClosed);
+                Report(BvNetMsgRemoteUpgradeReadFileFail);
+                return false;
+            }
+            off += n;
+            m_sent += n;
+            const int percent = m_wanted ? int(m_sent * 100 / m_wanted) : 100;
+            if (percent != m_lastPercent && NowMs() - m_lastReportMs > 300) {
+                m_lastPercent = percent;
+                m_lastReportMs = NowMs();
+                Report(BvNetMsgRemoteUpgradePercent, uintptr_t(percent));
+            }
+            if (m_pauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_pauseMs));
+        }
+        if (m_lastPercent != 100)
+            Report(BvNetMsgRemoteUpgradePercent, 100);
+        m_lastPercent = 100;
+        return true;
+    }
+
+    // The check and its reply: 0 done (391 reported), 1 the device writes its flash, -1 failed (390).
+    int Check()
+    {
+        uint8_t body[4];
+        WriteU32(body, m_crc);
+        const MsgHeadWrap head = MakeHead(m_main, kSubCheck, 4, m_seq++, m_conn->ProtBits());
+        m_socket.SetTimeouts(30000, 30000);
+        MsgBuf reply;
+        if (!m_socket.SendMsg(head, body) || !m_socket.RecvMsg(reply) || reply.head.subType != kSubCheck
+            || reply.head.seq != head.seq || reply.head.result != 0) {
+            Report(BvNetMsgRemoteUpgradeClosed);
+            return -1;
+        }
+        if (reply.head.bodyLen == 0) {
+            Report(BvNetMsgRemoteUpgradeOK);
+            return 0;
+        }
+        if (reply.Body()[0] == 0) {
+            Report(BvNetMsgRemoteUpgradeClosed);
+            return -1;
+        }
+        Report(MsgRemoteUpgradeWriteFlashInProgress);
+        return 1;
+    }
+
+    static uint32_t Refusal(int result)
+    {
+        switch (result) {
+        case 60: return BvNetMsgRemoteUpgrading;
+        case 61: return BvNetMsgRemoteUpgradeVerError;
+        case 63: return BvNetMsgRemoteUpgradeVerSame;
+        case 64: return BvNetMsgRemoteUpgradeLanguageError;
+        case 67: return BvNetMsgRemoteInUserInterface;
+        default: return BvNetMsgRemoteUpgradeClosed;
+        }
+    }
+
+    void Sectioned(const MsgBuf& reply)
+    {
+        const uint32_t mask = reply.head.bodyLen >= 4 ? ReadU32(reply.Body()) : 0;
+        if (reply.head.bodyLen >= 12) {
+            uint64_t want;
+            std::memcpy(&want, reply.Body() + 4, 8);
+            m_wanted = want;
+        } else if (reply.head.bodyLen >= 8) {
+            m_wanted = ReadU32(reply.Body() + 4);
+        }
+        m_socket.SetTimeouts(30000, 30000);
+        for (const FirmwareSection& s : m_sections)
+            if ((mask >> s.number) & 1)
+                if (!SendData(m_file.data() + s.position, s.length))
+                    return;
+        if (!m_socket.SendMsg(MakeHead(m_main, kSubEnd, 0, m_seq++, m_conn->ProtBits()), nullptr)) {
+            Report(BvNetMsgRemoteUpgradeClosed);
+            return;
+        }
+        if (Check() != 1)
+            return;
+        for (;;) {
+            MsgBuf m;
+            if (!m_socket.RecvMsg(m))
+                break;
+            if (m.head.subType == kSubFlashDone)
+                break;
+            if (m.head.subType != kSubFlash) {
+                Report(BvNetMsgRemoteUpgradeClosed);
+                return;
+            }
+            Report(BvNetMsgRemoteUpgradePercent, m.head.bodyLen ? m.Body()[0] : 0);
+        }
+        Report(BvNetMsgRemoteUpgradeOK);
+    }
+
+    void Cameras()
+    {
+        if (!SendData(m_file.data(), m_file.size()) || Check() != 1)
+            return;
+        for (;;) {
+            bool left = false;
+            for (uint32_t w : m_mask)
+                left = left || w != 0;
+            if (!left)
+                return;  // every camera finished: no further status
+            MsgBuf m;
+            if (!m_socket.RecvMsg(m)) {
+                Report(BvNetMsgRemoteUpgradeClosed);
+                return;
+            }
+            const uint32_t len = m.head.bodyLen;
+            const uint32_t rec = len >= 4 ? ReadU32(m.Body()) : 0;
+            if (rec < 9 || rec > len)
+                continue;  // no record this client can read
+            for (uint32_t off = 0; len - off >= rec; off += rec) {
+                const uint8_t* r = m.Body() + off;
+                Report(BvNetMsgRemoteUpgradeIPCPercent, reinterpret_cast<uintptr_t>(r));
+                const uint32_t ch = ReadU32(r + 4);
+                if (r[8] && ch < 288)
+                    m_mask[ch / 32] &= ~(1u << (ch % 32));
+            }
+        }
+    }
+
+    void Raw()
+    {
+        if (!SendData(m_file.data(), m_file.size()))
+            return;
+        MsgBuf m;
+        if (!m_socket.RecvMsg(m)) {
+            Report(BvNetMsgRemoteUpgradeClosed);
+            return;
+        }
+        RawResult(m.head.result);
+    }
+
+    void RawResult(int result)
+    {
+        switch (result) {
+        case 0: Report(BvNetMsgRemoteUpgradeOK); break;
+        case 2: Report(BvNetMsgRemoteUpgradeInvalidFile); break;
+        case 3: Report(BvNetMsgRemoteUpgradeVerSame); break;
+        case 60: Report(BvNetMsgRemoteUpgrading); break;
+        case 67: Report(BvNetMsgRemoteInUserInterface); break;
+        default: Report(BvNetMsgRemoteUpgradeClosed); break;
+        }
+    }
+
+    void Run()
+    {
+        m_main = MainTypeOf(m_type);
+        if (!ReadFile()) {
+            Report(BvNetMsgRemoteUpgradeReadFileFail);
+            return;
+        }
+        if ((m_type == 3 || m_type == 6) && !ReadFirmwareSections(m_file, &m_sections)) {
+            Report(BvNetMsgRemoteUpgradeInvalidFile);
+            return;
+        }
+        m_wanted = m_file.size();
+        m_lastReportMs = NowMs();
+        MsgBuf reply;
+        if (!Connect(reply)) {
+            if (m_failed)
+                Report(BvNetMsgRemoteUpgradeClosed);
+        } else if (reply.head.result != 0) {
+            if (m_type == 7)
+                RawResult(reply.head.result);
+            else
+                Report(Refusal(reply.head.result));
+        } else if (m_type == 3 || m_type == 6) {
+            Sectioned(reply);
+        } else if (m_type == 7) {
+            Raw();
+        } else {
+            Cameras();
+        }
+        m_socket.Close();
+    }
+
+    std::shared_ptr<DevConnection> m_conn;
+    BvSyncSocketWrapper m_socket;
+    std::string m_path;
+    BvNetUpgradeCallback m_cb;
+    void* m_user;
+    uint32_t m_type;
+    int32_t m_pauseMs;
+    uint32_t m_mask[9] {};
+    std::mutex m_mutex;
+    bool m_stopping = false;
+    bool m_failed = false;
+    std::thread m_thread;
+    uint16_t m_main = 0;
+    std::vector<uint8_t> m_file;
+    std::vector<FirmwareSection> m_sections;
+    uint32_t m_seq = 0;
+    uint64_t m_wanted = 0, m_sent = 0;
+    int m_lastPercent = 0;
+    uint32_t m_lastReportMs = 0;
+    uint32_t m_crc = 0;
+};
+
+// Live sessions: a handle coming back is looked up here, never trusted.
+std::mutex g_mutex;
+std::set<Session*> g_sessions;
+
+}  // namespace upgrade
+}  // namespace bvnet
+
+extern "C" {
+
+BvNetHandle BvNetStartRemoteUpgradeEx(BvNetHandle connection, const BvNetRemoteUpgradeParam* param)
+{
+    try {
+        auto c = bvnet::FindConnection(connection);
+        if (!c || !param || !param->path || bvnet::upgrade::MainTypeOf(param->fileType) == 0)
+            return nullptr;
+        auto* s = new bvnet::upgrade::Session(c, *param);
+        {
+            std::lock_guard<std::mutex> lk(bvnet::upgrade::g_mutex);
+            bvnet::upgrade::g_sessions.insert(s);
+        }
+        s->Start();
+        return s;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void BvNetStopRemoteUpgrade(BvNetHandle* upgrade)
+{
+    if (!upgrade || !*upgrade)
+        return;
+    auto* s = static_cast<bvnet::upgrade::Session*>(*upgrade);
+    *upgrade = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(bvnet::upgrade::g_mutex);
+        if (!bvnet::upgrade::g_sessions.erase(s))
+            return;
+    }
+    s->Stop();
+    delete s;
+}
+
+}  // extern "C"

@@ -1,0 +1,65 @@
+#include "FirmwareFile.h"
+
+#include <array>
+#include <cstring>
+
+namespace bvnet {
+
+namespace {
+const std::array<uint32_t, 256>& CrcTable()
+{
+    static const std::array<uint32_t, 256> t = [] {
+        std::array<uint32_t, 256> a {};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            a[i] = c;
+        }
+        return a;
+    }();
+    return t;
+}
+
+uint32_t U32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+}  // namespace
+
+uint32_t UpgradeCrc(uint32_t crc, const uint8_t* data, size_t length)
+{
+    const auto& t = CrcTable();
+    for (size_t i = 0; i < length; ++i)
+        crc = (crc >> 8) ^ t[(crc ^ data[i]) & 0xFF];
+    return crc;
+}
+
+bool ReadFirmwareSections(const std::vector<uint8_t>& file, std::vector<FirmwareSection>* sections)
+{
+    const size_t size = file.size();
+    if (size < kFirmwareHead)
+        return false;
+    const uint64_t n = U32(file.data() + 12);
+    if (n > (size - kFirmwareHead) / kFirmwareEntry)
+        return false;
+    std::vector<FirmwareSection> out;
+    out.reserve(size_t(n));
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* e = file.data() + kFirmwareHead + i * kFirmwareEntry;
+        FirmwareSection s {U32(e + 8), U32(e + 12), U32(e + 16)};
+        if (s.number > 31 || uint64_t(s.position) + s.length > size)
+            return false;
+        out.push_back(s);
+    }
+    uint32_t crc = UpgradeCrc(0, file.data(), 4);
+    crc = UpgradeCrc(crc, file.data() + 8, size - 8);
+    if (crc != U32(file.data() + 4))
+        return false;
+    sections->swap(out);
+    return true;
+}
+
+}  // namespace bvnet
