@@ -6,6 +6,7 @@
 #include "DevConnection.h"
 #include "HttpAPI/bv_io_service.h"
 #include "NetLog.h"
+#include "RecordSearch.h"
 
 #include "Common/DebugLocks.h"
 #include "Common/HandleTable.h"
@@ -116,6 +117,8 @@ void BvNetInitLog(const BvNetLogParam* param)
 void BvNetRelease(void)
 {
     BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Net, nullptr, "BvNetRelease");
+    // Record searches first: a search's thread may still be using its connection.
+    bvnet::StopAllRecordSearches();
     // Connections the caller left open end first, as a stop would: their loops and
     // streams run on the pool, which is joined below.
     Previews().removeAll();

@@ -329,6 +329,12 @@ void RecordSearch::Stop()
         m_thread.join();
 }
 
+void StopAllRecordSearches()
+{
+    for (const std::shared_ptr<RecordSearch>& s : Searches().removeAll())
+        s->Stop();
+}
+
 }  // namespace bvnet
 
 using bvnet::RecordSearch;

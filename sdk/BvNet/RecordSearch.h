@@ -58,4 +58,7 @@ private:
     std::thread m_thread;
 };
 
+// Stops the searches a caller left running (the library's release): their threads end first.
+void StopAllRecordSearches();
+
 }  // namespace bvnet

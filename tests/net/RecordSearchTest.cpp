@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using bvtest::ConnectionGuard;
@@ -365,6 +366,38 @@ TEST_F(RecordSearchTest, HttpRefusalEndsWithOneStatusCall)
     auto p = DayParam(&day, 1);
     RunBoth(d.conn.h, q, p, month, day);
     ExpectRefusedOnce(month, day);
+}
+
+// A stop while the device has not answered: an HTTP-API search makes its ending call before
+// the stop returns, a private-protocol one is simply forgotten; nothing follows the stop.
+TEST_F(RecordSearchTest, StopBeforeTheAnswerEndsTheSearch)
+{
+    HttpDevice d;
+    ASSERT_TRUE(d.start({"--record-delay", "3"}));
+    SearchResult r;
+    auto p = DayParam(&r, 1);
+    void* s = BvNetAsyncQueryRecordFileByDayV1(d.conn.h, &p);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(d.sim.waitFor("http-record-day", 1, 10000));
+    BvNetAsyncQueryRecordFileStopV1(d.conn.h, &s);
+    {
+        std::lock_guard<std::mutex> lk(r.m);
+        EXPECT_EQ(r.ended, 1);
+        EXPECT_TRUE(r.records.empty());
+    }
+
+    ASSERT_TRUE(startPrivate({"--record-delay", "1"}));
+    SearchResult q;
+    auto m = MonthParam(&q, true);
+    void* s2 = BvNetAsyncQueryRecordFileByMonthV1(dev.conn.h, &m);
+    ASSERT_NE(s2, nullptr);
+    ASSERT_TRUE(dev.sim.waitFor("record-search", 1, 10000));
+    BvNetAsyncQueryRecordFileStopV1(dev.conn.h, &s2);
+    ASSERT_TRUE(dev.sim.waitFor("reply", 1, 10000, "main=111"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::lock_guard<std::mutex> lk(q.m);
+    EXPECT_EQ(q.ended, 0);
+    EXPECT_TRUE(q.days.empty());
 }
 
 }  // namespace

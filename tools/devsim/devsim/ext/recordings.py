@@ -14,6 +14,7 @@ Other modules use:
   date_time(bytes, at) / pack_date_time(seconds)   the 8-byte time record
 """
 
+import asyncio
 import calendar
 import datetime
 import json
@@ -44,6 +45,7 @@ def add_options(ap):
     ap.add_argument("--record-refuse", action="store_true",
                     help="searches answered with result 50 / HTTP 400 no_permission")
     ap.add_argument("--record-kbps", type=int, default=256, help="bit rate the reported sizes assume")
+    ap.add_argument("--record-delay", type=float, default=0, help="seconds every search answer waits")
 
 
 OPTIONS.append(add_options)
@@ -150,6 +152,7 @@ def _item(r, size):
 async def on_search(conn, main, sub, seq, body):
     o = conn.o
     event("record-search", main=main, sub=sub, len=len(body))
+    await asyncio.sleep(o.record_delay)
     if o.record_refuse:
         await conn.answer(50, main, sub, seq)
         return
@@ -214,6 +217,7 @@ async def _illegal(side, w, keep):
 async def _request(name, side, w, method, data, keep):
     """The request's "data" object and its channel names, or None once a refusal went out."""
     event(name, method=method, body=json.dumps(data, separators=(",", ":")))
+    await asyncio.sleep(side.o.record_delay)
     if side.o.record_refuse:
         await _send(side, w, keep, {"result": "failed", "error_code": "no_permission"}, 400, "Bad Request")
         return None
