@@ -188,11 +188,7 @@ void BM_HttpApiLiveSealed(benchmark::State& state)
             state.SkipWithError("simulator did not start");
             return;
         }
-        double clipBytesPerS = 0;
-        static const QRegularExpression clipRe("bytes_per_s=(\\d+)");
-        for (const QString& l : sim.lines())
-            if (l.startsWith("EVENT clip "))
-                clipBytesPerS = clipRe.match(l).captured(1).toDouble();
+        const double clipBytesPerS = ClipBytesPerSecond(sim);
         const int port = bvtest::simSidePort(sim, "http");
         const httpapitest::StreamKey key = httpapitest::KeyFor(port);
         if (key.id.empty()) {

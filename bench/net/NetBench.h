@@ -6,6 +6,10 @@
 // epoll set and reads each readable socket into a read-ahead, as a careful hand-written client
 // would; what it does with the bytes (taking whole messages, opening sealed parts) is the
 // benchmark's. Returns the reader thread's CPU seconds, or -1 when the sockets could not be set up.
+#include "net/DevSim.h"
+
+#include <QRegularExpression>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -57,6 +61,17 @@ inline std::string LoadAverage()
     std::string one, five;
     f >> one >> five;
     return one + " (1 min), " + five + " (5 min)";
+}
+
+// The bytes per second of the clip the simulator made, from its "clip" line (0 when none).
+inline double ClipBytesPerSecond(bvtest::DevSim& sim)
+{
+    static const QRegularExpression clipRe("bytes_per_s=(\\d+)");
+    double rate = 0;
+    for (const QString& l : sim.lines())
+        if (l.startsWith("EVENT clip "))
+            rate = clipRe.match(l).captured(1).toDouble();
+    return rate;
 }
 
 inline double CpuSeconds(int who)

@@ -142,11 +142,7 @@ void BM_LiveChannels(benchmark::State& state, Profile prof)
             state.SkipWithError("simulator did not start");
             return;
         }
-        double clipBytesPerS = 0;
-        static const QRegularExpression clipRe("bytes_per_s=(\\d+)");
-        for (const QString& l : sim.lines())
-            if (l.startsWith("EVENT clip "))
-                clipBytesPerS = clipRe.match(l).captured(1).toDouble();
+        const double clipBytesPerS = ClipBytesPerSecond(sim);
         const std::string loadBefore = LoadAverage();
         bvtest::StatusRecorder st;
         auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);

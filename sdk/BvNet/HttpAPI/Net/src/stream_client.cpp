@@ -477,6 +477,18 @@ const char* speed_name(int s)
     return s >= -7 && s <= 10 ? kNames[s + 7] : "err msg";
 }
 
+// What playback and download read alike: the span, the record type and the batch size;
+// false for a malformed time.
+bool read_span_members(const Json::Value& v, session_record& r)
+{
+    if (!parse_begin_end_time(json::textMember(v, "begin time"), r.start_date, r.start_time) ||
+        !parse_begin_end_time(json::textMember(v, "end time"), r.end_date, r.end_time))
+        return false;
+    r.record_type = json::intMember<uint32_t>(v, "record type");
+    r.frame_count = json::intMember<int>(v, "request frame count");
+    return true;
+}
+
 void utc_date_time(uint64_t us, std::string& date, std::string& time)
 {
     const bvtime::CivilTime tm = bvtime::from_seconds(int64_t(us / 1000000));
@@ -496,11 +508,8 @@ int remote_playback_client::start_outside(const std::shared_ptr<remote_playback_
     if (rc != 0)
         return rc;
     auto* r = c->record();
-    if (!parse_begin_end_time(json::textMember(v, "begin time"), r->start_date, r->start_time) ||
-        !parse_begin_end_time(json::textMember(v, "end time"), r->end_date, r->end_time))
+    if (!read_span_members(v, *r))
         return sc_frame_head_size_incorrect;
-    r->record_type = json::intMember<uint32_t>(v, "record type");
-    r->frame_count = json::intMember<int>(v, "request frame count");
     r->play_speed = json::intMember<int>(v, "speed control");
     r->marker_a = p->first_frame_marker_a != 0;
     r->marker_b = p->first_frame_marker_b != 0;
@@ -573,11 +582,8 @@ int download_client::start_outside(const std::shared_ptr<download_client>& c, co
     if (rc != 0)
         return rc;
     auto* r = c->record();
-    if (!parse_begin_end_time(json::textMember(v, "begin time"), r->start_date, r->start_time) ||
-        !parse_begin_end_time(json::textMember(v, "end time"), r->end_date, r->end_time))
+    if (!read_span_members(v, *r))
         return sc_frame_head_size_incorrect;
-    r->record_type = json::intMember<uint32_t>(v, "record type");
-    r->frame_count = json::intMember<int>(v, "request frame count");
     r->file_name = json::textMember(v, "file name");
     r->bytes_written = 0;
     r->by_file = byFile;
