@@ -11,10 +11,12 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
+#include "tree/BvEquipmentModel.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
 
 using bvtest::DevSim;
@@ -54,14 +56,17 @@ public:
     }
     void addChannelsToTree(const QList<bvChannelData *> &channels) override
     {
-        for (bvChannelData *c : channels)
+        for (bvChannelData *c : channels) {
             rows.insert(int(c->m_chNo), c);
+            owned.append(c);
+        }
     }
 
     int offline = 0;
     int online = 0;
     QList<int> counts;
-    QMap<int, bvChannelData *> rows;  // channel number -> channel in the "tree"
+    QMap<int, bvChannelData *> rows;  // channel number -> channel in the "tree" (one device)
+    QList<bvChannelData *> owned;     // every channel handed over
 };
 
 class DeviceObjectTest : public DatabaseTest
@@ -90,7 +95,7 @@ protected:
             d->logout(false);
             delete d;
         }
-        qDeleteAll(tree.rows);
+        qDeleteAll(tree.owned);
         DeviceTreePort::setInstance(nullptr);
         DeviceObjectServices::get() = DeviceObjectServices();
         bvnet::testing::SetRetryPauseMs(5000);
@@ -240,4 +245,63 @@ TEST_F(DeviceObjectTest, LoginRequestNormalisesTheAddressAndNamesTheP2PId)
     EXPECT_FALSE(QJsonDocument::fromJson(d->loginRequest(true, QString())).object().value("enable_http_check").toBool());
     d->Address = QStringLiteral("cam.example");
     EXPECT_EQ(d->getRealIpOrID(), QStringLiteral("cam.example"));
+}
+
+TEST_F(DeviceObjectTest, SeededDevicesLogInAtStartUpAndOutWhenTheClientCloses)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--devices", "2"}));
+    // The second device's port comes on its own line a moment later.
+    QList<quint16> ports{sim.port()};
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (const QString &l : sim.lines()) {
+            const int at = l.indexOf(QLatin1String("devsim listening on 127.0.0.1:"));
+            const quint16 p = at >= 0 ? quint16(l.mid(at + 30).toUInt()) : 0;
+            if (p && !ports.contains(p))
+                ports.append(p);
+        }
+        return ports.size() == 2;
+    }));
+    QProcess seed;
+    seed.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
+               {"--run-folder", bvtest::runDir(), "--data-folder", paths().dataFolder, "--db-folder", paths().dbFolder,
+                "--name", "gate", "--port", QString::number(ports[0]), "--port", QString::number(ports[1])});
+    ASSERT_TRUE(seed.waitForFinished(30000));
+    const QByteArray out = seed.readAllStandardOutput();
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+    EXPECT_EQ(out.count("seeded device"), 2) << out.toStdString();
+
+    ASSERT_TRUE(openMain());
+    BvEquipmentModel registry;
+    // Stands for the start-up chain: the load answers 1030 to it, then it hands the devices over.
+    struct Chain : QObject
+    {
+        bool loaded = false;
+        void customEvent(QEvent *e) override { loaded = loaded || int(e->type()) == 1030; }
+    } chain;
+    registry.InitData(&chain);
+    ASSERT_TRUE(waitFor([&] { return chain.loaded; }));
+    registry.InitListParam();
+    ASSERT_EQ(registry.deviceCount(), 2);
+    registry.LoginAllDevice();
+    ASSERT_TRUE(waitFor([&] {
+        for (DeviceIteminfo *d : registry.devices())
+            if (!d->isOnlineDev())
+                return false;
+        return true;
+    })) << "every seeded device logs in";
+    QStringList names;
+    for (DeviceIteminfo *d : registry.devices()) {
+        names << d->Name;
+        EXPECT_EQ(d->ChannelNum, 2u);
+    }
+    EXPECT_EQ(names, (QStringList{"gate", "gate-2"}));
+    ASSERT_TRUE(waitFor([&] { return tree.owned.size() == 4; })) << "channel rows of both devices";
+    EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroupChannel"), QStringLiteral("4"));
+
+    registry.LogoutAllDevice();
+    for (DeviceIteminfo *d : registry.devices()) {
+        EXPECT_EQ(d->conn(), nullptr);
+        EXPECT_EQ(d->m_nConnectFlag, 1);
+    }
 }

@@ -1,6 +1,6 @@
 // bv-devseed: adds devices to the client's database without the UI.
 //
-//   bv-devseed --run-folder DIR [--data-folder DIR] [--address 127.0.0.1] --port P [--port P2 ...]
+//   bv-devseed --run-folder DIR [--data-folder DIR] [--db-folder DIR] [--address 127.0.0.1] --port P [--port P2 ...]
 //              [--user admin] [--password 123456] [--name front] [--p2p-id ID --login-type 1]
 //
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
@@ -28,6 +28,7 @@ int main(int argc, char **argv)
     p.addOptions({
         {"run-folder", "The client's run folder (templates, plugins, live databases).", "dir"},
         {"data-folder", "The client's data folder (default: ~/BrevantoVMS).", "dir"},
+        {"db-folder", "The live databases (default: <run folder>/sqldatabase).", "dir"},
         {"address", "Device address.", "host", "127.0.0.1"},
         {"port", "Device port; once per device.", "port"},
         {"user", "Device user.", "name", "admin"},
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
     paths.runFolder = QDir(p.value("run-folder")).absolutePath();
     paths.dataFolder = p.isSet("data-folder") ? p.value("data-folder")
                                               : QDir::homePath() + QStringLiteral("/BrevantoVMS");
-    paths.dbFolder = paths.runFolder + QStringLiteral("/sqldatabase");
+    paths.dbFolder = p.isSet("db-folder") ? p.value("db-folder") : paths.runFolder + QStringLiteral("/sqldatabase");
     QDir().mkpath(paths.dataFolder + QStringLiteral("/config"));
     QString error;
     if (!bvDatabaseSetup::openMain(paths, &error)) {
