@@ -26,12 +26,6 @@ constexpr uint8_t kPackKeepAlive = 6;
 constexpr int16_t kResultBusy = 20;
 constexpr int kKeepAliveMs = 5000;
 
-int64_t TalkWallMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 const char* TalkStatusName(int code)
 {
     if (code == BvNetEDualtalkBusy)
@@ -295,12 +289,12 @@ bool DevDualtalk::SendKeepAlive()
 
 void DevDualtalk::SendFun()
 {
-    int64_t mark = TalkWallMs();
+    int64_t mark = SessionClockMs();
     const int ch = int(m_param.channel);
     std::vector<uint8_t> rec;
     while (!m_stopping) {
         const bool got = TakeRecord(rec, kKeepAliveMs);
-        const int64_t now = TalkWallMs();
+        const int64_t now = SessionClockMs();
         if (got && !m_stopping) {
             bool ok;
             if (m_frameRecords) {

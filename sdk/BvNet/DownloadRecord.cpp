@@ -3,8 +3,10 @@
 #include "DevConnection.h"
 #include "NetLog.h"
 #include "PackAssembler.h"
+#include "StreamKey.h"
 
 #include "Common/BvFrame.h"
+#include "Common/JsonRead.h"
 #include "Common/DebugLocks.h"
 #include "Common/RecordFile/BaseRecordFile.h"
 #include "Common/TaskPool.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace bvnet {
 
@@ -26,13 +29,9 @@ constexpr uint8_t kPackFileEnd = 3;
 constexpr uint32_t kBodyHead = 24;
 constexpr int kRecvBuffer = 0x100000;
 
-int64_t DownloadNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+}  // namespace
 
-BvNetDateTime DateOf(int64_t seconds)
+BvNetDateTime DownloadRecord::DateOf(int64_t seconds)
 {
     const bvtime::CivilTime c = bvtime::from_seconds(seconds);
     BvNetDateTime t{};
@@ -45,6 +44,7 @@ BvNetDateTime DateOf(int64_t seconds)
     return t;
 }
 
+namespace {
 // A device refusal that ends the download with its own status; 0 for other results.
 uint32_t RefusalStatus(int result)
 {
@@ -77,6 +77,7 @@ DownloadRecord::DownloadRecord(std::shared_ptr<DevConnection> conn)
 {
     m_done_event.Init(true, false);
     m_wake_event.Init(true, false);
+    m_key_client = bv::text_http_client::create();
 }
 
 DownloadRecord::~DownloadRecord()
@@ -110,6 +111,23 @@ std::string DownloadRecord::SplitName(const std::string& path, uint64_t timeUs)
     return path.substr(0, dot) + stamp + path.substr(dot + 1);
 }
 
+template <typename Param>
+void DownloadRecord::CopyCommon(const Param& p)
+{
+    m_channel = p.channel;
+    m_stream_type = p.streamType;
+    m_extra = p.extra;
+    m_status_cb = p.statusCallback;
+    m_http_status_cb = p.httpStatusCallback;
+    m_data_cb = p.dataCallback;
+    m_user = p.userData;
+    m_max_file_bytes = p.maxFileMiB > 0 ? int64_t(p.maxFileMiB) * 1048576 : -1;
+    if (p.backup) {
+        m_backup.reset(new backupspecialinfo_t);
+        std::memcpy(m_backup.get(), p.backup, sizeof *m_backup);
+    }
+}
+
 bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p)
 {
     if (!p.records || !p.paths || p.count <= 0 || (p.kind != 1 && p.kind != 2) || !p.statusCallback)
@@ -124,18 +142,7 @@ bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p)
         std::memcpy(m_record_info[i].data(), p.paths[i], 512);
         m_record_info[i][511] = 0;
     }
-    m_channel = p.channel;
-    m_stream_type = p.streamType;
-    m_extra = p.extra;
-    m_status_cb = p.statusCallback;
-    m_http_status_cb = p.httpStatusCallback;
-    m_data_cb = p.dataCallback;
-    m_user = p.userData;
-    m_max_file_bytes = p.maxFileMiB > 0 ? int64_t(p.maxFileMiB) * 1048576 : -1;
-    if (p.backup) {
-        m_backup.reset(new backupspecialinfo_t);
-        std::memcpy(m_backup.get(), p.backup, sizeof *m_backup);
-    }
+    CopyCommon(p);
     return true;
 }
 
@@ -164,18 +171,7 @@ bool DownloadRecord::SetSpan(const BvNetDownloadByTimeParam& p)
     m_end_time_us = end + 5 > 0 ? uint64_t(end + 5) * 1000000u : 0;
     m_segments = p.segments;
     m_expected_size = p.expectedSize;
-    m_channel = p.channel;
-    m_stream_type = p.streamType;
-    m_extra = p.extra;
-    m_status_cb = p.statusCallback;
-    m_http_status_cb = p.httpStatusCallback;
-    m_data_cb = p.dataCallback;
-    m_user = p.userData;
-    m_max_file_bytes = p.maxFileMiB > 0 ? int64_t(p.maxFileMiB) * 1048576 : -1;
-    if (p.backup) {
-        m_backup.reset(new backupspecialinfo_t);
-        std::memcpy(m_backup.get(), p.backup, sizeof *m_backup);
-    }
+    CopyCommon(p);
     return true;
 }
 
@@ -194,6 +190,8 @@ void DownloadRecord::Stop()
         return;
     m_running = false;
     m_wake_event.Set();
+    if (auto client = std::atomic_load(&m_key_client))
+        client->stop();
     {
         std::lock_guard<std::mutex> lk(m_sockMutex);
         m_socket.KillSocket();
@@ -242,6 +240,8 @@ void DownloadRecord::RecvFiles()
     // the stream layer could not take it) says so: the caller waits for a final status.
     if (m_running && !m_finished)
         Report(BvNetMsgDownloadRecordFail, 0, uint32_t(m_index));
+    if (play_id_)
+        bv_net_stop_download(std::exchange(play_id_, nullptr));
     CloseFile(false);
     m_running = false;
     m_done_event.Set();
@@ -358,7 +358,7 @@ uint64_t DownloadRecord::CurrentFileSize() const
 
 DownloadRecord::Attempt DownloadRecord::OnFileEnd()
 {
-    m_lastReportMs = DownloadNowMs();
+    m_lastReportMs = SessionClockMs();
     if (!m_by_time) {
         CloseFile(true);
         if (m_finished)
@@ -435,7 +435,7 @@ void DownloadRecord::ReportPercent(uint64_t frameTimeUs)
     }
     if (percent > 100)
         percent = 100;
-    const int64_t now = DownloadNowMs();
+    const int64_t now = SessionClockMs();
     if (now - m_lastReportMs > 300 && int(percent) != m_lastPercent) {
         Report(BvNetMsgDownloadRecordPercent, uint32_t(percent), uint32_t(m_index));
         m_lastReportMs = now;
@@ -509,7 +509,7 @@ DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
     m_fileBytes += size;
     if (m_end_time_us && key && f->time > m_end_time_us) {
         m_lastPercent = -1;
-        m_lastReportMs = DownloadNowMs();
+        m_lastReportMs = SessionClockMs();
         m_haveFirst = false;
         if (m_by_time && m_segments-- <= 1) {
             CloseFile(true);
@@ -525,9 +525,119 @@ DownloadRecord::Attempt DownloadRecord::OnFrame(uint8_t* frame, uint32_t size)
 
 DownloadRecord::Attempt DownloadRecord::HttpAttempt()
 {
-    // The stream layer of this build has no download entry: the session cannot get a handle,
-    // which ends it (the caller hears 293 from the worker's end).
-    return Attempt::Ended;
+    // An HTTP-API download carries one descriptor and one destination: the adapter passes one.
+    std::string id, key;
+    HttpSessionInfo s;
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "download_ch_%d", m_channel);
+    auto client = std::atomic_load(&m_key_client);
+    if (!client || !RequestStreamKey(*m_conn, *client, tag, id, key, s)) {
+        WaitWake(1000);  // a refused key is asked for again, not at once
+        return Attempt::Again;
+    }
+    uint32_t index;
+    {
+        std::lock_guard<std::mutex> lk(m_http_mutex);
+        index = ++m_session_index;
+        m_http_active = true;
+    }
+    Json::Value v;
+    v["id"] = id;
+    v["key"] = key;
+    v["ip"] = s.ip;
+    v["media port"] = int(s.port);
+    bool opened;
+    if (play_id_) {
+        v["session_index"] = index;
+        v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
+        v["log_dev"] = s.logName;
+        std::string text = Json::FastWriter().write(v);
+        opened = bv_net_update_session_info(play_id_, text.c_str()) == 0;
+        WipeText(text);
+    } else {
+        BvNetRecordRspNew d;
+        std::memcpy(&d, m_records[0].bytes, sizeof d);
+        char begin[32], end[32];
+        auto text_of = [](const BvNetDateTime& t, char* out) {
+            std::snprintf(out, 32, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                          t.second);
+        };
+        text_of(d.base.begin, begin);
+        text_of(d.base.end, end);
+        v["version"] = s.encryption ? "v0" : "v1";
+        v["channel"] = m_channel;
+        v["stream type"] = m_stream_type == 0 ? "main stream" : m_stream_type == 2 ? "mobile stream" : "sub stream";
+        v["record type"] = d.base.recordType;
+        v["begin time"] = begin;
+        v["end time"] = end;
+        v["request frame count"] = 200;
+        v["file name"] = m_record_info[0].data();
+        v["session_index"] = index;
+        v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
+        v["log_dev"] = s.logName;
+        if (m_by_time) {
+            v["file size"] = Json::UInt64(m_expected_size);
+            v["max single file size"] = Json::Int64(m_max_file_bytes > 0 ? m_max_file_bytes / 1048576 : 0);
+        } else {
+            v["file size"] = d.base.fileSize;
+            v["disk event id"] = m_rsp_kind == 2 ? d.diskEventId : 0u;
+            v["record id"] = m_rsp_kind == 2 ? d.recordId : 0u;
+        }
+        std::string text = Json::FastWriter().write(v);
+        bv_net_stream_param p{text.c_str(), &DownloadRecord::http_status_callback_fun,
+                              &DownloadRecord::http_data_callback_fun, this};
+        play_id_ = m_by_time ? bv_net_start_download_by_time(&p) : bv_net_start_download_by_file(&p);
+        WipeText(text);
+        opened = play_id_ != nullptr;
+    }
+    WipeText(key);
+    if (!opened) {
+        // Without a stream-layer handle the download cannot run: it ends (293 at the worker's end).
+        m_http_active = false;
+        return Attempt::Ended;
+    }
+    while (m_http_active && m_running && m_conn->IsLoggedIn()) {
+        if (WaitWake(5000))
+            break;
+    }
+    return Attempt::Again;
+}
+
+void DownloadRecord::http_status_callback_fun(const char* json, void* session)
+{
+    auto* self = static_cast<DownloadRecord*>(session);
+    Json::Value v;
+    if (!self || !json)
+        return;
+    std::string status;
+    if (bvcommon::json::parse(json, &v) && v.isObject()) {
+        status = bvcommon::json::textMember(v, "status");
+        if (status == "network closed") {
+            const uint32_t index = bvcommon::json::intMember<uint32_t>(v, "session_index");
+            std::lock_guard<std::mutex> lk(self->m_http_mutex);
+            if (index >= self->m_session_index)
+                self->m_http_active = false;  // an older session's close is ignored
+        }
+    }
+    if (!self->m_http_status_cb)
+        return;
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, self);
+    // The stream layer of this build names the end of a download "file net end".
+    if (status == "file play end" || status == "file net end") {
+        self->m_http_status_cb("{\"status\":\"download ok\"}", self->m_user);
+        self->m_http_status_cb("{\"status\":\"download close\"}", self->m_user);
+        return;
+    }
+    self->m_http_status_cb(json, self->m_user);
+}
+
+bool DownloadRecord::http_data_callback_fun(const char* data, int length, void* session)
+{
+    auto* self = static_cast<DownloadRecord*>(session);
+    if (!self || !data || length <= 0 || !self->m_data_cb)
+        return true;
+    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, self);
+    return self->m_data_cb(const_cast<char*>(data), uint32_t(length), self->m_user) != 0;
 }
 
 }  // namespace bvnet

@@ -3,10 +3,11 @@
 // the task pool: private-protocol devices get one download request (131) on a socket of the
 // session's own and their frames are written here (format by the destination's extension,
 // split by size, resumed after a break without writing a frame twice); HTTP-API devices get
-// the whole download handed to the stream layer, which writes the file itself (not in this
-// build: the stream layer has no download entry yet, and such a download ends with 293).
+// the whole download handed to the stream layer, which writes the file itself.
 #include "BvNetDownload.h"
 #include "BvSyncSocketWrapper.h"
+#include "HttpAPI/bv_http_client.h"
+#include "HttpAPI/bv_net_stream.h"
 #include "Common/SdkEvent.h"
 
 #include <array>
@@ -40,6 +41,8 @@ public:
     // The name of the file that continues `path` from a frame at `timeUs`:
     // "<path without extension>_yyyy-mm-dd_hh-mm-ss.<extension>".
     static std::string SplitName(const std::string& path, uint64_t timeUs);
+    // The date record of seconds since 1970 (the device's wall clock).
+    static BvNetDateTime DateOf(int64_t seconds);
 
 private:
     // The 48-byte descriptor form every request is kept in; `kind` says what goes on the wire.
@@ -49,6 +52,8 @@ private:
     };
     enum class Attempt { Again, Finished, Ended };
 
+    template <typename Param>
+    void CopyCommon(const Param& p);
     static long DownloadRecordRecvFiles(void* self);
     void RecvFiles();
     Attempt PrivateAttempt();
@@ -63,6 +68,9 @@ private:
     uint64_t CurrentFileSize() const;
     std::vector<uint8_t> RequestBody() const;
     bool WaitWake(uint32_t ms);
+
+    static void http_status_callback_fun(const char* json, void* session);
+    static bool http_data_callback_fun(const char* data, int length, void* session);
 
     std::shared_ptr<DevConnection> m_conn;
     BvSyncSocketWrapper m_socket;
@@ -104,6 +112,14 @@ private:
     int m_lastPercent = -1;
     int64_t m_lastReportMs = 0;
     bool m_finished = false;      // 290 was reported, or the session ended with a final status
+
+    // HTTP-API stream session: its index and whether it is open change together under
+    // m_http_mutex; a "network closed" of an older index is ignored.
+    std::shared_ptr<bv::text_http_client> m_key_client;
+    std::mutex m_http_mutex;
+    uint32_t m_session_index = 0;
+    std::atomic<bool> m_http_active{false};
+    bv_net_stream_handle play_id_ = nullptr;
 };
 
 }  // namespace bvnet

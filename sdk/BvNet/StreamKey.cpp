@@ -6,9 +6,16 @@
 
 #include <openssl/crypto.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace bvnet {
+
+int64_t SessionClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void WipeText(std::string& s)
 {

@@ -4,6 +4,7 @@
 // stream.
 #include "HttpAPI/bv_http_client.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@ struct HttpSessionInfo;
 // read back from the connection. True when both texts came and are non-empty.
 bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const char* logTag, std::string& id,
                       std::string& key, HttpSessionInfo& s);
+
+// Milliseconds of the steady clock, for the intervals of media sessions (keep-alives, progress).
+int64_t SessionClockMs();
 
 // Overwrites a secret before the text is cleared.
 void WipeText(std::string& s);

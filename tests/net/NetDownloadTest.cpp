@@ -7,6 +7,7 @@
 #include "BvNet/DownloadRecord.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
+#include "SimPorts.h"
 
 #include "Common/BvFrame.h"
 #include "Common/RecordFile/BaseRecordFile.h"
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -91,18 +93,7 @@ struct DownloadGuard
     ~DownloadGuard() { BvNetStopDownloadFile(&h); }
 };
 
-BvNetDateTime At(int64_t seconds)
-{
-    const bvtime::CivilTime c = bvtime::from_seconds(seconds);
-    BvNetDateTime t{};
-    t.year = uint16_t(c.year);
-    t.month = uint8_t(c.month);
-    t.day = uint8_t(c.day);
-    t.hour = uint8_t(c.hour);
-    t.minute = uint8_t(c.minute);
-    t.second = uint8_t(c.second);
-    return t;
-}
+BvNetDateTime At(int64_t seconds) { return bvnet::DownloadRecord::DateOf(seconds); }
 
 // 2024-05-01 10:00:00, the device's wall clock.
 constexpr int64_t kBase = 1714557600;
@@ -386,4 +377,76 @@ TEST(NetDownloadStop, StopMidwayClosesTheFile)
     const auto frames = ReadFrames(names[0]);
     EXPECT_GT(frames.size(), 10u);
     EXPECT_LT(frames.size(), 500u);
+}
+
+// Texts of an HTTP-API download, in order.
+struct HttpTexts
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::string> texts;
+
+    static void onText(const char* json, void* user)
+    {
+        auto* self = static_cast<HttpTexts*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->texts.emplace_back(json);
+        self->cv.notify_all();
+    }
+    bool waitFor(const std::string& text, int timeoutMs = 30000)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        return cv.wait_for(lk, std::chrono::milliseconds(bvtest::scaledMs(timeoutMs)), [&] {
+            for (const auto& t : texts)
+                if (t == text)
+                    return true;
+            return false;
+        });
+    }
+};
+
+// An HTTP-API device's download goes to the stream layer; its end reaches the caller as two texts.
+TEST(NetDownloadHttp, SpanEndsWithDownloadOkThenClose)
+{
+    BvNetInit();  // the HTTP client's I/O threads
+    struct Release
+    {
+        ~Release() { BvNetRelease(); }
+    } release;
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "2", "--http-api", "on"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    bvtest::StatusRecorder st;
+    auto cp = bvtest::connectionParam(uint16_t(port), "admin", "123456", &st);
+    cp.protocolBits = 2;
+    cp.httpLoginCallback = [](int status, const char*, const char*, void* user) {
+        bvtest::StatusRecorder::callback(status, user);
+    };
+    bvtest::ConnectionGuard conn;
+    conn.h = BvNetConnectionStartV1(&cp);
+    ASSERT_TRUE(st.waitFor(BvNetMsgHttpLoginSuccess)) << ::testing::PrintToString(st.snapshot());
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/h.mp4";
+    DownloadRecorder rec;
+    HttpTexts texts;
+    BvNetDownloadByTimeParam p;
+    std::memset(&p, 0, sizeof p);
+    p.begin = At(kBase);
+    p.end = At(kBase + 4);
+    std::strncpy(p.path, path.c_str(), sizeof p.path - 1);
+    p.segments = 1;
+    p.statusCallback = &DownloadRecorder::onStatus;
+    p.httpStatusCallback = &HttpTexts::onText;
+    p.userData = &texts;
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByTime(conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(texts.waitFor("{\"status\":\"download close\"}"));
+    BvNetStopDownloadFile(&dl.h);
+    std::lock_guard<std::mutex> lk(texts.m);
+    const auto ok = std::find(texts.texts.begin(), texts.texts.end(), "{\"status\":\"download ok\"}");
+    ASSERT_NE(ok, texts.texts.end());
+    EXPECT_EQ(*(ok + 1), "{\"status\":\"download close\"}");
+    EXPECT_EQ(ProbeFrames(QString::fromStdString(path)), 100);
 }

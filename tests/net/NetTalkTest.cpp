@@ -98,6 +98,24 @@ bool SendOnceOpen(BvNetHandle talk, int timeoutMs = 15000)
     return false;
 }
 
+// A simulator, a connection to it and one talk whose channel the device has accepted.
+// Members go in reverse order: the talk stops before the connection and the simulator.
+struct OpenTalk
+{
+    SimConnection dev;
+    TalkRecorder rec;
+    TalkGuard talk;
+
+    bool open(const QStringList& args, bool channelTalk, bool fullDuplex, bool analog)
+    {
+        if (!dev.start(args) || !dev.st.waitFor(BvNetMsgLoginSuccess))
+            return false;
+        auto p = TalkParam(&rec, channelTalk, fullDuplex, analog, 1);
+        talk.h = BvNetStartDualtalk(dev.conn.h, &p);
+        return talk.h && SendOnceOpen(talk.h);
+    }
+};
+
 }  // namespace
 
 struct ModeCase
@@ -116,15 +134,11 @@ class NetTalkModes : public ::testing::TestWithParam<ModeCase>
 TEST_P(NetTalkModes, RequestAndAudioBothWays)
 {
     const ModeCase& m = GetParam();
-    SimConnection dev;
-    ASSERT_TRUE(dev.start({"--mode", "4"}));
-    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
-    TalkRecorder rec;
-    auto p = TalkParam(&rec, m.channelTalk, m.fullDuplex, m.analog, 1);
-    TalkGuard talk;
-    talk.h = BvNetStartDualtalk(dev.conn.h, &p);
-    ASSERT_NE(talk.h, nullptr);
-    ASSERT_TRUE(SendOnceOpen(talk.h));
+    OpenTalk t;
+    ASSERT_TRUE(t.open({"--mode", "4"}, m.channelTalk, m.fullDuplex, m.analog));
+    auto& dev = t.dev;
+    auto& rec = t.rec;
+    auto& talk = t.talk;
     EXPECT_TRUE(dev.sim.waitFor("talk-open", 1, 5000,
                                 QString("main=%1 ch=%2 mode=4 body=%3")
                                     .arg(m.mainType)
@@ -158,14 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, NetTalkModes,
 // Packs instead of V1 frames (an older device): the frames arrive whole both ways.
 TEST(NetTalk, FullDuplexOverPacks)
 {
-    SimConnection dev;
-    ASSERT_TRUE(dev.start({"--mode", "1", "--no-srp"}));
-    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
-    TalkRecorder rec;
-    auto p = TalkParam(&rec, true, true, false);
-    TalkGuard talk;
-    talk.h = BvNetStartDualtalk(dev.conn.h, &p);
-    ASSERT_TRUE(SendOnceOpen(talk.h));
+    OpenTalk t;
+    ASSERT_TRUE(t.open({"--mode", "1", "--no-srp"}, true, true, false));
+    auto& dev = t.dev;
+    auto& rec = t.rec;
     EXPECT_TRUE(dev.sim.waitFor("talk-frame", 1, 5000, "type=A codec=1 len=960 whole=1"));
     ASSERT_TRUE(rec.waitFrames(2));
     std::lock_guard<std::mutex> lk(rec.m);
@@ -178,14 +188,10 @@ TEST(NetTalk, HalfDuplexKeepAliveEveryFiveSeconds)
 {
     for (const char* mode : {"4", "1"}) {
         SCOPED_TRACE(mode);
-        SimConnection dev;
-        ASSERT_TRUE(dev.start({"--mode", mode, "--no-srp", "--talk-keepalive", "1"}));
-        ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
-        TalkRecorder rec;
-        auto p = TalkParam(&rec, true, false, false);
-        TalkGuard talk;
-        talk.h = BvNetStartDualtalk(dev.conn.h, &p);
-        ASSERT_TRUE(SendOnceOpen(talk.h));
+        OpenTalk t;
+        ASSERT_TRUE(t.open({"--mode", mode, "--no-srp", "--talk-keepalive", "1"}, true, false, false));
+        auto& dev = t.dev;
+        auto& rec = t.rec;
         ASSERT_TRUE(dev.sim.waitFor("talk-open", 1, 5000, "main=142"));
         const auto opened = std::chrono::steady_clock::now();
         EXPECT_TRUE(dev.sim.waitFor("talk-device-keepalive", 2, 5000));
@@ -224,14 +230,11 @@ TEST(NetTalk, BusyDeviceGivesBusyThenClosed)
 // The device closing the talk ends it with 350; a malformed record is refused at the door.
 TEST(NetTalk, DeviceDropEndsTalkAndBadRecordsAreRefused)
 {
-    SimConnection dev;
-    ASSERT_TRUE(dev.start({"--mode", "4", "--control"}));
-    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
-    TalkRecorder rec;
-    auto p = TalkParam(&rec, true, true, false);
-    TalkGuard talk;
-    talk.h = BvNetStartDualtalk(dev.conn.h, &p);
-    ASSERT_TRUE(SendOnceOpen(talk.h));
+    OpenTalk t;
+    ASSERT_TRUE(t.open({"--mode", "4", "--control"}, true, true, false));
+    auto& dev = t.dev;
+    auto& rec = t.rec;
+    auto& talk = t.talk;
     auto bad = AudioRecord(2);
     bad[12] = 0xFF;  // payload length beyond the record
     EXPECT_EQ(BvNetSendDualtalkData(talk.h, bad.data(), uint32_t(bad.size())), -1);
