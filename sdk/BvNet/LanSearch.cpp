@@ -296,38 +296,44 @@ uint16_t SearchMainType(int editionType)
     return kTypes[editionType + 1];
 }
 
+namespace lan {
+// The body of a datagram that answers the request (main type, sub type 0, sequence): what both
+// the head and the datagram hold. Null for anything else.
+const uint8_t* MatchingBody(const uint8_t* data, size_t len, uint16_t mainType, uint32_t seq, MsgHeadWrap* head,
+                            size_t* bodyLen)
+{
+    if (!data || len < sizeof *head)
+        return nullptr;
+    std::memcpy(head, data, sizeof *head);
+    if (head->mainType != mainType || head->subType != 0 || head->seq != seq)
+        return nullptr;
+    const size_t start = sizeof *head + head->extLen();
+    if (start > len)
+        return nullptr;
+    *bodyLen = std::min<size_t>(head->bodyLen, len - start);
+    return data + start;
+}
+}  // namespace lan
+
 bool ReadSearchReply(const uint8_t* data, size_t len, uint16_t mainType, uint32_t seq, SearchDevRsp* out)
 {
     MsgHeadWrap head;
-    if (!data || len < sizeof head)
+    size_t body = 0;
+    const uint8_t* p = lan::MatchingBody(data, len, mainType, seq, &head, &body);
+    if (!p)
         return false;
-    std::memcpy(&head, data, sizeof head);
-    if (head.mainType != mainType || head.subType != 0 || head.seq != seq)
-        return false;
-    const size_t start = sizeof head + head.extLen();
-    if (start > len)
-        return false;
-    // The body is what both the head and the datagram hold.
-    const size_t body = std::min<size_t>({size_t(head.bodyLen), len - start, sizeof(SearchDevRsp)});
     std::memset(out, 0, sizeof *out);
-    std::memcpy(out, data + start, body);
+    std::memcpy(out, p, std::min(body, sizeof *out));
     return true;
 }
 
 bool ReadChangeReply(const uint8_t* data, size_t len, uint16_t mainType, uint32_t seq, const char* key, int* result)
 {
     MsgHeadWrap head;
-    if (!data || len < sizeof head)
-        return false;
-    std::memcpy(&head, data, sizeof head);
-    if (head.mainType != mainType || head.subType != 0 || head.seq != seq)
-        return false;
-    const size_t start = sizeof head + head.extLen();
-    if (start > len)
-        return false;
-    const size_t body = std::min<size_t>(head.bodyLen, len - start);
+    size_t body = 0;
+    const uint8_t* p = lan::MatchingBody(data, len, mainType, seq, &head, &body);
     const size_t keyLen = strnlen(key, 16);
-    if (body < keyLen || std::memcmp(data + start, key, keyLen) != 0)
+    if (!p || body < keyLen || std::memcmp(p, key, keyLen) != 0)
         return false;
     *result = head.result;
     return true;
