@@ -1,7 +1,6 @@
 #include "devices/httpObj.h"
 
 #include <QAuthenticator>
-#include <QDebug>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,54 +27,53 @@ httpObj::~httpObj()
     ClearAllHttp();
 }
 
-void httpObj::postAPI(const QString &path, const QJsonObject &body, int index, int timeoutSec, int scheme)
+QString httpObj::requestUrl(const QString &path, int scheme, int &resolved) const
 {
     const HttpSessionValues s = m_device->httpSession();
-    const int resolved = scheme == -1 ? s.isHttps : scheme;
+    resolved = scheme == -1 ? s.isHttps : scheme;
     if (resolved == 2)
-        return;
+        return QString();
     const QString host = scheme == -1 ? s.httpIp : s.Address;
     const int port = scheme == -1 ? s.httpPort : s.Port;
-    const QString url = baseUrl(resolved, host, port) + path + QLatin1Char('?') +
-                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    send(url, QJsonDocument(body).toJson(QJsonDocument::Compact), index, timeoutSec, 0, Headers::Session,
-         resolved, QByteArray(), true);
+    // The time makes every URL unique; it carries no key.
+    return baseUrl(resolved, host, port) + path + QLatin1Char('?') +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void httpObj::postAPI(const QString &path, const QJsonObject &body, int index, int timeoutSec, int scheme)
+{
+    int resolved = 0;
+    const QString url = requestUrl(path, scheme, resolved);
+    if (!url.isEmpty())
+        send(url, QJsonDocument(body).toJson(QJsonDocument::Compact), index, timeoutSec, 0, Headers::Session,
+             resolved, QByteArray(), true);
 }
 
 void httpObj::postAPI(const QString &path, const QByteArray &body, int index, int timeoutSec)
 {
-    const HttpSessionValues s = m_device->httpSession();
-    if (s.isHttps == 2)
-        return;
-    const QString url = baseUrl(s.isHttps, s.httpIp, s.httpPort) + path + QLatin1Char('?') +
-                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    send(url, body, index, timeoutSec, 0, Headers::Session, s.isHttps, QByteArray(), true);
+    int resolved = 0;
+    const QString url = requestUrl(path, -1, resolved);
+    if (!url.isEmpty())
+        send(url, body, index, timeoutSec, 0, Headers::Session, resolved, QByteArray(), true);
 }
 
 void httpObj::postAPIwithParam(const QString &path, const QJsonObject &body, int index, qint64 param,
                                int timeoutSec, int scheme)
 {
-    const HttpSessionValues s = m_device->httpSession();
-    const int resolved = scheme == -1 ? s.isHttps : scheme;
-    if (resolved == 2)
-        return;
-    const QString host = scheme == -1 ? s.httpIp : s.Address;
-    const int port = scheme == -1 ? s.httpPort : s.Port;
-    const QString url = baseUrl(resolved, host, port) + path + QLatin1Char('?') +
-                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    send(url, QJsonDocument(body).toJson(QJsonDocument::Compact), index, timeoutSec, param,
-         Headers::SessionWhenHttp, resolved, QByteArray(), true);
+    int resolved = 0;
+    const QString url = requestUrl(path, scheme, resolved);
+    if (!url.isEmpty())
+        send(url, QJsonDocument(body).toJson(QJsonDocument::Compact), index, timeoutSec, param,
+             Headers::SessionWhenHttp, resolved, QByteArray(), true);
 }
 
 void httpObj::postFile(const QString &path, const QByteArray &data, const QString &upgradeToken, int index,
                        int timeoutSec)
 {
-    const HttpSessionValues s = m_device->httpSession();
-    if (s.isHttps == 2)
-        return;
-    const QString url = baseUrl(s.isHttps, s.httpIp, s.httpPort) + path + QLatin1Char('?') +
-                        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    send(url, data, index, timeoutSec, 0, Headers::Session, s.isHttps, upgradeToken.toLatin1(), false);
+    int resolved = 0;
+    const QString url = requestUrl(path, -1, resolved);
+    if (!url.isEmpty())
+        send(url, data, index, timeoutSec, 0, Headers::Session, resolved, upgradeToken.toLatin1(), false);
 }
 
 void httpObj::send(const QString &url, const QByteArray &body, int index, int timeoutSec, qint64 param,

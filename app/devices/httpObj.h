@@ -59,6 +59,8 @@ private:
     enum class Headers { Session, SessionWhenHttp };
     void send(const QString &url, const QByteArray &body, int index, int timeoutSec, qint64 param,
               Headers headers, int scheme, const QByteArray &upgradeToken, bool ptz);
+    // The request URL (empty for web mode 2) and the scheme it resolved to.
+    QString requestUrl(const QString &path, int scheme, int &resolved) const;
     static bool isPtz(int index) { return index == 125 || index == 128 || index == 129; }
     void networkResp(QNetworkReply *reply) override;
     void authenticationReq(QNetworkReply *reply, QAuthenticator *auth) override;
