@@ -34,6 +34,18 @@ int readEnvelope(const char* request, Envelope* e)
     return e->page ? BV_OK : BV_ERR_NO_PAGE;
 }
 
+// Runs fn on the device the handle names; -4 for none, -1 for anything thrown.
+template <typename Fn>
+int onDevice(const void* device, Fn&& fn)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        return d ? fn(*d) : BV_ERR_NO_DEVICE;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
 }  // namespace
 
 int bv_query_param(void* device, const char* request, char* answer, int answerSize)
@@ -71,52 +83,27 @@ int bv_set_param(void* device, const char* request, const char* data)
 
 int bv_ptz_control(void* device, const char* json)
 {
-    try {
-        CBvDevice* d = CBvDevice::get_device(device);
-        return d ? d->ptz_operation(json) : BV_ERR_NO_DEVICE;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return onDevice(device, [&](CBvDevice& d) { return d.ptz_operation(json); });
 }
 
 int bv_new_ptz_control(void* device, const char* json)
 {
-    try {
-        CBvDevice* d = CBvDevice::get_device(device);
-        return d ? d->new_ptz_operation(json) : BV_ERR_NO_DEVICE;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return onDevice(device, [&](CBvDevice& d) { return d.new_ptz_operation(json); });
 }
 
 int bv_capture_picture_from_device(void* device, const char* json)
 {
-    try {
-        CBvDevice* d = CBvDevice::get_device(device);
-        return d ? d->capture_picture_from_device(json) : BV_ERR_NO_DEVICE;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return onDevice(device, [&](CBvDevice& d) { return d.capture_picture_from_device(json); });
 }
 
 int bv_remote_import(const remote_import_param* param)
 {
-    try {
-        CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
-        return d ? d->start_import(param) : BV_ERR_NO_DEVICE;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return onDevice(param ? param->device : nullptr, [&](CBvDevice& d) { return d.start_import(param); });
 }
 
 int bv_remote_export(const remote_export_param* param)
 {
-    try {
-        CBvDevice* d = param ? CBvDevice::get_device(param->device) : nullptr;
-        return d ? d->start_export(param) : BV_ERR_NO_DEVICE;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return onDevice(param ? param->device : nullptr, [&](CBvDevice& d) { return d.start_export(param); });
 }
 
 void* bv_start_upgrade(void* device, const char* json, bv_upgrade_callback callback, void* user)
@@ -149,12 +136,7 @@ int bv_stop_upgrade(void* session)
 
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user)
 {
-    try {
-        CBvDevice* d = CBvDevice::get_device(device);
-        return d ? d->remote_test(code, json, callback, user) : BV_ERR_NO_DEVICE;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return onDevice(device, [&](CBvDevice& d) { return d.remote_test(code, json, callback, user); });
 }
 
 int bv_cms_register_callback(void* device, const cms_register_callback_param* param)
