@@ -346,16 +346,9 @@ void DevDualtalk::HttpTalk()
             index = ++m_session_index;
             m_http_active = true;
         }
-        Json::Value v;
-        v["id"] = id;
-        v["key"] = key;
-        v["ip"] = s.ip;
-        v["media port"] = int(s.port);
+        Json::Value v = StreamSessionJson(id, key, s, index);
         v["version"] = s.encryption ? "v0" : "v1";
         v["channel"] = m_param.channel;
-        v["session_index"] = index;
-        v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
-        v["log_dev"] = s.logName;
         std::string text = Json::FastWriter().write(v);
         bv_net_stream_param p{text.c_str(), &DevDualtalk::http_status_callback_fun,
                               &DevDualtalk::http_data_callback_fun, this};

@@ -541,16 +541,9 @@ DownloadRecord::Attempt DownloadRecord::HttpAttempt()
         index = ++m_session_index;
         m_http_active = true;
     }
-    Json::Value v;
-    v["id"] = id;
-    v["key"] = key;
-    v["ip"] = s.ip;
-    v["media port"] = int(s.port);
+    Json::Value v = StreamSessionJson(id, key, s, index);
     bool opened;
     if (play_id_) {
-        v["session_index"] = index;
-        v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
-        v["log_dev"] = s.logName;
         std::string text = Json::FastWriter().write(v);
         opened = bv_net_update_session_info(play_id_, text.c_str()) == 0;
         WipeText(text);
@@ -572,9 +565,6 @@ DownloadRecord::Attempt DownloadRecord::HttpAttempt()
         v["end time"] = end;
         v["request frame count"] = 200;
         v["file name"] = m_record_info[0].data();
-        v["session_index"] = index;
-        v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
-        v["log_dev"] = s.logName;
         if (m_by_time) {
             v["file size"] = Json::UInt64(m_expected_size);
             v["max single file size"] = Json::Int64(m_max_file_bytes > 0 ? m_max_file_bytes / 1048576 : 0);

@@ -11,6 +11,20 @@
 
 namespace bvnet {
 
+Json::Value StreamSessionJson(const std::string& id, const std::string& key, const HttpSessionInfo& s,
+                              uint32_t sessionIndex)
+{
+    Json::Value v;
+    v["id"] = id;
+    v["key"] = key;
+    v["ip"] = s.ip;
+    v["media port"] = int(s.port);
+    v["session_index"] = sessionIndex;
+    v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
+    v["log_dev"] = s.logName;
+    return v;
+}
+
 int64_t SessionClockMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

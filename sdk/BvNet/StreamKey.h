@@ -4,6 +4,8 @@
 // stream.
 #include "HttpAPI/bv_http_client.h"
 
+#include <json/value.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,11 @@ struct HttpSessionInfo;
 // read back from the connection. True when both texts came and are non-empty.
 bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const char* logTag, std::string& id,
                       std::string& key, HttpSessionInfo& s);
+
+// The session members every stream request carries (and a renewal alone): "id", "key", "ip",
+// "media port", "session_index", "login_type_bv_p2p", "log_dev".
+Json::Value StreamSessionJson(const std::string& id, const std::string& key, const HttpSessionInfo& s,
+                              uint32_t sessionIndex);
 
 // Milliseconds of the steady clock, for the intervals of media sessions (keep-alives, progress).
 int64_t SessionClockMs();
