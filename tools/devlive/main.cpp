@@ -1,5 +1,7 @@
 // bv-devlive --port N [--host 127.0.0.1] [--user admin] [--password 123456] [--timeout ms]
 //            [--protocol http|https]   (a device of the HTTP API on its HTTP or HTTPS port)
+//            [--p2p-id ID [--p2p-type bv]]  (through the local P2P agent RaZ2ARarive; --port is
+//            the device's web port given to the agent)
 // Exit 0 when both channels showed pictures and nothing arrived after stop and logout.
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -96,7 +98,9 @@ int main(int argc, char** argv)
                      {"user", "user name", "user", "admin"},
                      {"password", "password", "password", "123456"},
                      {"timeout", "wait per step in ms", "ms", "15000"},
-                     {"protocol", "http or https: log in through the device's HTTP API", "protocol"}});
+                     {"protocol", "http or https: log in through the device's HTTP API", "protocol"},
+                     {"p2p-id", "reach the device by this P2P ID through the local agent", "id"},
+                     {"p2p-type", "P2P service of --p2p-id (bv, tutk, qj, bvqj ...)", "type", "bv"}});
     args.addHelpOption();
     args.process(app);
     if (!args.isSet("port"))
@@ -108,12 +112,14 @@ int main(int argc, char** argv)
 
     Receiver receiver;
     devBase* dev = devBase::createDev(VendorBrevanto);
-    QJsonObject loginObject{{"ip or id", args.value("host")},
+    QJsonObject loginObject{{"ip or id", args.isSet("p2p-id") ? args.value("p2p-id") : args.value("host")},
                             {"media port", args.value("port").toInt()},
                             {"user", args.value("user")},
                             {"password", args.value("password")},
                             {"remote_terminal_info", "VMS"},
                             {"oem type", "default"}};
+    if (args.isSet("p2p-id"))
+        loginObject.insert("p2p type", args.value("p2p-type"));
     if (args.isSet("protocol")) {
         const QString protocol = args.value("protocol");
         if (protocol != "http" && protocol != "https")
