@@ -465,7 +465,7 @@ bool DevConnection::LoginDevice()
     bool ok;
     {
         std::lock_guard<std::mutex> lk(mSendMutex);
-        ok = mSocket.SendAndRecvMsg(head, body, reply, mSrpFlag);
+        ok = mSocket.SendAndRecvMsg(head, body, reply, mSrpFlag, BvP2PService(), "[normal]/API/Web/Login");
     }
     auto closeSocket = [this] {
         std::lock_guard<std::mutex> lk(mSockMutex);

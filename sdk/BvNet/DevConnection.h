@@ -66,6 +66,9 @@ public:
     uint16_t Port() const;
     std::string LogName() const;
     uint8_t ProtBits() const { return mProtBits.load(); }
+    // Through the maker's P2P service (login type 24) the first message of every socket carries
+    // the "BVP2PMSG" preamble naming the session. Set once at the first start, before any session.
+    bool BvP2PService() const { return mParam.p2pType == 24; }
     // The user identifier of the current login; stream-open requests repeat it.
     uint32_t ClientValue() const;
     void SetAutoReconnect(bool on) { mAutoReconnect = on; }

@@ -223,7 +223,8 @@ void DevDualtalk::PrivateTalk()
     MsgBuf reply;
     bool accepted = false;
     if (m_socket.Connect(5000) && m_connection->IsLoggedIn() && !m_stopping
-        && m_socket.SendAndRecvMsg(head, body.data(), reply, true, false, {}, &m_encrypted)) {
+        && m_socket.SendAndRecvMsg(head, body.data(), reply, true, m_connection->BvP2PService(),
+                                   "[normal]talk_ch_" + std::to_string(int(m_param.channel)), &m_encrypted)) {
         accepted = reply.head.mainType == head.mainType && reply.head.subType == head.subType
                    && reply.head.seq == head.seq && reply.head.result == 0;
         if (!accepted && reply.head.mainType == head.mainType && reply.head.result == kResultBusy)

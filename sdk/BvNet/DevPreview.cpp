@@ -333,7 +333,8 @@ bool DevPreview::OpenStream()
     MsgBuf reply;
     bool replied = false;
     if (m_socket.Connect(5000) && m_conn->IsLoggedIn()) {
-        replied = m_socket.SendAndRecvMsg(head, body, reply, true);
+        replied = m_socket.SendAndRecvMsg(head, body, reply, true, m_conn->BvP2PService(),
+                                          "[normal]preview_ch_" + std::to_string(m_id.channel));
         if (replied && reply.head.mainType == head.mainType && reply.head.subType == head.subType
             && reply.head.seq == head.seq && reply.head.result == 0)
             return true;

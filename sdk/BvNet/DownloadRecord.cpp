@@ -285,7 +285,8 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     MsgBuf reply;
     bool encrypted = false;
     if (!m_socket.Connect(5000) || !m_conn->IsLoggedIn() || !m_running
-        || !m_socket.SendAndRecvMsg(head, body.data(), reply, true, false, {}, &encrypted)
+        || !m_socket.SendAndRecvMsg(head, body.data(), reply, true, m_conn->BvP2PService(),
+                                   "[normal]download_ch_" + std::to_string(m_channel), &encrypted)
         || reply.head.mainType != head.mainType || reply.head.subType != head.subType || reply.head.seq != head.seq) {
         WaitWake(1000);
         return Attempt::Again;

@@ -265,6 +265,19 @@ TEST_F(P2PAgentClient, LoginByP2PIdThroughTheAgentsPath)
         EXPECT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
         EXPECT_TRUE(agentSaw("REQUEST POST /StartP2P"));
         EXPECT_TRUE(seen.contains("\"ip or id\" : \"bv\""));
+        // The maker's P2P service: the login socket's first message carries the preamble.
+        EXPECT_TRUE(sim.waitFor("p2p-preamble", 1, 5000, "session=[normal]/API/Web/Login"));
+
+        // So does the stream's own socket, and video flows behind it.
+        bvtest::FrameRecorder rec;
+        auto pp = bvtest::previewParam(0, &rec);
+        BvNetHandle preview = BvNetStartPreviewV1(conn.h, &pp);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(sim.waitFor("p2p-preamble", 1, 5000, "session=[normal]preview_ch_0"));
+        EXPECT_TRUE(rec.waitFrames(3));
+        BvNetStopPreview(conn.h, &preview);
+        // Only before the first message: heartbeats and the rest of the login went without.
+        EXPECT_EQ(sim.count("p2p-preamble", "session=[normal]/API/Web/Login"), 1);
     }
     // The stop released the path.
     EXPECT_TRUE(agentSaw("REQUEST POST /StopP2P"));

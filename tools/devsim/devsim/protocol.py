@@ -37,6 +37,8 @@ class WireMixin:
 
     async def read_msg(self):
         raw = await self.r.readexactly(16)
+        if self.mode is None and raw[:8] == b"BVP2PMSG":
+            raw = await self.skip_p2p_preamble(raw)
         b0 = raw[0]
         bits = b0 & 3
         ext_len = b0 & 0xFC
@@ -62,6 +64,19 @@ class WireMixin:
                 raise ConnectionError("envelope refused")
             return inner
         return (bits, result, main, sub, seq, ext, body)
+
+    async def skip_p2p_preamble(self, raw):
+        """Before the first message of a socket that came through the maker's P2P service: the
+        session name (length with its NUL, at most 68 bytes) is reported and dropped."""
+        n = struct.unpack_from("<I", raw, 8)[0]
+        if n == 0 or n > 68:
+            raise ConnectionError("bad P2P preamble")
+        name = raw[12:12 + n]
+        if n > 4:
+            name += await self.r.readexactly(n - 4)
+        rest = raw[12 + n:]
+        event("p2p-preamble", session=name.rstrip(b"\0").decode(errors="replace"))
+        return rest + await self.r.readexactly(16 - len(rest))
 
     def open_envelope(self, env_head, ext, body):
         if self.mode == 2:
