@@ -2,11 +2,15 @@
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectPorts.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
 #include "tree/BvEquipmentModel.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDialog>
 
 void DeviceServicesSetup::install()
 {
@@ -32,4 +36,14 @@ void DeviceServicesSetup::install()
     };
     DeviceIteminfo::installNodeHooks();
     s.p2pWatcher = []() -> QObject * { return bvSingleton<bvDoublecheckPross>::getInstance(); };
+
+    // The device objects' own texts and dialogs; faceHttpAnswer, updateAiConfig,
+    // setListViewChannelName, modChannels, addHddAlarm and sendHumanFaceParam stay empty until
+    // their services exist.
+    DeviceObjectPorts &ports = DeviceObjectPorts::get();
+    ports.showMessage = [](const QString &text) { Msg() << text; };
+    ports.runModal = [](QWidget *w) {
+        auto *dialog = qobject_cast<QDialog *>(w);
+        return dialog ? dialog->exec() : 0;
+    };
 }

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "base/XmlLanguage.h"
+#include "devices/DeviceHttpClient.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
 #include "settings/BvAppSettings.h"
@@ -212,6 +213,7 @@ int run(int argc, char **argv)
     if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
         return -1;
     BvNetSetSrpMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/srp_devices.txt")).constData());
+    DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
 
     QTranslator translator;
     loadLanguage(runFolder, settings, translator);

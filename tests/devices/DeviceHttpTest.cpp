@@ -1,5 +1,6 @@
 // The device HTTP JSON clients end to end against the simulator's HTTP(S) side: answers
 // paired with their index, time-outs, late answers, challenges and pinned certificates.
+#include "devices/DeviceHttpClient.h"
 #include "devices/Httparam.h"
 #include "devices/httpObj.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -213,6 +215,29 @@ TEST(DeviceHttp, ChangedCertificateIsRefused)
     EXPECT_EQ(a.list.at(0).result, 1);
     EXPECT_EQ(a.list.at(0).reply.value("htt_status").toInt(), 0);
     EXPECT_EQ(second.sim.count("http-request"), 0);
+}
+
+TEST(DeviceCertPinsFile, PinsSurviveARestartThroughTheirFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("device_http_pins.txt");
+    const QString peer = QStringLiteral("10.0.0.5:443");
+    const QByteArray pin(64, 'a');
+    const QByteArray other(64, 'b');
+    {
+        DeviceCertPins pins;
+        pins.setPath(path);
+        EXPECT_TRUE(pins.checkOrRemember(peer, pin)) << "first use is kept";
+    }
+    DeviceCertPins restarted;
+    restarted.setPath(path);
+    EXPECT_FALSE(restarted.checkOrRemember(peer, other)) << "the kept pin refuses another certificate";
+    EXPECT_TRUE(restarted.checkOrRemember(peer, pin));
+    restarted.forget(peer);
+    DeviceCertPins afterForget;
+    afterForget.setPath(path);
+    EXPECT_TRUE(afterForget.checkOrRemember(peer, other)) << "a forgotten pin is gone from the file too";
 }
 
 TEST(DeviceHttp, ClearedRequestsAreNeverAnswered)
