@@ -105,12 +105,21 @@ void DeviceIteminfo::upgradeDev(bool)
     bvUpgradeCheck::upgradeDev(this, &m_pUpgradeSession);
     if (m_pWaitDialog)
         return;
+    // Shown without a nested loop: the answer, its close button or the timer ends it, and the
+    // GUI thread keeps running meanwhile.
     auto *wait = new WaitingDialog(nullptr);
     m_pWaitDialog = wait;
+    wait->setWindowModality(Qt::ApplicationModal);
+    connect(wait, &WaitingDialog::canselProcessReq, this, &DeviceIteminfo::stopWaitForDialg);
     wait->Start();
     if (m_pWaitTimer)
         m_pWaitTimer->start(kWaitDialogMs);
-    runModal(wait);
+    else
+        QTimer::singleShot(kWaitDialogMs, this, [this, wait] {
+            if (m_pWaitDialog == wait)
+                stopWaitForDialg();
+        });
+    wait->show();
 }
 
 // Closes the waiting dialog of a manual check, if one is shown.
