@@ -394,8 +394,28 @@ typedef struct BvNetPushParam
     uint32_t payloadLength;
 } BvNetPushParam;
 
+// P2P server information from the start-up settings. The library reads only the OEM kind
+// (9: live streams wait up to 30 s for data instead of 15 s) and keeps its own copy of the
+// callback message; the rest travels unchanged.
+typedef struct BvNetP2PServerInfo
+{
+    char mainServer[128];
+    int32_t mainPort;
+    char subServer[128];
+    int32_t subPort;
+    uint8_t oemKind;
+    uint8_t usRegion;
+    uint8_t tutkDisabled;
+    const char* callbackMsg;  // may be null
+    void* value1;
+    void* value2;
+    uint8_t reserved[64];
+} BvNetP2PServerInfo;
+
 int BvNetInit(void);
 void BvNetInitLog(const BvNetLogParam* param);
+// Copies the record for the whole process; null does nothing.
+void BvNetInitP2PServerInfo(const BvNetP2PServerInfo* info);
 void BvNetRelease(void);
 int BvNetGetLastError(void);
 // The process-wide legacy scramble switch (on by default).

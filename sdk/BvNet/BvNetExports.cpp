@@ -4,6 +4,7 @@
 // handle does nothing and answers as the null handle does.
 #include "BvNet.h"
 #include "DevConnection.h"
+#include "DevPreview.h"
 #include "HttpAPI/bv_io_service.h"
 #include "NetLog.h"
 #include "RecordSearch.h"
@@ -19,12 +20,22 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace bvnet {
 extern std::atomic<bool> g_legacyScramble;
 // Kept for callers that set it; nothing here reads it.
 std::atomic<uint8_t> g_enableTutkManyConnection {0};
+
+namespace {
+std::mutex g_p2pInfoMutex;
+BvNetP2PServerInfo g_p2pServerInfo {};
+std::string g_p2pCallbackMsg;  // our copy: the caller's text need not outlive the call
+std::atomic<uint8_t> g_p2pOemKind {0};
+}  // namespace
+
+int StreamRecvTimeoutMs() { return g_p2pOemKind.load() == 9 ? 30000 : 15000; }
 }  // namespace bvnet
 
 namespace {
@@ -112,6 +123,19 @@ void BvNetInitLog(const BvNetLogParam* param)
 {
     if (param)
         bvnet::log::InitFromSwitches(param->logPath, param->switches, param->logFolder);
+}
+
+void BvNetInitP2PServerInfo(const BvNetP2PServerInfo* info)
+{
+    if (!info)
+        return;
+    std::lock_guard<std::mutex> lk(bvnet::g_p2pInfoMutex);
+    bvnet::g_p2pServerInfo = *info;
+    if (info->callbackMsg) {
+        bvnet::g_p2pCallbackMsg = info->callbackMsg;
+        bvnet::g_p2pServerInfo.callbackMsg = nullptr;
+    }
+    bvnet::g_p2pOemKind = info->oemKind;
 }
 
 void BvNetRelease(void)

@@ -320,7 +320,7 @@ bool DevPreview::OpenStream()
             return false;
         if (!m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true))
             return false;
-        m_socket.SetTimeouts(5000, 15000);
+        m_socket.SetTimeouts(5000, StreamRecvTimeoutMs());
         m_socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, 262144);
     }
     uint8_t body[12] = {};

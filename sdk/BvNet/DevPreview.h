@@ -21,6 +21,10 @@
 
 namespace bvnet {
 
+// A live stream socket's receive time-out: 30 s under the P2P server information's OEM kind 9
+// (BvNetInitP2PServerInfo), else 15 s.
+int StreamRecvTimeoutMs();
+
 class DevConnection;
 class PackAssembler;
 struct HttpSessionInfo;

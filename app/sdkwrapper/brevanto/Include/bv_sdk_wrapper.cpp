@@ -5,6 +5,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/DeviceManager/http_client_session.h"
 
+#include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
 
 #include "Common/JsonRead.h"
@@ -45,6 +46,53 @@ int drawOn(void* session, Fn draw)
     return code == BV_ERR_NO_SESSION ? code : BV_OK;
 }
 
+// The P2P record of the start-up settings; handed to the network SDK when something was set
+// or the caller gave its two values.
+void handOverP2PServerInfo(const Json::Value& v, const _wrapper_init_param_& param)
+{
+    using namespace bvcommon::json;
+    BvNetP2PServerInfo info;
+    std::memset(&info, 0, sizeof info);
+    bool filled = false;
+    const std::string mainAddr = textMember(v, "qj main server addr");
+    const int mainPort = intMember<int>(v, "qj main server port");
+    if (mainPort != 0 && !mainAddr.empty()) {
+        std::strncpy(info.mainServer, mainAddr.c_str(), sizeof info.mainServer - 1);
+        info.mainPort = mainPort;
+        const std::string subAddr = textMember(v, "qj sub server addr");
+        const int subPort = intMember<int>(v, "qj sub server port");
+        if (subPort != 0 && !subAddr.empty()) {
+            std::strncpy(info.subServer, subAddr.c_str(), sizeof info.subServer - 1);
+            info.subPort = subPort;
+        }
+        filled = true;
+    }
+    if (textMember(v, "oem type") == "tarvo") {
+        info.oemKind = 9;
+        filled = true;
+    }
+    if (textMember(v, "region") == "region_us") {
+        info.usRegion = 1;
+        filled = true;
+    }
+    if (boolMember(v, "disable_tutk_p2p_mode")) {
+        info.tutkDisabled = 1;
+        filled = true;
+    }
+    const std::string callbackMsg = textMember(v, "bv_p2p_callback_msg");
+    if (!callbackMsg.empty()) {
+        info.callbackMsg = callbackMsg.c_str();  // the SDK copies it before returning
+        filled = true;
+    }
+    if (param.value1) {
+        info.value1 = param.value1;
+        info.value2 = param.value2;
+        filled = true;
+    }
+    if (filled)
+        BvNetInitP2PServerInfo(&info);
+}
+
 }  // namespace
 
 int bv_sdk_wrapper_init(const char* json)
@@ -70,7 +118,7 @@ int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
         const Json::Value& hw = bvcommon::json::member(v, "max hardware decode num");
         if (!hw.isNull())
             BvPlaySetMaxHardwareDecodeNumber(bvcommon::json::toInt<int>(hw));
-        // The P2P server settings of the start-up JSON have no receiver in this network SDK.
+        handOverP2PServerInfo(v, *param);
         return BV_OK;
     } catch (...) {
         return BV_ERR_FAIL;

@@ -1,0 +1,69 @@
+// The P2P record of the wrapper's start-up settings reaches the network SDK, whose live
+// streams then wait 30 s for data under OEM kind 9 and 15 s otherwise.
+#include "BvNet/BvNet.h"
+#include "BvNet/DevPreview.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+void ResetP2PServerInfo()
+{
+    BvNetP2PServerInfo none;
+    std::memset(&none, 0, sizeof none);
+    BvNetInitP2PServerInfo(&none);
+}
+
+TEST(P2PServerInfo, StartUpSettingsSetTheStreamRecvTimeout)
+{
+    ResetP2PServerInfo();
+    // In order: each row starts from the time-out the previous one left.
+    const struct
+    {
+        const char* json;
+        int result;
+        int timeoutMs;
+    } rows[] = {
+        {R"({"oem type": "tarvo"})", 0, 30000},
+        // Nothing of the P2P record set: the SDK keeps what it had.
+        {R"({"oem type": "Tarvo", "max hardware decode num": null})", 0, 30000},
+        {R"({"region": "region_eu", "qj main server port": 7000})", 0, 30000},
+        {"not json", -3, 30000},
+        // A record handed over without the kind clears it.
+        {R"({"region": "region_us"})", 0, 15000},
+        {R"({"oem type": "tarvo", "bv_p2p_callback_msg": "m"})", 0, 30000},
+        {R"({"qj main server addr": "p2p.example", "qj main server port": 7000})", 0, 15000},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(bv_sdk_wrapper_init(r.json), r.result) << r.json;
+        EXPECT_EQ(bvnet::StreamRecvTimeoutMs(), r.timeoutMs) << r.json;
+    }
+    BvNetInitP2PServerInfo(nullptr);  // does nothing
+    EXPECT_EQ(bvnet::StreamRecvTimeoutMs(), 15000);
+}
+
+TEST(P2PServerInfo, TheCallersValuesAloneHandTheRecordOver)
+{
+    BvNetP2PServerInfo kind9;
+    std::memset(&kind9, 0, sizeof kind9);
+    kind9.oemKind = 9;
+    char text[] = "gone after the call";
+    kind9.callbackMsg = text;
+    BvNetInitP2PServerInfo(&kind9);
+    std::memset(text, 0, sizeof text);  // the SDK kept its own copy
+    EXPECT_EQ(bvnet::StreamRecvTimeoutMs(), 30000);
+
+    int marker = 0;
+    _wrapper_init_param_ p;
+    std::memset(&p, 0, sizeof p);
+    p.json = "{}";
+    p.value1 = &marker;
+    EXPECT_EQ(bv_sdk_wrapper_init_v1(&p), 0);
+    EXPECT_EQ(bvnet::StreamRecvTimeoutMs(), 15000);
+    ResetP2PServerInfo();
+}
+
+}  // namespace
