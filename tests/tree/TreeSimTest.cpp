@@ -44,16 +44,19 @@ protected:
         bvnet::testing::SetRetryPauseMs(5000);
         TreeDbTest::TearDown();
     }
-    bool seed(quint16 port)
+    // Stores one device per port, as the device pages would.
+    bool seed(const QList<quint16> &ports)
     {
+        QStringList args{"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
+                         dir.path() + "/sqldatabase", "--name", "gate"};
+        for (quint16 port : ports)
+            args << "--port" << QString::number(port);
         QProcess p;
-        p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
-                {"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
-                 dir.path() + "/sqldatabase", "--name", "gate", "--port", QString::number(port)});
+        p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"), args);
         return p.waitForFinished(30000) && p.exitCode() == 0;
     }
     // The start-up chain: the registry's load, the tree's build, then every device logs in.
-    void startUp()
+    void startUp(int devices = 1)
     {
         struct Chain : QObject
         {
@@ -63,9 +66,33 @@ protected:
         registry->InitData(&chain);
         ASSERT_TRUE(bvtest::waitUntil([&] { return chain.loaded; }));
         registry->InitListParam();
-        ASSERT_EQ(registry->deviceCount(), 1);
+        ASSERT_EQ(registry->deviceCount(), devices);
         buildFromDatabase();
         registry->LoginAllDevice();
+    }
+    // IDs of the devices that started their login (they hold a connection), ascending.
+    QList<qint64> connected() const
+    {
+        QList<qint64> ids;
+        for (DeviceIteminfo *d : registry->devices())
+            if (d->conn())
+                ids << d->ID;
+        return ids;
+    }
+    // The registry's timer logs the waiting devices in: five lowest IDs first, then the rest,
+    // and stops after the last.
+    void expectFivePerTick()
+    {
+        EXPECT_EQ(registry->loginTimerStarts(), 1);
+        EXPECT_TRUE(registry->isLoginTimerActive());
+        EXPECT_TRUE(connected().isEmpty()) << "none logs in at once";
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !connected().isEmpty(); }, 2000));
+        QList<qint64> ids;
+        for (DeviceIteminfo *d : registry->devices())
+            ids << d->ID;
+        EXPECT_EQ(connected(), ids.mid(0, 5)) << "the first tick takes the five lowest IDs";
+        ASSERT_TRUE(bvtest::waitUntil([&] { return connected().size() == ids.size(); }, 10000));
+        EXPECT_TRUE(bvtest::waitUntil([&] { return !registry->isLoginTimerActive(); }, 2000));
     }
     QList<bvChannelData *> channels(DeviceIteminfo *d) const
     {
@@ -91,7 +118,7 @@ TEST_F(TreeSimTest, ChannelsFollowLoginDropAndSleep)
 {
     DevSim sim;
     ASSERT_TRUE(sim.start({"--channels", "2", "--control"}));
-    ASSERT_TRUE(seed(sim.port()));
+    ASSERT_TRUE(seed({sim.port()}));
     ASSERT_NO_FATAL_FAILURE(startUp());
     DeviceIteminfo *d = registry->devices().first();
     bvGroupData *g = grp(d->GroupID);
@@ -172,23 +199,26 @@ TEST_F(TreeSimTest, ThirtyOneImportedDevicesLogInFivePerTick)
     ASSERT_TRUE(finished.wait(10000));
     ASSERT_TRUE(finished.first().first().toBool());
     ASSERT_EQ(registry->deviceCount(), 31);
-    EXPECT_EQ(registry->loginTimerStarts(), 1);
-    EXPECT_TRUE(registry->isLoginTimerActive());
-    auto connected = [this] {
-        QList<qint64> ids;
-        for (DeviceIteminfo *d : registry->devices())
-            if (d->conn())
-                ids << d->ID;
-        return ids;
-    };
-    EXPECT_TRUE(connected().isEmpty()) << "none logs in with the import itself";
-    ASSERT_TRUE(bvtest::waitUntil([&] { return !connected().isEmpty(); }, 2000));
-    QList<qint64> ids;  // the import gave the devices their stored IDs
-    for (DeviceIteminfo *d : registry->devices())
-        ids << d->ID;
-    EXPECT_EQ(connected(), ids.mid(0, 5)) << "the first tick takes the five lowest IDs";
-    ASSERT_TRUE(bvtest::waitUntil([&] { return connected().size() == 31; }, 10000));
-    EXPECT_TRUE(bvtest::waitUntil([&] { return !registry->isLoginTimerActive(); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(expectFivePerTick());
+    expectConsistent();
+}
+
+// At start-up up to 30 stored devices log in at once; from 31 on the registry's timer takes them.
+// Nothing listens on port 9: each device keeps its connection and retries.
+TEST_F(TreeSimTest, ThirtyStoredDevicesLogInAtOnce)
+{
+    ASSERT_TRUE(seed(QVector<quint16>(30, 9).toList()));
+    ASSERT_NO_FATAL_FAILURE(startUp(30));
+    EXPECT_EQ(registry->loginTimerStarts(), 0);
+    EXPECT_FALSE(registry->isLoginTimerActive());
+    EXPECT_EQ(connected().size(), 30);
+}
+
+TEST_F(TreeSimTest, ThirtyOneStoredDevicesStartTheLoginTimer)
+{
+    ASSERT_TRUE(seed(QVector<quint16>(31, 9).toList()));
+    ASSERT_NO_FATAL_FAILURE(startUp(31));
+    ASSERT_NO_FATAL_FAILURE(expectFivePerTick());
     expectConsistent();
 }
 
