@@ -1,5 +1,6 @@
 // The P2P record of the wrapper's start-up settings reaches the network SDK, whose live
-// streams then wait 30 s for data under OEM kind 9 and 15 s otherwise.
+// streams then wait 30 s for data under OEM kind 9 and 15 s otherwise; the wrapper's P2P
+// online check.
 #include "BvNet/BvNet.h"
 #include "BvNet/DevPreview.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -64,6 +66,37 @@ TEST(P2PServerInfo, TheCallersValuesAloneHandTheRecordOver)
     EXPECT_EQ(bv_sdk_wrapper_init_v1(&p), 0);
     EXPECT_EQ(bvnet::StreamRecvTimeoutMs(), 15000);
     ResetP2PServerInfo();
+}
+
+}  // namespace
+
+namespace {
+
+// The online check refuses what the request cannot carry before asking the SDK, whose check
+// answers "offline" (-1) without calling back.
+TEST(P2POnlineCheck, RequestChecks)
+{
+    const std::string id63(63, 'a');
+    const std::string id64(64, 'a');
+    const struct
+    {
+        std::string json;
+        int result;
+    } rows[] = {
+        {"not json", -3},
+        {R"({"p2p id": "", "p2p type": "bv", "time out": 5000})", -14},
+        {R"({"p2p id": "x", "p2p type": "", "time out": 5000})", -14},
+        {R"({"p2p id": "x", "p2p type": "bv"})", -14},
+        {R"({"p2p id": ")" + id64 + R"(", "p2p type": "bv", "time out": 5000})", -14},
+        {R"({"p2p id": ")" + id63 + R"(", "p2p type": "bv", "time out": 5000})", -1},
+        {R"({"p2p id": "x", "p2p type": "TUTK", "time out": 5000})", -1},
+    };
+    int calls = 0;
+    const bv_status_callback cb = [](const char*, void* user) { ++*static_cast<int*>(user); };
+    for (const auto& r : rows)
+        EXPECT_EQ(bv_check_p2p_status(r.json.c_str(), cb, &calls), r.result) << r.json;
+    EXPECT_EQ(bv_check_p2p_status(R"({"p2p id": "x", "p2p type": "bv", "time out": 5000})", nullptr, nullptr), -14);
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

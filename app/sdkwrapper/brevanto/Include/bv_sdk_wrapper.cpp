@@ -2,6 +2,7 @@
 
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
+#include "sdkwrapper/brevanto/DeviceManager/LoginRequest.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/DeviceManager/http_client_session.h"
 
@@ -120,6 +121,44 @@ int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
             BvPlaySetMaxHardwareDecodeNumber(bvcommon::json::toInt<int>(hw));
         handOverP2PServerInfo(v, *param);
         return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_check_p2p_status(const char* json, bv_status_callback callback, void* user)
+{
+    try {
+        Json::Value v;
+        if (!json || !bvcommon::json::parse(json, &v))
+            return BV_ERR_JSON;
+        const std::string id = bvcommon::json::textMember(v, "p2p id");
+        const std::string type = bvcommon::json::textMember(v, "p2p type");
+        const uint32_t timeout = bvcommon::json::intMember<uint32_t>(v, "time out");
+        // The request holds 63 characters: a longer ID would be checked as another device's.
+        if (id.empty() || id.size() >= 64 || type.empty() || !callback || timeout == 0)
+            return BV_ERR_NULL_ARGUMENT;
+        struct
+        {
+            char id[64];
+            uint32_t timeout;
+            int32_t type;
+            uint8_t reserved[64];
+            int32_t status;  // the reply, filled by the SDK
+            uint8_t replyReserved[64];
+        } check;
+        std::memset(&check, 0, sizeof check);
+        std::memcpy(check.id, id.data(), id.size());
+        check.timeout = timeout;
+        // The login's table, less the one type it alone knows.
+        check.type = type == "tellomir v2" ? 0 : int32_t(login_p2p_type_number(type));
+        check.status = -1;
+        const int rc = BvNetCheckP2POnlineStatus(&check);
+        if (rc == 0) {
+            const std::string text = "{\"status\":" + std::to_string(check.status) + "}";
+            callback(text.c_str(), user);
+        }
+        return rc == 0 && check.status == 0 ? BV_OK : BV_ERR_FAIL;
     } catch (...) {
         return BV_ERR_FAIL;
     }

@@ -116,6 +116,10 @@ typedef struct _wrapper_init_param_
 // Start-up: reads the start-up JSON ("max hardware decode num" …); -3 when it does not parse.
 int bv_sdk_wrapper_init(const char* json);
 int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param);
+// Online check of one P2P ID: {"p2p id", "p2p type", "time out"}. -3 unparsable; -14 for an
+// empty or 64-character-or-longer ID, an empty type, a null callback or time-out 0; else 0 when
+// online (the callback gets {"status": n} first), -1 otherwise.
+int bv_check_p2p_status(const char* json, bv_status_callback callback, void* user);
 // The last call into the wrapper: closes its log file; the text is not read.
 int bv_sdk_wrapper_uninit(const char* text);
 // Log files of the network SDK and the play library: {"directory", "max size", "enable ... log"}.
