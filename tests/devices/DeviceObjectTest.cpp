@@ -21,7 +21,9 @@
 
 using bvtest::DevSim;
 
-namespace {
+// Named, not anonymous: in the unity build this file is included, and gcc refuses test classes
+// whose fixture has internal linkage there.
+namespace device_object_test {
 
 // The tree as the device object sees it: records what it is told.
 class RecordingTree : public DeviceTreePort
@@ -124,7 +126,9 @@ protected:
     QList<DeviceIteminfo *> devices;
 };
 
-}  // namespace
+}  // namespace device_object_test
+
+using namespace device_object_test;
 
 TEST_F(DeviceObjectTest, RefusalsSetTheirCodeAndLogOutSoReconnectionStops)
 {

@@ -14,7 +14,9 @@
 
 #include <atomic>
 
-namespace {
+// Named, not anonymous: in the unity build this file is included, and gcc refuses test classes
+// whose fixture has internal linkage there.
+namespace param_worker_test {
 
 // Collects the worker's answers; unregisters itself as every requester must.
 class Requester : public QObject
@@ -111,7 +113,9 @@ protected:
     void *devB = reinterpret_cast<void *>(quintptr(0xB0));
 };
 
-}  // namespace
+}  // namespace param_worker_test
+
+using namespace param_worker_test;
 
 TEST_F(ParamWorkerTest, RequestsRunOneAtATimeInTheOrderPosted)
 {

@@ -100,8 +100,9 @@ TEST(LanChangeJson, AddressTexts)
     for (const auto& c : cases) {
         uint8_t out[4] = {9, 9, 9, 9};
         EXPECT_EQ(search_modify::parse_ipv4(c.text, out), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(std::memcmp(out, c.b, 4), 0) << c.text;
+        }
     }
 }
 

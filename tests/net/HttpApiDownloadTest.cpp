@@ -27,7 +27,9 @@
 
 using namespace httpapitest;
 
-namespace {
+// Named, not anonymous: in the unity build this file is included, and gcc refuses test classes
+// whose fixture has internal linkage there.
+namespace httpapi_download_test {
 
 // 4 s at 25 frames per second: 100 frames from 2024-03-05 07:08:09 UTC.
 constexpr uint64_t kSpanStart = 1709622489000000ull;
@@ -128,7 +130,9 @@ int64_t Bytes(const std::vector<std::vector<uint8_t>>& frames)
     return n;
 }
 
-}  // namespace
+}  // namespace httpapi_download_test
+
+using namespace httpapi_download_test;
 
 TEST_F(HttpApiDownloadTest, ByTimeAndByFileIntoEachFormat)
 {
