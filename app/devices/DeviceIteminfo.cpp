@@ -59,6 +59,7 @@ DeviceIteminfo::~DeviceIteminfo()
 {
     stopDevLockTimedown();
     detachFromWorker();
+    stopAbilityClient();
     // The registry logs a device out before deleting it; a device deleted while still logged in
     // must not leave a connection posting to a dead receiver.
     if (m_conn) {

@@ -302,6 +302,8 @@ public:
     QTimer *m_pDelayLoginTimer = nullptr;
     QNetworkAccessManager *m_pNetManager = nullptr;
     void *m_pAbilityClient = nullptr;
+    // Stops the SDK HTTP client of the ability and light queries, if one runs.
+    void stopAbilityClient();
 
 signals:
     // login and connection

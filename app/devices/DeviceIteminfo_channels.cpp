@@ -6,6 +6,7 @@
 #include "database/QDataBaseEvent.h"
 #include "database/bvgroupChTable.h"
 #include "devices/bvDevWrap.h"
+#include "devices/bvUpgradeCheck.h"
 #include "sdkwrapper/devBase.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
@@ -167,8 +168,8 @@ void DeviceIteminfo::queryDevInfo(bool &update)
         }
         if ((s.editionFlag && s.editionFlag(7)) || (s.synchronizeNames && s.synchronizeNames()))
             queryChName(true);
-        if (s.startFtpUpgradeCheck)
-            m_pUpgradeSession = s.startFtpUpgradeCheck(this);
+        bvUpgradeCheck::closeSession(this, &m_pUpgradeSession);
+        m_pUpgradeSession = bvUpgradeCheck::autoCheckFtpUpgrade(this);
         m_bQueryAfterLogin = false;
     }
     bool faceOp = false;

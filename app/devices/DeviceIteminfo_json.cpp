@@ -139,6 +139,11 @@ void DeviceIteminfo::recvStopHttpClientOnvifParam(QJsonObject obj)
                                      .toArray();
     if (m_pParamWrap)
         m_pParamWrap->m_onvifAbilities = abilities;
+    stopAbilityClient();
+}
+
+void DeviceIteminfo::stopAbilityClient()
+{
     if (m_pAbilityClient) {
         bv_stop_http_client(m_pAbilityClient);
         m_pAbilityClient = nullptr;
@@ -149,10 +154,7 @@ void DeviceIteminfo::recvStopHttpClientOnvifParam(QJsonObject obj)
 static void restartAbilityClient(DeviceIteminfo *d, const QJsonObject &request,
                                  void (*callback)(const char *, void *), void *user)
 {
-    if (d->m_pAbilityClient) {
-        bv_stop_http_client(d->m_pAbilityClient);
-        d->m_pAbilityClient = nullptr;
-    }
+    d->stopAbilityClient();
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
     http_client_param param{text.constData(), callback, user};
     d->m_pAbilityClient = bv_start_http_client(&param);

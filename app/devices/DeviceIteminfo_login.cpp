@@ -3,6 +3,7 @@
 
 #include "devices/DeviceTreePort.h"
 #include "devices/bvDevWrap.h"
+#include "devices/bvUpgradeCheck.h"
 #include "sdkwrapper/devBase.h"
 
 #include <QDebug>
@@ -76,11 +77,8 @@ void DeviceIteminfo::logout(bool resetState)
     if (s.editionFlag && s.editionFlag(2) && m_pParamWrap)
         emit setRelayModeStream(false);
     qDebug() << "logout" << "VMS out forwarding mode";
-    if (m_pUpgradeSession) {
-        if (s.stopRemoteTest)
-            s.stopRemoteTest(this, m_pUpgradeSession);
-        m_pUpgradeSession = nullptr;
-    }
+    bvUpgradeCheck::closeSession(this, &m_pUpgradeSession);
+    stopAbilityClient();
     m_pFaceAlarmReport = nullptr;
     m_pFaceParam = nullptr;
     m_nConnectFlag = 1;

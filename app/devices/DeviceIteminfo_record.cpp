@@ -7,12 +7,27 @@
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
+
+#include <vector>
+
+namespace {
+// The largest login reply the SDK hands over.
+constexpr int kLoginReplyMax = 2 * 1024 * 1024;
+}  // namespace
 
 void DeviceIteminfo::initParamWrap(const QJsonObject &info, const QJsonObject &chInfo)
 {
     if (!m_pParamWrap)
         return;
-    m_pParamWrap->init(DevType, m_loginRsp, FactoryType, !info.isEmpty());
+    // The reply's own text too: "DevType" is a 64-bit value that a JSON double would round.
+    QByteArray rawReply;
+    if (m_conn) {
+        std::vector<char> buffer(kLoginReplyMax + 1, 0);
+        if (m_conn->getDevRspchar(buffer.data(), kLoginReplyMax))
+            rawReply = QByteArray(buffer.data());
+    }
+    m_pParamWrap->init(DevType, m_loginRsp, FactoryType, !info.isEmpty(), rawReply);
     if (!chInfo.isEmpty())
         m_pParamWrap->initChnStatus(chInfo);
 }
