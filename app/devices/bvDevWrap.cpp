@@ -57,13 +57,25 @@ bool bvDevWrap::shutdown(int waitMs)
 
 bvDevWrap::bvDevWrap()
 {
-    m_calls.query = [](int vendor, void *dev, const char *json, char *buf, int len) {
+    m_calls = sdkCalls();
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("bvDevWrap"));
+    m_msgWrap = new QObject;
+    m_msgWrap->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_msgWrap, &QObject::deleteLater);
+    m_thread->start();
+}
+
+bvDevWrap::Calls bvDevWrap::sdkCalls()
+{
+    Calls c;
+    c.query = [](int vendor, void *dev, const char *json, char *buf, int len) {
         return qt_query_param(vendor, dev, json, buf, len);
     };
-    m_calls.set = [](int vendor, void *dev, const char *json, const char *data) {
+    c.set = [](int vendor, void *dev, const char *json, const char *data) {
         return qt_set_param(vendor, dev, json, data);
     };
-    m_calls.simple = [](int vendor, void *dev, unsigned mainType, unsigned subType, const void *body, int len) {
+    c.simple = [](int vendor, void *dev, unsigned mainType, unsigned subType, const void *body, int len) {
         simple_command_param p;
         std::memset(&p, 0, sizeof p);
         p.main_type = mainType;
@@ -72,12 +84,7 @@ bvDevWrap::bvDevWrap()
         p.length = len;
         return qt_send_simple_command(vendor, dev, &p);
     };
-    m_thread = new QThread(this);
-    m_thread->setObjectName(QStringLiteral("bvDevWrap"));
-    m_msgWrap = new QObject;
-    m_msgWrap->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_msgWrap, &QObject::deleteLater);
-    m_thread->start();
+    return c;
 }
 
 bvDevWrap::~bvDevWrap() = default;

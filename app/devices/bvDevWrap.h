@@ -48,6 +48,8 @@ public:
         std::function<int(int vendor, void *dev, unsigned mainType, unsigned subType, const void *body, int len)> simple;
     };
     void setCalls(const Calls &calls);
+    // The real SDK calls (what a test puts back when it ends).
+    static Calls sdkCalls();
 
 signals:
     // A request of a device ended (the device table refreshes its row).

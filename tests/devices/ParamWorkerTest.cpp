@@ -98,7 +98,13 @@ protected:
         };
         w->setCalls(c);
     }
-    void TearDown() override { gate.release(); }
+    void TearDown() override
+    {
+        gate.release();
+        // The fake calls capture this fixture; later tests must reach the SDK again.
+        if (w)
+            w->setCalls(bvDevWrap::sdkCalls());
+    }
     QStringList log()
     {
         QMutexLocker l(&logMutex);
