@@ -9,6 +9,7 @@
 #include "NetLog.h"
 #include "PictureFile.h"
 #include "SideRequest.h"
+#include "StreamKey.h"
 
 #include "Common/JsonRead.h"
 
@@ -54,15 +55,7 @@ bool CapturePrivate(DevConnection& c, const BvNetCaptureParam& p, const std::str
 bool CaptureHttp(DevConnection& c, const HttpSessionInfo& s, const BvNetCaptureParam& p, const std::string& path)
 {
     auto client = bv::text_http_client::create();
-    bv::login_param lp;
-    lp.host = s.ip;
-    lp.port = s.port;
-    lp.display_ip = s.logName;
-    lp.tunnel[0] = s.loginType == 24 ? 1 : 0;
-    lp.trust_on_first_use = true;  // the device's certificate as the connection pinned it
-    client->set_login_param(std::move(lp));
-    client->cookie_ = s.cookie;
-    client->csrf_token_ = s.token;
+    bvnet::UseWebSession(*client, s);
     bv::client_info info;
     info.target = "/API/screenshots/Get";
     info.body = "{\"version\":\"1.0\",\"data\":{\"channel\":\"CH" + std::to_string(uint64_t(p.channel) + 1) + "\"}}";

@@ -4,12 +4,12 @@
 #include "NetLog.h"
 #include "PackAssembler.h"
 #include "StatusTables.h"
+#include "StreamKey.h"
 
 #include "Common/BvFrame.h"
 #include "Common/JsonRead.h"
 #include "Common/TaskPool.h"
 
-#include <openssl/crypto.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -478,7 +478,6 @@ void DevPreview::HandleFrame(uint8_t* frame, uint32_t len)
     });
 }
 
-
 namespace {
 const char* HttpStreamTypeText(uint8_t type)
 {
@@ -490,17 +489,10 @@ const char* HttpStreamTypeText(uint8_t type)
     }
 }
 
-void Wipe(std::string& s)
-{
-    if (!s.empty())
-        OPENSSL_cleanse(&s[0], s.size());
-    s.clear();
-}
 }  // namespace
 
 bool DevPreview::HttpAPIRequestPrivateKey(std::string& id, std::string& key, HttpSessionInfo& s)
 {
-    s = m_conn->GetHttpSessionInfo();
     auto client = std::atomic_load(&m_keyClient);
     if (!client) {
         client = bv::text_http_client::create();
@@ -508,38 +500,9 @@ bool DevPreview::HttpAPIRequestPrivateKey(std::string& id, std::string& key, Htt
     }
     if (m_stop.Wait(0))
         return false;
-    bv::login_param lp;
-    lp.host = s.ip;
-    lp.port = s.port;
-    lp.display_ip = s.logName;
-    lp.tunnel[0] = s.loginType == 24 ? 1 : 0;
-    lp.trust_on_first_use = true;  // the device's certificate as the connection pinned it
-    client->set_login_param(std::move(lp));
-    client->cookie_ = s.cookie;
-    client->csrf_token_ = s.token;
-    bv::client_info info;
-    info.target = "/API/Web/Get_Private_Key";
-    info.body = "{\"number\":1}";
-    info.is_ssl = s.https;
-    std::snprintf(info.dbg_msg, sizeof info.dbg_msg, "preview_ch_%u", unsigned(m_id.channel));
-    std::string body;
-    client->post(std::move(info),
-                 [&](boost::system::error_code res, boost::system::error_code, const bv::string_response& r) {
-                     if (!res && r.result_int() == 200)
-                         body = r.body();
-                 },
-                 true);
-    client->stop();
-    Json::Value v;
-    if (body.empty() || !bvcommon::json::parse(body, &v)) {
-        Wipe(body);
-        return false;
-    }
-    Wipe(body);
-    const Json::Value& k = bvcommon::json::element(bvcommon::json::member(v, "id_keys"), 0);
-    id = bvcommon::json::textMember(k, "id");
-    key = bvcommon::json::textMember(k, "key");
-    return !id.empty() && !key.empty();
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "preview_ch_%u", unsigned(m_id.channel));
+    return RequestStreamKey(*m_conn, *client, tag, id, key, s);
 }
 
 void DevPreview::HttpPass(bool autoReconnect)
@@ -556,19 +519,12 @@ void DevPreview::HttpPass(bool autoReconnect)
         }
         // Set by "network closed" of this session and by a stop (checked below as well).
         m_recvWake.Reset();
-        Json::Value v;
-        v["id"] = id;
-        v["key"] = key;
-        v["ip"] = s.ip;
-        v["media port"] = int(s.port);
+        Json::Value v = StreamSessionJson(id, key, s, index);
         v["auto connect"] = 0;
-        v["session_index"] = index;
-        v["login_type_bv_p2p"] = s.loginType == 24 ? 1 : 0;
-        v["log_dev"] = s.logName;
         if (m_httpStream) {
             std::string text = Json::FastWriter().write(v);
             opened = bv_net_update_session_info(m_httpStream, text.c_str()) == 0;
-            Wipe(text);
+            WipeText(text);
         } else {
             v["version"] = s.encryption ? "v0" : "v1";
             v["channel"] = m_id.channel;
@@ -577,14 +533,14 @@ void DevPreview::HttpPass(bool autoReconnect)
             bv_net_stream_param p{text.c_str(), &DevPreview::http_status_callback_fun,
                                   &DevPreview::http_data_callback_fun, this};
             m_httpStream = bv_net_start_preview(&p);
-            Wipe(text);
+            WipeText(text);
             // No handle is a failed opening: it ends the pass like a refused key.
             opened = m_httpStream != nullptr;
         }
         if (!opened)
             m_httpActive = false;
     }
-    Wipe(key);
+    WipeText(key);
     while (m_httpActive && !m_stop.Wait(0) && m_conn->IsLoggedIn())
         m_recvWake.Wait(5000);
     FanOutStatus(BvNetMsgPreviewStreamClosed);

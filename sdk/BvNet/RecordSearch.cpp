@@ -5,6 +5,7 @@
 #include "DevConnection.h"
 #include "HttpAPI/bv_http_client.h"
 #include "RecordSearchCodec.h"
+#include "StreamKey.h"
 #include "Common/HandleTable.h"
 
 #include <cstring>
@@ -243,15 +244,7 @@ bool RecordSearch::HttpRequest(const char* path, const std::string& body, int& s
         std::lock_guard<std::mutex> lk(m_mutex);
         if (m_stopping)
             return false;
-        bv::login_param lp;
-        lp.host = info.ip;
-        lp.port = info.port;
-        lp.display_ip = info.logName;
-        lp.tunnel[0] = info.loginType == 24 ? 1 : 0;
-        lp.trust_on_first_use = true;
-        client->set_login_param(std::move(lp));
-        client->cookie_ = info.cookie;
-        client->csrf_token_ = info.token;
+        UseWebSession(*client, info);
         m_client = client;
     }
     bv::client_info req;

@@ -38,10 +38,8 @@ void WipeText(std::string& s)
     s.clear();
 }
 
-bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const char* logTag, std::string& id,
-                      std::string& key, HttpSessionInfo& s)
+void UseWebSession(bv::text_http_client& client, const HttpSessionInfo& s)
 {
-    s = conn.GetHttpSessionInfo();
     bv::login_param lp;
     lp.host = s.ip;
     lp.port = s.port;
@@ -51,6 +49,13 @@ bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const c
     client.set_login_param(std::move(lp));
     client.cookie_ = s.cookie;
     client.csrf_token_ = s.token;
+}
+
+bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const char* logTag, std::string& id,
+                      std::string& key, HttpSessionInfo& s)
+{
+    s = conn.GetHttpSessionInfo();
+    UseWebSession(client, s);
     bv::client_info info;
     info.target = "/API/Web/Get_Private_Key";
     info.body = "{\"number\":1}";

@@ -15,6 +15,10 @@ namespace bvnet {
 class DevConnection;
 struct HttpSessionInfo;
 
+// Points `client` at the connection's web session: its address, P2P tunnel, pinned certificate,
+// cookie and token.
+void UseWebSession(bv::text_http_client& client, const HttpSessionInfo& s);
+
 // POSTs "/API/Web/Get_Private_Key" with the connection's cookie and token on `client`
 // (blocking; `client->stop()` from another thread cuts it short). `s` receives the session
 // read back from the connection. True when both texts came and are non-empty.
