@@ -53,6 +53,11 @@ detail_info::detail_info(const std::string& ipOrId, int port, int channel)
 void detail_info::clear_lists()
 {
     std::lock_guard<std::mutex> lk(lock_);
+    clear_lists_locked();
+}
+
+void detail_info::clear_lists_locked()
+{
     old_list_.clear();
     new_list_.clear();
     old_map_.clear();
@@ -87,12 +92,7 @@ bool detail_info::store(const uint8_t* records, int count, uint32_t recordSize, 
     if (stride == 0 || stride > 4096)
         return false;
     std::lock_guard<std::mutex> lk(lock_);
-    old_list_.clear();
-    new_list_.clear();
-    old_map_.clear();
-    new_map_.clear();
-    count_ = 0;
-    stream_type_ = 0;
+    clear_lists_locked();
     const bool isNew = recordSize == sizeof(NewRecordDetailRsp);
     try {
         if (isNew)

@@ -34,6 +34,8 @@ public:
     int count();
 
 private:
+    void clear_lists_locked();
+
     std::mutex lock_;
     std::string ip_or_id_;
     int port_ = 0;
