@@ -20,6 +20,8 @@ PACKAGES=(
   libsqlcipher-dev libsqlite3-dev
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg python3 python3-cryptography
+  # the LAN tests' private network namespace (ip; unshare comes with util-linux)
+  iproute2
   # fuzzing: clang with ASan/UBSan and libFuzzer
   clang-14 libclang-rt-14-dev
   # fonts for the theme pictures drawn at build time
