@@ -37,6 +37,14 @@ const AlarmKey kAlarmKeys[] = {
 
 constexpr int kStaleSeconds = 36;
 
+int jsonInt(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? int(v.toDouble()) : 0;
+}
+
+}  // namespace
+
 DateTime toDateTime(const QDateTime &t)
 {
     DateTime d;
@@ -50,14 +58,6 @@ DateTime toDateTime(const QDateTime &t)
     d.second = uint8_t(t.time().second());
     return d;
 }
-
-int jsonInt(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? int(v.toDouble()) : 0;
-}
-
-}  // namespace
 
 void BvDevParamWrap::setClock(std::function<QDateTime()> clock)
 {

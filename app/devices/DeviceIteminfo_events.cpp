@@ -2,6 +2,7 @@
 // thread; event 1000 (login and connection status) becomes the login state code.
 #include "devices/DeviceIteminfo.h"
 
+#include "comm/BvDevParamWrap.h"
 #include "database/QDataBaseEvent.h"
 #include "devices/DeviceTreePort.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -18,15 +19,7 @@ namespace {
 
 DateTime nowRecord()
 {
-    const QDateTime n = QDateTime::currentDateTime();
-    DateTime t;
-    t.year = uint16_t(n.date().year());
-    t.month = uint8_t(n.date().month());
-    t.day = uint8_t(n.date().day());
-    t.hour = uint8_t(n.time().hour());
-    t.minute = uint8_t(n.time().minute());
-    t.second = uint8_t(n.time().second());
-    return t;
+    return toDateTime(QDateTime::currentDateTime());
 }
 
 QJsonObject parseObject(const QByteArray &text)
