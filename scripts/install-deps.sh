@@ -16,6 +16,8 @@ PACKAGES=(
   libyuv-dev libpng-dev zlib1g-dev libspandsp-dev
   # network, crypto, data formats
   libboost-dev libboost-system-dev libssl-dev libjsoncpp-dev rapidjson-dev libinih-dev
+  # the LAN multicast messages (generated at build time)
+  libprotobuf-dev protobuf-compiler
   # encrypted local database
   libsqlcipher-dev libsqlite3-dev
   # tests and tools
