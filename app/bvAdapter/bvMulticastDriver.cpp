@@ -1,0 +1,208 @@
+#include "bvAdapter/bvMulticastDriver.h"
+
+#include "bvAdapter/MulticastMessages.h"
+#include "bvAdapter/X25519EncDec.h"
+#include "bvAdapter/bvMulticastSearch.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMulticast)
+
+bvMulticastDriver::bvMulticastDriver(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<DevinceInfo>();
+    m_search = new bvMulticastSearch(this);
+    connect(m_search, &bvMulticastSearch::resvData, this, &bvMulticastDriver::recv_search);
+    m_handle = createX25519();
+    m_ownKey = getPublicKey(m_handle, true);
+    m_window.setSingleShot(true);
+    m_window.setInterval(kSearchWindowMs);
+    m_answer.setSingleShot(true);
+    m_answer.setInterval(kAnswerTimeoutMs);
+    connect(&m_window, &QTimer::timeout, this, [this] {
+        m_search->stopResv();
+        emit searchFinished();
+    });
+    connect(&m_answer, &QTimer::timeout, this, &bvMulticastDriver::timeOut);
+}
+
+bvMulticastDriver::~bvMulticastDriver()
+{
+    m_window.stop();
+    m_answer.stop();
+    // The transport goes first (its thread is joined), so no datagram arrives after the key.
+    delete m_search;
+    m_search = nullptr;
+    destroyX25519(m_handle);
+    m_handle = nullptr;
+}
+
+void bvMulticastDriver::setTimeouts(int searchWindowMs, int answerTimeoutMs)
+{
+    m_window.setInterval(searchWindowMs);
+    m_answer.setInterval(answerTimeoutMs);
+}
+
+bool bvMulticastDriver::startSearch()
+{
+    if (m_ownKey.empty())
+        return false;
+    const QByteArray d = bvmcast::composeSearch(bvmcast::newRequestId(), m_ownKey);
+    if (d.isEmpty())
+        return false;
+    m_found.clear();
+    m_window.start();
+    m_search->sendSearchWork(d);
+    return true;
+}
+
+bool bvMulticastDriver::modifyPassword(const QString &user, const QString &password, const DevinceInfo &target,
+                                       bool changeNet)
+{
+    if (m_op != None || target.devId.isEmpty() || target.devKey.isEmpty())
+        return false;
+    m_target = target;
+    m_user = user;
+    m_password = password;
+    m_changeNetAfter = changeNet && !target.activated;
+    if (!sendRequest(target.activated ? UpdateFirst : SetPwd, std::string())) {
+        m_password.clear();
+        return false;
+    }
+    return true;
+}
+
+bool bvMulticastDriver::sendRequest(Op op, const std::string &nonce)
+{
+    const std::string id = bvmcast::newRequestId();
+    const multicast::DecRequest req = op == SetPwd
+        ? bvmcast::setPasswordRequest(m_password.toStdString())
+        : bvmcast::updateRequest(m_user.toStdString(), m_password.toStdString(), nonce, m_target);
+    const QByteArray d = bvmcast::composeRequest(m_handle, id, m_ownKey, m_target.devId.toStdString(),
+                                                 m_target.devKey.toStdString(), req);
+    if (d.isEmpty()) {
+        m_op = None;
+        return false;
+    }
+    // A request ends the search window: its answers must still be forwarded.
+    if (m_window.isActive()) {
+        m_window.stop();
+        emit searchFinished();
+    }
+    m_op = op;
+    m_requestId = id;
+    m_answer.start();
+    m_search->sendSearchWork(d);
+    return true;
+}
+
+void bvMulticastDriver::recv_search(QByteArray datagram)
+{
+    bvmcast::OpenedReply opened;
+    const auto res = bvmcast::openDatagram(m_handle, datagram, opened);
+    if (res == bvmcast::ReadResult::DecryptFail)
+        qCDebug(lcMulticast) << "decrypt fail";
+    if (res != bvmcast::ReadResult::Opened)
+        return;
+    const auto &r = opened.reply;
+    switch (r.msg_case()) {
+    case multicast::DecReply::kSearch: {
+        DevinceInfo dev;
+        if (!bvmcast::readSearchAnswer(opened, dev))
+            return;
+        for (const DevinceInfo &f : qAsConst(m_found))
+            if (f.mac == dev.mac)
+                return;
+        m_found << dev;
+        emit deviceFound(dev);
+        return;
+    }
+    case multicast::DecReply::kSetPwd:
+    case multicast::DecReply::kUpdate:
+        break;
+    default:
+        return;
+    }
+    // Only the answer of the pending request from its target counts.
+    if (m_op == None || opened.senderKey != m_target.devKey.toStdString()
+        || r.dev_id() != m_target.devId.toStdString() || opened.firstVia != m_requestId) {
+        qCDebug(lcMulticast) << "reply not of the pending request dropped";
+        return;
+    }
+    if (r.msg_case() == multicast::DecReply::kSetPwd) {
+        if (m_op != SetPwd)
+            return;
+        const int code = r.set_pwd().code();
+        const bool ok = code == multicast::DecReply_SetPassword_ErrorCode_NO_ERROR
+            || code == multicast::DecReply_SetPassword_ErrorCode_ACTIVATED;
+        if (ok) {
+            m_target.activated = true;
+            updateFound(m_target);
+        }
+        const DevinceInfo dev = m_target;
+        const bool thenChange = ok && m_changeNetAfter;
+        const QString user = m_user, password = m_password;
+        finishRequest();
+        emit activationResult(dev, code);
+        if (thenChange && m_op == None) {
+            // The change is authorised by the password just set.
+            m_target = dev;
+            m_user = user;
+            m_password = password;
+            if (!sendRequest(UpdateFirst, std::string()))
+                emit networkChangeResult(dev, multicast::DecReply_UpdateInfo_ErrorCode_CHECK_ERROR);
+        }
+        return;
+    }
+    if (m_op == UpdateFirst) {
+        if (r.update().nonce().empty())
+            return;
+        m_answer.stop();
+        if (!sendRequest(UpdateSecond, r.update().nonce())) {
+            const DevinceInfo dev = m_target;
+            finishRequest();
+            emit networkChangeResult(dev, multicast::DecReply_UpdateInfo_ErrorCode_CHECK_ERROR);
+        }
+        return;
+    }
+    if (m_op != UpdateSecond)
+        return;
+    const int code = r.update().code();
+    if (code == multicast::DecReply_UpdateInfo_ErrorCode_NO_ERROR
+        || code == multicast::DecReply_UpdateInfo_ErrorCode_UPDATE_FAILED)
+        updateFound(m_target);
+    const DevinceInfo dev = m_target;
+    finishRequest();
+    emit networkChangeResult(dev, code);
+}
+
+void bvMulticastDriver::timeOut()
+{
+    m_answer.stop();
+    m_search->stopResv();
+    const bool pending = m_op != None;
+    finishRequest();
+    if (pending)
+        emit answerTimeout();
+}
+
+void bvMulticastDriver::finishRequest()
+{
+    m_answer.stop();
+    m_op = None;
+    m_requestId.clear();
+    m_password.clear();
+    m_user.clear();
+    m_changeNetAfter = false;
+}
+
+void bvMulticastDriver::updateFound(const DevinceInfo &device)
+{
+    for (DevinceInfo &f : m_found)
+        if (f.devId == device.devId) {
+            f.activated = device.activated;
+            f.ip = device.ip;
+            f.netmask = device.netmask;
+            f.gateway = device.gateway;
+        }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The protocol side of the LAN-search page: searches by multicast, keeps the devices found by
+// the current search, activates one and changes its wired address. One key pair for the
+// driver's life seals every request and opens every reply.
+//
+// A result counts only when it answers the pending request: sent by the target's key text, for
+// the target's dev_id, echoing the request's id in its first vias entry. Anything else is
+// dropped like a reply that does not open, and the answer timer ends the wait.
+#include "bvAdapter/DevinceInfo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <string>
+
+class bvMulticastSearch;
+
+class bvMulticastDriver : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kSearchWindowMs = 5000;
+    static constexpr int kAnswerTimeoutMs = 30000;
+
+    explicit bvMulticastDriver(QObject *parent = nullptr);
+    ~bvMulticastDriver() override;
+
+    // Shorter waits for tests and tools.
+    void setTimeouts(int searchWindowMs, int answerTimeoutMs);
+
+    // Sends a search; false when nothing could be sent.
+    bool startSearch();
+    // Activates a device that has no password yet, or (activated) changes its wired address in
+    // two steps authorised by user and password; with changeNet an activation is followed by the
+    // change. False when nothing was sent (sealing failed, no key for the device, another
+    // request pending).
+    bool modifyPassword(const QString &user, const QString &password, const DevinceInfo &target, bool changeNet);
+
+    const QList<DevinceInfo> &devices() const { return m_found; }
+    bool searching() const { return m_window.isActive(); }
+    bool requestPending() const { return m_op != None; }
+    const std::string &ownKey() const { return m_ownKey; }
+    bvMulticastSearch *transport() const { return m_search; }
+
+signals:
+    void deviceFound(const DevinceInfo &device);
+    void searchFinished();
+    // Activation results: codes of the set-password answer (0 and 6 are success).
+    void activationResult(const DevinceInfo &device, int code);
+    // Final result of a network change: codes of the update answer (0 and 4 end it as success).
+    void networkChangeResult(const DevinceInfo &device, int code);
+    // No answer to the pending request within the answer time.
+    void answerTimeout();
+
+public slots:
+    void recv_search(QByteArray datagram);
+
+private:
+    enum Op { None, SetPwd, UpdateFirst, UpdateSecond };
+
+    bool sendRequest(Op op, const std::string &nonce);
+    void timeOut();
+    void finishRequest();
+    void updateFound(const DevinceInfo &device);
+
+    bvMulticastSearch *m_search = nullptr;
+    void *m_handle = nullptr;
+    std::string m_ownKey;
+    QTimer m_window;
+    QTimer m_answer;
+    QList<DevinceInfo> m_found;
+
+    Op m_op = None;
+    std::string m_requestId;
+    DevinceInfo m_target;
+    QString m_user;
+    QString m_password;
+    bool m_changeNetAfter = false;
+};
