@@ -1,6 +1,8 @@
 #include "database/bvDatabaseSetup.h"
 
+#include "database/BvDelGroupChannelTable.h"
 #include "database/BvEquipmentTable.h"
+#include "database/BvTreeViewTable.h"
 #include "database/BvUserTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
@@ -154,6 +156,8 @@ void bvDatabaseSetup::repairBase()
         BvEquipmentTable::repairEmapObjTable(&q);
         bvgroupTable::repairGrpObjTable(&q);
         BvUserTable::repairUserReghtsTable(&q);
+        BvTreeViewTable::repairTreeTables(&q);
+        BvDelGroupChannelTable::repairTable(&q);
         q.finish();
         if (began)
             db->commitTransaction();

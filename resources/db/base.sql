@@ -114,3 +114,55 @@ CREATE TABLE TCruisePlan (
   Name TEXT,
   bDefault INTEGER DEFAULT 0
 );
+
+-- The user's saved-view tree: groups (type 1) holding groups and views (type 0). Path is the
+-- chain of IDs from the top ("/1/7/"), kept by the triggers below, so that deleting a group
+-- takes every node under it and, through the key, their windows.
+CREATE TABLE TTreeGroup (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT,
+  ParentID INTEGER DEFAULT 0,
+  Path TEXT,
+  ScreenIndex INTEGER DEFAULT 0,
+  type INTEGER DEFAULT 1
+);
+INSERT INTO TTreeGroup (ID, Name, ParentID, Path, ScreenIndex, type) VALUES (1, 'root', 0, '/1/', 0, 1);
+CREATE TRIGGER TTreeGroupPathOnInsert AFTER INSERT ON TTreeGroup
+WHEN NEW.Path IS NULL OR NEW.Path = ''
+BEGIN
+  UPDATE TTreeGroup SET Path = COALESCE((SELECT Path FROM TTreeGroup WHERE ID = NEW.ParentID), '/') || NEW.ID || '/'
+  WHERE ID = NEW.ID;
+END;
+CREATE TRIGGER TTreeGroupPathOnUpdate AFTER UPDATE ON TTreeGroup
+WHEN NEW.Path IS NULL OR NEW.Path = ''
+BEGIN
+  UPDATE TTreeGroup SET Path = COALESCE((SELECT Path FROM TTreeGroup WHERE ID = NEW.ParentID), '/') || NEW.ID || '/'
+  WHERE ID = NEW.ID;
+END;
+CREATE TRIGGER TTreeGroupDeleteBelow AFTER DELETE ON TTreeGroup
+WHEN OLD.Path IS NOT NULL AND OLD.Path <> ''
+BEGIN
+  DELETE FROM TTreeGroup WHERE substr(Path, 1, length(OLD.Path)) = OLD.Path;
+END;
+
+CREATE TABLE TTreeChannel (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  GroupID INTEGER REFERENCES TTreeGroup(ID) ON DELETE CASCADE,
+  ChID INTEGER,
+  VideoIndex INTEGER,
+  ChStream INTEGER DEFAULT 0
+);
+
+-- Channels of deleted devices, kept for the log and local playback pages. The device deletion
+-- writes them in its own transaction, before the channel rows go.
+CREATE TABLE TDelGroupChannel (
+  GroupChID INTEGER,
+  Name TEXT,
+  GroupID INTEGER,
+  DeviceID INTEGER,
+  NO INTEGER,
+  StreamType INTEGER DEFAULT 0,
+  Reserve2 INTEGER DEFAULT 0,
+  GroupName TEXT,
+  DeviceName TEXT
+);
