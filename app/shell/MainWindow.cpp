@@ -3,6 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/repairRecFile.h"
+#include "preview/bvcustomcutwidget.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
 #include "shell/BvDockWidget.h"
@@ -100,6 +101,8 @@ void MainWindow::CreateWidget()
         addTab(m_home, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
                ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true), LoadStringFromID(1151));
     }
+    // The custom split-screen layouts reach the editor's list and their catalogue slots once.
+    bvcustomcutwidget::ImportInfo();
     m_widgetsCreated = true;
 }
 
