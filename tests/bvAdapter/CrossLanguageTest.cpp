@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 
 #include "bvAdapter/X25519EncDec.h"
+#include "bvAdapter/useRecoverPwdInfo.h"
 
 #include <QProcess>
 
@@ -62,6 +63,23 @@ TEST(CrossLanguage, WeSealPythonOpens)
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(out[0], "4ec3a9772d5034737321");
     destroyX25519(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrossLanguage, AnswerHashMatchesHashlib)
+{
+    const std::string salt = QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff").toStdString();
+    std::string saltText;
+    X25519EncDec::base64_encode(salt, saltText);
+    useRecoverPwdInfo u;
+    u.setSalt(saltText, 3, 4096);
+    const QString answer = QString::fromUtf8("Caf\xc3\xa9 au lait ");
+    const QStringList out = pythonTool({"pbkdf2", answer.toUtf8().toHex(), QByteArray::fromStdString(salt).toHex(), "4096"});
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out[0].toStdString(), u.enc_salt(answer.toUtf8().toStdString()));
 }
 
 }  // namespace
