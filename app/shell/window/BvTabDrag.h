@@ -2,6 +2,8 @@
 // A page tab in flight between page windows. The drag carries only the address of the source
 // window's record; a receiver accepts it only when the drag started in this process and the
 // address is one of the records registered here, so bytes from a foreign drag are never used.
+#include "base/MimeData.h"
+
 #include <QIcon>
 #include <QMimeData>
 #include <QString>
@@ -14,17 +16,6 @@ struct BvTabDragData
     QString icon;
     QString hoverIcon;
     QString text;
-};
-
-template <typename T>
-class MimeData : public QMimeData
-{
-public:
-    explicit MimeData(T value) : m_value(value) {}
-    T value() const { return m_value; }
-
-private:
-    T m_value;
 };
 
 namespace BvTabDrag {

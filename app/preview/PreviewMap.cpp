@@ -1,0 +1,44 @@
+#include "preview/PreviewMap.h"
+
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+
+QMultiMap<bvChannelData *, PreviewVideo *> PreviewMap::channelToVideo;
+QMultiMap<devch_index, PreviewVideo *> PreviewMap::chToVideo;
+
+void PreviewMap::mapChToVideo(bvChannelData *ch, PreviewVideo *video)
+{
+    if (!ch || channelToVideo.contains(ch, video))
+        return;
+    // QMultiMap puts a new entry before the older ones of the same key: latest first.
+    channelToVideo.insert(ch, video);
+    if (DeviceIteminfo *dev = ch->getDevice(); dev && dev->ID != -1)
+        chToVideo.insert(devch_index{dev->ID, quint16(ch->m_chNo)}, video);
+}
+
+void PreviewMap::breakChToVideoMap(bvChannelData *ch, PreviewVideo *video)
+{
+    if (!ch)
+        return;
+    channelToVideo.remove(ch, video);
+    DeviceIteminfo *dev = ch->getDevice();
+    chToVideo.remove(devch_index{dev ? dev->ID : 0, quint16(ch->m_chNo)}, video);
+}
+
+QList<PreviewVideo *> PreviewMap::getPreviewVideo(bvChannelData *ch)
+{
+    return channelToVideo.values(ch);
+}
+
+QList<PreviewVideo *> PreviewMap::getPreviewVideo(const devch_index &key)
+{
+    return chToVideo.values(key);
+}
+
+void PreviewMap::forgetVideo(PreviewVideo *video)
+{
+    for (auto it = channelToVideo.begin(); it != channelToVideo.end();)
+        it = it.value() == video ? channelToVideo.erase(it) : it + 1;
+    for (auto it = chToVideo.begin(); it != chToVideo.end();)
+        it = it.value() == video ? chToVideo.erase(it) : it + 1;
+}

@@ -1,0 +1,424 @@
+#include "preview/PreviewVideo.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "model/bvTreeKinds.h"
+#include "preview/PreviewMap.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoScreen.h"
+#include "sdkwrapper/devBase.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+int PreviewVideo::s_mainStreamNum = 0;
+int PreviewVideo::m_nOpenTalk = 0;
+
+namespace {
+
+// The placeholder picture shown until the first frame: "loading" for devices that take long
+// to send one (battery, P2P), "normal" otherwise.
+QByteArray placeholderPicture(bool loading)
+{
+    QFile f(ResFun::GetBmpResUrlByName(loading ? QStringLiteral("common/Loading") : QStringLiteral("common/normal"), true));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+std::function<void(int)> &PreviewVideo::toastSink()
+{
+    static std::function<void(int)> sink;
+    return sink;
+}
+
+void PreviewVideo::toast(int textId)
+{
+    Msg() << LoadStringFromID(textId);
+    if (toastSink())
+        toastSink()(textId);
+}
+
+PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
+    : QWidget(parent), m_pFrame(frame), m_drawState(std::make_shared<PreviewDrawState>())
+{
+    m_pRelayTimer = new QTimer(this);
+    m_pRelayTimer->setSingleShot(true);
+    connect(m_pRelayTimer, &QTimer::timeout, this, &PreviewVideo::onRelayTimeout);
+    m_pAlarmIconTimer = new QTimer(this);
+    m_pAlarmIconTimer->setInterval(kAlarmIconMs);
+    connect(m_pAlarmIconTimer, &QTimer::timeout, this, &PreviewVideo::onAlarmIconExpired);
+    m_pAlarmIconTimer->start();
+    m_pPersonSoundTimer = new QTimer(this);
+    m_pPersonSoundTimer->setSingleShot(true);
+
+    m_pScreen = new VideoScreen(this);
+    m_pScreen->installEventFilter(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout();
+    for (QBoxLayout *l : {static_cast<QBoxLayout *>(outer), static_cast<QBoxLayout *>(row)}) {
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+    }
+    row->addWidget(m_pScreen);
+    outer->addLayout(row);
+}
+
+PreviewVideo::~PreviewVideo()
+{
+    // Stop before anything goes: no draw callback or status event follows the stop.
+    if (m_bPlaying || m_hPreview)
+        stopVideo(false);
+    PreviewMap::forgetVideo(this);
+}
+
+bvChannelData *PreviewVideo::channel() const { return m_pChannel; }
+bvChannelData *PreviewVideo::lastChannel() const { return m_pLastChannel; }
+DeviceIteminfo *PreviewVideo::device() const { return m_pDevice; }
+
+devBase *PreviewVideo::liveDev() const
+{
+    return m_pDev && devBase::isDevExist(m_pDev) ? m_pDev : nullptr;
+}
+
+void PreviewVideo::connectChannel(bvChannelData *channel)
+{
+    for (const auto &c : qAsConst(m_chConnections))
+        disconnect(c);
+    m_chConnections.clear();
+    if (!channel)
+        return;
+    m_chConnections << connect(channel, &bvChannelData::videoState, this, &PreviewVideo::videoLostForVideoScreen)
+                    << connect(channel, &bvChannelData::switchAlarmStatus, this, &PreviewVideo::resetAlarmTimer);
+}
+
+void PreviewVideo::connectDevice(DeviceIteminfo *device, bool popup)
+{
+    for (const auto &c : qAsConst(m_devConnections))
+        disconnect(c);
+    m_devConnections.clear();
+    if (!device)
+        return;
+    if (popup) {
+        m_devConnections << connect(device, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopPopStream);
+        return;
+    }
+    m_devConnections << connect(device, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
+    if (BvDevParamWrap *wrap = device->paramWrap())
+        m_devConnections << connect(wrap, &BvDevParamWrap::hddAlaramSig, this, &PreviewVideo::drawHddAlarmPic);
+}
+
+void PreviewVideo::setPreviewChannel(bvChannelData *channel)
+{
+    if (!channel)
+        return;
+    DeviceIteminfo *device = channel->getDevice();
+    if (channel != m_pChannel)
+        connectChannel(channel);
+    if (device != m_pDevice || m_devConnections.isEmpty())
+        connectDevice(device, false);
+    m_pChannel = channel;
+    m_pLastChannel = channel;
+    m_nChannel = int(channel->m_chNo);
+    m_pDevice = device;
+    m_nVendorType = device ? device->FactoryType : 4;
+    m_pDev = device ? device->conn() : nullptr;
+    BvDevParamWrap *wrap = device ? device->paramWrap() : nullptr;
+    if (wrap && wrap->isBatterypowered(quint64(m_nChannel))) {
+        channel->m_streamType = 0;
+        m_nStreamType = 0;
+    } else {
+        m_nStreamType = int(channel->m_streamType);
+    }
+    PreviewMap::mapChToVideo(channel, this);
+}
+
+void PreviewVideo::setPreviewChannelForEMap(bvChannelData *channel)
+{
+    if (!channel)
+        return;
+    DeviceIteminfo *device = channel->getDevice();
+    if (device != m_pDevice || m_devConnections.isEmpty())
+        connectDevice(device, true);
+    m_pChannel = channel;
+    m_pLastChannel = channel;
+    m_nChannel = int(channel->m_chNo);
+    m_pDevice = device;
+    m_nVendorType = device ? device->FactoryType : 4;
+    m_pDev = device ? device->conn() : nullptr;
+    m_nStreamType = int(channel->m_streamType);
+}
+
+QString PreviewVideo::streamName(int type)
+{
+    switch (type) {
+    case 0: return QStringLiteral("main stream");
+    case 1: return QStringLiteral("sub stream");
+    case 2: return QStringLiteral("mobile stream");
+    default: return QString();
+    }
+}
+
+QByteArray PreviewVideo::requestJson() const
+{
+    BvDevParamWrap *wrap = m_pDevice ? m_pDevice->paramWrap() : nullptr;
+    const QJsonObject request{{"channel", m_nChannel},
+                              {"stream type", streamName(m_nStreamType)},
+                              {"auto connect", wrap && wrap->isSupportAutoConnect(quint64(m_nChannel))}};
+    return QJsonDocument(request).toJson(QJsonDocument::Compact);
+}
+
+void PreviewVideo::surfaceNative()
+{
+    m_pScreen->setNative(true);
+    m_pScreen->update();
+}
+
+void PreviewVideo::surfaceIdle()
+{
+    m_pScreen->setNative(false);
+    m_pScreen->setLogoSuppressed(false);
+    m_pScreen->update();
+}
+
+void PreviewVideo::startPreview()
+{
+    if (!m_pChannel || !m_pDevice || !m_pDevice->paramWrap() || m_hPreview)
+        return;
+    devBase *dev = m_pDevice->conn();
+    if (!dev)
+        return;
+    m_pDev = dev;
+    m_pChannel->setPreviewStatus(bvTreeKind::CH_PLAYING, true);
+    m_bPageChangePaused = false;
+    m_bFrameArrived = false;
+    if (m_pScreen->hasLogo()) {
+        m_pScreen->setLogoSuppressed(true);
+        m_pScreen->repaint();
+    }
+    surfaceNative();
+
+    const bool heldBefore = m_bHoldsMainPlace;
+    m_nStreamType = chooseStream(m_nStreamType, true);
+    m_pChannel->m_streamType = quint64(m_nStreamType);
+    const QByteArray json = requestJson();
+
+    BvDevParamWrap *wrap = m_pDevice->paramWrap();
+    const QByteArray picture = placeholderPicture(wrap->isWirelessBattery() || m_pDevice->isP2pLogin());
+    _Stream_Params_ sp;
+    sp.owner = this;
+    sp.user = m_drawState.get();
+    sp.json = json.constData();
+    sp.window = m_pScreen->playWindow();
+    sp.drawCallback = &PreviewVideo::drawCallback;
+    sp.picture = picture.isEmpty() ? nullptr : picture.constData();
+    sp.pictureLen = picture.size();
+    qDebug() << "streamParam:" << json;
+    // The draw callback may run before startPreview returns: it learns the session from the
+    // device layer's drawing calls only once the handle is known.
+    m_hPreview = dev->startPreview(sp);
+    m_drawState->setTarget(dev, m_hPreview);
+    if (!m_hPreview && m_bHoldsMainPlace && !heldBefore)
+        giveMainPlace();
+
+    const QString p2p = m_pDevice->P2PID;
+    const bool bvvP2p = p2p.startsWith(QLatin1String("BvV"), Qt::CaseInsensitive) && p2p.size() < 21;
+    if ((m_pDevice->isBvVTutkP2P() || bvvP2p) && m_hPreview && m_pDevice->m_nLoginStatus == 14)
+        m_pRelayTimer->start(kRelayLimitMs);
+
+    m_bPlaying = true;
+    publishOverlay();
+    update();
+}
+
+void PreviewVideo::startPreviewForMap()
+{
+    if (!m_pChannel || m_hPreview)
+        return;
+    devBase *dev = m_pDevice ? m_pDevice->conn() : nullptr;
+    if (!dev)
+        return;
+    m_pDev = dev;
+    if (m_pScreen->hasLogo()) {
+        m_pScreen->setLogoSuppressed(true);
+        m_pScreen->repaint();
+    }
+    surfaceNative();
+    m_nStreamType = 1;
+    m_pChannel->m_streamType = 1;
+    const QByteArray json = requestJson();
+    _Stream_Params_ sp;
+    sp.owner = this;
+    sp.user = m_drawState.get();
+    sp.json = json.constData();
+    sp.window = m_pScreen->playWindow();
+    sp.drawCallback = &PreviewVideo::drawCallback;
+    m_hPreview = dev->startPreview(sp);
+    m_drawState->setTarget(dev, m_hPreview);
+    m_bPlaying = true;
+}
+
+void PreviewVideo::setStreamType(int type)
+{
+    if (type == m_nStreamType || !m_bPlaying || !m_pChannel)
+        return;
+    const bool soundWasOn = m_bSoundOn;
+    const int old = m_nStreamType;
+    const int chosen = chooseStream(type, false);
+    if (chosen == old)
+        return;
+    if (old == 0 && chosen != 0)
+        giveMainPlace();
+    m_nStreamType = chosen;
+    m_pChannel->m_streamType = quint64(chosen);
+    if (devBase *dev = liveDev(); dev && m_hPreview) {
+        const QByteArray json =
+            QJsonDocument(QJsonObject{{"stream type", streamName(chosen)}}).toJson(QJsonDocument::Compact);
+        dev->switchStreamType(m_hPreview, json.constData());
+    }
+    Q_UNUSED(soundWasOn)  // the sound is reopened by the sound tools once they exist
+}
+
+void PreviewVideo::setChStateForStop(bool pause)
+{
+    if (!m_pChannel)
+        return;
+    const bool loggedIn = m_pDevice && m_pDevice->m_nConnectFlag == 0;
+    const int state = m_pDevice ? m_pDevice->getChState(m_nChannel) : -1;
+    int status = pause ? bvTreeKind::CH_OFFLINE_ON_PLAYING : bvTreeKind::CH_OFFLINE;
+    if (loggedIn && (state == 2 || state == 3))
+        status = bvTreeKind::CH_ONLINE;
+    else if (loggedIn && state == 6)
+        status = bvTreeKind::CH_SLEEP;
+    m_pChannel->setPreviewStatus(status, true);
+}
+
+void PreviewVideo::stopVideo(bool pause)
+{
+    surfaceIdle();
+    m_bZoom = false;
+    m_bSoundOn = false;
+    m_pRelayTimer->stop();
+    if (m_hPreview || m_bPlaying) {
+        m_bPlaying = false;
+        if (m_hPreview) {
+            // The stop returns only when no callback of the session runs or can follow.
+            if (devBase *dev = liveDev())
+                dev->stopPreview(m_hPreview);
+            m_drawState->setTarget(nullptr, nullptr);
+            m_hPreview = nullptr;
+        }
+        if (m_bHoldsMainPlace)
+            giveMainPlace();
+        setChStateForStop(pause);
+        qDebug() << "close video ch:" << m_nChannel << "pause:" << (pause ? "true" : "false");
+    }
+    if (!pause && m_pChannel) {
+        PreviewMap::breakChToVideoMap(m_pChannel, this);
+        m_pChannel = nullptr;
+        m_nVendorType = 4;
+        emit SendClearChannelInfoSig();
+    }
+    update();
+}
+
+void PreviewVideo::StopForMap()
+{
+    surfaceIdle();
+    if (m_hPreview) {
+        m_bPlaying = false;
+        if (devBase *dev = liveDev())
+            dev->stopPreview(m_hPreview);
+        m_drawState->setTarget(nullptr, nullptr);
+        m_hPreview = nullptr;
+    }
+    m_bPlaying = false;
+    m_pChannel = nullptr;
+    update();
+}
+
+void PreviewVideo::publishOverlay()
+{
+    auto overlay = std::make_shared<PreviewOverlay>();
+    const QSize size = m_pScreen->size();
+    if (m_bZoomDrag && m_rectSelect.isValid() && size.width() > 0 && size.height() > 0) {
+        overlay->hasSelection = true;
+        overlay->selection = bv_rect{float(m_rectSelect.left()) / size.width(), float(m_rectSelect.top()) / size.height(),
+                                     float(m_rectSelect.right() + 1) / size.width(),
+                                     float(m_rectSelect.bottom() + 1) / size.height()};
+    }
+    m_drawState->publish(std::move(overlay));
+}
+
+void PreviewVideo::drawCallback(void *, void *user)
+{
+    auto *state = static_cast<PreviewDrawState *>(user);
+    if (!state)
+        return;
+    state->draws.fetch_add(1, std::memory_order_relaxed);
+    const std::shared_ptr<const PreviewOverlay> overlay = state->overlay();
+    devBase *dev = nullptr;
+    void *session = nullptr;
+    state->target(dev, session);
+    if (!overlay || !dev || !session)
+        return;
+    if (overlay->hasSelection)
+        dev->drawRect(session, bv_color{1.0f, 0.0f, 0.0f}, &overlay->selection, 1);
+}
+
+void PreviewVideo::onRelayTimeout()
+{
+    if (!m_hPreview)
+        return;
+    Msg().Popinfo(LoadStringFromID(996), 0);
+    if (toastSink())
+        toastSink()(996);
+    if (m_pFrame)
+        m_pFrame->stopPreview(true);
+}
+
+void PreviewVideo::onAlarmIconExpired()
+{
+    m_bAlarmIconExpired = true;
+}
+
+void PreviewVideo::resetAlarmTimer()
+{
+    m_bAlarmIconExpired = false;
+    m_pAlarmIconTimer->start();
+}
+
+void PreviewVideo::drawHddAlarmPic(int state)
+{
+    m_nHddState = state;
+}
+
+bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
+{
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreviewVideo::setSound(bool on)
+{
+    devBase *dev = liveDev();
+    if (!dev || !m_hPreview)
+        return;
+    if (dev->soundControl(m_hPreview, on ? 1 : 0) == 0 || !on)
+        m_bSoundOn = on;
+    emit videoStatusChanged();
+}
+
+void PreviewVideo::setVolumeResp(int volume)
+{
+    if (devBase *dev = liveDev(); dev && m_hPreview)
+        dev->setVolume(m_hPreview, volume);
+}

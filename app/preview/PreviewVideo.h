@@ -1,0 +1,181 @@
+#pragma once
+// One live window of a video wall: binds itself to a channel and its device, asks the device
+// for a live stream drawn on its surface (VideoScreen), reacts to the session's status (event
+// 1003) and talk status (1013, 1014), and stops, pauses and restarts the session. The cell
+// frame (PreviewVideoFrame) creates it; the e-map and alarm popups use it without a frame.
+//
+// Threads: everything here runs on the GUI thread, except the draw callback, which the play
+// library calls on its render step. That callback reads only the overlay snapshot the window
+// publishes (DrawState), never the window. No callback runs after the session's stop returns,
+// and the destructor stops the session before anything goes.
+//
+// Split by concern: PreviewVideo.cpp (binding, session, stop), PreviewVideo_events.cpp
+// (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places).
+#include "preview/PreviewDrawState.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QRect>
+#include <QTime>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DeviceIteminfo;
+class PreviewVideoFrame;
+class QTimer;
+class VideoScreen;
+class bvChannelData;
+class devBase;
+
+// The fisheye window's mode buttons, kept between openings.
+struct btnStatus_s
+{
+    int status[5] = {0, 0, 0, 0, 0};
+};
+
+class PreviewVideo : public QWidget
+{
+    Q_OBJECT
+public:
+    // At most this many main streams in all live windows of the process.
+    static constexpr int kMainStreamBudget = 8;
+    static constexpr int kRelayLimitMs = 300000;
+    static constexpr int kAlarmIconMs = 60000;
+
+    explicit PreviewVideo(PreviewVideoFrame *frame, QWidget *parent = nullptr);
+    ~PreviewVideo() override;
+
+    void setPreviewChannel(bvChannelData *channel);
+    void setPreviewChannelForEMap(bvChannelData *channel);
+    void startPreview();
+    void startPreviewForMap();
+    void setStreamType(int type);
+    void stopVideo(bool pause);
+    void pausePlayer() { stopVideo(true); }
+    void setChStateForStop(bool pause);
+    void StopForMap();
+
+    // The wall that holds the cell (set by the wall; compared, never followed here).
+    void setVideoScreen(QWidget *wall) { m_pWall = wall; }
+    QWidget *getVideoScreen() const { return m_pWall; }
+    PreviewVideoFrame *frame() const { return m_pFrame; }
+    VideoScreen *screen() const { return m_pScreen; }
+
+    bvChannelData *channel() const;
+    bvChannelData *lastChannel() const;
+    DeviceIteminfo *device() const;
+    int channelNo() const { return m_nChannel; }
+    int vendorType() const { return m_nVendorType; }
+    int streamType() const { return m_nStreamType; }
+    bool isPlaying() const { return m_bPlaying; }
+    bool hasSession() const { return m_hPreview != nullptr; }
+    bool isFrameArrived() const { return m_bFrameArrived; }
+    bool isZoom() const { return m_bZoom; }
+    bool holdsMainPlace() const { return m_bHoldsMainPlace; }
+    QString lastPreviewTime() const { return m_strLastPreviewTime; }
+
+    // Sound of the session (the window's sound flag follows the request).
+    void setSound(bool on);
+    void setVolumeResp(int volume);
+    bool isSoundOn() const { return m_bSoundOn; }
+
+    // Main streams open in all live windows (places held).
+    static int mainStreamNum() { return s_mainStreamNum; }
+    static int openTalkNum() { return m_nOpenTalk; }
+    // Every toast of the live windows also goes here (text id); tests read it.
+    static std::function<void(int textId)> &toastSink();
+
+    bool m_bPageChangePaused = false;
+
+signals:
+    void videoStatusChanged();
+    void ChNStalkStatusChanged();
+    void sendPersonAlarmSound();
+    void stopAllPreview();
+    void SendActivatePreviewSig();
+    void SendClearChannelInfoSig();
+
+public slots:
+    void stopPreview() { stopVideo(false); }
+    void stopStream(quint64 devID, qint32 chNo);
+    void stopPopStream(quint64 devID, qint32 chNo);
+    void videoLostForVideoScreen(bool bVlost);
+    void drawHddAlarmPic(int state);
+    void resetAlarmTimer();
+
+protected:
+    void customEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The stream to ask for, after the edition, battery, budget and mobile rules; takes a
+    // main place when it grants one. atStart: the edition rule runs before the battery rule.
+    int chooseStream(int wanted, bool atStart);
+    bool takeMainPlace(bool unrefused);
+    void giveMainPlace();
+    static QString streamName(int type);
+    QByteArray requestJson() const;
+    // The device abstraction of the bound device, when it still exists.
+    devBase *liveDev() const;
+    void connectChannel(bvChannelData *channel);
+    void connectDevice(DeviceIteminfo *device, bool popup);
+    void surfaceIdle();
+    void surfaceNative();
+    void onRelayTimeout();
+    void onAlarmIconExpired();
+    void stopCell();
+    void handlePreviewStatus(const QString &status);
+    void handleTalkStatus(const QString &status);
+    void publishOverlay();
+    static void toast(int textId);
+    static void drawCallback(void *context, void *user);
+
+    QRect m_rectSelect = QRect(0, 0, -1, -1);
+    QRect m_RectLastZoom;
+    int m_rectAlarmIcon[4] = {0, 0, 0, 0};
+    QPoint m_zoomStart;
+    QPoint m_zoomCur;
+    QString m_strRecordPath;
+    int m_nChannel = 0;
+    int m_nVendorType = 4;
+    int m_nStreamType = 0;
+    int m_pAlarmPic = 0;
+    void *m_hPreview = nullptr;
+    void *m_hTalk = nullptr;
+    devBase *m_pDev = nullptr;
+    VideoScreen *m_pScreen = nullptr;
+    QWidget *m_pWall = nullptr;
+    PreviewVideoFrame *m_pFrame = nullptr;
+    QPointer<bvChannelData> m_pChannel;
+    QPointer<bvChannelData> m_pLastChannel;
+    QPointer<DeviceIteminfo> m_pDevice;
+    btnStatus_s m_fisheyeBtnStatus;
+    bool m_bRecording = false;
+    bool m_bSoundOn = false;
+    bool m_bZoom = false;
+    bool m_bPlaying = false;
+    bool m_bZoomDrag = false;
+    bool m_bSoundRouted = false;
+    bool m_bTalking = false;
+    bool m_bAlarmIconExpired = false;
+    QTimer *m_pRelayTimer = nullptr;
+    int m_nHddState = 0;
+    QTime m_lastRelease;
+    QTimer *m_pPersonSoundTimer = nullptr;
+    QTimer *m_pAlarmIconTimer = nullptr;
+    bool m_bHideLogo = false;
+    bool m_bFrameArrived = false;
+    QString m_strLastPreviewTime;
+    // Whether this window holds one of the process's main-stream places.
+    bool m_bHoldsMainPlace = false;
+    // What the draw callback reads; shared so that it outlives nothing it points to.
+    std::shared_ptr<PreviewDrawState> m_drawState;
+    // The connections that follow the bound channel and device.
+    QList<QMetaObject::Connection> m_chConnections;
+    QList<QMetaObject::Connection> m_devConnections;
+
+    static int s_mainStreamNum;
+    static int m_nOpenTalk;
+};

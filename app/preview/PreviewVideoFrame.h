@@ -1,0 +1,89 @@
+#pragma once
+// One cell of a video wall: a thin frame around one live window (PreviewVideo). It keeps the
+// cell's channel (shown at most once per wall), the one-pixel margin where the wall draws the
+// selection border, drags a cell onto another, and forwards the control bar's and the page's
+// commands to its window.
+//
+// Drags between cells carry the source frame's id in the table of live frames, never an
+// address: a drop is accepted only from mime data this process made, and only while that frame
+// still exists.
+#include <QFrame>
+#include <QPointer>
+
+class PreviewVideo;
+class QDrag;
+class QMimeData;
+class QTimer;
+class bvChannelData;
+
+// What a "preview-video-drag" carries.
+struct PreviewVideoDrag
+{
+    quint64 frameId = 0;
+};
+
+class PreviewVideoFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kDragFormat = "preview-video-drag";
+
+    explicit PreviewVideoFrame(QWidget *parent, bool unused = false);
+    ~PreviewVideoFrame() override;
+
+    void setChannel(bvChannelData *channel, bool start);
+    void stopPreview(bool forgetChannel);
+    void startPreview();
+    void controlBarEnter(bool inside, int barHeight);
+    QString getLastPrevTime() const;
+
+    // Commands of the control bar and the page.
+    void openOrCloseSound(bool on);
+    void setVolume(int volume);
+
+    // The wall's restore timer: any explicit change of the cell stops it.
+    void setRestoreTimer(QTimer *timer) { m_pRestoreTimer = timer; }
+
+    PreviewVideo *video() const { return m_pVideo; }
+    bvChannelData *channel() const;
+    QWidget *videoScreen() const { return m_pVideoScreen; }
+    QRect innerRect() const { return QRect(1, 1, width() - 2, height() - 2); }
+    quint64 frameId() const { return m_id; }
+    // The live frame with that id, or null.
+    static PreviewVideoFrame *frameById(quint64 id);
+    // A channel whose status lets a cell start it (online, playing, alarm, sleeping).
+    static bool isStartable(const bvChannelData *channel);
+
+    bool m_bLeftPressed = false;
+
+signals:
+    void videoStatusChanged();
+    void ChNStalkStatusChangedreq();
+    void switchVideoFrame(PreviewVideoFrame *source, PreviewVideoFrame *target);
+    void previewStoped(PreviewVideoFrame *frame);
+    void switchCh4kResolutionreq();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Runs the drag (waits until it ends); tests replace it.
+    virtual void execDrag(QDrag *drag);
+
+private:
+    void stopCell(bool forgetChannel);
+    bool isPreviewing() const;
+    static PreviewVideoFrame *dragSource(const QMimeData *data);
+
+    PreviewVideo *m_pVideo = nullptr;
+    QPointer<bvChannelData> m_pChannel;
+    QPoint m_pressPoint;
+    bool m_bCtrlBarEnter = false;
+    int m_nCtrlBarHeight = 30;
+    QWidget *m_pVideoScreen = nullptr;
+    QPointer<QTimer> m_pRestoreTimer;
+    quint64 m_id = 0;
+};

@@ -1,0 +1,144 @@
+// Status of a live window's session (1003) and talk (1013, 1014), video loss and return, and
+// the device's logout.
+#include "preview/PreviewVideo.h"
+
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoScreen.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonDocument>
+
+namespace {
+
+QString statusOf(const QDevDataEvent *e)
+{
+    if (!e->m_data)
+        return QString();
+    return QJsonDocument::fromJson(QByteArray(e->m_data)).object().value(QStringLiteral("status")).toString();
+}
+
+void logWithTime(const char *what)
+{
+    qDebug().noquote() << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + what;
+}
+
+}  // namespace
+
+void PreviewVideo::customEvent(QEvent *event)
+{
+    auto *e = dynamic_cast<QDevDataEvent *>(event);
+    if (!e)
+        return;
+    const int type = int(event->type());
+    if (type == DevEvent::Preview) {
+        qDebug() << "prv stat:" << (e->m_data ? e->m_data : "") << "preview:" << m_nChannel;
+        handlePreviewStatus(statusOf(e));
+    } else if (type == DevEvent::TalkToDevice || type == DevEvent::TalkToChannel) {
+        handleTalkStatus(statusOf(e));
+    }
+}
+
+void PreviewVideo::stopCell()
+{
+    if (m_pFrame)
+        m_pFrame->stopPreview(true);
+}
+
+void PreviewVideo::handlePreviewStatus(const QString &status)
+{
+    if (status == QLatin1String("max preivew number")) {
+        toast(135);
+        if (m_pFrame)
+            logWithTime(" Max Preview number and stopPreview!");
+        stopCell();
+    } else if (status == QLatin1String("network frame arrieved")) {
+        if (m_hPreview) {
+            surfaceNative();
+            m_bFrameArrived = true;
+        }
+    } else if (status == QLatin1String("not enough bandwidth")) {
+        toast(220);
+        if (m_pFrame)
+            logWithTime(" Not enough bandwith and stopPreview!");
+        stopCell();
+    } else if (status == QLatin1String("no authority")) {
+        toast(184);
+        if (m_pFrame)
+            logWithTime(" No authority and stopPreview!");
+        stopCell();
+    } else if (status == QLatin1String("open stream failed")) {
+        BvDevParamWrap *wrap = m_pDevice ? m_pDevice->paramWrap() : nullptr;
+        if (m_pChannel && !(wrap && wrap->isSupportAutoConnect(quint64(m_nChannel)))) {
+            logWithTime("Open stream failed and Pause preview!");
+            videoLostForVideoScreen(true);
+        }
+    } else if (status == QLatin1String("create decoder failed")) {
+        logWithTime(" Create decoder failed and stop All preview!");
+        emit stopAllPreview();
+        if (m_nVendorType == 0)
+            qt_clear_resources_shortage(0);
+    } else if (status == QLatin1String("4k frame")) {
+        if (m_pFrame)
+            emit m_pFrame->switchCh4kResolutionreq();
+    }
+}
+
+void PreviewVideo::handleTalkStatus(const QString &status)
+{
+    if (status == QLatin1String("talk busy"))
+        toast(169);
+    if (status != QLatin1String("talk busy") && status != QLatin1String("talk close"))
+        return;
+    if (!m_bTalking && !m_hTalk)
+        return;
+    m_hTalk = nullptr;
+    m_bTalking = false;
+    if (m_nOpenTalk > 0)
+        --m_nOpenTalk;
+    emit videoStatusChanged();
+    if (bvNodeEnv::login() == 1)
+        emit ChNStalkStatusChanged();
+}
+
+void PreviewVideo::videoLostForVideoScreen(bool lost)
+{
+    const bool single = bvNodeEnv::login() == 1;
+    if (lost) {
+        if (!m_bPlaying)
+            return;
+        qDebug() << (single ? "simple offline stop dev:" : "offline stop dev:") << m_nChannel;
+        stopVideo(true);
+        return;
+    }
+    if (!m_pDevice || !m_pScreen)
+        return;
+    qDebug() << (single ? "simple online start dev:" : "online start dev:") << m_nChannel;
+    startPreview();
+}
+
+void PreviewVideo::stopStream(quint64 devID, qint32 chNo)
+{
+    if (!m_pChannel || !m_pDevice || quint64(m_pDevice->ID) != devID)
+        return;
+    if (chNo != -1 && chNo != m_nChannel)
+        return;
+    stopCell();
+}
+
+void PreviewVideo::stopPopStream(quint64 devID, qint32 chNo)
+{
+    if (!m_pChannel || !m_pDevice || quint64(m_pDevice->ID) != devID)
+        return;
+    if (chNo != -1 && chNo != m_nChannel)
+        return;
+    StopForMap();
+}
