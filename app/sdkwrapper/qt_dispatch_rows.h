@@ -67,6 +67,9 @@
     X(void*, start_upgrade, (int vendor, void* dev, const char* json, bv_upgrade_callback cb, void* user),                 \
       bv_start_upgrade(dev, json, cb, user), nullptr, nullptr, nullptr, nullptr)                                 \
     X(int, stop_upgrade, (int vendor, void* ses), bv_stop_upgrade(ses), -1, -1, -1, -1)                                    \
+    X(void*, start_playback_thumbnails, (int vendor, void* dev, const char* json, bv_status_callback cb, void* user),       \
+      bv_start_playback_thumbnails(dev, json, cb, user), nullptr, nullptr, nullptr, nullptr)                     \
+    X(int, stop_playback_thumbnails, (int vendor, void* ses), bv_stop_playback_thumbnails(ses), -1, -1, -1, -1)            \
     X(int, capture_picture_from_device, (int vendor, void* dev, const char* json),                                         \
       bv_capture_picture_from_device(dev, json), -1, -1, -1, -1)                                                 \
     X(int, remote_test, (int vendor, void* dev, unsigned code, const char* json, bv_remote_test_callback cb, void* user),  \

@@ -117,6 +117,8 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"capture_picture_from_device", {-4, -1, -1, -1, -1}},
     {"start_upgrade", {0, 0, 0, 0, 0}},
     {"stop_upgrade", {-5, -1, -1, -1, -1}},
+    {"start_playback_thumbnails", {0, 0, 0, 0, 0}},
+    {"stop_playback_thumbnails", {-5, -1, -1, -1, -1}},
     {"remote_test", {-4, -1, -1, -1, -1}},
     {"cms_register_callback", {-5, -1, -1, -1, -1}},
 };

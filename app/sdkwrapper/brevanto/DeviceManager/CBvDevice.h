@@ -75,6 +75,12 @@ public:
     int start_export(const remote_export_param* param);
     // The upgrade session (registered with the device's sessions), or null.
     void* start_upgrade(const char* json, bv_upgrade_callback callback, void* user);
+    // Playback thumbnails (registered with the device's sessions): the searching form and the
+    // index form, a session handle or null; deletes answer as remote_playback_thumbnails does.
+    void* start_playback_thumbnails(const char* json, bv_status_callback callback, void* user);
+    void* start_playback_thumbnails_index(const char* json, bv_status_callback callback, void* user);
+    int delete_playback_thumbnails(void* session, const char* json);
+    int stop_playback_thumbnails(void* session);
 
 private:
     void add_session(base_instance* session);

@@ -220,6 +220,20 @@ int bv_stop_preview(void* session);
 void* bv_search_record_by_month(void* device, const char* json, bv_status_callback callback, void* user);
 void* bv_search_record_by_day(void* device, const char* json, bv_status_callback callback, void* user);
 int bv_stop_search_record(void* session);
+// Playback thumbnails of one channel's recordings into a folder. Searching form {"channel",
+// "begin time", "end time", "record type", "stream type", "count", "file directory", "picture
+// type" ("png" or JPEG), "reverse callback"}: a "day search" text listing the recordings with
+// their indexes, then one "thumbnail search" text per picture ("file name" empty when none was
+// saved), then a null text. Index form {"index": [...], "channel", "file directory", "picture
+// type"}: recordings of an earlier day search of the channel, by their record-store index.
+// Texts come on SDK threads until the stop. A session handle, or null.
+void* bv_start_playback_thumbnails(void* device, const char* json, bv_status_callback callback, void* user);
+void* bv_start_playback_thumbnails_index(void* device, const char* json, bv_status_callback callback, void* user);
+// The device deletes the thumbnails of {"index": [...]} (indexes of the session's "day search");
+// its answer comes as one "thumbnail delete" text. 0 sent, -1 not sent, -3 not JSON, -7 no
+// index the session listed, -14 no "index", -5 no such session.
+int bv_delete_playback_thumbnails(void* session, const char* json);
+int bv_stop_playback_thumbnails(void* session);
 void* bv_get_decoded_frame(void* session, int* exists);
 int bv_switch_stream_type(void* session, const char* json);
 
