@@ -7,6 +7,7 @@
 #include "BvNet/DevRecordPlay.h"
 #include "BvNet/DownloadRecord.h"
 #include "SimConnection.h"
+#include "SimPorts.h"
 
 #include "Common/BvFrame.h"
 #include "common/TestSupport.h"
@@ -49,6 +50,7 @@ struct PlayRecorder
     std::vector<Frame> frames;
     std::vector<uint32_t> codes;
     std::vector<uint32_t> markers;  // frame numbers of the marker records
+    std::vector<std::string> texts;
     int ends = 0;
     std::atomic<int> refuseAt{-1};  // the consumer is full at this frame (0-based)
 
@@ -67,6 +69,13 @@ struct PlayRecorder
         }
         self->cv.notify_all();
         return frame && int(self->frames.size()) - 1 == self->refuseAt ? 0 : 1;
+    }
+    static void onText(const char* json, void* user)
+    {
+        auto* self = static_cast<PlayRecorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->texts.push_back(json);
+        self->cv.notify_all();
     }
     static void onStatus(uint32_t code, void* user)
     {
@@ -380,4 +389,49 @@ TEST(NetRecordPlayEnds, StartRefusesMissingCallbackAndConnection)
     p.dataCallback = nullptr;
     EXPECT_EQ(BvNetStartRecordPlayEx(dev.conn.h, &p), nullptr);
     EXPECT_EQ(BvNetStartRecordPlayEx(dev.conn.h, nullptr), nullptr);
+}
+
+// An HTTP-API device: the stream layer carries the playback asked for with the request's span
+// and speed; its status texts reach the caller as they are.
+TEST(NetRecordPlayHttp, StreamLayerCarriesTheSpan)
+{
+    BvNetInit();  // the HTTP client's I/O threads
+    struct Release
+    {
+        ~Release() { BvNetRelease(); }
+    } release;
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--channels", "2", "--http-api", "on"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    bvtest::StatusRecorder st;
+    auto cp = bvtest::connectionParam(uint16_t(port), "admin", "123456", &st);
+    cp.protocolBits = 2;
+    cp.httpLoginCallback = [](int status, const char*, const char*, void* user) {
+        bvtest::StatusRecorder::callback(status, user);
+    };
+    bvtest::ConnectionGuard conn;
+    conn.h = BvNetConnectionStartV1(&cp);
+    ASSERT_TRUE(st.waitFor(BvNetMsgHttpLoginSuccess));
+    PlayRecorder rec;
+    auto p = Request(&rec, kBase, kBase + 4, 1);
+    p.control = 2;
+    p.httpStatusCallback = &PlayRecorder::onText;
+    PlayGuard pg;
+    pg.h = BvNetStartRecordPlayEx(conn.h, &p);
+    ASSERT_NE(pg.h, nullptr);
+    ASSERT_TRUE(rec.waitUntil([](PlayRecorder& r) { return r.frames.size() >= 100; }));
+    EXPECT_TRUE(sim.waitFor("mptg-request", 1, 5000, "type=2 ch=1"));
+    EXPECT_EQ(sim.count("mptg-request", "start=05/01/2024_10:00:00 end=05/01/2024_10:00:04"), 1)
+        << sim.lines().join("\n").toStdString();
+    EXPECT_EQ(sim.count("mptg-request", "speed=2"), 1);
+    // A repositioning is for private-protocol devices only.
+    const BvNetRecordPlayPos pos{At(kBase + 1), At(kBase + 2)};
+    EXPECT_EQ(BvNetReposRecordData(pg.h, &pos), 0);
+    BvNetStopRecordPlay(&pg.h);
+    std::lock_guard<std::mutex> lk(rec.m);
+    ExpectConsecutive(std::vector<Frame>(rec.frames.begin(), rec.frames.begin() + 100), kBaseUs);
+    EXPECT_NE(std::find_if(rec.texts.begin(), rec.texts.end(),
+                           [](const std::string& t) { return t.find("network frame arrieved") != std::string::npos; }),
+              rec.texts.end());
 }
