@@ -1,0 +1,263 @@
+// The live window without a device: the idle surface, the cell's margin, cell drags (only this
+// process's payload of a live frame, never onto itself, not while zooming or before the drag
+// distance), and the channel status a stop leaves.
+#include "base/MimeData.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "model/bvTreeKinds.h"
+#include "preview/PreviewMap.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoScreen.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace live_window_test {
+
+// A frame whose drags are recorded instead of run (a real drag waits for the pointer).
+class RecordingFrame : public PreviewVideoFrame
+{
+public:
+    using PreviewVideoFrame::PreviewVideoFrame;
+    QList<quint64> dragged;  // the frame id each drag carried
+    QString format;
+
+protected:
+    void execDrag(QDrag *drag) override
+    {
+        const auto *mine = MimeData<PreviewVideoDrag>::of(drag->mimeData(), QLatin1String(kDragFormat));
+        dragged << (mine ? mine->value().frameId : 0);
+        format = drag->mimeData()->formats().value(0);
+        delete drag;
+    }
+};
+
+void press(QWidget *w, QPoint at)
+{
+    QMouseEvent e(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void move(QWidget *w, QPoint at)
+{
+    QMouseEvent e(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Delivers a drop of `data` on `target` as the drag-and-drop machinery would; answers whether
+// the enter was accepted.
+bool drop(QWidget *target, QMimeData *data, bool *dropAccepted = nullptr)
+{
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropEvent(QPointF(5, 5), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    dropEvent.ignore();
+    QApplication::sendEvent(target, &dropEvent);
+    if (dropAccepted)
+        *dropAccepted = dropEvent.isAccepted();
+    return enter.isAccepted();
+}
+
+class LiveWindowTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        PreviewMap::channelToVideo.clear();
+        PreviewMap::chToVideo.clear();
+    }
+    bvChannelData *channel(quint64 no, int status = bvTreeKind::CH_OFFLINE)
+    {
+        channels.push_back(std::make_unique<bvChannelData>());
+        channels.back()->m_chNo = no;
+        channels.back()->m_nPreviewStatus = status;
+        return channels.back().get();
+    }
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+};
+
+TEST_F(LiveWindowTest, IdleSurfaceIsDarkAlsoWhenNativeBeforeTheFirstPicture)
+{
+    VideoScreen screen;
+    screen.resize(64, 48);
+    for (bool native : {false, true}) {
+        screen.setNative(native);
+        const QImage shot = screen.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, 0), QColor(18, 27, 35)) << native;
+        EXPECT_EQ(shot.pixelColor(63, 47), QColor(18, 27, 35)) << native;
+    }
+    EXPECT_FALSE(screen.hasLogo());
+}
+
+TEST_F(LiveWindowTest, WindowKeepsAOnePixelMarginWhenTheCellResizes)
+{
+    QWidget wall;
+    PreviewVideoFrame frame(&wall);
+    wall.show();
+    for (QSize size : {QSize(200, 146), QSize(201, 147), QSize(3, 3)}) {
+        frame.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(frame.video()->geometry(), QRect(1, 1, size.width() - 2, size.height() - 2)) << size.width();
+    }
+}
+
+TEST_F(LiveWindowTest, EmptyCellSetToNoChannelEmitsNothing)
+{
+    QWidget wall;
+    PreviewVideoFrame frame(&wall);
+    QSignalSpy stopped(&frame, &PreviewVideoFrame::previewStoped);
+    frame.setChannel(nullptr, true);
+    frame.stopPreview(true);
+    EXPECT_EQ(stopped.count(), 0);
+}
+
+TEST_F(LiveWindowTest, BindingWithoutADeviceStartsNothingAndAStopForgetsTheChannel)
+{
+    QWidget wall;
+    PreviewVideoFrame frame(&wall);
+    bvChannelData *ch = channel(2, bvTreeKind::CH_ONLINE);
+    frame.setChannel(ch, true);
+    EXPECT_EQ(frame.channel(), ch);
+    EXPECT_FALSE(frame.video()->isPlaying()) << "no device: no session is asked for";
+    EXPECT_EQ(PreviewMap::getPreviewVideo(ch), QList<PreviewVideo *>{frame.video()});
+
+    QSignalSpy stopped(&frame, &PreviewVideoFrame::previewStoped);
+    QSignalSpy cleared(frame.video(), &PreviewVideo::SendClearChannelInfoSig);
+    frame.stopPreview(true);
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(frame.channel(), nullptr);
+    EXPECT_EQ(frame.video()->vendorType(), 4);
+    EXPECT_TRUE(PreviewMap::getPreviewVideo(ch).isEmpty());
+}
+
+TEST_F(LiveWindowTest, ChannelShownOncePerWallButKeptInAnotherWall)
+{
+    QWidget wallA, wallB;
+    PreviewVideoFrame a1(&wallA), a2(&wallA), b1(&wallB);
+    for (PreviewVideoFrame *f : {&a1, &a2})
+        f->video()->setVideoScreen(&wallA);
+    b1.video()->setVideoScreen(&wallB);
+    bvChannelData *ch = channel(0);
+    a1.setChannel(ch, false);
+    b1.setChannel(ch, false);
+    QSignalSpy a1Stopped(&a1, &PreviewVideoFrame::previewStoped);
+    a2.setChannel(ch, false);
+    EXPECT_EQ(a1Stopped.count(), 1);
+    EXPECT_EQ(a1.channel(), nullptr);
+    EXPECT_EQ(b1.channel(), ch);
+    EXPECT_EQ(PreviewMap::getPreviewVideo(ch), (QList<PreviewVideo *>{a2.video(), b1.video()}));
+}
+
+TEST_F(LiveWindowTest, DragStartsOnlyPastTheDistanceWithTheLeftButtonPressedAndNotWhileEmpty)
+{
+    QWidget wall;
+    RecordingFrame frame(&wall);
+    frame.resize(100, 80);
+    const int far = QApplication::startDragDistance();
+
+    press(&frame, QPoint(10, 10));
+    frame.m_bLeftPressed = true;
+    move(&frame, QPoint(10 + far, 10));
+    EXPECT_TRUE(frame.dragged.isEmpty()) << "an empty cell is not dragged";
+
+    frame.setChannel(channel(1), false);
+    frame.m_bLeftPressed = false;
+    move(&frame, QPoint(10 + far, 10));
+    EXPECT_TRUE(frame.dragged.isEmpty()) << "the wall did not see the press on this cell";
+
+    frame.m_bLeftPressed = true;
+    move(&frame, QPoint(10 + far - 1, 10));
+    EXPECT_TRUE(frame.dragged.isEmpty()) << "short of the drag distance";
+    move(&frame, QPoint(10, 10 + far));
+    ASSERT_EQ(frame.dragged, QList<quint64>{frame.frameId()});
+    EXPECT_EQ(frame.format, QStringLiteral("preview-video-drag"));
+}
+
+TEST_F(LiveWindowTest, DropAcceptsOnlyThisProcessPayloadOfALiveFrame)
+{
+    QWidget wall;
+    PreviewVideoFrame source(&wall), target(&wall);
+    QSignalSpy switched(&target, &PreviewVideoFrame::switchVideoFrame);
+
+    MimeData<PreviewVideoDrag> mine(PreviewVideoDrag{source.frameId()}, QStringLiteral("preview-video-drag"));
+    bool accepted = false;
+    EXPECT_TRUE(drop(&target, &mine, &accepted));
+    EXPECT_TRUE(accepted);
+    ASSERT_EQ(switched.count(), 1);
+    EXPECT_EQ(switched.at(0).at(0).value<PreviewVideoFrame *>(), &source);
+    EXPECT_EQ(switched.at(0).at(1).value<PreviewVideoFrame *>(), &target);
+
+    // Dropped on itself: accepted, nothing switches.
+    MimeData<PreviewVideoDrag> self(PreviewVideoDrag{target.frameId()}, QStringLiteral("preview-video-drag"));
+    EXPECT_TRUE(drop(&target, &self));
+    EXPECT_EQ(switched.count(), 1);
+
+    // The same bytes from elsewhere, a frame that is gone, another format: refused.
+    QMimeData foreign;
+    const quint64 id = source.frameId();
+    foreign.setData(QStringLiteral("preview-video-drag"), QByteArray(reinterpret_cast<const char *>(&id), sizeof id));
+    auto gone = std::make_unique<PreviewVideoFrame>(&wall);
+    MimeData<PreviewVideoDrag> stale(PreviewVideoDrag{gone->frameId()}, QStringLiteral("preview-video-drag"));
+    gone.reset();
+    MimeData<PreviewVideoDrag> otherFormat(PreviewVideoDrag{source.frameId()}, QStringLiteral("grouptree-drag"));
+    for (QMimeData *data : {static_cast<QMimeData *>(&foreign), static_cast<QMimeData *>(&stale),
+                            static_cast<QMimeData *>(&otherFormat)}) {
+        EXPECT_FALSE(drop(&target, data, &accepted));
+        EXPECT_FALSE(accepted);
+    }
+    EXPECT_EQ(switched.count(), 1);
+}
+
+TEST_F(LiveWindowTest, StopLeavesTheStatusTheDeviceReports)
+{
+    struct Case
+    {
+        int connectFlag;
+        int chState;
+        bool pause;
+        int status;
+    };
+    const Case cases[] = {
+        {0, 2, false, bvTreeKind::CH_ONLINE},   {0, 3, true, bvTreeKind::CH_ONLINE},
+        {0, 6, false, bvTreeKind::CH_SLEEP},    {0, -1, true, bvTreeKind::CH_OFFLINE_ON_PLAYING},
+        {0, -1, false, bvTreeKind::CH_OFFLINE}, {2, 2, true, bvTreeKind::CH_OFFLINE_ON_PLAYING},
+        {1, 6, false, bvTreeKind::CH_OFFLINE},
+    };
+    DeviceIteminfo device(false, nullptr);
+    device.ID = 4;
+    auto *wrap = new BvDevParamWrap();
+    device.m_pParamWrap = wrap;
+    auto *rec = new ChnStatusInfo();
+    wrap->m_chnStatus.append(rec);
+    auto &hook = bvNodeEnv::get().deviceById;
+    const auto saved = hook;
+    hook = [&](quint64 id) { return id == 4 ? &device : nullptr; };
+
+    for (const Case &c : cases) {
+        PreviewVideo window(nullptr);
+        bvChannelData *ch = channel(0);
+        ch->m_deviceID = 4;
+        window.setPreviewChannel(ch);
+        device.m_nConnectFlag = c.connectFlag;
+        rec->chnState = int8_t(c.chState);
+        window.setChStateForStop(c.pause);
+        EXPECT_EQ(ch->m_nPreviewStatus, c.status) << c.connectFlag << " " << c.chState << " " << c.pause;
+    }
+    hook = saved;
+    device.m_pParamWrap = nullptr;
+    delete wrap;
+}
+
+}  // namespace live_window_test
