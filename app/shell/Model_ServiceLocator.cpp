@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/StartupDatabases.h"
 #include "tree/BvDelGroupChannel.h"
+#include "tree/bvDelTreeModel.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
@@ -76,6 +77,9 @@ Model_ServiceLocator::~Model_ServiceLocator()
     deleteAndClear(bv_equipmentModel);
     deleteAndClear(bv_treeModel);
     deleteAndClear(bv_eMapModel);
+    // The deleted-channel trees share the channels of m_chLs: the trees go first.
+    bvDelTreeModel::destroyPageModels();
+    qDeleteAll(m_chLs);
     deleteAndClear(bv_SplashScreen);
     deleteAndClear(bv_styleSheet);
     deleteAndClear(bv_DevForDevLogin);
@@ -205,7 +209,17 @@ void Model_ServiceLocator::initServices()
         bv_equipmentModel->InitData(this);
     if (bv_treeModel)
         bv_treeModel->InitData(this);
-    BvDelGroupChannel::getChannel(this);
+    BvDelGroupChannel::getChannel(m_chLs, this, 0, 0);
+}
+
+bvDelTreeModel *Model_ServiceLocator::getDelLogTreeModel()
+{
+    return bvDelTreeModel::logModel();
+}
+
+bvDelTreeModel *Model_ServiceLocator::getDelLocalTreeModel()
+{
+    return bvDelTreeModel::localModel();
 }
 
 // The chain reads the answer's type and operation only: a failed load still answers, and the
@@ -244,7 +258,8 @@ void Model_ServiceLocator::customEvent(QEvent *event)
             endOfChain();
         break;
     case kEventDeletedChannels:
-        // The deleted-channel trees arrive with the tree subsystem.
+        if (op == DbAnswer::kOpDeletedChannels)
+            bvDelTreeModel::createPageModels(m_chLs);
         break;
     default:
         QObject::customEvent(event);

@@ -12,6 +12,8 @@
 
 class BvAppSettings;
 class BvCurUserRight;
+class bvChannelData;
+class bvDelTreeModel;
 class BvEMapsModel;
 class BvEquipmentModel;
 class BvSplashScreen;
@@ -48,6 +50,9 @@ public:
     static BvEquipmentModel *getDevicesModel() { return bv_equipmentModel; }
     static bvTreeModel *getGroupModel() { return bv_treeModel; }
     static BvEMapsModel *getEmapmodel() { return bv_eMapModel; }
+    // The deleted-channel trees of the log and local playback pages, null before 1052.
+    static bvDelTreeModel *getDelLogTreeModel();
+    static bvDelTreeModel *getDelLocalTreeModel();
     static BvSplashScreen *getStartSplashScreen() { return bv_SplashScreen; }
     static BvStyleSheet *getWidgetStyleSheet() { return bv_styleSheet; }
     // The device of single-device login: the first object, or the second when the first is gone.
@@ -103,6 +108,8 @@ private:
     void installNodeEnv();
     static void loadPictures(QList<QImage> &list, const QStringList &names);
     void endOfChain();
+
+    QList<bvChannelData *> m_chLs;  // channels of deleted devices, filled by the 1052 answer
 
     static BvEquipmentModel *bv_equipmentModel;
     static bvTreeModel *bv_treeModel;

@@ -1,0 +1,246 @@
+#include "tree/previewtreelist.h"
+
+#include "base/XmlLanguage.h"
+#include "tree/bvTreeViewModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+
+namespace {
+
+std::function<int(Dialog_Base *)> &modalRunner()
+{
+    static std::function<int(Dialog_Base *)> runner;
+    return runner;
+}
+
+previewtreelist::ViewEditor &viewEditor()
+{
+    static previewtreelist::ViewEditor editor;
+    return editor;
+}
+
+}  // namespace
+
+void previewtreelist::setModalRunner(std::function<int(Dialog_Base *)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+void previewtreelist::setViewEditor(ViewEditor editor)
+{
+    viewEditor() = std::move(editor);
+}
+
+previewtreelist::previewtreelist(QWidget *parent) : QTreeView(parent), m_view(this)
+{
+    m_model = new bvTreeViewModel(this);
+    setModel(m_model);
+    setFocusPolicy(Qt::NoFocus);
+    setHeaderHidden(true);
+    m_table = new BvTreeViewTable(this);
+    m_menu = new bvPopMenuWidget(this);
+    m_actions = new QActionGroup(this);
+    m_newView = new QAction(LoadStringFromID(1369), m_actions);
+    m_newGroup = new QAction(LoadStringFromID(1370), m_actions);
+    m_alter = new QAction(LoadStringFromID(1371), m_actions);
+    m_delete = new QAction(LoadStringFromID(54), m_actions);
+    for (QAction *a : {m_newView, m_newGroup, m_alter, m_delete})
+        m_menu->addAction(a);
+    expandAll();
+    connect(m_newGroup, &QAction::triggered, this, &previewtreelist::OnTriggeredNewGroup);
+    connect(m_newView, &QAction::triggered, this, &previewtreelist::OnTriggeredNew);
+    connect(m_alter, &QAction::triggered, this, &previewtreelist::OnTriggeredAlter);
+    connect(m_delete, &QAction::triggered, this, &previewtreelist::OnTriggeredDelete);
+    connect(this, &QTreeView::clicked, this, &previewtreelist::onTreeClicked);
+    connect(this, &QTreeView::doubleClicked, this, &previewtreelist::onTreeDoubleClicked);
+}
+
+void previewtreelist::prepareMenu(const QModelIndex &index)
+{
+    m_contextIndex = index;
+    bvTreeItem *n = index.isValid() ? m_model->nodeOf(index) : nullptr;
+    const bool group = n && n->type == bvTreeItem::Group;
+    const bool top = group && n->ParentID == 0;
+    m_newView->setEnabled(group && !top);
+    m_newGroup->setEnabled(!n || group);
+    m_alter->setEnabled(n && !top);
+    m_delete->setEnabled(n && !top);
+}
+
+void previewtreelist::contextMenuEvent(QContextMenuEvent *event)
+{
+    prepareMenu(indexAt(event->pos()));
+    m_menu->popup(event->globalPos());
+}
+
+void previewtreelist::takeContextNode()
+{
+    if (m_contextIndex.isValid())
+        m_current = m_model->nodeOf(m_contextIndex);
+}
+
+bool previewtreelist::runNameDialog(const QString &start, qint64 parentId, int titleId, QString *name,
+                                    TreeNameList *names)
+{
+    auto *content = new BvChangeGroupName(start);
+    content->nameList() = m_model->nameList();
+    content->setparentid(parentId);
+    Dialog_Base dlg(content, LoadStringFromID(titleId), nullptr, true, 0);
+    const int r = modalRunner() ? modalRunner()(&dlg) : dlg.exec();
+    if (r != 1)
+        return false;
+    *name = content->getname();
+    if (names)
+        *names = content->nameList();
+    return true;
+}
+
+void previewtreelist::OnTriggeredNewGroup()
+{
+    takeContextNode();
+    bvTreeItem *under = m_contextIndex.isValid() ? m_model->nodeOf(m_contextIndex) : nullptr;
+    auto *node = new bvTreeItem;
+    node->type = bvTreeItem::Group;
+    node->ScreenIndex = 0;
+    node->ParentID = under ? under->ID : 1;
+    QString name;
+    TreeNameList names;
+    if (!runNameDialog(QString(), node->ParentID, 1370, &name, &names)) {
+        delete node;
+        return;
+    }
+    node->Name = name;
+    m_model->nameList() = names;
+    m_model->updateTree(node, 0);
+    m_table->addTreeGroup(*node);
+    expandAll();
+}
+
+void previewtreelist::OnTriggeredNew()
+{
+    if (!m_contextIndex.isValid())
+        return;
+    takeContextNode();
+    m_view.Name.clear();
+    m_view.ID = 0;
+    m_view.m_chs.clear();
+    if (viewEditor())
+        viewEditor()(m_view, LoadStringFromID(553), this);
+}
+
+void previewtreelist::Change(bvTreeItem *view)
+{
+    if (!view)
+        return;
+    m_view.Name = view->Name;
+    m_view.ID = view->ID;
+    m_view.ScreenIndex = view->ScreenIndex;
+    m_view.m_chs = view->m_chs;
+}
+
+void previewtreelist::OnTriggeredAlter()
+{
+    if (!m_contextIndex.isValid())
+        return;
+    takeContextNode();
+    bvTreeItem *n = m_current;
+    if (!n)
+        return;
+    if (n->type == bvTreeItem::Group) {
+        QString name;
+        if (!runNameDialog(n->Name, n->ParentID, 144, &name, nullptr))
+            return;
+        m_model->delname(n->ParentID, n->Name);
+        m_model->nameList().append(name, n->ParentID);
+        n->Name = name;
+        m_model->updateTree(n, 1);
+        m_table->modTreeGroup(*n);
+        expandAll();
+        return;
+    }
+    Change(n);
+    if (viewEditor())
+        viewEditor()(m_view, LoadStringFromID(553), this);
+}
+
+void previewtreelist::OnTriggeredDelete()
+{
+    if (!m_contextIndex.isValid())
+        return;
+    takeContextNode();
+    bvTreeItem *n = m_current;
+    if (!n)
+        return;
+    if (n->type == bvTreeItem::Group)
+        m_model->delgrouplist(n->ID);
+    m_model->delname(n->ParentID, n->Name);
+    m_model->updateTree(n, 2);
+    m_table->delTreeGroup(n->ID);
+    m_current = nullptr;
+    m_contextIndex = QPersistentModelIndex();
+    expandAll();
+}
+
+void previewtreelist::addoralter(bvTreeItem *item, int type)
+{
+    if (!item)
+        return;
+    if (type == 3) {
+        bvTreeItem *cur = m_current;
+        if (cur) {
+            m_model->delname(cur->ParentID, cur->Name);
+            m_model->nameList().append(item->Name, cur->ParentID);
+            cur->Name = item->Name;
+            cur->ScreenIndex = item->ScreenIndex;
+            cur->m_chs = item->m_chs;
+            m_model->updateTree(cur, 1);
+            m_table->modTreeGroup(*cur);
+            m_table->modTreeViewChs(*cur);
+        }
+        expandAll();
+        return;
+    }
+    if (type == 2) {
+        if (!m_current || m_current->ID == 0 || m_current->type != bvTreeItem::Group) {
+            Msg() << LoadStringFromID(196);
+            return;
+        }
+        QString name;
+        if (!runNameDialog(QString(), m_current->ParentID, 1370, &name, nullptr)) {
+            expandAll();
+            return;
+        }
+        item->Name = name;
+    }
+    if (type == 1 || type == 2) {
+        if (!m_current)
+            return;
+        item->type = bvTreeItem::View;
+        item->ParentID = m_current->ID;
+        m_model->nameList().append(item->Name, item->ParentID);
+        m_model->updateTree(item, 0);
+        if (m_table->addTreeGroup(*item))
+            m_table->addTreeViewChs(*item);
+    }
+    expandAll();
+}
+
+void previewtreelist::onTreeDoubleClicked(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    m_current = m_model->nodeOf(index);
+    if (m_current->type != bvTreeItem::Group)
+        emit openview(m_current);
+}
+
+void previewtreelist::onTreeClicked(QModelIndex index)
+{
+    if (index.isValid())
+        m_current = m_model->nodeOf(index);
+}
