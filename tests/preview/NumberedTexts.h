@@ -1,0 +1,30 @@
+#pragma once
+// A text table whose entry n reads "T<n>", so tests see which text a toast or tool tip took.
+#include "base/XmlLanguage.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+class NumberedTexts
+{
+public:
+    NumberedTexts()
+    {
+        QFile f(m_dir.filePath(QStringLiteral("texts.xml")));
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>";
+        for (int i = 0; i < 2000; ++i)
+            xml += "<string>T" + QByteArray::number(i) + "</string>";
+        xml += "</root>";
+        f.write(xml);
+        f.close();
+        InitXmlLanguage(f.fileName());
+    }
+    ~NumberedTexts() { UnInitXmlLanguage(); }
+    static QString text(int id) { return QStringLiteral("T%1").arg(id); }
+
+private:
+    QTemporaryDir m_dir;
+};
