@@ -413,6 +413,7 @@ void DevRecordPlay::ForgetPosition()
     m_have_last_head = false;
     m_resume_time = 0;
     m_last_video_us = m_last_audio_us = 0;
+    m_renumber = 0;
 }
 
 bool DevRecordPlay::OpenStream()
@@ -431,6 +432,7 @@ bool DevRecordPlay::OpenStream()
             begin = ResumeDate(m_resume_time);
         // A stream reopened after a break goes on after the last frame handed over.
         m_gate = m_last_video_us != 0;
+        m_renumber = 0;
         m_first_frame_seen = false;
     }
     const std::vector<uint8_t> body = RequestBody(m_conn->ClientValue(), m_request, begin);
@@ -516,20 +518,26 @@ void DevRecordPlay::OnEnd(bool endOfRecording)
     m_at_end = true;
 }
 
-void DevRecordPlay::OnFrame(const uint8_t* record, uint32_t length)
+void DevRecordPlay::OnFrame(uint8_t* record, uint32_t length)
 {
     if (!m_request.dataCallback || length < BV_FRAME_HEAD_SIZE)
         return;
-    const auto* f = reinterpret_cast<const __BV_FRAME_S__*>(record);
+    auto* f = reinterpret_cast<__BV_FRAME_S__*>(record);
     const bool video = bv_frame_is_video(f);
     if (m_gate) {
         // The reopened stream starts at a key frame at or before the break: what was handed
-        // over already is dropped, and decoding goes on from the last frame handed over.
+        // over already is dropped, and decoding goes on from the last frame handed over. The
+        // new connection numbers its frames afresh; they go on with the old numbers, so that a
+        // player sees no gap.
         if (f->type == BV_FRAME_TYPE_A ? f->time <= m_last_audio_us : (!video || f->time <= m_last_video_us))
             return;
-        if (video)
+        if (video) {
             m_gate = false;
+            m_renumber = m_last_video_no + 1 - f->frameNo;
+        }
     }
+    if (video)
+        f->frameNo += m_renumber;
     if (!m_first_frame_seen) {
         m_first_frame_seen = true;
         Report(BvNetMsgRecordPlayNetworkFrameArrive);
@@ -568,9 +576,10 @@ void DevRecordPlay::OnFrame(const uint8_t* record, uint32_t length)
         bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
         taken = m_request.dataCallback(const_cast<uint8_t*>(record), length, m_request.userData, 0) != 0;
     }
-    if (video)
+    if (video) {
         m_last_video_us = f->time;
-    else if (f->type == BV_FRAME_TYPE_A)
+        m_last_video_no = f->frameNo;
+    } else if (f->type == BV_FRAME_TYPE_A)
         m_last_audio_us = f->time;
     if (!taken && m_requesting) {
         QueueMessage(kPlayMainFlow, kPlaySubHold, nullptr, 0);
@@ -593,7 +602,7 @@ void DevRecordPlay::RecvStream(bool answerAwaited)
     while (Running() && !m_stop_event.Wait(0) && m_conn->IsLoggedIn()) {
         errno = 0;
         int kind = kPlayKindMedia;
-        const uint8_t* record = nullptr;
+        uint8_t* record = nullptr;
         uint32_t length = 0;
         bool ok;
         if (v1) {
@@ -617,7 +626,7 @@ void DevRecordPlay::RecvStream(bool answerAwaited)
             if (ok) {
                 kind = pack->packType;
                 if (assembler.AddPack(*pack)) {
-                    record = assembler.Frame();
+                    record = const_cast<uint8_t*>(assembler.Frame());
                     length = assembler.FrameLength();
                 }
             }

@@ -75,7 +75,7 @@ private:
     bool OpenStream();
     void RecvStream(bool answerAwaited);
     // One whole frame record: markers, the resume gate, the data callback, flow control.
-    void OnFrame(const uint8_t* record, uint32_t length);
+    void OnFrame(uint8_t* record, uint32_t length);
     void OnEnd(bool endOfRecording);
     void OnReposDone(bool firstAfterCommand);
     void ForgetPosition();
@@ -114,7 +114,9 @@ private:
     uint64_t m_resume_time = 0;  // time of the last 'I' or 'V' frame handed over
     uint64_t m_last_video_us = 0;  // the last video and audio frames handed over
     uint64_t m_last_audio_us = 0;
+    uint32_t m_last_video_no = 0;
     bool m_gate = false;  // a reopened stream: drop what was handed over already
+    uint32_t m_renumber = 0;  // added to the video frame numbers of a reopened stream
     bool m_printed_v1 = false;
     bool m_printed_first = false;
 

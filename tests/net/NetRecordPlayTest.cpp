@@ -265,7 +265,7 @@ TEST_P(NetRecordPlay, FullConsumerHoldsTheDeviceUntilAskedForMore)
 }
 
 // A stream broken after 30 frames opens again at the last key frame handed over (second 1)
-// and goes on with frame 31: every frame once.
+// and goes on with frame 31: every frame once, numbered on.
 TEST_P(NetRecordPlay, BrokenStreamResumesWithoutRepeatingFrames)
 {
     SimConnection dev;
@@ -281,6 +281,8 @@ TEST_P(NetRecordPlay, BrokenStreamResumesWithoutRepeatingFrames)
     EXPECT_EQ(dev.sim.count("playback-open", "begin=2024-05-01_10:00:01"), 1);
     ASSERT_EQ(rec.frames.size(), 100u);
     ExpectConsecutive(rec.frames, kBaseUs);
+    for (size_t i = 0; i < rec.frames.size(); ++i)
+        EXPECT_EQ(rec.frames[i].no, i + 1) << "frame " << i;
     EXPECT_EQ(std::count(rec.codes.begin(), rec.codes.end(), uint32_t(BvNetMsgRecordPlayClosed)), 1);
 }
 
