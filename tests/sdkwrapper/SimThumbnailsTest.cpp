@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -487,6 +488,48 @@ TEST_F(WrapperThumbnails, DeleteAnsweredWithSuccessAndFail)
     EXPECT_EQ(answered.at(1).toObject().value("status").toString(), "fail");
 }
 
+TEST_F(WrapperThumbnails, IndexFormFetchesStoredRecordingsInTheRequestsOrder)
+{
+    ASSERT_TRUE(login({}));
+    // A day search of the channel stores its recordings with their indexes.
+    Texts day;
+    void* search = bv_search_record_by_day(
+        dev, R"({"channel":0,"begin time":"2026-03-03 0:0:0","end time":"2026-03-03 23:59:59","count":1})",
+        &Texts::callback, &day);
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return day.ends.load() == 1; }));
+    bv_stop_search_record(search);
+    std::vector<QJsonObject> records;
+    {
+        std::lock_guard<std::mutex> lk(day.m);
+        records = day.all;
+    }
+    ASSERT_EQ(records.size(), 10u);
+    const qint64 third = records[2].value("index").toVariant().toLongLong();
+    const qint64 first = records[0].value("index").toVariant().toLongLong();
+    const std::string req =
+        QString(R"({"channel":0,"index":[%1,%2],"file directory":"%3","picture type":"png","reverse callback":true})")
+            .arg(third)
+            .arg(first)
+            .arg(dir.path())
+            .toStdString();
+    session = bv_start_playback_thumbnails_index(dev, req.c_str(), &Texts::callback, &texts);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return texts.ends.load() == 1; }));
+    EXPECT_TRUE(texts.of("day search").empty());
+    const auto pictures = texts.of("thumbnail search");
+    ASSERT_EQ(pictures.size(), 2u);
+    const auto indexOf = [](const QJsonObject& o) {
+        return o.value("detail info").toArray().at(0).toObject().value("index").toVariant().toLongLong();
+    };
+    EXPECT_EQ(indexOf(pictures[0]), third);
+    EXPECT_EQ(indexOf(pictures[1]), first);
+    // The simulator's format byte decides the file kind; the pictures are there.
+    EXPECT_TRUE(QFileInfo(pictures[0].value("file name").toString()).isFile());
+    // Recordings of an index-form session cannot be deleted.
+    EXPECT_EQ(bv_delete_playback_thumbnails(session, QString(R"({"index":[%1]})").arg(third).toUtf8()), -7);
+}
+
 TEST_F(WrapperThumbnails, IndexFormTakesRecordingsOfTheStoreOnly)
 {
     ASSERT_TRUE(login({}));
@@ -500,6 +543,37 @@ TEST_F(WrapperThumbnails, IndexFormTakesRecordingsOfTheStoreOnly)
     EXPECT_EQ(bv_start_playback_thumbnails(dev, "{", &Texts::callback, &texts), nullptr);
     EXPECT_EQ(bv_start_playback_thumbnails(dev, request().c_str(), nullptr, nullptr), nullptr);
     EXPECT_EQ(sim.count("thumbnails"), 0);
+}
+
+// The command-line tool prints the day's list, one line per picture, the end and the delete's
+// answer; the simulator shows both requests.
+TEST(SimThumbnailsTool, ThumbnailsCommandFetchesAndDeletes)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--record-dates", "2026-03-03", "--thumb-no-picture", "2", "--thumb-delete-fail", "2"}));
+    QTemporaryDir dir;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl",
+            {"thumbnails", "--port", QString::number(sim.port()), "--day", "2026-3-3", "--channel", "1", "--folder",
+             dir.path(), "--delete", "first 2"});
+    ASSERT_TRUE(p.waitForFinished(bvtest::scaledMs(30000)));
+    EXPECT_EQ(p.exitCode(), 0);
+    QStringList lines;
+    for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+        if (!l.startsWith("log:") && !l.startsWith("login:") && !l.startsWith("=") && !l.isEmpty())
+            lines << QString::fromUtf8(l);
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("day {"));
+    EXPECT_TRUE(lines[1].startsWith("thumbnail {") && lines[1].contains(dir.path() + "/"));
+    EXPECT_TRUE(lines[2].contains("\"file name\":\"\""));
+    EXPECT_TRUE(lines[3].startsWith("thumbnail {") && lines[3].contains(".jpg"));
+    EXPECT_EQ(lines[4], "end");
+    EXPECT_TRUE(lines[5].startsWith("delete {") && lines[5].contains("\"status\":\"success\"")
+                && lines[5].contains("\"status\":\"fail\""));
+    EXPECT_EQ(sim.count("thumbnails", "count=3"), 1);
+    EXPECT_EQ(sim.count("thumbnail-delete", "count=2 failed=1"), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST(ThumbnailDeleteReply, EntriesAreWalkedAtTheFirstSizeOnly)
