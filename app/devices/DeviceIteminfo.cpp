@@ -1,7 +1,9 @@
 #include "devices/DeviceIteminfo.h"
 
 #include "devices/bvDevWrap.h"
+#include "devices/bvUpgradeCheck.h"
 #include "model/bvNodeEnv.h"
+#include "settings/BvAppSettings.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
@@ -22,12 +24,6 @@ DeviceObjectServices &DeviceObjectServices::get()
 
 namespace {
 
-// The P2P-type names (index = LoginType) as the SDK's P2P layer accepts them in "p2p type", and
-// the vendor-type names sent as "oem type" (index = m_nOemType).
-const char *const kDevTypes[] = {"ip", "id", "tutk", "tarvo", "qj", "bvqj",
-                                 "tellomir v2", "kirsona", "dovix ur", "nosk", "ddns", "bv"};
-const char *const kVenderTypes[] = {"default", "oem1", "oem2", "oem3", "oem4", "oem5", "oem6", "oem7", "oem8"};
-
 // The vendor-product-group texts whose P2P runs on the TUTK platform.
 const char *const kTutkVpg[] = {"1_a1_1", "1_a2_1", "1_a3_1", "1_a4_1", "1_a5_1"};
 
@@ -35,12 +31,15 @@ const char *const kTutkVpg[] = {"1_a1_1", "1_a2_1", "1_a3_1", "1_a4_1", "1_a5_1"
 
 DeviceIteminfo::DeviceIteminfo(bool createNow, QObject *parent) : bvDeviceRecord(parent)
 {
+    // The P2P-type names (index = LoginType) and vendor-type names (index = m_nOemType) are
+    // settings; without a settings object their defaults hold.
+    const DeviceObjectServices &s = DeviceObjectServices::get();
     if (s_devtype.isEmpty())
-        for (const char *n : kDevTypes)
-            s_devtype << QLatin1String(n);
+        s_devtype = s.p2pTypeNames ? s.p2pTypeNames() : BvAppSettings::defaultDeviceP2pTypes();
     if (s_vendertype.isEmpty())
-        for (const char *n : kVenderTypes)
-            s_vendertype << QLatin1String(n);
+        s_vendertype = s.vendorTypeNames ? s.vendorTypeNames() : BvAppSettings::defaultDeviceVendorTypes();
+    if (s.ddnsServer)
+        m_strDdnsServer = s.ddnsServer(false);
     static const bool registered = [] {
         qRegisterMetaType<QJsonObject>("QJsonObject");
         qRegisterMetaType<QDevDataEvent *>("QDevDataEvent*");
@@ -62,6 +61,7 @@ DeviceIteminfo::~DeviceIteminfo()
     stopAbilityClient();
     // The registry logs a device out before deleting it; a device deleted while still logged in
     // must not leave a connection posting to a dead receiver.
+    bvUpgradeCheck::closeSession(this, &m_pUpgradeSession);
     if (m_conn) {
         if (bvDevWrap *w = bvDevWrap::getDevWrap())
             w->RemoveDevIdMap(m_conn->devHandle());

@@ -73,9 +73,6 @@ struct DeviceObjectServices
     std::function<void(quint64 deviceId)> sendDevConnectStatus;
     std::function<void(int)> setDeviceInfo;
     std::function<void()> openOnvifSearchTime;
-    // Remote tests of "Device operations": the FTP upgrade check session (null when none).
-    std::function<void *(DeviceIteminfo *)> startFtpUpgradeCheck;
-    std::function<void(DeviceIteminfo *, void *session)> stopRemoteTest;
     // Settings: an edition flag (false without settings) and single-device login mode.
     std::function<bool(int flag)> editionFlag;
     std::function<int()> loginType;  // 0 tree mode, 1 single-device login
@@ -86,18 +83,33 @@ struct DeviceObjectServices
     // UI texts by id, and the waiting dialog (null: none is shown).
     std::function<QString(int id)> loadString;
     std::function<QWidget *(QWidget *parent)> makeWaitingDialog;
-    // The current user gets the rights on channels just added (their IDs).
-    std::function<void(const QList<quint64> &channelIds)> grantNewChannels;
     // The setting "gen/synchronize": channel names are read from the device after login.
     std::function<bool()> synchronizeNames;
     // Device registry: every configured device (the P2P-ID conflict check).
     std::function<QList<DeviceIteminfo *>()> allDevices;
     // Alarm window: a row (time, device name, text id, text) shown at once.
     std::function<void(const QStringList &row)> urgentAlarm;
-    // The factory-default device password (a setting; "53817462" when none is set).
+    // Settings of the device login: the factory-default device password ("53817462" when no
+    // hook is installed), the DDNS host (true: that of edition flag 1), the P2P-type and the
+    // vendor-type names.
     std::function<QString()> factoryPassword;
+    std::function<QString(bool edition)> ddnsServer;
+    std::function<QStringList()> p2pTypeNames;
+    std::function<QStringList()> vendorTypeNames;
     // The P2P agent watcher: devices connect to its restart notice.
     std::function<QObject *()> p2pWatcher;
+    // Face clients: the shared one, and a device's own (made at its first successful login,
+    // a child of the device). Replies of face messages are passed on to them unchanged.
+    std::function<QObject *()> sharedFaceClient;
+    std::function<QObject *(DeviceIteminfo *)> makeFaceClient;
+    // The settings' face-function switch (on when no hook is installed).
+    std::function<bool()> faceFunctionOn;
+    // Face client: a face or object alarm report of the device (its text and report type).
+    std::function<void(DeviceIteminfo *, const QByteArray &report, const QString &type)> parseFaceAlarmData;
+    // The picture-playback client, which takes the replies of its picture messages.
+    std::function<QObject *()> picClient;
+    // The PoE switch event model: an alarm report of a switch.
+    std::function<void(DeviceIteminfo *, const QJsonObject &report)> switchAlarmEvent;
 
     static DeviceObjectServices &get();
 };
@@ -163,7 +175,9 @@ public:
     bvChannelData *getDevRemoteChannel(int i);
 
     // ---- login reply readers and follow-up queries
-    bool getDevRemoteRights(DevRemoteRights &rights) const;
+    DevRemoteRights getDevRemoteRights() const;
+    // The password and recovery rules and the HTTP session of the login-range report.
+    void analysisLoginRange(const QJsonObject &report);
     bool IsDefaultPwd() const;
     void getOnvifLoginparam();
     void getCustomerName();
@@ -200,6 +214,8 @@ public:
 
     // ---- status and device notices
     bool sendFaceParam(const char *text, int length);
+    // A disk-change report of a device reached over the HTTP API ("BvSDKAlarmStatusEx").
+    void HttpAlarmInfo(const QByteArray &json);
 
     // ---- JSON messages and ONVIF abilities
     static void UsbQueryCallBack(const char *text, int length, void *user);
@@ -300,7 +316,6 @@ public:
     QTimer *m_pStatusTimer = nullptr;
     QTimer *m_pLockTimer = nullptr;
     QTimer *m_pDelayLoginTimer = nullptr;
-    QNetworkAccessManager *m_pNetManager = nullptr;
     void *m_pAbilityClient = nullptr;
     // Stops the SDK HTTP client of the ability and light queries, if one runs.
     void stopAbilityClient();
@@ -413,8 +428,11 @@ private:
     void onParamReply(QEvent *e, bool isSet);
     void onChannelsWritten(QEvent *e);
     void onJsonReport(QEvent *e);
+    void onFaceAlarm(QEvent *e);
     void onFaceMessage(QEvent *e);
     void onRemoteTest(QEvent *e);
+    // The text or bytes a QDevDataEvent carries.
+    static QByteArray eventData(const QEvent *e);
     // Disk alarm notices.
     void hddAlarmNotice(int state);
     void hddAlarmDeviceNotice();
@@ -434,7 +452,6 @@ private:
     void wireParamWrap();
     // Late answers of the parameter worker for this object are dropped from now on.
     void detachFromWorker();
-    void updateTreeOnline(bool online);
 
     int m_upgradeChecks = 0;
 };

@@ -3,6 +3,7 @@
 // login.
 #include "devices/DeviceIteminfo.h"
 
+#include "database/BvChannelRightTable.h"
 #include "database/QDataBaseEvent.h"
 #include "database/bvgroupChTable.h"
 #include "devices/bvDevWrap.h"
@@ -87,14 +88,11 @@ void DeviceIteminfo::onChannelsWritten(QEvent *e)
         return;
     // Channels without a row stay out of the tree and are not kept.
     QList<bvChannelData *> stored;
-    QList<quint64> ids;
     for (bvChannelData *c : qAsConst(m_addChannels)) {
-        if (c && c->m_id != 0) {
+        if (c && c->m_id != 0)
             stored.append(c);
-            ids.append(c->m_id);
-        } else {
+        else
             delete c;
-        }
     }
     m_addChannels = stored;
     DeviceTreePort *tree = isTreeMode() ? DeviceTreePort::instance() : nullptr;
@@ -103,9 +101,9 @@ void DeviceIteminfo::onChannelsWritten(QEvent *e)
     bool changed = false;
     if (m_conn)
         queryDevInfo(changed);
+    // Every listed user gets the rights rows; the current user may use the channels at once.
+    BvChannelRightTable::InsertForAddChannels(stored, nullptr);
     const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.grantNewChannels && !ids.isEmpty())
-        s.grantNewChannels(ids);
     if (!m_conn)
         return;
     if (tree) {

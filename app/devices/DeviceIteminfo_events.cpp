@@ -5,10 +5,12 @@
 #include "comm/BvDevParamWrap.h"
 #include "database/QDataBaseEvent.h"
 #include "devices/DeviceTreePort.h"
+#include "devices/bvUpgradeCheck.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
@@ -85,11 +87,9 @@ void DeviceIteminfo::customEvent(QEvent *e)
         return;
     }
     switch (int(e->type())) {
-    case DevEvent::Connect: {
-        auto *ev = static_cast<QDevDataEvent *>(e);
-        onConnectStatus(ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : ev->m_text.toUtf8());
+    case DevEvent::Connect:
+        onConnectStatus(eventData(e));
         return;
-    }
     case DevEvent::BinaryAlarm:
         onBinaryAlarm(e);
         return;
@@ -103,6 +103,8 @@ void DeviceIteminfo::customEvent(QEvent *e)
         onChannelsWritten(e);
         return;
     case DevEvent::FaceAlarm:
+        onFaceAlarm(e);
+        return;
     case DevEvent::FaceParam:
         onFaceMessage(e);
         return;
@@ -249,6 +251,8 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     if (apiChanged)
         EnableHttpCheck = httpApi;
     m_nCloseCount = 0;
+    if (!m_pFaceOperate && s.makeFaceClient)
+        m_pFaceOperate = s.makeFaceClient(this);
 
     bool changed = false;
     m_conn->getDevRsp(m_loginRsp);
@@ -361,7 +365,7 @@ void DeviceIteminfo::onParamReply(QEvent *e, bool isSet)
             qDebug() << "channel names set on" << Name << "result" << ev->m_result;
         return;
     }
-    const QByteArray text = ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : ev->m_text.toUtf8();
+    const QByteArray text = eventData(e);
     if (ev->m_msgId == 573) {
         m_chNameDoc = QJsonDocument::fromJson(text);
         if (!m_bChNameFromDev)
@@ -391,4 +395,75 @@ void DeviceIteminfo::onParamReply(QEvent *e, bool isSet)
     if (!P2PID.isEmpty())
         m_bHasP2PID = true;
     emit updateChannelNumAndDevType(this, changed);
+}
+
+QByteArray DeviceIteminfo::eventData(const QEvent *e)
+{
+    const auto *ev = static_cast<const QDevDataEvent *>(e);
+    return ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : ev->m_text.toUtf8();
+}
+
+void DeviceIteminfo::onFaceAlarm(QEvent *e)
+{
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (s.faceFunctionOn && !s.faceFunctionOn())
+        return;
+    // The report belongs to this device: the event was delivered to it, whatever its user
+    // pointer says.
+    if (s.parseFaceAlarmData)
+        s.parseFaceAlarmData(this, eventData(e), static_cast<QDevDataEvent *>(e)->m_text);
+}
+
+void DeviceIteminfo::onFaceMessage(QEvent *e)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(eventData(e), &err);
+    if (err.error != QJsonParseError::NoError)
+        return;
+    const QJsonObject o = doc.object();
+    const QJsonObject data = o.value(QStringLiteral("data")).toObject();
+    const auto present = [&o](const char *k) {
+        const QJsonValue v = o.value(QLatin1String(k));
+        return !v.isUndefined() && !v.isNull();
+    };
+    const QString msgId = data.value(QStringLiteral("MsgId")).toString();
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (o.value(QStringLiteral("status")).toString() == QLatin1String("fail"))
+        emit AttendanceSearchFail();
+    const bool hasType = present("msgType");
+    if (hasType && o.value(QStringLiteral("msgType")).toString() == QLatin1String("getFtpUpgradeInfo")) {
+        stopWaitForDialg();
+        emit FtpUpgradeData(o);
+        return;
+    }
+    if (hasType && msgId.contains(QLatin1String("VMS")) && m_pFaceOperate) {
+        QObject *client = msgId.contains(QLatin1String("Alarm")) ? (s.sharedFaceClient ? s.sharedFaceClient() : nullptr)
+                                                                 : m_pFaceOperate;
+        if (client)
+            QCoreApplication::sendEvent(client, e);
+        return;
+    }
+    if (!present("status")) {
+        if (hasType && msgId.contains(QLatin1String("PicPlayBack"))) {
+            if (QObject *pic = s.picClient ? s.picClient() : nullptr)
+                QCoreApplication::sendEvent(pic, e);
+        } else if (hasType) {
+            emit faceWebParam(static_cast<QDevDataEvent *>(e));
+        }
+        return;
+    }
+    if (o.value(QStringLiteral("status")).toString() == QLatin1String("success") && capability(Cap::FaceAlarm)
+        && s.getFaceGroupInfo)
+        s.getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
+    emit faceLinkStatus(o);
+    m_faceLinkStatus = o;
+}
+
+void DeviceIteminfo::onRemoteTest(QEvent *e)
+{
+    stopWaitForDialg();
+    auto *ev = static_cast<QDevDataEvent *>(e);
+    if (ev->m_msgId != 626)
+        return;
+    emit FtpUpgradeData(bvUpgradeCheck::createData(QString::fromUtf8(eventData(e))));
 }

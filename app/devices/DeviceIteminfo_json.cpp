@@ -160,6 +160,14 @@ static void restartAbilityClient(DeviceIteminfo *d, const QJsonObject &request,
     d->m_pAbilityClient = bv_start_http_client(&param);
 }
 
+void DeviceIteminfo::getOnvifLoginparam()
+{
+    const QString url = QStringLiteral("http://%1:%2/API/ChannelConfig/AbilitySetting/Get").arg(Address).arg(Port);
+    restartAbilityClient(this, QJsonObject{{QStringLiteral("http_method"), QStringLiteral("get")},
+                                           {QStringLiteral("url"), url}},
+                         &DeviceIteminfo::HttpCallBackOnvifAbilities, idAsUser(this));
+}
+
 void DeviceIteminfo::queryOnvifLightConfig(void (*callback)(const char *, void *), void *user)
 {
     const QString url = QStringLiteral("http://%1:%2/API/ChannelConfig/Deterrence/Control/Get").arg(Address).arg(Port);

@@ -5,6 +5,7 @@
 #include "devices/bvDevWrap.h"
 #include "devices/bvUpgradeCheck.h"
 #include "sdkwrapper/devBase.h"
+#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -42,6 +43,9 @@ void DeviceIteminfo::login(bool enableHttpCheck, bool queryAfterLogin, QString i
         return;
     }
     m_bQueryAfterLogin = queryAfterLogin;
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (s.ddnsServer && s.editionFlag && s.editionFlag(1))
+        m_strDdnsServer = s.ddnsServer(true);
     const QByteArray request = loginRequest(enableHttpCheck, idText);
     m_conn = devBase::createDev(VendorType(FactoryType));
     if (!m_conn) {
@@ -199,6 +203,10 @@ void DeviceIteminfo::stopWaitForDialg()
     QWidget *dialog = m_pWaitDialog;
     m_pWaitDialog = nullptr;
     dialog->setParent(nullptr);
+    if (auto *wait = qobject_cast<WaitingDialog *>(dialog)) {
+        wait->dismiss();
+        return;
+    }
     dialog->hide();
     dialog->deleteLater();
 }

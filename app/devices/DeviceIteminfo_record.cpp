@@ -9,11 +9,16 @@
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
+#include <QDebug>
+#include <QJsonDocument>
+
 #include <vector>
 
 namespace {
 // The largest login reply the SDK hands over.
 constexpr int kLoginReplyMax = 2 * 1024 * 1024;
+// The block kind whose data is the JSON login-range report of the user.
+constexpr int kLoginRangeKind = 0xFFE0;
 }  // namespace
 
 void DeviceIteminfo::initParamWrap(const QJsonObject &info, const QJsonObject &chInfo)
@@ -72,6 +77,11 @@ bool DeviceIteminfo::capability(Cap which) const
 void DeviceIteminfo::onBinaryAlarm(QEvent *e)
 {
     auto *ev = static_cast<QAlaramEvent *>(e);
+    if (ev->m_kind == kLoginRangeKind) {
+        // The login range is JSON text; its length bounds it, no zero byte is needed.
+        const QByteArray text = ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : QByteArray();
+        analysisLoginRange(QJsonDocument::fromJson(text).object());
+    }
     if (m_bLogined && m_pParamWrap)
         m_pParamWrap->inputStrcut(ev->m_kind, ev->m_data, ev->m_len);
     emit AlarmRptSgl(WORD(ev->m_kind), ev->m_data, UINT(ev->m_len));
@@ -80,11 +90,26 @@ void DeviceIteminfo::onBinaryAlarm(QEvent *e)
 void DeviceIteminfo::onJsonReport(QEvent *e)
 {
     auto *ev = static_cast<QDevDataEvent *>(e);
+    // The report text ends at its length; the record reads it as a terminated string.
+    const QByteArray data = eventData(e);
+    const QString name = ev->m_text;  // the report type name
+    qDebug() << "json report" << name << data;
+    if (int(e->type()) == DevEvent::JsonReport) {
+        if (name == QLatin1String("BvSDKAlarmStatusEx")) {
+            HttpAlarmInfo(data);
+            return;
+        }
+        if (name == QLatin1String("BvSDKSwitchAlarmStatusEx")) {
+            QJsonParseError err{};
+            const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
+            const DeviceObjectServices &s = DeviceObjectServices::get();
+            if (err.error == QJsonParseError::NoError && s.switchAlarmEvent)
+                s.switchAlarmEvent(this, doc.object());
+            return;
+        }
+    }
     if (!m_pParamWrap)
         return;
-    // The report text ends at its length; the record reads it as a terminated string.
-    const QByteArray data = ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : ev->m_text.toUtf8();
-    const QString name = ev->m_text;  // the report type name
     if (int(e->type()) == DevEvent::JsonReportOther) {
         if (name == QLatin1String("BvSDKChannelStatusEx"))
             m_pParamWrap->setChStatus(data.constData());

@@ -1,13 +1,16 @@
-// Device status request, disk status alarms, login refusals, face-group changes and the
+// Device status request, disk status alarms and disk notices, login refusals, face-group changes and the
 // face-parameter session.
 #include "devices/DeviceIteminfo.h"
 
 #include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
 #include "devices/DeviceObjectPorts.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonDocument>
 #include <QTimer>
 
 namespace {
@@ -41,15 +44,58 @@ void DeviceIteminfo::queryDevStatusReq()
         m_pStatusTimer->start();
 }
 
-void DeviceIteminfo::addHddAlarm(QJsonObject Data)
+// An urgent row of the alarm window with its log entry (and sound); nothing in single-device
+// login mode or without an alarm window.
+static void diskNotice(DeviceIteminfo *device, const QString &time, const QString &text)
 {
-    const QString text = QStringLiteral("HddSN: ") + Data.value(QLatin1String("HddSN")).toString() +
-                         QLatin1Char(' ') + LoadStringFromID(hddTextId(Data.value(QLatin1String("HddStatus")).toInt()));
     if (DevicePorts::singleDeviceLogin())
         return;
     const DeviceObjectPorts &p = DeviceObjectPorts::get();
     if (p.addHddAlarm)
-        p.addHddAlarm(this, Data.value(QLatin1String("AlarmTime")).toString(), text);
+        p.addHddAlarm(device, time, text);
+}
+
+static QString diskText(const QString &source, int textId)
+{
+    return QStringLiteral("HddSN: ") + source + QLatin1Char(' ') + LoadStringFromID(textId);
+}
+
+void DeviceIteminfo::addHddAlarm(QJsonObject Data)
+{
+    diskNotice(this, Data.value(QLatin1String("AlarmTime")).toString(),
+               diskText(Data.value(QLatin1String("HddSN")).toString(),
+                        hddTextId(Data.value(QLatin1String("HddStatus")).toInt())));
+}
+
+void DeviceIteminfo::hddAlarmNotice(int state)
+{
+    // 0 and 1: the disks are fine.
+    if (state < 2)
+        return;
+    diskNotice(this, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+               diskText(Name, hddTextId(state)));
+}
+
+void DeviceIteminfo::hddAlarmDeviceNotice()
+{
+    const DeviceObjectServices &s = DeviceObjectServices::get();
+    if (s.distributeAlarm)
+        s.distributeAlarm(this, 3, 0, 1, toDateTime(QDateTime::currentDateTime()));
+}
+
+void DeviceIteminfo::HttpAlarmInfo(const QByteArray &json)
+{
+    QJsonParseError err{};
+    const QJsonObject o = QJsonDocument::fromJson(json, &err).object();
+    if (err.error != QJsonParseError::NoError
+        || o.value(QLatin1String("error_code")).toString() != QLatin1String("disk_changed"))
+        return;
+    const QString type = o.value(QLatin1String("type")).toString();
+    const int textId = type == QLatin1String("offline")   ? 1778
+                       : type == QLatin1String("changed") ? 1779
+                       : type == QLatin1String("cancel")  ? 1780
+                                                          : 0;
+    diskNotice(this, QDateTime::currentDateTime().toString(Qt::TextDate), textId ? LoadStringFromID(textId) : QString());
 }
 
 void DeviceIteminfo::updateDevLoginStatus(QJsonObject obj)

@@ -47,8 +47,7 @@ void *bvUpgradeCheck::autoCheckFtpUpgrade(DeviceIteminfo *device)
     }
     if (device->m_pParamWrap->isSupportFtpUpgrade()) {
         u->setFtpMode(true);
-        const DeviceObjectServices &s = DeviceObjectServices::get();
-        return s.startFtpUpgradeCheck ? s.startFtpUpgradeCheck(device) : nullptr;
+        return startFtpCheck(device);
     }
     return nullptr;
 }
@@ -57,23 +56,32 @@ void bvUpgradeCheck::upgradeDev(DeviceIteminfo *device, void **session)
 {
     if (!device || !device->m_conn)
         return;
-    const DeviceObjectServices &s = DeviceObjectServices::get();
     if (!device->getUpgrade()->isFtpMode()) {
         DevicePorts::postSimple(device, 0, 615);
         return;
     }
     closeSession(device, session);
-    if (s.startFtpUpgradeCheck)
-        *session = s.startFtpUpgradeCheck(device);
+    *session = startFtpCheck(device);
+}
+
+void *bvUpgradeCheck::startFtpCheck(DeviceIteminfo *device)
+{
+    if (!device || !device->m_conn)
+        return nullptr;
+    // Its answers come back to the device object as event 1038 with message id 626.
+    _BvRemote_Test_ test;
+    test.type = 626;
+    test.param = QStringLiteral("{}");
+    test.receiver = device;
+    return device->m_conn->remoteTestStart(test);
 }
 
 void bvUpgradeCheck::closeSession(DeviceIteminfo *device, void **session)
 {
     if (!session || !*session)
         return;
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.stopRemoteTest)
-        s.stopRemoteTest(device, *session);
+    if (device && device->m_conn)
+        device->m_conn->remoteTestStop(*session);
     *session = nullptr;
 }
 
@@ -122,21 +130,6 @@ void DeviceIteminfo::upgradeDev(bool)
     wait->show();
 }
 
-// Closes the waiting dialog of a manual check, if one is shown.
-static void closeWaitDialog(DeviceIteminfo *d)
-{
-    if (!d->m_pWaitDialog)
-        return;
-    if (d->m_pWaitTimer)
-        d->m_pWaitTimer->stop();
-    QWidget *dialog = d->m_pWaitDialog;
-    d->m_pWaitDialog = nullptr;
-    if (auto *wait = qobject_cast<WaitingDialog *>(dialog))
-        wait->dismiss();
-    else
-        dialog->deleteLater();
-}
-
 bool DeviceIteminfo::ishasUpgrade()
 {
     if (!m_upgrade.isAutoCheck())
@@ -154,7 +147,7 @@ bool DeviceIteminfo::ishasUpgrade()
 
 void DeviceIteminfo::recvUpgradeInfo(QJsonObject info)
 {
-    closeWaitDialog(this);
+    stopWaitForDialg();
     if (singleDeviceLogin()) {
         emit upgradeByDevLogin(info);
         return;
@@ -238,7 +231,7 @@ void DeviceIteminfo::checkUpgradeDevice()
 
 void DeviceIteminfo::analyzehttpUpgrade(int index, QJsonObject reply, int result)
 {
-    closeWaitDialog(this);
+    stopWaitForDialg();
     if (index == 169) {
         if (result == 0 && reply.value(QLatin1String("result")).toString() == QLatin1String("success")) {
             const QJsonObject data = reply.value(QLatin1String("data")).toObject();

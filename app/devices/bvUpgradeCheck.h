@@ -14,6 +14,9 @@ namespace bvUpgradeCheck {
 void *autoCheckFtpUpgrade(DeviceIteminfo *device);
 // Nothing is sent while the device is logged out.
 void upgradeDev(DeviceIteminfo *device, void **session);
+// Opens the remote-test session of an FTP check (null when the device is logged out or it
+// was refused).
+void *startFtpCheck(DeviceIteminfo *device);
 void closeSession(DeviceIteminfo *device, void **session);
 // {"msgType": "getFtpUpgradeInfo", "data": {"NewFtpUpgradeFile": "status" of the reply or 0}}.
 QJsonObject createData(const QString &text);

@@ -162,6 +162,29 @@ void BvAppSettings::setItems()
     synchronize.set(QStringLiteral("gen/synchronize"), false);
     credentialKey.set(QString::fromLatin1(CredentialTransform::SettingsKey),
                       QString::fromLatin1(CredentialTransform::defaultKey().toHex()));
+    deviceFactoryPassword.set(QStringLiteral("device/factoryPassword"), defaultDeviceFactoryPassword());
+    deviceDdnsServer.set(QStringLiteral("device/ddnsServer"), QString());
+    deviceEditionDdnsServer.set(QStringLiteral("device/editionDdnsServer"), QString());
+    deviceP2pTypes.set(QStringLiteral("device/p2pTypes"), defaultDeviceP2pTypes());
+    deviceVendorTypes.set(QStringLiteral("device/vendorTypes"), defaultDeviceVendorTypes());
+}
+
+QString BvAppSettings::defaultDeviceFactoryPassword() { return QStringLiteral("53817462"); }
+
+QStringList BvAppSettings::defaultDeviceP2pTypes()
+{
+    // Index = a device's LoginType: 0 by address, 1 the family's P2P ID, then further services.
+    return {QStringLiteral("ip"),     QStringLiteral("id"),          QStringLiteral("tutk"),
+            QStringLiteral("tarvo"),  QStringLiteral("qj"),          QStringLiteral("bvqj"),
+            QStringLiteral("tellomir v2"), QStringLiteral("kirsona"), QStringLiteral("dovix ur"),
+            QStringLiteral("nosk"),   QStringLiteral("ddns"),        QStringLiteral("bv")};
+}
+
+QStringList BvAppSettings::defaultDeviceVendorTypes()
+{
+    return {QStringLiteral("default"), QStringLiteral("oem1"), QStringLiteral("oem2"),
+            QStringLiteral("oem3"),    QStringLiteral("oem4"), QStringLiteral("oem5"),
+            QStringLiteral("oem6"),    QStringLiteral("oem7"), QStringLiteral("oem8")};
 }
 
 QList<BvAppSettingItem<QString> *> BvAppSettings::soundItems()

@@ -6,6 +6,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class BvAppSettings
@@ -125,6 +126,17 @@ public:
     // The key of the credential transform (device user names and passwords at rest). Kept as
     // configuration rather than in the code; the default keeps existing stored data readable.
     BvAppSettingItem<QString> credentialKey;
+    // Device login: the family's factory-default device password (a device still using it must
+    // get a new one), the DDNS hosts sent with a login (the default one and that of edition
+    // flag 1) and the P2P-type and vendor-type names the device SDK accepts.
+    BvAppSettingItem<QString> deviceFactoryPassword;
+    BvAppSettingItem<QString> deviceDdnsServer;
+    BvAppSettingItem<QString> deviceEditionDdnsServer;
+    BvAppSettingItem<QStringList> deviceP2pTypes;
+    BvAppSettingItem<QStringList> deviceVendorTypes;
+    static QString defaultDeviceFactoryPassword();
+    static QStringList defaultDeviceP2pTypes();
+    static QStringList defaultDeviceVendorTypes();
 
     // The twenty alarm-sound items, in key order.
     QList<BvAppSettingItem<QString> *> soundItems();

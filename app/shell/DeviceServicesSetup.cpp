@@ -28,6 +28,24 @@ void DeviceServicesSetup::install()
         const BvAppSettings *settings = BvAppSettings::instance();
         return settings && settings->synchronize.value();
     };
+    s.factoryPassword = [] {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return settings ? settings->deviceFactoryPassword.value() : BvAppSettings::defaultDeviceFactoryPassword();
+    };
+    s.ddnsServer = [](bool edition) {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        if (!settings)
+            return QString();
+        return edition ? settings->deviceEditionDdnsServer.value() : settings->deviceDdnsServer.value();
+    };
+    s.p2pTypeNames = [] {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return settings ? settings->deviceP2pTypes.value() : BvAppSettings::defaultDeviceP2pTypes();
+    };
+    s.vendorTypeNames = [] {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        return settings ? settings->deviceVendorTypes.value() : BvAppSettings::defaultDeviceVendorTypes();
+    };
     s.channelName = [](int chNo, int analogNum) { return Model_ServiceLocator::getChName(chNo, analogNum); };
     s.loadString = [](int id) { return LoadStringFromID(id); };
     s.allDevices = []() {

@@ -2,15 +2,8 @@
 // (refusals log out at once; a lost connection takes the device offline once per outage, with
 // the offline alarm at the third "close" in a row and its end at the next success), and the
 // channel rows of a login (added, analog ones named "%1_%2", shrunk by a smaller count).
-#include "common/TestSupport.h"
-#include "database/DatabaseFixture.h"
-#include "net/DevSim.h"
+#include "DeviceObjectFixture.h"
 
-#include "BvNet/BvNet.h"
-#include "BvNet/NetTesting.h"
-#include "devices/DeviceIteminfo.h"
-#include "devices/DeviceTreePort.h"
-#include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"
 
 #include <gtest/gtest.h>
@@ -20,114 +13,6 @@
 #include <QSignalSpy>
 
 using bvtest::DevSim;
-
-// Named, not anonymous: in the unity build this file is included, and gcc refuses test classes
-// whose fixture has internal linkage there.
-namespace device_object_test {
-
-// The tree as the device object sees it: records what it is told.
-class RecordingTree : public DeviceTreePort
-{
-public:
-    void updateChStates(DeviceIteminfo *, int chNo, bool forCh, int) override
-    {
-        if (chNo == -1)
-            (forCh ? online : offline)++;
-    }
-    void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
-    void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
-    void openPreviewForChLogin(DeviceIteminfo *) override {}
-    QMap<int, bool> updateChannels(quint64, int count) override
-    {
-        counts.append(count);
-        QMap<int, bool> left;
-        for (auto it = rows.begin(); it != rows.end();) {
-            if (it.key() >= count) {
-                it = rows.erase(it);
-            } else {
-                left.insert(it.key(), true);
-                ++it;
-            }
-        }
-        return left;
-    }
-    void getChsForDev(quint64, QList<bvChannelData *> &out, int, int) override
-    {
-        for (bvChannelData *c : qAsConst(rows))
-            out.append(c);
-    }
-    void addChannelsToTree(const QList<bvChannelData *> &channels) override
-    {
-        for (bvChannelData *c : channels) {
-            rows.insert(int(c->m_chNo), c);
-            owned.append(c);
-        }
-    }
-
-    int offline = 0;
-    int online = 0;
-    QList<int> counts;
-    QMap<int, bvChannelData *> rows;  // channel number -> channel in the "tree" (one device)
-    QList<bvChannelData *> owned;     // every channel handed over
-};
-
-class DeviceObjectTest : public DatabaseTest
-{
-protected:
-    static void SetUpTestSuite() { BvNetInit(); }
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        bvnet::testing::SetRetryPauseMs(300);
-        bvnet::testing::ForgetSrpDevicesInMemory();
-        DeviceTreePort::setInstance(&tree);
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s = DeviceObjectServices();
-        s.loginType = [] { return 0; };
-        s.channelName = [](int ch, int analog) {
-            return ch < analog ? QStringLiteral("CH%1").arg(ch + 1) : QStringLiteral("IP_CH%1").arg(ch - analog + 1);
-        };
-        s.distributeAlarm = [this](DeviceIteminfo *, int msg, quint64, int state, const DateTime &) {
-            alarms.append(qMakePair(msg, state));
-        };
-    }
-    void TearDown() override
-    {
-        for (DeviceIteminfo *d : devices) {
-            d->logout(false);
-            delete d;
-        }
-        qDeleteAll(tree.owned);
-        DeviceTreePort::setInstance(nullptr);
-        DeviceObjectServices::get() = DeviceObjectServices();
-        bvnet::testing::SetRetryPauseMs(5000);
-        DatabaseTest::TearDown();
-    }
-    DeviceIteminfo *device(quint16 port, const QString &password, int channels = 0, int analog = 0)
-    {
-        auto *d = new DeviceIteminfo(true, nullptr);
-        d->ID = 7;
-        d->GroupID = 70;
-        d->Name = QStringLiteral("front");
-        d->Address = QStringLiteral("127.000.000.001");
-        d->Port = port;
-        d->User = QStringLiteral("admin");
-        d->Password = password;
-        d->ChannelNum = quint32(channels);
-        d->AnalogNum = quint32(analog);
-        d->EnableHttpCheck = false;  // a private-protocol device at its last login
-        devices.append(d);
-        return d;
-    }
-    static bool waitFor(const std::function<bool()> &cond, int ms = 20000) { return bvtest::waitUntil(cond, ms); }
-
-    RecordingTree tree;
-    QList<QPair<int, int>> alarms;  // (alarm code, 1 start / 0 end)
-    QList<DeviceIteminfo *> devices;
-};
-
-}  // namespace device_object_test
-
 using namespace device_object_test;
 
 TEST_F(DeviceObjectTest, RefusalsSetTheirCodeAndLogOutSoReconnectionStops)

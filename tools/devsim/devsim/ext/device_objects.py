@@ -5,9 +5,17 @@
 --mac M         (the LAN search module's option) also the MAC address of the login reply
                 ("02:00:00:00:00:01" by default)
 --p2p-id ID     the device's P2P ID (shown in its device-listening event)
+--http-upgrade  the login reply offers the firmware check by status request 615
+--ftp-upgrade   the login reply offers the FTP firmware check (and makes the user an administrator)
 --devices N     N devices in this process, each on its own port with its own MAC and P2P ID
                 (the second device's MAC ends in :02 and its P2P ID in "-2", and so on); one
                 "devsim listening on" line is printed per device, the first for --port.
+
+Control input (blocks the device reports on its own, to every logged-in connection):
+  forbid-ip [times=S] [limit=N] [locktime=S]   block 113: the client's address is locked out
+                                               for S seconds after N failed logins
+  upgrade-progress [progress=P] [status=S]     block 203: firmware upgrade progress and state
+  hdd-status [status=S] [sn=TEXT]              block 213: a disk's status and serial number
 
 EVENT lines: device-listening (port, index) for every extra device.
 """
@@ -15,15 +23,22 @@ EVENT lines: device-listening (port, index) for every extra device.
 import asyncio
 import copy
 import socket
+import struct
 import sys
 
-from . import LOGIN_INFO, OPTIONS, STARTUP
+from . import CONTROL, LOGIN_INFO, OPTIONS, STARTUP
 from ..events import event
+from ..reports import date_time
 
 MAC_OFFSET = 80
 MAC_LEN = 17
 ANALOG_OFFSET = 245
 KIND_OFFSET = 5
+ADMIN_OFFSET = 0xAD
+FLAGS_OFFSET = 0xE4            # a word of feature bits; bit 30: the FTP firmware check
+FTP_UPGRADE_BIT = 1 << 30
+CONTROL_BIT_OFFSET = 0x1D0     # the first control word; bit 25: the firmware check by 615
+HTTP_UPGRADE_BIT = 1 << 25
 
 
 def _options(ap):
@@ -31,6 +46,8 @@ def _options(ap):
     ap.add_argument("--dev-type", type=int, default=-1, help="device kind of the login reply (default: --device-kind)")
     ap.add_argument("--p2p-id", default="", help="P2P ID of the device")
     ap.add_argument("--devices", type=int, default=1, help="devices in this process, one port each")
+    ap.add_argument("--http-upgrade", action="store_true", help="login reply: firmware check by request 615")
+    ap.add_argument("--ftp-upgrade", action="store_true", help="login reply: FTP firmware check, administrator")
 
 
 OPTIONS.append(_options)
@@ -58,6 +75,13 @@ def _login_info(dev, opts, info):
         info[ANALOG_OFFSET] = max(0, min(o.analog, o.channels, 255))
     if o.dev_type >= 0:
         info[KIND_OFFSET] = o.dev_type & 0x0F
+    if o.http_upgrade:
+        word, = struct.unpack_from("<I", info, CONTROL_BIT_OFFSET)
+        struct.pack_into("<I", info, CONTROL_BIT_OFFSET, word | HTTP_UPGRADE_BIT)
+    if o.ftp_upgrade:
+        word, = struct.unpack_from("<I", info, FLAGS_OFFSET)
+        struct.pack_into("<I", info, FLAGS_OFFSET, word | FTP_UPGRADE_BIT)
+        info[ADMIN_OFFSET] = 1
     mac = _mac_of(o, index).encode("ascii")[:MAC_LEN]
     info[MAC_OFFSET:MAC_OFFSET + MAC_LEN] = mac.ljust(MAC_LEN, b"\0")
 
@@ -104,3 +128,45 @@ async def _startup(dev, opts):
 
 
 STARTUP.append(_startup)
+
+
+def _text(value, width):
+    b = value.encode()[:width]
+    return b + bytes(width - len(b))
+
+
+def _forbid_ip_block(dev, kv):
+    rec = bytearray(528)
+    struct.pack_into("<I", rec, 4, int(kv.get("times", "30"), 0))
+    rec[8:16] = date_time()
+    rec[16:48] = _text(_mac_of(dev.o, getattr(dev, "sim_index", 0)), 32)
+    rec[48:80] = _text("SIM%08d" % dev.o.channels, 32)
+    struct.pack_into("<II", rec, 80, int(kv.get("limit", "5"), 0), int(kv.get("locktime", "30"), 0))
+    return bytes(rec)
+
+
+def _upgrade_progress_block(dev, kv):
+    return bytes([int(kv.get("progress", "0"), 0) & 0xFF, int(kv.get("status", "0"), 0) & 0xFF, 0, 0])
+
+
+def _hdd_status_block(dev, kv):
+    rec = bytearray(44)
+    rec[0] = int(kv.get("status", "2"), 0) & 0xFF
+    rec[4:36] = _text(kv.get("sn", "SIMDISK0001"), 32)
+    rec[36:44] = date_time()
+    return bytes(rec)
+
+
+def _block_command(name, kind, build):
+    async def run(dev, pos, kv):
+        # Sent like the control input's own reports (main type 890, sub type = kind).
+        from ..control import run_command
+        rec = build(dev, kv)
+        await run_command(dev, "report %d hex=%s" % (kind, rec.hex()))
+        event("control", cmd=name, kind=kind, len=len(rec))
+    CONTROL[name] = run
+
+
+_block_command("forbid-ip", 113, _forbid_ip_block)
+_block_command("upgrade-progress", 203, _upgrade_progress_block)
+_block_command("hdd-status", 213, _hdd_status_block)

@@ -1,0 +1,381 @@
+// What a device object does after its login and with the reports that follow, against the
+// simulator: the customer number of a device without HTTP API, the firmware checks over the
+// private protocol (the 615 block and the FTP check's remote test), disk notices, the login
+// range, face replies, the lock-out block, and the rights of the current user on new channels.
+#include "DeviceObjectFixture.h"
+
+#include "base/XmlLanguage.h"
+#include "database/BvChannelRightTable.h"
+#include "devices/DeviceObjectPorts.h"
+#include "sdkwrapper/QAlaramEvent.h"
+#include "sdkwrapper/QDevDataEvent.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using bvtest::DevSim;
+
+namespace device_follow_up_test {
+
+// Counts the events passed on to it (the face and picture clients).
+class EventSink : public QObject
+{
+public:
+    using QObject::QObject;
+    int received = 0;
+
+protected:
+    void customEvent(QEvent *) override { ++received; }
+};
+
+// A disk-status block (610) whose first disk reports `state`.
+QString diskStatusCommand(int state)
+{
+    QByteArray block(2220, '\0');
+    block[36] = char(state);
+    return QStringLiteral("report 610 hex=") + QString::fromLatin1(block.toHex());
+}
+
+}  // namespace device_follow_up_test
+
+using namespace device_follow_up_test;
+
+TEST_F(DeviceObjectTest, CustomerNumberOfADeviceWithoutHttpApiIsAskedAtLogin)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--http-port", "0", "--web-customer", "7"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"), 2);
+    d->WebPort = httpPort(sim);
+    ASSERT_NE(d->WebPort, 0);
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nCustomerIndex == 7; })) << d->m_nCustomerIndex;
+    EXPECT_EQ(d->m_IsHttps, 2);
+
+    // Nobody answers on the web port: the number stays as it was.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+    DevSim other;
+    ASSERT_TRUE(other.start({"--channels", "2"}));
+    DeviceIteminfo *e = device(other.port(), QStringLiteral("123456"), 2);
+    e->WebPort = deadPort;
+    e->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return e->m_nLoginStatus == 1; }));
+    bvtest::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(e->m_nCustomerIndex, -1);
+}
+
+TEST_F(DeviceObjectTest, FirmwareFoundAtLoginIsMarkedAndShownAtTheButtonWithoutAskingAgain)
+{
+    const struct
+    {
+        QStringList args;
+        const char *checkEvent;
+        int state;  // 1 newer firmware remembered, 2 none
+    } cases[] = {
+        {{"--http-upgrade", "--web-firmware-new", "V2.0.0"}, "firmware-check", 1},
+        {{"--ftp-upgrade", "--ftp-upgrade-status", "3"}, "ftp-check", 1},
+        {{"--ftp-upgrade", "--ftp-upgrade-status", "-1"}, "ftp-check", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        int prompts = 0;
+        DeviceObjectPorts::get().runModal = [&prompts](QWidget *) { return ++prompts, 0; };
+        DevSim sim;
+        DeviceIteminfo *d = loggedIn(sim, c.args);
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(waitFor([&] { return d->m_nUpgradeState == c.state; })) << d->m_nUpgradeState;
+        EXPECT_EQ(sim.count(c.checkEvent), 1);
+        EXPECT_EQ(prompts, 0) << "the automatic check asks nothing";
+        EXPECT_EQ(d->ishasUpgrade(), c.state == 1);
+        EXPECT_EQ(prompts, c.state == 1 ? 1 : 0);
+        EXPECT_EQ(sim.count(c.checkEvent), 1) << "the stored answer is shown, the device is not asked again";
+        d->logout(false);
+    }
+}
+
+TEST_F(DeviceObjectTest, ManualFtpCheckAnswersThroughItsRemoteTestAndStartsTheUpgrade)
+{
+    int prompts = 0;
+    DeviceObjectPorts::get().runModal = [&prompts](QWidget *) { return ++prompts, 0; };
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {"--ftp-upgrade", "--ftp-upgrade-status", "3"});
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(waitFor([&] { return d->m_nUpgradeState == 1; })) << "the automatic check answered";
+    QSignalSpy answers(d, &DeviceIteminfo::FtpUpgradeData);
+    d->upgradeDev(false);
+    EXPECT_NE(d->m_pWaitDialog, nullptr);
+    ASSERT_TRUE(sim.waitFor("ftp-check", 2, 10000)) << "the manual check opens a new remote test";
+    ASSERT_TRUE(waitFor([&] { return prompts == 1; }));
+    EXPECT_EQ(d->m_pWaitDialog, nullptr) << "the answer closes the waiting dialog";
+    ASSERT_EQ(answers.size(), 1);
+    const QJsonObject answer = answers.first().at(0).toJsonObject();
+    EXPECT_EQ(answer.value("msgType").toString(), QStringLiteral("getFtpUpgradeInfo"));
+    EXPECT_EQ(answer.value("data").toObject().value("NewFtpUpgradeFile").toInt(), 3);
+
+    d->upgradeDevice(true);
+    EXPECT_TRUE(sim.waitFor("firmware-start", 1, 10000, "main=320"));
+}
+
+TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)
+{
+    QStringList rows;
+    DeviceObjectPorts::get().addHddAlarm = [&rows](DeviceIteminfo *d, const QString &time, const QString &text) {
+        rows << d->Name + QLatin1Char('|') + (time.isEmpty() ? QStringLiteral("-") : QStringLiteral("t")) +
+                    QLatin1Char('|') + text;
+        return true;
+    };
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {"--control"});
+    ASSERT_NE(d, nullptr);
+    const struct
+    {
+        QString command;
+        QString row;  // "" nothing
+    } cases[] = {
+        {diskStatusCommand(1), QString()},
+        {diskStatusCommand(2), "front|t|HddSN: front " + LoadStringFromID(103)},
+        {diskStatusCommand(6), "front|t|HddSN: front " + LoadStringFromID(78)},
+        {"hdd-status status=3 sn=DISK9", "front|t|HddSN: DISK9 " + LoadStringFromID(412)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command.left(40).toStdString());
+        rows.clear();
+        ASSERT_TRUE(sim.control(c.command));
+        if (c.row.isEmpty()) {
+            bvtest::waitUntil([] { return false; }, 500);
+            EXPECT_EQ(rows, QStringList());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !rows.isEmpty(); }));
+            EXPECT_EQ(rows, QStringList{c.row});
+        }
+    }
+
+    // Disk changes of a device over the HTTP API come as JSON reports.
+    const struct
+    {
+        int type;
+        const char *json;
+        QString row;
+    } reports[] = {
+        {1044, R"({"error_code":"disk_changed","type":"cancel"})", "front|t|" + LoadStringFromID(1780)},
+        {1044, R"({"error_code":"disk_changed","type":"unplugged"})", "front|t|"},
+        {1044, R"({"error_code":"param_changed","type":"cancel"})", QString()},
+        {1044, "not json", QString()},
+        {1043, R"({"error_code":"disk_changed","type":"cancel"})", QString()},
+    };
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.json);
+        rows.clear();
+        QDevDataEvent ev(r.type, "BvSDKAlarmStatusEx", r.json, nullptr);
+        QCoreApplication::sendEvent(d, &ev);
+        EXPECT_EQ(rows, r.row.isEmpty() ? QStringList() : QStringList{r.row});
+    }
+}
+
+TEST_F(DeviceObjectTest, DiskAlarmWithoutDetailStartsADeviceAlarmOfCodeThree)
+{
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {});
+    ASSERT_NE(d, nullptr);
+    alarms.clear();
+    // An alarm-state report whose first channel shows the disk state 2 names no disk.
+    QDevDataEvent ok(1044, "BvSDKAlarmStatus", R"([{"hdd":0},{"hdd":0}])", nullptr);
+    QCoreApplication::sendEvent(d, &ok);
+    EXPECT_EQ(alarms, (QList<QPair<int, int>>()));
+    QDevDataEvent bad(1044, "BvSDKAlarmStatus", R"([{"hdd":2},{"hdd":0}])", nullptr);
+    QCoreApplication::sendEvent(d, &bad);
+    EXPECT_EQ(alarms, (QList<QPair<int, int>>{{3, 1}}));
+}
+
+TEST_F(DeviceObjectTest, LoginRangeBlockSetsThePasswordRulesAndTheHttpSession)
+{
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {});
+    ASSERT_NE(d, nullptr);
+    const QByteArray range = QJsonDocument(QJsonObject{
+        {"info", QJsonObject{{"login_range_info",
+                              R"({"data":{"support_recover_password":true,"use_recover_password":false,)"
+                              R"("password_enc":true,"device_type":"IPC","password":{"max_len":16,"min_len":9}}})"},
+                             {"real_ip_or_id", "SIM-1"},
+                             {"ip", "10.0.0.9"},
+                             {"port", 8443},
+                             {"is_https", 1}}}}).toJson();
+    QSignalSpy blocks(d, &DeviceIteminfo::AlarmRptSgl);
+    QAlaramEvent ev(1007, 0xFFE0, range.constData(), range.size(), nullptr);
+    QCoreApplication::sendEvent(d, &ev);
+    EXPECT_EQ(d->m_nSupportRecoverPwd, 1);
+    EXPECT_EQ(d->m_nUseRecoverPwd, 0);
+    EXPECT_EQ(d->m_nPasswordEnc, 1);
+    EXPECT_EQ(d->m_nApiIpc, 1);
+    EXPECT_EQ(d->m_nPwdMaxLen, 16);
+    EXPECT_EQ(d->m_nPwdMinLen, 9);
+    EXPECT_EQ(d->m_RealIporId, QStringLiteral("SIM-1"));
+    EXPECT_EQ(d->m_strHttpIp, QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(d->m_HttpPort, 8443);
+    EXPECT_EQ(d->m_IsHttps, 1);
+    EXPECT_EQ(blocks.size(), 1) << "the block is signalled as well";
+
+    // Unreadable rules give false and 0; the IPC mark is never taken back here.
+    const QByteArray bad = R"({"info":{"login_range_info":"{broken"}})";
+    QAlaramEvent again(1007, 0xFFE0, bad.constData(), bad.size(), nullptr);
+    QCoreApplication::sendEvent(d, &again);
+    EXPECT_EQ(d->m_nSupportRecoverPwd, 0);
+    EXPECT_EQ(d->m_nPasswordEnc, 0);
+    EXPECT_EQ(d->m_nPwdMaxLen, 0);
+    EXPECT_EQ(d->m_nApiIpc, 1);
+    EXPECT_EQ(d->m_IsHttps, 0);
+}
+
+TEST_F(DeviceObjectTest, FaceRepliesGoToTheClientTheirMessageIdNames)
+{
+    EventSink shared, pictures;
+    QList<QString> groupQueries;
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    s.sharedFaceClient = [&shared] { return &shared; };
+    s.makeFaceClient = [](DeviceIteminfo *d) { return new EventSink(d); };
+    s.picClient = [&pictures] { return &pictures; };
+    s.getFaceGroupInfo = [&groupQueries](DeviceIteminfo *, const QString &msgId, int) { groupQueries << msgId; };
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {});
+    ASSERT_NE(d, nullptr);
+    auto *own = dynamic_cast<EventSink *>(d->m_pFaceOperate);
+    ASSERT_NE(own, nullptr) << "the first successful login makes the device's own face client";
+    groupQueries.clear();
+
+    const struct
+    {
+        const char *json;
+        const char *to;  // own, shared, picture, web, link, ftp, attendance+link, none
+    } cases[] = {
+        {R"({"msgType":"x","data":{"MsgId":"FaceID_searchSnapedFaces_VMS"}})", "own"},
+        {R"({"msgType":"x","data":{"MsgId":"FaceAlarm_list_VMS"}})", "shared"},
+        {R"({"msgType":"x","data":{"MsgId":"PicPlayBack_search"}})", "picture"},
+        {R"({"msgType":"x","data":{"MsgId":"webpage"}})", "web"},
+        {R"({"status":"fail"})", "attendance+link"},
+        {R"({"status":"success"})", "link"},
+        {R"({"msgType":"getFtpUpgradeInfo","status":2})", "ftp"},
+        {R"({"data":{"MsgId":"PicPlayBack_search"}})", "none"},
+        {"{broken", "none"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.json);
+        QSignalSpy fail(d, &DeviceIteminfo::AttendanceSearchFail);
+        QSignalSpy link(d, &DeviceIteminfo::faceLinkStatus);
+        QSignalSpy web(d, &DeviceIteminfo::faceWebParam);
+        QSignalSpy ftp(d, &DeviceIteminfo::FtpUpgradeData);
+        const int ownBefore = own->received, sharedBefore = shared.received, picBefore = pictures.received;
+        QDevDataEvent ev(1034, c.json, nullptr);
+        QCoreApplication::sendEvent(d, &ev);
+        QStringList reached;
+        if (own->received > ownBefore)
+            reached << "own";
+        if (shared.received > sharedBefore)
+            reached << "shared";
+        if (pictures.received > picBefore)
+            reached << "picture";
+        if (!web.isEmpty())
+            reached << "web";
+        if (!fail.isEmpty())
+            reached << "attendance";
+        if (!link.isEmpty())
+            reached << "link";
+        if (!ftp.isEmpty())
+            reached << "ftp";
+        EXPECT_EQ(reached.join('+'), QString::fromLatin1(c.to == QLatin1String("none") ? "" : c.to));
+    }
+    EXPECT_EQ(groupQueries, QList<QString>()) << "a device without face alarms asks for no face groups";
+    EXPECT_EQ(d->m_faceLinkStatus.value("status").toString(), QStringLiteral("success"));
+
+    // Face alarm reports go to the face client only while the face function is on.
+    QList<QString> parsed;
+    s.parseFaceAlarmData = [&parsed, d](DeviceIteminfo *dev, const QByteArray &report, const QString &type) {
+        EXPECT_EQ(dev, d);
+        parsed << type + QLatin1Char(':') + QString::fromUtf8(report);
+    };
+    for (bool on : {true, false}) {
+        s.faceFunctionOn = [on] { return on; };
+        QDevDataEvent ev(1033, "FaceAlarm", "{\"n\":1}", reinterpret_cast<void *>(quintptr(0x10)));
+        QCoreApplication::sendEvent(d, &ev);
+    }
+    EXPECT_EQ(parsed, QList<QString>{QStringLiteral("FaceAlarm:{\"n\":1}")});
+}
+
+TEST_F(DeviceObjectTest, LockOutBlockLogsTheDeviceOutAndUpgradeProgressReachesThePrompt)
+{
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {"--control"});
+    ASSERT_NE(d, nullptr);
+    QSignalSpy progress(d, &DeviceIteminfo::updateProcessBar);
+    ASSERT_TRUE(sim.control("upgrade-progress progress=40 status=1"));
+    ASSERT_TRUE(waitFor([&] { return !progress.isEmpty(); }));
+    const QJsonObject p = progress.first().at(0).toJsonObject();
+    EXPECT_EQ(p.value("UpgradeProcess").toInt(), 40);
+    EXPECT_EQ(p.value("UpgradeStatus").toInt(), 1);
+
+    ASSERT_TRUE(sim.control("forbid-ip times=45 limit=3 locktime=45"));
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 12; })) << d->m_nLoginStatus;
+    EXPECT_EQ(d->m_strLockTimes, QStringLiteral("45"));
+    EXPECT_EQ(d->m_strLoginLimitCount, QStringLiteral("3"));
+    EXPECT_EQ(d->conn(), nullptr) << "a locked-out device stops reconnecting";
+    d->stopDevLockTimedown();
+}
+
+TEST_F(DeviceObjectTest, RemoteRightsOfTheLoginReply)
+{
+    DeviceIteminfo *d = device(9000, QStringLiteral("pw"));
+    QJsonArray ten;
+    for (int i = 1; i <= 10; ++i)
+        ten.append(i);
+    d->m_loginRsp = QJsonObject{{"PreviewChannel", 5},
+                                {"PlayBackChannel", double(0xFFFFFFFFu)},
+                                {"PtzControlChannel", 2},
+                                {"UserPreview", 1},
+                                {"UserBackup", true},
+                                {"PreviewChannel_EX", QJsonArray{7, 8, 9}},
+                                {"BackupChannel_EX", ten},
+                                {"PtzControlChannel_Ex", QJsonArray{double(0x80000000u)}}};
+    const DevRemoteRights r = d->getDevRemoteRights();
+    EXPECT_EQ(r.masks[0], 5u);
+    EXPECT_EQ(r.masks[1], 0xFFFFFFFFu);
+    EXPECT_EQ(r.masks[2], 0u) << "a missing key stays 0";
+    EXPECT_EQ(r.masks[3], 2u);
+    EXPECT_EQ(QList<quint32>({r.flags[0], r.flags[1], r.flags[2], r.flags[3]}), (QList<quint32>{1, 0, 1, 0}));
+    EXPECT_EQ(r.extra[0], (QList<quint32>{7, 8, 9}));
+    EXPECT_EQ(r.extra[1], QList<quint32>());
+    EXPECT_EQ(r.extra[2], (QList<quint32>{1, 2, 3, 4, 5, 6, 7, 8})) << "only eight words";
+    EXPECT_EQ(r.extra[3], QList<quint32>{0x80000000u});
+}
+
+TEST_F(DeviceObjectTest, NewChannelsGiveEveryUserTheirRightsAndTheCurrentUserAtOnce)
+{
+    ASSERT_TRUE(openMain());
+    baseScalar("INSERT INTO TUser (Name, Type) VALUES ('admin', 2)");
+    baseScalar("INSERT INTO TUser (Name, Type) VALUES ('guard', 1)");
+    ASSERT_EQ(baseScalar("SELECT COUNT(*) FROM TUser"), QStringLiteral("2"));
+    QMap<qint64, QList<quint64>> granted;
+    QMutex grantedLock;
+    BvChannelRightTable::setGrantSink([&](qint64 user, const QList<quint64> &ids) {
+        QMutexLocker lock(&grantedLock);  // told on the database thread
+        granted[user] += ids;
+    });
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "4"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"));
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return baseScalar("SELECT COUNT(*) FROM TChannelRight") == "8"; }))
+        << baseScalar("SELECT COUNT(*) FROM TChannelRight").toStdString();
+    EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TChannelRight WHERE LiveView = 1 AND PTZControl = 1 AND Capture = 1 "
+                         "AND Record = 1 AND Playback = 1 AND DownloadRecord = 1 AND RemoteRecord = 1 "
+                         "AND LocalPlayBack = 1"),
+              QStringLiteral("8"));
+    EXPECT_EQ(baseScalar("SELECT COUNT(DISTINCT GroupChannelID) FROM TChannelRight"), QStringLiteral("4"));
+    ASSERT_TRUE(waitFor([&] {
+        QMutexLocker lock(&grantedLock);
+        return granted.size() == 2;
+    }));
+    BvChannelRightTable::setGrantSink(nullptr);
+    for (const QList<quint64> &ids : qAsConst(granted))
+        EXPECT_EQ(ids.size(), 4);
+}
