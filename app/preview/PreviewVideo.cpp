@@ -361,7 +361,10 @@ void PreviewVideo::publishOverlay()
 
 void PreviewVideo::drawCallback(void *, void *user)
 {
-    auto *state = static_cast<PreviewDrawState *>(user);
+    // The device layer hands its session context, which carries the user value of the request
+    // and lives until the session has stopped.
+    auto *context = static_cast<_Session_Context_ *>(user);
+    auto *state = context ? static_cast<PreviewDrawState *>(context->user) : nullptr;
     if (!state)
         return;
     state->draws.fetch_add(1, std::memory_order_relaxed);

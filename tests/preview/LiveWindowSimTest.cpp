@@ -1,0 +1,309 @@
+// The live window against the device simulator over loopback: a cell plays a channel and the
+// pixels read back show the clip; the main-stream places of the process; the session's
+// refusals and failures (event 1003) stop or pause the cell; closing a wall under running
+// streams leaves nothing behind.
+#include "common/TestSupport.h"
+#include "database/DatabaseFixture.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+#include "BvPlay/BvPlay.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceTreePort.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "model/bvTreeKinds.h"
+#include "preview/PreviewMap.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoScreen.h"
+
+#include <QSet>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using bvtest::DevSim;
+
+namespace live_window_sim_test {
+
+// The device object's view of the tree: nothing to update here.
+class QuietTree : public DeviceTreePort
+{
+public:
+    void updateChStates(DeviceIteminfo *, int, bool, int) override {}
+    void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
+    void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
+    void openPreviewForChLogin(DeviceIteminfo *) override {}
+    QMap<int, bool> updateChannels(quint64, int) override { return {}; }
+    void getChsForDev(quint64, QList<bvChannelData *> &, int, int) override {}
+};
+
+class LiveWindowSimTest : public DatabaseTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BvNetInit();
+        BvPlayInitPlayLib(4, 0, nullptr);
+    }
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(openMain());
+        bvnet::testing::SetRetryPauseMs(300);
+        bvnet::testing::ForgetSrpDevicesInMemory();
+        DeviceTreePort::setInstance(&tree);
+        DeviceObjectServices &s = DeviceObjectServices::get();
+        s = DeviceObjectServices();
+        s.loginType = [] { return 0; };
+        s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+        savedEnv = bvNodeEnv::get();
+        DeviceIteminfo::installNodeHooks();
+        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+            return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
+        };
+        PreviewVideo::toastSink() = [this](int id) { toasts << id; };
+    }
+    void TearDown() override
+    {
+        endCase();
+        PreviewVideo::toastSink() = nullptr;
+        bvNodeEnv::get() = savedEnv;
+        DeviceTreePort::setInstance(nullptr);
+        DeviceObjectServices::get() = DeviceObjectServices();
+        bvnet::testing::SetRetryPauseMs(5000);
+        DatabaseTest::TearDown();
+    }
+    // Logs a device in on the simulator and makes `count` online channels of it.
+    void loginDevice(int count)
+    {
+        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        dev->ID = 7;
+        dev->GroupID = 70;
+        dev->Name = QStringLiteral("gate");
+        dev->Address = QStringLiteral("127.000.000.001");
+        dev->Port = simPtr->port();
+        dev->User = QStringLiteral("admin");
+        dev->Password = QStringLiteral("123456");
+        dev->EnableHttpCheck = false;
+        dev->login(false, true);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->paramWrap(); }, 20000));
+        for (int i = 0; i < count; ++i) {
+            channels.push_back(std::make_unique<bvChannelData>());
+            bvChannelData *c = channels.back().get();
+            c->m_deviceID = 7;
+            c->m_chNo = quint64(i);
+            c->m_streamType = 0;
+            c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+        }
+    }
+    PreviewVideoFrame *frame(int i)
+    {
+        if (!wall) {
+            wall = std::make_unique<QWidget>();
+            wall->resize(800, 600);
+            wall->show();
+        }
+        while (int(frames.size()) <= i) {
+            auto *f = new PreviewVideoFrame(wall.get());
+            f->video()->setVideoScreen(wall.get());
+            f->setGeometry(int(frames.size() % 4) * 200, int(frames.size() / 4) * 150, 200, 150);
+            f->show();
+            frames.push_back(f);
+        }
+        return frames[size_t(i)];
+    }
+    bvChannelData *ch(int i) { return channels[size_t(i)].get(); }
+    static bool showsClip(VideoScreen *screen)
+    {
+        const QImage shot = screen->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4)
+                colours.insert(shot.pixel(x, y) & 0xF0F0F0);
+        return colours.size() >= 6 && !colours.contains(VideoScreen::kIdleColour & 0xF0F0F0);
+    }
+
+    // A fresh simulator per device (a test with cases starts one per case).
+    DevSim &newSim()
+    {
+        simPtr = std::make_unique<DevSim>();
+        bvnet::testing::ForgetSrpDevicesInMemory();
+        return *simPtr;
+    }
+    // Everything of one case goes: windows first, then the device and the simulator.
+    void endCase()
+    {
+        wall.reset();
+        frames.clear();
+        if (dev) {
+            dev->logout(false);
+            dev.reset();
+        }
+        channels.clear();
+        toasts.clear();
+        simPtr.reset();
+    }
+
+    std::unique_ptr<DevSim> simPtr;
+    QuietTree tree;
+    bvNodeEnv savedEnv;
+    std::unique_ptr<DeviceIteminfo> dev;
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+    std::unique_ptr<QWidget> wall;
+    std::vector<PreviewVideoFrame *> frames;
+    QList<int> toasts;
+};
+
+TEST_F(LiveWindowSimTest, CellPlaysTheClipAndNothingDrawsAfterTheStop)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(1), true);
+    PreviewVideo *w = f->video();
+    EXPECT_TRUE(w->isPlaying());
+    EXPECT_TRUE(w->hasSession());
+    EXPECT_EQ(ch(1)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 1);
+    EXPECT_TRUE(simPtr->waitFor("open-stream", 1, 10000, "ch=1 type=0"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->screen()->hasPicture() && w->isFrameArrived(); }, 15000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()); }, 5000)) << "the clip's colour bars";
+
+    QSignalSpy stopped(f, &PreviewVideoFrame::previewStoped);
+    f->stopPreview(true);
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
+    EXPECT_TRUE(PreviewMap::getPreviewVideo(ch(1)).isEmpty());
+    EXPECT_EQ(ch(1)->m_nPreviewStatus, bvTreeKind::CH_ONLINE) << "the device reports the channel online";
+    const quint64 drawn = w->screen()->renderView()->framesDrawn();
+    bvtest::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(w->screen()->renderView()->framesDrawn(), drawn);
+    EXPECT_FALSE(showsClip(w->screen())) << "a stopped surface is idle again";
+    EXPECT_TRUE(simPtr->waitFor("stream-closed", 1, 5000, "ch=1"));
+}
+
+TEST_F(LiveWindowSimTest, NinthMainStreamOpensAsSubAndPlacesComeBack)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "10"}));
+    loginDevice(10);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 9; ++i)
+        frame(i)->setChannel(ch(i), true);
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 8);
+    EXPECT_EQ(toasts, QList<int>{284});
+    EXPECT_EQ(frame(8)->video()->streamType(), 1);
+    EXPECT_EQ(ch(8)->m_streamType, 1u) << "the channel keeps the stream it got";
+    EXPECT_TRUE(simPtr->waitFor("open-stream", 1, 10000, "ch=8 type=1"));
+    EXPECT_TRUE(simPtr->waitFor("open-stream", 8, 10000, "type=0"));
+
+    frame(0)->stopPreview(true);
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 7) << "a stopped main stream frees its place";
+    frame(1)->video()->setStreamType(1);
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 6) << "a switch to sub frees its place";
+    frame(1)->video()->setStreamType(2);
+    EXPECT_EQ(frame(1)->video()->streamType(), 1) << "no mobile stream on this device";
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 6);
+    frame(8)->video()->setStreamType(0);
+    EXPECT_EQ(frame(8)->video()->streamType(), 0);
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 7);
+    EXPECT_EQ(toasts.size(), 1);
+
+    // Pausing and restarting keeps the count exact.
+    frame(2)->video()->pausePlayer();
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 6);
+    frame(2)->video()->startPreview();
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 7);
+    wall.reset();
+    frames.clear();
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
+}
+
+TEST_F(LiveWindowSimTest, RefusedStreamsToastAndStopTheCell)
+{
+    const struct
+    {
+        int refusal;
+        int text;
+    } cases[] = {{65, 135}, {68, 220}, {50, 184}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ASSERT_TRUE(newSim().start({"--channels", "1", "--refuse-stream", QString::number(c.refusal)}));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        PreviewVideoFrame *f = frame(0);
+        QSignalSpy stopped(f, &PreviewVideoFrame::previewStoped);
+        f->setChannel(ch(0), true);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return toasts.contains(c.text); }, 10000));
+        EXPECT_EQ(stopped.count(), 1);
+        EXPECT_EQ(f->channel(), nullptr);
+        EXPECT_FALSE(f->video()->isPlaying());
+        EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
+        EXPECT_TRUE(PreviewMap::getPreviewVideo(ch(0)).isEmpty());
+        // What follows the refusal ("open stream failed") finds the cell empty and stays quiet.
+        bvtest::waitUntil([] { return false; }, 300);
+        EXPECT_EQ(f->channel(), nullptr);
+        endCase();
+    }
+}
+
+TEST_F(LiveWindowSimTest, OpenStreamFailedPausesOnlyWithoutAutomaticReconnection)
+{
+    for (bool autoConnect : {true, false}) {
+        SCOPED_TRACE(autoConnect);
+        QStringList args{"--channels", "1", "--refuse-stream", "409"};
+        if (!autoConnect)
+            args << "--channel-abilities" << QString::number(1 << 25);
+        ASSERT_TRUE(newSim().start(args));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        PreviewVideoFrame *f = frame(0);
+        PreviewVideo *w = f->video();
+        f->setChannel(ch(0), true);
+        ASSERT_TRUE(w->isPlaying());
+        if (autoConnect) {
+            bvtest::waitUntil([] { return false; }, 1500);
+            EXPECT_TRUE(w->isPlaying()) << "the device layer reopens the stream by itself";
+        } else {
+            ASSERT_TRUE(bvtest::waitUntil([&] { return !w->isPlaying(); }, 10000));
+            EXPECT_EQ(w->channel(), ch(0)) << "paused: the channel stays";
+            EXPECT_EQ(f->channel(), ch(0));
+            EXPECT_EQ(PreviewMap::getPreviewVideo(ch(0)), QList<PreviewVideo *>{w});
+        }
+        EXPECT_TRUE(toasts.isEmpty());
+        endCase();
+    }
+}
+
+TEST_F(LiveWindowSimTest, ClosingTheWallUnderRunningStreamsLeavesNothing)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "4"}));
+    loginDevice(4);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int i = 0; i < 4; ++i)
+        frame(i)->setChannel(ch(i), true);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (!frame(i)->video()->screen()->hasPicture())
+                return false;
+        return true;
+    }, 15000));
+    wall.reset();
+    frames.clear();
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
+    EXPECT_TRUE(PreviewMap::channelToVideo.isEmpty());
+    EXPECT_TRUE(PreviewMap::chToVideo.isEmpty());
+    // Status reports and pictures of the stopped sessions that were still queued are dropped.
+    bvtest::waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 5000));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ch(i)->m_nPreviewStatus, bvTreeKind::CH_ONLINE);
+}
+
+}  // namespace live_window_sim_test
