@@ -1,5 +1,6 @@
 // The activation / address form alone: what Save refuses with which toast, what it writes into
 // the found-device record, and the two modes.
+#include "Toast.h"
 #include "common/TestSupport.h"
 
 #include "base/XmlLanguage.h"
@@ -15,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString lastToast()
-{
-    Widget_Popup *p = Msg().toastPopup();
-    return p && p->textLabel() ? p->textLabel()->text() : QString();
-}
 
 DevinceInfo record(bool activated, bool wired = true)
 {
