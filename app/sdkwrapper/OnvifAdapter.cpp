@@ -29,12 +29,27 @@ void reportUnregistered()
 
 }  // namespace
 
+namespace {
+
+// Without ONVIF support a search finds nothing and ends at once, so whoever waits for the end
+// of a search (an empty result) is not left waiting.
+int searchEndsAtOnce(const char*, bv_status_callback cb, void* user)
+{
+    if (!cb)
+        return -1;
+    cb("{}", user);
+    return 0;
+}
+
+}  // namespace
+
 OnvifEntries onvifNotSupportedEntries()
 {
     OnvifEntries e;
 #define BV_ONVIF_SET(ret, name, params, args, none) e.name = &notsupported::name;
     BV_ONVIF_ENTRIES(BV_ONVIF_SET)
 #undef BV_ONVIF_SET
+    e.search_device_start = &searchEndsAtOnce;
     return e;
 }
 

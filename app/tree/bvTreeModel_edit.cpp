@@ -5,6 +5,7 @@
 #include "database/bvgroupTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
+#include "tree/bvDevTableModel.h"
 #include "tree/bvTreeModel.h"
 
 #include <QDebug>
@@ -269,6 +270,8 @@ void bvTreeModel::delChnByDevID(quint64 deviceID, QList<quint64> &removed)
         DelFaceIDAndHVCheckLs(c);
         removeFromSelections(c);
         m_channelMap.remove(c->m_id);
+        if (bvDevTableModel *table = bvDevTableModel::getDevTableModel())
+            table->delChnbydev(c);
         delChild(c, true);
     }
     updateTreeForLocalRecordStategyID(m_curRecordStrategyID);
@@ -286,6 +289,8 @@ void bvTreeModel::delChnByGroupID(QList<quint64> &removed, QList<quint64> &group
         opLog(kLogChannel, kDelete, c);
         removeFromSelections(c);
         m_channelMap.remove(c->m_id);
+        if (bvDevTableModel *table = bvDevTableModel::getDevTableModel())
+            table->delChnbydev(c);
         delChild(c, true);
     }
     emit deleteItemForhotSpotDeleted(1, 1);

@@ -1,0 +1,522 @@
+// The device registry with devices of the simulator and a real "base": start-up logins, the
+// logout of the client, deletions (their side effects in order, their database rows, their
+// postponement while a parameter request of the device runs), names shared by two devices, and
+// the ONVIF online check with a scripted search and real loopback probes.
+#include "TreeFixture.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+#include "database/DataBaseWrap.h"
+#include "database/QDataBaseEvent.h"
+#include "database/bvDataBase.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/bvDevWrap.h"
+#include "model/bvChannelData.h"
+#include "sdkwrapper/OnvifAdapter.h"
+#include "sdkwrapper/devBase.h"
+#include "tree/bvTreeServices.h"
+
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QWaitCondition>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using bvtest::DevSim;
+
+namespace registry_sim_test {
+
+// Receives the database answers of deletions.
+struct Target : QObject
+{
+    QList<QPair<int, bool>> answers;  // (operation, success)
+    void customEvent(QEvent *e) override
+    {
+        if (int(e->type()) == 1030) {
+            auto *a = static_cast<QDataBaseEvent *>(e);
+            answers << qMakePair(a->m_operation, a->m_ok);
+        }
+    }
+};
+
+// Holds the worker's query with the marker text until released; every other call goes to the SDK.
+class HeldQuery
+{
+public:
+    explicit HeldQuery(bvDevWrap *w) : m_w(w)
+    {
+        bvDevWrap::Calls c = bvDevWrap::sdkCalls();
+        const auto real = c.query;
+        c.query = [this, real](int vendor, void *dev, const char *json, char *buf, int len) {
+            if (qstrcmp(json, "hold") != 0)
+                return real(vendor, dev, json, buf, len);
+            QMutexLocker l(&m_mutex);
+            while (!m_released)
+                m_cond.wait(&m_mutex);
+            return -1;
+        };
+        m_w->setCalls(c);
+    }
+    ~HeldQuery()
+    {
+        release();
+        m_w->setCalls(bvDevWrap::sdkCalls());
+    }
+    void release()
+    {
+        QMutexLocker l(&m_mutex);
+        m_released = true;
+        m_cond.wakeAll();
+    }
+
+private:
+    bvDevWrap *m_w;
+    QMutex m_mutex;
+    QWaitCondition m_cond;
+    bool m_released = false;
+};
+
+class RegistrySimTest : public TreeDbTest
+{
+protected:
+    static void SetUpTestSuite() { BvNetInit(); }
+    void SetUp() override
+    {
+        TreeDbTest::SetUp();
+        DeviceIteminfo::installNodeHooks();
+        bvnet::testing::SetRetryPauseMs(300);
+        bvnet::testing::ForgetSrpDevicesInMemory();
+        DeviceObjectServices &s = DeviceObjectServices::get();
+        s.loginType = [] { return 0; };
+        s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+        bvTreeServices::setTreeModel(model.get());
+        BvEquipmentModel::Hooks &h = registry->hooks();
+        h.toast = [this](int id) { calls << QStringLiteral("toast %1").arg(id); };
+        h.operationLog = [this](int manner, DeviceIteminfo *d) {
+            calls << QStringLiteral("log %1 %2").arg(manner).arg(d->ID);
+        };
+        h.stopAlarmActions = [this](DeviceIteminfo *d, bool modified) {
+            calls << QStringLiteral("alarms %1 %2").arg(d->ID).arg(modified);
+        };
+        h.clearSwitchEvents = [this](DeviceIteminfo *d) { calls << QStringLiteral("switch %1").arg(d->ID); };
+        h.removeAlarmDev = [this](DeviceIteminfo *d) { calls << QStringLiteral("cached %1").arg(d->ID); };
+        QObject::connect(registry.get(), &BvEquipmentModel::delDevForVMSOpReq, &watching,
+                         [this](quint64 id) { calls << QStringLiteral("ai %1").arg(id); });
+        QObject::connect(model.get(), &bvTreeModel::UpdataConfig, &watching, [this] { calls << "reload"; });
+        QObject::connect(model.get(), &bvTreeModel::removeFaceList, &watching,
+                         [this](DeviceIteminfo *d) { calls << QStringLiteral("face %1").arg(d->ID); });
+        QObject::connect(model.get(), &QAbstractItemModel::rowsAboutToBeRemoved, &watching, [this] {
+            if (calls.isEmpty() || calls.last() != QLatin1String("tree"))
+                calls << "tree";
+        });
+    }
+    void TearDown() override
+    {
+        watching.disconnect();
+        QObject::disconnect(registry.get(), nullptr, &watching, nullptr);
+        QObject::disconnect(model.get(), nullptr, &watching, nullptr);
+        registry->LogoutAllDevice();
+        bvTreeServices::setTreeModel(nullptr);
+        DeviceObjectServices::get() = DeviceObjectServices();
+        bvnet::testing::SetRetryPauseMs(5000);
+        TreeDbTest::TearDown();
+    }
+    bool seed(const QList<quint16> &ports, const QString &name = QStringLiteral("gate"))
+    {
+        QStringList args{"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
+                         dir.path() + "/sqldatabase", "--name", name};
+        for (quint16 port : ports)
+            args << "--port" << QString::number(port);
+        QProcess p;
+        p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"), args);
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    }
+    void startUp(int devices)
+    {
+        struct Chain : QObject
+        {
+            bool loaded = false;
+            void customEvent(QEvent *e) override { loaded = loaded || int(e->type()) == 1030; }
+        } chain;
+        registry->InitData(&chain);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return chain.loaded; }));
+        registry->InitListParam();
+        ASSERT_EQ(registry->deviceCount(), devices);
+        buildFromDatabase();
+        registry->LoginAllDevice();
+    }
+    // The ports of a simulator started with --devices N (its first port first).
+    static QList<quint16> ports(DevSim &sim, int devices)
+    {
+        QList<quint16> out{sim.port()};
+        if (devices > 1 && !sim.waitFor("device-listening", devices - 1, 20000))
+            return out;
+        static const QRegularExpression re(QStringLiteral("^EVENT device-listening port=(\\d+)"));
+        for (const QString &l : sim.lines()) {
+            const auto m = re.match(l);
+            if (m.hasMatch())
+                out << quint16(m.captured(1).toUInt());
+        }
+        return out;
+    }
+    QList<bvChannelData *> channels(DeviceIteminfo *d) const
+    {
+        QList<bvChannelData *> out;
+        model->getChsForDev(quint64(d->ID), out, -1, 0);
+        return out;
+    }
+    bool allOnline() const
+    {
+        for (DeviceIteminfo *d : registry->devices())
+            if (!d->m_bLogined)
+                return false;
+        return true;
+    }
+    int rows(const QString &sql)
+    {
+        int n = -1;
+        DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
+            QSqlQuery q(*db->getDB());
+            if (q.exec(sql) && q.next())
+                n = q.value(0).toInt();
+        });
+        return n;
+    }
+    // Posts a held query of the device to the worker and waits until it runs.
+    void holdWorker(DeviceIteminfo *d, QObject *requester)
+    {
+        bvDevWrap *w = bvDevWrap::getDevWrap();
+        void *handle = d->conn()->devHandle();
+        w->postQueryMsgToDev(d->FactoryType, handle, 502, QStringLiteral("hold"), requester);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w->isExecutingTask(handle); }));
+    }
+
+    QStringList calls;
+    QObject watching;
+};
+
+// ---- start-up and close --------------------------------------------------------------------------
+
+TEST_F(RegistrySimTest, ThirtyOneSimulatedDevicesLogInFivePerTickAndOutAtClose)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1", "--devices", "31"}));
+    const QList<quint16> p = ports(sim, 31);
+    ASSERT_EQ(p.size(), 31);
+    ASSERT_TRUE(seed(p));
+    ASSERT_NO_FATAL_FAILURE(startUp(31));
+    EXPECT_TRUE(registry->isLoginTimerActive());
+    auto started = [&] {
+        QList<qint64> ids;
+        for (DeviceIteminfo *d : registry->devices())
+            if (d->conn())
+                ids << d->ID;
+        return ids;
+    };
+    EXPECT_TRUE(started().isEmpty()) << "none logs in at once";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !started().isEmpty(); }, 3000));
+    QList<qint64> lowest;
+    for (DeviceIteminfo *d : registry->devices().mid(0, 5))
+        lowest << d->ID;
+    EXPECT_EQ(started(), lowest) << "the five lowest IDs on the first tick";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 30000));
+    EXPECT_FALSE(registry->isLoginTimerActive()) << "stopped after the last batch";
+    EXPECT_EQ(sim.count("login", "result=0"), 31);
+
+    // The client closes: every logged-in device is logged out, and only those.
+    auto *never = new DeviceIteminfo(true, nullptr);
+    never->ID = 999;
+    never->Name = QStringLiteral("never");
+    registry->addDeviceInfo(never, false);
+    QSignalSpy neverOut(never, &DeviceIteminfo::DevLogout);
+    const int disconnects = sim.count("disconnect");
+    registry->LogoutAllDevice();
+    for (DeviceIteminfo *d : registry->devices()) {
+        EXPECT_EQ(d->conn(), nullptr);
+        EXPECT_FALSE(d->m_bLogined);
+    }
+    EXPECT_EQ(neverOut.count(), 0) << "a device without a connection has nothing to close";
+    EXPECT_TRUE(sim.waitFor("disconnect", disconnects + 31, 10000));
+}
+
+// ---- deletion ------------------------------------------------------------------------------------
+
+TEST_F(RegistrySimTest, DeletionSideEffectsComeInOrderAndTheRowsGo)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    ASSERT_TRUE(seed({sim.port(), 9}));
+    ASSERT_NO_FATAL_FAILURE(startUp(2));
+    DeviceIteminfo *d = registry->devices().first();
+    DeviceIteminfo *other = registry->devices().last();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined && channels(d).size() == 2; }, 20000));
+    d->SupportFaceOP = true;
+    const quint64 id = quint64(d->ID), group = d->GroupID;
+    ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 2);
+    QObject::connect(d, &DeviceIteminfo::DevLogout, &watching, [this](qulonglong dev, int ch) {
+        const QString what = QStringLiteral("logout %1 %2").arg(dev).arg(ch);
+        if (!calls.contains(what))
+            calls << what;
+    });
+    QPointer<DeviceIteminfo> gone(d);
+    Target target;
+    // The requests the device makes after its login are the other test's subject.
+    registry->hooks().isExecutingTask = [](void *) { return false; };
+    calls.clear();
+    int row = -1;
+    for (int r = 0; r < registry->rowCount(); ++r)
+        if (registry->getDeviceByRow(r) == d)
+            row = r;
+    ASSERT_GE(row, 0);
+    registry->deleteDeviceInfo(row, &target);
+    const QString n = QString::number(id);
+    EXPECT_EQ(calls, (QStringList{"ai " + n, "alarms " + n + " 0", "switch " + n, "logout " + n + " -1",
+                                  "toast 1855", "tree", "cached " + n,
+                                  "log 1 " + n, "reload", "face " + n}));
+    EXPECT_EQ(registry->getDevItemByID(id), nullptr);
+    EXPECT_EQ(registry->getDevItemByGrpID(group), nullptr);
+    EXPECT_EQ(registry->devices(), (QList<DeviceIteminfo *>{other}));
+    EXPECT_EQ(registry->rowCount(), 1);
+    EXPECT_EQ(grp(group), nullptr) << "the device's group left the tree";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !target.answers.isEmpty(); }));
+    EXPECT_EQ(target.answers.first(), qMakePair(2, true));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE ID = %1").arg(id)), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroup WHERE ID = %1").arg(group)), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), 1);
+    EXPECT_FALSE(gone.isNull()) << "its posted events still find it";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull()) << "deleted later";
+    expectConsistent();
+}
+
+TEST_F(RegistrySimTest, DeletionWaitsWhileAParameterRequestOfTheDeviceRuns)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1", "--devices", "3"}));
+    const QList<quint16> p = ports(sim, 3);
+    ASSERT_EQ(p.size(), 3);
+    ASSERT_TRUE(seed(p));
+    ASSERT_NO_FATAL_FAILURE(startUp(3));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 20000));
+    const QList<DeviceIteminfo *> devs = registry->devices();
+    Target target;
+    // The device table retries on every completion of the worker.
+    QObject::connect(registry.get(), &BvEquipmentModel::CompleteQueryDevInfo, &watching,
+                     [&] { registry->retryPostponedDeletion(&target); });
+    QObject requester;
+
+    // One device: postponed, then deleted when the request completes.
+    {
+        HeldQuery held(bvDevWrap::getDevWrap());
+        ASSERT_NO_FATAL_FAILURE(holdWorker(devs[0], &requester));
+        calls.clear();
+        registry->deleteDeviceInfo(-1, &target, devs[0]);
+        EXPECT_EQ(registry->pendingDeletion(), devs[0]);
+        EXPECT_EQ(registry->deviceCount(), 3);
+        EXPECT_TRUE(calls.isEmpty()) << "nothing happened yet: " << calls.join(", ").toStdString();
+        EXPECT_TRUE(devs[0]->m_bLogined);
+    }
+    ASSERT_TRUE(bvtest::waitUntil([&] { return registry->deviceCount() == 2; }));
+    EXPECT_EQ(registry->pendingDeletion(), nullptr);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return target.answers.size() == 1; }));
+
+    // Two checked devices, one busy: the other goes with one job and one message; the busy one
+    // stays checked and goes on the next completion.
+    devs[1]->m_nCheckState = 2;
+    devs[2]->m_nCheckState = 2;
+    {
+        HeldQuery held(bvDevWrap::getDevWrap());
+        ASSERT_NO_FATAL_FAILURE(holdWorker(devs[1], &requester));
+        calls.clear();
+        registry->deletepartInfo(&target);
+        EXPECT_EQ(registry->devices(), (QList<DeviceIteminfo *>{devs[1]}));
+        EXPECT_EQ(registry->postponedDeletions(), (QList<quint64>{quint64(devs[1]->ID)}));
+        EXPECT_FALSE(registry->isNoExistExecuTaskDev());
+        EXPECT_EQ(calls.count(QStringLiteral("toast 1855")), 1);
+        EXPECT_EQ(calls.count(QStringLiteral("reload")), 1);
+        EXPECT_TRUE(bvtest::waitUntil([&] { return target.answers.size() == 2; }));
+        EXPECT_EQ(devs[1]->m_nCheckState, 2);
+    }
+    ASSERT_TRUE(bvtest::waitUntil([&] { return registry->deviceCount() == 0; }));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return target.answers.size() == 3; }));
+    EXPECT_TRUE(registry->isNoExistExecuTaskDev());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), 0);
+    expectConsistent();
+}
+
+// Of two devices with the same name, the one left keeps it, whichever goes.
+TEST_F(RegistrySimTest, TheDeviceLeftKeepsItsSharedName)
+{
+    for (int first = 0; first < 2; ++first) {
+        const QString name = QStringLiteral("cam%1").arg(first);
+        auto *a = new DeviceIteminfo(true, nullptr);
+        auto *b = new DeviceIteminfo(true, nullptr);
+        a->ID = 10 + first * 2;
+        b->ID = 11 + first * 2;
+        a->Name = b->Name = name;
+        registry->addDeviceInfo(a, false);
+        registry->addDeviceInfo(b, false);
+        DeviceIteminfo *goes = first == 0 ? a : b;
+        DeviceIteminfo *stays = first == 0 ? b : a;
+        registry->deleteDeviceInfo(-1, nullptr, goes);
+        EXPECT_EQ(registry->nameOwner(name), quint64(stays->ID)) << "the earlier one goes: " << (first == 0);
+        EXPECT_EQ(registry->getNewDevName(name, name), name + "(1)");
+        registry->deleteDeviceInfo(-1, nullptr, stays);
+        EXPECT_EQ(registry->nameOwner(name), 0u) << "free once nobody has it";
+    }
+}
+
+// ---- ONVIF online check --------------------------------------------------------------------------
+
+// The search the ONVIF adapter runs: scripted answers, then the end.
+QList<QByteArray> g_results;
+QStringList g_requests;
+int g_logins = 0;
+int countedLogin(const device_login_param *)
+{
+    ++g_logins;
+    return -1;
+}
+int scriptedSearch(const char *json, bv_status_callback cb, void *user)
+{
+    g_requests << QString::fromUtf8(json ? json : "");
+    for (const QByteArray &r : qAsConst(g_results))
+        cb(r.constData(), user);
+    cb("{}", user);
+    return 0;
+}
+
+class OnvifCheckTest : public RegistrySimTest
+{
+protected:
+    void SetUp() override
+    {
+        RegistrySimTest::SetUp();
+        OnvifEntries e = onvifNotSupportedEntries();
+        e.search_device_start = &scriptedSearch;
+        e.device_login = &countedLogin;
+        ASSERT_TRUE(registerOnvifEntries(e));
+        g_results.clear();
+        g_requests.clear();
+        g_logins = 0;
+        registry->setOnvifInterval(300);
+    }
+    void TearDown() override
+    {
+        registerOnvifEntries(onvifNotSupportedEntries());
+        for (int fd : held)
+            ::close(fd);
+        RegistrySimTest::TearDown();
+    }
+    // An ONVIF camera the check treats as logged in (the ONVIF login itself is not there yet).
+    DeviceIteminfo *camera(qint64 id, quint16 port, bool loggedIn)
+    {
+        auto *d = new DeviceIteminfo(true, nullptr);
+        d->ID = id;
+        d->GroupID = quint64(500 + id);
+        d->Name = QStringLiteral("onvif %1").arg(id);
+        d->FactoryType = 3;
+        d->Address = QStringLiteral("127.0.0.1");
+        d->Port = port;
+        d->m_bLogined = loggedIn;
+        registry->addDeviceInfo(d, false);
+        return d;
+    }
+    // A loopback port bound but not listening: a connection is refused.
+    quint16 boundNotListening()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return 0;
+        held << fd;
+        return ntohs(a.sin_port);
+    }
+    static QByteArray result(quint16 mediaPort, const char *mac)
+    {
+        return QStringLiteral(R"({"ip":"127.0.0.1","media port":%1,"mac addr":"%2","device name":"x"})")
+            .arg(mediaPort)
+            .arg(QLatin1String(mac))
+            .toUtf8();
+    }
+    QList<int> held;
+};
+
+TEST_F(OnvifCheckTest, FoundLogsInMissedIsProbedAndAFailedProbeLogsOutAndIn)
+{
+    QTcpServer listening;
+    ASSERT_TRUE(listening.listen(QHostAddress::LocalHost));
+    const quint16 refused = boundNotListening();
+    ASSERT_NE(refused, 0);
+    DeviceIteminfo *found = camera(1, 8001, false);
+    DeviceIteminfo *foundElsewhere = camera(2, listening.serverPort(), true);  // found on another port
+    DeviceIteminfo *dead = camera(3, refused, true);
+    DeviceIteminfo *missedOffline = camera(4, 8004, false);
+    g_results = {result(8001, "m1"), result(8001, "m1"), result(9999, "m2")};
+    QSignalSpy ended(registry.get(), &BvEquipmentModel::sendTimeout);
+    QSignalSpy deadOut(dead, &DeviceIteminfo::DevLogout);
+    QSignalSpy aliveOut(foundElsewhere, &DeviceIteminfo::DevLogout);
+
+    EXPECT_FALSE(registry->isOnvifCheckOn());
+    registry->OpenOnvifSearchTime();
+    EXPECT_TRUE(registry->isOnvifCheckOn());
+    EXPECT_TRUE(registry->isOnvifTimerActive());
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(g_requests, (QStringList{R"({"oem type":"default"})"}));
+    EXPECT_EQ(g_logins, 1) << "found and not logged in: it logs in";
+    EXPECT_NE(found->conn(), nullptr);
+    EXPECT_EQ(missedOffline->conn(), nullptr) << "not logged in: no probe, no login";
+    EXPECT_EQ(registry->probedDevices().size(), 2);
+    EXPECT_TRUE(registry->probedDevices().contains(dead));
+    EXPECT_TRUE(registry->probedDevices().contains(foundElsewhere));
+    EXPECT_TRUE(registry->isProbing());
+    EXPECT_TRUE(registry->searchResults().isEmpty()) << "emptied after the pass";
+
+    // One interval later the unconnected probe logs its device out and in again.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !registry->isProbing(); }, 5000));
+    EXPECT_EQ(deadOut.count(), 1);
+    EXPECT_EQ(g_logins, 2) << "logged in again";
+    EXPECT_NE(dead->conn(), nullptr);
+    EXPECT_EQ(aliveOut.count(), 0) << "its probe connected";
+    EXPECT_TRUE(registry->isOnvifTimerActive());
+    // And the next interval searches again.
+    EXPECT_TRUE(ended.wait(5000));
+    EXPECT_EQ(g_requests.size(), 2);
+}
+
+TEST_F(OnvifCheckTest, TheOnlineTabsOwnSearchComesFirst)
+{
+    bool tabBusy = true;
+    registry->hooks().onlineTabBusy = [&] { return tabBusy; };
+    registry->hooks().editionOemIndex = [] { return 7; };
+    QSignalSpy ended(registry.get(), &BvEquipmentModel::sendTimeout);
+    registry->OpenOnvifSearchTime();
+    EXPECT_FALSE(ended.wait(1000)) << "the tab is busy: the timer only restarts";
+    EXPECT_TRUE(g_requests.isEmpty());
+    EXPECT_TRUE(registry->isOnvifTimerActive());
+    tabBusy = false;
+    ASSERT_TRUE(ended.wait(3000));
+    EXPECT_EQ(g_requests.first(), QStringLiteral(R"({"oem type":"vendor-g"})"));
+    // The tab starts a search of its own: a running check search stops and the check rests.
+    registry->stopOnvifSearch();
+    EXPECT_FALSE(registry->isOnvifSearching());
+    registry->startOnvifSearch();
+    EXPECT_EQ(g_requests.size(), 2) << "the tab's search ended: the check searches at once";
+}
+
+}  // namespace registry_sim_test
