@@ -1,6 +1,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/Devlog.h"
 #include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
 
 #include "Common/JsonRead.h"
@@ -37,6 +38,7 @@ void init_global_param_page()
 {
     std::call_once(g_built, [] {
         add(429, std::make_unique<JsonPage>());
+        add(Devlog::kPage, std::make_unique<Devlog>());
     });
 }
 

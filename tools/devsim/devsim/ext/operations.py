@@ -1,6 +1,6 @@
 """Device operations: PTZ commands (101, every 44-byte block recorded as an EVENT line), the
 remote tests with their answer blocks, the device's snapshot (306 on its own connection, and
-"/API/screenshots/Get"), its log (328), parameter import (414) and export (415), and a hold on JSON parameter answers (429) so that a client's second
+"/API/screenshots/Get"), its log (328; with --log-records the log records a page reads), parameter import (414) and export (415), and a hold on JSON parameter answers (429) so that a client's second
 write can meet a running one.
 
 Control input:
@@ -13,6 +13,7 @@ import base64
 import hashlib
 import json
 import struct
+import time
 
 from . import CONTROL, HTTP, LOGIN_INFO, MESSAGES, OPTIONS
 from ..events import event
@@ -41,6 +42,8 @@ def _opts(ap):
                     help="answer parameter import and export with result 50 (no right)")
     ap.add_argument("--ptz-refuse", default="",
                     help="PTZ commands answered with result 50, comma separated (e.g. 53)")
+    ap.add_argument("--log-records", action="store_true",
+                    help="answer log searches (328) with the device's log records (count, size, records)")
 
 
 OPTIONS.append(_opts)
@@ -206,9 +209,29 @@ HTTP["/API/screenshots/Get"] = http_screenshot
 DEFAULT_BACKUP = b"BVCFG1" + bytes(range(256)) * 16
 
 
+def log_time(t):
+    g = time.gmtime(t)
+    return struct.pack("<BBBBBBH", 0, g.tm_sec, g.tm_min, g.tm_hour, g.tm_mday, g.tm_mon, g.tm_year)
+
+
+def log_records(want):
+    """Two 64-byte records of the device's log (a login and an alarm of channel 7), those of
+    main type `want` (255: all)."""
+    at = 1772524800  # 2026-03-03 08:00:00
+    login = (log_time(at) + struct.pack("<BBHHH", 1, 3, 0, 17, 0) + text("admin", 12) + text("guest", 12)
+             + text("127.0.0.1", 24))
+    alarm = log_time(at + 60) + struct.pack("<BBHHH", 2, 2, 0, 5, 0) + struct.pack("<IB", 7, 1).ljust(48, b"\0")
+    recs = [r for r in (login, alarm) if want in (255, r[9])]
+    return struct.pack("<ii", len(recs), 64) + b"".join(recs)
+
+
 async def on_query_log(conn, main, sub, seq, body):
     cond = body[8:32]
-    event("query-log", len=len(body))
+    want = struct.unpack_from("<i", cond, 16)[0] if len(cond) >= 20 else 255
+    event("query-log", len=len(body), main=want)
+    if conn.o.log_records:
+        await conn.answer(0, main, sub, seq, log_records(want))
+        return
     # The conditions back, then two log lines of the device.
     await conn.answer(0, main, sub, seq, cond + text("boot", 64) + text("login admin", 64))
 
