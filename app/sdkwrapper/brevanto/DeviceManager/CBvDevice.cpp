@@ -70,6 +70,12 @@ int CBvDevice::logout()
             continue;
         sdk_wrapper_log("[%s] call <logout_clear_instance> name:%s\n", connection_.device_name().c_str(),
                         s->name_.c_str());
+        if (s->is_sync_play()) {
+            // Its group owns it: only its device stream ends here.
+            s->stop_net();
+            s->deactivate();
+            continue;
+        }
         s->stop();
         delete s;
     }

@@ -14,6 +14,8 @@
 #include <string>
 
 class base_instance;
+struct remote_playback_param;
+struct sync_playback_param;
 
 class CBvDevice
 {
@@ -35,6 +37,22 @@ public:
     int stop_preview(void* session);
     int stop_session(void* session);
     bool is_session_exist(const void* session);
+
+    // Remote playback: a session of the set; one started with "sync play" belongs to the
+    // synchronised group it joins, and stopping it through the device only silences it.
+    void* start_remote_playback(const remote_playback_param* param);
+    int stop_playback(void* session);
+    // Takes a session out of the set without stopping it.
+    void remote_self_from_device_list(base_instance* session);
+    // The playback capability byte of the login data, and its reverse-play flag.
+    int get_device_playback_capability();
+    bool can_play_reverse();
+    // Sessions without a device: synchronised groups (and their members through them). The
+    // session objects here; the group and member of the last two are handles.
+    static void* start_sync_playback(const sync_playback_param* param);
+    static int stop_local_playback(void* session);
+    static int sync_playback_add_session(void* group, void* member);
+    static int sync_playback_del_session(void* group, void* member);
 
     void reset_connection();
     int send_simple_command(const simple_command_param* param);

@@ -13,7 +13,8 @@ While the stream runs the client steers it on the same connection:
          end it is a reposition too (20-26: key frames backwards, skipping c-20)
   32/0 keep-alive, not answered
 
---playback-drop-after N drops the connection of the first --playback-drop-count playbacks
+--playback-capability sets the login reply's playback capability, --reverse-play its
+reverse-play flag.  --playback-drop-after N drops the connection of the first --playback-drop-count playbacks
 after N frames, so that the client opens again; --playback-speed paces the frames.  The
 control input's "reply N main=121" refuses the next request with N.
 
@@ -26,7 +27,7 @@ import asyncio
 import struct
 import time
 
-from . import MESSAGES, OPTIONS
+from . import LOGIN_INFO, MESSAGES, OPTIONS
 from .recordings import date_time, recordings_between, span_frames
 from ..events import event
 from ..media import Stream
@@ -44,9 +45,23 @@ def _options(ap):
                     help="how many playback connections --playback-drop-after drops")
     ap.add_argument("--playback-speed", type=float, default=0,
                     help="send playback frames at this multiple of real time (0: as fast as the client takes them)")
+    ap.add_argument("--playback-capability", type=int, default=None,
+                    help="the login reply's playback capability byte (speeds the device delivers itself)")
+    ap.add_argument("--reverse-play", action="store_true",
+                    help="the login reply says the device plays backwards (ControlBit2 bit 1)")
 
 
 OPTIONS.append(_options)
+
+
+def _login_info(dev, o, info):
+    if o.playback_capability is not None:
+        info[0x11A] = o.playback_capability & 0xFF
+    if o.reverse_play:
+        struct.pack_into("<I", info, 0x1F4, struct.unpack_from("<I", info, 0x1F4)[0] | 2)
+
+
+LOGIN_INFO.append(_login_info)
 
 
 def _stamp(seconds):

@@ -1,0 +1,432 @@
+// Remote and synchronised playback through the wrapper's plain functions against the
+// simulator's recordings: status texts, frames to the play instance, flow control through the
+// frame callback, speed changes that restart the device stream or not by the device's
+// capability, reverse play, seeking, and groups that own their members.
+#include "common/TestSupport.h"
+#include "SimPlainLogin.h"
+#include "net/DevSim.h"
+
+#include "sdkwrapper/brevanto/DeviceManager/remote_playback.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
+
+#include "BvNet/BvNet.h"
+#include "Common/BvFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace playback_sim {
+
+struct Texts
+{
+    std::mutex m;
+    std::vector<std::string> all;
+
+    static void callback(const char* text, void* user)
+    {
+        auto* self = static_cast<Texts*>(user);
+        std::lock_guard<std::mutex> lock(self->m);
+        self->all.emplace_back(text ? text : "END");
+    }
+    std::vector<std::string> statuses()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        std::vector<std::string> out;
+        for (const std::string& t : all)
+            out.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(t)).object().value("status").toString().toStdString());
+        return out;
+    }
+    bool waitStatus(const std::string& s, int ms = 20000)
+    {
+        return bvtest::waitUntil([&] {
+            for (const std::string& t : statuses())
+                if (t == s)
+                    return true;
+            return false;
+        }, ms);
+    }
+};
+
+// The frame callback: counts what reaches it and answers `answer`.
+struct Frames
+{
+    std::atomic<int> count{0};
+    std::atomic<int> answer{1};
+    std::atomic<uint64_t> lastTime{0};
+
+    static int callback(void* frame, unsigned length, void* user)
+    {
+        auto* self = static_cast<Frames*>(user);
+        if (frame && length >= BV_FRAME_HEAD_SIZE) {
+            ++self->count;
+            self->lastTime = static_cast<const __BV_FRAME_S__*>(frame)->time;
+        }
+        return self->answer;
+    }
+};
+
+// Texts and frames share the one user pointer of a session.
+struct Sink
+{
+    Texts texts;
+    Frames frames;
+    static void onText(const char* text, void* user) { Texts::callback(text, &static_cast<Sink*>(user)->texts); }
+    static int onFrame(void* f, unsigned n, void* user) { return Frames::callback(f, n, &static_cast<Sink*>(user)->frames); }
+};
+
+class SimRemotePlayback : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BvNetInit(); }
+
+    bool login(const QStringList& extra = {})
+    {
+        QStringList args{"--channels", "4", "--record-dates", "2024-05-01", "--record-spans", "10:00:00+4"};
+        args << extra;
+        if (!sim.start(args))
+            return false;
+        dev = bv_create_device();
+        json = sdkwtest::simLoginJson(sim);
+        device_login_param p = sdkwtest::simLoginParam(dev, json);
+        p.user = &login_;
+        p.status_callback = &Texts::callback;
+        if (bv_device_login_ex(&p) != 0)
+            return false;
+        return login_.waitStatus("success", 15000);
+    }
+    void* play(Sink* sink, const std::string& request)
+    {
+        remote_playback_param p;
+        std::memset(&p, 0, sizeof p);
+        p.device = dev;
+        p.json = request.c_str();
+        p.status_callback = &Sink::onText;
+        p.user = sink;
+        p.frame_callback = &Sink::onFrame;
+        return bv_start_remote_playback(&p);
+    }
+    void TearDown() override
+    {
+        if (dev)
+            bv_destroy_device(dev);
+    }
+
+    bvtest::DevSim sim;
+    void* dev = nullptr;
+    std::string json;
+    Texts login_;
+};
+
+const std::string kRequest =
+    R"({"channel": 0, "record type": 255, "begin time": "2024-5-1 10:0:0", "end time": "2024-5-1 10:0:4"})";
+const std::string kSyncRequest =
+    R"({"channel": 0, "sync play": true, "begin time": "2024-5-1 10:0:0", "end time": "2024-5-1 10:0:4"})";
+
+}  // namespace playback_sim
+
+using namespace playback_sim;
+
+TEST(RemotePlaybackRules, TimeTextsAreReadLeniently)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        BvNetDateTime t;
+    };
+    const Case cases[] = {
+        {"2024-5-1 9:3:7", true, {2024, 5, 1, 9, 3, 7, 0}},
+        {"2024-05-01 23:59:59", true, {2024, 5, 1, 23, 59, 59, 0}},
+        {"2024-5-1 9:3", false, {}},
+        {"2024/5/1 9:3:7", false, {}},
+        {"2024-5-1T9:3:7", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        BvNetDateTime t{};
+        EXPECT_EQ(remote_playback::parse_time(c.text, &t), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(std::memcmp(&t, &c.t, sizeof t), 0) << c.text;
+        }
+    }
+}
+
+TEST(RemotePlaybackRules, RestartsAndControlModesByCapability)
+{
+    struct Case
+    {
+        const char* to;
+        const char* from;
+        int capability;
+        bool restart;
+        int control;  // of `to`
+    };
+    const Case cases[] = {
+        {"2 times faster", "normal", 2, false, 0},
+        {"4 times faster", "normal", 2, true, 2},
+        {"8 times faster", "normal", 2, true, 4},
+        {"16 times faster", "4 times faster", 2, false, 5},
+        {"4 times faster", "normal", 1, true, 1},
+        {"4 times faster", "normal", 0, false, 0},
+        {"2 times reverse", "1 times reverse", 2, false, 20},
+        {"1 times reverse", "2 times reverse", 2, false, 20},
+        {"4 times reverse", "1 times reverse", 2, false, 21},
+        {"1 times reverse", "8 times faster", 2, true, 20},
+        {"1 times reverse", "normal", 0, false, 0},
+        {"normal", "16 times slower", 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        const int to = remote_playback::play_mode_of(c.to), from = remote_playback::play_mode_of(c.from);
+        ASSERT_GT(to, 0) << c.to;
+        EXPECT_EQ(remote_playback::needs_restart(to, from, c.capability, 0), c.restart) << c.from << " -> " << c.to;
+        EXPECT_EQ(remote_playback::control_mode(to, c.capability, 0), c.control) << c.to;
+    }
+    EXPECT_EQ(remote_playback::play_mode_of("3 times faster"), -1);
+    // Pause and single frame keep the control mode in force.
+    EXPECT_EQ(remote_playback::control_mode(3, 2, 4), 4);
+    EXPECT_EQ(remote_playback::control_mode(48, 2, 21), 21);
+}
+
+TEST(RemotePlaybackRules, StatusTexts)
+{
+    EXPECT_STREQ(remote_playback::net_status_text(302), "");
+    EXPECT_STREQ(remote_playback::net_status_text(200), "unknown error");
+    EXPECT_STREQ(remote_playback::net_status_text(300), "preivew closed");
+    EXPECT_STREQ(remote_playback::net_status_text(324), "network frame arrieved");
+    EXPECT_STREQ(remote_playback::net_status_text(309), "record I frame end");
+    EXPECT_STREQ(remote_playback::play_message_text(11), "file play end");
+    EXPECT_STREQ(remote_playback::play_message_text(1), "unknown error");
+}
+
+// The recording's frames reach the frame callback; the session's texts carry its channel; the
+// stop makes the handle unknown.
+TEST_F(SimRemotePlayback, PlaysTheRecordingWithItsStatusTexts)
+{
+    ASSERT_TRUE(login());
+    Sink sink;
+    void* s = play(&sink, kRequest);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sink.texts.waitStatus("record I frame end"));
+    EXPECT_EQ(sink.frames.count, 100);
+    const std::vector<std::string> st = sink.texts.statuses();
+    ASSERT_GE(st.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(st.begin(), st.begin() + 4),
+              (std::vector<std::string>{"start open stream", "open stream success", "network frame arrieved",
+                                        "record I frame end"}));
+    {
+        std::lock_guard<std::mutex> lock(sink.texts.m);
+        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(sink.texts.all[0])).object().value("channel").toInt(-1), 0);
+    }
+    EXPECT_EQ(bv_stop_playback(s), 0);
+    EXPECT_EQ(bv_stop_playback(s), BV_ERR_NO_SESSION);
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "normal"})"), BV_ERR_NO_SESSION);
+}
+
+TEST_F(SimRemotePlayback, RefusedRequestsGiveNoSession)
+{
+    ASSERT_TRUE(login());
+    Sink sink;
+    EXPECT_EQ(play(&sink, "not json"), nullptr);
+    EXPECT_EQ(play(&sink, R"({"begin time": "2024/5/1 10:0:0", "end time": "2024-5-1 10:0:4"})"), nullptr);
+    remote_playback_param p;
+    std::memset(&p, 0, sizeof p);
+    p.json = kRequest.c_str();
+    EXPECT_EQ(bv_start_remote_playback(&p), nullptr);  // no device
+    EXPECT_EQ(bv_start_remote_playback(nullptr), nullptr);
+}
+
+// A frame callback answering 2 holds the device back once; 0 drops frames without holding it.
+TEST_F(SimRemotePlayback, FrameCallbackSteersTheFlow)
+{
+    ASSERT_TRUE(login({"--playback-speed", "2"}));
+    Sink sink;
+    sink.frames.answer = 2;
+    void* s = play(&sink, kRequest);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sim.waitFor("playback-hold", 1, 10000));
+    sink.frames.answer = 0;
+    ASSERT_EQ(bv_request_more_frame(s), 0);
+    ASSERT_TRUE(sink.texts.waitStatus("record I frame end"));
+    EXPECT_EQ(sim.count("playback-hold"), 1);
+    EXPECT_EQ(bv_stop_playback(s), 0);
+}
+
+// Speed changes over the device's capability: only those the device delivers itself restart
+// its stream, in their control mode.
+TEST_F(SimRemotePlayback, SpeedChangesRestartByCapability)
+{
+    ASSERT_TRUE(login({"--playback-capability", "2", "--playback-speed", "1"}));
+    Sink sink;
+    void* s = play(&sink, kRequest);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sink.texts.waitStatus("network frame arrieved"));
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "2 times faster"})"), 0);
+    EXPECT_EQ(sim.count("playback-open"), 1);
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "4 times faster"})"), 0);
+    ASSERT_TRUE(sim.waitFor("playback-open", 2, 10000));
+    ASSERT_TRUE(sim.waitFor("playback-control", 1, 10000, "cmd=2 "));
+    // Pause keeps the mode in force: "normal" after it is a real change back.
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "pause"})"), 0);
+    EXPECT_EQ(sim.count("playback-open"), 2);
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "normal"})"), 0);
+    ASSERT_TRUE(sim.waitFor("playback-open", 3, 10000));
+    // No reverse-play flag: refused, nothing changes.
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "1 times reverse"})"), BV_ERR_NO_REVERSE);
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "3 times faster"})"), BV_ERR_FAIL);
+    EXPECT_EQ(bv_set_play_mode(s, "{"), BV_ERR_JSON);
+    EXPECT_EQ(sim.count("playback-open"), 3);
+    EXPECT_EQ(bv_stop_playback(s), 0);
+}
+
+TEST_F(SimRemotePlayback, CapabilityOneAndReversePlay)
+{
+    ASSERT_TRUE(login({"--playback-capability", "1", "--reverse-play", "--playback-speed", "1"}));
+    Sink sink;
+    void* s = play(&sink, kRequest);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sink.texts.waitStatus("network frame arrieved"));
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "8 times faster"})"), 0);
+    ASSERT_TRUE(sim.waitFor("playback-control", 1, 10000, "cmd=1 "));
+    // Reverse at capability 1: a restart (fast to reverse) in control mode 0.
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "1 times reverse"})"), 0);
+    ASSERT_TRUE(sim.waitFor("playback-open", 3, 10000));
+    EXPECT_EQ(sim.count("playback-control"), 1);
+    EXPECT_EQ(bv_stop_playback(s), 0);
+}
+
+TEST_F(SimRemotePlayback, ReverseAtCapabilityTwoOpensBackwards)
+{
+    ASSERT_TRUE(login({"--playback-capability", "2", "--reverse-play", "--playback-speed", "1"}));
+    Sink sink;
+    void* s = play(&sink, kRequest);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sink.texts.waitStatus("network frame arrieved"));
+    EXPECT_EQ(bv_set_play_mode(s, R"({"operation type": "2 times reverse"})"), 0);
+    ASSERT_TRUE(sim.waitFor("playback-control", 1, 10000, "cmd=20 span=1"));
+    EXPECT_TRUE(sim.waitFor("playback-open", 1, 10000, "begin=2024-05-01_00:00:00"));
+    EXPECT_EQ(bv_stop_playback(s), 0);
+}
+
+// A seek plays from the chosen second to the end of the end day.
+TEST_F(SimRemotePlayback, SeekPlaysToTheEndOfTheEndDay)
+{
+    ASSERT_TRUE(login({"--playback-speed", "1"}));
+    Sink sink;
+    void* s = play(&sink, kRequest);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sink.texts.waitStatus("network frame arrieved"));
+    EXPECT_EQ(bv_seek_by_time(s, R"({"curDateTime": "2024-5-1 10:0:2"})"), 0);
+    ASSERT_TRUE(sim.waitFor("playback-open", 1, 10000, "begin=2024-05-01_10:00:02 end=2024-05-01_23:59:59"));
+    EXPECT_EQ(bv_seek_by_time(s, R"({"curDateTime": "2024/5/1 10:0:2"})"), BV_ERR_FAIL);
+    EXPECT_EQ(bv_seek_by_time(s, "x"), BV_ERR_JSON);
+    ASSERT_TRUE(sink.texts.waitStatus("record I frame end"));
+    EXPECT_EQ(bv_stop_playback(s), 0);
+}
+
+// A group starts its members' streams and owns them: after the group's stop their handles are
+// unknown. Stopping a member through its device only silences it.
+TEST_F(SimRemotePlayback, GroupOwnsItsMembers)
+{
+    ASSERT_TRUE(login({"--playback-speed", "1"}));
+    Sink a, b, g;
+    void* m1 = play(&a, kSyncRequest);
+    void* m2 = play(&b, kSyncRequest);
+    ASSERT_NE(m1, nullptr);
+    ASSERT_NE(m2, nullptr);
+    EXPECT_EQ(sim.count("playback-open"), 0);
+    void* members[] = {m1, m2};
+    sync_playback_param p;
+    std::memset(&p, 0, sizeof p);
+    p.sessions = members;
+    p.count = 2;
+    p.status_callback = &Sink::onText;
+    p.user = &g;
+    void* group = bv_start_sync_playback(&p);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(sim.waitFor("playback-open", 2, 10000));
+    ASSERT_TRUE(a.texts.waitStatus("network frame arrieved"));
+    ASSERT_TRUE(b.texts.waitStatus("network frame arrieved"));
+    EXPECT_EQ(bv_sync_playback_add_session(group, m1), 0);  // already a member
+    EXPECT_EQ(bv_set_play_mode(group, R"({"operation type": "1 times reverse"})"), BV_ERR_FAIL);
+    EXPECT_EQ(bv_set_play_mode(group, R"({"operation type": "2 times faster"})"), 0);
+    // Through its device a member is only silenced; it stays the group's.
+    EXPECT_EQ(bv_stop_playback(m1), 0);
+    EXPECT_EQ(bv_set_play_mode(m1, R"({"operation type": "normal"})"), 0);
+    EXPECT_EQ(bv_stop_playback(group), 0);
+    EXPECT_EQ(bv_stop_playback(m1), BV_ERR_NO_SESSION);
+    EXPECT_EQ(bv_seek_by_time(m2, R"({"curDateTime": "2024-5-1 10:0:2"})"), BV_ERR_NO_SESSION);
+    EXPECT_EQ(bv_stop_playback(group), BV_ERR_NO_SESSION);
+}
+
+// Removing the last member but one stops the group and keeps the members; the group destroys
+// them when it goes.
+TEST_F(SimRemotePlayback, RemovalOfTheLastMemberStopsTheGroup)
+{
+    ASSERT_TRUE(login({"--playback-speed", "1"}));
+    Sink a, b;
+    void* m1 = play(&a, kSyncRequest);
+    void* m2 = play(&b, kSyncRequest);
+    void* members[] = {m1, m2};
+    sync_playback_param p;
+    std::memset(&p, 0, sizeof p);
+    p.sessions = members;
+    p.count = 2;
+    void* group = bv_start_sync_playback(&p);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(sim.waitFor("playback-open", 2, 10000));
+    EXPECT_EQ(bv_sync_playback_del_session(group, m2), 0);
+    EXPECT_EQ(bv_sync_playback_del_session(group, m1), 0);  // the last one: the group stops
+    EXPECT_EQ(bv_set_play_mode(group, R"({"operation type": "normal"})"), BV_ERR_FAIL);
+    EXPECT_EQ(bv_set_play_mode(m1, R"({"operation type": "normal"})"), BV_ERR_FAIL);  // stopped, kept
+    EXPECT_EQ(bv_stop_playback(group), 0);
+    EXPECT_EQ(bv_stop_playback(m1), BV_ERR_NO_SESSION);
+    EXPECT_EQ(bv_stop_playback(m2), BV_ERR_NO_SESSION);
+}
+
+// A logout ends the members' device streams without destroying them; the group still can.
+TEST_F(SimRemotePlayback, LogoutEndsMemberStreamsOnly)
+{
+    ASSERT_TRUE(login({"--playback-speed", "1"}));
+    Sink a, b;
+    void* m1 = play(&a, kSyncRequest);
+    void* m2 = play(&b, kSyncRequest);
+    void* members[] = {m1, m2};
+    sync_playback_param p;
+    std::memset(&p, 0, sizeof p);
+    p.sessions = members;
+    p.count = 2;
+    void* group = bv_start_sync_playback(&p);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(a.texts.waitStatus("network frame arrieved"));
+    EXPECT_EQ(bv_device_logout(dev), 0);
+    EXPECT_EQ(bv_set_play_mode(m1, R"({"operation type": "normal"})"), 0);  // alive, silent
+    EXPECT_EQ(bv_stop_playback(group), 0);
+    EXPECT_EQ(bv_stop_playback(m1), BV_ERR_NO_SESSION);
+    EXPECT_EQ(bv_stop_playback(m2), BV_ERR_NO_SESSION);
+}
+
+TEST_F(SimRemotePlayback, GroupStartRefusesUnusableMembers)
+{
+    ASSERT_TRUE(login());
+    Sink a;
+    void* alone = play(&a, kRequest);  // not started for a group
+    ASSERT_NE(alone, nullptr);
+    void* members[] = {alone};
+    sync_playback_param p;
+    std::memset(&p, 0, sizeof p);
+    p.sessions = members;
+    p.count = 1;
+    EXPECT_EQ(bv_start_sync_playback(&p), nullptr);
+    EXPECT_EQ(bv_stop_playback(alone), 0);  // still its device's
+    p.count = 0;
+    EXPECT_EQ(bv_start_sync_playback(&p), nullptr);
+    EXPECT_EQ(bv_start_sync_playback(nullptr), nullptr);
+    EXPECT_EQ(bv_sync_playback_add_session(nullptr, alone), BV_ERR_FAIL);
+}
