@@ -1,0 +1,107 @@
+// A renamed channel reaches its device (the simulator's HTTP API sees the channel names set)
+// only while the channel is online, in alarm or asleep, not while it is offline or previewed.
+#include "TreeFixture.h"
+
+#include "common/TestSupport.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectPorts.h"
+#include "model/bvChannelData.h"
+#include "net/DevSim.h"
+#include "tree/bvTreeServices.h"
+#include "tree/widget_channel_modify.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace channelrenamesim {
+
+// The client's web session on the simulator: cookie and token.
+bool webLogin(const QString &base, QString &cookie, QString &token)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(base + "/API/Web/Login"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = nam.post(req, "{}");
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+        return false;
+    cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
+    token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
+    reply->deleteLater();
+    return !cookie.isEmpty() && !token.isEmpty();
+}
+
+class ChannelRenameSimTest : public TreeDbTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeDbTest::SetUp();
+        bvTreeServices::setTreeModel(model.get());
+        ASSERT_TRUE(sim.start({"--web-channels", "2", "--http-api", "on", "--http-port", "0"}));
+        static const QRegularExpression re("devsim http on 127\\.0\\.0\\.1:(\\d+)");
+        for (const QString &l : sim.lines())
+            if (re.match(l).hasMatch())
+                device.m_HttpPort = re.match(l).captured(1).toInt();
+        ASSERT_NE(device.m_HttpPort, 0);
+        device.ID = 100;
+        device.m_strHttpIp = device.Address = QStringLiteral("127.0.0.1");
+        device.m_IsHttps = 0;
+        device.DevType = 3;
+        device.CreateConnection();
+        ASSERT_TRUE(webLogin(device.getUrl(), device.m_strCookie, device.m_Httptoken));
+        bvNodeEnv::get().deviceById = [this](quint64 id) { return id == 100 ? &device : nullptr; };
+        DeviceObjectServices::get().loginType = [] { return 0; };
+        a0 = insertChannel(QStringLiteral("Camera 1"), insertGroup(QStringLiteral("dvr"), 1), 100, 0);
+        buildFromDatabase();
+    }
+    void TearDown() override
+    {
+        DeviceObjectServices::get().loginType = nullptr;
+        bvTreeServices::setTreeModel(nullptr);
+        TreeDbTest::TearDown();
+    }
+    void rename(const QString &name, int status)
+    {
+        ch(a0)->m_nPreviewStatus = status;
+        widget_channel_modify w(ch(a0));
+        w.nameEdit()->setText(name);
+        w.saveButton()->click();
+    }
+    bvtest::DevSim sim;
+    DeviceIteminfo device;
+    quint64 a0 = 0;
+};
+
+TEST_F(ChannelRenameSimTest, ReachesTheDeviceOnlyWhenOnlineInAlarmOrAsleep)
+{
+    const struct
+    {
+        const char *name;
+        int status;
+        bool sent;
+    } cases[] = {
+        {"Off", 0, false}, {"Live", 2, false}, {"On", 1, true},    {"LiveOff", 3, false},
+        {"Alarm", 4, true}, {"LiveAlarm", 5, false}, {"Asleep", 6, true},
+    };
+    int sent = 0;
+    for (const auto &c : cases) {
+        rename(QString::fromLatin1(c.name), c.status);
+        EXPECT_EQ(ch(a0)->itemName(), QString::fromLatin1(c.name));
+        if (!c.sent)
+            continue;
+        ++sent;
+        // Requests of one device go out in order, so a name set for a status that must not
+        // reach the device would show up before this one.
+        // The client's HTTP work runs on this thread's event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim.count("web-osd-set") >= sent; }, 10000)) << c.name;
+        EXPECT_EQ(sim.count("web-osd-set", QStringLiteral("names=CH1=%1,").arg(QString::fromLatin1(c.name))), 1)
+            << c.name;
+    }
+    EXPECT_EQ(sim.count("web-osd-set"), 3);
+}
+
+}  // namespace channelrenamesim
