@@ -181,6 +181,9 @@ public:
     bool IsDefaultPwd() const;
     void getOnvifLoginparam();
     void getCustomerName();
+    // The customer number of the device's "mediaport.cgi" page (its first "custom" element);
+    // false, number untouched, when the page has none.
+    static bool customerNumberOf(const QByteArray &page, int &number);
     void getSwitchDevTime();
     // Takes the P2P ID over when no other device has it (true); reports the conflict otherwise.
     bool isConflict(const QString &p2pId);

@@ -136,15 +136,20 @@ void DeviceIteminfo::getCustomerName()
         // A customer number fits in far less; a larger body is not the page we asked for.
         const QByteArray body = reply->read(kCustomerPageMax);
         qDebug() << "mediaport.cgi" << Name << "status" << status << "error" << reply->error() << body;
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() != QNetworkReply::NoError || !customerNumberOf(body, m_nCustomerIndex))
             return;
-        QXmlStreamReader xml(body);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("custom")) {
-                m_nCustomerIndex = xml.readElementText().trimmed().toInt();
-                qDebug() << "customer number of" << Name << m_nCustomerIndex;
-                break;
-            }
-        }
+        qDebug() << "customer number of" << Name << m_nCustomerIndex;
     });
+}
+
+bool DeviceIteminfo::customerNumberOf(const QByteArray &page, int &number)
+{
+    QXmlStreamReader xml(page);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("custom")) {
+            number = xml.readElementText().trimmed().toInt();  // 0 when it is not a number
+            return true;
+        }
+    }
+    return false;
 }

@@ -285,7 +285,8 @@ void PreviewVideo::setStreamType(int type)
             QJsonDocument(QJsonObject{{"stream type", streamName(chosen)}}).toJson(QJsonDocument::Compact);
         dev->switchStreamType(m_hPreview, json.constData());
     }
-    Q_UNUSED(soundWasOn)  // the sound is reopened by the sound tools once they exist
+    if (soundWasOn)
+        openSound();
 }
 
 void PreviewVideo::setChStateForStop(bool pause)
@@ -305,8 +306,10 @@ void PreviewVideo::setChStateForStop(bool pause)
 void PreviewVideo::stopVideo(bool pause)
 {
     surfaceIdle();
-    m_bZoom = false;
+    if (m_bZoom)
+        leaveZoom();
     m_bSoundOn = false;
+    m_bSoundRouted = false;
     m_pRelayTimer->stop();
     if (m_hPreview || m_bPlaying) {
         m_bPlaying = false;
@@ -350,7 +353,7 @@ void PreviewVideo::publishOverlay()
 {
     auto overlay = std::make_shared<PreviewOverlay>();
     const QSize size = m_pScreen->size();
-    if (m_bZoomDrag && m_rectSelect.isValid() && size.width() > 0 && size.height() > 0) {
+    if (m_bZoom && m_rectSelect.isValid() && size.width() > 0 && size.height() > 0) {
         overlay->hasSelection = true;
         overlay->selection = bv_rect{float(m_rectSelect.left()) / size.width(), float(m_rectSelect.top()) / size.height(),
                                      float(m_rectSelect.right() + 1) / size.width(),
@@ -405,23 +408,4 @@ void PreviewVideo::drawHddAlarmPic(int state)
     m_nHddState = state;
 }
 
-bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
-{
-    return QWidget::eventFilter(watched, event);
-}
 
-void PreviewVideo::setSound(bool on)
-{
-    devBase *dev = liveDev();
-    if (!dev || !m_hPreview)
-        return;
-    if (dev->soundControl(m_hPreview, on ? 1 : 0) == 0 || !on)
-        m_bSoundOn = on;
-    emit videoStatusChanged();
-}
-
-void PreviewVideo::setVolumeResp(int volume)
-{
-    if (devBase *dev = liveDev(); dev && m_hPreview)
-        dev->setVolume(m_hPreview, volume);
-}

@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRect>
-#include <QTime>
 #include <QWidget>
 
 #include <functional>
@@ -76,10 +75,29 @@ public:
     bool holdsMainPlace() const { return m_bHoldsMainPlace; }
     QString lastPreviewTime() const { return m_strLastPreviewTime; }
 
-    // Sound of the session (the window's sound flag follows the request).
+    // Sound of the session.
+    void openSound();
+    void closeSound();
+    void openOrCloseSound();
     void setSound(bool on);
+    void close_Volume() { m_bSoundOn = false; }
     void setVolumeResp(int volume);
+    int getRemoteVolume();
     bool isSoundOn() const { return m_bSoundOn; }
+    bool isSoundRouted() const { return m_bSoundRouted; }
+
+    // Digital zoom: on and off; the surface's mouse drags a rectangle of the picture.
+    void Zoom();
+    QRect lastZoom() const { return m_RectLastZoom; }
+    QRect selection() const { return m_rectSelect; }
+    // The zoom area a release makes of a selection (surface pixels), inside the current one
+    // when zoomed; false when it would be under 10 pixels wide or high.
+    static bool nestedZoomArea(const QRect &last, const QRect &selection, QSize surface, QRect *area);
+    // The area as fractions of the surface, each at most 1; false for an area the play library
+    // must not get (a line or point at an edge, or nothing above 0).
+    static bool zoomFractions(const QRect &area, QSize surface, bv_rect *fractions);
+    // Milliseconds of a steady clock; tests set their own.
+    static std::function<qint64()> &clock();
 
     // Main streams open in all live windows (places held).
     static int mainStreamNum() { return s_mainStreamNum; }
@@ -99,6 +117,8 @@ signals:
 
 public slots:
     void stopPreview() { stopVideo(false); }
+    void openSoundSwitchVideo();
+    void closeSoundSwitchVideo();
     void stopStream(quint64 devID, qint32 chNo);
     void stopPopStream(quint64 devID, qint32 chNo);
     void videoLostForVideoScreen(bool bVlost);
@@ -124,6 +144,9 @@ private:
     void surfaceIdle();
     void surfaceNative();
     void onRelayTimeout();
+    void leaveZoom();
+    bool zoomMouse(QEvent *event);
+    void applyViewArea(const bv_rect &area);
     void onAlarmIconExpired();
     void stopCell();
     void handlePreviewStatus(const QString &status);
@@ -162,7 +185,7 @@ private:
     bool m_bAlarmIconExpired = false;
     QTimer *m_pRelayTimer = nullptr;
     int m_nHddState = 0;
-    QTime m_lastRelease;
+    qint64 m_lastRelease = -1;  // clock() of the last release in zoom mode, -1 none
     QTimer *m_pPersonSoundTimer = nullptr;
     QTimer *m_pAlarmIconTimer = nullptr;
     bool m_bHideLogo = false;

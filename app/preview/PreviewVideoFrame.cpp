@@ -131,6 +131,16 @@ QString PreviewVideoFrame::getLastPrevTime() const
 
 void PreviewVideoFrame::openOrCloseSound(bool on) { m_pVideo->setSound(on); }
 
+void PreviewVideoFrame::openSoundSwitchVideo(bool on)
+{
+    if (!m_pVideo->channel() || !isPreviewing())
+        return;
+    if (on)
+        m_pVideo->openSoundSwitchVideo();
+    else
+        m_pVideo->closeSoundSwitchVideo();
+}
+
 void PreviewVideoFrame::setVolume(int volume)
 {
     if (isPreviewing())

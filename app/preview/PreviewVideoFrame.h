@@ -39,6 +39,7 @@ public:
 
     // Commands of the control bar and the page.
     void openOrCloseSound(bool on);
+    void openSoundSwitchVideo(bool on);
     void setVolume(int volume);
 
     // The wall's restore timer: any explicit change of the cell stops it.

@@ -10,6 +10,7 @@
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -378,4 +379,61 @@ TEST_F(DeviceObjectTest, NewChannelsGiveEveryUserTheirRightsAndTheCurrentUserAtO
     BvChannelRightTable::setGrantSink(nullptr);
     for (const QList<quint64> &ids : qAsConst(granted))
         EXPECT_EQ(ids.size(), 4);
+}
+
+TEST_F(DeviceObjectTest, FactoryPasswordAndEmptyPasswordCountAsDefaultOnlyInTheirEditions)
+{
+    DeviceIteminfo *d = device(9000, QString());
+    const struct
+    {
+        const char *password;
+        QList<int> editions;
+        const char *factorySetting;  // null: no settings hook
+        bool isDefault;
+    } cases[] = {
+        {"53817462", {2}, nullptr, true},
+        {"53817462", {}, nullptr, false},
+        {"53817462", {2}, "11112222", false},
+        {"11112222", {2}, "11112222", true},
+        {"", {80}, nullptr, true},
+        {"", {82}, nullptr, true},
+        {"", {2}, nullptr, false},
+        {"123456", {80, 82, 2}, nullptr, false},
+    };
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.password)).arg(c.editions.size()).toStdString());
+        const QList<int> editions = c.editions;
+        s.editionFlag = [editions](int flag) { return editions.contains(flag); };
+        if (c.factorySetting) {
+            const QString factory = QString::fromLatin1(c.factorySetting);
+            s.factoryPassword = [factory] { return factory; };
+        } else {
+            s.factoryPassword = nullptr;
+        }
+        d->Password = QString::fromLatin1(c.password);
+        EXPECT_EQ(d->IsDefaultPwd(), c.isDefault);
+    }
+}
+
+TEST(DeviceCustomerPage, TheFirstCustomElementGivesTheNumber)
+{
+    const struct
+    {
+        const char *fixture;
+        bool found;
+        int number;  // -1: left as it was
+    } cases[] = {
+        {"mediaport-custom-7.xml", true, 7},
+        {"mediaport-without-custom.xml", false, -1},
+        {"mediaport-custom-not-a-number.xml", true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QFile f(QStringLiteral(BV_SOURCE_DIR "/tests/devices/fixtures/texts/") + QLatin1String(c.fixture));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        int number = -1;
+        EXPECT_EQ(DeviceIteminfo::customerNumberOf(f.readAll(), number), c.found);
+        EXPECT_EQ(number, c.number);
+    }
 }

@@ -19,6 +19,8 @@
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoScreen.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -304,6 +306,72 @@ TEST_F(LiveWindowSimTest, ClosingTheWallUnderRunningStreamsLeavesNothing)
     EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 5000));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ch(i)->m_nPreviewStatus, bvTreeKind::CH_ONLINE);
+}
+
+namespace {
+
+bool mouse(QWidget *w, QEvent::Type type, QPoint at)
+{
+    QMouseEvent e(type, at, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    return QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST_F(LiveWindowSimTest, ZoomDragsAreaOnThePictureAndAQuickSecondReleaseShowsItWhole)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    VideoScreen *s = w->screen();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(s); }, 15000));
+    qint64 now = 1000;
+    const std::function<qint64()> steadyClock = PreviewVideo::clock();
+    PreviewVideo::clock() = [&] { return now; };
+
+    w->Zoom();
+    ASSERT_TRUE(w->isZoom());
+    mouse(s, QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(s, QEvent::MouseMove, QPoint(13, 60));
+    EXPECT_FALSE(w->selection().isValid()) << "3 pixels across draw no selection";
+    mouse(s, QEvent::MouseMove, QPoint(60, 50));
+    EXPECT_EQ(w->selection(), QRect(10, 10, 50, 40));
+    const QImage whole = s->grab().toImage();
+    mouse(s, QEvent::MouseButtonRelease, QPoint(60, 50));
+    EXPECT_EQ(w->lastZoom(), QRect(10, 10, 50, 40));
+    EXPECT_FALSE(w->selection().isValid());
+    // The play library now draws the top-left corner over the whole surface.
+    const quint64 drawn = s->renderView()->framesDrawn();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return s->renderView()->framesDrawn() > drawn + 3; }, 5000));
+    EXPECT_NE(s->grab().toImage(), whole);
+
+    // A second release 299 ms later, even after a drag, resets the view (and is consumed).
+    now += 299;
+    mouse(s, QEvent::MouseButtonPress, QPoint(20, 20));
+    mouse(s, QEvent::MouseMove, QPoint(90, 90));
+    EXPECT_TRUE(mouse(s, QEvent::MouseButtonRelease, QPoint(90, 90)));
+    EXPECT_TRUE(w->lastZoom().isNull());
+
+    // Zoomed again, then a selection too small inside the zoom keeps the zoom.
+    now += 1000;
+    mouse(s, QEvent::MouseButtonPress, QPoint(0, 0));
+    mouse(s, QEvent::MouseMove, QPoint(20, 15));
+    mouse(s, QEvent::MouseButtonRelease, QPoint(20, 15));
+    EXPECT_EQ(w->lastZoom(), QRect(0, 0, 20, 15));
+    now += 1000;
+    mouse(s, QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(s, QEvent::MouseMove, QPoint(50, 50));
+    mouse(s, QEvent::MouseButtonRelease, QPoint(50, 50));
+    EXPECT_EQ(w->lastZoom(), QRect(0, 0, 20, 15)) << "a 4-pixel area inside the zoom is refused";
+
+    w->Zoom();
+    EXPECT_FALSE(w->isZoom());
+    EXPECT_TRUE(w->lastZoom().isNull());
+    PreviewVideo::clock() = steadyClock;
 }
 
 }  // namespace live_window_sim_test

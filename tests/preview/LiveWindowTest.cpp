@@ -261,3 +261,54 @@ TEST_F(LiveWindowTest, StopLeavesTheStatusTheDeviceReports)
 }
 
 }  // namespace live_window_test
+
+namespace live_window_test {
+
+TEST(ZoomMathsTest, NestedAreasScaleIntoTheCurrentZoomAndRefuseUnderTenPixels)
+{
+    const QSize surface(400, 300);
+    const struct
+    {
+        QRect last, selection;
+        bool ok;
+        QRect area;
+    } cases[] = {
+        {QRect(), QRect(10, 10, 50, 40), true, QRect(10, 10, 50, 40)},                       // first zoom
+        {QRect(100, 50, 200, 150), QRect(40, 20, 100, 60), true, QRect(120, 60, 50, 30)},    // half scale
+        {QRect(0, 0, 40, 30), QRect(0, 0, 99, 200), false, QRect()},                         // 9 wide
+        {QRect(0, 0, 40, 30), QRect(0, 0, 100, 99), false, QRect()},                         // 9 high
+        {QRect(0, 0, 40, 30), QRect(30, 60, 100, 100), true, QRect(3, 6, 10, 10)},           // 10 x 10
+    };
+    for (const auto &c : cases) {
+        QRect area;
+        EXPECT_EQ(PreviewVideo::nestedZoomArea(c.last, c.selection, surface, &area), c.ok) << c.selection.width();
+        if (c.ok)
+            EXPECT_EQ(area, c.area);
+    }
+}
+
+TEST(ZoomMathsTest, FractionsAreCappedAtOneAndEdgeLinesOrNothingAreRefused)
+{
+    const QSize surface(400, 300);
+    bv_rect f {};
+    ASSERT_TRUE(PreviewVideo::zoomFractions(QRect(100, 75, 100, 75), surface, &f));
+    EXPECT_FLOAT_EQ(f.x0, 0.25f);
+    EXPECT_FLOAT_EQ(f.y0, 0.25f);
+    EXPECT_FLOAT_EQ(f.x1, 199.0f / 400);
+    EXPECT_FLOAT_EQ(f.y1, 149.0f / 300);
+    ASSERT_TRUE(PreviewVideo::zoomFractions(QRect(300, 200, 300, 300), surface, &f));
+    EXPECT_FLOAT_EQ(f.x1, 1.0f);
+    EXPECT_FLOAT_EQ(f.y1, 1.0f);
+
+    const QRect refused[] = {
+        QRect(400, 50, 20, 1),   // a point on the right edge: left and right 1, top = bottom
+        QRect(500, -40, 9, 20),  // right of the picture, above it
+        QRect(50, 300, 1, 10),   // bottom edge, left = right
+        QRect(-10, -10, 10, 10), // nothing above 0
+        QRect(0, 0, 1, 1),       // the top-left pixel: all 0
+    };
+    for (const QRect &r : refused)
+        EXPECT_FALSE(PreviewVideo::zoomFractions(r, surface, &f)) << r.x() << "," << r.y();
+}
+
+}  // namespace live_window_test
