@@ -2,6 +2,7 @@
 // One device's password rules with the check, the tip text and the sealing of an accepted
 // password for the device's key (own key pair for the object's life).
 #include "bvAdapter/DevinceInfo.h"
+#include "bvAdapter/OwnKeyPair.h"
 #include "bvAdapter/PwdRuleSet.h"
 
 #include <QJsonObject>
@@ -12,16 +13,14 @@
 class PSW_Vertify_info
 {
 public:
-    PSW_Vertify_info();
-    PSW_Vertify_info(const PSW_Vertify_info &other);
-    PSW_Vertify_info &operator=(const PSW_Vertify_info &other);
-    ~PSW_Vertify_info();
+    // Copies take everything but the key pair: each object seals with its own.
+    PSW_Vertify_info() { reset(); }
 
     void reset();
     void setPswObj(const QJsonObject &rules);
     void initData(const DevinceInfo &device);
     void setPublicKeyAndSeq(const std::string &deviceKey, int seq);
-    std::string getMypbk() const { return m_ownKey; }
+    std::string getMypbk() const { return m_keys.text(); }
     // Stores the password and seals it for the device key; the sealed text, or "" when it could
     // not be sealed (never an earlier text, which may be sealed for another device).
     QString setPassWord(const QString &password);
@@ -41,14 +40,11 @@ public:
     int seq = 0;  // the device key's sequence, sent back as "seq"
 
 private:
-    void copyFrom(const PSW_Vertify_info &other);
-
     PwdRuleSet m_rules;
     bool m_received = false;
     QString m_password;
     QString m_user = QStringLiteral("admin");
     QString m_sealed;
     std::string m_deviceKey;
-    std::string m_ownKey;
-    void *m_handle = nullptr;
+    OwnKeyPair m_keys;
 };

@@ -1,7 +1,6 @@
 #include "bvAdapter/bvMulticastDriver.h"
 
 #include "bvAdapter/MulticastMessages.h"
-#include "bvAdapter/X25519EncDec.h"
 #include "bvAdapter/bvMulticastSearch.h"
 
 #include <QLoggingCategory>
@@ -13,8 +12,6 @@ bvMulticastDriver::bvMulticastDriver(QObject *parent) : QObject(parent)
     qRegisterMetaType<DevinceInfo>();
     m_search = new bvMulticastSearch(this);
     connect(m_search, &bvMulticastSearch::resvData, this, &bvMulticastDriver::recv_search);
-    m_handle = createX25519();
-    m_ownKey = getPublicKey(m_handle, true);
     m_window.setSingleShot(true);
     m_window.setInterval(kSearchWindowMs);
     m_answer.setSingleShot(true);
@@ -33,8 +30,6 @@ bvMulticastDriver::~bvMulticastDriver()
     // The transport goes first (its thread is joined), so no datagram arrives after the key.
     delete m_search;
     m_search = nullptr;
-    destroyX25519(m_handle);
-    m_handle = nullptr;
 }
 
 void bvMulticastDriver::setTimeouts(int searchWindowMs, int answerTimeoutMs)
@@ -45,9 +40,9 @@ void bvMulticastDriver::setTimeouts(int searchWindowMs, int answerTimeoutMs)
 
 bool bvMulticastDriver::startSearch()
 {
-    if (m_ownKey.empty())
+    if (m_keys.text().empty())
         return false;
-    const QByteArray d = bvmcast::composeSearch(bvmcast::newRequestId(), m_ownKey);
+    const QByteArray d = bvmcast::composeSearch(bvmcast::newRequestId(), m_keys.text());
     if (d.isEmpty())
         return false;
     m_found.clear();
@@ -78,7 +73,7 @@ bool bvMulticastDriver::sendRequest(Op op, const std::string &nonce)
     const multicast::DecRequest req = op == SetPwd
         ? bvmcast::setPasswordRequest(m_password.toStdString())
         : bvmcast::updateRequest(m_user.toStdString(), m_password.toStdString(), nonce, m_target);
-    const QByteArray d = bvmcast::composeRequest(m_handle, id, m_ownKey, m_target.devId.toStdString(),
+    const QByteArray d = bvmcast::composeRequest(m_keys.handle(), id, m_keys.text(), m_target.devId.toStdString(),
                                                  m_target.devKey.toStdString(), req);
     if (d.isEmpty()) {
         m_op = None;
@@ -99,7 +94,7 @@ bool bvMulticastDriver::sendRequest(Op op, const std::string &nonce)
 void bvMulticastDriver::recv_search(QByteArray datagram)
 {
     bvmcast::OpenedReply opened;
-    const auto res = bvmcast::openDatagram(m_handle, datagram, opened);
+    const auto res = bvmcast::openDatagram(m_keys.handle(), datagram, opened);
     if (res == bvmcast::ReadResult::DecryptFail)
         qCDebug(lcMulticast) << "decrypt fail";
     if (res != bvmcast::ReadResult::Opened)

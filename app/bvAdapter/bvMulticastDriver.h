@@ -7,6 +7,7 @@
 // the target's dev_id, echoing the request's id in its first vias entry. Anything else is
 // dropped like a reply that does not open, and the answer timer ends the wait.
 #include "bvAdapter/DevinceInfo.h"
+#include "bvAdapter/OwnKeyPair.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,7 +42,7 @@ public:
     const QList<DevinceInfo> &devices() const { return m_found; }
     bool searching() const { return m_window.isActive(); }
     bool requestPending() const { return m_op != None; }
-    const std::string &ownKey() const { return m_ownKey; }
+    const std::string &ownKey() const { return m_keys.text(); }
     bvMulticastSearch *transport() const { return m_search; }
 
 signals:
@@ -66,8 +67,7 @@ private:
     void updateFound(const DevinceInfo &device);
 
     bvMulticastSearch *m_search = nullptr;
-    void *m_handle = nullptr;
-    std::string m_ownKey;
+    OwnKeyPair m_keys;  // outlives the transport, which the destructor ends first
     QTimer m_window;
     QTimer m_answer;
     QList<DevinceInfo> m_found;

@@ -1,35 +1,8 @@
 #include "bvAdapter/recoverPwdInfo.h"
 
-#include "bvAdapter/X25519EncDec.h"
-
 #include <QJsonArray>
 
 #include <algorithm>
-
-recoverPwdInfo::recoverPwdInfo() : m_handle(createX25519()) { m_ownKey = getPublicKey(m_handle, true); }
-
-recoverPwdInfo::recoverPwdInfo(const recoverPwdInfo &other) : recoverPwdInfo() { copyFrom(other); }
-
-recoverPwdInfo &recoverPwdInfo::operator=(const recoverPwdInfo &other)
-{
-    if (this != &other)
-        copyFrom(other);
-    return *this;
-}
-
-recoverPwdInfo::~recoverPwdInfo() { destroyX25519(m_handle); }
-
-void recoverPwdInfo::copyFrom(const recoverPwdInfo &other)
-{
-    std::copy(other.m_questions, other.m_questions + kQuestions, m_questions);
-    m_minAnswer = other.m_minAnswer;
-    m_maxAnswer = other.m_maxAnswer;
-    m_devKey = other.m_devKey;
-    m_devSeq = other.m_devSeq;
-    m_answers = other.m_answers;
-    m_certificate = other.m_certificate;
-    m_superCode = other.m_superCode;
-}
 
 void recoverPwdInfo::anlysisAuthRange(const QJsonObject &data)
 {
@@ -70,13 +43,7 @@ void recoverPwdInfo::setDevPbkAndSeq(const std::string &key, int seq)
     m_devSeq = seq;
 }
 
-std::string recoverPwdInfo::enc(const std::string &text)
-{
-    std::string out;
-    if (!encrypt(m_handle, m_devKey, text, out, true))
-        return std::string();
-    return out;
-}
+std::string recoverPwdInfo::enc(const std::string &text) { return m_keys.seal(m_devKey, text); }
 
 void recoverPwdInfo::reset()
 {
@@ -111,7 +78,7 @@ bool recoverPwdInfo::setupResult(bool answers, bool certificate, bool superCode,
         r.insert(QStringLiteral("questions"), numbers);
         if (sealed)
             r.insert(QStringLiteral("enc_answers"),
-                     QJsonObject{{"seq", m_devSeq}, {"peer_key", QString::fromStdString(m_ownKey)}, {"cipher", texts}});
+                     QJsonObject{{"seq", m_devSeq}, {"peer_key", QString::fromStdString(m_keys.text())}, {"cipher", texts}});
         else
             r.insert(QStringLiteral("answers"), texts);
     }

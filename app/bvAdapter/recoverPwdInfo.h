@@ -1,6 +1,8 @@
 #pragma once
 // The data of setting up password recovery on a device: the methods and questions it offers,
 // the answer lengths, the device key, and the sealing of the chosen answers for it.
+#include "bvAdapter/OwnKeyPair.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -13,10 +15,8 @@ class recoverPwdInfo
 public:
     static constexpr int kQuestions = 15;
 
-    recoverPwdInfo();
-    recoverPwdInfo(const recoverPwdInfo &other);
-    recoverPwdInfo &operator=(const recoverPwdInfo &other);
-    ~recoverPwdInfo();
+    // Copies keep everything but the key pair: each object seals with its own.
+    recoverPwdInfo() = default;
 
     // The "data" member of the setup range reply.
     void anlysisAuthRange(const QJsonObject &data);
@@ -33,7 +33,7 @@ public:
     bool certificateOffered() const { return m_certificate; }
     bool superCodeOffered() const { return m_superCode; }
     int deviceKeySeq() const { return m_devSeq; }
-    const std::string &ownKey() const { return m_ownKey; }
+    const std::string &ownKey() const { return m_keys.text(); }
     const std::string &deviceKey() const { return m_devKey; }
 
     // The setup result object: the three flags, and with answers the question numbers in
@@ -44,13 +44,10 @@ public:
     static QJsonObject noRecoveryResult();
 
 private:
-    void copyFrom(const recoverPwdInfo &other);
-
     int m_questions[kQuestions] = {};
     int m_minAnswer = 1;
     int m_maxAnswer = 64;
-    void *m_handle = nullptr;
-    std::string m_ownKey;
+    OwnKeyPair m_keys;
     std::string m_devKey;
     int m_devSeq = 0;
     bool m_answers = false;

@@ -12,13 +12,9 @@ namespace {
 constexpr size_t kSaltLength = 32;
 }
 
-useRecoverPwdInfo::useRecoverPwdInfo() : m_handle(createX25519())
-{
-    m_ownKey = getPublicKey(m_handle, true);
-    resetRules();
-}
+useRecoverPwdInfo::useRecoverPwdInfo() { resetRules(); }
 
-useRecoverPwdInfo::useRecoverPwdInfo(const useRecoverPwdInfo &other) : useRecoverPwdInfo() { copyFrom(other); }
+useRecoverPwdInfo::useRecoverPwdInfo(const useRecoverPwdInfo &other) { copyFrom(other); }
 
 useRecoverPwdInfo &useRecoverPwdInfo::operator=(const useRecoverPwdInfo &other)
 {
@@ -26,8 +22,6 @@ useRecoverPwdInfo &useRecoverPwdInfo::operator=(const useRecoverPwdInfo &other)
         copyFrom(other);
     return *this;
 }
-
-useRecoverPwdInfo::~useRecoverPwdInfo() { destroyX25519(m_handle); }
 
 void useRecoverPwdInfo::copyFrom(const useRecoverPwdInfo &other)
 {
@@ -110,13 +104,7 @@ bool useRecoverPwdInfo::isPasswordOk(QString &message) const { return m_rules.ch
 
 QString useRecoverPwdInfo::getTips() const { return m_rules.tips(); }
 
-std::string useRecoverPwdInfo::enc_baseX(const std::string &text)
-{
-    std::string out;
-    if (!encrypt(m_handle, m_basex, text, out, true))
-        return std::string();
-    return out;
-}
+std::string useRecoverPwdInfo::enc_baseX(const std::string &text) { return m_keys.seal(m_basex, text); }
 
 std::string useRecoverPwdInfo::enc_salt(const std::string &answer) const
 {
@@ -185,7 +173,7 @@ bool useRecoverPwdInfo::useResult(const QString &mode, const QStringList &proofs
         if (cipher.empty())
             return false;
         data.insert(QStringLiteral("base_enc_password"),
-                    QJsonObject{{"seq", m_keySeq}, {"peer_key", QString::fromStdString(m_ownKey)},
+                    QJsonObject{{"seq", m_keySeq}, {"peer_key", QString::fromStdString(m_keys.text())},
                                 {"cipher", QString::fromStdString(cipher)}});
     } else {
         data.insert(QStringLiteral("password"), m_newPassword);

@@ -2,6 +2,7 @@
 // The data of recovering a device's password: the methods the device accepts, the length
 // limits, the questions set up earlier, the device's password rules, its key and salt; seals the
 // new password, hashes the answers and builds the request of each method.
+#include "bvAdapter/OwnKeyPair.h"
 #include "bvAdapter/PwdRuleSet.h"
 
 #include <QJsonObject>
@@ -16,9 +17,9 @@ class useRecoverPwdInfo
 {
 public:
     useRecoverPwdInfo();
+    // A copy has its own key pair and starts without a new password.
     useRecoverPwdInfo(const useRecoverPwdInfo &other);
     useRecoverPwdInfo &operator=(const useRecoverPwdInfo &other);
-    ~useRecoverPwdInfo();
 
     void AnalysisAuthRange(const QJsonObject &reply);
     void AnalysisAuthGet(const QJsonObject &reply);
@@ -32,7 +33,7 @@ public:
     bool isLowerCase() const { return PwdRuleSet::hasLower(m_newPassword); }
     bool isUpperCase() const { return PwdRuleSet::hasUpper(m_newPassword); }
     bool isLetter() const { return PwdRuleSet::hasLetter(m_newPassword); }
-    std::string getMyPbk() const { return m_ownKey; }
+    std::string getMyPbk() const { return m_keys.text(); }
     // The new password sealed for the device key; "" when it cannot be sealed.
     std::string enc_baseX(const std::string &text);
     // Base64 of PBKDF2-HMAC-SHA256 of the answer; "" when the salt is not 32 bytes or the
@@ -72,10 +73,9 @@ private:
     int m_maxAnswer = 64, m_minAnswer = 1;
     int m_maxCert = 128, m_minCert = 1;
     int m_maxSuper = 16, m_minSuper = 1;
-    std::string m_ownKey;
+    OwnKeyPair m_keys;
     std::string m_basex;
     std::string m_salt;
-    void *m_handle = nullptr;
     int m_keySeq = 0;
     int m_saltSeq = 0;
     int m_iter = 0;

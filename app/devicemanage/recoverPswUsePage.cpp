@@ -79,22 +79,29 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent) : Widget_DialogBase(parent
         *tips[i] = tipLabel(m_pQuesPage, tipNames[i], false);
         qg->addWidget(*tips[i], row++, 1);
     }
-    // One block of new password, confirmation and their tips per page.
-    auto addPasswords = [](QWidget *page, QGridLayout *g, int r, bvLineEdit *&pwd, bvLineEdit *&confirm,
-                           const char *pwdName, const char *confirmName, const char *newLab, const char *confLab) {
-        g->addWidget(named(new QLabel(LoadStringFromID(911), page), newLab), r, 0);
-        pwd = passwordEdit(page, pwdName);
-        g->addWidget(pwd, r, 1);
-        g->addWidget(named(new QLabel(LoadStringFromID(912), page), confLab), r + 2, 0);
-        confirm = passwordEdit(page, confirmName);
-        g->addWidget(confirm, r + 2, 1);
+    // One block of new password, confirmation and the tips under each per page.
+    struct PasswordBlock
+    {
+        bvLineEdit *&pwd, *&confirm;
+        QLabel *&pwdTip, *&confirmTip;
+        const char *names[6];  // new and confirm edits, their tips, their labels
     };
-    addPasswords(m_pQuesPage, qg, row, m_pNewPwdEdit1, m_pComfirmPwdEdit1, "m_pNewPwdEdit1", "m_pComfirmPwdEdit1",
-                 "m_pNewPwdLab1", "m_pConfirmPwdLab1");
-    m_pToolLab4 = tipLabel(m_pQuesPage, "m_pToolLab4", true);
-    m_pToolLab5 = tipLabel(m_pQuesPage, "m_pToolLab5", true);
-    qg->addWidget(m_pToolLab4, row + 1, 1);
-    qg->addWidget(m_pToolLab5, row + 3, 1);
+    auto addPasswords = [](QWidget *page, QGridLayout *g, int r, const PasswordBlock &b) {
+        g->addWidget(named(new QLabel(LoadStringFromID(911), page), b.names[4]), r, 0);
+        b.pwd = passwordEdit(page, b.names[0]);
+        g->addWidget(b.pwd, r, 1);
+        b.pwdTip = tipLabel(page, b.names[2], true);
+        g->addWidget(b.pwdTip, r + 1, 1);
+        g->addWidget(named(new QLabel(LoadStringFromID(912), page), b.names[5]), r + 2, 0);
+        b.confirm = passwordEdit(page, b.names[1]);
+        g->addWidget(b.confirm, r + 2, 1);
+        b.confirmTip = tipLabel(page, b.names[3], true);
+        g->addWidget(b.confirmTip, r + 3, 1);
+    };
+    addPasswords(m_pQuesPage, qg, row,
+                 {m_pNewPwdEdit1, m_pComfirmPwdEdit1, m_pToolLab4, m_pToolLab5,
+                  {"m_pNewPwdEdit1", "m_pComfirmPwdEdit1", "m_pToolLab4", "m_pToolLab5", "m_pNewPwdLab1",
+                   "m_pConfirmPwdLab1"}});
     stackedWidget->addWidget(m_pQuesPage);
 
     // Certificate page.
@@ -107,12 +114,10 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent) : Widget_DialogBase(parent
     importRow->addWidget(m_pCertificateEdit, 1);
     importRow->addWidget(m_pImport);
     cg->addLayout(importRow, 0, 1);
-    addPasswords(m_pCertificatePage, cg, 1, m_pNewPwdEdit2, m_pComfirmPwdEdit2, "m_pNewPwdEdit2", "m_pComfirmPwdEdit2",
-                 "m_pNewPwdLab2", "m_pConfirmPwdLab2");
-    m_pCerToolTip1 = tipLabel(m_pCertificatePage, "m_pCerToolTip1", true);
-    m_pCerToolTip2 = tipLabel(m_pCertificatePage, "m_pCerToolTip2", true);
-    cg->addWidget(m_pCerToolTip1, 2, 1);
-    cg->addWidget(m_pCerToolTip2, 4, 1);
+    addPasswords(m_pCertificatePage, cg, 1,
+                 {m_pNewPwdEdit2, m_pComfirmPwdEdit2, m_pCerToolTip1, m_pCerToolTip2,
+                  {"m_pNewPwdEdit2", "m_pComfirmPwdEdit2", "m_pCerToolTip1", "m_pCerToolTip2", "m_pNewPwdLab2",
+                   "m_pConfirmPwdLab2"}});
     stackedWidget->addWidget(m_pCertificatePage);
 
     // Super-code page.
@@ -121,12 +126,10 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent) : Widget_DialogBase(parent
     sg->addWidget(named(new QLabel(LoadStringFromID(1933), m_pSuperCodePage), "m_pSuperCodeLab"), 0, 0);
     m_pSuperCodeEdit = named(new bvBaseLineEdit(m_pSuperCodePage), "m_pSuperCodeEdit");
     sg->addWidget(m_pSuperCodeEdit, 0, 1);
-    addPasswords(m_pSuperCodePage, sg, 1, m_pNewPwdEdit3, m_pComfirmPwdEdit3, "m_pNewPwdEdit3", "m_pComfirmPwdEdit3",
-                 "m_pNewPwdLab3", "m_pComfirmLabel3");
-    m_pToolTipSuperCode1 = tipLabel(m_pSuperCodePage, "m_pToolTipSuperCode1", true);
-    m_pToolTipSuperCode2 = tipLabel(m_pSuperCodePage, "m_pToolTipSuperCode2", true);
-    sg->addWidget(m_pToolTipSuperCode1, 2, 1);
-    sg->addWidget(m_pToolTipSuperCode2, 4, 1);
+    addPasswords(m_pSuperCodePage, sg, 1,
+                 {m_pNewPwdEdit3, m_pComfirmPwdEdit3, m_pToolTipSuperCode1, m_pToolTipSuperCode2,
+                  {"m_pNewPwdEdit3", "m_pComfirmPwdEdit3", "m_pToolTipSuperCode1", "m_pToolTipSuperCode2",
+                   "m_pNewPwdLab3", "m_pComfirmLabel3"}});
     stackedWidget->addWidget(m_pSuperCodePage);
 
     auto *buttons = new QHBoxLayout;
