@@ -1,0 +1,487 @@
+#include "preview/BvVideoScreen.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "model/bvChannelData.h"
+#include "preview/BvVideoScreenLayout.h"
+#include "preview/BvVideoScreenLayoutManager.h"
+#include "preview/BvWidgetAction.h"
+#include "preview/PreviewMap.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+const char kSelectedBorder[] = ".PreviewVideoFrame { border:1px solid #ffd237; }";
+const char kPlainBorder[] = ".PreviewVideoFrame { border: 1px solid rgb(245, 247, 248); }";
+const char kClearedBorder[] = "PreviewVideoFrame {border: 2px solid rgb(245, 247, 248);}";
+} // namespace
+
+std::function<void(const QString &)> &BvVideoScreen::toastSink()
+{
+    static std::function<void(const QString &)> sink;
+    return sink;
+}
+
+BvVideoScreen::BvVideoScreen(QWidget *parent)
+    : QWidget(parent)
+{
+    m_pLogoTimer = new QTimer(this);
+    m_pLogoTimer->setSingleShot(true);
+    m_pLogoTimer->setInterval(500);
+    connect(m_pLogoTimer, &QTimer::timeout, this, &BvVideoScreen::onLogoTimer);
+    // The face-alarm list has no content yet: a hidden panel at the right edge.
+    m_pFaceAlarmReport = new QWidget(this);
+    m_pFaceAlarmReport->hide();
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(245, 247, 248));
+    setPalette(p);
+    setAcceptDrops(true);
+    if (BvVideoScreenLayoutManager *catalogue = BvVideoScreenLayoutManager::instance())
+        m_pOneLayout = catalogue->getLayout(0);
+    m_pRestoreTimer = new QTimer(this);
+    m_pViewTimer = new QTimer(this);
+    m_pViewTimer->setSingleShot(true);
+    connect(m_pViewTimer, &QTimer::timeout, this, &BvVideoScreen::openNextOfView);
+    buildMenu();
+}
+
+BvVideoScreen::~BvVideoScreen()
+{
+    // Stop before delete: no window's session outlives the wall.
+    dropViewOpening();
+    for (PreviewVideoFrame *f : qAsConst(m_videoFrames))
+        if (f->channel())
+            f->stopPreview(true);
+}
+
+void BvVideoScreen::buildMenu()
+{
+    m_pMenu = new bvPopMenuWidget(this);
+    struct Entry
+    {
+        int text;
+        const char *icon;
+        void (BvVideoScreen::*slot)();
+        bool separatorBefore;
+    };
+    const Entry entries[] = {
+        {271, "preview/action_stop", &BvVideoScreen::stopCurPreview, false},
+        {1455, "preview/action_snap", nullptr, false},
+        {207, "preview/action_record", nullptr, false},
+        {280, "preview/action_talk", nullptr, false},
+        {88, "preview/action_fisheye", nullptr, false},
+        {311, "preview/action_color", nullptr, false},
+        {118, "preview/action_previouspage", &BvVideoScreen::lastScreenPage, true},
+        {150, "preview/action_nextpage", &BvVideoScreen::nextScreenPage, false},
+        {99, "preview/action_fullscreen", &BvVideoScreen::dofullOrRestoreScreen, true},
+    };
+    for (const Entry &e : entries) {
+        if (e.separatorBefore)
+            m_pMenu->addSeparator();
+        auto *action = new BvWidgetAction(m_pMenu);
+        action->setText(LoadStringFromID(e.text));
+        action->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(e.icon), true)));
+        if (e.slot == &BvVideoScreen::stopCurPreview)
+            connect(action, &QAction::triggered, this, &BvVideoScreen::stopCurPreview, Qt::QueuedConnection);
+        else if (e.slot)
+            connect(action, &QAction::triggered, this, e.slot);
+        m_pMenu->addAction(action);
+        m_actions << action;
+    }
+}
+
+PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)
+{
+    auto *frame = new PreviewVideoFrame(this);
+    frame->video()->setVideoScreen(this);
+    frame->setRestoreTimer(m_pRestoreTimer);
+    // Windows made by an opening report their stops too, so the pages and the tree stay true.
+    connect(frame, &PreviewVideoFrame::previewStoped, this, &BvVideoScreen::doPreviewStoped);
+    connect(frame, &PreviewVideoFrame::switchVideoFrame, this, &BvVideoScreen::doSwitchVideoFrame);
+    connect(frame, &PreviewVideoFrame::ChNStalkStatusChangedreq, this, &BvVideoScreen::updateDevStalkStatus);
+    connect(frame, &PreviewVideoFrame::switchCh4kResolutionreq, this, &BvVideoScreen::updata4kStreamType);
+    frame->installEventFilter(this);
+    m_videoFrames.append(frame);
+    Q_UNUSED(kind);
+    frame->hide();
+    return frame;
+}
+
+int BvVideoScreen::windowsPerPage() const
+{
+    const int n = m_pCurLayout ? m_pCurLayout->count() : 1;
+    return n > 0 ? n : 1;
+}
+
+void BvVideoScreen::setLayout(BvVideoScreenLayout &layout)
+{
+    m_pLayout = &layout;
+    m_pCurLayout = &layout;
+    m_nBeginIndex = 0;
+    restoreLayout(0);
+    if (!m_videoFrames.isEmpty() && (!m_pCurVideoFrame || !isVisibleFrame(m_pCurVideoFrame)))
+        setSelectedVideo(m_videoFrames.first());
+}
+
+int BvVideoScreen::restoreLayout(int begin)
+{
+    if (!m_pCurLayout)
+        return begin;
+    for (PreviewVideoFrame *f : qAsConst(m_videoFrames))
+        f->hide();
+    delete layout();
+    auto *box = new QHBoxLayout;
+    box->setContentsMargins(1, 1, 1, 1);
+    box->setSpacing(0);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    uint8_t rows = 0, columns = 0;
+    m_pCurLayout->dimension(rows, columns);
+    for (int r = 0; r < rows; ++r)
+        grid->setRowStretch(r, 1);
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    QList<PreviewVideoFrame *> placed;
+    const QVector<BvVideoScreenLayout::Placement> placements = m_pCurLayout->placements();
+    for (int k = 0; k < placements.size(); ++k) {
+        while (m_videoFrames.size() <= begin + k)
+            createFrame(WallFrame::ForGrid);
+        PreviewVideoFrame *f = m_videoFrames[begin + k];
+        const BvVideoScreenLayout::Placement &p = placements[k];
+        grid->addWidget(f, p.row, p.column, p.rowSpan, p.columnSpan);
+        placed << f;
+    }
+    box->addLayout(grid);
+    QWidget::setLayout(box);
+    for (PreviewVideoFrame *f : qAsConst(placed))
+        f->show();
+    updatePageInfo();
+    emit RestoreSwitchScaleScreen();
+    return begin + placements.size();
+}
+
+bool BvVideoScreen::isVisibleFrame(const PreviewVideoFrame *frame) const
+{
+    const int i = m_videoFrames.indexOf(const_cast<PreviewVideoFrame *>(frame));
+    return i >= m_nBeginIndex && i < m_nBeginIndex + windowsPerPage();
+}
+
+int BvVideoScreen::pageOf(const PreviewVideoFrame *frame) const
+{
+    const int i = m_videoFrames.indexOf(const_cast<PreviewVideoFrame *>(frame));
+    return i < 0 ? -1 : i / windowsPerPage();
+}
+
+int BvVideoScreen::maxVideoIndex() const
+{
+    for (int i = m_videoFrames.size() - 1; i >= 0; --i)
+        if (m_videoFrames[i]->channel())
+            return i;
+    return 0;
+}
+
+int BvVideoScreen::screenPageCount() const
+{
+    return maxVideoIndex() / windowsPerPage() + 1;
+}
+
+void BvVideoScreen::selectFirstOfPageWhenNeeded()
+{
+    if ((!m_pCurVideoFrame || !isVisibleFrame(m_pCurVideoFrame)) && m_nBeginIndex < m_videoFrames.size())
+        setSelectedVideo(m_videoFrames[m_nBeginIndex]);
+}
+
+void BvVideoScreen::turnToPage(int page)
+{
+    m_nBeginIndex = qMax(0, page) * windowsPerPage();
+    restoreLayout(m_nBeginIndex);
+    selectFirstOfPageWhenNeeded();
+}
+
+void BvVideoScreen::lastScreenPage()
+{
+    m_pMenu->hide();
+    const int n = windowsPerPage();
+    m_nBeginIndex -= n;
+    if (m_nBeginIndex < 0)
+        m_nBeginIndex = (screenPageCount() - 1) * n;
+    restoreLayout(m_nBeginIndex);
+    selectFirstOfPageWhenNeeded();
+}
+
+void BvVideoScreen::nextScreenPage()
+{
+    m_pMenu->hide();
+    m_nBeginIndex += windowsPerPage();
+    if (m_nBeginIndex > maxVideoIndex())
+        m_nBeginIndex = 0;
+    restoreLayout(m_nBeginIndex);
+    selectFirstOfPageWhenNeeded();
+}
+
+void BvVideoScreen::updatePageInfo()
+{
+    const int n = windowsPerPage();
+    const int last = maxVideoIndex();
+    if (m_nBeginIndex > last && !isMaximised()) {
+        // The page shown holds no channel and none after it: go to the last one that does.
+        m_nBeginIndex = (last / n) * n;
+        restoreLayout(m_nBeginIndex);
+        if (last < m_videoFrames.size())
+            setSelectedVideo(m_videoFrames[last]);
+        return;
+    }
+    emit updatePageInfoRequest(m_nBeginIndex / n, screenPageCount());
+}
+
+void BvVideoScreen::setSelectedVideo(PreviewVideoFrame *frame)
+{
+    if (frame && frame == m_pCurVideoFrame) {
+        syncGroupTree();
+        emit curVideoStatusChanged(frame);
+        return;
+    }
+    PreviewVideoFrame *previous = m_pCurVideoFrame;
+    if (!frame) {
+        if (previous) {
+            previous->setStyleSheet(QLatin1String(kClearedBorder));
+            previous->openOrCloseSound(false);
+        }
+        m_pCurVideoFrame = nullptr;
+        syncGroupTree();
+        emit curVideoStatusChanged(nullptr);
+        updatePageInfo();
+        return;
+    }
+    if (previous) {
+        previous->setStyleSheet(QLatin1String(kPlainBorder));
+        previous->openOrCloseSound(false);
+    }
+    m_pCurVideoFrame = frame;
+    syncGroupTree();
+    emit curVideoStatusChanged(frame);
+    updatePageInfo();
+    frame->setStyleSheet(QLatin1String(kSelectedBorder));
+    if (!isVisibleFrame(frame) && !isMaximised())
+        turnToPage(pageOf(frame));
+}
+
+void BvVideoScreen::syncGroupTree()
+{
+    if (!m_pCurVideoFrame)
+        return;
+    bvChannelData *ch = m_pCurVideoFrame->channel();
+    if (singleDeviceMode()) {
+        if (ch)
+            emit syncChannelReq(int(ch->m_chNo));
+        return;
+    }
+    emit syncGroupTreeRequest(ch ? ch->getModelIndex() : QModelIndex());
+}
+
+bool BvVideoScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *frame = qobject_cast<PreviewVideoFrame *>(watched);
+    if (!frame || !m_videoFrames.contains(frame))
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->buttons() == Qt::LeftButton)
+            frame->m_bLeftPressed = true;
+        setSelectedVideo(frame);
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_pCurVideoFrame && mouse->buttons() == Qt::LeftButton)
+            m_pCurVideoFrame->m_bLeftPressed = false;
+        maxmizeOrRestoreVideo();
+    }
+    return false;
+}
+
+void BvVideoScreen::maxmizeOrRestoreVideo(bool)
+{
+    if (!m_pCurVideoFrame || !m_pLayout || m_pLayout == m_pOneLayout || !m_pOneLayout)
+        return;
+    PreviewVideoFrame *selected = m_pCurVideoFrame;
+    if (!isMaximised()) {
+        if (!selected->channel())
+            return;
+        m_pCurLayout = m_pOneLayout;
+        m_nBeginIndex = m_videoFrames.indexOf(selected);
+        restoreLayout(m_nBeginIndex);
+        selected->video()->setStreamType(0);
+        emit updateStreamBtnStatusReq(true);
+    } else {
+        m_pCurLayout = m_pLayout;
+        selected->video()->setStreamType(1);
+        turnToPage(pageOf(selected));
+        emit updateStreamBtnStatusReq(false);
+    }
+    emit curVideoStatusChanged(selected);
+}
+
+void BvVideoScreen::dofullOrRestoreScreen()
+{
+    m_pMenu->hide();
+    if (!m_bOnFullScreen) {
+        auto *stacked = qobject_cast<QStackedWidget *>(parentWidget());
+        if (!stacked)
+            return;
+        m_pStackedParent = stacked;
+        QWidget *page = stacked->window();
+        QScreen *screen = page->screen() ? page->screen() : QGuiApplication::primaryScreen();
+        stacked->removeWidget(this);
+        setParent(nullptr);
+        page->hide();
+        // A plain full-screen window (no bypass hint), so Escape reaches the wall.
+        setWindowFlags(Qt::Window);
+        if (screen)
+            setGeometry(screen->availableGeometry());
+        showFullScreen();
+        activateWindow();
+        raise();
+        setFocus();
+        m_bOnFullScreen = true;
+    } else {
+        QStackedWidget *stacked = m_pStackedParent;
+        m_bOnFullScreen = false;
+        if (!stacked)
+            return;
+        setWindowFlags(Qt::Widget);
+        stacked->addWidget(this);
+        stacked->setCurrentWidget(this);
+        showNormal();
+        stacked->window()->show();
+        emit UpdataStrip(m_pFaceAlarmReport->isHidden());
+    }
+}
+
+void BvVideoScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        dofullOrRestoreScreen();
+    event->ignore();
+}
+
+void BvVideoScreen::resizeEvent(QResizeEvent *event)
+{
+    if (!m_bOnFullScreen)
+        m_pFaceAlarmReport->setGeometry(width() - 256, 1, 256, qMax(0, height() - 2));
+    QWidget::resizeEvent(event);
+}
+
+void BvVideoScreen::closeEvent(QCloseEvent *event)
+{
+    if (m_bOnFullScreen) {
+        if (toastSink())
+            toastSink()(LoadStringFromID(1914));
+        else
+            Msg() << LoadStringFromID(1914);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void BvVideoScreen::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::RightButton)
+        return;
+    PreviewVideoFrame *selected = m_pCurVideoFrame;
+    bvChannelData *ch = selected ? selected->channel() : nullptr;
+    for (QAction *a : qAsConst(m_actions))
+        a->setEnabled(true);
+    if (ch) {
+        PreviewVideoFrame *target = nullptr;
+        for (PreviewVideo *v : PreviewMap::getPreviewVideo(ch)) {
+            PreviewVideoFrame *f = v ? v->frame() : nullptr;
+            if (f && m_videoFrames.contains(f) && f->geometry().contains(event->pos())) {
+                target = f;
+                break;
+            }
+        }
+        if (!target) {
+            event->ignore();
+            return;
+        }
+    } else {
+        for (int i : {0, 1, 2, 3, 4, 5})
+            m_actions[i]->setEnabled(false);
+    }
+    m_actions[8]->setText(LoadStringFromID(m_bOnFullScreen ? 205 : 99));
+    m_pMenu->popup(event->globalPos() + QPoint(2, 2));
+    event->ignore();
+}
+
+void BvVideoScreen::stopCurPreview()
+{
+    m_pMenu->hide();
+    if (!m_pCurVideoFrame)
+        return;
+    m_pCurVideoFrame->openOrCloseSound(false);
+    m_pCurVideoFrame->stopPreview(true);
+    emit curVideoStatusChanged(m_pCurVideoFrame);
+}
+
+void BvVideoScreen::doSwitchVideoFrame(PreviewVideoFrame *src, PreviewVideoFrame *dst)
+{
+    if (m_bOnFullScreen || !src || !dst || src == dst)
+        return;
+    const int a = m_videoFrames.indexOf(src);
+    const int b = m_videoFrames.indexOf(dst);
+    if (a >= 0 && b >= 0) {
+        // Same wall: the windows change places, their streams keep running.
+        m_videoFrames.swapItemsAt(a, b);
+        restoreLayout(m_nBeginIndex);
+        return;
+    }
+    bvChannelData *srcChannel = src->channel();
+    bvChannelData *dstChannel = dst->channel();
+    src->stopPreview(true);
+    dst->setChannel(srcChannel, true);
+    if (dstChannel)
+        src->setChannel(dstChannel, true);
+}
+
+void BvVideoScreen::doPreviewStoped(PreviewVideoFrame *frame)
+{
+    updatePageInfo();
+    syncGroupTree();
+    if (frame == m_pCurVideoFrame)
+        emit curVideoStatusChanged(frame);
+}
+
+void BvVideoScreen::setHideOrShowRecordLogo(bool hide)
+{
+    m_bHideRecordLogo = hide;
+    if (hide) {
+        m_nLogoIndex = 0;
+        m_pLogoTimer->start();
+    }
+}
+
+void BvVideoScreen::onLogoTimer()
+{
+    // The windows draw no record logos yet; the walk keeps its pace and its end signal.
+    if (++m_nLogoIndex < m_videoFrames.size()) {
+        m_pLogoTimer->start();
+        return;
+    }
+    m_nLogoIndex = 0;
+    emit sendHideFinished();
+}

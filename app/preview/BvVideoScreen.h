@@ -1,0 +1,160 @@
+#pragma once
+// The video wall of the live-view page: a grid of live windows laid out by a catalogue layout,
+// paged when there are more windows than the layout shows, one window selected, one window
+// maximised on demand, full screen, a right-click menu, swaps by drag and the channels opened
+// from the tree, a saved view or the login device. GUI thread only; nothing here waits.
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "model/ViewChInfo.h"
+
+class BvVideoScreenLayout;
+class PreviewVideoFrame;
+class QStackedWidget;
+class QTimer;
+class QAction;
+class bvChannelData;
+class bvItemData;
+class bvPopMenuWidget;
+class bvTreeModel;
+
+class BvVideoScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWindowLimit = 128;
+    static constexpr int kWindowLimitSingleDevice = 64;
+    // A saved view pauses before every eighth channel so that the devices are not flooded.
+    static constexpr int kViewBatch = 8;
+    static constexpr int kViewPauseMs = 4000;
+
+    explicit BvVideoScreen(QWidget *parent = nullptr);
+    ~BvVideoScreen() override;
+
+    // The tree whose nodes drops and group openings name (not owned).
+    void setTreeModel(bvTreeModel *model) { m_treeModel = model; }
+    // The channel list of the login device in single-device mode.
+    void setLoginDeviceChannels(std::function<QList<bvChannelData *>()> channels) { m_loginChannels = std::move(channels); }
+    // Where refusals are shown; the message toast unless replaced (tests).
+    static std::function<void(const QString &)> &toastSink();
+    // The live-view right check; the current user's rights unless replaced (tests).
+    static std::function<bool(bvChannelData *)> &liveViewRight();
+
+    // Layout and pages.
+    void setLayout(BvVideoScreenLayout &layout);
+    int restoreLayout(int begin);
+    void turnToPage(int page);
+    int screenPageCount() const;
+    int maxVideoIndex() const;
+    void updatePageInfo();
+    int windowsPerPage() const;
+    int beginIndex() const { return m_nBeginIndex; }
+    bool isMaximised() const { return m_pCurLayout && m_pCurLayout != m_pLayout; }
+    bool isFullScreenWall() const { return m_bOnFullScreen; }
+    const QList<PreviewVideoFrame *> &frames() const { return m_videoFrames; }
+    PreviewVideoFrame *selectedFrame() const { return m_pCurVideoFrame; }
+    bvPopMenuWidget *contextMenu() const { return m_pMenu; }
+
+    // Opening and stopping.
+    void openChannel(bvChannelData *ch);
+    void openChannels(const QList<bvChannelData *> &chs, int widgetNum, bool bSend);
+    void openGroupRequest(bvItemData *item);
+    void openRootRequest(bvItemData *item);
+    void openAllPreview();
+    void openDevAllPreview(bool bdevAuto, bool first);
+    void getCanPlayChs(QList<bvChannelData *> &chs, int &noRight, bool unused);
+    void openChannelsForView(const QMap<bvChannelData *, qint64> &chs);
+    void getOpenChAndVideoIndex(QMap<qint64, ViewChInfo> &out) const;
+    bool isAllPreviewStop() const;
+    // The live windows limit of this login mode and edition.
+    int windowLimit() const;
+    // A saved view still has channels waiting behind its pause.
+    bool isViewOpening() const;
+
+    // The stream the page chose for single-device login mode.
+    static int s_pageStreamType;
+
+public slots:
+    void setSelectedVideo(PreviewVideoFrame *frame);
+    void lastScreenPage();
+    void nextScreenPage();
+    void syncGroupTree();
+    void maxmizeOrRestoreVideo(bool unused = false);
+    void dofullOrRestoreScreen();
+    void doSwitchVideoFrame(PreviewVideoFrame *src, PreviewVideoFrame *dst);
+    void doPreviewStoped(PreviewVideoFrame *frame);
+    void stopAllPreview();
+    void switchStreamType(int type);
+    void stopCurPreview();
+    void setHideOrShowRecordLogo(bool hide);
+
+signals:
+    void curVideoStatusChanged(PreviewVideoFrame *frame);
+    void updatePageInfoRequest(int page, int pageCount);
+    void syncGroupTreeRequest(QModelIndex index);
+    void syncChannelReq(int chNo);
+    void ChangeScreenLayoutRequest(int chCount);
+    void changeCurLayoutIndex(int index);
+    void updateStreamBtnStatusReq(bool bLayoutOne);
+    void UpdataStrip(bool bIcon);
+    void updateDevStalkStatus();
+    void updata4kStreamType();
+    void sendHideFinished();
+    void RestoreSwitchScaleScreen();
+    void stopAllPreviewClicked();
+    void ActivatePreview();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    enum class WallFrame { ForGrid, ForOpening };
+    PreviewVideoFrame *createFrame(WallFrame kind);
+    bool isVisibleFrame(const PreviewVideoFrame *frame) const;
+    int pageOf(const PreviewVideoFrame *frame) const;
+    void selectFirstOfPageWhenNeeded();
+    bool showsOnThisWall(bvChannelData *ch) const;
+    int streamForOpening(bvChannelData *ch) const;
+    bool singleDeviceMode() const;
+    bool tarvo() const;
+    bool canLiveView(bvChannelData *ch) const;
+    void reportRefusals(const QList<bvChannelData *> &noRight, const QList<bvChannelData *> &offline);
+    PreviewVideoFrame *visibleFrameAt(const QPoint &wallPos) const;
+    void openNextOfView();
+    void dropViewOpening();
+    void onLogoTimer();
+    void buildMenu();
+
+    QList<PreviewVideoFrame *> m_videoFrames;
+    PreviewVideoFrame *m_pCurVideoFrame = nullptr;
+    BvVideoScreenLayout *m_pLayout = nullptr;
+    BvVideoScreenLayout *m_pCurLayout = nullptr;
+    BvVideoScreenLayout *m_pOneLayout = nullptr;
+    int m_nBeginIndex = 0;
+    bool m_bOnFullScreen = false;
+    QPointer<QStackedWidget> m_pStackedParent;
+    bvPopMenuWidget *m_pMenu = nullptr;
+    QList<QAction *> m_actions;
+    QWidget *m_pFaceAlarmReport = nullptr;
+    QTimer *m_pRestoreTimer = nullptr;
+    QTimer *m_pLogoTimer = nullptr;
+    int m_nLogoIndex = 0;
+    bool m_bHideRecordLogo = false;
+    bvTreeModel *m_treeModel = nullptr;
+    std::function<QList<bvChannelData *>()> m_loginChannels;
+
+    // A saved view being opened in batches: what is left and its pause timer.
+    QList<QPair<QPointer<bvChannelData>, qint64>> m_viewQueue;
+    int m_viewOpened = 0;
+    QTimer *m_pViewTimer = nullptr;
+};
