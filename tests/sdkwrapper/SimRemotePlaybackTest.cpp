@@ -16,6 +16,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <mutex>
@@ -429,4 +431,28 @@ TEST_F(SimRemotePlayback, GroupStartRefusesUnusableMembers)
     EXPECT_EQ(bv_start_sync_playback(&p), nullptr);
     EXPECT_EQ(bv_start_sync_playback(nullptr), nullptr);
     EXPECT_EQ(bv_sync_playback_add_session(nullptr, alone), BV_ERR_FAIL);
+}
+
+// bv-devctl playback: the recording's frames reach the player and are drawn; a play mode set
+// on the way is answered.
+TEST(DevCtlPlayback, PlaysAndDrawsTheRecording)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--record-dates", "2024-05-01", "--record-spans", "10:00:00+4", "--playback-speed", "2"}));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl",
+            {"playback", "--port", QString::number(sim.port()), "--begin", "2024-5-1 10:0:0", "--end",
+             "2024-5-1 10:0:4", "--mode", "2 times faster"});
+    ASSERT_TRUE(p.waitForFinished(bvtest::scaledMs(60000)));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("status network frame arrieved\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("mode 2 times faster 0\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("status record I frame end\n")) << out.toStdString();
+    const QRegularExpression re("frames (\\d+) drawn (\\d+)");
+    const auto m = re.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    EXPECT_EQ(m.captured(1).toInt(), 100);
+    EXPECT_GT(m.captured(2).toInt(), 0);
 }
