@@ -4,9 +4,9 @@
 // packs (kind 1 byte, count 2, frame number 4, index 2, data length 2, then the data) or is the
 // delete answer itself.
 #include "BvNet/ThumbnailRecords.h"
+#include "../../tests/net/ThumbnailPackInput.h"
 #include "sdkwrapper/brevanto/DeviceManager/remote_playback_thumbnails.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,18 +26,7 @@ void Packs(const bvnet::ThumbnailLayout& layout, const uint8_t* data, size_t siz
     bvnet::ThumbnailReceiver receiver(layout);
     std::unique_ptr<bvnet::PackBuf> pack(new bvnet::PackBuf);
     size_t at = 0;
-    while (at + 11 <= size) {
-        pack->packType = data[at];
-        std::memcpy(&pack->packCount, data + at + 1, 2);
-        std::memcpy(&pack->frameNo, data + at + 3, 4);
-        std::memcpy(&pack->packIndex, data + at + 7, 2);
-        uint16_t length = 0;
-        std::memcpy(&length, data + at + 9, 2);
-        at += 11;
-        length = uint16_t(std::min<size_t>({length, size - at, bvnet::PackBuf::kMaxData}));
-        pack->dataSize = length;
-        std::memcpy(pack->data, data + at, length);
-        at += length;
+    while (bvtest::NextThumbnailPack(data, size, at, *pack)) {
         switch (receiver.Add(*pack)) {
         case bvnet::ThumbnailReceiver::Event::Picture:
             Touch(receiver.Frame(), receiver.FrameLength());

@@ -6,12 +6,14 @@
 #include "SimPlainLogin.h"
 #include "net/DevSim.h"
 #include "net/SimConnection.h"
+#include "net/ThumbnailPackInput.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/remote_playback_thumbnails.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetThumbnails.h"
+#include "BvNet/ThumbnailRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -575,6 +578,58 @@ TEST(SimThumbnailsTool, ThumbnailsCommandFetchesAndDeletes)
     EXPECT_EQ(sim.count("thumbnail-delete", "count=2 failed=1"), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
+
+// The receiver over the named fixtures (also the fuzz target's seeds): each case's events in
+// order, P a picture (with its format), N no picture, E the end.
+struct ReceiverCase
+{
+    const char* fixture;
+    const char* events;
+};
+
+class ThumbnailReceiverFixtures : public ::testing::TestWithParam<ReceiverCase>
+{
+};
+
+TEST_P(ThumbnailReceiverFixtures, EventsInOrder)
+{
+    QFile f(bvtest::fixturePath(QString("net/fuzz-thumbnails/") + GetParam().fixture));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << GetParam().fixture;
+    const QByteArray bytes = f.readAll();
+    ASSERT_FALSE(bytes.isEmpty());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData()) + 1;
+    const size_t size = size_t(bytes.size()) - 1;
+    bvnet::ThumbnailReceiver receiver(bytes[0] == 1 ? bvnet::kChannelThumbnailLayout
+                                                    : bvnet::kPlaybackThumbnailLayout);
+    std::unique_ptr<bvnet::PackBuf> pack(new bvnet::PackBuf);
+    std::string events;
+    size_t at = 0;
+    while (bvtest::NextThumbnailPack(data, size, at, *pack)) {
+        switch (receiver.Add(*pack)) {
+        case bvnet::ThumbnailReceiver::Event::Picture:
+            events += "P" + std::to_string(receiver.Format());
+            // The picture is the whole frame the response announced.
+            EXPECT_EQ(receiver.FrameLength(), 40u + 1540u);
+            break;
+        case bvnet::ThumbnailReceiver::Event::NoPicture: events += "N"; break;
+        case bvnet::ThumbnailReceiver::Event::End: events += "E"; break;
+        default: break;
+        }
+    }
+    EXPECT_EQ(events, GetParam().events) << GetParam().fixture;
+}
+
+INSTANTIATE_TEST_SUITE_P(Named, ThumbnailReceiverFixtures,
+                         ::testing::Values(ReceiverCase {"playback-picture-then-no-picture-then-end", "P1NE"},
+                                           ReceiverCase {"playback-frame-shorter-than-announced", "E"},
+                                           ReceiverCase {"playback-frame-without-response", "E"},
+                                           ReceiverCase {"playback-announced-above-limit", "NE"},
+                                           ReceiverCase {"channel-picture-png", "P2E"}),
+                         [](const ::testing::TestParamInfo<ReceiverCase>& i) {
+                             std::string n = i.param.fixture;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
 
 TEST(ThumbnailDeleteReply, EntriesAreWalkedAtTheFirstSizeOnly)
 {

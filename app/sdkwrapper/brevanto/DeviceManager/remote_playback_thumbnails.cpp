@@ -112,7 +112,7 @@ int remote_playback_thumbnails::start_index(const char* json, bv_status_callback
     {
         std::lock_guard<std::mutex> lk(mutex_);
         for (size_t i = 0; i < found.size(); ++i)
-            time_map_.emplace(begin_seconds(found[i].start), int32_t(foundIndexes[i]));
+            time_map_.emplace(begin_seconds(found[i].start), foundIndexes[i]);
     }
     // The order stays that of the request: the reverse flag belongs to the searching form.
     store_request(req, callback, user);
@@ -175,17 +175,17 @@ void remote_playback_thumbnails::send(const char* text)
     }
 }
 
-Json::Value remote_playback_thumbnails::detail(int64_t index, const NewRecordDetailRsp& r)
+Json::Value remote_playback_thumbnails::detail(uint32_t index, const NewRecordDetailRsp& r)
 {
     Json::Value v(Json::objectValue);
-    v["index"] = Json::Int64(index);
+    v["index"] = Json::UInt(index);
     v["time"] = TimeText(r.start, r.end);
     v["size"] = Json::UInt(r.fileSize);
     v["type"] = Json::UInt(r.recordType);
     return v;
 }
 
-int32_t remote_playback_thumbnails::index_of(const BvNetDateTime& begin)
+uint32_t remote_playback_thumbnails::index_of(const BvNetDateTime& begin)
 {
     std::lock_guard<std::mutex> lk(mutex_);
     const auto it = time_map_.find(begin_seconds(begin));
@@ -222,7 +222,7 @@ void remote_playback_thumbnails::records_arrived(const uint8_t* records, int cou
     {
         std::lock_guard<std::mutex> lk(mutex_);
         for (const NewRecordDetailRsp& r : list) {
-            const int32_t index = int32_t(++s_global_index);
+            const uint32_t index = uint32_t(++s_global_index);
             time_map_.emplace(begin_seconds(r.start), index);
             index_map_[index] = r;
             details.append(detail(index, r));
@@ -281,7 +281,7 @@ int remote_playback_thumbnails::delete_thumbnails(const char* json)
     {
         std::lock_guard<std::mutex> lk(mutex_);
         for (Json::ArrayIndex i = 0; i < indexes.size(); ++i) {
-            const auto it = index_map_.find(js::toInt<int32_t>(js::element(indexes, i)));
+            const auto it = index_map_.find(js::toInt<uint32_t>(js::element(indexes, i)));
             if (it == index_map_.end())
                 continue;
             uint8_t* e = entries.data() + filled * kThumbnailDeleteEntry;

@@ -50,8 +50,8 @@ private:
     void thumbnail(const ThumbnailsDecode* result);
     // Starts the SDK's fetch of `records`; an earlier fetch of the session is stopped first.
     void start_fetch(std::vector<NewRecordDetailRsp>& records);
-    int32_t index_of(const BvNetDateTime& begin);
-    static Json::Value detail(int64_t index, const NewRecordDetailRsp& r);
+    uint32_t index_of(const BvNetDateTime& begin);
+    static Json::Value detail(uint32_t index, const NewRecordDetailRsp& r);
     void send(const char* text);
     void store_request(const Json::Value& req, bv_status_callback callback, void* user);
 
@@ -67,7 +67,7 @@ private:
     int channel_ = 0;
     record_info* store_ = nullptr;
     // Guarded by mutex_: written by the starts and the record list, read by the reports and
-    // the deletes.
-    std::map<int64_t, int32_t> time_map_;
-    std::map<int32_t, NewRecordDetailRsp> index_map_;
+    // the deletes. Indexes are unsigned: the record store's are hashes over the whole range.
+    std::map<int64_t, uint32_t> time_map_;
+    std::map<uint32_t, NewRecordDetailRsp> index_map_;
 };
