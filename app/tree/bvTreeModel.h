@@ -55,6 +55,11 @@ public:
     // Drop line of the group tree view (role 357) and hover mark (role 358).
     void setDropLine(const QModelIndex &index, bool top);
     QModelIndex dropLineIndex() const { return m_markA; }
+    // The row under the pointer (role 358); an invalid index clears it.
+    void setHoverMark(const QModelIndex &index, bool on);
+    QModelIndex hoverMarkIndex() const { return m_hoverMark; }
+    // The channels of the per-device groups the add-channel dialog offers.
+    const QList<bvChannelData *> &devListChannels() const { return m_devChannels; }
     // Picture-drag marks of the live view's tree (roles 381, 382).
     void setPictureMark(int role, const QModelIndex &index, bool on);
 
@@ -296,6 +301,7 @@ private:
     bool m_markATop = false;
     bool m_notBuilt = true;
     QPersistentModelIndex m_markA;
+    QPersistentModelIndex m_hoverMark;
     bool m_devListNotBuilt = true;
     QMap<quint64, bvGroupData *> m_groupMap;
     QMap<quint64, bvGroupData *> m_devGroupMap;
