@@ -115,6 +115,9 @@ void BvEquipmentModel::deleteDeviceInfo(int row, QObject *target, DeviceIteminfo
     beginResetModel();
     forget(d);
     endResetModel();
+    // Call point of the kept copies of the device's channels: delChnByDevID left them in the
+    // tree's m_chLs; their TDelGroupChannel rows belong in this job's transaction, written before
+    // the channel rows go.
     BvEquipmentTable().deleteDevice(id, m_delGroupIds, m_delChIds, target, switchGroups);
     if (tree) {
         emit tree->UpdataConfig();

@@ -244,19 +244,24 @@ void bvDevTableModel::delChnbydev(bvChannelData *channel)
     endResetModel();
 }
 
+QList<QPair<bvChannelData *, DeviceIteminfo *>> bvDevTableModel::checkedWithDevice() const
+{
+    QList<QPair<bvChannelData *, DeviceIteminfo *>> out;
+    for (bvChannelData *c : m_channels)
+        if (c->getTableCheckState() == Qt::Checked)
+            if (DeviceIteminfo *d = c->getDevice())
+                out.append(qMakePair(c, d));
+    return out;
+}
+
 bool bvDevTableModel::hasChInUse()
 {
     m_inUseChs.clear();
-    for (bvChannelData *c : qAsConst(m_channels)) {
-        if (c->getTableCheckState() != Qt::Checked)
-            continue;
-        DeviceIteminfo *d = c->getDevice();
-        if (!d)
-            continue;
+    for (const auto &cd : checkedWithDevice()) {
         bool busy = false;
-        d->delChannel(c->m_chNo, busy);
+        cd.second->delChannel(cd.first->m_chNo, busy);
         if (busy)
-            m_inUseChs.append(c);
+            m_inUseChs.append(cd.first);
     }
     return !m_inUseChs.isEmpty();
 }
@@ -265,15 +270,10 @@ bool bvDevTableModel::hasChNeedSynchronous()
 {
     m_syncChs.clear();
     m_syncDevs.clear();
-    for (bvChannelData *c : qAsConst(m_channels)) {
-        if (c->getTableCheckState() != Qt::Checked)
-            continue;
-        DeviceIteminfo *d = c->getDevice();
-        if (!d)
-            continue;
-        m_syncChs.append(c);
-        if (!m_syncDevs.contains(d))
-            m_syncDevs.append(d);
+    for (const auto &cd : checkedWithDevice()) {
+        m_syncChs.append(cd.first);
+        if (!m_syncDevs.contains(cd.second))
+            m_syncDevs.append(cd.second);
     }
     return !m_syncChs.isEmpty();
 }

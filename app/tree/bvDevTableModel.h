@@ -5,6 +5,7 @@
 // tree model takes every channel it deletes out of it.
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 class DeviceIteminfo;
@@ -68,6 +69,8 @@ private slots:
 
 private:
     void watch(bvChannelData *channel);
+    // The checked rows whose device exists, in row order.
+    QList<QPair<bvChannelData *, DeviceIteminfo *>> checkedWithDevice() const;
     explicit bvDevTableModel(QObject *parent = nullptr);
     static void destroyAtExit();
 

@@ -9,18 +9,24 @@
 
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
+#include "BvPlay/BvPlay.h"
+#include "BvRenderView.h"
 #include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
 #include "database/bvDataBase.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
 #include "model/bvChannelData.h"
+#include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/OnvifAdapter.h"
 #include "sdkwrapper/devBase.h"
+#include "tree/bvDevTableModel.h"
 #include "tree/bvTreeServices.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QMutex>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -89,7 +95,11 @@ private:
 class RegistrySimTest : public TreeDbTest
 {
 protected:
-    static void SetUpTestSuite() { BvNetInit(); }
+    static void SetUpTestSuite()
+    {
+        BvNetInit();
+        BvPlayInitPlayLib(4, 0, nullptr);
+    }
     void SetUp() override
     {
         TreeDbTest::SetUp();
@@ -131,29 +141,14 @@ protected:
         bvnet::testing::SetRetryPauseMs(5000);
         TreeDbTest::TearDown();
     }
-    bool seed(const QList<quint16> &ports, const QString &name = QStringLiteral("gate"))
+    // A simulator of n devices, stored and logged in at start-up.
+    void startDevices(DevSim &sim, int n)
     {
-        QStringList args{"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
-                         dir.path() + "/sqldatabase", "--name", name};
-        for (quint16 port : ports)
-            args << "--port" << QString::number(port);
-        QProcess p;
-        p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"), args);
-        return p.waitForFinished(30000) && p.exitCode() == 0;
-    }
-    void startUp(int devices)
-    {
-        struct Chain : QObject
-        {
-            bool loaded = false;
-            void customEvent(QEvent *e) override { loaded = loaded || int(e->type()) == 1030; }
-        } chain;
-        registry->InitData(&chain);
-        ASSERT_TRUE(bvtest::waitUntil([&] { return chain.loaded; }));
-        registry->InitListParam();
-        ASSERT_EQ(registry->deviceCount(), devices);
-        buildFromDatabase();
-        registry->LoginAllDevice();
+        ASSERT_TRUE(sim.start({"--channels", "1", "--devices", QString::number(n)}));
+        const QList<quint16> p = ports(sim, n);
+        ASSERT_EQ(p.size(), n);
+        ASSERT_TRUE(seed(p));
+        ASSERT_NO_FATAL_FAILURE(startUp(n));
     }
     // The ports of a simulator started with --devices N (its first port first).
     static QList<quint16> ports(DevSim &sim, int devices)
@@ -210,11 +205,7 @@ protected:
 TEST_F(RegistrySimTest, ThirtyOneSimulatedDevicesLogInFivePerTickAndOutAtClose)
 {
     DevSim sim;
-    ASSERT_TRUE(sim.start({"--channels", "1", "--devices", "31"}));
-    const QList<quint16> p = ports(sim, 31);
-    ASSERT_EQ(p.size(), 31);
-    ASSERT_TRUE(seed(p));
-    ASSERT_NO_FATAL_FAILURE(startUp(31));
+    ASSERT_NO_FATAL_FAILURE(startDevices(sim, 31));
     EXPECT_TRUE(registry->isLoginTimerActive());
     auto started = [&] {
         QList<qint64> ids;
@@ -303,11 +294,7 @@ TEST_F(RegistrySimTest, DeletionSideEffectsComeInOrderAndTheRowsGo)
 TEST_F(RegistrySimTest, DeletionWaitsWhileAParameterRequestOfTheDeviceRuns)
 {
     DevSim sim;
-    ASSERT_TRUE(sim.start({"--channels", "1", "--devices", "3"}));
-    const QList<quint16> p = ports(sim, 3);
-    ASSERT_EQ(p.size(), 3);
-    ASSERT_TRUE(seed(p));
-    ASSERT_NO_FATAL_FAILURE(startUp(3));
+    ASSERT_NO_FATAL_FAILURE(startDevices(sim, 3));
     ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 20000));
     const QList<DeviceIteminfo *> devs = registry->devices();
     Target target;
@@ -353,6 +340,36 @@ TEST_F(RegistrySimTest, DeletionWaitsWhileAParameterRequestOfTheDeviceRuns)
     EXPECT_TRUE(registry->isNoExistExecuTaskDev());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), 0);
     expectConsistent();
+}
+
+// An edit logs the device out and in again and rewrites its row; a refused write leaves the
+// registry's maps as they were while the new login goes on.
+TEST_F(RegistrySimTest, ModifyRewritesTheRowAndLogsInAgain)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    ASSERT_TRUE(seed({sim.port()}));
+    ASSERT_NO_FATAL_FAILURE(startUp(1));
+    DeviceIteminfo *d = registry->devices().first();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined; }, 20000));
+    const QString oldName = d->Name;
+    calls.clear();
+    d->Name = QStringLiteral("renamed");
+    registry->ModifyDeviceInfo(0, d);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("alarms %1 1").arg(d->ID), QStringLiteral("log 2 %1").arg(d->ID)}));
+    EXPECT_EQ(registry->nameOwner(QStringLiteral("renamed")), quint64(d->ID));
+    EXPECT_EQ(registry->nameOwner(oldName), quint64(d->ID)) << "the previous name keeps its entry";
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE Name = 'renamed'")), 1);
+    EXPECT_TRUE(sim.waitFor("login", 2, 20000, "result=0")) << "logged in again";
+
+    calls.clear();
+    d->Name = QStringLiteral("refused");
+    d->Password = QString(40, QLatin1Char('x'));  // too long to be stored
+    registry->ModifyDeviceInfo(0, d);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("alarms %1 1").arg(d->ID)})) << "no log of a refused write";
+    EXPECT_EQ(registry->nameOwner(QStringLiteral("refused")), 0u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE Name = 'renamed'")), 1);
+    EXPECT_NE(d->conn(), nullptr) << "the new login goes on";
 }
 
 // Of two devices with the same name, the one left keeps it, whichever goes.
@@ -517,6 +534,62 @@ TEST_F(OnvifCheckTest, TheOnlineTabsOwnSearchComesFirst)
     EXPECT_FALSE(registry->isOnvifSearching());
     registry->startOnvifSearch();
     EXPECT_EQ(g_requests.size(), 2) << "the tab's search ended: the check searches at once";
+}
+
+// A device with an open live session is busy: its checked channels are in use, the device
+// table's deletion asks first, and the ONVIF check never probes it; once the stream stops it is
+// idle again.
+TEST_F(OnvifCheckTest, AStreamingDeviceIsInUseAndNeverProbed)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    ASSERT_TRUE(seed({sim.port()}));
+    ASSERT_NO_FATAL_FAILURE(startUp(1));
+    DeviceIteminfo *d = registry->devices().first();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_bLogined && channels(d).size() == 2; }, 20000));
+    bvDevTableModel *table = bvDevTableModel::getDevTableModel();
+    table->updataChannelInfo(channels(d));
+    QAbstractItemModel *proxy = table->getTableModel();
+    ASSERT_TRUE(table->setData(proxy->index(0, 0), 2, Qt::CheckStateRole));
+    EXPECT_FALSE(table->hasChInUse()) << "nothing streams yet";
+
+    BvRenderView view;
+    QObject owner;
+    const QByteArray json = QJsonDocument(QJsonObject{{"channel", 1}, {"stream type", "sub stream"},
+                                                      {"auto connect", true}})
+                                .toJson(QJsonDocument::Compact);
+    _Stream_Params_ sp;
+    sp.owner = &owner;
+    sp.json = json.constData();
+    sp.window = view.playWindow();
+    void *session = d->conn()->startPreview(sp);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(sim.waitFor("open-stream", 1, 10000));
+    EXPECT_TRUE(table->hasChInUse()) << "the device streams one of its channels";
+    EXPECT_EQ(table->inUseChannels(), (QList<bvChannelData *>{channels(d).at(0)}));
+    d->m_nCheckState = 2;
+    EXPECT_TRUE(registry->hasDevPlaying());
+    EXPECT_EQ(registry->playingDevices(), (QList<DeviceIteminfo *>{d}));
+
+    // Seen as an ONVIF camera the search misses: busy, so no probe.
+    d->FactoryType = 3;
+    QSignalSpy ended(registry.get(), &BvEquipmentModel::sendTimeout);
+    registry->OpenOnvifSearchTime();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_TRUE(registry->probedDevices().isEmpty());
+    EXPECT_FALSE(registry->isProbing());
+
+    d->conn()->stopPreview(session);
+    EXPECT_FALSE(table->hasChInUse());
+    EXPECT_FALSE(registry->hasDevPlaying());
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(registry->probedDevices(), (QList<DeviceIteminfo *>{d})) << "idle now: probed";
+    // The simulator listens: the probe connects and the device stays logged in.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !registry->isProbing(); }, 5000));
+    EXPECT_TRUE(d->m_bLogined);
+    d->FactoryType = 0;
+    table->updataChannelInfo({});
+    table->clearCheckedItems();
 }
 
 }  // namespace registry_sim_test

@@ -8,6 +8,7 @@
 #include "database/bvgroupTable.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 
 void TreeTest::SetUp()
 {
@@ -171,6 +172,32 @@ quint64 TreeDbTest::insertChannel(const QString &name, quint64 group, quint64 de
     c.m_chNo = no;
     EXPECT_TRUE(bvgroupChTable().addChannel(c));
     return c.m_id;
+}
+
+bool TreeDbTest::seed(const QList<quint16> &ports, const QString &name)
+{
+    QStringList args{"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
+                     dir.path() + "/sqldatabase", "--name", name};
+    for (quint16 port : ports)
+        args << "--port" << QString::number(port);
+    QProcess p;
+    p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"), args);
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+void TreeDbTest::startUp(int devices)
+{
+    struct Chain : QObject
+    {
+        bool loaded = false;
+        void customEvent(QEvent *e) override { loaded = loaded || int(e->type()) == 1030; }
+    } chain;
+    registry->InitData(&chain);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return chain.loaded; }));
+    registry->InitListParam();
+    ASSERT_EQ(registry->deviceCount(), devices);
+    buildFromDatabase();
+    registry->LoginAllDevice();
 }
 
 namespace {

@@ -66,6 +66,10 @@ protected:
     quint64 insertGroup(const QString &name, quint64 parent, int type = 1);
     quint64 insertChannel(const QString &name, quint64 group, quint64 device, quint64 no);
     void buildFromDatabase();
+    // Stores one device per port with bv-devseed, as the device pages would.
+    bool seed(const QList<quint16> &ports, const QString &name = QStringLiteral("gate"));
+    // The start-up chain: the registry's load, the tree's build, then every device logs in.
+    void startUp(int devices = 1);
 
     QTemporaryDir dir;
 };

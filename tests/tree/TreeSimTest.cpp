@@ -12,7 +12,6 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 
-#include <QProcess>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -43,32 +42,6 @@ protected:
         DeviceObjectServices::get() = DeviceObjectServices();
         bvnet::testing::SetRetryPauseMs(5000);
         TreeDbTest::TearDown();
-    }
-    // Stores one device per port, as the device pages would.
-    bool seed(const QList<quint16> &ports)
-    {
-        QStringList args{"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
-                         dir.path() + "/sqldatabase", "--name", "gate"};
-        for (quint16 port : ports)
-            args << "--port" << QString::number(port);
-        QProcess p;
-        p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"), args);
-        return p.waitForFinished(30000) && p.exitCode() == 0;
-    }
-    // The start-up chain: the registry's load, the tree's build, then every device logs in.
-    void startUp(int devices = 1)
-    {
-        struct Chain : QObject
-        {
-            bool loaded = false;
-            void customEvent(QEvent *e) override { loaded = loaded || int(e->type()) == 1030; }
-        } chain;
-        registry->InitData(&chain);
-        ASSERT_TRUE(bvtest::waitUntil([&] { return chain.loaded; }));
-        registry->InitListParam();
-        ASSERT_EQ(registry->deviceCount(), devices);
-        buildFromDatabase();
-        registry->LoginAllDevice();
     }
     // IDs of the devices that started their login (they hold a connection), ascending.
     QList<qint64> connected() const
