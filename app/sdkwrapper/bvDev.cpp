@@ -2,6 +2,7 @@
 
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/qt_dispatch.h"
+#include "sdkwrapper/qt_dispatch_playback.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -106,6 +107,16 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
         p.picture_width = params.pictureWidth;
         p.picture_height = params.pictureHeight;
         session = qt_start_preview(m_vendor, &p);
+    } else if (type == DevEvent::RemotePlay) {
+        remote_playback_param p;
+        std::memset(&p, 0, sizeof p);
+        p.device = m_devHandle;
+        p.json = params.json;
+        p.window = params.window;
+        p.status_callback = &bvDev::sessionCallback;
+        p.user = key;
+        p.draw_callback = params.drawCallback;
+        session = qt_start_remote_playback(m_vendor, &p);
     }
     QMutexLocker lock(&m_mutex);
     if (!session) {
@@ -145,14 +156,7 @@ _Session_Context_* bvDev::sessionDestroy(void* session)
 
 void* bvDev::startPreview(const _Stream_Params_& params) { return playSessionCreate(DevEvent::Preview, params); }
 
-void bvDev::stopPreview(void* session)
-{
-    if (!isSessionExist(session))
-        return;
-    std::unique_ptr<bvSessionContext> ctx(static_cast<bvSessionContext*>(sessionDestroy(session)));
-    // The context is freed only after the dispatch has stopped the session.
-    qt_stop_preview(m_vendor, session);
-}
+void bvDev::stopPreview(void* session) { sessionStop(session, &qt_stop_preview); }
 
 int bvDev::switchStreamType(void* session, const char* json)
 {

@@ -39,6 +39,14 @@ public:
     void* upgradeStart(const _BvUpgrade_Test_& test) override;
     void upgradeStop(void* handle) override;
     int setViewArea(void* session, const bv_rect* rect) override;
+    void* searchRecordByMonth(const _Record_Params_& params) override;
+    void* searchRecordByDay(const _Record_Params_& params) override;
+    void stopRecordSearch(void* session) override;
+    void* startRemotePlay(const _Stream_Params_& params) override;
+    void stopRemotePlay(void* session) override;
+    int setPlayMode(void* session, const char* json) override;
+    int switchRemotePlayTime(void* session, const char* json) override;
+    void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) override;
 
     bool isSessionExist(void* session);
 
@@ -56,6 +64,13 @@ private:
     static void withLiveDevice(void* user, Fn&& fn);
 
     void* playSessionCreate(int type, const _Stream_Params_& params);
+    // A device session (record searches) registered before its start.
+    void* sessionCreate(int type, const char* json, QObject* owner, void* user);
+    // Stops a session through `stop` after taking its context (and those of a group's members)
+    // out of the registry; the contexts are freed after the stop.
+    void sessionStop(void* session, int (*stop)(int vendor, void* session));
+    // The members each synchronised group was started with (GUI thread).
+    QMap<void*, QList<void*>> m_syncMembers;
     _Session_Context_* sessionDestroy(void* session);
     // After the device's sessions were stopped (logout, destruction): forgets and frees their
     // contexts, so that no stale entry answers for a later session or device at the same address.

@@ -9,6 +9,7 @@
 #include "sdkwrapper/VendorType.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -82,6 +83,18 @@ public:
     // Starts a firmware upgrade; its reports reach test.receiver as event 1008 until upgradeStop.
     virtual void* upgradeStart(const _BvUpgrade_Test_& test) { return nullptr; }
     virtual void upgradeStop(void* handle) {}
+
+    // Record searches (their texts reach params.owner as events 1005 and 1004, a null text
+    // last), remote playback (events 1006) and a synchronised playback of remote playbacks
+    // started with "sync play" (events 1006; stopped with stopRemotePlay, which ends its members).
+    virtual void* searchRecordByMonth(const _Record_Params_& params) { return nullptr; }
+    virtual void* searchRecordByDay(const _Record_Params_& params) { return nullptr; }
+    virtual void stopRecordSearch(void* session) {}
+    virtual void* startRemotePlay(const _Stream_Params_& params) { return nullptr; }
+    virtual void stopRemotePlay(void* session) {}
+    virtual int setPlayMode(void* session, const char* json) { return 0; }
+    virtual int switchRemotePlayTime(void* session, const char* json) { return 0; }
+    virtual void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) { return nullptr; }
 
     // Sets busy when a live view or remote playback of this device is running.
     void delChannel(bool& busy);

@@ -3,13 +3,18 @@
 // frame callback, speed changes that restart the device stream or not by the device's
 // capability, reverse play, seeking, and groups that own their members.
 #include "common/TestSupport.h"
+#include "EventSink.h"
 #include "SimPlainLogin.h"
 #include "net/DevSim.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/remote_playback.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
+#include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/bvDev.h"
 
 #include "BvNet/BvNet.h"
+#include "BvPlay/BvPlay.h"
 #include "Common/BvFrame.h"
 
 #include <gtest/gtest.h>
@@ -455,4 +460,106 @@ TEST(DevCtlPlayback, PlaysAndDrawsTheRecording)
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
     EXPECT_EQ(m.captured(1).toInt(), 100);
     EXPECT_GT(m.captured(2).toInt(), 0);
+}
+
+// The device object: a day's search and a playback reach their owner as events 1004 and 1006;
+// a synchronised playback takes its members' registrations with it when it stops.
+class SimDevObjectPlayback : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BvNetInit();
+        BvPlayInitPlayLib(4, 0, nullptr);
+    }
+    bool login()
+    {
+        if (!sim.start({"--record-dates", "2024-05-01", "--record-spans", "10:00:00+4", "--playback-speed", "1"}))
+            return false;
+        dev = devBase::createDev(VendorBrevanto);
+        const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
+                                                          {"media port", int(sim.port())},
+                                                          {"user", "admin"},
+                                                          {"password", "123456"}})
+                                    .toJson(QJsonDocument::Compact);
+        _Connect_Params_ p;
+        p.owner = &owner;
+        p.json = json.constData();
+        dev->startConnect(p);
+        return sdkwtest::waitUntil(
+            [&] { return owner.statuses(DevEvent::Connect).contains(BvLoginStatus::Success); });
+    }
+    void* play(const std::string& json)
+    {
+        _Stream_Params_ sp;
+        sp.owner = &owner;
+        sp.json = json.c_str();
+        return dev->startRemotePlay(sp);
+    }
+    void TearDown() override
+    {
+        if (dev)
+            devBase::destroyDev(&dev);
+    }
+
+    bvtest::DevSim sim;
+    sdkwtest::EventSink owner;
+    devBase* dev = nullptr;
+};
+
+TEST_F(SimDevObjectPlayback, SearchAndPlaybackReachTheirOwner)
+{
+    ASSERT_TRUE(login());
+    _Record_Params_ rp;
+    rp.owner = &owner;
+    const QByteArray day = R"({"channel": 0, "begin time": "2024-5-1 0:0:0", "end time": "2024-5-1 23:59:59"})";
+    rp.json = day.constData();
+    void* search = dev->searchRecordByDay(rp);
+    ASSERT_NE(search, nullptr);
+    // One recording, then the end (a null text).
+    ASSERT_TRUE(sdkwtest::waitUntil([&] {
+        for (const sdkwtest::Received& r : owner.events)
+            if (r.type == DevEvent::RecordByDay && r.data.isEmpty())
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(owner.count(DevEvent::RecordByDay), 2);
+    dev->stopRecordSearch(search);
+    EXPECT_FALSE(static_cast<bvDev*>(dev)->isSessionExist(search));
+
+    void* s = play(kRequest);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sdkwtest::waitUntil(
+        [&] { return owner.statuses(DevEvent::RemotePlay).contains("network frame arrieved"); }));
+    EXPECT_EQ(dev->setPlayMode(s, R"({"operation type": "2 times faster"})"), 0);
+    EXPECT_EQ(dev->switchRemotePlayTime(s, R"({"curDateTime": "2024-5-1 10:0:1"})"), 0);
+    ASSERT_TRUE(sim.waitFor("playback-open", 1, 10000, "begin=2024-05-01_10:00:01"));
+    dev->stopRemotePlay(s);
+    EXPECT_FALSE(static_cast<bvDev*>(dev)->isSessionExist(s));
+    EXPECT_EQ(dev->setPlayMode(s, R"({"operation type": "normal"})"), 0);  // not registered: nothing called
+    EXPECT_EQ(bv_stop_playback(s), BV_ERR_NO_SESSION);
+}
+
+TEST_F(SimDevObjectPlayback, GroupStopTakesItsMembersOut)
+{
+    ASSERT_TRUE(login());
+    void* m1 = play(kSyncRequest);
+    void* m2 = play(kSyncRequest);
+    ASSERT_NE(m1, nullptr);
+    ASSERT_NE(m2, nullptr);
+    _Stream_Params_ gp;
+    gp.owner = &owner;
+    void* group = dev->startSyncPlayback({m1, m2}, gp);
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(sim.waitFor("playback-open", 2, 10000));
+    ASSERT_TRUE(sdkwtest::waitUntil(
+        [&] { return owner.statuses(DevEvent::RemotePlay).count("network frame arrieved") == 2; }));
+    auto* d = static_cast<bvDev*>(dev);
+    EXPECT_TRUE(d->isSessionExist(m1));
+    dev->stopRemotePlay(group);
+    EXPECT_FALSE(d->isSessionExist(group));
+    EXPECT_FALSE(d->isSessionExist(m1));
+    EXPECT_FALSE(d->isSessionExist(m2));
+    EXPECT_EQ(bv_set_play_mode(m1, R"({"operation type": "normal"})"), BV_ERR_NO_SESSION);
+    dev->stopRemotePlay(m1);  // gone: nothing happens
 }

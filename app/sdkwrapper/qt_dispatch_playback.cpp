@@ -1,0 +1,45 @@
+#include "sdkwrapper/qt_dispatch_playback.h"
+
+#include "sdkwrapper/VendorType.h"
+
+void* qt_search_record_by_month(int vendor, void* dev, const char* json, bv_status_callback cb, void* user)
+{
+    return vendor == VendorBrevanto ? bv_search_record_by_month(dev, json, cb, user) : nullptr;
+}
+
+void* qt_search_record_by_day(int vendor, void* dev, const char* json, bv_status_callback cb, void* user)
+{
+    return vendor == VendorBrevanto ? bv_search_record_by_day(dev, json, cb, user) : nullptr;
+}
+
+int qt_stop_search_record(int vendor, void* ses)
+{
+    return vendor == VendorBrevanto ? bv_stop_search_record(ses) : -1;
+}
+
+void* qt_start_remote_playback(int vendor, const remote_playback_param* p)
+{
+    return vendor == VendorBrevanto ? bv_start_remote_playback(p) : nullptr;
+}
+
+void* qt_start_sync_playback(int vendor, const sync_playback_param* p)
+{
+    return vendor == VendorBrevanto ? bv_start_sync_playback(p) : nullptr;
+}
+
+int qt_stop_playback(int vendor, void* ses) { return vendor == VendorBrevanto ? bv_stop_playback(ses) : -1; }
+
+int qt_seek_by_time(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_seek_by_time(ses, json) : -1;
+}
+
+int qt_set_play_mode(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_set_play_mode(ses, json) : -1;
+}
+
+int qt_request_more_frame(int vendor, void* ses)
+{
+    return vendor == VendorBrevanto ? bv_request_more_frame(ses) : -1;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The vendor dispatch of record searches, remote playback and synchronised playback: the
+// family's devices go to the wrapper; the other vendors have none (null, or -1).
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
+
+void* qt_search_record_by_month(int vendor, void* dev, const char* json, bv_status_callback cb, void* user);
+void* qt_search_record_by_day(int vendor, void* dev, const char* json, bv_status_callback cb, void* user);
+int qt_stop_search_record(int vendor, void* ses);
+void* qt_start_remote_playback(int vendor, const remote_playback_param* p);
+void* qt_start_sync_playback(int vendor, const sync_playback_param* p);
+int qt_stop_playback(int vendor, void* ses);
+int qt_seek_by_time(int vendor, void* ses, const char* json);
+int qt_set_play_mode(int vendor, void* ses, const char* json);
+int qt_request_more_frame(int vendor, void* ses);
