@@ -37,6 +37,13 @@ struct DevinceInfo
     bool activated = false;
     bool wiredConnected = false;
     bool passwordEnc = false;
+    // What the LAN-search page adds: the vendor value of its search (0 the family's own, 3
+    // ONVIF), and the device's answer to its input-limits query.
+    int searchKind = 0;
+    bool rangeReply = false;
+    bool supportRecoverPassword = false;
+    bool useRecoverPassword = false;
+    bool firstLogin = false;
     // The multicast answer's dev_id and the key text of the datagram that carried it; both
     // address and seal every later request to this device. Empty for other searches.
     QByteArray devId;
