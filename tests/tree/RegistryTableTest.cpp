@@ -6,6 +6,8 @@
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvDevTableModel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -373,6 +375,26 @@ TEST_F(RegistryTable, SearchResultsAreCleanedAndCountedOnce)
     ASSERT_EQ(kept.size(), 5);
     EXPECT_EQ(BvEquipmentModel::s_nNullDeviceID, first + 2) << "a duplicate's number is not reused";
     EXPECT_FALSE(registry->takeSearchResult("{}")) << "the end of the search";
+}
+
+// The fuzz seeds, one case each: only the end of a search and a text cut short read as no result.
+TEST_F(RegistryTable, SearchResultFixturesReadAsTheirNamesSay)
+{
+    const QDir dir(QStringLiteral(BV_SOURCE_DIR "/tests/tree/fixtures/onvif-search"));
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        BvEquipmentModel::FoundDevice found;
+        const bool isResult = BvEquipmentModel::readFoundDevice(f.readAll(), found);
+        const bool noResult = name == QLatin1String("end-of-search.json") || name == QLatin1String("truncated-object.json");
+        EXPECT_EQ(isResult, !noResult) << name.toStdString();
+        if (name == QLatin1String("device-type-negative-and-count-as-text.json")) {
+            EXPECT_EQ(found.devType, 0u);
+            EXPECT_EQ(found.channels, 0);
+        }
+    }
 }
 
 // ---- channel table -----------------------------------------------------------------------------------

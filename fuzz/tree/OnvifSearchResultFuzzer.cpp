@@ -1,0 +1,25 @@
+// The device registry's reading of ONVIF search results over device-chosen bytes: each input
+// is split at newlines into the answers of one search, read and cleaned against the results
+// before them, then ended.
+#include "tree/BvEquipmentModel.h"
+
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    if (size > 1 << 20)
+        return 0;
+    BvEquipmentModel registry;
+    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    for (const QByteArray &answer : input.split('\n'))
+        registry.takeSearchResult(answer);
+    registry.takeSearchResult("{}");
+    return 0;
+}
