@@ -15,6 +15,11 @@ struct PreviewOverlay
     // Zoom selection being dragged, as fractions of the picture; none when not valid.
     bool hasSelection = false;
     bv_rect selection {0, 0, 0, 0};
+    // Pictures uploaded to the session, drawn into rectangles given as fractions (id 0: none).
+    int alarmPicture = 0;
+    bv_rect alarmRect {0, 0, 0, 0};
+    int recordPicture = 0;
+    bv_rect recordRect {0, 0, 0, 0};
 };
 
 class PreviewDrawState
@@ -31,17 +36,19 @@ public:
         return m_overlay;
     }
     // The device and session to draw on: set on the GUI thread around the session's life.
-    void setTarget(devBase *dev, void *session)
+    void setTarget(devBase *dev, void *session, int vendor = 0)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_dev = dev;
         m_session = session;
+        m_vendor = vendor;
     }
-    void target(devBase *&dev, void *&session) const
+    void target(devBase *&dev, void *&session, int &vendor) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         dev = m_dev;
         session = m_session;
+        vendor = m_vendor;
     }
     std::atomic<unsigned> draws {0};
 
@@ -50,4 +57,5 @@ private:
     std::shared_ptr<const PreviewOverlay> m_overlay = std::make_shared<PreviewOverlay>();
     devBase *m_dev = nullptr;
     void *m_session = nullptr;
+    int m_vendor = 0;
 };

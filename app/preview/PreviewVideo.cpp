@@ -11,6 +11,7 @@
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoScreen.h"
 #include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDebug>
@@ -226,7 +227,7 @@ void PreviewVideo::startPreview()
     // The draw callback may run before startPreview returns: it learns the session from the
     // device layer's drawing calls only once the handle is known.
     m_hPreview = dev->startPreview(sp);
-    m_drawState->setTarget(dev, m_hPreview);
+    m_drawState->setTarget(dev, m_hPreview, m_nVendorType);
     if (!m_hPreview && m_bHoldsMainPlace && !heldBefore)
         giveMainPlace();
 
@@ -234,6 +235,11 @@ void PreviewVideo::startPreview()
     const bool bvvP2p = p2p.startsWith(QLatin1String("BvV"), Qt::CaseInsensitive) && p2p.size() < 21;
     if ((m_pDevice->isBvVTutkP2P() || bvvP2p) && m_hPreview && m_pDevice->m_nLoginStatus == 14)
         m_pRelayTimer->start(kRelayLimitMs);
+
+    if (m_picIds.isEmpty())
+        uploadPictures();
+    if (!m_pChannel->m_alarmList.isEmpty())
+        updatePreviewPic(m_pChannel->m_alarmList.last(), 1);
 
     m_bPlaying = true;
     publishOverlay();
@@ -263,7 +269,7 @@ void PreviewVideo::startPreviewForMap()
     sp.window = m_pScreen->playWindow();
     sp.drawCallback = &PreviewVideo::drawCallback;
     m_hPreview = dev->startPreview(sp);
-    m_drawState->setTarget(dev, m_hPreview);
+    m_drawState->setTarget(dev, m_hPreview, m_nVendorType);
     m_bPlaying = true;
 }
 
@@ -314,6 +320,7 @@ void PreviewVideo::stopVideo(bool pause)
     if (m_hPreview || m_bPlaying) {
         m_bPlaying = false;
         if (m_hPreview) {
+            releasePictures();
             // The stop returns only when no callback of the session runs or can follow.
             if (devBase *dev = liveDev())
                 dev->stopPreview(m_hPreview);
@@ -353,11 +360,32 @@ void PreviewVideo::publishOverlay()
 {
     auto overlay = std::make_shared<PreviewOverlay>();
     const QSize size = m_pScreen->size();
-    if (m_bZoom && m_rectSelect.isValid() && size.width() > 0 && size.height() > 0) {
-        overlay->hasSelection = true;
-        overlay->selection = bv_rect{float(m_rectSelect.left()) / size.width(), float(m_rectSelect.top()) / size.height(),
-                                     float(m_rectSelect.right() + 1) / size.width(),
-                                     float(m_rectSelect.bottom() + 1) / size.height()};
+    const int w = size.width(), h = size.height();
+    const auto fractions = [w, h](const QRect &r) {
+        return bv_rect {float(r.left()) / w, float(r.top()) / h, float(r.right()) / w, float(r.bottom()) / h};
+    };
+    if (w > 0 && h > 0) {
+        if (m_bZoom && m_rectSelect.isValid()) {
+            overlay->hasSelection = true;
+            overlay->selection = bv_rect {float(m_rectSelect.left()) / w, float(m_rectSelect.top()) / h,
+                                          float(m_rectSelect.right() + 1) / w, float(m_rectSelect.bottom() + 1) / h};
+        }
+        // The alarm picture, then the recording picture left of it.
+        QRect alarm;
+        const bool showAlarm = m_pChannel && !m_picIds.isEmpty() && !m_bAlarmIconExpired && !m_bHideLogo && m_pAlarmPic > 0;
+        if (showAlarm) {
+            alarm = alarmIconRect(w, h);
+            overlay->alarmPicture = m_pAlarmPic;
+            overlay->alarmRect = fractions(alarm);
+        }
+        if (m_pChannel && m_pChannel->m_recordState != 0 && m_picIds.size() > 4 && !m_bHideLogo) {
+            overlay->recordPicture = m_picIds.at(4);
+            overlay->recordRect = fractions(recordIconRect(w, h, showAlarm ? &alarm : nullptr));
+        }
+        m_rectAlarmIcon[0] = alarm.isNull() ? 0 : alarm.left();
+        m_rectAlarmIcon[1] = alarm.isNull() ? 0 : alarm.top();
+        m_rectAlarmIcon[2] = alarm.isNull() ? 0 : alarm.right();
+        m_rectAlarmIcon[3] = alarm.isNull() ? 0 : alarm.bottom();
     }
     m_drawState->publish(std::move(overlay));
 }
@@ -374,11 +402,16 @@ void PreviewVideo::drawCallback(void *, void *user)
     const std::shared_ptr<const PreviewOverlay> overlay = state->overlay();
     devBase *dev = nullptr;
     void *session = nullptr;
-    state->target(dev, session);
+    int vendor = 0;
+    state->target(dev, session, vendor);
     if (!overlay || !dev || !session)
         return;
     if (overlay->hasSelection)
         dev->drawRect(session, bv_color{1.0f, 0.0f, 0.0f}, &overlay->selection, 1);
+    if (overlay->alarmPicture > 0)
+        qt_draw_picture(vendor, session, overlay->alarmPicture, &overlay->alarmRect, 1.0f);
+    if (overlay->recordPicture > 0)
+        qt_draw_picture(vendor, session, overlay->recordPicture, &overlay->recordRect, 1.0f);
 }
 
 void PreviewVideo::onRelayTimeout()
@@ -395,12 +428,20 @@ void PreviewVideo::onRelayTimeout()
 void PreviewVideo::onAlarmIconExpired()
 {
     m_bAlarmIconExpired = true;
+    m_pAlarmIconTimer->stop();
+    publishOverlay();
 }
 
 void PreviewVideo::resetAlarmTimer()
 {
-    m_bAlarmIconExpired = false;
-    m_pAlarmIconTimer->start();
+    // Devices that report alarm states themselves keep an existing picture alive.
+    BvDevParamWrap *wrap = m_pDevice ? m_pDevice->paramWrap() : nullptr;
+    if ((wrap && wrap->isNormalWireless()) || (m_pDevice && m_pDevice->m_IsHttps != 2)) {
+        m_pAlarmIconTimer->start();
+        m_bAlarmIconExpired = false;
+    }
+    // The channel's record state changes with this signal too.
+    publishOverlay();
 }
 
 void PreviewVideo::drawHddAlarmPic(int state)

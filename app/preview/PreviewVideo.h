@@ -96,6 +96,18 @@ public:
     // The area as fractions of the surface, each at most 1; false for an area the play library
     // must not get (a line or point at an edge, or nothing above 0).
     static bool zoomFractions(const QRect &area, QSize surface, bv_rect *fractions);
+    // Alarm and status pictures over the video.
+    void updatePreviewPic(int alarmCode, int on);
+    void setShowOrHideLogo(bool hide);
+    void deleteRecordLogo();
+    bool isAlarmIconExpired() const { return m_bAlarmIconExpired; }
+    // Picture rectangles in surface pixels (left, top, right, bottom): the alarm picture in the
+    // top right corner, the recording picture left of it (or in the corner without one).
+    static QRect alarmIconRect(int w, int h);
+    static QRect recordIconRect(int w, int h, const QRect *alarmDrawn);
+    // The common picture set's index for an alarm code, -1 for codes without a picture.
+    static int alarmPictureIndex(int alarmCode);
+
     // Milliseconds of a steady clock; tests set their own.
     static std::function<qint64()> &clock();
 
@@ -124,6 +136,7 @@ public slots:
     void videoLostForVideoScreen(bool bVlost);
     void drawHddAlarmPic(int state);
     void resetAlarmTimer();
+    void hddAlaramSlot(int) {}
 
 protected:
     void customEvent(QEvent *event) override;
@@ -152,6 +165,8 @@ private:
     void handlePreviewStatus(const QString &status);
     void handleTalkStatus(const QString &status);
     void publishOverlay();
+    void uploadPictures();
+    void releasePictures();
     static void toast(int textId);
     static void drawCallback(void *context, void *user);
 
@@ -164,6 +179,7 @@ private:
     int m_nChannel = 0;
     int m_nVendorType = 4;
     int m_nStreamType = 0;
+    QList<int> m_picIds;
     int m_pAlarmPic = 0;
     void *m_hPreview = nullptr;
     void *m_hTalk = nullptr;

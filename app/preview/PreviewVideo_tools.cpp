@@ -180,6 +180,8 @@ bool PreviewVideo::zoomFractions(const QRect &area, QSize surface, bv_rect *frac
 
 bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pScreen && event->type() == QEvent::Resize)
+        publishOverlay();  // the pictures' places follow the surface's size
     if (watched == m_pScreen && m_bZoom && zoomMouse(event))
         return true;
     return QWidget::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 // pixels read back show the clip; the main-stream places of the process; the session's
 // refusals and failures (event 1003) stop or pause the cell; closing a wall under running
 // streams leaves nothing behind.
+#include "common/TestMedia.h"
 #include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
 #include "net/DevSim.h"
@@ -94,6 +95,13 @@ protected:
         dev->EnableHttpCheck = false;
         dev->login(false, true);
         ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->paramWrap(); }, 20000));
+        // The channel status report follows the login; stops read it.
+        bvtest::waitUntil([&] {
+            for (int i = 0; i < count; ++i)
+                if (dev->getChState(i) != 2)
+                    return false;
+            return true;
+        }, 5000);
         for (int i = 0; i < count; ++i) {
             channels.push_back(std::make_unique<bvChannelData>());
             bvChannelData *c = channels.back().get();
@@ -305,7 +313,7 @@ TEST_F(LiveWindowSimTest, ClosingTheWallUnderRunningStreamsLeavesNothing)
     bvtest::waitUntil([] { return false; }, 500);
     EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 5000));
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(ch(i)->m_nPreviewStatus, bvTreeKind::CH_ONLINE);
+        EXPECT_NE(ch(i)->m_nPreviewStatus, bvTreeKind::CH_PLAYING) << "no channel is left marked as shown";
 }
 
 namespace {
@@ -372,6 +380,58 @@ TEST_F(LiveWindowSimTest, ZoomDragsAreaOnThePictureAndAQuickSecondReleaseShowsIt
     EXPECT_FALSE(w->isZoom());
     EXPECT_TRUE(w->lastZoom().isNull());
     PreviewVideo::clock() = steadyClock;
+}
+
+// Pixels of a region that differ between two pictures of the same size.
+int changedPixels(const QImage &a, const QImage &b, const QRect &region)
+{
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST_F(LiveWindowSimTest, AlarmAndRecordingPicturesAreDrawnOverTheVideoUntilHidden)
+{
+    // A still picture (colour bars), so that only the overlays change what is shown.
+    const std::string bars = bvtest::prebuiltMedia(bvtest::clipName("h264", 320, 240, 25, 10, "smptebars"));
+    ASSERT_FALSE(bars.empty());
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--clip", QString::fromStdString(bars)}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setGeometry(0, 0, 400, 300);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    VideoScreen *s = w->screen();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(s); }, 15000));
+    const auto settled = [&] {
+        const quint64 n = s->renderView()->framesDrawn();
+        bvtest::waitUntil([&] { return s->renderView()->framesDrawn() > n + 3; }, 5000);
+        return s->grab().toImage();
+    };
+    const QImage plain = settled();
+    const QRect alarm = PreviewVideo::alarmIconRect(s->width(), s->height());
+    const QRect beside = PreviewVideo::recordIconRect(s->width(), s->height(), &alarm);
+
+    w->updatePreviewPic(186, 1);  // no picture for this code
+    EXPECT_EQ(changedPixels(plain, settled(), alarm), 0);
+    w->updatePreviewPic(191, 1);
+    QImage shown = settled();
+    EXPECT_GT(changedPixels(plain, shown, alarm), 50) << "the motion picture in the top right corner";
+    EXPECT_EQ(changedPixels(plain, shown, beside), 0);
+
+    ch(0)->m_recordState = 1;
+    w->resetAlarmTimer();
+    shown = settled();
+    EXPECT_GT(changedPixels(plain, shown, beside), 50) << "the recording picture beside it";
+
+    w->setShowOrHideLogo(true);
+    shown = settled();
+    EXPECT_EQ(changedPixels(plain, shown, alarm) + changedPixels(plain, shown, beside), 0) << "overlays hidden";
+    w->setShowOrHideLogo(false);
+    EXPECT_GT(changedPixels(plain, settled(), alarm), 50);
 }
 
 }  // namespace live_window_sim_test

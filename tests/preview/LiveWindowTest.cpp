@@ -312,3 +312,45 @@ TEST(ZoomMathsTest, FractionsAreCappedAtOneAndEdgeLinesOrNothingAreRefused)
 }
 
 }  // namespace live_window_test
+
+namespace live_window_test {
+
+TEST(OverlayGeometryTest, SmallWindowsScaleThePicturesAndTheRecordingPictureTakesTheCorner)
+{
+    const struct
+    {
+        int w, h;
+        QRect alarm, recordBeside, recordAlone;
+    } cases[] = {
+        // 201 x 147 and up: 32-pixel pictures.
+        {201, 147, QRect(QPoint(164, 5), QPoint(196, 37)), QRect(QPoint(130, 5), QPoint(162, 37)),
+         QRect(QPoint(164, 5), QPoint(196, 37))},
+        // 200 x 146: scaled by the width (32 * 200 / 200) and the height (32 * 146 / 146).
+        {200, 146, QRect(QPoint(163, 5), QPoint(195, 37)), QRect(QPoint(129, 5), QPoint(161, 37)),
+         QRect(QPoint(163, 5), QPoint(195, 37))},
+        // 100 x 73: 16 pixels.
+        {100, 73, QRect(QPoint(79, 5), QPoint(95, 21)), QRect(QPoint(61, 5), QPoint(77, 21)),
+         QRect(QPoint(79, 5), QPoint(95, 21))},
+        // Wide but low: 32 wide from 207 on, the height still scaled.
+        {400, 100, QRect(QPoint(363, 5), QPoint(395, 26)), QRect(QPoint(329, 5), QPoint(361, 26)),
+         QRect(QPoint(363, 5), QPoint(395, 26))},
+    };
+    for (const auto &c : cases) {
+        const QRect alarm = PreviewVideo::alarmIconRect(c.w, c.h);
+        EXPECT_EQ(alarm, c.alarm) << c.w << "x" << c.h;
+        EXPECT_EQ(PreviewVideo::recordIconRect(c.w, c.h, &alarm), c.recordBeside) << c.w << "x" << c.h;
+        EXPECT_EQ(PreviewVideo::recordIconRect(c.w, c.h, nullptr), c.recordAlone) << c.w << "x" << c.h;
+    }
+}
+
+TEST(OverlayGeometryTest, OnlyKnownAlarmCodesChooseAPicture)
+{
+    const QList<QPair<int, int>> table{{187, 3}, {191, 2}, {192, 5}, {207, 0}, {215, 7}, {216, 8},
+                                       {218, 6}, {248, 9}, {249, 10}, {250, 11}, {251, 1}};
+    for (const auto &p : table)
+        EXPECT_EQ(PreviewVideo::alarmPictureIndex(p.first), p.second) << p.first;
+    for (int code : {0, 186, 188, 190, 193, 252, -1})
+        EXPECT_EQ(PreviewVideo::alarmPictureIndex(code), -1) << code;
+}
+
+}  // namespace live_window_test
