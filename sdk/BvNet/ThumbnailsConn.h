@@ -120,6 +120,8 @@ class CChannelThumbnailsConn : public ThumbnailSession
 {
 public:
     explicit CChannelThumbnailsConn(std::shared_ptr<DevConnection> conn);
+    // The worker ends before this part of the object goes: it calls into it.
+    ~CChannelThumbnailsConn() override { Stop(); }
 
 private:
     void OnNoPicture(const uint8_t* response) override;

@@ -379,11 +379,14 @@ protected:
         }
     }
 
+    // The simulator's day holds ten recordings a minute apart unless `args` give other spans.
     bool login(QStringList args)
     {
-        args << "--record-dates" << "2026-03-03" << "--record-spans"
-             << "08:00:00+30,08:01:00+30,08:02:00+30,08:03:00+30,08:04:00+30,"
-                "08:05:00+30,08:06:00+30,08:07:00+30,08:08:00+30,08:09:00+30";
+        if (!args.contains("--record-spans"))
+            args << "--record-spans"
+                 << "08:00:00+30,08:01:00+30,08:02:00+30,08:03:00+30,08:04:00+30,"
+                    "08:05:00+30,08:06:00+30,08:07:00+30,08:08:00+30,08:09:00+30";
+        args << "--record-dates" << "2026-03-03";
         if (!sim.start(args))
             return false;
         dev = bv_create_device();
@@ -444,6 +447,35 @@ TEST_F(WrapperThumbnails, DaySearchThenOneTextPerPictureThenTheEnd)
     EXPECT_TRUE(pictures[6].value("file name").toString().isEmpty());
     EXPECT_EQ(bv_stop_playback_thumbnails(session), 0);
     session = nullptr;
+}
+
+TEST_F(WrapperThumbnails, SessionsNumberFromOneSequenceAndSameBeginsShareTheFirstIndex)
+{
+    // Two recordings begin at 08:00:00: their pictures both report the first one's index.
+    ASSERT_TRUE(login({"--record-spans", "08:00:00+30,08:00:00+50,09:00:00+30"}));
+    std::vector<qint64> indexes;
+    for (int round = 0; round < 2; ++round) {
+        Texts t;
+        void* s = bv_start_playback_thumbnails(dev, request().c_str(), &Texts::callback, &t);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return t.ends.load() == 1; }, 30000));
+        const QJsonArray listed = t.of("day search").at(0).value("detail info").toArray();
+        ASSERT_EQ(listed.size(), 3);
+        for (const QJsonValue& v : listed)
+            indexes.push_back(v.toObject().value("index").toVariant().toLongLong());
+        const auto pictures = t.of("thumbnail search");
+        ASSERT_EQ(pictures.size(), 3u);
+        const auto reported = [&](size_t i) {
+            return pictures[i].value("detail info").toArray().at(0).toObject().value("index").toVariant().toLongLong();
+        };
+        EXPECT_EQ(reported(0), indexes[indexes.size() - 3]);
+        EXPECT_EQ(reported(1), indexes[indexes.size() - 3]);
+        EXPECT_EQ(reported(2), indexes[indexes.size() - 1]);
+        EXPECT_EQ(bv_stop_playback_thumbnails(s), 0);
+    }
+    // The second session's numbers continue the first one's.
+    for (size_t i = 1; i < indexes.size(); ++i)
+        EXPECT_EQ(indexes[i], indexes[i - 1] + 1);
 }
 
 TEST_F(WrapperThumbnails, ReverseListsTheRecordingsBackwards)
