@@ -1,0 +1,255 @@
+// The video wall over a tree of stored devices that are not logged in: refusals of a dropped
+// group in one toast, the root drop, the window limits, the single-device opening's layout
+// request, and a saved view opened in batches behind a timer.
+#include "TreeFixture.h"
+
+#include "NumberedTexts.h"
+
+#include "base/MimeData.h"
+#include "model/bvChannelData.h"
+#include "model/bvTreeKinds.h"
+#include "preview/BvVideoScreen.h"
+#include "preview/BvVideoScreenLayout.h"
+#include "preview/BvVideoScreenLayoutManager.h"
+#include "preview/GroupTreeDrag.h"
+#include "preview/PreviewVideoFrame.h"
+#include "settings/EditionFlags.h"
+#include "users/BvSession.h"
+
+#include "common/TestSupport.h"
+
+#include <QDropEvent>
+#include <QLayout>
+#include <QSet>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace wall_test {
+
+class WallTest : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        BvVideoScreen::toastSink() = [this](const QString &t) { wallToasts << t; };
+        BvVideoScreen::liveViewRight() = [this](bvChannelData *c) { return !noRight.contains(c); };
+        savedEdition = DeviceObjectServices::get().editionFlag;
+        DeviceObjectServices::get().editionFlag = [this](int flag) { return flag == EditionFlag::kTarvo && tarvo; };
+        BvSession::loginType = 0;
+    }
+    void TearDown() override
+    {
+        wall.reset();
+        standalone.clear();
+        BvVideoScreen::toastSink() = nullptr;
+        BvVideoScreen::liveViewRight() = nullptr;
+        DeviceObjectServices::get().editionFlag = savedEdition;
+        BvSession::loginType = 0;
+        TreeTest::TearDown();
+    }
+    BvVideoScreen &makeWall(int layoutIndex = 1)
+    {
+        wall = std::make_unique<BvVideoScreen>();
+        wall->setTreeModel(model.get());
+        wall->resize(800, 600);
+        wall->show();
+        wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(layoutIndex));
+        wall->layout()->activate();
+        return *wall;
+    }
+    bool dropNode(int kind, quint64 id)
+    {
+        MimeData<GroupTreeDrag> data(GroupTreeDrag{kind, id}, QLatin1String(GroupTreeDrag::kFormat));
+        const QPoint at = wall->frames().first()->geometry().center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(wall.get(), &enter);
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.ignore();
+        QCoreApplication::sendEvent(wall.get(), &drop);
+        return drop.isAccepted();
+    }
+    // Channels of no device, never startable: they fill windows without any stream.
+    QList<bvChannelData *> idleChannels(int n)
+    {
+        QList<bvChannelData *> out;
+        for (int i = 0; i < n; ++i) {
+            standalone.push_back(std::make_unique<bvChannelData>());
+            standalone.back()->m_id = quint64(90000 + i);
+            standalone.back()->m_nPreviewStatus = bvTreeKind::CH_OFFLINE;
+            out << standalone.back().get();
+        }
+        return out;
+    }
+    int windowsInUse() const
+    {
+        int n = 0;
+        for (PreviewVideoFrame *f : wall->frames())
+            n += f->channel() ? 1 : 0;
+        return n;
+    }
+    // Device 100's group 10 with channels 1000 … 1000 + n - 1, all offline unless set.
+    void buildOneDevice(int n)
+    {
+        addDevice(100, 10, "dvr-a", 3, n);
+        QVector<bvChannelRow> chs;
+        for (int k = 0; k < n; ++k)
+            chs << channel(1000 + k, 10, 100, k, QString("a%1").arg(k));
+        build({group(1, "root", 0), group(2, "customgroup", 0, 2), group(10, "dvr-a", 1)}, chs);
+    }
+
+    NumberedTexts texts;
+    std::unique_ptr<BvVideoScreen> wall;
+    std::vector<std::unique_ptr<bvChannelData>> standalone;
+    QSet<bvChannelData *> noRight;
+    QStringList wallToasts;
+    bool tarvo = false;
+    std::function<bool(int)> savedEdition;
+};
+
+TEST_F(WallTest, RefusalsOfADroppedGroupComeInOneToast)
+{
+    struct Case
+    {
+        QList<int> offline;
+        QList<int> withoutRight;
+        QString toast;
+    };
+    const Case cases[] = {
+        {{1}, {}, QStringLiteral("T282a1 T37")},
+        {{}, {2}, QStringLiteral("T282a2 T183")},
+        {{1, 2}, {}, QStringLiteral("T254T37")},
+        {{}, {1, 2}, QStringLiteral("T254T183")},
+        {{1}, {2}, QStringLiteral("T254T182")},
+    };
+    for (const Case &c : cases) {
+        buildOneDevice(4);
+        noRight.clear();
+        wallToasts.clear();
+        // Sleeping counts as online for opening; the device is not logged in, so no stream.
+        for (int k = 0; k < 4; ++k)
+            ch(1000 + k)->m_nPreviewStatus = c.offline.contains(k) ? bvTreeKind::CH_OFFLINE : bvTreeKind::CH_SLEEP;
+        for (int k : c.withoutRight)
+            noRight.insert(ch(1000 + k));
+        BvVideoScreen &w = makeWall();
+        QSignalSpy asked(&w, &BvVideoScreen::ChangeScreenLayoutRequest);
+        ASSERT_TRUE(dropNode(bvTreeKind::Group, 10));
+        EXPECT_EQ(wallToasts, QStringList{c.toast}) << c.toast.toStdString();
+        const int opened = 4 - c.offline.size() - c.withoutRight.size();
+        EXPECT_EQ(windowsInUse(), opened) << c.toast.toStdString();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.at(0).at(0).toInt(), opened);
+        EXPECT_EQ(w.selectedFrame(), nullptr);
+        wall.reset();
+    }
+}
+
+TEST_F(WallTest, UnknownNodesAndForeignPayloadsOpenNothing)
+{
+    buildOneDevice(2);
+    ch(1000)->m_nPreviewStatus = bvTreeKind::CH_SLEEP;
+    BvVideoScreen &w = makeWall();
+    QSignalSpy asked(&w, &BvVideoScreen::ChangeScreenLayoutRequest);
+    EXPECT_TRUE(dropNode(bvTreeKind::Group, 999));
+    EXPECT_TRUE(dropNode(bvTreeKind::Channel, 999));
+    EXPECT_TRUE(dropNode(bvTreeKind::Channel + 40, 1000));
+    QMimeData foreign;
+    foreign.setData(QLatin1String(GroupTreeDrag::kFormat), QByteArray(24, '\0'));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(windowsInUse(), 0);
+    EXPECT_EQ(asked.size(), 0);
+    EXPECT_TRUE(wallToasts.isEmpty());
+}
+
+TEST_F(WallTest, ARootDropStopsEveryWindowThenOpensEachGroup)
+{
+    buildStandard();
+    for (quint64 id : {1000, 1001, 2000, 2001})
+        ch(id)->m_nPreviewStatus = bvTreeKind::CH_SLEEP;
+    BvVideoScreen &w = makeWall();
+    const QList<bvChannelData *> idle = idleChannels(1);
+    w.openChannels(idle, -1, false);
+    ASSERT_EQ(w.frames().first()->channel(), idle.first());
+    ASSERT_TRUE(dropNode(bvTreeKind::DeviceRoot, 1));
+    EXPECT_EQ(w.frames().first()->channel(), ch(1000)) << "the stopped window is filled first";
+    QSet<bvChannelData *> shown;
+    for (PreviewVideoFrame *f : w.frames())
+        if (f->channel())
+            shown.insert(f->channel());
+    EXPECT_EQ(shown, (QSet<bvChannelData *>{ch(1000), ch(1001), ch(2000), ch(2001)}));
+    EXPECT_EQ(wallToasts.size(), 2) << "one toast per group for its offline channels";
+}
+
+TEST_F(WallTest, WindowLimitsOfTheLoginModeAndEdition)
+{
+    struct Case
+    {
+        int loginType;
+        bool tarvoEdition;
+        int limit;
+    };
+    for (const Case &c : {Case{0, false, 128}, Case{1, false, 64}, Case{0, true, 64}}) {
+        BvSession::loginType = c.loginType;
+        tarvo = c.tarvoEdition;
+        BvVideoScreen &w = makeWall(18);
+        QSignalSpy asked(&w, &BvVideoScreen::ChangeScreenLayoutRequest);
+        w.openChannels(idleChannels(140), -1, true);
+        EXPECT_EQ(windowsInUse(), c.limit) << c.loginType << c.tarvoEdition;
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.at(0).at(0).toInt(), c.limit);
+        wall.reset();
+        standalone.clear();
+    }
+}
+
+TEST_F(WallTest, OpeningTheLoginDeviceAsksForItsChannelCount)
+{
+    buildOneDevice(8);
+    BvSession::loginType = 1;
+    QList<bvChannelData *> chs;
+    for (int k = 0; k < 8; ++k) {
+        ch(1000 + k)->m_nPreviewStatus = k < 2 ? bvTreeKind::CH_OFFLINE : bvTreeKind::CH_SLEEP;
+        chs << ch(1000 + k);
+    }
+    for (bool tarvoEdition : {false, true}) {
+        tarvo = tarvoEdition;
+        BvVideoScreen &w = makeWall(0);
+        w.setLoginDeviceChannels([chs] { return chs; });
+        QSignalSpy asked(&w, &BvVideoScreen::ChangeScreenLayoutRequest);
+        w.openDevAllPreview(false, true);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.at(0).at(0).toInt(), tarvoEdition ? 9 : 8);
+        // Offline channels stay out unless the edition takes every channel.
+        EXPECT_EQ(windowsInUse(), tarvoEdition ? 8 : 6);
+        EXPECT_EQ(w.selectedFrame(), w.frames().first());
+        wall.reset();
+    }
+}
+
+TEST_F(WallTest, ASavedViewPausesBeforeItsEighthChannel)
+{
+    BvVideoScreen &w = makeWall(10); // sixteen windows
+    const QList<bvChannelData *> chs = idleChannels(10);
+    QMap<bvChannelData *, qint64> view;
+    for (int i = 0; i < chs.size(); ++i)
+        view.insert(chs[i], i);
+    w.openChannelsForView(view);
+    EXPECT_EQ(windowsInUse(), 7) << "seven open at once, the eighth waits for the pause";
+    EXPECT_TRUE(w.isViewOpening());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return windowsInUse() == 10; }, 10000));
+    EXPECT_FALSE(w.isViewOpening());
+
+    // A stop-all drops what a view still had to open.
+    w.stopAllPreview();
+    w.openChannelsForView(view);
+    EXPECT_EQ(windowsInUse(), 7);
+    w.stopAllPreview();
+    EXPECT_FALSE(w.isViewOpening());
+    bvtest::waitUntil([] { return false; }, 4500);
+    EXPECT_EQ(windowsInUse(), 0);
+}
+
+} // namespace wall_test
