@@ -15,13 +15,16 @@
 
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
+#include "BvRenderView.h"
 #include "Common/BvFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -562,4 +565,56 @@ TEST_F(SimDevObjectPlayback, GroupStopTakesItsMembersOut)
     EXPECT_FALSE(d->isSessionExist(m2));
     EXPECT_EQ(bv_set_play_mode(m1, R"({"operation type": "normal"})"), BV_ERR_NO_SESSION);
     dev->stopRemotePlay(m1);  // gone: nothing happens
+}
+
+// Play controls on a playing remote playback: the play time as text and in ms, a snapshot, a
+// local recording whose file tells its time span and key frames; the refusals.
+TEST_F(SimDevObjectPlayback, PlayControlsOnARemotePlayback)
+{
+    ASSERT_TRUE(login());
+    BvRenderView view;
+    view.setViewSize(320, 240);
+    _Stream_Params_ sp;
+    sp.owner = &owner;
+    sp.json = kRequest.c_str();
+    sp.window = view.playWindow();
+    void* s = dev->startRemotePlay(sp);
+    ASSERT_NE(s, nullptr);
+    QTemporaryDir dir;
+    const std::string rec = dir.path().toStdString() + "/local.bf";
+    const std::string pic = dir.path().toStdString() + "/shot.png";
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return view.framesDrawn() >= 5; }));
+    EXPECT_EQ(bv_start_record(s, ("{\"file name\": \"" + rec + "\"}").c_str()), 0);
+    char text[64];
+    ASSERT_EQ(bv_get_current_time(s, text, sizeof text), 0);
+    EXPECT_EQ(std::string(text).substr(0, 18), "2024-05-01 10:00:0") << text;
+    char small[10];
+    EXPECT_EQ(bv_get_current_time(s, small, sizeof small), BV_ERR_BUFFER);
+    const unsigned long long ms = bv_get_current_time_millisecond(s);
+    EXPECT_GE(ms, 1714557600000ull);
+    EXPECT_LE(ms, 1714557604000ull);
+    EXPECT_EQ(bv_capture_picture(s, ("{\"picture name\": \"" + pic + "\"}").c_str()), 0);
+    EXPECT_GT(QFileInfo(QString::fromStdString(pic)).size(), 0);
+    char info[64];
+    EXPECT_EQ(bv_get_net_stream_info(s, info, sizeof info), 0);
+    EXPECT_TRUE(std::string(info).find("\"frame rate\": ") != std::string::npos) << info;
+    EXPECT_EQ(bv_set_video_proportion(s, R"({"proportion": "16:9"})"), 0);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] { return view.framesDrawn() >= 40; }));
+    record_ex_param times{};
+    EXPECT_EQ(bv_stop_record_ex(s, &times), 0);
+    EXPECT_GE(times.start_time, 1714557600000000ull);
+    EXPECT_GE(times.end_time, times.start_time);
+    dev->stopRemotePlay(s);
+
+    char span[256];
+    ASSERT_EQ(bv_get_file_time(rec.c_str(), span, sizeof span), 0);
+    const QJsonObject o = QJsonDocument::fromJson(span).object();
+    EXPECT_TRUE(o.value("begin time").toString().startsWith("2024-05-01 10:00:0")) << span;
+    EXPECT_GE(bv_get_file_key_frame_count(rec.c_str()), 1);
+    EXPECT_EQ(bv_get_file_time(rec.c_str(), span, 10), BV_ERR_BUFFER);
+    EXPECT_LT(bv_get_file_time((dir.path().toStdString() + "/none.bf").c_str(), span, sizeof span), 0);
+    EXPECT_EQ(bv_get_file_key_frame_count("/nonexistent.bf"), 0);
+    EXPECT_EQ(bv_get_current_time(s, text, sizeof text), BV_ERR_NO_SESSION);
+    EXPECT_EQ(bv_get_current_time_millisecond(s), 0u);
+    EXPECT_EQ(bv_start_record(s, "{}"), BV_ERR_NO_SESSION);
 }

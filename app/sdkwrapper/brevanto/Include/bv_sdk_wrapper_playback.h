@@ -56,3 +56,40 @@ int bv_request_more_frame(void* session);
 class base_instance;
 // bv_stop_playback on a session object found already.
 int bv_stop_playback_object(base_instance* session);
+
+// Play control on a session's play instance (live view, remote playback). -5 unknown session,
+// -1 no play instance (or the play library refused), -3 not JSON, 0 done.
+// {"file name", "picture name", "max single file size" (MiB)}: local recording of what plays.
+int bv_start_record(void* session, const char* json);
+// {"file name"}: the running local recording goes on in that file.
+int bv_manual_switch_record(void* session, const char* json);
+// Ends the local recording; its first and last frame times (µs) into `times` when not null.
+int bv_stop_record_ex(void* session, record_ex_param* times);
+int bv_stop_record(void* session);
+// {"picture name"}: the shown picture into that file (".png" PNG, else JPEG).
+int bv_capture_picture(void* session, const char* json);
+typedef struct capture_picture_buf_param
+{
+    BvCaptureBufCallback callback;
+    void* user;
+    int32_t format;
+    char reserved[64];
+} capture_picture_buf_param;
+int bv_capture_picture_to_buf(void* session, const capture_picture_buf_param* param);
+// The play time as "yyyy-MM-dd hh:mm:ss" (rounded to the second); -1 before the first frame,
+// -6 when the text and its zero do not fit.
+int bv_get_current_time(void* session, char* buffer, int length);
+// The play time in ms (rounded); 0 without one.
+unsigned long long bv_get_current_time_millisecond(void* session);
+// {"begin time", "end time", "begin time millisecond", "end time millisecond"} of a local record
+// file; -8 not found, -9 not readable, -10 password needed, -15/-16 foreign MP4, -2 other
+// failures, -6 the text does not fit.
+int bv_get_file_time(const char* path, char* buffer, int length);
+// Key frames of a local record file (0 when it cannot be read).
+int bv_get_file_key_frame_count(const char* path);
+// {"proportion": "full window", "picture proportion", "4:3 proportion", "16:9 proportion"}.
+int bv_set_video_proportion(void* session, const char* json);
+// {"frame rate": n, "bit rate": n} of the decoded (stream) or received (net stream) frames;
+// -6 when the text and its zero do not fit.
+int bv_get_stream_info(void* session, char* buffer, int length);
+int bv_get_net_stream_info(void* session, char* buffer, int length);
