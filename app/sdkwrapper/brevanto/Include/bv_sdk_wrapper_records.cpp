@@ -5,35 +5,16 @@
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
-
-namespace {
-using StartFn = void* (CBvDevice::*)(const char*, bv_status_callback, void*);
-
-void* StartSearch(void* device, const char* json, bv_status_callback callback, void* user, StartFn start)
-{
-    try {
-        CBvDevice* d = CBvDevice::get_device(device);
-        void* s = d ? (d->*start)(json, callback, user) : nullptr;
-        if (!s)
-            return nullptr;
-        void* h = liveSessions().handleOf(static_cast<base_instance*>(s));
-        if (!h)
-            d->stop_search_record(s);  // no handle left in the table
-        return h;
-    } catch (...) {
-        return nullptr;
-    }
-}
-}  // namespace
+#include "sdkwrapper/brevanto/Include/SessionStart.h"
 
 void* bv_search_record_by_month(void* device, const char* json, bv_status_callback callback, void* user)
 {
-    return StartSearch(device, json, callback, user, &CBvDevice::search_record_by_month);
+    return StartDeviceSession(device, [&](CBvDevice& d) { return d.search_record_by_month(json, callback, user); });
 }
 
 void* bv_search_record_by_day(void* device, const char* json, bv_status_callback callback, void* user)
 {
-    return StartSearch(device, json, callback, user, &CBvDevice::search_record_by_day);
+    return StartDeviceSession(device, [&](CBvDevice& d) { return d.search_record_by_day(json, callback, user); });
 }
 
 int bv_stop_search_record(void* session)

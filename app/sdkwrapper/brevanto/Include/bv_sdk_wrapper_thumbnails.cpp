@@ -5,26 +5,9 @@
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
+#include "sdkwrapper/brevanto/Include/SessionStart.h"
 
 namespace {
-using ThumbnailStart = void* (CBvDevice::*)(const char*, bv_status_callback, void*);
-
-void* StartThumbnails(void* device, const char* json, bv_status_callback callback, void* user, ThumbnailStart start)
-{
-    try {
-        CBvDevice* d = CBvDevice::get_device(device);
-        void* s = d ? (d->*start)(json, callback, user) : nullptr;
-        if (!s)
-            return nullptr;
-        void* h = liveSessions().handleOf(static_cast<base_instance*>(s));
-        if (!h)
-            d->stop_playback_thumbnails(s);  // no handle left in the table
-        return h;
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 // The thumbnail session of a handle whose device is still registered, or null.
 base_instance* ThumbnailSession(void* session)
 {
@@ -35,12 +18,13 @@ base_instance* ThumbnailSession(void* session)
 
 void* bv_start_playback_thumbnails(void* device, const char* json, bv_status_callback callback, void* user)
 {
-    return StartThumbnails(device, json, callback, user, &CBvDevice::start_playback_thumbnails);
+    return StartDeviceSession(device, [&](CBvDevice& d) { return d.start_playback_thumbnails(json, callback, user); });
 }
 
 void* bv_start_playback_thumbnails_index(void* device, const char* json, bv_status_callback callback, void* user)
 {
-    return StartThumbnails(device, json, callback, user, &CBvDevice::start_playback_thumbnails_index);
+    return StartDeviceSession(device,
+                              [&](CBvDevice& d) { return d.start_playback_thumbnails_index(json, callback, user); });
 }
 
 int bv_delete_playback_thumbnails(void* session, const char* json)
