@@ -22,6 +22,8 @@
 #include <QLayout>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -250,6 +252,40 @@ TEST_F(WallTest, ASavedViewPausesBeforeItsEighthChannel)
     EXPECT_FALSE(w.isViewOpening());
     bvtest::waitUntil([] { return false; }, 4500);
     EXPECT_EQ(windowsInUse(), 0);
+}
+
+TEST_F(WallTest, FullScreenLeavesThePageAndEscapeBringsItBack)
+{
+    QWidget page;
+    auto *stacked = new QStackedWidget(&page);
+    auto *w = new BvVideoScreen(stacked);
+    stacked->addWidget(w);
+    page.resize(800, 600);
+    stacked->resize(800, 600);
+    page.show();
+    w->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
+
+    w->dofullOrRestoreScreen();
+    EXPECT_TRUE(w->isFullScreenWall());
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_TRUE(w->isFullScreen());
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_FALSE(w->windowFlags() & Qt::BypassWindowManagerHint) << "Escape must reach the wall";
+
+    // Closing the full-screen wall is refused with a toast.
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(wallToasts, QStringList{QStringLiteral("T1914")});
+
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->isFullScreenWall());
+    EXPECT_EQ(w->parentWidget(), stacked);
+    EXPECT_EQ(stacked->currentWidget(), w);
+    EXPECT_TRUE(page.isVisible());
+
+    // Outside a stacked widget there is nothing to leave.
+    BvVideoScreen alone;
+    alone.dofullOrRestoreScreen();
+    EXPECT_FALSE(alone.isFullScreenWall());
 }
 
 } // namespace wall_test
