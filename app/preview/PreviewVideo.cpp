@@ -127,18 +127,12 @@ void PreviewVideo::setPreviewChannel(bvChannelData *channel)
         connectChannel(channel);
     if (device != m_pDevice || m_devConnections.isEmpty())
         connectDevice(device, false);
-    m_pChannel = channel;
-    m_pLastChannel = channel;
-    m_nChannel = int(channel->m_chNo);
-    m_pDevice = device;
-    m_nVendorType = device ? device->FactoryType : 4;
-    m_pDev = device ? device->conn() : nullptr;
+    bindValues(channel, device);
+    // A battery channel always shows its main stream.
     BvDevParamWrap *wrap = device ? device->paramWrap() : nullptr;
     if (wrap && wrap->isBatterypowered(quint64(m_nChannel))) {
         channel->m_streamType = 0;
         m_nStreamType = 0;
-    } else {
-        m_nStreamType = int(channel->m_streamType);
     }
     PreviewMap::mapChToVideo(channel, this);
 }
@@ -150,6 +144,11 @@ void PreviewVideo::setPreviewChannelForEMap(bvChannelData *channel)
     DeviceIteminfo *device = channel->getDevice();
     if (device != m_pDevice || m_devConnections.isEmpty())
         connectDevice(device, true);
+    bindValues(channel, device);
+}
+
+void PreviewVideo::bindValues(bvChannelData *channel, DeviceIteminfo *device)
+{
     m_pChannel = channel;
     m_pLastChannel = channel;
     m_nChannel = int(channel->m_chNo);

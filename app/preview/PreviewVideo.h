@@ -152,6 +152,7 @@ private:
     QByteArray requestJson() const;
     // The device abstraction of the bound device, when it still exists.
     devBase *liveDev() const;
+    void bindValues(bvChannelData *channel, DeviceIteminfo *device);
     void connectChannel(bvChannelData *channel);
     void connectDevice(DeviceIteminfo *device, bool popup);
     void surfaceIdle();

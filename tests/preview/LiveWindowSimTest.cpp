@@ -235,6 +235,21 @@ TEST_F(LiveWindowSimTest, NinthMainStreamOpensAsSubAndPlacesComeBack)
     EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
 }
 
+TEST_F(LiveWindowSimTest, MainStreamSwitchedToMobileWhereTheChannelHasOneFreesItsPlace)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--channel-abilities", "4"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    ASSERT_EQ(PreviewVideo::mainStreamNum(), 1);
+    f->video()->setStreamType(2);
+    EXPECT_EQ(f->video()->streamType(), 2);
+    EXPECT_EQ(ch(0)->m_streamType, 2u);
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(f->video()->screen()); }, 15000));
+}
+
 TEST_F(LiveWindowSimTest, RefusedStreamsToastAndStopTheCell)
 {
     const struct

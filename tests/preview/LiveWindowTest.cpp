@@ -260,6 +260,40 @@ TEST_F(LiveWindowTest, StopLeavesTheStatusTheDeviceReports)
     delete wrap;
 }
 
+TEST_F(LiveWindowTest, BatteryChannelIsBoundToItsMainStreamWhateverWasChosen)
+{
+    DeviceIteminfo device(false, nullptr);
+    device.ID = 4;
+    auto *wrap = new BvDevParamWrap();
+    device.m_pParamWrap = wrap;
+    for (int battery : {1, 0}) {
+        auto *rec = new ChnStatusInfo();
+        rec->wirelessIpcType = uint8_t(battery);
+        wrap->m_chnStatus.append(rec);
+    }
+    auto &hook = bvNodeEnv::get().deviceById;
+    const auto saved = hook;
+    hook = [&](quint64 id) { return id == 4 ? &device : nullptr; };
+
+    PreviewVideo window(nullptr);
+    bvChannelData *battery = channel(0);
+    battery->m_deviceID = 4;
+    battery->m_streamType = 1;
+    window.setPreviewChannel(battery);
+    EXPECT_EQ(window.streamType(), 0);
+    EXPECT_EQ(battery->m_streamType, 0u) << "the stored choice follows";
+
+    bvChannelData *mains = channel(1);
+    mains->m_deviceID = 4;
+    mains->m_streamType = 1;
+    window.setPreviewChannel(mains);
+    EXPECT_EQ(window.streamType(), 1);
+    EXPECT_EQ(mains->m_streamType, 1u);
+    hook = saved;
+    device.m_pParamWrap = nullptr;
+    delete wrap;
+}
+
 }  // namespace live_window_test
 
 namespace live_window_test {
