@@ -11,6 +11,7 @@
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoScreen.h"
+#include "sdkwrapper/QDevDataEvent.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -292,6 +293,33 @@ TEST_F(LiveWindowTest, BatteryChannelIsBoundToItsMainStreamWhateverWasChosen)
     hook = saved;
     device.m_pParamWrap = nullptr;
     delete wrap;
+}
+
+// Session statuses that the simulator cannot produce, as the device layer posts them.
+TEST_F(LiveWindowTest, DecoderFailureAsksTheWallToStopAllAndA4kFrameIsPassedToTheCell)
+{
+    QWidget wall;
+    PreviewVideoFrame frame(&wall);
+    frame.setChannel(channel(0), false);
+    QSignalSpy stopAll(frame.video(), &PreviewVideo::stopAllPreview);
+    QSignalSpy fourK(&frame, &PreviewVideoFrame::switchCh4kResolutionreq);
+    QSignalSpy stopped(&frame, &PreviewVideoFrame::previewStoped);
+    const auto post = [&](const char *json) {
+        QDevDataEvent e(1003, json, nullptr);
+        QApplication::sendEvent(frame.video(), &e);
+    };
+    post(R"({"status":"create decoder failed"})");
+    EXPECT_EQ(stopAll.count(), 1);
+    post(R"({"status":"4k frame"})");
+    EXPECT_EQ(fourK.count(), 1);
+    post(R"({"status":"4K FRAME"})");  // compared case-sensitively
+    post("not json");
+    post(R"({"status":"network frame arrieved"})");  // no session: nothing to show
+    EXPECT_EQ(fourK.count(), 1);
+    EXPECT_EQ(stopAll.count(), 1);
+    EXPECT_EQ(stopped.count(), 0);
+    EXPECT_FALSE(frame.video()->isFrameArrived());
+    EXPECT_EQ(frame.channel(), channels.back().get());
 }
 
 }  // namespace live_window_test
