@@ -76,20 +76,7 @@ void bvDev::resetConnect() { qt_reset_connection(m_vendor, m_devHandle); }
 
 void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
 {
-    auto ctx = std::make_unique<bvSessionContext>();
-    ctx->owner = params.owner;
-    ctx->ownerId = BvDelivery::idOf(params.owner);
-    ctx->user = params.user;
-    ctx->device = this;
-    ctx->type = type;
-    ctx->devHandle = m_devHandle;
-    // Registered before the start, as the other sessions are: the SDK reports the opening of the
-    // stream from its own thread at once, and a report for an unknown context is dropped.
-    _Session_Context_* key = ctx.get();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_previews.insert(ctx.release(), nullptr);
-    }
+    _Session_Context_* key = registerContext(type, params.owner, params.user);
     void* session = nullptr;
     if (type == DevEvent::Preview) {
         _preview_param_ p;
@@ -118,14 +105,7 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
         p.draw_callback = params.drawCallback;
         session = qt_start_remote_playback(m_vendor, &p);
     }
-    QMutexLocker lock(&m_mutex);
-    if (!session) {
-        m_previews.remove(key);
-        delete static_cast<bvSessionContext*>(key);
-        return nullptr;
-    }
-    m_previews.insert(key, session);
-    return session;
+    return finishRegistration(key, session);
 }
 
 bool bvDev::isSessionExist(void* session)

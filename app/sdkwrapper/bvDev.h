@@ -64,6 +64,10 @@ private:
     static void withLiveDevice(void* user, Fn&& fn);
 
     void* playSessionCreate(int type, const _Stream_Params_& params);
+    // A session's context, entered in m_previews (with no session yet) before the session starts;
+    // then the start's result entered for it, or the context dropped when there is none.
+    _Session_Context_* registerContext(int type, QObject* owner, void* user);
+    void* finishRegistration(_Session_Context_* key, void* session);
     // A device session (record searches) registered before its start.
     void* sessionCreate(int type, const char* json, QObject* owner, void* user);
     // Stops a session through `stop` after taking its context (and those of a group's members)

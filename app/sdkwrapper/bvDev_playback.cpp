@@ -17,7 +17,7 @@ namespace {
 constexpr int kSyncMembersMax = 16;
 }  // namespace
 
-void* bvDev::sessionCreate(int type, const char* json, QObject* owner, void* user)
+_Session_Context_* bvDev::registerContext(int type, QObject* owner, void* user)
 {
     auto ctx = std::make_unique<bvSessionContext>();
     ctx->owner = owner;
@@ -26,25 +26,36 @@ void* bvDev::sessionCreate(int type, const char* json, QObject* owner, void* use
     ctx->device = this;
     ctx->type = type;
     ctx->devHandle = m_devHandle;
+    // Registered before the start: the libraries report from their own threads at once, and a
+    // report for an unknown context is dropped.
     _Session_Context_* key = ctx.get();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_previews.insert(ctx.release(), nullptr);
-    }
-    void* session = nullptr;
-    if (type == DevEvent::RecordByDay)
-        session = qt_search_record_by_day(m_vendor, m_devHandle, json, &bvDev::sessionCallback, key);
-    else if (type == DevEvent::RecordByMonth)
-        session = qt_search_record_by_month(m_vendor, m_devHandle, json, &bvDev::sessionCallback, key);
+    QMutexLocker lock(&m_mutex);
+    m_previews.insert(ctx.release(), nullptr);
+    return key;
+}
+
+void* bvDev::finishRegistration(_Session_Context_* key, void* session)
+{
     QMutexLocker lock(&m_mutex);
     if (!session) {
         m_previews.remove(key);
         delete static_cast<bvSessionContext*>(key);
         return nullptr;
     }
-    qDebug() << "type:" << type << "preview:" << key << "r:" << session;
+    qDebug() << "type:" << key->type << "preview:" << key << "r:" << session;
     m_previews.insert(key, session);
     return session;
+}
+
+void* bvDev::sessionCreate(int type, const char* json, QObject* owner, void* user)
+{
+    _Session_Context_* key = registerContext(type, owner, user);
+    void* session = nullptr;
+    if (type == DevEvent::RecordByDay)
+        session = qt_search_record_by_day(m_vendor, m_devHandle, json, &bvDev::sessionCallback, key);
+    else if (type == DevEvent::RecordByMonth)
+        session = qt_search_record_by_month(m_vendor, m_devHandle, json, &bvDev::sessionCallback, key);
+    return finishRegistration(key, session);
 }
 
 void bvDev::sessionStop(void* session, int (*stop)(int vendor, void* session))
@@ -100,26 +111,15 @@ void* bvDev::startSyncPlayback(QList<void*> sessions, _Stream_Params_ params)
             break;
         members[count++] = s;
     }
-    auto ctx = std::make_unique<bvSessionContext>();
-    ctx->owner = params.owner;
-    ctx->ownerId = BvDelivery::idOf(params.owner);
-    ctx->user = params.user;
-    ctx->device = this;
-    ctx->type = DevEvent::RemotePlay;
-    ctx->devHandle = m_devHandle;
+    _Session_Context_* key = registerContext(DevEvent::RemotePlay, params.owner, params.user);
     sync_playback_param p;
     std::memset(&p, 0, sizeof p);
     p.sessions = members;
     p.count = count;
     p.status_callback = &bvDev::sessionCallback;
-    p.user = ctx.get();
-    void* group = qt_start_sync_playback(m_vendor, &p);
-    if (!group)
-        return nullptr;
-    {
-        QMutexLocker lock(&m_mutex);
-        m_previews.insert(ctx.release(), group);
-    }
-    m_syncMembers.insert(group, QList<void*>(members, members + count));
+    p.user = key;
+    void* group = finishRegistration(key, qt_start_sync_playback(m_vendor, &p));
+    if (group)
+        m_syncMembers.insert(group, QList<void*>(members, members + count));
     return group;
 }

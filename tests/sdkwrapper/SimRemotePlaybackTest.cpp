@@ -122,6 +122,17 @@ protected:
         p.frame_callback = &Sink::onFrame;
         return bv_start_remote_playback(&p);
     }
+    // A group of the members, reporting to `sink` when given.
+    void* group(std::vector<void*> members, Sink* sink = nullptr)
+    {
+        sync_playback_param p;
+        std::memset(&p, 0, sizeof p);
+        p.sessions = members.data();
+        p.count = int32_t(members.size());
+        p.status_callback = sink ? &Sink::onText : nullptr;
+        p.user = sink;
+        return bv_start_sync_playback(&p);
+    }
     void TearDown() override
     {
         if (dev)
@@ -262,7 +273,14 @@ TEST_F(SimRemotePlayback, FrameCallbackSteersTheFlow)
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(sim.waitFor("playback-hold", 1, 10000));
     sink.frames.answer = 0;
-    ASSERT_EQ(bv_request_more_frame(s), 0);
+    // A request made while a frame is being handed over is skipped (the player asks again).
+    const int more = sim.count("playback-more");
+    bool asked = false;
+    for (int i = 0; i < 50 && !asked; ++i) {
+        ASSERT_EQ(bv_request_more_frame(s), 0);
+        asked = sim.waitFor("playback-more", more + 1, 200);
+    }
+    ASSERT_TRUE(asked);
     ASSERT_TRUE(sink.texts.waitStatus("record I frame end"));
     EXPECT_EQ(sim.count("playback-hold"), 1);
     EXPECT_EQ(bv_stop_playback(s), 0);
@@ -351,14 +369,7 @@ TEST_F(SimRemotePlayback, GroupOwnsItsMembers)
     ASSERT_NE(m1, nullptr);
     ASSERT_NE(m2, nullptr);
     EXPECT_EQ(sim.count("playback-open"), 0);
-    void* members[] = {m1, m2};
-    sync_playback_param p;
-    std::memset(&p, 0, sizeof p);
-    p.sessions = members;
-    p.count = 2;
-    p.status_callback = &Sink::onText;
-    p.user = &g;
-    void* group = bv_start_sync_playback(&p);
+    void* group = this->group({m1, m2}, &g);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(sim.waitFor("playback-open", 2, 10000));
     ASSERT_TRUE(a.texts.waitStatus("network frame arrieved"));
@@ -383,12 +394,7 @@ TEST_F(SimRemotePlayback, RemovalOfTheLastMemberStopsTheGroup)
     Sink a, b;
     void* m1 = play(&a, kSyncRequest);
     void* m2 = play(&b, kSyncRequest);
-    void* members[] = {m1, m2};
-    sync_playback_param p;
-    std::memset(&p, 0, sizeof p);
-    p.sessions = members;
-    p.count = 2;
-    void* group = bv_start_sync_playback(&p);
+    void* group = this->group({m1, m2});
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(sim.waitFor("playback-open", 2, 10000));
     EXPECT_EQ(bv_sync_playback_del_session(group, m2), 0);
@@ -407,12 +413,7 @@ TEST_F(SimRemotePlayback, LogoutEndsMemberStreamsOnly)
     Sink a, b;
     void* m1 = play(&a, kSyncRequest);
     void* m2 = play(&b, kSyncRequest);
-    void* members[] = {m1, m2};
-    sync_playback_param p;
-    std::memset(&p, 0, sizeof p);
-    p.sessions = members;
-    p.count = 2;
-    void* group = bv_start_sync_playback(&p);
+    void* group = this->group({m1, m2});
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(a.texts.waitStatus("network frame arrieved"));
     EXPECT_EQ(bv_device_logout(dev), 0);
@@ -428,15 +429,9 @@ TEST_F(SimRemotePlayback, GroupStartRefusesUnusableMembers)
     Sink a;
     void* alone = play(&a, kRequest);  // not started for a group
     ASSERT_NE(alone, nullptr);
-    void* members[] = {alone};
-    sync_playback_param p;
-    std::memset(&p, 0, sizeof p);
-    p.sessions = members;
-    p.count = 1;
-    EXPECT_EQ(bv_start_sync_playback(&p), nullptr);
+    EXPECT_EQ(group({alone}), nullptr);
     EXPECT_EQ(bv_stop_playback(alone), 0);  // still its device's
-    p.count = 0;
-    EXPECT_EQ(bv_start_sync_playback(&p), nullptr);
+    EXPECT_EQ(group({}), nullptr);
     EXPECT_EQ(bv_start_sync_playback(nullptr), nullptr);
     EXPECT_EQ(bv_sync_playback_add_session(nullptr, alone), BV_ERR_FAIL);
 }

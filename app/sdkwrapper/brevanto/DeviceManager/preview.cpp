@@ -27,9 +27,6 @@ preview::preview(CBvDevice* device, void* connectionHandle, const char* deviceNa
 preview::~preview()
 {
     stop();
-    std::lock_guard<std::mutex> lock(frame_queue_mutex_);
-    for (void* f : decoded_frames_)
-        std::free(f);
     decoded_frames_.clear();
 }
 
@@ -143,24 +140,13 @@ int preview::stop()
     zoom_callback_ = nullptr;
     frame_callback_ = nullptr;
     user_ = nullptr;
-    std::lock_guard<std::mutex> lock(frame_queue_mutex_);
-    for (void* f : decoded_frames_)
-        std::free(f);
     decoded_frames_.clear();
     cached_decoded_frame_ = 0;
     sdk_wrapper_log("[%s ch:%u] call <preview stop> result:success\n", device_name_.c_str(), channel_);
     return 0;
 }
 
-void* preview::get_decoded_frame()
-{
-    std::lock_guard<std::mutex> lock(frame_queue_mutex_);
-    if (decoded_frames_.empty())
-        return nullptr;
-    void* f = decoded_frames_.front();
-    decoded_frames_.pop_front();
-    return f;
-}
+void* preview::get_decoded_frame() { return decoded_frames_.pop(); }
 
 int preview::switch_stream_type(const char* json)
 {

@@ -2,6 +2,7 @@
 // Live view session: a network-stream play instance bound to the caller's window, fed
 // straight from a live stream of the network SDK; stream status codes and play-library
 // messages go to the caller as {"status": text}.
+#include "sdkwrapper/brevanto/DeviceManager/DecodedFrameQueue.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
@@ -42,8 +43,7 @@ private:
     bv_frame_callback frame_callback_ = nullptr;
     void* user_ = nullptr;
     uint32_t channel_ = 0;
-    std::mutex frame_queue_mutex_;
-    std::list<void*> decoded_frames_;
+    DecodedFrameQueue decoded_frames_;
     int cached_decoded_frame_ = 0;
     int disable_hardware_decode_ = 0;
 };

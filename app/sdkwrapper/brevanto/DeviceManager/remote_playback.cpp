@@ -255,9 +255,6 @@ int remote_playback::stop()
         }
         play_handle_ = nullptr;
     }
-    std::lock_guard<std::mutex> lock(frame_queue_mutex_);
-    for (void* f : decoded_frames_)
-        std::free(f);
     decoded_frames_.clear();
     play_mode_ = 1;
     last_control_ = 0;
@@ -268,15 +265,7 @@ int remote_playback::stop()
     return 0;
 }
 
-void* remote_playback::get_decoded_frame()
-{
-    std::lock_guard<std::mutex> lock(frame_queue_mutex_);
-    if (decoded_frames_.empty())
-        return nullptr;
-    void* f = decoded_frames_.front();
-    decoded_frames_.pop_front();
-    return f;
-}
+void* remote_playback::get_decoded_frame() { return decoded_frames_.pop(); }
 
 void remote_playback::begin_from_current_time()
 {

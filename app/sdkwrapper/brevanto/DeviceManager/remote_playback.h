@@ -4,6 +4,7 @@
 // the device can deliver itself (fast forward, reverse) restart the device stream in another
 // control mode; the others are the play instance's alone. A session started with "sync play"
 // waits for a synchronised group, which then starts its stream and owns it.
+#include "sdkwrapper/brevanto/DeviceManager/DecodedFrameQueue.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
 
@@ -64,8 +65,7 @@ private:
     BvNetRecordPlayParam request_{};
     int play_mode_ = 1;
     int last_control_ = 0;
-    std::mutex frame_queue_mutex_;
-    std::list<void*> decoded_frames_;
+    DecodedFrameQueue decoded_frames_;
     // Read by the libraries' callbacks while a restart or a group's removal replaces them.
     std::atomic<void*> play_{nullptr};
     std::atomic<void*> stream_{nullptr};
