@@ -125,6 +125,9 @@ private:
     void selectFirstOfPageWhenNeeded();
     bool showsOnThisWall(bvChannelData *ch) const;
     int streamForOpening(bvChannelData *ch) const;
+    static int treeModeStream(bvChannelData *ch);
+    // Opens the online channels the user may see and reports the others in one toast.
+    void openSorted(const QList<bvChannelData *> &chs);
     bool singleDeviceMode() const;
     bool tarvo() const;
     bool canLiveView(bvChannelData *ch) const;

@@ -74,8 +74,12 @@ bool BvVideoScreen::canLiveView(bvChannelData *ch) const
 
 int BvVideoScreen::streamForOpening(bvChannelData *ch) const
 {
-    if (singleDeviceMode())
-        return s_pageStreamType;
+    return singleDeviceMode() ? s_pageStreamType : treeModeStream(ch);
+}
+
+int BvVideoScreen::treeModeStream(bvChannelData *ch)
+{
+    // Other vendors' cameras get their main stream; the family's devices the default setting.
     const DeviceIteminfo *dev = ch->getDevice();
     if (dev && dev->FactoryType != 0)
         return 0;
@@ -186,12 +190,17 @@ void BvVideoScreen::openGroupRequest(bvItemData *item)
         return;
     const auto *group = qobject_cast<const bvGroupData *>(item);
     const int chType = group && group->m_groupType == 2 ? bvTreeModel::CustomCopies : bvTreeModel::OwnChannels;
+    const QList<bvChannelData *> chs = m_treeModel->getAllChannel(item, chType);
+    // The tree-mode stream rule whatever the login mode.
+    for (bvChannelData *ch : chs)
+        ch->m_streamType = quint64(treeModeStream(ch));
+    openSorted(chs);
+}
+
+void BvVideoScreen::openSorted(const QList<bvChannelData *> &chs)
+{
     QList<bvChannelData *> permitted, noRight, offline;
-    for (bvChannelData *ch : m_treeModel->getAllChannel(item, chType)) {
-        // The tree-mode rule whatever the login mode.
-        const DeviceIteminfo *dev = ch->getDevice();
-        const DeviceObjectServices &s = DeviceObjectServices::get();
-        ch->m_streamType = dev && dev->FactoryType != 0 ? 0 : (s.liveDefaultStream && s.liveDefaultStream() == 1 ? 1 : 0);
+    for (bvChannelData *ch : chs) {
         if (!isOnline(ch))
             offline << ch;
         else if (!canLiveView(ch))
@@ -215,18 +224,9 @@ void BvVideoScreen::openRootRequest(bvItemData *item)
 void BvVideoScreen::openAllPreview()
 {
     const QList<bvChannelData *> chs = m_loginChannels ? m_loginChannels() : QList<bvChannelData *>();
-    QList<bvChannelData *> permitted, noRight, offline;
-    for (bvChannelData *ch : chs) {
+    for (bvChannelData *ch : chs)
         ch->m_streamType = quint64(s_pageStreamType);
-        if (!isOnline(ch))
-            offline << ch;
-        else if (!canLiveView(ch))
-            noRight << ch;
-        else
-            permitted << ch;
-    }
-    reportRefusals(noRight, offline);
-    openChannels(permitted, -1, true);
+    openSorted(chs);
     const DeviceIteminfo *dev = chs.isEmpty() ? nullptr : chs.first()->getDevice();
     if (dev && dev->isIPCDevice() && !m_videoFrames.isEmpty())
         setSelectedVideo(m_videoFrames.first());
@@ -374,7 +374,8 @@ const MimeData<GroupTreeDrag> *treeDrag(const QMimeData *data)
 }
 } // namespace
 
-void BvVideoScreen::dragEnterEvent(QDragEnterEvent *event)
+// Enter and move: a tree drag of this process is taken as a move, anything else is refused.
+static void answerTreeDrag(QDragMoveEvent *event)
 {
     if (treeDrag(event->mimeData())) {
         event->setDropAction(Qt::MoveAction);
@@ -384,14 +385,14 @@ void BvVideoScreen::dragEnterEvent(QDragEnterEvent *event)
     }
 }
 
+void BvVideoScreen::dragEnterEvent(QDragEnterEvent *event)
+{
+    answerTreeDrag(event);
+}
+
 void BvVideoScreen::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (treeDrag(event->mimeData())) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    answerTreeDrag(event);
 }
 
 void BvVideoScreen::dropEvent(QDropEvent *event)
