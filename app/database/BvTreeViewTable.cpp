@@ -11,12 +11,12 @@
 
 namespace {
 
-DataBaseWrap *baseDb()
+DataBaseWrap *tvtBaseDb()
 {
     return DataBaseWrap::getSqlDB(QStringLiteral("base"));
 }
 
-const char *const kTreeTables[] = {
+const char *const kTvtTreeTables[] = {
     "CREATE TABLE IF NOT EXISTS TTreeGroup (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
     "ParentID INTEGER DEFAULT 0, Path TEXT, ScreenIndex INTEGER DEFAULT 0, type INTEGER DEFAULT 1)",
     "INSERT OR IGNORE INTO TTreeGroup (ID, Name, ParentID, Path, ScreenIndex, type) "
@@ -41,7 +41,7 @@ bool BvTreeViewTable::addTreeGroup(bvTreeItem &node)
 {
     qint64 newId = 0;
     const bool ok = bvDbJobs::sendPrepared(
-        baseDb(),
+        tvtBaseDb(),
         QStringLiteral("INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) "
                        "VALUES(:Name,:ParentID,:ScreenIndex,:type)"),
         {{":Name", node.Name},
@@ -56,7 +56,7 @@ bool BvTreeViewTable::addTreeGroup(bvTreeItem &node)
 
 bool BvTreeViewTable::delTreeGroup(qint64 id)
 {
-    bvDbJobs::postPrepared(baseDb(), QStringLiteral("DELETE FROM TTreeGroup WHERE ID = :ID"),
+    bvDbJobs::postPrepared(tvtBaseDb(), QStringLiteral("DELETE FROM TTreeGroup WHERE ID = :ID"),
                            {{":ID", QVariant(qlonglong(id))}});
     return true;
 }
@@ -64,7 +64,7 @@ bool BvTreeViewTable::delTreeGroup(qint64 id)
 bool BvTreeViewTable::modTreeGroup(bvTreeItem &node)
 {
     return bvDbJobs::sendPrepared(
-        baseDb(),
+        tvtBaseDb(),
         QStringLiteral("UPDATE TTreeGroup SET Name = :Name,ParentID = :ParentID ,Path = :Path,"
                        "ScreenIndex = :ScreenIndex,type = :type WHERE ID = :ID"),
         {{":Name", node.Name},
@@ -84,7 +84,7 @@ QList<bvTreeItem *> BvTreeViewTable::getTreegroup()
         int screen, type;
     };
     QVector<Row> rows;
-    bvDbJobs::sendQuery(baseDb(), [&rows](QSqlQuery &q) {
+    bvDbJobs::sendQuery(tvtBaseDb(), [&rows](QSqlQuery &q) {
         q.setForwardOnly(true);
         if (!bvDbJobs::execPrepared(q, QStringLiteral("SELECT ID,Name,ParentID,Path,ScreenIndex,type FROM TTreeGroup"),
                                     {}))
@@ -113,7 +113,7 @@ bool BvTreeViewTable::getTreeViewChs(ViewChMap &chs, qint64 groupId)
 {
     chs.clear();
     ViewChMap read;
-    const bool ok = bvDbJobs::sendQuery(baseDb(), [&read, groupId](QSqlQuery &q) {
+    const bool ok = bvDbJobs::sendQuery(tvtBaseDb(), [&read, groupId](QSqlQuery &q) {
         q.setForwardOnly(true);
         if (!bvDbJobs::execPrepared(
                 q, QStringLiteral("SELECT ChID, VideoIndex, ChStream FROM TTreeChannel WHERE GroupID = :GroupID ORDER BY ID"),
@@ -130,7 +130,7 @@ bool BvTreeViewTable::getTreeViewChs(ViewChMap &chs, qint64 groupId)
 QMap<qint64, ViewChMap> BvTreeViewTable::getAllTreeViewChs()
 {
     QMap<qint64, ViewChMap> all;
-    bvDbJobs::sendQuery(baseDb(), [&all](QSqlQuery &q) {
+    bvDbJobs::sendQuery(tvtBaseDb(), [&all](QSqlQuery &q) {
         q.setForwardOnly(true);
         if (!bvDbJobs::execPrepared(
                 q, QStringLiteral("SELECT GroupID, ChID, VideoIndex, ChStream FROM TTreeChannel ORDER BY ID"), {}))
@@ -164,7 +164,7 @@ bool BvTreeViewTable::addTreeViewChs(bvTreeItem &node)
     const QString sql = channelInsertText(node);
     if (sql.isEmpty())
         return true;
-    DataBaseWrap *wrap = baseDb();
+    DataBaseWrap *wrap = tvtBaseDb();
     if (!wrap)
         return false;
     bool ok = false;
@@ -179,7 +179,7 @@ bool BvTreeViewTable::modTreeViewChs(bvTreeItem &node)
 {
     const QString insert = channelInsertText(node);
     const qint64 id = node.ID;
-    DataBaseWrap *wrap = baseDb();
+    DataBaseWrap *wrap = tvtBaseDb();
     if (!wrap)
         return false;
     bool ok = false;
@@ -207,7 +207,7 @@ void BvTreeViewTable::repairTreeTables(QSqlQuery *query)
 {
     if (!query)
         return;
-    for (const char *sql : kTreeTables) {
+    for (const char *sql : kTvtTreeTables) {
         if (!query->exec(QString::fromLatin1(sql)))
             qDebug() << "repairTreeTables" << query->lastQuery();
     }

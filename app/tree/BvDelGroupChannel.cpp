@@ -15,7 +15,7 @@
 
 namespace {
 
-DataBaseWrap *baseDb()
+DataBaseWrap *dgcBaseDb()
 {
     return DataBaseWrap::getSqlDB(QStringLiteral("base"));
 }
@@ -48,7 +48,7 @@ void BvDelGroupChannel::getChannel(QList<bvChannelData *> &list, QObject *receiv
             }
         });
     };
-    DataBaseWrap *wrap = baseDb();
+    DataBaseWrap *wrap = dgcBaseDb();
     if (!wrap) {
         answer({});
         return;
@@ -60,14 +60,14 @@ void BvDelGroupChannel::getChannel(QList<bvChannelData *> &list, QObject *receiv
 
 bool BvDelGroupChannel::delChannel(quint64 groupChannelId)
 {
-    bvDbJobs::postPrepared(baseDb(), QStringLiteral("DELETE FROM TDelGroupChannel WHERE GroupChID = :GroupChID"),
+    bvDbJobs::postPrepared(dgcBaseDb(), QStringLiteral("DELETE FROM TDelGroupChannel WHERE GroupChID = :GroupChID"),
                            {{":GroupChID", QVariant(qulonglong(groupChannelId))}});
     return true;
 }
 
 bool BvDelGroupChannel::delChByGrpID(quint64 groupId)
 {
-    bvDbJobs::postPrepared(baseDb(), QStringLiteral("DELETE FROM TDelGroupChannel WHERE GroupID = :GroupID"),
+    bvDbJobs::postPrepared(dgcBaseDb(), QStringLiteral("DELETE FROM TDelGroupChannel WHERE GroupID = :GroupID"),
                            {{":GroupID", QVariant(qulonglong(groupId))}});
     return true;
 }

@@ -15,29 +15,29 @@
 
 namespace {
 
-constexpr int kCheckColumn = 11;
-constexpr int kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr int kOdmCheckColumn = 11;
+constexpr int kOdmCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 
-QMutex g_instanceMutex;
-bool g_ending = false;
+QMutex g_odminstanceMutex;
+bool g_odmending = false;
 
-struct InstanceHolder
+struct odmInstanceHolder
 {
     std::unique_ptr<BvOnlineDevicesModel> model;
-    ~InstanceHolder()
+    ~odmInstanceHolder()
     {
-        g_ending = true;
+        g_odmending = true;
         model.reset();
     }
 };
 
-InstanceHolder &holder()
+odmInstanceHolder &odmHolder()
 {
-    static InstanceHolder h;
+    static odmInstanceHolder h;
     return h;
 }
 
-bool editionFlag(int flag)
+bool odmEditionFlag(int flag)
 {
     const BvAppSettings *s = BvAppSettings::instance();
     return s && s->isEdition(flag);
@@ -59,13 +59,13 @@ BvOnlineDevicesModel::~BvOnlineDevicesModel()
 
 BvOnlineDevicesModel *BvOnlineDevicesModel::getOnlineDeviceModel()
 {
-    InstanceHolder &h = holder();
-    if (!h.model && !g_ending) {
-        QMutexLocker lock(&g_instanceMutex);
-        if (!h.model && !g_ending)
+    odmInstanceHolder &h = odmHolder();
+    if (!h.model && !g_odmending) {
+        QMutexLocker lock(&g_odminstanceMutex);
+        if (!h.model && !g_odmending)
             h.model = std::make_unique<BvOnlineDevicesModel>();
     }
-    return g_ending ? nullptr : h.model.get();
+    return g_odmending ? nullptr : h.model.get();
 }
 
 bool BvOnlineDevicesModel::hasDevice(DevinceInfo *info)
@@ -196,7 +196,7 @@ QVariant BvOnlineDevicesModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return QVariant();
     if (role == Qt::TextAlignmentRole)
-        return kCentred;
+        return kOdmCentred;
     if (index.row() >= m_rows.size())
         return QVariant();
     const BvEquipment *e = m_rows.at(index.row());
@@ -221,11 +221,11 @@ QVariant BvOnlineDevicesModel::data(const QModelIndex &index, int role) const
         if (index.row() != m_nHoverRow)
             return QVariant();
         // The red hover of its edition has no flag in the edition table yet.
-        const QColor c = editionFlag(EditionFlag::kFirstGrey) ? QColor(65, 67, 69) : QColor(251, 251, 194);
+        const QColor c = odmEditionFlag(EditionFlag::kFirstGrey) ? QColor(65, 67, 69) : QColor(251, 251, 194);
         return QBrush(c);
     }
     case Qt::CheckStateRole:
-        if (index.column() != kCheckColumn || e->m_addState)
+        if (index.column() != kOdmCheckColumn || e->m_addState)
             return QVariant();
         return e->m_listCheck ? Qt::Checked : Qt::Unchecked;
     case AddedRole: return bool(e->m_addState);
@@ -254,7 +254,7 @@ Qt::ItemFlags BvOnlineDevicesModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (index.column() == kCheckColumn)
+    if (index.column() == kOdmCheckColumn)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
@@ -262,7 +262,7 @@ Qt::ItemFlags BvOnlineDevicesModel::flags(const QModelIndex &index) const
 QVariant BvOnlineDevicesModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::TextAlignmentRole)
-        return kCentred;
+        return kOdmCentred;
     if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 && section < m_headers.size())
         return m_headers.at(section);
     return QVariant();

@@ -10,19 +10,19 @@
 
 namespace {
 
-bvDelTreeModel::ScheduleApplier &scheduleApplier()
+bvDelTreeModel::ScheduleApplier &dtmScheduleApplier()
 {
     static bvDelTreeModel::ScheduleApplier applier;
     return applier;
 }
 
-QPointer<bvDelTreeModel> &logPageModel()
+QPointer<bvDelTreeModel> &dtmLogPageModel()
 {
     static QPointer<bvDelTreeModel> model;
     return model;
 }
 
-QPointer<bvDelTreeModel> &localPageModel()
+QPointer<bvDelTreeModel> &dtmLocalPageModel()
 {
     static QPointer<bvDelTreeModel> model;
     return model;
@@ -47,13 +47,13 @@ bvDelTreeModel::~bvDelTreeModel() = default;
 
 void bvDelTreeModel::setScheduleApplier(ScheduleApplier applier)
 {
-    scheduleApplier() = std::move(applier);
+    dtmScheduleApplier() = std::move(applier);
 }
 
 void bvDelTreeModel::applySchedules()
 {
-    if (scheduleApplier())
-        scheduleApplier()(m_source);
+    if (dtmScheduleApplier())
+        dtmScheduleApplier()(m_source);
 }
 
 QList<bvItemData *> bvDelTreeModel::makeNodes(const QList<bvChannelData *> &channels)
@@ -250,32 +250,32 @@ bool bvDelTreeModel::setData(const QModelIndex &index, const QVariant &value, in
 
 void bvDelTreeModel::createPageModels(const QList<bvChannelData *> &channels)
 {
-    if (!localPageModel())
-        localPageModel() = new bvDelTreeModel(channels);
-    if (!logPageModel())
-        logPageModel() = new bvDelTreeModel(channels);
+    if (!dtmLocalPageModel())
+        dtmLocalPageModel() = new bvDelTreeModel(channels);
+    if (!dtmLogPageModel())
+        dtmLogPageModel() = new bvDelTreeModel(channels);
 }
 
 bvDelTreeModel *bvDelTreeModel::logModel()
 {
-    return logPageModel();
+    return dtmLogPageModel();
 }
 
 bvDelTreeModel *bvDelTreeModel::localModel()
 {
-    return localPageModel();
+    return dtmLocalPageModel();
 }
 
 void bvDelTreeModel::addDeletedChannels(QList<bvChannelData *> &channels)
 {
-    if (localPageModel())
-        localPageModel()->updatatree(channels);
-    if (logPageModel())
-        logPageModel()->updatatree(channels);
+    if (dtmLocalPageModel())
+        dtmLocalPageModel()->updatatree(channels);
+    if (dtmLogPageModel())
+        dtmLogPageModel()->updatatree(channels);
 }
 
 void bvDelTreeModel::destroyPageModels()
 {
-    delete localPageModel().data();
-    delete logPageModel().data();
+    delete dtmLocalPageModel().data();
+    delete dtmLogPageModel().data();
 }

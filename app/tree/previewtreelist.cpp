@@ -12,13 +12,13 @@
 
 namespace {
 
-std::function<int(Dialog_Base *)> &modalRunner()
+std::function<int(Dialog_Base *)> &ptlModalRunner()
 {
     static std::function<int(Dialog_Base *)> runner;
     return runner;
 }
 
-previewtreelist::ViewEditor &viewEditor()
+previewtreelist::ViewEditor &ptlViewEditor()
 {
     static previewtreelist::ViewEditor editor;
     return editor;
@@ -28,12 +28,12 @@ previewtreelist::ViewEditor &viewEditor()
 
 void previewtreelist::setModalRunner(std::function<int(Dialog_Base *)> runner)
 {
-    modalRunner() = std::move(runner);
+    ptlModalRunner() = std::move(runner);
 }
 
 void previewtreelist::setViewEditor(ViewEditor editor)
 {
-    viewEditor() = std::move(editor);
+    ptlViewEditor() = std::move(editor);
 }
 
 previewtreelist::previewtreelist(QWidget *parent) : QTreeView(parent), m_view(this)
@@ -91,7 +91,7 @@ bool previewtreelist::runNameDialog(const QString &start, qint64 parentId, int t
     content->nameList() = m_model->nameList();
     content->setparentid(parentId);
     Dialog_Base dlg(content, LoadStringFromID(titleId), nullptr, true, 0);
-    const int r = modalRunner() ? modalRunner()(&dlg) : dlg.exec();
+    const int r = ptlModalRunner() ? ptlModalRunner()(&dlg) : dlg.exec();
     if (r != 1)
         return false;
     *name = content->getname();
@@ -129,8 +129,8 @@ void previewtreelist::OnTriggeredNew()
     m_view.Name.clear();
     m_view.ID = 0;
     m_view.m_chs.clear();
-    if (viewEditor())
-        viewEditor()(m_view, LoadStringFromID(553), this);
+    if (ptlViewEditor())
+        ptlViewEditor()(m_view, LoadStringFromID(553), this);
 }
 
 void previewtreelist::Change(bvTreeItem *view)
@@ -164,8 +164,8 @@ void previewtreelist::OnTriggeredAlter()
         return;
     }
     Change(n);
-    if (viewEditor())
-        viewEditor()(m_view, LoadStringFromID(553), this);
+    if (ptlViewEditor())
+        ptlViewEditor()(m_view, LoadStringFromID(553), this);
 }
 
 void previewtreelist::OnTriggeredDelete()

@@ -20,10 +20,10 @@
 namespace {
 
 // Operation-log kind and manner of a modified group channel.
-constexpr int kChannelLogKind = 3;
-constexpr int kChannelLogModify = 2;
+constexpr int kWcmChannelLogKind = 3;
+constexpr int kWcmChannelLogModify = 2;
 
-QLabel *pictureLabel(const QString &objectName, const QString &picture, QWidget *parent)
+QLabel *wcmPictureLabel(const QString &objectName, const QString &picture, QWidget *parent)
 {
     auto *l = new QLabel(parent);
     l->setObjectName(objectName);
@@ -64,11 +64,11 @@ widget_channel_modify::widget_channel_modify(bvChannelData *channel, QWidget *pa
     m_radiogun->setObjectName(QStringLiteral("m_radiogun"));
     grid->addWidget(iconLabel, 1, 0);
     grid->addWidget(m_radiogun, 1, 1);
-    grid->addWidget(pictureLabel(QStringLiteral("label_3"), QStringLiteral("model/ch_online"), this), 1, 2);
+    grid->addWidget(wcmPictureLabel(QStringLiteral("label_3"), QStringLiteral("model/ch_online"), this), 1, 2);
     m_radioball = new QRadioButton(this);
     m_radioball->setObjectName(QStringLiteral("m_radioball"));
     grid->addWidget(m_radioball, 2, 1);
-    grid->addWidget(pictureLabel(QStringLiteral("label_4"), QStringLiteral("model/Ball_machine/ch_online"), this), 2, 2);
+    grid->addWidget(wcmPictureLabel(QStringLiteral("label_4"), QStringLiteral("model/Ball_machine/ch_online"), this), 2, 2);
 
     m_btnSave = new QPushButton(LoadStringFromID(224), this);
     m_btnSave->setObjectName(QStringLiteral("tablebtn"));
@@ -135,7 +135,7 @@ void widget_channel_modify::onSave()
     if (tree->hooks().toast)
         tree->hooks().toast(225);
     if (tree->hooks().operationLog)
-        tree->hooks().operationLog(kChannelLogKind, kChannelLogModify, m_channel);
+        tree->hooks().operationLog(kWcmChannelLogKind, kWcmChannelLogModify, m_channel);
     m_channel->updateInfo();
 
     // A channel that is offline or shown in a live window keeps its name on the device.
