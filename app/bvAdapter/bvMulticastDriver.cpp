@@ -201,3 +201,17 @@ void bvMulticastDriver::updateFound(const DevinceInfo &device)
             f.gateway = device.gateway;
         }
 }
+
+int bvMulticastDriver::activationTextId(int code)
+{
+    // NO_SUPPORT, CHECK_ERROR, KEY_ERROR, RULE_NOT_MET, WEAK_PWD_DICT; SAVE_FAILED has no text.
+    static const int ids[] = {1982, 1983, 1985, 1986, 1987};
+    return code >= 1 && code <= 5 ? ids[code - 1] : 0;
+}
+
+int bvMulticastDriver::networkChangeTextId(int code)
+{
+    // NO_SUPPORT, CHECK_ERROR, AUTH_FAILED; UPDATE_FAILED ends the change like success.
+    static const int ids[] = {1982, 1983, 1984};
+    return code >= 1 && code <= 3 ? ids[code - 1] : 0;
+}

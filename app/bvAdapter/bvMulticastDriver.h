@@ -39,6 +39,10 @@ public:
     // request pending).
     bool modifyPassword(const QString &user, const QString &password, const DevinceInfo &target, bool changeNet);
 
+    // The text id a page shows for a result code (0: success or nothing to show).
+    static int activationTextId(int code);
+    static int networkChangeTextId(int code);
+
     const QList<DevinceInfo> &devices() const { return m_found; }
     bool searching() const { return m_window.isActive(); }
     bool requestPending() const { return m_op != None; }

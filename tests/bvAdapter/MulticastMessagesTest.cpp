@@ -4,6 +4,7 @@
 
 #include "bvAdapter/MulticastMessages.h"
 #include "bvAdapter/X25519EncDec.h"
+#include "bvAdapter/bvMulticastDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,16 @@ TEST(MulticastMessages, SearchAnswerFields)
               bvmcast::ReadResult::Opened);
     DevinceInfo dev;
     EXPECT_FALSE(bvmcast::readSearchAnswer(o, dev));
+}
+
+TEST(MulticastMessages, ResultTexts)
+{
+    const int activation[][2] = {{0, 0}, {1, 1982}, {2, 1983}, {3, 1985}, {4, 1986}, {5, 1987}, {6, 0}, {7, 0}, {9, 0}};
+    for (const auto &c : activation)
+        EXPECT_EQ(bvMulticastDriver::activationTextId(c[0]), c[1]) << c[0];
+    const int change[][2] = {{0, 0}, {1, 1982}, {2, 1983}, {3, 1984}, {4, 0}, {9, 0}};
+    for (const auto &c : change)
+        EXPECT_EQ(bvMulticastDriver::networkChangeTextId(c[0]), c[1]) << c[0];
 }
 
 }  // namespace

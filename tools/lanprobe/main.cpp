@@ -170,12 +170,16 @@ int main(int argc, char **argv)
     int code = -1;
     bool timedOut = false, changeDone = false, actDone = false;
     QObject::connect(&driver, &bvMulticastDriver::activationResult, [&](const DevinceInfo &, int c) {
-        out(QStringLiteral("activation code=%1").arg(c));
+        const int text = bvMulticastDriver::activationTextId(c);
+        out(QStringLiteral("activation code=%1%2").arg(c).arg(text ? " " + LoadStringFromID(text) : QString()));
         actDone = true;
         code = c;
     });
     QObject::connect(&driver, &bvMulticastDriver::networkChangeResult, [&](const DevinceInfo &d, int c) {
-        out(QStringLiteral("network change code=%1 ip=%2").arg(c).arg(d.ip));
+        const int text = bvMulticastDriver::networkChangeTextId(c);
+        out(QStringLiteral("network change code=%1 ip=%2%3")
+                .arg(c)
+                .arg(d.ip, text ? " " + LoadStringFromID(text) : QString()));
         changeDone = true;
         code = c;
     });
