@@ -434,6 +434,8 @@ private:
     void onFaceAlarm(QEvent *e);
     void onFaceMessage(QEvent *e);
     void onRemoteTest(QEvent *e);
+    // Where the device's HTTP API is ("real_ip_or_id", "ip", "port", "is_https" of a login's "info").
+    void readHttpSession(const QJsonObject &info);
     // The text or bytes a QDevDataEvent carries.
     static QByteArray eventData(const QEvent *e);
     // Disk alarm notices.

@@ -136,12 +136,9 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
     const QJsonObject info = o.value(QStringLiteral("info")).toObject();
     QJsonObject chInfo;
     if (!info.isEmpty()) {
-        m_RealIporId = info.value(QStringLiteral("real_ip_or_id")).toString();
-        m_strHttpIp = info.value(QStringLiteral("ip")).toString();
-        m_HttpPort = info.value(QStringLiteral("port")).toInt();
+        readHttpSession(info);
         m_Httptoken = info.value(QStringLiteral("token")).toString();
         m_strCookie = info.value(QStringLiteral("cookie")).toString();
-        m_IsHttps = info.value(QStringLiteral("is_https")).toInt();
         m_nPasswordEnc = info.value(QStringLiteral("password_enc")).toInt();
         m_nSupportRecoverPwd = info.value(QStringLiteral("support_recover_password")).toInt();
         m_nUseRecoverPwd = info.value(QStringLiteral("use_recover_password")).toInt();

@@ -94,6 +94,11 @@ void DeviceIteminfo::analysisLoginRange(const QJsonObject &report)
     const QJsonObject password = range.value(QLatin1String("password")).toObject();
     m_nPwdMaxLen = password.value(QLatin1String("max_len")).toInt();
     m_nPwdMinLen = password.value(QLatin1String("min_len")).toInt();
+    readHttpSession(info);
+}
+
+void DeviceIteminfo::readHttpSession(const QJsonObject &info)
+{
     m_RealIporId = info.value(QLatin1String("real_ip_or_id")).toString();
     m_strHttpIp = info.value(QLatin1String("ip")).toString();
     m_HttpPort = info.value(QLatin1String("port")).toInt();

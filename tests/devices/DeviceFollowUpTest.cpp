@@ -195,14 +195,9 @@ TEST_F(DeviceObjectTest, LoginRangeBlockSetsThePasswordRulesAndTheHttpSession)
     DevSim sim;
     DeviceIteminfo *d = loggedIn(sim, {});
     ASSERT_NE(d, nullptr);
-    const QByteArray range = QJsonDocument(QJsonObject{
-        {"info", QJsonObject{{"login_range_info",
-                              R"({"data":{"support_recover_password":true,"use_recover_password":false,)"
-                              R"("password_enc":true,"device_type":"IPC","password":{"max_len":16,"min_len":9}}})"},
-                             {"real_ip_or_id", "SIM-1"},
-                             {"ip", "10.0.0.9"},
-                             {"port", 8443},
-                             {"is_https", 1}}}}).toJson();
+    QFile fixture(QStringLiteral(BV_SOURCE_DIR "/tests/devices/fixtures/texts/login-range-ipc.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray range = fixture.readAll();
     QSignalSpy blocks(d, &DeviceIteminfo::AlarmRptSgl);
     QAlaramEvent ev(1007, 0xFFE0, range.constData(), range.size(), nullptr);
     QCoreApplication::sendEvent(d, &ev);
