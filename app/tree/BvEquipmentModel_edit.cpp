@@ -79,7 +79,7 @@ void BvEquipmentModel::deleteDeviceInfo(int row, QObject *target, DeviceIteminfo
     m_delChIds.clear();
     m_pDelPendingDev = nullptr;
     DeviceIteminfo *d = device ? device : m_devList.value(row, nullptr);
-    if (!d || !m_devMap.contains(quint64(d->ID)))
+    if (!d || m_devMap.value(quint64(d->ID)) != d)
         return;
     if (isBusyWithTask(d)) {
         m_pDelPendingDev = d;

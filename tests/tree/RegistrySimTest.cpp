@@ -322,6 +322,11 @@ TEST_F(RegistrySimTest, DeletionWaitsWhileAParameterRequestOfTheDeviceRuns)
     // stays checked and goes on the next completion.
     devs[1]->m_nCheckState = 2;
     devs[2]->m_nCheckState = 2;
+    // One reset at a time while the deletion runs.
+    int depth = 0, deepest = 0;
+    QObject::connect(registry.get(), &QAbstractItemModel::modelAboutToBeReset, &watching,
+                     [&] { deepest = qMax(deepest, ++depth); });
+    QObject::connect(registry.get(), &QAbstractItemModel::modelReset, &watching, [&] { --depth; });
     {
         HeldQuery held(bvDevWrap::getDevWrap());
         ASSERT_NO_FATAL_FAILURE(holdWorker(devs[1], &requester));
@@ -336,6 +341,8 @@ TEST_F(RegistrySimTest, DeletionWaitsWhileAParameterRequestOfTheDeviceRuns)
         EXPECT_EQ(devs[1]->m_nCheckState, 2);
     }
     ASSERT_TRUE(bvtest::waitUntil([&] { return registry->deviceCount() == 0; }));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(depth, 0);
     EXPECT_TRUE(bvtest::waitUntil([&] { return target.answers.size() == 3; }));
     EXPECT_TRUE(registry->isNoExistExecuTaskDev());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice")), 0);
