@@ -3,6 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "model/bvNodeEnv.h"
+#include "settings/EditionFlags.h"
 #include "tree/bvCellButtons.h"
 #include "widgets/buttons/SSPushButton.h"
 
@@ -20,7 +21,7 @@ constexpr int kEqdP2PColumn = 9;
 constexpr int kEqdOperationColumn = 10;
 constexpr int kEqdBlocked = 16;
 // The edition whose device list has no edit button.
-constexpr int kEqdNoEditEdition = 67;
+constexpr int kEqdNoEditEdition = EditionFlag::kGreenAccent;
 
 void eqdSetPicture(SSPushButton *b, const QString &name)
 {
