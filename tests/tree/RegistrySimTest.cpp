@@ -543,6 +543,18 @@ TEST_F(OnvifCheckTest, TheOnlineTabsOwnSearchComesFirst)
     EXPECT_EQ(g_requests.size(), 2) << "the tab's search ended: the check searches at once";
 }
 
+// Without ONVIF support the adapter's search ends at once: the check is not left searching.
+TEST_F(OnvifCheckTest, WithoutOnvifSupportTheSearchEndsAtOnce)
+{
+    ASSERT_TRUE(registerOnvifEntries(onvifNotSupportedEntries()));
+    DeviceIteminfo *d = camera(1, boundNotListening(), true);
+    QSignalSpy ended(registry.get(), &BvEquipmentModel::sendTimeout);
+    registry->OpenOnvifSearchTime();
+    ASSERT_TRUE(ended.wait(3000));
+    EXPECT_FALSE(registry->isOnvifSearching());
+    EXPECT_EQ(registry->probedDevices(), (QList<DeviceIteminfo *>{d})) << "found nowhere: probed";
+}
+
 // A device with an open live session is busy: its checked channels are in use, the device
 // table's deletion asks first, and the ONVIF check never probes it; once the stream stops it is
 // idle again.
