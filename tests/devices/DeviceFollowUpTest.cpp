@@ -153,6 +153,14 @@ TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)
         }
     }
 
+    // Single-device login has no alarm window: nothing is shown.
+    DeviceObjectServices::get().loginType = [] { return 1; };
+    rows.clear();
+    ASSERT_TRUE(sim.control(diskStatusCommand(4)));
+    bvtest::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(rows, QStringList());
+    DeviceObjectServices::get().loginType = [] { return 0; };
+
     // Disk changes of a device over the HTTP API come as JSON reports.
     const struct
     {
