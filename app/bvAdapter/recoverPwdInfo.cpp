@@ -4,6 +4,16 @@
 
 #include <algorithm>
 
+std::optional<QJsonObject> firstAnswerItem(const QJsonObject &data)
+{
+    const QString key = data.contains(QStringLiteral("enc_answers")) ? QStringLiteral("enc_answers")
+                                                                      : QStringLiteral("answers");
+    const QJsonArray items = data.value(key).toObject().value(QStringLiteral("items")).toArray();
+    if (items.isEmpty())
+        return std::nullopt;
+    return items.first().toObject();
+}
+
 void recoverPwdInfo::anlysisAuthRange(const QJsonObject &data)
 {
     // Presence counts, whatever the value.
@@ -13,15 +23,10 @@ void recoverPwdInfo::anlysisAuthRange(const QJsonObject &data)
         m_certificate = true;
     if (data.contains(QStringLiteral("super_pwd_flag")))
         m_superCode = true;
-    const QJsonObject answers = data.value(data.contains(QStringLiteral("enc_answers")) ? QStringLiteral("enc_answers")
-                                                                                         : QStringLiteral("answers"))
-                                    .toObject();
-    const QJsonArray items = answers.value(QStringLiteral("items")).toArray();
-    if (!items.isEmpty()) {
-        const QJsonObject first = items.first().toObject();
-        if (first.contains(QStringLiteral("max_len")) && first.contains(QStringLiteral("min_len"))) {
-            m_maxAnswer = first.value(QStringLiteral("max_len")).toInt();
-            m_minAnswer = first.value(QStringLiteral("min_len")).toInt();
+    if (const auto first = firstAnswerItem(data)) {
+        if (first->contains(QStringLiteral("max_len")) && first->contains(QStringLiteral("min_len"))) {
+            m_maxAnswer = first->value(QStringLiteral("max_len")).toInt();
+            m_minAnswer = first->value(QStringLiteral("min_len")).toInt();
         }
     }
     const QJsonArray outer = data.value(QStringLiteral("questions")).toObject().value(QStringLiteral("items")).toArray();

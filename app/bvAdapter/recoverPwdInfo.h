@@ -8,7 +8,12 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
 #include <string>
+
+// The first item of the answer ranges in a range reply's data ("enc_answers" when present,
+// otherwise "answers"); none when there is no item.
+std::optional<QJsonObject> firstAnswerItem(const QJsonObject &data);
 
 class recoverPwdInfo
 {

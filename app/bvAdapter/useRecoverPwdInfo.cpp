@@ -2,6 +2,7 @@
 
 #include "bvAdapter/Pbkdf2.h"
 #include "bvAdapter/X25519EncDec.h"
+#include "bvAdapter/recoverPwdInfo.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -55,14 +56,9 @@ void useRecoverPwdInfo::AnalysisAuthRange(const QJsonObject &reply)
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     for (const QJsonValue &v : data.value(QStringLiteral("mode")).toObject().value(QStringLiteral("items")).toArray())
         m_modes << v.toString();
-    const QJsonObject answers = data.value(data.contains(QStringLiteral("enc_answers")) ? QStringLiteral("enc_answers")
-                                                                                         : QStringLiteral("answers"))
-                                    .toObject();
-    const QJsonArray items = answers.value(QStringLiteral("items")).toArray();
-    if (!items.isEmpty()) {
-        const QJsonObject first = items.first().toObject();
-        m_maxAnswer = first.value(QStringLiteral("max_len")).toInt();
-        m_minAnswer = first.value(QStringLiteral("min_len")).toInt();
+    if (const auto first = firstAnswerItem(data)) {
+        m_maxAnswer = first->value(QStringLiteral("max_len")).toInt();
+        m_minAnswer = first->value(QStringLiteral("min_len")).toInt();
     }
     const QJsonObject cert = data.value(QStringLiteral("certificate")).toObject();
     m_maxCert = cert.value(QStringLiteral("max_len")).toInt();
