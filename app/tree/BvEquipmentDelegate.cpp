@@ -190,13 +190,7 @@ bool BvEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
             return false;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const QWidget *w = option.widget;
-        QStyle *st = w ? w->style() : QApplication::style();
-        if (!st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w).contains(me->pos()))
-            return false;
-        const int now = index.data(Qt::CheckStateRole).toInt();
-        model->setData(index, now == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        return true;
+        return bvCellButtons::toggleCheck(me->pos(), opt, model, index);
     }
     case kEqdStateColumn: {
         const QRect r = bvCellButtons::buttonRect(option.rect, 1, 0);

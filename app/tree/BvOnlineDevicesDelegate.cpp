@@ -157,13 +157,7 @@ bool BvOnlineDevicesDelegate::editorEvent(QEvent *event, QAbstractItemModel *mod
             return false;
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
-        const QWidget *w = option.widget;
-        QStyle *st = w ? w->style() : QApplication::style();
-        if (!st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w).contains(me->pos()))
-            return false;
-        const int now = index.data(Qt::CheckStateRole).toInt();
-        model->setData(index, now == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        return true;
+        return bvCellButtons::toggleCheck(me->pos(), opt, model, index);
     }
     case kOddP2PColumn: {
         if (!index.data(BvOnlineDevicesModel::HasP2PRole).toBool())

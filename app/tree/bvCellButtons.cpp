@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 
 namespace bvCellButtons {
 
@@ -33,6 +34,18 @@ bool restoreCursor()
     if (!c || c->shape() == Qt::ArrowCursor)
         return false;
     QApplication::restoreOverrideCursor();
+    return true;
+}
+
+bool toggleCheck(const QPoint &pos, const QStyleOptionViewItem &prepared, QAbstractItemModel *model,
+                 const QModelIndex &index)
+{
+    const QWidget *w = prepared.widget;
+    QStyle *st = w ? w->style() : QApplication::style();
+    if (!model || !st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &prepared, w).contains(pos))
+        return false;
+    const int now = index.data(Qt::CheckStateRole).toInt();
+    model->setData(index, now == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     return true;
 }
 

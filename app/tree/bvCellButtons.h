@@ -3,7 +3,11 @@
 // cell. Painting and hit testing use the same rectangles.
 #include <QRect>
 
+class QAbstractItemModel;
 class QIcon;
+class QModelIndex;
+class QPoint;
+class QStyleOptionViewItem;
 class QPainter;
 class QWidget;
 
@@ -18,6 +22,10 @@ QRect buttonRect(const QRect &cell, int n, int i);
 void drawButton(QPainter *painter, const QRect &rect, int state, QWidget *templ, const QIcon *icon = nullptr);
 // Removes an override cursor other than the arrow; true when one was removed.
 bool restoreCursor();
+// A click at pos inside the check indicator of the prepared option turns the index's check
+// state over (checked to unchecked, anything else to checked); false when it was outside.
+bool toggleCheck(const QPoint &pos, const QStyleOptionViewItem &prepared, QAbstractItemModel *model,
+                 const QModelIndex &index);
 void setHandCursor();
 
 }  // namespace bvCellButtons
