@@ -53,6 +53,7 @@ BvVideoScreen::BvVideoScreen(QWidget *parent)
     if (BvVideoScreenLayoutManager *catalogue = BvVideoScreenLayoutManager::instance())
         m_pOneLayout = catalogue->getLayout(0);
     m_pRestoreTimer = new QTimer(this);
+    connect(m_pRestoreTimer, &QTimer::timeout, this, &BvVideoScreen::doRestorePreview);
     m_pViewTimer = new QTimer(this);
     m_pViewTimer->setSingleShot(true);
     connect(m_pViewTimer, &QTimer::timeout, this, &BvVideoScreen::openNextOfView);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "model/MainViewStatus.h"
 #include "model/ViewChInfo.h"
 
 class BvVideoScreenLayout;
@@ -74,6 +75,16 @@ public:
     // A saved view still has channels waiting behind its pause.
     bool isViewOpening() const;
 
+    // The state saved at shut-down and its restore at the next start: every 600 ms until each
+    // saved channel is placed (devices log in after start-up); full screen comes last. A user
+    // opening or drop ends it.
+    static constexpr int kRestorePeriodMs = 600;
+    void getLastStatus(MainViewStatus &status) const;
+    void restoreLayoutStatus(const MainViewStatus &status);
+    bool isRestoring() const;
+    // Whether "gen/liveviewstatus" is on; the settings unless replaced (tests).
+    static std::function<bool()> &restoreEnabled();
+
     // The stream the page chose for single-device login mode.
     static int s_pageStreamType;
 
@@ -90,6 +101,7 @@ public slots:
     void switchStreamType(int type);
     void stopCurPreview();
     void setHideOrShowRecordLogo(bool hide);
+    void doRestorePreview();
 
 signals:
     void curVideoStatusChanged(PreviewVideoFrame *frame);
@@ -136,6 +148,8 @@ private:
     void openNextOfView();
     void dropViewOpening();
     void onLogoTimer();
+    // 1 when the entry is settled (placed, skipped or gone), 0 when it must wait.
+    int restoreChannelStatus(const StreamStatus &entry);
     void buildMenu();
 
     QList<PreviewVideoFrame *> m_videoFrames;
@@ -148,6 +162,7 @@ private:
     QPointer<QStackedWidget> m_pStackedParent;
     bvPopMenuWidget *m_pMenu = nullptr;
     QList<QAction *> m_actions;
+    MainViewStatus m_lastStatus;
     QWidget *m_pFaceAlarmReport = nullptr;
     QTimer *m_pRestoreTimer = nullptr;
     QTimer *m_pLogoTimer = nullptr;

@@ -12,6 +12,7 @@
 #include "preview/BvVideoScreenLayout.h"
 #include "preview/BvVideoScreenLayoutManager.h"
 #include "preview/GroupTreeDrag.h"
+#include "model/MainViewStatus.h"
 #include "preview/PreviewVideoFrame.h"
 #include "settings/EditionFlags.h"
 #include "users/BvSession.h"
@@ -286,6 +287,111 @@ TEST_F(WallTest, FullScreenLeavesThePageAndEscapeBringsItBack)
     BvVideoScreen alone;
     alone.dofullOrRestoreScreen();
     EXPECT_FALSE(alone.isFullScreenWall());
+}
+
+// A page holding the wall in a stacked widget, as the live-view page does.
+struct WallPage
+{
+    QWidget page;
+    QStackedWidget *stacked = new QStackedWidget(&page);
+    BvVideoScreen *wall = new BvVideoScreen(stacked);
+    WallPage(bvTreeModel *model, int layoutIndex)
+    {
+        stacked->addWidget(wall);
+        wall->setTreeModel(model);
+        page.resize(800, 600);
+        stacked->resize(800, 600);
+        page.show();
+        wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(layoutIndex));
+    }
+};
+
+StreamStatus saved(qint64 channelId, int window, bool selected = false, bool sound = false)
+{
+    StreamStatus s;
+    s.groupChannelID = channelId;
+    s.videoIndex = window;
+    s.isCurSelected = selected ? 1 : 0;
+    s.isSoundOn = sound ? 1 : 0;
+    return s;
+}
+
+TEST_F(WallTest, RestoreWaitsForAnOfflineChannelAndEntersFullScreenLast)
+{
+    buildOneDevice(4);
+    ch(1000)->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+    ch(1001)->m_nPreviewStatus = bvTreeKind::CH_OFFLINE;
+    BvVideoScreen::restoreEnabled() = [] { return true; };
+    WallPage p(model.get(), 1);
+    MainViewStatus status;
+    status.isFullScreen = true;
+    status.screenBeginIndex = 4;
+    status.streams = {saved(1001, 1), saved(1000, 5, true), saved(424242, 2)};
+    p.wall->restoreLayoutStatus(status);
+    EXPECT_TRUE(p.wall->isRestoring());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return p.wall->frames().size() > 5 && p.wall->frames()[5]->channel(); }, 3000));
+    EXPECT_EQ(p.wall->frames()[5]->channel(), ch(1000)) << "window 5 made for the saved index";
+    EXPECT_EQ(p.wall->selectedFrame(), p.wall->frames()[5]);
+    EXPECT_EQ(p.wall->beginIndex(), 4);
+    EXPECT_FALSE(p.wall->isFullScreenWall()) << "full screen waits for every entry";
+    EXPECT_TRUE(p.wall->isRestoring()) << "the offline channel keeps the retry going";
+
+    ch(1001)->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return p.wall->isFullScreenWall(); }, 3000));
+    EXPECT_EQ(p.wall->frames()[1]->channel(), ch(1001));
+    EXPECT_FALSE(p.wall->isRestoring());
+    p.wall->dofullOrRestoreScreen();
+    BvVideoScreen::restoreEnabled() = nullptr;
+}
+
+TEST_F(WallTest, RestoreBringsAMaximisedWindowBackAndSavesWhatItShows)
+{
+    buildOneDevice(4);
+    ch(1002)->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+    BvVideoScreen::restoreEnabled() = [] { return true; };
+    WallPage p(model.get(), 1);
+    MainViewStatus status;
+    status.isScreenEnlarge = 1;
+    status.screenBeginIndex = 2;
+    status.streams = {saved(1002, 2, true)};
+    p.wall->restoreLayoutStatus(status);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !p.wall->isRestoring(); }, 3000));
+    EXPECT_TRUE(p.wall->isMaximised());
+    EXPECT_EQ(p.wall->selectedFrame(), p.wall->frames()[2]);
+
+    MainViewStatus again;
+    p.wall->getLastStatus(again);
+    EXPECT_EQ(again.isScreenEnlarge, 1);
+    EXPECT_EQ(again.screenBeginIndex, 2);
+    ASSERT_EQ(again.streams.size(), 1);
+    EXPECT_EQ(again.streams[0].groupChannelID, 1002);
+    EXPECT_EQ(again.streams[0].videoIndex, 2);
+    EXPECT_EQ(again.streams[0].isCurSelected, 1);
+    BvVideoScreen::restoreEnabled() = nullptr;
+}
+
+TEST_F(WallTest, RestoreIsOffWithTheSettingAndEndsWithADrop)
+{
+    buildOneDevice(4);
+    ch(1001)->m_nPreviewStatus = bvTreeKind::CH_OFFLINE;
+    ch(1002)->m_nPreviewStatus = bvTreeKind::CH_SLEEP;
+    MainViewStatus status;
+    status.streams = {saved(1001, 1)};
+
+    BvVideoScreen::restoreEnabled() = [] { return false; };
+    BvVideoScreen &w = makeWall();
+    w.restoreLayoutStatus(status);
+    EXPECT_FALSE(w.isRestoring());
+
+    BvVideoScreen::restoreEnabled() = [] { return true; };
+    w.restoreLayoutStatus(status);
+    EXPECT_TRUE(w.isRestoring());
+    ASSERT_TRUE(dropNode(bvTreeKind::Channel, 1002));
+    EXPECT_FALSE(w.isRestoring()) << "a user's drop ends the restore";
+    ch(1001)->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+    bvtest::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(w.frames()[1]->channel(), nullptr) << "the entry not yet placed stays closed";
+    BvVideoScreen::restoreEnabled() = nullptr;
 }
 
 } // namespace wall_test

@@ -5,25 +5,7 @@
 #include <QRect>
 #include <QString>
 
-struct StreamStatus
-{
-    qint64 groupChannelID = 0;
-    int videoIndex = 0;
-    int isCurSelected = 0;
-    int isSoundOn = 0;
-};
-
-struct MainViewStatus
-{
-    bool isFullScreen = false;
-    int screenIndex = 0;
-    int screenBeginIndex = 0;
-    int isScreenEnlarge = 0;
-    int autoSwitchInterval = 0;
-    int autoSwitchIndependent = 0;
-    int autoSwitchIsOn = 0;
-    QList<StreamStatus> streams;
-};
+#include "model/MainViewStatus.h"
 
 struct EmapStatus
 {
