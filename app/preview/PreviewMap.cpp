@@ -2,6 +2,9 @@
 
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
 
 QMultiMap<bvChannelData *, PreviewVideo *> PreviewMap::channelToVideo;
 QMultiMap<devch_index, PreviewVideo *> PreviewMap::chToVideo;
@@ -41,4 +44,41 @@ void PreviewMap::forgetVideo(PreviewVideo *video)
         it = it.value() == video ? channelToVideo.erase(it) : it + 1;
     for (auto it = chToVideo.begin(); it != chToVideo.end();)
         it = it.value() == video ? chToVideo.erase(it) : it + 1;
+}
+
+namespace {
+
+// The windows of a device's channel (every channel for -1), latest first.
+QList<PreviewVideo *> windowsOf(DeviceIteminfo *dev, int chNo)
+{
+    QList<PreviewVideo *> out;
+    if (!dev)
+        return out;
+    for (auto it = PreviewMap::chToVideo.cbegin(); it != PreviewMap::chToVideo.cend(); ++it)
+        if (it.key().devId == dev->ID && (chNo == -1 || it.key().chNo == quint16(chNo)))
+            out << it.value();
+    return out;
+}
+
+}  // namespace
+
+void PreviewMap::installNodeHooks()
+{
+    bvNodeEnv &env = bvNodeEnv::get();
+    env.liveWindowCount = [](bvChannelData *ch) { return int(PreviewMap::getPreviewVideo(ch).size()); };
+    env.hasOpenStream = [](DeviceIteminfo *dev, int chNo) {
+        for (PreviewVideo *w : windowsOf(dev, chNo))
+            if (w && w->isPlaying())
+                return true;
+        return false;
+    };
+    env.closeChannel = [](DeviceIteminfo *dev, int chNo) {
+        // Stopping changes the map: act on a copy.
+        for (PreviewVideo *w : windowsOf(dev, chNo)) {
+            if (w && w->frame())
+                w->frame()->stopPreview(true);
+            else if (w)
+                w->stopPreview();
+        }
+    };
 }

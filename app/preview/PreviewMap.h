@@ -30,6 +30,10 @@ public:
     static QList<PreviewVideo *> getPreviewVideo(const devch_index &key);
     // Drops every entry of a window that goes away, whatever channel it was recorded under.
     static void forgetVideo(PreviewVideo *video);
+    // What the tree nodes ask of the live view: how many windows show a channel, whether a
+    // device's channel plays in one, and closing the windows of a channel (-1: every channel of
+    // the device).
+    static void installNodeHooks();
 
     static QMultiMap<bvChannelData *, PreviewVideo *> channelToVideo;
     static QMultiMap<devch_index, PreviewVideo *> chToVideo;

@@ -15,6 +15,7 @@
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 #include "model/bvNodeEnv.h"
+#include "preview/PreviewMap.h"
 #include "database/QDataBaseEvent.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
@@ -201,6 +202,8 @@ void Model_ServiceLocator::installNodeEnv()
         const BvCurUserRight *r = BvSession::curUserRight();
         return r && r->isPermissionChannelLocalRecordSchedule(c);
     };
+    // The live windows: how many show a channel, open streams, closing a channel's windows.
+    PreviewMap::installNodeHooks();
 }
 
 void Model_ServiceLocator::initServices()

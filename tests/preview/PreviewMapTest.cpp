@@ -4,6 +4,9 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "preview/PreviewMap.h"
+#include "preview/PreviewVideoFrame.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,37 @@ TEST_F(PreviewMapTest, AWindowThatGoesIsForgottenUnderEveryKey)
     PreviewMap::forgetVideo(window(1));
     EXPECT_EQ(PreviewMap::getPreviewVideo(ch), QList<PreviewVideo *>{window(2)});
     EXPECT_EQ(PreviewMap::getPreviewVideo(devch_index{5, 1}), QList<PreviewVideo *>{window(2)});
+}
+
+}  // namespace preview_map_test
+
+namespace preview_map_test {
+
+TEST_F(PreviewMapTest, NodeHooksCountAndCloseTheWindowsOfAChannel)
+{
+    device(5);
+    bvChannelData *ch0 = channel(5, 0);
+    bvChannelData *ch1 = channel(5, 1);
+    const bvNodeEnv saved = bvNodeEnv::get();
+    PreviewMap::installNodeHooks();
+    QWidget wallA, wallB;
+    PreviewVideoFrame a(&wallA), b(&wallB), c(&wallA);
+    a.setChannel(ch0, false);
+    b.setChannel(ch0, false);
+    c.setChannel(ch1, false);
+    const bvNodeEnv &env = bvNodeEnv::get();
+    EXPECT_EQ(env.liveWindowCount(ch0), 2);
+    EXPECT_EQ(env.liveWindowCount(ch1), 1);
+    EXPECT_FALSE(env.hasOpenStream(devices[5].get(), 0)) << "bound, not started";
+
+    env.closeChannel(devices[5].get(), 0);
+    EXPECT_EQ(a.channel(), nullptr);
+    EXPECT_EQ(b.channel(), nullptr);
+    EXPECT_EQ(c.channel(), ch1);
+    env.closeChannel(devices[5].get(), -1);
+    EXPECT_EQ(c.channel(), nullptr);
+    EXPECT_EQ(env.liveWindowCount(ch1), 0);
+    bvNodeEnv::get() = saved;
 }
 
 }  // namespace preview_map_test
