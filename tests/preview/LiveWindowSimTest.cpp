@@ -2,10 +2,10 @@
 // pixels read back show the clip; the main-stream places of the process; the session's
 // refusals and failures (event 1003) stop or pause the cell; closing a wall under running
 // streams leaves nothing behind.
+#include "LiveSimFixture.h"
+
 #include "common/TestMedia.h"
 #include "common/TestSupport.h"
-#include "database/DatabaseFixture.h"
-#include "net/DevSim.h"
 
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
@@ -33,83 +33,18 @@ using bvtest::DevSim;
 
 namespace live_window_sim_test {
 
-// The device object's view of the tree: nothing to update here.
-class QuietTree : public DeviceTreePort
-{
-public:
-    void updateChStates(DeviceIteminfo *, int, bool, int) override {}
-    void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
-    void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
-    void openPreviewForChLogin(DeviceIteminfo *) override {}
-    QMap<int, bool> updateChannels(quint64, int) override { return {}; }
-    void getChsForDev(quint64, QList<bvChannelData *> &, int, int) override {}
-};
-
-class LiveWindowSimTest : public DatabaseTest
+class LiveWindowSimTest : public LiveSimFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        BvNetInit();
-        BvPlayInitPlayLib(4, 0, nullptr);
-    }
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        ASSERT_TRUE(openMain());
-        bvnet::testing::SetRetryPauseMs(300);
-        bvnet::testing::ForgetSrpDevicesInMemory();
-        DeviceTreePort::setInstance(&tree);
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s = DeviceObjectServices();
-        s.loginType = [] { return 0; };
-        s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
-        savedEnv = bvNodeEnv::get();
-        DeviceIteminfo::installNodeHooks();
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
-            return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
-        };
+        LiveSimFixture::SetUp();
         PreviewVideo::toastSink() = [this](int id) { toasts << id; };
     }
     void TearDown() override
     {
-        endCase();
+        LiveSimFixture::TearDown();
         PreviewVideo::toastSink() = nullptr;
-        bvNodeEnv::get() = savedEnv;
-        DeviceTreePort::setInstance(nullptr);
-        DeviceObjectServices::get() = DeviceObjectServices();
-        bvnet::testing::SetRetryPauseMs(5000);
-        DatabaseTest::TearDown();
-    }
-    // Logs a device in on the simulator and makes `count` online channels of it.
-    void loginDevice(int count)
-    {
-        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-        dev->ID = 7;
-        dev->GroupID = 70;
-        dev->Name = QStringLiteral("gate");
-        dev->Address = QStringLiteral("127.000.000.001");
-        dev->Port = simPtr->port();
-        dev->User = QStringLiteral("admin");
-        dev->Password = QStringLiteral("123456");
-        dev->EnableHttpCheck = false;
-        dev->login(false, true);
-        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->paramWrap(); }, 20000));
-        // The channel status report follows the login; stops read it.
-        bvtest::waitUntil([&] {
-            for (int i = 0; i < count; ++i)
-                if (dev->getChState(i) != 2)
-                    return false;
-            return true;
-        }, 5000);
-        for (int i = 0; i < count; ++i) {
-            channels.push_back(std::make_unique<bvChannelData>());
-            bvChannelData *c = channels.back().get();
-            c->m_deviceID = 7;
-            c->m_chNo = quint64(i);
-            c->m_streamType = 0;
-            c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
-        }
     }
     PreviewVideoFrame *frame(int i)
     {
@@ -127,43 +62,15 @@ protected:
         }
         return frames[size_t(i)];
     }
-    bvChannelData *ch(int i) { return channels[size_t(i)].get(); }
-    static bool showsClip(VideoScreen *screen)
-    {
-        const QImage shot = screen->grab().toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height(); y += 4)
-            for (int x = 0; x < shot.width(); x += 4)
-                colours.insert(shot.pixel(x, y) & 0xF0F0F0);
-        return colours.size() >= 6 && !colours.contains(VideoScreen::kIdleColour & 0xF0F0F0);
-    }
-
-    // A fresh simulator per device (a test with cases starts one per case).
-    DevSim &newSim()
-    {
-        simPtr = std::make_unique<DevSim>();
-        bvnet::testing::ForgetSrpDevicesInMemory();
-        return *simPtr;
-    }
-    // Everything of one case goes: windows first, then the device and the simulator.
-    void endCase()
+    // Windows go before the device.
+    void endCase() override
     {
         wall.reset();
         frames.clear();
-        if (dev) {
-            dev->logout(false);
-            dev.reset();
-        }
-        channels.clear();
         toasts.clear();
-        simPtr.reset();
+        LiveSimFixture::endCase();
     }
 
-    std::unique_ptr<DevSim> simPtr;
-    QuietTree tree;
-    bvNodeEnv savedEnv;
-    std::unique_ptr<DeviceIteminfo> dev;
-    std::vector<std::unique_ptr<bvChannelData>> channels;
     std::unique_ptr<QWidget> wall;
     std::vector<PreviewVideoFrame *> frames;
     QList<int> toasts;

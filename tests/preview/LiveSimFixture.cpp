@@ -1,0 +1,102 @@
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+#include "BvPlay/BvPlay.h"
+#include "model/bvTreeKinds.h"
+#include "preview/VideoScreen.h"
+
+#include <QSet>
+
+void LiveSimFixture::SetUpTestSuite()
+{
+    BvNetInit();
+    BvPlayInitPlayLib(4, 0, nullptr);
+}
+
+void LiveSimFixture::SetUp()
+{
+    DatabaseTest::SetUp();
+    ASSERT_TRUE(openMain());
+    bvnet::testing::SetRetryPauseMs(300);
+    bvnet::testing::ForgetSrpDevicesInMemory();
+    DeviceTreePort::setInstance(&tree);
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    s = DeviceObjectServices();
+    s.loginType = [] { return 0; };
+    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    savedEnv = bvNodeEnv::get();
+    DeviceIteminfo::installNodeHooks();
+    bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
+    };
+}
+
+void LiveSimFixture::TearDown()
+{
+    endCase();
+    bvNodeEnv::get() = savedEnv;
+    DeviceTreePort::setInstance(nullptr);
+    DeviceObjectServices::get() = DeviceObjectServices();
+    bvnet::testing::SetRetryPauseMs(5000);
+    DatabaseTest::TearDown();
+}
+
+bvtest::DevSim &LiveSimFixture::newSim()
+{
+    simPtr = std::make_unique<bvtest::DevSim>();
+    bvnet::testing::ForgetSrpDevicesInMemory();
+    return *simPtr;
+}
+
+void LiveSimFixture::loginDevice(int count)
+{
+    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->GroupID = 70;
+    dev->Name = QStringLiteral("gate");
+    dev->Address = QStringLiteral("127.000.000.001");
+    dev->Port = simPtr->port();
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = false;
+    dev->login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->paramWrap(); }, 20000));
+    // The channel status report follows the login; stops read it.
+    bvtest::waitUntil([&] {
+        for (int i = 0; i < count; ++i)
+            if (dev->getChState(i) != 2)
+                return false;
+        return true;
+    }, 5000);
+    for (int i = 0; i < count; ++i) {
+        channels.push_back(std::make_unique<bvChannelData>());
+        bvChannelData *c = channels.back().get();
+        c->m_deviceID = 7;
+        c->m_chNo = quint64(i);
+        c->m_streamType = 0;
+        c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+    }
+}
+
+void LiveSimFixture::endCase()
+{
+    if (dev) {
+        dev->logout(false);
+        dev.reset();
+    }
+    channels.clear();
+    simPtr.reset();
+}
+
+bool LiveSimFixture::showsClip(VideoScreen *screen)
+{
+    const QImage shot = screen->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            colours.insert(shot.pixel(x, y) & 0xF0F0F0);
+    return colours.size() >= 6 && !colours.contains(VideoScreen::kIdleColour & 0xF0F0F0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A logged-in device of the simulator and channels of it, for the live-view tests over
+// loopback: the device objects' services and node hooks as at start-up, one simulator per case.
+#include "database/DatabaseFixture.h"
+#include "net/DevSim.h"
+
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceTreePort.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class VideoScreen;
+
+// The device object's view of the tree: nothing to update here.
+class QuietTree : public DeviceTreePort
+{
+public:
+    void updateChStates(DeviceIteminfo *, int, bool, int) override {}
+    void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
+    void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
+    void openPreviewForChLogin(DeviceIteminfo *) override {}
+    QMap<int, bool> updateChannels(quint64, int) override { return {}; }
+    void getChsForDev(quint64, QList<bvChannelData *> &, int, int) override {}
+};
+
+class LiveSimFixture : public DatabaseTest
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh simulator (a test with cases starts one per case).
+    bvtest::DevSim &newSim();
+    // Logs a device (ID 7) in on the simulator and makes `count` online channels of it.
+    void loginDevice(int count);
+    // Everything of one case goes: the device, its channels and the simulator. Subclasses
+    // drop their windows first.
+    virtual void endCase();
+    bvChannelData *ch(int i) { return channels[size_t(i)].get(); }
+    // The surface shows a picture of many colours (the test clip), not the idle background.
+    static bool showsClip(VideoScreen *screen);
+
+    std::unique_ptr<bvtest::DevSim> simPtr;
+    QuietTree tree;
+    bvNodeEnv savedEnv;
+    std::unique_ptr<DeviceIteminfo> dev;
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+};
