@@ -20,6 +20,9 @@
 #include "common/TestSupport.h"
 
 #include <QDropEvent>
+#include <QMouseEvent>
+
+#include "widgets/menus/bvPopMenuWidget.h"
 #include <QLayout>
 #include <QSet>
 #include <QSignalSpy>
@@ -287,6 +290,38 @@ TEST_F(WallTest, FullScreenLeavesThePageAndEscapeBringsItBack)
     BvVideoScreen alone;
     alone.dofullOrRestoreScreen();
     EXPECT_FALSE(alone.isFullScreenWall());
+}
+
+TEST_F(WallTest, TheRightClickMenuOpensOnlyOverTheSelectedChannelsWindow)
+{
+    BvVideoScreen &w = makeWall();
+    const QList<bvChannelData *> idle = idleChannels(2);
+    w.openChannels(idle, -1, false);
+    w.setSelectedVideo(w.frames()[1]);
+    auto rightClick = [&](QPoint at) {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &release);
+    };
+    rightClick(w.frames()[0]->geometry().center());
+    EXPECT_FALSE(w.contextMenu()->isVisible()) << "not over a window showing the selected channel";
+    rightClick(w.frames()[1]->geometry().center());
+    ASSERT_TRUE(w.contextMenu()->isVisible());
+    const QList<QAction *> actions = w.contextMenu()->actions();
+    EXPECT_TRUE(actions.first()->isEnabled()) << "stop";
+    w.contextMenu()->hide();
+
+    // With the selection on an empty window the window entries are off.
+    w.setSelectedVideo(w.frames()[2]);
+    rightClick(w.frames()[2]->geometry().center());
+    ASSERT_TRUE(w.contextMenu()->isVisible());
+    EXPECT_FALSE(w.contextMenu()->actions().first()->isEnabled());
+    w.contextMenu()->hide();
+
+    // Stop from the menu empties the selected window (queued, like the menu's click).
+    w.setSelectedVideo(w.frames()[1]);
+    w.contextMenu()->actions().first()->trigger();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !w.frames()[1]->channel(); }, 2000));
+    EXPECT_EQ(w.frames()[0]->channel(), idle[0]);
 }
 
 // A page holding the wall in a stacked widget, as the live-view page does.
