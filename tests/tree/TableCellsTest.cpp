@@ -177,7 +177,7 @@ struct DeviceRow
     bool loggedIn = true;
     int vendor = 0, upgrade = 0, status = 1;
     bool firstLogin = false;
-    QJsonObject limit;
+    QJsonObject limit = QJsonObject();
 };
 
 class DeviceCellsTest : public ::testing::Test
