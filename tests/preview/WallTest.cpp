@@ -248,6 +248,15 @@ TEST_F(WallTest, ASavedViewPausesBeforeItsEighthChannel)
     ASSERT_TRUE(bvtest::waitUntil([&] { return windowsInUse() == 10; }, 10000));
     EXPECT_FALSE(w.isViewOpening());
 
+    // What the page stores as a saved view: window index to channel ID and stream.
+    chs[3]->m_streamType = 1;
+    QMap<qint64, ViewChInfo> stored;
+    w.getOpenChAndVideoIndex(stored);
+    ASSERT_EQ(stored.size(), 10);
+    EXPECT_EQ(stored.value(3).ChID, chs[3]->m_id);
+    EXPECT_EQ(stored.value(3).ViewChStream, 1u);
+    EXPECT_EQ(stored.value(9).ChID, chs[9]->m_id);
+
     // A stop-all drops what a view still had to open.
     w.stopAllPreview();
     w.openChannelsForView(view);
