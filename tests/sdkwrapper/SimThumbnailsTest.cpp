@@ -165,8 +165,9 @@ TEST_F(SdkThumbnails, TenAskedEightPicturesTwoWithoutThenTheEnd)
         EXPECT_EQ(fi.suffix(), "jpg");
         // Files are numbered by one counter: consecutive values.
         const int n = fi.completeBaseName().toInt();
-        if (previous)
+        if (previous) {
             EXPECT_EQ(n, previous + 1);
+        }
         previous = n;
         EXPECT_EQ(FileBytes(got[i].file), jpeg) << got[i].file;
     }
@@ -224,8 +225,9 @@ TEST_P(SdkThumbnailFormats, FormatChoosesTheFileOrRefuses)
             EXPECT_TRUE(r.file.empty());
         }
     }
-    if (!*c.suffix)
+    if (!*c.suffix) {
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SdkThumbnailFormats,
