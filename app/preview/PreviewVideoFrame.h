@@ -9,11 +9,11 @@
 // still exists.
 #include <QFrame>
 #include <QPointer>
+#include <QTimer>
 
 class PreviewVideo;
 class QDrag;
 class QMimeData;
-class QTimer;
 class bvChannelData;
 
 // What a "preview-video-drag" carries.

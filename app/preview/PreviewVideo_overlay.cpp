@@ -5,6 +5,7 @@
 #include "base/ResFun.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
 #include "preview/VideoScreen.h"
 #include "sdkwrapper/qt_dispatch.h"
 

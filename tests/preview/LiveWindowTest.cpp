@@ -344,8 +344,9 @@ TEST(ZoomMathsTest, NestedAreasScaleIntoTheCurrentZoomAndRefuseUnderTenPixels)
     for (const auto &c : cases) {
         QRect area;
         EXPECT_EQ(PreviewVideo::nestedZoomArea(c.last, c.selection, surface, &area), c.ok) << c.selection.width();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(area, c.area);
+        }
     }
 }
 
