@@ -411,9 +411,7 @@ void DevRecordPlay::PrivateRound()
 void DevRecordPlay::ForgetPosition()
 {
     m_have_last_head = false;
-    m_resume_time = 0;
-    m_last_video_us = m_last_audio_us = 0;
-    m_renumber = 0;
+    m_gate.Forget();
 }
 
 bool DevRecordPlay::OpenStream()
@@ -428,11 +426,10 @@ bool DevRecordPlay::OpenStream()
     BvNetDateTime begin = m_request.begin;
     {
         std::lock_guard<std::mutex> lk(m_repos_mutex);
-        if (m_resume_time)
-            begin = ResumeDate(m_resume_time);
+        if (m_gate.ResumeTime())
+            begin = ResumeDate(m_gate.ResumeTime());
         // A stream reopened after a break goes on after the last frame handed over.
-        m_gate = m_last_video_us != 0;
-        m_renumber = 0;
+        m_gate.Reopen();
         m_first_frame_seen = false;
     }
     const std::vector<uint8_t> body = RequestBody(m_conn->ClientValue(), m_request, begin);
@@ -481,7 +478,6 @@ void DevRecordPlay::OnReposDone(bool firstAfterCommand)
     {
         std::lock_guard<std::mutex> lk(m_repos_mutex);
         ForgetPosition();
-        m_gate = false;
         m_requesting = true;
         m_at_end = false;
         m_repos_pending = false;
@@ -522,22 +518,10 @@ void DevRecordPlay::OnFrame(uint8_t* record, uint32_t length)
 {
     if (!m_request.dataCallback || length < BV_FRAME_HEAD_SIZE)
         return;
-    auto* f = reinterpret_cast<__BV_FRAME_S__*>(record);
+    if (!m_gate.Admit(record, length))
+        return;
+    const auto* f = reinterpret_cast<const __BV_FRAME_S__*>(record);
     const bool video = bv_frame_is_video(f);
-    if (m_gate) {
-        // The reopened stream starts at a key frame at or before the break: what was handed
-        // over already is dropped, and decoding goes on from the last frame handed over. The
-        // new connection numbers its frames afresh; they go on with the old numbers, so that a
-        // player sees no gap.
-        if (f->type == BV_FRAME_TYPE_A ? f->time <= m_last_audio_us : (!video || f->time <= m_last_video_us))
-            return;
-        if (video) {
-            m_gate = false;
-            m_renumber = m_last_video_no + 1 - f->frameNo;
-        }
-    }
-    if (video)
-        f->frameNo += m_renumber;
     if (!m_first_frame_seen) {
         m_first_frame_seen = true;
         Report(BvNetMsgRecordPlayNetworkFrameArrive);
@@ -561,8 +545,6 @@ void DevRecordPlay::OnFrame(uint8_t* record, uint32_t length)
     }
     std::memcpy(m_last_head, record, sizeof m_last_head);
     m_have_last_head = true;
-    if (bv_frame_is_key(f))
-        m_resume_time = f->time;
     m_at_end = false;
     if (video && !m_printed_first) {
         m_printed_first = true;
@@ -576,11 +558,7 @@ void DevRecordPlay::OnFrame(uint8_t* record, uint32_t length)
         bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
         taken = m_request.dataCallback(const_cast<uint8_t*>(record), length, m_request.userData, 0) != 0;
     }
-    if (video) {
-        m_last_video_us = f->time;
-        m_last_video_no = f->frameNo;
-    } else if (f->type == BV_FRAME_TYPE_A)
-        m_last_audio_us = f->time;
+    m_gate.Delivered(record, length);
     if (!taken && m_requesting) {
         QueueMessage(kPlayMainFlow, kPlaySubHold, nullptr, 0);
         m_requesting = false;

@@ -9,6 +9,7 @@
 #include "HttpAPI/bv_http_client.h"
 #include "HttpAPI/bv_net_stream.h"
 #include "MsgHead.h"
+#include "PlaybackResumeGate.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
@@ -111,12 +112,7 @@ private:
     bool m_first_frame_seen = false;
     bool m_have_last_head = false;
     uint8_t m_last_head[40] = {};
-    uint64_t m_resume_time = 0;  // time of the last 'I' or 'V' frame handed over
-    uint64_t m_last_video_us = 0;  // the last video and audio frames handed over
-    uint64_t m_last_audio_us = 0;
-    uint32_t m_last_video_no = 0;
-    bool m_gate = false;  // a reopened stream: drop what was handed over already
-    uint32_t m_renumber = 0;  // added to the video frame numbers of a reopened stream
+    PlaybackResumeGate m_gate;
     bool m_printed_v1 = false;
     bool m_printed_first = false;
 
