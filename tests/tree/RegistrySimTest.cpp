@@ -33,6 +33,8 @@
 #include <QTcpServer>
 #include <QWaitCondition>
 
+#include <atomic>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -66,6 +68,7 @@ public:
         c.query = [this, real](int vendor, void *dev, const char *json, char *buf, int len) {
             if (qstrcmp(json, "hold") != 0)
                 return real(vendor, dev, json, buf, len);
+            m_running = true;
             QMutexLocker l(&m_mutex);
             while (!m_released)
                 m_cond.wait(&m_mutex);
@@ -78,6 +81,7 @@ public:
         release();
         m_w->setCalls(bvDevWrap::sdkCalls());
     }
+    bool running() const { return m_running; }
     void release()
     {
         QMutexLocker l(&m_mutex);
@@ -90,6 +94,7 @@ private:
     QMutex m_mutex;
     QWaitCondition m_cond;
     bool m_released = false;
+    std::atomic<bool> m_running{false};
 };
 
 class RegistrySimTest : public TreeDbTest
@@ -103,12 +108,7 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        DeviceIteminfo::installNodeHooks();
-        bvnet::testing::SetRetryPauseMs(300);
-        bvnet::testing::ForgetSrpDevicesInMemory();
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s.loginType = [] { return 0; };
-        s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+        useDeviceObjects();
         bvTreeServices::setTreeModel(model.get());
         BvEquipmentModel::Hooks &h = registry->hooks();
         h.toast = [this](int id) { calls << QStringLiteral("toast %1").arg(id); };
@@ -188,12 +188,20 @@ protected:
         return n;
     }
     // Posts a held query of the device to the worker and waits until it runs.
-    void holdWorker(DeviceIteminfo *d, QObject *requester)
+    void holdWorker(HeldQuery &held, DeviceIteminfo *d, QObject *requester)
     {
         bvDevWrap *w = bvDevWrap::getDevWrap();
         void *handle = d->conn()->devHandle();
         w->postQueryMsgToDev(d->FactoryType, handle, 502, QStringLiteral("hold"), requester);
-        ASSERT_TRUE(bvtest::waitUntil([&] { return w->isExecutingTask(handle); }));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return held.running() && w->isExecutingTask(handle); }));
+    }
+    // Waits until no request of the device is queued or runs; only this thread posts them, so
+    // the device stays idle until the test posts again or lets events run.
+    void waitIdle(DeviceIteminfo *d)
+    {
+        bvDevWrap *w = bvDevWrap::getDevWrap();
+        void *handle = d->conn()->devHandle();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !w->existDevId(handle); }, 10000));
     }
 
     QStringList calls;
@@ -306,7 +314,7 @@ TEST_F(RegistrySimTest, DeletionWaitsWhileAParameterRequestOfTheDeviceRuns)
     // One device: postponed, then deleted when the request completes.
     {
         HeldQuery held(bvDevWrap::getDevWrap());
-        ASSERT_NO_FATAL_FAILURE(holdWorker(devs[0], &requester));
+        ASSERT_NO_FATAL_FAILURE(holdWorker(held, devs[0], &requester));
         calls.clear();
         registry->deleteDeviceInfo(-1, &target, devs[0]);
         EXPECT_EQ(registry->pendingDeletion(), devs[0]);
@@ -329,7 +337,8 @@ TEST_F(RegistrySimTest, DeletionWaitsWhileAParameterRequestOfTheDeviceRuns)
     QObject::connect(registry.get(), &QAbstractItemModel::modelReset, &watching, [&] { --depth; });
     {
         HeldQuery held(bvDevWrap::getDevWrap());
-        ASSERT_NO_FATAL_FAILURE(holdWorker(devs[1], &requester));
+        ASSERT_NO_FATAL_FAILURE(holdWorker(held, devs[1], &requester));
+        ASSERT_NO_FATAL_FAILURE(waitIdle(devs[2]));
         calls.clear();
         registry->deletepartInfo(&target);
         EXPECT_EQ(registry->devices(), (QList<DeviceIteminfo *>{devs[1]}));

@@ -1,6 +1,7 @@
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"
+#include "BvNet/NetTesting.h"
 #include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
 #include "database/bvDatabaseSetup.h"
@@ -172,6 +173,16 @@ quint64 TreeDbTest::insertChannel(const QString &name, quint64 group, quint64 de
     c.m_chNo = no;
     EXPECT_TRUE(bvgroupChTable().addChannel(c));
     return c.m_id;
+}
+
+void TreeDbTest::useDeviceObjects()
+{
+    DeviceIteminfo::installNodeHooks();
+    bvnet::testing::SetRetryPauseMs(300);
+    bvnet::testing::ForgetSrpDevicesInMemory();
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    s.loginType = [] { return 0; };
+    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
 }
 
 bool TreeDbTest::seed(const QList<quint16> &ports, const QString &name)

@@ -66,6 +66,9 @@ protected:
     quint64 insertGroup(const QString &name, quint64 parent, int type = 1);
     quint64 insertChannel(const QString &name, quint64 group, quint64 device, quint64 no);
     void buildFromDatabase();
+    // Device objects answer the nodes' state questions, as at start-up; logins retry quickly
+    // and the devices run in tree mode with board channel names.
+    void useDeviceObjects();
     // Stores one device per port with bv-devseed, as the device pages would.
     bool seed(const QList<quint16> &ports, const QString &name = QStringLiteral("gate"));
     // The start-up chain: the registry's load, the tree's build, then every device logs in.

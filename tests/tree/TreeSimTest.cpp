@@ -26,14 +26,8 @@ protected:
     void SetUp() override
     {
         TreeDbTest::SetUp();
-        // The device objects answer the nodes' state questions, as at start-up.
-        DeviceIteminfo::installNodeHooks();
-        bvnet::testing::SetRetryPauseMs(300);
-        bvnet::testing::ForgetSrpDevicesInMemory();
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s = DeviceObjectServices();
-        s.loginType = [] { return 0; };
-        s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+        DeviceObjectServices::get() = DeviceObjectServices();
+        useDeviceObjects();
     }
     void TearDown() override
     {
