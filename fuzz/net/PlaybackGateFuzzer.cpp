@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     bvnet::PlaybackResumeGate gate;
-    bool haveVideo = false, reopened = false, renumbering = false;
+    bool haveVideo = false, reopened = false;
     uint64_t lastVideo = 0;
     uint32_t lastNo = 0;
     size_t at = 0;
@@ -23,12 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (op % 8 == 0) {
             gate.Reopen();
             reopened = haveVideo && lastVideo != 0;
-            renumbering = false;
             continue;
         }
         if (op % 8 == 1) {
             gate.Forget();
-            haveVideo = reopened = renumbering = false;
+            haveVideo = reopened = false;
             continue;
         }
         // A record of 0 to 63 bytes from the input (a head needs 40).
@@ -47,11 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (f.time <= lastVideo || f.frameNo != lastNo + 1)
                 __builtin_trap();
             reopened = false;
-            renumbering = true;
         } else if (reopened && !video && f.type != BV_FRAME_TYPE_A) {
             __builtin_trap();  // nothing but audio and later video passes a reopened gate
         }
-        (void)renumbering;
         gate.Delivered(record.data(), uint32_t(record.size()));
         if (video) {
             haveVideo = true;
