@@ -443,7 +443,7 @@ protected:
         g_results.clear();
         g_requests.clear();
         g_logins = 0;
-        registry->setOnvifInterval(300);
+        registry->setOnvifInterval(1000);  // time enough for a loopback probe to connect
     }
     void TearDown() override
     {
