@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/bvDevWrap.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
@@ -80,6 +81,10 @@ PreviewVideo::~PreviewVideo()
     if (m_bPlaying || m_hPreview)
         stopVideo(false);
     PreviewMap::forgetVideo(this);
+    // No answer of the parameter worker is posted for this window after this.
+    if (m_bAskedWorker)
+        if (bvDevWrap *worker = bvDevWrap::getDevWrap())
+            worker->RemoveWebRemoteMap(this);
 }
 
 bvChannelData *PreviewVideo::channel() const { return m_pChannel; }

@@ -28,6 +28,17 @@ class VideoScreen;
 class bvChannelData;
 class devBase;
 
+// The channel's colour values (message 508); cleared before every query.
+struct PreviewColorParam
+{
+    quint8 hue = 0;
+    quint8 brightness = 0;
+    quint8 contrast = 0;
+    quint8 saturation = 0;
+    quint8 sharpness = 0;
+    quint8 colourMode = 0;  // 2 bits
+};
+
 // The fisheye window's mode buttons, kept between openings.
 struct btnStatus_s
 {
@@ -96,6 +107,13 @@ public:
     // The area as fractions of the surface, each at most 1; false for an area the play library
     // must not get (a line or point at an edge, or nothing above 0).
     static bool zoomFractions(const QRect &area, QSize surface, bv_rect *fractions);
+    // The channel's colour values: the query runs on the parameter worker (it waits for the
+    // device); rgbInfoChanged() follows its answer. getRgbInfo gives the last answer.
+    void queryRgbInfo();
+    void getRgbInfo(uchar &hue, uchar &brightness, uchar &contrast, uchar &saturation, uchar &sharpness,
+                    uchar &colourMode) const;
+    void setRgbInfo(uchar, uchar, uchar, uchar, uchar, uchar) {}
+
     // Alarm and status pictures over the video.
     void updatePreviewPic(int alarmCode, int on);
     void setShowOrHideLogo(bool hide);
@@ -126,6 +144,7 @@ signals:
     void stopAllPreview();
     void SendActivatePreviewSig();
     void SendClearChannelInfoSig();
+    void rgbInfoChanged();
 
 public slots:
     void stopPreview() { stopVideo(false); }
@@ -165,6 +184,7 @@ private:
     void stopCell();
     void handlePreviewStatus(const QString &status);
     void handleTalkStatus(const QString &status);
+    void handleRgbAnswer(int result, const QByteArray &text);
     void publishOverlay();
     void uploadPictures();
     void releasePictures();
@@ -191,6 +211,8 @@ private:
     QPointer<bvChannelData> m_pChannel;
     QPointer<bvChannelData> m_pLastChannel;
     QPointer<DeviceIteminfo> m_pDevice;
+    PreviewColorParam m_colorParam;
+    bool m_bAskedWorker = false;  // a request went to the parameter worker
     btnStatus_s m_fisheyeBtnStatus;
     bool m_bRecording = false;
     bool m_bSoundOn = false;

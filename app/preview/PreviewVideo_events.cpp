@@ -4,6 +4,7 @@
 
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/bvDevWrap.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "preview/PreviewVideoFrame.h"
@@ -18,6 +19,9 @@
 #include <QJsonDocument>
 
 namespace {
+
+constexpr int kParamQueryAnswer = 1027;
+constexpr int kColourMessage = 508;
 
 QString statusOf(const QDevDataEvent *e)
 {
@@ -44,6 +48,8 @@ void PreviewVideo::customEvent(QEvent *event)
         handlePreviewStatus(statusOf(e));
     } else if (type == DevEvent::TalkToDevice || type == DevEvent::TalkToChannel) {
         handleTalkStatus(statusOf(e));
+    } else if (type == kParamQueryAnswer && e->m_msgId == kColourMessage) {
+        handleRgbAnswer(e->m_result, e->m_data ? QByteArray(e->m_data) : QByteArray());
     }
 }
 
@@ -141,4 +147,50 @@ void PreviewVideo::stopPopStream(quint64 devID, qint32 chNo)
     if (chNo != -1 && chNo != m_nChannel)
         return;
     StopForMap();
+}
+
+void PreviewVideo::queryRgbInfo()
+{
+    m_colorParam = PreviewColorParam();
+    devBase *dev = liveDev();
+    bvDevWrap *worker = bvDevWrap::getDevWrap();
+    if (!m_pChannel || !dev || !worker)
+        return;
+    const QJsonObject request{{"message", kColourMessage}, {"type", m_nChannel}, {"data", ""}};
+    m_bAskedWorker = true;
+    worker->postQueryMsgToDev(m_nVendorType, dev->devHandle(), kColourMessage,
+                              QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), this);
+}
+
+void PreviewVideo::handleRgbAnswer(int result, const QByteArray &text)
+{
+    m_colorParam = PreviewColorParam();
+    if (result < 0) {
+        qDebug() << "Query RGB Param failed!";
+    } else {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject()) {
+            const QJsonObject o = doc.object();
+            const auto byte = [&o](const char *key) { return quint8(o.value(QLatin1String(key)).toInt() & 0xFF); };
+            m_colorParam.hue = byte("Chroma");
+            m_colorParam.brightness = byte("Brightness");
+            m_colorParam.contrast = byte("contrast");
+            m_colorParam.saturation = byte("saturation");
+            m_colorParam.sharpness = byte("Sharpness");
+            m_colorParam.colourMode = quint8(o.value(QLatin1String("ColorMode")).toInt() & 0x3);
+        }
+    }
+    emit rgbInfoChanged();
+}
+
+void PreviewVideo::getRgbInfo(uchar &hue, uchar &brightness, uchar &contrast, uchar &saturation, uchar &sharpness,
+                              uchar &colourMode) const
+{
+    hue = m_colorParam.hue;
+    brightness = m_colorParam.brightness;
+    contrast = m_colorParam.contrast;
+    saturation = m_colorParam.saturation;
+    sharpness = m_colorParam.sharpness;
+    colourMode = m_colorParam.colourMode;
 }

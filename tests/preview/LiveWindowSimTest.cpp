@@ -157,6 +157,33 @@ TEST_F(LiveWindowSimTest, MainStreamSwitchedToMobileWhereTheChannelHasOneFreesIt
     ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(f->video()->screen()); }, 15000));
 }
 
+TEST_F(LiveWindowSimTest, ColourQueryAnswersThroughTheParameterWorkerAndNotAfterTheWindowWent)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    QSignalSpy answered(w, &PreviewVideo::rgbInfoChanged);
+    w->queryRgbInfo();
+    EXPECT_EQ(answered.count(), 0) << "the GUI thread does not wait for the device";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return answered.count() == 1; }, 10000));
+    // The device's colour page is not served yet: the values stay cleared.
+    uchar v[6] = {1, 1, 1, 1, 1, 1};
+    w->getRgbInfo(v[0], v[1], v[2], v[3], v[4], v[5]);
+    for (uchar x : v)
+        EXPECT_EQ(x, 0);
+
+    // A window that goes while its query waits gets nothing.
+    PreviewVideoFrame *g = frame(1);
+    g->setChannel(ch(1), true);
+    g->video()->queryRgbInfo();
+    frames.pop_back();
+    delete g;
+    bvtest::waitUntil([] { return false; }, 500);
+}
+
 TEST_F(LiveWindowSimTest, RefusedStreamsToastAndStopTheCell)
 {
     const struct
