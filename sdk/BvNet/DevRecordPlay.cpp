@@ -312,11 +312,12 @@ bool DevRecordPlay::QueueMessage(uint16_t mainType, uint16_t subType, const void
     return true;
 }
 
-bool DevRecordPlay::QueueSpan(uint16_t mainType, uint16_t subType)
+bool DevRecordPlay::QueueSpan(uint16_t mainType, uint16_t subType, const BvNetDateTime& begin,
+                              const BvNetDateTime& end)
 {
     uint8_t span[16];
-    std::memcpy(span, &m_request.begin, 8);
-    std::memcpy(span + 8, &m_request.end, 8);
+    std::memcpy(span, &begin, 8);
+    std::memcpy(span + 8, &end, 8);
     return QueueMessage(mainType, subType, span, sizeof span);
 }
 
@@ -368,17 +369,24 @@ void DevRecordPlay::PrivateRound()
     // confirmed like a reposition, which must not wait for the caller.
     bool answerAwaited = false;
     const int ch = int(m_request.channel);
-    if (PlayIsSpeed(m_command)) {
-        const bool ok = QueueMessage(kPlayMainControl, uint16_t(m_command), nullptr, 0);
+    // The caller changes the command and the span under m_repos_mutex.
+    int command;
+    BvNetDateTime b, e;
+    {
+        std::lock_guard<std::mutex> lk(m_repos_mutex);
+        command = m_command;
+        b = m_request.begin;
+        e = m_request.end;
+    }
+    if (PlayIsSpeed(command)) {
+        const bool ok = QueueMessage(kPlayMainControl, uint16_t(command), nullptr, 0);
         std::printf("===kolvy control remote playback channel:%d, msg:%s, ret:%d\n", ch,
-                    BvNetPlaybackControlText(m_command), ok ? 1 : 0);
-    } else if (PlayIsReverse(m_command)) {
-        const bool ok = QueueSpan(kPlayMainControl, uint16_t(m_command));
-        const BvNetDateTime& b = m_request.begin;
-        const BvNetDateTime& e = m_request.end;
+                    BvNetPlaybackControlText(command), ok ? 1 : 0);
+    } else if (PlayIsReverse(command)) {
+        const bool ok = QueueSpan(kPlayMainControl, uint16_t(command), b, e);
         std::printf("===kolvy control remote playback channel:%d, msg:%s, begin:%04d-%02d-%02d %02d:%02d:%02d, "
                     "end:%04d-%02d-%02d %02d:%02d:%02d, result:%d\n",
-                    ch, BvNetPlaybackControlText(m_command), b.year, b.month, b.day, b.hour, b.minute, b.second,
+                    ch, BvNetPlaybackControlText(command), b.year, b.month, b.day, b.hour, b.minute, b.second,
                     e.year, e.month, e.day, e.hour, e.minute, e.second, ok ? 1 : 0);
         answerAwaited = ok;
     }
@@ -423,16 +431,19 @@ bool DevRecordPlay::OpenStream()
             || !m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true))
             return false;
     }
-    BvNetDateTime begin = m_request.begin;
+    BvNetRecordPlayParam request;
+    BvNetDateTime begin;
     {
         std::lock_guard<std::mutex> lk(m_repos_mutex);
+        request = m_request;
+        begin = request.begin;
         if (m_gate.ResumeTime())
             begin = ResumeDate(m_gate.ResumeTime());
         // A stream reopened after a break goes on after the last frame handed over.
         m_gate.Reopen();
         m_first_frame_seen = false;
     }
-    const std::vector<uint8_t> body = RequestBody(m_conn->ClientValue(), m_request, begin);
+    const std::vector<uint8_t> body = RequestBody(m_conn->ClientValue(), request, begin);
     if (log::Enabled(log::RecordPlayStatus))
         log::ModuleLine(3, 1, "open record %u:%u:%u\n", unsigned(begin.hour), unsigned(begin.minute),
                         unsigned(begin.second));
@@ -449,7 +460,7 @@ bool DevRecordPlay::OpenStream()
     }
     if (sent && reply.head.mainType == head.mainType && reply.head.subType == head.subType
         && reply.head.seq == head.seq && reply.head.result == 0) {
-        const BvNetDateTime& e = m_request.end;
+        const BvNetDateTime& e = request.end;
         std::printf("===kolvy start remote playback channel:%d, begin:%04d-%02d-%02d %02d:%02d:%02d, "
                     "end:%04d-%02d-%02d %02d:%02d:%02d\n",
                     ch, begin.year, begin.month, begin.day, begin.hour, begin.minute, begin.second, e.year, e.month,
@@ -688,11 +699,11 @@ int DevRecordPlay::ReposRecordData(const BvNetDateTime& begin, const BvNetDateTi
         }
         m_repos_done_event.Reset();
         if (control == -1) {
-            queued = QueueSpan(kPlayMainRepos, 0);
+            queued = QueueSpan(kPlayMainRepos, 0, begin, end);
         } else {
             m_command = control;
             m_request.control = uint8_t(control);
-            queued = QueueSpan(kPlayMainControl, uint16_t(control));
+            queued = QueueSpan(kPlayMainControl, uint16_t(control), begin, end);
         }
         m_repos_pending = queued;
         if (!queued)

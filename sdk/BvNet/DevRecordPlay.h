@@ -81,7 +81,7 @@ private:
     void OnReposDone(bool firstAfterCommand);
     void ForgetPosition();
     bool QueueMessage(uint16_t mainType, uint16_t subType, const void* body, uint32_t length);
-    bool QueueSpan(uint16_t mainType, uint16_t subType);
+    bool QueueSpan(uint16_t mainType, uint16_t subType, const BvNetDateTime& begin, const BvNetDateTime& end);
     void Report(uint32_t code);
     bool Running() const { return m_running.load(); }
 
