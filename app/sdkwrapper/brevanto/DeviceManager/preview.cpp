@@ -1,5 +1,6 @@
 #include "sdkwrapper/brevanto/DeviceManager/preview.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/SessionReport.h"
 #include "sdkwrapper/brevanto/DeviceManager/SessionStatusTexts.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 
@@ -170,9 +171,8 @@ void preview::report(const char* text)
 {
     // Reached from the SDK's and the play library's threads: nothing may escape to them.
     try {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (active_ && text && *text && status_callback_)
-            status_callback_(session_status_json(text).c_str(), user_);
+        if (text && *text && active_)
+            session_report(*this, status_callback_, user_, session_status_json(text).c_str());
     } catch (...) {
     }
 }
@@ -212,13 +212,6 @@ void preview::BvNetPreviewStatusCallbackFun(int code, void* user)
 
 void preview::BvNetPreviewHttpStatusCallbackFun(const char* text, void* user)
 {
-    auto* self = static_cast<preview*>(user);
-    if (!self)
-        return;
-    try {
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        if (text && self->active_ && self->status_callback_)
-            self->status_callback_(text, self->user_);
-    } catch (...) {
-    }
+    if (auto* self = static_cast<preview*>(user))
+        session_report(*self, self->status_callback_, self->user_, text);
 }

@@ -3,6 +3,7 @@
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
+#include "sdkwrapper/brevanto/DeviceManager/SessionReport.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 
 #include "BvPlay/BvPlay.h"
@@ -440,14 +441,13 @@ void remote_playback::report(const char* text)
 {
     // Reached from the libraries' threads: nothing may escape to them.
     try {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!active_ || !text || !*text || !status_callback_)
+        if (!text || !*text || !active_)
             return;
         Json::Value v(Json::objectValue);
         v["channel"] = channel_;
         v["status"] = text;
         Json::StreamWriterBuilder builder;
-        status_callback_(Json::writeString(builder, v).c_str(), user_);
+        session_report(*this, status_callback_, user_, Json::writeString(builder, v).c_str());
     } catch (...) {
     }
 }
@@ -500,13 +500,6 @@ void remote_playback::BvNetRecordStatusCallbackFun(uint32_t code, void* user)
 
 void remote_playback::BvNetRecordHttpStatusCallbackFun(const char* text, void* user)
 {
-    auto* self = static_cast<remote_playback*>(user);
-    if (!self)
-        return;
-    try {
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        if (text && self->active_ && self->status_callback_)
-            self->status_callback_(text, self->user_);
-    } catch (...) {
-    }
+    if (auto* self = static_cast<remote_playback*>(user))
+        session_report(*self, self->status_callback_, self->user_, text);
 }
