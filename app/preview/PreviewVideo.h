@@ -13,6 +13,7 @@
 // (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places).
 #include "preview/PreviewDrawState.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QPointer>
 #include <QRect>
@@ -114,6 +115,15 @@ public:
                     uchar &colourMode) const;
     void setRgbInfo(uchar, uchar, uchar, uchar, uchar, uchar) {}
 
+    // The device's clock (message 524) on the parameter worker; devCurTime() follows with the
+    // device's time, or the local time when the device did not give one.
+    void getDevCurTime();
+    // The time of an SDK clock answer ("DSTSet"); invalid when it has none.
+    static QDateTime timeFromClockAnswer(const QByteArray &text);
+    // The time of an HTTP clock reply's "data" ("date", "time", "date_format"); invalid when
+    // they do not read as a date and time.
+    static QDateTime timeFromDateTimeReply(const QJsonObject &data);
+
     // Alarm and status pictures over the video.
     void updatePreviewPic(int alarmCode, int on);
     void setShowOrHideLogo(bool hide);
@@ -145,6 +155,7 @@ signals:
     void SendActivatePreviewSig();
     void SendClearChannelInfoSig();
     void rgbInfoChanged();
+    void devCurTime(QDateTime time);
 
 public slots:
     void stopPreview() { stopVideo(false); }

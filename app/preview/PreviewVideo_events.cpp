@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kParamQueryAnswer = 1027;
 constexpr int kColourMessage = 508;
+constexpr int kClockMessage = 524;
 
 QString statusOf(const QDevDataEvent *e)
 {
@@ -50,6 +51,10 @@ void PreviewVideo::customEvent(QEvent *event)
         handleTalkStatus(statusOf(e));
     } else if (type == kParamQueryAnswer && e->m_msgId == kColourMessage) {
         handleRgbAnswer(e->m_result, e->m_data ? QByteArray(e->m_data) : QByteArray());
+    } else if (type == kParamQueryAnswer && e->m_msgId == kClockMessage) {
+        const QDateTime device = e->m_result == 0 ? timeFromClockAnswer(e->m_data ? QByteArray(e->m_data) : QByteArray())
+                                                  : QDateTime();
+        emit devCurTime(device.isValid() ? device : QDateTime::currentDateTime());
     }
 }
 
@@ -193,4 +198,45 @@ void PreviewVideo::getRgbInfo(uchar &hue, uchar &brightness, uchar &contrast, uc
     saturation = m_colorParam.saturation;
     sharpness = m_colorParam.sharpness;
     colourMode = m_colorParam.colourMode;
+}
+
+void PreviewVideo::getDevCurTime()
+{
+    devBase *dev = liveDev();
+    bvDevWrap *worker = bvDevWrap::getDevWrap();
+    if (!dev || !worker) {
+        emit devCurTime(QDateTime::currentDateTime());
+        return;
+    }
+    const QJsonObject request{{"message", kClockMessage}, {"type", 1000}, {"data", ""}};
+    m_bAskedWorker = true;
+    worker->postQueryMsgToDev(m_nVendorType, dev->devHandle(), kClockMessage,
+                              QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)), this);
+}
+
+QDateTime PreviewVideo::timeFromClockAnswer(const QByteArray &text)
+{
+    const QJsonObject dst = QJsonDocument::fromJson(text).object().value(QLatin1String("DSTSet")).toObject();
+    if (dst.isEmpty())
+        return QDateTime();
+    const auto field = [&dst](const char *key) { return int(dst.value(QLatin1String(key)).toDouble(-1)); };
+    int year = field("Year");
+    if (year >= 0 && year < 2000)
+        year += 2000;
+    const QDate date(year, field("Month"), field("Day"));
+    const QTime time(field("Hour"), field("Minute"), field("Second"));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+QDateTime PreviewVideo::timeFromDateTimeReply(const QJsonObject &data)
+{
+    const QString format = data.value(QLatin1String("date_format")).toString();
+    QString dateFormat = QStringLiteral("MM/dd/yyyy");
+    if (format == QLatin1String("YYYY-MM-DD"))
+        dateFormat = QStringLiteral("yyyy-MM-dd");
+    else if (format == QLatin1String("DD/MM/YYYY"))
+        dateFormat = QStringLiteral("dd/MM/yyyy");
+    const QDate date = QDate::fromString(data.value(QLatin1String("date")).toString(), dateFormat);
+    const QTime time = QTime::fromString(data.value(QLatin1String("time")).toString(), QStringLiteral("hh:mm:ss"));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
 }

@@ -157,7 +157,7 @@ TEST_F(LiveWindowSimTest, MainStreamSwitchedToMobileWhereTheChannelHasOneFreesIt
     ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(f->video()->screen()); }, 15000));
 }
 
-TEST_F(LiveWindowSimTest, ColourQueryAnswersThroughTheParameterWorkerAndNotAfterTheWindowWent)
+TEST_F(LiveWindowSimTest, ColourAndClockQueriesAnswerThroughTheParameterWorkerAndNotAfterTheWindowWent)
 {
     ASSERT_TRUE(newSim().start({"--channels", "2"}));
     loginDevice(2);
@@ -174,6 +174,15 @@ TEST_F(LiveWindowSimTest, ColourQueryAnswersThroughTheParameterWorkerAndNotAfter
     w->getRgbInfo(v[0], v[1], v[2], v[3], v[4], v[5]);
     for (uchar x : v)
         EXPECT_EQ(x, 0);
+
+    // The device clock page is not served yet either: the local time stands in.
+    QSignalSpy clock(w, &PreviewVideo::devCurTime);
+    const QDateTime before = QDateTime::currentDateTime();
+    w->getDevCurTime();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return clock.count() == 1; }, 10000));
+    const QDateTime local = clock.at(0).at(0).toDateTime();
+    EXPECT_GE(local, before.addSecs(-1));
+    EXPECT_LE(local, QDateTime::currentDateTime().addSecs(1));
 
     // A window that goes while its query waits gets nothing.
     PreviewVideoFrame *g = frame(1);

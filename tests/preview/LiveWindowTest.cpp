@@ -13,6 +13,8 @@
 #include "preview/VideoScreen.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
+#include <QJsonObject>
+
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
@@ -414,6 +416,49 @@ TEST(OverlayGeometryTest, OnlyKnownAlarmCodesChooseAPicture)
         EXPECT_EQ(PreviewVideo::alarmPictureIndex(p.first), p.second) << p.first;
     for (int code : {0, 186, 188, 190, 193, 252, -1})
         EXPECT_EQ(PreviewVideo::alarmPictureIndex(code), -1) << code;
+}
+
+}  // namespace live_window_test
+
+namespace live_window_test {
+
+TEST(DeviceClockTest, HttpRepliesReadTheirDateInTheDeviceFormat)
+{
+    const struct
+    {
+        const char *format, *date;
+        QDate expected;
+    } cases[] = {
+        {"YYYY-MM-DD", "2024-12-31", QDate(2024, 12, 31)},
+        {"MM/DD/YYYY", "12/31/2024", QDate(2024, 12, 31)},
+        {"DD/MM/YYYY", "31/12/2024", QDate(2024, 12, 31)},
+        {"YYYY/MM/DD", "12/31/2024", QDate(2024, 12, 31)},  // unknown: month first
+        {"", "03/04/2024", QDate(2024, 3, 4)},
+        {"DD/MM/YYYY", "12/31/2024", QDate()},               // no month 31
+    };
+    for (const auto &c : cases) {
+        const QDateTime t = PreviewVideo::timeFromDateTimeReply(
+            QJsonObject{{"date", c.date}, {"time", "23:59:58"}, {"date_format", c.format}, {"time_format", "12"}});
+        if (c.expected.isValid()) {
+            EXPECT_EQ(t, QDateTime(c.expected, QTime(23, 59, 58))) << c.format << " " << c.date;
+        } else {
+            EXPECT_FALSE(t.isValid()) << c.format << " " << c.date;
+        }
+    }
+    EXPECT_FALSE(PreviewVideo::timeFromDateTimeReply(QJsonObject{{"date", "2024-01-01"}}).isValid());
+}
+
+TEST(DeviceClockTest, SdkAnswersTakeTwoDigitYearsAsThisCentury)
+{
+    EXPECT_EQ(PreviewVideo::timeFromClockAnswer(
+                  R"({"DSTSet":{"Year":24,"Month":2,"Day":29,"Hour":13,"Minute":5,"Second":9}})"),
+              QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)));
+    EXPECT_EQ(PreviewVideo::timeFromClockAnswer(
+                  R"({"DSTSet":{"Year":2031,"Month":1,"Day":1,"Hour":0,"Minute":0,"Second":0}})"),
+              QDateTime(QDate(2031, 1, 1), QTime(0, 0)));
+    for (const char *bad : {"", "not json", R"({"DSTSet":{}})", R"({"DSTSet":{"Year":24,"Month":13,"Day":1}})",
+                            R"({"other":1})"})
+        EXPECT_FALSE(PreviewVideo::timeFromClockAnswer(bad).isValid()) << bad;
 }
 
 }  // namespace live_window_test
