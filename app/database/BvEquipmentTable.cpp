@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "database/BvChannelRightTable.h"
+#include "database/BvDelGroupChannelTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
 #include "database/bvDataBase.h"
@@ -212,12 +213,15 @@ bool addRecord(bvDataBase *db, bvDeviceRecordRow &rec, const QList<qint64> &user
     return BvChannelRightTable::InsertForAddChannels(list, db, users, haveUsers);
 }
 
-// Inside a running job: deletes the channels, the groups and the devices, in that order. Every
-// delete is tried; false when any of them failed.
+// Inside a running job: keeps copies of the channels for the log and local playback pages, then
+// deletes the channels, the groups and the devices, in that order. Every step is tried; false
+// when any of them failed.
 bool deleteDeviceRows(bvDataBase *db, QList<unsigned long long> channels, QList<unsigned long long> groups,
                       const QList<unsigned long long> &devices)
 {
     bool ok = true;
+    if (!channels.isEmpty() && !BvDelGroupChannelTable::keepChannels(db, channels))
+        ok = false;
     if (!channels.isEmpty() && !bvgroupChTable::delChannels(channels, db, nullptr))
         ok = false;
     if (!groups.isEmpty() && !bvgroupTable::delGroups(groups, db, nullptr))

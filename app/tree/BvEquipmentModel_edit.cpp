@@ -4,6 +4,7 @@
 
 #include "database/BvEquipmentTable.h"
 #include "devices/DeviceIteminfo.h"
+#include "tree/bvDelTreeModel.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 
@@ -104,6 +105,7 @@ void BvEquipmentModel::deleteDeviceInfo(int row, QObject *target, DeviceIteminfo
     if (tree) {
         tree->updateChkchs(id);
         tree->delChnByDevID(id, m_delChIds);
+        bvDelTreeModel::addDeletedChannels(tree->m_chLs);
         tree->delChnByGroupID(m_delChIds, m_delGroupIds);
         tree->Synctogroup(id);
         for (quint64 g : qAsConst(m_delGroupIds))
@@ -115,9 +117,7 @@ void BvEquipmentModel::deleteDeviceInfo(int row, QObject *target, DeviceIteminfo
     beginResetModel();
     forget(d);
     endResetModel();
-    // Call point of the kept copies of the device's channels: delChnByDevID left them in the
-    // tree's m_chLs; their TDelGroupChannel rows belong in this job's transaction, written before
-    // the channel rows go.
+    // The job keeps the channel rows for the log and local playback pages in its transaction.
     BvEquipmentTable().deleteDevice(id, m_delGroupIds, m_delChIds, target, switchGroups);
     if (tree) {
         emit tree->UpdataConfig();
@@ -165,6 +165,7 @@ void BvEquipmentModel::deletepartInfo(QObject *target)
         if (tree) {
             tree->updateChkchs(id);
             tree->delChnByDevID(id, m_delChIds);
+            bvDelTreeModel::addDeletedChannels(tree->m_chLs);
             tree->Synctogroup(id);
         }
         if (m_hooks.removeAlarmDev)

@@ -137,6 +137,25 @@ TEST_F(DeletedChannelsDbTest, DeletionCopiesTheChannelsInItsTransaction)
     EXPECT_EQ(loaded[1]->m_chNo, 1u);
 }
 
+// The registry's deletion job itself keeps the channels before their rows go.
+TEST_F(DeletedChannelsDbTest, DeviceDeletionJobKeepsItsChannels)
+{
+    const quint64 dev = device(QStringLiteral("Door"));
+    const quint64 g = group(QStringLiteral("Hall"));
+    const quint64 c1 = channel(QStringLiteral("Cam1"), g, dev, 0);
+    const quint64 c2 = channel(QStringLiteral("Cam2"), g, dev, 1);
+    Receiver deleted;
+    QList<unsigned long long> groups{g};
+    QList<unsigned long long> channels{c1, c2};
+    BvEquipmentTable().deleteDevice(dev, groups, channels, &deleted, {});
+    ASSERT_TRUE(waitFor([this]() {
+        return baseScalar(QStringLiteral("SELECT count(*) FROM TDevice WHERE Name = 'Door'")) == QStringLiteral("0");
+    }));
+    EXPECT_EQ(baseScalar(QStringLiteral("SELECT count(*) FROM TGroupChannel")), QStringLiteral("0"));
+    load();
+    EXPECT_EQ(loadedNames(), (QStringList{"Hall/Door/Cam1", "Hall/Door/Cam2"}));
+}
+
 TEST_F(DeletedChannelsDbTest, LoadFiltersByDeviceBeforeChannel)
 {
     bvDbJobs::sendQuery(DataBaseWrap::getSqlDB(QStringLiteral("base")), [](QSqlQuery &q) {
