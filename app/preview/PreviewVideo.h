@@ -11,6 +11,7 @@
 //
 // Split by concern: PreviewVideo.cpp (binding, session, stop), PreviewVideo_events.cpp
 // (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places).
+#include "preview/PreviewDeviceAnswers.h"
 #include "preview/PreviewDrawState.h"
 
 #include <QDateTime>
@@ -28,17 +29,6 @@ class QTimer;
 class VideoScreen;
 class bvChannelData;
 class devBase;
-
-// The channel's colour values (message 508); cleared before every query.
-struct PreviewColorParam
-{
-    quint8 hue = 0;
-    quint8 brightness = 0;
-    quint8 contrast = 0;
-    quint8 saturation = 0;
-    quint8 sharpness = 0;
-    quint8 colourMode = 0;  // 2 bits
-};
 
 // The fisheye window's mode buttons, kept between openings.
 struct btnStatus_s

@@ -170,22 +170,10 @@ void PreviewVideo::queryRgbInfo()
 void PreviewVideo::handleRgbAnswer(int result, const QByteArray &text)
 {
     m_colorParam = PreviewColorParam();
-    if (result < 0) {
+    if (result < 0)
         qDebug() << "Query RGB Param failed!";
-    } else {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-        if (error.error == QJsonParseError::NoError && doc.isObject()) {
-            const QJsonObject o = doc.object();
-            const auto byte = [&o](const char *key) { return quint8(o.value(QLatin1String(key)).toInt() & 0xFF); };
-            m_colorParam.hue = byte("Chroma");
-            m_colorParam.brightness = byte("Brightness");
-            m_colorParam.contrast = byte("contrast");
-            m_colorParam.saturation = byte("saturation");
-            m_colorParam.sharpness = byte("Sharpness");
-            m_colorParam.colourMode = quint8(o.value(QLatin1String("ColorMode")).toInt() & 0x3);
-        }
-    }
+    else
+        m_colorParam = PreviewDeviceAnswers::colorFromAnswer(text);
     emit rgbInfoChanged();
 }
 
@@ -216,27 +204,10 @@ void PreviewVideo::getDevCurTime()
 
 QDateTime PreviewVideo::timeFromClockAnswer(const QByteArray &text)
 {
-    const QJsonObject dst = QJsonDocument::fromJson(text).object().value(QLatin1String("DSTSet")).toObject();
-    if (dst.isEmpty())
-        return QDateTime();
-    const auto field = [&dst](const char *key) { return int(dst.value(QLatin1String(key)).toDouble(-1)); };
-    int year = field("Year");
-    if (year >= 0 && year < 2000)
-        year += 2000;
-    const QDate date(year, field("Month"), field("Day"));
-    const QTime time(field("Hour"), field("Minute"), field("Second"));
-    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+    return PreviewDeviceAnswers::timeFromClockAnswer(text);
 }
 
 QDateTime PreviewVideo::timeFromDateTimeReply(const QJsonObject &data)
 {
-    const QString format = data.value(QLatin1String("date_format")).toString();
-    QString dateFormat = QStringLiteral("MM/dd/yyyy");
-    if (format == QLatin1String("YYYY-MM-DD"))
-        dateFormat = QStringLiteral("yyyy-MM-dd");
-    else if (format == QLatin1String("DD/MM/YYYY"))
-        dateFormat = QStringLiteral("dd/MM/yyyy");
-    const QDate date = QDate::fromString(data.value(QLatin1String("date")).toString(), dateFormat);
-    const QTime time = QTime::fromString(data.value(QLatin1String("time")).toString(), QStringLiteral("hh:mm:ss"));
-    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+    return PreviewDeviceAnswers::timeFromDateTimeReply(data);
 }

@@ -13,6 +13,8 @@
 #include "preview/VideoScreen.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <QApplication>
@@ -459,6 +461,32 @@ TEST(DeviceClockTest, SdkAnswersTakeTwoDigitYearsAsThisCentury)
     for (const char *bad : {"", "not json", R"({"DSTSet":{}})", R"({"DSTSet":{"Year":24,"Month":13,"Day":1}})",
                             R"({"other":1})"})
         EXPECT_FALSE(PreviewVideo::timeFromClockAnswer(bad).isValid()) << bad;
+}
+
+}  // namespace live_window_test
+
+namespace live_window_test {
+
+// The named answers the fuzz target starts from, read as the window reads them.
+TEST(DeviceAnswersTest, FixtureAnswersReadAsTheirNamesSay)
+{
+    const auto fixture = [](const char *name) {
+        QFile f(QStringLiteral(BV_SOURCE_DIR "/tests/fixtures/preview-live/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(PreviewDeviceAnswers::timeFromClockAnswer(fixture("clock-answer-two-digit-year.json")),
+              QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)));
+    EXPECT_FALSE(PreviewDeviceAnswers::timeFromClockAnswer(fixture("clock-answer-month-13.json")).isValid());
+    const PreviewColorParam c = PreviewDeviceAnswers::colorFromAnswer(fixture("colour-answer-out-of-range.json"));
+    EXPECT_EQ(c.hue, 128);
+    EXPECT_EQ(c.brightness, 0) << "300 is no byte";
+    EXPECT_EQ(c.contrast, 0);
+    EXPECT_EQ(c.saturation, 64);
+    EXPECT_EQ(c.sharpness, 7);
+    EXPECT_EQ(c.colourMode, 3) << "two bits";
+    const QJsonObject reply = QJsonDocument::fromJson(fixture("datetime-reply-day-first.json")).object();
+    EXPECT_EQ(PreviewDeviceAnswers::timeFromDateTimeReply(reply.value("data").toObject()),
+              QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
 }
 
 }  // namespace live_window_test
