@@ -36,8 +36,8 @@ def _opts(ap):
     ap.add_argument("--ptz-version", type=int, default=0,
                     help="login reply's PTZ version byte (not 0: the newer PTZ encoding)")
     ap.add_argument("--capture-size", type=int, default=30000, help="bytes of a snapshot picture")
-    ap.add_argument("--capture-fault", default="", choices=("", "short", "refuse"),
-                    help="snapshots: close after half the picture, or refuse with result 1")
+    ap.add_argument("--capture-fault", default="", choices=("", "short", "refuse", "empty"),
+                    help="snapshots: close after half the picture, refuse with result 1, or announce 0 bytes")
     ap.add_argument("--transfer-refuse", action="store_true",
                     help="answer parameter import and export with result 50 (no right)")
     ap.add_argument("--ptz-refuse", default="",
@@ -177,6 +177,9 @@ async def on_capture(conn, main, sub, seq, body):
     event("capture", ch=ch, len=len(body), size=len(pic), sha1=hashlib.sha1(pic).hexdigest())
     if conn.o.capture_fault == "refuse":
         await conn.answer(1, main, sub, seq)
+        return
+    if conn.o.capture_fault == "empty":
+        await conn.answer(0, main, sub, seq, struct.pack("<III", 0, 0, 0))
         return
     await conn.answer(0, main, sub, seq, struct.pack("<III", len(pic), 0, 0))
     if conn.o.capture_fault == "short":

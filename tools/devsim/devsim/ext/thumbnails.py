@@ -9,8 +9,11 @@ in packs; then the batch end (pack kind 3).
 size at byte 12, format at byte 17).
 426 (thumbnail delete): 120-byte entries answered with the same entries and their result word
 at byte 4 (0 success).
-277 (stored pictures): one picture frame in packs, then the end (pack kind 3).
-721 (timing): the device's clock answered as a 12-byte block (length, 8-byte time record).
+277 (stored pictures): one picture frame in packs, then the end (pack kind 3);
+--picture-result N refuses the request with that result code, --picture-none answers "no
+picture" (pack kind 2) instead.
+721 (timing): the device's clock answered as a 12-byte block (length, 8-byte time record);
+--timing-silent reads the request and never answers.
 
 Faults: --thumb-no-picture lists positions (1-based) of the first 811/812 request that have
 no picture (the same recordings keep having none when asked again); --thumb-drop-after N drops
@@ -48,6 +51,11 @@ def _options(ap):
                     help="seconds a thumbnail request waits before its reply")
     ap.add_argument("--thumb-delete-fail", default="",
                     help="thumbnail delete entries (1-based, comma separated) answered as failed")
+    ap.add_argument("--picture-result", type=int, default=0,
+                    help="result code of the reply to a stored-picture request (not 0: no pictures)")
+    ap.add_argument("--picture-none", action="store_true",
+                    help="stored-picture requests are answered with \"no picture\"")
+    ap.add_argument("--timing-silent", action="store_true", help="timing requests get no reply")
 
 
 OPTIONS.append(_options)
@@ -144,13 +152,20 @@ async def on_delete(c, main, sub, seq, body):
 
 
 async def on_picture(c, main, sub, seq, body):
-    event("device-picture", len=len(body))
+    user = struct.unpack_from("<I", body, 32)[0] if len(body) >= 36 else 0
+    event("device-picture", len=len(body), user=user)
+    if c.o.picture_result:
+        await c.answer(c.o.picture_result, main, sub, seq)
+        return
     await c.answer(0, main, sub, seq)
-    stream = Stream(c, 0, 0)
-    frame = stream.frame_record("I", 1, picture(1), 64, 48, int(time.time() * 1000000))
-    frame = frame[:5] + bytes([5]) + frame[6:]
-    await c.send(stream.packs(frame, 1))
-    await c.send(struct.pack("<BBHIHH", 0, 3, 0, 0, 0, 0))
+    if c.o.picture_none:
+        await c.send(struct.pack("<BBHIHH", 0, 2, 0, 0, 0, 0))
+    else:
+        stream = Stream(c, 0, 0)
+        frame = stream.frame_record("I", 1, picture(1), 64, 48, int(time.time() * 1000000))
+        frame = frame[:5] + bytes([5]) + frame[6:]
+        await c.send(stream.packs(frame, 1))
+        await c.send(struct.pack("<BBHIHH", 0, 3, 0, 0, 0, 0))
     try:
         await c.r.read()
     except Exception:
@@ -159,6 +174,12 @@ async def on_picture(c, main, sub, seq, body):
 
 async def on_timing(c, main, sub, seq, body):
     event("timing", len=len(body))
+    if c.o.timing_silent:
+        try:
+            await c.r.read()
+        except Exception:
+            pass
+        return
     await c.answer(0, main, sub, seq, struct.pack("<I", 12) + pack_date_time(int(time.time())))
 
 

@@ -1,0 +1,123 @@
+#pragma once
+// One-shot sessions on a socket of their own, each with one worker: `CTimingConn` (clock
+// request 721, reply to a callback), `CAsyncDeviceCapture` (snapshot 306 written to a file)
+// and `GetDevicePicture` (stored pictures 277 handed over frame by frame).
+#include "BvNetDeviceSessions.h"
+#include "BvSyncSocketWrapper.h"
+#include "PackAssembler.h"
+
+#include "Common/SdkEvent.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace bvnet {
+
+class DevConnection;
+
+// What the stored-picture session receives after its request was accepted: picture frames in
+// packs (kind 0), "no picture" (kind 2) and the end (kind 3). Driven by bytes alone.
+class DevicePictureReceiver
+{
+public:
+    enum class Event { None, Picture, NoData, End };
+    Event Add(const PackBuf& pack);
+    const uint8_t* Frame() const { return m_assembler.Frame(); }
+    uint32_t FrameLength() const { return m_assembler.FrameLength(); }
+    // The picture info of the completed frame (its pointers into Frame()).
+    BvNetPictureInfo Info() const;
+
+private:
+    PackAssembler m_assembler;
+};
+
+// The socket, the worker and the stop every session shares.
+class DeviceSideSession
+{
+public:
+    DeviceSideSession(std::shared_ptr<DevConnection> conn, const char* socketName);
+    virtual ~DeviceSideSession();
+    DeviceSideSession(const DeviceSideSession&) = delete;
+    DeviceSideSession& operator=(const DeviceSideSession&) = delete;
+
+    bool Start();
+    // Ends the worker: no callback runs after the return. Not from a callback of the session.
+    void Stop();
+
+protected:
+    enum class Exchange { Failed, Refused, Accepted };
+    virtual void Run() = 0;
+    // Waits for the login, opens the socket and sends `mainType` with `body`; Accepted for a
+    // matching reply with result 0, Refused for a matching one with another (in `reply`).
+    Exchange Request(uint16_t mainType, const void* body, uint32_t length, int recvTimeoutMs, MsgBuf& reply);
+    void CloseSocket();
+    // Sleeps up to `ms`; false when the session is stopped meanwhile.
+    bool Pause(uint32_t ms);
+
+    std::shared_ptr<DevConnection> m_conn;
+    BvSyncSocketWrapper m_socket;
+    std::atomic<bool> m_running {false};
+
+private:
+    static long RecvFun(void* self);
+
+    std::mutex m_sockMutex;
+    CSdkEvent m_wake_event;
+    CSdkEvent m_done_event;
+    bool m_scheduled = false;
+};
+
+class CTimingConn : public DeviceSideSession
+{
+public:
+    explicit CTimingConn(std::shared_ptr<DevConnection> conn);
+    ~CTimingConn() override { Stop(); }
+    bool SetRequest(const BvNetTimingParam& p);
+
+private:
+    void Run() override;
+
+    BvNetTimingCallback m_result_cb = nullptr;
+    void* m_user = nullptr;
+    std::vector<uint8_t> m_request;
+};
+
+class CAsyncDeviceCapture : public DeviceSideSession
+{
+public:
+    explicit CAsyncDeviceCapture(std::shared_ptr<DevConnection> conn);
+    ~CAsyncDeviceCapture() override { Stop(); }
+    bool SetRequest(const BvNetCaptureParam& p);
+
+private:
+    void Run() override;
+
+    BvNetCaptureParam m_request {};
+};
+
+class GetDevicePicture : public DeviceSideSession
+{
+public:
+    explicit GetDevicePicture(std::shared_ptr<DevConnection> conn);
+    ~GetDevicePicture() override { Stop(); }
+    bool SetRequest(const BvNetGetPictureParam& p);
+
+    // The status a refused request reports (0: none).
+    static int32_t RefusalStatus(uint32_t result);
+
+private:
+    void Run() override;
+    enum class Attempt { Failed, Over };
+    Attempt GetDevicePictureRecvFun(MsgBuf& reply);
+    void Status(int32_t code);
+
+    std::vector<uint8_t> m_request;
+    BvNetPictureDataCallback m_data_cb = nullptr;
+    BvNetPictureStatusCallback m_status_cb = nullptr;
+    void* m_user = nullptr;
+    int m_retries = 3;
+};
+
+}  // namespace bvnet

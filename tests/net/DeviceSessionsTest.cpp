@@ -1,0 +1,380 @@
+// The one-shot device sessions end to end against the simulator: the clock request's reply
+// (and the null reply of a silent device cut by the stop), the asynchronous snapshot written
+// whole or not at all, and the stored pictures with their statuses (picture, none, refusals
+// over three attempts). Requests the sessions refuse start nothing.
+#include "BvNet/BvNetDeviceSessions.h"
+#include "SimConnection.h"
+
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using bvtest::SimConnection;
+
+namespace {
+
+bool StartDevice(SimConnection& dev, const QStringList& args = {})
+{
+    return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
+}
+
+// What `name`'s last simulator event says for `key`.
+QString EventText(bvtest::DevSim& sim, const QString& name, const QString& key)
+{
+    const QRegularExpression re(QString("^EVENT %1 .*\\b%2=(\\S+)").arg(name, key));
+    QString v;
+    for (const QString& l : sim.lines()) {
+        const auto m = re.match(l);
+        if (m.hasMatch())
+            v = m.captured(1);
+    }
+    return v;
+}
+
+struct Recorder
+{
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::vector<uint8_t>> replies;  // timing replies; empty for a null one
+    int nulls = 0;
+    std::vector<BvNetPictureInfo> pictures;
+    std::vector<QByteArray> pictureBytes;
+    std::vector<int32_t> formats;
+    std::vector<int32_t> codes;
+
+    static void onTiming(const void* reply, void* user)
+    {
+        auto* self = static_cast<Recorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        if (!reply) {
+            ++self->nulls;
+        } else {
+            uint32_t n = 0;
+            std::memcpy(&n, reply, 4);
+            const auto* b = static_cast<const uint8_t*>(reply);
+            self->replies.emplace_back(b, b + n);
+        }
+        self->cv.notify_all();
+    }
+    static void onPicture(const BvNetPictureInfo* info, void* user, int32_t reserved, int32_t format)
+    {
+        auto* self = static_cast<Recorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        EXPECT_EQ(reserved, 0);
+        self->pictures.push_back(*info);
+        self->pictureBytes.emplace_back(reinterpret_cast<const char*>(info->data), int(info->length));
+        self->formats.push_back(format);
+        self->cv.notify_all();
+    }
+    static void onStatus(int32_t code, void* user)
+    {
+        auto* self = static_cast<Recorder*>(user);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->codes.push_back(code);
+        self->cv.notify_all();
+    }
+    template <typename Pred>
+    bool waitUntil(Pred pred, int ms = 15000)
+    {
+        std::unique_lock<std::mutex> lk(m);
+        return cv.wait_for(lk, std::chrono::milliseconds(bvtest::scaledMs(ms)), [&] { return pred(*this); });
+    }
+    bool closed()
+    {
+        return waitUntil([](Recorder& r) { return !r.codes.empty() && r.codes.back() == BvNetMsgRecordPlayClosed; });
+    }
+};
+
+struct Handle
+{
+    BvNetHandle h = nullptr;
+    void (*stop)(BvNetHandle*);
+    explicit Handle(void (*s)(BvNetHandle*)) : stop(s) {}
+    ~Handle() { stop(&h); }
+};
+
+// A timing request: its length word and 8 bytes of clock.
+std::vector<uint8_t> TimingRequest()
+{
+    std::vector<uint8_t> r(12, 0x11);
+    const uint32_t n = 12;
+    std::memcpy(r.data(), &n, 4);
+    return r;
+}
+
+BvNetGetPictureParam PictureParam(Recorder* rec, std::vector<uint8_t>& request)
+{
+    request.assign(64, 0);
+    const uint32_t n = 64;
+    std::memcpy(request.data(), &n, 4);
+    BvNetGetPictureParam p {};
+    p.request = request.data();
+    p.dataCallback = &Recorder::onPicture;
+    p.userData = rec;
+    p.statusCallback = &Recorder::onStatus;
+    return p;
+}
+
+BvNetCaptureParam CaptureParam(const QString& path, uint32_t channel)
+{
+    BvNetCaptureParam p {};
+    p.channel = channel;
+    std::snprintf(p.path, sizeof p.path, "%s", path.toUtf8().constData());
+    const uint32_t eight = 8;
+    std::memcpy(p.extra, &eight, 4);
+    return p;
+}
+
+}  // namespace
+
+TEST(DeviceTiming, ReplyBodyHandedOverOnce)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    Recorder rec;
+    auto request = TimingRequest();
+    BvNetTimingParam p {&Recorder::onTiming, &rec, request.data()};
+    Handle s(&BvNetStopTiming);
+    s.h = BvNetStartTiming(dev.conn.h, &p);
+    ASSERT_NE(s.h, nullptr);
+    ASSERT_TRUE(rec.waitUntil([](Recorder& r) { return !r.replies.empty() || r.nulls; }));
+    BvNetStopTiming(&s.h);
+    EXPECT_EQ(s.h, nullptr);
+    ASSERT_EQ(rec.replies.size(), 1u);
+    EXPECT_EQ(rec.nulls, 0);
+    EXPECT_EQ(rec.replies[0].size(), 12u);
+    EXPECT_EQ(EventText(dev.sim, "timing", "len"), "12");
+}
+
+TEST(DeviceTiming, SilentDeviceGivesNullReplyWhenStopped)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--timing-silent"}));
+    Recorder rec;
+    auto request = TimingRequest();
+    BvNetTimingParam p {&Recorder::onTiming, &rec, request.data()};
+    Handle s(&BvNetStopTiming);
+    s.h = BvNetStartTiming(dev.conn.h, &p);
+    ASSERT_NE(s.h, nullptr);
+    ASSERT_TRUE(dev.sim.waitFor("timing", 1, bvtest::scaledMs(10000)));
+    const auto t0 = std::chrono::steady_clock::now();
+    BvNetStopTiming(&s.h);
+    // The stop cuts the 35 s wait for the reply, and the null reply came before it returned.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    std::lock_guard<std::mutex> lk(rec.m);
+    EXPECT_EQ(rec.nulls, 1);
+    EXPECT_TRUE(rec.replies.empty());
+}
+
+TEST(DeviceTiming, RefusedRequestsStartNothing)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    Recorder rec;
+    std::vector<uint8_t> tooShort(4, 0), tooLong(8, 0);
+    const uint32_t two = 2, huge = 1u << 20;
+    std::memcpy(tooShort.data(), &two, 4);
+    std::memcpy(tooLong.data(), &huge, 4);
+    auto good = TimingRequest();
+    struct Case
+    {
+        const char* name;
+        BvNetTimingParam p;
+    } cases[] = {
+        {"no callback", {nullptr, &rec, good.data()}},
+        {"no request", {&Recorder::onTiming, &rec, nullptr}},
+        {"length under its own word", {&Recorder::onTiming, &rec, tooShort.data()}},
+        {"length over 64 KiB", {&Recorder::onTiming, &rec, tooLong.data()}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BvNetStartTiming(dev.conn.h, &c.p), nullptr) << c.name;
+    BvNetTimingParam p {&Recorder::onTiming, &rec, good.data()};
+    EXPECT_EQ(BvNetStartTiming(nullptr, &p), nullptr);
+    BvNetHandle none = nullptr;
+    BvNetStopTiming(&none);
+    BvNetStopTiming(nullptr);
+}
+
+TEST(DeviceAsyncCapture, PictureWrittenWhole)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--capture-size", "50000"}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("snap.jpg");
+    auto p = CaptureParam(path, 2);
+    Handle s(&BvNetStopCapture);
+    s.h = BvNetAsyncCapture(dev.conn.h, &p);
+    ASSERT_NE(s.h, nullptr);
+    bool there = false;
+    for (int i = 0; i < 150 && !there; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(100)));
+        there = QFile::exists(path);
+    }
+    ASSERT_TRUE(there);
+    BvNetStopCapture(&s.h);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), 50000);
+    EXPECT_EQ(QString(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()),
+              EventText(dev.sim, "capture", "sha1"));
+    EXPECT_EQ(EventText(dev.sim, "capture", "ch"), "2");
+    EXPECT_EQ(EventText(dev.sim, "capture", "len"), "20");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"snap.jpg"});
+}
+
+TEST(DeviceAsyncCapture, NoFileWithoutWholePicture)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"announces 0 bytes", {"--capture-fault", "empty"}},
+        {"refused", {"--capture-fault", "refuse"}},
+        {"closes half way", {"--capture-fault", "short"}},
+    };
+    for (const Case& c : cases) {
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, c.args)) << c.name;
+        QTemporaryDir dir;
+        auto p = CaptureParam(dir.filePath("snap.jpg"), 0);
+        Handle s(&BvNetStopCapture);
+        s.h = BvNetAsyncCapture(dev.conn.h, &p);
+        ASSERT_NE(s.h, nullptr) << c.name;
+        ASSERT_TRUE(dev.sim.waitFor("capture", 1, bvtest::scaledMs(10000))) << c.name;
+        // The device has answered all it will; give the session time to finish on its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(700)));
+        BvNetStopCapture(&s.h);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << c.name;
+    }
+}
+
+TEST(DeviceAsyncCapture, RefusesRequestWithoutPath)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    auto p = CaptureParam(QString(), 0);
+    EXPECT_EQ(BvNetAsyncCapture(dev.conn.h, &p), nullptr);
+    EXPECT_EQ(BvNetAsyncCapture(dev.conn.h, nullptr), nullptr);
+}
+
+TEST(DevicePicture, PictureThenEndThenClosed)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    Recorder rec;
+    std::vector<uint8_t> request;
+    auto p = PictureParam(&rec, request);
+    Handle s(&BvNetStopGetPicture);
+    s.h = BvNetStartGetPicture(dev.conn.h, &p);
+    ASSERT_NE(s.h, nullptr);
+    ASSERT_TRUE(rec.closed());
+    BvNetStopGetPicture(&s.h);
+    EXPECT_EQ(rec.codes, (std::vector<int32_t>{BvNetMsgRecordPlayIFrameEnd, BvNetMsgRecordPlayClosed}));
+    ASSERT_EQ(rec.pictures.size(), 1u);
+    // The simulator's still is a JPEG with codec byte 5.
+    EXPECT_EQ(rec.formats[0], 5);
+    EXPECT_EQ(rec.pictures[0].format, 5);
+    EXPECT_TRUE(rec.pictureBytes[0].startsWith("\xFF\xD8"));
+    EXPECT_GT(rec.pictures[0].time, uint64_t(1600000000) * 1000000);
+    EXPECT_EQ(EventText(dev.sim, "device-picture", "len"), "64");
+    // The user identifier of the connection stands in bytes 32-35, not the caller's zero.
+    EXPECT_NE(EventText(dev.sim, "device-picture", "user"), "0");
+    EXPECT_EQ(dev.sim.count("device-picture"), 1);
+}
+
+TEST(DevicePicture, OutcomesReportedAsStatuses)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        std::vector<int32_t> codes;
+        int requests;
+    } cases[] = {
+        {"no picture", {"--picture-none"}, {BvNetMsgRecordPlayNoData, BvNetMsgRecordPlayClosed}, 1},
+        // Each failed attempt but the last reports the refusal, then the session closes.
+        {"refused 409", {"--picture-result", "409"},
+         {BvMetMsgPreviewActivateFaile, BvMetMsgPreviewActivateFaile, BvNetMsgRecordPlayClosed}, 3},
+        {"refused 50", {"--picture-result", "50"}, {BvNetMsgNoPlaybackAuth, BvNetMsgNoPlaybackAuth, BvNetMsgRecordPlayClosed}, 3},
+    };
+    for (const Case& c : cases) {
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, c.args)) << c.name;
+        Recorder rec;
+        std::vector<uint8_t> request;
+        auto p = PictureParam(&rec, request);
+        Handle s(&BvNetStopGetPicture);
+        s.h = BvNetStartGetPicture(dev.conn.h, &p);
+        ASSERT_NE(s.h, nullptr) << c.name;
+        ASSERT_TRUE(rec.closed()) << c.name;
+        BvNetStopGetPicture(&s.h);
+        EXPECT_EQ(rec.codes, c.codes) << c.name;
+        EXPECT_TRUE(rec.pictures.empty()) << c.name;
+        EXPECT_EQ(dev.sim.count("device-picture"), c.requests) << c.name;
+    }
+}
+
+TEST(DevicePicture, StopDuringRetryPauseEndsAtOnce)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--picture-result", "409"}));
+    Recorder rec;
+    std::vector<uint8_t> request;
+    auto p = PictureParam(&rec, request);
+    Handle s(&BvNetStopGetPicture);
+    s.h = BvNetStartGetPicture(dev.conn.h, &p);
+    ASSERT_NE(s.h, nullptr);
+    ASSERT_TRUE(rec.waitUntil([](Recorder& r) { return !r.codes.empty(); }));
+    BvNetStopGetPicture(&s.h);
+    std::vector<int32_t> after;
+    {
+        std::lock_guard<std::mutex> lk(rec.m);
+        after = rec.codes;
+    }
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), BvNetMsgRecordPlayClosed);
+    // Nothing comes after the stop returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::lock_guard<std::mutex> lk(rec.m);
+    EXPECT_EQ(rec.codes, after);
+    EXPECT_EQ(dev.sim.count("device-picture"), 1);
+}
+
+TEST(DevicePicture, RefusedRequestsStartNothing)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev));
+    Recorder rec;
+    std::vector<uint8_t> request;
+    auto good = PictureParam(&rec, request);
+    std::vector<uint8_t> small(64, 0), big(80, 0);
+    const uint32_t n32 = 32, n80 = 80;
+    std::memcpy(small.data(), &n32, 4);
+    std::memcpy(big.data(), &n80, 4);
+    auto noData = good;
+    noData.dataCallback = nullptr;
+    auto noRequest = good;
+    noRequest.request = nullptr;
+    auto tooSmall = good;
+    tooSmall.request = small.data();
+    auto tooBig = good;
+    tooBig.request = big.data();
+    for (const auto* p : {&noData, &noRequest, &tooSmall, &tooBig})
+        EXPECT_EQ(BvNetStartGetPicture(dev.conn.h, p), nullptr);
+    EXPECT_EQ(BvNetStartGetPicture(nullptr, &good), nullptr);
+}
