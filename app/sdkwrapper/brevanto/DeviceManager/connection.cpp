@@ -294,10 +294,21 @@ connection::HttpAbilities connection::http_abilities() const
     return http_abilities_;
 }
 
+connection::LoginData connection::login_data() const
+{
+    LoginData d;
+    std::lock_guard<std::mutex> lock(data_mutex_);
+    d.info = device_info_;
+    d.lastStatus = last_status_;
+    return d;
+}
+
+// The reply is built from a copy: the GUI thread asks for it while status and report
+// handling on the connection's thread take the same mutex.
 Json::Value connection::login_reply() const
 {
-    std::lock_guard<std::mutex> lock(data_mutex_);
-    return login_reply_object(device_info_.data(), device_info_.size(), last_status_);
+    const LoginData d = login_data();
+    return login_reply_object(d.info.data(), d.info.size(), d.lastStatus);
 }
 
 void connection::http_report(uint16_t kind, const std::string& text)
@@ -495,8 +506,8 @@ void connection::handle_status(int code, const void* data, const char* deviceInf
 
 std::string connection::get_login_rsp() const
 {
-    std::lock_guard<std::mutex> lock(data_mutex_);
-    return login_reply_text(device_info_.data(), device_info_.size(), last_status_);
+    const LoginData d = login_data();
+    return login_reply_text(d.info.data(), d.info.size(), d.lastStatus);
 }
 
 int connection::device_kind() const

@@ -64,6 +64,13 @@ public:
 
 private:
     void stop_connection();
+    // The login record and last status, copied under the data mutex.
+    struct LoginData
+    {
+        std::array<uint8_t, kDeviceInfoSize> info{};
+        Json::Value lastStatus;
+    };
+    LoginData login_data() const;
     // After a login success; status requests follow a private-protocol login only.
     bool refresh_device_info(bool statusRequests);
     // The HTTP login information of an HTTP-API connection; "info" of the status texts.
