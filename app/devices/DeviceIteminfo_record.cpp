@@ -12,11 +12,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 
-#include <vector>
-
 namespace {
-// The largest login reply the SDK hands over.
-constexpr int kLoginReplyMax = 2 * 1024 * 1024;
 // The block kind whose data is the JSON login-range report of the user.
 constexpr int kLoginRangeKind = 0xFFE0;
 }  // namespace
@@ -27,11 +23,8 @@ void DeviceIteminfo::initParamWrap(const QJsonObject &info, const QJsonObject &c
         return;
     // The reply's own text too: "DevType" is a 64-bit value that a JSON double would round.
     QByteArray rawReply;
-    if (m_conn) {
-        std::vector<char> buffer(kLoginReplyMax + 1, 0);
-        if (m_conn->getDevRspchar(buffer.data(), kLoginReplyMax))
-            rawReply = QByteArray(buffer.data());
-    }
+    if (m_conn)
+        m_conn->getDevRspText(rawReply);
     m_pParamWrap->init(DevType, m_loginRsp, FactoryType, !info.isEmpty(), rawReply);
     if (!chInfo.isEmpty())
         m_pParamWrap->initChnStatus(chInfo);

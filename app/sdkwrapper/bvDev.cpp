@@ -168,11 +168,10 @@ int bvDev::getDevType() { return qt_get_device_type(m_vendor, m_devHandle); }
 
 bool bvDev::getDevRsp(QJsonObject& reply)
 {
-    constexpr int kReplyBuffer = 2 * 1024 * 1024;
-    std::vector<char> buffer(kReplyBuffer, 0);
-    if (qt_get_login_rsp(m_vendor, m_devHandle, buffer.data(), kReplyBuffer) != 0)
+    QByteArray text;
+    if (!getDevRspText(text))
         return false;
-    const QJsonObject o = QJsonDocument::fromJson(QByteArray(buffer.data())).object();
+    const QJsonObject o = QJsonDocument::fromJson(text).object();
     if (o.isEmpty())
         return false;
     reply = o;

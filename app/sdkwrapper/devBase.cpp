@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
+#include <vector>
+
 QMap<devBase*, int> devBase::s_devMaps;
 QMutex devBase::s_devMutex;
 QMap<_Session_Context_*, void*> devBase::m_previews;
@@ -86,6 +88,23 @@ void devBase::connect(const char* json)
     m_heldReports.clear();
     if (m_ownerId)
         BvDelivery::post(m_ownerId, new QDevDataEvent(DevEvent::Connect, json, m_user));
+}
+
+bool devBase::getDevRspText(QByteArray& text)
+{
+    // Replies are a few kilobytes: a small buffer first spares the GUI thread mapping, zeroing
+    // and unmapping 2 MB at every login; only a reply that does not fit gets the large one.
+    constexpr int kSmallBuffer = 64 * 1024;
+    constexpr int kReplyBuffer = 2 * 1024 * 1024;
+    // One byte more than offered keeps the text terminated whatever the vendor writes.
+    std::vector<char> buffer(kSmallBuffer + 1, 0);
+    if (!getDevRspchar(buffer.data(), kSmallBuffer)) {
+        buffer.assign(kReplyBuffer + 1, 0);
+        if (!getDevRspchar(buffer.data(), kReplyBuffer))
+            return false;
+    }
+    text = QByteArray(buffer.data());
+    return true;
 }
 
 void devBase::alarmEvent(int kind, const char* bytes, int length, void* user)

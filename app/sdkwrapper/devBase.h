@@ -61,6 +61,8 @@ public:
     virtual int getDevType() = 0;
     virtual bool getDevRsp(QJsonObject& reply) = 0;
     virtual bool getDevRspchar(char* buffer, int size) { return false; }
+    // The login reply's text; false when there is none.
+    bool getDevRspText(QByteArray& text);
     virtual int drawRect(void* session, bv_color colour, const bv_rect* rect, int width) = 0;
     virtual int drawLine(void* session, bv_color colour, const bv_rect* rect, int width) = 0;
     virtual int drawSolidRect(void* session, bv_color colour, const bv_rect* rect, int width, float alpha) = 0;
