@@ -107,8 +107,18 @@ qint64 longestStall(const std::function<bool()> &done, int timeoutMs)
         worst = qMax(worst, since.restart() - 5);
     });
     beat.start();
-    while (!done() && total.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The end is tested between waits, not after every event: a test that walks all devices
+    // after each event would load the GUI thread with work the client never does.
+    QElapsedTimer sinceCheck;
+    sinceCheck.start();
+    while (total.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (sinceCheck.elapsed() >= 100) {
+            if (done())
+                break;
+            sinceCheck.restart();
+        }
+    }
     beat.stop();
     return worst;
 }
