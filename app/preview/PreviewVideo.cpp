@@ -219,19 +219,8 @@ void PreviewVideo::startPreview()
 
     BvDevParamWrap *wrap = m_pDevice->paramWrap();
     const QByteArray picture = placeholderPicture(wrap->isWirelessBattery() || m_pDevice->isP2pLogin());
-    _Stream_Params_ sp;
-    sp.owner = this;
-    sp.user = m_drawState.get();
-    sp.json = json.constData();
-    sp.window = m_pScreen->playWindow();
-    sp.drawCallback = &PreviewVideo::drawCallback;
-    sp.picture = picture.isEmpty() ? nullptr : picture.constData();
-    sp.pictureLen = picture.size();
     qDebug() << "streamParam:" << json;
-    // The draw callback may run before startPreview returns: it learns the session from the
-    // device layer's drawing calls only once the handle is known.
-    m_hPreview = dev->startPreview(sp);
-    m_drawState->setTarget(dev, m_hPreview, m_nVendorType);
+    openSession(dev, json, picture);
     if (!m_hPreview && m_bHoldsMainPlace && !heldBefore)
         giveMainPlace();
 
@@ -265,16 +254,24 @@ void PreviewVideo::startPreviewForMap()
     surfaceNative();
     m_nStreamType = 1;
     m_pChannel->m_streamType = 1;
-    const QByteArray json = requestJson();
+    openSession(dev, requestJson(), QByteArray());
+    m_bPlaying = true;
+}
+
+void PreviewVideo::openSession(devBase *dev, const QByteArray &json, const QByteArray &picture)
+{
     _Stream_Params_ sp;
     sp.owner = this;
     sp.user = m_drawState.get();
     sp.json = json.constData();
     sp.window = m_pScreen->playWindow();
     sp.drawCallback = &PreviewVideo::drawCallback;
+    sp.picture = picture.isEmpty() ? nullptr : picture.constData();
+    sp.pictureLen = picture.size();
+    // The draw callback may run before startPreview returns; it draws only once the handle is
+    // known here.
     m_hPreview = dev->startPreview(sp);
     m_drawState->setTarget(dev, m_hPreview, m_nVendorType);
-    m_bPlaying = true;
 }
 
 void PreviewVideo::setStreamType(int type)

@@ -170,6 +170,8 @@ private:
     void giveMainPlace();
     static QString streamName(int type);
     QByteArray requestJson() const;
+    // Asks the device for the live session of the request on the surface.
+    void openSession(devBase *dev, const QByteArray &json, const QByteArray &picture);
     // The device abstraction of the bound device, when it still exists.
     devBase *liveDev() const;
     void bindValues(bvChannelData *channel, DeviceIteminfo *device);
