@@ -3,10 +3,10 @@
 #include "Connections.h"
 #include "DevConnection.h"
 #include "PictureFile.h"
+#include "SessionHandles.h"
 
 #include "Common/BvFrame.h"
 #include "Common/DebugLocks.h"
-#include "Common/HandleTable.h"
 #include "Common/TaskPool.h"
 
 #include <sys/socket.h>
@@ -321,77 +321,36 @@ void GetDevicePicture::Run()
 
 // ---- exports ------------------------------------------------------------------------------------
 
-namespace {
-template <typename Session>
-bvcommon::HandleTable<Session>& DeviceSessions()
-{
-    static bvcommon::HandleTable<Session> t;
-    return t;
-}
-
-template <typename Session, typename Param>
-BvNetHandle StartDeviceSession(BvNetHandle connection, const Param* param)
-{
-    try {
-        auto c = bvnet::FindConnection(connection);
-        if (!c || !param)
-            return nullptr;
-        auto s = std::make_shared<Session>(c);
-        if (!s->SetRequest(*param) || !s->Start())
-            return nullptr;
-        const auto h = DeviceSessions<Session>().add(s);
-        if (!h) {
-            s->Stop();
-            return nullptr;
-        }
-        return bvcommon::HandleTable<Session>::toPointer(h);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-template <typename Session>
-void StopDeviceSession(BvNetHandle* session, const char* entry)
-{
-    if (!session || !*session)
-        return;
-    auto s = DeviceSessions<Session>().remove(bvcommon::HandleTable<Session>::fromPointer(*session));
-    *session = nullptr;
-    if (!s)
-        return;
-    BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Net, static_cast<bvnet::DeviceSideSession*>(s.get()), entry);
-    (void)entry;
-    s->Stop();
-}
-}  // namespace
-
 extern "C" {
 
 BvNetHandle BvNetStartTiming(BvNetHandle connection, const BvNetTimingParam* param)
 {
-    return StartDeviceSession<bvnet::CTimingConn>(connection, param);
+    return bvnet::StartSessionHandle<bvnet::CTimingConn>(connection, param);
 }
 
-void BvNetStopTiming(BvNetHandle* session) { StopDeviceSession<bvnet::CTimingConn>(session, "BvNetStopTiming"); }
+void BvNetStopTiming(BvNetHandle* session)
+{
+    bvnet::StopSessionHandle<bvnet::CTimingConn, bvnet::DeviceSideSession>(session, "BvNetStopTiming");
+}
 
 BvNetHandle BvNetAsyncCapture(BvNetHandle connection, const BvNetCaptureParam* param)
 {
-    return StartDeviceSession<bvnet::CAsyncDeviceCapture>(connection, param);
+    return bvnet::StartSessionHandle<bvnet::CAsyncDeviceCapture>(connection, param);
 }
 
 void BvNetStopCapture(BvNetHandle* session)
 {
-    StopDeviceSession<bvnet::CAsyncDeviceCapture>(session, "BvNetStopCapture");
+    bvnet::StopSessionHandle<bvnet::CAsyncDeviceCapture, bvnet::DeviceSideSession>(session, "BvNetStopCapture");
 }
 
 BvNetHandle BvNetStartGetPicture(BvNetHandle connection, const BvNetGetPictureParam* param)
 {
-    return StartDeviceSession<bvnet::GetDevicePicture>(connection, param);
+    return bvnet::StartSessionHandle<bvnet::GetDevicePicture>(connection, param);
 }
 
 void BvNetStopGetPicture(BvNetHandle* session)
 {
-    StopDeviceSession<bvnet::GetDevicePicture>(session, "BvNetStopGetPicture");
+    bvnet::StopSessionHandle<bvnet::GetDevicePicture, bvnet::DeviceSideSession>(session, "BvNetStopGetPicture");
 }
 
 }  // extern "C"

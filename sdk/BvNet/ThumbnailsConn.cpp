@@ -2,9 +2,9 @@
 
 #include "Connections.h"
 #include "DevConnection.h"
+#include "SessionHandles.h"
 
 #include "Common/DebugLocks.h"
-#include "Common/HandleTable.h"
 #include "Common/TaskPool.h"
 
 #include <sys/socket.h>
@@ -352,70 +352,26 @@ void CChannelThumbnailsConn::OnBatchOver()
 
 // ---- exports -----------------------------------------------------------------------------------
 
-namespace {
-template <typename Session>
-bvcommon::HandleTable<Session>& ThumbnailSessions()
-{
-    static bvcommon::HandleTable<Session> t;
-    return t;
-}
-
-template <typename Session>
-BvNetHandle StartThumbnails(BvNetHandle connection, const BvNetPlaybackThumbnailsParam* param)
-{
-    try {
-        auto c = bvnet::FindConnection(connection);
-        if (!c || !param)
-            return nullptr;
-        auto s = std::make_shared<Session>(c);
-        if (!s->SetRequest(*param) || !s->Start())
-            return nullptr;
-        const auto h = ThumbnailSessions<Session>().add(s);
-        if (!h) {
-            s->Stop();
-            return nullptr;
-        }
-        return bvcommon::HandleTable<Session>::toPointer(h);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-template <typename Session>
-void StopThumbnails(BvNetHandle* session, const char* entry)
-{
-    if (!session || !*session)
-        return;
-    auto s = ThumbnailSessions<Session>().remove(bvcommon::HandleTable<Session>::fromPointer(*session));
-    *session = nullptr;
-    if (!s)
-        return;
-    BV_ASSERT_NOT_IN_CALLBACK(bvcommon::Sdk::Net, static_cast<bvnet::ThumbnailSession*>(s.get()), entry);
-    (void)entry;
-    s->Stop();
-}
-}  // namespace
-
 extern "C" {
 
 BvNetHandle BvNetStartGetPlaybackThumbnails(BvNetHandle connection, const BvNetPlaybackThumbnailsParam* param)
 {
-    return StartThumbnails<bvnet::CThumbnailsConn>(connection, param);
+    return bvnet::StartSessionHandle<bvnet::CThumbnailsConn>(connection, param);
 }
 
 BvNetHandle BvNetStartGetChannelThumbnails(BvNetHandle connection, const BvNetChannelThumbnailsParam* param)
 {
-    return StartThumbnails<bvnet::CChannelThumbnailsConn>(connection, param);
+    return bvnet::StartSessionHandle<bvnet::CChannelThumbnailsConn>(connection, param);
 }
 
 void BvNetStopGetPlaybackThumbnails(BvNetHandle* session)
 {
-    StopThumbnails<bvnet::CThumbnailsConn>(session, "BvNetStopGetPlaybackThumbnails");
+    bvnet::StopSessionHandle<bvnet::CThumbnailsConn, bvnet::ThumbnailSession>(session, "BvNetStopGetPlaybackThumbnails");
 }
 
 void BvNetStopGetChannelThumbnails(BvNetHandle* session)
 {
-    StopThumbnails<bvnet::CChannelThumbnailsConn>(session, "BvNetStopGetChannelThumbnails");
+    bvnet::StopSessionHandle<bvnet::CChannelThumbnailsConn, bvnet::ThumbnailSession>(session, "BvNetStopGetChannelThumbnails");
 }
 
 }  // extern "C"
