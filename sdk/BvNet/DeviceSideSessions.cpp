@@ -28,6 +28,19 @@ constexpr uint32_t kMaxTimingRequest = 65536;
 constexpr uint32_t kMinPictureRequest = 36;
 constexpr uint32_t kMaxPictureRequest = 64;
 constexpr int kSideRecvBuffer = 0x100000;
+
+// Copies a caller's record that begins with its own length, when that length is in range.
+bool CopySizedRecord(const void* record, uint32_t least, uint32_t most, std::vector<uint8_t>& out)
+{
+    if (!record)
+        return false;
+    const auto* b = static_cast<const uint8_t*>(record);
+    const uint32_t length = ReadU32(b);
+    if (length < least || length > most)
+        return false;
+    out.assign(b, b + length);
+    return true;
+}
 }  // namespace
 
 // ---- stored-picture packs ----------------------------------------------------------------------
@@ -152,13 +165,8 @@ CTimingConn::CTimingConn(std::shared_ptr<DevConnection> conn)
 
 bool CTimingConn::SetRequest(const BvNetTimingParam& p)
 {
-    if (!p.callback || !p.request)
+    if (!p.callback || !CopySizedRecord(p.request, 4, kMaxTimingRequest, m_request))
         return false;
-    const uint32_t length = ReadU32(static_cast<const uint8_t*>(p.request));
-    if (length < 4 || length > kMaxTimingRequest)
-        return false;
-    const auto* b = static_cast<const uint8_t*>(p.request);
-    m_request.assign(b, b + length);
     m_result_cb = p.callback;
     m_user = p.userData;
     return true;
@@ -227,13 +235,8 @@ GetDevicePicture::GetDevicePicture(std::shared_ptr<DevConnection> conn)
 
 bool GetDevicePicture::SetRequest(const BvNetGetPictureParam& p)
 {
-    if (!p.request || !p.dataCallback)
+    if (!p.dataCallback || !CopySizedRecord(p.request, kMinPictureRequest, kMaxPictureRequest, m_request))
         return false;
-    const uint32_t size = ReadU32(static_cast<const uint8_t*>(p.request));
-    if (size < kMinPictureRequest || size > kMaxPictureRequest)
-        return false;
-    const auto* b = static_cast<const uint8_t*>(p.request);
-    m_request.assign(b, b + size);
     WriteU32(m_request.data() + 32, m_conn->ClientValue());
     m_data_cb = p.dataCallback;
     m_status_cb = p.statusCallback;

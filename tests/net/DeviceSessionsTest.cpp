@@ -3,7 +3,9 @@
 // whole or not at all, and the stored pictures with their statuses (picture, none, refusals
 // over three attempts). Requests the sessions refuse start nothing.
 #include "BvNet/BvNetDeviceSessions.h"
+#include "BvNet/DeviceSideSessions.h"
 #include "SimConnection.h"
+#include "ThumbnailPackInput.h"
 
 #include "common/TestSupport.h"
 
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -377,4 +380,46 @@ TEST(DevicePicture, RefusedRequestsStartNothing)
     for (const auto* p : {&noData, &noRequest, &tooSmall, &tooBig})
         EXPECT_EQ(BvNetStartGetPicture(dev.conn.h, p), nullptr);
     EXPECT_EQ(BvNetStartGetPicture(nullptr, &good), nullptr);
+}
+
+// The receiver by bytes alone, over the fuzz target's named fixtures.
+TEST(DevicePictureReceiverBytes, FixturesGiveTheirEvents)
+{
+    using Event = bvnet::DevicePictureReceiver::Event;
+    struct Case
+    {
+        const char* fixture;
+        std::vector<Event> events;  // the events other than None, in order
+        uint32_t pictureLength;
+    } cases[] = {
+        {"picture-in-two-packs-then-end", {Event::Picture, Event::End}, 2004},
+        {"no-picture", {Event::NoData}, 0},
+        // A head claiming more payload than its packs carry, or a pack beyond its count, is no picture.
+        {"frame-longer-than-its-packs", {Event::End}, 0},
+        {"pack-index-past-count", {}, 0},
+    };
+    for (const Case& c : cases) {
+        QFile f(bvtest::fixturePath(QString("net/fuzz-device-picture/") + c.fixture));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.fixture;
+        const QByteArray bytes = f.readAll();
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+        bvnet::DevicePictureReceiver receiver;
+        std::unique_ptr<bvnet::PackBuf> pack(new bvnet::PackBuf);
+        std::vector<Event> events;
+        size_t at = 0;
+        while (bvtest::NextThumbnailPack(data, size_t(bytes.size()), at, *pack)) {
+            const Event e = receiver.Add(*pack);
+            if (e == Event::None)
+                continue;
+            events.push_back(e);
+            if (e == Event::Picture) {
+                const BvNetPictureInfo info = receiver.Info();
+                EXPECT_EQ(info.length, c.pictureLength) << c.fixture;
+                EXPECT_EQ(info.format, 5) << c.fixture;
+                EXPECT_EQ(info.time, uint64_t(1714557600) * 1000000) << c.fixture;
+                EXPECT_EQ(info.data[0], 0xFF) << c.fixture;
+            }
+        }
+        EXPECT_EQ(events, c.events) << c.fixture;
+    }
 }
