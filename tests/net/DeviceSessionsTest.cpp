@@ -141,6 +141,25 @@ BvNetCaptureParam CaptureParam(const QString& path, uint32_t channel)
     return p;
 }
 
+// A stored-picture session against a simulator started with `args`; it stops before the
+// simulator goes.
+struct PictureRun
+{
+    SimConnection dev;
+    Recorder rec;
+    std::vector<uint8_t> request;
+    Handle s {&BvNetStopGetPicture};
+
+    bool start(const QStringList& args = {})
+    {
+        if (!StartDevice(dev, args))
+            return false;
+        auto p = PictureParam(&rec, request);
+        s.h = BvNetStartGetPicture(dev.conn.h, &p);
+        return s.h != nullptr;
+    }
+};
+
 }  // namespace
 
 TEST(DeviceTiming, ReplyBodyHandedOverOnce)
@@ -277,16 +296,12 @@ TEST(DeviceAsyncCapture, RefusesRequestWithoutPath)
 
 TEST(DevicePicture, PictureThenEndThenClosed)
 {
-    SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev));
-    Recorder rec;
-    std::vector<uint8_t> request;
-    auto p = PictureParam(&rec, request);
-    Handle s(&BvNetStopGetPicture);
-    s.h = BvNetStartGetPicture(dev.conn.h, &p);
-    ASSERT_NE(s.h, nullptr);
+    PictureRun run;
+    ASSERT_TRUE(run.start());
+    auto& rec = run.rec;
+    auto& dev = run.dev;
     ASSERT_TRUE(rec.closed());
-    BvNetStopGetPicture(&s.h);
+    BvNetStopGetPicture(&run.s.h);
     EXPECT_EQ(rec.codes, (std::vector<int32_t>{BvNetMsgRecordPlayIFrameEnd, BvNetMsgRecordPlayClosed}));
     ASSERT_EQ(rec.pictures.size(), 1u);
     // The simulator's still is a JPEG with codec byte 5.
@@ -316,34 +331,23 @@ TEST(DevicePicture, OutcomesReportedAsStatuses)
         {"refused 50", {"--picture-result", "50"}, {BvNetMsgNoPlaybackAuth, BvNetMsgNoPlaybackAuth, BvNetMsgRecordPlayClosed}, 3},
     };
     for (const Case& c : cases) {
-        SimConnection dev;
-        ASSERT_TRUE(StartDevice(dev, c.args)) << c.name;
-        Recorder rec;
-        std::vector<uint8_t> request;
-        auto p = PictureParam(&rec, request);
-        Handle s(&BvNetStopGetPicture);
-        s.h = BvNetStartGetPicture(dev.conn.h, &p);
-        ASSERT_NE(s.h, nullptr) << c.name;
-        ASSERT_TRUE(rec.closed()) << c.name;
-        BvNetStopGetPicture(&s.h);
-        EXPECT_EQ(rec.codes, c.codes) << c.name;
-        EXPECT_TRUE(rec.pictures.empty()) << c.name;
-        EXPECT_EQ(dev.sim.count("device-picture"), c.requests) << c.name;
+        PictureRun run;
+        ASSERT_TRUE(run.start(c.args)) << c.name;
+        ASSERT_TRUE(run.rec.closed()) << c.name;
+        BvNetStopGetPicture(&run.s.h);
+        EXPECT_EQ(run.rec.codes, c.codes) << c.name;
+        EXPECT_TRUE(run.rec.pictures.empty()) << c.name;
+        EXPECT_EQ(run.dev.sim.count("device-picture"), c.requests) << c.name;
     }
 }
 
 TEST(DevicePicture, StopDuringRetryPauseEndsAtOnce)
 {
-    SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev, {"--picture-result", "409"}));
-    Recorder rec;
-    std::vector<uint8_t> request;
-    auto p = PictureParam(&rec, request);
-    Handle s(&BvNetStopGetPicture);
-    s.h = BvNetStartGetPicture(dev.conn.h, &p);
-    ASSERT_NE(s.h, nullptr);
+    PictureRun run;
+    ASSERT_TRUE(run.start({"--picture-result", "409"}));
+    auto& rec = run.rec;
     ASSERT_TRUE(rec.waitUntil([](Recorder& r) { return !r.codes.empty(); }));
-    BvNetStopGetPicture(&s.h);
+    BvNetStopGetPicture(&run.s.h);
     std::vector<int32_t> after;
     {
         std::lock_guard<std::mutex> lk(rec.m);
@@ -355,7 +359,7 @@ TEST(DevicePicture, StopDuringRetryPauseEndsAtOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::lock_guard<std::mutex> lk(rec.m);
     EXPECT_EQ(rec.codes, after);
-    EXPECT_EQ(dev.sim.count("device-picture"), 1);
+    EXPECT_EQ(run.dev.sim.count("device-picture"), 1);
 }
 
 TEST(DevicePicture, RefusedRequestsStartNothing)
