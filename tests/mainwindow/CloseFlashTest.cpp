@@ -23,12 +23,13 @@ TEST(CloseFlash, WaitsForWorkersAndTheMinimumTime)
 
 TEST(CloseFlash, NeverWaitsLessThanTheMinimum)
 {
+    // The test's clock starts before the flash's own, so a descheduled test cannot see less.
+    QElapsedTimer t;
+    t.start();
     BvCloseFlash flash;
     flash.setProbes({});
     flash.setTimes(600, 20000);
     QSignalSpy spy(&flash, &BvCloseFlash::closeMain);
-    QElapsedTimer t;
-    t.start();
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_GE(t.elapsed(), 550);
 }
