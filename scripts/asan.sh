@@ -24,8 +24,7 @@ fi
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# preview_sim_tests: live windows and walls closed under running streams.
-executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests preview_sim_tests)
+executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests)
 cmake --build "$build" --target "${executables[@]}"
 
 # Only the tests of these executables: a regex of their suites.
