@@ -201,25 +201,25 @@ class KeyPair:
 # ---- devices -----------------------------------------------------------------------------------
 
 class Device:
-    def __init__(self, i, spec):
+    def __init__(self, i, options):
         self.i = i
-        self.category = int(spec.get("category", 0))
-        self.channels = int(spec.get("channels", 1 if self.category == 0 else 8))
-        self.analog = int(spec.get("analog", 0))
-        self.activated = bool(spec.get("activated", False))
-        self.wired = bool(spec.get("wired", True))
-        self.password = spec.get("password", "Admin1234" if self.activated else "")
-        self.mac = spec.get("mac", "00:5a:11:00:00:%02x" % (i + 1))
-        self.dev_id = spec.get("dev_id", "DEV%04d" % (i + 1)).encode()
-        self.keys = KeyPair(spec.get("key", ""))
-        self.ip = spec.get("ip", "192.168.1.%d" % (100 + i))
-        self.mask = spec.get("mask", "255.255.255.0")
-        self.gw = spec.get("gw", "192.168.1.1")
-        self.name = spec.get("name", "mcast-dev-%d" % (i + 1))
-        self.bad_utf8 = bool(spec.get("bad_utf8", False))
-        self.repeat = max(1, int(spec.get("repeat", 1)))
-        self.save_fail = bool(spec.get("save_fail", False))
-        rule = spec.get("rule", {})
+        self.category = int(options.get("category", 0))
+        self.channels = int(options.get("channels", 1 if self.category == 0 else 8))
+        self.analog = int(options.get("analog", 0))
+        self.activated = bool(options.get("activated", False))
+        self.wired = bool(options.get("wired", True))
+        self.password = options.get("password", "Admin1234" if self.activated else "")
+        self.mac = options.get("mac", "00:5a:11:00:00:%02x" % (i + 1))
+        self.dev_id = options.get("dev_id", "DEV%04d" % (i + 1)).encode()
+        self.keys = KeyPair(options.get("key", ""))
+        self.ip = options.get("ip", "192.168.1.%d" % (100 + i))
+        self.mask = options.get("mask", "255.255.255.0")
+        self.gw = options.get("gw", "192.168.1.1")
+        self.name = options.get("name", "mcast-dev-%d" % (i + 1))
+        self.bad_utf8 = bool(options.get("bad_utf8", False))
+        self.repeat = max(1, int(options.get("repeat", 1)))
+        self.save_fail = bool(options.get("save_fail", False))
+        rule = options.get("rule", {})
         self.rule = {
             "min": int(rule.get("min", 8)), "max": int(rule.get("max", 16)),
             "count": int(rule.get("count", 2)), "classes": list(rule.get("classes", [1, 3])),
@@ -322,8 +322,8 @@ def parse_devices(text):
         return []
     if text.isdigit():
         return [Device(i, {}) for i in range(int(text))]
-    specs = json.loads(text)
-    return [Device(i, s) for i, s in enumerate(specs)]
+    entries = json.loads(text)
+    return [Device(i, s) for i, s in enumerate(entries)]
 
 
 # ---- the listener ------------------------------------------------------------------------------
