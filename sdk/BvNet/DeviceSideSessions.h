@@ -42,9 +42,9 @@ public:
     DeviceSideSession(const DeviceSideSession&) = delete;
     DeviceSideSession& operator=(const DeviceSideSession&) = delete;
 
-    bool Start();
+    virtual bool Start();
     // Ends the worker: no callback runs after the return. Not from a callback of the session.
-    void Stop();
+    virtual void Stop();
 
 protected:
     enum class Exchange { Failed, Refused, Accepted };
@@ -58,12 +58,12 @@ protected:
 
     std::shared_ptr<DevConnection> m_conn;
     BvSyncSocketWrapper m_socket;
+    std::mutex m_sockMutex;  // guards m_socket between the worker and Stop's kill
     std::atomic<bool> m_running {false};
 
 private:
     static long RecvFun(void* self);
 
-    std::mutex m_sockMutex;
     CSdkEvent m_wake_event;
     CSdkEvent m_done_event;
     bool m_scheduled = false;

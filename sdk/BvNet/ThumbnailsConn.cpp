@@ -35,21 +35,16 @@ int64_t ThumbnailClockMs()
 
 ThumbnailSession::ThumbnailSession(std::shared_ptr<DevConnection> conn, const char* socketName, uint16_t mainType,
                                    uint32_t slotSize, const ThumbnailLayout& layout)
-    : m_conn(std::move(conn))
-    , m_socket(m_conn.get(), socketName)
+    : DeviceSideSession(std::move(conn), socketName)
     , m_main(mainType)
     , m_slot(slotSize)
     , m_layout(layout)
 {
-    m_done_event.Init(true, false);
-    m_wake_event.Init(true, false);
 }
 
 ThumbnailSession::~ThumbnailSession()
 {
-    ThumbnailSession::Stop();
-    m_done_event.Destroy();
-    m_wake_event.Destroy();
+    DeviceSideSession::Stop();
 }
 
 bool ThumbnailSession::MakeFolder(const std::string& folder)
@@ -90,30 +85,6 @@ bool ThumbnailSession::SetRequest(const BvNetPlaybackThumbnailsParam& p)
     return true;
 }
 
-bool ThumbnailSession::Start()
-{
-    m_running = true;
-    m_scheduled = sl_task_add(&ThumbnailSession::RecvFun, this) == 0;
-    if (!m_scheduled)
-        m_running = false;
-    return m_scheduled;
-}
-
-void ThumbnailSession::Stop()
-{
-    m_running = false;
-    if (!m_scheduled)
-        return;
-    m_wake_event.Set();
-    {
-        std::lock_guard<std::mutex> lk(m_sockMutex);
-        m_socket.KillSocket();
-    }
-    // Every wait of the worker is cut by the wake event and every socket call by the kill.
-    m_done_event.Wait(CSdkEvent::kInfinite);
-    m_scheduled = false;
-}
-
 void ThumbnailSession::Report(const ThumbnailsDecode* result)
 {
     bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
@@ -123,21 +94,12 @@ void ThumbnailSession::Report(const ThumbnailsDecode* result)
     }
 }
 
-long ThumbnailSession::RecvFun(void* self)
-{
-    static_cast<ThumbnailSession*>(self)->Receive();
-    return 0;
-}
-
-void ThumbnailSession::Receive()
+void ThumbnailSession::Run()
 {
     while (m_running) {
-        {
-            std::lock_guard<std::mutex> lk(m_sockMutex);
-            m_socket.Close();
-        }
+        CloseSocket();
         while (m_running && !m_conn->IsLoggedIn()) {
-            if (m_wake_event.Wait(100))
+            if (!Pause(100))
                 break;
         }
         if (!m_running)
@@ -148,14 +110,10 @@ void ThumbnailSession::Receive()
         if (!m_running || a == Attempt::Over || m_retries <= 0 || m_received >= m_total)
             break;
         if (a == Attempt::Failed)
-            m_wake_event.Wait(1000);
+            Pause(1000);
     }
-    {
-        std::lock_guard<std::mutex> lk(m_sockMutex);
-        m_socket.Close();
-    }
+    CloseSocket();
     OnBatchOver();
-    m_done_event.Set();
 }
 
 std::vector<uint8_t> ThumbnailSession::RequestBody() const
@@ -224,7 +182,7 @@ bool CThumbnailsConn::Start()
 {
     m_running = true;
     m_decode_scheduled = sl_task_add(&CThumbnailsConn::DecodeFun, this) == 0;
-    if (m_decode_scheduled && ThumbnailSession::Start())
+    if (m_decode_scheduled && DeviceSideSession::Start())
         return true;
     Stop();
     return false;
@@ -232,7 +190,7 @@ bool CThumbnailsConn::Start()
 
 void CThumbnailsConn::Stop()
 {
-    ThumbnailSession::Stop();
+    DeviceSideSession::Stop();
     if (!m_decode_scheduled)
         return;
     m_queue_event.Set();

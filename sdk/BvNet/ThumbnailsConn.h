@@ -6,6 +6,7 @@
 // `CChannelThumbnailsConn` (channel thumbnails, 812) writes and reports on its one worker.
 #include "BvNetThumbnails.h"
 #include "BvSyncSocketWrapper.h"
+#include "DeviceSideSessions.h"
 #include "ThumbnailRecords.h"
 
 #include "Common/SdkEvent.h"
@@ -22,19 +23,15 @@ namespace bvnet {
 class DevConnection;
 
 // What both kinds share: the request, the attempts and the receive worker.
-class ThumbnailSession
+class ThumbnailSession : public DeviceSideSession
 {
 public:
     ThumbnailSession(std::shared_ptr<DevConnection> conn, const char* socketName, uint16_t mainType,
                      uint32_t slotSize, const ThumbnailLayout& layout);
     virtual ~ThumbnailSession();
-    ThumbnailSession(const ThumbnailSession&) = delete;
-    ThumbnailSession& operator=(const ThumbnailSession&) = delete;
 
     // False for a request the fetch refuses (see BvNetStartGetPlaybackThumbnails).
     bool SetRequest(const BvNetPlaybackThumbnailsParam& p);
-    virtual bool Start();
-    virtual void Stop();
 
     // Makes `folder` and its missing parents; true when it is a folder afterwards.
     static bool MakeFolder(const std::string& folder);
@@ -51,8 +48,6 @@ protected:
 
     void Report(const ThumbnailsDecode* result);
 
-    std::shared_ptr<DevConnection> m_conn;
-    std::atomic<bool> m_running {false};
     BvNetThumbnailsCallback m_result_cb = nullptr;
     void* m_user = nullptr;
     std::string m_folder;
@@ -62,21 +57,15 @@ protected:
 
 private:
     enum class Attempt { Failed, Ended, Over };
-    static long RecvFun(void* self);
-    void Receive();
+    void Run() override;
     Attempt RunAttempt();
     std::vector<uint8_t> RequestBody() const;
 
-    BvSyncSocketWrapper m_socket;
-    std::mutex m_sockMutex;
     uint16_t m_main;
     uint32_t m_slot;
     ThumbnailLayout m_layout;
     std::vector<uint8_t> m_requests;  // m_total slots of m_slot bytes
     int m_retries = 3;
-    bool m_scheduled = false;
-    CSdkEvent m_done_event;
-    CSdkEvent m_wake_event;
 };
 
 class CThumbnailsConn : public ThumbnailSession
