@@ -18,6 +18,8 @@ PACKAGES=(
   libboost-dev libboost-system-dev libssl-dev libjsoncpp-dev rapidjson-dev libinih-dev
   # the LAN multicast messages (generated at build time)
   libprotobuf-dev protobuf-compiler
+  # device list spreadsheets: written by libxlsxwriter, read over QuaZip; openpyxl checks them in tests
+  libxlsxwriter-dev libquazip1-qt5-dev python3-openpyxl
   # encrypted local database
   libsqlcipher-dev libsqlite3-dev
   # tests and tools
