@@ -439,11 +439,8 @@ void BvPreview::openOrClosePreviewForPageChange(bool leaving)
     }
 }
 
-void BvPreview::pageVisibilityChanged(bool hidden)
-{
-    openOrClosePreviewForPageChange(hidden);
-    openOrCloseSoundForPageChange(hidden);
-}
+// The windows pause through BvWindBase::openOrClosePreview; this hook carries the sound.
+void BvPreview::pageVisibilityChanged(bool hidden) { openOrCloseSoundForPageChange(hidden); }
 
 void BvPreview::getLastStatus(MainViewStatus &status)
 {

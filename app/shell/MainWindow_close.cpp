@@ -4,6 +4,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "preview/BvPreview.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/StartupDatabases.h"
@@ -178,7 +179,10 @@ void MainWindow::saveWindowsStatus()
         view.viewType = 1;
         view.isCurView = w->titleBar()->getData(w->titleBar()->currentIndex()) == QVariant::fromValue<void *>(page);
         view.order = k;
-        view.mainViews << MainViewStatus();  // the live-view page fills it once it exists
+        MainViewStatus mainView;
+        if (auto *live = qobject_cast<BvPreview *>(page))
+            live->getLastStatus(mainView);
+        view.mainViews << mainView;
         list[at].views << view;
     }
     Widget_Status::saveWidgetsStatus(list);
@@ -219,6 +223,10 @@ void MainWindow::restoreWindowsStatus()
             openPage(page, kLiveViewName, QStringLiteral("home/Header/MainViewTab"),
                      QStringLiteral("home/Header/MainViewTab_on"), title);
             s_bOpenPreview = true;
+            if (auto *live = qobject_cast<BvPreview *>(page)) {
+                MainViewStatus mainView = view.mainViews.value(0);
+                live->restoreLastStatus(mainView);
+            }
             if (view.isCurView)
                 current = n;
             ++n;

@@ -6,6 +6,9 @@
 
 #include <iterator>
 
+// The live-view page with its services (MainWindow_liveview.cpp).
+QWidget *makeLiveViewPage(QWidget *parent);
+
 namespace PageTable {
 namespace {
 
@@ -17,7 +20,7 @@ QWidget *make(QWidget *parent)
 
 // Id 14 has a name but no page.
 const Row kRows[] = {
-    {0, "Mainview", "home/Header/MainViewTab", 132, nullptr, nullptr},
+    {0, "Mainview", "home/Header/MainViewTab", 132, &makeLiveViewPage, nullptr},
     {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216, nullptr, nullptr},
     {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148, nullptr, nullptr},
     {3, "Local_Log", "home/Header/LogTab", 744, nullptr, &BvCurUserRight::isPermissionLogOP},

@@ -2,6 +2,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "preview/BvPreview.h"
 #include "shell/BvDockWidget.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/window/TabStripMath.h"
@@ -276,7 +277,11 @@ void BvWindBase::openOrCloseSound(QWidget *page, bool hide)
         QMetaObject::invokeMethod(page, "pageVisibilityChanged", Qt::DirectConnection, Q_ARG(bool, hide));
 }
 
-void BvWindBase::openOrClosePreview(QWidget *, bool) {}
+void BvWindBase::openOrClosePreview(QWidget *page, bool hide)
+{
+    if (auto *live = qobject_cast<BvPreview *>(page))
+        live->openOrClosePreviewForPageChange(hide);
+}
 
 void BvWindBase::removeTab(int index) { removeTab(index, true); }
 
@@ -319,6 +324,9 @@ void BvWindBase::tabClosed(QWidget *page)
         return;
     }
     m_pPages.removeAll(page);
+    // A closed live view stops its windows before it goes.
+    if (auto *live = qobject_cast<BvPreview *>(page))
+        live->doStopAllClicked();
     page->setParent(nullptr);
     delete page;
     if (m_detached && m_titleBar->count() == 0) {

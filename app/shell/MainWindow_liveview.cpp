@@ -1,0 +1,67 @@
+// The live-view page as the main window builds it: the page and what it reaches above its
+// module (remote playback, the account editor's count of shown channels).
+#include "preview/BvPreview.h"
+#include "preview/BvVideoScreen.h"
+#include "preview/PreviewVideoFrame.h"
+#include "shell/MainWindow.h"
+#include "shell/Model_ServiceLocator.h"
+#include "users/bvAccountTableModel.h"
+
+#include <QPointer>
+
+namespace {
+
+// The open live-view pages, for the account editor's hooks.
+QList<QPointer<BvPreview>> &livePages()
+{
+    static QList<QPointer<BvPreview>> pages;
+    return pages;
+}
+
+void installLiveViewServices()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    BvPreview::Services &s = BvPreview::services();
+    s.playbackGroup = [](bvItemData *group) {
+        MainWindow *main = Model_ServiceLocator::getMainWnd();
+        if (!main)
+            return;
+        main->openSubWindow(1, true);
+        QString name = QStringLiteral("Remote_PlayBack");
+        if (group && main->isPageExist(name))
+            QMetaObject::invokeMethod(main->isPageExist(name), "openDragDevResp", Qt::DirectConnection,
+                                      Q_ARG(bvItemData *, group));
+    };
+    bvAccountTableModel::LiveViewHooks hooks;
+    hooks.shownChannelCount = []() {
+        int n = 0;
+        for (const QPointer<BvPreview> &p : livePages()) {
+            if (!p)
+                continue;
+            for (PreviewVideoFrame *cell : p->videoScreen()->frames())
+                n += cell->channel() ? 1 : 0;
+        }
+        return n;
+    };
+    hooks.stopShownChannels = []() {
+        for (const QPointer<BvPreview> &p : livePages()) {
+            if (p)
+                p->doStopAllClicked();
+        }
+    };
+    bvAccountTableModel::setLiveViewHooks(hooks);
+}
+
+}  // namespace
+
+QWidget *makeLiveViewPage(QWidget *parent)
+{
+    installLiveViewServices();
+    auto *page = new BvPreview(parent);
+    livePages().removeAll(nullptr);
+    livePages() << page;
+    return page;
+}
