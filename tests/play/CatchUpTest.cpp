@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,7 @@ struct Drawn
     std::mutex m;
     std::vector<std::pair<uint32_t, uint64_t>> calls;  // frame number, time
     std::atomic<int> stallMs {0};
+    void* decoder = nullptr;  // a test's own decoder, when it has one
     static int before(__BV_PICTURE_S__* pic, void* user, std::vector<_CAPTURE_PICTURE_INFO_*>*)
     {
         auto* self = static_cast<Drawn*>(user);
@@ -89,6 +91,63 @@ TEST(CatchUp, PicturesBehindTheStreamSkipToTheNewestKeyFrameInOrder)
         else
             EXPECT_LT(a.second, b.second) << "picture " << b.first << " after " << a.first;
     }
+}
+
+// A decoder that stalls on one frame for longer than the cushion: that frame's picture is late
+// however soon it is drawn, so it is dropped, and the pictures after it come in order.
+TEST(CatchUp, APictureLaterThanTheCushionIsNeverShown)
+{
+    BvPlayInitPlayLib(4, 0, nullptr);
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 60);  // key frames every 25
+    ASSERT_EQ(60u, frames.size());
+    const uint32_t stalled = frames[5].head()->frameNo;
+    struct SlowDecoder
+    {
+        uint32_t stalledFrame = 0;
+        static int decode(__BV_FRAME_S__* frame, __BV_PICTURE_S__* pic, void* user)
+        {
+            auto* self = static_cast<SlowDecoder*>(user);
+            if (frame->frameNo == self->stalledFrame)
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            const int w = pic->dec.width, h = pic->dec.height;
+            std::memset(pic->dec.yPlane, 128, static_cast<size_t>(w) * h * 3 / 2);
+            return 0;
+        }
+    };
+    SlowDecoder decoder;
+    decoder.stalledFrame = stalled;
+    BvRenderView view;
+    view.setViewSize(160, 120);
+    Drawn drawn;
+    {
+        CNetStreamPlay stream;
+        stream.SetPlayWnd(view.playWindow());
+        stream.SetCushionRange(1, 100);
+        // One user for both callbacks: the drawn record; the decoder is reached through it.
+        drawn.decoder = &decoder;
+        ManyCallbacksParam cbs {};
+        cbs.user = &drawn;
+        cbs.beforeDisplay = &Drawn::before;
+        cbs.videoDecode = [](__BV_FRAME_S__* frame, __BV_PICTURE_S__* pic, void* user) {
+            return SlowDecoder::decode(frame, pic, static_cast<Drawn*>(user)->decoder);
+        };
+        stream.RegisterManyCallbacks(&cbs);
+        stream.StartPlay();
+        auto next = std::chrono::steady_clock::now();
+        for (const auto& f : frames) {
+            stream.InputNetFrame(f.head(), f.size());
+            next += std::chrono::milliseconds(40);
+            std::this_thread::sleep_until(next);
+        }
+        EXPECT_TRUE(bvtest::waitUntil([&] { return drawn.shown(frames.back().head()->frameNo); }, 10000));
+        EXPECT_GT(stream.droppedToCatchUp(), 0);
+        stream.StopPlay();
+    }
+    EXPECT_TRUE(drawn.shown(frames[4].head()->frameNo));
+    EXPECT_FALSE(drawn.shown(stalled));
+    std::lock_guard<std::mutex> lock(drawn.m);
+    for (size_t i = 1; i < drawn.calls.size(); ++i)
+        EXPECT_LE(drawn.calls[i - 1].second, drawn.calls[i].second) << i;
 }
 
 // The gate of the CPU-bound steps: never more steps inside than places, and every step gets in.

@@ -111,8 +111,8 @@ __BV_PICTURE_S__* CNetStreamPlay::allocPicture(int width, int height)
 
 void CNetStreamPlay::freePicturesLocked()
 {
-    for (auto* p : m_pictures)
-        releasePicture(p);
+    for (const WaitingPicture& p : m_pictures)
+        releasePicture(p.pic);
     m_pictures.clear();
 }
 

@@ -144,6 +144,8 @@ protected:
     };
 
     static long decodeTask(void* self);
+    // Steady clock in milliseconds, the time base of frame arrivals.
+    static int64_t steadyMs();
     static long renderTask(void* self);
     static int timerFired(void* self);
 
@@ -164,6 +166,7 @@ protected:
     // clamped); when recording from decode the file gets it, shown or dropped. False for the
     // end-of-stream marker, which marks the end as reached.
     bool takeInputLocked(QueuedFrame& q);
+    void dropLatePicturesLocked();
     void freePicturesLocked();
     void updateRenderStats(const __BV_PICTURE_S__* pic);
     void updateInputStats(const __BV_FRAME_S__* frame);
@@ -198,7 +201,13 @@ protected:
     // Signalled when a step's scheduled flag is cleared; a stop waits on it.
     std::condition_variable_any m_stepsIdle;
     std::deque<QueuedFrame> m_input;
-    std::deque<__BV_PICTURE_S__*> m_pictures;
+    // Decoded pictures waiting to be drawn, with the steady-clock time their frame came in.
+    struct WaitingPicture
+    {
+        __BV_PICTURE_S__* pic = nullptr;
+        int64_t arrivalMs = 0;  // 0 unknown
+    };
+    std::deque<WaitingPicture> m_pictures;
     bool m_decodeScheduled = false, m_renderScheduled = false, m_renderDeferred = false;
     // The pool worker that ran the last decode step: the next one goes there when it is idle,
     // where the decoder's reference pictures are still in the caches.
@@ -249,6 +258,8 @@ protected:
     uint64_t m_resyncStamp = 0;
     // The frame GetFrame hands out next is decoded but not shown (it is late).
     bool m_hideNext = false;
+    // When the frame GetFrame handed out last came in (steady clock, 0 unknown).
+    int64_t m_takenArrivalMs = 0;
     std::atomic<bool> m_renderLost {false};
     std::mutex m_poolMutex;  // innermost
     std::vector<__BV_PICTURE_S__*> m_pool;

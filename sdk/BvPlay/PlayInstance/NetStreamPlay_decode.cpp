@@ -73,12 +73,14 @@ bool CNetStreamPlay::DecodeOne()
     BvCaptureTimeCallback capture;
     void* captureUser;
     int captureFormat;
+    int64_t arrivalMs;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
         m_hideNext = false;
         GetFrame(frame);
         hide = m_hideNext;
         m_hideNext = false;
+        arrivalMs = m_takenArrivalMs;
         audio.swap(m_audioOut);
         capture = m_captureCallback;
         captureUser = m_captureUser;
@@ -172,7 +174,7 @@ bool CNetStreamPlay::DecodeOne()
         if (m_cleared) {
             releasePicture(pic);
         } else {
-            m_pictures.push_back(pic);
+            m_pictures.push_back(WaitingPicture {pic, arrivalMs});
             // A new picture does not wait for the refresh of the old one: the
             // refresh is withdrawn (if it has not fired yet) and the picture paced now.
             if (m_renderScheduled && m_refreshPending && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {

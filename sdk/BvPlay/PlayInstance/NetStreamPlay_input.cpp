@@ -14,12 +14,6 @@ namespace {
 
 constexpr int32_t kMaxQueuedBytes = 0xC800000;  // 200 MiB
 
-int64_t steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 int32_t recordBytes(const __BV_FRAME_S__* f)
 {
     return static_cast<int32_t>(f->length + BV_FRAME_HEAD_SIZE);
@@ -164,6 +158,12 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     return 0;
 }
 
+int64_t CNetStreamPlay::steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void CNetStreamPlay::dropOlderHalfLocked()
 {
     const size_t countBefore = m_input.size();
@@ -262,8 +262,8 @@ void CNetStreamPlay::catchUpLocked()
     if (m_queuedBytes < 0)
         m_queuedBytes = 0;
     // Decoded pictures still waiting are older than the key frame as well.
-    for (__BV_PICTURE_S__* pic : m_pictures) {
-        releasePicture(pic);
+    for (const WaitingPicture& w : m_pictures) {
+        releasePicture(w.pic);
         ++dropped;
     }
     m_pictures.clear();
@@ -296,6 +296,7 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
             continue;
         if (m_queuedBytes < 0)
             m_queuedBytes = 0;
+        m_takenArrivalMs = q.arrivalMs;
         switch (q.head()->type) {
         case BV_FRAME_TYPE_I:
         case BV_FRAME_TYPE_V:

@@ -62,7 +62,7 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
             addRenderTaskLocked();
             return 0;
         }
-        const __BV_PICTURE_S__* head = m_pictures.front();
+        const __BV_PICTURE_S__* head = m_pictures.front().pic;
         BvPacingInput in;
         const unsigned long long nowMs = CSysMMTimerMngr::NowMs();
         in.nowUs = static_cast<int64_t>(nowMs) * 1000;
@@ -124,6 +124,26 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
     return 0;
 }
 
+void CNetStreamPlay::dropLatePicturesLocked()
+{
+    // Paced live play promises at most the cushion plus one frame between a frame's arrival
+    // and its picture on screen. A picture that waited longer (decoding or drawing fell behind
+    // after its frame left the queue) is not shown: the view keeps its current picture until a
+    // newer one is in time, which the queue's catch-up to the newest key frame brings soon.
+    if (m_kind != 2 || m_bRealTime)
+        return;
+    const int64_t now = steadyMs();
+    while (!m_pictures.empty()) {
+        const WaitingPicture& w = m_pictures.front();
+        const int64_t frameMs = w.pic->head.frameRate > 0 ? 1000 / w.pic->head.frameRate : 40;
+        if (w.arrivalMs == 0 || now - w.arrivalMs <= m_cushionMs + frameMs)
+            return;
+        releasePicture(w.pic);
+        m_pictures.pop_front();
+        ++m_catchUpDropped;
+    }
+}
+
 void CNetStreamPlay::RenderStep()
 {
     for (;;) {
@@ -159,10 +179,13 @@ void CNetStreamPlay::RenderStep()
         {
             std::lock_guard<InstanceMutex> lock(m_mutex);
             if ((!m_renderDeferred || m_step) && !m_pictures.empty()) {
-                taken = m_pictures.front();
-                m_pictures.pop_front();
-                mayDefer = m_bRealTime && !m_step;
-                m_step = false;
+                dropLatePicturesLocked();
+                if (!m_pictures.empty()) {
+                    taken = m_pictures.front().pic;
+                    m_pictures.pop_front();
+                    mayDefer = m_bRealTime && !m_step;
+                    m_step = false;
+                }
                 scheduleDecodeLocked();
             }
         }
