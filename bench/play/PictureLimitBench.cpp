@@ -29,25 +29,9 @@ namespace {
 
 constexpr double kGoal = 1.1;
 
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-int envCount(const char* name, int fallback)
-{
-    const char* v = std::getenv(name);
-    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using playbench::envCount;
+using playbench::median;
+using playbench::processCpuSeconds;
 
 const std::vector<bvclip::ClipFrame>& clip()
 {

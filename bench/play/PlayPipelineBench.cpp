@@ -5,6 +5,7 @@
 // stream records to a disk slower than its bit rate. Each case prints one line with
 // its figures against its goal and the machine's load average.
 //   BV_BENCH_FRAMES: frames per clip (default 60).
+//   BV_BENCH_RUNS: rounds of pipeline and bare decode per throughput case (default 5).
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
 #include "ClipReader.h"
@@ -39,33 +40,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kRatioGoal = 0.85;
 
-// CPU time of the whole process, every thread.
-double processCpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-double loadAverage()
-{
-    double one = 0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &one) != 1)
-            one = 0;
-        std::fclose(f);
-    }
-    return one;
-}
+using playbench::envCount;
+using playbench::loadAverage;
+using playbench::median;
+using playbench::processCpuSeconds;
 
 const char* sizeName(const benchmark::State& state) { return state.range(1) != 0 ? "D1" : "1080p"; }
 
-int framesPerClip()
-{
-    const char* v = std::getenv("BV_BENCH_FRAMES");
-    const int n = v ? std::atoi(v) : 60;
-    return n > 0 ? n : 60;
-}
+int framesPerClip() { return envCount("BV_BENCH_FRAMES", 60); }
+
+int roundsPerCase() { return envCount("BV_BENCH_RUNS", 5); }
 
 const std::vector<bvclip::ClipFrame>& clip(bool d1, const std::string& pattern = "testsrc")
 {
@@ -221,30 +205,56 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
         runPipeline(frames, 2);
         runBare(frames, 2);
     }
+    // Pipeline and bare decode in turn, several rounds (the order swapped every round), and the
+    // medians of the per-round figures: on a shared machine one long run of each would compare
+    // whatever else ran during each half.
+    const int rounds = roundsPerCase();
+    const double frames_ = double(frames.size()) * streams;
     for (auto _ : state) {
         const double load = loadAverage();
-        double cpu0 = processCpuSeconds();
-        const PipelineResult run = runPipeline(frames, streams);
-        const double pipeline = run.fps;
-        const double pipelineCpu = processCpuSeconds() - cpu0;
-        cpu0 = processCpuSeconds();
-        const double bare = runBare(frames, streams);
-        const double bareCpu = processCpuSeconds() - cpu0;
-        const double ratio = bare > 0 ? pipeline / bare : 0;
-        // CPU per frame, bare against pipeline: what the path costs beyond decoding, whatever
-        // else the machine runs meanwhile.
-        const double frames_ = double(frames.size()) * streams;
-        const double cpuRatio = pipelineCpu > 0 ? (bareCpu / frames_) / (pipelineCpu / frames_) : 0;
-        state.counters["pipeline_fps"] = pipeline;
-        state.counters["bare_fps"] = bare;
+        std::vector<double> ratios, cpuRatios, pipelineFps, bareFps, converted, pipelineMs, bareMs;
+        for (int r = 0; r < rounds; ++r) {
+            PipelineResult run;
+            double bare = 0, pipelineCpu = 0, bareCpu = 0;
+            auto measurePipeline = [&] {
+                const double cpu0 = processCpuSeconds();
+                run = runPipeline(frames, streams);
+                pipelineCpu = processCpuSeconds() - cpu0;
+            };
+            auto measureBare = [&] {
+                const double cpu0 = processCpuSeconds();
+                bare = runBare(frames, streams);
+                bareCpu = processCpuSeconds() - cpu0;
+            };
+            if (r % 2 == 0) {
+                measurePipeline();
+                measureBare();
+            } else {
+                measureBare();
+                measurePipeline();
+            }
+            ratios.push_back(bare > 0 ? run.fps / bare : 0);
+            // CPU per frame, bare against pipeline: what the path costs beyond decoding.
+            cpuRatios.push_back(pipelineCpu > 0 ? bareCpu / pipelineCpu : 0);
+            pipelineFps.push_back(run.fps);
+            bareFps.push_back(bare);
+            converted.push_back(run.convertedPct);
+            pipelineMs.push_back(1000 * pipelineCpu / frames_);
+            bareMs.push_back(1000 * bareCpu / frames_);
+        }
+        const double ratio = median(ratios);
+        state.counters["pipeline_fps"] = median(pipelineFps);
+        state.counters["bare_fps"] = median(bareFps);
         state.counters["ratio"] = ratio;
-        state.counters["cpu_ratio"] = cpuRatio;
-        state.counters["converted_pct"] = run.convertedPct;
-        std::printf("play %dx%s: pipeline/bare %.2f (goal >= %.2f), %.0f against %.0f frames/s; CPU per frame "
-                    "bare/pipeline %.2f (%.2f against %.2f ms); %.0f %% of the pictures scaled and converted "
-                    "(the rest replaced before a screen could show them); load %.1f on %u cores\n",
-                    streams, sizeName(state), ratio, kRatioGoal, pipeline, bare, cpuRatio,
-                    1000 * bareCpu / frames_, 1000 * pipelineCpu / frames_, run.convertedPct, load,
+        state.counters["cpu_ratio"] = median(cpuRatios);
+        state.counters["converted_pct"] = median(converted);
+        std::printf("play %dx%s, median of %d rounds: pipeline/bare %.2f (goal >= %.2f; rounds %.2f-%.2f), %.0f against "
+                    "%.0f frames/s; CPU per frame bare/pipeline %.2f (%.2f against %.2f ms); %.0f %% of the pictures "
+                    "scaled and converted (the rest replaced before a screen could show them); load %.1f-%.1f on %u "
+                    "cores\n",
+                    streams, sizeName(state), rounds, ratio, kRatioGoal, *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), median(pipelineFps), median(bareFps),
+                    median(cpuRatios), median(bareMs), median(pipelineMs), median(converted), load, loadAverage(),
                     std::thread::hardware_concurrency());
         std::fflush(stdout);
     }
