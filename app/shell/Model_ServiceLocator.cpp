@@ -243,7 +243,11 @@ void Model_ServiceLocator::customEvent(QEvent *event)
     case kEventChannels:
         if (op == DbAnswer::kOpFullLoad && bv_treeModel) {
             // The channel nodes are made in slices; the e-maps read them once all are made.
-            bv_treeModel->copyChannelData(static_cast<QDataBaseEvent *>(event)->m_channels, [this]() {
+            // The copy's time is from its start to its last slice.
+            QElapsedTimer copy;
+            copy.start();
+            bv_treeModel->copyChannelData(static_cast<QDataBaseEvent *>(event)->m_channels, [this, copy]() {
+                qDebug() << "DB_OPERT_CHANNEL copy :" << copy.elapsed();
                 if (bv_eMapModel)
                     bv_eMapModel->init(this);
             });

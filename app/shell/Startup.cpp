@@ -14,6 +14,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/ScaleFactor.h"
+#include "shell/StallProbe.h"
 #include "shell/StartupDatabases.h"
 #include "settings/merge/BackupMerge.h"
 #include "shell/TerminationSignals.h"
@@ -38,6 +39,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -238,14 +240,18 @@ int run(int argc, char **argv)
     Model_ServiceLocator::setMainWnd(&window);
     app.m_mainWindow = &window;
 
+    // From here on the GUI thread must stay responsive: the splash animates during the wait.
+    const std::unique_ptr<StallProbe> stallProbe(StallProbe::startIfAsked(nullptr));
     BvSplashScreen *splash = nullptr;
     if (Model_ServiceLocator::bv_nLoginType == 0) {
         splash = Model_ServiceLocator::getStartSplashScreen();
         if (splash) {
             splash->raise();
             splash->show();
+            qDebug() << "splash shown";
         }
         locator.initServices();
+        qDebug() << "start-up wait begins";
         window.WaitForSplashsreen();
         const bool ready = window.getServiceState();
         window.onShowctrl();

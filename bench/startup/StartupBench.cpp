@@ -9,10 +9,10 @@
 
 #include "BvNet/BvNet.h"
 
+#include "StartupSim.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -26,46 +26,6 @@ int deviceCount()
     const int n = qEnvironmentVariableIntValue("BV_STARTUP_DEVICES");
     return n > 0 ? n : 1000;
 }
-
-// The simulator process and the ports of its devices.
-struct Sim
-{
-    QProcess proc;
-    QList<quint16> ports;
-    bool start(int devices)
-    {
-        proc.setProgram(QStringLiteral("/usr/bin/python3"));
-        proc.setArguments({QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--mode", "2",
-                           "--channels", "1", "--devices", QString::number(devices)});
-        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc.start();
-        if (!proc.waitForStarted(5000))
-            return false;
-        static const QRegularExpression re(QStringLiteral("devsim listening on 127\\.0\\.0\\.1:(\\d+)"));
-        QElapsedTimer t;
-        t.start();
-        QByteArray partial;
-        while (ports.size() < devices && t.elapsed() < 120000) {
-            proc.waitForReadyRead(200);
-            partial += proc.readAllStandardOutput();
-            int nl;
-            while ((nl = partial.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(partial.left(nl));
-                partial.remove(0, nl + 1);
-                const auto m = re.match(line);
-                if (m.hasMatch())
-                    ports.append(quint16(m.captured(1).toUInt()));
-            }
-        }
-        return ports.size() == devices;
-    }
-    ~Sim()
-    {
-        proc.terminate();
-        if (!proc.waitForFinished(5000))
-            proc.kill();
-    }
-};
 
 // Times every event the GUI thread handles; remembers the slowest (its type and receiver).
 class TimedApp : public QApplication
@@ -165,8 +125,8 @@ void report(const char *what, const BvEquipmentModel &registry, qint64 stall, qi
 
 void BM_StartupLogin(benchmark::State &state)
 {
-    Sim sim;
-    if (!sim.start(deviceCount())) {
+    StartupSim sim;
+    if (!sim.start(deviceCount(), 1)) {
         state.SkipWithError("the simulator did not list its devices");
         return;
     }

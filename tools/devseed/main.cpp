@@ -2,9 +2,12 @@
 //
 //   bv-devseed --run-folder DIR [--data-folder DIR] [--db-folder DIR] [--address 127.0.0.1] --port P [--port P2 ...]
 //              [--user admin] [--password 123456] [--name front] [--p2p-id ID --login-type 1]
+//              [--channels N]
 //
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
-// its own under the root; the channels come from the device at its first login. The password is
+// its own under the root. Without --channels the channels come from the device at its first
+// login; with it each device gets N channel rows ("CH<n>_<name>") and a stored count of N, as
+// after a first login to a device of N channels (the start-up benchmark seeds them so). The password is
 // stored transformed, as the client stores it. Prints "seeded device <id> <name> <address>:<port>"
 // per device; exit code 1 when nothing could be written.
 #include "database/BvEquipmentTable.h"
@@ -12,6 +15,7 @@
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
 #include "database/bvDbRows.h"
+#include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
 
 #include <QCommandLineParser>
@@ -36,6 +40,7 @@ int main(int argc, char **argv)
         {"name", "Device name (further devices get -2, -3 ...).", "name", "device"},
         {"login-type", "0 by address, 1 and more by P2P ID.", "n", "0"},
         {"p2p-id", "P2P ID of the device.", "id"},
+        {"channels", "Channel rows per device (0 to 256; 0: left to the first login).", "n", "0"},
     });
     p.process(app);
     QTextStream out(stdout), err(stderr);
@@ -57,6 +62,13 @@ int main(int argc, char **argv)
     const QString why = BvEquipmentTable::credentialError(p.value("user"), p.value("password"));
     if (!why.isEmpty()) {
         err << "bv-devseed: " << why << "\n";
+        bvDatabaseSetup::releaseAll();
+        return 2;
+    }
+    bool channelsOk = false;
+    const int channelCount = p.value("channels").toInt(&channelsOk);
+    if (!channelsOk || channelCount < 0 || channelCount > 256) {
+        err << "bv-devseed: --channels takes 0 to 256\n";
         bvDatabaseSetup::releaseAll();
         return 2;
     }
@@ -85,6 +97,12 @@ int main(int argc, char **argv)
         dev.FactoryType = 0;
         dev.DevType = 10;
         dev.EnableHttpCheck = true;
+        dev.ChannelNum = quint32(channelCount);
+        QVector<bvChannelRow> channels(channelCount);
+        for (int i = 0; i < channelCount; ++i) {
+            channels[i].NO = quint64(i);
+            channels[i].Name = QStringLiteral("CH%1_%2").arg(i + 1).arg(name);
+        }
         bool stored = false;
         DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
             const bool began = db->beginTransaction();
@@ -93,7 +111,12 @@ int main(int argc, char **argv)
                 dev.GroupID = group.ID;
                 stored = BvEquipmentTable::addDeviceRow(dev, db);
             }
-            if (began && (!stored || !db->commitTransaction()))
+            if (stored && !channels.isEmpty())
+                stored = bvgroupChTable::addChannelRows(quint64(dev.ID), group.ID, db, channels);
+            // A device whose rows are not all written leaves none behind.
+            if (began && !stored)
+                db->rollbackTransaction();
+            else if (began && !db->commitTransaction())
                 stored = false;
         });
         if (!stored) {
@@ -101,7 +124,10 @@ int main(int argc, char **argv)
             continue;
         }
         ++written;
-        out << "seeded device " << dev.ID << ' ' << name << ' ' << dev.Address << ':' << port << "\n";
+        out << "seeded device " << dev.ID << ' ' << name << ' ' << dev.Address << ':' << port;
+        if (channelCount > 0)
+            out << " with " << channelCount << " channels";
+        out << "\n";
     }
     out.flush();
     bvDatabaseSetup::releaseAll();
