@@ -114,7 +114,7 @@ void bvDevTreeView::dragLeaveEvent(QDragLeaveEvent *)
     viewport()->update();
 }
 
-bool bvDevTreeView::moveAllowed(const QModelIndex &target, const QModelIndex &source) const
+bool bvDevTreeView::moveAllowed(const QModelIndex &target, const QModelIndex &source)
 {
     bvItemData *t = bvTreeModel::objectPointFromIndex(target);
     bvItemData *s = bvTreeModel::objectPointFromIndex(source);

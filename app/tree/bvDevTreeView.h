@@ -28,7 +28,7 @@ public:
     static QStringList getGroupNameList(const QList<bvItemData *> &nodes);
     bool ExportChildChannels(QObject *receiver, bool perDeviceGroup);
     // Move rules of a drag inside the view (tree-model indexes): whether a drop is allowed.
-    bool moveAllowed(const QModelIndex &target, const QModelIndex &source) const;
+    static bool moveAllowed(const QModelIndex &target, const QModelIndex &source);
     QList<bvChannelData *> channelList() const { return m_channels; }
     QList<bvChannelData *> exportList() const { return m_exported; }
     // Which of New, Modify, Delete the context menu offers at a view index; false: no menu.

@@ -1,0 +1,107 @@
+// The live tree's mobile-device switch entry against the device simulator: opening a logged-in
+// device's group menu asks the device with "getMobileDevInfo" and the entry reads the answer.
+#include "TreeFixture.h"
+
+#include "NumberedTexts.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvGroupData.h"
+#include "preview/BvPreviewModelDelege.h"
+#include "preview/BvWidgetAction.h"
+#include "preview/PreviewTree.h"
+#include "tree/bvTreeModelProxy.h"
+#include "users/BvSession.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+
+namespace live_tree_sim_test {
+
+class LiveTreeSimTest : public TreeDbTest
+{
+protected:
+    static void SetUpTestSuite() { BvNetInit(); }
+    void SetUp() override
+    {
+        TreeDbTest::SetUp();
+        DeviceObjectServices::get() = DeviceObjectServices();
+        useDeviceObjects();
+        BvSession::loginType = 0;
+    }
+    void TearDown() override
+    {
+        tree.reset();
+        proxy.reset();
+        if (registry)
+            registry->LogoutAllDevice();
+        DeviceObjectServices::get() = DeviceObjectServices();
+        bvnet::testing::SetRetryPauseMs(5000);
+        TreeDbTest::TearDown();
+    }
+    void makeTree()
+    {
+        bvNodeEnv::get().editionFlag = [](int flag) { return flag == 65; };
+        proxy = std::make_unique<bvTreeModelProxy>(true);
+        proxy->setRexType(bvTreeKind::REXTYPE_PREVIEW);
+        proxy->setSourceModel(model.get());
+        proxy->update();
+        tree = std::make_unique<PreviewTree>();
+        tree->setModel(proxy.get());
+        tree->setProxyModel(proxy.get());
+        tree->setItemDelegate(new BvPreviewModelDelege(true));
+        tree->resize(400, 600);
+        tree->expandAll();
+        tree->show();
+    }
+    void rightClick(bvItemData *node)
+    {
+        tree->groupMenu()->hide();
+        const QPoint at = tree->visualRect(proxy->mapFromSource(idx(node))).center();
+        QContextMenuEvent ev(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &ev);
+    }
+    QString switchText() const { return tree->m_pUsbSwitch->actionWidget()->label()->text(); }
+
+    NumberedTexts texts;
+    std::unique_ptr<bvTreeModelProxy> proxy;
+    std::unique_ptr<PreviewTree> tree;
+};
+
+TEST_F(LiveTreeSimTest, SwitchEntryReadsTheDevicesAnswer)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--control"}));
+    ASSERT_TRUE(seed({sim.port()}));
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    DeviceIteminfo *d = registry->devices().first();
+    bvGroupData *g = grp(d->GroupID);
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return g->m_offline == 0 && d->conn(); }, 20000)) << "the device logs in";
+    makeTree();
+
+    rightClick(g);
+    ASSERT_TRUE(tree->groupMenu()->isVisible());
+    EXPECT_TRUE(tree->m_pChannelNames->isVisible()) << "a logged-in device can read its names again";
+    ASSERT_TRUE(sim.waitFor("usb-query", 1, 10000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return tree->m_pUsbSwitch->isEnabled(); }, 10000));
+    EXPECT_EQ(switchText(), NumberedTexts::text(1257));
+    EXPECT_FALSE(tree->mobileDevSwitchState());
+
+    ASSERT_TRUE(sim.control("usb 1"));
+    rightClick(g);
+    EXPECT_FALSE(tree->m_pUsbSwitch->isEnabled()) << "disabled again until the device answers";
+    ASSERT_TRUE(sim.waitFor("usb-query", 2, 10000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return tree->m_pUsbSwitch->isEnabled(); }, 10000));
+    EXPECT_EQ(switchText(), NumberedTexts::text(1258));
+    EXPECT_TRUE(tree->mobileDevSwitchState());
+    EXPECT_EQ(sim.count("usb-query", "state=1"), 1);
+}
+
+}  // namespace live_tree_sim_test
