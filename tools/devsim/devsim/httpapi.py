@@ -117,7 +117,7 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
             await send({"error": "no such path"}, 404, "Not Found")
             return True
         await send({"result": "success", "data": {
-            "password_enc": 1, "default_username": o.user, "support_recover_password": True,
+            "password_enc": getattr(o, "password_enc", 1), "default_username": o.user, "support_recover_password": True,
             "use_recover_password": False, "first_login_flag": o.http_api == "first-login"}})
         return True
     if path == "/API/Web/Login":
@@ -135,6 +135,8 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
         return True
     if not path.startswith("/API/") or path in ("/API/Login/Range", "/API/Web/Login"):
         return False
+    if path in ext.HTTP_OPEN:
+        return await ext.HTTP_OPEN[path](side, w, method, path, query, data, keep, headers)
     if not session_ok(headers) and o.http_api != "echo":
         event("http-api", path=path, session="refused")
         await send({"result": "failed", "error_code": "no_session"}, 401, "Unauthorized")

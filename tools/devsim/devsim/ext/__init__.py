@@ -9,6 +9,7 @@ registers what it adds here, so a feature touches its own file and no shared dis
     HTTP[path] = async fn(side, w, method, path, query, data, keep, headers) -> bool
                  paths under "/API/" are answered only inside a web session; others after the
                  HTTP side's own authentication
+    HTTP_OPEN[path] = the same fn for "/API/" paths a device answers without a web session
     STARTUP.append(async fn(dev, opts) -> list of servers)      extra listeners, closed at exit
     LOGIN_INFO.append(fn(dev, opts, info))                      changes to the login reply's
                                                                 1232-byte device block (a bytearray)
@@ -21,6 +22,7 @@ MESSAGES = {}
 OPTIONS = []
 CONTROL = {}
 HTTP = {}
+HTTP_OPEN = {}
 STARTUP = []
 LOGIN_INFO = []
 

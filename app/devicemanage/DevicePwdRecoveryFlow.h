@@ -1,0 +1,26 @@
+#pragma once
+// Recovering the lost password of a configured device: the recovery methods and questions, the
+// device key, the salt and the password rules are asked at once (five replies, any order), the
+// recovery page collects the proof and the new password, and the device's acceptance stores
+// the new password (device object and row) and logs the device in again.
+#include "bvAdapter/useRecoverPwdInfo.h"
+#include "devicemanage/DevicePwdFlowBase.h"
+
+class DevicePwdRecoveryFlow : public DevicePwdFlowBase
+{
+    Q_OBJECT
+public:
+    explicit DevicePwdRecoveryFlow(QWidget *dialogParent, QObject *parent = nullptr);
+
+    // Starts the recovery of the device (its row's recover-password action).
+    void recvRecoverPwdSlot(DeviceIteminfo *device);
+
+private:
+    void countReply();
+    void showUseRecoverPwdPage();
+    void recvRecoverPswAuthSet(const QJsonObject &reply, int result);
+
+    int m_replies = 0;
+    useRecoverPwdInfo m_uinfo;
+    QString m_newPassword;
+};

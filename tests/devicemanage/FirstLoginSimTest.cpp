@@ -1,0 +1,307 @@
+// The first password, the recovery set-up and the password recovery of a configured device,
+// against the simulator's HTTP side (one simulator per test): plain and sealed, replies in
+// either order, a refusal, and recovery by each method with and without sealing.
+#include "Toast.h"
+#include "common/TestSupport.h"
+
+#include "base/XmlLanguage.h"
+#include "devicemanage/DeviceFirstLoginFlow.h"
+#include "devicemanage/DevicePwdRecoveryFlow.h"
+#include "devicemanage/recoverPswInitPage.h"
+#include "devicemanage/recoverPswUsePage.h"
+#include "devicemanage/widget_ChangePwd.h"
+#include "devices/DeviceIteminfo.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/inputs/bvLineEdit.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include "net/DevSim.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class FirstLoginSim : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml")); }
+    static void TearDownTestSuite() { UnInitXmlLanguage(); }
+
+    // A fresh simulator's HTTP side with a fresh device object pointing at it.
+    bool start(QStringList args, bool sealed, bool recovery)
+    {
+        rig = std::make_unique<Rig>();
+        stored.clear();
+        relogins = dialogs = 0;
+        args << "--http-port" << "0" << "--password-enc" << (sealed ? "1" : "0");
+        if (!rig->sim.start(args))
+            return false;
+        DeviceIteminfo &device = rig->device;
+        static const QRegularExpression re("devsim http on 127\\.0\\.0\\.1:(\\d+)");
+        for (const QString &l : rig->sim.lines())
+            if (re.match(l).hasMatch())
+                device.m_HttpPort = re.match(l).captured(1).toInt();
+        device.m_strHttpIp = device.Address = "127.0.0.1";
+        device.m_IsHttps = 0;
+        device.DevType = 3;
+        device.Password = "old-password";
+        device.m_nPasswordEnc = sealed ? 1 : 0;
+        device.m_nSupportRecoverPwd = recovery ? 1 : 0;
+        device.CreateConnection();
+        return device.m_HttpPort != 0;
+    }
+
+    // Flows answer their dialogs through fill; the result is what the form ended with.
+    template <typename Flow> void hook(Flow &flow)
+    {
+        flow.runDialog = [this](Dialog_Base &frame) {
+            int result = -1;
+            auto *content = qobject_cast<Widget_DialogBase *>(frame.getMainWidget());
+            QObject::connect(content, &Widget_DialogBase::doneRequest, [&result](int r, QObject *) { result = r; });
+            ++dialogs;
+            if (fill)
+                fill(content);
+            return result;
+        };
+        flow.storeDevice = [this](DeviceIteminfo *d) { stored << d->Password; };
+        flow.relogin = [this](DeviceIteminfo *) { ++relogins; };
+    }
+
+    static void typePassword(QWidget *content, const QString &pwd)
+    {
+        auto *form = qobject_cast<widget_ChangePwd *>(content);
+        ASSERT_TRUE(form);
+        form->m_pEdtNewPwd->setText(pwd);
+        form->m_pEdtConPwd->setText(pwd);
+        form->m_pBtnOK->click();
+    }
+
+    struct Rig
+    {
+        bvtest::DevSim sim;
+        DeviceIteminfo device;
+    };
+    std::unique_ptr<Rig> rig;
+    std::function<void(QWidget *)> fill;
+    QStringList stored;
+    int relogins = 0;
+    int dialogs = 0;
+};
+
+TEST_F(FirstLoginSim, PlainPasswordIsSentTwiceAndStoredOnceAccepted)
+{
+    ASSERT_TRUE(start({"--http-api", "first-login"}, false, false));
+    DeviceFirstLoginFlow flow(nullptr);
+    hook(flow);
+    fill = [](QWidget *c) { typePassword(c, "Plain1234"); };
+    QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+    flow.getFirstLoginInfo(&rig->device);
+    ASSERT_TRUE(ended.count() || ended.wait(10000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(rig->sim.count("first-login", "step=password result=success sealed=0 plain=1"), 1);
+    EXPECT_EQ(rig->device.Password, "Plain1234");
+    EXPECT_EQ(stored, QStringList{"Plain1234"});
+    EXPECT_EQ(relogins, 1);
+}
+
+// Either reply may come first: the dialog opens on the second one, whichever it is.
+TEST_F(FirstLoginSim, SealedPasswordAfterRulesAndKeyInEitherOrder)
+{
+    for (const char *late : {"rules=0.6", "key=0.6"}) {
+        SCOPED_TRACE(late);
+        ASSERT_TRUE(start({"--http-api", "first-login", "--fl-delay", late}, true, false));
+        DeviceFirstLoginFlow flow(nullptr);
+        hook(flow);
+        int seq = -1;
+        fill = [&seq](QWidget *c) {
+            auto *form = qobject_cast<widget_ChangePwd *>(c);
+            typePassword(c, "Sealed#2024");
+            seq = form->getSeq();
+        };
+        QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+        flow.getFirstLoginInfo(&rig->device);
+        ASSERT_TRUE(ended.wait(10000)) << rig->sim.lines().join("\n").toStdString();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(seq, 7);  // the simulator's key sequence, which it checks
+        EXPECT_TRUE(ended.at(0).at(0).toBool());
+        EXPECT_EQ(rig->sim.count("first-login", "step=password result=success sealed=1 plain=0"), 1);
+        EXPECT_EQ(rig->device.Password, "Sealed#2024");
+        EXPECT_EQ(stored, QStringList{"Sealed#2024"});
+    }
+}
+
+TEST_F(FirstLoginSim, RefusalShowsReasonAndKeepsOldPassword)
+{
+    for (bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed" : "plain");
+        ASSERT_TRUE(start({"--http-api", "first-login", "--fl-refuse", "weak password"}, sealed, true));
+        DeviceFirstLoginFlow flow(nullptr);
+        hook(flow);
+        fill = [](QWidget *c) { typePassword(c, "Refused#99"); };
+        Msg() << QString();
+        QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+        flow.getFirstLoginInfo(&rig->device);
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_FALSE(ended.at(0).at(0).toBool());
+        EXPECT_EQ(lastToast(), "weak password");
+        EXPECT_EQ(rig->device.Password, "old-password");
+        EXPECT_TRUE(stored.isEmpty());
+        EXPECT_EQ(relogins, 0);
+    }
+}
+
+// After the first password the set-up page opens (with the device key too when sealed), and
+// the device stores the chosen methods; the new password was stored before the set-up.
+TEST_F(FirstLoginSim, RecoverySetupFollowsTheFirstPassword)
+{
+    struct Case
+    {
+        bool sealed;
+        bool answers;
+        const char *modes;
+    } cases[] = {{false, true, "modes=Answer sealed=0"}, {true, true, "modes=Answer sealed=1"},
+                 {true, false, "modes=SuperPwd sealed=0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.modes);
+        ASSERT_TRUE(start({"--http-api", "first-login", "--fl-delay", "range=0.4"}, c.sealed, true));
+        DeviceFirstLoginFlow flow(nullptr);
+        hook(flow);
+        fill = [&c](QWidget *content) {
+            if (qobject_cast<widget_ChangePwd *>(content)) {
+                typePassword(content, "Setup#2024");
+                return;
+            }
+            auto *page = qobject_cast<recoverPswInitPage *>(content);
+            ASSERT_TRUE(page);
+            if (c.answers) {
+                page->m_pQuestionChk->click();
+                page->m_pAnswerEdit1->setText("red");
+                page->m_pAnswerEdit2->setText("blue");
+                page->m_pAnswerEdit3->setText("green");
+            } else {
+                page->m_pSuperCodeChk->click();
+            }
+            page->m_pOkButton->click();
+        };
+        Msg() << QString();
+        QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+        flow.getFirstLoginInfo(&rig->device);
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_EQ(rig->sim.count("first-login", QStringLiteral("step=recovery-set result=1 ") + c.modes), 1);
+        EXPECT_EQ(stored, QStringList{"Setup#2024"});
+        EXPECT_EQ(relogins, 1);
+        EXPECT_EQ(lastToast(), LoadStringFromID(276));
+    }
+}
+
+// The page's Cancel stores "no recovery" on the device; closing the frame sends nothing. Either
+// way the device logs in with its new password.
+TEST_F(FirstLoginSim, SetupDeclinedStillLogsInWithTheNewPassword)
+{
+    for (bool closeFrame : {false, true}) {
+        SCOPED_TRACE(closeFrame ? "frame closed" : "cancel button");
+        ASSERT_TRUE(start({"--http-api", "first-login"}, false, true));
+        DeviceFirstLoginFlow flow(nullptr);
+        hook(flow);
+        fill = [closeFrame](QWidget *content) {
+            if (qobject_cast<widget_ChangePwd *>(content))
+                typePassword(content, "Cancel1234");
+            else if (!closeFrame)
+                qobject_cast<recoverPswInitPage *>(content)->m_pCancelButton->click();
+        };
+        QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+        flow.getFirstLoginInfo(&rig->device);
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_EQ(rig->device.Password, "Cancel1234");
+        EXPECT_EQ(relogins, 1);
+        EXPECT_EQ(rig->sim.count("first-login", "step=recovery-set result=1 modes=none"), closeFrame ? 0 : 1);
+        EXPECT_EQ(lastToast(), LoadStringFromID(276));
+    }
+}
+
+// Recovery of a configured device by each method, plain and sealed: five requests, the page,
+// and the device's acceptance stores the new password.
+TEST_F(FirstLoginSim, RecoveryByEachMethod)
+{
+    QTemporaryDir dir;
+    const QString certPath = dir.path() + "/device.txt";
+    {
+        QFile cert(certPath);
+        ASSERT_TRUE(cert.open(QIODevice::WriteOnly));
+        cert.write("BVCERT-" + QByteArray("0123456789abcdef").repeated(4) + "\n");
+    }
+    struct Case
+    {
+        int modeText;
+        const char *mode;
+    } modes[] = {{1931, "Answer"}, {1932, "Certificate"}, {1933, "SuperPwd"}};
+    for (bool sealed : {false, true}) {
+        for (const Case &c : modes) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.mode).arg(sealed).toStdString());
+            ASSERT_TRUE(start({"--http-api", "on", "--fl-recovery", "Answer,SuperPwd,Certificate", "--fl-delay",
+                               "salt=0.3"},
+                              sealed, true));
+            DevicePwdRecoveryFlow flow(nullptr);
+            hook(flow);
+            fill = [&](QWidget *content) {
+                auto *page = qobject_cast<recoverPswUsePage *>(content);
+                ASSERT_TRUE(page);
+                page->openPathChooser = [&] { return certPath; };
+                page->m_pModeCombo->setCurrentText(LoadStringFromID(c.modeText));
+                for (bvLineEdit *e : {page->m_pNewPwdEdit1, page->m_pComfirmPwdEdit1, page->m_pNewPwdEdit2,
+                                      page->m_pComfirmPwdEdit2, page->m_pNewPwdEdit3, page->m_pComfirmPwdEdit3})
+                    e->setText("Recover#77");
+                page->m_pAnswerEdit1->setText("red");
+                page->m_pAnswerEdit2->setText("blue");
+                page->m_pAnswerEdit3->setText("green");
+                page->m_pSuperCodeEdit->setText("SUPER-1234");
+                page->m_pImport->click();
+                page->m_pOkButton->click();
+            };
+            QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+            flow.recvRecoverPwdSlot(&rig->device);
+            ASSERT_TRUE(ended.wait(10000));
+            EXPECT_TRUE(ended.at(0).at(0).toBool());
+            EXPECT_EQ(rig->sim.count("first-login", QStringLiteral("step=recover mode=%1 result=success sealed=%2")
+                                                   .arg(c.mode)
+                                                   .arg(sealed ? 1 : 0)),
+                      1);
+            EXPECT_EQ(rig->device.Password, "Recover#77");
+            EXPECT_EQ(stored, QStringList{"Recover#77"});
+            EXPECT_EQ(relogins, 1);
+        }
+    }
+}
+
+TEST_F(FirstLoginSim, RecoveryWithWrongAnswersKeepsThePassword)
+{
+    ASSERT_TRUE(start({"--http-api", "on", "--fl-recovery", "Answer"}, true, true));
+    DevicePwdRecoveryFlow flow(nullptr);
+    hook(flow);
+    fill = [](QWidget *content) {
+        auto *page = qobject_cast<recoverPswUsePage *>(content);
+        page->m_pNewPwdEdit1->setText("Recover#77");
+        page->m_pComfirmPwdEdit1->setText("Recover#77");
+        page->m_pAnswerEdit1->setText("wrong");
+        page->m_pAnswerEdit2->setText("blue");
+        page->m_pAnswerEdit3->setText("green");
+        page->m_pOkButton->click();
+    };
+    Msg() << QString();
+    QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+    flow.recvRecoverPwdSlot(&rig->device);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(lastToast(), "authorization failed");
+    EXPECT_EQ(rig->device.Password, "old-password");
+    EXPECT_TRUE(stored.isEmpty());
+}
