@@ -20,6 +20,8 @@ PACKAGES=(
   libprotobuf-dev protobuf-compiler
   # device list spreadsheets: written by libxlsxwriter, read over QuaZip; openpyxl checks them in tests
   libxlsxwriter-dev libquazip1-qt5-dev python3-openpyxl
+  # device ID QR codes; zbarimg reads them back in tests
+  libqrencode-dev zbar-tools
   # encrypted local database
   libsqlcipher-dev libsqlite3-dev
   # tests and tools

@@ -66,4 +66,9 @@ public:
     quint8 m_supportRecoverPassword = 0;
     quint8 m_useRecoverPassword = 0;
     quint8 m_firstLogin = 0;
+    // Written when found devices are added: the credentials, and 1 when the device list is to
+    // derive a P2P login from the P2P ID (the search list leaves it 0).
+    QString m_user;
+    QString m_password;
+    quint16 m_p2pAdd = 0;
 };

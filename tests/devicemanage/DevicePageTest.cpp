@@ -1,0 +1,400 @@
+// The device management page over a real "base": the device list's add batches (registry, tree,
+// rows and rights), edit and delete, the custom groups copy, the page's tabs and waiting
+// dialog, the found-device dialogs and the QR code read back by zbarimg.
+#include "DevicePageFixture.h"
+#include "NumberedTexts.h"
+
+#include "common/TestSupport.h"
+#include "database/BvChannelRightTable.h"
+#include "devicemanage/BvEquipmentmanagement.h"
+#include "devicemanage/CustomGroupWidget.h"
+#include "devicemanage/QBarcode.h"
+#include "devicemanage/Widget_Device_Add.h"
+#include "devicemanage/Widget_Device_Online_Add.h"
+#include "devicemanage/Widget_QBarcode.h"
+#include "devicemanage/widget_device_table.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
+#include "settings/BvAppSettings.h"
+#include "tree/BvEquipment.h"
+#include "tree/bvDevTreeView.h"
+#include "tree/bvTreeModelProxy.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/Widget_ConfirmBox.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+DeviceIteminfo *newDevice(const QString &name, int channels, int analogs)
+{
+    auto *d = new DeviceIteminfo(true);
+    d->Name = name;
+    d->Address = QStringLiteral("127.0.0.1");
+    d->Port = 9;  // nothing listens: the device keeps retrying quietly
+    d->User = QStringLiteral("admin");
+    d->DevType = 3;  // a recorder: its channels count as the device's own before any login
+    d->ChannelNum = quint32(channels);
+    d->AnalogNum = quint32(analogs);
+    return d;
+}
+
+QStringList channelNames(bvTreeModel *model, DeviceIteminfo *d)
+{
+    QList<bvChannelData *> out;
+    model->getChsForDev(quint64(d->ID), out, -1, 0);
+    QStringList names;
+    for (bvChannelData *c : out)
+        names << c->itemName();
+    return names;
+}
+
+}  // namespace
+
+class DeviceListTest : public DevicePageTest
+{
+protected:
+    NumberedTexts texts;
+};
+
+TEST_F(DeviceListTest, AddBatchReachesRegistryTreeRowsAndRights)
+{
+    QList<quint64> granted;
+    const qint64 user = insertUser(QStringLiteral("operator"));
+    ASSERT_NE(user, 0);
+    BvChannelRightTable::setGrantSink([&granted, user](qint64 to, const QList<quint64> &ids) {
+        if (to == user)
+            granted += ids;
+    });
+    widget_device_table table;
+    DeviceIteminfo *d = newDevice(QStringLiteral("hall"), 8, 4);
+    table.addDeviceItem(d);
+    EXPECT_EQ(table.pendingCount(), 1);
+    table.storePending();
+    EXPECT_EQ(registry->deviceCount(), 0) << "the registry sees it only after the job answers";
+    ASSERT_TRUE(waitStored(table));
+    BvChannelRightTable::setGrantSink(nullptr);
+
+    ASSERT_EQ(registry->deviceCount(), 1);
+    EXPECT_EQ(registry->devices().first(), d);
+    ASSERT_NE(d->ID, 0);
+    bvGroupData *group = model->getGroupByGrpID(d->GroupID);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->itemName(), QStringLiteral("hall"));
+    EXPECT_EQ(group->m_parentID, 1u);
+    const QStringList expected{"T11611_hall", "T11612_hall", "T11613_hall", "T11614_hall",
+                               "T11621_hall", "T11622_hall", "T11623_hall", "T11624_hall"};
+    EXPECT_EQ(channelNames(model.get(), d), expected);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE ID = %1").arg(d->ID)), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(d->ID)), 8);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TChannelRight WHERE UserID = %1").arg(user)), 8);
+    QList<bvChannelData *> chs;
+    model->getChsForDev(quint64(d->ID), chs, -1, 0);
+    for (bvChannelData *c : chs)
+        EXPECT_TRUE(granted.contains(c->m_id)) << "rights of channel " << c->m_id << " granted at once";
+    expectConsistent();
+}
+
+TEST_F(DeviceListTest, AnAddWhileOneIsStoredIsItsOwnBatch)
+{
+    widget_device_table table;
+    QSignalSpy stops(&table, &widget_device_table::StopWaitForDialgRequest);
+    table.addDeviceItem(newDevice(QStringLiteral("one"), 1, 0));
+    table.storePending();
+    table.addDeviceItem(newDevice(QStringLiteral("two"), 2, 0));
+    table.addDeviceItem(newDevice(QStringLiteral("three"), 1, 1));
+    table.storePending();
+    EXPECT_EQ(table.batchesInFlight(), 2);
+    ASSERT_TRUE(waitStored(table));
+    EXPECT_EQ(stops.count(), 2) << "each batch ends its own wait";
+    QStringList names;
+    for (DeviceIteminfo *d : registry->devices())
+        names << d->Name;
+    EXPECT_EQ(names, (QStringList{"one", "two", "three"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel")), 4);
+    expectConsistent();
+}
+
+TEST_F(DeviceListTest, AddByTheDialogThenEditAndDeleteReachRegistryAndBase)
+{
+    widget_device_table table;
+    answer = [](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->nameEdit()->setText(QStringLiteral("porch"));
+        form->addressEdit()->setText(QStringLiteral("127.0.0.1"));
+        form->portEdit()->setText(QStringLiteral("9"));
+        form->userEdit()->setText(QStringLiteral("admin"));
+        form->passwordEdit()->setText(QStringLiteral("pw"));
+        form->addDevice();
+        return frame->result();
+    };
+    table.addButton()->click();
+    ASSERT_TRUE(waitStored(table));
+    ASSERT_EQ(registry->deviceCount(), 1);
+    DeviceIteminfo *d = registry->devices().first();
+    const qint64 id = d->ID;
+    const quint64 groupId = d->GroupID;
+
+    answer = [](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->nameEdit()->setText(QStringLiteral("front porch"));
+        form->portEdit()->setText(QStringLiteral("10"));
+        form->addDevice();
+        return frame->result();
+    };
+    QSignalSpy refresh(&table, &widget_device_table::UpdataChannelTable);
+    table.ModifyInfo(0);
+    EXPECT_EQ(refresh.count(), 1);
+    EXPECT_EQ(d->Name, QStringLiteral("front porch"));
+    EXPECT_EQ(model->getGroupByGrpID(groupId)->itemName(), QStringLiteral("front porch"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE ID = %1 AND Name = 'front porch' AND Port = 10")
+                       .arg(id)),
+              1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroup WHERE ID = %1 AND Name = 'front porch'").arg(groupId)),
+              1);
+
+    // The confirmation's cancel keeps it; yes deletes it from the registry and "base".
+    QStringList asked;
+    answer = [&asked](Dialog_Base *frame) {
+        auto *box = qobject_cast<Widget_ConfirmBox *>(frame->getMainWidget());
+        asked << (box ? box->messageLabel()->text() : QString());
+        return Widget_ConfirmBox::Cancel;
+    };
+    table.deleteInfo(0);
+    EXPECT_EQ(asked, QStringList{NumberedTexts::text(616)});
+    EXPECT_EQ(registry->deviceCount(), 1);
+    answer = [](Dialog_Base *) { return Widget_ConfirmBox::Yes; };
+    QSignalSpy stops(&table, &widget_device_table::StopWaitForDialgRequest);
+    table.deleteInfo(0);
+    EXPECT_EQ(registry->deviceCount(), 0);
+    ASSERT_TRUE(stops.wait(10000));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE ID = %1").arg(id)), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 0);
+    expectConsistent();
+}
+
+TEST_F(DeviceListTest, FoundDevicesGetFreeNamesCredentialsAndTheirPort)
+{
+    widget_device_table table;
+    QList<BvEquipment *> found;
+    for (int i = 0; i < 3; ++i) {
+        auto *f = new BvEquipment;
+        f->m_devName = QStringLiteral("nvr");
+        f->m_ip = QStringLiteral("127.0.0.%1").arg(i + 1);
+        f->m_webPort = 9;
+        f->m_mediaPort = quint16(i == 2 ? 19 : 0);
+        f->m_flag = 0;  // no answer to the HTTP probe: a media port wins
+        f->m_user = QStringLiteral("admin");
+        f->m_password = QStringLiteral("pw");
+        f->m_channelNum = 2;
+        found << f;
+    }
+    found[1]->m_p2pAdd = 1;
+    found[1]->m_p2pId = QStringLiteral("sn0042");
+    QSignalSpy starts(&table, &widget_device_table::StartWaitForDialgRequest);
+    table.addOnlineDevice(found, QPoint(40, 50));
+    ASSERT_EQ(starts.count(), 1);
+    EXPECT_EQ(starts.first().at(0).toInt(), 40);
+    ASSERT_TRUE(waitStored(table));
+    QMap<QString, DeviceIteminfo *> byName;
+    for (DeviceIteminfo *d : registry->devices())
+        byName.insert(d->Name, d);
+    ASSERT_EQ(byName.keys(), (QStringList{"nvr", "nvr(1)", "nvr(2)"}));
+    EXPECT_EQ(byName["nvr"]->Port, 9);
+    EXPECT_EQ(byName["nvr(1)"]->LoginType, 1);
+    EXPECT_EQ(byName["nvr(1)"]->Port, 0) << "an sn ID sets port 0";
+    EXPECT_TRUE(byName["nvr(1)"]->m_bHasP2PID);
+    EXPECT_EQ(byName["nvr(2)"]->Port, 19);
+    EXPECT_FALSE(byName["nvr(2)"]->EnableHttpCheck);
+    EXPECT_EQ(byName["nvr"]->User, QStringLiteral("admin"));
+    qDeleteAll(found);
+}
+
+TEST_F(DeviceListTest, CustomGroupsCopyCheckedChannelsIntoTheTree)
+{
+    widget_device_table table;
+    table.addDeviceItem(newDevice(QStringLiteral("lobby"), 2, 0));
+    table.storePending();
+    ASSERT_TRUE(waitStored(table));
+    DeviceIteminfo *d = registry->devices().first();
+    customEdition = true;
+    CustomGroupWidget page;
+    page.show();
+
+    // Nothing current in the custom tree: refused.
+    page.copyButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1878});
+    toasts.clear();
+    bvGroupData *custom = nullptr;
+    for (bvItemData *n : model->getGroupByGrpID(2) ? model->getGroupByGrpID(2)->children() : QList<bvItemData *>())
+        custom = static_cast<bvGroupData *>(n);
+    ASSERT_EQ(custom, nullptr) << "the template has no custom group";
+    custom = new bvGroupData(nullptr);
+    custom->setTreeItemName(QStringLiteral("watch"));
+    custom->m_parentID = 2;
+    custom->m_groupType = 2;
+    ASSERT_TRUE(model->addGroup(custom, true));
+    page.customProxy()->update();
+    page.customTree()->setCurrentIndex(page.customProxy()->mapFromSource(model->getModelIndex(custom)));
+
+    QList<bvChannelData *> chs;
+    model->getChsForDev(quint64(d->ID), chs, -1, 0);
+    ASSERT_EQ(chs.size(), 2);
+    model->setData(model->getModelIndex(chs[1]), Qt::Checked, CustomGroupCheckRole);
+    QSignalSpy copied(&page, &CustomGroupWidget::channelsCopied);
+    QSignalSpy stops(&page, &CustomGroupWidget::StopWaitForDialgRequest);
+    page.withGroups()->setChecked(true);
+    page.copyButton()->click();
+    ASSERT_TRUE(copied.wait(10000));
+    EXPECT_EQ(copied.first().first().toInt(), 1);
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_EQ(messages, QStringList{NumberedTexts::text(1958)});
+    ASSERT_EQ(custom->children().size(), 1) << "one sub-group per source device";
+    bvItemData *sub = custom->children().first();
+    EXPECT_EQ(sub->itemName(), QStringLiteral("lobby"));
+    ASSERT_EQ(sub->children().size(), 1);
+    EXPECT_EQ(sub->children().first()->itemName(), chs[1]->itemName());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1").arg(sub->m_id)), 1);
+
+    // Channels straight into a group that holds sub-groups: refused.
+    model->setData(model->getModelIndex(chs[0]), Qt::Checked, CustomGroupCheckRole);
+    page.withGroups()->setChecked(false);
+    page.copyButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1953});
+    expectConsistent();
+}
+
+TEST_F(DeviceListTest, PageTabsFollowTheEditionAndOneWaitingDialogAtATime)
+{
+    int runs = 0;
+    BvEquipmentmanagement::setWaitRunner([&runs](WaitingDialog *) { ++runs; });
+    {
+        BvEquipmentmanagement page(nullptr, registry.get());
+        ASSERT_EQ(page.tabs()->count(), 2);
+        EXPECT_EQ(page.tabs()->tabText(0), NumberedTexts::text(575));
+        EXPECT_EQ(page.tabs()->tabText(1), NumberedTexts::text(577));
+        EXPECT_FALSE(page.customGroups()->isVisible());
+        page.startWaitForDialg(300, 200);
+        WaitingDialog *first = page.waitingDialog();
+        ASSERT_NE(first, nullptr);
+        EXPECT_NEAR(first->geometry().center().x(), 300, 1) << "centred on the asking tab's point";
+        EXPECT_NEAR(first->geometry().center().y(), 200, 1);
+        page.startWaitForDialg(10, 10);
+        EXPECT_EQ(page.waitingDialog(), first) << "a second request is ignored";
+        EXPECT_EQ(runs, 1);
+        page.stopWaitForDialg();
+        EXPECT_EQ(page.waitingDialog(), nullptr);
+        page.stopWaitForDialg();
+    }
+    BvAppSettings::instance()->edition[6] = true;
+    {
+        BvEquipmentmanagement page(nullptr, registry.get());
+        EXPECT_EQ(page.tabs()->count(), 3);
+        EXPECT_EQ(page.tabs()->tabText(2), NumberedTexts::text(1873));
+    }
+    BvAppSettings::instance()->edition[6] = false;
+    BvEquipmentmanagement::setWaitRunner(nullptr);
+}
+
+TEST(FoundDeviceDialogs, CredentialsAndAddressRange)
+{
+    {
+        Widget_Device_Online_Add add;
+        QSignalSpy done(&add, &Widget_Device_Online_Add::doneRequest);
+        add.addButton()->click();
+        EXPECT_EQ(done.count(), 0) << "no user name: nothing happens";
+        add.userEdit()->setText(QStringLiteral("admin"));
+        add.addButton()->click();
+        ASSERT_EQ(done.count(), 1);
+        std::unique_ptr<QObject> pair(done.first().at(1).value<QObject *>());
+        auto *p = qobject_cast<DeviceManageTextPair *>(pair.get());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->first, QStringLiteral("admin"));
+        EXPECT_TRUE(p->second.isEmpty()) << "an empty password is allowed";
+    }
+    {
+        BvEquipment found;
+        found.m_p2pAdd = 1;
+        Widget_Device_Online_Add add;
+        add.LoginDevice(&found);
+        add.userEdit()->setText(QStringLiteral("root"));
+        add.passwordEdit()->setText(QStringLiteral("pw"));
+        QSignalSpy done(&add, &Widget_Device_Online_Add::doneRequest);
+        add.addButton()->click();
+        ASSERT_EQ(done.count(), 1);
+        EXPECT_EQ(done.first().at(1).value<QObject *>(), nullptr);
+        EXPECT_EQ(found.m_user, QStringLiteral("root"));
+        EXPECT_EQ(found.m_password, QStringLiteral("pw"));
+        EXPECT_EQ(found.m_p2pAdd, 0);
+    }
+    Widget_Device_Online_NetFilter filter;
+    QTest::keyClicks(filter.startEdit(), QStringLiteral("192.168.01"));
+    EXPECT_EQ(filter.startEdit()->text(), QStringLiteral("192.168.0")) << "no digit after a leading zero";
+    QSignalSpy done(&filter, &Widget_Device_Online_NetFilter::doneRequest);
+    filter.searchButton()->click();
+    EXPECT_EQ(done.count(), 0);
+    QTest::keyClicks(filter.endEdit(), QStringLiteral("10.0.0.1"));
+    filter.searchButton()->click();
+    ASSERT_EQ(done.count(), 1) << "partly typed and out of order are handed on";
+    std::unique_ptr<QObject> pair(done.first().at(1).value<QObject *>());
+    auto *p = qobject_cast<DeviceManageTextPair *>(pair.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->first, QStringLiteral("192.168.0"));
+    EXPECT_EQ(p->second, QStringLiteral("10.0.0.1"));
+}
+
+// The painted code, with a white quiet zone around it, is read back by zbarimg.
+TEST(QBarcodeTest, RenderedCodeDecodesWithZbarimg)
+{
+    const struct
+    {
+        QString text;
+        bool larger;
+    } cases[] = {{QStringLiteral("sn0012345"), false},
+                 {QStringLiteral("https://example.org/device/0123456789abcdef0123456789"), true}};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        Widget_QBarcode dialog;
+        dialog.resize(300, 200);
+        dialog.InitWindows(c.text);
+        EXPECT_EQ(dialog.textEdit()->text(), c.text);
+        QBarcode *code = dialog.barcode();
+        EXPECT_EQ(code->codeVersion() > 2, c.larger) << c.text.toStdString();
+        EXPECT_EQ(code->sizeHint(), QSize(4 * code->codeWidth(), 4 * code->codeWidth()));
+        dialog.show();
+        const QImage shot = code->grab().toImage();
+        const QRect square = code->findChildren<QWidget *>().value(0)->geometry();
+        // Scaled up so zbar sees whole pixels per module, then a quiet zone of white.
+        const QImage symbol = shot.copy(square).scaled(square.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QImage page(symbol.size() + QSize(80, 80), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter(&page).drawImage(40, 40, symbol);
+        const QString file = dir.filePath(QStringLiteral("code.png"));
+        ASSERT_TRUE(page.save(file));
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), file});
+        ASSERT_TRUE(zbar.waitForFinished(20000));
+        EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), c.text);
+    }
+    QBarcode empty;
+    EXPECT_EQ(empty.sizeHint(), QSize(50, 50));
+    empty.setString(QStringLiteral("one"));
+    const int first = empty.codeWidth();
+    empty.setString(QString(200, QLatin1Char('x')));
+    EXPECT_GT(empty.codeWidth(), first) << "a second text replaces the code";
+}
