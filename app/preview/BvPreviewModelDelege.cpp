@@ -3,11 +3,11 @@
 #include "base/ResFun.h"
 #include "model/bvTreeKinds.h"
 #include "widgets/buttons/SSPushButton.h"
+#include "widgets/delegates/BvItemDelegate.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPixmap>
 #include <QStyleOptionButton>
 
 BvPreviewModelDelege::BvPreviewModelDelege(bool showEditButton)
@@ -64,42 +64,8 @@ void BvPreviewModelDelege::initStyleOption(QStyleOptionViewItem *option, const Q
     if (option->version < 4)
         return;
     option->index = index;
-    // The status icon, not the plain decoration, handled the way Qt handles a decoration.
-    const QVariant value = index.data(PreviewIconRole);
-    if (value.isNull())
-        return;
-    option->features |= QStyleOptionViewItem::HasDecoration;
-    switch (value.userType()) {
-    case QMetaType::QIcon: {
-        option->icon = qvariant_cast<QIcon>(value);
-        const QIcon::Mode mode = !(option->state & QStyle::State_Enabled) ? QIcon::Disabled
-                                 : (option->state & QStyle::State_Selected) ? QIcon::Selected
-                                                                             : QIcon::Normal;
-        const QIcon::State state = (option->state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
-        option->decorationSize = option->icon.actualSize(option->decorationSize, mode, state);
-        break;
-    }
-    case QMetaType::QColor: {
-        QPixmap pixmap(option->decorationSize);
-        pixmap.fill(qvariant_cast<QColor>(value));
-        option->icon = QIcon(pixmap);
-        break;
-    }
-    case QMetaType::QImage: {
-        const QImage image = qvariant_cast<QImage>(value);
-        option->icon = QIcon(QPixmap::fromImage(image));
-        option->decorationSize = image.size() / image.devicePixelRatio();
-        break;
-    }
-    case QMetaType::QPixmap: {
-        const QPixmap pixmap = qvariant_cast<QPixmap>(value);
-        option->icon = QIcon(pixmap);
-        option->decorationSize = pixmap.size() / pixmap.devicePixelRatio();
-        break;
-    }
-    default:
-        break;
-    }
+    // The status icon, not the plain decoration.
+    BvItemDelegate::applyDecoration(option, index.data(PreviewIconRole));
 }
 
 QWidget *BvPreviewModelDelege::createEditor(QWidget *parent, const QStyleOptionViewItem &,

@@ -23,7 +23,11 @@ void BvItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
     if (option->version < 4)
         return;
     option->index = index;
-    const QVariant value = index.model()->data(index, DecorationRole);
+    applyDecoration(option, index.model()->data(index, DecorationRole));
+}
+
+void BvItemDelegate::applyDecoration(QStyleOptionViewItem *option, const QVariant &value)
+{
     if (!value.isValid() || value.isNull())
         return;
     option->features |= QStyleOptionViewItem::HasDecoration;

@@ -13,5 +13,8 @@ public:
     static constexpr int DecorationRole = Qt::UserRole + 2;
 
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    // Makes a decoration value (pixmap, colour, icon or image) the option's icon the way Qt
+    // does for the decoration role; an empty value changes nothing.
+    static void applyDecoration(QStyleOptionViewItem *option, const QVariant &value);
 
 };
