@@ -84,6 +84,7 @@ bvDevWrap::Calls bvDevWrap::sdkCalls()
         p.length = len;
         return qt_send_simple_command(vendor, dev, &p);
     };
+    c.ptz = [](int vendor, void *dev, const char *json) { return qt_ptz_control(vendor, dev, json); };
     return c;
 }
 
@@ -98,6 +99,8 @@ void bvDevWrap::setCalls(const Calls &calls)
         m_calls.set = calls.set;
     if (calls.simple)
         m_calls.simple = calls.simple;
+    if (calls.ptz)
+        m_calls.ptz = calls.ptz;
 }
 
 void bvDevWrap::post(Request r)
@@ -162,6 +165,18 @@ void bvDevWrap::postSetSimpleMsgToDev(int vendor, void *device, int mainType, in
     // Copied now: the caller's block may be gone before the worker gets to it.
     if (data && length > 0)
         r.data = QByteArray(static_cast<const char *>(data), length);
+    r.requester = requester;
+    post(r);
+}
+
+void bvDevWrap::postPtzToDev(int vendor, void *device, const QString &json, QObject *requester)
+{
+    Request r;
+    r.kind = Kind::Ptz;
+    r.vendor = vendor;
+    r.device = device;
+    r.msgId = kPtzMessage;
+    r.json = json.toUtf8();
     r.requester = requester;
     post(r);
 }
@@ -268,6 +283,10 @@ void bvDevWrap::execute(const Request &r)
         text = end >= 0 ? r.data.left(end) : r.data;
         break;
     }
+    case Kind::Ptz:
+        result = calls.ptz(r.vendor, r.device, r.json.constData());
+        text = r.json;  // the requester learns which command ended
+        break;
     }
     deliver(r, result, text);
     endTask(r.device);

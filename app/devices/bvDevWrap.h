@@ -34,6 +34,11 @@ public:
     void postSetSimpleMsgToDev(int vendor, void *device, int mainType, int subType, const void *data, int length,
                                QObject *requester);
 
+    // A PTZ command (JSON of the device's PTZ operation); its result comes back as event 1029
+    // with message id kPtzMessage and the request's JSON as text.
+    static constexpr int kPtzMessage = 101;
+    void postPtzToDev(int vendor, void *device, const QString &json, QObject *requester);
+
     void RemoveWebRemoteMap(QObject *requester);
     void RemoveDevIdMap(void *device);
     bool isIntab(QObject *requester);
@@ -46,6 +51,7 @@ public:
         std::function<int(int vendor, void *dev, const char *json, char *buf, int len)> query;
         std::function<int(int vendor, void *dev, const char *json, const char *data)> set;
         std::function<int(int vendor, void *dev, unsigned mainType, unsigned subType, const void *body, int len)> simple;
+        std::function<int(int vendor, void *dev, const char *json)> ptz;
     };
     void setCalls(const Calls &calls);
     // The real SDK calls (what a test puts back when it ends).
@@ -59,7 +65,7 @@ private:
     bvDevWrap();
     ~bvDevWrap() override;
 
-    enum class Kind { Query, Set, Simple, SimpleWithData };
+    enum class Kind { Query, Set, Simple, SimpleWithData, Ptz };
     struct Request
     {
         Kind kind = Kind::Query;

@@ -9,6 +9,7 @@
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
+#include "preview/VideoControlBarManager.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -58,6 +59,8 @@ BvVideoScreen::BvVideoScreen(QWidget *parent)
     m_pViewTimer->setSingleShot(true);
     connect(m_pViewTimer, &QTimer::timeout, this, &BvVideoScreen::openNextOfView);
     buildMenu();
+    m_pCtrlBarManager = new VideoControlBarManager(this);
+    connect(m_pCtrlBarManager, &VideoControlBarManager::setVideoSelRequest, this, &BvVideoScreen::setSelectedVideo);
 }
 
 BvVideoScreen::~BvVideoScreen()
@@ -115,6 +118,7 @@ PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)
     connect(frame, &PreviewVideoFrame::switchVideoFrame, this, &BvVideoScreen::doSwitchVideoFrame);
     connect(frame, &PreviewVideoFrame::ChNStalkStatusChangedreq, this, &BvVideoScreen::updateDevStalkStatus);
     connect(frame, &PreviewVideoFrame::switchCh4kResolutionreq, this, &BvVideoScreen::updata4kStreamType);
+    frame->installEventFilter(m_pCtrlBarManager);
     frame->installEventFilter(this);
     m_videoFrames.append(frame);
     Q_UNUSED(kind);
@@ -318,6 +322,7 @@ void BvVideoScreen::maxmizeOrRestoreVideo(bool)
 {
     if (!m_pCurVideoFrame || !m_pLayout || m_pLayout == m_pOneLayout || !m_pOneLayout)
         return;
+    m_pCtrlBarManager->hideControlBar();
     PreviewVideoFrame *selected = m_pCurVideoFrame;
     if (!isMaximised()) {
         if (!selected->channel())
@@ -443,6 +448,7 @@ void BvVideoScreen::doSwitchVideoFrame(PreviewVideoFrame *src, PreviewVideoFrame
 {
     if (m_bOnFullScreen || !src || !dst || src == dst)
         return;
+    m_pCtrlBarManager->hideControlBar();
     const int a = m_videoFrames.indexOf(src);
     const int b = m_videoFrames.indexOf(dst);
     if (a >= 0 && b >= 0) {
@@ -485,4 +491,9 @@ void BvVideoScreen::onLogoTimer()
     }
     m_nLogoIndex = 0;
     emit sendHideFinished();
+}
+
+void BvVideoScreen::SetCuriseStatus(bool running)
+{
+    m_pCtrlBarManager->setCruiseRunning(running);
 }

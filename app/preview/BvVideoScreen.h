@@ -17,6 +17,7 @@ class PreviewVideoFrame;
 class QStackedWidget;
 class QTimer;
 class QAction;
+class VideoControlBarManager;
 class bvChannelData;
 class bvItemData;
 class bvPopMenuWidget;
@@ -58,6 +59,9 @@ public:
     const QList<PreviewVideoFrame *> &frames() const { return m_videoFrames; }
     PreviewVideoFrame *selectedFrame() const { return m_pCurVideoFrame; }
     bvPopMenuWidget *contextMenu() const { return m_pMenu; }
+    // The floating bar over the window under the mouse.
+    VideoControlBarManager *controlBarManager() const { return m_pCtrlBarManager; }
+    void SetCuriseStatus(bool running);
 
     // Opening and stopping.
     void openChannel(bvChannelData *ch);
@@ -161,6 +165,7 @@ private:
     bool m_bOnFullScreen = false;
     QPointer<QStackedWidget> m_pStackedParent;
     bvPopMenuWidget *m_pMenu = nullptr;
+    VideoControlBarManager *m_pCtrlBarManager = nullptr;
     QList<QAction *> m_actions;
     MainViewStatus m_lastStatus;
     QWidget *m_pFaceAlarmReport = nullptr;

@@ -15,6 +15,7 @@
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
+#include "preview/VideoControlBarManager.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
 #include "users/BvCurUserRight.h"
@@ -337,6 +338,7 @@ bool BvVideoScreen::isAllPreviewStop() const
 
 void BvVideoScreen::stopAllPreview()
 {
+    m_pCtrlBarManager->hideControlBar();
     dropViewOpening();
     const bool single = singleDeviceMode();
     const QList<PreviewVideoFrame *> frames = m_videoFrames;

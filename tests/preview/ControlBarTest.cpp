@@ -249,8 +249,17 @@ TEST_F(ControlBarManagerTest, EnterPlacesTheBarAtTheBottomOfTheWindow)
     enter(frames[0]);
     EXPECT_EQ(manager->currentFrame(), frames[0]);
     EXPECT_TRUE(bar()->isVisible());
-    EXPECT_EQ(bar()->parentWidget(), frames[0]);
     EXPECT_EQ(bar()->geometry(), QRect(1, 200 - 30 - 1, 198, 30));
+    moveTo(250, 50);
+    enter(frames[1]);
+    EXPECT_EQ(manager->currentFrame(), frames[1]);
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->geometry(), QRect(201, 200 - 30 - 1, 198, 30));
+    // Deleting the window the bar stands over leaves the bar whole.
+    delete frames[1];
+    frames[1] = nullptr;
+    manager->hideControlBar();
+    EXPECT_FALSE(bar()->isVisible());
 }
 
 TEST_F(ControlBarManagerTest, EnteringAWindowWithoutStreamHidesTheBar)
