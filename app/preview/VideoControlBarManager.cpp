@@ -217,14 +217,17 @@ bool VideoControlBarManager::locateControlBar(PreviewVideoFrame *frame)
 {
     if (!frame)
         return false;
-    if (m_pBar->parentWidget() != frame) {
+    // The bar stands beside the window, over its bottom edge, rather than inside it: a wall
+    // deletes windows when its layout shrinks, and a bar inside one would go with it.
+    QWidget *host = frame->parentWidget();
+    if (host && m_pBar->parentWidget() != host) {
         const bool wasVisible = m_pBar->isVisible();
-        m_pBar->setParent(frame);
+        m_pBar->setParent(host);
         if (wasVisible)
             m_pBar->show();
     }
     m_pBar->setFixedWidth(frame->width() - 2);
-    m_pBar->move(1, frame->height() - m_pBar->height() - 1);
+    m_pBar->move(frame->x() + 1, frame->y() + frame->height() - m_pBar->height() - 1);
     m_pBar->raise();
     updateButtonStatus();
     if (m_pBar->isVisible())
