@@ -9,6 +9,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "model/bvNodeEnv.h"
+#include "preview/BvPreview.h"
 #include "preview/BvPreviewModelDelege.h"
 #include "preview/BvWidgetAction.h"
 #include "preview/GroupTreeDrag.h"
@@ -74,12 +75,6 @@ bool IsDigtalChannel(int devType, uint channelNum, uint analogNum, quint64 chann
     return IsDigtalDev(devType, channelNum, analogNum) && channel >= analogNum;
 }
 
-std::function<bool()> &PreviewTree::deviceTalkOpen()
-{
-    static std::function<bool()> hook;
-    return hook;
-}
-
 PreviewTree::PreviewTree(QWidget *parent) : QTreeView(parent)
 {
     header()->setStretchLastSection(true);
@@ -127,6 +122,19 @@ PreviewTree::PreviewTree(QWidget *parent) : QTreeView(parent)
     m_pChannelMenu->addAction(m_pMainStream);
     m_pChannelMenu->addAction(m_pSubStream);
     m_pChannelMenu->addAction(m_pMobileStream);
+}
+
+PreviewTree::~PreviewTree() { setHandCursor(false); }
+
+// The pointing hand while the mouse is over the tree; leaving takes it off again, so the
+// application's own cursors come back.
+void PreviewTree::setHandCursor(bool on)
+{
+    if (on && !m_bHandCursor)
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    else if (!on && m_bHandCursor)
+        QApplication::restoreOverrideCursor();
+    m_bHandCursor = on;
 }
 
 BvWidgetAction *PreviewTree::makeEntry(QActionGroup *group, int textId)
@@ -237,7 +245,7 @@ void PreviewTree::openGroupMenu(bvItemData *node, const QPoint &globalPos)
     m_pTalk->setVisible(caps && caps->isSupportDevTalk() && caps->isSupportAudio() && online);
     m_pTalk->setEnabled(true);
     m_pTalk->setText(LoadStringFromID(d->m_pDevTalk ? 273 : 266));
-    const bool otherTalk = PreviewVideo::openTalkNum() > 0 || (deviceTalkOpen() && deviceTalkOpen()());
+    const bool otherTalk = PreviewVideo::openTalkNum() > 0 || BvPreview::s_bOpenDevTalk;
     if (!d->m_pDevTalk && otherTalk)
         m_pTalk->setEnabled(false);
     m_pUsbSwitch->setEnabled(false);  // until the device answers
@@ -296,10 +304,7 @@ void PreviewTree::mousePressEvent(QMouseEvent *event)
 
 void PreviewTree::mouseMoveEvent(QMouseEvent *event)
 {
-    if (QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(Qt::PointingHandCursor);
-    else
-        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    setHandCursor(true);
     QTreeView::mouseMoveEvent(event);
     const QPoint pos = event->pos();
     if (!rect().contains(pos) || !m_pProxy)
@@ -341,8 +346,7 @@ void PreviewTree::updateHover(const QPoint &pos)
 
 void PreviewTree::leaveEvent(QEvent *event)
 {
-    if (QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(Qt::ArrowCursor);
+    setHandCursor(false);
     if (bvTreeModel *model = treeModel())
         model->setPictureMark(PictureDragMarkDRole, QModelIndex(), false);
     viewport()->update();

@@ -7,8 +7,6 @@
 #include <QPoint>
 #include <QTreeView>
 
-#include <functional>
-
 class BvWidgetAction;
 class DeviceIteminfo;
 class QAction;
@@ -40,6 +38,7 @@ public:
     };
 
     explicit PreviewTree(QWidget *parent = nullptr);
+    ~PreviewTree() override;
 
     // Until the proxy is set the mouse, drag and menu handlers do nothing.
     void setProxyModel(QSortFilterProxyModel *proxy);
@@ -53,9 +52,6 @@ public:
     static MoveRule moveRule(const QModelIndex &target, const QModelIndex &dragged);
     // The "grouptree-drag" payload of a node (tree-model index); null for nodes that do not drag.
     static QMimeData *dragData(const QModelIndex &sourceIndex);
-    // The live page's own device talk (a talk with a device opened from the page), which
-    // disables the talk entry of every other device.
-    static std::function<bool()> &deviceTalkOpen();
 
     // Group menu entries, in menu order; the live page connects their triggered().
     BvWidgetAction *m_pMainStreamAll = nullptr;
@@ -108,6 +104,7 @@ private:
     void askUsbState(DeviceIteminfo *device);
     void updateHover(const QPoint &pos);
     void setDropTarget(const QModelIndex &sourceIndex);
+    void setHandCursor(bool on);
 
     QPoint m_pressPos;
     bvPopMenuWidget *m_pGroupMenu = nullptr;
@@ -116,5 +113,6 @@ private:
     bool m_bUsbState = false;
     bool m_bPressedHere = false;
     bool m_bDropAllowed = false;
+    bool m_bHandCursor = false;  // our override cursor is on the application's stack
     QPersistentModelIndex m_editIndex;
 };

@@ -64,7 +64,6 @@ void LiveTreeTest::TearDown()
 {
     tree.reset();
     proxy.reset();
-    PreviewTree::deviceTalkOpen() = nullptr;
     bvTreeServices::setTreeModel(nullptr);
     BvSession::loginType = 0;
     TreeDbTest::TearDown();

@@ -6,6 +6,7 @@
 #include "../database/DatabaseFixture.h"
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
+#include "preview/BvPreview.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "preview/BvPreviewModelDelege.h"
@@ -99,8 +100,6 @@ TEST_F(LiveTreeTest, TalkEntryByAbilityOwnTalkAndOtherTalks)
     EXPECT_FALSE(tree->m_pManualAlarm->isVisible());
 
     w->m_LoginRsp = QJsonObject{{"DualtalkShowTag", 1}, {"UserSetRight", 1 << 9}};
-    bool pageTalk = false;
-    PreviewTree::deviceTalkOpen() = [&pageTalk] { return pageTalk; };
     const struct
     {
         bool ownTalk, pageTalk;
@@ -115,13 +114,14 @@ TEST_F(LiveTreeTest, TalkEntryByAbilityOwnTalkAndOtherTalks)
     int handle = 0;
     for (const auto &c : cases) {
         devA->m_pDevTalk = c.ownTalk ? &handle : nullptr;
-        pageTalk = c.pageTalk;
+        BvPreview::s_bOpenDevTalk = c.pageTalk;
         ASSERT_TRUE(rightClick(grp(ga)));
         EXPECT_TRUE(tree->m_pTalk->isVisible());
         EXPECT_EQ(tree->m_pTalk->actionWidget()->label()->text(), QLatin1String(c.text));
         EXPECT_EQ(tree->m_pTalk->isEnabled(), c.enabled) << c.ownTalk << c.pageTalk;
     }
     devA->m_pDevTalk = nullptr;
+    BvPreview::s_bOpenDevTalk = false;
 }
 
 TEST_F(LiveTreeTest, MobileDeviceSwitchOnlyInItsEditionAndDisabledUntilAnswered)
@@ -277,6 +277,31 @@ TEST_F(LiveTreeTest, DragToTheWallCarriesKindAndIdOfThisProcess)
     copy.setData(QLatin1String(GroupTreeDrag::kFormat), ours->data(QLatin1String(GroupTreeDrag::kFormat)));
     EXPECT_FALSE(MimeData<GroupTreeDrag>::of(&copy, QLatin1String(GroupTreeDrag::kFormat)));
     EXPECT_FALSE(PreviewTree::dragData(QModelIndex()));
+}
+
+TEST_F(LiveTreeTest, HoverMarksTheRowAndShowsThePointingHandUntilTheMouseLeaves)
+{
+    makeTree();
+    auto moveTo = [this](bvItemData *node) {
+        const QPoint at = rowCentre(node);
+        QMouseEvent move(QEvent::MouseMove, at, tree->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+    };
+    moveTo(ch(a[1]));
+    ASSERT_TRUE(QApplication::overrideCursor());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(model->data(idx(ch(a[1])), PictureDragMarkDRole), QVariant(false)) << "a channel gets the button";
+    moveTo(grp(ga));
+    EXPECT_EQ(model->data(idx(grp(ga)), PictureDragMarkDRole), QVariant(true)) << "a group does not";
+    EXPECT_FALSE(model->data(idx(ch(a[1])), PictureDragMarkDRole).isValid()) << "one hovered row";
+    moveTo(ch(a[2]));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tree.get(), &leave);
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the arrow again: nothing left on the cursor stack";
+    EXPECT_FALSE(model->data(idx(ch(a[2])), PictureDragMarkDRole).isValid());
 }
 
 TEST_F(LiveTreeTest, EditButtonOpensTheNameEditorOnChannelsOnlyAndTakes32Characters)
