@@ -126,16 +126,19 @@ PipelineResult runPipeline(const std::vector<bvclip::ClipFrame>& frames, int str
     }
     const quint64 total = static_cast<quint64>(frames.size()) * streams;
     const auto t0 = Clock::now();
-    // One feeder per stream, as each network session has its own thread; it
-    // keeps a few frames queued so nothing is dropped by the queue limit. It looks
-    // every millisecond: a receive thread sleeps in its socket, and waking 5000 times
-    // a second per stream would take the cores the pipeline is measured on.
+    // One feeder per stream, as each network session has its own thread; it keeps the queue
+    // between 16 and 32 frames (far below the queue limit, and more than the decoder takes
+    // while the feeder sleeps). A receive thread sleeps in its socket and wakes about once a
+    // frame; a feeder that looked every millisecond would wake several times a frame and its
+    // wake-ups would count as the pipeline's CPU.
     std::vector<std::thread> feeders;
     for (int i = 0; i < streams; ++i) {
         feeders.emplace_back([&, i] {
             for (const auto& f : frames) {
-                while (BvPlayGetNetPlayBufNum(handles[i]) >= 16)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (BvPlayGetNetPlayBufNum(handles[i]) >= 32) {
+                    while (BvPlayGetNetPlayBufNum(handles[i]) >= 16)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
                 BvPlayInputNetFrame(handles[i], f.head(), f.size());
             }
         });
