@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // A saved view, or one step of a cruise plan.
 class BvView : public QObject
@@ -22,4 +23,7 @@ public:
     ViewChMap m_chs;
     qint32 Time = 0;
     qint64 CruisePlanID = -1;
+    // Names the view may not take (a preview group's siblings); filled by the caller, not stored
+    // and not copied.
+    QStringList m_namesInUse;
 };

@@ -30,6 +30,7 @@ class BvVideoScreen;
 class BvVideoScreenLayoutMenu;
 class BvView;
 class DeviceIteminfo;
+class PreviewPtzCommands;
 class PreviewVideo;
 class PreviewVideoFrame;
 class QAction;
@@ -80,6 +81,8 @@ public:
     QJsonObject getCurChninfoObj(bvChannelData *ch);
 
     BvVideoScreen *videoScreen() const { return m_pVideoScreen; }
+    // The PTZ commands of the selected channel; its HTTP replies go to handleHttpReply.
+    PreviewPtzCommands *ptzCommands();
     Ui::BvPreview *form() const { return ui; }
 
     // Roles of the edition flags and settings this page reads.
@@ -264,6 +267,7 @@ private:
     bvChannelData *m_pCurChannel = nullptr;
     bool m_bRecordLogoHidden = false;
     PreviewVideo *m_pCurVideo = nullptr;
+    PreviewPtzCommands *m_pPtzCommands = nullptr;
     QString m_strCurChName;
     bool m_bHasFloodLight = false;
     bool m_bHasAudioAlarm = false;

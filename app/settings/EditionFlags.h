@@ -20,6 +20,7 @@ constexpr int kSecondGrey = 65;       // light grey page backgrounds (185, 185, 
 constexpr int kGreenAccent = 67;
 constexpr int kVintor = 54;           // "isVintor" in playback control, playback limit 4
 constexpr int kFirstGrey = 81;        // dark grey page backgrounds (119, 119, 119), Turkish default
+constexpr int kSorvik = 81;           // the edition of those dark grey pages: view tours hold up to 64 views
 constexpr int kCaptureJpeg = 82;      // "file/CaptureType" default 0
 constexpr int kDeviceSubStream = 100; // set at run time by a device login, no edition
 constexpr int kFishEye = 101;         // fish-eye view in playback; shared by many editions

@@ -16,6 +16,8 @@
 #include "tree/bvTreeServices.h"
 #include "model/bvNodeEnv.h"
 #include "preview/PreviewMap.h"
+#include "preview/BvCruisePlanWidget.h"
+#include "preview/BvCruisePlans.h"
 #include "database/QDataBaseEvent.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
@@ -36,6 +38,7 @@ bool Model_ServiceLocator::s_IsGetPersonnelManagement = false;
 BvEquipmentModel *Model_ServiceLocator::bv_equipmentModel = nullptr;
 bvTreeModel *Model_ServiceLocator::bv_treeModel = nullptr;
 BvEMapsModel *Model_ServiceLocator::bv_eMapModel = nullptr;
+BvCruisePlans *Model_ServiceLocator::bv_cruisePlans = nullptr;
 BvSplashScreen *Model_ServiceLocator::bv_SplashScreen = nullptr;
 BvStyleSheet *Model_ServiceLocator::bv_styleSheet = nullptr;
 DeviceIteminfo *Model_ServiceLocator::bv_DevForDevLogin = nullptr;
@@ -78,6 +81,7 @@ Model_ServiceLocator::~Model_ServiceLocator()
     deleteAndClear(bv_equipmentModel);
     deleteAndClear(bv_treeModel);
     deleteAndClear(bv_eMapModel);
+    deleteAndClear(bv_cruisePlans);
     // The deleted-channel trees share the channels of m_chLs: the trees go first.
     bvDelTreeModel::destroyPageModels();
     qDeleteAll(m_chLs);
@@ -175,6 +179,11 @@ void Model_ServiceLocator::createServices()
         if (!bv_eMapModel)
             bv_eMapModel = new BvEMapsModel(this);
     }
+    if (!bv_cruisePlans) {
+        bv_cruisePlans = new BvCruisePlans(this);
+        BvCruisePlans::setRegistry(bv_cruisePlans);
+    }
+    BvCruisePlanWidget::viewPicturePath() = [](int layoutIndex) { return getViewPicPathEx(layoutIndex); };
     createIcons();
     installNodeEnv();
     DeviceServicesSetup::install();

@@ -11,6 +11,7 @@
 #include <QObject>
 
 class BvAppSettings;
+class BvCruisePlans;
 class BvCurUserRight;
 class bvChannelData;
 class bvDelTreeModel;
@@ -50,6 +51,8 @@ public:
     static BvEquipmentModel *getDevicesModel() { return bv_equipmentModel; }
     static bvTreeModel *getGroupModel() { return bv_treeModel; }
     static BvEMapsModel *getEmapmodel() { return bv_eMapModel; }
+    // The view tours, made by createServices; null before.
+    static BvCruisePlans *getCruisePlans() { return bv_cruisePlans; }
     // The deleted-channel trees of the log and local playback pages, null before 1052.
     static bvDelTreeModel *getDelLogTreeModel();
     static bvDelTreeModel *getDelLocalTreeModel();
@@ -114,6 +117,7 @@ private:
     static BvEquipmentModel *bv_equipmentModel;
     static bvTreeModel *bv_treeModel;
     static BvEMapsModel *bv_eMapModel;
+    static BvCruisePlans *bv_cruisePlans;
     static BvSplashScreen *bv_SplashScreen;
     static BvStyleSheet *bv_styleSheet;
     static DeviceIteminfo *bv_DevForDevLogin;

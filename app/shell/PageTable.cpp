@@ -1,5 +1,6 @@
 #include "shell/PageTable.h"
 
+#include "preview/CruiseSetting.h"
 #include "settingspages/Widget_Config.h"
 #include "users/BvCurUserRight.h"
 #include "userpages/Widget_Account_Table.h"
@@ -28,7 +29,7 @@ const Row kRows[] = {
     {5, "Face_ID", "home/Header/HumanTab", 651, nullptr, &BvCurUserRight::isPermissionFaceOP},
     {6, "Device_Management", "home/Header/DeviceTab", 919, nullptr, &BvCurUserRight::isPermissionDevice},
     {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652, nullptr, &BvCurUserRight::isPermissionAlrmConfig},
-    {8, "Cruise_Setting", "home/Header/CruiseTab", 653, nullptr, nullptr},
+    {8, "Cruise_Setting", "home/Header/CruiseTab", 653, &make<CruiseSetting>, nullptr},
     {9, "Account_Management", "home/Header/AccountTab", 654, &make<Widget_Account_Table>, nullptr},
     {10, "Local_Record", "home/Header/RecordTab", 1152, nullptr, nullptr},
     {11, "System_Config", "home/Header/SystemTab", 279, &make<Widget_Config>, nullptr},

@@ -1,0 +1,469 @@
+// The tour-view editor and its screen of frames: layouts, drops, swaps, menu, save and cancel.
+#include "ToursFixture.h"
+
+#include "database/BvViewTable.h"
+#include "model/BvCruisePlan.h"
+#include "model/BvView.h"
+#include "preview/AddCruiseTaskDialog.h"
+#include "preview/BvCruisePlanWidget.h"
+#include "preview/BvCruiseTaskWidget.h"
+#include "preview/BvVideoScreenLayout.h"
+#include "preview/BvVideoScreenLayoutManager.h"
+#include "preview/BvViewFrame.h"
+#include "preview/BvViewScreen.h"
+#include "preview/BvWidgetAction.h"
+#include "preview/CruiseSetting.h"
+#include "preview/CruiseTaskTree.h"
+#include "preview/GroupTreeDrag.h"
+#include "base/MimeData.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+
+#include "DatabaseFixture.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace view_editor_test {
+
+// Drops, payloads and frame bindings; the tree is the test's to build.
+class ViewEditorBase : public ToursTest
+{
+protected:
+    static BvVideoScreenLayout &layout(int index) { return *BvVideoScreenLayoutManager::instance()->getLayout(index); }
+    // A drop as the tree (or another program) would make it, delivered to a widget.
+    static bool drop(QWidget *on, QMimeData *data, QPoint at = QPoint(2, 2))
+    {
+        // Qt delivers a drop only to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QCoreApplication::sendEvent(on, &enter);
+        if (!enter.isAccepted()) {
+            delete data;
+            return false;
+        }
+        QDropEvent e(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        e.ignore();
+        QCoreApplication::sendEvent(on, &e);
+        delete data;
+        return e.isAccepted();
+    }
+    static QMimeData *treeDrag(int kind, quint64 id)
+    {
+        GroupTreeDrag d;
+        d.kind = kind;
+        d.id = id;
+        return new MimeData<GroupTreeDrag>(d, GroupTreeDrag::kFormat);
+    }
+    static QMimeData *frameDrag(quint64 screen, int index)
+    {
+        return new MimeData<ViewChDrag>(ViewChDrag{screen, index}, ViewChDrag::kFormat);
+    }
+    // The serial a screen's frames carry in their drags, read from a drag they start.
+    static quint64 serialOf(BvViewScreen &s);
+    static QList<quint64> boundIds(const BvViewScreen &s)
+    {
+        QList<quint64> ids;
+        for (BvViewFrame *f : s.frames())
+            ids << (f->channel() ? f->channel()->m_id : 0);
+        return ids;
+    }
+};
+
+// Frames drop onto frames of their own screen only; the screen's serial is what a frame's drag
+// carries, so a test finds it by offering candidates until one is accepted.
+// The usual tree: devices 100 and 200 with four channels each, custom group 30.
+class ViewEditorTest : public ViewEditorBase
+{
+protected:
+    void SetUp() override
+    {
+        ViewEditorBase::SetUp();
+        buildStandard();
+    }
+};
+
+class LargeGroupTest : public ViewEditorBase
+{
+};
+
+quint64 ViewEditorBase::serialOf(BvViewScreen &s)
+{
+    for (quint64 serial = 1; serial < 10000; ++serial) {
+        QMimeData *d = frameDrag(serial, 0);
+        QDragEnterEvent e(QPoint(1, 1), Qt::MoveAction, d, Qt::LeftButton, Qt::NoModifier);
+        e.ignore();
+        QCoreApplication::sendEvent(s.frames().first(), &e);
+        delete d;
+        if (e.isAccepted())
+            return serial;
+    }
+    return 0;
+}
+
+TEST_F(ViewEditorTest, TheAutomaticLayoutTakesTheCataloguesOwnCounts)
+{
+    const std::pair<int, int> cases[] = {{1, 0}, {4, 1}, {5, 2}, {20, 13}, {48, 16}, {49, 17},
+                                         {60, 17}, {64, 17}, {65, 18}, {100, 18}, {128, 18}, {500, 18}};
+    for (auto c : cases)
+        EXPECT_EQ(AddCruiseTaskDialog::layoutForCount(c.first), c.second) << c.first << " channels";
+}
+
+TEST_F(LargeGroupTest, AGroupOfTwentyDroppedOnFourWindowsGetsLayoutThirteen)
+{
+    addDevice(300, 40, "nvr", 3, 21);
+    QVector<bvChannelRow> chs;
+    for (int n = 0; n < 21; ++n)
+        chs << channel(4000 + n, 40, 300, n, QString("n%1").arg(n));
+    build({group(1, "root", 0), group(2, "customgroup", 0, 2), group(40, "nvr", 1)}, chs);
+    noRight.insert(ch(4020));
+    BvView view;
+    view.ScreenIndex = 1;
+    AddCruiseTaskDialog editor(&view);
+    EXPECT_TRUE(drop(editor.screen(), treeDrag(bvTreeKind::Group, 40)));
+    EXPECT_EQ(lastToast(), NumberedTexts::text(282) + "n20 " + NumberedTexts::text(183));
+    EXPECT_EQ(editor.currentLayout(), 13);  // 20 permitted channels: 22 windows
+    EXPECT_EQ(editor.screen()->shownCount(), 22);
+    ViewChMap chsShown;
+    editor.screen()->getChInfos(chsShown);
+    EXPECT_EQ(chsShown.size(), 20);
+    EXPECT_EQ(chsShown[19].ChID, 4019u);
+}
+
+TEST_F(ViewEditorTest, ASmallerLayoutHidesFramesWithTheirChannelsAndSavesOnlyItsWindows)
+{
+    BvView view;
+    view.Name = "v";
+    view.Time = 10;
+    view.ScreenIndex = 4;  // 9 windows
+    for (int w = 0; w < 4; ++w)
+        view.m_chs[w * 2] = ViewChInfo{quint64(1000 + w), 1};  // windows 0, 2, 4, 6
+    AddCruiseTaskDialog editor(&view);
+    BvViewScreen *s = editor.screen();
+    EXPECT_FALSE(editor.isChanged());
+    editor.switchScreenLayout(1);  // 4 windows
+    EXPECT_EQ(s->shownCount(), 4);
+    for (int i = 4; i < 9; ++i)
+        EXPECT_TRUE(s->frames()[i]->isHidden()) << i;
+    EXPECT_EQ(s->frames()[4]->channel(), ch(1002));
+    ViewChMap shown;
+    s->getChInfos(shown);
+    EXPECT_EQ(shown.keys(), (QList<qint64>{0, 2}));
+    editor.switchScreenLayout(4);
+    shown.clear();
+    s->getChInfos(shown);
+    EXPECT_EQ(shown.keys(), (QList<qint64>{0, 2, 4, 6}));
+
+    editor.switchScreenLayout(1);
+    editor.saveButton()->click();
+    EXPECT_EQ(view.ScreenIndex, 1);
+    EXPECT_EQ(view.m_chs.keys(), (QList<qint64>{0, 2}));
+    EXPECT_EQ(view.m_chs[2].ChID, 1001u);
+}
+
+TEST_F(ViewEditorTest, FramesSwapMoveAndUnbind)
+{
+    BvViewScreen s;
+    s.setLayout(layout(1));
+    s.setChInofs({{ch(1000), 0}, {ch(1001), 1}});
+    const quint64 serial = serialOf(s);
+    ASSERT_NE(serial, 0u);
+
+    EXPECT_TRUE(drop(s.frames()[1], frameDrag(serial, 0)));  // swap
+    EXPECT_EQ(boundIds(s), (QList<quint64>{1001, 1000, 0, 0}));
+    EXPECT_TRUE(drop(s.frames()[3], frameDrag(serial, 0)));  // onto an empty frame: moves
+    EXPECT_EQ(boundIds(s), (QList<quint64>{0, 1000, 0, 1001}));
+    EXPECT_EQ(s.frames()[0]->label()->text(), NumberedTexts::text(1134));
+
+    // Refused: another screen's frame, an index out of range, a payload another program made,
+    // a drop of the frame on itself.
+    BvViewScreen other;
+    other.setLayout(layout(1));
+    const quint64 otherSerial = serialOf(other);
+    EXPECT_FALSE(drop(s.frames()[0], frameDrag(otherSerial, 3)));
+    drop(s.frames()[0], frameDrag(serial, 99));
+    auto *foreign = new QMimeData;
+    foreign->setData("view-ch", QByteArray(8, '\1'));
+    EXPECT_FALSE(drop(s.frames()[0], foreign));
+    EXPECT_TRUE(drop(s.frames()[3], frameDrag(serial, 3)));
+    EXPECT_EQ(boundIds(s), (QList<quint64>{0, 1000, 0, 1001}));
+
+    // Unbind the selected frame, then everything, hidden frames included.
+    s.setSelectedFrame(s.frames()[1]);
+    s.OnUnbindClick();
+    EXPECT_EQ(boundIds(s), (QList<quint64>{0, 0, 0, 1001}));
+    s.setLayout(layout(0));
+    s.OnUnbindAllClick();
+    EXPECT_EQ(boundIds(s), (QList<quint64>{0, 0, 0, 0}));
+}
+
+TEST_F(ViewEditorTest, TreeDropsBindChannelsWhereTheRulesSay)
+{
+    BvViewScreen s;
+    s.resize(400, 400);
+    s.setLayout(layout(1));
+    s.show();
+    QSignalSpy layoutReq(&s, &BvViewScreen::ChangeScreenLayoutRequest);
+
+    // Nothing selected, between frames: the first free frame, which becomes selected.
+    EXPECT_TRUE(drop(&s, treeDrag(bvTreeKind::Channel, 1000), QPoint(0, 0)));
+    EXPECT_EQ(boundIds(s), (QList<quint64>{1000, 0, 0, 0}));
+    EXPECT_EQ(s.selectedFrame(), s.frames()[0]);
+    // On a frame: that frame; a channel bound elsewhere moves there.
+    const QPoint onThird = s.frames()[3]->geometry().center();
+    EXPECT_TRUE(drop(&s, treeDrag(bvTreeKind::Channel, 1000), onThird));
+    EXPECT_EQ(boundIds(s), (QList<quint64>{0, 0, 0, 1000}));
+
+    // Unknown IDs, a channel without device, other node kinds and foreign payloads bind nothing.
+    drop(&s, treeDrag(bvTreeKind::Channel, 123456));
+    drop(&s, treeDrag(bvTreeKind::Group, 123456));
+    drop(&s, treeDrag(bvTreeKind::DeviceRoot, 1));
+    auto *foreign = new QMimeData;
+    foreign->setData(GroupTreeDrag::kFormat, QByteArray(16, '\0'));
+    EXPECT_FALSE(drop(&s, foreign));
+    EXPECT_EQ(boundIds(s), (QList<quint64>{0, 0, 0, 1000}));
+    EXPECT_EQ(layoutReq.size(), 0);
+
+    // Without the right: text 183, nothing bound.
+    noRight.insert(ch(1001));
+    drop(&s, treeDrag(bvTreeKind::Channel, 1001));
+    EXPECT_EQ(lastToast(), NumberedTexts::text(183));
+
+    // A group: its permitted channels fill the free frames; the request counts bound frames.
+    s.setSelectedFrame(nullptr);
+    noRight.clear();
+    drop(&s, treeDrag(bvTreeKind::Group, 10));
+    EXPECT_EQ(boundIds(s), (QList<quint64>{1001, 1002, 1003, 1000}));
+    EXPECT_EQ(s.selectedFrame(), nullptr);
+    drop(&s, treeDrag(bvTreeKind::Group, 10));  // all bound: nothing new, still asks
+    ASSERT_EQ(layoutReq.size(), 2);
+    EXPECT_EQ(layoutReq[1][0].toInt(), 4);
+}
+
+TEST_F(ViewEditorTest, MoreThan128ChannelsStopAtTheLastFrame)
+{
+    QList<bvChannelData *> many;
+    for (int i = 0; i < 130; ++i) {
+        auto *c = new bvChannelData;
+        c->m_id = 90000 + i;
+        many << c;
+    }
+    {
+        BvViewScreen s;
+        s.setLayout(layout(0));
+        QSignalSpy req(&s, &BvViewScreen::ChangeScreenLayoutRequest);
+        s.openChannels(many, -1, true);
+        EXPECT_EQ(s.frames().size(), 128);
+        EXPECT_EQ(s.frames().last()->channel(), many[127]);
+        ASSERT_EQ(req.size(), 1);
+        EXPECT_EQ(req[0][0].toInt(), 128);
+        s.openChannels({}, 16, true);  // a layout index counts its windows instead
+        EXPECT_EQ(req[1][0].toInt(), 48);
+    }
+    qDeleteAll(many);
+}
+
+TEST_F(ViewEditorTest, TheMenuOffersTheStreamsTheSelectedChannelIsNotOn)
+{
+    BvViewScreen s;
+    s.resize(400, 400);
+    s.setLayout(layout(1));
+    s.show();
+    s.setChInofs({{ch(1000), 0}});
+    ch(1000)->m_streamType = 1;
+    auto rightPress = [&](BvViewFrame *f) {
+        const QPoint at = f->rect().center();
+        QMouseEvent e(QEvent::MouseButtonPress, at, f->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(f, &e);
+        s.menu()->hide();
+    };
+    rightPress(s.frames()[0]);
+    EXPECT_EQ(s.selectedFrame(), s.frames()[0]);
+    EXPECT_TRUE(s.mainAction()->isEnabled());
+    EXPECT_FALSE(s.subAction()->isEnabled());
+    EXPECT_TRUE(s.mobileAction()->isEnabled());
+    s.mobileAction()->trigger();
+    EXPECT_EQ(ch(1000)->m_streamType, 2u);
+    EXPECT_EQ(s.frames()[0]->label()->text(), NumberedTexts::text(563));  // "T563" has no placeholders
+
+    rightPress(s.frames()[1]);  // no channel: the stream entries are off, unbind does nothing
+    EXPECT_FALSE(s.mainAction()->isEnabled());
+    EXPECT_FALSE(s.subAction()->isEnabled());
+    EXPECT_FALSE(s.mobileAction()->isEnabled());
+    EXPECT_TRUE(s.unbindAction()->isEnabled());
+    s.unbindAction()->trigger();
+    EXPECT_EQ(s.frames()[0]->channel(), ch(1000));
+}
+
+TEST_F(ViewEditorTest, SaveChecksNameAndTimeInTourMode)
+{
+    struct Case
+    {
+        const char *name;
+        const char *time;
+        int toast;
+    };
+    const Case cases[] = {{"", "10", 550}, {"taken", "10", 286}, {"new", "", 551}, {"new", "0", 1385}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.toast);
+        BvView view;
+        view.ScreenIndex = 1;
+        auto *editor = new AddCruiseTaskDialog(&view);
+        Dialog_Base dlg(editor, "t");
+        editor->setTaskNames({"taken"});
+        editor->nameEdit()->setText(c.name);
+        editor->timeEdit()->setText(c.time);
+        dlg.setResult(0);
+        editor->saveButton()->click();
+        EXPECT_EQ(lastToast(), NumberedTexts::text(c.toast));
+        EXPECT_EQ(dlg.result(), 0);
+    }
+    // A short time is typed (intermediate for the validator) and saved.
+    BvView view;
+    view.ScreenIndex = 4;
+    view.m_chs[5] = ViewChInfo{1003, 0};
+    view.m_chs[7] = ViewChInfo{777777, 0};  // no longer in the tree: dropped on save
+    AddCruiseTaskDialog *editor = new AddCruiseTaskDialog(&view);
+    Dialog_Base dlg(editor, "t");
+    editor->setTaskNames({"Taken"});
+    editor->nameEdit()->setText("taken");
+    editor->timeEdit()->setText("3");
+    editor->saveButton()->click();
+    EXPECT_EQ(dlg.result(), 1);
+    EXPECT_EQ(dlg.resultObject(), &view);
+    EXPECT_EQ(view.Name, "taken");
+    EXPECT_EQ(view.Time, 3);
+    EXPECT_EQ(view.m_chs.keys(), (QList<qint64>{5}));
+}
+
+TEST_F(ViewEditorTest, CancelAsksOnlyWhenSomethingChanged)
+{
+    BvView view;
+    view.Name = "v";
+    view.Time = 10;
+    view.ScreenIndex = 1;
+    view.m_chs[0] = ViewChInfo{1000, 1};
+    view.m_chs[2] = ViewChInfo{1001, 0};
+    {
+        auto *editor = new AddCruiseTaskDialog(&view);
+        Dialog_Base dlg(editor, "t");
+        editor->cancelButton()->click();
+        EXPECT_EQ(dlg.result(), -1);
+        EXPECT_EQ(questions, 0);
+    }
+    {
+        // Every channel moved by one window counts as unchanged.
+        auto *editor = new AddCruiseTaskDialog(&view);
+        Dialog_Base dlg(editor, "t");
+        BvViewScreen *s = editor->screen();
+        s->OnUnbindAllClick();
+        s->setChInofs({{ch(1000), 1}, {ch(1001), 3}});
+        EXPECT_FALSE(editor->isChanged());
+        // A changed stream, time or layout is a change.
+        ch(1001)->m_streamType = 1;
+        EXPECT_TRUE(editor->isChanged());
+        ch(1001)->m_streamType = 0;
+        editor->timeEdit()->setText("11");
+        EXPECT_TRUE(editor->isChanged());
+        answer(confirm(false));
+        dlg.setResult(0);
+        editor->cancelButton()->click();
+        EXPECT_EQ(dlg.result(), 0);  // kept open
+        answer(confirm(true));
+        editor->cancelButton()->click();
+        EXPECT_EQ(dlg.result(), -1);
+    }
+    EXPECT_EQ(view.Time, 10);  // cancelling writes nothing
+}
+
+TEST_F(ViewEditorTest, StreamForAllSetsAGroupsOwnChannels)
+{
+    BvView view;
+    view.ScreenIndex = 1;
+    view.m_chs[0] = ViewChInfo{1000, 1};
+    AddCruiseTaskDialog editor(&view);
+    CruiseTaskTree *tree = editor.tree();
+    auto select = [&](bvItemData *node) {
+        auto *proxy = static_cast<QSortFilterProxyModel *>(tree->model());
+        tree->setCurrentIndex(proxy->mapFromSource(idx(node)));
+    };
+    select(grp(10));
+    editor.mainStreamAll();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(ch(1000 + n)->m_streamType, 0u) << n;
+    EXPECT_EQ(editor.screen()->frames()[0]->label()->text(), NumberedTexts::text(563));
+    select(grp(30));  // a custom group holds copies: nothing changes
+    const quint64 copyStream = ch(3000)->m_streamType;
+    editor.subStreamAll();
+    EXPECT_EQ(ch(1000)->m_streamType, 0u);
+    EXPECT_EQ(ch(3000)->m_streamType, copyStream);
+
+    // The menu rule: all on main refuses main; all but battery channels on sub refuses sub.
+    bool mainOn = true, subOn = true;
+    CruiseTaskTree::streamEntryStates({ch(1000), ch(1001)}, &mainOn, &subOn);
+    EXPECT_FALSE(mainOn);
+    EXPECT_TRUE(subOn);
+    ch(1001)->m_streamType = 1;
+    CruiseTaskTree::streamEntryStates({ch(1000), ch(1001)}, &mainOn, &subOn);
+    EXPECT_TRUE(mainOn);
+    EXPECT_TRUE(subOn);
+    ch(1000)->m_streamType = 1;
+    CruiseTaskTree::streamEntryStates({ch(1000), ch(1001)}, &mainOn, &subOn);
+    EXPECT_TRUE(mainOn);
+    EXPECT_FALSE(subOn);
+}
+
+TEST_F(ViewEditorTest, AViewAddedThroughTheEditorIsStoredAndPlayedLast)
+{
+    BvCruisePlans &plans = startRegistry();
+    CruiseSetting page;
+    BvCruisePlanWidget *tiles = page.taskWidget();
+    answer([this](Dialog_Base &dlg) {
+        auto *editor = qobject_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return -1;
+        EXPECT_EQ(editor->timeEdit()->text(), "10");
+        EXPECT_EQ(editor->currentLayout(), 1);
+        editor->nameEdit()->setText("entrance");
+        drop(editor->screen(), treeDrag(bvTreeKind::Channel, 1002));
+        editor->saveButton()->click();
+        return dlg.result();
+    });
+    answer([](Dialog_Base &) { return -1; });  // a second view, cancelled
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(3, 3), QPoint(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tiles->addTile(), &press);
+    QCoreApplication::sendEvent(tiles->addTile(), &press);
+    ASSERT_EQ(tiles->viewTiles().size(), 1);
+    EXPECT_EQ(tiles->viewTiles()[0]->nameLabel()->text(), "entrance");
+    BvCruisePlan *plan = plans.plans().first();
+    ASSERT_EQ(plan->m_views.size(), 1);
+    const BvView *v = plan->m_views.last();
+    EXPECT_EQ(v->CruisePlanID, plan->ID);
+    EXPECT_EQ(rowCount(QString("TView WHERE CruisePlanID = %1 AND Name = 'entrance' AND Time = 10").arg(plan->ID)), 1);
+    EXPECT_EQ(rowCount(QString("TViewChannel WHERE ViewID = %1 AND ChID = 1002 AND VideoIndex = 0").arg(v->ID)), 1);
+
+    // Editing: the stored row and the tile follow; the tour keeps the same view object.
+    answer([](Dialog_Base &dlg) {
+        auto *editor = qobject_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return -1;
+        EXPECT_EQ(editor->nameEdit()->text(), "entrance");
+        editor->nameEdit()->setText("gate");
+        editor->switchScreenLayout(0);
+        editor->saveButton()->click();
+        return dlg.result();
+    });
+    tiles->viewTiles()[0]->modifyButton()->click();
+    EXPECT_EQ(plan->m_views.last(), v);
+    EXPECT_EQ(v->Name, "gate");
+    EXPECT_EQ(v->ScreenIndex, 0);
+    EXPECT_EQ(tiles->viewTiles()[0]->nameLabel()->text(), "gate");
+    EXPECT_EQ(rowCount(QString("TView WHERE ID = %1 AND Name = 'gate' AND ScreenIndex = 0").arg(v->ID)), 1);
+}
+
+}  // namespace view_editor_test
