@@ -6,6 +6,7 @@
 #include "model/BvView.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
+#include "preview/BvPreviewModelDelege.h"
 #include "preview/BvVideoScreenLayout.h"
 #include "preview/BvVideoScreenLayoutManager.h"
 #include "preview/BvVideoScreenLayoutMenu.h"
@@ -128,6 +129,10 @@ void AddCruiseTaskDialog::Init()
         m_pTreeView->setModel(m_proxy);
         m_pTreeView->setProxyModel(m_proxy);
     }
+    // Rows painted as on the live page, without the rename button.
+    auto *rows = new BvPreviewModelDelege(false);
+    rows->setParent(m_pTreeView);
+    m_pTreeView->setItemDelegate(rows);
     m_pTreeView->setFocusPolicy(Qt::NoFocus);
 
     m_pBtnLayout->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("preview/Clip"), true, QStringLiteral("svg")), 3, 48, 6, 0);
