@@ -18,9 +18,18 @@
 #include "users/BvSession.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
+#include "base/BvDelivery.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+#include "sdkwrapper/devBase.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QSignalSpy>
+
+#include <cstring>
 
 namespace live_tree_sim_test {
 
@@ -68,6 +77,22 @@ protected:
         QApplication::sendEvent(tree->viewport(), &ev);
     }
     QString switchText() const { return tree->m_pUsbSwitch->actionWidget()->label()->text(); }
+    // Turns the device's switch over as the live page does; the answer comes as SetUsbJsonData.
+    static void setSwitch(DeviceIteminfo *d, const QString &value)
+    {
+        const QByteArray text = QJsonDocument(QJsonObject{{"msgType", "setMobileDevInfo"},
+                                                          {"data", QJsonObject{{"MobileDevEnable", value}}}})
+                                    .toJson();
+        async_set_json_param param;
+        std::memset(&param, 0, sizeof(param));
+        param.json = text.constData();
+        param.length = uint32_t(text.size());
+        param.callback = [](const char *reply, int length, void *user) {
+            DeviceIteminfo::UsbSetCallBack(true, reply, length, user);
+        };
+        param.user = reinterpret_cast<void *>(quintptr(BvDelivery::idOf(d)));
+        d->conn()->startAsyncSetJson(&param);
+    }
 
     NumberedTexts texts;
     std::unique_ptr<bvTreeModelProxy> proxy;
@@ -102,6 +127,21 @@ TEST_F(LiveTreeSimTest, SwitchEntryReadsTheDevicesAnswer)
     EXPECT_EQ(switchText(), NumberedTexts::text(1258));
     EXPECT_TRUE(tree->mobileDevSwitchState());
     EXPECT_EQ(sim.count("usb-query", "state=1"), 1);
+
+    // A set turns the device's switch; a value other than "0" or "1" is refused and changes nothing.
+    QSignalSpy set(d, &DeviceIteminfo::SetUsbJsonData);
+    setSwitch(d, QStringLiteral("0"));
+    ASSERT_TRUE(set.wait(10000));
+    EXPECT_TRUE(set.takeFirst().first().toBool());
+    EXPECT_EQ(sim.count("usb-set", "state=0 ok=1"), 1);
+    setSwitch(d, QStringLiteral("on"));
+    ASSERT_TRUE(set.wait(10000));
+    EXPECT_FALSE(set.takeFirst().first().toBool());
+    EXPECT_EQ(sim.count("usb-set", "state=0 ok=0"), 1);
+    rightClick(g);
+    ASSERT_TRUE(sim.waitFor("usb-query", 3, 10000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return tree->m_pUsbSwitch->isEnabled(); }, 10000));
+    EXPECT_EQ(switchText(), NumberedTexts::text(1257));
 }
 
 }  // namespace live_tree_sim_test
