@@ -140,6 +140,8 @@ public:
     const QVector<int> &layoutWindowCounts() const { return m_layoutWindowCounts; }
     int curLayoutIndex() const { return m_nCurLayoutIndex; }
     bool isTourRunning() const { return m_bTourRunning; }
+    const QTimer *tourTimer() const { return m_pTourTimer; }
+    BvView *currentView() const { return m_pCurView; }
     const QJsonObject &lightParam() const { return m_lightParam; }
     bool hasFloodLight() const { return m_bHasFloodLight; }
     bool hasAudioAlarm() const { return m_bHasAudioAlarm; }

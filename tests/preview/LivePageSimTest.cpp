@@ -1,0 +1,318 @@
+// The live-view page against the device simulator over loopback: a double click in the channel
+// list plays the channel (the clip is read back from the window), a second one maximises it,
+// leaving the page pauses the windows and coming back resumes them, closing the page under
+// running streams leaves nothing; and on a camera's HTTP API the floodlight and siren bodies,
+// with no light state carried over from a channel selected before.
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "devices/DeviceObjectPorts.h"
+#include "devices/httpObj.h"
+#include "preview/BvPreview.h"
+#include "preview/BvPreview_form.h"
+#include "preview/BvVideoScreen.h"
+#include "preview/PreviewMap.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoScreen.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTest>
+
+class LivePageSimTest : public LiveSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveSimFixture::SetUp();
+        savedToast = BvPreview::toastSink();
+        BvPreview::toastSink() = [this](int id) { toasts << id; };
+        BvPreview::services() = BvPreview::Services();
+        BvVideoScreen::toastSink() = [](const QString &) {};
+        BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+    }
+    void TearDown() override
+    {
+        LiveSimFixture::TearDown();
+        BvPreview::toastSink() = savedToast;
+        BvVideoScreen::toastSink() = nullptr;
+        BvVideoScreen::liveViewRight() = nullptr;
+    }
+    // The page goes before the device and its channels.
+    void endCase() override
+    {
+        page.reset();
+        web.reset();
+        webSim.reset();
+        LiveSimFixture::endCase();
+    }
+    // A single-device page over the logged-in device, its channels in the list.
+    BvPreview &makeSingleDevicePage()
+    {
+        for (auto &c : channels)
+            dev->m_ownChannels << c.get();
+        bvNodeEnv::get().loginType = [] { return 1; };
+        bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+        page = std::make_unique<BvPreview>(nullptr);
+        for (auto &c : channels)
+            page->form()->m_pListCh->addItem(c->itemName());
+        page->resize(1200, 800);
+        page->show();
+        return *page;
+    }
+    PreviewVideoFrame *cellOf(bvChannelData *c)
+    {
+        for (PreviewVideo *v : PreviewMap::getPreviewVideo(c))
+            if (v && v->getVideoScreen() == page->videoScreen())
+                return v->frame();
+        return nullptr;
+    }
+
+    std::function<void(int)> savedToast;
+    std::unique_ptr<BvPreview> page;
+    std::unique_ptr<bvtest::DevSim> webSim;
+    std::unique_ptr<DeviceIteminfo> web;
+    QList<int> toasts;
+};
+
+TEST_F(LivePageSimTest, DoubleClickPlaysTheChannelAndASecondMaximisesIt)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "4"}));
+    loginDevice(4);
+    ASSERT_FALSE(HasFatalFailure());
+    BvPreview &p = makeSingleDevicePage();
+    p.OnChListItemDbClick(p.form()->m_pListCh->item(2));
+    PreviewVideoFrame *cell = cellOf(ch(2));
+    ASSERT_NE(cell, nullptr) << "the channel went into a window of the page's wall";
+    EXPECT_EQ(p.videoScreen()->selectedFrame(), cell);
+    EXPECT_TRUE(cell->video()->isPlaying());
+    EXPECT_TRUE(simPtr->waitFor("open-stream", 1, 10000, "ch=2"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(cell->video()->screen()); }, 15000)) << "the clip";
+    EXPECT_TRUE(p.form()->m_pBtnVolume->isEnabled()) << "the selected window has a channel";
+
+    p.OnChListItemDbClick(p.form()->m_pListCh->item(2));
+    EXPECT_TRUE(p.videoScreen()->isMaximised()) << "a playing channel is maximised, not opened twice";
+    EXPECT_EQ(PreviewMap::getPreviewVideo(ch(2)).size(), 1);
+    p.OnChListItemDbClick(p.form()->m_pListCh->item(2));
+    EXPECT_FALSE(p.videoScreen()->isMaximised());
+}
+
+TEST_F(LivePageSimTest, LeavingThePagePausesItsWindowsAndComingBackResumesThemOnly)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    BvPreview &p = makeSingleDevicePage();
+    p.OnChListItemDbClick(p.form()->m_pListCh->item(0));
+    PreviewVideoFrame *cell = cellOf(ch(0));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(cell->video()->screen()); }, 15000));
+    // A window with a channel that is not previewing stays as it is.
+    PreviewVideoFrame *idle = p.videoScreen()->frames().at(3);
+    idle->setChannel(ch(1), false);
+
+    p.openOrClosePreviewForPageChange(true);
+    EXPECT_FALSE(cell->video()->isPlaying());
+    EXPECT_TRUE(cell->video()->m_bPageChangePaused);
+    EXPECT_FALSE(idle->video()->m_bPageChangePaused);
+    EXPECT_TRUE(simPtr->waitFor("stream-closed", 1, 5000, "ch=0"));
+
+    p.openOrClosePreviewForPageChange(false);
+    EXPECT_TRUE(cell->video()->isPlaying());
+    EXPECT_FALSE(idle->video()->isPlaying()) << "only paused windows come back";
+    EXPECT_TRUE(simPtr->waitFor("open-stream", 2, 10000, "ch=0"));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return cell->video()->isFrameArrived(); }, 15000));
+}
+
+TEST_F(LivePageSimTest, ClosingThePageUnderRunningStreamsLeavesNothing)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "4"}));
+    loginDevice(4);
+    ASSERT_FALSE(HasFatalFailure());
+    BvPreview &p = makeSingleDevicePage();
+    p.doOpenAllClicked();
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (int i = 0; i < 4; ++i) {
+            PreviewVideoFrame *c = cellOf(ch(i));
+            if (!c || !c->video()->screen()->hasPicture())
+                return false;
+        }
+        return true;
+    }, 20000));
+    page.reset();
+    EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
+    EXPECT_TRUE(PreviewMap::chToVideo.isEmpty());
+    bvtest::waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 5000));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(ch(i)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
+}
+
+namespace {
+
+// Cookie and token of a web login on the simulator (the test's own session).
+bool livePageWebLogin(const QString &base, QString &cookie, QString &token)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(base + "/API/Web/Login"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply *reply = nam.post(req, "{}");
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+        return false;
+    cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
+    token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
+    reply->deleteLater();
+    return !cookie.isEmpty() && !token.isEmpty();
+}
+
+}  // namespace
+
+// A camera reached over its HTTP API, and a multi-device page whose wall shows two of its
+// channels without streams.
+class LivePageLightTest : public LivePageSimTest
+{
+protected:
+    void startWeb(const QStringList &extra)
+    {
+        webSim = std::make_unique<bvtest::DevSim>();
+        ASSERT_TRUE(webSim->start(QStringList{"--channels", "2", "--http-api", "on", "--http-port", "0"} + extra));
+        web = std::make_unique<DeviceIteminfo>(false, nullptr);
+        web->ID = 9;
+        static const QRegularExpression re("devsim https? on 127\\.0\\.0\\.1:(\\d+)");
+        for (const QString &l : webSim->lines())
+            if (re.match(l).hasMatch())
+                web->m_HttpPort = re.match(l).captured(1).toInt();
+        web->m_strHttpIp = web->Address = QStringLiteral("127.0.0.1");
+        web->m_IsHttps = 0;
+        web->DevType = 3;
+        web->CreateConnection();
+        ASSERT_TRUE(web->m_HttpPort);
+        ASSERT_TRUE(livePageWebLogin(web->getUrl(), web->m_strCookie, web->m_Httptoken));
+        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+            return web && quint64(web->ID) == id ? web.get() : nullptr;
+        };
+        for (int i = 0; i < 2; ++i) {
+            channels.push_back(std::make_unique<bvChannelData>());
+            bvChannelData *c = channels.back().get();
+            c->m_deviceID = 9;
+            c->m_chNo = quint64(i);
+            c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+        }
+        bvNodeEnv::get().loginType = [] { return 0; };
+        page = std::make_unique<BvPreview>(nullptr);
+        for (int i = 0; i < 2; ++i)
+            page->videoScreen()->frames().at(i)->setChannel(ch(i), false);
+    }
+    // The client's requests go out from the event loop, which waitFor does not run.
+    bool waitSets(int n)
+    {
+        return bvtest::waitUntil([&] { return webSim->count(QStringLiteral("light-set")) >= n; }, 10000);
+    }
+    void select(int i) { page->videoScreen()->setSelectedVideo(page->videoScreen()->frames().at(i)); }
+    // The "data" of the n-th set the camera received (1-based).
+    QJsonObject setBody(int n)
+    {
+        int seen = 0;
+        for (const QString &l : webSim->lines()) {
+            const int at = l.indexOf(QStringLiteral("EVENT light-set "));
+            if (at < 0 || ++seen != n)
+                continue;
+            const QString body = l.mid(l.indexOf(QStringLiteral("body=")) + 5);
+            return QJsonDocument::fromJson(body.toUtf8()).object();
+        }
+        return {};
+    }
+};
+
+TEST_F(LivePageLightTest, SetsSendTheRepliedStateBackAndASelectionChangeForgetsIt)
+{
+    startWeb({"--light-adjustable"});
+    ASSERT_FALSE(HasFatalFailure());
+    select(0);
+    page->queryLightParam();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->lightParam().isEmpty(); }, 10000));
+    EXPECT_TRUE(webSim->waitFor("light-get", 1, 1000, "channel=CH1"));
+    EXPECT_TRUE(page->hasFloodLight()) << "a brightness makes the button open its popup";
+    EXPECT_TRUE(page->hasAudioAlarm());
+
+    page->setLightResp(true);
+    ASSERT_TRUE(waitSets(1));
+    const QJsonObject first = setBody(1);
+    EXPECT_EQ(first.value("channel").toString(), QStringLiteral("CH1"));
+    EXPECT_TRUE(first.value("floodlight_switch").toBool());
+    EXPECT_EQ(first.value("operation_type").toString(), QStringLiteral("Floodlight"));
+    EXPECT_EQ(first.value("floodlight_value").toInt(), 50) << "the rest of the reply travels unchanged";
+
+    page->setAudioAlarmValueResp(70);
+    ASSERT_TRUE(waitSets(2));
+    EXPECT_EQ(setBody(2).value("audioAlarm_value").toInt(), 70);
+    EXPECT_EQ(setBody(2).value("operation_type").toString(), QStringLiteral("AudioAlarm"));
+    EXPECT_TRUE(setBody(2).value("floodlight_switch").toBool()) << "the earlier change was kept";
+
+    // Another channel selected: nothing of CH1's state may go out for it.
+    select(1);
+    EXPECT_TRUE(page->lightParam().isEmpty());
+    EXPECT_FALSE(page->hasFloodLight());
+    EXPECT_FALSE(page->hasAudioAlarm());
+    page->setLightResp(false);
+    bvtest::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(webSim->count("light-set"), 2) << "no set before this channel's own state arrived";
+}
+
+TEST_F(LivePageLightTest, SirenWithoutVolumeAsksFirstAndRedBlueGoesWithoutAReply)
+{
+    startWeb({});
+    ASSERT_FALSE(HasFatalFailure());
+    QList<int> asked;
+    bool answer = false;
+    const auto savedConfirm = BvPreview::confirmSink();
+    BvPreview::confirmSink() = [&](int text, int) {
+        asked << text;
+        return answer;
+    };
+    select(0);
+    // Red-blue light before any reply: the switch alone.
+    page->form()->m_pBtnRBLight->setChecked(true);
+    page->onBtnRBLightClicked();
+    ASSERT_TRUE(waitSets(1));
+    EXPECT_EQ(setBody(1), (QJsonObject{{"redBlueLight_switch", true}}));
+
+    page->queryLightParam();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->lightParam().isEmpty(); }, 10000));
+    EXPECT_FALSE(page->hasAudioAlarm()) << "no volume: the button switches directly";
+    page->form()->m_pBtnBuzzer->show();
+    page->form()->m_pBtnBuzzer->click();  // off -> on asks first; cancelled
+    EXPECT_EQ(asked, QList<int>{501});
+    EXPECT_FALSE(page->form()->m_pBtnBuzzer->isChecked());
+    bvtest::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(webSim->count("light-set"), 1);
+    answer = true;
+    page->form()->m_pBtnBuzzer->click();
+    ASSERT_TRUE(waitSets(2));
+    EXPECT_TRUE(setBody(2).value("audioAlarm_switch").toBool());
+    EXPECT_EQ(setBody(2).value("operation_type").toString(), QStringLiteral("AudioAlarm"));
+    BvPreview::confirmSink() = savedConfirm;
+}
+
+TEST_F(LivePageLightTest, PushedStateAppliesOnlyToTheChannelItNames)
+{
+    startWeb({});
+    ASSERT_FALSE(HasFatalFailure());
+    select(1);  // channel number 1, the device calls it CH2
+    const auto push = [&](const char *name, bool light) {
+        const QJsonObject f{{"floodlight_switch", light}, {"audioAlarm_switch", false}, {"redBlueLight_switch", light}};
+        const QJsonObject e{{"channel", name}, {"Floodlight_AudioAlarm", f}};
+        const QJsonObject alarm{{"channel_alarm", QJsonArray{e}}};
+        page->analysisHttpAlaram(QJsonObject{{"result", "success"}, {"data", QJsonObject{{"alarm_list", QJsonArray{alarm}}}}});
+    };
+    push("CH12", true);
+    EXPECT_FALSE(page->form()->m_pBtnLight->isChecked()) << "CH12 is the twelfth channel";
+    push("IP_CH2", true);
+    EXPECT_TRUE(page->form()->m_pBtnLight->isChecked());
+    EXPECT_TRUE(page->form()->m_pBtnRBLight->isChecked());
+}

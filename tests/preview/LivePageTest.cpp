@@ -1,0 +1,233 @@
+// The live-view page without devices: what it shows by login mode and edition, the wall's
+// window-count requests, the tour plan list and the view tour's order and dwell times.
+#include "database/DatabaseFixture.h"
+
+#include "model/BvCruisePlan.h"
+#include "model/BvView.h"
+#include "model/bvNodeEnv.h"
+#include "preview/BvPreview.h"
+#include "preview/BvPreview_form.h"
+#include "preview/BvVideoScreen.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+using Edition = BvPreview::Edition;
+
+class LivePageTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(openMain());
+        savedEnv = bvNodeEnv::get();
+        savedToast = BvPreview::toastSink();
+        savedConfirm = BvPreview::confirmSink();
+        savedEdition = BvPreview::edition();
+        BvPreview::toastSink() = [this](int id) { toasts << id; };
+        BvPreview::confirmSink() = [this](int text, int) {
+            confirms << text;
+            return true;
+        };
+        BvPreview::edition() = [this](Edition e) { return e == Edition::AIFunctionSwitch || flags.count(e) > 0; };
+        BvPreview::services() = BvPreview::Services();
+        BvPreview::m_allCruiseStrategy.clear();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        qDeleteAll(plans);
+        BvPreview::services() = BvPreview::Services();
+        BvPreview::toastSink() = savedToast;
+        BvPreview::confirmSink() = savedConfirm;
+        BvPreview::edition() = savedEdition;
+        bvNodeEnv::get() = savedEnv;
+        DatabaseTest::TearDown();
+    }
+    BvPreview &makePage(int loginType)
+    {
+        bvNodeEnv::get().loginType = [loginType] { return loginType; };
+        bvNodeEnv::get().loginDevice = [] { return nullptr; };
+        page = std::make_unique<BvPreview>(nullptr);
+        return *page;
+    }
+    Ui::BvPreview &ui() { return *page->form(); }
+
+    bvNodeEnv savedEnv;
+    std::function<void(int)> savedToast;
+    std::function<bool(int, int)> savedConfirm;
+    std::function<bool(Edition)> savedEdition;
+    std::set<Edition> flags;
+    std::unique_ptr<BvPreview> page;
+    QList<int> toasts;
+    QList<int> confirms;
+    QList<BvCruisePlan *> plans;
+};
+
+TEST_F(LivePageTest, MultiDeviceModeShowsTheTreeAndHidesTheSingleDeviceControls)
+{
+    BvPreview &p = makePage(0);
+    EXPECT_TRUE(ui().frame->isHidden()) << "the stream row belongs to single-device mode";
+    EXPECT_TRUE(ui().m_pListCh->isHidden());
+    EXPECT_TRUE(ui().m_pBtnOpenAll->isHidden());
+    EXPECT_FALSE(ui().m_pGroupTree->isHidden());
+    EXPECT_FALSE(ui().m_pBtnView->isHidden());
+    EXPECT_FALSE(ui().m_pBtnSaveView->isHidden());
+    EXPECT_TRUE(ui().m_pBtnManual->isHidden());
+    for (QWidget *w : {ui().m_pBtnLight, ui().m_pBtnBuzzer, ui().m_pBtnDevTalk, ui().m_pBtnRBLight})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_TRUE(ui().m_peasyMode->isHidden());
+    EXPECT_EQ(ui().m_pStackLeft->currentWidget(), ui().m_pWidgetGroup);
+    EXPECT_EQ(p.curLayoutIndex(), 1);
+    EXPECT_EQ(p.layoutWindowCounts().size(), 19) << "the 128-window layout is offered";
+    EXPECT_TRUE(ui().m_pBtnSubStream->isChecked());
+    EXPECT_EQ(BvPreview::s_streamType, 1);
+    EXPECT_EQ(p.palette().color(QPalette::Window), QColor(245, 247, 248));
+    ASSERT_EQ(ui().m_pComSwitch->count(), 1) << "without plans one placeholder";
+    EXPECT_EQ(ui().m_pComSwitch->itemData(0).toLongLong(), -1);
+    EXPECT_EQ(ui().m_pComSwitchScale->count(), 4);
+}
+
+TEST_F(LivePageTest, SingleDeviceModeShowsTheChannelListAndStreamRow)
+{
+    BvPreview &p = makePage(1);
+    EXPECT_FALSE(ui().frame->isHidden());
+    EXPECT_FALSE(ui().m_pListCh->isHidden());
+    EXPECT_FALSE(ui().m_pBtnOpenAll->isHidden());
+    for (QWidget *w : {static_cast<QWidget *>(ui().m_pGroupTree), static_cast<QWidget *>(ui().m_pBtnView),
+                       static_cast<QWidget *>(ui().m_pBtnSaveView), static_cast<QWidget *>(ui().m_pComSwitch),
+                       static_cast<QWidget *>(ui().m_pBtnAutoSwitchScreen),
+                       static_cast<QWidget *>(ui().m_pComSwitchScale), static_cast<QWidget *>(ui().m_FilterEdit)})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(p.layoutWindowCounts().size(), 18) << "no 128-window layout for one device";
+}
+
+TEST_F(LivePageTest, EditionFlagsChooseBackgroundAndMarksButton)
+{
+    struct Case
+    {
+        std::set<Edition> flags;
+        QColor background;
+        bool marksButton;
+    };
+    const Case cases[] = {
+        {{}, QColor(245, 247, 248), false},
+        {{Edition::GreyBackground}, QColor(185, 185, 185), false},
+        {{Edition::DarkBackground, Edition::GreyBackground}, QColor(119, 119, 119), false},
+        {{Edition::AlarmIconToggle}, QColor(245, 247, 248), true},
+    };
+    for (const Case &c : cases) {
+        flags = c.flags;
+        BvPreview &p = makePage(0);
+        EXPECT_EQ(p.palette().color(QPalette::Window), c.background);
+        EXPECT_EQ(!ui().m_peasyMode->isHidden(), c.marksButton);
+    }
+}
+
+TEST_F(LivePageTest, WindowCountRequestTakesTheFirstLayoutThatHoldsThem)
+{
+    struct Case
+    {
+        bool quirks;
+        int windows;
+        int layout;  // expected catalogue index; -1 unchanged
+    };
+    const Case cases[] = {
+        {false, 5, 2}, {false, 33, 16}, {false, 49, 17}, {false, 65, 18}, {true, 65, -1}, {false, 129, -1},
+    };
+    for (const Case &c : cases) {
+        flags.clear();
+        if (c.quirks)
+            flags.insert(Edition::ModelQuirks);
+        BvPreview &p = makePage(0);
+        const int before = p.curLayoutIndex();
+        emit p.videoScreen()->ChangeScreenLayoutRequest(c.windows);
+        EXPECT_EQ(p.curLayoutIndex(), c.layout < 0 ? before : c.layout) << c.windows << " windows";
+    }
+}
+
+TEST_F(LivePageTest, EnterOnPageZeroShowsTheToast)
+{
+    BvPreview &p = makePage(0);
+    ui().m_pEditPage->setText(QStringLiteral("0"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&p, &enter);
+    EXPECT_EQ(toasts, QList<int>{195});
+}
+
+TEST_F(LivePageTest, PlanListFollowsAddRenameAndDelete)
+{
+    BvPreview &p = makePage(0);
+    p.OnPlanOPRsp(12, QStringLiteral("night"), 0);
+    ASSERT_EQ(ui().m_pComSwitch->count(), 1) << "the placeholder gave way";
+    EXPECT_EQ(ui().m_pComSwitch->itemData(0).toLongLong(), 12);
+    EXPECT_TRUE(BvPreview::m_allCruiseStrategy.contains(12));
+    p.OnPlanOPRsp(12, QStringLiteral("late"), 1);
+    EXPECT_EQ(ui().m_pComSwitch->itemText(0), QStringLiteral("late"));
+    p.OnPlanOPRsp(12, QString(), 2);
+    ASSERT_EQ(ui().m_pComSwitch->count(), 1);
+    EXPECT_EQ(ui().m_pComSwitch->itemData(0).toLongLong(), -1) << "the last delete leaves the placeholder";
+}
+
+TEST_F(LivePageTest, TourShowsEachViewForItsDwellTimeInOrder)
+{
+    auto *plan = new BvCruisePlan;
+    plan->ID = 5;
+    plan->Name = QStringLiteral("lobby");
+    const int dwell[] = {10, 20, 5};
+    for (int i = 0; i < 3; ++i) {
+        auto *v = new BvView(plan);
+        v->ScreenIndex = i;  // the layout tells the views apart
+        v->Time = dwell[i];
+        plan->m_views << v;
+    }
+    plans << plan;
+    BvPreview::services().plans = [this] { return plans; };
+    BvPreview &p = makePage(0);
+    ASSERT_EQ(ui().m_pComSwitch->itemData(0).toLongLong(), 5);
+
+    p.OnSwitchBtnClick();
+    ASSERT_TRUE(p.isTourRunning());
+    EXPECT_TRUE(BvPreview::m_allCruiseStrategy.value(5));
+    EXPECT_FALSE(ui().m_pComSwitch->isEnabled());
+    const int expected[][2] = {{0, 10000}, {1, 20000}, {2, 5000}, {0, 10000}};
+    for (int step = 0; step < 4; ++step) {
+        if (step)
+            p.OnTimeOut();
+        EXPECT_EQ(p.curLayoutIndex(), expected[step][0]) << "step " << step;
+        EXPECT_TRUE(p.tourTimer()->isActive());
+        EXPECT_EQ(p.tourTimer()->interval(), expected[step][1]) << "step " << step;
+    }
+    // The plan may change while the tour runs: the tour keeps its own copies.
+    qDeleteAll(plan->m_views);
+    plan->m_views.clear();
+    p.OnTimeOut();
+    EXPECT_EQ(p.curLayoutIndex(), 1);
+
+    p.OnSwitchBtnClick();
+    EXPECT_FALSE(p.isTourRunning());
+    EXPECT_FALSE(p.tourTimer()->isActive());
+    EXPECT_FALSE(BvPreview::m_allCruiseStrategy.value(5));
+    EXPECT_TRUE(ui().m_pComSwitch->isEnabled());
+}
+
+TEST_F(LivePageTest, TourDoesNotStartDuringInstantPlaybackOrWithoutPlans)
+{
+    BvPreview::services().instantPlaybackRuns = [](BvVideoScreen *) { return true; };
+    BvPreview &p = makePage(0);
+    p.OnSwitchBtnClick();
+    EXPECT_FALSE(p.isTourRunning());
+    EXPECT_EQ(toasts, QList<int>{1298});
+    EXPECT_TRUE(ui().m_pComSwitch->isEnabled());
+
+    BvPreview::services().instantPlaybackRuns = nullptr;
+    p.OnSwitchBtnClick();
+    EXPECT_FALSE(p.isTourRunning()) << "the placeholder plan asks and stops";
+    EXPECT_EQ(confirms, QList<int>{887});
+}
