@@ -1,5 +1,6 @@
 #include "sdkwrapper/brevanto/DeviceManager/connection.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/ConnectionStarter.h"
 #include "sdkwrapper/brevanto/DeviceManager/LoginRequest.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
 #include "sdkwrapper/BvStatusTexts.h"
@@ -78,14 +79,15 @@ void connection::stop_connection()
     }
     std::lock_guard<std::mutex> lock(start_mutex_);
     handle_ = nullptr;
-    status_callback_ = nullptr;
-    report_callback_ = nullptr;
-    alarm_callback_ = nullptr;
-    user_ = nullptr;
+    clear_callbacks();
 }
 
 void connection::logout()
 {
+    // A queued start is dropped and a running one waited for: no start of this login runs
+    // after this line, so the handle read below is final.
+    if (const ConnectionStarter::Ticket pending = pending_start_.exchange(0))
+        ConnectionStarter::instance().cancel(pending);
     if (!open_ && !handle())
         return;
     // The flag goes first: BvNetConnectionStop waits for a running callback, which then finds
@@ -94,9 +96,16 @@ void connection::logout()
     sdk_wrapper_log("[%s] call <connection logout> result:success\n", device_name_.c_str());
 }
 
+// What a queued start needs: the connection record and the texts its pointers point at.
+struct connection::StartRecord
+{
+    std::string address, user, password, ddns, terminal;
+    BvNetConnectionParam param;
+};
+
 int connection::login(const device_login_param* param)
 {
-    if (open_ || handle())
+    if (open_ || handle() || pending_start_)
         logout();
     Json::Value req;
     if (!param || !bvcommon::json::parse(param->json, &req) || !req.isObject()) {
@@ -120,9 +129,18 @@ int connection::login(const device_login_param* param)
     std::string terminal = textMember(req, "remote_terminal_info");
     if (terminal.empty())
         terminal = "mac";
-    const std::string user = textMember(req, "user");
     password_ = textMember(req, "password");
-    const std::string ddns = textMember(req, "ddns id server addr");
+    if (port_ < 0 || port_ > 65535) {
+        sdk_wrapper_log("[%s] call <connection login> error:bad port %d\n", device_name_.c_str(), port_);
+        clear_callbacks();
+        return BV_ERR_FAIL;
+    }
+    auto start = std::make_shared<StartRecord>();
+    start->address = address_;
+    start->user = textMember(req, "user");
+    start->password = password_;
+    start->ddns = textMember(req, "ddns id server addr");
+    start->terminal = terminal;
 
     {
         std::lock_guard<std::mutex> lock(data_mutex_);
@@ -133,12 +151,12 @@ int connection::login(const device_login_param* param)
         http_abilities_ = HttpAbilities{};
     }
 
-    BvNetConnectionParam p;
+    BvNetConnectionParam& p = start->param;
     std::memset(&p, 0, sizeof p);
-    p.address = address_.c_str();
+    p.address = start->address.c_str();
     p.port = uint32_t(port_);
-    p.user = user.c_str();
-    p.password = password_.c_str();
+    p.user = start->user.c_str();
+    p.password = start->password.c_str();
     p.userData = this;
     p.autoReconnect = 1;
     p.messageCallback = &connection::BvNetAlarmRptCallbackFun;
@@ -148,28 +166,43 @@ int connection::login(const device_login_param* param)
     if (bvcommon::json::hasMember(req, "protocol"))
         p.protocolBits = login_protocol_flags(textMember(req, "protocol"));
     p.p2pType = login_p2p_type_number(textMember(req, "p2p type"));
-    p.p2pServer = ddns.empty() ? nullptr : ddns.c_str();
+    p.p2pServer = start->ddns.empty() ? nullptr : start->ddns.c_str();
     p.editionType = login_oem_number(textMember(req, "oem type"));
     p.httpLoginCallback = &connection::BvNetHttpConnectionCallbackFun;
     p.statusCallbackEx = &connection::BvNetConnectionCallbackFun;
-    p.terminalInfo = terminal.c_str();
+    p.terminalInfo = start->terminal.c_str();
 
-    // The loop may report before the call returns; the flag must already be set.
+    // The start makes the connection's thread and client, too slow for the caller's (GUI)
+    // thread under load: it is queued, and its outcome arrives as the connection's statuses.
+    // The loop may report before the start call returns; the flag must already be set.
+    open_ = true;
+    pending_start_ = ConnectionStarter::instance().post([this, start] { start_queued(*start); });
+    return BV_OK;
+}
+
+// On the starter's thread. logout() cancels or waits for this before the connection changes or
+// goes, so `this` is alive throughout.
+void connection::start_queued(const StartRecord& start)
+{
     void* started = nullptr;
     {
         std::lock_guard<std::mutex> lock(start_mutex_);
-        open_ = true;
-        started = handle_ = BvNetConnectionStartV1(&p);
+        if (open_)
+            started = handle_ = BvNetConnectionStartV1(&start.param);
     }
     if (!started) {
         open_ = false;
-        status_callback_ = nullptr;
-        report_callback_ = nullptr;
-        alarm_callback_ = nullptr;
-        user_ = nullptr;
+        clear_callbacks();
     }
     sdk_wrapper_log("[%s] call <connection login> result:%s\n", device_name_.c_str(), started ? "success" : "fail");
-    return started ? BV_OK : BV_ERR_FAIL;
+}
+
+void connection::clear_callbacks()
+{
+    status_callback_ = nullptr;
+    report_callback_ = nullptr;
+    alarm_callback_ = nullptr;
+    user_ = nullptr;
 }
 
 // The SDK's threads must never see an exception of ours: every entry catches.

@@ -4,6 +4,7 @@
 // login reply is built from. Status handling runs on the SDK's connection thread; the login
 // data and the report tables it writes are guarded by one mutex so that the GUI thread reads a
 // consistent copy; readers copy one entry out under it. Callbacks are never called under it.
+// The SDK connection itself is started on the starter's thread (ConnectionStarter.h).
 #include "sdkwrapper/brevanto/DeviceManager/HttpReports.h"
 #include "sdkwrapper/brevanto/DeviceManager/LoginReply.h"
 #include "sdkwrapper/brevanto/DeviceManager/ReportTables.h"
@@ -63,6 +64,9 @@ public:
     int port() const { return port_; }
 
 private:
+    struct StartRecord;
+    void start_queued(const StartRecord& start);
+    void clear_callbacks();
     void stop_connection();
     // The login record and last status, copied under the data mutex.
     struct LoginData
@@ -105,6 +109,9 @@ private:
     std::array<uint8_t, kHttpLoginInfoSize> http_login_info_{};
 
     std::atomic<bool> open_{false};
+    // The ticket of a start still queued or running on the starter's thread; 0 once it is
+    // cancelled or the login was a logout. Written on the caller's thread only.
+    std::atomic<uint64_t> pending_start_{0};
     std::atomic<int> login_kind_{0};
     bv_status_callback status_callback_ = nullptr;
     bv_report_callback report_callback_ = nullptr;
