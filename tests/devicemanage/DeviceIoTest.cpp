@@ -1,0 +1,271 @@
+// Export and import of the device list over a real "base": both formats into an empty
+// installation, the same installation importing nothing, a workbook checked by openpyxl, bad
+// workbooks as named fixtures, and the spreadsheet class's own bounds.
+#include "Toast.h"
+#include "TreeFixture.h"
+#include "common/TestSupport.h"
+#include "database/DatabaseFixture.h"
+
+#include "devicemanage/DeviceListTransfer.h"
+#include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
+#include "utils/BvSpreadsheet.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString listFixture(const QString &name)
+{
+    return QStringLiteral(BV_SOURCE_DIR "/tests/devicemanage/fixtures/devicelist/") + name;
+}
+
+// What openpyxl sees in a workbook: per sheet its name, then each row's cells as type:value.
+QString openpyxlDump(const QString &path)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral(R"(
+import sys
+from openpyxl import load_workbook
+# A file object: openpyxl refuses names ending ".xls" unread.
+wb = load_workbook(open(sys.argv[1], "rb"))
+for ws in wb.worksheets:
+    print("#" + ws.title)
+    for row in ws.iter_rows():
+        print("|".join("%s:%s" % ("s" if isinstance(c.value, str) else "n" if c.value is not None else "-",
+                                  "" if c.value is None else c.value) for c in row))
+)"),
+              path});
+    py.waitForFinished(30000);
+    return QString::fromUtf8(py.readAllStandardOutput());
+}
+
+}  // namespace
+
+// An installation with two devices in their groups and a custom group holding a channel copy.
+class DeviceListIo : public TreeDbTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeDbTest::SetUp();
+        model->hooks().addDevice = [this](DeviceIteminfo *d, bool now) { added << qMakePair(d, now); };
+    }
+    void TearDown() override
+    {
+        for (auto &a : added)
+            delete a.first;
+        TreeDbTest::TearDown();
+    }
+
+    // The standard tree with addresses, ports and credentials on its two devices.
+    void standardInstallation()
+    {
+        buildStandard();
+        int n = 0;
+        for (DeviceIteminfo *d : registry->allDevices()) {
+            d->Address = QStringLiteral("10.0.0.%1").arg(++n);
+            d->Port = quint16(9000 + n);
+            d->User = QStringLiteral("admin");
+            d->Password = QStringLiteral("pa&ss<%1>").arg(n);
+            d->AgreementType = QStringLiteral("TCP");
+        }
+    }
+
+    // Imports a file into this installation and waits for the store.
+    bool importFile(const QString &path, bool spreadsheet)
+    {
+        DeviceListImport in;
+        const DeviceListExisting existing = DeviceListExisting::of(registry.get(), model.get());
+        const bool ok = spreadsheet ? DeviceListTransfer::importByxlsx(path, existing, in)
+                                    : DeviceListTransfer::readXml(path, existing, in);
+        if (!ok)
+            return false;
+        DeviceListTransfer::finishImport(in);
+        QSignalSpy finished(model.get(), &bvTreeModel::importFinished);
+        DeviceListTransfer::storeImport(in, model.get());
+        return finished.wait(10000) && finished.first().first().toBool();
+    }
+
+    QList<QPair<DeviceIteminfo *, bool>> added;
+};
+
+TEST_F(DeviceListIo, BothFormatsIntoAnEmptyInstallation)
+{
+    for (bool spreadsheet : {false, true}) {
+        SCOPED_TRACE(spreadsheet ? "xls" : "xml");
+        QTemporaryDir files;
+        const QString path = files.path() + (spreadsheet ? "/list.xls" : "/list.xml");
+        {
+            // Exported from another installation: the standard tree, held in memory only.
+            standardInstallation();
+            const DeviceListSources sources = DeviceListSources::of(registry.get(), model.get());
+            ASSERT_TRUE(spreadsheet ? DeviceListTransfer::exportByXlsx(path, sources)
+                                    : DeviceListTransfer::writeXml(path, sources));
+            EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+        }
+        // A fresh installation: nothing but the roots.
+        TearDown();
+        added.clear();
+        SetUp();
+        buildFromDatabase();
+        const int devicesBefore = baseScalar("SELECT COUNT(*) FROM TDevice").toInt();
+        const int channelsBefore = baseScalar("SELECT COUNT(*) FROM TGroupChannel").toInt();
+        ASSERT_TRUE(importFile(path, spreadsheet));
+        ASSERT_EQ(added.size(), 2);
+        EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TDevice").toInt(), devicesBefore + 2);
+        // Four own channels each; the custom group's copy is not in the file.
+        EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroupChannel").toInt(), channelsBefore + 8);
+        EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroup WHERE Name = 'mine'"), QString("0"));
+        QStringList seen;
+        for (auto &a : added)
+            seen << QStringLiteral("%1 %2:%3 %4/%5").arg(a.first->Name, a.first->Address).arg(a.first->Port)
+                        .arg(a.first->User, a.first->Password);
+        seen.sort();
+        EXPECT_EQ(seen, (QStringList{"dvr-a 10.0.0.1:9001 admin/pa&ss<1>", "dvr-b 10.0.0.2:9002 admin/pa&ss<2>"}));
+        EXPECT_TRUE(added.first().second);  // few devices log in at once
+        for (auto &a : added)
+            delete a.first;
+        added.clear();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(DeviceListIo, SameInstallationImportsNothing)
+{
+    standardInstallation();
+    const DeviceListSources sources = DeviceListSources::of(registry.get(), model.get());
+    for (bool spreadsheet : {false, true}) {
+        SCOPED_TRACE(spreadsheet ? "xls" : "xml");
+        const QString path = dir.path() + (spreadsheet ? "/same.xls" : "/same.xml");
+        ASSERT_TRUE(spreadsheet ? DeviceListTransfer::exportByXlsx(path, sources)
+                                : DeviceListTransfer::writeXml(path, sources));
+        DeviceListImport in;
+        const DeviceListExisting existing = DeviceListExisting::of(registry.get(), model.get());
+        ASSERT_TRUE(spreadsheet ? DeviceListTransfer::importByxlsx(path, existing, in)
+                                : DeviceListTransfer::readXml(path, existing, in));
+        DeviceListTransfer::finishImport(in);
+        EXPECT_TRUE(in.devices.isEmpty());
+        EXPECT_TRUE(in.channels.isEmpty());
+        EXPECT_TRUE(in.groups.isEmpty());
+    }
+}
+
+// The workbook as another reader sees it: sheets in name order, titles in row 1, IDs of the
+// Channels sheet as texts, a credential that looks like a formula still a text.
+TEST_F(DeviceListIo, OpenpyxlReadsOurWorkbook)
+{
+    standardInstallation();
+    registry->allDevices().first()->Name = QStringLiteral("=1+1");
+    const QString path = dir.path() + "/read.xls";
+    ASSERT_TRUE(DeviceListTransfer::exportByXlsx(path, DeviceListSources::of(registry.get(), model.get())));
+    const QStringList lines = openpyxlDump(path).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << "openpyxl could not read the workbook";
+    QStringList sheets;
+    for (const QString &l : lines)
+        if (l.startsWith('#'))
+            sheets << l.mid(1);
+    EXPECT_EQ(sheets, (QStringList{"Channels", "Devices", "Groups"}));
+    EXPECT_EQ(lines.at(1), "s:StreamType|s:DeviceID|s:ID|s:GroupID|s:ChannelName|s:number");
+    EXPECT_TRUE(lines.at(2).startsWith("n:0|n:100|s:1000|s:10|s:a0|n:0")) << lines.at(2).toStdString();
+    const int devices = lines.indexOf("#Devices");
+    ASSERT_GT(devices, 0);
+    EXPECT_TRUE(lines.at(devices + 2).contains("|s:=1+1|")) << lines.at(devices + 2).toStdString();
+    EXPECT_TRUE(lines.at(devices + 2).contains("|n:9001|"));
+    EXPECT_FALSE(openpyxlDump(path).contains("a0-copy"));
+}
+
+// Bad workbooks import nothing; the good one of the same shape does.
+TEST_F(DeviceListIo, BadWorkbooksImportNothing)
+{
+    buildFromDatabase();
+    const DeviceListExisting existing = DeviceListExisting::of(registry.get(), model.get());
+    struct Case
+    {
+        const char *file;
+        bool ok;
+    } cases[] = {{"good.xls", true},
+                 {"zip-bomb.xls", false},
+                 {"string-index-out-of-range.xls", false},
+                 {"five-column-channels.xls", false},
+                 {"port-70000.xls", false},
+                 {"missing.xls", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        DeviceListImport in;
+        EXPECT_EQ(DeviceListTransfer::importByxlsx(listFixture(c.file), existing, in), c.ok);
+        EXPECT_EQ(in.devices.size(), c.ok ? 1 : 0);
+    }
+}
+
+TEST_F(DeviceListIo, ExportNamesAndFailures)
+{
+    struct Case
+    {
+        const char *chosen;
+        const char *written;
+        bool spreadsheet;
+    } cases[] = {{"/a/b/list", "/a/b/list.xml", false},
+                 {"/a/b/list.XLS", "/a/b/list.xml", false},
+                 {"/a.d/b/list", "/a.d/b/list.xml", false},
+                 {"/a/b/list.xls", "/a/b/list.xls", true},
+                 {"/a/b/list.txt", "/a/b/list.xml", false}};
+    for (const Case &c : cases) {
+        bool spreadsheet = !c.spreadsheet;
+        EXPECT_EQ(DeviceListTransfer::exportFileName(c.chosen, &spreadsheet), c.written) << c.chosen;
+        EXPECT_EQ(spreadsheet, c.spreadsheet) << c.chosen;
+    }
+    standardInstallation();
+    const DeviceListSources sources = DeviceListSources::of(registry.get(), model.get());
+    EXPECT_FALSE(DeviceListTransfer::writeXml(dir.path() + "/no/such/folder/list.xml", sources));
+    EXPECT_FALSE(DeviceListTransfer::exportByXlsx(dir.path() + "/no/such/folder/list.xls", sources));
+    // A credential over 32 bytes cannot be transformed: it is written empty, never cut.
+    EXPECT_EQ(DeviceListTransfer::EncodeString(QString(33, 'x')), QString(""));
+    EXPECT_EQ(DeviceListTransfer::DecodeString(DeviceListTransfer::EncodeString(QString(32, 'x'))), QString(32, 'x'));
+}
+
+// The reader's bounds, each with the smallest workbook that shows it.
+TEST(BvSpreadsheetTest, WritesTextsAsTextsAndReadsThemBack)
+{
+    QTemporaryDir dir;
+    BvSpreadsheet book;
+    ASSERT_TRUE(book.addSheet("S"));
+    EXPECT_FALSE(book.addSheet("S"));
+    EXPECT_TRUE(book.write(1, 1, QString("=SUM(A2:A3)")));
+    EXPECT_TRUE(book.write(2, 1, quint64(18446744073709551615ULL)));  // beyond 2^53: kept as its text
+    EXPECT_TRUE(book.write(3, 2, qint64(-5)));
+    EXPECT_FALSE(book.write(0, 1, QString("x")));
+    ASSERT_TRUE(book.saveAs(dir.path() + "/b.xls"));
+    BvSpreadsheet back;
+    ASSERT_TRUE(back.load(dir.path() + "/b.xls"));
+    const BvSpreadsheet::Worksheet *s = back.sheet("S");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->cellAt(1, 1), QVariant(QString("=SUM(A2:A3)")));
+    EXPECT_EQ(s->cellAt(2, 1), QVariant(QString("18446744073709551615")));
+    EXPECT_EQ(s->cellAt(3, 2), QVariant(-5.0));
+    EXPECT_EQ(s->lastRow(), 3);
+    EXPECT_EQ(s->lastColumn(), 2);
+    EXPECT_FALSE(s->cellAt(3, 1).isValid());
+}
+
+TEST(BvSpreadsheetTest, RefusesWhatIsNotAWorkbook)
+{
+    QByteArray junk("PK\x03\x04 not really a zip");
+    QBuffer buffer(&junk);
+    buffer.open(QIODevice::ReadOnly);
+    BvSpreadsheet book;
+    QString why;
+    EXPECT_FALSE(book.load(&buffer, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(book.sheetNames().isEmpty());
+}
