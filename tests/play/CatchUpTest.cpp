@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -24,7 +25,7 @@ struct Drawn
     std::mutex m;
     std::vector<std::pair<uint32_t, uint64_t>> calls;  // frame number, time
     std::atomic<int> stallMs {0};
-    void* decoder = nullptr;  // a test's own decoder, when it has one
+    uint32_t stallFrame = 0;  // the frame a test's slow decoder stalls on
     static int before(__BV_PICTURE_S__* pic, void* user, std::vector<_CAPTURE_PICTURE_INFO_*>*)
     {
         auto* self = static_cast<Drawn*>(user);
@@ -46,41 +47,39 @@ struct Drawn
     }
 };
 
-}  // namespace
-
-TEST(CatchUp, PicturesBehindTheStreamSkipToTheNewestKeyFrameInOrder)
+// Live input at 25 frames a second into a paced stream (cushion 100 ms) drawing into a small
+// view, until its last picture is drawn; `beforeFrame` runs before each frame goes in. The
+// pictures it dropped to catch up.
+int64_t playLive(const std::vector<bvclip::ClipFrame>& frames, Drawn& drawn, BvVideoDecodeCallback decode,
+                 const std::function<void(size_t)>& beforeFrame)
 {
-    BvPlayInitPlayLib(4, 0, nullptr);
-    const auto& frames = playtest::clip("h264", 320, 240, 25, 100);  // key frames every 25
-    ASSERT_EQ(100u, frames.size());
     BvRenderView view;
     view.setViewSize(160, 120);
-    Drawn drawn;
-    {
-        CNetStreamPlay stream;
-        stream.SetPlayWnd(view.playWindow());
-        stream.SetCushionRange(1, 100);
-        ManyCallbacksParam cbs {};
-        cbs.user = &drawn;
-        cbs.beforeDisplay = &Drawn::before;
-        stream.RegisterManyCallbacks(&cbs);
-        stream.StartPlay();
-        // Live input at 25 frames a second; for a second the pictures take 250 ms each.
-        auto next = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < frames.size(); ++i) {
-            if (i == 5)
-                drawn.stallMs = 250;
-            if (i == 30)
-                drawn.stallMs = 0;
-            stream.InputNetFrame(frames[i].head(), frames[i].size());
-            next += std::chrono::milliseconds(40);
-            std::this_thread::sleep_until(next);
-        }
-        EXPECT_TRUE(bvtest::waitUntil([&] { return drawn.shown(frames.back().head()->frameNo); }, 10000));
-        EXPECT_GT(stream.droppedToCatchUp(), 0);
-        stream.StopPlay();
+    CNetStreamPlay stream;
+    stream.SetPlayWnd(view.playWindow());
+    stream.SetCushionRange(1, 100);
+    ManyCallbacksParam cbs {};
+    cbs.user = &drawn;
+    cbs.beforeDisplay = &Drawn::before;
+    cbs.videoDecode = decode;
+    stream.RegisterManyCallbacks(&cbs);
+    stream.StartPlay();
+    auto next = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        beforeFrame(i);
+        stream.InputNetFrame(frames[i].head(), frames[i].size());
+        next += std::chrono::milliseconds(40);
+        std::this_thread::sleep_until(next);
     }
-    // Frame times handed to the view only grow; a repeated time is a redraw of the same picture.
+    EXPECT_TRUE(bvtest::waitUntil([&] { return drawn.shown(frames.back().head()->frameNo); }, 10000));
+    const int64_t dropped = stream.droppedToCatchUp();
+    stream.StopPlay();
+    return dropped;
+}
+
+// Frame times handed to the view only grow; a repeated time is a redraw of the same picture.
+void expectStreamOrder(Drawn& drawn)
+{
     std::lock_guard<std::mutex> lock(drawn.m);
     ASSERT_FALSE(drawn.calls.empty());
     for (size_t i = 1; i < drawn.calls.size(); ++i) {
@@ -93,6 +92,25 @@ TEST(CatchUp, PicturesBehindTheStreamSkipToTheNewestKeyFrameInOrder)
     }
 }
 
+}  // namespace
+
+TEST(CatchUp, PicturesBehindTheStreamSkipToTheNewestKeyFrameInOrder)
+{
+    BvPlayInitPlayLib(4, 0, nullptr);
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 100);  // key frames every 25
+    ASSERT_EQ(100u, frames.size());
+    Drawn drawn;
+    // For a second the pictures take 250 ms each to draw.
+    const int64_t dropped = playLive(frames, drawn, nullptr, [&](size_t i) {
+        if (i == 5)
+            drawn.stallMs = 250;
+        if (i == 30)
+            drawn.stallMs = 0;
+    });
+    EXPECT_GT(dropped, 0);
+    expectStreamOrder(drawn);
+}
+
 // A decoder that stalls on one frame for longer than the cushion: that frame's picture is late
 // however soon it is drawn, so it is dropped, and the pictures after it come in order.
 TEST(CatchUp, APictureLaterThanTheCushionIsNeverShown)
@@ -100,54 +118,19 @@ TEST(CatchUp, APictureLaterThanTheCushionIsNeverShown)
     BvPlayInitPlayLib(4, 0, nullptr);
     const auto& frames = playtest::clip("h264", 320, 240, 25, 60);  // key frames every 25
     ASSERT_EQ(60u, frames.size());
-    const uint32_t stalled = frames[5].head()->frameNo;
-    struct SlowDecoder
-    {
-        uint32_t stalledFrame = 0;
-        static int decode(__BV_FRAME_S__* frame, __BV_PICTURE_S__* pic, void* user)
-        {
-            auto* self = static_cast<SlowDecoder*>(user);
-            if (frame->frameNo == self->stalledFrame)
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            const int w = pic->dec.width, h = pic->dec.height;
-            std::memset(pic->dec.yPlane, 128, static_cast<size_t>(w) * h * 3 / 2);
-            return 0;
-        }
-    };
-    SlowDecoder decoder;
-    decoder.stalledFrame = stalled;
-    BvRenderView view;
-    view.setViewSize(160, 120);
     Drawn drawn;
-    {
-        CNetStreamPlay stream;
-        stream.SetPlayWnd(view.playWindow());
-        stream.SetCushionRange(1, 100);
-        // One user for both callbacks: the drawn record; the decoder is reached through it.
-        drawn.decoder = &decoder;
-        ManyCallbacksParam cbs {};
-        cbs.user = &drawn;
-        cbs.beforeDisplay = &Drawn::before;
-        cbs.videoDecode = [](__BV_FRAME_S__* frame, __BV_PICTURE_S__* pic, void* user) {
-            return SlowDecoder::decode(frame, pic, static_cast<Drawn*>(user)->decoder);
-        };
-        stream.RegisterManyCallbacks(&cbs);
-        stream.StartPlay();
-        auto next = std::chrono::steady_clock::now();
-        for (const auto& f : frames) {
-            stream.InputNetFrame(f.head(), f.size());
-            next += std::chrono::milliseconds(40);
-            std::this_thread::sleep_until(next);
-        }
-        EXPECT_TRUE(bvtest::waitUntil([&] { return drawn.shown(frames.back().head()->frameNo); }, 10000));
-        EXPECT_GT(stream.droppedToCatchUp(), 0);
-        stream.StopPlay();
-    }
+    drawn.stallFrame = frames[5].head()->frameNo;
+    // Stands in for the decoder: a grey picture, 400 ms late for the stalled frame.
+    auto slowDecoder = [](__BV_FRAME_S__* frame, __BV_PICTURE_S__* pic, void* user) {
+        if (frame->frameNo == static_cast<Drawn*>(user)->stallFrame)
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        std::memset(pic->dec.yPlane, 128, static_cast<size_t>(pic->dec.width) * pic->dec.height * 3 / 2);
+        return 0;
+    };
+    EXPECT_GT(playLive(frames, drawn, slowDecoder, [](size_t) {}), 0);
     EXPECT_TRUE(drawn.shown(frames[4].head()->frameNo));
-    EXPECT_FALSE(drawn.shown(stalled));
-    std::lock_guard<std::mutex> lock(drawn.m);
-    for (size_t i = 1; i < drawn.calls.size(); ++i)
-        EXPECT_LE(drawn.calls[i - 1].second, drawn.calls[i].second) << i;
+    EXPECT_FALSE(drawn.shown(drawn.stallFrame));
+    expectStreamOrder(drawn);
 }
 
 // The gate of the CPU-bound steps: never more steps inside than places, and every step gets in.
