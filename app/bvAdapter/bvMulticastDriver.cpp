@@ -163,8 +163,8 @@ void bvMulticastDriver::recv_search(QByteArray datagram)
     if (m_op != UpdateSecond)
         return;
     const int code = r.update().code();
-    if (code == multicast::DecReply_UpdateInfo_ErrorCode_NO_ERROR
-        || code == multicast::DecReply_UpdateInfo_ErrorCode_UPDATE_FAILED)
+    // UPDATE_FAILED says the device kept its old address: only NO_ERROR moves the entry.
+    if (code == multicast::DecReply_UpdateInfo_ErrorCode_NO_ERROR)
         updateFound(m_target);
     const DevinceInfo dev = m_target;
     finishRequest();
@@ -204,14 +204,20 @@ void bvMulticastDriver::updateFound(const DevinceInfo &device)
 
 int bvMulticastDriver::activationTextId(int code)
 {
-    // NO_SUPPORT, CHECK_ERROR, KEY_ERROR, RULE_NOT_MET, WEAK_PWD_DICT; SAVE_FAILED has no text.
+    // NO_SUPPORT, CHECK_ERROR, KEY_ERROR, RULE_NOT_MET, WEAK_PWD_DICT; SAVE_FAILED (the device
+    // could not keep the password) is a failure too: "Operation failed.".
     static const int ids[] = {1982, 1983, 1985, 1986, 1987};
+    if (code == multicast::DecReply_SetPassword_ErrorCode_SAVE_FAILED)
+        return 171;
     return code >= 1 && code <= 5 ? ids[code - 1] : 0;
 }
 
 int bvMulticastDriver::networkChangeTextId(int code)
 {
-    // NO_SUPPORT, CHECK_ERROR, AUTH_FAILED; UPDATE_FAILED ends the change like success.
+    // NO_SUPPORT, CHECK_ERROR, AUTH_FAILED; UPDATE_FAILED (the address was not changed) is a
+    // failure too: "Operation failed.".
     static const int ids[] = {1982, 1983, 1984};
+    if (code == multicast::DecReply_UpdateInfo_ErrorCode_UPDATE_FAILED)
+        return 171;
     return code >= 1 && code <= 3 ? ids[code - 1] : 0;
 }

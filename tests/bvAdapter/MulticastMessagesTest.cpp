@@ -257,10 +257,10 @@ TEST(MulticastMessages, SearchAnswerFields)
 
 TEST(MulticastMessages, ResultTexts)
 {
-    const int activation[][2] = {{0, 0}, {1, 1982}, {2, 1983}, {3, 1985}, {4, 1986}, {5, 1987}, {6, 0}, {7, 0}, {9, 0}};
+    const int activation[][2] = {{0, 0}, {1, 1982}, {2, 1983}, {3, 1985}, {4, 1986}, {5, 1987}, {6, 0}, {7, 171}, {9, 0}};
     for (const auto &c : activation)
         EXPECT_EQ(bvMulticastDriver::activationTextId(c[0]), c[1]) << c[0];
-    const int change[][2] = {{0, 0}, {1, 1982}, {2, 1983}, {3, 1984}, {4, 0}, {9, 0}};
+    const int change[][2] = {{0, 0}, {1, 1982}, {2, 1983}, {3, 1984}, {4, 171}, {9, 0}};
     for (const auto &c : change)
         EXPECT_EQ(bvMulticastDriver::networkChangeTextId(c[0]), c[1]) << c[0];
 }
