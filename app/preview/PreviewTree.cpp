@@ -34,8 +34,6 @@
 
 #include <cstring>
 
-using namespace bvTreeKind;
-
 namespace {
 
 // The edition with the light grey pages offers the mobile-device switch.
@@ -176,9 +174,9 @@ void PreviewTree::contextMenuEvent(QContextMenuEvent *event)
     bvItemData *node = bvTreeModel::objectPointFromIndex(source);
     if (!node)
         return;
-    if (node->getTreeItemType() == Channel && static_cast<bvChannelData *>(node)->m_bOnline)
+    if (node->getTreeItemType() == bvTreeKind::Channel && static_cast<bvChannelData *>(node)->m_bOnline)
         openChannelMenu(node, event->globalPos());
-    else if (node->getTreeItemType() == Group && static_cast<bvGroupData *>(node)->m_offline != 1)
+    else if (node->getTreeItemType() == bvTreeKind::Group && static_cast<bvGroupData *>(node)->m_offline != 1)
         openGroupMenu(node, event->globalPos());
 }
 
@@ -260,7 +258,8 @@ void PreviewTree::openGroupMenu(bvItemData *node, const QPoint &globalPos)
 void PreviewTree::askUsbState(DeviceIteminfo *device)
 {
     connect(device, &DeviceIteminfo::ParseUsbJsonData, this, &PreviewTree::onUsbState, Qt::UniqueConnection);
-    const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("msgType"), QStringLiteral("getMobileDevInfo")}}).toJson();
+    const QByteArray text =
+        QJsonDocument(QJsonObject{{QStringLiteral("msgType"), QStringLiteral("getMobileDevInfo")}}).toJson();
     async_query_json_param param;
     std::memset(&param, 0, sizeof(param));
     param.json = text.constData();
@@ -286,7 +285,7 @@ QMimeData *PreviewTree::dragData(const QModelIndex &sourceIndex)
     if (!node)
         return nullptr;
     const int kind = node->getTreeItemType();
-    if (kind != DeviceRoot && kind != Group && kind != Channel)
+    if (kind != bvTreeKind::DeviceRoot && kind != bvTreeKind::Group && kind != bvTreeKind::Channel)
         return nullptr;
     GroupTreeDrag payload;
     payload.kind = kind;
@@ -319,8 +318,9 @@ void PreviewTree::mouseMoveEvent(QMouseEvent *event)
     if (!mime)
         return;
     const int kind = bvTreeModel::objectTypeFromIndex(source);
-    const bool channel = kind == Channel;
-    const QPixmap pic(ResFun::GetPngResUrlByName(QLatin1String(channel ? "model/ch_online" : "model/grp_online"), true));
+    const bool channel = kind == bvTreeKind::Channel;
+    const QPixmap pic(
+        ResFun::GetPngResUrlByName(QLatin1String(channel ? "model/ch_online" : "model/grp_online"), true));
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     if (!pic.isNull())
@@ -339,7 +339,9 @@ void PreviewTree::updateHover(const QPoint &pos)
     const QModelIndex source = toSource(view);
     if (source.isValid()) {
         const int kind = bvTreeModel::objectTypeFromIndex(source);
-        model->setPictureMark(PictureDragMarkDRole, source, kind == DeviceRoot || kind == CustomRoot || kind == Group);
+        const bool groupRow =
+            kind == bvTreeKind::DeviceRoot || kind == bvTreeKind::CustomRoot || kind == bvTreeKind::Group;
+        model->setPictureMark(PictureDragMarkDRole, source, groupRow);
     }
     viewport()->update();
 }
@@ -360,7 +362,7 @@ void PreviewTree::mouseReleaseEvent(QMouseEvent *event)
     m_bPressedHere = false;
     const QModelIndex view = indexAt(event->pos());
     if (BvPreviewModelDelege::editButtonRect(visualRect(view)).contains(event->pos())
-        && bvTreeModel::objectTypeFromIndex(toSource(view)) == Channel) {
+        && bvTreeModel::objectTypeFromIndex(toSource(view)) == bvTreeKind::Channel) {
         m_editIndex = view;
         openPersistentEditor(view);
     }
@@ -384,8 +386,8 @@ PreviewTree::MoveRule PreviewTree::moveRule(const QModelIndex &target, const QMo
     for (bvItemData *n = t; n; n = n->parentItem())
         if (n == x)
             return MoveIgnored;
-    const bool xChannel = x->getTreeItemType() == Channel;
-    if (t->getTreeItemType() == Channel) {
+    const bool xChannel = x->getTreeItemType() == bvTreeKind::Channel;
+    if (t->getTreeItemType() == bvTreeKind::Channel) {
         if (!xChannel)
             return MoveNotChannel;
         if (!previewTreeIsCustom(t->parentItem())) {
@@ -409,7 +411,7 @@ PreviewTree::MoveRule PreviewTree::moveRule(const QModelIndex &target, const QMo
     // The group rules the device page's tree follows as well: no mixing, no equal names.
     if (!bvDevTreeView::moveAllowed(target, dragged)) {
         for (const bvItemData *c : t->children())
-            if (c->getTreeItemType() != Channel && !xChannel && c->itemName() == x->itemName())
+            if (c->getTreeItemType() != bvTreeKind::Channel && !xChannel && c->itemName() == x->itemName())
                 return MoveSameName;
         return MoveMixedGroup;
     }

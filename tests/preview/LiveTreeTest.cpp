@@ -315,7 +315,8 @@ TEST_F(LiveTreeTest, EditButtonOpensTheNameEditorOnChannelsOnlyAndTakes32Charact
     releaseOnButton(grp(ga));
     EXPECT_FALSE(tree->isPersistentEditorOpen(viewIndex(grp(ga))));
     // Elsewhere on a channel row opens nothing either.
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(viewIndex(ch(a[1]))).topLeft() + QPoint(40, 5));
+    const QPoint onName = tree->visualRect(viewIndex(ch(a[1]))).topLeft() + QPoint(40, 5);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, onName);
     EXPECT_FALSE(tree->isPersistentEditorOpen(viewIndex(ch(a[1]))));
 
     releaseOnButton(ch(a[1]));
