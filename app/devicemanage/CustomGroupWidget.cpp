@@ -1,11 +1,8 @@
 #include "devicemanage/CustomGroupWidget.h"
 
-#include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
-#include "database/bvDataBase.h"
 #include "devicemanage/CustomGroupCheckDelegate.h"
 #include "devicemanage/DeviceManageEnv.h"
 #include "model/bvChannelData.h"
@@ -174,18 +171,8 @@ void CustomGroupWidget::customEvent(QEvent *event)
         ids.append(c->m_id);
     if (model)
         model->addChannel(copies);
-    // The default alarm linkage of the copies, on the "Alarm" thread, with their IDs only.
-    auto linkage = model ? model->hooks().addAlarmLinkage : nullptr;
-    if (linkage) {
-        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([ids, linkage](bvDataBase *db) {
-            if (!db || !db->isOpen())
-                return;
-            const bool began = db->beginTransaction();
-            linkage(db, ids);
-            if (began)
-                db->commitTransaction();
-        });
-    }
+    // The default alarm linkage of the copies, with their IDs only.
+    DeviceManageEnv::postAlarmLinkage(ids);
     DeviceManageEnv::toast(LoadStringFromID(1958));
     emit channelsCopied(copies.size());
     emit StopWaitForDialgRequest();

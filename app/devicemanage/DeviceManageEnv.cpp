@@ -1,6 +1,11 @@
 #include "devicemanage/DeviceManageEnv.h"
 
+#include "base/BvDelivery.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
 #include "settings/BvAppSettings.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -65,6 +70,22 @@ void toast(const QString &text)
 void setToastSink(std::function<void(const QString &)> sink)
 {
     toastSlot() = std::move(sink);
+}
+
+void postAlarmLinkage(const QList<quint64> &channelIds, std::function<void()> done)
+{
+    bvTreeModel *tree = bvTreeServices::treeModel();
+    auto linkage = tree ? tree->hooks().addAlarmLinkage : nullptr;
+    DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([channelIds, linkage, done](bvDataBase *db) {
+        if (db && db->isOpen() && linkage && !channelIds.isEmpty()) {
+            const bool began = db->beginTransaction();
+            linkage(db, channelIds);
+            if (began)
+                db->commitTransaction();
+        }
+        if (done)
+            BvDelivery::run(done);
+    });
 }
 
 bool edition(int flag)

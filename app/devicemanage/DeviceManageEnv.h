@@ -1,6 +1,7 @@
 #pragma once
 // What the device management pages share: the registry they act on, how they run a modal
 // frame (tests answer the dialogs instead) and how they show a toast.
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,10 @@ void setModalRunner(std::function<int(Dialog_Base *)> runner);
 // A short message to the user; tests record the text instead.
 void toast(const QString &text);
 void setToastSink(std::function<void(const QString &)> sink);
+
+// Writes the default alarm linkage of new channels (by ID) in one transaction on the "Alarm"
+// thread, through the tree model's linkage hook; then runs done on the GUI thread (if given).
+void postAlarmLinkage(const QList<quint64> &channelIds, std::function<void()> done = {});
 
 // Edition flag k of the settings.
 bool edition(int flag);

@@ -1,15 +1,13 @@
 #include "devicemanage/widget_device_table.h"
 
-#include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "database/BvEquipmentTable.h"
-#include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
-#include "database/bvDataBase.h"
 #include "database/bvDbRows.h"
-#include "database/bvgroupTable.h"
+#include "devicemanage/DeviceFirstLoginFlow.h"
 #include "devicemanage/DeviceManageEnv.h"
+#include "devicemanage/DevicePwdRecoveryFlow.h"
 #include "devicemanage/Widget_Device_Add.h"
 #include "devicemanage/Widget_QBarcode.h"
 #include "devices/DeviceIteminfo.h"
@@ -149,6 +147,8 @@ void widget_device_table::Initwindows()
     m_table->setSortingEnabled(true);
     m_header->setSortIndicatorShown(true);
     m_delegate = new BvEquipmentDelegate(m_table);
+    // No web or ONVIF settings window exists yet to open from the row.
+    m_delegate->setRemoteOffered(false);
     m_table->setItemDelegate(m_delegate);
     m_checkTimer = new QTimer(this);
     m_checkTimer->setInterval(1000);
@@ -308,7 +308,6 @@ void widget_device_table::customEvent(QEvent *event)
     const auto *answer = static_cast<QDataBaseEvent *>(event);
     switch (answer->m_operation) {
     case DB_OP_ADD_MANY: devicesStored(answer->m_records); break;
-    case DB_OP_LIST_DONE: linkageDone(); break;
     case DB_OP_DELETE:
         // The kept copies of the deleted channels stay: the log and local playback pages read
         // them, and the deletion job has only just written them.
@@ -359,17 +358,11 @@ void widget_device_table::devicesStored(const QVector<bvDeviceRecordRow> &record
         e.group = nullptr;
         e.channels.clear();
     }
-    // The default alarm linkage of the new channels, on the "Alarm" thread, with their IDs.
-    auto linkage = tree ? tree->hooks().addAlarmLinkage : nullptr;
-    const BvDelivery::ReceiverId to = BvDelivery::idOf(this);
-    DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([channelIds, linkage, to](bvDataBase *db) {
-        if (db && db->isOpen() && linkage) {
-            const bool began = db->beginTransaction();
-            linkage(db, channelIds);
-            if (began)
-                db->commitTransaction();
-        }
-        bvgroupTable::notifyUI(new QDataBaseEvent(DB_OPERT_DEVICE, DB_OP_LIST_DONE, true, nullptr), to);
+    // The default alarm linkage of the new channels, with their IDs; the batch ends after it.
+    QPointer<widget_device_table> self(this);
+    DeviceManageEnv::postAlarmLinkage(channelIds, [self]() {
+        if (self)
+            self->linkageDone();
     });
 }
 
@@ -528,14 +521,22 @@ void widget_device_table::importDevice()
 
 void widget_device_table::getFirstLoginInfo(int row)
 {
-    if (flows().firstLogin)
-        flows().firstLogin(this, row);
+    DeviceIteminfo *device = m_model ? m_model->getDeviceByRow(row) : nullptr;
+    if (!device)
+        return;
+    if (!m_firstLogin)
+        m_firstLogin = new DeviceFirstLoginFlow(this, this);
+    m_firstLogin->getFirstLoginInfo(device);
 }
 
 void widget_device_table::recvRecoverPwdSlot(int row)
 {
-    if (flows().recoverPassword)
-        flows().recoverPassword(this, row);
+    DeviceIteminfo *device = m_model ? m_model->getDeviceByRow(row) : nullptr;
+    if (!device)
+        return;
+    if (!m_recovery)
+        m_recovery = new DevicePwdRecoveryFlow(this, this);
+    m_recovery->recvRecoverPwdSlot(device);
 }
 
 // ---- view -----------------------------------------------------------------------------------

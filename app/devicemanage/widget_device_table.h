@@ -22,7 +22,9 @@ class BvEquipment;
 class BvEquipmentDelegate;
 class BvEquipmentHeadView;
 class BvEquipmentModel;
+class DeviceFirstLoginFlow;
 class DeviceIteminfo;
+class DevicePwdRecoveryFlow;
 class QAction;
 class QLineEdit;
 class QTableView;
@@ -37,14 +39,12 @@ public:
     explicit widget_device_table(QWidget *parent = nullptr);
     ~widget_device_table() override;
 
-    // The flows that live with the device list but are built elsewhere (first login, password
-    // recovery, export and import of the list). An empty hook leaves its button disabled.
+    // Export and import of the list, built with the spreadsheet and file formats. An empty hook
+    // leaves its button disabled.
     struct Flows
     {
         std::function<void(widget_device_table *)> exportList;
         std::function<void(widget_device_table *)> importList;
-        std::function<void(widget_device_table *, int row)> firstLogin;
-        std::function<void(widget_device_table *, int row)> recoverPassword;
     };
     static Flows &flows();
 
@@ -118,6 +118,8 @@ private:
     QToolButton *m_pdeleteDevice = nullptr;
     QTableView *m_table = nullptr;
     QTimer *m_checkTimer = nullptr;
+    DeviceFirstLoginFlow *m_firstLogin = nullptr;
+    DevicePwdRecoveryFlow *m_recovery = nullptr;
 
     QMap<unsigned int, bvDeviceInfos> m_pending;
     QList<Batch> m_batches;  // in the order they were handed to the database

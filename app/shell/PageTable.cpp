@@ -1,7 +1,9 @@
 #include "shell/PageTable.h"
 
+#include "devicemanage/BvEquipmentmanagement.h"
 #include "preview/CruiseSetting.h"
 #include "settingspages/Widget_Config.h"
+#include "shell/Model_ServiceLocator.h"
 #include "users/BvCurUserRight.h"
 #include "userpages/Widget_Account_Table.h"
 
@@ -19,6 +21,12 @@ QWidget *make(QWidget *parent)
     return new Page(parent);
 }
 
+// The device management page acts on the locator's device registry.
+QWidget *makeDeviceManagement(QWidget *parent)
+{
+    return new BvEquipmentmanagement(parent, Model_ServiceLocator::getDevicesModel());
+}
+
 // Id 14 has a name but no page.
 const Row kRows[] = {
     {0, "Mainview", "home/Header/MainViewTab", 132, &makeLiveViewPage, nullptr},
@@ -27,7 +35,7 @@ const Row kRows[] = {
     {3, "Local_Log", "home/Header/LogTab", 744, nullptr, &BvCurUserRight::isPermissionLogOP},
     {4, "File_Management", "home/Header/FileTab", 650, nullptr, nullptr},
     {5, "Face_ID", "home/Header/HumanTab", 651, nullptr, &BvCurUserRight::isPermissionFaceOP},
-    {6, "Device_Management", "home/Header/DeviceTab", 919, nullptr, &BvCurUserRight::isPermissionDevice},
+    {6, "Device_Management", "home/Header/DeviceTab", 919, &makeDeviceManagement, &BvCurUserRight::isPermissionDevice},
     {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652, nullptr, &BvCurUserRight::isPermissionAlrmConfig},
     {8, "Cruise_Setting", "home/Header/CruiseTab", 653, &make<CruiseSetting>, nullptr},
     {9, "Account_Management", "home/Header/AccountTab", 654, &make<Widget_Account_Table>, nullptr},

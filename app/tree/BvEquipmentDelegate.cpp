@@ -153,7 +153,7 @@ void BvEquipmentDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                                        : QStringLiteral("Equipmentmanagement/Upgrade"));
         QWidget *templates[] = {m_edit, m_setting, m_delete, m_upgrade};
         for (int i = 0; i < n; ++i) {
-            if (i == 0 && eqdEditHidden())
+            if ((i == 0 && eqdEditHidden()) || (i == 1 && !m_remoteOffered))
                 continue;
             const QRect r = bvCellButtons::buttonRect(option.rect, n, i);
             const bool enabled = i != 1 || eqdRemoteUsable(index);
@@ -222,7 +222,7 @@ bool BvEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, 
         if (!p2p && event->type() == QEvent::MouseMove)
             QToolTip::hideText();
         for (int i = 0; i < n; ++i) {
-            if (!p2p && !operationClickable(index, i))
+            if (!p2p && (!operationClickable(index, i) || (i == 1 && !m_remoteOffered)))
                 continue;
             const bool inside = bvCellButtons::buttonRect(option.rect, n, i).contains(m_pointer);
             if (event->type() == QEvent::MouseButtonPress) {

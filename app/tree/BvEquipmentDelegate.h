@@ -29,6 +29,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool restoreCursor();
+    // Whether the remote-settings button is offered; when not, its place stays empty.
+    void setRemoteOffered(bool offered) { m_remoteOffered = offered; }
     // The operation buttons drawn in a row, in order (0 edit, 1 remote, 2 delete, 3 upgrade);
     // the edit button's place stays when it is hidden.
     static int operationCount(const QModelIndex &index);
@@ -62,6 +64,7 @@ private:
     SSPushButton *m_delete = nullptr;
     QPushButton *m_state = nullptr;
     SSPushButton *m_upgrade = nullptr;
+    bool m_remoteOffered = true;
     QIcon m_offline, m_online, m_firstLogin, m_block;
     QStringList m_operationTexts;
     int m_spacing = 5, m_width = 25, m_height = 25;

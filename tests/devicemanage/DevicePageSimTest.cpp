@@ -1,0 +1,138 @@
+// The device list against the device simulator: a device added by address through the dialog
+// logs in; 30 devices added from found rows log in at once, 31 one after another through the
+// registry's login timer once the whole batch is stored.
+#include "DevicePageFixture.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "devicemanage/Widget_Device_Add.h"
+#include "devicemanage/widget_device_table.h"
+#include "devices/DeviceIteminfo.h"
+#include "tree/BvEquipment.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using bvtest::DevSim;
+
+class DevicePageSimTest : public DevicePageTest
+{
+protected:
+    static void SetUpTestSuite() { BvNetInit(); }
+
+    bool allOnline() const
+    {
+        for (DeviceIteminfo *d : registry->devices())
+            if (!d->m_bLogined)
+                return false;
+        return registry->deviceCount() > 0;
+    }
+    int connected() const
+    {
+        int n = 0;
+        for (DeviceIteminfo *d : registry->devices())
+            n += d->conn() ? 1 : 0;
+        return n;
+    }
+    // The ports of a simulator started with --devices N, its own first.
+    static QList<quint16> ports(DevSim &sim, int devices)
+    {
+        QList<quint16> out{sim.port()};
+        if (devices > 1 && !sim.waitFor("device-listening", devices - 1, 20000))
+            return out;
+        static const QRegularExpression re(QStringLiteral("^EVENT device-listening port=(\\d+)"));
+        for (const QString &line : sim.lines()) {
+            const QRegularExpressionMatch m = re.match(line);
+            if (m.hasMatch())
+                out << quint16(m.captured(1).toUInt());
+        }
+        return out;
+    }
+    // Found rows of the simulated devices, as the LAN tab hands them over after its dialog.
+    static QList<BvEquipment *> foundRows(const QList<quint16> &ports)
+    {
+        QList<BvEquipment *> rows;
+        for (quint16 p : ports) {
+            auto *f = new BvEquipment;
+            f->m_devName = QStringLiteral("sim");
+            f->m_ip = QStringLiteral("127.0.0.1");
+            f->m_webPort = p;
+            f->m_flag = 1;  // answered the HTTP probe: its web port is the login port
+            f->m_channelNum = 1;
+            f->m_user = QStringLiteral("admin");
+            f->m_password = QStringLiteral("123456");
+            rows << f;
+        }
+        return rows;
+    }
+    // Adds the found rows; checks the logins started at the answer of the device job.
+    void addFound(int n, bool staggered)
+    {
+        DevSim sim;
+        ASSERT_TRUE(sim.start({"--channels", "1", "--devices", QString::number(n)}));
+        const QList<quint16> p = ports(sim, n);
+        ASSERT_EQ(p.size(), n);
+        widget_device_table table;
+        const QList<BvEquipment *> rows = foundRows(p);
+        QSignalSpy stops(&table, &widget_device_table::StopWaitForDialgRequest);
+        int startedAtEntry = -1;
+        QObject::connect(registry.get(), &BvEquipmentModel::addDev, registry.get(), [&] {
+            if (registry->deviceCount() == n)
+                startedAtEntry = connected();
+        });
+        table.addOnlineDevice(rows, QPoint(10, 10));
+        ASSERT_TRUE(waitStored(table, 20000));
+        EXPECT_EQ(stops.count(), 1);
+        ASSERT_EQ(registry->deviceCount(), n);
+        if (staggered) {
+            EXPECT_EQ(startedAtEntry, 0) << "none logs in directly";
+            EXPECT_EQ(registry->loginTimerStarts(), 1);
+        } else {
+            EXPECT_EQ(startedAtEntry, n) << "all log in at once";
+            EXPECT_EQ(registry->loginTimerStarts(), 0);
+        }
+        EXPECT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 60000));
+        EXPECT_EQ(sim.count("login", "result=0"), n);
+        qDeleteAll(rows);
+        registry->LogoutAllDevice();
+    }
+};
+
+TEST_F(DevicePageSimTest, AddedByAddressLogsIn)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    widget_device_table table;
+    const quint16 port = sim.port();
+    answer = [port](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->nameEdit()->setText(QStringLiteral("sim"));
+        form->addressEdit()->setText(QStringLiteral("127.0.0.1"));
+        form->portEdit()->setText(QString::number(port));
+        form->userEdit()->setText(QStringLiteral("admin"));
+        form->passwordEdit()->setText(QStringLiteral("123456"));
+        form->addDevice();
+        return frame->result();
+    };
+    table.addButton()->click();
+    ASSERT_TRUE(waitStored(table));
+    ASSERT_EQ(registry->deviceCount(), 1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return allOnline(); }, 20000));
+    EXPECT_GE(sim.count("login", "result=0"), 1);
+}
+
+TEST_F(DevicePageSimTest, ThirtyFoundDevicesLogInAtOnce)
+{
+    addFound(30, false);
+}
+
+TEST_F(DevicePageSimTest, ThirtyOneFoundDevicesLogInThroughTheTimer)
+{
+    addFound(31, true);
+}
