@@ -51,6 +51,8 @@ BvCruiseTaskWidget::BvCruiseTaskWidget(const QString &picPath, bool bShowBottom,
 QPixmap BvCruiseTaskWidget::loadPicture(const QString &path)
 {
     QPixmap pic;
+    if (path.isEmpty())
+        return pic;
     QFile f(path);
     if (f.open(QIODevice::ReadOnly))
         pic.loadFromData(f.readAll());

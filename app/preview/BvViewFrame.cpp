@@ -92,27 +92,27 @@ bool BvViewFrame::sameScreenDrag(const QMimeData *data, ViewChDrag *out) const
     return true;
 }
 
-void BvViewFrame::dragEnterEvent(QDragEnterEvent *event)
+bool BvViewFrame::takeSameScreenDrag(QDropEvent *event, ViewChDrag *out) const
 {
-    ViewChDrag drag;
-    if (!sameScreenDrag(event->mimeData(), &drag)) {
+    if (!sameScreenDrag(event->mimeData(), out)) {
         event->ignore();
-        return;
+        return false;
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
+    return true;
+}
+
+void BvViewFrame::dragEnterEvent(QDragEnterEvent *event)
+{
+    ViewChDrag drag;
+    takeSameScreenDrag(event, &drag);
 }
 
 void BvViewFrame::dropEvent(QDropEvent *event)
 {
     ViewChDrag drag;
-    if (!sameScreenDrag(event->mimeData(), &drag)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
     // A drop on the frame it came from changes nothing.
-    if (drag.index != m_index)
+    if (takeSameScreenDrag(event, &drag) && drag.index != m_index)
         emit frameDropped(drag.index, this);
 }

@@ -47,6 +47,8 @@ protected:
 private:
     // The payload when the drag is a "view-ch" of this process from the same screen.
     bool sameScreenDrag(const QMimeData *data, ViewChDrag *out) const;
+    // Accepts the event as a move when sameScreenDrag holds, else ignores it.
+    bool takeSameScreenDrag(QDropEvent *event, ViewChDrag *out) const;
 
     QLabel *m_label = nullptr;
     // Tree nodes can go while the editor is open (a device deleted): never a dangling binding.

@@ -183,6 +183,16 @@ TEST_F(ToursTest, TheListStartsWithTheDefaultTourWithoutCheckBox)
     EXPECT_EQ(page.titleLabel()->text(), NumberedTexts::text(274) + "0");
     EXPECT_FALSE(page.taskWidget()->addTile()->isHidden());
 
+    // A left press makes the row current and names its tour.
+    page.show();
+    QCoreApplication::processEvents();
+    QList<BvCruisePlan *> switched;
+    QObject::connect(list, &BvCruisePlanList::switchCruisePlan, [&switched](BvCruisePlan *p) { switched << p; });
+    list->setCurrentRow(-1);
+    leftPress(row);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(switched, QList<BvCruisePlan *>{registry->plans().first()});
+
     // Select-all with only the default tour: the box shows Checked, no row is checked.
     page.selectAllBox()->click();
     EXPECT_EQ(page.selectAllBox()->checkState(), Qt::Checked);

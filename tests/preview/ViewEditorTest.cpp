@@ -4,6 +4,7 @@
 #include "database/BvViewTable.h"
 #include "model/BvCruisePlan.h"
 #include "model/BvView.h"
+#include "database/bvTreeItem.h"
 #include "preview/AddCruiseTaskDialog.h"
 #include "preview/BvCruisePlanWidget.h"
 #include "preview/BvCruiseTaskWidget.h"
@@ -464,6 +465,46 @@ TEST_F(ViewEditorTest, AViewAddedThroughTheEditorIsStoredAndPlayedLast)
     EXPECT_EQ(v->ScreenIndex, 0);
     EXPECT_EQ(tiles->viewTiles()[0]->nameLabel()->text(), "gate");
     EXPECT_EQ(rowCount(QString("TView WHERE ID = %1 AND Name = 'gate' AND ScreenIndex = 0").arg(v->ID)), 1);
+}
+
+TEST_F(ViewEditorTest, PlainModeInformsNewAndExistingPreviewGroups)
+{
+    struct Case
+    {
+        const char *oldName;
+        const char *typed;
+        int informType;  // 0: refused with text 1373
+    };
+    const Case cases[] = {{"", "side", 1}, {"", "back", 0}, {"front", "front", 3}, {"front", "back", 0}, {"front", "side", 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        clearToast();
+        BvView view;
+        view.Name = c.oldName;
+        view.Time = 7;
+        view.ScreenIndex = 1;
+        view.m_namesInUse = QStringList{"front", "back"};
+        auto *editor = new AddCruiseTaskDialog(&view);
+        Dialog_Base dlg(editor, "t");
+        editor->setisCruiset();
+        EXPECT_TRUE(editor->timeEdit()->isHidden());
+        QList<QPair<QString, int>> inform;
+        QObject::connect(editor, &AddCruiseTaskDialog::sigInform,
+                         [&inform](bvTreeItem *us, int type) { inform << qMakePair(us->Name, type); });
+        editor->nameEdit()->setText(c.typed);
+        dlg.setResult(0);
+        editor->saveButton()->click();
+        if (c.informType == 0) {
+            EXPECT_EQ(lastToast(), NumberedTexts::text(1373));
+            EXPECT_EQ(inform.size(), 0);
+            EXPECT_EQ(dlg.result(), 0);
+            continue;
+        }
+        ASSERT_EQ(inform.size(), 1);
+        EXPECT_EQ(inform[0], qMakePair(QString(c.typed), c.informType));
+        EXPECT_EQ(dlg.result(), 1);
+        EXPECT_EQ(view.Time, 7);  // the hidden time is carried through
+    }
 }
 
 }  // namespace view_editor_test
