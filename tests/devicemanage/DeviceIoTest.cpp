@@ -195,7 +195,7 @@ TEST_F(DeviceListIo, BadWorkbooksImportNothing)
         const char *file;
         bool ok;
     } cases[] = {{"good.xls", true},
-                 {"zip-bomb.xls", false},
+                 {"bounds/zip-bomb.xls", false},
                  {"string-index-out-of-range.xls", false},
                  {"five-column-channels.xls", false},
                  {"port-70000.xls", false},
