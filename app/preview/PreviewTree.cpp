@@ -66,10 +66,7 @@ bool IsDigtalDev(int devType, uint channelNum, uint analogNum)
 
 bool IsDigtalChannel(int devType, uint channelNum, uint analogNum, quint64 channel)
 {
-    // Every channel of an NVR or an IP camera is an IP channel, whatever analog count it
-    // reports; on a hybrid recorder the IP channels follow the analog ones.
-    if (devType == 3 || devType == 4)
-        return true;
+    // The same rule as the capability record's: the IP channels follow the analog ones.
     return IsDigtalDev(devType, channelNum, analogNum) && channel >= analogNum;
 }
 

@@ -30,8 +30,10 @@ TEST(IsDigtalChannelTest, IpChannelsFollowTheAnalogOnes)
         quint64 ch;
         bool digital;
     } cases[] = {
-        {3, 8, 8, 0, true},    // an NVR: every channel
-        {4, 1, 1, 0, true},    // an IP camera
+        {3, 8, 0, 0, true},    // an NVR: every channel
+        {4, 1, 0, 0, true},    // an IP camera
+        {3, 8, 8, 0, false},   // the analog count decides on an NVR too, as in the capability record
+        {3, 8, 8, 8, true},
         {1, 8, 8, 5, false},   // all analog
         {1, 16, 8, 7, false},  // the last analog channel of a hybrid
         {1, 16, 8, 8, true},   // its first IP channel
