@@ -10,7 +10,12 @@
 #include "model/BvCruisePlan.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
+#include "preview/BvCruisePlans.h"
+#include "preview/BvPreviewModelDelege.h"
 #include "preview/BvPreview_form.h"
+#include "preview/BvWidgetAction.h"
+#include "preview/PreviewPtzCommands.h"
+#include "preview/VideoControlBarManager.h"
 #include "preview/BvVideoScreen.h"
 #include "preview/BvVideoScreenLayoutManager.h"
 #include "preview/BvVideoScreenLayoutMenu.h"
@@ -197,12 +202,16 @@ BvPreview::BvPreview(QWidget *parent) : QFrame(parent)
 
 BvPreview::~BvPreview()
 {
-    // Stop before delete: the tour and the windows go quiet before the widgets do.
+    // Stop before delete: the tour and the windows go quiet while the page is still whole; the
+    // wall's last reports (a stopped cell's page count) must not reach the page's handlers.
     if (m_pTourTimer)
         m_pTourTimer->stop();
     setChannelNull();
-    if (m_pVideoScreen)
-        m_pVideoScreen->stopAllPreview();
+    if (m_pVideoScreen) {
+        disconnect(m_pVideoScreen, nullptr, this, nullptr);
+        delete m_pVideoScreen;
+        m_pVideoScreen = nullptr;
+    }
     qDeleteAll(m_ownedTourViews);
     delete m_pLayoutMenu;
     if (bvDevWrap *worker = bvDevWrap::getDevWrap())
@@ -266,6 +275,7 @@ void BvPreview::Init()
         m_pTreeProxy->setDynamicSortFilter(true);
         ui->m_pGroupTree->setModel(m_pTreeProxy);
         ui->m_pGroupTree->setProxyModel(m_pTreeProxy);
+        ui->m_pGroupTree->setItemDelegate(new BvPreviewModelDelege(true));
         ui->m_pGroupTree->setFocusPolicy(Qt::NoFocus);
         ui->m_pGroupTree->setAcceptDrops(true);
         ui->m_pGroupTree->setDragEnabled(true);
@@ -285,11 +295,10 @@ void BvPreview::Init()
         b->setObjectName(QStringLiteral("streamBtn"));
     }
 
-    if (services().cruisePlans)
-        m_pCruisePlans = reinterpret_cast<BvCruisePlans *>(services().cruisePlans());
-    if (QObject *plans = services().cruisePlans ? services().cruisePlans() : nullptr)
-        connect(plans, SIGNAL(planOPReq(qint64, QString, int)), this, SLOT(OnPlanOPRsp(qint64, QString, int)));
-    const QList<BvCruisePlan *> plans = services().plans ? services().plans() : QList<BvCruisePlan *>();
+    m_pCruisePlans = BvCruisePlans::registry();
+    if (m_pCruisePlans)
+        connect(m_pCruisePlans, &BvCruisePlans::planOPReq, this, &BvPreview::OnPlanOPRsp);
+    const QList<BvCruisePlan *> plans = tourPlans();
     for (BvCruisePlan *plan : plans) {
         ui->m_pComSwitch->addItem(plan->Name, plan->ID);
         m_allCruiseStrategy.insert(plan->ID, false);
@@ -548,9 +557,52 @@ void BvPreview::CreateConnection()
     connect(m_pSearchAction, &QAction::triggered, this, &BvPreview::SearchFilter);
     connect(ui->m_pBtnRBLight, &QToolButton::clicked, this, &BvPreview::onBtnRBLightClicked);
     if (bvTreeModel *model = bvTreeServices::treeModel()) {
-        connect(model, &bvTreeModel::closeEdit, ui->m_pGroupTree,
-                [tree = ui->m_pGroupTree](QModelIndex index) { tree->update(index); });
+        connect(ui->m_pGroupTree, &PreviewTree::dragInModReq, model, &bvTreeModel::dragInModRes);
+        connect(model, &bvTreeModel::closeEdit, ui->m_pGroupTree, &PreviewTree::closeEditRes);
     }
+    PreviewTree *tree = ui->m_pGroupTree;
+    connect(tree->m_pMainStreamAll, &QAction::triggered, this, &BvPreview::mainStreamAll);
+    connect(tree->m_pSubStreamAll, &QAction::triggered, this, &BvPreview::subStreamAll);
+    connect(tree->m_pOpenAll, &QAction::triggered, this, &BvPreview::openAllChannel);
+    connect(tree->m_pCloseAll, &QAction::triggered, this, &BvPreview::closeAllChannel);
+    connect(tree->m_pPlayback, &QAction::triggered, this, &BvPreview::OnPlayback);
+    connect(tree->m_pMainStream, &QAction::triggered, this, [this]() { mainStream(); });
+    connect(tree->m_pSubStream, &QAction::triggered, this, [this]() { subStream(); });
+    connect(tree->m_pMobileStream, &QAction::triggered, this, [this]() { mobileStream(); });
+    connect(tree->m_pUsbSwitch, &QAction::triggered, this, &BvPreview::devUSBControl);
+    connect(tree->m_pTalk, &QAction::triggered, this, [this]() {
+        if (DeviceIteminfo *d = currentTreeDevice())
+            openDevTalkForDev(d);
+    });
+    connect(tree->m_pChannelNames, &QAction::triggered, this, [this]() {
+        if (DeviceIteminfo *d = currentTreeDevice())
+            d->queryChName(true);
+    });
+    connect(tree->m_pManualAlarm, &QAction::triggered, this, [this]() {
+        if (DeviceIteminfo *d = currentTreeDevice())
+            onBtnManualAlarmClicked(d);
+    });
+    PreviewDevList *list = ui->m_pListCh;
+    connect(list->m_pMainStream, &QAction::triggered, this, [this]() { mainStream(); });
+    connect(list->m_pSubStream, &QAction::triggered, this, [this]() { subStream(); });
+    connect(list->m_pMobileStream, &QAction::triggered, this, [this]() { mobileStream(); });
+    PTZControlWidget *ptz = ui->m_pPtzControl;
+    previewPTZ *lens = ui->m_pPtzNewIPCControl;
+    connect(ptz, &PTZControlWidget::ptzNormalCtrl, this, &BvPreview::ptzNormalRes);
+    connect(lens, &previewPTZ::NewptzNormalCtrl, this, &BvPreview::ptzNormalRes);
+    connect(lens, &previewPTZ::getPTZstat, this, &BvPreview::delWithPtzStat);
+    connect(lens, &previewPTZ::setPTZconSig, this, &BvPreview::setPTZconSlot);
+    connect(ptz, &PTZControlWidget::setPTZconSig, this, &BvPreview::setPTZconSlot);
+    connect(lens, &previewPTZ::setPTZJsonData, this, &BvPreview::setPTZJsonSlot);
+    connect(ptz, &PTZControlWidget::setPTZJsonData, this, &BvPreview::setPTZJsonSlot);
+    connect(ptz, &PTZControlWidget::ptzPresetCtrlReq, this, &BvPreview::ptzPresetRes);
+    connect(ptz, &PTZControlWidget::ptzCruiseCtrl, this, &BvPreview::ptzCruiseRes);
+    connect(ptz, &PTZControlWidget::setPtzUtcProtocol, this, &BvPreview::ptzUtcProtocol);
+    // The range reply of the selected channel decides which of the two panels shows.
+    connect(ptzCommands(), &PreviewPtzCommands::zoomFocusPanelWanted, this, [ptz, lens](bool zoomFocus) {
+        ptz->setVisible(!zoomFocus);
+        lens->setVisible(zoomFocus);
+    });
 }
 
 // ---- shared helpers -------------------------------------------------------------------------
@@ -573,8 +625,21 @@ bvChannelData *BvPreview::selectedChannel() const
 
 void BvPreview::setWindStick(bool stick)
 {
-    // The floating control bar pins itself once the wall has one.
-    Q_UNUSED(stick);
+    if (VideoControlBarManager *bar = m_pVideoScreen ? m_pVideoScreen->controlBarManager() : nullptr)
+        bar->VideoControlbarUp(stick);
+}
+
+void BvPreview::hideControlBar(BvVideoScreen *wall)
+{
+    if (VideoControlBarManager *bar = wall ? wall->controlBarManager() : nullptr)
+        bar->hideControlBar();
+}
+
+QList<BvCruisePlan *> BvPreview::tourPlans() const
+{
+    if (services().plans)
+        return services().plans();
+    return m_pCruisePlans ? m_pCruisePlans->plans() : QList<BvCruisePlan *>();
 }
 
 void BvPreview::closeScreen()

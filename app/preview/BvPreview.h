@@ -104,19 +104,17 @@ public:
     // does nothing (or answers none).
     struct Services
     {
-        // The view-tour plans model (emits planOPReq) and its plans in order.
-        std::function<QObject *()> cruisePlans;
+        // The view-tour plans in order, in place of the registry's (tests).
         std::function<QList<BvCruisePlan *>()> plans;
         // Remote playback: opens and activates that page, then hands it the group node.
         std::function<void(bvItemData *group)> playbackGroup;
-        // The manual alarm outputs panel of a device, shown modally.
+        // The manual alarm outputs panel of a device, shown modally; the panel in a dialog
+        // unless replaced (tests).
         std::function<void(DeviceIteminfo *dev)> manualAlarmPanel;
         // Device talk: starts a session (request JSON, receiver of the talk events) and answers
         // its handle, or null; stops one.
         std::function<void *(DeviceIteminfo *dev, const QByteArray &request, QObject *receiver)> startDevTalk;
         std::function<void(DeviceIteminfo *dev, void *handle)> stopDevTalk;
-        // The USB port state the device tree last read from the device.
-        std::function<bool(DeviceIteminfo *dev)> usbPortOn;
         // Instant playback runs in some cell of the wall.
         std::function<bool(BvVideoScreen *wall)> instantPlaybackRuns;
     };
@@ -246,6 +244,9 @@ private:
     void showToast(int textId);
     bool confirm(int textId, int titleId);
     void setButtonPicture(QWidget *button, const QString &name, int slices);
+    static void hideControlBar(BvVideoScreen *wall);
+    // The tour plans in order (the registry's unless a service replaces them).
+    QList<BvCruisePlan *> tourPlans() const;
     // Handlers of the page's own focus-settings signals (GUI thread).
     void onParsePTZJsonData(QJsonObject obj);
     void onPTZJsonSetResult(bool bSuccess);

@@ -92,6 +92,7 @@ void BvPreview::playChannel(bvChannelData *ch, bool anyWall)
         if (!anyWall && wall != m_pVideoScreen)
             continue;
         if (video->isPlaying()) {
+            hideControlBar(wall);
             if (wall)
                 wall->maxmizeOrRestoreVideo(false);
             return;
@@ -124,11 +125,15 @@ void BvPreview::selectWindowOf(bvChannelData *ch)
     auto *wall = video ? qobject_cast<BvVideoScreen *>(video->getVideoScreen()) : nullptr;
     if (!video || !wall) {
         m_pVideoScreen->setSelectedVideo(nullptr);
+        hideControlBar(m_pVideoScreen);
         return;
     }
-    if (wall != m_pVideoScreen)
+    if (wall != m_pVideoScreen) {
         m_pVideoScreen->setSelectedVideo(nullptr);
+        hideControlBar(m_pVideoScreen);
+    }
     wall->setSelectedVideo(video->frame());
+    hideControlBar(wall);
 }
 
 void BvPreview::syncCurrentVideo(QModelIndex index)
@@ -136,6 +141,7 @@ void BvPreview::syncCurrentVideo(QModelIndex index)
     bvChannelData *ch = treeChannel(index);
     if (!ch) {
         m_pVideoScreen->setSelectedVideo(nullptr);
+        hideControlBar(m_pVideoScreen);
         return;
     }
     selectWindowOf(ch);
@@ -180,6 +186,7 @@ void BvPreview::closeAllChannel()
                 video->frame()->stopPreview(true);
         }
     }
+    hideControlBar(m_pVideoScreen);
     if (m_pVideoScreen->isAllPreviewStop())
         setSoundButtonOff();
 }

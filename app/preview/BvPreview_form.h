@@ -10,7 +10,10 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "tree/BvTreeView.h"
+#include "preview/PTZControlWidget.h"
+#include "preview/PreviewDevList.h"
+#include "preview/PreviewTree.h"
+#include "preview/previewPTZ.h"
 #include "tree/previewtreelist.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -21,10 +24,10 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 // Hosts of the left panel's views.
-using BvPreviewTreeHost = BvTreeView;       // the group tree of the live page
-using BvPreviewListHost = QListWidget;      // the single device's channel list
-using BvPreviewPtzHost = QWidget;           // the full PTZ panel
-using BvPreviewZoomFocusHost = QWidget;     // the zoom and focus panel
+using BvPreviewTreeHost = PreviewTree;          // the group tree of the live page
+using BvPreviewListHost = PreviewDevList;       // the single device's channel list
+using BvPreviewPtzHost = PTZControlWidget;      // the full PTZ panel
+using BvPreviewZoomFocusHost = previewPTZ;      // the zoom and focus panel
 
 namespace Ui {
 

@@ -13,6 +13,7 @@
 #include "model/bvChannelData.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/bvmanualAlarmWidget.h"
 #include "sdkwrapper/devBase.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -107,6 +108,7 @@ void BvPreview::OnAddViewClicked()
 void BvPreview::stopTour()
 {
     m_bTourRunning = false;
+    m_pVideoScreen->SetCuriseStatus(false);
     ui->m_pComSwitch->setEnabled(true);
     m_pTourTimer->stop();
     setButtonPicture(ui->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"), 6);
@@ -126,6 +128,7 @@ void BvPreview::OnSwitchBtnClick()
         return;
     }
     m_bTourRunning = true;
+    m_pVideoScreen->SetCuriseStatus(true);
     ui->m_pComSwitch->setEnabled(false);
     setButtonPicture(ui->m_pBtnAutoSwitchScreen, QStringLiteral("preview/TourStop"), 6);
     const qint64 id = ui->m_pComSwitch->currentData().toLongLong();
@@ -135,7 +138,7 @@ void BvPreview::OnSwitchBtnClick()
         return;
     }
     BvCruisePlan *plan = nullptr;
-    const QList<BvCruisePlan *> plans = services().plans ? services().plans() : QList<BvCruisePlan *>();
+    const QList<BvCruisePlan *> plans = tourPlans();
     for (BvCruisePlan *p : plans) {
         if (p && p->ID == id)
             plan = p;
@@ -248,7 +251,8 @@ void BvPreview::devUSBControl()
     connect(dev, &DeviceIteminfo::SetUsbJsonData, this, &BvPreview::setUsbJsonRes, Qt::UniqueConnection);
     if (!usbPasswordCheck() || !usbPasswordCheck()(dev))
         return;
-    const bool portOn = services().usbPortOn && services().usbPortOn(dev);
+    // The tree asks the device for the port's state whenever its menu opens on the device.
+    const bool portOn = ui->m_pGroupTree->mobileDevSwitchState();
     m_strUsbState = portOn ? QStringLiteral("0") : QStringLiteral("1");
     const QJsonObject body{{"msgType", "setMobileDevInfo"}, {"data", QJsonObject{{"MobileDevEnable", m_strUsbState}}}};
     const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Indented);
@@ -282,8 +286,15 @@ void BvPreview::onBtnManualAlarmClicked(DeviceIteminfo *pdev)
         showToast(2032);
         return;
     }
-    if (services().manualAlarmPanel)
+    if (services().manualAlarmPanel) {
         services().manualAlarmPanel(pdev);
+        return;
+    }
+    auto *panel = new bvmanualAlarmWidget(pdev);
+    Dialog_Base dialog(panel, LoadStringFromID(2031), nullptr);
+    dialog.activateWindow();
+    dialog.raise();
+    dialog.exec();
 }
 
 void BvPreview::OnPlayback()

@@ -11,6 +11,7 @@
 #include "model/bvChannelData.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/PreviewPtzCommands.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -114,22 +115,55 @@ void BvPreview::doCurVideoStatusChanged(PreviewVideoFrame *cell)
     if (!dev)
         return;
 
+    PTZControlWidget *ptz = ui->m_pPtzControl;
+    previewPTZ *lens = ui->m_pPtzNewIPCControl;
+    const auto showFullPanel = [&](bool withPresets) {
+        ptz->show();
+        lens->hide();
+        if (withPresets) {
+            ptz->setIpcMinInterval(dev->isIPCDevice());
+            ptz->SetAllCruise(ptzCommands()->presetRecord(m_pCurChannel).times);
+        }
+    };
     if (!bvPreviewHasHttp(dev)) {
-        ui->m_pPtzControl->show();
-        ui->m_pPtzNewIPCControl->hide();
-        if (edition()(Edition::ChannelPtzQuery) && wrap && wrap->isSupportPTZCtrForCh(n))
-            ui->m_pPtzControl->setEnabled(true);
-        else
-            ui->m_pPtzControl->setEnabled(wrap && wrap->isSupportPTZCtrForCh(n));
+        ptz->setModeHide(true);
+        lens->setmodeHide(true);
+        lens->setHttpConnect(false);
+        ptz->setUtcHide(false);
+        const bool p = wrap && wrap->isSupportPTZCtrForCh(n);
+        ptz->setEnabled(p);
+        ptz->m_ctrlEnabled = p;
+        ptz->setAFDisable(!p);
+        lens->setAFDisable(!p);
+        if (edition()(Edition::ChannelPtzQuery) && p) {
+            // The window's own query of the channel's PTZ and focus settings is not part of the
+            // live window yet; the panel keeps its last values.
+            showFullPanel(true);
+        } else if (!p) {
+            showFullPanel(false);
+        } else if (wrap->isNewOrOldPTZVersion() != 0) {
+            ptz->hide();
+            lens->show();
+            lens->setLoginRsp(wrap);
+            lens->doRefresh();
+        } else {
+            showFullPanel(true);
+        }
         return;
     }
-    ui->m_pPtzControl->setEnabled(true);
+    ptz->setEnabled(true);
+    ptz->m_ctrlEnabled = true;
+    ptz->setAFDisable(false);
+    lens->setAFDisable(false);
+    lens->setHttpConnect(true);
     m_curConnections << connect(dev, &DeviceIteminfo::sendHttpObjSigPreviewPTZ, this, &BvPreview::recHttpResp);
     if (wrap)
         m_curConnections << connect(wrap, &BvDevParamWrap::httpAlarmInfo, this, &BvPreview::analysisHttpAlaram);
     m_curConnections << connect(video, &PreviewVideo::SendClearChannelInfoSig, this, &BvPreview::setChannelNull);
-    ui->m_pPtzControl->show();
-    ui->m_pPtzNewIPCControl->hide();
+    if (wrap && wrap->isSupportPtzAPI(n))
+        ptzCommands()->sendRangeRequest();
+    else
+        showFullPanel(false);
 }
 
 void BvPreview::setChannelNull()
@@ -144,7 +178,8 @@ void BvPreview::recHttpResp(int index, QJsonObject obj, int res)
 {
     if (index == kBvPreviewLightQuery)
         analyseLightInfo(obj, res);
-    // 96, 125, 127, 128 and 129 belong to the zoom and focus panel.
+    else
+        ptzCommands()->handleHttpReply(index, obj, res);  // 96, 125, 127, 128, 129
 }
 
 void BvPreview::analyseLightInfo(const QJsonObject &obj, int res)
@@ -194,6 +229,7 @@ void BvPreview::showPopup(int which)
 
 void BvPreview::doSoundButtonClicked()
 {
+    hideControlBar(m_pVideoScreen);
     PreviewVideoFrame *cell = selectedCell();
     bvChannelData *ch = cell ? cell->channel() : nullptr;
     DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
@@ -477,7 +513,11 @@ void BvPreview::customEvent(QEvent *event)
     } else if (type == kBvPreviewParamQueryAnswer && e->m_msgId == kBvPreviewLightMessage) {
         handleLightAnswer(bvPreviewEventText(e));
     } else if (type == kBvPreviewParamQueryAnswer && e->m_msgId == kBvPreviewPtzMessage) {
-        // The PTZ panels take the channel's PTZ and focus settings once they exist.
+        const QJsonObject o = bvPreviewJsonObject(bvPreviewEventText(e));
+        if (!o.isEmpty()) {
+            ui->m_pPtzControl->setCHPTZ(o);
+            ui->m_pPtzNewIPCControl->setCHPTZ(o);
+        }
     } else if (type == kBvPreviewParamSetAnswer && e->m_msgId == kBvPreviewLightMessage && e->m_result != 0) {
         ui->m_pBtnLight->setChecked(false);
         ui->m_pBtnBuzzer->setChecked(false);

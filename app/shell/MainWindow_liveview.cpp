@@ -1,6 +1,5 @@
 // The live-view page as the main window builds it: the page and what it reaches above its
 // module (remote playback, the account editor's count of shown channels).
-#include "preview/BvCruisePlans.h"
 #include "preview/BvPreview.h"
 #include "preview/BvVideoScreen.h"
 #include "preview/PreviewVideoFrame.h"
@@ -35,11 +34,6 @@ void installLiveViewServices()
         if (group && main->isPageExist(name))
             QMetaObject::invokeMethod(main->isPageExist(name), "openDragDevResp", Qt::DirectConnection,
                                       Q_ARG(bvItemData *, group));
-    };
-    s.cruisePlans = []() -> QObject * { return BvCruisePlans::registry(); };
-    s.plans = []() {
-        BvCruisePlans *plans = BvCruisePlans::registry();
-        return plans ? plans->plans() : QList<BvCruisePlan *>();
     };
     bvAccountTableModel::LiveViewHooks hooks;
     hooks.shownChannelCount = []() {

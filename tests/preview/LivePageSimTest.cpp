@@ -4,6 +4,7 @@
 // running streams leaves nothing; and on a camera's HTTP API the floodlight and siren bodies,
 // with no light state carried over from a channel selected before.
 #include "LiveSimFixture.h"
+#include "WebDeviceSim.h"
 
 #include "common/TestSupport.h"
 
@@ -16,13 +17,10 @@
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoScreen.h"
+#include "users/BvSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QRegularExpression>
-#include <QTest>
 
 class LivePageSimTest : public LiveSimFixture
 {
@@ -47,6 +45,7 @@ protected:
     void endCase() override
     {
         page.reset();
+        BvSession::loginType = 0;
         web.reset();
         webSim.reset();
         LiveSimFixture::endCase();
@@ -56,11 +55,12 @@ protected:
     {
         for (auto &c : channels)
             dev->m_ownChannels << c.get();
+        dev->ChannelNum = quint32(channels.size());
         bvNodeEnv::get().loginType = [] { return 1; };
         bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+        BvSession::loginType = 1;  // the channel list reads the session
         page = std::make_unique<BvPreview>(nullptr);
-        for (auto &c : channels)
-            page->form()->m_pListCh->addItem(c->itemName());
+        EXPECT_EQ(page->form()->m_pListCh->count(), int(channels.size())) << "the list shows the device's channels";
         page->resize(1200, 800);
         page->show();
         return *page;
@@ -153,25 +153,6 @@ TEST_F(LivePageSimTest, ClosingThePageUnderRunningStreamsLeavesNothing)
         EXPECT_NE(ch(i)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
 }
 
-namespace {
-
-// Cookie and token of a web login on the simulator (the test's own session).
-bool livePageWebLogin(const QString &base, QString &cookie, QString &token)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return false;
-    cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    return !cookie.isEmpty() && !token.isEmpty();
-}
-
-}  // namespace
-
 // A camera reached over its HTTP API, and a multi-device page whose wall shows two of its
 // channels without streams.
 class LivePageLightTest : public LivePageSimTest
@@ -180,19 +161,8 @@ protected:
     void startWeb(const QStringList &extra)
     {
         webSim = std::make_unique<bvtest::DevSim>();
-        ASSERT_TRUE(webSim->start(QStringList{"--channels", "2", "--http-api", "on", "--http-port", "0"} + extra));
-        web = std::make_unique<DeviceIteminfo>(false, nullptr);
-        web->ID = 9;
-        static const QRegularExpression re("devsim https? on 127\\.0\\.0\\.1:(\\d+)");
-        for (const QString &l : webSim->lines())
-            if (re.match(l).hasMatch())
-                web->m_HttpPort = re.match(l).captured(1).toInt();
-        web->m_strHttpIp = web->Address = QStringLiteral("127.0.0.1");
-        web->m_IsHttps = 0;
-        web->DevType = 3;
-        web->CreateConnection();
-        ASSERT_TRUE(web->m_HttpPort);
-        ASSERT_TRUE(livePageWebLogin(web->getUrl(), web->m_strCookie, web->m_Httptoken));
+        web = bvtest::startWebDevice(*webSim, QStringList{"--channels", "2"} + extra, 9);
+        ASSERT_TRUE(web) << "the camera's web session";
         bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
             return web && quint64(web->ID) == id ? web.get() : nullptr;
         };
