@@ -6,6 +6,7 @@
 #include "database/QDataBaseEvent.h"
 #include "database/bvDbRows.h"
 #include "devicemanage/DeviceFirstLoginFlow.h"
+#include "devicemanage/DeviceListTransfer.h"
 #include "devicemanage/DeviceManageEnv.h"
 #include "devicemanage/DevicePwdRecoveryFlow.h"
 #include "devicemanage/Widget_Device_Add.h"
@@ -47,12 +48,6 @@ QIcon deviceTableSvg(const char *name)
 }
 
 }  // namespace
-
-widget_device_table::Flows &widget_device_table::flows()
-{
-    static Flows f;
-    return f;
-}
 
 widget_device_table::widget_device_table(QWidget *parent) : QWidget(parent)
 {
@@ -124,9 +119,6 @@ void widget_device_table::Initwindows()
     }
     m_pbtnAddDevice->setMinimumWidth(32);
     m_pdeleteDevice->setMinimumWidth(32);
-    // Export and import are their own flows; without them the buttons do nothing.
-    m_pbtnExportDevice->setEnabled(bool(flows().exportList));
-    m_pbtnImportDevice->setEnabled(bool(flows().importList));
 
     m_table->verticalHeader()->hide();
     m_table->setMouseTracking(true);
@@ -509,14 +501,12 @@ void widget_device_table::getP2PID(int row)
 
 void widget_device_table::exportDevice()
 {
-    if (flows().exportList)
-        flows().exportList(this);
+    DeviceListTransfer::exportDevice(this, m_model, bvTreeServices::treeModel());
 }
 
 void widget_device_table::importDevice()
 {
-    if (flows().importList)
-        flows().importList(this);
+    DeviceListTransfer::importDevice(this, m_model, bvTreeServices::treeModel());
 }
 
 void widget_device_table::getFirstLoginInfo(int row)

@@ -16,8 +16,6 @@
 #include <QVector>
 #include <QWidget>
 
-#include <functional>
-
 class BvEquipment;
 class BvEquipmentDelegate;
 class BvEquipmentHeadView;
@@ -38,15 +36,6 @@ class widget_device_table : public QWidget
 public:
     explicit widget_device_table(QWidget *parent = nullptr);
     ~widget_device_table() override;
-
-    // Export and import of the list, built with the spreadsheet and file formats. An empty hook
-    // leaves its button disabled.
-    struct Flows
-    {
-        std::function<void(widget_device_table *)> exportList;
-        std::function<void(widget_device_table *)> importList;
-    };
-    static Flows &flows();
 
     // Enters one new device (owned from now on) into the pending batch.
     void addDeviceItem(DeviceIteminfo *device);

@@ -18,6 +18,7 @@
 #include "model/bvGroupData.h"
 #include "settings/BvAppSettings.h"
 #include "tree/BvEquipment.h"
+#include "tree/bvCellButtons.h"
 #include "tree/bvDevTreeView.h"
 #include "tree/bvTreeModelProxy.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,6 +278,66 @@ TEST_F(DeviceListTest, CustomGroupsCopyCheckedChannelsIntoTheTree)
     page.copyButton()->click();
     EXPECT_EQ(toasts, QList<int>{1953});
     expectConsistent();
+}
+
+TEST_F(DeviceListTest, RowButtonsAndSortingColumns)
+{
+    widget_device_table table;
+    table.resize(1200, 400);
+    table.show();
+    DeviceIteminfo *b = addDevice(600, 60, QStringLiteral("b"));
+    b->Address = QStringLiteral("10.0.0.1");
+    b->P2PID = QStringLiteral("sn0042");
+    b->m_bHasP2PID = true;
+    b->m_bLogined = true;
+    b->FactoryType = 0;
+    DeviceIteminfo *a = addDevice(601, 61, QStringLiteral("a"));
+    a->Address = QStringLiteral("10.0.0.2");
+    registry->SetDeviceInfo(0);
+    auto rowNames = [&] {
+        QStringList names;
+        for (int r = 0; r < registry->rowCount(); ++r)
+            names << registry->getDeviceByRow(r)->Name;
+        return names;
+    };
+    table.sortByColumnRes(2);
+    ASSERT_EQ(rowNames(), (QStringList{"a", "b"}));
+    table.sortByColumnRes(8);  // the channel count never sorts
+    EXPECT_EQ(rowNames(), (QStringList{"a", "b"}));
+    EXPECT_EQ(registry->getCurrentSortColumn(), 2);
+    table.sortByColumnRes(3);
+    EXPECT_EQ(rowNames(), (QStringList{"b", "a"}));
+
+    // The P2P ID button shows the ID as text and code.
+    QString shown;
+    answer = [&shown](Dialog_Base *frame) {
+        if (auto *form = qobject_cast<Widget_QBarcode *>(frame->getMainWidget()))
+            shown = form->textEdit()->text();
+        return -1;
+    };
+    table.getP2PID(0);
+    EXPECT_EQ(shown, QStringLiteral("sn0042"));
+
+    // A click where the remote-settings button would be does nothing: it is not offered.
+    QAbstractItemDelegate *delegate = table.tableView()->itemDelegate();
+    QSignalSpy remote(delegate, SIGNAL(RemoteInfo(int)));
+    const QModelIndex cell = registry->index(0, 10);
+    const QRect rect = table.tableView()->visualRect(cell);
+    const QPoint at = bvCellButtons::buttonRect(rect, 3, 1).center();
+    QTest::mouseMove(table.tableView()->viewport(), at);
+    QTest::mouseClick(table.tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(remote.count(), 0);
+    // The edit button beside it answers at the same geometry.
+    int edits = 0;
+    answer = [&edits](Dialog_Base *frame) {
+        edits += qobject_cast<Widget_Device_Add *>(frame->getMainWidget()) ? 1 : 0;
+        return -1;
+    };
+    const QPoint edit = bvCellButtons::buttonRect(rect, 3, 0).center();
+    QTest::mouseMove(table.tableView()->viewport(), edit);
+    QTest::mouseClick(table.tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, edit);
+    EXPECT_EQ(edits, 1);
+    b->m_bLogined = false;
 }
 
 TEST_F(DeviceListTest, PageTabsFollowTheEditionAndOneWaitingDialogAtATime)
