@@ -22,6 +22,7 @@
 
 #include "DatabaseFixture.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -505,6 +506,36 @@ TEST_F(ViewEditorTest, PlainModeInformsNewAndExistingPreviewGroups)
         EXPECT_EQ(dlg.result(), 1);
         EXPECT_EQ(view.Time, 7);  // the hidden time is carried through
     }
+}
+
+TEST_F(ViewEditorTest, TheTreeMenuOpensOnlyOnGroupsThatAreOnline)
+{
+    BvView view;
+    view.ScreenIndex = 1;
+    AddCruiseTaskDialog editor(&view);
+    editor.resize(1024, 768);
+    editor.show();
+    CruiseTaskTree *tree = editor.tree();
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    auto *proxy = static_cast<QSortFilterProxyModel *>(tree->model());
+    auto menuOn = [&](bvItemData *node) {
+        tree->menu()->hide();
+        const QPoint at = tree->visualRect(proxy->mapFromSource(idx(node))).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &e);
+        return tree->menu()->isVisible();
+    };
+    grp(10)->m_offline = 1;
+    EXPECT_FALSE(menuOn(grp(10)));
+    EXPECT_FALSE(menuOn(ch(1000)));
+    grp(10)->m_offline = 0;
+    for (int n = 0; n < 4; ++n)
+        ch(1000 + n)->m_streamType = 0;
+    EXPECT_TRUE(menuOn(grp(10)));
+    EXPECT_FALSE(tree->m_pMainAll->isEnabled());
+    EXPECT_TRUE(tree->m_pSubAll->isEnabled());
+    tree->menu()->hide();
 }
 
 }  // namespace view_editor_test
