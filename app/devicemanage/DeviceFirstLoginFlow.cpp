@@ -26,11 +26,6 @@ QJsonObject firstLoginVersioned(const QJsonObject &data)
     return QJsonObject{{"version", "1.0"}, {"data", data}};
 }
 
-QJsonObject firstLoginKeyItem(const QJsonObject &reply)
-{
-    return reply.value(QLatin1String("data")).toObject().value(QLatin1String("Key_lists")).toArray().at(0).toObject();
-}
-
 }  // namespace
 
 DeviceFirstLoginFlow::DeviceFirstLoginFlow(QWidget *dialogParent, QObject *parent)
@@ -75,8 +70,8 @@ void DeviceFirstLoginFlow::GetPasswordRuleRes()
 
 void DeviceFirstLoginFlow::getPublicKeyBaseX(bool forRecoverySetup)
 {
-    const QJsonObject body = firstLoginVersioned(QJsonObject{{"type", QJsonArray{"base_x_public"}}});
-    post(QStringLiteral("/API/Login/TransKey/Get"), body, kPublicKeyIndex, &DeviceIteminfo::sendGetPublicKeyRes,
+    post(QStringLiteral("/API/Login/TransKey/Get"), keyRequest("base_x_public"), kPublicKeyIndex,
+         &DeviceIteminfo::sendGetPublicKeyRes,
          [this, forRecoverySetup](const QJsonObject &reply, int result) {
              if (forRecoverySetup)
                  recvPbkInitRecoverPwd(reply, result);
@@ -101,7 +96,7 @@ void DeviceFirstLoginFlow::recvBasexForInitPwd(const QJsonObject &reply, int res
         qDebug() << "first login: device key not received, result" << result;
         return;
     }
-    const QJsonObject item = firstLoginKeyItem(reply);
+    const QJsonObject item = keyItem(reply);
     m_vinfo.setPublicKeyAndSeq(item.value(QLatin1String("key")).toString().toStdString(),
                                item.value(QLatin1String("seq")).toInt());
     countFirstLoginReply();
@@ -155,15 +150,8 @@ void DeviceFirstLoginFlow::sendFirstPassword(const QJsonObject &data)
 
 void DeviceFirstLoginFlow::recoverPasswordSetSlot(const QJsonObject &reply, int result)
 {
-    if (result != 0) {
-        qDebug() << "first login: no answer to the first password, result" << result;
-        finish(false);
+    if (!accepted(reply, result, "first login: the first password"))
         return;
-    }
-    if (!succeeded(reply)) {
-        finish(false);
-        return;
-    }
     // Accepted: from now on the device knows only this password, whatever the set-up does.
     storePassword(m_newPassword);
     if (m_device && m_device->m_nSupportRecoverPwd) {
@@ -205,7 +193,7 @@ void DeviceFirstLoginFlow::recvPbkInitRecoverPwd(const QJsonObject &reply, int r
         endWithNewPassword(QString());
         return;
     }
-    const QJsonObject item = firstLoginKeyItem(reply);
+    const QJsonObject item = keyItem(reply);
     m_rinfo.setDevPbkAndSeq(item.value(QLatin1String("key")).toString().toStdString(),
                             item.value(QLatin1String("seq")).toInt());
     if (++m_setupReplies == 2)

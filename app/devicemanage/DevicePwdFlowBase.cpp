@@ -7,6 +7,7 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDebug>
+#include <QJsonArray>
 
 namespace {
 constexpr int kDevicePwdFlowTimeoutSec = 20;
@@ -82,4 +83,28 @@ bool DevicePwdFlowBase::succeeded(const QJsonObject &reply)
         return true;
     Msg() << reply.value(QLatin1String("reason")).toString();
     return false;
+}
+
+bool DevicePwdFlowBase::accepted(const QJsonObject &reply, int result, const char *what)
+{
+    if (result != 0) {
+        qDebug() << what << "not answered, result" << result;
+        finish(false);
+        return false;
+    }
+    if (!succeeded(reply)) {
+        finish(false);
+        return false;
+    }
+    return true;
+}
+
+QJsonObject DevicePwdFlowBase::keyRequest(const char *type)
+{
+    return QJsonObject{{"version", "1.0"}, {"data", QJsonObject{{"type", QJsonArray{QLatin1String(type)}}}}};
+}
+
+QJsonObject DevicePwdFlowBase::keyItem(const QJsonObject &reply)
+{
+    return reply.value(QLatin1String("data")).toObject().value(QLatin1String("Key_lists")).toArray().at(0).toObject();
 }

@@ -50,6 +50,13 @@ protected:
     void finish(bool stored);
     // The reply's "result" is "success"; otherwise its "reason" is shown.
     static bool succeeded(const QJsonObject &reply);
+    // The device accepted the request: an answer came and says "success". Otherwise the flow
+    // ends unstored (an unanswered request only writes a debug line).
+    bool accepted(const QJsonObject &reply, int result, const char *what);
+    // The key exchange ("/API/Login/TransKey/Get"): the request for one key type, and the first
+    // key item of its answer.
+    static QJsonObject keyRequest(const char *type);
+    static QJsonObject keyItem(const QJsonObject &reply);
 
     QPointer<DeviceIteminfo> m_device;
     QPointer<QWidget> m_dialogParent;

@@ -13,16 +13,6 @@ namespace {
 
 constexpr int kRecoveryReplies = 5;
 
-QJsonObject recoveryKeyItem(const QJsonObject &reply)
-{
-    return reply.value(QLatin1String("data")).toObject().value(QLatin1String("Key_lists")).toArray().at(0).toObject();
-}
-
-QJsonObject recoveryKeyRequest(const char *type)
-{
-    return QJsonObject{{"version", "1.0"}, {"data", QJsonObject{{"type", QJsonArray{QLatin1String(type)}}}}};
-}
-
 }  // namespace
 
 DevicePwdRecoveryFlow::DevicePwdRecoveryFlow(QWidget *dialogParent, QObject *parent)
@@ -55,15 +45,15 @@ void DevicePwdRecoveryFlow::recvRecoverPwdSlot(DeviceIteminfo *device)
     post(QStringLiteral("/API/RecoverPassword/Authorization/Get"), QJsonObject(), 176,
          &DeviceIteminfo::RecoverPwdAuthRes,
          storing("questions", [this](const QJsonObject &r) { m_uinfo.AnalysisAuthGet(r); }));
-    post(QStringLiteral("/API/Login/TransKey/Get"), recoveryKeyRequest("base_x_public"), 168,
+    post(QStringLiteral("/API/Login/TransKey/Get"), keyRequest("base_x_public"), 168,
          &DeviceIteminfo::sendGetPublicKeyRes, storing("device key", [this](const QJsonObject &r) {
-             const QJsonObject item = recoveryKeyItem(r);
+             const QJsonObject item = keyItem(r);
              m_uinfo.setBasex(item.value(QLatin1String("key")).toString().toStdString(),
                               item.value(QLatin1String("seq")).toInt());
          }));
-    post(QStringLiteral("/API/Login/TransKey/Get"), recoveryKeyRequest("base_salt"), 177,
+    post(QStringLiteral("/API/Login/TransKey/Get"), keyRequest("base_salt"), 177,
          &DeviceIteminfo::GetSaltRecvoerPwdSetRes, storing("salt", [this](const QJsonObject &r) {
-             const QJsonObject item = recoveryKeyItem(r);
+             const QJsonObject item = keyItem(r);
              if (!item.isEmpty())
                  m_uinfo.setSalt(item.value(QLatin1String("key")).toString().toStdString(),
                                  item.value(QLatin1String("seq")).toInt(), item.value(QLatin1String("iter")).toInt());
@@ -102,15 +92,8 @@ void DevicePwdRecoveryFlow::showUseRecoverPwdPage()
 
 void DevicePwdRecoveryFlow::recvRecoverPswAuthSet(const QJsonObject &reply, int result)
 {
-    if (result != 0) {
-        qDebug() << "password recovery: no answer, result" << result;
-        finish(false);
+    if (!accepted(reply, result, "password recovery: the new password"))
         return;
-    }
-    if (!succeeded(reply)) {
-        finish(false);
-        return;
-    }
     storePassword(m_newPassword);
     reloginDevice();
     Msg() << LoadStringFromID(276);
