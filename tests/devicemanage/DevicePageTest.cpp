@@ -11,6 +11,7 @@
 #include "devicemanage/QBarcode.h"
 #include "devicemanage/Widget_Device_Add.h"
 #include "devicemanage/Widget_Device_Online_Add.h"
+#include "devicemanage/Widget_Group_Add.h"
 #include "devicemanage/Widget_QBarcode.h"
 #include "devicemanage/widget_device_table.h"
 #include "devices/DeviceIteminfo.h"
@@ -277,6 +278,48 @@ TEST_F(DeviceListTest, CustomGroupsCopyCheckedChannelsIntoTheTree)
     page.withGroups()->setChecked(false);
     page.copyButton()->click();
     EXPECT_EQ(toasts, QList<int>{1953});
+    expectConsistent();
+}
+
+TEST_F(DeviceListTest, CustomGroupButtonsEditTheTree)
+{
+    customEdition = true;
+    CustomGroupWidget page;
+    page.show();
+    bvGroupData *root = model->getGroupByGrpID(2);
+    ASSERT_NE(root, nullptr);
+    QString name = QStringLiteral("zone");
+    bvDevTreeView::setModalRunner([&name](Dialog_Base *frame) {
+        if (auto *form = qobject_cast<Widget_Group_Add *>(frame->getMainWidget())) {
+            form->setGroupName(name, QString());
+            form->onOk();
+            return frame->result();
+        }
+        return int(Widget_ConfirmBox::Yes);
+    });
+    auto select = [&](bvItemData *node) {
+        page.customProxy()->update();
+        page.customTree()->setCurrentIndex(page.customProxy()->mapFromSource(model->getModelIndex(node)));
+    };
+    select(root);
+    page.newButton()->click();
+    ASSERT_EQ(root->children().size(), 1);
+    bvItemData *zone = root->children().first();
+    EXPECT_EQ(zone->itemName(), QStringLiteral("zone"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroup WHERE Name = 'zone' AND parentID = 2")), 1);
+
+    name = QStringLiteral("yard");
+    select(zone);
+    page.modifyButton()->click();
+    EXPECT_EQ(zone->itemName(), QStringLiteral("yard"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroup WHERE Name = 'yard'")), 1);
+
+    select(zone);
+    page.deleteButton()->click();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return root->children().isEmpty(); }, 5000));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return rows(QStringLiteral("SELECT COUNT(*) FROM TGroup WHERE parentID = 2")) == 0; },
+                                  5000));
+    bvDevTreeView::setModalRunner(nullptr);
     expectConsistent();
 }
 
