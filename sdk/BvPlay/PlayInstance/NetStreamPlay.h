@@ -153,7 +153,8 @@ protected:
     void SendMessage(unsigned message);
     void reportShortage();
     void DecodeStep();
-    bool DecodeOne();  // false when the step ends
+    // False when the step ends; drawHere: the picture it made is to be drawn on this thread now.
+    bool DecodeOne(bool& drawHere);
     void RenderStep();
     // With the main mutex held.
     int TriggerRenderWithoutLock();
@@ -258,6 +259,10 @@ protected:
     uint64_t m_resyncStamp = 0;
     // The frame GetFrame hands out next is decoded but not shown (it is late).
     bool m_hideNext = false;
+    // Set by the decode step while it asks for the render step of its new picture; a render
+    // step asked for then whose draw is cheap is left to the decode step's thread (m_drawHere)
+    // instead of a pool task.
+    bool m_drawHereAllowed = false, m_drawHere = false;
     // When the frame GetFrame handed out last came in (steady clock, 0 unknown).
     int64_t m_takenArrivalMs = 0;
     std::atomic<bool> m_renderLost {false};

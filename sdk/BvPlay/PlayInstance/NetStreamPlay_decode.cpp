@@ -61,12 +61,20 @@ void CNetStreamPlay::DecodeStep()
 {
     // One scheduled step decodes while it may: the next frame goes on on this
     // thread instead of a new task per frame (the flag stays set meanwhile).
-    while (DecodeOne()) {
+    for (;;) {
+        bool drawHere = false;
+        const bool more = DecodeOne(drawHere);
+        // The render step of the picture just made, marked as scheduled: a stop waits for it.
+        if (drawHere)
+            RenderStep();
+        if (!more)
+            return;
     }
 }
 
-bool CNetStreamPlay::DecodeOne()
+bool CNetStreamPlay::DecodeOne(bool& drawHere)
 {
+    drawHere = false;
     __BV_FRAME_S__* frame = nullptr;
     bool hide;
     std::vector<FramePtr> audio;
@@ -183,7 +191,11 @@ bool CNetStreamPlay::DecodeOne()
                 m_renderDeferred = false;
                 m_refreshPending = false;
             }
+            m_drawHereAllowed = true;
             TriggerRenderWithoutLock();
+            m_drawHereAllowed = false;
+            drawHere = m_drawHere;
+            m_drawHere = false;
         }
     }
     m_cleared = false;

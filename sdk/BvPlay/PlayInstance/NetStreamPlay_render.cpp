@@ -34,6 +34,13 @@ int CNetStreamPlay::timerFired(void* self)
 
 void CNetStreamPlay::addRenderTaskLocked()
 {
+    // A new picture whose draw would only run its callbacks (most of an unpaced stream's
+    // pictures, and those a paced picture callback drops) is drawn by the decode step that made
+    // it: a pool task would cost a thread's wake-up and a switch per picture.
+    if (m_drawHereAllowed && m_render.DrawIsCheap(m_bRealTime && !m_step)) {
+        m_drawHere = true;
+        return;
+    }
     if (sl_task_add(renderTask, this) != 0) {
         m_renderScheduled = false;
         m_stepsIdle.notify_all();

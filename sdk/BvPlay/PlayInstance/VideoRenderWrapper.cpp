@@ -81,6 +81,17 @@ namespace {
 constexpr unsigned long long kDisplayRefreshMs = 17;
 }  // namespace
 
+bool VideoRenderWrapper::DrawIsCheap(bool mayDefer)
+{
+    if (m_pictureCallback)
+        return m_pictureLimit.dropNow();
+    if (!mayDefer)
+        return false;
+    const unsigned long long now = CSysMMTimerMngr::NowMs();
+    const unsigned long long last = m_lastUpdateMs.load();
+    return now >= last && now - last < kDisplayRefreshMs;
+}
+
 int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures,
                              bool mayDefer, unsigned long long* dueMs)
 {
@@ -130,9 +141,10 @@ int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PIC
     // Scaling and converting is most of a picture's cost after decoding; a picture that the
     // next one replaces before a screen could show it is not worth it.
     const unsigned long long now = CSysMMTimerMngr::NowMs();
-    if (mayDefer && now >= m_lastUpdateMs && now - m_lastUpdateMs < kDisplayRefreshMs) {
+    const unsigned long long last = m_lastUpdateMs.load();
+    if (mayDefer && now >= last && now - last < kDisplayRefreshMs) {
         if (dueMs)
-            *dueMs = m_lastUpdateMs + kDisplayRefreshMs;
+            *dueMs = last + kDisplayRefreshMs;
         return kDrawLater;
     }
     m_lastUpdateMs = now;

@@ -5,6 +5,7 @@
 #include "BvPlay/Video/BaseRender.h"
 #include "PictureLimit.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     static constexpr int kDrawLater = 1;
     int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures, bool mayDefer = false,
              unsigned long long* dueMs = nullptr);
+    // True when a draw of a new picture now would only run its callbacks: the picture callback's
+    // limit drops it, or (with `mayDefer`) the view got a picture less than a display refresh ago.
+    bool DrawIsCheap(bool mayDefer);
     void SetCallbacks(const ManyCallbacksParam& block);
     void SetPictureCallback(BvPlayPictureCallback cb, void* user);
     // Picture callbacks at most every minIntervalMs, scaled to width x height; 0 turns it off.
@@ -69,6 +73,7 @@ private:
     bool m_lastFishEye = false;
     std::vector<uint8_t> m_bmp;
     ManyCallbacksParam m_callbacks {};
-    // When the view last got a picture (timer manager's clock, under m_mutex).
-    unsigned long long m_lastUpdateMs = 0;
+    // When the view last got a picture (timer manager's clock; written under m_mutex, read
+    // without it by DrawIsCheap).
+    std::atomic<unsigned long long> m_lastUpdateMs {0};
 };
