@@ -8,6 +8,7 @@
 #include "preview/PTZControlWidget.h"
 #include "preview/PreviewPtzCommands.h"
 #include "preview/PreviewVideo.h"
+#include "preview/PtzFocusAnswers.h"
 #include "preview/previewPTZ.h"
 
 #include <QByteArray>
@@ -61,7 +62,7 @@ void BvPreview::PTZQueryCallBack(const char *text, int length, void *page)
 {
     if (!page || !text || length <= 0)
         return;
-    const QJsonObject data = PreviewPtzCommands::focusAnswerData(QByteArray(text, length), "getAfocusInfo");
+    const QJsonObject data = PtzFocusAnswers::data(QByteArray(text, length), "getAfocusInfo");
     if (!data.isEmpty())
         emit static_cast<BvPreview *>(page)->ParsePTZJsonData(data);
 }
@@ -70,7 +71,7 @@ void BvPreview::PTZSetCallBack(bool, const char *text, int length, void *page)
 {
     if (!page || !text || length <= 0)
         return;
-    const QJsonObject data = PreviewPtzCommands::focusAnswerData(QByteArray(text, length), "setAfocusInfo");
+    const QJsonObject data = PtzFocusAnswers::data(QByteArray(text, length), "setAfocusInfo");
     if (!data.isEmpty())
         emit static_cast<BvPreview *>(page)->sendPTZJSonDataRes(data.value(QLatin1String("result")).toString()
                                                                 == QLatin1String("success"));
@@ -79,7 +80,7 @@ void BvPreview::PTZSetCallBack(bool, const char *text, int length, void *page)
 void BvPreview::onParsePTZJsonData(QJsonObject obj)
 {
     bvChannelData *ch = m_pCurVideo ? m_pCurVideo->channel() : nullptr;
-    const QJsonObject entry = PreviewPtzCommands::focusEntryFor(obj, ch ? int(ch->m_chNo) : 0);
+    const QJsonObject entry = PtzFocusAnswers::entryFor(obj, ch ? int(ch->m_chNo) : 0);
     if (auto *panel = qobject_cast<PTZControlWidget *>(ui->m_pPtzControl))
         panel->setCHPTZ(entry);
     if (auto *lens = qobject_cast<previewPTZ *>(ui->m_pPtzNewIPCControl))

@@ -16,10 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <json/json.h>
-
-#include <memory>
-
 namespace {
 
 constexpr int kPtzNoRight = -18;
@@ -39,71 +35,7 @@ QString ptzCompact(const QJsonObject &o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-// Device JSON is read with jsoncpp, which does not throw with these settings and copes with
-// repeated keys; the values are then handed on as Qt JSON. Nesting is cut at a fixed depth.
-QJsonValue ptzToQt(const Json::Value &v, int depth)
-{
-    if (depth > 32)
-        return QJsonValue();
-    switch (v.type()) {
-    case Json::intValue:
-    case Json::uintValue:
-    case Json::realValue:
-        return v.asDouble();
-    case Json::stringValue:
-        return QString::fromStdString(v.asString());
-    case Json::booleanValue:
-        return v.asBool();
-    case Json::arrayValue: {
-        QJsonArray a;
-        for (const Json::Value &e : v)
-            a.append(ptzToQt(e, depth + 1));
-        return a;
-    }
-    case Json::objectValue: {
-        QJsonObject o;
-        for (auto it = v.begin(); it != v.end(); ++it)
-            o.insert(QString::fromStdString(it.name()), ptzToQt(*it, depth + 1));
-        return o;
-    }
-    default:
-        return QJsonValue();
-    }
-}
-
 }  // namespace
-
-QJsonObject PreviewPtzCommands::focusAnswerData(const QByteArray &text, const char *msgType)
-{
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = 64;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    try {
-        if (!reader->parse(text.constData(), text.constData() + text.size(), &root, &errors) || !root.isObject())
-            return QJsonObject();
-    } catch (...) {
-        return QJsonObject();
-    }
-    const Json::Value *type = root.find("msgType", "msgType" + 7);
-    const Json::Value *data = root.find("data", "data" + 4);
-    if (!type || !type->isString() || type->asString() != msgType || !data || !data->isObject())
-        return QJsonObject();
-    return ptzToQt(*data, 0).toObject();
-}
-
-QJsonObject PreviewPtzCommands::focusEntryFor(const QJsonObject &data, int c)
-{
-    QJsonObject found;
-    for (const QJsonValue &v : data.value(QLatin1String("Channel")).toArray()) {
-        const QJsonObject entry = v.toObject();
-        if (entry.value(QLatin1String("Channel")).toInt(-1) == c)
-            found = entry;
-    }
-    return found;
-}
 
 PreviewPtzCommands::PreviewPtzCommands(QObject *parent)
     : QObject(parent)

@@ -68,11 +68,6 @@ public:
     bool handleHttpReply(int index, const QJsonObject &reply, int result);
 
     PresetRecord presetRecord(const bvChannelData *channel) const;
-    // A focus-settings answer of the device ({"msgType", "data"}): the "data" object when the
-    // text reads as JSON with that message type, else an empty object. Never throws.
-    static QJsonObject focusAnswerData(const QByteArray &text, const char *msgType);
-    // The last entry of the answer's "Channel" array for channel c; empty when none matches.
-    static QJsonObject focusEntryFor(const QJsonObject &data, int c);
     // The operation text of the device-object path for a normal command type.
     static QString operationName(int type);
 

@@ -4,7 +4,9 @@
 
 #include "preview/PTZControlWidget.h"
 #include "preview/PTZPushButton.h"
+#include "preview/PtzFocusAnswers.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -386,3 +388,25 @@ TEST_F(PtzPanelTest, IpcIntervalRange)
 }
 
 }  // namespace ptz_panel_test
+
+namespace ptz_focus_answers_test {
+
+QJsonObject focusFixture(const char *name, const char *msgType)
+{
+    QFile f(QStringLiteral(BV_SOURCE_DIR "/tests/fixtures/preview-ptz/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? PtzFocusAnswers::data(f.readAll(), msgType) : QJsonObject();
+}
+
+TEST(PtzFocusAnswersTest, FixturesReadWithoutThrowing)
+{
+    const QJsonObject two = focusFixture("query-two-entries-same-channel.json", "getAfocusInfo");
+    EXPECT_EQ(PtzFocusAnswers::entryFor(two, 0).value("AFMode").toInt(), 2) << "the last entry wins";
+    EXPECT_TRUE(PtzFocusAnswers::entryFor(two, 1).isEmpty());
+    EXPECT_TRUE(focusFixture("query-two-entries-same-channel.json", "setAfocusInfo").isEmpty());
+    EXPECT_EQ(focusFixture("set-success.json", "setAfocusInfo").value("result").toString(), QStringLiteral("success"));
+    EXPECT_TRUE(focusFixture("truncated.json", "getAfocusInfo").isEmpty());
+    EXPECT_FALSE(focusFixture("deep-nesting.json", "getAfocusInfo").isEmpty());
+    focusFixture("repeated-key.json", "setAfocusInfo");
+}
+
+}  // namespace ptz_focus_answers_test
