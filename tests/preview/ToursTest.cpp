@@ -7,7 +7,10 @@
 #include "database/BvViewTable.h"
 #include "model/BvCruisePlan.h"
 #include "model/BvView.h"
+#include "preview/AddCruiseTaskDialog.h"
 #include "preview/BvPreview.h"
+#include "preview/BvPreview_form.h"
+#include "model/bvNodeEnv.h"
 #include "preview/BvCruisePlanList.h"
 #include "preview/BvCruisePlanListItem.h"
 #include "preview/BvCruisePlanWidget.h"
@@ -20,6 +23,7 @@
 #include "widgets/inputs/bvBaseLineEdit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -413,6 +417,58 @@ TEST_F(ToursTest, TilesShowTheirPictureAndBar)
     ASSERT_EQ(req.size(), 2);
     EXPECT_TRUE(req[0][0].toBool());
     EXPECT_FALSE(req[1][0].toBool());
+}
+
+// Page 8 and the live page share the registry: what page 8 changes reaches the tour selector,
+// and a tour the live page plays is locked on page 8.
+TEST_F(ToursTest, ToursOfPage8ReachTheLivePageAndAPlayingTourIsLocked)
+{
+    startRegistry();
+    BvPreview::services() = BvPreview::Services();
+    const auto savedToast = BvPreview::toastSink();
+    BvPreview::toastSink() = [](int) {};
+    bvNodeEnv::get().loginDevice = [] { return nullptr; };
+    {
+        BvPreview live(nullptr);
+        QComboBox *selector = live.form()->m_pComSwitch;
+        ASSERT_EQ(selector->count(), 1);
+        CruiseSetting page;
+        answer(typeName("Night"));
+        page.addButton()->click();
+        ASSERT_EQ(selector->count(), 2);
+        EXPECT_EQ(selector->itemText(1), "Night");
+        answer(typeName("Late night"));
+        page.planList()->rowWidget(1)->modifyButton()->click();
+        EXPECT_EQ(selector->itemText(1), "Late night");
+
+        // A view added on page 8 is what the live page plays.
+        page.planList()->setCurrentRow(1);
+        answer([this](Dialog_Base &dlg) {
+            auto *editor = qobject_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
+            EXPECT_NE(editor, nullptr);
+            if (!editor)
+                return -1;
+            editor->nameEdit()->setText("door");
+            editor->saveButton()->click();
+            return dlg.result();
+        });
+        leftPress(page.taskWidget()->addTile());
+        ASSERT_EQ(page.taskWidget()->viewTiles().size(), 1);
+        selector->setCurrentIndex(1);
+        live.OnSwitchBtnClick();
+        ASSERT_TRUE(live.isTourRunning());
+        clearToast();
+        leftPress(page.taskWidget()->addTile());
+        EXPECT_EQ(lastToast(), NumberedTexts::text(1305));
+        live.OnSwitchBtnClick();
+        EXPECT_FALSE(live.isTourRunning());
+
+        page.planList()->rowWidget(1)->checkBox()->click();
+        page.deleteButton()->click();
+        EXPECT_EQ(selector->count(), 1);
+    }
+    BvPreview::services() = BvPreview::Services();
+    BvPreview::toastSink() = savedToast;
 }
 
 }  // namespace tours_test
