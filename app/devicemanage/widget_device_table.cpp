@@ -41,6 +41,9 @@ namespace {
 // From this many devices of one batch on, the registry's login timer logs them in one after
 // another instead of all at once.
 constexpr int kDeviceTableStaggeredFrom = 31;
+// Channel counts come from the device (search answers, files): more than the capability record
+// keeps is not taken, so a bad count cannot make millions of channel objects.
+constexpr quint32 kDeviceTableMaxChannels = 1024;
 
 QIcon deviceTableSvg(const char *name)
 {
@@ -181,6 +184,8 @@ void widget_device_table::addDeviceItem(DeviceIteminfo *device)
 {
     if (!device)
         return;
+    device->ChannelNum = qMin(device->ChannelNum, kDeviceTableMaxChannels);
+    device->AnalogNum = qMin(device->AnalogNum, device->ChannelNum);
     auto *group = new bvGroupData(nullptr);
     group->setTreeItemName(device->Name);
     group->m_parentID = 1;

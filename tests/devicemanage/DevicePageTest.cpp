@@ -225,6 +225,17 @@ TEST_F(DeviceListTest, FoundDevicesGetFreeNamesCredentialsAndTheirPort)
     EXPECT_FALSE(byName["nvr(2)"]->EnableHttpCheck);
     EXPECT_EQ(byName["nvr"]->User, QStringLiteral("admin"));
     qDeleteAll(found);
+
+    // A channel count beyond what a device can have is cut to the capability record's limit.
+    DeviceIteminfo *huge = newDevice(QStringLiteral("huge"), 0, 0);
+    huge->ChannelNum = 0xFFFFFFFFu;
+    huge->AnalogNum = 0xFFFFFFFFu;
+    table.addDeviceItem(huge);
+    table.storePending();
+    ASSERT_TRUE(waitStored(table, 30000));
+    EXPECT_EQ(huge->ChannelNum, 1024u);
+    EXPECT_EQ(huge->AnalogNum, 1024u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(huge->ID)), 1024);
 }
 
 TEST_F(DeviceListTest, CustomGroupsCopyCheckedChannelsIntoTheTree)
