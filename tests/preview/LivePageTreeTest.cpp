@@ -1,0 +1,90 @@
+// The live-view page over a tree of stored devices that are not logged in: a saved view puts
+// its channels into their windows (a channel listed twice goes to its later window, an unknown
+// ID is skipped), and a double click in the tree puts the channel into the selected window.
+#include "TreeFixture.h"
+
+#include "model/bvChannelData.h"
+#include "model/bvTreeKinds.h"
+#include "database/bvTreeItem.h"
+#include "preview/BvPreview.h"
+#include "preview/BvPreview_form.h"
+#include "preview/BvVideoScreen.h"
+#include "preview/PreviewVideoFrame.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvSession.h"
+
+#include <QSortFilterProxyModel>
+
+#include <memory>
+
+class LivePageTreeTest : public TreeTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        buildStandard();
+        bvTreeServices::setTreeModel(model.get());
+        BvSession::loginType = 0;
+        BvVideoScreen::toastSink() = [this](const QString &t) { wallToasts << t; };
+        BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+        savedToast = BvPreview::toastSink();
+        BvPreview::toastSink() = [](int) {};
+        page = std::make_unique<BvPreview>(nullptr);
+        page->resize(1200, 800);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        BvPreview::toastSink() = savedToast;
+        BvVideoScreen::toastSink() = nullptr;
+        BvVideoScreen::liveViewRight() = nullptr;
+        bvTreeServices::setTreeModel(nullptr);
+        TreeTest::TearDown();
+    }
+    // The window of the page's wall that holds the channel, or -1.
+    int windowOf(bvChannelData *c) const
+    {
+        const QList<PreviewVideoFrame *> &frames = page->videoScreen()->frames();
+        for (int i = 0; i < frames.size(); ++i)
+            if (frames.at(i)->channel() == c)
+                return i;
+        return -1;
+    }
+
+    std::unique_ptr<BvPreview> page;
+    std::function<void(int)> savedToast;
+    QStringList wallToasts;
+};
+
+TEST_F(LivePageTreeTest, SavedViewPutsEachChannelInItsWindowAndATwiceListedOneInTheLater)
+{
+    bvTreeItem view;
+    view.type = bvTreeItem::View;
+    view.ScreenIndex = 2;  // six windows
+    view.m_chs.insert(0, ViewChInfo{1002, 0});
+    view.m_chs.insert(2, ViewChInfo{1001, 0});
+    view.m_chs.insert(5, ViewChInfo{1001, 1});
+    view.m_chs.insert(4, ViewChInfo{99999, 0});  // a channel deleted since
+    page->openViewDbClick(&view);
+    EXPECT_EQ(page->curLayoutIndex(), 2);
+    EXPECT_EQ(windowOf(ch(1001)), 5);
+    EXPECT_EQ(windowOf(ch(1002)), 0);
+    EXPECT_EQ(ch(1001)->m_streamType, 1u) << "the view's stream, kept in memory";
+    EXPECT_EQ(page->videoScreen()->frames().at(4)->channel(), nullptr);
+}
+
+TEST_F(LivePageTreeTest, DoubleClickInTheTreePutsTheChannelIntoTheSelectedWindow)
+{
+    auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->form()->m_pGroupTree->model());
+    ASSERT_NE(proxy, nullptr);
+    page->switchScreenLayout(1);
+    page->videoScreen()->setSelectedVideo(page->videoScreen()->frames().at(2));
+    ch(1003)->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+    page->OnTreeItemDbClick(proxy->mapFromSource(idx(ch(1003))));
+    EXPECT_EQ(windowOf(ch(1003)), 2);
+    // A group node is not a channel: nothing opens.
+    page->videoScreen()->setSelectedVideo(page->videoScreen()->frames().at(3));
+    page->OnTreeItemDbClick(proxy->mapFromSource(idx(grp(10))));
+    EXPECT_EQ(page->videoScreen()->frames().at(3)->channel(), nullptr);
+}
