@@ -122,8 +122,10 @@ void bvTreeModel::importDev()
             QMap<quint64, bvGroupData *> groups;
             for (auto it = model->m_impGroups.cbegin(); it != model->m_impGroups.cend(); ++it) {
                 auto g = job->groupIds.constFind(it.key());
-                if (g == job->groupIds.cend() || !it.value())
+                if (g == job->groupIds.cend() || !it.value()) {
+                    delete it.value();  // not stored: it leaves with the import
                     continue;
+                }
                 bvGroupData *node = it.value();
                 node->m_id = g->first;
                 const quint64 parent = node->m_parentID;
@@ -134,8 +136,10 @@ void bvTreeModel::importDev()
             QMap<quint64, DeviceIteminfo *> devices;
             for (auto it = model->m_impDevices.cbegin(); it != model->m_impDevices.cend(); ++it) {
                 auto d = job->deviceIds.constFind(it.key());
-                if (d == job->deviceIds.cend() || !it.value())
+                if (d == job->deviceIds.cend() || !it.value()) {
+                    delete it.value();  // its group was not stored: it goes with its channels
                     continue;
+                }
                 it.value()->ID = qint64(*d);
                 it.value()->GroupID = job->groupIds.value(it.value()->GroupID).first;
                 devices.insert(it.key(), it.value());
@@ -144,8 +148,10 @@ void bvTreeModel::importDev()
             QMap<quint64, bvChannelData *> channels;
             for (auto it = model->m_impChannels.cbegin(); it != model->m_impChannels.cend(); ++it) {
                 auto c = job->channelIds.constFind(it.key());
-                if (c == job->channelIds.cend() || !it.value())
+                if (c == job->channelIds.cend() || !it.value()) {
+                    delete it.value();
                     continue;
+                }
                 bvChannelData *node = it.value();
                 const auto g = job->groupIds.value(node->m_groupID);
                 node->m_id = *c;

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -159,6 +160,63 @@ TEST_F(DeviceListIo, SameInstallationImportsNothing)
         EXPECT_TRUE(in.channels.isEmpty());
         EXPECT_TRUE(in.groups.isEmpty());
     }
+}
+
+// An XML file of an older version (no "encode": credentials as written), a device whose name
+// but not address is taken here, a group name taken here, and a device whose group is not in
+// the file: renamed, suffixed, and left out with its channel.
+TEST_F(DeviceListIo, XmlImportRules)
+{
+    standardInstallation();
+    const QString path = dir.path() + "/older.xml";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"(<tree>
+  <Devices DeviceName="dvr-a" IP="10.9.9.9" MediaPort="9000" nID="5" GroupID="50" m_nLoginType="0"
+           UserName="plainuser" Password="p&amp;w&lt;" DevType="3" Protocol="0" ChannelNum="1"
+           AgreementType="TCP" P2PID="" DeviceType=""/>
+  <Devices DeviceName="orphan" IP="10.9.9.8" MediaPort="9000" nID="6" GroupID="77" DevType="3"/>
+  <Groups GroupName="dvr-a" ID="50" ParentID="1"/>
+  <Channels ID="500" GroupID="50" DeviceID="5" ChannelName="x&amp;y" number="0" StreamType="0"/>
+  <Channels ID="600" GroupID="77" DeviceID="6" ChannelName="lost" number="0" StreamType="0"/>
+</tree>)");
+    }
+    DeviceListImport in;
+    ASSERT_TRUE(DeviceListTransfer::readXml(path, DeviceListExisting::of(registry.get(), model.get()), in));
+    DeviceListTransfer::finishImport(in);
+    ASSERT_TRUE(in.devices.contains(5));
+    const DeviceIteminfo *d = in.devices.value(5);
+    EXPECT_TRUE(QRegularExpression("^dvr-a\\(\\d{1,4}\\)$").match(d->Name).hasMatch()) << d->Name.toStdString();
+    EXPECT_EQ(d->User, "plainuser");
+    EXPECT_EQ(d->Password, "p&w<");
+    ASSERT_TRUE(in.groups.contains(50));
+    EXPECT_TRUE(in.groups.value(50)->itemName().startsWith("dvr-a("));
+    ASSERT_TRUE(in.channels.contains(500));
+    EXPECT_EQ(in.channels.value(500)->m_deviceName, d->Name);
+    EXPECT_EQ(in.channels.value(500)->itemName(), "x&y");
+
+    const QString newName = d->Name;
+    QSignalSpy finished(model.get(), &bvTreeModel::importFinished);
+    DeviceListTransfer::storeImport(in, model.get());
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.first().first->Name, newName);
+    EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroupChannel WHERE Name = 'lost'"), QString("0"));
+    EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroupChannel WHERE Name = 'x&y'"), QString("1"));
+}
+
+// A value outside its column's range imports nothing from XML either.
+TEST_F(DeviceListIo, XmlValueOutOfRangeImportsNothing)
+{
+    const QString path = dir.path() + "/bad.xml";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<tree><Groups GroupName="g" ID="50" ParentID="1"/><Devices DeviceName="d" IP="10.1.1.1" MediaPort="70000" nID="5" GroupID="50"/></tree>)");
+    f.close();
+    DeviceListImport in;
+    EXPECT_FALSE(DeviceListTransfer::readXml(path, DeviceListExisting(), in));
+    EXPECT_TRUE(in.groups.isEmpty() && in.devices.isEmpty());
 }
 
 // The workbook as another reader sees it: sheets in name order, titles in row 1, IDs of the
