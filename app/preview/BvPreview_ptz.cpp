@@ -1,7 +1,9 @@
 // PTZ commands of the live-view page: the panels' requests turned into commands for the
 // selected window's channel (PreviewPtzCommands does the sending), and the focus-settings
-// answers, which arrive on an SDK thread and are only copied and posted from there.
+// answers, which arrive on an SDK thread and are only read and posted from there.
 #include "preview/BvPreview.h"
+
+#include "base/BvDelivery.h"
 
 #include "model/bvChannelData.h"
 #include "preview/BvPreview_form.h"
@@ -12,6 +14,9 @@
 #include "preview/previewPTZ.h"
 
 #include <QByteArray>
+#include <QEvent>
+
+#include <functional>
 
 PreviewPtzCommands *BvPreview::ptzCommands()
 {
@@ -58,23 +63,47 @@ void BvPreview::delWithPtzStat(QString stat)
     ptzCommands()->delWithPtzStat(stat);
 }
 
+namespace {
+
+// The user value of the focus-settings requests is the page's delivery id, never its address:
+// the answer reaches the page on the GUI thread only while the page still exists.
+void bvPreviewPtzToPage(void *user, std::function<void(BvPreview *)> apply)
+{
+    const auto id = BvDelivery::ReceiverId(quintptr(user));
+    if (!id)
+        return;
+    BvDelivery::post(id, new QEvent(QEvent::None), [apply](QObject *receiver) {
+        if (auto *page = qobject_cast<BvPreview *>(receiver))
+            apply(page);
+    });
+}
+
+}  // namespace
+
 void BvPreview::PTZQueryCallBack(const char *text, int length, void *page)
 {
-    if (!page || !text || length <= 0)
-        return;
-    const QJsonObject data = PtzFocusAnswers::data(QByteArray(text, length), "getAfocusInfo");
-    if (!data.isEmpty())
-        emit static_cast<BvPreview *>(page)->ParsePTZJsonData(data);
+    try {
+        if (!page || !text || length <= 0)
+            return;
+        const QJsonObject data = PtzFocusAnswers::data(QByteArray(text, length), "getAfocusInfo");
+        if (!data.isEmpty())
+            bvPreviewPtzToPage(page, [data](BvPreview *p) { emit p->ParsePTZJsonData(data); });
+    } catch (...) {
+    }
 }
 
 void BvPreview::PTZSetCallBack(bool, const char *text, int length, void *page)
 {
-    if (!page || !text || length <= 0)
-        return;
-    const QJsonObject data = PtzFocusAnswers::data(QByteArray(text, length), "setAfocusInfo");
-    if (!data.isEmpty())
-        emit static_cast<BvPreview *>(page)->sendPTZJSonDataRes(data.value(QLatin1String("result")).toString()
-                                                                == QLatin1String("success"));
+    try {
+        if (!page || !text || length <= 0)
+            return;
+        const QJsonObject data = PtzFocusAnswers::data(QByteArray(text, length), "setAfocusInfo");
+        if (data.isEmpty())
+            return;
+        const bool ok = data.value(QLatin1String("result")).toString() == QLatin1String("success");
+        bvPreviewPtzToPage(page, [ok](BvPreview *p) { emit p->sendPTZJSonDataRes(ok); });
+    } catch (...) {
+    }
 }
 
 void BvPreview::onParsePTZJsonData(QJsonObject obj)

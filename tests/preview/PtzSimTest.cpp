@@ -10,6 +10,8 @@
 #include "model/bvTreeKinds.h"
 #include "preview/PTZControlWidget.h"
 #include "preview/PreviewPtzCommands.h"
+#include "preview/PtzFocusAnswers.h"
+#include "sdkwrapper/devBase.h"
 #include "preview/bvmanualAlarmWidget.h"
 #include "preview/previewPTZ.h"
 #include "widgets/buttons/SSPushButton.h"
@@ -17,6 +19,7 @@
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
 #include <QJsonArray>
+#include <QMutex>
 #include <QJsonDocument>
 #include <QListWidget>
 #include <QNetworkAccessManager>
@@ -26,6 +29,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+
+#include <cstring>
 
 namespace ptz_sim_test {
 
@@ -335,4 +340,63 @@ TEST_F(PtzSimTest, CruiseOfAnIpcCarriesThePresetsInTheOrderSet)
     EXPECT_EQ(seen[3].value("PpCount").toInt(), 2);
     EXPECT_EQ(seen[3].value("line speed").toInt(), 60);
     EXPECT_FALSE(panel->form().m_patrol_play->isEnabled()) << "the panel shows the cruise running";
+}
+
+namespace ptz_sim_test {
+
+// What the asynchronous JSON callbacks got, copied on the SDK thread.
+struct FocusAnswers
+{
+    QMutex mutex;
+    QList<QByteArray> texts;
+    static void onAnswer(const char *text, int length, void *user)
+    {
+        auto *self = static_cast<FocusAnswers *>(user);
+        QMutexLocker lock(&self->mutex);
+        self->texts.append(QByteArray(text, length));
+    }
+    QByteArray at(int i)
+    {
+        QMutexLocker lock(&mutex);
+        return i < texts.size() ? texts.at(i) : QByteArray();
+    }
+};
+
+}  // namespace ptz_sim_test
+
+TEST_F(PtzSimTest, FocusSettingsAreAskedAndSetOverTheDevicesJsonMessages)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--afocus-modes", "1,2,0"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ptz_sim_test::FocusAnswers answers;
+    const QByteArray query = R"({"msgType":"getAfocusInfo"})";
+    async_query_json_param q;
+    std::memset(&q, 0, sizeof q);
+    q.json = query.constData();
+    q.length = uint32_t(query.size());
+    q.callback = &ptz_sim_test::FocusAnswers::onAnswer;
+    q.user = &answers;
+    const unsigned queryId = dev->conn()->startAsyncQueryJson(&q);
+    ASSERT_NE(queryId, 0u);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !answers.at(0).isEmpty(); }, 10000));
+    const QJsonObject data = PtzFocusAnswers::data(answers.at(0), "getAfocusInfo");
+    const QJsonObject entry = PtzFocusAnswers::entryFor(data, 1);
+    EXPECT_EQ(entry.value("AFMode").toInt(), 1);
+    EXPECT_EQ(entry.value("PowerMode").toInt(), 2);
+
+    const QByteArray set = R"({"msgType":"setAfocusInfo","data":{"Channel":1,"AFMode":2,"PowerMode":1,"TDNAFSwitch":1}})";
+    async_set_json_param s;
+    std::memset(&s, 0, sizeof s);
+    s.json = set.constData();
+    s.length = uint32_t(set.size());
+    s.callback = &ptz_sim_test::FocusAnswers::onAnswer;
+    s.user = &answers;
+    const unsigned setId = dev->conn()->startAsyncSetJson(&s);
+    ASSERT_NE(setId, 0u);
+    ASSERT_TRUE(simPtr->waitFor(QStringLiteral("afocus-set"), 1, 10000, QStringLiteral("ok=1")));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !answers.at(1).isEmpty(); }, 10000));
+    EXPECT_EQ(PtzFocusAnswers::data(answers.at(1), "setAfocusInfo").value("result").toString(), QStringLiteral("success"));
+    dev->conn()->stopAsyncJson(queryId);
+    dev->conn()->stopAsyncJson(setId);
 }

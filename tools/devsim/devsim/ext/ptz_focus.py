@@ -1,0 +1,77 @@
+"""The lens modes of each channel in the device's JSON messages (429): "getAfocusInfo" answers
+{"Channel": [{"Channel": n, "AFMode", "PowerMode", "TDNAFSwitch"}, ...]} for every channel;
+"setAfocusInfo" with {"Channel": n, "AFMode", ...} (or the older keys "FocusMode" and "TDNAF")
+stores the channel's modes and answers {"result": "success"} ("fail" for a channel the device
+lacks). Every other 429 message goes on to the handler registered before this module.
+
+Options:
+  --afocus-modes A,P,T   the modes every channel starts with (default 2,2,1)
+
+EVENT lines: afocus-query, afocus-set (channel, body=<the set's "data" as compact JSON>, ok).
+"""
+
+import json
+
+from . import MESSAGES, OPTIONS
+from ..events import event
+
+MAIN = 429
+GET = "getAfocusInfo"
+SET = "setAfocusInfo"
+
+_next = MESSAGES.get(MAIN)
+
+
+def _options(ap):
+    ap.add_argument("--afocus-modes", default="2,2,1", help="AF, power and TDN AF modes of every channel at start")
+
+
+OPTIONS.append(_options)
+
+
+def _modes(dev):
+    m = getattr(dev, "afocus_modes", None)
+    if m is None:
+        a, p, t = (int(x) for x in dev.o.afocus_modes.split(","))
+        m = {ch: {"AFMode": a, "PowerMode": p, "TDNAFSwitch": t} for ch in range(getattr(dev.o, "channels", 4))}
+        dev.afocus_modes = m
+    return m
+
+
+def _request(body):
+    text = body.split(b"\0")[0]
+    try:
+        req = json.loads(text.decode()) if text else None
+    except (ValueError, UnicodeDecodeError):
+        return None
+    return req if isinstance(req, dict) else None
+
+
+async def on_json(conn, main, sub, seq, body):
+    req = _request(body)
+    kind = req.get("msgType") if req else None
+    if kind not in (GET, SET) or MAIN in getattr(conn.dev, "held", {}):
+        if _next is not None:
+            await _next(conn, main, sub, seq, body)
+        else:
+            await conn.on_json_param(main, sub, seq, body)
+        return
+    modes = _modes(conn.dev)
+    if kind == GET:
+        event("afocus-query")
+        out = {"msgType": GET, "data": {"Channel": [dict(Channel=ch, **m) for ch, m in sorted(modes.items())]}}
+    else:
+        data = req.get("data") if isinstance(req.get("data"), dict) else {}
+        ch = data.get("Channel", 0)
+        ok = ch in modes
+        if ok:
+            m = modes[ch]
+            m["AFMode"] = int(data.get("AFMode", data.get("FocusMode", m["AFMode"])))
+            m["PowerMode"] = int(data.get("PowerMode", m["PowerMode"]))
+            m["TDNAFSwitch"] = int(data.get("TDNAFSwitch", data.get("TDNAF", m["TDNAFSwitch"])))
+        event("afocus-set", channel=ch, ok=int(ok), body=json.dumps(data, sort_keys=True, separators=(",", ":")))
+        out = {"msgType": SET, "data": {"result": "success" if ok else "fail"}}
+    await conn.answer(0, main, sub, seq, json.dumps(out).encode())
+
+
+MESSAGES[MAIN] = on_json
