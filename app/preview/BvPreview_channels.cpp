@@ -414,20 +414,12 @@ void BvPreview::SearchFilter()
     ui->m_pGroupTree->expandAll();
 }
 
-void BvPreview::updataListChnName(QList<bvChannelData *> channels)
-{
-    // The channel list shows the names the device reports.
-    for (int row = 0; row < ui->m_pListCh->count(); ++row) {
-        bvChannelData *ch = channels.value(row, nullptr);
-        if (ch && ui->m_pListCh->item(row))
-            ui->m_pListCh->item(row)->setText(ch->itemName());
-    }
-}
+void BvPreview::updataListChnName(QList<bvChannelData *> channels) { ui->m_pListCh->updataChannelName(channels); }
 
 int BvPreview::getFaceWidgetXPos()
 {
-    // No face-alarm list beside the wall yet: its place is the wall's right edge.
-    return m_pVideoScreen ? m_pVideoScreen->width() : 0;
+    // The wall has no face-alarm list yet; 0 puts no limit on the control bar.
+    return 0;
 }
 
 void BvPreview::openOrClosePreviewForPageChange(bool leaving)

@@ -6,6 +6,7 @@
 #include "base/XmlLanguage.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "localrecord/repairRecFile.h"
+#include "preview/BvPreview.h"
 #include "shell/BvDockWidget.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/window/BvHomepage.h"
@@ -127,10 +128,16 @@ void MainWindow::btnClearClicked() {}
 void MainWindow::btnAlarmSoundClicked(bool) {}
 void MainWindow::btnAlarmPopupClicked(bool) {}
 
-bool MainWindow::isCtrBarShow(int top, int, int h)
+bool MainWindow::isCtrBarShow(int top, int x, int h)
 {
     const int limit = height() - (m_alarmBar ? m_alarmBar->height() : 0) - 230;
-    return (top < limit && top + h < limit) || !m_alarmList || m_alarmList->isHidden();
+    const bool room = (top < limit && top + h < limit) || !m_alarmList || m_alarmList->isHidden();
+    // Over a live view the bar also keeps clear of the wall's face-alarm list.
+    if (auto *live = qobject_cast<BvPreview *>(pageStack()->currentWidget())) {
+        const int faceX = live->getFaceWidgetXPos();
+        return room && (faceX == 0 || faceX >= x);
+    }
+    return room;
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 // The live-view page as the main window builds it: the page and what it reaches above its
 // module (remote playback, the account editor's count of shown channels).
+#include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
 #include "preview/BvVideoScreen.h"
 #include "preview/PreviewVideoFrame.h"
@@ -34,6 +35,15 @@ void installLiveViewServices()
         if (group && main->isPageExist(name))
             QMetaObject::invokeMethod(main->isPageExist(name), "openDragDevResp", Qt::DirectConnection,
                                       Q_ARG(bvItemData *, group));
+    };
+    // The device objects' new channel names reach the single-device page's channel list.
+    DeviceObjectPorts::get().setListViewChannelName = [](const QList<bvChannelData *> &channels) {
+        if (Model_ServiceLocator::bv_nLoginType == 0)
+            return;
+        for (const QPointer<BvPreview> &p : livePages()) {
+            if (p)
+                p->updataListChnName(channels);
+        }
     };
     bvAccountTableModel::LiveViewHooks hooks;
     hooks.shownChannelCount = []() {

@@ -424,6 +424,9 @@ void BvWindBase::dragWidget(int index)
     m_drag.text = m_titleBar->getText(index);
     m_drag.hoverIcon = m_titleBar->getIcon_hoverStr(index);
     m_drag.page = page;
+    // The live view's floating bar stays put while its page travels.
+    if (auto *live = qobject_cast<BvPreview *>(page))
+        live->setWindStick(true);
     m_titleBar->setMimeType(QLatin1String(BvTabDrag::kFormat));
 
     auto *drag = new QDrag(this);
@@ -485,6 +488,8 @@ void BvWindBase::dragInWindow(int index, const QMimeData *data)
     if (!record || !record->page)
         return;
     QWidget *page = record->page;
+    if (auto *live = qobject_cast<BvPreview *>(page))
+        live->setWindStick(false);
     if (page->objectName() == QLatin1String("Face_Attendance"))
         QCoreApplication::postEvent(page, new QResizeEvent(QSize(-1, -1), QSize(-1, -1)));
     page->setParent(this);
