@@ -30,6 +30,11 @@ public:
 
     DeviceIteminfo *device() const { return m_device; }
 
+    // The key exchange ("/API/Login/TransKey/Get"): the request for one key type, and the first
+    // key item of its answer.
+    static QJsonObject keyRequest(const char *type);
+    static QJsonObject keyItem(const QJsonObject &reply);
+
 signals:
     // The flow ended: stored says whether the device now holds a new password.
     void ended(bool stored);
@@ -53,10 +58,6 @@ protected:
     // The device accepted the request: an answer came and says "success". Otherwise the flow
     // ends unstored (an unanswered request only writes a debug line).
     bool accepted(const QJsonObject &reply, int result, const char *what);
-    // The key exchange ("/API/Login/TransKey/Get"): the request for one key type, and the first
-    // key item of its answer.
-    static QJsonObject keyRequest(const char *type);
-    static QJsonObject keyItem(const QJsonObject &reply);
 
     QPointer<DeviceIteminfo> m_device;
     QPointer<QWidget> m_dialogParent;

@@ -29,39 +29,58 @@ void DevicePwdRecoveryFlow::recvRecoverPwdSlot(DeviceIteminfo *device)
     m_uinfo.reset();
     m_newPassword.clear();
     // Each receiver stores its reply; a failed one stops the flow before the page opens.
-    auto storing = [this](const char *what, std::function<void(const QJsonObject &)> store) {
-        return [this, what, store](const QJsonObject &reply, int result) {
+    struct Request
+    {
+        const char *path;
+        int index;
+        ReplySignal signal;
+        QJsonObject body;
+    };
+    const Request requests[] = {
+        {"/API/RecoverPassword/Authorization/Range", 175, &DeviceIteminfo::getRecoverPwdAuthRangeRes, QJsonObject()},
+        {"/API/RecoverPassword/Authorization/Get", 176, &DeviceIteminfo::RecoverPwdAuthRes, QJsonObject()},
+        {"/API/Login/TransKey/Get", 168, &DeviceIteminfo::sendGetPublicKeyRes, keyRequest("base_x_public")},
+        {"/API/Login/TransKey/Get", 177, &DeviceIteminfo::GetSaltRecvoerPwdSetRes, keyRequest("base_salt")},
+        {"/API/AccountRules/Get", 167, &DeviceIteminfo::sendGetPasswordRuleRes, QJsonObject{{"version", "1.0"}}},
+    };
+    for (const Request &r : requests) {
+        const int index = r.index;
+        post(QLatin1String(r.path), r.body, index, r.signal, [this, index](const QJsonObject &reply, int result) {
             if (result != 0) {
-                qDebug() << "password recovery:" << what << "not received, result" << result;
+                qDebug() << "password recovery: reply" << index << "not received, result" << result;
                 return;
             }
-            store(reply);
+            storeRecoveryReply(m_uinfo, index, reply);
             countReply();
-        };
-    };
-    post(QStringLiteral("/API/RecoverPassword/Authorization/Range"), QJsonObject(), 175,
-         &DeviceIteminfo::getRecoverPwdAuthRangeRes,
-         storing("methods", [this](const QJsonObject &r) { m_uinfo.AnalysisAuthRange(r); }));
-    post(QStringLiteral("/API/RecoverPassword/Authorization/Get"), QJsonObject(), 176,
-         &DeviceIteminfo::RecoverPwdAuthRes,
-         storing("questions", [this](const QJsonObject &r) { m_uinfo.AnalysisAuthGet(r); }));
-    post(QStringLiteral("/API/Login/TransKey/Get"), keyRequest("base_x_public"), 168,
-         &DeviceIteminfo::sendGetPublicKeyRes, storing("device key", [this](const QJsonObject &r) {
-             const QJsonObject item = keyItem(r);
-             m_uinfo.setBasex(item.value(QLatin1String("key")).toString().toStdString(),
-                              item.value(QLatin1String("seq")).toInt());
-         }));
-    post(QStringLiteral("/API/Login/TransKey/Get"), keyRequest("base_salt"), 177,
-         &DeviceIteminfo::GetSaltRecvoerPwdSetRes, storing("salt", [this](const QJsonObject &r) {
-             const QJsonObject item = keyItem(r);
-             if (!item.isEmpty())
-                 m_uinfo.setSalt(item.value(QLatin1String("key")).toString().toStdString(),
-                                 item.value(QLatin1String("seq")).toInt(), item.value(QLatin1String("iter")).toInt());
-         }));
-    post(QStringLiteral("/API/AccountRules/Get"), QJsonObject{{"version", "1.0"}}, 167,
-         &DeviceIteminfo::sendGetPasswordRuleRes, storing("password rules", [this](const QJsonObject &r) {
-             m_uinfo.setPswObj(r.value(QLatin1String("data")).toObject().value(QLatin1String("password")).toObject());
-         }));
+        });
+    }
+}
+
+void DevicePwdRecoveryFlow::storeRecoveryReply(useRecoverPwdInfo &info, int index, const QJsonObject &reply)
+{
+    const QJsonObject item = keyItem(reply);
+    switch (index) {
+    case 175:
+        info.AnalysisAuthRange(reply);
+        break;
+    case 176:
+        info.AnalysisAuthGet(reply);
+        break;
+    case 168:
+        info.setBasex(item.value(QLatin1String("key")).toString().toStdString(), item.value(QLatin1String("seq")).toInt());
+        break;
+    case 177:
+        // An empty key list leaves the salt as it was.
+        if (!item.isEmpty())
+            info.setSalt(item.value(QLatin1String("key")).toString().toStdString(), item.value(QLatin1String("seq")).toInt(),
+                         item.value(QLatin1String("iter")).toInt());
+        break;
+    case 167:
+        info.setPswObj(reply.value(QLatin1String("data")).toObject().value(QLatin1String("password")).toObject());
+        break;
+    default:
+        break;
+    }
 }
 
 void DevicePwdRecoveryFlow::countReply()

@@ -15,6 +15,9 @@ public:
     // Starts the recovery of the device (its row's recover-password action).
     void recvRecoverPwdSlot(DeviceIteminfo *device);
 
+    // Keeps one of the five recovery replies (175, 176, 168, 177, 167) in the recovery data.
+    static void storeRecoveryReply(useRecoverPwdInfo &info, int index, const QJsonObject &reply);
+
 private:
     void countReply();
     void showUseRecoverPwdPage();

@@ -7,6 +7,7 @@
 #include "base/XmlLanguage.h"
 #include "devicemanage/DeviceFirstLoginFlow.h"
 #include "devicemanage/DevicePwdRecoveryFlow.h"
+#include "devicemanage/FoundDevicePwdRecovery.h"
 #include "devicemanage/recoverPswInitPage.h"
 #include "devicemanage/recoverPswUsePage.h"
 #include "devicemanage/widget_ChangePwd.h"
@@ -304,4 +305,50 @@ TEST_F(FirstLoginSim, RecoveryWithWrongAnswersKeepsThePassword)
     EXPECT_EQ(lastToast(), "authorization failed");
     EXPECT_EQ(rig->device.Password, "old-password");
     EXPECT_TRUE(stored.isEmpty());
+}
+
+// A device found on the LAN: without sealing only the methods and the questions are asked; the
+// device's answer is shown and nothing is kept.
+TEST_F(FirstLoginSim, FoundDeviceRecovery)
+{
+    EXPECT_EQ(FoundDevicePwdRecovery::urlFor(DevinceInfo{}, "/API/X").left(7), "http://");
+    for (bool sealed : {false, true}) {
+        SCOPED_TRACE(sealed ? "sealed" : "plain");
+        ASSERT_TRUE(start({"--http-api", "on", "--fl-recovery", "SuperPwd"}, sealed, true));
+        DevinceInfo found;
+        found.ip = "127.0.0.1";
+        found.webPort = quint16(rig->device.m_HttpPort);
+        found.passwordEnc = sealed;
+        found.pwdMaxLength = 16;
+        found.pwdMinLength = 8;
+        DevinceInfo https = found;
+        https.webPort = 443;
+        EXPECT_EQ(FoundDevicePwdRecovery::urlFor(https, "/API/Login/TransKey/Get"),
+                  "https://127.0.0.1:443/API/Login/TransKey/Get");
+        FoundDevicePwdRecovery flow(nullptr);
+        int pages = 0;
+        flow.runDialog = [&pages](Dialog_Base &frame) {
+            ++pages;
+            int result = -1;
+            auto *page = qobject_cast<recoverPswUsePage *>(frame.getMainWidget());
+            QObject::connect(page, &Widget_DialogBase::doneRequest, [&result](int r, QObject *) { result = r; });
+            page->m_pModeCombo->setCurrentText(LoadStringFromID(1933));
+            page->m_pSuperCodeEdit->setText("SUPER-1234");
+            page->m_pNewPwdEdit3->setText("Found#2024");
+            page->m_pComfirmPwdEdit3->setText("Found#2024");
+            page->m_pOkButton->click();
+            return result;
+        };
+        Msg() << QString();
+        QSignalSpy ended(&flow, &FoundDevicePwdRecovery::ended);
+        flow.onRecoverPwdClicked(found);
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_TRUE(ended.at(0).at(0).toBool());
+        EXPECT_EQ(pages, 1);
+        EXPECT_EQ(rig->sim.count("http-request", "path=/API/Login/TransKey/Get"), sealed ? 2 : 0);
+        EXPECT_EQ(rig->sim.count("first-login", QStringLiteral("step=recover mode=SuperPwd result=success sealed=%1")
+                                                    .arg(sealed ? 1 : 0)),
+                  1);
+        EXPECT_EQ(lastToast(), LoadStringFromID(276));
+    }
 }

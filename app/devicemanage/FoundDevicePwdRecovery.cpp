@@ -1,0 +1,98 @@
+#include "devicemanage/FoundDevicePwdRecovery.h"
+
+#include "base/XmlLanguage.h"
+#include "devicemanage/DevicePwdRecoveryFlow.h"
+#include "devicemanage/recoverPswUsePage.h"
+#include "devices/Httparam.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int kFoundRecoverySetIndex = 178;
+}
+
+FoundDevicePwdRecovery::FoundDevicePwdRecovery(QWidget *dialogParent, QObject *parent)
+    : QObject(parent), m_http(new Httparam(this)), m_dialogParent(dialogParent)
+{
+    connect(m_http, &Httparam::HttpResp, this,
+            [this](QString, int result, void *context, int index, QJsonObject reply) {
+                onReply(result, context, index, reply);
+            });
+}
+
+QString FoundDevicePwdRecovery::urlFor(const DevinceInfo &device, const QString &path)
+{
+    const QString scheme = device.webPort == 443 ? QStringLiteral("https") : QStringLiteral("http");
+    return QStringLiteral("%1://%2:%3/%4").arg(scheme, device.ip).arg(device.webPort).arg(path.mid(1));
+}
+
+void FoundDevicePwdRecovery::onRecoverPwdClicked(const DevinceInfo &device)
+{
+    // The run number is the requests' context: a reply of an earlier run is recognised and
+    // dropped, never counted for this one.
+    ++m_run;
+    m_device = device;
+    m_replies = 0;
+    m_uinfo.reset();
+    send("/API/RecoverPassword/Authorization/Range", QJsonObject(), 175);
+    send("/API/RecoverPassword/Authorization/Get", QJsonObject(), 176);
+    m_expected = 2;
+    if (m_device.passwordEnc) {
+        send("/API/Login/TransKey/Get", DevicePwdFlowBase::keyRequest("base_x_public"), 168);
+        send("/API/Login/TransKey/Get", DevicePwdFlowBase::keyRequest("base_salt"), 177);
+        send("/API/AccountRules/Get", QJsonObject{{"version", "1.0"}}, 167);
+        m_expected = 5;
+    }
+}
+
+void FoundDevicePwdRecovery::send(const char *path, const QJsonObject &body, int index)
+{
+    m_http->post_http(urlFor(m_device, QLatin1String(path)), body, reinterpret_cast<void *>(m_run), index);
+}
+
+void FoundDevicePwdRecovery::onReply(int result, void *context, int index, const QJsonObject &reply)
+{
+    if (reinterpret_cast<quintptr>(context) != m_run)
+        return;
+    if (index == kFoundRecoverySetIndex) {
+        recvRecoverPswAuthSet(result, reply);
+        return;
+    }
+    if (result != 0) {
+        qDebug() << "found device recovery: reply" << index << "not received, result" << result;
+        return;
+    }
+    DevicePwdRecoveryFlow::storeRecoveryReply(m_uinfo, index, reply);
+    if (++m_replies == m_expected)
+        showUseRecoverPwdPage();
+}
+
+void FoundDevicePwdRecovery::showUseRecoverPwdPage()
+{
+    auto *page = new recoverPswUsePage;
+    page->setFoundDevice(&m_device);
+    page->setUinfo(m_uinfo);
+    if (!m_device.passwordEnc)
+        page->setPwdLength(int(m_device.pwdMaxLength), int(m_device.pwdMinLength));
+    Dialog_Base frame(page, LoadStringFromID(1915), m_dialogParent);
+    if ((runDialog ? runDialog(frame) : frame.exec()) != 1) {
+        emit ended(false);
+        return;
+    }
+    send("/API/RecoverPassword/Authorization/Set", page->result(), kFoundRecoverySetIndex);
+}
+
+void FoundDevicePwdRecovery::recvRecoverPswAuthSet(int result, const QJsonObject &reply)
+{
+    const QString reason = reply.value(QLatin1String("reason")).toString();
+    if (result != 0) {
+        if (!reason.isEmpty())
+            Msg() << reason;
+        emit ended(false);
+        return;
+    }
+    Msg() << LoadStringFromID(276);
+    emit ended(true);
+}
