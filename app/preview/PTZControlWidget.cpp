@@ -83,6 +83,14 @@ SSPushButton *ptzImageButton(const char *name, QWidget *parent)
     return b;
 }
 
+void ptzRow(QVBoxLayout *column, std::initializer_list<QWidget *> widgets)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : widgets)
+        row->addWidget(w);
+    column->addLayout(row);
+}
+
 // A member counts as present when it is a non-empty object.
 bool ptzPresent(const QJsonObject &data, const char *key)
 {
@@ -187,40 +195,24 @@ void PTZControlWidget::buildForm()
     u.PTZwidget->setObjectName(QStringLiteral("ptzWidget"));
     u.PTZwidget->setMinimumWidth(240);
     auto *group = new QVBoxLayout(u.PTZwidget);
-    auto *utcRow = new QHBoxLayout;
     u.m_labUtcProtocol = ptzLabel("m_labUtcProtocol", u.PTZwidget);
     u.m_ComUtcProtocol = ptzCombo("m_ComUtcProtocol", u.PTZwidget);
-    utcRow->addWidget(u.m_labUtcProtocol);
-    utcRow->addWidget(u.m_ComUtcProtocol);
-    group->addLayout(utcRow);
-    auto *presetRow = new QHBoxLayout;
+    ptzRow(group, {u.m_labUtcProtocol, u.m_ComUtcProtocol});
     u.label = ptzLabel("label", u.PTZwidget);
     u.m_preset_set = ptzImageButton("m_preset_set", u.PTZwidget);
     u.m_preset_delete = ptzImageButton("m_preset_delete", u.PTZwidget);
     u.m_preset_call = ptzImageButton("m_preset_call", u.PTZwidget);
-    presetRow->addWidget(u.label);
-    presetRow->addWidget(u.m_preset_set);
-    presetRow->addWidget(u.m_preset_delete);
-    presetRow->addWidget(u.m_preset_call);
-    group->addLayout(presetRow);
-    auto *intervalRow = new QHBoxLayout;
+    ptzRow(group, {u.label, u.m_preset_set, u.m_preset_delete, u.m_preset_call});
     u.label_7 = ptzLabel("label_7", u.PTZwidget);
     u.PTZ_Intervals = new QSpinBox(u.PTZwidget);
     u.PTZ_Intervals->setObjectName(QStringLiteral("PTZ_Intervals"));
     u.PTZ_Intervals->setMinimumSize(50, 25);
     u.label_8 = ptzLabel("label_8", u.PTZwidget);
-    intervalRow->addWidget(u.label_7);
-    intervalRow->addWidget(u.PTZ_Intervals);
-    intervalRow->addWidget(u.label_8);
-    group->addLayout(intervalRow);
-    auto *cruiseRow = new QHBoxLayout;
+    ptzRow(group, {u.label_7, u.PTZ_Intervals, u.label_8});
     u.label_2 = ptzLabel("label_2", u.PTZwidget);
     u.m_patrol_play = ptzImageButton("m_patrol_play", u.PTZwidget);
     u.m_patrol_stop = ptzImageButton("m_patrol_stop", u.PTZwidget);
-    cruiseRow->addWidget(u.label_2);
-    cruiseRow->addWidget(u.m_patrol_play);
-    cruiseRow->addWidget(u.m_patrol_stop);
-    group->addLayout(cruiseRow);
+    ptzRow(group, {u.label_2, u.m_patrol_play, u.m_patrol_stop});
     u.presettable = new QTableWidget(u.PTZwidget);
     u.presettable->setMinimumWidth(200);
     group->addWidget(u.presettable, 1);

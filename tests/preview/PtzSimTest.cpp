@@ -3,6 +3,7 @@
 // protocol (web mode 2) whose PTZ commands run on the parameter worker.
 #include "LiveSimFixture.h"
 #include "NumberedTexts.h"
+#include "WebDeviceSim.h"
 
 #include "common/TestSupport.h"
 #include "devices/bvDevWrap.h"
@@ -22,33 +23,13 @@
 #include <QMutex>
 #include <QJsonDocument>
 #include <QListWidget>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
 
 #include <cstring>
 
-namespace ptz_sim_test {
-
-bool ptzWebLogin(const QString &base, QString &cookie, QString &token)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(base + "/API/Web/Login"));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply *reply = nam.post(req, "{}");
-    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
-        return false;
-    cookie = QString::fromLatin1(reply->rawHeader("Set-Cookie")).section(';', 0, 0);
-    token = QString::fromLatin1(reply->rawHeader("X-csrftoken"));
-    reply->deleteLater();
-    return !cookie.isEmpty() && !token.isEmpty();
-}
-
-}  // namespace ptz_sim_test
 
 // PTZ commands of a page for one channel, with the rights and toasts recorded.
 class PtzSimTest : public LiveSimFixture
@@ -84,19 +65,9 @@ protected:
     void startWeb(const QStringList &extra = {})
     {
         webSim = std::make_unique<bvtest::DevSim>();
-        ASSERT_TRUE(webSim->start(QStringList{"--channels", "2", "--http-api", "on", "--http-port", "0"} + extra));
-        web = std::make_unique<DeviceIteminfo>(false, nullptr);
-        web->ID = 9;
-        static const QRegularExpression re("devsim https? on 127\\.0\\.0\\.1:(\\d+)");
-        for (const QString &l : webSim->lines())
-            if (re.match(l).hasMatch())
-                web->m_HttpPort = re.match(l).captured(1).toInt();
-        web->m_strHttpIp = web->Address = QStringLiteral("127.0.0.1");
-        web->m_IsHttps = 0;
-        web->DevType = 4;
-        web->CreateConnection();
-        ASSERT_TRUE(web->m_HttpPort);
-        ASSERT_TRUE(ptz_sim_test::ptzWebLogin(web->getUrl(), web->m_strCookie, web->m_Httptoken));
+        web = bvtest::startWebDevice(*webSim, QStringList{"--channels", "2"} + extra, 9);
+        ASSERT_TRUE(web);
+        web->DevType = 4;  // an IP camera: the preset limit applies
         bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
             return web && quint64(web->ID) == id ? web.get() : nullptr;
         };

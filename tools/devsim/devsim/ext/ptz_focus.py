@@ -13,6 +13,7 @@ EVENT lines: afocus-query, afocus-set (channel, body=<the set's "data" as compac
 import json
 
 from . import MESSAGES, OPTIONS
+from .usb_state import _request
 from ..events import event
 
 MAIN = 429
@@ -36,15 +37,6 @@ def _modes(dev):
         m = {ch: {"AFMode": a, "PowerMode": p, "TDNAFSwitch": t} for ch in range(getattr(dev.o, "channels", 4))}
         dev.afocus_modes = m
     return m
-
-
-def _request(body):
-    text = body.split(b"\0")[0]
-    try:
-        req = json.loads(text.decode()) if text else None
-    except (ValueError, UnicodeDecodeError):
-        return None
-    return req if isinstance(req, dict) else None
 
 
 async def on_json(conn, main, sub, seq, body):
