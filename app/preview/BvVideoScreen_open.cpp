@@ -369,38 +369,20 @@ PreviewVideoFrame *BvVideoScreen::visibleFrameAt(const QPoint &wallPos) const
     return nullptr;
 }
 
-namespace {
-const MimeData<GroupTreeDrag> *treeDrag(const QMimeData *data)
-{
-    return MimeData<GroupTreeDrag>::of(data, QLatin1String(GroupTreeDrag::kFormat));
-}
-} // namespace
-
-// Enter and move: a tree drag of this process is taken as a move, anything else is refused.
-static void answerTreeDrag(QDragMoveEvent *event)
-{
-    if (treeDrag(event->mimeData())) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
 void BvVideoScreen::dragEnterEvent(QDragEnterEvent *event)
 {
-    answerTreeDrag(event);
+    GroupTreeDrag::answer(event);
 }
 
 void BvVideoScreen::dragMoveEvent(QDragMoveEvent *event)
 {
-    answerTreeDrag(event);
+    GroupTreeDrag::answer(event);
 }
 
 void BvVideoScreen::dropEvent(QDropEvent *event)
 {
     // Only payloads this process made: bytes from another program never name a node.
-    const MimeData<GroupTreeDrag> *drag = treeDrag(event->mimeData());
+    const MimeData<GroupTreeDrag> *drag = GroupTreeDrag::of(event->mimeData());
     if (!drag) {
         event->ignore();
         return;

@@ -25,11 +25,6 @@
 #include <atomic>
 
 namespace {
-const MimeData<GroupTreeDrag> *viewScreenTreeDrag(const QMimeData *data)
-{
-    return MimeData<GroupTreeDrag>::of(data, QLatin1String(GroupTreeDrag::kFormat));
-}
-
 std::atomic<quint64> s_viewScreenSerial{0};
 }  // namespace
 
@@ -294,24 +289,14 @@ void BvViewScreen::mousePressEvent(QMouseEvent *event)
     event->ignore();
 }
 
-static void viewScreenAnswerDrag(QDragMoveEvent *event)
-{
-    if (viewScreenTreeDrag(event->mimeData())) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
 void BvViewScreen::dragEnterEvent(QDragEnterEvent *event)
 {
-    viewScreenAnswerDrag(event);
+    GroupTreeDrag::answer(event);
 }
 
 void BvViewScreen::dragMoveEvent(QDragMoveEvent *event)
 {
-    viewScreenAnswerDrag(event);
+    GroupTreeDrag::answer(event);
 }
 
 BvViewFrame *BvViewScreen::shownFrameAt(QPoint pos) const
@@ -326,7 +311,7 @@ BvViewFrame *BvViewScreen::shownFrameAt(QPoint pos) const
 void BvViewScreen::dropEvent(QDropEvent *event)
 {
     // Only payloads this process made; unknown IDs name nothing.
-    const MimeData<GroupTreeDrag> *drag = viewScreenTreeDrag(event->mimeData());
+    const MimeData<GroupTreeDrag> *drag = GroupTreeDrag::of(event->mimeData());
     bvTreeModel *model = bvTreeServices::treeModel();
     if (!drag || !model) {
         event->ignore();
