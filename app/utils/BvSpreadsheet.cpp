@@ -355,6 +355,9 @@ bool BvSpreadsheet::load(QIODevice *device, QString *error)
             QString text;
             if (!spreadsheetElementText(xml, text, true))
                 break;
+            // No sheet can point at more strings than it may hold cells.
+            if (strings.size() >= kSpreadsheetMaxCells)
+                return fail(QStringLiteral("too many shared strings"));
             strings.append(text);
         }
         if (xml.hasError())
@@ -400,7 +403,6 @@ bool BvSpreadsheet::load(QIODevice *device, QString *error)
             QString value;
             QString inlineText;
             bool hasValue = false;
-            bool hasInline = false;
             // The cell's children: its value, an inline text; a formula is not ours.
             while (spreadsheetNextElement(xml) && xml.isStartElement()) {
                 const QStringRef child = xml.name();
@@ -414,7 +416,6 @@ bool BvSpreadsheet::load(QIODevice *device, QString *error)
                     hasValue = true;
                 } else if (child == QLatin1String("is")) {
                     inlineText = text;
-                    hasInline = true;
                 }
             }
             QVariant cell;
@@ -439,7 +440,6 @@ bool BvSpreadsheet::load(QIODevice *device, QString *error)
             } else {
                 return fail(QStringLiteral("unsupported cell type in ") + sp.first);
             }
-            Q_UNUSED(hasInline)
             if (!cell.isValid())
                 continue;
             if (++cells > kSpreadsheetMaxCells)
