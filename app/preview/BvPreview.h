@@ -111,8 +111,8 @@ public:
         // The manual alarm outputs panel of a device, shown modally; the panel in a dialog
         // unless replaced (tests).
         std::function<void(DeviceIteminfo *dev)> manualAlarmPanel;
-        // Device talk: starts a session (request JSON, receiver of the talk events) and answers
-        // its handle, or null; stops one.
+        // Device talk: starts a session (request JSON, receiver of the talk events, whose user
+        // value is the device's ID) and answers its handle, or null; stops one.
         std::function<void *(DeviceIteminfo *dev, const QByteArray &request, QObject *receiver)> startDevTalk;
         std::function<void(DeviceIteminfo *dev, void *handle)> stopDevTalk;
         // Instant playback runs in some cell of the wall.

@@ -9,6 +9,7 @@
 #include "devices/bvDevWrap.h"
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
 #include "preview/PreviewPtzCommands.h"
@@ -508,8 +509,9 @@ void BvPreview::customEvent(QEvent *event)
             return;
         const QString status = bvPreviewJsonObject(bvPreviewEventText(e)).value(QStringLiteral("status")).toString();
         qDebug() << "device talk status:" << status;
+        // The user value names the device by its ID; an address from an event is never followed.
         if (status == QLatin1String("talk busy") || status == QLatin1String("talk close"))
-            endDevTalk(static_cast<DeviceIteminfo *>(e->m_user));
+            endDevTalk(bvNodeEnv::device(quint64(quintptr(e->m_user))));
     } else if (type == kBvPreviewParamQueryAnswer && e->m_msgId == kBvPreviewLightMessage) {
         handleLightAnswer(bvPreviewEventText(e));
     } else if (type == kBvPreviewParamQueryAnswer && e->m_msgId == kBvPreviewPtzMessage) {

@@ -2,13 +2,18 @@
 // window-count requests, the tour plan list and the view tour's order and dwell times.
 #include "database/DatabaseFixture.h"
 
+#include "devices/DeviceIteminfo.h"
 #include "model/BvCruisePlan.h"
 #include "model/BvView.h"
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -230,4 +235,44 @@ TEST_F(LivePageTest, TourDoesNotStartDuringInstantPlaybackOrWithoutPlans)
     p.OnSwitchBtnClick();
     EXPECT_FALSE(p.isTourRunning()) << "the placeholder plan asks and stops";
     EXPECT_EQ(confirms, QList<int>{887});
+}
+
+TEST_F(LivePageTest, DeviceTalkOpensThroughTheDeviceLayerAndEndsOnItsBusyStatus)
+{
+    DeviceIteminfo dev(false, nullptr);
+    dev.ID = 42;
+    dev.DevType = 4;
+    bvNodeEnv::get().deviceById = [&dev](quint64 id) { return quint64(dev.ID) == id ? &dev : nullptr; };
+    QByteArray request;
+    QList<void *> stopped;
+    void *handle = reinterpret_cast<void *>(quintptr(0x51));
+    BvPreview::services().startDevTalk = [&](DeviceIteminfo *, const QByteArray &json, QObject *) {
+        request = json;
+        return handle;
+    };
+    BvPreview::services().stopDevTalk = [&](DeviceIteminfo *, void *h) { stopped << h; };
+    BvPreview &p = makePage(0);
+
+    p.openDevTalkForDev(&dev);
+    EXPECT_TRUE(BvPreview::s_bOpenDevTalk);
+    EXPECT_EQ(dev.m_pDevTalk, handle);
+    const QJsonObject sent = QJsonDocument::fromJson(request).object();
+    EXPECT_EQ(sent.value("sample rate").toInt(), 8000);
+    EXPECT_TRUE(sent.value("enable aec").toBool());
+    EXPECT_EQ(sent.value("channel").toInt(-1), 0) << "a camera talks on its channel 0";
+
+    // A status for a device the page does not know changes nothing.
+    QDevDataEvent stranger(DevEvent::TalkToDevice, "{\"status\":\"talk busy\"}", reinterpret_cast<void *>(quintptr(7)));
+    QCoreApplication::sendEvent(&p, &stranger);
+    EXPECT_TRUE(BvPreview::s_bOpenDevTalk);
+    QDevDataEvent busy(DevEvent::TalkToDevice, "{\"status\":\"talk busy\"}", reinterpret_cast<void *>(quintptr(42)));
+    QCoreApplication::sendEvent(&p, &busy);
+    EXPECT_FALSE(BvPreview::s_bOpenDevTalk);
+    EXPECT_EQ(dev.m_pDevTalk, nullptr);
+    EXPECT_EQ(stopped, QList<void *>{handle});
+
+    BvPreview::services().startDevTalk = [](DeviceIteminfo *, const QByteArray &, QObject *) { return nullptr; };
+    p.openDevTalkForDev(&dev);
+    EXPECT_FALSE(BvPreview::s_bOpenDevTalk);
+    EXPECT_EQ(toasts, QList<int>{169});
 }
