@@ -392,10 +392,22 @@ void widget_device_table::ModifyInfo(int row)
     form->setDefaultFouce();
     const bool accepted = DeviceManageEnv::runModal(&frame) == 1 && frame.resultObject() && guard;
     if (accepted) {
-        m_model->ModifyDeviceInfo(row, device);
+        // The list may have changed while the dialog was open: the device's row is looked up
+        // again, so the edit never lands on another device's place.
+        int now = -1;
+        for (int r = 0; r < m_model->rowCount() && now < 0; ++r) {
+            if (m_model->getDeviceByRow(r) == device)
+                now = r;
+        }
+        if (now >= 0)
+            m_model->ModifyDeviceInfo(now, device);
+        else
+            m_model->modifyDeviceSubFun(device);
         bvTreeModel *tree = bvTreeServices::treeModel();
         if (bvGroupData *group = tree ? tree->getGroupByGrpID(device->GroupID) : nullptr) {
             group->setTreeItemName(device->Name);
+            const QModelIndex at = tree->getModelIndex(group);
+            emit tree->dataChanged(at, at);
             if (form->nameChanged())
                 tree->modGroup(group);
         }

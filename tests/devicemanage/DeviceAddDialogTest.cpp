@@ -30,11 +30,8 @@ struct LoginTypeCase
 class LoginTypeRuleTest : public ::testing::TestWithParam<LoginTypeCase>
 {
 protected:
-    void TearDown() override
-    {
-        for (bool &f : BvAppSettings::instance()->edition)
-            f = false;
-    }
+    void SetUp() override { clearEditionFlags(); }
+    void TearDown() override { clearEditionFlags(); }
 };
 
 TEST_P(LoginTypeRuleTest, DerivesTheConnectionKind)

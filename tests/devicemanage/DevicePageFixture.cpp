@@ -5,12 +5,20 @@
 #include "database/bvDataBase.h"
 #include "devicemanage/DeviceManageEnv.h"
 #include "devicemanage/widget_device_table.h"
+#include "settings/BvAppSettings.h"
 #include "tree/bvTreeServices.h"
 
 #include <QSqlQuery>
 
+void clearEditionFlags()
+{
+    for (bool &f : BvAppSettings::instance()->edition)
+        f = false;
+}
+
 void DevicePageTest::SetUp()
 {
+    clearEditionFlags();
     TreeDbTest::SetUp();
     if (HasFatalFailure())
         return;
@@ -26,6 +34,7 @@ void DevicePageTest::SetUp()
 
 void DevicePageTest::TearDown()
 {
+    clearEditionFlags();
     if (registry)
         registry->LogoutAllDevice();
     DeviceManageEnv::setModalRunner(nullptr);

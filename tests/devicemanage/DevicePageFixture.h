@@ -10,6 +10,10 @@
 class Dialog_Base;
 class widget_device_table;
 
+// Clears every edition flag of the process's settings (the settings file of the test user may
+// have set some); tests set the ones they show.
+void clearEditionFlags();
+
 class DevicePageTest : public TreeDbTest
 {
 protected:

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -150,10 +151,14 @@ TEST_F(DeviceListTest, AddByTheDialogThenEditAndDeleteReachRegistryAndBase)
     const qint64 id = d->ID;
     const quint64 groupId = d->GroupID;
 
-    answer = [](Dialog_Base *frame) {
+    // A device that enters the list while the dialog is open takes row 0: the edit still
+    // lands on the device it was opened for.
+    DeviceIteminfo *early = nullptr;
+    answer = [&](Dialog_Base *frame) {
         auto *form = qobject_cast<Widget_Device_Add *>(frame->getMainWidget());
         if (!form)
             return -1;
+        early = addDevice(700, 70, QStringLiteral("aaa"));
         form->nameEdit()->setText(QStringLiteral("front porch"));
         form->portEdit()->setText(QStringLiteral("10"));
         form->addDevice();
@@ -163,6 +168,13 @@ TEST_F(DeviceListTest, AddByTheDialogThenEditAndDeleteReachRegistryAndBase)
     table.ModifyInfo(0);
     EXPECT_EQ(refresh.count(), 1);
     EXPECT_EQ(d->Name, QStringLiteral("front porch"));
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(registry->getDevItemByID(700), early);
+    EXPECT_EQ(registry->getDevItemByID(quint64(id)), d);
+    EXPECT_EQ(early->Name, QStringLiteral("aaa"));
+    ASSERT_EQ(registry->rowCount(), 2);
+    EXPECT_EQ((QSet<DeviceIteminfo *>{registry->getDeviceByRow(0), registry->getDeviceByRow(1)}),
+              (QSet<DeviceIteminfo *>{d, early}));
     EXPECT_EQ(model->getGroupByGrpID(groupId)->itemName(), QStringLiteral("front porch"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE ID = %1 AND Name = 'front porch' AND Port = 10")
                        .arg(id)),
@@ -177,13 +189,15 @@ TEST_F(DeviceListTest, AddByTheDialogThenEditAndDeleteReachRegistryAndBase)
         asked << (box ? box->messageLabel()->text() : QString());
         return Widget_ConfirmBox::Cancel;
     };
-    table.deleteInfo(0);
+    const int row = registry->getDeviceByRow(0) == d ? 0 : 1;
+    table.deleteInfo(row);
     EXPECT_EQ(asked, QStringList{NumberedTexts::text(616)});
-    EXPECT_EQ(registry->deviceCount(), 1);
+    EXPECT_EQ(registry->deviceCount(), 2);
     answer = [](Dialog_Base *) { return Widget_ConfirmBox::Yes; };
     QSignalSpy stops(&table, &widget_device_table::StopWaitForDialgRequest);
-    table.deleteInfo(0);
-    EXPECT_EQ(registry->deviceCount(), 0);
+    table.deleteInfo(row);
+    EXPECT_EQ(registry->deviceCount(), 1);
+    EXPECT_EQ(registry->devices().first(), early);
     ASSERT_TRUE(stops.wait(10000));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TDevice WHERE ID = %1").arg(id)), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = %1").arg(id)), 0);
@@ -397,12 +411,14 @@ TEST_F(DeviceListTest, RowButtonsAndSortingColumns)
 TEST_F(DeviceListTest, PageTabsFollowTheEditionAndOneWaitingDialogAtATime)
 {
     int runs = 0;
+    int tabsWithoutCustom = 0;
     BvEquipmentmanagement::setWaitRunner([&runs](WaitingDialog *) { ++runs; });
     {
         BvEquipmentmanagement page(nullptr, registry.get());
-        ASSERT_EQ(page.tabs()->count(), 2);
+        tabsWithoutCustom = page.tabs()->count();
         EXPECT_EQ(page.tabs()->tabText(0), NumberedTexts::text(575));
-        EXPECT_EQ(page.tabs()->tabText(1), NumberedTexts::text(577));
+        EXPECT_EQ(page.tabs()->tabText(tabsWithoutCustom - 1), NumberedTexts::text(577));
+        EXPECT_EQ(page.tabs()->indexOf(page.customGroups()), -1) << "no custom groups in this edition";
         EXPECT_FALSE(page.customGroups()->isVisible());
         page.startWaitForDialg(300, 200);
         WaitingDialog *first = page.waitingDialog();
@@ -419,10 +435,9 @@ TEST_F(DeviceListTest, PageTabsFollowTheEditionAndOneWaitingDialogAtATime)
     BvAppSettings::instance()->edition[6] = true;
     {
         BvEquipmentmanagement page(nullptr, registry.get());
-        EXPECT_EQ(page.tabs()->count(), 3);
-        EXPECT_EQ(page.tabs()->tabText(2), NumberedTexts::text(1873));
+        ASSERT_EQ(page.tabs()->count(), tabsWithoutCustom + 1);
+        EXPECT_EQ(page.tabs()->tabText(tabsWithoutCustom), NumberedTexts::text(1873));
     }
-    BvAppSettings::instance()->edition[6] = false;
     BvEquipmentmanagement::setWaitRunner(nullptr);
 }
 
