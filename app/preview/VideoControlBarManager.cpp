@@ -312,8 +312,10 @@ void VideoControlBarManager::updateButtonStatus()
     }
     PreviewVideo *video = frame->video();
     DeviceIteminfo *dev = ch->getDevice();
-    if (!video || !dev)
+    if (!video || !dev) {
+        hideWithoutAction();
         return;
+    }
     const int chNo = int(ch->m_chNo);
     BvDevParamWrap *caps = dev->paramWrap();
 
@@ -355,6 +357,20 @@ void VideoControlBarManager::updateButtonStatus()
     }
 
     m_buttons[AddTag]->setVisible(BvSession::loginType != 1 && dev->m_IsHttps != 2 && dev->m_bSupportRecordTag);
+    hideWithoutAction();
+}
+
+void VideoControlBarManager::hideWithoutAction()
+{
+    // A button whose action the window cannot carry out yet is not offered.
+    const WindowHooks &h = hooks();
+    const std::pair<Button, bool> actions[] = {{Capture, bool(h.capture)}, {Record, bool(h.record)},
+                                               {Talk, bool(h.talk)},       {AddTag, bool(h.addTag)},
+                                               {Fisheye, bool(h.fisheye)}, {Playback, bool(h.playback)}};
+    for (const auto &a : actions) {
+        if (!a.second)
+            m_buttons[a.first]->hide();
+    }
 }
 
 void VideoControlBarManager::OnCaptureBtnClick()

@@ -25,7 +25,7 @@ public:
     static constexpr int kDelayedHideMs = 300;
 
     // What the manager asks of a live window and of the page beyond the window's own members.
-    // Empty entries answer false or do nothing; the page and tests fill them.
+    // Empty entries answer false; a button whose action entry is empty is not shown.
     struct WindowHooks
     {
         // The window's stream is open; the video object's playing flag unless replaced.
@@ -89,6 +89,7 @@ private:
     bool hasRight(bvChannelData *ch, Button b) const;
     void setRecordIcon(bool recording);
     bool frameHasChannel() const;
+    void hideWithoutAction();
 
     QPointer<PreviewVideoFrame> m_pCurFrame;
     Widget_Video_Controlbar *m_pBar = nullptr;

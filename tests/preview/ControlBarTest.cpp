@@ -194,6 +194,7 @@ protected:
         h.right = [this](bvChannelData *, VideoControlBarManager::Button b) { return rights.contains(b); };
         h.toast = [this](int id) { toasts.append(id); };
         h.playback = [this](PreviewVideoFrame *) { ++playbacks; };
+        h.capture = h.record = h.talk = h.addTag = [](PreviewVideoFrame *) {};
         wall.resize(400, 200);
         manager = new VideoControlBarManager(&wall);
         for (int i = 0; i < 2; ++i) {
@@ -363,6 +364,12 @@ TEST_F(ControlBarManagerTest, ButtonsFollowRightsDeviceAndLoginMode)
     VideoControlBarManager::hooks().isPlayback = [](PreviewVideoFrame *, bool here) { return !here; };
     manager->updateButtonStatus();
     EXPECT_FALSE(shown(B::Playback)) << "instant playback runs in another window";
+
+    VideoControlBarManager::hooks().isPlayback = nullptr;
+    VideoControlBarManager::hooks().capture = nullptr;
+    manager->updateButtonStatus();
+    EXPECT_FALSE(shown(B::Capture)) << "no capture the window could carry out";
+    EXPECT_TRUE(shown(B::Record));
 }
 
 TEST_F(ControlBarManagerTest, InstantPlaybackDuringATourShowsTheRefusalAndKeepsTheBar)
