@@ -2,6 +2,7 @@
 
 #include "DatabaseFixture.h"
 
+#include "preview/AddCruiseTaskDialog.h"
 #include "preview/BvModifyNameDialog.h"
 #include "preview/BvPreview.h"
 #include "preview/BvVideoScreen.h"
@@ -76,6 +77,19 @@ ToursTest::Answer ToursTest::cancelName()
         EXPECT_NE(content, nullptr);
         if (content)
             content->cancelButton()->click();
+        return dlg.result();
+    };
+}
+
+ToursTest::Answer ToursTest::saveEditor(std::function<void(AddCruiseTaskDialog &)> edit)
+{
+    return [edit](Dialog_Base &dlg) {
+        auto *editor = qobject_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return -1;
+        edit(*editor);
+        editor->saveButton()->click();
         return dlg.result();
     };
 }

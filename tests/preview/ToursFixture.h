@@ -5,6 +5,8 @@
 #include "TreeFixture.h"
 
 #include "preview/BvCruisePlans.h"
+
+class AddCruiseTaskDialog;
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QSet>
@@ -28,6 +30,8 @@ protected:
     static Answer typeName(const QString &name);
     static Answer cancelName();
     static Answer confirm(bool yes);
+    // The tour-view editor: edit() fills it in, then Save is clicked.
+    static Answer saveEditor(std::function<void(AddCruiseTaskDialog &)> edit);
     // The text of the last toast ("" when none yet).
     static QString lastToast();
     static void clearToast();

@@ -443,15 +443,7 @@ TEST_F(ToursTest, ToursOfPage8ReachTheLivePageAndAPlayingTourIsLocked)
 
         // A view added on page 8 is what the live page plays.
         page.planList()->setCurrentRow(1);
-        answer([this](Dialog_Base &dlg) {
-            auto *editor = qobject_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
-            EXPECT_NE(editor, nullptr);
-            if (!editor)
-                return -1;
-            editor->nameEdit()->setText("door");
-            editor->saveButton()->click();
-            return dlg.result();
-        });
+        answer(saveEditor([](AddCruiseTaskDialog &editor) { editor.nameEdit()->setText("door"); }));
         leftPress(page.taskWidget()->addTile());
         ASSERT_EQ(page.taskWidget()->viewTiles().size(), 1);
         selector->setCurrentIndex(1);

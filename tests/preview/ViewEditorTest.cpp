@@ -423,18 +423,12 @@ TEST_F(ViewEditorTest, AViewAddedThroughTheEditorIsStoredAndPlayedLast)
     BvCruisePlans &plans = startRegistry();
     CruiseSetting page;
     BvCruisePlanWidget *tiles = page.taskWidget();
-    answer([this](Dialog_Base &dlg) {
-        auto *editor = qobject_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
-        EXPECT_NE(editor, nullptr);
-        if (!editor)
-            return -1;
-        EXPECT_EQ(editor->timeEdit()->text(), "10");
-        EXPECT_EQ(editor->currentLayout(), 1);
-        editor->nameEdit()->setText("entrance");
-        drop(editor->screen(), treeDrag(bvTreeKind::Channel, 1002));
-        editor->saveButton()->click();
-        return dlg.result();
-    });
+    answer(saveEditor([](AddCruiseTaskDialog &editor) {
+        EXPECT_EQ(editor.timeEdit()->text(), "10");
+        EXPECT_EQ(editor.currentLayout(), 1);
+        editor.nameEdit()->setText("entrance");
+        drop(editor.screen(), treeDrag(bvTreeKind::Channel, 1002));
+    }));
     answer([](Dialog_Base &) { return -1; });  // a second view, cancelled
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(3, 3), QPoint(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(tiles->addTile(), &press);
@@ -449,17 +443,11 @@ TEST_F(ViewEditorTest, AViewAddedThroughTheEditorIsStoredAndPlayedLast)
     EXPECT_EQ(rowCount(QString("TViewChannel WHERE ViewID = %1 AND ChID = 1002 AND VideoIndex = 0").arg(v->ID)), 1);
 
     // Editing: the stored row and the tile follow; the tour keeps the same view object.
-    answer([](Dialog_Base &dlg) {
-        auto *editor = qobject_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
-        EXPECT_NE(editor, nullptr);
-        if (!editor)
-            return -1;
-        EXPECT_EQ(editor->nameEdit()->text(), "entrance");
-        editor->nameEdit()->setText("gate");
-        editor->switchScreenLayout(0);
-        editor->saveButton()->click();
-        return dlg.result();
-    });
+    answer(saveEditor([](AddCruiseTaskDialog &editor) {
+        EXPECT_EQ(editor.nameEdit()->text(), "entrance");
+        editor.nameEdit()->setText("gate");
+        editor.switchScreenLayout(0);
+    }));
     tiles->viewTiles()[0]->modifyButton()->click();
     EXPECT_EQ(plan->m_views.last(), v);
     EXPECT_EQ(v->Name, "gate");
