@@ -10,13 +10,18 @@ or a one-shot command) keeps the lens moving for --ptz-settle progress queries:
 "/API/PreviewChannel/ManualAlarm/Get" and ".../Set" keep the output states (--manual-outputs
 "Out1=1,CH2=0"; empty: no outputs).
 
+Control input:
+  manual-out NAME=0|1 ...   switches outputs as the device's own inputs would and reports the
+                            new states in an alarm event ("alarm_out_state") of the event check
+
 EVENT lines: ptz-http body=<the request's "data" as compact JSON>, ptz-get, ptz-progress
 moving=<polls left>, manual-alarm-get, manual-alarm-set body=<the set's "data">.
 """
 
 import json
 
-from . import HTTP, OPTIONS
+from . import CONTROL, HTTP, OPTIONS
+from .. import httpapi
 from ..events import event
 
 ONE_SHOTS = ("Ptz_Btn_Default", "Ptz_Btn_AutoFocus", "Ptz_Zoom_Position", "Ptz_Focus_Position")
@@ -130,3 +135,16 @@ HTTP.update({
     "/API/PreviewChannel/ManualAlarm/Get": manual_get,
     "/API/PreviewChannel/ManualAlarm/Set": manual_set,
 })
+
+
+async def ctl_manual_out(dev, pos, kv):
+    outputs = _state(dev.o)["outputs"]
+    changed = [{k: v not in ("0", "false", "off")} for k, v in kv.items() if k in outputs]
+    for c in changed:
+        outputs.update(c)
+    if changed:
+        httpapi.queue_alarm({"time": "2026-01-01 00:00:00", "alarm_out_state": changed})
+    event("control", cmd="manual-out", changed=len(changed))
+
+
+CONTROL["manual-out"] = ctl_manual_out
