@@ -8,6 +8,7 @@
 #include "devicemanage/Widget_Device_Add.h"
 #include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
+#include "tree/BvEquipment.h"
 #include "tree/BvEquipmentModel.h"
 #include "users/BvPasswordRules.h"
 
@@ -244,4 +245,35 @@ TEST_F(DeviceAddDialogTest, EditingReplacesTheStoredPasswordAndCountsTheLockDown
     EXPECT_EQ(results, QList<int>{-1});
     EXPECT_EQ(gate->Name, QStringLiteral("gate"));
     EXPECT_EQ(gate->Password, QStringLiteral("secret"));
+}
+
+TEST_F(DeviceAddDialogTest, FoundDevicePrefillsTheForm)
+{
+    BvEquipment found;
+    found.m_devName = QStringLiteral("nvr");
+    found.m_ip = QStringLiteral("10.1.1.1");
+    found.m_webPort = 80;
+    found.m_mediaPort = 9000;
+    {
+        Widget_Device_Add d(nullptr);
+        d.setCurbaseDevice(&found);  // no answer to the HTTP probe, no P2P ID
+        EXPECT_EQ(d.nameEdit()->text(), QStringLiteral("nvr"));
+        EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("10.1.1.1"));
+        EXPECT_TRUE(d.addressEdit()->isReadOnly());
+        EXPECT_EQ(d.portEdit()->text(), QStringLiteral("9000"));
+        EXPECT_FALSE(d.loginTypeBox()->isEnabled());
+    }
+    found.m_flag = 1;  // answered the probe: its web port
+    found.m_p2pId = QStringLiteral("sn0042");
+    Widget_Device_Add d(nullptr);
+    d.setCurbaseDevice(&found);
+    EXPECT_EQ(d.portEdit()->text(), QStringLiteral("80"));
+    ASSERT_TRUE(d.loginTypeBox()->isEnabled());
+    d.loginTypeBox()->setCurrentIndex(1);
+    EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("sn0042"));
+    EXPECT_EQ(d.addressLabel()->text(), NumberedTexts::text(597));
+    EXPECT_FALSE(d.protocolBox()->isEnabled());
+    d.loginTypeBox()->setCurrentIndex(0);
+    EXPECT_EQ(d.addressEdit()->text(), QStringLiteral("10.1.1.1"));
+    EXPECT_TRUE(d.protocolBox()->isEnabled());
 }
