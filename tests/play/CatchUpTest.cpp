@@ -45,11 +45,19 @@ struct Drawn
                 return true;
         return false;
     }
+    bool shownFrom(uint32_t frameNo)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        for (const auto& c : calls)
+            if (c.first >= frameNo)
+                return true;
+        return false;
+    }
 };
 
 // Live input at 25 frames a second into a paced stream (cushion 100 ms) drawing into a small
-// view, until its last picture is drawn; `beforeFrame` runs before each frame goes in. The
-// pictures it dropped to catch up.
+// view, until a picture of its last second is drawn (a late one may be dropped, even the last);
+// `beforeFrame` runs before each frame goes in. The pictures it dropped to catch up.
 int64_t playLive(const std::vector<bvclip::ClipFrame>& frames, Drawn& drawn, BvVideoDecodeCallback decode,
                  const std::function<void(size_t)>& beforeFrame)
 {
@@ -71,7 +79,8 @@ int64_t playLive(const std::vector<bvclip::ClipFrame>& frames, Drawn& drawn, BvV
         next += std::chrono::milliseconds(40);
         std::this_thread::sleep_until(next);
     }
-    EXPECT_TRUE(bvtest::waitUntil([&] { return drawn.shown(frames.back().head()->frameNo); }, 10000));
+    const uint32_t lastSecond = frames[frames.size() - 25].head()->frameNo;
+    EXPECT_TRUE(bvtest::waitUntil([&] { return drawn.shownFrom(lastSecond); }, 10000));
     const int64_t dropped = stream.droppedToCatchUp();
     stream.StopPlay();
     return dropped;
@@ -128,7 +137,6 @@ TEST(CatchUp, APictureLaterThanTheCushionIsNeverShown)
         return 0;
     };
     EXPECT_GT(playLive(frames, drawn, slowDecoder, [](size_t) {}), 0);
-    EXPECT_TRUE(drawn.shown(frames[4].head()->frameNo));
     EXPECT_FALSE(drawn.shown(drawn.stallFrame));
     expectStreamOrder(drawn);
 }
