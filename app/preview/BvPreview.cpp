@@ -41,19 +41,12 @@ QMap<qint64, bool> BvPreview::m_allCruiseStrategy;
 
 namespace {
 
-constexpr const char *kBvPreviewModelP735 = "P735T4";
-constexpr const char *kBvPreviewModelW9163 = "W9163";
 
 QString bvPreviewSvg(const char *name)
 {
     return ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg"));
 }
 
-QString bvPreviewModelOf(DeviceIteminfo *dev)
-{
-    BvDevParamWrap *wrap = dev ? dev->paramWrap() : nullptr;
-    return wrap ? wrap->m_DeviceNameType : QString();
-}
 
 }  // namespace
 
@@ -182,9 +175,8 @@ BvPreview::BvPreview(QWidget *parent) : QFrame(parent)
                 ui->m_pBtnShow->hide();
             }
         }
-        const QString model = bvPreviewModelOf(dev);
-        const bool quirkModel = edition()(Edition::ModelQuirks) &&
-                                (model == QLatin1String(kBvPreviewModelP735) || model == QLatin1String(kBvPreviewModelW9163));
+        const QString model = deviceModel(dev);
+        const bool quirkModel = edition()(Edition::ModelQuirks) && isQuirkModel(model);
         if (!ptz || (wrap && wrap->isWirelessDev()) || quirkModel)
             ui->m_pBtnPTZ->hide();
         int count = int(dev->ChannelNum);
@@ -255,10 +247,10 @@ void BvPreview::Init()
             }
             ui->m_pBtnMobileStream->setText(LoadStringFromID(884));
             if (quirks) {
-                const QString model = bvPreviewModelOf(dev);
+                const QString model = deviceModel(dev);
                 if (wrap && wrap->isWirelessDev())
                     ui->m_pBtnOpenAll->hide();
-                if (model == QLatin1String(kBvPreviewModelP735) || model == QLatin1String(kBvPreviewModelW9163)) {
+                if (isQuirkModel(model)) {
                     ui->m_pBtnMainStream->hide();
                     ui->m_pBtnSubStream->hide();
                     ui->m_pBtnMobileStream->hide();
@@ -357,7 +349,7 @@ void BvPreview::Init()
             return;
         DeviceIteminfo *d = loginDevice();
         BvDevParamWrap *w = d ? d->paramWrap() : nullptr;
-        if (!w || w->isSupport4KType() || w->m_DeviceNameType == QLatin1String(kBvPreviewModelP735))
+        if (!w || w->isSupport4KType() || isModelP735(w->m_DeviceNameType))
             return;
         if (m_nCurLayoutIndex != 0) {
             ui->m_pBtnSubStream->click();
@@ -408,11 +400,10 @@ void BvPreview::Init()
     // Starting stream type.
     int start = 1;
     if (dev) {
-        const QString model = bvPreviewModelOf(dev);
-        const bool quirkModel =
-            quirks && (model == QLatin1String(kBvPreviewModelP735) || model == QLatin1String(kBvPreviewModelW9163));
+        const QString model = deviceModel(dev);
+        const bool quirkModel = quirks && isQuirkModel(model);
         start = (dev->isIPCDevice() || quirkModel) ? 0 : 1;
-        if (quirks && dev->paramWrap() && model != QLatin1String(kBvPreviewModelP735) && dev->m_nLoginStatus == 14)
+        if (quirks && dev->paramWrap() && !isModelP735(model) && dev->m_nLoginStatus == 14)
             start = 1;
     }
     wall->switchStreamType(start);
@@ -627,6 +618,12 @@ void BvPreview::setWindStick(bool stick)
 {
     if (VideoControlBarManager *bar = m_pVideoScreen ? m_pVideoScreen->controlBarManager() : nullptr)
         bar->VideoControlbarUp(stick);
+}
+
+QString BvPreview::deviceModel(DeviceIteminfo *dev)
+{
+    BvDevParamWrap *wrap = dev ? dev->paramWrap() : nullptr;
+    return wrap ? wrap->m_DeviceNameType : QString();
 }
 
 void BvPreview::hideControlBar(BvVideoScreen *wall)

@@ -245,6 +245,11 @@ private:
     bool confirm(int textId, int titleId);
     void setButtonPicture(QWidget *button, const QString &name, int slices);
     static void hideControlBar(BvVideoScreen *wall);
+    // The model name of a device's capability record ("" without one), and the two models the
+    // model-quirks edition treats apart.
+    static QString deviceModel(DeviceIteminfo *dev);
+    static bool isModelP735(const QString &model) { return model == QLatin1String("P735T4"); }
+    static bool isQuirkModel(const QString &model) { return isModelP735(model) || model == QLatin1String("W9163"); }
     // The tour plans in order (the registry's unless a service replaces them).
     QList<BvCruisePlan *> tourPlans() const;
     // Handlers of the page's own focus-settings signals (GUI thread).

@@ -224,7 +224,7 @@ void BvPreview::switchScreenLayout(int index)
     if (dev) {
         const bool quirks = edition()(Edition::ModelQuirks);
         BvDevParamWrap *wrap = dev->paramWrap();
-        const QString model = wrap ? wrap->m_DeviceNameType : QString();
+        const QString model = deviceModel(dev);
         int maxMain = 0;
         if (wrap && wrap->isLimitPreviewMainStream(maxMain)) {
             if (m_layoutWindowCounts.value(index, 0) > maxMain)
@@ -232,9 +232,9 @@ void BvPreview::switchScreenLayout(int index)
             else if (!(quirks && dev->m_nLoginStatus == 14))
                 ui->m_pBtnMainStream->setEnabled(true);
             else if (wrap)
-                ui->m_pBtnMainStream->setEnabled(model == QLatin1String("P735T4"));
+                ui->m_pBtnMainStream->setEnabled(isModelP735(model));
         }
-        if (quirks && wrap && model != QLatin1String("P735T4") && wrap->isSupport4KType()) {
+        if (quirks && wrap && !isModelP735(model) && wrap->isSupport4KType()) {
             if (index != 0) {
                 ui->m_pBtnSubStream->click();
                 ui->m_pBtnMainStream->setEnabled(false);
@@ -343,13 +343,13 @@ void BvPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
     const bool quirks = edition()(Edition::ModelQuirks);
     DeviceIteminfo *dev = singleDeviceMode() ? loginDevice() : nullptr;
     BvDevParamWrap *wrap = dev ? dev->paramWrap() : nullptr;
-    const QString model = wrap ? wrap->m_DeviceNameType : QString();
+    const QString model = deviceModel(dev);
     const bool relay = dev && dev->m_nLoginStatus == 14;
     if (bLayoutOne) {
         if (!singleDeviceMode())
             return;
         if (quirks && relay) {
-            if (!wrap || (model != QLatin1String("P735T4") && model != QLatin1String("W9163")))
+            if (!wrap || !isQuirkModel(model))
                 return;
         }
         ui->m_pBtnMainStream->setEnabled(true);
@@ -365,19 +365,19 @@ void BvPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
     int maxMain = 0;
     if (wrap && wrap->isLimitPreviewMainStream(maxMain)) {
         if (m_layoutWindowCounts.value(m_nCurLayoutIndex, 0) > maxMain) {
-            if (!(quirks && model == QLatin1String("P735T4")))
+            if (!(quirks && isModelP735(model)))
                 ui->m_pBtnMainStream->setEnabled(false);
         } else if (!(quirks && relay)) {
             ui->m_pBtnMainStream->setEnabled(true);
         } else {
-            ui->m_pBtnMainStream->setEnabled(model == QLatin1String("P735T4"));
+            ui->m_pBtnMainStream->setEnabled(isModelP735(model));
         }
     }
-    if (quirks && wrap && wrap->isSupport4KType() && model != QLatin1String("P735T4")) {
+    if (quirks && wrap && wrap->isSupport4KType() && !isModelP735(model)) {
         ui->m_pBtnMainStream->setEnabled(false);
         ui->m_pBtnSubStream->click();
     }
-    if (!(quirks && model == QLatin1String("P735T4")))
+    if (!(quirks && isModelP735(model)))
         ui->m_pBtnSubStream->setChecked(true);
 }
 
