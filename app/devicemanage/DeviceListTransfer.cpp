@@ -1,6 +1,9 @@
 #include "devicemanage/DeviceListTransfer.h"
 
 #include "base/XmlLanguage.h"
+#include "devicemanage/DeviceManageEnv.h"
+#include "devicemanage/Widget_Device_Add.h"
+#include "devicemanage/widget_device_table.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
@@ -256,6 +259,49 @@ void listTakeChannel(const QVariantList &v, DeviceListImport &out)
     out.channels.insert(c->m_id, c);
 }
 
+// One "NO" entry of the older layout: a device added as the LAN search adds one.
+bool listTakeOlderEntry(const QXmlStreamAttributes &a, const DeviceListExisting &existing, DeviceListImport &out)
+{
+    auto text = [&a](const char *name) { return a.value(QLatin1String(name)).toString(); };
+    QVariant port, factory, devType, encode;
+    if (!listValue(text("MediaPort"), ListKind::U16, port) || !listValue(text("Factory"), ListKind::I32, factory) ||
+        !listValue(text("DevType"), ListKind::I32, devType) || !listValue(text("encode"), ListKind::Encode, encode))
+        return false;
+    const QString ip = text("IP");
+    for (const DeviceIteminfo *d : existing.devices)
+        if (d && d->Address == ip && d->Port == port.toULongLong())
+            return true;
+    auto *dev = new DeviceIteminfo(true, nullptr);
+    int loginType = 0;
+    int devPort = int(port.toULongLong());
+    if (!ip.contains(QLatin1Char('.'))) {
+        QString id = ip;
+        QString unused;
+        bool isAddress = true;
+        dev->P2PID = ip;
+        dev->m_bHasP2PID = true;
+        Widget_Device_Add::setDeviceLoginType(isAddress, loginType, devPort, unused, id);
+    } else {
+        dev->Address = ip;
+        dev->m_bHasP2PID = false;
+    }
+    const DeviceObjectServices &services = DeviceObjectServices::get();
+    dev->m_strDdnsServer = services.ddnsServer ? services.ddnsServer(false) : QString();
+    dev->LoginType = loginType;
+    dev->Port = quint16(devPort);
+    dev->Name = text("DeviceName");
+    dev->User = text("UserName");
+    dev->Password = a.hasAttribute(QLatin1String("encode")) && encode.toULongLong() == 1
+                        ? DeviceListTransfer::DecodeString(text("Password"))
+                        : text("Password");
+    dev->FactoryType = qint32(factory.toLongLong());
+    dev->AgreementType = LoadStringFromID(584);
+    dev->EquipmentType.clear();
+    dev->DevType = qint32(devType.toLongLong());
+    out.older << dev;
+    return true;
+}
+
 void impDelGroup(DeviceListImport &in, QList<quint64> &dropped)
 {
     for (bool changed = true; changed;) {
@@ -288,6 +334,9 @@ void impDelGroup(DeviceListImport &in, QList<quint64> &dropped)
 
 void DeviceListImport::clear()
 {
+    qDeleteAll(older);
+    older.clear();
+    stopped = false;
     qDeleteAll(devices);
     qDeleteAll(groups);
     qDeleteAll(channels);
@@ -433,7 +482,7 @@ QString exportFileName(const QString &chosen, bool *spreadsheet)
     return folder + base + QStringLiteral(".xml");
 }
 
-bool readXml(const QString &path, const DeviceListExisting &existing, DeviceListImport &out)
+bool readXml(const QString &path, const DeviceListExisting &existing, DeviceListImport &out, bool olderLayout)
 {
     out.clear();
     QFile file(path);
@@ -442,21 +491,56 @@ bool readXml(const QString &path, const DeviceListExisting &existing, DeviceList
     QXmlStreamReader xml(&file);
     int depth = 0;
     bool ok = true;
+    bool inGroup = false;   // inside an older-layout "Group"
+    int groupChildren = 0;
     while (ok && !xml.atEnd()) {
         const QXmlStreamReader::TokenType t = xml.readNext();
         if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
             ok = false;
             break;
         }
+        const bool groupText =
+            t == QXmlStreamReader::Comment || (t == QXmlStreamReader::Characters && !xml.isWhitespace());
+        if (inGroup && depth == 2 && groupText)
+            ++groupChildren;
         if (t == QXmlStreamReader::EndElement) {
+            if (inGroup && depth == 2) {
+                inGroup = false;
+                if (groupChildren == 0) {
+                    // An empty group ends the import: what was read in the current layout stays
+                    // unstored; the older entries read so far are added.
+                    qDeleteAll(out.devices);
+                    qDeleteAll(out.groups);
+                    qDeleteAll(out.channels);
+                    out.devices.clear();
+                    out.groups.clear();
+                    out.channels.clear();
+                    out.stopped = true;
+                    return true;
+                }
+            }
             --depth;
             continue;
         }
         if (t != QXmlStreamReader::StartElement)
             continue;
-        if (++depth != 2)
+        ++depth;
+        if (inGroup && depth == 3) {
+            ++groupChildren;
+            if (xml.name() == QLatin1String("NO") && !listTakeOlderEntry(xml.attributes(), existing, out)) {
+                ok = false;
+                break;
+            }
+            continue;
+        }
+        if (depth != 2)
             continue;
         const QString tag = xml.name().toString();
+        if (tag == QLatin1String("Group")) {
+            inGroup = olderLayout;
+            groupChildren = 0;
+            continue;
+        }
         const ListSpec *spec = nullptr;
         for (const ListSpec &s : kListSpecs)
             if (tag == QLatin1String(s.sheet))
@@ -601,11 +685,23 @@ void importDevice(QWidget *parent, const BvEquipmentModel *registry, bvTreeModel
     DeviceListImport in;
     const DeviceListExisting existing = DeviceListExisting::of(registry, tree);
     const bool spreadsheet = QFileInfo(path).suffix() == QLatin1String("xls");
-    const bool ok = spreadsheet ? importByxlsx(path, existing, in) : readXml(path, existing, in);
+    const bool ok = spreadsheet ? importByxlsx(path, existing, in)
+                                : readXml(path, existing, in, DeviceManageEnv::edition(1));
     if (!ok) {
         Msg() << LoadStringFromID(kBadSpreadsheetText);
         return;
     }
+    // Older-layout devices join the list's batch of new devices, as found devices do.
+    if (!in.older.isEmpty()) {
+        if (auto *table = qobject_cast<widget_device_table *>(parent)) {
+            for (DeviceIteminfo *d : qAsConst(in.older))
+                table->addDeviceItem(d);
+            in.older.clear();
+            table->storePending();
+        }
+    }
+    if (in.stopped)
+        return;
     finishImport(in);
     storeImport(in, tree);
 }

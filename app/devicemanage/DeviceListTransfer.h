@@ -47,6 +47,10 @@ struct DeviceListImport
     QMap<quint64, bvChannelData *> channels;
     QMap<quint64, quint64> skippedGroups;   // group ID of a duplicate device -> its file ID (0: dropped group)
     QMap<quint64, QString> renamed;         // file device ID -> new name
+    // Devices of the older XML layout ("Group" with "NO" entries): added like found devices.
+    QList<DeviceIteminfo *> older;
+    // A "Group" without entries ended the reading: the records above are not to be stored.
+    bool stopped = false;
     DeviceListImport() = default;
     DeviceListImport(const DeviceListImport &) = delete;
     DeviceListImport &operator=(const DeviceListImport &) = delete;
@@ -80,7 +84,9 @@ QString exportFileName(const QString &chosen, bool *spreadsheet);
 
 // Reads a file into `out` (emptied first). False when it is not a readable device list or a
 // value is outside its column's type or range: nothing is to be stored then.
-bool readXml(const QString &path, const DeviceListExisting &existing, DeviceListImport &out);
+// olderLayout: the edition reads "Group" elements of the older layout too.
+bool readXml(const QString &path, const DeviceListExisting &existing, DeviceListImport &out,
+             bool olderLayout = false);
 bool importByxlsx(const QString &path, const DeviceListExisting &existing, DeviceListImport &out);
 // The last steps before storing: groups under left-out groups dropped, the channels of
 // left-out devices dropped, renamed devices' names on their channels.

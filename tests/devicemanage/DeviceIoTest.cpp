@@ -206,6 +206,46 @@ TEST_F(DeviceListIo, XmlImportRules)
     EXPECT_EQ(baseScalar("SELECT COUNT(*) FROM TGroupChannel WHERE Name = 'x&y'"), QString("1"));
 }
 
+// The older layout, read only in the edition that asks for it: a "NO" entry already configured
+// here is skipped, one without a dot in its address is a P2P device; an empty "Group" ends the
+// reading before anything of the current layout is stored.
+TEST_F(DeviceListIo, OlderXmlLayout)
+{
+    standardInstallation();
+    const QString path = dir.path() + "/oldest.xml";
+    auto write = [&path](const QByteArray &text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write(R"(<tree><Group>
+  <NO DeviceName="known" IP="10.0.0.1" MediaPort="9001" Factory="0" DevType="3" UserName="admin" Password="x"/>
+  <NO DeviceName="cloud" IP="sn0123456789" MediaPort="9000" Factory="0" DevType="3" UserName="admin" Password="y"/>
+</Group></tree>)");
+    const DeviceListExisting existing = DeviceListExisting::of(registry.get(), model.get());
+    {
+        DeviceListImport in;
+        ASSERT_TRUE(DeviceListTransfer::readXml(path, existing, in, true));
+        ASSERT_EQ(in.older.size(), 1);
+        EXPECT_EQ(in.older.first()->Name, "cloud");
+        EXPECT_EQ(in.older.first()->P2PID, "sn0123456789");
+        EXPECT_TRUE(in.older.first()->Address.isEmpty());
+        EXPECT_EQ(in.older.first()->LoginType, 1);
+        EXPECT_EQ(in.older.first()->Password, "y");
+    }
+    {
+        DeviceListImport in;
+        ASSERT_TRUE(DeviceListTransfer::readXml(path, existing, in, false));
+        EXPECT_TRUE(in.older.isEmpty());
+    }
+    write(R"(<tree><Groups GroupName="g" ID="50" ParentID="1"/><Group/>
+  <Devices DeviceName="d" IP="10.1.1.1" MediaPort="9000" nID="5" GroupID="50"/></tree>)");
+    DeviceListImport in;
+    ASSERT_TRUE(DeviceListTransfer::readXml(path, existing, in, true));
+    EXPECT_TRUE(in.stopped);
+    EXPECT_TRUE(in.groups.isEmpty() && in.devices.isEmpty());
+}
+
 // A value outside its column's range imports nothing from XML either.
 TEST_F(DeviceListIo, XmlValueOutOfRangeImportsNothing)
 {
