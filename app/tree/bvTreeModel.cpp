@@ -316,10 +316,23 @@ QList<bvChannelData *> bvTreeModel::getAllChannel(int chType)
     return out;
 }
 
+const QVector<bvChannelData *> &bvTreeModel::channelsOfDevice(quint64 deviceID)
+{
+    if (!m_chsByDeviceValid) {
+        m_chsByDevice.clear();
+        for (bvChannelData *c : qAsConst(m_channelMap))
+            m_chsByDevice[c->m_deviceID].append(c);
+        m_chsByDeviceValid = true;
+    }
+    static const QVector<bvChannelData *> none;
+    const auto it = m_chsByDevice.constFind(deviceID);
+    return it == m_chsByDevice.cend() ? none : *it;
+}
+
 void bvTreeModel::getChsForDev(quint64 deviceID, QList<bvChannelData *> &out, int channelNo, int chType)
 {
-    for (bvChannelData *c : qAsConst(m_channelMap)) {
-        if (c->m_deviceID != deviceID || c->isSwitchChannel() || c->isInitChannel())
+    for (bvChannelData *c : channelsOfDevice(deviceID)) {
+        if (c->isSwitchChannel() || c->isInitChannel())
             continue;
         if (channelNo != -1 && c->m_chNo != quint64(channelNo))
             continue;
@@ -344,8 +357,8 @@ void bvTreeModel::getChnsByGroupID(QList<bvChannelData *> &out, quint64 groupId)
 
 bvChannelData *bvTreeModel::getChByDevIDChn(quint64 deviceId, quint64 chNo, bool)
 {
-    for (bvChannelData *c : qAsConst(m_channelMap))
-        if (c->m_deviceID == deviceId && c->m_chNo == chNo)
+    for (bvChannelData *c : channelsOfDevice(deviceId))
+        if (c->m_chNo == chNo)
             return c;
     return nullptr;
 }

@@ -273,6 +273,11 @@ protected:
 
 private:
     friend class bvTreeBuild;
+    // A device's channels in channel-ID order, from an index made on first use after the channel
+    // map changed: each login asks for its device's channels several times, and walking every
+    // channel for each (64,000 at 1,000 devices) stalled the GUI thread.
+    const QVector<bvChannelData *> &channelsOfDevice(quint64 deviceID);
+    void channelMapChanged() { m_chsByDeviceValid = false; }
     QModelIndex parentIndexOf(bvItemData *parent) const;
     void toast(int textId);
     void opLog(int kind, int manner, bvItemData *node);
@@ -319,6 +324,8 @@ private:
     QMap<quint64, bvChannelData *> m_channelMap;
     // Channels by group ID, made once per placing pass.
     QHash<quint64, QList<bvChannelData *>> m_channelsByGroup;
+    QHash<quint64, QVector<bvChannelData *>> m_chsByDevice;
+    bool m_chsByDeviceValid = false;
     std::unique_ptr<bvTreeBuild> m_build;
     bool m_lastImportOk = false;
     Hooks m_hooks;

@@ -36,6 +36,7 @@ void bvTreeModel::InitData(QObject *notify)
         delete l;
     m_childGroups.clear();
     m_channelMap.clear();
+    channelMapChanged();
     // The loads always answer: without a running "base" they answer empty and failed at once,
     // so that the start-up chain goes on.
     if (!DataBaseWrap::getSqlDB(QStringLiteral("base"))->isDataThreadWork()) {
@@ -109,6 +110,7 @@ void bvTreeModel::copyChannelData(const QVector<bvChannelRow> &rows, std::functi
             c->m_iconKind = r.Reserve2;
             // HasRecord comes from the record strategies, not from the row.
             m_channelMap.insert(r.ID, c);
+            channelMapChanged();
         }
         return *at >= rows.size();
     });
@@ -139,6 +141,7 @@ void bvTreeModel::insertChannelData(bvGroupData *group, bool fromImport)
             if (c && c->m_groupID == group->m_id && !c->m_parentItem) {
                 addChild(group, c);
                 m_channelMap.insert(c->m_id, c);
+                channelMapChanged();
             }
         }
         return;

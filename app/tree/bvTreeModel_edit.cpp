@@ -60,8 +60,10 @@ void bvTreeModel::delGroup(quint64 id, bool)
         if (n->m_treeItemType == Channel) {
             auto *c = static_cast<bvChannelData *>(n);
             removeFromSelections(c);
-            if (m_channelMap.value(c->m_id) == c)
+            if (m_channelMap.value(c->m_id) == c) {
                 m_channelMap.remove(c->m_id);
+                channelMapChanged();
+            }
         } else if (m_groupMap.value(n->m_id) == n) {
             m_groupMap.remove(n->m_id);
         }
@@ -82,6 +84,7 @@ bool bvTreeModel::addChannel(bvChannelData *channel, bool toDatabase)
         return false;
     addChild(group, channel);
     m_channelMap.insert(channel->m_id, channel);
+    channelMapChanged();
     opLog(kLogChannel, kAdd, channel);
     return true;
 }
@@ -96,6 +99,7 @@ bool bvTreeModel::addChannel(QList<bvChannelData *> channels)
             continue;
         addChild(group, c);
         m_channelMap.insert(c->m_id, c);
+        channelMapChanged();
         opLog(kLogChannel, kAdd, c);
         last = true;
     }
@@ -170,6 +174,7 @@ void bvTreeModel::delChannel(quint64 id)
     if (m_hooks.stopLocalRecord)
         m_hooks.stopLocalRecord(c);
     m_channelMap.remove(id);
+    channelMapChanged();
     delChild(c, true);
     BvDelGroupChannel::delChannel(id);
 }
@@ -185,6 +190,7 @@ void bvTreeModel::delChannels(QList<quint64> &ids, QObject *notify)
         opLog(kLogChannel, kDelete, c);
         removeFromSelections(c);
         m_channelMap.remove(id);
+        channelMapChanged();
         delChild(c, true);
     }
 }
@@ -203,6 +209,7 @@ void bvTreeModel::delChannelsBindInfo(QList<quint64> &ids, QObject *notify)
             e.closeChannel(dev, int(c->m_chNo));
         removeFromSelections(c);
         m_channelMap.remove(id);
+        channelMapChanged();
         delChild(c, true);
     }
 }
@@ -210,10 +217,8 @@ void bvTreeModel::delChannelsBindInfo(QList<quint64> &ids, QObject *notify)
 QMap<int, bool> bvTreeModel::updateChannels(quint64 deviceID, int count)
 {
     QMap<int, bool> remain;
-    const QList<bvChannelData *> all = m_channelMap.values();
-    for (bvChannelData *c : all) {
-        if (c->m_deviceID != deviceID)
-            continue;
+    const QVector<bvChannelData *> own = channelsOfDevice(deviceID);  // a copy: deletions change the index
+    for (bvChannelData *c : own) {
         if (c->m_chNo >= quint64(qMax(0, count)))
             delChannel(c->m_id);
         else
@@ -270,6 +275,7 @@ void bvTreeModel::delChnByDevID(quint64 deviceID, QList<quint64> &removed)
         DelFaceIDAndHVCheckLs(c);
         removeFromSelections(c);
         m_channelMap.remove(c->m_id);
+        channelMapChanged();
         if (bvDevTableModel *table = bvDevTableModel::getDevTableModel())
             table->delChnbydev(c);
         delChild(c, true);
@@ -289,6 +295,7 @@ void bvTreeModel::delChnByGroupID(QList<quint64> &removed, QList<quint64> &group
         opLog(kLogChannel, kDelete, c);
         removeFromSelections(c);
         m_channelMap.remove(c->m_id);
+        channelMapChanged();
         if (bvDevTableModel *table = bvDevTableModel::getDevTableModel())
             table->delChnbydev(c);
         delChild(c, true);

@@ -186,12 +186,30 @@ TEST_F(DbTreeTest, AddRenameDelete)
 
 TEST_F(DbTreeTest, UpdateChannelsDeletesSurplusChannels)
 {
+    auto ownChannels = [this](quint64 device) {
+        QList<bvChannelData *> out;
+        model->getChsForDev(device, out, -1, bvTreeModel::OwnChannels);
+        return out;
+    };
+    ASSERT_EQ(ownChannels(7), (QList<bvChannelData *>{ch(c1), ch(c2), ch(c3)}));  // the lookups' index is made
     const QMap<int, bool> remain = model->updateChannels(7, 2);
     EXPECT_EQ(remain.keys(), (QList<int>{0, 1}));
     EXPECT_EQ(ch(c3), nullptr);
     EXPECT_NE(ch(c2), nullptr);
+    // The device lookups follow the deletion and a later addition.
+    EXPECT_EQ(ownChannels(7), (QList<bvChannelData *>{ch(c1), ch(c2)}));
+    EXPECT_EQ(model->getChByDevIDChn(7, 2), nullptr);
+    auto *added = new bvChannelData;
+    added->m_id = 9001;
+    added->m_groupID = site;
+    added->m_deviceID = 7;
+    added->m_chNo = 5;
+    ASSERT_TRUE(model->addChannel(added, false));
+    EXPECT_EQ(model->getChByDevIDChn(7, 5), added);
+    EXPECT_EQ(ownChannels(7).size(), 3);
     EXPECT_TRUE(model->updateChannels(8, 0).isEmpty());
     EXPECT_EQ(ch(o1), nullptr);
+    EXPECT_TRUE(ownChannels(8).isEmpty());
     expectConsistent();
 }
 
