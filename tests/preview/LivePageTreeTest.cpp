@@ -88,3 +88,29 @@ TEST_F(LivePageTreeTest, DoubleClickInTheTreePutsTheChannelIntoTheSelectedWindow
     page->OnTreeItemDbClick(proxy->mapFromSource(idx(grp(10))));
     EXPECT_EQ(page->videoScreen()->frames().at(3)->channel(), nullptr);
 }
+
+TEST_F(LivePageTreeTest, StreamTypeOfAChannelIsKeptWhenItsRowCannotBeWritten)
+{
+    // No "base" is open here: every write of a channel's row fails.
+    QList<int> shown;
+    BvPreview::toastSink() = [&shown](int id) { shown << id; };
+    struct Case
+    {
+        quint64 stored;
+        int wanted;
+        QList<int> toasts;  // text of the failed write, none when nothing was to be written
+    };
+    const Case cases[] = {{0, 0, {}}, {0, 1, {242}}, {1, 2, {239}}, {2, 0, {237}}, {1, 1, {}}};
+    for (const Case &c : cases) {
+        shown.clear();
+        ch(1001)->m_streamType = c.stored;
+        if (c.wanted == 0)
+            page->mainStream(ch(1001));
+        else if (c.wanted == 1)
+            page->subStream(ch(1001));
+        else
+            page->mobileStream(ch(1001));
+        EXPECT_EQ(ch(1001)->m_streamType, c.stored) << "stored " << c.stored << " wanted " << c.wanted;
+        EXPECT_EQ(shown, c.toasts) << "stored " << c.stored << " wanted " << c.wanted;
+    }
+}
