@@ -48,7 +48,10 @@ void DeviceFirstLoginFlow::getFirstLoginInfo(DeviceIteminfo *device)
     }
     auto *form = new widget_ChangePwd;
     form->setFixedSize(470, 430);
-    form->setPwdLength(device->m_nPwdMaxLen, device->m_nPwdMinLen);
+    // A login range without password limits reads as 0 and 0, which would refuse every password:
+    // the form's own limits stand then.
+    if (device->m_nPwdMaxLen > 0 && device->m_nPwdMinLen <= device->m_nPwdMaxLen)
+        form->setPwdLength(device->m_nPwdMaxLen, device->m_nPwdMinLen);
     Dialog_Base frame(form, QString(), m_dialogParent);
     frame.activateWindow();
     frame.raise();

@@ -100,6 +100,9 @@ protected:
 TEST_F(FirstLoginSim, PlainPasswordIsSentTwiceAndStoredOnceAccepted)
 {
     ASSERT_TRUE(start({"--http-api", "first-login"}, false, false));
+    // A login range without password limits: the form's own bounds (8 to 15) apply.
+    rig->device.m_nPwdMaxLen = 0;
+    rig->device.m_nPwdMinLen = 0;
     DeviceFirstLoginFlow flow(nullptr);
     hook(flow);
     fill = [](QWidget *c) { typePassword(c, "Plain1234"); };
