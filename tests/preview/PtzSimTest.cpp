@@ -124,6 +124,12 @@ TEST_F(PtzSimTest, HttpDirectionStartAndStopReachTheCamera)
     EXPECT_EQ(start.value("channel").toString(), web->getBoardChName(0));
     EXPECT_EQ(start.value("speed").toInt(), 40);
     EXPECT_EQ(body(QStringLiteral("ptz-http"), 2).value("state").toString(), QStringLiteral("Stop"));
+
+    // While a PTZ query of the HTTP client is unanswered, a direction is dropped.
+    web->http()->m_ptzReady = false;
+    commands->ptzNormalRes(3, true, 40, QStringLiteral("Ptz_Cmd_Right"));
+    QTest::qWait(500);
+    EXPECT_EQ(webSim->count(QStringLiteral("ptz-http")), 2);
 }
 
 TEST_F(PtzSimTest, NothingIsSentWithoutThePtzRight)
