@@ -3,6 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "devicemanage/CustomGroupWidget.h"
 #include "devicemanage/DeviceManageEnv.h"
+#include "devicemanage/Widget_Device_Online.h"
 #include "devicemanage/widget_device_group.h"
 #include "devicemanage/widget_device_table.h"
 #include "widgets/dialogs/WaitingDialog.h"
@@ -49,7 +50,8 @@ BvEquipmentmanagement::BvEquipmentmanagement(QWidget *parent, BvEquipmentModel *
     m_custom = new CustomGroupWidget(this);
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     m_tabs->addTab(m_table, LoadStringFromID(575));
-    // The LAN search tab joins once its page exists.
+    m_online = new Widget_Device_Online(this);
+    m_tabs->addTab(m_online, LoadStringFromID(576));
     m_tabs->addTab(m_groups, LoadStringFromID(577));
     if (DeviceManageEnv::edition(7) || DeviceManageEnv::edition(6) || DeviceManageEnv::edition(99))
         m_tabs->addTab(m_custom, LoadStringFromID(1873));
@@ -65,6 +67,11 @@ BvEquipmentmanagement::BvEquipmentmanagement(QWidget *parent, BvEquipmentModel *
     connect(m_groups, &widget_device_group::StopWaitForDialgRequest, this, &BvEquipmentmanagement::stopWaitForDialg);
     connect(m_custom, &CustomGroupWidget::StartWaitForDialgRequest, this, &BvEquipmentmanagement::startWaitForDialg);
     connect(m_custom, &CustomGroupWidget::StopWaitForDialgRequest, this, &BvEquipmentmanagement::stopWaitForDialg);
+    connect(m_online, &Widget_Device_Online::StopWaitForDialgRequest, this, &BvEquipmentmanagement::stopWaitForDialg);
+    connect(m_online, &Widget_Device_Online::AddOnlineDeviceRequest, this, [this] {
+        m_table->addOnlineDevice(m_online->getAddDeviceLs(), m_online->getCenterPos());
+        m_online->updateDeviceLsStatus();
+    });
 }
 
 BvEquipmentmanagement::~BvEquipmentmanagement()
@@ -78,9 +85,13 @@ void BvEquipmentmanagement::closeRemoteWindow()
     m_table->closeRemoteWin();
 }
 
-void BvEquipmentmanagement::TabWidgetCurIndexChanged(int)
+void BvEquipmentmanagement::TabWidgetCurIndexChanged(int index)
 {
-    // The LAN search starts lazily on the first visit of its tab; that tab is not here yet.
+    // The LAN search starts on the first visit of its tab only.
+    if (index == 1 && m_online->m_bRefreshOnShow) {
+        m_online->m_bRefreshOnShow = false;
+        m_online->refresh();
+    }
 }
 
 void BvEquipmentmanagement::startWaitForDialg(int x, int y)

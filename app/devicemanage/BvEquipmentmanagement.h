@@ -10,6 +10,7 @@ class BvEquipmentModel;
 class CustomGroupWidget;
 class QTabWidget;
 class WaitingDialog;
+class Widget_Device_Online;
 class widget_device_group;
 class widget_device_table;
 
@@ -26,6 +27,7 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     widget_device_table *deviceTable() const { return m_table; }
     widget_device_group *deviceGroups() const { return m_groups; }
+    Widget_Device_Online *onlineDevices() const { return m_online; }
     CustomGroupWidget *customGroups() const { return m_custom; }
     WaitingDialog *waitingDialog() const { return m_wait; }
 
@@ -41,6 +43,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     widget_device_table *m_table = nullptr;
     widget_device_group *m_groups = nullptr;
+    Widget_Device_Online *m_online = nullptr;
     CustomGroupWidget *m_custom = nullptr;
     QPointer<WaitingDialog> m_wait;
 };

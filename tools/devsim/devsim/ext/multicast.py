@@ -8,7 +8,7 @@ and reader, and sealing with X25519, HKDF-SHA256 expand-only and AES-256-GCM (ra
 
 --mcast-devices takes a count (that many default devices) or a JSON list of objects with any of:
 category (0 IPC, 1 NVR, 2 SWITCH), channels, analog, activated, wired, password, mac, dev_id,
-key (hex of a 32-byte private key), ip, mask, gw, name, bad_utf8 (a dev_name that is no UTF-8),
+key (hex of a 32-byte private key), ip, mask, gw, web_port, name, bad_utf8 (a dev_name that is no UTF-8),
 repeat (answers per search), save_fail, rule {min, max, count, classes [numbers], special}.
 --mcast-fault: no-reply (requests are not answered), foreign (another host answers each request
 with its own key and dev_id in place of the target), unpacked (repeated numbers unpacked).
@@ -215,6 +215,7 @@ class Device:
         self.ip = options.get("ip", "192.168.1.%d" % (100 + i))
         self.mask = options.get("mask", "255.255.255.0")
         self.gw = options.get("gw", "192.168.1.1")
+        self.web_port = int(options.get("web_port", 80))
         self.name = options.get("name", "mcast-dev-%d" % (i + 1))
         self.bad_utf8 = bool(options.get("bad_utf8", False))
         self.repeat = max(1, int(options.get("repeat", 1)))
@@ -243,7 +244,7 @@ class Device:
             f_bytes(14, self.ip),
             f_bytes(15, self.mask),
             f_bytes(16, self.gw),
-            f_int(19, 80),
+            f_int(19, self.web_port),
             f_int(22, self.wired),
             f_int(100, 9000),
             f_int(101, 554),

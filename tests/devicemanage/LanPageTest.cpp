@@ -1,0 +1,331 @@
+// The online tab of the device management page inside the private network namespace, beside
+// the simulator's LAN-search answers, multicast devices and HTTP side: one row per MAC, the
+// login-range probe, the completion rule, activation and address change with failed and
+// foreign replies, and what reaches the configured list and "base".
+#include "DevicePageFixture.h"
+#include "NumberedTexts.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "bvAdapter/bvMulticastDriver.h"
+#include "bvAdapter/bvMulticastSearch.h"
+#include "database/BvEquipmentTable.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "devicemanage/BvEquipmentmanagement.h"
+#include "devicemanage/Widget_Device_Online.h"
+#include "devicemanage/Widget_Device_Online_Add.h"
+#include "devicemanage/widget_Device_Initialize.h"
+#include "widgets/switches/BvAlarmConfigBtn.h"
+#include "tree/BvEquipment.h"
+#include "tree/BvOnlineDevicesModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using bvtest::DevSim;
+using bvtest::waitUntil;
+
+TEST(LanPageUrl, MulticastTypeWordsFollowCategoryAndChannels)
+{
+    const struct { int category; quint32 channels, analog; quint64 word; } cases[] = {
+        {2, 8, 0, 0x42760700012f0901ULL},  {2, 5, 0, 0x42760700012f0501ULL}, {2, 17, 0, 0x42760700012f1802ULL},
+        {2, 12, 0, 0},                     {1, 16, 0, 0x4276030000000000ULL}, {1, 8, 8, 0x4276000000000000ULL},
+        {1, 8, 4, 0x4276060000000000ULL},  {0, 1, 0, 0x4276040000000000ULL}, {-1, 1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        DevinceInfo d;
+        d.category = c.category;
+        d.channelNum = c.channels;
+        d.analogChannelNum = c.analog;
+        EXPECT_EQ(Widget_Device_Online::multicastTypeWord(d), c.word) << c.category << " " << c.channels;
+    }
+    EXPECT_EQ(Widget_Device_Online::deviceKind(0x42760700012f0901ULL), 7);
+}
+
+TEST(LanPageUrl, RangeProbeUsesHttpsOnlyForPort443)
+{
+    const struct { quint16 port; const char *url; } cases[] = {
+        {443, "https://10.1.2.3:443/API/Login/Range"},
+        {80, "http://10.1.2.3:80/API/Login/Range"},
+        {8443, "http://10.1.2.3:8443/API/Login/Range"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Widget_Device_Online::rangeUrl(QStringLiteral("10.1.2.3"), c.port), QString::fromLatin1(c.url));
+}
+
+class LanPageTest : public DevicePageTest
+{
+protected:
+    static constexpr quint16 kHttpPort = 18080;
+
+    void TearDown() override
+    {
+        Widget_Device_Online::setInitializeFormHook(nullptr);
+        DevicePageTest::TearDown();
+    }
+
+    bool startSim(const QString &devices, QStringList extra = {})
+    {
+        return sim.start(QStringList{"--http-port", QString::number(kHttpPort), "--http-api", "on", "--mcast-devices", devices}
+                         + extra);
+    }
+
+    // A page whose multicast socket is bound, searching with short waits.
+    std::unique_ptr<Widget_Device_Online> makePage(int searchMs = 25000)
+    {
+        auto page = std::make_unique<Widget_Device_Online>();
+        page->setTimeouts(searchMs, 1500, 4000);
+        bool ready = false;
+        QObject::connect(page->driver()->transport(), &bvMulticastSearch::ready, [&] { ready = true; });
+        EXPECT_TRUE(waitUntil([&] { return ready; }, 5000));
+        return page;
+    }
+
+    bool search(Widget_Device_Online &page, int timeoutMs = 20000)
+    {
+        QSignalSpy done(&page, &Widget_Device_Online::searchCompleted);
+        page.refresh();
+        return done.count() > 0 || done.wait(timeoutMs);
+    }
+
+    static BvEquipment *rowByMac(const QString &mac)
+    {
+        for (BvEquipment *e : BvOnlineDevicesModel::getOnlineDeviceModel()->toList())
+            if (e->m_mac.compare(mac, Qt::CaseInsensitive) == 0)
+                return e;
+        return nullptr;
+    }
+    static int rowOf(const QString &mac)
+    {
+        return BvOnlineDevicesModel::getOnlineDeviceModel()->toList().indexOf(rowByMac(mac));
+    }
+
+    // The form is filled and saved as the operator would.
+    static void fillForm(const QString &user, const QString &password, const QString &ip = QString())
+    {
+        Widget_Device_Online::setInitializeFormHook([=](widget_Device_Initialize *f) {
+            if (!user.isEmpty())
+                f->m_pLineUser->setText(user);
+            f->m_pLinePassword->setText(password);
+            f->m_pLineConfirm->setText(password);
+            if (!ip.isEmpty()) {
+                f->m_pWidswitch->setBtnStatus(true);
+                f->m_pLineIp->setText(ip);
+            }
+            f->m_pBtnModify->click();
+            if (f->isVisible())
+                f->window()->close();
+        });
+    }
+
+    // A configured device with this MAC, stored in "base".
+    DeviceIteminfo *configured(const QString &mac)
+    {
+        if (!seed({sim.port()}))
+            return nullptr;
+        startUp(1);
+        if (HasFatalFailure())
+            return nullptr;
+        DeviceIteminfo *d = registry->allDevices().value(0);
+        // The login writes the MAC the simulator reports; the test's MAC goes in after it.
+        if (!d || !waitUntil([d] { return d->m_bLogined; }, 10000))
+            return nullptr;
+        d->m_strMac = mac;
+        return d;
+    }
+
+    QString stored(const QString &column)
+    {
+        QString v;
+        DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
+            QSqlQuery q(*db->getDB());
+            if (q.exec(QStringLiteral("SELECT %1 FROM TDevice").arg(column)) && q.next())
+                v = q.value(0).toString();
+        });
+        return v;
+    }
+
+    NumberedTexts texts;
+    DevSim sim;
+};
+
+TEST_F(LanPageTest, BothSearchesMakeOneRowPerMacProbedAndCompleteBeforeTheTimeOut)
+{
+    // CAM1 is found by both searches (the library's answer names its MAC in capitals), CAM2
+    // answers twice, SW1 is a PoE switch (no HTTP API), NVR1's HTTP side is unreachable.
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"},
+        {"dev_id":"CAM2","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:02","repeat":2,"name":""},
+        {"dev_id":"SW1","category":2,"channels":8,"mac":"00:5a:11:00:00:03"},
+        {"dev_id":"NVR1","category":1,"activated":true,"ip":"127.0.0.2","web_port":18081,"mac":"00:5a:11:00:00:04"}])",
+                         {"--search", "0.0.0.0", "--search-ip", "127.0.0.1", "--mac", "00:5A:11:00:00:01"}));
+    auto page = makePage();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(search(*page));
+    EXPECT_LT(clock.elapsed(), 20000) << "the completion rule ends the search, not its time-out";
+    EXPECT_FALSE(messages.contains(QStringLiteral("operation failed")));
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+
+    auto *model = BvOnlineDevicesModel::getOnlineDeviceModel();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(page->totalLabel()->text(), QStringLiteral("4"));
+    BvEquipment *cam1 = rowByMac("00:5a:11:00:00:01");
+    ASSERT_NE(cam1, nullptr);
+    EXPECT_EQ(cam1->m_multicastA, QByteArray("CAM1")) << "the multicast data joins the library's row";
+    EXPECT_TRUE(cam1->m_flag) << "the login range answered";
+    ASSERT_NE(rowByMac("00:5a:11:00:00:03"), nullptr);
+    EXPECT_TRUE(rowByMac("00:5a:11:00:00:03")->m_flag) << "a switch is listed as answered";
+    ASSERT_NE(rowByMac("00:5a:11:00:00:04"), nullptr);
+    EXPECT_FALSE(rowByMac("00:5a:11:00:00:04")->m_flag) << "a failed probe still lists the device";
+    ASSERT_NE(rowByMac("00:5a:11:00:00:02"), nullptr);
+    EXPECT_TRUE(rowByMac("00:5a:11:00:00:02")->m_devName.startsWith(NumberedTexts::text(606))) << "unnamed devices are numbered";
+    // Both cameras' multicast records are probed, and the library's record when it came first
+    // (a later one is refused by its MAC); the switch is not.
+    EXPECT_GE(sim.count("lan-search"), 1);
+    bool sdkListed = false;
+    for (int i = 0; i < page->foundCount(); ++i)
+        sdkListed = sdkListed || (page->found(i)->devId.isEmpty() && page->found(i)->mac == "00:5A:11:00:00:01");
+    EXPECT_EQ(sim.count("http-api", "/API/Login/Range"), sdkListed ? 3 : 2);
+
+    // A second search starts from nothing and gives the same rows.
+    ASSERT_TRUE(search(*page));
+    EXPECT_EQ(model->rowCount(), 4);
+}
+
+TEST_F(LanPageTest, ActivationFailuresShowTheirTextsAndStoreNothing)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","mac":"00:5a:11:00:00:01","ip":"127.0.0.1","web_port":18080},
+        {"dev_id":"SAVE1","mac":"00:5a:11:00:00:02","save_fail":true,"ip":"127.0.0.1","web_port":18080}])"));
+    auto page = makePage(3000);
+    ASSERT_TRUE(search(*page));
+    QSignalSpy added(page.get(), &Widget_Device_Online::AddOnlineDeviceRequest);
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+
+    const struct { const char *mac; const char *password; QString text; } cases[] = {
+        {"00:5a:11:00:00:01", "password1", NumberedTexts::text(1987)},  // a dictionary word
+        {"00:5a:11:00:00:02", "letters123", NumberedTexts::text(171)},  // the device could not keep it
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        finished.clear();
+        fillForm(QString(), c.password);
+        page->EidtedDevInfoRespone(rowOf(c.mac));
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(5000)) << c.mac;
+        EXPECT_FALSE(finished.at(0).at(0).toBool()) << c.mac;
+        EXPECT_EQ(messages, QStringList{c.text}) << c.mac;
+        EXPECT_EQ(rowByMac(c.mac)->m_activated, 0) << c.mac;
+    }
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(registry->deviceCount(), 0);
+}
+
+TEST_F(LanPageTest, ForeignRepliesAreDroppedAndTheWaitEndsSilently)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","mac":"00:5a:11:00:00:01","ip":"127.0.0.1","web_port":18080}])", {"--mcast-fault", "foreign"}));
+    auto page = makePage(3000);
+    ASSERT_TRUE(search(*page));
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+    QSignalSpy stops(page.get(), &Widget_Device_Online::StopWaitForDialgRequest);
+    fillForm(QString(), "letters123");
+    page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:01"));
+    ASSERT_TRUE(finished.wait(8000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(stops.count(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << "a time-out shows nothing";
+    EXPECT_EQ(rowByMac("00:5a:11:00:00:01")->m_activated, 0);
+}
+
+TEST_F(LanPageTest, ActivatingAConfiguredDeviceStoresItsNewPassword)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","mac":"00:5a:11:00:00:01","ip":"127.0.0.1","web_port":18080}])"));
+    DeviceIteminfo *d = configured("00:5a:11:00:00:01");
+    ASSERT_NE(d, nullptr);
+    auto page = makePage(3000);
+    ASSERT_TRUE(search(*page));
+    QSignalSpy added(page.get(), &Widget_Device_Online::AddOnlineDeviceRequest);
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+    fillForm(QString(), "letters123");
+    page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:01"));
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(added.count(), 0) << "a held device is not added again";
+    EXPECT_EQ(d->Password, QStringLiteral("letters123"));
+    EXPECT_EQ(BvEquipmentTable::MDecrypt(stored("Password")), QStringLiteral("letters123"));
+    EXPECT_EQ(rowByMac("00:5a:11:00:00:01")->m_activated, 1);
+}
+
+TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRightOne)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"NVR1","category":1,"activated":true,"mac":"00:5a:11:00:00:04","ip":"127.0.0.1","web_port":18080,
+        "password":"Admin1234"}])"));
+    DeviceIteminfo *d = configured("00:5a:11:00:00:04");
+    ASSERT_NE(d, nullptr);
+    auto page = makePage(3000);
+    ASSERT_TRUE(search(*page));
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+
+    fillForm("admin", "Wrong12345", "10.9.8.7");
+    page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:04"));
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(messages, QStringList{NumberedTexts::text(1984)});
+    EXPECT_NE(d->Address, QStringLiteral("10.9.8.7"));
+
+    finished.clear();
+    messages.clear();
+    QSignalSpy done(page.get(), &Widget_Device_Online::searchCompleted);
+    fillForm("admin", "Admin1234", "10.9.8.7");
+    page->EidtedDevInfoRespone(rowOf("00:5a:11:00:00:04"));
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(d->Address, QStringLiteral("10.9.8.7"));
+    EXPECT_EQ(stored("Address"), QStringLiteral("10.9.8.7"));
+    EXPECT_EQ(BvEquipmentTable::MDecrypt(stored("Password")), QStringLiteral("Admin1234"));
+    // A new search follows and finds the device at its new address.
+    ASSERT_TRUE(done.wait(8000));
+    ASSERT_NE(rowByMac("00:5a:11:00:00:04"), nullptr);
+    EXPECT_EQ(rowByMac("00:5a:11:00:00:04")->m_ip, QStringLiteral("10.9.8.7"));
+}
+
+TEST_F(LanPageTest, TabSearchesOnFirstVisitAndAddsThroughTheDeviceList)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"}])"));
+    BvEquipmentmanagement page(nullptr, registry.get());
+    Widget_Device_Online *online = page.onlineDevices();
+    ASSERT_NE(online, nullptr);
+    online->setTimeouts(3000, 1500, 4000);
+    EXPECT_EQ(page.tabs()->tabText(1), NumberedTexts::text(576));
+    QSignalSpy done(online, &Widget_Device_Online::searchCompleted);
+    waitUntil([] { return false; }, 300);  // the multicast socket binds
+    page.tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(online->m_bRefreshOnShow);
+    ASSERT_TRUE(done.wait(8000));
+    page.tabs()->setCurrentIndex(0);
+    page.tabs()->setCurrentIndex(1);
+    EXPECT_EQ(done.count(), 1) << "later visits do not search again";
+    ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 1);
+
+    answer = [](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Online_Add *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->userEdit()->setText(QStringLiteral("admin"));
+        form->passwordEdit()->setText(QStringLiteral("Admin1234"));
+        form->addButton()->click();
+        return 1;
+    };
+    online->AddDeviceRespone(0);
+    ASSERT_TRUE(waitUntil([&] { return registry->deviceCount() == 1; }, 10000));
+    EXPECT_EQ(registry->allDevices().value(0)->Address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->toList().value(0)->m_addState, 1);
+}
