@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,21 @@ TEST(ControlBarTest, StayOnTopOnlyOnATopLevelBarAndOnlyWhenItChanges)
     top.setStayOnTop(false);
     resize(220);
     EXPECT_FALSE(top.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(ControlBarTest, EscapeReachesAFullScreenParent)
+{
+    struct Parent : QWidget
+    {
+        int escapes = 0;
+        void keyPressEvent(QKeyEvent *e) override { escapes += e->key() == Qt::Key_Escape; }
+    } parent;
+    QList<SSToolButton *> none;
+    auto *bar = new Widget_Video_Controlbar(&parent, none, true);
+    parent.showFullScreen();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(bar, &esc);
+    EXPECT_GE(parent.escapes, 1);
 }
 
 // A wall of two frames with the manager as their filter, a device and its channel.
@@ -370,6 +387,20 @@ TEST_F(ControlBarManagerTest, ButtonsFollowRightsDeviceAndLoginMode)
     manager->updateButtonStatus();
     EXPECT_FALSE(shown(B::Capture)) << "no capture the window could carry out";
     EXPECT_TRUE(shown(B::Record));
+}
+
+TEST_F(ControlBarManagerTest, DetachedPageHidesTheBarUntilTheMouseEntersAgain)
+{
+    moveTo(50, 50);
+    enter(frames[0]);
+    manager->VideoControlbarUp(true);
+    EXPECT_TRUE(bar()->stayOnTop());
+    QTest::qWait(VideoControlBarManager::kDelayedHideMs + 150);
+    EXPECT_FALSE(bar()->isVisible());
+    enter(frames[0]);
+    EXPECT_TRUE(bar()->isVisible());
+    QTest::qWait(VideoControlBarManager::kDelayedHideMs + 150);
+    EXPECT_TRUE(bar()->isVisible()) << "the Enter stopped the delayed hide";
 }
 
 TEST_F(ControlBarManagerTest, InstantPlaybackDuringATourShowsTheRefusalAndKeepsTheBar)
