@@ -126,6 +126,9 @@ public:
     static std::function<bool(int textId, int titleId)> &confirmSink();
     // The password box of the USB switch: true when the typed text matched the device password.
     static std::function<bool(DeviceIteminfo *dev)> &usbPasswordCheck();
+    // Whether a typed secret equals the expected one, compared in constant time; an empty
+    // expected secret matches nothing.
+    static bool sameSecret(const QString &typed, const QString &expected);
 
     // The stream type the stream buttons chose last: 0 main, 1 sub, 2 mobile.
     static int s_streamType;

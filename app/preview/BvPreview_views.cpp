@@ -22,6 +22,9 @@
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QJsonDocument>
+#include <openssl/crypto.h>
+
+#include <memory>
 #include <QTimer>
 
 namespace {
@@ -40,14 +43,26 @@ void bvPreviewUsbSetReply(const char *text, int length, void *user)
 std::function<bool(DeviceIteminfo *)> &BvPreview::usbPasswordCheck()
 {
     static std::function<bool(DeviceIteminfo *)> fn = [](DeviceIteminfo *dev) {
-        // The box compares what is typed with the device password in constant time.
-        auto *check = new CheckCurrentPassword(nullptr, dev->Password);
+        // The box gets no expected password (it would compare in plain sight of timing); the
+        // typed text is compared here in constant time with the device password.
+        auto *check = new CheckCurrentPassword(nullptr, QString());
         Dialog_Base dialog(check, LoadStringFromID(912), nullptr);
         dialog.activateWindow();
         dialog.raise();
-        return dialog.exec() == 1;
+        if (dialog.exec() != 1)
+            return false;
+        std::unique_ptr<QObject> result(dialog.resultObject());
+        auto *typed = qobject_cast<TypedTextResult *>(result.get());
+        return typed && sameSecret(typed->text(), dev->Password);
     };
     return fn;
+}
+
+bool BvPreview::sameSecret(const QString &typed, const QString &expected)
+{
+    const QByteArray a = typed.toUtf8();
+    const QByteArray b = expected.toUtf8();
+    return !b.isEmpty() && a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
 // ---- views ----------------------------------------------------------------------------------

@@ -276,3 +276,20 @@ TEST_F(LivePageTest, DeviceTalkOpensThroughTheDeviceLayerAndEndsOnItsBusyStatus)
     EXPECT_FALSE(BvPreview::s_bOpenDevTalk);
     EXPECT_EQ(toasts, QList<int>{169});
 }
+
+TEST(LivePageSecret, TypedPasswordMatchesOnlyTheWholeDevicePassword)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *expected;
+        bool same;
+    };
+    const Case cases[] = {
+        {"123456", "123456", true}, {"12345", "123456", false}, {"1234567", "123456", false},
+        {"", "", false},            {"abc", "", false},         {"pässwörd", "pässwörd", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BvPreview::sameSecret(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.same)
+            << c.typed << " / " << c.expected;
+}
