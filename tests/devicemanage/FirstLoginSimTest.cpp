@@ -20,6 +20,9 @@
 
 #include "net/DevSim.h"
 
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -354,4 +357,49 @@ TEST_F(FirstLoginSim, FoundDeviceRecovery)
                   1);
         EXPECT_EQ(lastToast(), LoadStringFromID(276));
     }
+}
+
+// The whole road of a new device: its HTTP-API login reports the first-login state, the flow
+// sets the password, and the device logs in again with it.
+TEST_F(FirstLoginSim, NewDeviceLogsInWithItsFirstPassword)
+{
+    BvNetInit();
+    bvnet::testing::SetRetryPauseMs(300);
+    DeviceObjectServices::get().loginType = [] { return 0; };
+    ASSERT_TRUE(start({"--http-api", "first-login"}, true, false));
+    auto *d = new DeviceIteminfo(true, nullptr);
+    std::unique_ptr<DeviceIteminfo> owner(d);
+    d->ID = 7;
+    d->Name = "new";
+    d->Address = "127.0.0.1";
+    d->Port = quint16(rig->device.m_HttpPort);
+    d->User = "admin";
+    d->Password = "";
+    d->EnableHttpCheck = true;
+    d->login(true, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_nLoginStatus == 15; }, 20000)) << d->m_nLoginStatus;
+    EXPECT_EQ(d->m_nPasswordEnc, 1);
+
+    DeviceFirstLoginFlow flow(nullptr);
+    flow.runDialog = [this](Dialog_Base &frame) {
+        int result = -1;
+        auto *content = qobject_cast<Widget_DialogBase *>(frame.getMainWidget());
+        QObject::connect(content, &Widget_DialogBase::doneRequest, [&result](int r, QObject *) { result = r; });
+        if (auto *setup = qobject_cast<recoverPswInitPage *>(content))
+            setup->m_pCancelButton->click();  // the device supports recovery: none is set up
+        else
+            typePassword(content, "Brand#New1");
+        return result;
+    };
+    QStringList stored;
+    flow.storeDevice = [&stored](DeviceIteminfo *dev) { stored << dev->Password; };
+    QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+    flow.getFirstLoginInfo(d);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(stored, QStringList{"Brand#New1"});
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_nLoginStatus == 1; }, 20000)) << d->m_nLoginStatus;
+    d->logout(false);
+    DeviceObjectServices::get().loginType = nullptr;
+    bvnet::testing::SetRetryPauseMs(5000);
 }
