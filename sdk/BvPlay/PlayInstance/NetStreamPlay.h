@@ -209,6 +209,8 @@ protected:
         int64_t arrivalMs = 0;  // 0 unknown
     };
     std::deque<WaitingPicture> m_pictures;
+    // When the picture must be on screen at the latest (steady clock), 0 for no bound.
+    int64_t showDeadlineLocked(const WaitingPicture& w) const;
     bool m_decodeScheduled = false, m_renderScheduled = false, m_renderDeferred = false;
     // The pool worker that ran the last decode step: the next one goes there when it is idle,
     // where the decoder's reference pictures are still in the caches.

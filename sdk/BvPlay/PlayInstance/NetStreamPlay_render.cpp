@@ -131,21 +131,26 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
     return 0;
 }
 
-void CNetStreamPlay::dropLatePicturesLocked()
+int64_t CNetStreamPlay::showDeadlineLocked(const WaitingPicture& w) const
 {
     // Paced live play promises at most the cushion plus one frame between a frame's arrival
-    // and its picture on screen. A picture that waited longer (decoding or drawing fell behind
-    // after its frame left the queue) is not shown: the view keeps its current picture until a
-    // newer one is in time, which the queue's catch-up to the newest key frame brings soon.
-    if (m_kind != 2 || m_bRealTime)
-        return;
+    // and its picture on screen. A picture that would be drawn later (decoding or drawing fell
+    // behind after its frame left the queue) is not shown: the view keeps its current picture
+    // until a newer one is in time, which the queue's catch-up to the newest key frame brings.
+    if (m_kind != 2 || m_bRealTime || w.arrivalMs == 0)
+        return 0;
+    const int64_t frameMs = w.pic->head.frameRate > 0 ? 1000 / w.pic->head.frameRate : 40;
+    return w.arrivalMs + m_cushionMs + frameMs;
+}
+
+void CNetStreamPlay::dropLatePicturesLocked()
+{
     const int64_t now = steadyMs();
     while (!m_pictures.empty()) {
-        const WaitingPicture& w = m_pictures.front();
-        const int64_t frameMs = w.pic->head.frameRate > 0 ? 1000 / w.pic->head.frameRate : 40;
-        if (w.arrivalMs == 0 || now - w.arrivalMs <= m_cushionMs + frameMs)
+        const int64_t deadline = showDeadlineLocked(m_pictures.front());
+        if (deadline == 0 || now <= deadline)
             return;
-        releasePicture(w.pic);
+        releasePicture(m_pictures.front().pic);
         m_pictures.pop_front();
         ++m_catchUpDropped;
     }
@@ -167,6 +172,7 @@ void CNetStreamPlay::RenderStep()
     }
 
     __BV_PICTURE_S__* taken = nullptr;
+    int64_t takenDeadline = 0;  // steady clock; 0: none
     // Unpaced live play may leave a new picture unconverted for up to a display refresh: if a
     // newer one comes meanwhile, this one would never have reached the screen.
     bool mayDefer = false;
@@ -189,18 +195,13 @@ void CNetStreamPlay::RenderStep()
                 dropLatePicturesLocked();
                 if (!m_pictures.empty()) {
                     taken = m_pictures.front().pic;
+                    takenDeadline = showDeadlineLocked(m_pictures.front());
                     m_pictures.pop_front();
                     mayDefer = m_bRealTime && !m_step;
                     m_step = false;
                 }
                 scheduleDecodeLocked();
             }
-        }
-        if (taken) {
-            std::lock_guard<std::mutex> p(m_pictureMutex);
-            if (m_current && m_current != m_placeholder)
-                releasePicture(m_current);
-            m_current = taken;
         }
     }
     {
@@ -215,6 +216,18 @@ void CNetStreamPlay::RenderStep()
     // stop meanwhile ends the wait, and nothing is drawn.
     const std::atomic<bool> nothingToDraw {false};
     bvcommon::CpuStep cpu(started && mode != 49 ? m_started : nothingToDraw);
+    if (taken && cpu.held() && takenDeadline != 0 && steadyMs() > takenDeadline) {
+        // The wait for a place made it late after all.
+        releasePicture(taken);
+        taken = nullptr;
+        ++m_catchUpDropped;
+    }
+    if (taken) {
+        std::lock_guard<std::mutex> p(m_pictureMutex);
+        if (m_current && m_current != m_placeholder)
+            releasePicture(m_current);
+        m_current = taken;
+    }
     if (cpu.held()) {
         // Held while drawing, so a capture or a new placeholder never frees the
         // picture under the renderer.
