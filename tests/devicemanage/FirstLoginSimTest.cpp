@@ -79,6 +79,17 @@ protected:
         flow.relogin = [this](DeviceIteminfo *) { ++relogins; };
     }
 
+    // The flow ended refused: the device's reason shown, the old password kept, nothing stored.
+    void expectRefused(const QSignalSpy &ended, const QString &reason)
+    {
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_FALSE(ended.at(0).at(0).toBool());
+        EXPECT_EQ(lastToast(), reason);
+        EXPECT_EQ(rig->device.Password, "old-password");
+        EXPECT_TRUE(stored.isEmpty());
+        EXPECT_EQ(relogins, 0);
+    }
+
     static void typePassword(QWidget *content, const QString &pwd)
     {
         auto *form = qobject_cast<widget_ChangePwd *>(content);
@@ -157,11 +168,7 @@ TEST_F(FirstLoginSim, RefusalShowsReasonAndKeepsOldPassword)
         QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
         flow.getFirstLoginInfo(&rig->device);
         ASSERT_TRUE(ended.wait(10000));
-        EXPECT_FALSE(ended.at(0).at(0).toBool());
-        EXPECT_EQ(lastToast(), "weak password");
-        EXPECT_EQ(rig->device.Password, "old-password");
-        EXPECT_TRUE(stored.isEmpty());
-        EXPECT_EQ(relogins, 0);
+        expectRefused(ended, "weak password");
     }
 }
 
@@ -307,10 +314,7 @@ TEST_F(FirstLoginSim, RecoveryWithWrongAnswersKeepsThePassword)
     QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
     flow.recvRecoverPwdSlot(&rig->device);
     ASSERT_TRUE(ended.wait(10000));
-    EXPECT_FALSE(ended.at(0).at(0).toBool());
-    EXPECT_EQ(lastToast(), "authorization failed");
-    EXPECT_EQ(rig->device.Password, "old-password");
-    EXPECT_TRUE(stored.isEmpty());
+    expectRefused(ended, "authorization failed");
 }
 
 // A device found on the LAN: without sealing only the methods and the questions are asked; the
@@ -381,18 +385,14 @@ TEST_F(FirstLoginSim, NewDeviceLogsInWithItsFirstPassword)
     EXPECT_EQ(d->m_nPasswordEnc, 1);
 
     DeviceFirstLoginFlow flow(nullptr);
-    flow.runDialog = [this](Dialog_Base &frame) {
-        int result = -1;
-        auto *content = qobject_cast<Widget_DialogBase *>(frame.getMainWidget());
-        QObject::connect(content, &Widget_DialogBase::doneRequest, [&result](int r, QObject *) { result = r; });
+    hook(flow);
+    flow.relogin = nullptr;  // the device's own delayed re-login
+    fill = [](QWidget *content) {
         if (auto *setup = qobject_cast<recoverPswInitPage *>(content))
             setup->m_pCancelButton->click();  // the device supports recovery: none is set up
         else
             typePassword(content, "Brand#New1");
-        return result;
     };
-    QStringList stored;
-    flow.storeDevice = [&stored](DeviceIteminfo *dev) { stored << dev->Password; };
     QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
     flow.getFirstLoginInfo(d);
     ASSERT_TRUE(ended.wait(10000));
