@@ -8,7 +8,8 @@
 // The client says when its phases happen on its debug output (time-stamped through
 // QT_MESSAGE_PATTERN) and, with BV_STALL_PROBE set, prints the longest gap of a 10 ms GUI timer
 // once a second; a stall is a gap less the timer's own 10 ms.
-// Knobs: BV_STARTUP_DEVICES (1000), BV_STARTUP_CHANNELS (64), BV_STARTUP_LOGIN_SECONDS (60).
+// Knobs: BV_STARTUP_DEVICES (1000), BV_STARTUP_CHANNELS (64), BV_STARTUP_LOGIN_SECONDS (60);
+// BV_STARTUP_KEEP_OUTPUT=<folder> keeps both clients' output there (baseline.log, seeded.log).
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "database/bvDatabaseSetup.h"
@@ -209,13 +210,13 @@ public:
         }
     }
 
-    // The longest gap of the periods that overlap [from, to].
-    qint64 longestGap(qint64 from, qint64 to) const
+    // The longest gap of the periods that end in (from, to], and when its period ended.
+    ProbeLine longestGap(qint64 from, qint64 to) const
     {
-        qint64 worst = 0;
+        ProbeLine worst;
         for (const ProbeLine &p : probe)
-            if (p.endMs >= from && p.endMs - p.spanMs <= to)
-                worst = qMax(worst, p.gapMs);
+            if (p.endMs > from && p.endMs <= to && p.gapMs > worst.gapMs)
+                worst = p;
         return worst;
     }
 
@@ -268,6 +269,7 @@ struct Figures
     QString error;
     qint64 mainWindowMs = -1;  // from the wait's start
     qint64 startupStallMs = -1, splashStallMs = -1, loginStallMs = -1;
+    qint64 startupStallAt = -1, loginStallAt = -1;  // end of the period, ms after the wait began
     qint64 channelCopyMs = -1, viewMs = -1;
     int logins = 0;
 };
@@ -301,9 +303,28 @@ Figures runClient(const QList<quint16> &ports, int channels, StartupSim *sim, in
     if (sim)
         f.logins = sim->logins;
     f.mainWindowMs = client.mainShown - client.waitBegins;
-    f.startupStallMs = stallOf(client.longestGap(0, client.mainShown));
-    f.splashStallMs = stallOf(client.longestGap(client.splashShown, client.mainShown));
-    f.loginStallMs = stallOf(client.longestGap(loginsFrom, loginsTo));
+    // Start-up: every period up to the first one that ends after the main window showed (that
+    // one holds the showing itself). Logins: the later periods up to the end of their window.
+    qint64 startupEnd = client.mainShown;
+    for (const ProbeLine &p : client.probe) {
+        if (p.endMs >= client.mainShown) {
+            startupEnd = p.endMs;
+            break;
+        }
+    }
+    const ProbeLine startup = client.longestGap(-1, startupEnd);
+    const ProbeLine logins = client.longestGap(startupEnd, loginsTo + 1000);
+    f.startupStallMs = stallOf(startup.gapMs);
+    f.startupStallAt = startup.endMs - client.waitBegins;
+    f.splashStallMs = stallOf(client.longestGap(client.splashShown, startupEnd).gapMs);
+    f.loginStallMs = stallOf(logins.gapMs);
+    f.loginStallAt = logins.endMs - client.waitBegins;
+    const QByteArray keep = qgetenv("BV_STARTUP_KEEP_OUTPUT");
+    if (!keep.isEmpty()) {
+        QFile out(QString::fromLocal8Bit(keep) + (sim ? QStringLiteral("/seeded.log") : QStringLiteral("/baseline.log")));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(client.output);
+    }
     f.channelCopyMs = client.channelCopyMs;
     f.viewMs = client.viewMs;
     if (!client.end(300000))
@@ -317,9 +338,11 @@ Figures runClient(const QList<quint16> &ports, int channels, StartupSim *sim, in
 void print(const char *what, const Figures &f)
 {
     std::printf("%s: main window %lld ms after the start-up wait began; longest GUI-thread stall %lld ms in "
-                "start-up (splash up: %lld ms), %lld ms in the logins' window; channel copy %lld ms, live page %lld ms\n",
-                what, (long long)f.mainWindowMs, (long long)f.startupStallMs, (long long)f.splashStallMs,
-                (long long)f.loginStallMs, (long long)f.channelCopyMs, (long long)f.viewMs);
+                "start-up (period ending %lld ms after the wait began; splash up: %lld ms), %lld ms in the "
+                "logins' window after it (period ending at %lld ms); channel copy %lld ms, live page %lld ms\n",
+                what, (long long)f.mainWindowMs, (long long)f.startupStallMs, (long long)f.startupStallAt,
+                (long long)f.splashStallMs, (long long)f.loginStallMs, (long long)f.loginStallAt,
+                (long long)f.channelCopyMs, (long long)f.viewMs);
     std::fflush(stdout);
 }
 
