@@ -122,7 +122,8 @@ void CustomGroupWidget::setUpTree(QAbstractItemView *view)
     tree->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setMouseTracking(true);
-    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    if (tree->header()->count() > 0)  // no column without the tree service; Qt crashes on one missing
+        tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->header()->setStretchLastSection(true);
 }
 

@@ -59,7 +59,9 @@ widget_device_group::widget_device_group(QWidget *parent) : QWidget(parent)
     m_pTreeView->setDragEnabled(false);
     m_pTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTreeView->setMouseTracking(true);
-    m_pTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Without the tree service the proxy has no column, and Qt crashes on a missing section.
+    if (m_pTreeView->header()->count() > 0)
+        m_pTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     if (model && !model->isBuilt())
         model->initModel();
 
