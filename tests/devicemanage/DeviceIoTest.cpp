@@ -293,7 +293,7 @@ TEST_F(DeviceListIo, BadWorkbooksImportNothing)
         const char *file;
         bool ok;
     } cases[] = {{"good.xls", true},
-                 {"bounds/zip-bomb.xls", false},
+                 {"../devicelist-limits/zip-bomb.xls", false},
                  {"string-index-out-of-range.xls", false},
                  {"five-column-channels.xls", false},
                  {"port-70000.xls", false},
@@ -354,6 +354,23 @@ TEST(BvSpreadsheetTest, WritesTextsAsTextsAndReadsThemBack)
     EXPECT_EQ(s->lastRow(), 3);
     EXPECT_EQ(s->lastColumn(), 2);
     EXPECT_FALSE(s->cellAt(3, 1).isValid());
+}
+
+// Each bad workbook is refused for its own reason, not merely because something failed.
+TEST(BvSpreadsheetTest, BadWorkbooksFailForTheirReason)
+{
+    const struct
+    {
+        const char *file;
+        const char *reason;
+    } cases[] = {{"../devicelist-limits/zip-bomb.xls", "too large"},
+                 {"string-index-out-of-range.xls", "string index out of range"}};
+    for (const auto &c : cases) {
+        BvSpreadsheet book;
+        QString why;
+        EXPECT_FALSE(book.load(listFixture(c.file), &why)) << c.file;
+        EXPECT_TRUE(why.contains(c.reason)) << c.file << ": " << why.toStdString();
+    }
 }
 
 TEST(BvSpreadsheetTest, RefusesWhatIsNotAWorkbook)
