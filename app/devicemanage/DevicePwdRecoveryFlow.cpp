@@ -25,6 +25,10 @@ void DevicePwdRecoveryFlow::recvRecoverPwdSlot(DeviceIteminfo *device)
     if (!device)
         return;
     begin(device);
+    if (!device->http()) {
+        finish(false);
+        return;
+    }
     m_replies = 0;
     m_uinfo.reset();
     m_newPassword.clear();

@@ -403,3 +403,17 @@ TEST_F(FirstLoginSim, NewDeviceLogsInWithItsFirstPassword)
     DeviceObjectServices::get().loginType = nullptr;
     bvnet::testing::SetRetryPauseMs(5000);
 }
+
+// A device object without its HTTP client (never connected): both flows end at once.
+TEST_F(FirstLoginSim, NoHttpClientEndsAtOnce)
+{
+    DeviceIteminfo bare;
+    DeviceFirstLoginFlow first(nullptr);
+    DevicePwdRecoveryFlow recovery(nullptr);
+    QSignalSpy firstEnded(&first, &DevicePwdFlowBase::ended);
+    QSignalSpy recoveryEnded(&recovery, &DevicePwdFlowBase::ended);
+    first.getFirstLoginInfo(&bare);
+    recovery.recvRecoverPwdSlot(&bare);
+    EXPECT_EQ(firstEnded.count(), 1);
+    EXPECT_EQ(recoveryEnded.count(), 1);
+}
