@@ -15,6 +15,7 @@ struct DevinceInfo
     enum Kind { KindUnknown = 0, KindCamera, KindSwitch, KindNvr, KindDvr, KindMixedDvr };
 
     QString ip;          // wired address (edited before a network change)
+    QString originalIp;  // the address before a network change (the network dialog keeps it)
     QString netmask;
     QString gateway;
     QString answeredFrom; // the address the answer came from

@@ -7,6 +7,7 @@
 #include "devicemanage/DeviceManageEnv.h"
 #include "devicemanage/Widget_Device_Online_Add.h"
 #include "devicemanage/Widget_QBarcode.h"
+#include "devicemanage/widget_device_modify_new.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/Httparam.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -280,6 +281,7 @@ void Widget_Device_Online::refresh()
     m_addList.clear();  // its rows went with the model's
     clearDevInfoList();
     m_bRangeSearch = false;
+    m_bSearchActive = true;
     m_editMac.clear();
     const int mode = protocolValue();
     m_animation.start();
@@ -309,6 +311,8 @@ void Widget_Device_Online::OnBtnFilterSearchClicked()
     m_addList.clear();
     clearDevInfoList();
     m_bRangeSearch = true;
+    m_bSearchActive = true;
+    m_bMulticastDone = true;
     // The address-range search is the library's alone and always asks for the default edition.
     startSdkSearch(QJsonObject{{QStringLiteral("oem type"), QStringLiteral("default")},
                                {QStringLiteral("start ip"), start},
@@ -320,7 +324,7 @@ void Widget_Device_Online::customEvent(QEvent *event)
     if (event->type() != QEvent::Type(1001))
         return;
     auto *e = static_cast<QDevDataEvent *>(event);
-    const QByteArray text = e->m_text.toUtf8();
+    const QByteArray text = e->m_data ? QByteArray(e->m_data, e->m_len) : QByteArray();
     const QJsonObject o = QJsonDocument::fromJson(text).object();
     const int protocol = m_bRangeSearch ? 0 : protocolValue();
     if (o.isEmpty()) {
@@ -464,7 +468,7 @@ void Widget_Device_Online::rangeReply(DevinceInfo *record, int res, const QJsonO
 
 void Widget_Device_Online::checkComplete()
 {
-    if (!m_animation.isActive() || !m_bSearchFinish || !m_bMulticastDone || !m_model)
+    if (!m_bSearchActive || !m_bSearchFinish || !m_bMulticastDone || !m_model)
         return;
     if (m_model->rowCount() != int(m_devInfoList.size()) || m_multicastReplyCount != m_multicastCount)
         return;
@@ -492,6 +496,7 @@ void Widget_Device_Online::searchComplete()
 {
     if (BvEquipmentModel *registry = DeviceManageEnv::registry())
         registry->startOnvifSearch();
+    m_bSearchActive = false;
     m_animation.stop();
     m_pBtnRefresh->setEnabled(true);
     m_pBtnFlilterSearch->setEnabled(true);
@@ -609,8 +614,17 @@ void Widget_Device_Online::EidtedDevInfoRespone(int row)
         if (record->devId.isEmpty() && !m->mac.isEmpty() && m->mac.compare(record->mac, Qt::CaseInsensitive) == 0)
             record = m;
     if (record->devId.isEmpty()) {
-        // Found by the library's search only: its network settings go through that search,
-        // whose dialog is not part of this client yet.
+        // Found by the library's search only: its network settings go through that search. The
+        // dialog edits a copy, so a record freed meanwhile is never written.
+        if (!record->activated)
+            return;
+        DevinceInfo edited = *record;
+        auto *form = new widget_device_modify_new(nullptr, &edited);
+        Dialog_Base frame(form, LoadStringFromID(609), this);
+        connect(form, &widget_device_modify_new::ModifyOnlineDevRequest, this,
+                [this, form](DEV_INFO_S *info) { ModifyOnlineDevRespone(form, info); });
+        if (DeviceManageEnv::runModal(&frame) == 0)
+            refresh();
         return;
     }
     DevinceInfo edited = *record;
@@ -626,6 +640,38 @@ void Widget_Device_Online::EidtedDevInfoRespone(int row)
         DeviceManageEnv::toast(LoadStringFromID(171));
         emit changeFinished(false);
     }
+}
+
+void Widget_Device_Online::ModifyOnlineDevRespone(widget_device_modify_new *form, DEV_INFO_S *info)
+{
+    const QJsonObject change{
+        {QStringLiteral("user"), info->userName},
+        {QStringLiteral("password"), info->password},
+        {QStringLiteral("dns1"), info->dns1},
+        {QStringLiteral("dns2"), info->dns2},
+        {QStringLiteral("change ip"), info->ip},
+        {QStringLiteral("original ip"), info->originalIp},
+        {QStringLiteral("netmask"), info->netmask},
+        {QStringLiteral("gateway"), info->gateway},
+        {QStringLiteral("mac addr"), info->mac},
+        {QStringLiteral("web port"), int(info->webPort)},
+        {QStringLiteral("media port"), int(info->mediaPort)},
+        {QStringLiteral("network mode"), info->networkMode},
+        {QStringLiteral("point to point"), false},
+    };
+    // The type word goes as an exact unsigned number, which a JSON double could round.
+    QByteArray json = QJsonDocument(change).toJson(QJsonDocument::Compact);
+    json.chop(1);
+    json += ",\"device type ull\":" + QByteArray::number(info->deviceTypeUll) + '}';
+    // A change the device refused, or one that could not be sent, is said so; the dialog stays
+    // for another try.
+    if (devBase::modifyDev(m_search, json.constData()) != 0) {
+        DeviceManageEnv::toast(LoadStringFromID(171));
+        emit changeFinished(false);
+        return;
+    }
+    emit changeFinished(true);
+    form->CloseSetDevDlg(0, nullptr);
 }
 
 bool Widget_Device_Online::registryHolds(const BvEquipment *row) const

@@ -29,6 +29,7 @@ class QTableView;
 class bvMulticastDriver;
 class searchBase;
 class widget_Device_Initialize;
+class widget_device_modify_new;
 
 class Widget_Device_Online : public QWidget
 {
@@ -113,6 +114,8 @@ private:
     void onActivation(const DevinceInfo &device, int code);
     void onNetworkChange(const DevinceInfo &device, int code);
     void onAnswerTimeout();
+    // Sends the network dialog's change through the running library search.
+    void ModifyOnlineDevRespone(widget_device_modify_new *form, DEV_INFO_S *info);
     // The configured devices with this MAC; each gets the password, and (storeAddress) the
     // address; each logs in again and is stored in the device table.
     void updateConfigured(const QString &mac, const QString &address, bool storeAddress);
@@ -134,6 +137,7 @@ private:
     int m_multicastReplyCount = 0;
     bool m_bMulticastDone = true;
     bool m_bRangeSearch = false;
+    bool m_bSearchActive = false;  // a search (by the button or by range) has not ended yet
     int m_searchMs = 0;  // 0: the search time-out by protocol
     static int s_nNullDeviceID;
 

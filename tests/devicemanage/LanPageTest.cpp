@@ -8,6 +8,7 @@
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 
+#include "BvNet/BvNet.h"
 #include "bvAdapter/bvMulticastDriver.h"
 #include "bvAdapter/bvMulticastSearch.h"
 #include "database/BvEquipmentTable.h"
@@ -17,6 +18,7 @@
 #include "devicemanage/Widget_Device_Online.h"
 #include "devicemanage/Widget_Device_Online_Add.h"
 #include "devicemanage/widget_Device_Initialize.h"
+#include "devicemanage/widget_device_modify_new.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 #include "tree/BvEquipment.h"
 #include "tree/BvOnlineDevicesModel.h"
@@ -66,6 +68,8 @@ class LanPageTest : public DevicePageTest
 {
 protected:
     static constexpr quint16 kHttpPort = 18080;
+
+    static void SetUpTestSuite() { BvNetInit(); }
 
     void TearDown() override
     {
@@ -328,4 +332,87 @@ TEST_F(LanPageTest, TabSearchesOnFirstVisitAndAddsThroughTheDeviceList)
     ASSERT_TRUE(waitUntil([&] { return registry->deviceCount() == 1; }, 10000));
     EXPECT_EQ(registry->allDevices().value(0)->Address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->toList().value(0)->m_addState, 1);
+}
+
+TEST_F(LanPageTest, NetworkDialogChecksItsEntriesAndWritesTheRecord)
+{
+    DevinceInfo rec;
+    rec.ip = QStringLiteral("192.168.1.10");
+    rec.mediaPort = 9000;
+    rec.webPort = 80;
+    for (const char *mode : {"STATIC", "", "dhcp"}) {
+        rec.networkMode = QString::fromLatin1(mode);
+        widget_device_modify_new form(nullptr, &rec);
+        EXPECT_TRUE(form.dhcpBox()->isChecked()) << mode;
+        EXPECT_FALSE(form.ipEdit()->isEnabled()) << mode;
+    }
+    rec.networkMode = QStringLiteral("static");
+    widget_device_modify_new form(nullptr, &rec);
+    EXPECT_FALSE(form.dhcpBox()->isChecked());
+    EXPECT_EQ(form.userEdit()->text(), QStringLiteral("admin"));
+    QSignalSpy sent(&form, &widget_device_modify_new::ModifyOnlineDevRequest);
+    const struct { const char *ip, *media, *web, *message; bool sent; } cases[] = {
+        {"192.168.1.256", "9000", "80", "", false},  // silently refused
+        {"192.168.001.020", "", "", "The port number cannot conflict", false},
+        {"192.168.001.020", "9001", "8080", "", true},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        sent.clear();
+        form.ipEdit()->setText(QString::fromLatin1(c.ip));
+        form.mediaPortEdit()->setText(QString::fromLatin1(c.media));
+        form.webPortEdit()->setText(QString::fromLatin1(c.web));
+        form.okButton()->click();
+        EXPECT_EQ(sent.count(), c.sent ? 1 : 0) << c.ip;
+        EXPECT_EQ(messages.join(QString()), QString::fromLatin1(c.message)) << c.ip;
+    }
+    EXPECT_EQ(rec.ip, QStringLiteral("192.168.001.020"));
+    EXPECT_EQ(rec.originalIp, QStringLiteral("192.168.1.10")) << "the found address stays";
+    EXPECT_EQ(rec.mediaPort, 9001);
+    EXPECT_EQ(rec.webPort, 8080);
+    EXPECT_EQ(rec.networkMode, QStringLiteral("static"));
+}
+
+TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
+{
+    ASSERT_TRUE(sim.start({"--http-port", QString::number(kHttpPort), "--http-api", "on", "--search", "0.0.0.0",
+                           "--search-ip", "127.0.0.1", "--mac", "00:5A:11:00:00:09"}));
+    auto page = makePage(15000);
+    ASSERT_TRUE(search(*page));
+    ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 1) << sim.lines().join('\n').toStdString();
+    EXPECT_TRUE(BvOnlineDevicesModel::getOnlineDeviceModel()->toList().at(0)->m_flag) << "its login range answered";
+    EXPECT_EQ(page->found(0)->mac, QStringLiteral("00:5A:11:00:00:09"));
+
+    QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
+    QString password = QStringLiteral("wrong");
+    answer = [&](Dialog_Base *frame) {
+        auto *form = qobject_cast<widget_device_modify_new *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->dhcpBox()->setChecked(false);
+        form->ipEdit()->setText(QStringLiteral("127.0.0.1"));
+        form->maskEdit()->setText(QStringLiteral("255.0.0.0"));
+        form->gatewayEdit()->setText(QStringLiteral("127.0.0.254"));
+        form->passwordEdit()->setText(password);
+        form->okButton()->click();
+        return finished.count() && finished.last().at(0).toBool() ? 0 : -1;
+    };
+    // The device refuses a wrong password: said so, no new search.
+    page->EidtedDevInfoRespone(0);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(messages, QStringList{NumberedTexts::text(171)});
+    // The change goes out by broadcast, which may reach the device more than once.
+    EXPECT_GE(sim.count("lan-modify", "result=1"), 1);
+    EXPECT_EQ(sim.count("lan-modify", "result=0"), 0);
+    EXPECT_FALSE(page->searching());
+
+    password = QStringLiteral("123456");
+    page->EidtedDevInfoRespone(0);
+    ASSERT_EQ(finished.count(), 2);
+    EXPECT_TRUE(finished.at(1).at(0).toBool());
+    EXPECT_GE(sim.count("lan-modify", "result=0"), 1);
+    EXPECT_EQ(sim.count("lan-modify", "cur=127.0.0.1 new=127.0.0.1 mask=255.0.0.0 gw=127.0.0.254"),
+              sim.count("lan-modify"));
+    EXPECT_TRUE(page->searching()) << "a new search follows the change";
 }
