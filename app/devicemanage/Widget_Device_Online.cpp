@@ -295,17 +295,24 @@ void Widget_Device_Online::refresh()
     m_searchTimer.start(m_searchMs > 0 ? m_searchMs : mode == 3 ? kOnvifSearchTimeoutMs : kSearchTimeoutMs);
 }
 
+bool Widget_Device_Online::runPairDialog(Widget_DialogBase *form, int title, QString &first, QString &second)
+{
+    Dialog_Base frame(form, LoadStringFromID(title), this);
+    if (DeviceManageEnv::runModal(&frame) != 1)
+        return false;
+    std::unique_ptr<DeviceManageTextPair> pair(qobject_cast<DeviceManageTextPair *>(frame.resultObject()));
+    if (!pair)
+        return false;
+    first = pair->first;
+    second = pair->second;
+    return true;
+}
+
 void Widget_Device_Online::OnBtnFilterSearchClicked()
 {
-    auto *form = new Widget_Device_Online_NetFilter;
-    Dialog_Base frame(form, LoadStringFromID(607), this);
-    if (DeviceManageEnv::runModal(&frame) != 1)
+    QString start, stop;
+    if (!runPairDialog(new Widget_Device_Online_NetFilter, 607, start, stop))
         return;
-    auto *range = qobject_cast<DeviceManageTextPair *>(frame.resultObject());
-    if (!range)
-        return;
-    const QString start = range->first, stop = range->second;
-    delete range;
     if (m_model)
         m_model->clearModel();
     m_addList.clear();
@@ -535,18 +542,13 @@ void Widget_Device_Online::OnBtnAddDeviceClicked()
     m_model->getCheckDevices(m_addList);
     if (m_addList.isEmpty())
         return;
-    auto *form = new Widget_Device_Online_Add;
-    Dialog_Base frame(form, LoadStringFromID(511), this);
-    if (DeviceManageEnv::runModal(&frame) != 1)
-        return;
-    auto *pair = qobject_cast<DeviceManageTextPair *>(frame.resultObject());
-    if (!pair)
+    QString user, password;
+    if (!runPairDialog(new Widget_Device_Online_Add, 511, user, password))
         return;
     for (BvEquipment *e : qAsConst(m_addList)) {
-        e->m_user = pair->first;
-        e->m_password = pair->second;
+        e->m_user = user;
+        e->m_password = password;
     }
-    delete pair;
     emit AddOnlineDeviceRequest();
 }
 

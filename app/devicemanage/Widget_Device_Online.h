@@ -22,6 +22,7 @@ class BvOnlineDevicesDelegate;
 class BvOnlineDevicesModel;
 class DeviceIteminfo;
 class Httparam;
+class Widget_DialogBase;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -114,6 +115,8 @@ private:
     void onActivation(const DevinceInfo &device, int code);
     void onNetworkChange(const DevinceInfo &device, int code);
     void onAnswerTimeout();
+    // Runs a dialog that answers a pair of texts (the frame takes the form); false when none came.
+    bool runPairDialog(Widget_DialogBase *form, int title, QString &first, QString &second);
     // Sends the network dialog's change through the running library search.
     void ModifyOnlineDevRespone(widget_device_modify_new *form, DEV_INFO_S *info);
     // The configured devices with this MAC; each gets the password, and (storeAddress) the

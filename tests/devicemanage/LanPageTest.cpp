@@ -416,3 +416,43 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
               sim.count("lan-modify"));
     EXPECT_TRUE(page->searching()) << "a new search follows the change";
 }
+
+TEST_F(LanPageTest, MarkedRowsAreAddedWithTheCredentialsAskedOnce)
+{
+    ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"},
+        {"dev_id":"CAM2","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:02"}])"));
+    BvEquipmentmanagement page(nullptr, registry.get());
+    Widget_Device_Online *online = page.onlineDevices();
+    online->setTimeouts(3000, 1500, 4000);
+    waitUntil([] { return false; }, 300);  // the multicast socket binds
+    ASSERT_TRUE(search(*online));
+    auto *model = BvOnlineDevicesModel::getOnlineDeviceModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    int asked = 0;
+    answer = [&asked](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Online_Add *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        ++asked;
+        form->userEdit()->setText(QStringLiteral("admin"));
+        form->passwordEdit()->setText(QStringLiteral("Admin1234"));
+        form->addButton()->click();
+        return 1;
+    };
+    // Both answer on one address and web port: adding either alone is a conflict.
+    online->AddDeviceRespone(0);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("IP or ID Conflict!")});
+    EXPECT_EQ(asked, 0);
+    online->OnBtnAddDeviceClicked();
+    EXPECT_EQ(asked, 0) << "nothing marked: nothing asked";
+    model->onCheckStateChange(Qt::Checked);
+    online->OnBtnAddDeviceClicked();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(waitUntil([&] { return registry->deviceCount() == 2; }, 10000));
+    for (DeviceIteminfo *d : registry->allDevices()) {
+        EXPECT_EQ(d->User, QStringLiteral("admin"));
+        EXPECT_EQ(d->Password, QStringLiteral("Admin1234"));
+    }
+    for (BvEquipment *e : model->toList())
+        EXPECT_EQ(e->m_addState, 1);
+}
