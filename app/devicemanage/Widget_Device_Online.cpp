@@ -172,7 +172,10 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent) : QWidget(parent)
 
 Widget_Device_Online::~Widget_Device_Online()
 {
-    // Stop before the records go: no result of the library's search is posted after this.
+    // Stop before the records go: no result of the library's search is posted after this, and
+    // the HTTP client and the driver (children, deleted later) no longer reach this page.
+    disconnect(m_http, nullptr, this, nullptr);
+    disconnect(m_driver, nullptr, this, nullptr);
     stopSdkSearch();
     m_http->clear_http();
     if (m_model)
