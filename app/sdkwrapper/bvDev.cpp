@@ -150,6 +150,18 @@ int bvDev::soundControl(void* session, int on)
     return on == 1 ? qt_open_sound(m_vendor, session) : qt_close_sound(m_vendor, session);
 }
 
+int bvDev::startRecord(void* session, const char* json)
+{
+    return isSessionExist(session) ? qt_start_record(m_vendor, session, json) : -1;
+}
+
+int bvDev::stopRecord(void* session) { return isSessionExist(session) ? qt_stop_record(m_vendor, session) : -1; }
+
+int bvDev::capturePictureByLocal(void* session, const char* json)
+{
+    return isSessionExist(session) ? qt_capture_picture(m_vendor, session, json) : -1;
+}
+
 int bvDev::setVolume(void* session, int volume)
 {
     return isSessionExist(session) ? qt_set_volume(m_vendor, session, volume) : 0;

@@ -34,6 +34,9 @@ public:
     int stopAsyncJson(unsigned id) override;
     int ptzOperator(const char* json) override;
     int capturePictureByRemote(const char* json) override;
+    int startRecord(void* session, const char* json) override;
+    int stopRecord(void* session) override;
+    int capturePictureByLocal(void* session, const char* json) override;
     void* remoteTestStart(_BvRemote_Test_& test) override;
     void remoteTestStop(void* record) override;
     void* upgradeStart(const _BvUpgrade_Test_& test) override;

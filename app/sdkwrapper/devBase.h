@@ -78,6 +78,11 @@ public:
     virtual int ptzOperator(const char* json) { return -1; }
     // The device's snapshot of a channel into a local file; waits for the device.
     virtual int capturePictureByRemote(const char* json) { return -1; }
+    // Local recording of a running session into a file ({"file name", "picture name",
+    // "max single file size"}), its stop, and a snapshot of it ({"picture name"}); negative: refused.
+    virtual int startRecord(void* session, const char* json) { return -1; }
+    virtual int stopRecord(void* session) { return -1; }
+    virtual int capturePictureByLocal(void* session, const char* json) { return -1; }
     // Starts a remote test; the returned record names it until remoteTestStop (null: refused).
     // Its answers reach test.receiver as event 1038.
     virtual void* remoteTestStart(_BvRemote_Test_& test) { return nullptr; }

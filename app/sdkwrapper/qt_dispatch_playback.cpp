@@ -43,3 +43,15 @@ int qt_request_more_frame(int vendor, void* ses)
 {
     return vendor == VendorBrevanto ? bv_request_more_frame(ses) : -1;
 }
+
+int qt_start_record(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_start_record(ses, json) : -1;
+}
+
+int qt_stop_record(int vendor, void* ses) { return vendor == VendorBrevanto ? bv_stop_record(ses) : -1; }
+
+int qt_capture_picture(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_capture_picture(ses, json) : -1;
+}
