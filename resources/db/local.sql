@@ -4,3 +4,12 @@ CREATE TABLE TAlarmAndManualSchedule (
   IsChecked INTEGER DEFAULT 0,
   IsStart INTEGER DEFAULT 0
 );
+CREATE TABLE TLocalManualRecordFileInfo (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  GroupDevId INTEGER,
+  ChannelId INTEGER,
+  filePath TEXT,
+  StartTime TEXT,
+  EndTime TEXT,
+  Factory INTEGER
+);

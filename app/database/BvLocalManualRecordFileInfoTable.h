@@ -1,0 +1,48 @@
+#pragma once
+// Index of the recordings the operator starts by hand (TLocalManualRecordFileInfo, "Local").
+// A window hands over one pending row per channel when its recording starts and finishes it
+// when it stops (or when the device's clock answers arrive); the finished row is written by a
+// queued job that carries its values. GUI thread only.
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+// One local recording file as the index stores it.
+struct BvLocalRecordFileInfo
+{
+    quint64 ID = 0;
+    quint64 GroupDevId = 0;
+    quint64 ChannelId = 0;
+    QString filePath;
+    QDateTime StartTime;
+    QDateTime EndTime;
+    int Factory = 0;
+    int AlarmType = -1;
+};
+
+class BvLocalManualRecordFileInfoTable : public QObject
+{
+    Q_OBJECT
+public:
+    // The process's index.
+    static BvLocalManualRecordFileInfoTable *instance();
+
+    // The row becomes the channel's pending row (an earlier one is dropped unwritten); the index
+    // takes it. A null row is ignored.
+    void AddLocalManualRecordToList(BvLocalRecordFileInfo *row);
+    // Finishes the channel's pending row with the end time (an end set before stays) and writes it.
+    void getChannelToDb(quint64 channelId, const QDateTime &end);
+    // Sets the pending row's start, else its end time; writes it and returns true once both are set.
+    bool setWebportDevtimeToDb(quint64 channelId, const QDateTime &time);
+    // Queues the insert of one row; the job carries the row's values.
+    static void AddManualRecord(const BvLocalRecordFileInfo &row);
+    bool hasPending(quint64 channelId) const { return m_pending.count(channelId) != 0; }
+
+private:
+    void writeAndDrop(quint64 channelId);
+    std::map<quint64, std::unique_ptr<BvLocalRecordFileInfo>> m_pending;
+};
