@@ -318,6 +318,10 @@ void PreviewVideo::stopVideo(bool pause)
     m_bSoundOn = false;
     m_bSoundRouted = false;
     m_pRelayTimer->stop();
+    // A local recording ends with its session.
+    if (m_bRecording && m_hPreview)
+        record();
+    m_bRecording = false;
     if (m_hPreview || m_bPlaying) {
         m_bPlaying = false;
         if (m_hPreview) {
@@ -379,7 +383,7 @@ void PreviewVideo::publishOverlay()
             overlay->alarmPicture = m_pAlarmPic;
             overlay->alarmRect = fractions(alarm);
         }
-        if (m_pChannel && m_pChannel->m_recordState != 0 && m_picIds.size() > 4 && !m_bHideLogo) {
+        if (m_pChannel && (m_pChannel->m_recordState != 0 || m_bRecording) && m_picIds.size() > 4 && !m_bHideLogo) {
             overlay->recordPicture = m_picIds.at(4);
             overlay->recordRect = fractions(recordIconRect(w, h, showAlarm ? &alarm : nullptr));
         }

@@ -10,7 +10,8 @@
 // and the destructor stops the session before anything goes.
 //
 // Split by concern: PreviewVideo.cpp (binding, session, stop), PreviewVideo_events.cpp
-// (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places).
+// (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places),
+// PreviewVideo_record.cpp (local recording, snapshots).
 #include "preview/PreviewDeviceAnswers.h"
 #include "preview/PreviewDrawState.h"
 
@@ -114,6 +115,18 @@ public:
     // they do not read as a date and time.
     static QDateTime timeFromDateTimeReply(const QJsonObject &data);
 
+    // Local manual recording (start, or stop the running one) and one snapshot; both need a
+    // session. A failure shows its toast (264, 855) or the failure popup with the path.
+    void record();
+    void capture();
+    bool isRecording() const { return m_bRecording; }
+    QString recordPath() const { return m_strRecordPath; }
+    QString lastCapturePath() const { return m_strLastCapture; }
+    // Every path popup of the live windows also goes here (path, success); tests read it.
+    static std::function<void(const QString &path, bool ok)> &popupSink();
+    // The floating control bar's capture and record buttons act on the bar's window.
+    static void fillControlBarHooks();
+
     // Alarm and status pictures over the video.
     void updatePreviewPic(int alarmCode, int on);
     void setShowOrHideLogo(bool hide);
@@ -157,6 +170,8 @@ public slots:
     void drawHddAlarmPic(int state);
     void resetAlarmTimer();
     void hddAlaramSlot(int) {}
+    // The device's HTTP clock reply (165) for a recording of this window.
+    void SetDevCurTimeForRecord(int index, QJsonObject reply, int result, qint64 param);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -192,6 +207,11 @@ private:
     void uploadPictures();
     void releasePictures();
     static void toast(int textId);
+    static void showPathPopup(const QString &path, int kind, bool ok);
+    // Asks the device's clock for a recording's start or end time (HTTP reply or SDK answer).
+    void askRecordDevTime();
+    void recordTimeFromClock(QDateTime time);
+    void applyRecordDevTime(const QDateTime &time);
     static void drawCallback(void *context, void *user);
 
     QRect m_rectSelect = QRect(0, 0, -1, -1);
@@ -200,6 +220,8 @@ private:
     QPoint m_zoomStart;
     QPoint m_zoomCur;
     QString m_strRecordPath;
+    QString m_strLastCapture;
+    int m_nRecordTimeAsks = 0;  // SDK clock answers still owed to recordings
     int m_nChannel = 0;
     int m_nVendorType = 4;
     int m_nStreamType = 0;

@@ -3,6 +3,7 @@
 #include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
@@ -25,6 +26,7 @@ void installLiveViewServices()
     if (done)
         return;
     done = true;
+    PreviewVideo::fillControlBarHooks();
     BvPreview::Services &s = BvPreview::services();
     s.playbackGroup = [](bvItemData *group) {
         MainWindow *main = Model_ServiceLocator::getMainWnd();

@@ -1,0 +1,28 @@
+#pragma once
+// Where a new local capture or recording goes and what it is called: root (capture or record
+// folder of the settings) / kind folder / day "yyyyMMdd" / "<channel ID>_<kind index>_<channel
+// name>_<yyyyMMddhhmmss>" and the extension the settings choose. Only the naming of new files.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class bvChannelData;
+
+class FileSearch : public QObject
+{
+    Q_OBJECT
+public:
+    enum FileType {
+        MainViewCapture = 2,
+        MainViewRecord = 5,
+    };
+
+    // Full path of a new snapshot or recording, or an empty text when its folder cannot be made.
+    static QString getCaptureFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false,
+                                      bool = false);
+    static QString getRecordFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false);
+    // Folder of a new file, created when missing; empty when it cannot be made.
+    static QString generateFilePath(const QDateTime &time, FileType kind, int *kindIndex);
+    static QString generateFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false);
+    static QString createFileName(const QDateTime &time);
+};

@@ -1,0 +1,187 @@
+// Local manual recording and snapshots of a live window. A recording's row in the manual-record
+// index gets its start and end times from the device's clock: the HTTP-API clock reply (165)
+// or the SDK clock answer (524, the local time when the device gives none), one answer at the
+// start and one at the stop; the second writes the row.
+#include "preview/PreviewVideo.h"
+
+#include "base/XmlLanguage.h"
+#include "database/BvLocalManualRecordFileInfoTable.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
+#include "model/bvChannelData.h"
+#include "preview/FileSearch.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoControlBarManager.h"
+#include "settings/BvAppSettings.h"
+#include "sdkwrapper/devBase.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+constexpr int kRecordTimeIndex = 165;
+constexpr int kRecordTimeTimeoutSec = 20;
+constexpr qint64 kRecordMaxSizeDefaultMb = 2048;
+
+QByteArray previewRecordJson(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+qint64 previewRecordMaxSizeMb()
+{
+    // "file/MaxSize": 0..3 are 1..4 GiB, anything else 512 MiB.
+    const BvAppSettings *s = BvAppSettings::instance();
+    if (!s)
+        return kRecordMaxSizeDefaultMb;
+    const int v = s->maxSize.value();
+    return v >= 0 && v <= 3 ? qint64(v + 1) * 1024 : 512;
+}
+
+}  // namespace
+
+std::function<void(const QString &path, bool ok)> &PreviewVideo::popupSink()
+{
+    static std::function<void(const QString &, bool)> sink;
+    return sink;
+}
+
+void PreviewVideo::showPathPopup(const QString &path, int kind, bool ok)
+{
+    Msg().Popup(path, kind, ok, false, 3000, true);
+    if (popupSink())
+        popupSink()(path, ok);
+}
+
+void PreviewVideo::askRecordDevTime()
+{
+    if (!m_pDevice)
+        return;
+    httpObj *http = m_pDevice->http();
+    if (m_pDevice->m_IsHttps != 2 && http) {
+        connect(m_pDevice.data(), &DeviceIteminfo::sendGetReordDevTime, this, &PreviewVideo::SetDevCurTimeForRecord,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        http->postAPIwithParam(QStringLiteral("/API/SystemConfig/DateTime/Get"), QJsonObject{{"version", "1.0"}},
+                               kRecordTimeIndex, qint64(quintptr(this)), kRecordTimeTimeoutSec, -1);
+        return;
+    }
+    // SDK devices: the clock answer (or the local time) comes back as devCurTime().
+    ++m_nRecordTimeAsks;
+    connect(this, &PreviewVideo::devCurTime, this, &PreviewVideo::recordTimeFromClock, Qt::UniqueConnection);
+    getDevCurTime();
+}
+
+void PreviewVideo::recordTimeFromClock(QDateTime time)
+{
+    if (m_nRecordTimeAsks <= 0)
+        return;
+    --m_nRecordTimeAsks;
+    applyRecordDevTime(time);
+}
+
+void PreviewVideo::SetDevCurTimeForRecord(int index, QJsonObject reply, int result, qint64 param)
+{
+    if (index != kRecordTimeIndex || param != qint64(quintptr(this)))
+        return;
+    QDateTime time;
+    if (result == 0 && reply.value(QLatin1String("result")).toString() == QLatin1String("success"))
+        time = timeFromDateTimeReply(reply.value(QLatin1String("data")).toObject());
+    // A failed reply, or one whose date does not read, stamps the local time.
+    if (!time.isValid())
+        time = QDateTime::currentDateTime();
+    applyRecordDevTime(time);
+}
+
+void PreviewVideo::applyRecordDevTime(const QDateTime &time)
+{
+    bvChannelData *ch = m_pLastChannel;
+    if (!ch)
+        return;
+    if (BvLocalManualRecordFileInfoTable::instance()->setWebportDevtimeToDb(ch->m_id, time)) {
+        ch->m_bHasRecord = true;
+        if (!m_strRecordPath.isEmpty())
+            showPathPopup(m_strRecordPath, 2, true);
+    }
+}
+
+void PreviewVideo::record()
+{
+    devBase *dev = liveDev();
+    if (!m_hPreview || !dev || !m_pChannel)
+        return;
+    if (!m_bRecording) {
+        const QString path = FileSearch::getRecordFileName(QDateTime::currentDateTime(), m_pChannel,
+                                                           FileSearch::MainViewRecord, false);
+        if (path.isEmpty()) {
+            // No folder could be made for it: nothing to record into.
+            toast(264);
+            return;
+        }
+        askRecordDevTime();
+        m_strRecordPath = path;
+        const BvAppSettings *s = BvAppSettings::instance();
+        const QString picture = s && s->completeVersion ? path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png")
+                                                        : QString(QLatin1String(""));
+        const QJsonObject request{{"picture name", picture},
+                                  {"file name", path},
+                                  {"max single file size", double(previewRecordMaxSizeMb())}};
+        if (dev->startRecord(m_hPreview, previewRecordJson(request).constData()) < 0) {
+            toast(264);
+        } else {
+            toast(265);
+            m_bRecording = true;
+        }
+        auto *row = new BvLocalRecordFileInfo;
+        row->GroupDevId = m_pDevice ? quint64(m_pDevice->ID) : 0;
+        row->ChannelId = m_pChannel->m_id;
+        row->filePath = path;
+        row->Factory = m_nVendorType;
+        BvLocalManualRecordFileInfoTable::instance()->AddLocalManualRecordToList(row);
+        publishOverlay();
+        emit videoStatusChanged();
+        return;
+    }
+    askRecordDevTime();
+    const int rc = dev->stopRecord(m_hPreview);
+    m_bRecording = false;
+    publishOverlay();
+    emit videoStatusChanged();
+    if (rc < 0) {
+        QFile::remove(m_strRecordPath);
+        showPathPopup(m_strRecordPath, 2, false);
+    }
+}
+
+void PreviewVideo::capture()
+{
+    devBase *dev = liveDev();
+    if (!m_hPreview || !dev)
+        return;
+    const QString path = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
+                                                        FileSearch::MainViewCapture, false, false);
+    // An empty path (the folder could not be made) is a failed snapshot too.
+    const int rc = path.isEmpty() ? -1
+                                  : dev->capturePictureByLocal(
+                                        m_hPreview, previewRecordJson(QJsonObject{{"picture name", path}}).constData());
+    if (rc < 0) {
+        qDebug() << "capture failed:" << path << rc;
+        toast(855);
+        return;
+    }
+    m_strLastCapture = path;
+    showPathPopup(path, 1, true);
+}
+
+void PreviewVideo::fillControlBarHooks()
+{
+    VideoControlBarManager::WindowHooks &h = VideoControlBarManager::hooks();
+    h.capture = [](PreviewVideoFrame *f) {
+        if (f && f->video())
+            f->video()->capture();
+    };
+    h.record = [](PreviewVideoFrame *f) {
+        if (f && f->video())
+            f->video()->record();
+    };
+    h.isRecording = [](PreviewVideoFrame *f) { return f && f->video() && f->video()->isRecording(); };
+}

@@ -1,0 +1,289 @@
+// A live window's snapshots and local manual recordings against the device simulator: the
+// snapshot is a real picture, the recording a file ffprobe reads, a folder that cannot be made
+// fails with its toast, and the recording's row in the manual-record index carries the device's
+// clock (the HTTP reply in each date format, or the local time when the device gives none).
+#include "LiveSimFixture.h"
+#include "WebDeviceSim.h"
+
+#include "common/SettingsFileSupport.h"
+#include "common/TestSupport.h"
+
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoControlBarManager.h"
+#include "preview/VideoScreen.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "settings/BvAppSettings.h"
+#include "users/BvSession.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace live_record_sim_test {
+
+struct ManualRecordRow
+{
+    QString path, start, end;
+};
+
+class LiveRecordSimTest : public LiveSimFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The capture and record folders go into a settings file of this process alone:
+        // another test process must not move them.
+        bvtest::processSettingsFolder();
+        LiveSimFixture::SetUpTestSuite();
+    }
+    void SetUp() override
+    {
+        LiveSimFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+        BvAppSettings *s = BvAppSettings::instance();
+        ASSERT_NE(s, nullptr);
+        savedPicture = s->picture.value();
+        savedVideo = s->video.value();
+        s->picture.setValue(m_dir.filePath("pictures"));
+        s->video.setValue(m_dir.filePath("videos"));
+        PreviewVideo::toastSink() = [this](int id) { toasts << id; };
+        PreviewVideo::popupSink() = [this](const QString &path, bool ok) { popups << qMakePair(path, ok); };
+    }
+    void TearDown() override
+    {
+        LiveSimFixture::TearDown();
+        PreviewVideo::toastSink() = nullptr;
+        PreviewVideo::popupSink() = nullptr;
+        BvAppSettings *s = BvAppSettings::instance();
+        s->picture.setValue(savedPicture);
+        s->video.setValue(savedVideo);
+    }
+    void endCase() override
+    {
+        delete cell;
+        cell = nullptr;
+        LiveSimFixture::endCase();
+    }
+    // Plays channel 0 of the logged-in device in a cell until a picture is shown.
+    PreviewVideo *play(QWidget *wall = nullptr)
+    {
+        cell = new PreviewVideoFrame(wall);
+        cell->resize(320, 240);
+        cell->show();
+        ch(0)->m_id = 31;
+        ch(0)->setTreeItemName(QStringLiteral("Gate"));
+        cell->setChannel(ch(0), true);
+        PreviewVideo *w = cell->video();
+        // A snapshot needs a decoded picture of the stream, not the placeholder.
+        EXPECT_TRUE(bvtest::waitUntil([&] { return w->isFrameArrived() && showsClip(w->screen()); }, 15000));
+        const quint64 drawn = w->screen()->renderView()->framesDrawn();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return w->screen()->renderView()->framesDrawn() >= drawn + 5; }, 5000));
+        return w;
+    }
+    // Records about two seconds of the live stream.
+    void recordTwoSeconds(PreviewVideo *w)
+    {
+        w->record();
+        ASSERT_TRUE(w->isRecording());
+        bvtest::waitUntil([] { return false; }, 2000);
+        w->record();
+        EXPECT_FALSE(w->isRecording());
+    }
+    static QList<ManualRecordRow> manualRows()
+    {
+        QList<ManualRecordRow> rows;
+        DataBaseWrap::getSqlDB(QStringLiteral("Local"))->sendSqlexec([&](bvDataBase *db) {
+            if (!db || !db->execSql(QStringLiteral("SELECT filePath, StartTime, EndTime FROM TLocalManualRecordFileInfo")))
+                return;
+            QSqlQuery *q = db->getQuery();
+            while (q->next())
+                rows.append({q->value(0).toString(), q->value(1).toString(), q->value(2).toString()});
+            q->finish();
+        });
+        return rows;
+    }
+    static QList<ManualRecordRow> waitForRows(int n)
+    {
+        QList<ManualRecordRow> rows;
+        bvtest::waitUntil([&] { return (rows = manualRows()).size() >= n; }, 10000);
+        return rows;
+    }
+
+    PreviewVideoFrame *cell = nullptr;
+    QString savedPicture, savedVideo;
+    QList<int> toasts;
+    QList<QPair<QString, bool>> popups;
+};
+
+TEST_F(LiveRecordSimTest, SnapshotIsARealPictureInTheCaptureFolder)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideo *w = play();
+    ASSERT_TRUE(w->hasSession());
+
+    w->capture();
+    const QString path = w->lastCapturePath();
+    ASSERT_FALSE(path.isEmpty()) << "toasts: " << toasts.size();
+    EXPECT_TRUE(path.startsWith(m_dir.filePath("pictures") + "/Manual Capture/" + QDate::currentDate().toString("yyyyMMdd") + "/31_0_Gate_"))
+        << path.toStdString();
+    EXPECT_TRUE(path.endsWith(".png"));
+    QImage picture;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return picture.load(path); }, 5000)) << "a picture Qt reads";
+    EXPECT_GT(picture.width(), 0);
+    EXPECT_TRUE(toasts.isEmpty());
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups.first(), qMakePair(path, true));
+}
+
+TEST_F(LiveRecordSimTest, RecordingIsAFileFfprobeReadsWithItsRowStamped)
+{
+    // The SDK clock query is not answered with a time by the simulator: the local time stamps.
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideo *w = play();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    recordTwoSeconds(w);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = w->recordPath();
+    EXPECT_TRUE(path.startsWith(m_dir.filePath("videos") + "/Manual Record/")) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(".mp4"));
+    EXPECT_EQ(toasts, QList<int>{265});
+
+    const QList<ManualRecordRow> rows = waitForRows(1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].path, path);
+    const QDateTime start = QDateTime::fromString(rows[0].start, "yyyyMMdd hh:mm:ss");
+    const QDateTime end = QDateTime::fromString(rows[0].end, "yyyyMMdd hh:mm:ss");
+    EXPECT_TRUE(start >= before && start <= end) << rows[0].start.toStdString() << " " << rows[0].end.toStdString();
+    EXPECT_TRUE(ch(0)->m_bHasRecord);
+
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", path});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_TRUE(probe.readAllStandardOutput().contains("video"));
+}
+
+TEST_F(LiveRecordSimTest, HttpDeviceStampsTheRecordingFromItsClockInEachDateFormat)
+{
+    // The device clock runs 400 days ahead, so its date is told apart from the local one.
+    const qint64 ahead = 400 * 86400;
+    struct Case
+    {
+        const char *format;
+        bool fails;
+    };
+    for (const Case &c : {Case{"YYYY-MM-DD", false}, Case{"MM/DD/YYYY", false}, Case{"DD/MM/YYYY", false},
+                          Case{"YYYY-MM-DD", true}}) {
+        SCOPED_TRACE(std::string(c.format) + (c.fails ? " (clock query fails)" : ""));
+        QStringList options{"--channels", "1", "--http-api", "on", "--http-port", "0", "--date-format", c.format,
+                            "--date-offset", QString::number(ahead)};
+        if (c.fails)
+            options << "--date-fail";
+        ASSERT_TRUE(newSim().start(options));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+        PreviewVideo *w = play();
+        const int before = manualRows().size();
+        recordTwoSeconds(w);
+        ASSERT_FALSE(HasFatalFailure());
+        const QList<ManualRecordRow> rows = waitForRows(before + 1);
+        ASSERT_EQ(rows.size(), before + 1);
+        const ManualRecordRow &row = rows.last();
+        EXPECT_EQ(row.path, w->recordPath());
+        const QDate expected = QDate::currentDate().addDays(c.fails ? 0 : 400);
+        const QDateTime start = QDateTime::fromString(row.start, "yyyyMMdd hh:mm:ss");
+        const QDateTime end = QDateTime::fromString(row.end, "yyyyMMdd hh:mm:ss");
+        EXPECT_TRUE(start.isValid() && end.isValid() && start <= end);
+        EXPECT_LE(std::abs(start.date().daysTo(expected)), 1) << row.start.toStdString();
+        EXPECT_TRUE(popups.contains(qMakePair(w->recordPath(), true))) << "the path shown once the row is stored";
+        endCase();
+        popups.clear();
+        toasts.clear();
+    }
+}
+
+TEST_F(LiveRecordSimTest, AFolderThatCannotBeMadeFailsSnapshotAndRecording)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideo *w = play();
+    // A plain file where the folders should go.
+    QFile blocker(m_dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    BvAppSettings::instance()->picture.setValue(blocker.fileName() + "/pictures");
+    BvAppSettings::instance()->video.setValue(blocker.fileName() + "/videos");
+
+    w->capture();
+    EXPECT_TRUE(w->lastCapturePath().isEmpty());
+    w->record();
+    EXPECT_FALSE(w->isRecording());
+    EXPECT_EQ(toasts, (QList<int>{855, 264}));
+    EXPECT_TRUE(popups.isEmpty()) << "no success is shown";
+}
+
+TEST_F(LiveRecordSimTest, TheBarShowsCaptureAndRecordOnceTheHooksAreFilled)
+{
+    const VideoControlBarManager::WindowHooks saved = VideoControlBarManager::hooks();
+    VideoControlBarManager::hooks() = VideoControlBarManager::WindowHooks();
+    VideoControlBarManager::hooks().right = [](bvChannelData *, VideoControlBarManager::Button) { return true; };
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget wall;
+    wall.resize(320, 240);
+    auto *manager = new VideoControlBarManager(&wall);
+    wall.show();
+    PreviewVideo *w = play(&wall);
+    cell->move(0, 0);
+    cell->installEventFilter(manager);
+    VideoControlBarManager::hooks().cursor = [&] { return wall.mapToGlobal(QPoint(50, 50)); };
+    const auto shown = [&](VideoControlBarManager::Button b) { return !manager->button(b)->isHidden(); };
+    const auto enter = [&] {
+        QEvent e(QEvent::Enter);
+        QApplication::sendEvent(cell, &e);
+    };
+
+    enter();
+    ASSERT_EQ(manager->currentFrame(), cell);
+    EXPECT_FALSE(shown(VideoControlBarManager::Capture));
+    EXPECT_FALSE(shown(VideoControlBarManager::Record));
+
+    const auto cursor = VideoControlBarManager::hooks().cursor;
+    PreviewVideo::fillControlBarHooks();
+    VideoControlBarManager::hooks().right = [](bvChannelData *, VideoControlBarManager::Button) { return true; };
+    VideoControlBarManager::hooks().cursor = cursor;
+    manager->updateButtonStatus();
+    EXPECT_TRUE(shown(VideoControlBarManager::Capture));
+    EXPECT_TRUE(shown(VideoControlBarManager::Record));
+    EXPECT_FALSE(shown(VideoControlBarManager::Talk)) << "talk has no device call yet";
+
+    manager->OnCaptureBtnClick();
+    EXPECT_FALSE(w->lastCapturePath().isEmpty()) << "toasts: " << toasts.size();
+    manager->OnRecordBtnClick();
+    EXPECT_TRUE(w->isRecording());
+    manager->OnRecordBtnClick();
+    EXPECT_FALSE(w->isRecording());
+    delete manager;
+    delete cell;
+    cell = nullptr;
+    VideoControlBarManager::hooks() = saved;
+}
+
+}  // namespace live_record_sim_test
