@@ -40,6 +40,8 @@ public:
     bool setWebportDevtimeToDb(quint64 channelId, const QDateTime &time);
     // Queues the insert of one row; the job carries the row's values.
     static void AddManualRecord(const BvLocalRecordFileInfo &row);
+    // Forgets the channel's pending row unwritten (its recording failed and its file is gone).
+    void dropPending(quint64 channelId) { m_pending.erase(channelId); }
     bool hasPending(quint64 channelId) const { return m_pending.count(channelId) != 0; }
 
 private:

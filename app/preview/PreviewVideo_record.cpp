@@ -147,6 +147,8 @@ void PreviewVideo::record()
     publishOverlay();
     emit videoStatusChanged();
     if (rc < 0) {
+        // The file goes, so its row must not be written when the clock answer comes.
+        BvLocalManualRecordFileInfoTable::instance()->dropPending(m_pChannel->m_id);
         QFile::remove(m_strRecordPath);
         showPathPopup(m_strRecordPath, 2, false);
     }

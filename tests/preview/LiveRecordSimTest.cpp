@@ -8,6 +8,7 @@
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 
+#include "database/BvLocalManualRecordFileInfoTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "preview/PreviewVideo.h"
@@ -284,6 +285,46 @@ TEST_F(LiveRecordSimTest, TheBarShowsCaptureAndRecordOnceTheHooksAreFilled)
     delete cell;
     cell = nullptr;
     VideoControlBarManager::hooks() = saved;
+}
+
+TEST_F(LiveRecordSimTest, AnIndexRowIsWrittenOnceBothTimesAreKnown)
+{
+    BvLocalManualRecordFileInfoTable *index = BvLocalManualRecordFileInfoTable::instance();
+    const QDateTime t0(QDate(2026, 3, 5), QTime(14, 7, 9));
+    EXPECT_FALSE(index->setWebportDevtimeToDb(900, t0)) << "no pending row";
+
+    const auto pending = [](quint64 ch, const QString &path, const QDateTime &end) {
+        auto *row = new BvLocalRecordFileInfo;
+        row->ChannelId = ch;
+        row->GroupDevId = 7;
+        row->filePath = path;
+        row->EndTime = end;
+        return row;
+    };
+    index->AddLocalManualRecordToList(pending(900, "/a.mp4", QDateTime()));
+    EXPECT_FALSE(index->setWebportDevtimeToDb(900, t0)) << "the start alone";
+    EXPECT_TRUE(index->setWebportDevtimeToDb(900, t0.addSecs(60)));
+    EXPECT_FALSE(index->hasPending(900));
+
+    // An end set before the stop stays; a stop without a pending row writes nothing.
+    index->AddLocalManualRecordToList(pending(901, "/b.mp4", t0.addSecs(5)));
+    index->getChannelToDb(901, t0.addSecs(500));
+    index->getChannelToDb(902, t0);
+    // A dropped row is never written.
+    index->AddLocalManualRecordToList(pending(903, "/c.mp4", QDateTime()));
+    index->dropPending(903);
+    EXPECT_FALSE(index->setWebportDevtimeToDb(903, t0));
+
+    const QList<ManualRecordRow> rows = waitForRows(2);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].path, "/a.mp4");
+    EXPECT_EQ(rows[0].start, "20260305 14:07:09");
+    EXPECT_EQ(rows[0].end, "20260305 14:08:09");
+    EXPECT_EQ(rows[1].path, "/b.mp4");
+    EXPECT_EQ(rows[1].start, "");
+    EXPECT_EQ(rows[1].end, "20260305 14:07:14");
+    bvtest::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(manualRows().size(), 2);
 }
 
 }  // namespace live_record_sim_test
