@@ -300,7 +300,7 @@ void BvPreview::Init()
 
     setAcceptDrops(true);
 
-    m_pVideoScreen = new BvVideoScreen(nullptr);
+    m_pVideoScreen = new BvVideoScreen(ui->m_pStackRight);
     m_pVideoScreen->setTreeModel(bvTreeServices::treeModel());
     if (singleDeviceMode()) {
         m_pVideoScreen->setLoginDeviceChannels([]() {
@@ -414,8 +414,14 @@ void BvPreview::Init()
 
     connect(ui->m_pBtnManual, &QToolButton::clicked, this, [this]() { onBtnManualAlarmClicked(); });
 
-    ui->m_pPtzControl->show();
     ui->m_pPtzNewIPCControl->hide();
+    // Showing the PTZ panel polishes it and loads its pictures; its page is not on screen yet, so
+    // that waits for the next turn of the event loop instead of lengthening the page's opening.
+    // A panel switch made in between wins.
+    QTimer::singleShot(0, this, [this]() {
+        if (!ui->m_pPtzControl->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            ui->m_pPtzControl->show();
+    });
 }
 
 void BvPreview::SetStyle()

@@ -65,7 +65,8 @@ void BvPreview::setupUi(QFrame *page)
     m_pStackLeft->setObjectName(QStringLiteral("m_pStackLeft"));
     m_pStackLeft->setMinimumWidth(240);
 
-    m_pWidgetGroup = new QWidget();
+    // The stack's pages are made inside it: adding a finished page would restyle each of its widgets.
+    m_pWidgetGroup = new QWidget(m_pStackLeft);
     m_pWidgetGroup->setObjectName(QStringLiteral("m_pWidgetGroup"));
     auto *verticalLayout = new QVBoxLayout(m_pWidgetGroup);
     verticalLayout->setSpacing(0);
@@ -90,7 +91,7 @@ void BvPreview::setupUi(QFrame *page)
     verticalLayout->addWidget(m_pGroupTree);
     m_pStackLeft->addWidget(m_pWidgetGroup);
 
-    m_pWidgetView = new QWidget();
+    m_pWidgetView = new QWidget(m_pStackLeft);
     m_pWidgetView->setObjectName(QStringLiteral("m_pWidgetView"));
     auto *verticalLayout_3 = new QVBoxLayout(m_pWidgetView);
     verticalLayout_3->setSpacing(0);
@@ -106,7 +107,7 @@ void BvPreview::setupUi(QFrame *page)
     verticalLayout_3->addWidget(m_pListView);
     m_pStackLeft->addWidget(m_pWidgetView);
 
-    m_pWidgetPTZ = new QWidget();
+    m_pWidgetPTZ = new QWidget(m_pStackLeft);
     m_pWidgetPTZ->setObjectName(QStringLiteral("m_pWidgetPTZ"));
     auto *verticalLayout_4 = new QVBoxLayout(m_pWidgetPTZ);
     verticalLayout_4->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "preview/PTZPushButton.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -33,9 +34,12 @@ void PTZPushButton::setBorderImage(const QString &path, const int &cell)
 {
     m_imagePath = path;
     m_slices.clear();
-    const QImage picture(path);
-    const int w = picture.width();
-    const int h = picture.height();
+    // Only the picture's size is needed here: the header says it without decoding every pixel.
+    QSize size = QImageReader(path).size();
+    if (!size.isValid())
+        size = QImage(path).size();
+    const int w = size.width();
+    const int h = size.height();
     if (cell > 0) {
         const int rows = h / cell;
         const int columns = w / cell;

@@ -151,6 +151,12 @@ void MainWindow::openPage(QWidget *page, QString objectName, const QString &icon
         return;
     page->setObjectName(objectName);
     auto *window = qobject_cast<BvWindBase *>(page->parentWidget());
+    if (!window && page->parentWidget()) {
+        // A page may also be made inside its window's page stack.
+        window = qobject_cast<BvWindBase *>(page->parentWidget()->window());
+        if (window && window->pageStack() != page->parentWidget())
+            window = nullptr;
+    }
     if (!window)
         return;
     const int before = window->pageStack()->count();

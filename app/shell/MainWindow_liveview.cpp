@@ -72,7 +72,10 @@ void installLiveViewServices()
 QWidget *makeLiveViewPage(QWidget *parent)
 {
     installLiveViewServices();
-    auto *page = new BvPreview(parent);
+    // Made inside the window's page stack: moving the finished page there would restyle each of
+    // its widgets again on the GUI thread.
+    auto *window = qobject_cast<BvWindBase *>(parent);
+    auto *page = new BvPreview(window ? window->pageStack() : parent);
     livePages().removeAll(nullptr);
     livePages() << page;
     return page;
