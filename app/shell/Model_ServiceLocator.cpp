@@ -29,6 +29,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 Model_ServiceLocator *Model_ServiceLocator::m_pthis = nullptr;
 int &Model_ServiceLocator::bv_nLoginType = BvSession::loginType;
@@ -287,6 +288,15 @@ void Model_ServiceLocator::endOfChain()
 {
     if (bv_eMapModel)
         bv_eMapModel->initChMap();
+    if (!m_hMainWnd)
+        return;
+    // The chain's last answer can arrive in the same turn of the event loop as a slice of the
+    // channel copy; the live page opens on a turn of its own so the two do not make one stall.
+    QTimer::singleShot(0, this, [this]() { openLivePageAndLogins(); });
+}
+
+void Model_ServiceLocator::openLivePageAndLogins()
+{
     if (!m_hMainWnd)
         return;
     QElapsedTimer t;

@@ -111,6 +111,7 @@ private:
     void installNodeEnv();
     static void loadPictures(QList<QImage> &list, const QStringList &names);
     void endOfChain();
+    void openLivePageAndLogins();
 
     QList<bvChannelData *> m_chLs;  // channels of deleted devices, filled by the 1052 answer
 
