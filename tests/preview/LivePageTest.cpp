@@ -9,6 +9,7 @@
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/PreviewPtzCommands.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
@@ -97,6 +98,20 @@ TEST_F(LivePageTest, MultiDeviceModeShowsTheTreeAndHidesTheSingleDeviceControls)
     ASSERT_EQ(ui().m_pComSwitch->count(), 1) << "without plans one placeholder";
     EXPECT_EQ(ui().m_pComSwitch->itemData(0).toLongLong(), -1);
     EXPECT_EQ(ui().m_pComSwitchScale->count(), 4);
+}
+
+// The full PTZ panel is shown a turn after the page is built; a range reply that chose the zoom
+// and focus panel before that turn keeps its choice.
+TEST_F(LivePageTest, PtzPanelShowsOnTheNextTurnUnlessTheLensPanelWasChosenFirst)
+{
+    for (const bool lensFirst : {false, true}) {
+        BvPreview &p = makePage(0);
+        if (lensFirst)
+            emit p.ptzCommands()->zoomFocusPanelWanted(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui().m_pPtzControl->isHidden(), lensFirst) << "lens panel chosen first: " << lensFirst;
+        EXPECT_EQ(ui().m_pPtzNewIPCControl->isHidden(), !lensFirst) << "lens panel chosen first: " << lensFirst;
+    }
 }
 
 TEST_F(LivePageTest, SingleDeviceModeShowsTheChannelListAndStreamRow)
