@@ -2,26 +2,56 @@
 //
 //   bv-devseed --run-folder DIR [--data-folder DIR] [--db-folder DIR] [--address 127.0.0.1] --port P [--port P2 ...]
 //              [--user admin] [--password 123456] [--name front] [--p2p-id ID --login-type 1]
-//              [--channels N]
+//              [--channels N] [--auto-login-user NAME --auto-login-password TEXT]
 //
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
 // its own under the root. Without --channels the channels come from the device at its first
 // login; with it each device gets N channel rows ("CH<n>_<name>") and a stored count of N, as
 // after a first login to a device of N channels (the start-up benchmark seeds them so). The password is
-// stored transformed, as the client stores it. Prints "seeded device <id> <name> <address>:<port>"
-// per device; exit code 1 when nothing could be written.
+// stored transformed, as the client stores it; every stored user gets all rights on the channels. Prints "seeded device <id> <name> <address>:<port>"
+// per device; exit code 1 when nothing could be written. --auto-login-user adds a super user who
+// logs in automatically at the next start (a fresh installation then opens without the dialog).
+#include "database/BvChannelRightTable.h"
 #include "database/BvEquipmentTable.h"
+#include "database/BvUser.h"
+#include "database/BvUserTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
 #include "database/bvDbRows.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
+#include "model/bvChannelData.h"
+#include "users/BvRememberToken.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+// A super user with automatic login, as the login dialog stores one whose password is remembered.
+bool addAutoLoginUser(const QString &name, const QString &password)
+{
+    BvUser user;
+    user.Name = name;
+    user.Type = 0;
+    BvUserTable table;
+    if (!user.setPlainPassword(password) || !table.addUser(&user))
+        return false;
+    std::unique_ptr<BvUser> stored(table.getUser(user.Name));
+    if (!stored)
+        return false;
+    stored->AutoLogin = true;
+    stored->RememberPwd = true;
+    stored->LastLoginPwd = BvRememberToken::make(*stored);
+    return table.modifyUser(*stored);
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -41,11 +71,14 @@ int main(int argc, char **argv)
         {"login-type", "0 by address, 1 and more by P2P ID.", "n", "0"},
         {"p2p-id", "P2P ID of the device.", "id"},
         {"channels", "Channel rows per device (0 to 256; 0: left to the first login).", "n", "0"},
+        {"auto-login-user", "Adds a super user of this name who logs in automatically.", "name"},
+        {"auto-login-password", "That user's password.", "text"},
     });
     p.process(app);
     QTextStream out(stdout), err(stderr);
-    if (!p.isSet("run-folder") || p.values("port").isEmpty()) {
-        err << "bv-devseed: --run-folder and at least one --port are needed\n";
+    const bool autoLogin = p.isSet("auto-login-user");
+    if (!p.isSet("run-folder") || (p.values("port").isEmpty() && !autoLogin)) {
+        err << "bv-devseed: --run-folder and at least one --port (or --auto-login-user) are needed\n";
         return 2;
     }
     bvDatabasePaths paths;
@@ -71,6 +104,15 @@ int main(int argc, char **argv)
         err << "bv-devseed: --channels takes 0 to 256\n";
         bvDatabaseSetup::releaseAll();
         return 2;
+    }
+    if (autoLogin) {
+        if (!addAutoLoginUser(p.value("auto-login-user"), p.value("auto-login-password"))) {
+            err << "bv-devseed: cannot store the user " << p.value("auto-login-user")
+                << " (taken, or the password breaks the account rules)\n";
+            bvDatabaseSetup::releaseAll();
+            return 1;
+        }
+        out << "user " << p.value("auto-login-user") << " logs in automatically\n";
     }
     int written = 0, index = 0;
     for (const QString &portText : p.values("port")) {
@@ -113,6 +155,12 @@ int main(int argc, char **argv)
             }
             if (stored && !channels.isEmpty())
                 stored = bvgroupChTable::addChannelRows(quint64(dev.ID), group.ID, db, channels);
+            // Every stored user gets the channels' rights, as when the client adds a device.
+            for (int i = 0; stored && i < channels.size(); ++i) {
+                bvChannelData channel;
+                channels[i].applyTo(channel);
+                stored = BvChannelRightTable::InsertForAddChannel(channel, db, {}, false);
+            }
             // A device whose rows are not all written leaves none behind.
             if (began && !stored)
                 db->rollbackTransaction();
@@ -131,5 +179,5 @@ int main(int argc, char **argv)
     }
     out.flush();
     bvDatabaseSetup::releaseAll();
-    return written > 0 ? 0 : 1;
+    return written > 0 || (autoLogin && p.values("port").isEmpty()) ? 0 : 1;
 }
