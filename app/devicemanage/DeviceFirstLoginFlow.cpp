@@ -37,12 +37,8 @@ void DeviceFirstLoginFlow::getFirstLoginInfo(DeviceIteminfo *device)
 {
     if (!device)
         return;
-    begin(device);
-    if (!device->http()) {
-        // Every step talks to the device's HTTP API: without its client nothing can start.
-        finish(false);
+    if (!begin(device))
         return;
-    }
     m_newPassword.clear();
     m_vinfo.reset();
     if (device->m_nPasswordEnc) {

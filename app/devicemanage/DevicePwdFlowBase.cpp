@@ -18,10 +18,14 @@ DevicePwdFlowBase::DevicePwdFlowBase(QWidget *dialogParent, QObject *parent)
 {
 }
 
-void DevicePwdFlowBase::begin(DeviceIteminfo *device)
+bool DevicePwdFlowBase::begin(DeviceIteminfo *device)
 {
     ++m_run;
     m_device = device;
+    if (device && device->http())
+        return true;
+    finish(false);
+    return false;
 }
 
 bool DevicePwdFlowBase::post(const QString &path, const QJsonObject &body, int index, ReplySignal signal,

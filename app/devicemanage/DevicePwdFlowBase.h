@@ -43,8 +43,9 @@ protected:
     using Receiver = void (DevicePwdFlowBase::*)(const QJsonObject &reply, int result);
     using ReplySignal = void (DeviceIteminfo::*)(int, QJsonObject, int);
 
-    // Begins a new run for the device: replies of an earlier run are dropped from now on.
-    void begin(DeviceIteminfo *device);
+    // Begins a new run for the device: replies of an earlier run are dropped from now on. Without
+    // the device's HTTP client the run ends at once (false): every step talks to its HTTP API.
+    bool begin(DeviceIteminfo *device);
     // Posts one request (20 s) and hands its one reply of this run to the receiver.
     bool post(const QString &path, const QJsonObject &body, int index, ReplySignal signal,
               const std::function<void(const QJsonObject &, int)> &receiver);

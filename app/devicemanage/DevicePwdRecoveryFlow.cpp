@@ -24,11 +24,8 @@ void DevicePwdRecoveryFlow::recvRecoverPwdSlot(DeviceIteminfo *device)
 {
     if (!device)
         return;
-    begin(device);
-    if (!device->http()) {
-        finish(false);
+    if (!begin(device))
         return;
-    }
     m_replies = 0;
     m_uinfo.reset();
     m_newPassword.clear();
