@@ -12,8 +12,10 @@
 
 #include <QDialog>
 
+
 void DeviceServicesSetup::install()
 {
+    installChannelRightEnv();
     DeviceObjectServices &s = DeviceObjectServices::get();
     s.loginType = []() { return int(Model_ServiceLocator::bv_nLoginType); };
     s.editionFlag = [](int flag) {

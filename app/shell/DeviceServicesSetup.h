@@ -3,4 +3,6 @@
 // the registry, the P2P agent watcher): installed once when the registry is created.
 namespace DeviceServicesSetup {
 void install();
+// The channel rights checks read the devices' own rights and web mode through this.
+void installChannelRightEnv();
 }

@@ -32,7 +32,9 @@ BvDevRemoteRights BvDevRemoteRights::fromLoginAnswer(const QJsonObject &answer)
     for (int k = 0; k < kKindCount; ++k) {
         const KindMembers &m = kMembers[k];
         r.mask[k] = word(answer.value(QLatin1String(m.mask)));
-        r.enabled[k] = answer.value(QLatin1String(m.enabled)).toBool(false);
+        // The login reply carries the flags as numbers (0 or 1); a bool is taken too.
+        const QJsonValue enabled = answer.value(QLatin1String(m.enabled));
+        r.enabled[k] = enabled.isBool() ? enabled.toBool() : enabled.toDouble() != 0;
         const QJsonArray arr = answer.value(QLatin1String(m.ext)).toArray();
         for (int i = 0; i < arr.size() && i < kMaxExtWords; ++i)
             r.ext[k].append(word(arr.at(i)));

@@ -314,3 +314,18 @@ TEST_F(CurUserRightTest, RightsStoreSavesRowsTheUserDidNotHave)
     eveUser.ID = eve;
     EXPECT_EQ(BvChannelRightStore::getChannelRights(&eveUser).size(), 1);
 }
+
+// The network SDK's login reply carries the user flags as numbers, not JSON booleans.
+TEST(DevRemoteRightsTest, NumericUserFlagsOfTheLoginReplyCount)
+{
+    const struct
+    {
+        QJsonValue flag;
+        bool allowed;
+    } cases[] = {{1, true}, {0, false}, {true, true}, {false, false}, {QJsonValue(), false}};
+    for (const auto &c : cases) {
+        const BvDevRemoteRights r =
+            BvDevRemoteRights::fromLoginAnswer(QJsonObject{{"UserPreview", c.flag}, {"PreviewChannel", 1}});
+        EXPECT_EQ(r.allows(BvDevRemoteRights::kPreview, 0), c.allowed) << c.flag.toVariant().toString().toStdString();
+    }
+}
