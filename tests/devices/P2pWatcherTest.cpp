@@ -66,7 +66,11 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
     ASSERT_NE(byP2p->conn(), nullptr);
 
     QSignalSpy restarted(&watcher, &bvDoublecheckPross::sendResetLoginP2PSig);
+    // The agent can have ended on its own meanwhile (its fixed port taken by another test): a
+    // kill of pid 0 would end this test's whole process group, the test runner with it.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return watcher.isRunning() && watcher.processId() > 0; }, 10000));
     const qint64 first = watcher.processId();
+    ASSERT_GT(first, 0);
     ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
     ASSERT_TRUE(bvtest::waitUntil([&] { return restarted.count() == 1; }, 10000));
     EXPECT_NE(watcher.processId(), first);
