@@ -60,24 +60,24 @@ const ListColumn kChannelColumns[] = {
 enum { DAgreement, DIp, DId, DName, DP2p, DProtocol, DPort, DChannels, DDevType, DLoginType, DEquipment,
        DGroup, DEncode, DUser, DPassword };
 
-struct ListSpec
+struct ListLayout
 {
     const char *sheet;
     const ListColumn *columns;
     int count;
 };
 
-const ListSpec kListSpecs[] = {
+const ListLayout kListLayouts[] = {
     {"Devices", kDeviceColumns, int(std::size(kDeviceColumns))},
     {"Groups", kGroupColumns, int(std::size(kGroupColumns))},
     {"Channels", kChannelColumns, int(std::size(kChannelColumns))},
 };
 
-QStringList listTitles(const ListSpec &spec)
+QStringList listTitles(const ListLayout &layout)
 {
     QStringList t;
-    for (int i = 0; i < spec.count; ++i)
-        t << QLatin1String(spec.columns[i].title);
+    for (int i = 0; i < layout.count; ++i)
+        t << QLatin1String(layout.columns[i].title);
     return t;
 }
 
@@ -159,12 +159,12 @@ bool listValue(const QVariant &cell, ListKind kind, QVariant &out)
 }
 
 // The values of one row by column, checked; false at the first one that does not fit.
-bool listRow(const ListSpec &spec, const QVariantList &cells, QVariantList &typed)
+bool listRow(const ListLayout &layout, const QVariantList &cells, QVariantList &typed)
 {
     typed.clear();
-    for (int i = 0; i < spec.count; ++i) {
+    for (int i = 0; i < layout.count; ++i) {
         QVariant v;
-        if (!listValue(cells.value(i), spec.columns[i].kind, v))
+        if (!listValue(cells.value(i), layout.columns[i].kind, v))
             return false;
         typed << v;
     }
@@ -377,7 +377,7 @@ namespace DeviceListTransfer {
 QStringList getAllSheetList()
 {
     QStringList names;
-    for (const ListSpec &s : kListSpecs)
+    for (const ListLayout &s : kListLayouts)
         names << QLatin1String(s.sheet);
     return names;
 }
@@ -397,7 +397,7 @@ QString DecodeString(const QString &text)
 QList<DeviceListTable> collect(const DeviceListSources &sources)
 {
     QList<DeviceListTable> tables;
-    for (const ListSpec &s : kListSpecs)
+    for (const ListLayout &s : kListLayouts)
         tables.append(DeviceListTable{QLatin1String(s.sheet), listTitles(s), {}});
     for (const DeviceIteminfo *d : sources.devices) {
         if (!d)
@@ -541,26 +541,26 @@ bool readXml(const QString &path, const DeviceListExisting &existing, DeviceList
             groupChildren = 0;
             continue;
         }
-        const ListSpec *spec = nullptr;
-        for (const ListSpec &s : kListSpecs)
+        const ListLayout *layout = nullptr;
+        for (const ListLayout &s : kListLayouts)
             if (tag == QLatin1String(s.sheet))
-                spec = &s;
-        if (!spec)
+                layout = &s;
+        if (!layout)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         QVariantList cells;
-        for (int i = 0; i < spec->count; ++i) {
-            const QString title = QLatin1String(spec->columns[i].title);
+        for (int i = 0; i < layout->count; ++i) {
+            const QString title = QLatin1String(layout->columns[i].title);
             cells << (a.hasAttribute(title) ? QVariant(a.value(title).toString()) : QVariant());
         }
         QVariantList v;
-        if (!listRow(*spec, cells, v)) {
+        if (!listRow(*layout, cells, v)) {
             ok = false;
             break;
         }
-        if (spec == &kListSpecs[0])
+        if (layout == &kListLayouts[0])
             listTakeDevice(v, a.hasAttribute(QLatin1String("encode")) && v.at(DEncode).toULongLong() == 1, existing, out);
-        else if (spec == &kListSpecs[1])
+        else if (layout == &kListLayouts[1])
             listTakeGroup(v, existing, out);
         else
             listTakeChannel(v, out);
@@ -581,31 +581,31 @@ bool importByxlsx(const QString &path, const DeviceListExisting &existing, Devic
         qDebug() << "device list import:" << why;
         return false;
     }
-    for (const ListSpec &spec : kListSpecs) {
-        const BvSpreadsheet::Worksheet *sheet = book.sheet(QLatin1String(spec.sheet));
+    for (const ListLayout &layout : kListLayouts) {
+        const BvSpreadsheet::Worksheet *sheet = book.sheet(QLatin1String(layout.sheet));
         if (!sheet) {
             out.clear();
             return false;
         }
         if (sheet->lastRow() <= 1)
             continue;
-        if (sheet->lastColumn() < spec.count) {
+        if (sheet->lastColumn() < layout.count) {
             out.clear();
             return false;
         }
         for (int r = 2; r <= sheet->lastRow(); ++r) {
             QVariantList cells;
-            for (int c = 1; c <= spec.count; ++c)
+            for (int c = 1; c <= layout.count; ++c)
                 cells << sheet->cellAt(r, c);
             QVariantList v;
-            if (!listRow(spec, cells, v)) {
-                qDebug() << "device list import: bad value in" << spec.sheet << "row" << r;
+            if (!listRow(layout, cells, v)) {
+                qDebug() << "device list import: bad value in" << layout.sheet << "row" << r;
                 out.clear();
                 return false;
             }
-            if (&spec == &kListSpecs[0])
+            if (&layout == &kListLayouts[0])
                 listTakeDevice(v, true, existing, out);
-            else if (&spec == &kListSpecs[1])
+            else if (&layout == &kListLayouts[1])
                 listTakeGroup(v, existing, out);
             else
                 listTakeChannel(v, out);
