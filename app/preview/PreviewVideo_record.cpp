@@ -30,12 +30,8 @@ QByteArray previewRecordJson(const QJsonObject &o) { return QJsonDocument(o).toJ
 
 qint64 previewRecordMaxSizeMb()
 {
-    // "file/MaxSize": 0..3 are 1..4 GiB, anything else 512 MiB.
     const BvAppSettings *s = BvAppSettings::instance();
-    if (!s)
-        return kRecordMaxSizeDefaultMb;
-    const int v = s->maxSize.value();
-    return v >= 0 && v <= 3 ? qint64(v + 1) * 1024 : 512;
+    return s ? s->recordFileMaxSizeMb() : kRecordMaxSizeDefaultMb;
 }
 
 }  // namespace

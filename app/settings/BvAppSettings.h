@@ -37,6 +37,13 @@ public:
 
     QString dataFolder() const { return m_dataFolder; }
 
+    // The largest record file in MB from "file/MaxSize": 0..3 are 1..4 GiB, anything else 512 MiB.
+    qint64 recordFileMaxSizeMb() const
+    {
+        const int v = maxSize.value();
+        return v >= 0 && v <= 3 ? qint64(v + 1) * 1024 : 512;
+    }
+
     // Edition flags 1 to 101 (index 0 unused).
     bool edition[EditionFlag::kCount] = {};
     bool faceAndAi = true;

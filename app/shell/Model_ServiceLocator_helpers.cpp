@@ -176,10 +176,7 @@ int Model_ServiceLocator::getFileFactoryType(const QString &path)
 qint64 Model_ServiceLocator::getVideoMaxSize()
 {
     const BvAppSettings *s = getSettings();
-    const int v = s ? s->maxSize.value() : 0;
-    if (v >= 0 && v <= 3)
-        return qint64(v + 1) * 1024;
-    return 512;
+    return s ? s->recordFileMaxSizeMb() : 1024;
 }
 
 // True when version a counts as newer than version b. Both begin with a letter ("V2.1"). More
