@@ -10,10 +10,6 @@
 // once a second; a stall is a gap less the timer's own 10 ms.
 // Knobs: BV_STARTUP_DEVICES (1000), BV_STARTUP_CHANNELS (64), BV_STARTUP_LOGIN_SECONDS (60);
 // BV_STARTUP_KEEP_OUTPUT=<folder> keeps both clients' output there (baseline.log, seeded.log).
-#include "database/BvUser.h"
-#include "database/BvUserTable.h"
-#include "database/bvDatabaseSetup.h"
-#include "users/BvRememberToken.h"
 
 #include "StartupSim.h"
 
@@ -28,7 +24,6 @@
 #include <csignal>
 #include <functional>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -84,15 +79,16 @@ struct Installation
             return fail(QStringLiteral("cannot make the folders"));
         if (!copyRunFolder(QStringLiteral(BV_RUN_DIR), run()))
             return fail(QStringLiteral("cannot copy the run folder"));
-        if (!ports.isEmpty() && !seedDevices(ports, channels))
-            return false;
-        return addAutoLoginUser();
+        return seed(ports, channels);
     }
 
-    bool seedDevices(const QList<quint16> &ports, int channels)
+    // bv-devseed writes the devices (none for the baseline) and the super user who logs in
+    // automatically.
+    bool seed(const QList<quint16> &ports, int channels)
     {
         QStringList args{"--run-folder", run(), "--data-folder", dataFolder(), "--name", "sim",
-                         "--channels", QString::number(channels)};
+                         "--channels", QString::number(channels), "--auto-login-user", "admin",
+                         "--auto-login-password", "Bench-start-1"};
         for (quint16 p : ports)
             args << QStringLiteral("--port") << QString::number(p);
         QProcess seed;
@@ -104,36 +100,6 @@ struct Installation
         if (seeded != ports.size())
             return fail(QStringLiteral("bv-devseed wrote %1 of %2 devices").arg(seeded).arg(ports.size()));
         return true;
-    }
-
-    bool addAutoLoginUser()
-    {
-        bvDatabasePaths paths;
-        paths.runFolder = run();
-        paths.dataFolder = dataFolder();
-        paths.dbFolder = run() + QStringLiteral("/sqldatabase");
-        QCoreApplication::addLibraryPath(run() + QStringLiteral("/plugins"));
-        QString why;
-        if (!bvDatabaseSetup::openMain(paths, &why))
-            return fail(QStringLiteral("cannot open the database: ") + why);
-        bool ok = false;
-        {
-            BvUser admin;
-            admin.Name = QStringLiteral("admin");
-            admin.Type = 0;
-            BvUserTable table;
-            if (admin.setPlainPassword(QStringLiteral("Bench-start-1")) && table.addUser(&admin)) {
-                std::unique_ptr<BvUser> stored(table.getUser(admin.Name));
-                if (stored) {
-                    stored->AutoLogin = true;
-                    stored->RememberPwd = true;
-                    stored->LastLoginPwd = BvRememberToken::make(*stored);
-                    ok = table.modifyUser(*stored);
-                }
-            }
-        }
-        bvDatabaseSetup::releaseAll();
-        return ok || fail(QStringLiteral("cannot store the automatic-login user"));
     }
 
     bool fail(const QString &why)
