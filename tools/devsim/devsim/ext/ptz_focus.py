@@ -13,7 +13,7 @@ EVENT lines: afocus-query, afocus-set (channel, body=<the set's "data" as compac
 import json
 
 from . import MESSAGES, OPTIONS
-from .usb_state import _request
+from .usb_state import _request, pass_on
 from ..events import event
 
 MAIN = 429
@@ -43,10 +43,7 @@ async def on_json(conn, main, sub, seq, body):
     req = _request(body)
     kind = req.get("msgType") if req else None
     if kind not in (GET, SET) or MAIN in getattr(conn.dev, "held", {}):
-        if _next is not None:
-            await _next(conn, main, sub, seq, body)
-        else:
-            await conn.on_json_param(main, sub, seq, body)
+        await pass_on(_next, conn, main, sub, seq, body)
         return
     modes = _modes(conn.dev)
     if kind == GET:

@@ -49,14 +49,19 @@ def _request(body):
     return req if isinstance(req, dict) else None
 
 
+async def pass_on(nxt, conn, main, sub, seq, body):
+    """Hands a 429 message this module does not answer to the handler registered before it."""
+    if nxt is not None:
+        await nxt(conn, main, sub, seq, body)
+    else:
+        await conn.on_json_param(main, sub, seq, body)
+
+
 async def on_json(conn, main, sub, seq, body):
     req = _request(body)
     kind = req.get("msgType") if req else None
     if kind not in (GET, SET) or MAIN in getattr(conn.dev, "held", {}):
-        if _next is not None:
-            await _next(conn, main, sub, seq, body)
-        else:
-            await conn.on_json_param(main, sub, seq, body)
+        await pass_on(_next, conn, main, sub, seq, body)
         return
     dev = conn.dev
     if kind == GET:
