@@ -13,7 +13,7 @@ EVENT lines: afocus-query, afocus-set (channel, body=<the set's "data" as compac
 import json
 
 from . import MESSAGES, OPTIONS
-from .usb_state import _request, pass_on
+from .usb_state import own_request
 from ..events import event
 
 MAIN = 429
@@ -40,11 +40,10 @@ def _modes(dev):
 
 
 async def on_json(conn, main, sub, seq, body):
-    req = _request(body)
-    kind = req.get("msgType") if req else None
-    if kind not in (GET, SET) or MAIN in getattr(conn.dev, "held", {}):
-        await pass_on(_next, conn, main, sub, seq, body)
+    req = await own_request(_next, (GET, SET), conn, main, sub, seq, body)
+    if req is None:
         return
+    kind = req["msgType"]
     modes = _modes(conn.dev)
     if kind == GET:
         event("afocus-query")

@@ -57,12 +57,21 @@ async def pass_on(nxt, conn, main, sub, seq, body):
         await conn.on_json_param(main, sub, seq, body)
 
 
-async def on_json(conn, main, sub, seq, body):
+async def own_request(nxt, kinds, conn, main, sub, seq, body):
+    """The JSON request of a 429 message whose msgType is one of kinds and that is not held;
+    any other message goes on to the handler registered before (nxt) and None comes back."""
     req = _request(body)
-    kind = req.get("msgType") if req else None
-    if kind not in (GET, SET) or MAIN in getattr(conn.dev, "held", {}):
-        await pass_on(_next, conn, main, sub, seq, body)
+    if req is None or req.get("msgType") not in kinds or main in getattr(conn.dev, "held", {}):
+        await pass_on(nxt, conn, main, sub, seq, body)
+        return None
+    return req
+
+
+async def on_json(conn, main, sub, seq, body):
+    req = await own_request(_next, (GET, SET), conn, main, sub, seq, body)
+    if req is None:
         return
+    kind = req["msgType"]
     dev = conn.dev
     if kind == GET:
         state = _state(dev)
