@@ -50,17 +50,6 @@ bool DevicePageTest::waitStored(widget_device_table &table, int timeoutMs)
     return bvtest::waitUntil([&] { return table.batchesInFlight() == 0 && table.pendingCount() == 0; }, timeoutMs);
 }
 
-int DevicePageTest::rows(const QString &sql)
-{
-    int n = -1;
-    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
-        QSqlQuery q(*db->getDB());
-        if (q.exec(sql) && q.next())
-            n = q.value(0).toInt();
-    });
-    return n;
-}
-
 qint64 DevicePageTest::insertUser(const QString &name)
 {
     qint64 id = 0;

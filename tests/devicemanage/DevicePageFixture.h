@@ -29,5 +29,4 @@ protected:
     // Waits until the table has no batch in flight.
     bool waitStored(widget_device_table &table, int timeoutMs = 10000);
     // A row count of "base".
-    int rows(const QString &sql);
 };

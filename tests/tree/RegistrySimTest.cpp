@@ -177,16 +177,6 @@ protected:
                 return false;
         return true;
     }
-    int rows(const QString &sql)
-    {
-        int n = -1;
-        DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
-            QSqlQuery q(*db->getDB());
-            if (q.exec(sql) && q.next())
-                n = q.value(0).toInt();
-        });
-        return n;
-    }
     // Posts a held query of the device to the worker and waits until it runs.
     void holdWorker(HeldQuery &held, DeviceIteminfo *d, QObject *requester)
     {

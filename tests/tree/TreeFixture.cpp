@@ -7,9 +7,11 @@
 #include "database/bvDatabaseSetup.h"
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
+#include "database/bvDataBase.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSqlQuery>
 
 void TreeTest::SetUp()
 {
@@ -242,4 +244,15 @@ void TreeDbTest::buildFromDatabase()
     bool done = false;
     model->initModel([&done]() { done = true; });
     ASSERT_TRUE(bvtest::waitUntil([&]() { return done; }));
+}
+
+int TreeDbTest::rows(const QString &sql)
+{
+    int n = -1;
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec(sql) && q.next())
+            n = q.value(0).toInt();
+    });
+    return n;
 }

@@ -73,6 +73,8 @@ protected:
     bool seed(const QList<quint16> &ports, const QString &name = QStringLiteral("gate"));
     // The start-up chain: the registry's load, the tree's build, then every device logs in.
     void startUp(int devices = 1);
+    // The first column of the first row of a query on "base" (a count), -1 when it fails.
+    static int rows(const QString &sql);
 
     QTemporaryDir dir;
 };
