@@ -33,26 +33,20 @@
 
 namespace live_tree_sim_test {
 
-class LiveTreeSimTest : public TreeDbTest
+class LiveTreeSimTest : public TreeSimDbTest
 {
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
     void SetUp() override
     {
-        TreeDbTest::SetUp();
-        DeviceObjectServices::get() = DeviceObjectServices();
-        useDeviceObjects();
+        TreeSimDbTest::SetUp();
         BvSession::loginType = 0;
     }
     void TearDown() override
     {
         tree.reset();
         proxy.reset();
-        if (registry)
-            registry->LogoutAllDevice();
-        DeviceObjectServices::get() = DeviceObjectServices();
-        bvnet::testing::SetRetryPauseMs(5000);
-        TreeDbTest::TearDown();
+        TreeSimDbTest::TearDown();
     }
     void makeTree()
     {

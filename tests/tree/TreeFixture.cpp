@@ -256,3 +256,19 @@ int TreeDbTest::rows(const QString &sql)
     });
     return n;
 }
+
+void TreeSimDbTest::SetUp()
+{
+    TreeDbTest::SetUp();
+    DeviceObjectServices::get() = DeviceObjectServices();
+    useDeviceObjects();
+}
+
+void TreeSimDbTest::TearDown()
+{
+    if (registry)
+        registry->LogoutAllDevice();
+    DeviceObjectServices::get() = DeviceObjectServices();
+    bvnet::testing::SetRetryPauseMs(5000);
+    TreeDbTest::TearDown();
+}

@@ -79,6 +79,15 @@ protected:
     QTemporaryDir dir;
 };
 
+// The same against the device simulator: device objects answering, every device logged out and
+// the services reset after each test (the suite starts the network SDK itself).
+class TreeSimDbTest : public TreeDbTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // A group tree view whose drops come from the widget the test names (a synthetic drop event
 // has no source of its own).
 class TestDevTreeView : public bvDevTreeView

@@ -19,24 +19,10 @@ using bvtest::DevSim;
 
 namespace {
 
-class TreeSimTest : public TreeDbTest
+class TreeSimTest : public TreeSimDbTest
 {
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
-    void SetUp() override
-    {
-        TreeDbTest::SetUp();
-        DeviceObjectServices::get() = DeviceObjectServices();
-        useDeviceObjects();
-    }
-    void TearDown() override
-    {
-        if (registry)
-            registry->LogoutAllDevice();
-        DeviceObjectServices::get() = DeviceObjectServices();
-        bvnet::testing::SetRetryPauseMs(5000);
-        TreeDbTest::TearDown();
-    }
     // IDs of the devices that started their login (they hold a connection), ascending.
     QList<qint64> connected() const
     {
