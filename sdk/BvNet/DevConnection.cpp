@@ -342,6 +342,10 @@ void DevConnection::Loop()
             resolve = false;
             failures = 0;
         }
+        if (mUser.empty() && mPushMode == 0) {
+            TunnelOnlyMessage();
+            break;
+        }
         bool tried = false;
         int httpResult = 0;
         if ((mProtocolMask & 6) && GetMode() != 1) {
@@ -352,7 +356,10 @@ void DevConnection::Loop()
             if (httpResult == 1) {
                 // Not an HTTP-API device: the private protocol follows in this round.
                 std::lock_guard<std::mutex> lk(mMutex);
+                mBackupIp.clear();
                 mMode = 1;
+            } else if (httpResult == 14) {
+                SwapBackupIp();  // the next attempt tries the directory's second address
             }
         }
         if ((httpResult == 0 || httpResult == 1) && (mProtocolMask & 1) && IsPrivateMode()) {
@@ -405,15 +412,29 @@ int DevConnection::NormalConnectDevice(int& failures, bool& resolve)
 bool DevConnection::ConnectDevice()
 {
     Report(BvNetMsgConnectStart);
-    bool ok = false;
-    {
-        std::lock_guard<std::mutex> lk(mSockMutex);
-        if (mStopEvent.Wait(0))
-            return false;
-        ok = mSocket.Socket(Ip(), Port(), LogName(), true) && mSocket.SetTimeouts(5000, 15000);
+    auto connect = [this] {
+        {
+            std::lock_guard<std::mutex> lk(mSockMutex);
+            if (mStopEvent.Wait(0)
+                || !(mSocket.Socket(Ip(), Port(), LogName(), true) && mSocket.SetTimeouts(5000, 15000)))
+                return false;
+        }
+        return mSocket.Connect(5000);
+    };
+    bool ok = connect();
+    // A directory's second address is tried once when the first cannot be reached.
+    if (!ok && SwapBackupIp()) {
+        {
+            std::lock_guard<std::mutex> lk(mSockMutex);
+            mSocket.Close();
+        }
+        ok = connect();
     }
-    ok = ok && mSocket.Connect(5000);
     if (ok) {
+        {
+            std::lock_guard<std::mutex> lk(mMutex);
+            mBackupIp.clear();
+        }
         Report(BvNetMsgConnectSuccess);
         return true;
     }

@@ -138,12 +138,21 @@ private:
     // (DevConnection_p2p.cpp): the socket address is 127.0.0.1 and the port the agent's.
     static bool IsP2PLoginType(uint32_t type);
     bool ResolveAddress();
+    bool ResolveP2P(uint32_t type);
+    // Login types 1, 10, 11 and 23: the address (and for 1 and 11 the port and a second
+    // address) from a directory or DDNS server (DevConnection_directory.cpp).
+    bool ResolveDirectory(uint32_t type);
+    // Swaps the address with the second one a directory gave; false when there is none.
+    bool SwapBackupIp();
+    // A connection without a user name only opens the path: it hands its port on and ends.
+    void TunnelOnlyMessage();
     void EndP2PRequest();
     static void P2PTunnelCallbackFunc(uint16_t port, const bvnet::P2PResult* result);
 
     // Start parameters.
     BvNetConnectionParam mParam{};
     std::string mIpText, mUser, mPassword, mUserHash, mPasswordHash, mTerminalInfo, mP2PServer;
+    std::string mBackupIp;  // under mMutex
     uint16_t mPort = 0;
     std::atomic<bool> mAutoReconnect{false};
     std::atomic<bool> mSubscribeAlarm{false};

@@ -1,5 +1,6 @@
 // Connections to a device given by P2P ID: the local agent opens a path and tells the local
-// port that leads to the device; the connection then uses 127.0.0.1 and that port.
+// port that leads to the device; the connection then uses 127.0.0.1 and that port. Devices
+// given by directory ID or DDNS name are resolved in DevConnection_directory.cpp.
 #include "DevConnection.h"
 
 #include "NetLog.h"
@@ -61,8 +62,15 @@ bool DevConnection::ResolveAddress()
     const uint32_t type = mParam.p2pType;
     if (type == 0)
         return true;
-    if (!IsP2PLoginType(type))
-        return false;   // directory and DDNS resolution is not available in this build
+    if (IsP2PLoginType(type))
+        return ResolveP2P(type);
+    if (type == 1 || type == 10 || type == 11 || type == 23)
+        return ResolveDirectory(type);
+    return false;  // a type nobody can resolve: every round fails
+}
+
+bool DevConnection::ResolveP2P(uint32_t type)
+{
     P2PRequest req;
     std::strncpy(req.ipOrId, mDeviceId.c_str(), sizeof req.ipOrId - 1);
     req.webPort = mConfigPort;

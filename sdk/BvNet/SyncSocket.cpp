@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace bvnet {
 
@@ -258,6 +259,47 @@ int SyncSocket::FillReadAhead(size_t limit)
                       errno, "Fill", 5, int(n));
         return -1;
     }
+}
+
+long SyncSocket::RecvUntil(char* buf, size_t cap, const char* terminator)
+{
+    const std::string_view term(terminator ? terminator : "");
+    size_t got = 0;
+    while (got < cap) {
+        const int fd = m_fd.load();
+        if (fd < 0)
+            return -1;
+        m_nothingReceived = false;
+        const ssize_t n = ::recv(fd, buf + got, cap - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        got += size_t(n);
+        if (!term.empty() && std::string_view(buf, got).find(term) != std::string_view::npos)
+            return long(got);
+    }
+    return -1;
+}
+
+long SyncSocket::RecvAtLeast(char* buf, size_t cap, size_t least)
+{
+    if (least > cap)
+        return -1;
+    size_t got = 0;
+    while (got < least) {
+        const int fd = m_fd.load();
+        if (fd < 0)
+            return -1;
+        m_nothingReceived = false;
+        const ssize_t n = ::recv(fd, buf + got, cap - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        got += size_t(n);
+    }
+    return long(got);
 }
 
 long SyncSocket::RecvFrom(void* data, size_t cap)

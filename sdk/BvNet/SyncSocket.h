@@ -28,6 +28,11 @@ public:
     bool SetTimeouts(int sendMs, int recvMs);
     bool Send(const void* data, size_t len);
     bool Recv(void* data, size_t len);
+    // Receive into `buf` (at most `cap` bytes in all) until `terminator` occurs in what came,
+    // or until at least `least` bytes came: the count received, or -1 when the peer closed,
+    // the socket failed or the buffer filled first. For short text exchanges on a fresh socket.
+    long RecvUntil(char* buf, size_t cap, const char* terminator);
+    long RecvAtLeast(char* buf, size_t cap, size_t least);
     // One datagram of at most `cap` bytes; its size, or -1.
     long RecvFrom(void* data, size_t cap);
     // Waits until readable; 1 readable, 0 time-out, -1 error.
