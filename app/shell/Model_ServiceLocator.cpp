@@ -208,6 +208,9 @@ void Model_ServiceLocator::installNodeEnv()
         const BvAppSettings *s = BvAppSettings::instance();
         return s && s->isEdition(flag);
     };
+    // The one theme built here draws trees on a dark background, where the nodes' dark text
+    // colours could not be read: every node takes the light text colour.
+    env.lightItemText = []() { return true; };
     env.mayScheduleLocalRecord = [](bvChannelData *c) {
         const BvCurUserRight *r = BvSession::curUserRight();
         return r && r->isPermissionChannelLocalRecordSchedule(c);
