@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the device adapter and database test executables with AddressSanitizer and
+# Builds the device adapter, database and synchronised-play test executables with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs their tests: receivers deleted while devices stream and
 # jobs wait, late callbacks and stale handles must end in a dropped event, never in freed memory.
 # Build folder: $BV_ASAN_BUILD_DIR (default build-asan beside the sources).
@@ -24,7 +24,7 @@ fi
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests)
+executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests play_sync_tests)
 cmake --build "$build" --target "${executables[@]}"
 
 # Only the tests of these executables: a regex of their suites.

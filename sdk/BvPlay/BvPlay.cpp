@@ -6,6 +6,7 @@
 #include "PlayInstance/DualTalk.h"
 #include "PlayInstance/NetFilePlay.h"
 #include "PlayInstance/NetStreamPlay.h"
+#include "PlayInstance/SyncPlay.h"
 #include "PlayInstance/SysMMTimerMngr.h"
 #include "PlayHandles.h"
 #include "PlayLibState.h"
@@ -173,7 +174,8 @@ BVPLAY_HANDLE BvPlayCreatePlayInstance(int kind)
         case 2: inst = std::make_shared<CNetStreamPlay>(); break;
         case 6: inst = std::make_shared<CDecodePlay>(); break;
         case 3: inst = std::make_shared<CDualTalk>(); break;
-        case 0: case 4: case 7: inst = std::make_shared<CPlainInstance>(kind); break;
+        case 4: inst = std::make_shared<CSyncPlay>(); break;
+        case 0: case 7: inst = std::make_shared<CPlainInstance>(kind); break;
         default: return nullptr;
         }
     }

@@ -124,7 +124,8 @@ int BvPlaySendDualTalkData(BVPLAY_HANDLE h, const char* pcm, int length);
 int BvPlayRegisterSetAudioDbCallback(BVPLAY_HANDLE h, BvAudioLevelCallback cb, void* user);
 
 // Fish-eye and synchronised play: the stream kinds answer 0 to the fish-eye calls (plain
-// pictures only here); synchronised groups answer their default until they are built.
+// pictures only here). A group (kind 4) plays stream instances on one time line; a member taken
+// out while the group runs gets message 33, the group message 11 once every member ended.
 int BvPlayFishSetMode(BVPLAY_HANDLE h, int mode);
 int BvPlayFishControl(BVPLAY_HANDLE h, void* request);
 int BvPlayAddSyncPlayInstance(BVPLAY_HANDLE h, BVPLAY_HANDLE member);

@@ -9,8 +9,11 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+
+#include <sys/stat.h>
 
 int LocalFileSource::OpenFile(const char* path, const char* password)
 {
@@ -19,8 +22,11 @@ int LocalFileSource::OpenFile(const char* path, const char* password)
     if (!f)
         return -1;
     const int rc = f->Open(path, true, password, true, nullptr);
-    if (rc != 0)
-        return rc;
+    if (rc != 0) {
+        // The callers tell a missing file from one they may not read.
+        struct stat st;
+        return rc == -1 && ::stat(path, &st) != 0 && errno == ENOENT ? -2 : rc;
+    }
     m_buffer.reset(new (std::nothrow) uint8_t[bvrec::kFrameBufCapacity]);
     if (!m_buffer)
         return -1;

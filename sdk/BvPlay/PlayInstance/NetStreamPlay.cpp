@@ -114,6 +114,7 @@ void CNetStreamPlay::freePicturesLocked()
     for (const WaitingPicture& p : m_pictures)
         releasePicture(p.pic);
     m_pictures.clear();
+    m_syncClaimed = 0;
 }
 
 void CNetStreamPlay::Tidy()
@@ -137,6 +138,9 @@ void CNetStreamPlay::Tidy()
     m_lastFrameNo = 0;
     m_haveLastFrameNo = false;
     m_pictureEvent.Reset();
+    m_syncReady = m_syncEnded = m_syncRedraw = false;
+    m_syncClaimed = 0;
+    m_syncNext = SyncNext {};
     m_channel = -1;
     m_reverse = false;
     m_skipBehind = false;
@@ -226,6 +230,7 @@ int CNetStreamPlay::StartPlay()
     if (!m_started.exchange(true))
         ++bvplay::s_total_player;
     std::lock_guard<InstanceMutex> lock(m_mutex);
+    m_syncRefuse = false;
     if (m_playMode == 49) {
         if (!m_renderScheduled) {
             m_renderScheduled = true;
@@ -238,7 +243,7 @@ int CNetStreamPlay::StartPlay()
         if (m_placeholder && !m_current)
             m_current = m_placeholder;
     }
-    if (m_placeholder)
+    if (m_placeholder && !m_syncMember)
         TriggerRenderWithoutLock();
     scheduleDecodeLocked();
     return 0;

@@ -104,6 +104,32 @@ public:
     // The sound holder, for tests and tools.
     AudioRenderWrapper& sound() { return m_sound; }
 
+    // Membership of a synchronised group (kind 4): the group's time line decides when each
+    // picture is drawn, so a member does not pace itself; it tells the group its next picture
+    // through its picture event instead. NetStreamPlay_sync.cpp.
+    static constexpr uint64_t kSyncNone = ~0ull;
+    struct SyncNext
+    {
+        uint64_t time = kSyncNone;  // time of the first waiting picture
+        bool key = false;
+    };
+    void SyncJoin(bool member);
+    bool SyncMember() const { return m_syncMember; }
+    // Set while a picture waits or the stream ended; the group resets it when it chooses this
+    // member (SyncTaken).
+    CSdkEvent& SyncEvent() { return m_pictureEvent; }
+    SyncNext SyncPeek();
+    void SyncTaken();
+    // Adds a render step once none is scheduled (wait: polls for the running one to end while
+    // the group runs); redrawOnly draws the current picture again. False when none was added.
+    bool SyncRender(bool redrawOnly, bool wait, const std::atomic<bool>& groupRunning);
+    // Through the member's own message callback, from the group's thread.
+    void SyncMessage(unsigned message);
+    // The black picture, for a member taken out of a stopped group.
+    void SyncShowBlack();
+    // Stopped by its group: media frames are refused until the member starts again.
+    void SyncStopped();
+
 protected:
     struct FreeDeleter { void operator()(void* p) const { std::free(p); } };
     using FramePtr = std::unique_ptr<uint8_t, FreeDeleter>;
@@ -274,6 +300,16 @@ protected:
     bool m_refreshPending = false;
     // When a picture passed over for being too soon after the last is to be drawn (0: none).
     unsigned long long m_drawOwedAtMs = 0;
+
+    // Synchronised group state (main mutex, except the flag).
+    void syncUpdateLocked();
+    std::atomic<bool> m_syncMember {false};
+    bool m_syncRefuse = false;  // stopped by the group
+    bool m_syncReady = false;   // the picture event was set for the waiting picture
+    bool m_syncEnded = false;   // the end-of-stream marker was taken
+    bool m_syncRedraw = false;  // the scheduled render step only redraws
+    size_t m_syncClaimed = 0;   // front pictures the group chose that are not drawn yet
+    SyncNext m_syncNext;
 
     // Local recording; the main mutex orders the frames written at input, in the decode step
     // and at start.

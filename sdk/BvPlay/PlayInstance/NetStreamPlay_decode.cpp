@@ -181,6 +181,9 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     if (pic) {
         if (m_cleared) {
             releasePicture(pic);
+        } else if (m_syncMember) {
+            m_pictures.push_back(WaitingPicture {pic, arrivalMs});
+            syncUpdateLocked();
         } else {
             m_pictures.push_back(WaitingPicture {pic, arrivalMs});
             // A new picture does not wait for the refresh of the old one: the

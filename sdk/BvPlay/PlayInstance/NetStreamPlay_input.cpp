@@ -44,6 +44,8 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
         std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_playMode == 49)
             return 0;
+        if (m_syncMember && m_syncRefuse && !m_started)
+            return -2;
     }
     if (size < 0 || (size > 0 && size < static_cast<int>(BV_FRAME_HEAD_SIZE))) {
         ++m_malformed;
@@ -51,6 +53,10 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     }
     // Control records: a record handed with size 0, or one without payload.
     if (frame && (size == 0 || frame->length == 0)) {
+        if (m_syncMember && frame->frameNo <= 1) {
+            std::lock_guard<InstanceMutex> lock(m_mutex);
+            m_syncNext = SyncNext {};
+        }
         if (frame->frameNo == 0) {
             if (referenceTime() != 0) {
                 std::lock_guard<InstanceMutex> lock(m_mutex);
@@ -59,8 +65,17 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
         }
         return 0;
     }
-    if (!frame)
-        return 0;  // the end-of-stream marker belongs to synchronised groups
+    if (!frame) {
+        // The end-of-stream marker belongs to synchronised groups: a member taken out of its
+        // group ends with it.
+        if (m_syncMember) {
+            std::lock_guard<InstanceMutex> lock(m_mutex);
+            m_input.push_back(QueuedFrame {});
+            if (m_started)
+                scheduleDecodeLocked();
+        }
+        return 0;
+    }
     // Every length in the head is checked before anything reads the payload.
     if (bv_frame_check(frame, static_cast<size_t>(size)) != BV_FRAME_OK) {
         ++m_malformed;
@@ -267,6 +282,7 @@ void CNetStreamPlay::catchUpLocked()
         ++dropped;
     }
     m_pictures.clear();
+    m_syncClaimed = 0;
     m_resyncStamp = m_input.front().head()->timestamp;
     m_catchUpDropped += dropped;
 }
@@ -325,6 +341,10 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
     if (m_endReached) {
         SendMessage(11);
         m_endReached = false;
+        if (m_syncMember) {
+            m_syncEnded = true;
+            syncUpdateLocked();
+        }
     }
     return low;
 }

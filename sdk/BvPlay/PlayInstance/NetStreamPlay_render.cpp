@@ -152,6 +152,8 @@ void CNetStreamPlay::dropLatePicturesLocked()
             return;
         releasePicture(m_pictures.front().pic);
         m_pictures.pop_front();
+        if (m_syncClaimed > 0)
+            --m_syncClaimed;
         ++m_catchUpDropped;
     }
 }
@@ -178,17 +180,20 @@ void CNetStreamPlay::RenderStep()
     bool mayDefer = false;
     bool started;
     int mode;
+    bool redrawOnly;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
         started = m_started;
         mode = m_playMode;
+        redrawOnly = m_syncRedraw;
+        m_syncRedraw = false;
     }
     bool haveCurrent;
     {
         std::lock_guard<std::mutex> p(m_pictureMutex);
         haveCurrent = m_current != nullptr;
     }
-    if (started && mode != 49 && (mode != 3 || !haveCurrent)) {
+    if (started && mode != 49 && !redrawOnly && (mode != 3 || !haveCurrent)) {
         {
             std::lock_guard<InstanceMutex> lock(m_mutex);
             if ((!m_renderDeferred || m_step) && !m_pictures.empty()) {
@@ -197,6 +202,8 @@ void CNetStreamPlay::RenderStep()
                     taken = m_pictures.front().pic;
                     takenDeadline = showDeadlineLocked(m_pictures.front());
                     m_pictures.pop_front();
+                    if (m_syncClaimed > 0)
+                        --m_syncClaimed;
                     mayDefer = m_bRealTime && !m_step;
                     m_step = false;
                 }
@@ -258,6 +265,8 @@ void CNetStreamPlay::RenderStep()
     m_stepsIdle.notify_all();
     m_refreshPending = false;
     m_drawOwedAtMs = drawLater ? dueMs : 0;
-    if (m_started)
+    if (m_started && m_syncMember)
+        syncUpdateLocked();
+    else if (m_started)
         TriggerRenderWithoutLock();
 }

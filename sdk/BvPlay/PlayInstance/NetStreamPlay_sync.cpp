@@ -1,0 +1,98 @@
+// The stream instance as a member of a synchronised group: it decodes as usual, but its
+// render steps come from the group's time line.
+#include "NetStreamPlay.h"
+
+#include "Common/TaskPool.h"
+
+#include <chrono>
+
+void CNetStreamPlay::SyncJoin(bool member)
+{
+    std::lock_guard<InstanceMutex> lock(m_mutex);
+    m_syncMember = member;
+    m_syncRefuse = false;
+    m_syncReady = false;
+    m_syncEnded = false;
+    m_syncClaimed = 0;
+    m_syncNext = SyncNext {};
+    if (member)
+        syncUpdateLocked();
+}
+
+void CNetStreamPlay::syncUpdateLocked()
+{
+    // A picture the group chose already is the render step's; the next one is after it.
+    if (m_pictures.size() > m_syncClaimed) {
+        const __BV_FRAME_S__& head = m_pictures[m_syncClaimed].pic->head;
+        m_syncNext.time = head.time;
+        m_syncNext.key = head.type == BV_FRAME_TYPE_I;
+        if (!m_syncReady) {
+            m_syncReady = true;
+            m_pictureEvent.Set();
+        }
+        return;
+    }
+    m_syncNext = SyncNext {};
+    if (m_syncEnded) {
+        // Nothing will come: the group must not wait for this member.
+        m_syncReady = true;
+        m_pictureEvent.Set();
+    }
+}
+
+CNetStreamPlay::SyncNext CNetStreamPlay::SyncPeek()
+{
+    std::lock_guard<InstanceMutex> lock(m_mutex);
+    return m_syncNext;
+}
+
+void CNetStreamPlay::SyncTaken()
+{
+    std::lock_guard<InstanceMutex> lock(m_mutex);
+    m_pictureEvent.Reset();
+    m_syncReady = false;
+    if (m_pictures.size() > m_syncClaimed)
+        ++m_syncClaimed;
+}
+
+bool CNetStreamPlay::SyncRender(bool redrawOnly, bool wait, const std::atomic<bool>& groupRunning)
+{
+    std::unique_lock<InstanceMutex> lock(m_mutex);
+    if (m_renderLost.exchange(false)) {
+        m_renderScheduled = false;
+        m_stepsIdle.notify_all();
+    }
+    while (wait && m_renderScheduled && m_started && groupRunning)
+        m_stepsIdle.wait_for(lock, std::chrono::milliseconds(3));
+    if (!m_started || !groupRunning || m_renderScheduled)
+        return false;
+    m_renderScheduled = true;
+    m_syncRedraw = redrawOnly;
+    if (sl_task_add(renderTask, this) != 0) {
+        m_renderScheduled = false;
+        m_syncRedraw = false;
+        m_stepsIdle.notify_all();
+        return false;
+    }
+    return true;
+}
+
+void CNetStreamPlay::SyncMessage(unsigned message)
+{
+    // No callback scope of the member: its owner may stop and destroy it from here, which is
+    // safe on the group's thread (it is none of the member's steps).
+    if (!m_legacyWindow && m_message)
+        m_message(message, m_messageUser);
+}
+
+void CNetStreamPlay::SyncShowBlack()
+{
+    if (m_black)
+        m_render.Draw(m_black, nullptr);
+}
+
+void CNetStreamPlay::SyncStopped()
+{
+    std::lock_guard<InstanceMutex> lock(m_mutex);
+    m_syncRefuse = true;
+}

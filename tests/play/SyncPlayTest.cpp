@@ -1,0 +1,312 @@
+// Synchronised groups of the play library: members on one time line, taken out while running,
+// and handles of members whose owner destroyed them.
+#include "BvPlay/BvPlay.h"
+#include "BvRenderView.h"
+#include "ClipFixture.h"
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+constexpr uint64_t kSyncBase = 1714557600000000ull;  // 2024-05-01 10:00:00 as device time
+
+// What the members drew, in the order the render steps drew it.
+struct SyncDrawLog
+{
+    struct Draw
+    {
+        int member;
+        uint64_t time;
+        int64_t atUs;  // steady clock
+    };
+    std::mutex mutex;
+    std::vector<Draw> draws;
+
+    void add(int member, uint64_t time)
+    {
+        const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+        std::lock_guard<std::mutex> lock(mutex);
+        // A redraw of the picture on screen is no new draw.
+        for (auto it = draws.rbegin(); it != draws.rend(); ++it) {
+            if (it->member == member) {
+                if (it->time == time)
+                    return;
+                break;
+            }
+        }
+        draws.push_back({member, time, now});
+    }
+    std::vector<Draw> copy()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return draws;
+    }
+};
+
+// Messages an instance reported.
+struct SyncMessages
+{
+    std::mutex mutex;
+    std::vector<unsigned> codes;
+    static void callback(unsigned code, void* user)
+    {
+        auto* self = static_cast<SyncMessages*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->codes.push_back(code);
+    }
+    int count(unsigned code)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        int n = 0;
+        for (unsigned c : codes)
+            n += c == code;
+        return n;
+    }
+};
+
+// One member: a remote-playback instance in its own view, fed with the clip restamped to start
+// at `firstUs` and go on every `stepUs`.
+struct SyncMember
+{
+    int index = 0;
+    SyncDrawLog* log = nullptr;
+    BvRenderView view;
+    BVPLAY_HANDLE handle = nullptr;
+    SyncMessages messages;
+
+    static int beforeDisplay(__BV_PICTURE_S__* picture, void* user, std::vector<_CAPTURE_PICTURE_INFO_*>*)
+    {
+        auto* self = static_cast<SyncMember*>(user);
+        self->log->add(self->index, picture->head.time);
+        return 1;
+    }
+
+    void create(int i, SyncDrawLog* l)
+    {
+        index = i;
+        log = l;
+        view.setViewSize(160, 120);
+        handle = BvPlayCreatePlayInstance(1);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_EQ(BvPlaySetPlayWnd(handle, view.playWindow()), 0);
+        ManyCallbacksParam p;
+        std::memset(&p, 0, sizeof p);
+        p.user = this;
+        p.beforeDisplay = &SyncMember::beforeDisplay;
+        ASSERT_EQ(BvPlayRegisterManyCallbacks(handle, &p), 0);
+        ASSERT_EQ(BvPlaySetCallbackMessageEx(handle, &SyncMessages::callback, &messages), 0);
+    }
+
+    void feed(const std::vector<bvclip::ClipFrame>& frames, uint64_t firstUs, uint64_t stepUs)
+    {
+        for (size_t i = 0; i < frames.size(); ++i) {
+            std::vector<uint8_t> copy = frames[i].record;
+            auto* head = reinterpret_cast<__BV_FRAME_S__*>(copy.data());
+            head->time = firstUs + i * stepUs;
+            head->timestamp = head->time;
+            BvPlayInputNetFrame(handle, head, int(copy.size()));
+        }
+    }
+
+    void destroy()
+    {
+        if (handle)
+            BvPlayDestroyPlayInstance(handle);
+        handle = nullptr;
+    }
+    ~SyncMember() { destroy(); }
+};
+
+class SyncGroup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BvPlayInitPlayLib(4, 0, nullptr); }
+
+    void SetUp() override
+    {
+        group = BvPlayCreatePlayInstance(4);
+        ASSERT_NE(group, nullptr);
+        BvPlaySetCallbackMessageEx(group, &SyncMessages::callback, &groupMessages);
+    }
+    void TearDown() override
+    {
+        BvPlayStopPlay(group);
+        BvPlayDestroyPlayInstance(group);
+    }
+
+    // Two members whose pictures alternate 20 ms apart: 0 at base, 1 at base + 20 ms, ...
+    void twoInterleaved(SyncMember (&m)[2], size_t frames)
+    {
+        const auto& clip = playtest::clip("h264", 160, 120, 25, int(frames));
+        ASSERT_EQ(clip.size(), frames);
+        for (int i = 0; i < 2; ++i) {
+            m[i].create(i, &log);
+            ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m[i].handle), 0);
+            m[i].feed(clip, kSyncBase + uint64_t(i) * 20000, 40000);
+            // The group waits for every member's next picture: the end is said.
+            BvPlayInputNetFrame(m[i].handle, nullptr, 0);
+        }
+    }
+
+    BVPLAY_HANDLE group = nullptr;
+    SyncMessages groupMessages;
+    SyncDrawLog log;
+};
+
+// Pictures of both members are drawn in the order of their times, each interval of the time
+// line kept: 20 ms at normal speed, 10 ms at twice the speed (mode 16).
+TEST_F(SyncGroup, MembersAreDrawnInTimeOrderAtTheGroupsSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        int64_t intervalUs;
+    };
+    const Case cases[] = {{"normal speed", 1, 20000}, {"twice as fast", 16, 10000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.draws.clear();
+        SyncMember m[2];
+        const size_t frames = 12;
+        twoInterleaved(m, frames);
+        ASSERT_EQ(BvPlayStartPlay(group), 0);
+        if (c.mode != 1) {
+            ASSERT_EQ(BvPlaySetPlayMode(group, c.mode), 0);
+            EXPECT_EQ(BvPlayGetPlayMode(group), c.mode);
+        }
+        ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= 2 * frames; }, 15000, 5))
+            << log.copy().size() << " drawn";
+        const auto draws = log.copy();
+        for (size_t i = 1; i < draws.size(); ++i) {
+            EXPECT_GT(draws[i].time, draws[i - 1].time) << "draw " << i;
+            EXPECT_NE(draws[i].member, draws[i - 1].member) << "draw " << i;
+        }
+        // The group clock sleeps to each due time, and a late draw does not push the ones after
+        // it: the span keeps to the time line within the lateness of its first and last draw.
+        // The mode is set just after the start, so the span is measured from the third draw.
+        const size_t from = 2, to = draws.size() - 1;
+        const int64_t span = draws[to].atUs - draws[from].atUs;
+        const int64_t due = int64_t(to - from) * c.intervalUs;
+        EXPECT_GE(span, due - 20000) << "span " << span << " us";
+        EXPECT_LT(span, due + due / 3 + 40000) << "span " << span << " us";
+        EXPECT_EQ(BvPlayGetCurPlayedTime(group), draws.back().time);
+        ASSERT_EQ(BvPlayStopPlay(group), 0);
+        EXPECT_EQ(BvPlayGetPlayMode(group), 1);
+        // The stopped members take no media until they start again.
+        EXPECT_EQ(BvPlayInputNetFrame(m[0].handle, playtest::clip("h264", 160, 120, 25, int(frames))[0].head(),
+                                      playtest::clip("h264", 160, 120, 25, int(frames))[0].size()),
+                  -2);
+    }
+}
+
+// A member taken out while the group runs hears message 33 from the group; the other plays on.
+// Taking the last one out ends the time line: nothing more is drawn and a start needs members.
+TEST_F(SyncGroup, MembersTakenOutWhileRunningGetMessage33AndTheLastOneEndsTheLoop)
+{
+    SyncMember m[2];
+    const auto& clip = playtest::clip("h264", 160, 120, 25, 30);
+    ASSERT_EQ(clip.size(), 30u);
+    for (int i = 0; i < 2; ++i) {
+        m[i].create(i, &log);
+        ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m[i].handle), 0);
+        m[i].feed(clip, kSyncBase + uint64_t(i) * 20000, 40000);
+    }
+    ASSERT_EQ(BvPlayStartPlay(group), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= 4; }, 10000, 5));
+
+    ASSERT_EQ(BvPlayDelSyncPlayInstance(group, m[1].handle), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m[1].messages.count(33) == 1; }, 5000, 5));
+    EXPECT_EQ(m[0].messages.count(33), 0);
+    const size_t drawnBy0 = [&] {
+        size_t n = 0;
+        for (const auto& d : log.copy())
+            n += d.member == 0;
+        return n;
+    }();
+    ASSERT_TRUE(bvtest::waitUntil(
+        [&] {
+            size_t n = 0;
+            for (const auto& d : log.copy())
+                n += d.member == 0;
+            return n >= drawnBy0 + 3;
+        },
+        5000, 5))
+        << "the remaining member plays on";
+
+    ASSERT_EQ(BvPlayDelSyncPlayInstance(group, m[0].handle), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m[0].messages.count(33) == 1; }, 5000, 5));
+    const size_t drawn = log.copy().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(log.copy().size(), drawn) << "nothing is drawn once the last member left";
+    EXPECT_EQ(groupMessages.count(11), 0);
+    EXPECT_EQ(BvPlayStopPlay(group), 0);
+    EXPECT_EQ(BvPlayStartPlay(group), -1) << "no member left";
+}
+
+// Every member's stream ends: the group says so once, then idles until stopped.
+TEST_F(SyncGroup, TheEndOfEveryMemberIsReportedOnce)
+{
+    SyncMember m[2];
+    twoInterleaved(m, 6);
+    ASSERT_EQ(BvPlayStartPlay(group), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return groupMessages.count(11) >= 1; }, 10000, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(groupMessages.count(11), 1);
+    EXPECT_EQ(log.copy().size(), 12u);
+}
+
+// Members destroyed by their owner: while running the group drops the one that went and plays
+// the other; after the group's stop, the handles of destroyed members are refused.
+TEST_F(SyncGroup, HandlesOfDestroyedMembersAreRefused)
+{
+    SyncMember m[2];
+    const auto& clip = playtest::clip("h264", 160, 120, 25, 30);
+    ASSERT_EQ(clip.size(), 30u);
+    for (int i = 0; i < 2; ++i) {
+        m[i].create(i, &log);
+        ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m[i].handle), 0);
+        m[i].feed(clip, kSyncBase + uint64_t(i) * 20000, 40000);
+    }
+    ASSERT_EQ(BvPlayStartPlay(group), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= 4; }, 10000, 5));
+    BVPLAY_HANDLE gone = m[1].handle;
+    m[1].destroy();
+    const size_t drawn = log.copy().size();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= drawn + 3; }, 5000, 5))
+        << "the other member plays on";
+
+    ASSERT_EQ(BvPlayStopPlay(group), 0);
+    BVPLAY_HANDLE kept = m[0].handle;
+    m[0].destroy();
+    for (BVPLAY_HANDLE h : {gone, kept}) {
+        EXPECT_EQ(BvPlayDelSyncPlayInstance(group, h), -1);
+        EXPECT_EQ(BvPlayAddSyncPlayInstance(group, h), -1);
+    }
+    EXPECT_EQ(BvPlayStartPlay(group), -1);
+    EXPECT_EQ(BvPlayAddSyncPlayInstance(group, nullptr), -1);
+}
+
+// Taken out of a stopped group, a member shows black; a group without members does not start.
+TEST_F(SyncGroup, StoppedGroupMembersComeAndGoDirectly)
+{
+    SyncMember m;
+    m.create(0, &log);
+    EXPECT_EQ(BvPlayStartPlay(group), -1);
+    EXPECT_EQ(BvPlayAddSyncPlayInstance(group, m.handle), 0);
+    EXPECT_EQ(BvPlayAddSyncPlayInstance(group, m.handle), 0);  // once only
+    EXPECT_EQ(BvPlayDelSyncPlayInstance(group, m.handle), 0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m.view.framesDrawn() >= 1; }, 5000, 5));
+    const QImage black = m.view.frontImage();
+    EXPECT_LT(qGray(black.pixel(black.width() / 2, black.height() / 2)), 20);
+    EXPECT_EQ(BvPlayStartPlay(group), -1) << "the member left";
+}
