@@ -441,7 +441,7 @@ uint64_t BvNetGetPreviewBitRate(BvNetHandle connection, BvNetHandle preview);
 // Switches and entries kept in the interface; they do nothing here.
 long BvNetEnableTutkManyConnection(int on);
 void BvNetInitKQ2PPath(const char* path);
-int BvNetInitP2P(void* param);
+int BvNetInitP2P(int32_t p2pType, void* param);
 int BvNetRegisterP2PProcessCallback(void* callback, void* user);
 int BvNetCheckP2POnlineStatus(void* param);
 int BvNetPausePreview(BvNetHandle connection, BvNetHandle preview);

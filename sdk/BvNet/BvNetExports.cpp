@@ -173,7 +173,7 @@ void BvNetInitKQ2PPath(const char* path)
 }
 
 // Entries kept in the interface for callers built against it; they do nothing here.
-int BvNetInitP2P(void*) { return -1; }
+int BvNetInitP2P(int32_t, void*) { return -1; }
 int BvNetRegisterP2PProcessCallback(void*, void*) { return -1; }
 int BvNetCheckP2POnlineStatus(void*) { return -1; }
 int BvNetPausePreview(BvNetHandle, BvNetHandle) { return -1; }

@@ -69,6 +69,9 @@ public:
     // Through the maker's P2P service (login type 24) the first message of every socket carries
     // the "BVP2PMSG" preamble naming the session. Set once at the first start, before any session.
     bool BvP2PService() const { return mParam.p2pType == 24; }
+    // The connection mode a P2P path's protocol flags select (0x08 HTTPS, 0x02 HTTP, 0x40
+    // private); 0 when none is set and the mode stays.
+    static int ModeForP2PProtocol(uint32_t flags);
     // The user identifier of the current login; stream-open requests repeat it.
     uint32_t ClientValue() const;
     void SetAutoReconnect(bool on) { mAutoReconnect = on; }

@@ -20,6 +20,12 @@ bool DevConnection::IsP2PLoginType(uint32_t type)
     }
 }
 
+int DevConnection::ModeForP2PProtocol(uint32_t flags)
+{
+    // HTTPS wins over HTTP, which wins over the private protocol.
+    return (flags & 0x08) ? 4 : (flags & 0x02) ? 2 : (flags & 0x40) ? 1 : 0;
+}
+
 void DevConnection::P2PTunnelCallbackFunc(uint16_t port, const P2PResult* result)
 {
     auto* self = result ? static_cast<DevConnection*>(result->user) : nullptr;
@@ -34,9 +40,7 @@ void DevConnection::P2PTunnelCallbackFunc(uint16_t port, const P2PResult* result
         self->mP2PWords[2] = result->gid;
         self->mP2PAnswered = true;
     }
-    // HTTPS wins over HTTP, which wins over the private protocol.
-    const uint32_t flags = result->protocol;
-    const int mode = (flags & 0x08) ? 4 : (flags & 0x02) ? 2 : (flags & 0x40) ? 1 : 0;
+    const int mode = ModeForP2PProtocol(result->protocol);
     if (mode) {
         std::lock_guard<std::mutex> lk(self->mMutex);
         self->mMode = mode;

@@ -4,6 +4,8 @@
 #include "BvNet/P2PAgentClient.h"
 #include "common/TestSupport.h"
 #include "net/SimConnection.h"
+#include "net/SimPorts.h"
+#include "BvNet/DevConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +284,59 @@ TEST_F(P2PAgentClient, LoginByP2PIdThroughTheAgentsPath)
     // The stop released the path.
     EXPECT_TRUE(agentSaw("REQUEST POST /StopP2P"));
     sim.stop();
+}
+
+TEST(P2PAgentTexts, ProtocolFlagsChooseTheMode)
+{
+    // HTTPS wins over HTTP, HTTP over the private protocol; no flag leaves the mode as it is.
+    const std::pair<uint32_t, int> cases[] = {{0x0A, 4}, {0x08, 4}, {0x4A, 4}, {0x02, 2}, {0x42, 2},
+                                              {0x40, 1}, {0x00, 0}, {0x10, 0}};
+    for (const auto& [flags, mode] : cases)
+        EXPECT_EQ(bvnet::DevConnection::ModeForP2PProtocol(flags), mode) << flags;
+}
+
+// An HTTP-API device through the maker's P2P service: the path's protocol picks HTTPS or HTTP,
+// every new connection to the device's web port starts with the tunnel introduction (before
+// the TLS hello), and the login and a live stream work behind it.
+TEST_F(P2PAgentClient, HttpApiDeviceThroughTheMakersService)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--https-port", "0", "--http-api", "on"}));
+    const struct
+    {
+        const char* protocol;
+        const char* side;
+        int login;
+    } cases[] = {{"https", "https", BvNetMsgHttpsLoginSuccess}, {"http", "http", BvNetMsgHttpLoginSuccess}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        agent.stop();
+        startAgent({QString("bv=%1,lan,%2").arg(bvtest::simSidePort(sim, c.side)).arg(c.protocol)});
+        bvtest::FrameRecorder st;
+        auto p = bvtest::connectionParam(6036, "admin", "123456", &st, true);
+        p.address = "bv";
+        p.p2pType = 24;
+        p.protocolBits = 7;
+        p.httpLoginCallback = [](int status, const char*, const char*, void* user) {
+            bvtest::StatusRecorder::callback(status, user);
+        };
+        const int introsBefore = sim.count("http-p2p");
+        const int tlsBefore = sim.count("http-p2p", "tls=1");
+        bvtest::ConnectionGuard conn;
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_NE(conn.h, nullptr);
+        EXPECT_TRUE(st.waitFor(BvNetTypeP2PLAN));
+        ASSERT_TRUE(st.waitFor(c.login));
+        EXPECT_GT(sim.count("http-p2p"), introsBefore);
+        EXPECT_EQ(sim.count("http-p2p", "tls=1") > tlsBefore, std::string(c.protocol) == "https");
+        bvtest::FrameRecorder rec;
+        auto pp = bvtest::previewParam(0, &rec);
+        BvNetHandle preview = BvNetStartPreviewV1(conn.h, &pp);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(rec.waitFrames(3));
+        EXPECT_TRUE(sim.waitFor("mptg-p2p", 1, 5000));
+        BvNetStopPreview(conn.h, &preview);
+    }
 }
 
 TEST_F(P2PAgentClient, AnIdTheAgentCannotReachFailsEachRound)

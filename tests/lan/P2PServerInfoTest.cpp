@@ -1,6 +1,6 @@
 // The P2P record of the wrapper's start-up settings reaches the network SDK, whose live
 // streams then wait 30 s for data under OEM kind 9 and 15 s otherwise; the wrapper's P2P
-// online check.
+// online check and its other P2P entries.
 #include "BvNet/BvNet.h"
 #include "BvNet/DevPreview.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
@@ -97,6 +97,22 @@ TEST(P2POnlineCheck, RequestChecks)
         EXPECT_EQ(bv_check_p2p_status(r.json.c_str(), cb, &calls), r.result) << r.json;
     EXPECT_EQ(bv_check_p2p_status(R"({"p2p id": "x", "p2p type": "bv", "time out": 5000})", nullptr, nullptr), -14);
     EXPECT_EQ(calls, 0);
+}
+
+TEST(P2PServerInfo, OtherP2PEntries)
+{
+    // The network SDK's P2P services do nothing here: the requests that pass their checks
+    // answer -1, the switch and the background release 0.
+    const std::pair<const char*, int> rows[] = {
+        {"not json", -3}, {"{}", -14}, {R"({"p2p type": ""})", -14}, {R"({"p2p type": "bv"})", -1},
+        {R"({"p2p type": "TUTK"})", -1}};
+    for (const auto& [json, result] : rows)
+        EXPECT_EQ(bv_init_p2p_resource_manual(json), result) << json;
+    EXPECT_EQ(bv_init_p2p_resource_manual(nullptr), -3);
+    const bv_status_callback cb = [](const char*, void*) {};
+    EXPECT_EQ(bv_register_p2p_process_callback(cb, nullptr), -1);
+    EXPECT_EQ(bv_enable_tutk_many_connection(true), 0);
+    EXPECT_EQ(bv_destroy_p2p_resource_enter_background(), 0);
 }
 
 }  // namespace

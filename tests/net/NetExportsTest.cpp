@@ -12,7 +12,7 @@ TEST(NetKeptEntries, AnswerWithoutDoingAnything)
     EXPECT_EQ(BvNetEnableTutkManyConnection(1), 0);
     BvNetInitKQ2PPath(nullptr);
     BvNetInitKQ2PPath(std::string(400, 'x').c_str());  // longer than the kept path
-    EXPECT_EQ(BvNetInitP2P(nullptr), -1);
+    EXPECT_EQ(BvNetInitP2P(24, nullptr), -1);
     EXPECT_EQ(BvNetRegisterP2PProcessCallback(nullptr, nullptr), -1);
     EXPECT_EQ(BvNetCheckP2POnlineStatus(nullptr), -1);
     EXPECT_EQ(BvNetPausePreview(nullptr, nullptr), -1);

@@ -102,6 +102,7 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"get_frame_width_and_height", {-5, -1, -1, -1, -1}},
     {"adjust_render_frame_rect", {-5, -1, -1, -1, -1}},
     {"clear_resources_shortage", {0, -1, -1, -1, -1}},
+    {"destroy_p2p_resource_enter_background", {0, -1, -1, -1, -1}},
     {"start_async_query_json", {0, 0, 0, 0, 0}},
     {"start_async_set_json", {0, 0, 0, 0, 0}},
     {"stop_async_json", {-5, -1, -1, -1, -1}},

@@ -83,6 +83,16 @@ def sniffer(http_run, dev):
         except (asyncio.IncompleteReadError, ConnectionError, OSError):
             w.close()
             return
+        if first == b"BVP2":
+            # Through the P2P agent's tunnel every new connection starts with the introduction;
+            # what follows it is a media stream or HTTP.
+            try:
+                name = await read_p2p_intro(first + await r.readexactly(8), r.readexactly)
+                first = await r.readexactly(4)
+            except (asyncio.IncompleteReadError, ConnectionError, OSError):
+                w.close()
+                return
+            event("mptg-p2p" if first == b"MPTg" else "http-p2p", session=name)
         pr = PrefixReader(first, r)
         if first in (b"MPTg", b"BVP2"):
             await MptgConn(dev, pr, w).run()
@@ -90,6 +100,17 @@ def sniffer(http_run, dev):
             await http_run(pr, w)
 
     return run
+
+
+P2P_INTRO_MAX = 256
+
+
+async def read_p2p_intro(head, readexactly):
+    """The rest of a "BVP2PMSG" introduction whose first 12 bytes are `head`: its text."""
+    n = struct.unpack("<I", head[8:12])[0]
+    if head[:8] != b"BVP2PMSG" or n == 0 or n > P2P_INTRO_MAX:
+        raise ConnectionError("bad P2P introduction")
+    return (await readexactly(n)).rstrip(b"\0").decode(errors="replace")
 
 
 class TlsPortServer:
@@ -135,6 +156,24 @@ async def serve_tls_port(http_run, dev, ctx, port, limit):
         except (asyncio.TimeoutError, OSError):
             sock.close()
             return
+        if first == b"BVP2":
+            # The tunnel's introduction comes before the TLS hello or the media stream.
+            try:
+                async def take(n):
+                    data = b""
+                    while len(data) < n:
+                        more = await loop.sock_recv(sock, n - len(data))
+                        if not more:
+                            raise ConnectionError("closed in the P2P introduction")
+                        data += more
+                    return data
+                name = await read_p2p_intro(await take(12), take)
+                first = await first_bytes(sock)
+            except (asyncio.TimeoutError, ConnectionError, OSError):
+                sock.close()
+                return
+            if first:
+                event("mptg-p2p" if first == b"MPTg" else "http-p2p", session=name, tls=1)
         if not first:
             sock.close()
             return
@@ -226,7 +265,7 @@ class MptgConn:
                 name, rest = raw[12:] + await self.r.readexactly(n - 4), b""
             else:
                 name, rest = raw[12:12 + n], raw[12 + n:]
-            event("mptg-p2p", name=name.rstrip(b"\0").decode(errors="replace"))
+            event("mptg-p2p", session=name.rstrip(b"\0").decode(errors="replace"))
             raw = rest + await self.r.readexactly(16 - len(rest))
         magic, hl, bl, tl = HEAD.unpack(raw)
         if magic != b"MPTg" or hl == 0 or bl == 0 or hl + bl > tl or tl + 16 > MAX_TOTAL:

@@ -126,6 +126,58 @@ int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param)
     }
 }
 
+namespace {
+
+// The login's table of P2P type numbers, less the one type it alone knows.
+int32_t p2pResourceTypeNumber(const std::string& type)
+{
+    return type == "tellomir v2" ? 0 : int32_t(login_p2p_type_number(type));
+}
+
+}  // namespace
+
+int bv_init_p2p_resource_manual(const char* json)
+{
+    try {
+        Json::Value v;
+        if (!json || !bvcommon::json::parse(json, &v))
+            return BV_ERR_JSON;
+        const std::string type = bvcommon::json::textMember(v, "p2p type");
+        if (type.empty())
+            return BV_ERR_NULL_ARGUMENT;
+        return BvNetInitP2P(p2pResourceTypeNumber(type), nullptr) == 0 ? BV_OK : BV_ERR_FAIL;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_register_p2p_process_callback(bv_status_callback callback, void* user)
+{
+    try {
+        return BvNetRegisterP2PProcessCallback(reinterpret_cast<void*>(callback), user) == 0 ? BV_OK : BV_ERR_FAIL;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_enable_tutk_many_connection(bool enable)
+{
+    try {
+        return BvNetEnableTutkManyConnection(enable ? 1 : 0) == 0 ? BV_OK : BV_ERR_FAIL;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+int bv_destroy_p2p_resource_enter_background()
+{
+    try {
+        BvNetP2PEnterBackgroundDestroy();
+    } catch (...) {
+    }
+    return BV_OK;
+}
+
 int bv_check_p2p_status(const char* json, bv_status_callback callback, void* user)
 {
     try {
@@ -150,8 +202,7 @@ int bv_check_p2p_status(const char* json, bv_status_callback callback, void* use
         std::memset(&check, 0, sizeof check);
         std::memcpy(check.id, id.data(), id.size());
         check.timeout = timeout;
-        // The login's table, less the one type it alone knows.
-        check.type = type == "tellomir v2" ? 0 : int32_t(login_p2p_type_number(type));
+        check.type = p2pResourceTypeNumber(type);
         check.status = -1;
         const int rc = BvNetCheckP2POnlineStatus(&check);
         if (rc == 0) {

@@ -120,6 +120,13 @@ int bv_sdk_wrapper_init_v1(const _wrapper_init_param_* param);
 // empty or 64-character-or-longer ID, an empty type, a null callback or time-out 0; else 0 when
 // online (the callback gets {"status": n} first), -1 otherwise.
 int bv_check_p2p_status(const char* json, bv_status_callback callback, void* user);
+// The other P2P entries hand their request to the network SDK, whose P2P services do nothing
+// here: {"p2p type"} (-3 unparsable, -14 empty type) and the callback registration answer -1,
+// the TUTK switch 0; the background release always 0.
+int bv_init_p2p_resource_manual(const char* json);
+int bv_register_p2p_process_callback(bv_status_callback callback, void* user);
+int bv_enable_tutk_many_connection(bool enable);
+int bv_destroy_p2p_resource_enter_background();
 // The last call into the wrapper: closes its log file; the text is not read.
 int bv_sdk_wrapper_uninit(const char* text);
 // Log files of the network SDK and the play library: {"directory", "max size", "enable ... log"}.
