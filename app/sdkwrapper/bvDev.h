@@ -50,6 +50,12 @@ public:
     int setPlayMode(void* session, const char* json) override;
     int switchRemotePlayTime(void* session, const char* json) override;
     void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) override;
+    void* startDownloadByFile(const _Stream_Params_& params) override;
+    void* startDownloadByTime(const _Stream_Params_& params) override;
+    void stopDownload(void* session) override;
+    void* startTalkToDev(const _Stream_Params_& params) override;
+    void* startTalkToCh(const _Stream_Params_& params) override;
+    void stopTalk(void* session) override;
 
     bool isSessionExist(void* session);
 
@@ -71,8 +77,11 @@ private:
     // then the start's result entered for it, or the context dropped when there is none.
     _Session_Context_* registerContext(int type, QObject* owner, void* user);
     void* finishRegistration(_Session_Context_* key, void* session);
-    // A device session (record searches) registered before its start.
+    // A device session (record searches, downloads, talks) registered before its start.
     void* sessionCreate(int type, const char* json, QObject* owner, void* user);
+    // The dispatch's start of a download or talk session for a registered context (null for
+    // another type).
+    void* transferSessionStart(int type, const char* json, _Session_Context_* key);
     // Stops a session through `stop` after taking its context (and those of a group's members)
     // out of the registry; the contexts are freed after the stop.
     void sessionStop(void* session, int (*stop)(int vendor, void* session));

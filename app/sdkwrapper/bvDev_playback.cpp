@@ -55,6 +55,8 @@ void* bvDev::sessionCreate(int type, const char* json, QObject* owner, void* use
         session = qt_search_record_by_day(m_vendor, m_devHandle, json, &bvDev::sessionCallback, key);
     else if (type == DevEvent::RecordByMonth)
         session = qt_search_record_by_month(m_vendor, m_devHandle, json, &bvDev::sessionCallback, key);
+    else
+        session = transferSessionStart(type, json, key);
     return finishRegistration(key, session);
 }
 

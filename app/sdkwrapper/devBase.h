@@ -102,6 +102,15 @@ public:
     virtual int setPlayMode(void* session, const char* json) { return 0; }
     virtual int switchRemotePlayTime(void* session, const char* json) { return 0; }
     virtual void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) { return nullptr; }
+    // Downloads of a recording of the channel's last day search (texts {"status", "percent"} to
+    // params.owner as events 1009 and 1010) and talk with the device or a channel (events 1013
+    // and 1014: "talk close", levels). The stops return once no report of the session follows.
+    virtual void* startDownloadByFile(const _Stream_Params_& params) { return nullptr; }
+    virtual void* startDownloadByTime(const _Stream_Params_& params) { return nullptr; }
+    virtual void stopDownload(void* session) {}
+    virtual void* startTalkToDev(const _Stream_Params_& params) { return nullptr; }
+    virtual void* startTalkToCh(const _Stream_Params_& params) { return nullptr; }
+    virtual void stopTalk(void* session) {}
 
     // Sets busy when a live view or remote playback of this device is running.
     void delChannel(bool& busy);

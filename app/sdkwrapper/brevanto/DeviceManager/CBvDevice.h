@@ -99,6 +99,14 @@ public:
     void* start_playback_thumbnails_index(const char* json, bv_status_callback callback, void* user);
     int delete_playback_thumbnails(void* session, const char* json);
     int stop_playback_thumbnails(void* session);
+    // Downloads of a recording found by the channel's last day search ({"channel", "index",
+    // "file name", "max single file size"}; by time also "begin time", "end time", "streamtype",
+    // "type") and two-way talk with the device or a channel. A session handle, or null.
+    void* start_download_by_file(const char* json, bv_status_callback text, void* user, bv_frame_callback data);
+    void* start_download_by_time(const char* json, bv_status_callback text, void* user, bv_frame_callback data);
+    int stop_download(void* session);
+    void* start_talk(const char* json, bv_status_callback status, void* user, bv_frame_callback data);
+    int stop_talk(void* session);
 
 private:
     void add_session(base_instance* session);

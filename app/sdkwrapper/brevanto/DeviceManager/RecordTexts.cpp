@@ -1,5 +1,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/RecordTexts.h"
 
+#include "Common/TimeConv.h"
+
 #include <json/writer.h>
 
 #include <cstdio>
@@ -22,6 +24,11 @@ bool ReadDateTime(const std::string& text, BvNetDateTime& out)
         return false;
     out = BvNetDateTime {uint16_t(y), uint8_t(mo), uint8_t(d), uint8_t(h), uint8_t(mi), uint8_t(s), 0};
     return true;
+}
+
+int64_t Seconds(const BvNetDateTime& t)
+{
+    return bvtime::to_seconds(bvtime::CivilTime {t.year, t.month, t.day, t.hour, t.minute, t.second});
 }
 
 std::string TimeText(const BvNetDateTime& b, const BvNetDateTime& e)

@@ -1,5 +1,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/record_info.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/RecordTexts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -147,6 +149,52 @@ bool detail_info::find_old(uint32_t index, RecordDetailRsp& out)
 bool detail_info::find_new(uint32_t index, NewRecordDetailRsp& out)
 {
     return FindIn(lock_, new_map_, new_list_, index, out);
+}
+
+bool detail_info::descriptor(uint32_t index, download_descriptor& out)
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    out.channel = channel_;
+    out.stream_type = stream_type_;
+    auto o = old_map_.find(index);
+    if (o != old_map_.end()) {
+        out.format = 1;
+        out.old_record = old_list_[o->second];
+        return true;
+    }
+    auto n = new_map_.find(index);
+    if (n == new_map_.end())
+        return false;
+    out.format = 2;
+    out.new_record = new_list_[n->second];
+    return true;
+}
+
+namespace {
+template <typename Rec>
+uint64_t EstimateOver(const std::vector<Rec>& list, int64_t m, int64_t l)
+{
+    uint64_t sum = 0;
+    for (const Rec& r : list) {
+        const int64_t b = recordtexts::Seconds(r.start), g = recordtexts::Seconds(r.end);
+        if (b > l || g < m)
+            continue;
+        // A recording whose begin equals its end has no length to share out: it counts whole.
+        if ((m < b && g < l) || g <= b) {
+            sum += r.fileSize;
+            continue;
+        }
+        const float share = float(std::min(g, l) - std::max(b, m)) / float(g - b);
+        sum += uint64_t(double(r.fileSize) * double(share));
+    }
+    return sum;
+}
+}  // namespace
+
+uint64_t detail_info::estimate_size(int format, int64_t begin, int64_t end)
+{
+    std::lock_guard<std::mutex> lk(lock_);
+    return format == 2 ? EstimateOver(new_list_, begin, end) : EstimateOver(old_list_, begin, end);
 }
 
 void record_info::set_device(const std::string& ipOrId, int port)

@@ -16,6 +16,17 @@ uint32_t murmur3_32(const void* key, size_t length, uint32_t seed);
 // The index seed: the four bytes "BvFm" as a little-endian number.
 constexpr uint32_t kRecordIndexSeed = uint32_t('B') | uint32_t('v') << 8 | uint32_t('F') << 16 | uint32_t('m') << 24;
 
+// What a download takes from a stored recording: the slot's channel and the stream type of its
+// list, and a copy of the recording in the form it was stored (format 1: 28 bytes, 2: 48).
+struct download_descriptor
+{
+    int channel = 0;
+    int stream_type = 0;
+    int format = 0;
+    RecordDetailRsp old_record {};
+    NewRecordDetailRsp new_record {};
+};
+
 class detail_info
 {
 public:
@@ -32,6 +43,12 @@ public:
     bool find_old(uint32_t index, RecordDetailRsp& out);
     bool find_new(uint32_t index, NewRecordDetailRsp& out);
     int count();
+    // The recording of an index, the old-format map first; false when neither holds it.
+    bool descriptor(uint32_t index, download_descriptor& out);
+    // The bytes a span [begin, end] (seconds of the device's wall clock) is expected to hold,
+    // over the stored list of `format`: whole sizes for recordings inside it (or without
+    // length), shares by time for those it cuts.
+    uint64_t estimate_size(int format, int64_t begin, int64_t end);
 
 private:
     void clear_lists_locked();

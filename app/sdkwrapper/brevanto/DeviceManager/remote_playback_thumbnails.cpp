@@ -37,7 +37,7 @@ remote_playback_thumbnails::~remote_playback_thumbnails()
 
 int64_t remote_playback_thumbnails::begin_seconds(const BvNetDateTime& t)
 {
-    return bvtime::to_seconds(bvtime::CivilTime {t.year, t.month, t.day, t.hour, t.minute, t.second});
+    return recordtexts::Seconds(t);
 }
 
 void remote_playback_thumbnails::store_request(const Json::Value& req, bv_status_callback callback, void* user)

@@ -1,7 +1,7 @@
 #pragma once
 // The start of a device session through a wrapper function: the device handle is looked up,
 // the session started, and its handle given out; a session that finds no free handle is stopped
-// again, so the caller never holds a session it cannot name.
+// again, so the caller never holds a session it cannot name. The stop looks the session up.
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
@@ -21,5 +21,20 @@ void* StartDeviceSession(void* device, Start&& start)
         return h;
     } catch (...) {
         return nullptr;
+    }
+}
+
+// The stop of a device session through a wrapper function: BV_ERR_NO_SESSION unless the handle
+// names a live session of `kind` whose device is still there; else `stop(device, session)`.
+template <typename Stop>
+int StopDeviceSession(void* session, int kind, Stop&& stop)
+{
+    try {
+        base_instance* s = base_instance::lookup(session);
+        if (!s || s->kind_ != kind || !s->device_ || !liveDevices().handleOf(s->device_))
+            return BV_ERR_NO_SESSION;
+        return stop(*s->device_, s);
+    } catch (...) {
+        return BV_ERR_FAIL;
     }
 }

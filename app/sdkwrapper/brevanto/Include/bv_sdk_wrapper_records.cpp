@@ -19,12 +19,6 @@ void* bv_search_record_by_day(void* device, const char* json, bv_status_callback
 
 int bv_stop_search_record(void* session)
 {
-    try {
-        base_instance* s = base_instance::lookup(session);
-        if (!s || s->kind_ != kSessionSearchRecord || !s->device_ || !liveDevices().handleOf(s->device_))
-            return BV_ERR_NO_SESSION;
-        return s->device_->stop_search_record(s);
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return StopDeviceSession(session, kSessionSearchRecord,
+                             [](CBvDevice& d, base_instance* s) { return d.stop_search_record(s); });
 }
