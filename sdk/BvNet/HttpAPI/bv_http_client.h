@@ -448,21 +448,30 @@ public:
     void post(client_info&& info, http_callback&& cb, bool re_resolve, bool is_post = true)
     {
         static_assert(std::is_same<ReqBody, http::string_body>::value, "post is for the text-body client");
-        if (io_service_.running_in_this_thread() || !io_service_.running()) {
+        const boost::system::error_code ok;
+        if (io_service_.running_in_this_thread()) {
             // Waiting here could never end.
-            const boost::system::error_code ok;
-            cb(make_error(io_service_.running() ? http_err::operation_fail : http_err::app_stopped), ok,
-               empty_response_);
+            cb(make_error(http_err::operation_fail), ok, empty_response_);
             return;
         }
         apply_defaults(info);
-        sync_event ev;
+        auto ev = std::make_shared<sync_event>();
         auto self = this->shared_from_this();
         auto shared = std::make_shared<client_info>(std::move(info));
-        boost::asio::post(io_service_.context(), [self, shared, cb = std::move(cb), &ev, re_resolve, is_post]() mutable {
-            self->start(std::move(*shared), std::move(cb), is_post, &ev, re_resolve);
-        });
-        ev.wait();
+        auto call = std::make_shared<http_callback>(std::move(cb));
+        const bool posted = io_service_.post_if_running(
+            [self, shared, call, ev, re_resolve, is_post] {
+                self->start(std::move(*shared), std::move(*call), is_post, ev, re_resolve);
+            },
+            ev);
+        if (!posted) {
+            (*call)(make_error(http_err::app_stopped), ok, empty_response_);
+            return;
+        }
+        // Woken without the answer: the service stopped with the request unfinished.
+        while (!ev->wait())
+            io_service_.sync_handler([self, ev] { self->abandon(ev); });
+        io_service_.forget_waiter(ev);
     }
 
     void async_post(client_info&& info, http_callback&& cb)
@@ -519,9 +528,27 @@ private:
         apply_defaults(info);
         auto self = this->shared_from_this();
         auto shared = std::make_shared<client_info>(std::move(info));
+        // Off the I/O thread never answered on the caller's thread, which may hold a lock its
+        // callback takes: with no thread running, the request waits for a start or the stop.
         boost::asio::dispatch(io_service_.context(), [self, shared, cb = std::move(cb), is_post]() mutable {
             self->start(std::move(*shared), std::move(cb), is_post);
         });
+    }
+
+    // The service stopped while a blocking request was under way: nothing will finish
+    // it, so it is answered here and its connection closed.
+    void abandon(const std::shared_ptr<sync_event>& waiter)
+    {
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            if (waiter_ != waiter)
+                return;  // answered meanwhile
+        }
+        ++generation_;
+        answer(http_err::app_stopped, last_error_, nullptr, "service stopped");
+        if (auto c = private_client_.lock())
+            c->close();
+        private_client_.reset();
     }
 
     std::string ip() const { return display_ip_.empty() ? host_ : display_ip_; }
@@ -547,8 +574,8 @@ private:
             && is_clean_header_value(csrf_token_) && is_clean_header_value(user_);
     }
 
-    void start(client_info&& info, http_callback&& cb, bool is_post, sync_event* waiter = nullptr,
-               bool re_resolve = false)
+    void start(client_info&& info, http_callback&& cb, bool is_post,
+               const std::shared_ptr<sync_event>& waiter = nullptr, bool re_resolve = false)
     {
         // A request still in flight is answered before it is replaced, so no
         // caller waits for an answer that would never come.
@@ -675,7 +702,7 @@ private:
     char tunnel_[256] = {};
     bool trust_on_first_use_ = false;
     http_callback callback_;
-    sync_event* waiter_ = nullptr;
+    std::shared_ptr<sync_event> waiter_;
     std::mutex mutex_;
     std::weak_ptr<connection_type> private_client_;
     boost::system::error_code last_error_;

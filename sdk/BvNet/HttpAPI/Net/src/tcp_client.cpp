@@ -83,22 +83,31 @@ void tcp_client::stop_sync(const char* msg)
     }
     log(1, "<stop_sync> begin, msg:%s\n", msg ? msg : "null");
     stop_requested_ = true;
-    if (!svc_.running()) {
-        // No thread runs the service (the library is released): nothing more can run.
+    auto self = shared_from_this();
+    auto close_here = [self] {
         boost::system::error_code ignored;
-        socket_.close(ignored);
+        self->socket_.close(ignored);
+    };
+    auto ev = std::make_shared<sync_event>();
+    const bool posted = svc_.post_if_running(
+        [self, ev] {
+            {
+                std::lock_guard<std::mutex> lk(self->mutex_);
+                self->waiter_ = ev;
+            }
+            self->stopped_ = true;
+            self->stop_in_loop(nullptr);
+        },
+        ev);
+    if (!posted) {
+        // No thread runs the service (the library is released): nothing more can run.
+        svc_.sync_handler(close_here);
         return;
     }
-    auto ev = std::make_shared<sync_event>();
-    post([ev](tcp_client& c) {
-        {
-            std::lock_guard<std::mutex> lk(c.mutex_);
-            c.waiter_ = ev;
-        }
-        c.stopped_ = true;
-        c.stop_in_loop(nullptr);
-    });
-    ev->wait();
+    // Woken without the signal: the service stopped before the connection ended.
+    if (!ev->wait())
+        svc_.sync_handler(close_here);
+    svc_.forget_waiter(ev);
     log(1, "<stop_sync> end\n");
     std::lock_guard<std::mutex> lk(mutex_);
     waiter_.reset();
