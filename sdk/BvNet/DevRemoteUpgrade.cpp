@@ -151,7 +151,9 @@ private:
         const MsgHeadWrap head = MakeHead(m_main, 0, uint32_t(body.size()), 0, m_conn->ProtBits());
         m_seq = 1;
         if (!m_socket.Connect(15000) || !m_conn->IsLoggedIn()
-            || !m_socket.SendAndRecvMsg(head, body.data(), reply, true) || reply.head.mainType != m_main
+            || !m_socket.SendAndRecvMsg(head, body.data(), reply, true, m_conn->BvP2PService(),
+                                        "[normal]" + m_socket.Name())
+            || reply.head.mainType != m_main
             || reply.head.subType != 0 || reply.head.seq != 0) {
             m_failed = true;
             return false;

@@ -12,7 +12,8 @@ bool SideExchange(DevConnection& c, BvSyncSocketWrapper& socket, uint16_t mainTy
     socket.SetTimeouts(5000, 15000);
     socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, 0x100000);
     const MsgHeadWrap head = MakeHead(mainType, 0, length, NextSequence(), c.ProtBits());
-    return socket.Connect(5000) && c.IsLoggedIn() && socket.SendAndRecvMsg(head, body, reply, true)
+    return socket.Connect(5000) && c.IsLoggedIn()
+           && socket.SendAndRecvMsg(head, body, reply, true, c.BvP2PService(), "[normal]" + socket.Name())
            && reply.head.mainType == head.mainType && reply.head.seq == head.seq;
 }
 

@@ -1,6 +1,7 @@
 // The P2P agent client against the agent stand-in on its own port 59528 (inside the private
 // network namespace), and against a slow stand-in of our own for a stop that comes first.
 #include "BvNet/BvNet.h"
+#include "BvNet/BvNetOperations.h"
 #include "BvNet/P2PAgentClient.h"
 #include "common/TestSupport.h"
 #include "net/SimConnection.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -280,6 +283,29 @@ TEST_F(P2PAgentClient, LoginByP2PIdThroughTheAgentsPath)
         BvNetStopPreview(conn.h, &preview);
         // Only before the first message: heartbeats and the rest of the login went without.
         EXPECT_EQ(sim.count("p2p-preamble", "session=[normal]/API/Web/Login"), 1);
+
+        // Side requests and the firmware upload open sockets of their own: each names itself.
+        QTemporaryDir dir;
+        BvNetCaptureParam cap;
+        std::memset(&cap, 0, sizeof cap);
+        const QByteArray picture = (dir.path() + "/snap.jpg").toUtf8();
+        std::strncpy(cap.path, picture.constData(), sizeof cap.path - 1);
+        EXPECT_EQ(BvNetCapture(conn.h, &cap), 1);
+        EXPECT_TRUE(sim.waitFor("p2p-preamble", 1, 5000, "session=[normal][capture]"));
+        QFile firmware(dir.path() + "/fw.bin");
+        ASSERT_TRUE(firmware.open(QIODevice::WriteOnly));
+        firmware.write(QByteArray(5000, 'f'));
+        firmware.close();
+        const QByteArray fwPath = firmware.fileName().toUtf8();
+        BvNetRemoteUpgradeParam up;
+        std::memset(&up, 0, sizeof up);
+        up.path = fwPath.constData();
+        up.fileType = 7;
+        BvNetHandle upgrade = BvNetStartRemoteUpgradeEx(conn.h, &up);
+        ASSERT_NE(upgrade, nullptr);
+        EXPECT_TRUE(sim.waitFor("upgrade-data", 1, 10000, "bytes=5000"));
+        EXPECT_TRUE(sim.waitFor("p2p-preamble", 1, 5000, "session=[normal][upgrade]"));
+        BvNetStopRemoteUpgrade(&upgrade);
     }
     // The stop released the path.
     EXPECT_TRUE(agentSaw("REQUEST POST /StopP2P"));
