@@ -56,6 +56,8 @@ public:
     int beginIndex() const { return m_nBeginIndex; }
     bool isMaximised() const { return m_pCurLayout && m_pCurLayout != m_pLayout; }
     bool isFullScreenWall() const { return m_bOnFullScreen; }
+    // Some cell of this wall runs instant playback.
+    bool getCurPreviewFastStatus() const;
     const QList<PreviewVideoFrame *> &frames() const { return m_videoFrames; }
     PreviewVideoFrame *selectedFrame() const { return m_pCurVideoFrame; }
     bvPopMenuWidget *contextMenu() const { return m_pMenu; }

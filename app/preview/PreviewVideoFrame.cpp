@@ -6,6 +6,7 @@
 #include "model/bvTreeKinds.h"
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
+#include "preview/simpPlayback.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -193,6 +194,8 @@ void PreviewVideoFrame::execDrag(QDrag *drag)
 void PreviewVideoFrame::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
+    if (isPlayback(true))
+        m_simpePlayback->setGeometry(innerRect());
     m_pVideo->setGeometry(innerRect());
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 class PreviewVideo;
+class simpPlayback;
 class QDrag;
 class QMimeData;
 class bvChannelData;
@@ -55,7 +56,20 @@ public:
     // A channel whose status lets a cell start it (online, playing, alarm, sleeping).
     static bool isStartable(const bvChannelData *channel);
 
+    // Instant playback of the last ten minutes in this cell, in place of its live window. The
+    // one player of the process is a child of the cell it plays in; only that cell deletes it.
+    static constexpr qint64 kInstantSpanMs = 600000;
+    void startPlayback();
+    bool isPlayback(bool thisWindow) const;
+    // Goes with its cell (a child of it); null when none.
+    static QPointer<simpPlayback> m_simpePlayback;
+    // The control bar's and the live page's questions about instant playback.
+    static void fillPlaybackHooks();
+
     bool m_bLeftPressed = false;
+
+public slots:
+    void restorePreviewSlot();
 
 signals:
     void videoStatusChanged();

@@ -49,6 +49,7 @@ public:
     void stopRemotePlay(void* session) override;
     int setPlayMode(void* session, const char* json) override;
     int switchRemotePlayTime(void* session, const char* json) override;
+    int getRemotePlayTime(void* session, char* buffer, int length) override;
     void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) override;
     void* startDownloadByFile(const _Stream_Params_& params) override;
     void* startDownloadByTime(const _Stream_Params_& params) override;

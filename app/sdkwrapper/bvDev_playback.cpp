@@ -104,6 +104,11 @@ int bvDev::switchRemotePlayTime(void* session, const char* json)
     return isSessionExist(session) ? qt_seek_by_time(m_vendor, session, json) : 0;
 }
 
+int bvDev::getRemotePlayTime(void* session, char* buffer, int length)
+{
+    return isSessionExist(session) ? qt_get_current_time(m_vendor, session, buffer, length) : -1;
+}
+
 void* bvDev::startSyncPlayback(QList<void*> sessions, _Stream_Params_ params)
 {
     void* members[kSyncMembersMax] = {};

@@ -101,6 +101,8 @@ public:
     virtual void stopRemotePlay(void* session) {}
     virtual int setPlayMode(void* session, const char* json) { return 0; }
     virtual int switchRemotePlayTime(void* session, const char* json) { return 0; }
+    // The play time of a remote playback as "yyyy-MM-dd hh:mm:ss"; negative when there is none.
+    virtual int getRemotePlayTime(void* session, char* buffer, int length) { return -1; }
     virtual void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) { return nullptr; }
     // Downloads of a recording of the channel's last day search (texts {"status", "percent"} to
     // params.owner as events 1009 and 1010) and talk with the device or a channel (events 1013

@@ -39,6 +39,11 @@ int qt_set_play_mode(int vendor, void* ses, const char* json)
     return vendor == VendorBrevanto ? bv_set_play_mode(ses, json) : -1;
 }
 
+int qt_get_current_time(int vendor, void* ses, char* buffer, int length)
+{
+    return vendor == VendorBrevanto ? bv_get_current_time(ses, buffer, length) : -1;
+}
+
 int qt_request_more_frame(int vendor, void* ses)
 {
     return vendor == VendorBrevanto ? bv_request_more_frame(ses) : -1;

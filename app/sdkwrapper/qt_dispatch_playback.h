@@ -11,6 +11,7 @@ void* qt_start_sync_playback(int vendor, const sync_playback_param* p);
 int qt_stop_playback(int vendor, void* ses);
 int qt_seek_by_time(int vendor, void* ses, const char* json);
 int qt_set_play_mode(int vendor, void* ses, const char* json);
+int qt_get_current_time(int vendor, void* ses, char* buffer, int length);
 int qt_request_more_frame(int vendor, void* ses);
 // Local recording and snapshots of a running live or playback session.
 int qt_start_record(int vendor, void* ses, const char* json);

@@ -24,6 +24,7 @@ constexpr int kSorvik = 81;           // the edition of those dark grey pages: v
 constexpr int kCaptureJpeg = 82;      // "file/CaptureType" default 0
 constexpr int kDeviceSubStream = 100; // set at run time by a device login, no edition
 constexpr int kFishEye = 101;         // fish-eye view in playback; shared by many editions
+constexpr int kBlackVideoSurface = 88; // idle surfaces of recorded video are black
 
 // The users' dialogs.
 constexpr int kAnyUserNameChars = 1;  // account editor: user names may hold any characters

@@ -27,6 +27,7 @@ void installLiveViewServices()
         return;
     done = true;
     PreviewVideo::fillControlBarHooks();
+    PreviewVideoFrame::fillPlaybackHooks();
     BvPreview::Services &s = BvPreview::services();
     s.playbackGroup = [](bvItemData *group) {
         MainWindow *main = Model_ServiceLocator::getMainWnd();

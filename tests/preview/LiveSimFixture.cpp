@@ -91,7 +91,7 @@ void LiveSimFixture::endCase()
     simPtr.reset();
 }
 
-bool LiveSimFixture::showsClip(VideoScreen *screen)
+bool LiveSimFixture::showsClip(QWidget *screen)
 {
     const QImage shot = screen->grab().toImage();
     QSet<QRgb> colours;

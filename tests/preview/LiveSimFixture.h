@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class VideoScreen;
+class QWidget;
 
 // The device object's view of the tree: nothing to update here.
 class QuietTree : public DeviceTreePort
@@ -44,7 +44,7 @@ protected:
     virtual void endCase();
     bvChannelData *ch(int i) { return channels[size_t(i)].get(); }
     // The surface shows a picture of many colours (the test clip), not the idle background.
-    static bool showsClip(VideoScreen *screen);
+    static bool showsClip(QWidget *screen);
 
     std::unique_ptr<bvtest::DevSim> simPtr;
     QuietTree tree;

@@ -66,14 +66,12 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
         return 0;
     }
     if (!frame) {
-        // The end-of-stream marker belongs to synchronised groups: a member taken out of its
-        // group ends with it.
-        if (m_syncMember) {
-            std::lock_guard<InstanceMutex> lock(m_mutex);
-            m_input.push_back(QueuedFrame {});
-            if (m_started)
-                scheduleDecodeLocked();
-        }
+        // The end-of-stream marker: reached by the decode step, it ends a synchronised member
+        // and tells the owner of any other instance that everything was played (message 11).
+        std::lock_guard<InstanceMutex> lock(m_mutex);
+        m_input.push_back(QueuedFrame {});
+        if (m_started)
+            scheduleDecodeLocked();
         return 0;
     }
     // Every length in the head is checked before anything reads the payload.
