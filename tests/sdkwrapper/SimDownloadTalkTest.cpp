@@ -420,6 +420,40 @@ TEST_F(SimDownloadTalk, RefusedCaptureClosesTheTalkChannel)
     EXPECT_EQ(dev->startTalkToDev(sp), nullptr);
 }
 
+// The output of one bv-devctl run against the simulator, and its exit code.
+int RunDevCtl(const QStringList& args, QByteArray& out)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl", args);
+    if (!p.waitForFinished(bvtest::scaledMs(60000)))
+        return -1;
+    out = p.readAllStandardOutput();
+    return p.exitCode();
+}
+
+// bv-devctl downloads a day's recordings one after the other with their progress, and talks
+// from a tone with its levels for the time asked.
+TEST_F(SimDownloadTalk, DevCtlDownloadsAndTalks)
+{
+    ASSERT_TRUE(sim.start(kRecordings + QStringList{"--download-speed", "4"}));
+    const QString port = QString::number(sim.port());
+    QByteArray out;
+    ASSERT_EQ(RunDevCtl({"download", "--port", port, "--day", "2024-5-1", "--out", dir.path(), "--format", "mp4"}, out),
+              0)
+        << out.toStdString();
+    EXPECT_EQ(out.count("\nrecording "), 3) << out.toStdString();
+    EXPECT_EQ(out.count("\nok\n"), 3) << out.toStdString();
+    EXPECT_EQ(out.count("\nclose\n"), 3) << out.toStdString();
+    EXPECT_EQ(ProbeFrames(dir.path() + "/recording_3.mp4"), 100);
+
+    ASSERT_EQ(RunDevCtl({"talk", "--port", port, "--tone", "--levels", "--seconds", "2"}, out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("talking\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("level record ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\nstopped\n")) << out.toStdString();
+    EXPECT_GE(sim.count("talk-frame"), 4);
+}
+
 // The talk request's tables: modes, audio formats and the level text.
 TEST(TalkRequest, ModesFormatsAndLevels)
 {
