@@ -1,5 +1,6 @@
 #include "database/bvDatabaseSetup.h"
 
+#include "database/BvDevForCMSLogin.h"
 #include "database/BvDelGroupChannelTable.h"
 #include "database/BvEquipmentTable.h"
 #include "database/BvTreeViewTable.h"
@@ -158,6 +159,7 @@ void bvDatabaseSetup::repairBase()
         BvUserTable::repairUserReghtsTable(&q);
         BvTreeViewTable::repairTreeTables(&q);
         BvDelGroupChannelTable::repairTable(&q);
+        BvDevForCMSLoginTable::repairDevLoginTable(&q);
         q.finish();
         if (began)
             db->commitTransaction();

@@ -75,7 +75,8 @@ void DeviceIteminfo::onBinaryAlarm(QEvent *e)
         const QByteArray text = ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : QByteArray();
         analysisLoginRange(QJsonDocument::fromJson(text).object());
     }
-    if (m_bLogined && m_pParamWrap)
+    // The lock-out record (113) comes with a refused login, before any login succeeded.
+    if ((m_bLogined || ev->m_kind == 113) && m_pParamWrap)
         m_pParamWrap->inputStrcut(ev->m_kind, ev->m_data, ev->m_len);
     emit AlarmRptSgl(WORD(ev->m_kind), ev->m_data, UINT(ev->m_len));
 }

@@ -3,6 +3,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
 #include "settings/BvAppSettings.h"
+#include "shell/DeviceLoginSetup.h"
 #include "shell/DeviceServicesSetup.h"
 #include "settings/BvSplashScreen.h"
 #include "shell/BvStyleSheet.h"
@@ -127,6 +128,7 @@ void Model_ServiceLocator::createUserServices()
     if (!BvSession::users())
         BvSession::setUsers(new bvAccountTableModel(this));
     reSetDevLogin();
+    DeviceLoginSetup::install(this);
     if (!bv_styleSheet) {
         bv_styleSheet = new BvStyleSheet(this);
         BvStyleSheet::wireKit();

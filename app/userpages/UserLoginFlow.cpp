@@ -28,15 +28,10 @@ bool accountStoreHasUsers()
     return table.allUserCount() > 0;
 }
 
-bool directDeviceLoginAvailable()
-{
-    return false;
-}
-
 bool localAccountsOn()
 {
     const BvAppSettings *s = BvAppSettings::instance();
-    return (s && s->completeVersion) || !directDeviceLoginAvailable();
+    return s && s->completeVersion;
 }
 
 Result registerSuperUser(bool *loggedIn)
@@ -104,7 +99,7 @@ Result loginDialogOrAutoLogin()
     Dialog_Base frame(content, QString(), nullptr, true, 0);
     if (frame.getDialogTitle())
         frame.getDialogTitle()->hide();
-    if (settings && settings->lastLoginType.value() && settings->completeVersion)
+    if (settings && settings->lastLoginType.value() && local)
         content->lastLoginByDevice(true);
     frame.setWindowModality(Qt::WindowModal);
     frame.raise();

@@ -9,10 +9,9 @@ namespace UserLoginFlow {
 enum class Result { LoggedIn, Cancelled };
 
 bool accountStoreHasUsers();
-// Local accounts are used when the build says so ("function-customize/complete_version"), and
-// always while the direct device login is not available, so that a login is never skipped.
+// Local accounts (registration, account login, automatic login) are used when the settings say
+// so ("function-customize/complete_version"); otherwise the login is the direct device login.
 bool localAccountsOn();
-bool directDeviceLoginAvailable();
 
 // Runs on the GUI thread before the main window exists.
 Result run();

@@ -2,8 +2,10 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "database/BvDevForCMSLogin.h"
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
+#include "devices/Httparam.h"
 #include "settings/BvAppSettings.h"
 #include "users/BvSession.h"
 #include "userpages/BvComboBox.h"
@@ -15,6 +17,7 @@
 #include "users/bvAccountTableModel.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/inputs/bvLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -31,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,12 +62,32 @@ Widget_UserLogin::Widget_UserLogin(QWidget *parent, bool switchUserMode)
         m_allUsers.append(u);
     }
     m_candidate = BvSession::curUser();
+    const DeviceLoginEnv &env = DeviceLoginEnv::get();
+    m_history = env.history ? env.history() : nullptr;
+    m_loginDev = env.loginDevice ? env.loginDevice() : nullptr;
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(500);
+    m_loginTimer = new QTimer(this);
+    m_loginTimer->setInterval(60000);
+    m_loginTimer->setSingleShot(true);
+    m_lockTimer = new QTimer(this);
+    m_lockTimer->setInterval(1000);
+    m_agentTimer = new QTimer(this);
+    m_agentTimer->setInterval(20000);
     InitText();
     CreateConnect();
     Init();
 }
 
-Widget_UserLogin::~Widget_UserLogin() = default;
+Widget_UserLogin::~Widget_UserLogin()
+{
+    if (m_lockTimer->isActive()) {
+        qDebug() << "~Widget_UserLogin" << "----:" << "stop";
+        m_lockTimer->stop();
+    }
+    if (m_agent)
+        m_agent->post_http(agentBaseUrl() + QStringLiteral("/Stop"), QJsonObject(), &m_loginContext, 0);
+}
 
 void Widget_UserLogin::buildForm()
 {
@@ -168,20 +192,42 @@ QWidget *Widget_UserLogin::buildDevicePage()
     m_LabDeviceLogin->setObjectName(QStringLiteral("m_LabDeviceLogin"));
     m_LabDeviceLogin->setAlignment(Qt::AlignCenter);
     m_EdtDeviceAddress = new BvComboBox(page);
-    m_EdtDeviceAddress->setMinimumSize(280, 46);
-    m_EdtDevicePort = new QLineEdit(page);
-    m_EdtDevicePort->setValidator(new QIntValidator(0, 65535, m_EdtDevicePort));
-    m_EdtDeviceUser = new QLineEdit(page);
+    m_EdtDeviceAddress->setObjectName(QStringLiteral("m_EdtDeviceIP"));
+    m_EdtDeviceAddress->setMinimumSize(280, 42);
+    m_EdtDeviceAddress->setDuplicatesEnabled(true);
+    m_EdtDevicePort = new bvBaseLineEdit(page);
+    m_EdtDevicePort->setObjectName(QStringLiteral("m_EdtDevicePort"));
+    m_EdtDevicePort->setMinimumSize(280, 42);
+    m_EdtDeviceUser = new bvBaseLineEdit(page);
+    m_EdtDeviceUser->setObjectName(QStringLiteral("m_EdtDeviceName"));
+    m_EdtDeviceUser->setMinimumSize(280, 42);
     m_EdtDevicePwd = new bvLineEdit(page);
+    m_EdtDevicePwd->setObjectName(QStringLiteral("m_EdtDevicePwd"));
+    m_EdtDevicePwd->setMinimumSize(280, 42);
+    m_pChkRemeber = new QCheckBox(page);
     m_pLabDeviceTips = new QLabel(page);
     m_pLabDeviceTips->setWordWrap(true);
     m_pBtnDeviceLogin = new QPushButton(page);
     m_pBtnDeviceLogin->setMinimumSize(280, 36);
-    for (QWidget *w : {static_cast<QWidget *>(m_LabDeviceLogin), static_cast<QWidget *>(m_EdtDeviceAddress),
-                       static_cast<QWidget *>(m_EdtDevicePort), static_cast<QWidget *>(m_EdtDeviceUser),
-                       static_cast<QWidget *>(m_EdtDevicePwd), static_cast<QWidget *>(m_pLabDeviceTips),
-                       static_cast<QWidget *>(m_pBtnDeviceLogin)})
-        v->addWidget(w);
+    m_pLabRecoverPwd = new QLabel(page);
+    m_pLabRecoverPwd->setObjectName(QStringLiteral("m_pLabRecoverPwd"));
+    m_pLabRecoverPwd->setAlignment(Qt::AlignCenter);
+    m_pLabRecoverPwd->setTextFormat(Qt::RichText);
+    auto *fields = new QVBoxLayout;
+    fields->setSpacing(20);
+    for (QWidget *w : {static_cast<QWidget *>(m_EdtDeviceAddress), static_cast<QWidget *>(m_EdtDevicePort),
+                       static_cast<QWidget *>(m_EdtDeviceUser), static_cast<QWidget *>(m_EdtDevicePwd)})
+        fields->addWidget(w);
+    auto *rest = new QVBoxLayout;
+    rest->setSpacing(8);
+    for (QWidget *w : {static_cast<QWidget *>(m_pChkRemeber), static_cast<QWidget *>(m_pLabDeviceTips),
+                       static_cast<QWidget *>(m_pBtnDeviceLogin), static_cast<QWidget *>(m_pLabRecoverPwd)})
+        rest->addWidget(w);
+    v->addWidget(m_LabDeviceLogin);
+    v->addStretch();
+    v->addLayout(fields);
+    v->addLayout(rest);
+    v->addStretch();
     return page;
 }
 
@@ -192,6 +238,7 @@ void Widget_UserLogin::InitText()
     m_LabAccountLogin->setText(LoadStringFromID(969));
     m_LabDeviceLogin->setText(LoadStringFromID(970));
     m_pChkRememberPwd->setText(LoadStringFromID(971));
+    m_pChkRemeber->setText(LoadStringFromID(971));
     m_pChkAutoLogin->setText(LoadStringFromID(972));
     m_pBtnAccountLogin->setText(LoadStringFromID(973));
     m_pBtnDeviceLogin->setText(LoadStringFromID(973));
@@ -211,10 +258,8 @@ void Widget_UserLogin::InitText()
     m_LabDeviceLogin->setObjectName(QStringLiteral("LabLogin"));
 
     const bool local = UserLoginFlow::localAccountsOn();
-    // The device login kind is offered once the direct device login is built.
-    const bool deviceLogin = UserLoginFlow::directDeviceLoginAvailable();
-    m_LBtnAcountLogin->setVisible(!m_switchUserMode && local && deviceLogin);
-    m_LBtnDeviceLogin->setVisible(!m_switchUserMode && local && deviceLogin);
+    m_LBtnAcountLogin->setVisible(!m_switchUserMode && local);
+    m_LBtnDeviceLogin->setVisible(!m_switchUserMode && local);
     m_stack->setCurrentIndex(local ? 0 : 1);
 
     m_accountEye = new QAction(pngIcon("login/Invisible"), QString(), this);
@@ -244,9 +289,14 @@ void Widget_UserLogin::InitText()
     const QString linkColour = UserEditionFlag::isSet(EditionFlag::kLoginDarkLink) ? QStringLiteral("#1b2026")
                                : orange                                             ? QStringLiteral("#FA4616")
                                                                                     : QStringLiteral("#981b2f");
-    m_LabForgotPwd->setText(QStringLiteral("<style>a{text-decoration:none;}</style><a href=\"#reset\" "
-                                           "style=\"color:%1;\">%2</a>")
-                                .arg(linkColour, LoadStringFromID(975).toHtmlEscaped()));
+    const QString link = QStringLiteral("<style>a{text-decoration:none;}</style><a href=\"#reset\" "
+                                        "style=\"color:%1;\">%2</a>");
+    m_LabForgotPwd->setText(link.arg(linkColour, LoadStringFromID(975).toHtmlEscaped()));
+    m_pLabRecoverPwd->setText(link.arg(linkColour, LoadStringFromID(1915).toHtmlEscaped()));
+    m_pLabRecoverPwd->hide();
+    m_EdtDevicePort->setValidator(new QIntValidator(0, 65535, m_EdtDevicePort));
+    m_EdtDeviceUser->addAction(svgIcon("login/User"), QLineEdit::LeadingPosition);
+    m_EdtDevicePwd->addAction(svgIcon("login/Password"), QLineEdit::LeadingPosition);
     m_pLabLogo->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("login/Logo"), true)));
     if (UserEditionFlag::isSet(EditionFlag::kLoginNoLogos))
         m_pLabLogo->hide();
@@ -273,10 +323,21 @@ void Widget_UserLogin::CreateConnect()
         if (on)
             m_pChkRememberPwd->setChecked(true);
     });
+    connect(m_EdtDeviceAddress, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &Widget_UserLogin::OnDevComboxIndexChange);
+    connect(m_EdtDeviceAddress, &BvComboBox::removeItemReq, this, &Widget_UserLogin::removeItemRspForDev);
+    connect(m_EdtDeviceAddress->lineEdit(), &QLineEdit::textChanged, m_pLabRecoverPwd, &QWidget::hide);
+    connect(m_EdtDevicePwd, &QLineEdit::textEdited, this, &Widget_UserLogin::OnDevicePwdChange);
+    connect(m_pLabRecoverPwd, &QLabel::linkActivated, this, &Widget_UserLogin::OnRecoverPwdClicked);
+    connect(m_pollTimer, &QTimer::timeout, this, &Widget_UserLogin::OnTimeOut);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] { OnLoginTimeOut(false); });
+    connect(m_lockTimer, &QTimer::timeout, this, &Widget_UserLogin::onLockTick);
+    connect(m_agentTimer, &QTimer::timeout, this, &Widget_UserLogin::onAgentRetry);
 }
 
 void Widget_UserLogin::Init()
 {
+    InitDevicePage();
     FillPassword();
     int selected = 0;
     {
@@ -300,9 +361,7 @@ void Widget_UserLogin::setDefaultFouce()
 
 void Widget_UserLogin::lastLoginByDevice(bool byDevice)
 {
-    // Only while the device page can log in and the way back to the accounts is offered;
-    // otherwise the user would land on a page that cannot finish.
-    if (byDevice && UserLoginFlow::directDeviceLoginAvailable() && m_LBtnAcountLogin->isVisibleTo(this))
+    if (byDevice)
         m_stack->setCurrentIndex(1);
 }
 
@@ -414,8 +473,8 @@ void Widget_UserLogin::loginResponse()
         AccountloginResponse();
         return;
     }
-    // The direct device login arrives with the device SDK.
-    m_pLabDeviceTips->setText(LoadStringFromID(171));
+    if (m_stack->currentIndex() == 1)
+        deviceLoginStart();
 }
 
 void Widget_UserLogin::AccountloginResponse()
@@ -454,6 +513,8 @@ void Widget_UserLogin::AccountloginResponse()
 
 void Widget_UserLogin::cancelResponse()
 {
+    if (m_connectedDev || m_pollTimer->isActive())
+        logoutLoginDevice();
     emit doneRequest(-1, nullptr);
 }
 

@@ -1,17 +1,29 @@
 #pragma once
 // The login dialog: page 0 logs in with a local account (remembered password, automatic login,
-// forgotten-password link), page 1 is the direct device login (its flow comes with the device
-// SDK; the page keeps its place), page 2 the device password change. Ends with 1 after a
-// successful login, -1 by the close button.
+// forgotten-password link), page 1 logs in directly to one device (address or P2P ID, checked
+// through the local P2P agent, remembered in the direct-login history), page 2 keeps its place
+// for the device password change, which runs in the device password flows' own dialogs. Ends
+// with 1 after a successful login, -1 by the close button.
+//
+// The device page's methods are in Widget_UserLogin_device.cpp.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
+#include "userpages/DeviceLoginEnv.h"
+
+#include <QJsonObject>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 
 #include <memory>
 
 class BvComboBox;
+class BvDevForCMSLogins;
 class BvUser;
+class DeviceIteminfo;
+class Httparam;
+class QTimer;
+class bvBaseLineEdit;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -42,6 +54,22 @@ public:
     QLabel *tipLabel() const { return m_pLabTips; }
     QAction *showPasswordAction() const { return m_accountEye; }
     bool passwordRetyped() const { return m_pwdRetyped; }
+    // Device page controls.
+    BvComboBox *deviceAddressBox() const { return m_EdtDeviceAddress; }
+    QLineEdit *devicePortEdit() const;
+    QLineEdit *deviceUserEdit() const;
+    bvLineEdit *devicePasswordEdit() const { return m_EdtDevicePwd; }
+    QCheckBox *deviceRememberBox() const { return m_pChkRemeber; }
+    QLabel *deviceTipLabel() const { return m_pLabDeviceTips; }
+    QPushButton *deviceLoginButton() const { return m_pBtnDeviceLogin; }
+    QLabel *recoverLink() const { return m_pLabRecoverPwd; }
+    bool agentCheckRunning() const;
+    bool deviceLoginRunning() const;
+    bool lockCountdownRunning() const;
+    // How the device password flows run their dialogs; empty: modally. Tests fill the forms here.
+    std::function<int(Dialog_Base &)> runPwdDialog;
+    // Where the agent is asked; tests may point it elsewhere.
+    static QString &agentBaseUrl();
 
 public slots:
     void loginResponse();
@@ -55,6 +83,20 @@ public slots:
     void OnPwdReset(ResultType result, QObject *object);
     void OnUserComboxIndexChange(int index);
     void removeItemRspForUser(qint64 id);
+    // Device page.
+    void DeviceloginResponse(int nport);
+    void SendcgiParam(const QString &tutk = QString());
+    void HttpCheckRes(const QString &url, int result, void *context, int index, const QJsonObject &reply);
+    void OncgiTimeOut(bool bCancel = false);
+    void OnLoginTimeOut(bool bCancel = false);
+    void OnTimeOut();
+    void recvDevConnectStatus(int status, bool secondLogin, int Logintype);
+    void OnDevComboxIndexChange(int index);
+    void removeItemRspForDev(qint64 id);
+    void OnDevicePwdChange(const QString &text);
+    void encTarvoInitPasswordApi(int passwordEnc);
+    void OnRecoverPwdClicked(const QString &link = QString());
+    DeviceIteminfo *ResetLoginDev();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,6 +116,19 @@ private:
     void FillPassword();
     QString rememberedPlaceholder() const;
     bool holdsRememberedPassword() const;
+    void InitDevicePage();
+    void deviceLoginStart();
+    void setDeviceFieldsEnabled(bool on);
+    void setLoginKindButtonsEnabled(bool on);
+    void endDeviceAttempt();
+    void logoutLoginDevice();
+    void ResetRealPort();
+    void onAgentRetry();
+    void onLockTick();
+    void loginSucceeded(int Logintype);
+    void delayLogin();
+    void connectLoginDevice(DeviceIteminfo *dev);
+    int devicePort() const;
 
     bool m_switchUserMode = false;
     BvUser *m_candidate = nullptr;                     // one of m_owned, or the current user
@@ -100,13 +155,39 @@ private:
     QPushButton *m_pBtnAccountLogin = nullptr;
     QLabel *m_LabForgotPwd = nullptr;
     QAction *m_accountEye = nullptr;
-    // Device page (its login flow comes with the device SDK).
+    // Device page.
     QLabel *m_LabDeviceLogin = nullptr;
     BvComboBox *m_EdtDeviceAddress = nullptr;
-    QLineEdit *m_EdtDevicePort = nullptr;
-    QLineEdit *m_EdtDeviceUser = nullptr;
+    bvBaseLineEdit *m_EdtDevicePort = nullptr;
+    bvBaseLineEdit *m_EdtDeviceUser = nullptr;
     bvLineEdit *m_EdtDevicePwd = nullptr;
+    QCheckBox *m_pChkRemeber = nullptr;
     QLabel *m_pLabDeviceTips = nullptr;
     QPushButton *m_pBtnDeviceLogin = nullptr;
+    QLabel *m_pLabRecoverPwd = nullptr;
     QAction *m_deviceEye = nullptr;
+
+    BvDevForCMSLogins *m_history = nullptr;
+    QPointer<DeviceIteminfo> m_loginDev;
+    QPointer<DeviceIteminfo> m_connectedDev;  // whose status reaches this dialog
+    QTimer *m_pollTimer = nullptr;
+    QTimer *m_loginTimer = nullptr;
+    QTimer *m_lockTimer = nullptr;
+    QTimer *m_agentTimer = nullptr;
+    Httparam *m_agent = nullptr;
+    int m_agentRetries = 0;
+    int m_ticks = 0;
+    bool m_knownEntry = false;
+    int m_effectivePort = 0;
+    QString m_realP2PID;
+    bool m_devPwdRetyped = false;
+    QString m_rememberedDevPwd;
+    // The last agent check: its address is the request context of the agent requests.
+    struct LoginContext
+    {
+        QString address;
+        quint16 port = 0;
+        QString user;
+        QString password;
+    } m_loginContext;
 };

@@ -166,3 +166,20 @@ CREATE TABLE TDelGroupChannel (
   GroupName TEXT,
   DeviceName TEXT
 );
+
+-- The login dialog's direct-login device history and the remembered account names.
+CREATE TABLE TDevForCMSLogin (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  IP TEXT,
+  Port INTEGER,
+  User TEXT,
+  Password TEXT,
+  RemeberPwd INTEGER DEFAULT 0,
+  LastLogin INTEGER DEFAULT 0,
+  newP2PID TEXT,
+  realport INTEGER
+);
+
+CREATE TABLE TUserForCMSLogin (
+  Name TEXT
+);

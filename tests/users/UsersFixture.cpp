@@ -60,6 +60,9 @@ void UsersTest::SetUp()
     m_paths.runFolder = bvtest::runDir();
     m_paths.dbFolder = m_dir->path() + QStringLiteral("/sqldatabase");
     openBase();
+    // The users' pages exist with local accounts on.
+    if (BvAppSettings *settings = BvAppSettings::instance())
+        settings->completeVersion = true;
     Model_ServiceLocator::bv_nLoginType = 0;
     BvUserLog::setWriter([this](BvUserLog::Row row, const QString &detail) { m_logRows.append({row, detail}); });
     BvUserLog::setLogDeleter([this](qint64 id) { m_deletedLogsOf.append(id); });

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace usersprocesstest_fixtures {
@@ -28,6 +29,10 @@ protected:
         ASSERT_TRUE(run.ok());
         ASSERT_TRUE(QFileInfo(run.path() + QStringLiteral("/BrevantoVMS")).isExecutable());
         env = bvtest::clientEnvironment(home.path(), tmp.path());  // one single-instance socket per test
+        // Registration and the account login belong to local accounts, which the settings switch on.
+        QSettings ini(run.path() + QStringLiteral("/brevantovms.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("function-customize/complete_version"), true);
+        ini.sync();
     }
 
     bvtest::RunDirCopy run;

@@ -27,6 +27,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTextStream>
 
 #include <memory>
@@ -112,6 +113,10 @@ int main(int argc, char **argv)
             bvDatabaseSetup::releaseAll();
             return 1;
         }
+        // Automatic login is a local-account login: the run folder's settings switch them on.
+        QSettings ini(paths.runFolder + QStringLiteral("/brevantovms.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("function-customize/complete_version"), true);
+        ini.sync();
         out << "user " << p.value("auto-login-user") << " logs in automatically\n";
     }
     int written = 0, index = 0;

@@ -102,7 +102,8 @@ class LoginMixin:
             code = 0
         event("login", user=user, result=code, mode=self.mode)
         if code:
-            await self.send(self.build(code, main, sub, seq))
+            refused = ext.LOGIN_REFUSED.get(code)
+            await self.send(self.build(code, main, sub, seq, refused(self.dev, o) if refused else b""))
             return
         uid = self.dev.next_user_id
         self.dev.next_user_id += 1

@@ -13,6 +13,8 @@ registers what it adds here, so a feature touches its own file and no shared dis
     STARTUP.append(async fn(dev, opts) -> list of servers)      extra listeners, closed at exit
     LOGIN_INFO.append(fn(dev, opts, info))                      changes to the login reply's
                                                                 1232-byte device block (a bytearray)
+    LOGIN_REFUSED[code] = fn(dev, opts) -> bytes                 the body sent with a login refused
+                                                                with that result code
 """
 
 import importlib
@@ -25,6 +27,7 @@ HTTP = {}
 HTTP_OPEN = {}
 STARTUP = []
 LOGIN_INFO = []
+LOGIN_REFUSED = {}
 
 _loaded = False
 

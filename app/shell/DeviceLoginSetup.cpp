@@ -1,0 +1,104 @@
+#include "shell/DeviceLoginSetup.h"
+
+#include "base/XmlLanguage.h"
+#include "database/BvDevForCMSLogin.h"
+#include "devicemanage/DeviceFirstLoginFlow.h"
+#include "devicemanage/DevicePwdRecoveryFlow.h"
+#include "devicemanage/Widget_Device_Add.h"
+#include "devices/DeviceIteminfo.h"
+#include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
+#include "shell/Model_ServiceLocator.h"
+#include "userpages/DeviceLoginEnv.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<BvDevForCMSLogins> &deviceLoginHistory()
+{
+    static QPointer<BvDevForCMSLogins> history;
+    return history;
+}
+
+// One flow per run, owned by the dialog; the login device has no stored row, so a password it
+// accepts lives on the device object (and in the history once the login succeeds).
+template <typename Flow, typename Start>
+void startDeviceLoginFlow(const DeviceLoginPwdRun &run, Start start)
+{
+    auto *flow = new Flow(run.dialog, run.dialog);
+    if (run.runDialog)
+        flow->runDialog = run.runDialog;
+    flow->storeDevice = [](DeviceIteminfo *) {};
+    const auto relogin = run.relogin;
+    flow->relogin = [relogin](DeviceIteminfo *d) {
+        if (relogin)
+            relogin(d);
+        else
+            d->ResetDelayLogin();
+    };
+    const auto ended = run.ended;
+    QObject::connect(flow, &DevicePwdFlowBase::ended, flow, [flow, ended](bool stored) {
+        if (ended)
+            ended(stored);
+        flow->deleteLater();
+    });
+    (flow->*start)(run.device);
+}
+
+}  // namespace
+
+void DeviceLoginSetup::install(QObject *owner)
+{
+    // The device objects must know the login mode before any login of the dialog runs; the
+    // rest of their services is installed with the registry after the login.
+    DeviceObjectServices &services = DeviceObjectServices::get();
+    if (!services.loginType)
+        services.loginType = [] { return int(Model_ServiceLocator::bv_nLoginType); };
+    if (!services.loadString)
+        services.loadString = [](int id) { return LoadStringFromID(id); };
+    if (!deviceLoginHistory())
+        deviceLoginHistory() = new BvDevForCMSLogins(owner);
+    DeviceLoginEnv &env = DeviceLoginEnv::get();
+    env.history = [] { return deviceLoginHistory().data(); };
+    env.loginDevice = [] { return Model_ServiceLocator::getDevForDevLogin(); };
+    env.resetDevLogin = [] {
+        if (Model_ServiceLocator *locator = Model_ServiceLocator::m_pthis)
+            locator->reSetDevLogin();
+    };
+    env.fillDevParam = [](const QString &address, int port, const QString &user, const QString &password) {
+        QString plain = address;
+        plain.remove(QLatin1Char(' '));
+        for (DeviceIteminfo *d : {Model_ServiceLocator::getDevForDevLogin(), Model_ServiceLocator::getDevForDevLoginEx()}) {
+            if (!d)
+                continue;
+            d->Name = plain;
+            d->Address = plain;
+            if (!plain.contains(QLatin1Char('.')))
+                d->P2PID = plain;
+            d->Port = quint16(port);
+            d->User = user;
+            d->Password = password;
+        }
+    };
+    env.classify = [](QString &text) {
+        bool isAddress = true;
+        int type = 0;
+        int port = 0;
+        QString unused;
+        const BvAppSettings *s = BvAppSettings::instance();
+        if (s && s->isEdition(EditionFlag::kTarvo)) {
+            text = text.trimmed();
+            Widget_Device_Add::setTARVOdevLoginType(isAddress, type, port, unused, text);
+        } else {
+            Widget_Device_Add::setDeviceLoginType(isAddress, type, port, unused, text);
+        }
+        return type;
+    };
+    env.firstPassword = [](const DeviceLoginPwdRun &run) {
+        startDeviceLoginFlow<DeviceFirstLoginFlow>(run, &DeviceFirstLoginFlow::getFirstLoginInfo);
+    };
+    env.recoverPassword = [](const DeviceLoginPwdRun &run) {
+        startDeviceLoginFlow<DevicePwdRecoveryFlow>(run, &DevicePwdRecoveryFlow::recvRecoverPwdSlot);
+    };
+}

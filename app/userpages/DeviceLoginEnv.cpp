@@ -1,0 +1,7 @@
+#include "userpages/DeviceLoginEnv.h"
+
+DeviceLoginEnv &DeviceLoginEnv::get()
+{
+    static DeviceLoginEnv env;
+    return env;
+}

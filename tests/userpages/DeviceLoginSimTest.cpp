@@ -1,0 +1,283 @@
+// The login dialog's device page against the device simulator and the P2P agent stand-in (on its
+// fixed port, inside a private network namespace): a new device is checked by the agent and
+// remembered, a remembered one logs in straight away, refusals become their messages, a press
+// while an attempt runs cancels it, and a device without a password gets its first one from
+// the page.
+#include "UsersFixture.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+#include "net/SimPorts.h"
+
+#include "BvNet/BvNet.h"
+#include "base/XmlLanguage.h"
+#include "database/BvDevForCMSLogin.h"
+#include "devicemanage/recoverPswInitPage.h"
+#include "devicemanage/widget_ChangePwd.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/bvDoublecheckPross.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+#include "userpages/BvComboBox.h"
+#include "userpages/DeviceLoginEnv.h"
+#include "userpages/Widget_UserLogin.h"
+#include "users/BvSession.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/inputs/bvLineEdit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+
+class DeviceLoginSimTest : public UsersTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UsersTest::SetUpTestSuite();
+        BvNetInit();
+    }
+
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        // The test's own agent answers; the dialog must not start another one.
+        bvDoublecheckPross::setAgentPathOverride(QStringLiteral("/nonexistent/RaZ2ARarive"));
+        Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:59528");
+    }
+    void TearDown() override
+    {
+        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
+            d->logout(false);
+        agent.stop();
+        bvDoublecheckPross::setAgentPathOverride(QString());
+        if (BvAppSettings *s = BvAppSettings::instance())
+            s->lastLoginType.setValue(false);
+        UsersTest::TearDown();
+    }
+
+    void startAgent(const QStringList &routes = {})
+    {
+        QStringList args;
+        for (const QString &r : routes)
+            args << "--route" << r;
+        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, 59528));
+    }
+    // A closed dialog tells the agent to stop (the program's watcher starts it again): a test
+    // that closes one dialog and opens another starts the agent again itself.
+    void ensureAgent()
+    {
+        bvtest::waitUntil([] { return false; }, 300);  // the stop request goes out
+        agent.process().waitForFinished(1000);
+        if (agent.process().state() == QProcess::NotRunning)
+            startAgent();
+    }
+    // What the agent was asked so far.
+    QByteArray agentSaw()
+    {
+        agent.process().waitForReadyRead(50);
+        seen += agent.output();
+        return seen;
+    }
+
+    // A dialog on the device page with the fields typed in.
+    std::unique_ptr<Widget_UserLogin> dialog(const QString &address, int port, const QString &password,
+                                             bool remember)
+    {
+        auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
+        dlg->lastLoginByDevice(true);
+        dlg->deviceAddressBox()->lineEdit()->setText(address);
+        dlg->devicePortEdit()->setText(QString::number(port));
+        dlg->deviceUserEdit()->setText(QStringLiteral("admin"));
+        dlg->devicePasswordEdit()->setText(password);
+        dlg->deviceRememberBox()->setChecked(remember);
+        return dlg;
+    }
+    static bool fieldsEnabled(Widget_UserLogin &dlg)
+    {
+        return dlg.deviceAddressBox()->isEnabled() && dlg.devicePortEdit()->isEnabled()
+               && dlg.deviceUserEdit()->isEnabled() && dlg.devicePasswordEdit()->isEnabled();
+    }
+    static BvDevForCMSLogins *history() { return DeviceLoginEnv::get().history(); }
+
+    bvtest::HelperProcess agent;
+    QByteArray seen;
+};
+
+TEST_F(DeviceLoginSimTest, NewDeviceIsCheckedByTheAgentThenRememberedAndLogsInDirectlyNextTime)
+{
+    startAgent();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    {
+        auto dlg = dialog(QStringLiteral("127.0.0.1"), sim.port(), QStringLiteral("123456"), false);
+        QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+        dlg->deviceLoginButton()->click();
+        EXPECT_TRUE(dlg->agentCheckRunning());
+        EXPECT_FALSE(fieldsEnabled(*dlg));
+        EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(28));
+        ASSERT_TRUE(done.count() || done.wait(20000)) << dlg->deviceTipLabel()->text().toStdString();
+        EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+        EXPECT_TRUE(agentSaw().contains("/Check"));
+    }
+    EXPECT_EQ(BvSession::loginType, 1);
+    EXPECT_TRUE(BvAppSettings::instance()->lastLoginType.value());
+    DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+    ASSERT_TRUE(dev);
+    EXPECT_TRUE(dev->m_bLogined);
+    EXPECT_EQ(dev->Address, QStringLiteral("127.0.0.1"));
+
+    // Stored without the password, which was not to be remembered; the port worked as typed.
+    auto stored = std::make_unique<BvDevForCMSLogins>();
+    ASSERT_EQ(stored->devs().size(), 1);
+    const BvDevForCMSLogin *e = stored->devs().at(0);
+    EXPECT_EQ(e->IP, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(e->Port, sim.port());
+    EXPECT_EQ(e->realport, sim.port());
+    EXPECT_TRUE(e->Password.isEmpty());
+    EXPECT_FALSE(e->RemeberPwd);
+    EXPECT_TRUE(e->LastLogin);
+
+    // The next start: the entry is offered; with its real port known the agent is not asked.
+    dev->logout(false);
+    seen.clear();
+    agent.output();
+    auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
+    dlg->lastLoginByDevice(true);
+    EXPECT_EQ(dlg->deviceAddressBox()->lineEdit()->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(dlg->devicePasswordEdit()->text().isEmpty());
+    dlg->devicePasswordEdit()->setText(QStringLiteral("123456"));
+    dlg->deviceRememberBox()->setChecked(true);
+    QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+    dlg->deviceLoginButton()->click();
+    EXPECT_FALSE(dlg->agentCheckRunning());
+    EXPECT_TRUE(dlg->deviceLoginRunning());
+    ASSERT_TRUE(done.count() || done.wait(20000)) << dlg->deviceTipLabel()->text().toStdString();
+    EXPECT_FALSE(agentSaw().contains("/Check"));
+    stored = std::make_unique<BvDevForCMSLogins>();
+    ASSERT_EQ(stored->devs().size(), 1);
+    EXPECT_EQ(stored->devs().at(0)->Password, QStringLiteral("123456"));
+    EXPECT_TRUE(stored->devs().at(0)->RemeberPwd);
+}
+
+TEST_F(DeviceLoginSimTest, RefusalsShowTheirMessageAndStoreNothing)
+{
+    startAgent();
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        const char *side;  // the simulator's side to log in to ("" the private protocol)
+        const char *password;
+        int status;
+    } cases[] = {
+        {"wrong password", {}, "", "wrong1", 5},
+        {"locked out", {"--refuse-login", "18", "--lock-login", "30,5"}, "", "123456", 12},
+        {"no password yet", {"--http-port", "0", "--http-api", "first-login"}, "http", "123456", 15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ensureAgent();
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start(QStringList{"--channels", "1"} + c.args));
+        const int port = *c.side ? bvtest::simSidePort(sim, c.side) : sim.port();
+        auto dlg = dialog(QStringLiteral("127.0.0.1"), port, QString::fromLatin1(c.password), true);
+        dlg->runPwdDialog = [](Dialog_Base &) { return -1; };  // the first password is not set here
+        QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+        QSignalSpy status(Model_ServiceLocator::getDevForDevLogin(), &DeviceIteminfo::sendConnectStatus);
+        dlg->deviceLoginButton()->click();
+        const QString expected = c.status == 12 ? LoadStringFromID(1302).arg(QStringLiteral("5"), QStringLiteral("30"))
+                                                : LoadStringFromID(c.status == 5 ? 305 : 1959);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dlg->deviceTipLabel()->text() == expected; }, 20000))
+            << dlg->deviceTipLabel()->text().toStdString() << "\n"
+            << sim.lines().filter(QStringLiteral("login")).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dlg->lockCountdownRunning(), c.status == 12);
+        if (c.status == 12) {
+            // Counting down once a second, other messages held back meanwhile.
+            EXPECT_TRUE(bvtest::waitUntil(
+                [&] { return dlg->deviceTipLabel()->text() == LoadStringFromID(1302).arg("5", "28"); }, 5000));
+        }
+        EXPECT_TRUE(fieldsEnabled(*dlg));
+        EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
+        EXPECT_FALSE(dlg->deviceLoginRunning());
+        EXPECT_EQ(done.count(), 0);
+        EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin()->conn(), nullptr) << "logged out";
+        EXPECT_TRUE(std::make_unique<BvDevForCMSLogins>()->devs().isEmpty());
+    }
+}
+
+// A device that never answers: a second press cancels the agent check or the login alike.
+TEST_F(DeviceLoginSimTest, SecondPressCancelsTheRunningAttempt)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = silent.nextPendingConnection())
+            held << s;
+    });
+    for (bool atAgent : {true, false}) {
+        SCOPED_TRACE(atAgent ? "agent check" : "login");
+        if (atAgent) {
+            Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+        } else {
+            // A remembered device with a port that worked: no agent check.
+            auto *e = new BvDevForCMSLogin;
+            e->IP = QStringLiteral("127.0.0.1");
+            e->Port = silent.serverPort();
+            e->realport = silent.serverPort();
+            ASSERT_TRUE(history()->addDev(e));
+        }
+        auto dlg = dialog(QStringLiteral("127.0.0.1"), silent.serverPort(), QStringLiteral("123456"), false);
+        dlg->deviceLoginButton()->click();
+        EXPECT_EQ(dlg->agentCheckRunning(), atAgent);
+        EXPECT_EQ(dlg->deviceLoginRunning(), !atAgent);
+        EXPECT_TRUE(bvtest::waitUntil([&] { return !held.isEmpty(); }, 5000));
+        dlg->deviceLoginButton()->click();
+        EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(985));
+        EXPECT_FALSE(dlg->agentCheckRunning());
+        EXPECT_FALSE(dlg->deviceLoginRunning());
+        EXPECT_TRUE(fieldsEnabled(*dlg));
+        EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
+        EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin()->conn(), nullptr);
+        qDeleteAll(held);
+        held.clear();
+    }
+}
+
+TEST_F(DeviceLoginSimTest, FirstPasswordFromThePageThenTheNewPasswordLogsIn)
+{
+    startAgent();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1", "--http-port", "0", "--http-api", "first-login", "--password-enc", "0"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    auto dlg = dialog(QStringLiteral("127.0.0.1"), port, QString(), true);
+    QStringList forms;
+    dlg->runPwdDialog = [&forms](Dialog_Base &frame) {
+        QWidget *content = frame.getMainWidget();
+        if (auto *form = qobject_cast<widget_ChangePwd *>(content)) {
+            forms << QStringLiteral("password");
+            form->m_pEdtNewPwd->setText(QStringLiteral("Plain1234"));
+            form->m_pEdtConPwd->setText(QStringLiteral("Plain1234"));
+            form->m_pBtnOK->click();
+            return frame.result();
+        }
+        forms << (qobject_cast<recoverPswInitPage *>(content) ? QStringLiteral("recovery") : QStringLiteral("other"));
+        return -1;  // no recovery set up
+    };
+    QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+    dlg->deviceLoginButton()->click();
+    ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
+    EXPECT_EQ(forms, QStringList({QStringLiteral("password"), QStringLiteral("recovery")}));
+    EXPECT_EQ(dlg->devicePasswordEdit()->text(), QStringLiteral("Plain1234"));
+    EXPECT_EQ(sim.count("first-login", "step=password result=success sealed=0 plain=1"), 1);
+    auto stored = std::make_unique<BvDevForCMSLogins>();
+    ASSERT_EQ(stored->devs().size(), 1);
+    EXPECT_EQ(stored->devs().at(0)->Password, QStringLiteral("Plain1234"));
+}
