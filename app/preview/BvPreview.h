@@ -142,6 +142,7 @@ public:
     int curLayoutIndex() const { return m_nCurLayoutIndex; }
     bool isTourRunning() const { return m_bTourRunning; }
     const QTimer *tourTimer() const { return m_pTourTimer; }
+    const QTimer *presetTourTimer() const { return m_pPresetTourTimer; }
     BvView *currentView() const { return m_pCurView; }
     const QJsonObject &lightParam() const { return m_lightParam; }
     bool hasFloodLight() const { return m_bHasFloodLight; }
@@ -261,6 +262,8 @@ private:
 
     int m_nCurLayoutIndex = 1;
     int m_nTourViewIndex = 0;
+    // The next place in the full panel's preset rows of the client's preset tour.
+    int m_nPresetTourPos = 0;
     bool m_bTourRunning = false;
     bool m_bDevLoginOpened = false;
     bool m_bLightSwitchPending = false;

@@ -214,8 +214,7 @@ void BvPreview::HideLayoutMenu() { m_pLayoutMenu->hide(); }
 
 void BvPreview::OnSwitchScaleChange(int index)
 {
-    // The windows keep the stretched picture until the surface offers other scales.
-    Q_UNUSED(index);
+    m_pVideoScreen->OnSwitchVideoScale(index);
 }
 
 void BvPreview::switchScreenLayout(int index)

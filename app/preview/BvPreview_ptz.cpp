@@ -9,12 +9,16 @@
 #include "preview/BvPreview_form.h"
 #include "preview/PTZControlWidget.h"
 #include "preview/PreviewPtzCommands.h"
+#include "preview/BvVideoScreen.h"
 #include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
 #include "preview/PtzFocusAnswers.h"
 #include "preview/previewPTZ.h"
 
 #include <QByteArray>
 #include <QEvent>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -32,7 +36,25 @@ PreviewPtzCommands *BvPreview::ptzCommands()
     return m_pPtzCommands;
 }
 
-void BvPreview::CruiseTimeOut() {}
+void BvPreview::CruiseTimeOut()
+{
+    // The client's own preset tour over the presets set in the full panel: call one, wait its
+    // dwell time, go on to the next, back to the first after the last.
+    auto *panel = qobject_cast<PTZControlWidget *>(ui->m_pPtzControl);
+    if (!panel || panel->m_presetRows.empty()) {
+        m_pPresetTourTimer->stop();
+        return;
+    }
+    const int count = int(panel->m_presetRows.size());
+    m_nPresetTourPos = (m_nPresetTourPos % count + count) % count;
+    const int row = panel->m_presetRows[size_t(m_nPresetTourPos)];
+    ptzPresetRes(row, 18, 3, 50);
+    const QTableWidgetItem *dwell = panel->getPresetTable()->item(row, 1);
+    // A row without a dwell time still waits a second, so the tour never spins.
+    const int seconds = qMax(1, dwell ? dwell->data(Qt::UserRole).toInt() : 0);
+    m_pPresetTourTimer->start(seconds * 1000);
+    m_nPresetTourPos = (m_nPresetTourPos + 1) % count;
+}
 
 void BvPreview::ptzNormalRes(int Type, bool flag, int Speed, QString cmd)
 {
@@ -54,9 +76,23 @@ void BvPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
     ptzCommands()->ptzCruiseRes(Intervals, flag, Speed);
 }
 
-void BvPreview::setPTZconSlot(QString) {}
+void BvPreview::setPTZconSlot(QString param)
+{
+    if (param.isEmpty())
+        return;
+    hideControlBar(m_pVideoScreen);
+    PreviewVideoFrame *cell = selectedCell();
+    if (cell && cell->channel())
+        cell->video()->sendPTZ(param);
+}
 
-void BvPreview::setPTZJsonSlot(int, int, int) {}
+void BvPreview::setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF)
+{
+    hideControlBar(m_pVideoScreen);
+    PreviewVideoFrame *cell = selectedCell();
+    if (cell && cell->channel())
+        cell->video()->setPTZ(this, AFMode, PowerMode, TDNAF);
+}
 
 void BvPreview::delWithPtzStat(QString stat)
 {
@@ -114,6 +150,8 @@ void BvPreview::onParsePTZJsonData(QJsonObject obj)
         panel->setCHPTZ(entry);
     if (auto *lens = qobject_cast<previewPTZ *>(ui->m_pPtzNewIPCControl))
         lens->setCHPTZ(entry);
+    if (m_pCurVideo)
+        m_pCurVideo->stopgetPTZ();
 }
 
 void BvPreview::onPTZJsonSetResult(bool bSuccess)

@@ -137,8 +137,8 @@ void BvPreview::doCurVideoStatusChanged(PreviewVideoFrame *cell)
         ptz->setAFDisable(!p);
         lens->setAFDisable(!p);
         if (edition()(Edition::ChannelPtzQuery) && p) {
-            // The window's own query of the channel's PTZ and focus settings is not part of the
-            // live window yet; the panel keeps its last values.
+            // The answer fills both panels (event 1027 for an IPC, ParsePTZJsonData otherwise).
+            video->getPTZ(this);
             showFullPanel(true);
         } else if (!p) {
             showFullPanel(false);

@@ -84,8 +84,8 @@ void BvVideoScreen::buildMenu()
     };
     const Entry entries[] = {
         {271, "preview/action_stop", &BvVideoScreen::stopCurPreview, false},
-        {1455, "preview/action_snap", nullptr, false},
-        {207, "preview/action_record", nullptr, false},
+        {1455, "preview/action_snap", &BvVideoScreen::startCapture, false},
+        {207, "preview/action_record", &BvVideoScreen::startOrStopRecord, false},
         {280, "preview/action_talk", nullptr, false},
         {88, "preview/action_fisheye", nullptr, false},
         {311, "preview/action_color", nullptr, false},
@@ -425,6 +425,7 @@ void BvVideoScreen::mouseReleaseEvent(QMouseEvent *event)
             event->ignore();
             return;
         }
+        updateMenuForTarget(target);
     } else {
         for (int i : {0, 1, 2, 3, 4, 5})
             m_actions[i]->setEnabled(false);

@@ -106,6 +106,11 @@ public slots:
     void stopAllPreview();
     void switchStreamType(int type);
     void stopCurPreview();
+    // The menu's snapshot and record of the selected window; the display scale of every window
+    // with a channel (0 stretch, 1 original, 2 4:3, 3 16:9).
+    void startCapture();
+    void startOrStopRecord();
+    void OnSwitchVideoScale(int index);
     void setHideOrShowRecordLogo(bool hide);
     void doRestorePreview();
 
@@ -157,6 +162,9 @@ private:
     // 1 when the entry is settled (placed, skipped or gone), 0 when it must wait.
     int restoreChannelStatus(const StreamStatus &entry);
     void buildMenu();
+    // The record entry's text and icon and the snapshot and record entries' state for the
+    // window the menu opens on.
+    void updateMenuForTarget(PreviewVideoFrame *target);
 
     QList<PreviewVideoFrame *> m_videoFrames;
     PreviewVideoFrame *m_pCurVideoFrame = nullptr;

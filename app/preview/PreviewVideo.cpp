@@ -80,6 +80,7 @@ PreviewVideo::~PreviewVideo()
     // Stop before anything goes: no draw callback or status event follows the stop.
     if (m_bPlaying || m_hPreview)
         stopVideo(false);
+    stopgetPTZ();
     PreviewMap::forgetVideo(this);
     // No answer of the parameter worker is posted for this window after this.
     if (m_bAskedWorker)

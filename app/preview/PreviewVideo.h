@@ -11,7 +11,8 @@
 //
 // Split by concern: PreviewVideo.cpp (binding, session, stop), PreviewVideo_events.cpp
 // (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places),
-// PreviewVideo_record.cpp (local recording, snapshots).
+// PreviewVideo_record.cpp (local recording, snapshots), PreviewVideo_tools.cpp (sound, zoom,
+// display scale), PreviewVideo_ptz.cpp (lens settings), PreviewVideo_tags.cpp (record tags).
 #include "preview/PreviewDeviceAnswers.h"
 #include "preview/PreviewDrawState.h"
 
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class BvPreview;
 class DeviceIteminfo;
 class PreviewVideoFrame;
 class QTimer;
@@ -127,6 +129,36 @@ public:
     // The floating control bar's capture and record buttons act on the bar's window.
     static void fillControlBarHooks();
 
+    // How the picture fills the window: 0 stretched, 1 its own proportion, 2 4:3, 3 16:9.
+    void swtichDisplayScale(int kind);
+    // The play library's request for a kind ("" for an unknown one).
+    static QByteArray displayScaleJson(int kind);
+
+    // Lens settings of the channel. sendPTZ writes an IPC's settings text (message 714 on the
+    // parameter worker); setPTZ writes a recorder channel's focus, power and day-night AF
+    // modes, getPTZ reads them (an IPC: message 714, answered to the page as event 1027; other
+    // devices: the JSON query, answered through BvPreview's callbacks); stopgetPTZ ends that
+    // query. The page is named to the device by its delivery id.
+    void sendPTZ(QString settings);
+    void setPTZ(BvPreview *page, int focusMode, int powerMode, int tdnAf);
+    void getPTZ(BvPreview *page);
+    void stopgetPTZ();
+    bool isPtzQueryRunning() const { return m_hPtzQuery != 0; }
+    // The JSON texts of the focus-settings set of a channel and of the message-714 query.
+    static QByteArray focusSetJson(int channel, int focusMode, int powerMode, int tdnAf);
+    static QByteArray lensQueryJson(int channel);
+
+    // A record tag at the device's current time: the clock is asked over the HTTP API (141),
+    // its reply opens the tag dialog, and a confirmed name goes to "/API/Playback/Tag/Set"
+    // (138). A channel the device does not record gets no tag.
+    void AddCustomizedTag();
+    void GetCurPreViewTime();
+    // The tag body of a channel name, tag name and device time.
+    static QJsonObject tagSetBody(const QString &boardName, const QString &tagName, const QDateTime &time);
+    // The tag dialog: shows channel and time, and answers true with the confirmed name. The
+    // BvTagWidget in a dialog unless replaced (tests).
+    static std::function<bool(const QString &channel, const QString &time, QString *name)> &tagDialog();
+
     // Alarm and status pictures over the video.
     void updatePreviewPic(int alarmCode, int on);
     void setShowOrHideLogo(bool hide);
@@ -147,6 +179,8 @@ public:
     static int openTalkNum() { return m_nOpenTalk; }
     // Every toast of the live windows also goes here (text id); tests read it.
     static std::function<void(int textId)> &toastSink();
+    // Shows a toast of the live windows (and hands it to the sink).
+    static void toast(int textId);
 
     bool m_bPageChangePaused = false;
 
@@ -172,6 +206,8 @@ public slots:
     void hddAlaramSlot(int) {}
     // The device's HTTP clock reply (165) for a recording of this window.
     void SetDevCurTimeForRecord(int index, QJsonObject reply, int result, qint64 param);
+    // The device's HTTP clock reply (141) for a tag of this window.
+    void ParsePreviewTimeRes(int index, QJsonObject reply, int result, qint64 param);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -206,7 +242,6 @@ private:
     void publishOverlay();
     void uploadPictures();
     void releasePictures();
-    static void toast(int textId);
     static void showPathPopup(const QString &path, int kind, bool ok);
     // Asks the device's clock for a recording's start or end time (HTTP reply or SDK answer).
     void askRecordDevTime();
@@ -238,6 +273,7 @@ private:
     QPointer<DeviceIteminfo> m_pDevice;
     PreviewColorParam m_colorParam;
     bool m_bAskedWorker = false;  // a request went to the parameter worker
+    unsigned m_hPtzQuery = 0;     // the running focus-settings query of the device, 0 none
     btnStatus_s m_fisheyeBtnStatus;
     bool m_bRecording = false;
     bool m_bSoundOn = false;

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 class PreviewVideo;
 class simpPlayback;
 class QDrag;
@@ -42,6 +44,16 @@ public:
     void openOrCloseSound(bool on);
     void openSoundSwitchVideo(bool on);
     void setVolume(int volume);
+    // Snapshot, local recording, display proportion and a record tag of the window; each needs
+    // a previewing window, the first two also the user's capture or record right (toast 183).
+    void startCapture();
+    void startOrStopRecord();
+    void switchDispalyScale(int scale);
+    void AddCustomTagRecord();
+    enum class CellRight { Capture, Record };
+    // The channel right checks of the commands; the current user's unless replaced (tests).
+    static std::function<bool(bvChannelData *, CellRight)> &rightCheck();
+    static bool hasRight(bvChannelData *channel, CellRight right);
 
     // The wall's restore timer: any explicit change of the cell stops it.
     void setRestoreTimer(QTimer *timer) { m_pRestoreTimer = timer; }

@@ -182,4 +182,8 @@ void PreviewVideo::fillControlBarHooks()
             f->video()->record();
     };
     h.isRecording = [](PreviewVideoFrame *f) { return f && f->video() && f->video()->isRecording(); };
+    h.addTag = [](PreviewVideoFrame *f) {
+        if (f)
+            f->AddCustomTagRecord();
+    };
 }

@@ -1,5 +1,5 @@
-// Sound and digital zoom of a live window. The zoom selection the user drags is published to
-// the draw callback as a snapshot; the zoom area goes to the play library as fractions.
+// Sound, digital zoom and display scale of a live window. The zoom selection the user drags is
+// published to the draw callback as a snapshot; the zoom area goes to the play library as fractions.
 #include "preview/PreviewVideo.h"
 
 #include "base/ResFun.h"
@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -245,4 +247,19 @@ bool PreviewVideo::zoomMouse(QEvent *event)
     publishOverlay();
     m_pScreen->update();
     return false;
+}
+
+QByteArray PreviewVideo::displayScaleJson(int kind)
+{
+    static const char *const names[] = {"full window", "picture proportion", "4:3 proportion", "16:9 proportion"};
+    const QString name = kind >= 0 && kind < 4 ? QLatin1String(names[kind]) : QLatin1String("");
+    return QJsonDocument(QJsonObject{{"proportion", name}}).toJson(QJsonDocument::Compact);
+}
+
+void PreviewVideo::swtichDisplayScale(int kind)
+{
+    devBase *dev = liveDev();
+    if (!m_hPreview || !dev)
+        return;
+    dev->switchDispalyScale(m_hPreview, displayScaleJson(kind).constData());
 }

@@ -162,6 +162,11 @@ int bvDev::capturePictureByLocal(void* session, const char* json)
     return isSessionExist(session) ? qt_capture_picture(m_vendor, session, json) : -1;
 }
 
+int bvDev::switchDispalyScale(void* session, const char* json)
+{
+    return isSessionExist(session) ? qt_set_video_proportion(m_vendor, session, json) : -1;
+}
+
 int bvDev::setVolume(void* session, int volume)
 {
     return isSessionExist(session) ? qt_set_volume(m_vendor, session, volume) : 0;

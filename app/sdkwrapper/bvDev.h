@@ -37,6 +37,7 @@ public:
     int startRecord(void* session, const char* json) override;
     int stopRecord(void* session) override;
     int capturePictureByLocal(void* session, const char* json) override;
+    int switchDispalyScale(void* session, const char* json) override;
     void* remoteTestStart(_BvRemote_Test_& test) override;
     void remoteTestStop(void* record) override;
     void* upgradeStart(const _BvUpgrade_Test_& test) override;

@@ -83,6 +83,9 @@ public:
     virtual int startRecord(void* session, const char* json) { return -1; }
     virtual int stopRecord(void* session) { return -1; }
     virtual int capturePictureByLocal(void* session, const char* json) { return -1; }
+    // How a session's picture fills its window ({"proportion": "full window", "picture
+    // proportion", "4:3 proportion" or "16:9 proportion"}); negative: refused.
+    virtual int switchDispalyScale(void* session, const char* json) { return -1; }
     // Starts a remote test; the returned record names it until remoteTestStop (null: refused).
     // Its answers reach test.receiver as event 1038.
     virtual void* remoteTestStart(_BvRemote_Test_& test) { return nullptr; }

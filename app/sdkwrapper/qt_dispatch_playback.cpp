@@ -60,3 +60,8 @@ int qt_capture_picture(int vendor, void* ses, const char* json)
 {
     return vendor == VendorBrevanto ? bv_capture_picture(ses, json) : -1;
 }
+
+int qt_set_video_proportion(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_set_video_proportion(ses, json) : -1;
+}

@@ -1,6 +1,7 @@
 """The lens modes of each channel in the device's JSON messages (429): "getAfocusInfo" answers
 {"Channel": [{"Channel": n, "AFMode", "PowerMode", "TDNAFSwitch"}, ...]} for every channel;
-"setAfocusInfo" with {"Channel": n, "AFMode", ...} (or the older keys "FocusMode" and "TDNAF")
+"setAfocusInfo" with {"Channel": n, "AFMode", ...} or {"Channel": [{"Channel": n, ...}]} (or the
+older keys "FocusMode" and "TDNAF")
 stores the channel's modes and answers {"result": "success"} ("fail" for a channel the device
 lacks). Every other 429 message goes on to the handler registered before this module.
 
@@ -50,13 +51,18 @@ async def on_json(conn, main, sub, seq, body):
         out = {"msgType": GET, "data": {"Channel": [dict(Channel=ch, **m) for ch, m in sorted(modes.items())]}}
     else:
         data = req.get("data") if isinstance(req.get("data"), dict) else {}
-        ch = data.get("Channel", 0)
-        ok = ch in modes
+        # A recorder's client sends {"Channel": [{"Channel": n, ...}]}: the first entry counts.
+        entry = data
+        if isinstance(data.get("Channel"), list):
+            first = data["Channel"][0] if data["Channel"] else None
+            entry = first if isinstance(first, dict) else {}
+        ch = entry.get("Channel", 0)
+        ok = isinstance(ch, int) and ch in modes
         if ok:
             m = modes[ch]
-            m["AFMode"] = int(data.get("AFMode", data.get("FocusMode", m["AFMode"])))
-            m["PowerMode"] = int(data.get("PowerMode", m["PowerMode"]))
-            m["TDNAFSwitch"] = int(data.get("TDNAFSwitch", data.get("TDNAF", m["TDNAFSwitch"])))
+            m["AFMode"] = int(entry.get("AFMode", entry.get("FocusMode", m["AFMode"])))
+            m["PowerMode"] = int(entry.get("PowerMode", m["PowerMode"]))
+            m["TDNAFSwitch"] = int(entry.get("TDNAFSwitch", entry.get("TDNAF", m["TDNAFSwitch"])))
         event("afocus-set", channel=ch, ok=int(ok), body=json.dumps(data, sort_keys=True, separators=(",", ":")))
         out = {"msgType": SET, "data": {"result": "success" if ok else "fail"}}
     await conn.answer(0, main, sub, seq, json.dumps(out).encode())

@@ -1,0 +1,63 @@
+// The wall's window tools: the right-click menu's snapshot and record entries, which act on the
+// selected window through its cell (rights and state checked there), and the display scale of
+// every window.
+#include "preview/BvVideoScreen.h"
+
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "model/bvChannelData.h"
+#include "model/bvTreeKinds.h"
+#include "preview/BvWidgetAction.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoControlBarManager.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+
+namespace {
+// Places of the entries in the menu's list.
+constexpr int kWallMenuSnapshot = 1;
+constexpr int kWallMenuRecord = 2;
+}  // namespace
+
+void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
+{
+    PreviewVideo *video = target->video();
+    const bool recording = video && video->isRecording();
+    if (auto *record = qobject_cast<BvWidgetAction *>(m_actions[kWallMenuRecord])) {
+        record->setText(LoadStringFromID(recording ? 272 : 263));
+        record->setIcon(QIcon(ResFun::GetPngResUrlByName(
+            QLatin1String(recording ? "preview/action_record_rec" : "preview/action_record"), true)));
+    }
+    bvChannelData *ch = target->channel();
+    const bool playing = ch && ch->m_nPreviewStatus == bvTreeKind::CH_PLAYING;
+    m_actions[kWallMenuSnapshot]->setEnabled(playing &&
+                                             PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Capture));
+    m_actions[kWallMenuRecord]->setEnabled(playing &&
+                                           PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Record));
+}
+
+void BvVideoScreen::startCapture()
+{
+    if (!m_pCurVideoFrame)
+        return;
+    m_pCurVideoFrame->startCapture();
+    m_pMenu->hide();
+}
+
+void BvVideoScreen::startOrStopRecord()
+{
+    m_pMenu->hide();
+    PreviewVideoFrame *selected = m_pCurVideoFrame;
+    if (!selected)
+        return;
+    selected->startOrStopRecord();
+    m_pCtrlBarManager->updateButtonStatus();
+    emit curVideoStatusChanged(selected);
+}
+
+void BvVideoScreen::OnSwitchVideoScale(int index)
+{
+    for (PreviewVideoFrame *f : qAsConst(m_videoFrames))
+        if (f->channel())
+            f->switchDispalyScale(index);
+}

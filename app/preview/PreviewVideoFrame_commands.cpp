@@ -1,0 +1,62 @@
+// The commands a cell forwards to its live window for the control bar, the wall's menu and the
+// page: snapshot and local recording behind the user's rights, display proportion and record
+// tags. A window that is not previewing drops them without a word.
+#include "preview/PreviewVideoFrame.h"
+
+#include "preview/PreviewVideo.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
+
+namespace {
+constexpr int kPreviewFrameNoRightText = 183;
+}  // namespace
+
+std::function<bool(bvChannelData *, PreviewVideoFrame::CellRight)> &PreviewVideoFrame::rightCheck()
+{
+    static std::function<bool(bvChannelData *, CellRight)> check;
+    return check;
+}
+
+bool PreviewVideoFrame::hasRight(bvChannelData *channel, CellRight right)
+{
+    if (rightCheck())
+        return rightCheck()(channel, right);
+    const BvCurUserRight *r = BvSession::curUserRight();
+    if (!r || !channel)
+        return false;
+    return right == CellRight::Capture ? r->isPermissionChannelCapture(channel) : r->isPermissionChannelRecord(channel);
+}
+
+void PreviewVideoFrame::startCapture()
+{
+    if (!isPreviewing())
+        return;
+    if (!hasRight(m_pVideo->channel(), CellRight::Capture)) {
+        PreviewVideo::toast(kPreviewFrameNoRightText);
+        return;
+    }
+    m_pVideo->capture();
+}
+
+void PreviewVideoFrame::startOrStopRecord()
+{
+    if (!isPreviewing())
+        return;
+    if (!hasRight(m_pVideo->channel(), CellRight::Record)) {
+        PreviewVideo::toast(kPreviewFrameNoRightText);
+        return;
+    }
+    m_pVideo->record();
+}
+
+void PreviewVideoFrame::switchDispalyScale(int scale)
+{
+    if (isPreviewing())
+        m_pVideo->swtichDisplayScale(scale);
+}
+
+void PreviewVideoFrame::AddCustomTagRecord()
+{
+    if (isPreviewing())
+        m_pVideo->AddCustomizedTag();
+}
