@@ -121,7 +121,7 @@ TEST_F(Talk, AacIsRefusedAndPcmNeedsAnExternalSource)
     cfg.bitsPerSample = 16;
     cfg.codec = 1;
     qputenv("BV_AUDIO_DEVICE", "no-such-device");
-    EXPECT_EQ(BvPlayStartDualTalk_V1(h, &cfg), 0);  // a missing microphone is not reported
+    EXPECT_EQ(BvPlayStartDualTalk_V1(h, &cfg), -1);  // no microphone: the start fails
     qunsetenv("BV_AUDIO_DEVICE");
     const char pcm[1920] = {};
     EXPECT_EQ(BvPlaySendDualTalkData(h, pcm, sizeof pcm), -1);

@@ -409,7 +409,8 @@ TEST_F(SimDownloadTalk, RefusedCaptureClosesTheTalkChannel)
     EXPECT_EQ(start(DevEvent::TalkToChannel, {{"channel", 0}, {"talk mode", "full duplex"}, {"audio format", "aac lc"}},
                     &tag),
               nullptr);
-    EXPECT_EQ(start(DevEvent::TalkToChannel, QJsonObject{}, &tag) == nullptr, false) << "a plain talk starts";
+    void* t = start(DevEvent::TalkToChannel, {{"disable record", true}}, &tag);
+    EXPECT_NE(t, nullptr);
     ASSERT_TRUE(sim.waitFor("talk-open", 1, 10000));
     sdkwtest::waitUntil([] { return false; }, 500);
     EXPECT_EQ(sim.count("talk-refused"), 0);
@@ -418,6 +419,7 @@ TEST_F(SimDownloadTalk, RefusedCaptureClosesTheTalkChannel)
     sp.owner = &owner;
     sp.json = "not json";
     EXPECT_EQ(dev->startTalkToDev(sp), nullptr);
+    dev->stopTalk(t);
 }
 
 // The output of one bv-devctl run against the simulator, and its exit code.
@@ -452,6 +454,25 @@ TEST_F(SimDownloadTalk, DevCtlDownloadsAndTalks)
     EXPECT_TRUE(out.contains("level record ")) << out.toStdString();
     EXPECT_TRUE(out.contains("\nstopped\n")) << out.toStdString();
     EXPECT_GE(sim.count("talk-frame"), 4);
+}
+
+// Without a microphone a talk that would capture one fails, and the talk channel it opened is
+// closed again; one that takes the caller's audio still starts.
+TEST_F(SimDownloadTalk, NoMicrophoneFailsTheStart)
+{
+    ASSERT_TRUE(login({}));
+    qputenv("BV_AUDIO_DEVICE", "no-such-device");
+    int tag = 0;
+    void* s = start(DevEvent::TalkToDevice, {{"talk mode", "full duplex"}}, &tag);
+    qunsetenv("BV_AUDIO_DEVICE");
+    EXPECT_EQ(s, nullptr);
+    void* t = start(DevEvent::TalkToDevice, {{"talk mode", "full duplex"}, {"disable record", true}}, &tag);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(sim.waitFor("talk-open", 1, 10000));
+    sdkwtest::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(sim.count("talk-refused"), 0);
+    EXPECT_TRUE(textsOf(DevEvent::TalkToDevice, &tag).empty());
+    dev->stopTalk(t);
 }
 
 // The talk request's tables: modes, audio formats and the level text.

@@ -17,9 +17,11 @@ int CDualTalk::StartDualTalk(AudioTalkConfig_Ex* cfg)
     if (mic->codec() == BV_ACODEC_AAC)
         return -4;
     mic->Start();
-    // A missing microphone is not reported here: nothing is captured then.
-    if (!mic->external())
-        mic->OpenDevice();
+    // A talk without a microphone would send nothing: the caller learns it at once.
+    if (!mic->external() && mic->OpenDevice() != 0) {
+        m_sound.StopAll();
+        return -1;
+    }
     return 0;
 }
 
