@@ -1,0 +1,362 @@
+// The live-view status across a real restart: one process of this executable builds the wall
+// over a simulator's device, turns a page, maximises and selects a window, switches its sound
+// on, goes full screen and saves the status file as the main window does at its close; fresh
+// processes then read the file and bring the wall back. In the restoring process the device is
+// offline until it starts the simulator itself: the restore keeps retrying every 600 ms and
+// enters full screen only after every window is back. With "gen/liveviewstatus" off nothing
+// comes back; a drop during the restore ends it.
+//
+// The parent test runs the phases as child processes (WallRestoreChild.*, skipped unless the
+// parent names a status file); each child seeds its own "base" with bv-devseed for the same
+// port, so the channels have the same IDs in every process.
+#include "TreeFixture.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "BvPlay/BvPlay.h"
+#include "base/MimeData.h"
+#include "model/MainViewStatus.h"
+#include "model/bvChannelData.h"
+#include "model/bvTreeKinds.h"
+#include "preview/BvPreview.h"
+#include "preview/BvVideoScreen.h"
+#include "preview/GroupTreeDrag.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "shell/window/Widget_Status.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvSession.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace wall_restore_test {
+
+constexpr int kRestoreChannels = 8;
+constexpr int kSavedLayout = 1;  // four windows: six channels make two pages
+
+QString restoreEnv(const char *name) { return qEnvironmentVariable(name); }
+
+// What the saving process left: the saved status and the channels it showed.
+struct SavedWall
+{
+    MainViewStatus status;
+    bool ok = false;
+};
+
+SavedWall readSaved(const QString &file)
+{
+    SavedWall out;
+    const QList<WindowStatus> windows = Widget_Status::readWidgetsStatus(file);
+    if (windows.isEmpty() || windows[0].views.isEmpty() || windows[0].views[0].mainViews.isEmpty())
+        return out;
+    out.status = windows[0].views[0].mainViews[0];
+    out.ok = true;
+    return out;
+}
+
+class WallRestoreChild : public TreeSimDbTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BvNetInit();
+        BvPlayInitPlayLib(4, 0, nullptr);
+    }
+    void SetUp() override
+    {
+        if (restoreEnv("BV_WALL_RESTORE_FILE").isEmpty())
+            GTEST_SKIP() << "a phase of WallRestoreAcrossRestart, run by it";
+        TreeSimDbTest::SetUp();
+        file = restoreEnv("BV_WALL_RESTORE_FILE");
+        port = quint16(restoreEnv("BV_WALL_RESTORE_PORT").toUInt());
+        BvSession::loginType = 0;
+        bvTreeServices::setTreeModel(model.get());
+        BvVideoScreen::toastSink() = [](const QString &) {};
+        BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+        BvPreview::toastSink() = [](int) {};
+        ASSERT_TRUE(seedChannels());
+    }
+    void TearDown() override
+    {
+        page.reset();
+        BvVideoScreen::toastSink() = nullptr;
+        BvVideoScreen::liveViewRight() = nullptr;
+        BvVideoScreen::restoreEnabled() = nullptr;
+        bvTreeServices::setTreeModel(nullptr);
+        if (!file.isEmpty())
+            TreeSimDbTest::TearDown();
+        sim.reset();
+    }
+    // The device of `port` with its channel rows, as after a first login.
+    bool seedChannels()
+    {
+        QProcess p;
+        p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
+                {"--run-folder", bvtest::runDir(), "--data-folder", dir.path() + "/data", "--db-folder",
+                 dir.path() + "/sqldatabase", "--name", "gate", "--port", QString::number(port), "--channels",
+                 QString::number(kRestoreChannels)});
+        return p.waitForFinished(30000) && p.exitCode() == 0;
+    }
+    void startSim()
+    {
+        sim = std::make_unique<bvtest::DevSim>();
+        ASSERT_TRUE(sim->start({"--channels", QString::number(kRestoreChannels), "--port", QString::number(port)}));
+    }
+    // The seeded channels in their device order.
+    QList<bvChannelData *> deviceChannels() const
+    {
+        QList<bvChannelData *> out;
+        for (bvChannelData *c : model->getmChannel())
+            if (c->getDevice())
+                out << c;
+        std::sort(out.begin(), out.end(), [](bvChannelData *a, bvChannelData *b) { return a->m_chNo < b->m_chNo; });
+        return out;
+    }
+    // The channels come online with their device's login (the simulator's device reports no
+    // channel states of its own here, so the tree's connect update is what moves them).
+    bool channelsOnline(const QList<bvChannelData *> &chs) const
+    {
+        for (bvChannelData *c : chs) {
+            DeviceIteminfo *d = c->getDevice();
+            if (d && d->isOnlineDev() && !PreviewVideoFrame::isStartable(c))
+                c->syncStatusWithDevice(0);
+            if (!PreviewVideoFrame::isStartable(c))
+                return false;
+        }
+        return true;
+    }
+    BvPreview &makePage()
+    {
+        page = std::make_unique<BvPreview>(nullptr);
+        page->resize(1200, 800);
+        page->show();
+        return *page;
+    }
+    BvVideoScreen &wall() { return *page->videoScreen(); }
+    // The saved status, read as the main window reads it at start-up.
+    MainViewStatus saved()
+    {
+        const SavedWall s = readSaved(file);
+        EXPECT_TRUE(s.ok) << "no status in " << file.toStdString();
+        return s.status;
+    }
+    // Runs the restore until it ends; false when it never did. Full screen must wait for it.
+    bool restoreEnds(int timeoutMs, bool *fullScreenEarly)
+    {
+        const QList<bvChannelData *> chs = deviceChannels();
+        return bvtest::waitUntil([&] {
+            channelsOnline(chs);
+            if (wall().isRestoring() && wall().isFullScreenWall())
+                *fullScreenEarly = true;
+            return !wall().isRestoring();
+        }, timeoutMs);
+    }
+
+    QString file;
+    quint16 port = 0;
+    std::unique_ptr<bvtest::DevSim> sim;
+    std::unique_ptr<BvPreview> page;
+};
+
+TEST_F(WallRestoreChild, Save)
+{
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    const QList<bvChannelData *> chs = deviceChannels();
+    ASSERT_EQ(chs.size(), kRestoreChannels);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
+    BvPreview &p = makePage();
+    BvVideoScreen &w = wall();
+    w.openChannels(chs.mid(0, 6), -1, true);
+    p.switchScreenLayout(kSavedLayout);
+    ASSERT_EQ(w.frames().size(), 6);
+    w.turnToPage(1);
+    ASSERT_EQ(w.beginIndex(), 4);
+    PreviewVideoFrame *chosen = w.frames().at(5);
+    w.setSelectedVideo(chosen);
+    w.maxmizeOrRestoreVideo();
+    ASSERT_TRUE(w.isMaximised());
+    chosen->openOrCloseSound(true);
+    w.dofullOrRestoreScreen();
+    ASSERT_TRUE(w.isFullScreenWall());
+
+    MainViewStatus status;
+    p.getLastStatus(status);
+    ViewStatus view;
+    view.viewType = 1;
+    view.isCurView = true;
+    view.mainViews << status;
+    WindowStatus window;
+    window.isMainWindow = true;
+    window.isCurWindow = true;
+    window.views << view;
+    QList<WindowStatus> all{window};
+    Widget_Status::saveWidgetsStatus(file, all);
+    const MainViewStatus back = saved();
+    EXPECT_EQ(back.screenIndex, kSavedLayout);
+    EXPECT_EQ(back.screenBeginIndex, 5) << "a maximised window is the shown page";
+    EXPECT_EQ(back.isScreenEnlarge, 1);
+    EXPECT_TRUE(back.isFullScreen);
+    ASSERT_EQ(back.streams.size(), 6);
+    EXPECT_EQ(back.streams[5].isCurSelected, 1);
+    EXPECT_EQ(back.streams[5].isSoundOn, chosen->video()->isSoundOn() ? 1 : 0);
+    w.dofullOrRestoreScreen();
+}
+
+TEST_F(WallRestoreChild, Restore)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    ASSERT_NO_FATAL_FAILURE(startUp());  // the device is not there yet: its logins retry
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    BvVideoScreen &w = wall();
+    EXPECT_EQ(p.curLayoutIndex(), kSavedLayout);
+    ASSERT_TRUE(w.isRestoring());
+    bvtest::waitUntil([] { return false; }, 1500);  // two retries
+    EXPECT_TRUE(w.isRestoring()) << "offline channels keep the restore going";
+    EXPECT_GE(w.frames().size(), 6) << "the saved windows are made while their channels wait";
+    for (PreviewVideoFrame *f : w.frames())
+        EXPECT_EQ(f->channel(), nullptr);
+    EXPECT_FALSE(w.isFullScreenWall());
+
+    startSim();
+    bool fullScreenEarly = false;
+    ASSERT_TRUE(restoreEnds(30000, &fullScreenEarly)) << "the channels come online and are placed";
+    EXPECT_FALSE(fullScreenEarly) << "full screen comes last";
+    EXPECT_TRUE(w.isFullScreenWall());
+    for (const StreamStatus &s : status.streams) {
+        PreviewVideoFrame *f = w.frames().at(s.videoIndex);
+        ASSERT_NE(f->channel(), nullptr) << s.videoIndex;
+        EXPECT_EQ(qint64(f->channel()->m_id), s.groupChannelID) << s.videoIndex;
+        EXPECT_TRUE(f->video()->isPlaying()) << s.videoIndex;
+        EXPECT_EQ(f->video()->isSoundOn() ? 1 : 0, s.isSoundOn) << s.videoIndex;
+        if (s.isCurSelected) {
+            EXPECT_EQ(w.selectedFrame(), f);
+        }
+    }
+    EXPECT_TRUE(w.isMaximised());
+    EXPECT_EQ(w.beginIndex(), status.screenBeginIndex);
+    EXPECT_TRUE(sim->waitFor("open-stream", 6, 15000));
+    w.dofullOrRestoreScreen();
+}
+
+TEST_F(WallRestoreChild, SettingOff)
+{
+    const MainViewStatus status = saved();
+    BvVideoScreen::restoreEnabled() = [] { return false; };
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    BvVideoScreen &w = wall();
+    EXPECT_FALSE(w.isRestoring());
+    bvtest::waitUntil([] { return false; }, 2000);
+    for (PreviewVideoFrame *f : w.frames())
+        EXPECT_EQ(f->channel(), nullptr);
+    EXPECT_FALSE(w.isMaximised());
+    EXPECT_FALSE(w.isFullScreenWall());
+    EXPECT_EQ(sim->count("open-stream"), 0);
+}
+
+TEST_F(WallRestoreChild, DropEndsTheRestore)
+{
+    const MainViewStatus status = saved();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    const QList<bvChannelData *> chs = deviceChannels();
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    BvVideoScreen &w = wall();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w.frames().size() >= 6; }, 3000));
+    ASSERT_TRUE(w.isRestoring());
+
+    // The user drops the device's last channel, which the status does not hold.
+    bvChannelData *dropped = chs.last();
+    MimeData<GroupTreeDrag> data(GroupTreeDrag{bvTreeKind::Channel, dropped->m_id},
+                                 QLatin1String(GroupTreeDrag::kFormat));
+    const QPoint at = w.selectedFrame() ? w.selectedFrame()->geometry().center() : w.rect().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QCoreApplication::sendEvent(&w, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(w.isRestoring()) << "the drop ends the restore";
+
+    startSim();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000));
+    bvtest::waitUntil([] { return false; }, 2000);  // three would-be retries
+    for (const StreamStatus &s : status.streams) {
+        const PreviewVideoFrame *f = w.frames().value(s.videoIndex);
+        EXPECT_TRUE(!f || !f->channel() || f->channel() == dropped) << "entry " << s.videoIndex << " stays closed";
+    }
+    EXPECT_FALSE(w.isFullScreenWall());
+}
+
+// ---- the parent: one process per phase --------------------------------------------------------
+
+class WallRestoreAcrossRestart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!restoreEnv("BV_WALL_RESTORE_FILE").isEmpty())
+            GTEST_SKIP() << "inside a phase";
+        ASSERT_TRUE(dir.isValid());
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+        probe.close();
+    }
+    // Runs one phase in a process of its own; its output is shown when it fails.
+    bool phase(const char *name)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BV_WALL_RESTORE_FILE"), dir.path() + QStringLiteral("/statusConfig.ini"));
+        env.insert(QStringLiteral("BV_WALL_RESTORE_PORT"), QString::number(port));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WallRestoreChild.") + QLatin1String(name)});
+        const bool ended = child.waitForFinished(120000);
+        const QByteArray out = child.readAll();
+        const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                            out.contains("[  PASSED  ] 1 test");
+        if (!passed) {
+            ADD_FAILURE() << "phase " << name << " failed";
+            std::fprintf(stderr, "%s\n", out.right(20000).constData());
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                child.waitForFinished(5000);
+            }
+        }
+        return passed;
+    }
+
+    QTemporaryDir dir;
+    quint16 port = 0;
+};
+
+TEST_F(WallRestoreAcrossRestart, TheWallComesBackInTheNextProcess)
+{
+    ASSERT_TRUE(phase("Save"));
+    EXPECT_TRUE(phase("Restore"));
+    EXPECT_TRUE(phase("SettingOff"));
+    EXPECT_TRUE(phase("DropEndsTheRestore"));
+}
+
+}  // namespace wall_restore_test
