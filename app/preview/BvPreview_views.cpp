@@ -111,11 +111,11 @@ void BvPreview::openCruiseForView(BvView *view)
 
 void BvPreview::OnAddViewClicked()
 {
-    auto *item = new bvTreeItem;
-    item->type = bvTreeItem::View;
-    item->ScreenIndex = m_nCurLayoutIndex;
-    m_pVideoScreen->getOpenChAndVideoIndex(item->m_chs);
-    ui->m_pListView->addoralter(item, 2);
+    bvTreeItem item;
+    item.type = bvTreeItem::View;
+    item.ScreenIndex = m_nCurLayoutIndex;
+    m_pVideoScreen->getOpenChAndVideoIndex(item.m_chs);
+    ui->m_pListView->addoralter(&item, 2);
 }
 
 // ---- view tours -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "preview/BvVideoScreen.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
+#include "preview/PreviewViewEditor.h"
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
 #include "users/bvAccountTableModel.h"
@@ -28,6 +29,7 @@ void installLiveViewServices()
     done = true;
     PreviewVideo::fillControlBarHooks();
     PreviewVideoFrame::fillPlaybackHooks();
+    PreviewViewEditor::install();
     BvPreview::Services &s = BvPreview::services();
     s.playbackGroup = [](bvItemData *group) {
         MainWindow *main = Model_ServiceLocator::getMainWnd();

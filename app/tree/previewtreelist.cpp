@@ -220,12 +220,18 @@ void previewtreelist::addoralter(bvTreeItem *item, int type)
     if (type == 1 || type == 2) {
         if (!m_current)
             return;
-        item->type = bvTreeItem::View;
-        item->ParentID = m_current->ID;
-        m_model->nameList().append(item->Name, item->ParentID);
-        m_model->updateTree(item, 0);
-        if (m_table->addTreeGroup(*item))
-            m_table->addTreeViewChs(*item);
+        // The tree owns the node it shows; the item stays its sender's (the view editor deletes
+        // its own when it closes).
+        auto *node = new bvTreeItem;
+        node->Name = item->Name;
+        node->ScreenIndex = item->ScreenIndex;
+        node->m_chs = item->m_chs;
+        node->type = bvTreeItem::View;
+        node->ParentID = m_current->ID;
+        m_model->nameList().append(node->Name, node->ParentID);
+        m_model->updateTree(node, 0);
+        if (m_table->addTreeGroup(*node))
+            m_table->addTreeViewChs(*node);
     }
     expandAll();
 }

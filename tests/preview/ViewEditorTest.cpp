@@ -1,6 +1,7 @@
 // The tour-view editor and its screen of frames: layouts, drops, swaps, menu, save and cancel.
 #include "ToursFixture.h"
 
+#include "database/BvTreeViewTable.h"
 #include "database/BvViewTable.h"
 #include "model/BvCruisePlan.h"
 #include "model/BvView.h"
@@ -16,6 +17,8 @@
 #include "preview/CruiseSetting.h"
 #include "preview/CruiseTaskTree.h"
 #include "preview/GroupTreeDrag.h"
+#include "preview/PreviewViewEditor.h"
+#include "tree/previewtreelist.h"
 #include "base/MimeData.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
@@ -494,6 +497,41 @@ TEST_F(ViewEditorTest, PlainModeInformsNewAndExistingPreviewGroups)
         EXPECT_EQ(dlg.result(), 1);
         EXPECT_EQ(view.Time, 7);  // the hidden time is carried through
     }
+}
+
+// The live page's saved-view panel makes its views in this editor: a view saved there is
+// stored under the group it was made on.
+TEST_F(ViewEditorTest, TheSavedViewPanelStoresAViewMadeInTheEditor)
+{
+    bvTreeItem group;
+    group.Name = QStringLiteral("Lobby");
+    group.ParentID = 1;
+    group.type = bvTreeItem::Group;
+    ASSERT_TRUE(BvTreeViewTable().addTreeGroup(group));
+    PreviewViewEditor::install();
+    int runs = 0;
+    CruiseSetting::modalRunner() = [&runs](Dialog_Base &dlg) {
+        ++runs;
+        auto *editor = static_cast<AddCruiseTaskDialog *>(dlg.getMainWidget());
+        EXPECT_TRUE(editor->timeEdit()->isHidden());  // plain mode
+        editor->nameEdit()->setText(QStringLiteral("hall"));
+        editor->saveButton()->click();
+        return dlg.result();
+    };
+    {
+        previewtreelist panel;
+        const QAbstractItemModel *m = panel.model();
+        const QModelIndex lobby = m->index(0, 0, m->index(0, 0));
+        ASSERT_EQ(lobby.data().toString(), QStringLiteral("Lobby"));
+        panel.prepareMenu(lobby);
+        panel.actionNewView()->trigger();
+        EXPECT_EQ(runs, 1);
+        ASSERT_EQ(m->rowCount(lobby), 1);
+        EXPECT_EQ(m->index(0, 0, lobby).data().toString(), QStringLiteral("hall"));
+    }
+    CruiseSetting::modalRunner() = nullptr;
+    previewtreelist::setViewEditor(nullptr);
+    EXPECT_EQ(rowCount(QString("TTreeGroup WHERE Name = 'hall' AND ParentID = %1").arg(group.ID)), 1);
 }
 
 TEST_F(ViewEditorTest, TheTreeMenuOpensOnlyOnGroupsThatAreOnline)

@@ -336,19 +336,21 @@ TEST_F(SavedViewPanelTest, LiveWindowsBecomeAViewOfTheCurrentGroup)
     makePanel();
     // With a view as current node nothing is stored.
     panel->onTreeClicked(indexOf(QStringLiteral("V")));
-    auto *item = new bvTreeItem;
-    item->ScreenIndex = 3;
-    item->m_chs = ViewChMap{{0, {10, 0}}, {2, {11, 1}}, {5, {12, 2}}};
-    panel->addoralter(item, 2);
+    bvTreeItem item;
+    item.ScreenIndex = 3;
+    item.m_chs = ViewChMap{{0, {10, 0}}, {2, {11, 1}}, {5, {12, 2}}};
+    panel->addoralter(&item, 2);
     EXPECT_EQ(dialogsRun, 0);
 
     panel->onTreeClicked(indexOf(QStringLiteral("A")));
     answers = {{QStringLiteral("Live")}};
-    panel->addoralter(item, 2);
+    panel->addoralter(&item, 2);
     const QModelIndex live = indexOf(QStringLiteral("Live"));
     ASSERT_TRUE(live.isValid());
     EXPECT_EQ(live.parent().data().toString(), QStringLiteral("A"));
-    EXPECT_EQ(windowsOf(item->ID), (QStringList{"0:10:0", "2:11:1", "5:12:2"}));
+    // The tree holds its own node; the sender's item is left as it was.
+    EXPECT_NE(panel->treeModel()->nodeOf(live), &item);
+    EXPECT_EQ(windowsOf(panel->treeModel()->nodeOf(live)->ID), (QStringList{"0:10:0", "2:11:1", "5:12:2"}));
     EXPECT_EQ(baseScalar(QStringLiteral("SELECT type || ScreenIndex FROM TTreeGroup WHERE Name = 'Live'")),
               QStringLiteral("03"));
 
