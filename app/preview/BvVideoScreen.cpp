@@ -430,7 +430,9 @@ void BvVideoScreen::mouseReleaseEvent(QMouseEvent *event)
         for (int i : {0, 1, 2, 3, 4, 5})
             m_actions[i]->setEnabled(false);
     }
-    m_actions[8]->setText(LoadStringFromID(m_bOnFullScreen ? 205 : 99));
+    // The entry's own label shows the text; QAction::setText alone would leave it unchanged.
+    if (auto *full = qobject_cast<BvWidgetAction *>(m_actions[8]))
+        full->setText(LoadStringFromID(m_bOnFullScreen ? 205 : 99));
     m_pMenu->popup(event->globalPos() + QPoint(2, 2));
     event->ignore();
 }

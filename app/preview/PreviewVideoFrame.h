@@ -102,6 +102,8 @@ protected:
 
 private:
     void stopCell(bool forgetChannel);
+    // A command of the window that needs the user's right on its channel (toast 183 without).
+    void runWithRight(CellRight right, void (PreviewVideo::*command)());
     bool isPreviewing() const;
     static PreviewVideoFrame *dragSource(const QMimeData *data);
 

@@ -27,27 +27,20 @@ bool PreviewVideoFrame::hasRight(bvChannelData *channel, CellRight right)
     return right == CellRight::Capture ? r->isPermissionChannelCapture(channel) : r->isPermissionChannelRecord(channel);
 }
 
-void PreviewVideoFrame::startCapture()
+void PreviewVideoFrame::runWithRight(CellRight right, void (PreviewVideo::*command)())
 {
     if (!isPreviewing())
         return;
-    if (!hasRight(m_pVideo->channel(), CellRight::Capture)) {
+    if (!hasRight(m_pVideo->channel(), right)) {
         PreviewVideo::toast(kPreviewFrameNoRightText);
         return;
     }
-    m_pVideo->capture();
+    (m_pVideo->*command)();
 }
 
-void PreviewVideoFrame::startOrStopRecord()
-{
-    if (!isPreviewing())
-        return;
-    if (!hasRight(m_pVideo->channel(), CellRight::Record)) {
-        PreviewVideo::toast(kPreviewFrameNoRightText);
-        return;
-    }
-    m_pVideo->record();
-}
+void PreviewVideoFrame::startCapture() { runWithRight(CellRight::Capture, &PreviewVideo::capture); }
+
+void PreviewVideoFrame::startOrStopRecord() { runWithRight(CellRight::Record, &PreviewVideo::record); }
 
 void PreviewVideoFrame::switchDispalyScale(int scale)
 {

@@ -49,14 +49,7 @@ protected:
     void SetUp() override
     {
         LiveSimFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
-        BvAppSettings *s = BvAppSettings::instance();
-        ASSERT_NE(s, nullptr);
-        savedPicture = s->picture.value();
-        savedVideo = s->video.value();
-        s->picture.setValue(m_dir.filePath("pictures"));
-        s->video.setValue(m_dir.filePath("videos"));
+        useCaseMediaFolders();
         PreviewVideo::toastSink() = [this](int id) { toasts << id; };
         PreviewVideo::popupSink() = [this](const QString &path, bool ok) { popups << qMakePair(path, ok); };
     }
@@ -65,9 +58,6 @@ protected:
         LiveSimFixture::TearDown();
         PreviewVideo::toastSink() = nullptr;
         PreviewVideo::popupSink() = nullptr;
-        BvAppSettings *s = BvAppSettings::instance();
-        s->picture.setValue(savedPicture);
-        s->video.setValue(savedVideo);
     }
     void endCase() override
     {
@@ -121,7 +111,6 @@ protected:
     }
 
     PreviewVideoFrame *cell = nullptr;
-    QString savedPicture, savedVideo;
     QList<int> toasts;
     QList<QPair<QString, bool>> popups;
 };

@@ -7,6 +7,7 @@
 #include "BvPlay/BvPlay.h"
 #include "model/bvTreeKinds.h"
 #include "preview/VideoScreen.h"
+#include "settings/BvAppSettings.h"
 
 #include <QSet>
 
@@ -34,9 +35,28 @@ void LiveSimFixture::SetUp()
     };
 }
 
+void LiveSimFixture::useCaseMediaFolders()
+{
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *s = BvAppSettings::instance();
+    ASSERT_NE(s, nullptr);
+    m_savedPicture = s->picture.value();
+    m_savedVideo = s->video.value();
+    m_mediaFolders = true;
+    s->picture.setValue(m_dir.filePath("pictures"));
+    s->video.setValue(m_dir.filePath("videos"));
+}
+
 void LiveSimFixture::TearDown()
 {
     endCase();
+    if (m_mediaFolders) {
+        BvAppSettings *s = BvAppSettings::instance();
+        s->picture.setValue(m_savedPicture);
+        s->video.setValue(m_savedVideo);
+        m_mediaFolders = false;
+    }
     bvNodeEnv::get() = savedEnv;
     DeviceTreePort::setInstance(nullptr);
     DeviceObjectServices::get() = DeviceObjectServices();

@@ -45,10 +45,18 @@ protected:
     bvChannelData *ch(int i) { return channels[size_t(i)].get(); }
     // The surface shows a picture of many colours (the test clip), not the idle background.
     static bool showsClip(QWidget *screen);
+    // Snapshots and recordings go into this case's folder and the manual-record index into its
+    // own "Local" database; TearDown puts the folder settings back. Suites that use it keep
+    // their settings in a file of their process (bvtest::processSettingsFolder).
+    void useCaseMediaFolders();
 
     std::unique_ptr<bvtest::DevSim> simPtr;
     QuietTree tree;
     bvNodeEnv savedEnv;
     std::unique_ptr<DeviceIteminfo> dev;
     std::vector<std::unique_ptr<bvChannelData>> channels;
+
+private:
+    bool m_mediaFolders = false;
+    QString m_savedPicture, m_savedVideo;
 };

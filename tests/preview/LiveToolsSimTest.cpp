@@ -9,7 +9,6 @@
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 
-#include "database/bvDatabaseSetup.h"
 #include "model/BvCruisePlan.h"
 #include "model/BvView.h"
 #include "model/bvTreeKinds.h"
@@ -26,7 +25,6 @@
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoControlBarManager.h"
 #include "preview/VideoScreen.h"
-#include "settings/BvAppSettings.h"
 #include "users/BvSession.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/menus/bvPopMenuWidget.h"
@@ -63,13 +61,7 @@ protected:
     void SetUp() override
     {
         LiveSimFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
-        BvAppSettings *s = BvAppSettings::instance();
-        savedPicture = s->picture.value();
-        savedVideo = s->video.value();
-        s->picture.setValue(m_dir.filePath("pictures"));
-        s->video.setValue(m_dir.filePath("videos"));
+        useCaseMediaFolders();
         savedPageToast = BvPreview::toastSink();
         savedEdition = BvPreview::edition();
         savedTagDialog = PreviewVideo::tagDialog();
@@ -92,9 +84,6 @@ protected:
         BvVideoScreen::toastSink() = nullptr;
         BvVideoScreen::liveViewRight() = nullptr;
         PreviewVideoFrame::rightCheck() = nullptr;
-        BvAppSettings *s = BvAppSettings::instance();
-        s->picture.setValue(savedPicture);
-        s->video.setValue(savedVideo);
     }
     // Windows go before the device and its channels.
     void endCase() override
@@ -191,7 +180,6 @@ protected:
     QList<int> toasts;
     std::unique_ptr<BvVideoScreen> wall;
     std::unique_ptr<BvPreview> page;
-    QString savedPicture, savedVideo;
     std::function<void(int)> savedPageToast;
     std::function<bool(Edition)> savedEdition;
     std::function<bool(const QString &, const QString &, QString *)> savedTagDialog;
@@ -213,6 +201,7 @@ TEST_F(LiveToolsSimTest, WallMenuTakesASnapshotAndRecordsTheSelectedWindow)
     EXPECT_TRUE(snapshot->isEnabled());
     EXPECT_TRUE(record->isEnabled());
     EXPECT_EQ(entryText(record), NumberedTexts::text(263));
+    EXPECT_EQ(entryText(menu.last()), NumberedTexts::text(99)) << "the full-screen entry outside full screen";
 
     snapshot->trigger();
     const QString picturePath = w->lastCapturePath();
