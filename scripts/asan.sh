@@ -24,7 +24,7 @@ fi
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests play_sync_tests)
+executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests play_sync_tests sdkwrapper_local_tests)
 cmake --build "$build" --target "${executables[@]}"
 
 # Only the tests of these executables: a regex of their suites.

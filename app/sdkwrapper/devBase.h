@@ -47,6 +47,29 @@ public:
     static searchBase* searchDev(const _Search_Params_* params);
     static int modifyDev(void* search, const char* json);
     static void searchDevStop(void** search);
+    // Local record files, played without a device (devBase_local.cpp). A session is registered
+    // from its start to stopLocalPlay; the functions on sessions act on registered ones only
+    // (-1 otherwise). Files of ONVIF devices (vendor 3) play with the family's player. The
+    // status callback gets the session's context: without one of the caller's,
+    // localPlayStatusCallback posts each text as event `eventType` to params.owner.
+    static void* startLocalPlay(unsigned vendor, long long eventType, _Stream_Params_ params);
+    static int stopLocalPlay(unsigned vendor, void* session);
+    static void insertSynPlayID(void* session);
+    static bool isLocalSessionExist(void* session);
+    static void localPlayStatusCallback(const char* json, void* user);
+    static int startLocalRecord(unsigned vendor, void* session, const char* json);
+    static int stopLocalRecord(unsigned vendor, void* session);
+    static int setLocalVolume(unsigned vendor, void* session, int volume);
+    static int setLocalPlayVolume(unsigned vendor, void* session, int volume);
+    static int setLocalPlaySound(unsigned vendor, void* session, bool on);
+    static int setLocalPlayMode(unsigned vendor, void* session, const char* json);
+    static int switchLocalPlayTime(unsigned vendor, void* session, const char* text);
+    static int getLocalPlayCapture(unsigned vendor, void* session, const char* json);
+    static int setLoaclPlayZoomRect(unsigned vendor, void* session, const bv_rect* rect);
+    static int drawLoaclPlayZoomRect(int vendor, void* session, bv_color colour, const bv_rect* rect, int width);
+    static int getLocalCurTime(unsigned vendor, void* session, char* buffer, int size);
+    static int nextLocalFilePlay(unsigned vendor, void* session);
+    static int getLocalPlayTime(unsigned vendor, const char* file, char* buffer, int size);
 
     virtual int startConnect(const _Connect_Params_& params) = 0;
     virtual int stopConnect() = 0;
@@ -150,6 +173,8 @@ protected:
     static QMap<devBase*, int> s_devMaps;
     static QMutex s_devMutex;
     static QMap<_Session_Context_*, void*> m_previews;
+    // Local-play contexts and their sessions, under s_devMutex.
+    static QMap<_Session_Context_*, void*> m_preview_local;
     static QMutex m_mutex;
 
     friend class bvDev;

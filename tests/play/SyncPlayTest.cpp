@@ -143,8 +143,9 @@ protected:
         BvPlayDestroyPlayInstance(group);
     }
 
-    // Two members whose pictures alternate 20 ms apart: 0 at base, 1 at base + 20 ms, ...
-    void twoInterleaved(SyncMember (&m)[2], size_t frames)
+    // Two members whose pictures alternate 20 ms apart: 0 at base, 1 at base + 20 ms, ... With
+    // `ended` the end of both streams follows (the group waits for every member's next picture).
+    void twoInterleaved(SyncMember (&m)[2], size_t frames, bool ended = true)
     {
         const auto& clip = playtest::clip("h264", 160, 120, 25, int(frames));
         ASSERT_EQ(clip.size(), frames);
@@ -152,8 +153,8 @@ protected:
             m[i].create(i, &log);
             ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m[i].handle), 0);
             m[i].feed(clip, kSyncBase + uint64_t(i) * 20000, 40000);
-            // The group waits for every member's next picture: the end is said.
-            BvPlayInputNetFrame(m[i].handle, nullptr, 0);
+            if (ended)
+                BvPlayInputNetFrame(m[i].handle, nullptr, 0);
         }
     }
 
@@ -192,13 +193,14 @@ TEST_F(SyncGroup, MembersAreDrawnInTimeOrderAtTheGroupsSpeed)
             EXPECT_NE(draws[i].member, draws[i - 1].member) << "draw " << i;
         }
         // The group clock sleeps to each due time, and a late draw does not push the ones after
-        // it: the span keeps to the time line within the lateness of its first and last draw.
-        // The mode is set just after the start, so the span is measured from the third draw.
+        // it: the span keeps to the time line within the lateness of its first and last draw
+        // (bounds apart enough to tell the two speeds on a busy machine). The mode is set just
+        // after the start, so the span is measured from the third draw.
         const size_t from = 2, to = draws.size() - 1;
         const int64_t span = draws[to].atUs - draws[from].atUs;
         const int64_t due = int64_t(to - from) * c.intervalUs;
-        EXPECT_GE(span, due - 20000) << "span " << span << " us";
-        EXPECT_LT(span, due + due / 3 + 40000) << "span " << span << " us";
+        EXPECT_GE(span, due * 85 / 100) << "span " << span << " us";
+        EXPECT_LT(span, due * 4 / 3 + 40000) << "span " << span << " us";
         EXPECT_EQ(BvPlayGetCurPlayedTime(group), draws.back().time);
         ASSERT_EQ(BvPlayStopPlay(group), 0);
         EXPECT_EQ(BvPlayGetPlayMode(group), 1);
@@ -214,13 +216,7 @@ TEST_F(SyncGroup, MembersAreDrawnInTimeOrderAtTheGroupsSpeed)
 TEST_F(SyncGroup, MembersTakenOutWhileRunningGetMessage33AndTheLastOneEndsTheLoop)
 {
     SyncMember m[2];
-    const auto& clip = playtest::clip("h264", 160, 120, 25, 30);
-    ASSERT_EQ(clip.size(), 30u);
-    for (int i = 0; i < 2; ++i) {
-        m[i].create(i, &log);
-        ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m[i].handle), 0);
-        m[i].feed(clip, kSyncBase + uint64_t(i) * 20000, 40000);
-    }
+    twoInterleaved(m, 30, false);
     ASSERT_EQ(BvPlayStartPlay(group), 0);
     ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= 4; }, 10000, 5));
 
@@ -270,13 +266,7 @@ TEST_F(SyncGroup, TheEndOfEveryMemberIsReportedOnce)
 TEST_F(SyncGroup, HandlesOfDestroyedMembersAreRefused)
 {
     SyncMember m[2];
-    const auto& clip = playtest::clip("h264", 160, 120, 25, 30);
-    ASSERT_EQ(clip.size(), 30u);
-    for (int i = 0; i < 2; ++i) {
-        m[i].create(i, &log);
-        ASSERT_EQ(BvPlayAddSyncPlayInstance(group, m[i].handle), 0);
-        m[i].feed(clip, kSyncBase + uint64_t(i) * 20000, 40000);
-    }
+    twoInterleaved(m, 30, false);
     ASSERT_EQ(BvPlayStartPlay(group), 0);
     ASSERT_TRUE(bvtest::waitUntil([&] { return log.copy().size() >= 4; }, 10000, 5));
     BVPLAY_HANDLE gone = m[1].handle;

@@ -123,6 +123,8 @@ public:
     // Adds a render step once none is scheduled (wait: polls for the running one to end while
     // the group runs); redrawOnly draws the current picture again. False when none was added.
     bool SyncRender(bool redrawOnly, bool wait, const std::atomic<bool>& groupRunning);
+    // Returns once the render step the group gave it last has drawn (or the member stopped).
+    void SyncWaitIdle();
     // Through the member's own message callback, from the group's thread.
     void SyncMessage(unsigned message);
     // The black picture, for a member taken out of a stopped group.

@@ -77,6 +77,13 @@ bool CNetStreamPlay::SyncRender(bool redrawOnly, bool wait, const std::atomic<bo
     return true;
 }
 
+void CNetStreamPlay::SyncWaitIdle()
+{
+    std::unique_lock<InstanceMutex> lock(m_mutex);
+    while (m_renderScheduled && !m_renderLost && m_started)
+        m_stepsIdle.wait_for(lock, std::chrono::milliseconds(3));
+}
+
 void CNetStreamPlay::SyncMessage(unsigned message)
 {
     // No callback scope of the member: its owner may stop and destroy it from here, which is

@@ -251,6 +251,8 @@ void CSyncPlay::takePending(std::vector<Member>& table)
             continue;
         std::shared_ptr<CNetStreamPlay> gone = std::move(it->play);
         table.erase(it);
+        // The picture the group gave it last is drawn before its owner hears that it left.
+        gone->SyncWaitIdle();
         // It keeps waiting for the group's steps (nothing more is drawn) until its owner, told
         // here, stops or destroys it.
         bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
@@ -338,6 +340,7 @@ void CSyncPlay::Loop()
     }
     int64_t clock = 0;  // the group clock: wall-clock µs when the last chosen picture is due
     size_t lastChosen = 0;
+    std::shared_ptr<CNetStreamPlay> lastDrawn;  // the member told to draw last
     bool resumed = false;
     while (m_running) {
         takePending(table);
@@ -422,11 +425,16 @@ void CSyncPlay::Loop()
             m.play->SetPlayMode(48, 0);
             m_mode = 3;
         }
+        // Pictures reach the screen in the order of the time line: the one before is drawn first.
+        if (lastDrawn && lastDrawn != m.play)
+            lastDrawn->SyncWaitIdle();
         m.lastDrawUs = clock;
         m.play->SyncRender(false, true, m_running);
         lastChosen = chosen;
+        lastDrawn = m.play;
         redrawIdle(table, chosen, chosenTime, clock);
     }
+    lastDrawn.reset();
     table.clear();
     m_loopEnded.Set();
 }

@@ -16,6 +16,8 @@
 class base_instance;
 struct remote_playback_param;
 struct sync_playback_param;
+struct _local_playback_param_;
+typedef void (*bv_local_thumbnail_callback)(unsigned char* data, unsigned int length, const char* text, void* user);
 
 class CBvDevice
 {
@@ -53,6 +55,12 @@ public:
     static int stop_local_playback(void* session);
     static int sync_playback_add_session(void* group, void* member);
     static int sync_playback_del_session(void* group, void* member);
+    // Local record files: playback in a window (stopped with stop_local_playback) and pictures
+    // at chosen times. Session objects, or null.
+    static void* start_local_playback(const _local_playback_param_* param);
+    static void* start_local_playback_thumbnails(const char* json, bv_local_thumbnail_callback callback, void* user);
+    static int input_local_playback_time(void* session, uint64_t seconds);
+    static int stop_local_playback_thumbnails(void* session);
 
     void reset_connection();
     int send_simple_command(const simple_command_param* param);

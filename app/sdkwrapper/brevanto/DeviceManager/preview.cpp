@@ -1,5 +1,6 @@
 #include "sdkwrapper/brevanto/DeviceManager/preview.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/PlayCallbacks.h"
 #include "sdkwrapper/brevanto/DeviceManager/SessionReport.h"
 #include "sdkwrapper/brevanto/DeviceManager/SessionStatusTexts.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
@@ -87,17 +88,7 @@ int preview::start(const _preview_param_* param)
         BvPlaySetPictureCallbackLimit(play_, param->picture_min_interval_ms, param->picture_width,
                                       param->picture_height);
     }
-    if (param->video_decode_callback || param->before_display_callback || param->audio_decode_callback ||
-        param->audio_pcm_callback) {
-        ManyCallbacksParam many;
-        std::memset(&many, 0, sizeof many);
-        many.user = param->user;
-        many.videoDecode = param->video_decode_callback;
-        many.beforeDisplay = param->before_display_callback;
-        many.audioDecode = param->audio_decode_callback;
-        many.audioPcm = param->audio_pcm_callback;
-        BvPlayRegisterManyCallbacks(play_, &many);
-    }
+    register_many_callbacks(play_, param);
     BvPlayStartPlay(play_);
 
     std::memset(&request_, 0, sizeof request_);

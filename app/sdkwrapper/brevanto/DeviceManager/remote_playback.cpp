@@ -1,5 +1,6 @@
 #include "sdkwrapper/brevanto/DeviceManager/remote_playback.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/PlayCallbacks.h"
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
@@ -192,17 +193,7 @@ int remote_playback::start(const remote_playback_param* param)
     BvPlaySetPlayWndEx(play, param->window, &wnd);
     if (param->draw_callback)
         BvPlayRegisterSdkwrapperDrawCallback(play, param->draw_callback, param->user);
-    if (param->video_decode_callback || param->before_display_callback || param->audio_decode_callback ||
-        param->audio_pcm_callback) {
-        ManyCallbacksParam many;
-        std::memset(&many, 0, sizeof many);
-        many.user = param->user;
-        many.videoDecode = param->video_decode_callback;
-        many.beforeDisplay = param->before_display_callback;
-        many.audioDecode = param->audio_decode_callback;
-        many.audioPcm = param->audio_pcm_callback;
-        BvPlayRegisterManyCallbacks(play, &many);
-    }
+    register_many_callbacks(play, param);
     if (!sync_play_)
         BvPlayStartPlay(play);
 

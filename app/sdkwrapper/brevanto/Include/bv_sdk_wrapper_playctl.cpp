@@ -3,6 +3,7 @@
 // device's wall clock written as UTC; nothing here applies a time zone.
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper_playback.h"
 
+#include "sdkwrapper/brevanto/DeviceManager/LocalFiles.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 
 #include "BvPlay/BvPlay.h"
@@ -52,17 +53,6 @@ int playPutText(const std::string& text, char* buffer, int length, bool zeroFirs
     return BV_OK;
 }
 
-int playMapOpenResult(int r)
-{
-    switch (r) {
-    case -2: return -8;
-    case -3: return -9;
-    case -4: return -10;
-    case -5: return -15;
-    case -6: return -16;
-    default: return -2;
-    }
-}
 
 int playStreamInfo(void* session, char* buffer, int length, int (*get)(void*, BvPlayFrameInfo*))
 {
@@ -167,7 +157,7 @@ int bv_get_file_time(const char* path, char* buffer, int length)
         const int r = BvPlayOpenPlayFile(play, path ? path : "");
         if (r != 0) {
             BvPlayDestroyPlayInstance(play);
-            return playMapOpenResult(r);
+            return localfiles::open_result_code(r);
         }
         unsigned long long first = 0, last = 0;
         BvPlayGetPlayFileTimeRange(play, &first, &last);
