@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -19,6 +20,18 @@ QString toolsDir() { return QStringLiteral(BV_TOOLS_DIR); }
 QString fixturePath(const QString &relative)
 {
     return sourceDir() + QStringLiteral("/tests/fixtures/") + relative;
+}
+
+int probeVideoFrames(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                        "stream=nb_read_frames", "-of", "csv=p=0", path});
+    if (!p.waitForFinished(scaledMs(60000)) || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? n : -1;
 }
 
 QByteArray readFixture(const QString &relative)

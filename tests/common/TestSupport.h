@@ -23,6 +23,9 @@ QString toolsDir();
 QString fixturePath(const QString &relative);
 QByteArray readFixture(const QString &relative);
 
+// The video frames ffprobe counts in a media file; -1 when it cannot read it.
+int probeVideoFrames(const QString &path);
+
 // Points HOME at a fresh temporary folder for its lifetime, then restores it.
 class TempHome
 {

@@ -152,19 +152,6 @@ std::vector<std::vector<uint8_t>> ReadFrames(const std::string& path)
     return out;
 }
 
-// The video frames ffprobe counts in a file; -1 when it cannot read it.
-int ProbeFrames(const QString& path)
-{
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=nb_read_frames", "-of", "csv=p=0", path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
-
 bool StartDevice(SimConnection& dev, QStringList args)
 {
     return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
@@ -227,8 +214,8 @@ TEST_P(NetDownload, ListOfThreeIntoEachFormat)
     ASSERT_EQ(frames.size(), 100u);
     EXPECT_EQ(frames.front()[4], 'I');
     EXPECT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames.front().data())->time, uint64_t(kBase) * 1000000);
-    EXPECT_EQ(ProbeFrames(QString::fromStdString(names[1])), 100);
-    EXPECT_EQ(ProbeFrames(QString::fromStdString(names[2])), 100);
+    EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(names[1])), 100);
+    EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(names[2])), 100);
     BvNetStopDownloadFile(&dl.h);
     EXPECT_EQ(dl.h, nullptr);
 }
@@ -274,7 +261,7 @@ TEST(NetDownloadSpan, SplitsAtOneMebibyteAndEndsAfterTheSpan)
     EXPECT_GT(QFileInfo(dir.path() + "/a.mp4").size(), 1 << 20);
     int total = 0;
     for (const QString& f : files)
-        total += ProbeFrames(dir.path() + "/" + f);
+        total += bvtest::probeVideoFrames(dir.path() + "/" + f);
     EXPECT_EQ(total, 150);  // 6 s at 25 fps
 }
 
@@ -448,5 +435,5 @@ TEST(NetDownloadHttp, SpanEndsWithDownloadOkThenClose)
     const auto ok = std::find(texts.texts.begin(), texts.texts.end(), "{\"status\":\"download ok\"}");
     ASSERT_NE(ok, texts.texts.end());
     EXPECT_EQ(*(ok + 1), "{\"status\":\"download close\"}");
-    EXPECT_EQ(ProbeFrames(QString::fromStdString(path)), 100);
+    EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(path)), 100);
 }

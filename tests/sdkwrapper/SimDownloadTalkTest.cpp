@@ -5,6 +5,7 @@
 // of a by-time download is checked against the record store directly.
 #include "common/TestSupport.h"
 #include "EventSink.h"
+#include "SimPlainLogin.h"
 #include "net/DevSim.h"
 
 #include "sdkwrapper/DevEventTypes.h"
@@ -38,19 +39,6 @@ namespace transfer_sim {
 
 QJsonObject ObjOf(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
-// The video frames ffprobe counts in a file; -1 when it cannot read it.
-int ProbeFrames(const QString& path)
-{
-    QProcess p;
-    p.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=nb_read_frames", "-of", "csv=p=0", path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
-    bool ok = false;
-    const int n = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toInt(&ok);
-    return ok ? n : -1;
-}
-
 // One second of a 1 kHz tone, 16-bit PCM at 8000 Hz.
 QByteArray TonePcm()
 {
@@ -77,15 +65,7 @@ protected:
         if (!sim.start(args))
             return false;
         dev = devBase::createDev(VendorBrevanto);
-        const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
-                                                          {"media port", int(sim.port())},
-                                                          {"user", "admin"},
-                                                          {"password", "123456"}})
-                                    .toJson(QJsonDocument::Compact);
-        _Connect_Params_ p;
-        p.owner = &owner;
-        p.json = json.constData();
-        dev->startConnect(p);
+        sdkwtest::startObjectLogin(dev, sim, &owner);
         return sdkwtest::waitUntil(
             [&] { return owner.statuses(DevEvent::Connect).contains(BvLoginStatus::Success); });
     }
@@ -195,8 +175,8 @@ TEST_F(SimDownloadTalk, ThreeRecordingsByFileIntoEachFormat)
     }
     EXPECT_TRUE(sim.waitFor("download-done", 3, 5000));
     // 4 s at 25 fps from a key frame.
-    EXPECT_EQ(ProbeFrames(names[1]), 100);
-    EXPECT_EQ(ProbeFrames(names[2]), 100);
+    EXPECT_EQ(bvtest::probeVideoFrames(names[1]), 100);
+    EXPECT_EQ(bvtest::probeVideoFrames(names[2]), 100);
     char times[256];
     ASSERT_EQ(bv_get_file_time(names[0].toUtf8().constData(), times, sizeof times), 0);
     const QJsonObject t = ObjOf(times);
@@ -447,7 +427,7 @@ TEST_F(SimDownloadTalk, DevCtlDownloadsAndTalks)
     EXPECT_EQ(out.count("\nrecording "), 3) << out.toStdString();
     EXPECT_EQ(out.count("\nok\n"), 3) << out.toStdString();
     EXPECT_EQ(out.count("\nclose\n"), 3) << out.toStdString();
-    EXPECT_EQ(ProbeFrames(dir.path() + "/recording_3.mp4"), 100);
+    EXPECT_EQ(bvtest::probeVideoFrames(dir.path() + "/recording_3.mp4"), 100);
 
     ASSERT_EQ(RunDevCtl({"talk", "--port", port, "--tone", "--levels", "--seconds", "2"}, out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("talking\n")) << out.toStdString();

@@ -207,15 +207,7 @@ struct ObjectDevice
     {
         BvNetInit();
         d = devBase::createDev(VendorBrevanto);
-        const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
-                                                          {"media port", int(sim.port())},
-                                                          {"user", "admin"},
-                                                          {"password", "123456"}})
-                                    .toJson(QJsonDocument::Compact);
-        _Connect_Params_ p;
-        p.owner = &sink;
-        p.json = json.constData();
-        d->startConnect(p);
+        sdkwtest::startObjectLogin(d, sim, &sink);
         return waitUntil([&] { return sink.loggedIn; });
     }
     void* start(unsigned kind, const char* param)

@@ -2,6 +2,10 @@
 // Login of the adapter's plain functions to the device simulator's admin account.
 #include "net/DevSim.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+#include "sdkwrapper/devBase.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstring>
 #include <string>
@@ -23,6 +27,21 @@ inline device_login_param simLoginParam(void* dev, const std::string& json)
     p.device = dev;
     p.json = json.c_str();
     return p;
+}
+
+// Starts the device object's login to the simulator's admin account; the connection reports
+// go to `owner`.
+inline void startObjectLogin(devBase* dev, const bvtest::DevSim& sim, QObject* owner)
+{
+    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
+                                                      {"media port", int(sim.port())},
+                                                      {"user", "admin"},
+                                                      {"password", "123456"}})
+                                .toJson(QJsonDocument::Compact);
+    _Connect_Params_ p;
+    p.owner = owner;
+    p.json = json.constData();
+    dev->startConnect(p);
 }
 
 }  // namespace sdkwtest

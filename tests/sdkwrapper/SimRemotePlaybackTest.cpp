@@ -475,15 +475,7 @@ protected:
         if (!sim.start({"--record-dates", "2024-05-01", "--record-spans", "10:00:00+4", "--playback-speed", "1"}))
             return false;
         dev = devBase::createDev(VendorBrevanto);
-        const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
-                                                          {"media port", int(sim.port())},
-                                                          {"user", "admin"},
-                                                          {"password", "123456"}})
-                                    .toJson(QJsonDocument::Compact);
-        _Connect_Params_ p;
-        p.owner = &owner;
-        p.json = json.constData();
-        dev->startConnect(p);
+        sdkwtest::startObjectLogin(dev, sim, &owner);
         return sdkwtest::waitUntil(
             [&] { return owner.statuses(DevEvent::Connect).contains(BvLoginStatus::Success); });
     }

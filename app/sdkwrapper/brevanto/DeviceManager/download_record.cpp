@@ -66,6 +66,14 @@ int download_record::start(const char* json, const download_descriptor& what, co
     data_callback_ = data;
     user_ = user;
     const int32_t maxMiB = js::intMember<int32_t>(req, "max single file size");
+    // The members both request forms share.
+    auto callbacks = [this, maxMiB](auto& p) {
+        p.statusCallback = &download_record::BvNetDownloadRecordStatusCallbackExFun;
+        p.userData = this;
+        p.maxFileMiB = maxMiB;
+        p.httpStatusCallback = &download_record::BvNetDownloadRecordHttpStatusCallbackExFun;
+        p.dataCallback = &download_record::BvNetDownloadRecordDataCallbackFun;
+    };
     const void* record = what.format == 2 ? static_cast<const void*>(&what.new_record)
                                           : static_cast<const void*>(&what.old_record);
     if (begin && end) {
@@ -79,11 +87,7 @@ int download_record::start(const char* json, const download_descriptor& what, co
         std::memcpy(p.path, name.data(), name.size());
         p.segments = 1;
         p.expectedSize = estimate;
-        p.statusCallback = &download_record::BvNetDownloadRecordStatusCallbackExFun;
-        p.userData = this;
-        p.maxFileMiB = maxMiB;
-        p.httpStatusCallback = &download_record::BvNetDownloadRecordHttpStatusCallbackExFun;
-        p.dataCallback = &download_record::BvNetDownloadRecordDataCallbackFun;
+        callbacks(p);
         // Active before the SDK starts: its first report may come before it returns.
         active_ = true;
         download_ = BvNetStartDownloadByTime(connection_, &p);
@@ -98,11 +102,7 @@ int download_record::start(const char* json, const download_descriptor& what, co
         p.records = record;
         p.paths = paths;
         p.count = 1;
-        p.statusCallback = &download_record::BvNetDownloadRecordStatusCallbackExFun;
-        p.userData = this;
-        p.maxFileMiB = maxMiB;
-        p.httpStatusCallback = &download_record::BvNetDownloadRecordHttpStatusCallbackExFun;
-        p.dataCallback = &download_record::BvNetDownloadRecordDataCallbackFun;
+        callbacks(p);
         active_ = true;
         download_ = BvNetStartDownloadByFile(connection_, &p);
     }
