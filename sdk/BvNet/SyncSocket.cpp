@@ -261,9 +261,8 @@ int SyncSocket::FillReadAhead(size_t limit)
     }
 }
 
-long SyncSocket::RecvUntil(char* buf, size_t cap, const char* terminator)
+long SyncSocket::RecvText(char* buf, size_t cap, std::string_view terminator, size_t least)
 {
-    const std::string_view term(terminator ? terminator : "");
     size_t got = 0;
     while (got < cap) {
         const int fd = m_fd.load();
@@ -276,30 +275,24 @@ long SyncSocket::RecvUntil(char* buf, size_t cap, const char* terminator)
         if (n <= 0)
             return -1;
         got += size_t(n);
-        if (!term.empty() && std::string_view(buf, got).find(term) != std::string_view::npos)
+        if (terminator.empty() ? got >= least : std::string_view(buf, got).find(terminator) != std::string_view::npos)
             return long(got);
     }
     return -1;
 }
 
+long SyncSocket::RecvUntil(char* buf, size_t cap, const char* terminator)
+{
+    if (!terminator || !*terminator)
+        return -1;
+    return RecvText(buf, cap, terminator, 0);
+}
+
 long SyncSocket::RecvAtLeast(char* buf, size_t cap, size_t least)
 {
-    if (least > cap)
+    if (least == 0 || least > cap)
         return -1;
-    size_t got = 0;
-    while (got < least) {
-        const int fd = m_fd.load();
-        if (fd < 0)
-            return -1;
-        m_nothingReceived = false;
-        const ssize_t n = ::recv(fd, buf + got, cap - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return -1;
-        got += size_t(n);
-    }
-    return long(got);
+    return RecvText(buf, cap, {}, least);
 }
 
 long SyncSocket::RecvFrom(void* data, size_t cap)

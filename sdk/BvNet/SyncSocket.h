@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace bvnet {
 
@@ -63,6 +64,8 @@ protected:
 
 private:
     bool RecvDirect(char* p, size_t len);
+    // Until `terminator` came or, without one, until `least` bytes came.
+    long RecvText(char* buf, size_t cap, std::string_view terminator, size_t least);
 
     // Read-ahead of stream sockets: a frame's head and body usually come in one
     // system call instead of two. Used by the owning thread only.

@@ -8,10 +8,9 @@
 #include "BvNet/P2PAgentClient.h"
 #include "common/TestSupport.h"
 #include "net/SimConnection.h"
+#include "HelperOutput.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -172,18 +171,7 @@ protected:
                                                QStringList{bvtest::sourceDir() + "/tools/devsim/dirsim.py"} + args,
                                                80));
     }
-    bool serverSaw(const QByteArray& text, int ms = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            server.process().waitForReadyRead(50);
-            seen += server.output();
-            if (seen.contains(text))
-                return true;
-        }
-        return false;
-    }
+    bool serverSaw(const QByteArray& text, int ms = 5000) { return bvtest::helperPrinted(server, seen, text, ms); }
     BvNetConnectionParam param(const char* id, uint32_t type, uint16_t port, const char* user = "admin")
     {
         auto p = bvtest::connectionParam(port, user, "123456", &rec, true);

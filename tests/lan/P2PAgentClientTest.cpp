@@ -6,6 +6,7 @@
 #include "common/TestSupport.h"
 #include "net/SimConnection.h"
 #include "net/SimPorts.h"
+#include "HelperOutput.h"
 #include "BvNet/DevConnection.h"
 
 #include <gtest/gtest.h>
@@ -83,19 +84,7 @@ protected:
             args << "--route" << r;
         ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, bvnet::kP2PAgentPort));
     }
-    bool agentSaw(const QByteArray& text, int ms = 5000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            // Without an event loop the pipe is read only inside a wait.
-            agent.process().waitForReadyRead(50);
-            seen += agent.output();
-            if (seen.contains(text))
-                return true;
-        }
-        return false;
-    }
+    bool agentSaw(const QByteArray& text, int ms = 5000) { return bvtest::helperPrinted(agent, seen, text, ms); }
     bvtest::HelperProcess agent;
     QByteArray seen;
 };

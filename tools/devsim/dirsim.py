@@ -57,37 +57,36 @@ def http_answer(o, line):
             "Connection: close\r\n\r\n" % (status, extra, len(data))).encode() + data
 
 
-async def on_http(o, r, w):
-    try:
-        head = await asyncio.wait_for(r.readuntil(b"\r\n\r\n"), 15)
-        line = head.split(b"\r\n", 1)[0].decode("latin-1")
-        say("REQUEST " + line)
-        w.write(http_answer(o, line))
-        await w.drain()
-    except (asyncio.IncompleteReadError, asyncio.LimitOverrunError, asyncio.TimeoutError,
-            ConnectionError, OSError):
-        pass
-    finally:
-        w.close()
+def svr_answer(o, head):
+    lines = head.decode("latin-1").split("\r\n")
+    say("REQUEST " + lines[0] + " " + (lines[1] if len(lines) > 1 else ""))
+    dev_id = lines[1][3:] if len(lines) > 1 and lines[1].startswith("ID:") else ""
+    if lines[0] == "DIRGETSVRINFO BMSP/0.3" and dev_id == o.id:
+        return ("BMSP/0.3 200 OK\r\nIP: %s\r\nSTREAM_PORT: %d\r\n\r\n" % (o.remote_ip, o.media_port)).encode()
+    return b"BMSP/0.3 404 Not Found\r\n\r\n"
 
 
-async def on_svr(o, r, w):
-    try:
-        head = await asyncio.wait_for(r.readuntil(b"\r\n\r\n"), 15)
-        lines = head.decode("latin-1").split("\r\n")
-        say("REQUEST " + lines[0] + " " + (lines[1] if len(lines) > 1 else ""))
-        dev_id = lines[1][3:] if len(lines) > 1 and lines[1].startswith("ID:") else ""
-        if lines[0] == "DIRGETSVRINFO BMSP/0.3" and dev_id == o.id:
-            w.write(("BMSP/0.3 200 OK\r\nIP: %s\r\nSTREAM_PORT: %d\r\n\r\n"
-                     % (o.remote_ip, o.media_port)).encode())
-        else:
-            w.write(b"BMSP/0.3 404 Not Found\r\n\r\n")
-        await w.drain()
-    except (asyncio.IncompleteReadError, asyncio.LimitOverrunError, asyncio.TimeoutError,
-            ConnectionError, OSError):
-        pass
-    finally:
-        w.close()
+def http_request(o, head):
+    line = head.split(b"\r\n", 1)[0].decode("latin-1")
+    say("REQUEST " + line)
+    return http_answer(o, line)
+
+
+def server(o, answer):
+    """One request a connection: its head up to the empty line, one answer in one write."""
+
+    async def run(r, w):
+        try:
+            head = await asyncio.wait_for(r.readuntil(b"\r\n\r\n"), 15)
+            w.write(answer(o, head))
+            await w.drain()
+        except (asyncio.IncompleteReadError, asyncio.LimitOverrunError, asyncio.TimeoutError,
+                ConnectionError, OSError):
+            pass
+        finally:
+            w.close()
+
+    return run
 
 
 async def main():
@@ -102,8 +101,8 @@ async def main():
     ap.add_argument("--location", default="", help="answer of \"GET /\" (none: 404)")
     o = ap.parse_args()
     servers = [
-        await asyncio.start_server(lambda r, w: on_http(o, r, w), o.bind, o.http_port, limit=HEAD_LIMIT),
-        await asyncio.start_server(lambda r, w: on_svr(o, r, w), o.bind, o.svr_port, limit=HEAD_LIMIT),
+        await asyncio.start_server(server(o, http_request), o.bind, o.http_port, limit=HEAD_LIMIT),
+        await asyncio.start_server(server(o, svr_answer), o.bind, o.svr_port, limit=HEAD_LIMIT),
     ]
     say("dirsim listening on %s:%d and %d" % (o.bind, o.http_port, o.svr_port))
     stop = asyncio.Event()
