@@ -1,8 +1,6 @@
 #include "Pacing.h"
 
-namespace {
-
-int64_t scaleByMode(int64_t d, int mode)
+int64_t bvScaleByMode(int64_t d, int mode)
 {
     switch (mode) {
     case 4: return d * 2;
@@ -16,8 +14,6 @@ int64_t scaleByMode(int64_t d, int mode)
     default: return d;
     }
 }
-
-}  // namespace
 
 BvPacingDecision bvPace(const BvPacingInput& in)
 {
@@ -59,7 +55,7 @@ BvPacingDecision bvPace(const BvPacingInput& in)
                 d = d * 19 / 20;
         }
     } else {
-        d = scaleByMode(d, in.mode);
+        d = bvScaleByMode(d, in.mode);
     }
     out.intervalUs = d;
 

@@ -30,3 +30,5 @@ struct BvPacingDecision
 };
 
 BvPacingDecision bvPace(const BvPacingInput& in);
+// A picture interval at the speed of a play mode (4-7 slower, 16-19 faster; others unchanged).
+int64_t bvScaleByMode(int64_t d, int mode);

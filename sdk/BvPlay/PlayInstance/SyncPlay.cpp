@@ -1,6 +1,7 @@
 #include "SyncPlay.h"
 
 #include "NetStreamPlay.h"
+#include "Pacing.h"
 #include "SysMMTimerMngr.h"
 
 #include "BvPlay/PlayHandles.h"
@@ -17,21 +18,6 @@ constexpr int64_t kSyncPlayFarUs = 10000000;        // a member this far off the
 constexpr int64_t kSyncPlayDriftUs = 1999999;       // beyond this the group clock starts again
 constexpr uint32_t kSyncPlayWaitSliceMs = 10;       // waits look at stop and changes this often
 
-// The picture interval at the group's speed.
-int64_t syncPlayScaled(int64_t interval, int mode)
-{
-    switch (mode) {
-    case 4: return interval * 2;
-    case 5: return interval * 4;
-    case 6: return interval * 8;
-    case 7: return interval * 16;
-    case 16: return interval / 2;
-    case 17: return interval / 4;
-    case 18: return interval / 8;
-    case 19: return interval / 16;
-    default: return interval;
-    }
-}
 }  // namespace
 
 CSyncPlay::CSyncPlay()
@@ -409,7 +395,7 @@ void CSyncPlay::Loop()
             if (interval > limit)
                 interval = 40000;
             m.lastKey = m.nextKey;
-            interval = syncPlayScaled(interval, mode);
+            interval = bvScaleByMode(interval, mode);
             m_timeBase = chosenTime;
             clock += interval;
             if (clock - now >= 3001)

@@ -23,17 +23,8 @@ local_playback::~local_playback() { stop(); }
 
 const char* local_playback::play_message_text(unsigned code)
 {
-    using namespace BvSessionStatus;
-    switch (code) {
-    case 1: return NetFileNotEnough;
-    case 11: return FilePlayEnd;
-    case 21: return CreateDecoderFailed;
-    case 31: return FileCreateFailed;
-    case 32: return FileWriteFailed;
-    case 34: return FisheyeFrame;
-    case 35: return NormalFrame;
-    default: return UnknownError;
-    }
+    // The remote playback's texts; a file player reports its running short as well.
+    return code == 1 ? BvSessionStatus::NetFileNotEnough : remote_playback::play_message_text(code);
 }
 
 int local_playback::start(const _local_playback_param_* param)
