@@ -416,12 +416,17 @@ void BvPreview::Init()
 
     ui->m_pPtzNewIPCControl->hide();
     // Showing the PTZ panel polishes it and loads its pictures; its page is not on screen yet, so
-    // that waits for the next turn of the event loop instead of lengthening the page's opening.
-    // A panel switch made in between wins.
-    QTimer::singleShot(0, this, [this]() {
+    // that waits for a timer instead of lengthening the page's opening (a posted call would run
+    // with the rest of the opening's posted work, before any timer). A panel switch made in
+    // between wins.
+    auto *showPtz = new QTimer(this);
+    showPtz->setSingleShot(true);
+    connect(showPtz, &QTimer::timeout, this, [this, showPtz]() {
+        showPtz->deleteLater();
         if (!ui->m_pPtzControl->testAttribute(Qt::WA_WState_ExplicitShowHide))
             ui->m_pPtzControl->show();
     });
+    showPtz->start(0);
 }
 
 void BvPreview::SetStyle()

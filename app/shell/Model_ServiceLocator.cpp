@@ -295,9 +295,12 @@ void Model_ServiceLocator::endOfChain()
         bv_eMapModel->initChMap();
     if (!m_hMainWnd)
         return;
-    // The chain's last answer can arrive in the same turn of the event loop as a slice of the
-    // channel copy; the live page opens on a turn of its own so the two do not make one stall.
-    QTimer::singleShot(0, this, [this]() { openLivePageAndLogins(); });
+    // The chain's last answer can arrive while the channel copy still runs in slices; the live
+    // page opens in a slice of the tree's build of its own, so the two never make one stall.
+    if (bv_treeModel)
+        bv_treeModel->afterQueuedBuild([this]() { openLivePageAndLogins(); });
+    else
+        QTimer::singleShot(0, this, [this]() { openLivePageAndLogins(); });
 }
 
 void Model_ServiceLocator::openLivePageAndLogins()

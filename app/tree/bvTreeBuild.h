@@ -3,6 +3,7 @@
 // and answers whether it is finished; a slice runs steps until its time is used up, so the
 // window keeps painting (the splash animates) while thousands of nodes are made and placed.
 #include <QObject>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -14,21 +15,32 @@ public:
     // Longest time a slice keeps the GUI thread.
     static constexpr int kSliceMs = 40;
 
-    explicit bvTreeBuild(QObject *parent = nullptr) : QObject(parent) {}
+    explicit bvTreeBuild(QObject *parent = nullptr);
 
     // Queues a step; it is called again until it answers true.
     void add(std::function<bool()> step);
+    // Queues work that runs once, in a slice of its own (nothing before or after it in that
+    // slice), after the steps queued before it.
+    void addAlone(std::function<void()> work);
     bool busy() const { return !m_steps.empty(); }
     // Runs every queued step now, without slicing (tests and shut-down).
     void finishNow();
     // Longest slice so far, in milliseconds.
     qint64 longestSliceMs() const { return m_longest; }
+    // Slices begun so far.
+    int slicesRun() const { return m_slices; }
 
 private:
     void schedule();
     void runSlice();
 
-    std::deque<std::function<bool()>> m_steps;
-    bool m_scheduled = false;
+    struct Step
+    {
+        std::function<bool()> run;
+        bool alone = false;
+    };
+    std::deque<Step> m_steps;
+    QTimer m_next;
     qint64 m_longest = 0;
+    int m_slices = 0;
 };

@@ -27,6 +27,8 @@ bool bvTreeModel::isBuilding() const { return m_build && m_build->busy(); }
 
 void bvTreeModel::finishBuild() { m_build->finishNow(); }
 
+void bvTreeModel::afterQueuedBuild(std::function<void()> work) { m_build->addAlone(std::move(work)); }
+
 qint64 bvTreeModel::longestBuildSliceMs() const { return m_build->longestSliceMs(); }
 
 void bvTreeModel::InitData(QObject *notify)

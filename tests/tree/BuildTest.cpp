@@ -1,6 +1,8 @@
 // The start-up build: shapes from row values and from a database.
 #include "TreeFixture.h"
 
+#include "tree/bvTreeBuild.h"
+
 #include "common/TestSupport.h"
 
 #include <QJsonObject>
@@ -134,6 +136,31 @@ TEST_F(TreeTest, BuildRunsInSlicesAndReportsItsEnd)
 }  // namespace
 
 namespace {
+
+// Work queued alone waits for the steps before it and takes a slice nobody shares, so start-up
+// work such as opening the live page never adds its time to a slice of the build.
+TEST(TreeBuildSlices, AloneWorkRunsAfterEarlierStepsInASliceOfItsOwn)
+{
+    bvTreeBuild build;
+    QStringList ran;
+    const auto step = [&](const char *name) {
+        return [&ran, &build, name]() {
+            ran << QString("%1@%2").arg(QLatin1String(name)).arg(build.slicesRun());
+            return true;
+        };
+    };
+    build.add(step("a"));
+    build.add(step("b"));
+    build.addAlone([&]() {
+        ran << QString("page@%1").arg(build.slicesRun());
+        build.add(step("queued by the page"));
+    });
+    build.add(step("c"));
+    EXPECT_TRUE(ran.isEmpty()) << "nothing runs inside the calls";
+    ASSERT_TRUE(bvtest::waitUntil([&]() { return !build.busy(); }));
+    EXPECT_EQ(ran, (QStringList{"a@1", "b@1", "page@2", "c@3", "queued by the page@3"}));
+    EXPECT_EQ(build.slicesRun(), 3);
+}
 
 TEST_F(TreeTest, FaceDeviceTreeComesAndGoes)
 {
