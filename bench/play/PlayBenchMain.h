@@ -4,15 +4,20 @@
 #pragma once
 
 #include "BvPlay/BvPlay.h"
+#include "ClipReader.h"
+#include "Common/Decoder/FFmpegDecoder.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace playbench {
@@ -48,6 +53,33 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Pictures per second of the frames through bare libavcodec, one decoder and thread per stream.
+inline double bareDecodeFps(const std::vector<bvclip::ClipFrame>& frames, int streams)
+{
+    std::vector<std::vector<uint8_t>> padded;
+    for (const auto& f : frames) {
+        padded.emplace_back(f.record);
+        padded.back().resize(padded.back().size() + 64, 0);
+    }
+    std::atomic<long> pictures {0};
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < streams; ++i) {
+        threads.emplace_back([&] {
+            CFFmpegDecoder dec(false);
+            for (auto& p : padded) {
+                __BV_DEC_FRAME_S__ out {};
+                if (dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__*>(p.data()), &out) == 0)
+                    ++pictures;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    return static_cast<double>(pictures.load()) /
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace playbench

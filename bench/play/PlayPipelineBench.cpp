@@ -167,32 +167,6 @@ PipelineResult runPipeline(const std::vector<bvclip::ClipFrame>& frames, int str
     return r;
 }
 
-// The same frames through bare libavcodec, one decoder and thread per stream.
-double runBare(const std::vector<bvclip::ClipFrame>& frames, int streams)
-{
-    std::vector<std::vector<uint8_t>> padded;
-    for (const auto& f : frames) {
-        padded.emplace_back(f.record);
-        padded.back().resize(padded.back().size() + 64, 0);
-    }
-    std::atomic<long> pictures {0};
-    const auto t0 = Clock::now();
-    std::vector<std::thread> threads;
-    for (int i = 0; i < streams; ++i) {
-        threads.emplace_back([&] {
-            CFFmpegDecoder dec(false);
-            for (auto& p : padded) {
-                __BV_DEC_FRAME_S__ out {};
-                if (dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__*>(p.data()), &out) == 0)
-                    ++pictures;
-            }
-        });
-    }
-    for (auto& t : threads)
-        t.join();
-    return static_cast<double>(pictures.load()) / std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 void BM_LivePipelineVsBareDecode(benchmark::State& state)
 {
     const int streams = static_cast<int>(state.range(0));
@@ -206,7 +180,7 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
     if (!warmed[&frames]) {
         warmed[&frames] = true;
         runPipeline(frames, 2);
-        runBare(frames, 2);
+        playbench::bareDecodeFps(frames, 2);
     }
     // Pipeline and bare decode in turn, several rounds (the order swapped every round), and the
     // medians of the per-round figures: on a shared machine one long run of each would compare
@@ -226,7 +200,7 @@ void BM_LivePipelineVsBareDecode(benchmark::State& state)
             };
             auto measureBare = [&] {
                 const double cpu0 = processCpuSeconds();
-                bare = runBare(frames, streams);
+                bare = playbench::bareDecodeFps(frames, streams);
                 bareCpu = processCpuSeconds() - cpu0;
             };
             if (r % 2 == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // A logged-in device of the simulator and channels of it, for the live-view tests over
 // loopback: the device objects' services and node hooks as at start-up, one simulator per case.
+#include "QuietTree.h"
 #include "database/DatabaseFixture.h"
 #include "net/DevSim.h"
 
@@ -15,18 +16,6 @@
 #include <vector>
 
 class QWidget;
-
-// The device object's view of the tree: nothing to update here.
-class QuietTree : public DeviceTreePort
-{
-public:
-    void updateChStates(DeviceIteminfo *, int, bool, int) override {}
-    void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
-    void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
-    void openPreviewForChLogin(DeviceIteminfo *) override {}
-    QMap<int, bool> updateChannels(quint64, int) override { return {}; }
-    void getChsForDev(quint64, QList<bvChannelData *> &, int, int) override {}
-};
 
 class LiveSimFixture : public DatabaseTest
 {

@@ -1,0 +1,342 @@
+// The live wall through its whole road: a simulator with 64 channels serving one clip on every
+// stream (1080p in one run, D1 in the other), a logged-in device object, the wall opening 16 or
+// 64 windows offscreen, each window's session, play library and render view. Per case:
+//   - decoded-and-shown pictures per second (pictures the render views finished for the GUI to
+//     blit) against bare libavcodec decoding of the same frames in the same run, one decoder
+//     and thread per window; the ratio is taken against what the windows can show at most:
+//     the bare rate, or the clip's own rate times the windows when the decoders are faster
+//     (goal >= 0.85 at 16 x 1080p);
+//   - the GUI thread's longest stall: the worst lateness of a 1 ms timer from the opening on;
+//   - the time from "open the channels" to the first picture in every window.
+//   BV_WALL_SECONDS: seconds of steady play measured per case (default 8).
+//   BV_WALL_CLIP_FRAMES: frames of the clip (default 100, at 25 fps).
+// The wall opens at most eight main streams; the others play the sub stream, which the
+// simulator serves from the same clip.
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+#include "BvPlay/BvPlay.h"
+#include "ClipReader.h"
+#include "PlayBenchMain.h"
+#include "QuietTree.h"
+#include "database/bvDatabaseSetup.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectPorts.h"
+#include "devices/DeviceTreePort.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "model/bvTreeKinds.h"
+#include "preview/BvVideoScreen.h"
+#include "preview/BvVideoScreenLayoutManager.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoScreen.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWallChannels = 64;
+constexpr int kClipFps = 25;
+constexpr double kRatioGoal = 0.85;
+
+int wallEnv(const char *name, int fallback)
+{
+    const char *v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
+
+void spin(int ms)
+{
+    QEventLoop wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+template <typename Cond>
+bool spinUntil(Cond cond, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < timeoutMs)
+        spin(5);
+    return cond();
+}
+
+// The worst lateness of a 1 ms timer on the GUI thread while it runs.
+class StallProbe : public QObject
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (now - m_last - 1000000 > m_worstNs) {
+                m_worstNs = now - m_last - 1000000;
+                m_worstEndNs = now;
+            }
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_worstNs = 0;
+        m_clock.start();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+    double worstMs() const { return double(m_worstNs) / 1e6; }
+    // When the worst stall ended, after the start.
+    double worstEndMs() const { return double(m_worstEndNs) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worstNs = 0;
+    qint64 m_worstEndNs = 0;
+};
+
+struct WallClip
+{
+    QString path;
+    std::vector<bvclip::ClipFrame> frames;
+};
+
+const WallClip &wallClip(bool d1)
+{
+    static QTemporaryDir dir;
+    static WallClip clips[2];
+    WallClip &c = clips[d1 ? 1 : 0];
+    if (!c.frames.empty())
+        return c;
+    c.path = dir.path() + (d1 ? "/d1.h264" : "/fhd.h264");
+    std::string err;
+    if (bvclip::makeClip(c.path.toStdString(), "h264", d1 ? 704 : 1920, d1 ? 576 : 1080, kClipFps,
+                         wallEnv("BV_WALL_CLIP_FRAMES", 100), &err))
+        c.frames = bvclip::readClip(c.path.toStdString(), &err);
+    if (c.frames.empty())
+        std::fprintf(stderr, "clip: %s\n", err.c_str());
+    return c;
+}
+
+// The simulator serving the clip on all 64 channels.
+class WallSim
+{
+public:
+    bool start(const WallClip &clip, bool d1)
+    {
+        m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_proc.setArguments({QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--channels",
+                             QString::number(kWallChannels), "--clip", clip.path, "--clip-size",
+                             d1 ? "704x576" : "1920x1080", "--fps", QString::number(kClipFps)});
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.start();
+        if (!m_proc.waitForStarted(5000))
+            return false;
+        static const QRegularExpression listening(QStringLiteral("devsim listening on 127\\.0\\.0\\.1:(\\d+)"));
+        return spinUntil([&] {
+            m_out += m_proc.readAllStandardOutput();
+            const auto m = listening.match(QString::fromUtf8(m_out));
+            if (m.hasMatch())
+                m_port = quint16(m.captured(1).toUInt());
+            return m_port != 0;
+        }, 20000);
+    }
+    quint16 port() const { return m_port; }
+    ~WallSim()
+    {
+        m_proc.terminate();
+        if (!m_proc.waitForFinished(5000))
+            m_proc.kill();
+    }
+
+private:
+    QProcess m_proc;
+    QByteArray m_out;
+    quint16 m_port = 0;
+};
+
+struct WallFigures
+{
+    bool ok = false;
+    const char *error = "";
+    double firstPicturesMs = 0;
+    double shownFps = 0;
+    double worstStallMs = 0;
+    double worstStallEndMs = 0;
+};
+
+WallFigures runWall(const WallClip &clip, bool d1, int windows)
+{
+    WallFigures f;
+    WallSim sim;
+    if (!sim.start(clip, d1)) {
+        f.error = "simulator did not start";
+        return f;
+    }
+    QuietTree tree;
+    DeviceTreePort::setInstance(&tree);
+    auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->GroupID = 70;
+    dev->Name = QStringLiteral("wall");
+    dev->Address = QStringLiteral("127.000.000.001");
+    dev->Port = sim.port();
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = false;
+    bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
+        return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
+    };
+    dev->login(false, true);
+    std::vector<std::unique_ptr<bvChannelData>> channels;
+    QList<bvChannelData *> open;
+    if (spinUntil([&] { return dev->isOnlineDev() && dev->paramWrap(); }, 30000)) {
+        for (int i = 0; i < windows; ++i) {
+            channels.push_back(std::make_unique<bvChannelData>());
+            bvChannelData *c = channels.back().get();
+            c->m_id = quint64(500 + i);
+            c->m_deviceID = 7;
+            c->m_chNo = quint64(i);
+            c->m_streamType = 0;
+            c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+            open << c;
+        }
+        auto wall = std::make_unique<BvVideoScreen>();
+        wall->resize(1920, 1080);
+        wall->show();
+        const int layout = windows <= 16 ? 10 : 17;  // 16 and 64 windows
+        wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(layout));
+        StallProbe probe;
+        probe.start();
+        QElapsedTimer t;
+        t.start();
+        wall->openChannels(open, -1, true);
+        auto shown = [&] {
+            int n = 0;
+            for (PreviewVideoFrame *fr : wall->frames())
+                n += fr->video() && fr->video()->screen()->hasPicture() ? 1 : 0;
+            return n;
+        };
+        if (spinUntil([&] { return shown() >= windows; }, 60000)) {
+            f.firstPicturesMs = double(t.nsecsElapsed()) / 1e6;
+            auto drawn = [&] {
+                quint64 n = 0;
+                for (PreviewVideoFrame *fr : wall->frames())
+                    n += fr->video() ? fr->video()->screen()->renderView()->framesDrawn() : 0;
+                return n;
+            };
+            spin(1000);  // past the first key frames
+            const quint64 before = drawn();
+            QElapsedTimer m;
+            m.start();
+            spin(wallEnv("BV_WALL_SECONDS", 8) * 1000);
+            f.shownFps = double(drawn() - before) / (double(m.nsecsElapsed()) / 1e9);
+            f.worstStallMs = probe.worstMs();
+            f.worstStallEndMs = probe.worstEndMs();
+            f.ok = true;
+        } else {
+            f.error = "not every window showed a picture within 60 s";
+        }
+        wall->stopAllPreview();
+        wall.reset();
+    } else {
+        f.error = "the device did not log in";
+    }
+    dev->logout(false);
+    dev.reset();
+    DeviceTreePort::setInstance(nullptr);
+    return f;
+}
+
+void BM_LiveWall(benchmark::State &state)
+{
+    const int windows = int(state.range(0));
+    const bool d1 = state.range(1) != 0;
+    const WallClip &clip = wallClip(d1);
+    if (clip.frames.empty()) {
+        state.SkipWithError("no clip");
+        return;
+    }
+    for (auto _ : state) {
+        const WallFigures f = runWall(clip, d1, windows);
+        if (!f.ok) {
+            state.SkipWithError(f.error);
+            return;
+        }
+        const double bare = playbench::bareDecodeFps(clip.frames, windows);
+        const double ceiling = std::min(bare, double(windows * kClipFps));
+        const double ratio = ceiling > 0 ? f.shownFps / ceiling : 0;
+        state.counters["shown_fps"] = f.shownFps;
+        state.counters["bare_fps"] = bare;
+        state.counters["ratio"] = ratio;
+        state.counters["stall_ms"] = f.worstStallMs;
+        state.counters["first_pictures_ms"] = f.firstPicturesMs;
+        double load = 0;
+        if (FILE *lf = std::fopen("/proc/loadavg", "r")) {
+            if (std::fscanf(lf, "%lf", &load) != 1)
+                load = 0;
+            std::fclose(lf);
+        }
+        std::printf("wall %d x %s: shown %.1f fps, bare decode %.1f fps, clip rate %d fps -> ratio %.2f "
+                    "(goal >= %.2f at 16 x 1080p); longest GUI stall %.1f ms (ended %.0f ms after the opening); %d first pictures in %.0f ms; "
+                    "load %.2f\n",
+                    windows, d1 ? "D1" : "1080p", f.shownFps, bare, windows * kClipFps, ratio, kRatioGoal,
+                    f.worstStallMs, f.worstStallEndMs, windows, f.firstPicturesMs, load);
+        std::fflush(stdout);
+    }
+}
+
+BENCHMARK(BM_LiveWall)->ArgsProduct({{16, 64}, {0, 1}})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir data;
+    bvDatabasePaths paths;
+    paths.dataFolder = data.path() + QStringLiteral("/data");
+    paths.runFolder = QStringLiteral(BV_RUN_DIR);
+    paths.dbFolder = data.path() + QStringLiteral("/sqldatabase");
+    QString error;
+    if (!bvDatabaseSetup::openMain(paths, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return 1;
+    }
+    BvNetInit();
+    BvPlayInitPlayLib(4, 0, nullptr);
+    bvnet::testing::ForgetSrpDevicesInMemory();
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    s.loginType = [] { return 0; };
+    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    DeviceIteminfo::installNodeHooks();
+    BvVideoScreen::toastSink() = [](const QString &) {};
+    BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+    PreviewVideo::toastSink() = [](int) {};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bvDatabaseSetup::releaseAll();
+    return 0;
+}
