@@ -5,6 +5,7 @@
 #include "bvAdapter/bvMulticastSearch.h"
 #include "devicemanage/DeviceInitializeRun.h"
 #include "devicemanage/DeviceManageEnv.h"
+#include "devicemanage/FoundDevicePwdRecovery.h"
 #include "devicemanage/Widget_Device_Online_Add.h"
 #include "devicemanage/Widget_QBarcode.h"
 #include "devicemanage/widget_device_modify_new.h"
@@ -159,6 +160,7 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent) : QWidget(parent)
     connect(m_delegate, &BvOnlineDevicesDelegate::AddDeviceRequest, this, &Widget_Device_Online::AddDeviceRespone);
     connect(m_delegate, &BvOnlineDevicesDelegate::EidtedDevInfoRequest, this,
             &Widget_Device_Online::EidtedDevInfoRespone);
+    connect(m_delegate, &BvOnlineDevicesDelegate::RecoverPwd, this, &Widget_Device_Online::onRecoverPwdClicked);
     connect(m_http, &Httparam::HttpResp, this, &Widget_Device_Online::dispatchHttpResp);
     connect(m_driver, &bvMulticastDriver::deviceFound, this, &Widget_Device_Online::onMulticastFound);
     connect(m_driver, &bvMulticastDriver::searchFinished, this, &Widget_Device_Online::onMulticastWindowClosed);
@@ -450,8 +452,9 @@ void Widget_Device_Online::rangeReply(DevinceInfo *record, int res, const QJsonO
     const QJsonObject data = json.value(QLatin1String("data")).toObject();
     auto flag = [&data](const char *key, bool &out) {
         const QJsonValue v = data.value(QLatin1String(key));
+        // Devices send these flags as booleans or as numbers ("password_enc": 1).
         if (!v.isUndefined())
-            out = v.toBool();
+            out = v.isDouble() ? v.toDouble() != 0 : v.toBool();
     };
     flag("support_recover_password", record->supportRecoverPassword);
     flag("use_recover_password", record->useRecoverPassword);
@@ -587,6 +590,28 @@ void Widget_Device_Online::GetP2PIDInfoRespone(int row)
     form->InitWindows(m_model ? m_model->getDeviceP2PID(row) : QString());
     Dialog_Base frame(form, LoadStringFromID(608), this);
     DeviceManageEnv::runModal(&frame);
+}
+
+void Widget_Device_Online::onRecoverPwdClicked(int row)
+{
+    if (row < 0 || row >= int(m_devInfoList.size()))
+        return;
+    // Rows are sorted apart from the found list: the row's address finds its record, its
+    // position only when no address matches.
+    const QList<BvEquipment *> rows = m_model ? m_model->toList() : QList<BvEquipment *>();
+    const QString address = row < rows.size() ? rows.at(row)->m_ip : QString();
+    const DevinceInfo *record = m_devInfoList.at(size_t(row));
+    for (const DevinceInfo *d : m_devInfoList) {
+        if (!address.isEmpty() && d->ip == address) {
+            record = d;
+            break;
+        }
+    }
+    if (!m_recovery) {
+        m_recovery = new FoundDevicePwdRecovery(this, this);
+        m_recovery->runDialog = [](Dialog_Base &frame) { return DeviceManageEnv::runModal(&frame); };
+    }
+    m_recovery->onRecoverPwdClicked(*record);
 }
 
 // ---- changes of found devices

@@ -21,6 +21,7 @@ class BvEquipmentHeadView;
 class BvOnlineDevicesDelegate;
 class BvOnlineDevicesModel;
 class DeviceIteminfo;
+class FoundDevicePwdRecovery;
 class Httparam;
 class Widget_DialogBase;
 class QComboBox;
@@ -92,6 +93,8 @@ public slots:
     void OnBtnAddDeviceClicked();
     void OnBtnFilterSearchClicked();
     void sortByColumnRes(int column);
+    // The row's recover-password button: recovery of the found device's lost password.
+    void onRecoverPwdClicked(int row);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -147,6 +150,7 @@ private:
     searchBase *m_search = nullptr;
     QByteArray m_searchJson;  // kept while the library's search may read it
     Httparam *m_http = nullptr;
+    FoundDevicePwdRecovery *m_recovery = nullptr;
     bvMulticastDriver *m_driver = nullptr;
 
     // Change state: the edited row by MAC (rows are remade by every search), its record, the

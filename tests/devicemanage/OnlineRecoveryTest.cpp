@@ -1,0 +1,88 @@
+// Password recovery started from a row of the online tab, inside the private network namespace
+// beside the simulator's multicast device and HTTP side: the row's device is found by its
+// address, asked for its recovery data, and takes the new password the page sends.
+#include "DevicePageFixture.h"
+#include "Toast.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "base/XmlLanguage.h"
+#include "bvAdapter/bvMulticastDriver.h"
+#include "bvAdapter/bvMulticastSearch.h"
+#include "devicemanage/Widget_Device_Online.h"
+#include "devicemanage/recoverPswUsePage.h"
+#include "tree/BvEquipment.h"
+#include "tree/BvOnlineDevicesDelegate.h"
+#include "tree/BvOnlineDevicesModel.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvLineEdit.h"
+
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+class OnlineRecoveryTest : public DevicePageTest
+{
+protected:
+    static void SetUpTestSuite() { BvNetInit(); }
+
+    void recoverFromTheRow(bool sealed)
+    {
+        ASSERT_TRUE(sim.start({"--http-port", "18080", "--http-api", "on", "--fl-recovery", "SuperPwd",
+                               "--password-enc", sealed ? "1" : "0", "--mcast-devices",
+                               R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"}])"}));
+        Widget_Device_Online page;
+        page.setTimeouts(20000, 1500, 4000);
+        bool ready = false;
+        QObject::connect(page.driver()->transport(), &bvMulticastSearch::ready, [&] { ready = true; });
+        ASSERT_TRUE(bvtest::waitUntil([&] { return ready; }, 5000));
+        QSignalSpy searched(&page, &Widget_Device_Online::searchCompleted);
+        page.refresh();
+        ASSERT_TRUE(searched.count() || searched.wait(20000));
+        ASSERT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 1);
+
+        int pages = 0;
+        answer = [&pages](Dialog_Base *frame) {
+            auto *form = qobject_cast<recoverPswUsePage *>(frame->getMainWidget());
+            if (!form)
+                return -1;
+            ++pages;
+            int result = -1;
+            QObject::connect(form, &Widget_DialogBase::doneRequest, [&result](int r, QObject *) { result = r; });
+            form->m_pModeCombo->setCurrentText(LoadStringFromID(1933));
+            form->m_pSuperCodeEdit->setText("SUPER-1234");
+            form->m_pNewPwdEdit3->setText("Found#2024");
+            form->m_pComfirmPwdEdit3->setText("Found#2024");
+            form->m_pOkButton->click();
+            return result;
+        };
+        Msg() << QString();
+        auto *delegate = qobject_cast<BvOnlineDevicesDelegate *>(page.view()->itemDelegate());
+        ASSERT_NE(delegate, nullptr);
+        emit delegate->RecoverPwd(0);
+        const QString recovered =
+            QStringLiteral("step=recover mode=SuperPwd result=success sealed=%1").arg(sealed ? 1 : 0);
+        // The page's requests go out on this thread's event loop: wait with it running.
+        EXPECT_TRUE(bvtest::waitUntil([&] { return sim.count("first-login", recovered) == 1; }, 15000));
+        EXPECT_TRUE(bvtest::waitUntil([] { return lastToast() == LoadStringFromID(276); }, 5000)) << lastToast().toStdString();
+        EXPECT_EQ(pages, 1);
+        answer = nullptr;
+    }
+
+    bvtest::DevSim sim;
+};
+
+TEST_F(OnlineRecoveryTest, RowRecoversAPlainFoundDevice)
+{
+    recoverFromTheRow(false);
+}
+
+TEST_F(OnlineRecoveryTest, RowRecoversASealedFoundDevice)
+{
+    recoverFromTheRow(true);
+}
