@@ -5,6 +5,7 @@
 #include "model/bvChannelData.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
+#include "tree/widget_channel_modify.h"
 #include "widgets/tables/TableViewSortProxy.h"
 
 #include <QMutex>
@@ -43,7 +44,7 @@ void bvDevTableModel::destroyAtExit()
     delete model;
 }
 
-bvDevTableModel::bvDevTableModel(QObject *parent) : QAbstractTableModel(parent)
+bvDevTableModel::bvDevTableModel(QObject *parent) : CheckTableModel(parent)
 {
     for (int id : {157, 722, 746, 723, 724, 725, 817})
         m_headers << LoadStringFromID(id);
@@ -163,6 +164,18 @@ Qt::ItemFlags bvDevTableModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+bvItemData *bvDevTableModel::itemAtRow(int row) const { return m_channels.value(row, nullptr); }
+
+bool bvDevTableModel::channelHasDevice(bvChannelData *channel) const
+{
+    return channel && channel->getDevice();
+}
+
+QWidget *bvDevTableModel::createChannelEditor(bvChannelData *channel)
+{
+    return channel ? new widget_channel_modify(channel) : nullptr;
 }
 
 void bvDevTableModel::checkStateChange(Qt::CheckState state)

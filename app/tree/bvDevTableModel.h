@@ -3,7 +3,8 @@
 // chosen in its tree, one check box per row and a tri-state header check box, shown through
 // the table kit's sort proxy. The model does not own the channels (the tree model does); the
 // tree model takes every channel it deletes out of it.
-#include <QAbstractTableModel>
+#include "widgets/tables/CheckTableModel.h"
+
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -14,7 +15,7 @@ class QAbstractItemModel;
 class bvChannelData;
 class bvItemData;
 
-class bvDevTableModel : public QAbstractTableModel
+class bvDevTableModel : public CheckTableModel
 {
     Q_OBJECT
 public:
@@ -30,7 +31,11 @@ public:
     QModelIndex mapFromSourceIndex(const QModelIndex &sourceIndex) const;
     static QModelIndex getSourceIndex(const QModelIndex &proxyIndex);
     bvItemData *objectPointFromIndex(const QModelIndex &proxyIndex) const;
-    bvChannelData *getChnByRow(int row) const { return m_channels.value(row, nullptr); }
+    bvChannelData *getChnByRow(int row) const override { return m_channels.value(row, nullptr); }
+    // What the table kit asks of the model behind its views.
+    bvItemData *itemAtRow(int row) const override;
+    bool channelHasDevice(bvChannelData *channel) const override;
+    QWidget *createChannelEditor(bvChannelData *channel) override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -42,12 +47,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     virtual bool checkDelItem(const QModelIndex &) { return true; }
 
-    void checkStateChange(Qt::CheckState state);
+    void checkStateChange(Qt::CheckState state) override;
     QList<bvItemData *> getCheckedItems() const { return m_checkedItems; }
     void clearCheckedItems() { m_checkedItems.clear(); }
     void removeCheckedItem(bvChannelData *channel);
     void insertChild(bvChannelData *channel);
-    void updataChannelInfo(QList<bvChannelData *> channels);
+    void updataChannelInfo(QList<bvChannelData *> channels) override;
     QList<bvChannelData *> channels() const { return m_channels; }
     void deleteChannelInfo(int row);
     void deleteChannelsInfo(QObject *target);
@@ -59,9 +64,6 @@ public:
     QList<bvChannelData *> syncChannels() const { return m_syncChs; }
     QList<DeviceIteminfo *> syncDevices() const { return m_syncDevs; }
     void analyseDataChange();
-
-signals:
-    void dataChangeToheader(Qt::CheckState state);
 
 private slots:
     // A channel deleted by any other road leaves the table too.

@@ -5,6 +5,8 @@
 #include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvDevTableModel.h"
+#include "widgets/tables/CheckBoxHeaderView.h"
+#include "widgets/tables/CheckBoxTableView.h"
 
 #include <QDir>
 #include <QFile>
@@ -472,6 +474,25 @@ TEST_F(ChannelTable, ColumnsRolesAndProxy)
     EXPECT_EQ(table->objectPointFromIndex(QModelIndex()), nullptr);
     EXPECT_TRUE(table->flags(table->index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
     EXPECT_EQ(table->flags(QModelIndex()), Qt::NoItemFlags);
+}
+
+// The group page shows the table through the kit's check-box view: the channels it is handed
+// become the rows, and the header box follows the rows' marks.
+TEST_F(ChannelTable, TheKitsViewShowsTheChannelsItIsHanded)
+{
+    CheckBoxTableView view;
+    view.setModelAndDelegate(table->getTableModel(), 7, true, -1);
+    view.ShowCurrentChannel({ch(1), ch(2)});
+    ASSERT_EQ(view.model()->rowCount(), 2);
+    EXPECT_EQ(table->getChnByRow(0), ch(1));
+    EXPECT_EQ(table->itemAtRow(1), ch(2));
+    EXPECT_EQ(table->itemAtRow(2), nullptr);
+    EXPECT_TRUE(table->channelHasDevice(ch(2)));
+    EXPECT_FALSE(table->channelHasDevice(ch(3)));  // its device does not exist
+    view.checkStateChange(Qt::Checked);
+    EXPECT_EQ(table->getCheckedItems().size(), 2);
+    check(0, 0);
+    EXPECT_EQ(view.getHeaderView()->checkState(), Qt::PartiallyChecked);
 }
 
 TEST_F(ChannelTable, RowAndHeaderCheckBoxes)
