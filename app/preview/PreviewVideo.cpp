@@ -323,6 +323,9 @@ void PreviewVideo::stopVideo(bool pause)
     if (m_bRecording && m_hPreview)
         record();
     m_bRecording = false;
+    // So does a talk.
+    if (m_bTalking || m_hTalk)
+        openTalk();
     if (m_hPreview || m_bPlaying) {
         m_bPlaying = false;
         if (m_hPreview) {

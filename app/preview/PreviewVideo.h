@@ -122,6 +122,11 @@ public:
     void record();
     void capture();
     bool isRecording() const { return m_bRecording; }
+    // Opens the window's talk (channel or device by the device's talk mode), or closes an open
+    // one; a talk that cannot open (no talk channel, no microphone) shows toast 169.
+    void openTalk();
+    bool isTalking() const { return m_bTalking; }
+    static void fillTalkHooks();
     QString recordPath() const { return m_strRecordPath; }
     QString lastCapturePath() const { return m_strLastCapture; }
     // Every path popup of the live windows also goes here (path, success); tests read it.
@@ -238,6 +243,8 @@ private:
     void stopCell();
     void handlePreviewStatus(const QString &status);
     void handleTalkStatus(const QString &status);
+    // Stops the talk session and forgets it (the open-talk count follows).
+    void endTalkSession();
     void handleRgbAnswer(int result, const QByteArray &text);
     void publishOverlay();
     void uploadPictures();

@@ -111,10 +111,7 @@ void PreviewVideo::handleTalkStatus(const QString &status)
         return;
     if (!m_bTalking && !m_hTalk)
         return;
-    m_hTalk = nullptr;
-    m_bTalking = false;
-    if (m_nOpenTalk > 0)
-        --m_nOpenTalk;
+    endTalkSession();
     emit videoStatusChanged();
     if (bvNodeEnv::login() == 1)
         emit ChNStalkStatusChanged();

@@ -182,6 +182,7 @@ void PreviewVideo::fillControlBarHooks()
             f->video()->record();
     };
     h.isRecording = [](PreviewVideoFrame *f) { return f && f->video() && f->video()->isRecording(); };
+    fillTalkHooks();
     h.addTag = [](PreviewVideoFrame *f) {
         if (f)
             f->AddCustomTagRecord();
