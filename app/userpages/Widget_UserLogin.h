@@ -128,6 +128,9 @@ private:
     void loginSucceeded(int Logintype);
     void delayLogin();
     void connectLoginDevice(DeviceIteminfo *dev);
+    // A password flow's run for the login device: a password it accepts goes into the field
+    // and the device logs in again with it.
+    DeviceLoginPwdRun pwdRun(DeviceIteminfo *dev);
     int devicePort() const;
 
     bool m_switchUserMode = false;

@@ -470,13 +470,30 @@ void Widget_UserLogin::delayLogin()
         m_loginDev->ResetDelayLogin();
 }
 
+DeviceLoginPwdRun Widget_UserLogin::pwdRun(DeviceIteminfo *dev)
+{
+    DeviceLoginPwdRun run;
+    run.dialog = this;
+    run.device = dev;
+    run.runDialog = runPwdDialog;
+    run.relogin = [this](DeviceIteminfo *d) {
+        // The device took the new password: it is the page's now, and the device logs in
+        // again with it after a short pause.
+        m_EdtDevicePwd->setText(d->Password);
+        m_rememberedDevPwd.clear();
+        m_devPwdRetyped = true;
+        m_pLabRecoverPwd->hide();
+        delayLogin();
+    };
+    return run;
+}
+
 void Widget_UserLogin::encTarvoInitPasswordApi(int)
 {
     DeviceIteminfo *dev = m_loginDev;
-    const DeviceLoginEnv &env = DeviceLoginEnv::get();
     if (!dev)
         return;
-    if (!env.firstPassword) {
+    if (!DeviceLoginEnv::get().firstPassword) {
         qDebug() << "first password: no flow installed";
         return;
     }
@@ -487,18 +504,7 @@ void Widget_UserLogin::encTarvoInitPasswordApi(int)
         if (!guard)
             return;
         setLoginKindButtonsEnabled(false);
-        DeviceLoginPwdRun run;
-        run.dialog = this;
-        run.device = guard;
-        run.runDialog = runPwdDialog;
-        run.relogin = [this](DeviceIteminfo *d) {
-            // The device took the new password: it is the page's now, and the device logs in
-            // again with it after a short pause.
-            m_EdtDevicePwd->setText(d->Password);
-            m_rememberedDevPwd.clear();
-            m_devPwdRetyped = true;
-            delayLogin();
-        };
+        DeviceLoginPwdRun run = pwdRun(guard);
         run.ended = [this](bool) { setLoginKindButtonsEnabled(true); };
         DeviceLoginEnv::get().firstPassword(run);
     });
@@ -511,17 +517,7 @@ void Widget_UserLogin::OnRecoverPwdClicked(const QString &)
     if (!dev || !env.recoverPassword)
         return;
     m_pLabRecoverPwd->setEnabled(false);
-    DeviceLoginPwdRun run;
-    run.dialog = this;
-    run.device = dev;
-    run.runDialog = runPwdDialog;
-    run.relogin = [this](DeviceIteminfo *d) {
-        m_EdtDevicePwd->setText(d->Password);
-        m_rememberedDevPwd.clear();
-        m_devPwdRetyped = true;
-        m_pLabRecoverPwd->hide();
-        delayLogin();
-    };
+    DeviceLoginPwdRun run = pwdRun(dev);
     run.ended = [this](bool) { m_pLabRecoverPwd->setEnabled(true); };
     env.recoverPassword(run);
 }
