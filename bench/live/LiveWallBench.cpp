@@ -183,6 +183,7 @@ struct WallFigures
     double shownFps = 0;
     double worstStallMs = 0;
     double worstStallEndMs = 0;
+    double openCallMs = 0;  // the opening call itself, on the GUI thread
 };
 
 WallFigures runWall(const WallClip &clip, bool d1, int windows)
@@ -231,6 +232,7 @@ WallFigures runWall(const WallClip &clip, bool d1, int windows)
         QElapsedTimer t;
         t.start();
         wall->openChannels(open, -1, true);
+        f.openCallMs = double(t.nsecsElapsed()) / 1e6;
         auto shown = [&] {
             int n = 0;
             for (PreviewVideoFrame *fr : wall->frames())
@@ -291,6 +293,7 @@ void BM_LiveWall(benchmark::State &state)
         state.counters["ratio"] = ratio;
         state.counters["stall_ms"] = f.worstStallMs;
         state.counters["first_pictures_ms"] = f.firstPicturesMs;
+        state.counters["open_call_ms"] = f.openCallMs;
         double load = 0;
         if (FILE *lf = std::fopen("/proc/loadavg", "r")) {
             if (std::fscanf(lf, "%lf", &load) != 1)
@@ -298,10 +301,10 @@ void BM_LiveWall(benchmark::State &state)
             std::fclose(lf);
         }
         std::printf("wall %d x %s: shown %.1f fps, bare decode %.1f fps, clip rate %d fps -> ratio %.2f "
-                    "(goal >= %.2f at 16 x 1080p); longest GUI stall %.1f ms (ended %.0f ms after the opening); %d first pictures in %.0f ms; "
+                    "(goal >= %.2f at 16 x 1080p); longest GUI stall %.1f ms (ended %.0f ms after the opening; the opening call took %.0f ms); %d first pictures in %.0f ms; "
                     "load %.2f\n",
                     windows, d1 ? "D1" : "1080p", f.shownFps, bare, windows * kClipFps, ratio, kRatioGoal,
-                    f.worstStallMs, f.worstStallEndMs, windows, f.firstPicturesMs, load);
+                    f.worstStallMs, f.worstStallEndMs, f.openCallMs, windows, f.firstPicturesMs, load);
         std::fflush(stdout);
     }
 }
