@@ -108,10 +108,8 @@ bool DevConnection::Start(const BvNetConnectionParam& p, bool first)
         } else if (mProtocolMask == 1) {
             mMode = 1;
         }
-        char tag[64];
         mConfigPort = mPort;
-        std::snprintf(tag, sizeof tag, "[%s:%d]", (mDeviceId.empty() ? mIpText : mDeviceId).c_str(), int(mPort));
-        mLogName = tag;
+        WriteLogNameLocked();
     }
     mSrpFlag = true;
     mStopping = false;
@@ -263,6 +261,13 @@ uint16_t DevConnection::Port() const
     return mPort;
 }
 
+void DevConnection::WriteLogNameLocked()
+{
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "[%s:%d]", (mDeviceId.empty() ? mIpText : mDeviceId).c_str(), int(mPort));
+    mLogName = tag;
+}
+
 std::string DevConnection::LogName() const
 {
     std::lock_guard<std::mutex> lk(mMutex);
@@ -321,6 +326,11 @@ void DevConnection::Loop()
                     break;
                 ++round;
                 continue;
+            }
+            {
+                // Log lines name the address and port this round reaches.
+                std::lock_guard<std::mutex> lk(mMutex);
+                WriteLogNameLocked();
             }
             if (IsP2PLoginType(mParam.p2pType)) {
                 // The path's kind, with its port and the agent's three words.

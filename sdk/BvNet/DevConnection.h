@@ -109,6 +109,8 @@ public:
     uint64_t PreviewBitRate(const void* handle);
 
 private:
+    // "[id or address:port]"; the caller holds mMutex.
+    void WriteLogNameLocked();
     struct Waiter
     {
         MsgHeadWrap head;

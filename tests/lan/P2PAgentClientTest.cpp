@@ -2,6 +2,7 @@
 // network namespace), and against a slow stand-in of our own for a stop that comes first.
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetOperations.h"
+#include "BvNet/Connections.h"
 #include "BvNet/P2PAgentClient.h"
 #include "common/TestSupport.h"
 #include "net/SimConnection.h"
@@ -259,6 +260,10 @@ TEST_F(P2PAgentClient, LoginByP2PIdThroughTheAgentsPath)
         EXPECT_TRUE(st.waitFor(BvNetMsgLoginSuccess));
         EXPECT_TRUE(agentSaw("REQUEST POST /StartP2P"));
         EXPECT_TRUE(seen.contains("\"ip or id\" : \"bv\""));
+        // Log lines name the ID and the local end of the path this round reached.
+        if (auto c = bvnet::FindConnection(conn.h)) {
+            EXPECT_EQ(c->LogName(), QString("[bv:%1]").arg(sim.port()).toStdString());
+        }
         // The maker's P2P service: the login socket's first message carries the preamble.
         EXPECT_TRUE(sim.waitFor("p2p-preamble", 1, 5000, "session=[normal]/API/Web/Login"));
 
