@@ -57,6 +57,17 @@ void DeviceLoginSetup::install(QObject *owner)
         services.loginType = [] { return int(Model_ServiceLocator::bv_nLoginType); };
     if (!services.loadString)
         services.loadString = [](int id) { return LoadStringFromID(id); };
+    // The factory-password check of a login reads the edition and the factory password.
+    if (!services.editionFlag)
+        services.editionFlag = [](int flag) {
+            const BvAppSettings *settings = BvAppSettings::instance();
+            return settings && settings->isEdition(flag);
+        };
+    if (!services.factoryPassword)
+        services.factoryPassword = [] {
+            const BvAppSettings *settings = BvAppSettings::instance();
+            return settings ? settings->deviceFactoryPassword.value() : BvAppSettings::defaultDeviceFactoryPassword();
+        };
     if (!deviceLoginHistory())
         deviceLoginHistory() = new BvDevForCMSLogins(owner);
     DeviceLoginEnv &env = DeviceLoginEnv::get();

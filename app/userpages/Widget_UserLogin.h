@@ -95,6 +95,7 @@ public slots:
     void removeItemRspForDev(qint64 id);
     void OnDevicePwdChange(const QString &text);
     void encTarvoInitPasswordApi(int passwordEnc);
+    void OnDevLoginCancel(void *handle);
     void OnRecoverPwdClicked(const QString &link = QString());
     DeviceIteminfo *ResetLoginDev();
 

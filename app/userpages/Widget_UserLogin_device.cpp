@@ -271,6 +271,23 @@ void Widget_UserLogin::connectLoginDevice(DeviceIteminfo *dev)
     m_connectedDev = dev;
     connect(dev, &DeviceIteminfo::sendConnectStatus, this, &Widget_UserLogin::recvDevConnectStatus);
     connect(dev, &DeviceIteminfo::encInitPasswordApi, this, &Widget_UserLogin::encTarvoInitPasswordApi);
+    connect(dev, &DeviceIteminfo::devLoginCancel, this, &Widget_UserLogin::OnDevLoginCancel);
+}
+
+void Widget_UserLogin::OnDevLoginCancel(void *handle)
+{
+    if (!handle)
+        return;
+    // An administrator login with the factory password: the device must get a password of its
+    // own first. Changing it through the device's user list is not offered here, so the attempt
+    // ends with that message and the device is logged out.
+    m_pBtnDeviceLogin->setText(LoadStringFromID(973));
+    m_loginTimer->stop();
+    m_lockTimer->stop();
+    m_pollTimer->stop();
+    setDeviceFieldsEnabled(true);
+    logoutLoginDevice();
+    m_pLabDeviceTips->setText(LoadStringFromID(93));
 }
 
 DeviceIteminfo *Widget_UserLogin::ResetLoginDev()

@@ -336,6 +336,32 @@ TEST(MptgPayload, PartlySealedFramesOpenAndRefusals)
     }
 }
 
+// A receiving session keeps one opening context: a refused message must not spoil the
+// next one, and a new key must be the one used from then on.
+TEST(MptgPayload, OneSessionOpensOnAfterARefusalAndFollowsItsKey)
+{
+    const char* otherKey = "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";
+    session_info tx, rx;
+    protectedSession(tx);
+    protectedSession(rx);
+    const auto frame = frameOf(300, 0x5A);
+    auto opens = [&](const std::vector<uint8_t>& message) {
+        buffer in;
+        const auto u = feed(in, rx, message);
+        return u.code == 0 && u.frames.size() == 1 && u.frames[0] == frame;
+    };
+    EXPECT_TRUE(opens(mediaMessage(tx, frame, 100)));
+    auto altered = mediaMessage(tx, frame, 100);
+    altered[16 + 14 + 3] ^= 0x01;  // a byte of the sealed body
+    EXPECT_FALSE(opens(altered));
+    EXPECT_TRUE(opens(mediaMessage(tx, frame, 100)));
+
+    protectedSession(tx, otherKey);
+    EXPECT_FALSE(opens(mediaMessage(tx, frame, 100))) << "opened with the old key";
+    protectedSession(rx, otherKey);
+    EXPECT_TRUE(opens(mediaMessage(tx, frame, 100)));
+}
+
 TEST(MptgFrame, MediaFrameChecks)
 {
     auto f = frameOf(1, 0);

@@ -5,6 +5,7 @@
 #include "database/BvDevForCMSLogin.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
 #include "userpages/BvComboBox.h"
 #include "userpages/DeviceLoginEnv.h"
@@ -270,4 +271,25 @@ TEST_F(DevicePageTest, HistoryFillsTheFieldsAndRemovingForgetsTheEntry)
     EXPECT_EQ(history()->getCurDev(keptId), nullptr);
     drainBase();
     EXPECT_EQ(reread()->devs().size(), 1);
+}
+
+// An administrator login with the factory password ends the attempt: the device must get its own
+// password first, which this page does not set through the device's user list.
+TEST_F(DevicePageTest, FactoryPasswordLoginEndsTheAttemptWithItsMessage)
+{
+    Widget_UserLogin dlg(nullptr, false);
+    dlg.lastLoginByDevice(true);
+    dlg.deviceAddressBox()->lineEdit()->setText(QStringLiteral("127.0.0.1"));
+    dlg.devicePortEdit()->setText(QStringLiteral("1"));
+    dlg.DeviceloginResponse(0);  // the login runs (nothing answers on port 1 this quickly)
+    ASSERT_TRUE(dlg.deviceLoginRunning());
+    DeviceIteminfo *dev = DeviceLoginEnv::get().loginDevice();
+    ASSERT_NE(dev, nullptr);
+    int handle = 0;
+    emit dev->devLoginCancel(&handle);
+    EXPECT_FALSE(dlg.deviceLoginRunning());
+    EXPECT_EQ(dlg.deviceTipLabel()->text(), T(93));
+    EXPECT_EQ(dlg.deviceLoginButton()->text(), T(973));
+    EXPECT_TRUE(dlg.devicePasswordEdit()->isEnabled());
+    EXPECT_EQ(dev->conn(), nullptr);
 }

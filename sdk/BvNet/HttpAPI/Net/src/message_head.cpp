@@ -41,6 +41,9 @@ using ctx_ptr = std::unique_ptr<EVP_CIPHER_CTX, ctx_free>;
 
 void session_info::clear_key()
 {
+    // Freeing the context wipes the key schedule it holds.
+    EVP_CIPHER_CTX_free(open_ctx);
+    open_ctx = nullptr;
     OPENSSL_cleanse(key.data(), key.size());
     if (!key_text.empty())
         OPENSSL_cleanse(&key_text[0], key_text.size());
@@ -85,25 +88,42 @@ int seal_in_place(const session_info& s, const uint8_t* aad, size_t aadLen, uint
     return sc_success;
 }
 
+namespace {
+
+// The session's opening context, made and keyed on first use: a message then costs a
+// nonce set instead of a context, a cipher look-up and a key schedule.
+EVP_CIPHER_CTX* message_head_open_ctx(const session_info& s)
+{
+    if (s.open_ctx)
+        return s.open_ctx;
+    ctx_ptr ctx(EVP_CIPHER_CTX_new());
+    key_copy k(s);
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, k.bytes, nullptr) != 1)
+        return nullptr;
+    s.open_ctx = ctx.release();
+    return s.open_ctx;
+}
+
+}  // namespace
+
 int open_in_place(const session_info& s, const uint8_t* aad, size_t aadLen, uint8_t* data, size_t m)
 {
     if (!s.key_usable() || !data || m <= kSealOverhead || m > 0x7FFFFFFF || aadLen > 0x7FFFFFFF)
         return sc_decript_error;
-    key_copy k(s);
     const size_t c = m - kSealOverhead;
     uint8_t nonce[12];
     uint8_t tag[16];
     std::memcpy(nonce, data + c, 12);
     std::memcpy(tag, data + c + 12, 16);
-    ctx_ptr ctx(EVP_CIPHER_CTX_new());
+    EVP_CIPHER_CTX* ctx = message_head_open_ctx(s);
     int len = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, k.bytes, nonce) != 1 ||
-        (aadLen && EVP_DecryptUpdate(ctx.get(), nullptr, &len, aad, int(aadLen)) != 1) ||
-        EVP_DecryptUpdate(ctx.get(), data, &len, data, int(c)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, 16, tag) != 1 ||
-        EVP_DecryptFinal_ex(ctx.get(), data + len, &len) != 1) {
+    if (!ctx || EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, nonce) != 1 ||
+        (aadLen && EVP_DecryptUpdate(ctx, nullptr, &len, aad, int(aadLen)) != 1) ||
+        EVP_DecryptUpdate(ctx, data, &len, data, int(c)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, tag) != 1 ||
+        EVP_DecryptFinal_ex(ctx, data + len, &len) != 1) {
         // A clear text that failed its tag is not handed on.
         OPENSSL_cleanse(data, c);
         return sc_decript_error;
@@ -197,11 +217,34 @@ int decript_frame(message_view& m, const session_info& s, uint32_t e, uint32_t& 
     return sc_success;
 }
 
+namespace {
+
+// Two small texts per received message: one reader per thread, made once, instead of
+// a reader built for each text. Never throws; false for anything but a JSON text.
+bool message_head_parse(const char* text, size_t len, Json::Value* out) noexcept
+{
+    try {
+        thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+            Json::CharReaderBuilder builder;
+            builder["collectComments"] = false;
+            return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+        }();
+        *out = Json::Value();
+        if (reader->parse(text, text + len, out, nullptr))
+            return true;
+        *out = Json::Value();
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
+
 int apply_receive_rules(const char* text, size_t len, session_info& s, receive_result& r)
 {
     namespace json = bvcommon::json;
     Json::Value v;
-    if (!json::parse(text, len, &v) || !v.isObject())
+    if (!text || !message_head_parse(text, len, &v) || !v.isObject())
         return sc_json_invalid;
     if (json::hasMember(v, "msg_type")) {
         r.msg_type = json::intMember<uint32_t>(v, "msg_type");

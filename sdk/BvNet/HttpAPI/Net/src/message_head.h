@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+struct evp_cipher_ctx_st;
+
 namespace bv {
 
 constexpr uint32_t kMptgMagic = 0x6754504D;  // "MPTg"
@@ -35,6 +37,10 @@ struct session_info
     void set_key(const std::string& text);
     void clear_key();
     bool key_usable() const { return key_len == 32; }
+
+    // The opening context of the received messages, keyed once with the key (its
+    // schedule is wiped with the key); used by the stream's I/O thread only.
+    mutable evp_cipher_ctx_st* open_ctx = nullptr;
 
     std::string key_id;
     std::string key_text;
