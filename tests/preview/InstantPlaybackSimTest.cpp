@@ -14,6 +14,10 @@
 #include "preview/VideoScreen.h"
 #include "preview/Widget_Video.h"
 #include "preview/simpPlayback.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "widgets/buttons/SSPushButton.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/inputs/bvSlider.h"
 
 #include <QSignalSpy>
@@ -130,6 +134,15 @@ TEST_F(InstantPlaybackSimTest, SpanArithmeticOverTheFoundRecords)
         EXPECT_EQ(p.sliderValueAt(instantAt(c.playTime)), c.slider);
         p.updatePlaySlider(QStringLiteral("2024-05-01 ") + QLatin1String(c.playTime));
         EXPECT_EQ(p.slider()->value(), c.slider);
+        if (&c == &cases[0]) {
+            p.playButton()->click();
+            EXPECT_EQ(p.playState(), simpPlayback::Paused);
+            p.playButton()->click();
+            EXPECT_EQ(p.playState(), simpPlayback::Playing);
+            EXPECT_FALSE(p.isSoundOn());
+            p.soundButton()->click();
+            EXPECT_TRUE(p.isSoundOn()) << "the first press switches sound on";
+        }
         const QDateTime target = p.seekTarget(c.position);
         EXPECT_EQ(target, *c.seekTo ? instantAt(c.seekTo) : QDateTime());
         if (*c.seekTo) {
@@ -262,4 +275,39 @@ TEST_F(InstantPlaybackSimTest, WithoutThePlaybackRightTheLiveStreamGoesOn)
     EXPECT_EQ(toasts, QList<int>{255});
     EXPECT_FALSE(cell->isPlayback(true));
     EXPECT_TRUE(cell->video()->isPlaying());
+}
+
+TEST_F(InstantPlaybackSimTest, RecordTextsThatAddNothingAndTextsThatEndTheSearch)
+{
+    deviceRecording("08:00:00+60");
+    ASSERT_FALSE(HasFatalFailure());
+    simpPlayback &p = searchSpan();
+    ASSERT_TRUE(searchEnded());
+    struct Case
+    {
+        const char *text;
+        int records;  // after the text
+    };
+    const Case cases[] = {
+        {R"({"time": "2024-05-01 10:01:00 - 2024-05-01 10:02:00", "type": 1, "size": 9})", 1},
+        {R"({"time": "2024-05-01 10:01:00"})", 1},                                              // no " - "
+        {R"({"time": "2024-05-01 10:01:00 - 2024-05-01 10:02:00 - 2024-05-01 10:03:00"})", 1},  // two
+        {R"({"time": "yesterday - today"})", 1},                                               // no times
+        {R"({"status": "no authority"})", 1},
+    };
+    for (const Case &c : cases) {
+        QDevDataEvent record(DevEvent::RecordByDay, c.text, nullptr);
+        QCoreApplication::sendEvent(&p, &record);
+        EXPECT_EQ(p.records().size(), c.records) << c.text;
+    }
+    EXPECT_EQ(toasts, QList<int>{183}) << "a refusal shows the no-right text";
+    ASSERT_EQ(p.records().size(), 1);
+    EXPECT_EQ(p.records()[0].type, 1);
+    EXPECT_EQ(p.records()[0].size, 9);
+    // A text that is no JSON object ends the search like the empty one: late enough, it plays.
+    steady = simpPlayback::kPlayAfterMs;
+    QDevDataEvent end(DevEvent::RecordByDay, "not json", nullptr);
+    QCoreApplication::sendEvent(&p, &end);
+    EXPECT_TRUE(p.hasSession());
+    EXPECT_EQ(p.total(), 60);
 }
