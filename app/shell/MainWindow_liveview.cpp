@@ -1,5 +1,6 @@
 // The live-view page as the main window builds it: the page and what it reaches above its
 // module (remote playback, the account editor's count of shown channels).
+#include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
 #include "preview/BvVideoScreen.h"
@@ -8,6 +9,7 @@
 #include "preview/PreviewViewEditor.h"
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
+#include "sdkwrapper/devBase.h"
 #include "users/bvAccountTableModel.h"
 
 #include <QPointer>
@@ -31,6 +33,21 @@ void installLiveViewServices()
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
     BvPreview::Services &s = BvPreview::services();
+    // The page's device talk through the device's object; its events name the device by its ID.
+    s.startDevTalk = [](DeviceIteminfo *dev, const QByteArray &request, QObject *receiver) -> void * {
+        devBase *d = dev ? dev->conn() : nullptr;
+        if (!d)
+            return nullptr;
+        _Stream_Params_ p;
+        p.owner = receiver;
+        p.user = reinterpret_cast<void *>(quintptr(dev->ID));
+        p.json = request.constData();
+        return d->startTalkToDev(p);
+    };
+    s.stopDevTalk = [](DeviceIteminfo *dev, void *handle) {
+        if (devBase *d = dev ? dev->conn() : nullptr)
+            d->stopTalk(handle);
+    };
     s.playbackGroup = [](bvItemData *group) {
         MainWindow *main = Model_ServiceLocator::getMainWnd();
         if (!main)

@@ -262,7 +262,7 @@ TEST_F(LiveRecordSimTest, TheBarShowsCaptureAndRecordOnceTheHooksAreFilled)
     manager->updateButtonStatus();
     EXPECT_TRUE(shown(VideoControlBarManager::Capture));
     EXPECT_TRUE(shown(VideoControlBarManager::Record));
-    EXPECT_FALSE(shown(VideoControlBarManager::Talk)) << "talk has no device call yet";
+    EXPECT_FALSE(shown(VideoControlBarManager::Talk)) << "the channel cannot talk";
 
     manager->OnCaptureBtnClick();
     EXPECT_FALSE(w->lastCapturePath().isEmpty()) << "toasts: " << toasts.size();
