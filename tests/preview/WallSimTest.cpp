@@ -2,6 +2,7 @@
 // and asks for a layout, pages wrap, a maximised window plays the main stream and goes back
 // to the sub stream, a swap in one wall keeps the streams, a dropped channel opens in the
 // window under the cursor and a drag payload from elsewhere is ignored.
+#include "QuietTree.h"
 #include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
 #include "net/DevSim.h"
@@ -35,17 +36,6 @@
 using bvtest::DevSim;
 
 namespace wall_sim_test {
-
-class QuietTree : public DeviceTreePort
-{
-public:
-    void updateChStates(DeviceIteminfo *, int, bool, int) override {}
-    void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
-    void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
-    void openPreviewForChLogin(DeviceIteminfo *) override {}
-    QMap<int, bool> updateChannels(quint64, int) override { return {}; }
-    void getChsForDev(quint64, QList<bvChannelData *> &, int, int) override {}
-};
 
 class WallSimTest : public DatabaseTest
 {
