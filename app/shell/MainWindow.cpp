@@ -210,11 +210,8 @@ void MainWindow::openSubWindow(int btn, bool activate)
     if (name.isEmpty())
         return;
     m_openedPage = btn;
-    const PageTable::Row *row = PageTable::row(btn);
-    if (!row || !row->icon)
-        return;  // a name without a page
-    if (!PageTable::allowed(*row, Model_ServiceLocator::getCurUserRight()))
-        return;  // the home page hides its button; nothing else opens it either
+    if (!openableRow(btn))
+        return;
     if (QWidget *page = isPageExist(name)) {
         bool forward = true;
         if (name == QLatin1String("Mainview")) {
@@ -226,9 +223,34 @@ void MainWindow::openSubWindow(int btn, bool activate)
             return;
         }
     }
-    QWidget *page = buildPage(btn, this);
+    openBuiltPage(btn, buildPage(btn, this));
+}
+
+// A name without a page, or a page the user may not open (the home page hides its button;
+// nothing else opens it either), gives null.
+const PageTable::Row *MainWindow::openableRow(int btn)
+{
+    const PageTable::Row *row = pageName(btn).isEmpty() ? nullptr : PageTable::row(btn);
+    if (!row || !row->icon || !PageTable::allowed(*row, Model_ServiceLocator::getCurUserRight()))
+        return nullptr;
+    return row;
+}
+
+QWidget *MainWindow::buildAllowedPage(int btn)
+{
+    return openableRow(btn) ? buildPage(btn, this) : nullptr;
+}
+
+void MainWindow::openBuiltPage(int btn, QWidget *page)
+{
+    const PageTable::Row *row = openableRow(btn);
+    if (!row) {
+        delete page;
+        return;
+    }
+    m_openedPage = btn;
     const QString icon = QLatin1String(row->icon);
-    openPage(page, name, icon, icon + QStringLiteral("_on"), LoadStringFromID(row->title));
+    openPage(page, pageName(btn), icon, icon + QStringLiteral("_on"), LoadStringFromID(row->title));
     if (btn == 0)
         s_bOpenPreview = true;
 }

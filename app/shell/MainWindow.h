@@ -11,6 +11,9 @@
 #include <QMap>
 #include <functional>
 
+namespace PageTable {
+struct Row;
+}
 class BvDockWidget;
 class BvHomepage;
 class BvCloseFlash;
@@ -44,6 +47,10 @@ public:
     void openPage(QWidget *page, QString objectName, const QString &icon, const QString &iconOn,
                   const QString &title);
     QWidget *isPageExist(QString &objectName);
+    // A page opened in parts (start-up): built when the user may open it (else null), then
+    // opened as openSubWindow opens a new page.
+    QWidget *buildAllowedPage(int btn);
+    void openBuiltPage(int btn, QWidget *page);
     QByteArray getImage(int kind) const;
     BvHomepage *homePage() const { return m_home; }
     BvDockWidget *alarmDock() const { return m_alarmDock; }
@@ -99,6 +106,7 @@ protected:
 
 private:
     void bringForward(QWidget *page);
+    static const PageTable::Row *openableRow(int btn);
     public:
     // The page of a table row, built on `parent` (a page window).
     static QWidget *buildPage(int id, QWidget *parent);

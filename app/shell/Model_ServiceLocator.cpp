@@ -30,7 +30,10 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QVector>
 #include <QTimer>
+
+#include <memory>
 
 Model_ServiceLocator *Model_ServiceLocator::m_pthis = nullptr;
 int &Model_ServiceLocator::bv_nLoginType = BvSession::loginType;
@@ -62,6 +65,8 @@ constexpr int kEventEmaps = 1049;
 constexpr int kEventEmapObjects = 1050;
 constexpr int kEventDeletedChannels = 1052;
 constexpr int kEventStartupDone = 1039;
+// Longest part of a slice spent polishing the live page's widgets before it opens.
+constexpr int kPolishSliceMs = 20;
 
 template <typename T>
 void deleteAndClear(T *&p)
@@ -295,12 +300,56 @@ void Model_ServiceLocator::endOfChain()
         bv_eMapModel->initChMap();
     if (!m_hMainWnd)
         return;
-    // The chain's last answer can arrive while the channel copy still runs in slices; the live
-    // page opens in a slice of the tree's build of its own, so the two never make one stall.
-    if (bv_treeModel)
-        bv_treeModel->afterQueuedBuild([this]() { openLivePageAndLogins(); });
-    else
+    if (!bv_treeModel) {
         QTimer::singleShot(0, this, [this]() { openLivePageAndLogins(); });
+        return;
+    }
+    // The chain's last answer can arrive while the channel copy still runs in slices; the live
+    // page opens in slices of the tree's build of its own, so the two never make one stall.
+    // Showing a page polishes every widget of it at once: the page is built in one slice, its
+    // widgets are polished in the next ones, each after its children (polishing a widget polishes
+    // its children too), and it is opened in the last.
+    struct Opening
+    {
+        QPointer<QWidget> page;
+        QVector<QPointer<QWidget>> unpolished;
+        int polished = 0;
+        int built = 0;  // 0 not yet, 1 built, 2 not built here
+        qint64 spentMs = 0;
+    };
+    auto o = std::make_shared<Opening>();
+    bv_treeModel->afterQueuedBuild([this, o]() {
+        if (!m_hMainWnd)
+            return true;
+        QElapsedTimer t;
+        t.start();
+        if (o->built == 0) {
+            o->built = 2;
+            if (!MainWindow::s_bOpenPreview && (o->page = m_hMainWnd->buildAllowedPage(0))) {
+                o->built = 1;
+                const QList<QWidget *> all = o->page->findChildren<QWidget *>();
+                for (auto it = all.crbegin(); it != all.crend(); ++it)
+                    o->unpolished.append(*it);
+            }
+            o->spentMs += t.elapsed();
+            return false;
+        }
+        while (o->polished < o->unpolished.size() && t.elapsed() < kPolishSliceMs) {
+            if (QWidget *w = o->unpolished.at(o->polished++))
+                w->ensurePolished();
+        }
+        if (o->polished < o->unpolished.size())
+            return false;
+        if (o->built == 1 && o->page && !MainWindow::s_bOpenPreview)
+            m_hMainWnd->openBuiltPage(0, o->page);
+        else if (o->built == 1)
+            delete o->page;  // opened some other way meanwhile
+        else if (!MainWindow::s_bOpenPreview)
+            m_hMainWnd->openSubWindow(0, true);
+        o->spentMs += t.elapsed();
+        startLoginsAndTree(o->spentMs);
+        return true;
+    });
 }
 
 void Model_ServiceLocator::openLivePageAndLogins()
@@ -311,7 +360,14 @@ void Model_ServiceLocator::openLivePageAndLogins()
     t.start();
     if (!MainWindow::s_bOpenPreview)
         m_hMainWnd->openSubWindow(0, true);
-    qDebug() << "view :" << t.elapsed();
+    startLoginsAndTree(t.elapsed());
+}
+
+void Model_ServiceLocator::startLoginsAndTree(qint64 pageMs)
+{
+    QElapsedTimer t;
+    t.start();
+    qDebug() << "view :" << pageMs;
     if (bv_equipmentModel)
         bv_equipmentModel->LoginAllDevice();
     // The tree is placed in slices; the services are ready once it is complete.
@@ -324,5 +380,5 @@ void Model_ServiceLocator::openLivePageAndLogins()
         bv_treeModel->initModel(done);
     else
         done();
-    qDebug() << "222view :" << t.elapsed();
+    qDebug() << "222view :" << pageMs + t.elapsed();
 }

@@ -112,6 +112,8 @@ private:
     static void loadPictures(QList<QImage> &list, const QStringList &names);
     void endOfChain();
     void openLivePageAndLogins();
+    // The device logins and the tree's placing, once the live page is open (pageMs: its time).
+    void startLoginsAndTree(qint64 pageMs);
 
     QList<bvChannelData *> m_chLs;  // channels of deleted devices, filled by the 1052 answer
 

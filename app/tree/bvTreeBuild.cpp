@@ -19,13 +19,9 @@ void bvTreeBuild::add(std::function<bool()> step)
     schedule();
 }
 
-void bvTreeBuild::addAlone(std::function<void()> work)
+void bvTreeBuild::addAlone(std::function<bool()> step)
 {
-    m_steps.push_back({[work = std::move(work)]() {
-                           work();
-                           return true;
-                       },
-                       true});
+    m_steps.push_back({std::move(step), true});
     schedule();
 }
 

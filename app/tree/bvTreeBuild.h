@@ -19,9 +19,9 @@ public:
 
     // Queues a step; it is called again until it answers true.
     void add(std::function<bool()> step);
-    // Queues work that runs once, in a slice of its own (nothing before or after it in that
-    // slice), after the steps queued before it.
-    void addAlone(std::function<void()> work);
+    // Queues a step that runs after the steps queued before it, alone in every slice it takes
+    // (nothing before or after it in that slice), until it answers true.
+    void addAlone(std::function<bool()> step);
     bool busy() const { return !m_steps.empty(); }
     // Runs every queued step now, without slicing (tests and shut-down).
     void finishNow();

@@ -90,9 +90,10 @@ public:
     void initModel(std::function<void()> done = {});
     bool isBuilt() const { return !m_notBuilt; }
     bool isBuilding() const;
-    // Runs work once, in a slice of its own, after the build work queued so far (start-up work
-    // that would otherwise share a turn of the event loop with a slice of the build).
-    void afterQueuedBuild(std::function<void()> work);
+    // Runs a step after the build work queued so far, alone in every slice it takes, until it
+    // answers true (start-up work that would otherwise share a turn of the event loop with a
+    // slice of the build).
+    void afterQueuedBuild(std::function<bool()> step);
     // Runs the rest of a sliced build at once (tests, shut-down).
     void finishBuild();
     // Longest slice of the GUI thread the sliced work took so far, in milliseconds.

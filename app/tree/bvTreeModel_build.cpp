@@ -27,7 +27,7 @@ bool bvTreeModel::isBuilding() const { return m_build && m_build->busy(); }
 
 void bvTreeModel::finishBuild() { m_build->finishNow(); }
 
-void bvTreeModel::afterQueuedBuild(std::function<void()> work) { m_build->addAlone(std::move(work)); }
+void bvTreeModel::afterQueuedBuild(std::function<bool()> step) { m_build->addAlone(std::move(step)); }
 
 qint64 bvTreeModel::longestBuildSliceMs() const { return m_build->longestSliceMs(); }
 

@@ -137,9 +137,9 @@ TEST_F(TreeTest, BuildRunsInSlicesAndReportsItsEnd)
 
 namespace {
 
-// Work queued alone waits for the steps before it and takes a slice nobody shares, so start-up
+// A step queued alone waits for the steps before it and takes slices nobody shares, so start-up
 // work such as opening the live page never adds its time to a slice of the build.
-TEST(TreeBuildSlices, AloneWorkRunsAfterEarlierStepsInASliceOfItsOwn)
+TEST(TreeBuildSlices, AloneStepRunsAfterEarlierStepsInSlicesOfItsOwn)
 {
     bvTreeBuild build;
     QStringList ran;
@@ -151,15 +151,19 @@ TEST(TreeBuildSlices, AloneWorkRunsAfterEarlierStepsInASliceOfItsOwn)
     };
     build.add(step("a"));
     build.add(step("b"));
+    int pageCalls = 0;
     build.addAlone([&]() {
         ran << QString("page@%1").arg(build.slicesRun());
+        if (++pageCalls < 2)
+            return false;
         build.add(step("queued by the page"));
+        return true;
     });
     build.add(step("c"));
     EXPECT_TRUE(ran.isEmpty()) << "nothing runs inside the calls";
     ASSERT_TRUE(bvtest::waitUntil([&]() { return !build.busy(); }));
-    EXPECT_EQ(ran, (QStringList{"a@1", "b@1", "page@2", "c@3", "queued by the page@3"}));
-    EXPECT_EQ(build.slicesRun(), 3);
+    EXPECT_EQ(ran, (QStringList{"a@1", "b@1", "page@2", "page@3", "c@4", "queued by the page@4"}));
+    EXPECT_EQ(build.slicesRun(), 4);
 }
 
 TEST_F(TreeTest, FaceDeviceTreeComesAndGoes)
