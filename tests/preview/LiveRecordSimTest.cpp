@@ -36,26 +36,18 @@ struct ManualRecordRow
     QString path, start, end;
 };
 
-class LiveRecordSimTest : public LiveSimFixture
+class LiveRecordSimTest : public LiveMediaSimFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The capture and record folders go into a settings file of this process alone:
-        // another test process must not move them.
-        bvtest::processSettingsFolder();
-        LiveSimFixture::SetUpTestSuite();
-    }
     void SetUp() override
     {
-        LiveSimFixture::SetUp();
-        useCaseMediaFolders();
+        LiveMediaSimFixture::SetUp();
         PreviewVideo::toastSink() = [this](int id) { toasts << id; };
         PreviewVideo::popupSink() = [this](const QString &path, bool ok) { popups << qMakePair(path, ok); };
     }
     void TearDown() override
     {
-        LiveSimFixture::TearDown();
+        LiveMediaSimFixture::TearDown();
         PreviewVideo::toastSink() = nullptr;
         PreviewVideo::popupSink() = nullptr;
     }
@@ -63,7 +55,7 @@ protected:
     {
         delete cell;
         cell = nullptr;
-        LiveSimFixture::endCase();
+        LiveMediaSimFixture::endCase();
     }
     // Plays channel 0 of the logged-in device in a cell until a picture is shown.
     PreviewVideo *play(QWidget *wall = nullptr)

@@ -1,5 +1,6 @@
 #include "LiveSimFixture.h"
 
+#include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 
 #include "BvNet/BvNet.h"
@@ -119,4 +120,16 @@ bool LiveSimFixture::showsClip(QWidget *screen)
         for (int x = 0; x < shot.width(); x += 4)
             colours.insert(shot.pixel(x, y) & 0xF0F0F0);
     return colours.size() >= 6 && !colours.contains(VideoScreen::kIdleColour & 0xF0F0F0);
+}
+
+void LiveMediaSimFixture::SetUpTestSuite()
+{
+    bvtest::processSettingsFolder();
+    LiveSimFixture::SetUpTestSuite();
+}
+
+void LiveMediaSimFixture::SetUp()
+{
+    LiveSimFixture::SetUp();
+    useCaseMediaFolders();
 }

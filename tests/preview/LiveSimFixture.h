@@ -35,8 +35,7 @@ protected:
     // The surface shows a picture of many colours (the test clip), not the idle background.
     static bool showsClip(QWidget *screen);
     // Snapshots and recordings go into this case's folder and the manual-record index into its
-    // own "Local" database; TearDown puts the folder settings back. Suites that use it keep
-    // their settings in a file of their process (bvtest::processSettingsFolder).
+    // own "Local" database; TearDown puts the folder settings back.
     void useCaseMediaFolders();
 
     std::unique_ptr<bvtest::DevSim> simPtr;
@@ -48,4 +47,14 @@ protected:
 private:
     bool m_mediaFolders = false;
     QString m_savedPicture, m_savedVideo;
+};
+
+// For suites that write snapshots and recordings: the folder settings live in a settings file
+// of this process alone (another test process must not move them), and every case writes into
+// folders of its own.
+class LiveMediaSimFixture : public LiveSimFixture
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
 };

@@ -6,7 +6,6 @@
 #include "NumberedTexts.h"
 #include "WebDeviceSim.h"
 
-#include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 
 #include "model/BvCruisePlan.h"
@@ -49,19 +48,12 @@ namespace live_tools_sim_test {
 
 using Edition = BvPreview::Edition;
 
-class LiveToolsSimTest : public LiveSimFixture
+class LiveToolsSimTest : public LiveMediaSimFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Snapshots and recordings go into folders of this process alone.
-        bvtest::processSettingsFolder();
-        LiveSimFixture::SetUpTestSuite();
-    }
     void SetUp() override
     {
-        LiveSimFixture::SetUp();
-        useCaseMediaFolders();
+        LiveMediaSimFixture::SetUp();
         savedPageToast = BvPreview::toastSink();
         savedEdition = BvPreview::edition();
         savedTagDialog = PreviewVideo::tagDialog();
@@ -75,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        LiveSimFixture::TearDown();
+        LiveMediaSimFixture::TearDown();
         PreviewVideo::toastSink() = nullptr;
         PreviewVideo::tagDialog() = savedTagDialog;
         BvPreview::toastSink() = savedPageToast;
