@@ -306,9 +306,10 @@ void Model_ServiceLocator::endOfChain()
     }
     // The chain's last answer can arrive while the channel copy still runs in slices; the live
     // page opens in slices of the tree's build of its own, so the two never make one stall.
-    // Showing a page polishes every widget of it at once: the page is built in one slice, its
-    // widgets are polished in the next ones, each after its children (polishing a widget polishes
-    // its children too), and it is opened in the last.
+    // Every new widget posts itself a polish request, so the whole page would be polished in one
+    // dispatch right after it is built: the page is built in one slice, its requests are taken
+    // back and its widgets polished in the next slices, each after its children (polishing a
+    // widget polishes its children too), and it is opened in the last.
     struct Opening
     {
         QPointer<QWidget> page;
@@ -330,6 +331,9 @@ void Model_ServiceLocator::endOfChain()
                 const QList<QWidget *> all = o->page->findChildren<QWidget *>();
                 for (auto it = all.crbegin(); it != all.crend(); ++it)
                     o->unpolished.append(*it);
+                o->unpolished.append(o->page);
+                for (QWidget *w : qAsConst(o->unpolished))
+                    QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
             }
             o->spentMs += t.elapsed();
             return false;
