@@ -86,7 +86,7 @@ void BvVideoScreen::buildMenu()
         {271, "preview/action_stop", &BvVideoScreen::stopCurPreview, false},
         {1455, "preview/action_snap", &BvVideoScreen::startCapture, false},
         {207, "preview/action_record", &BvVideoScreen::startOrStopRecord, false},
-        {280, "preview/action_talk", nullptr, false},
+        {280, "preview/action_talk", &BvVideoScreen::OpenOrCloseTalk, false},
         {88, "preview/action_fisheye", nullptr, false},
         {311, "preview/action_color", nullptr, false},
         {118, "preview/action_previouspage", &BvVideoScreen::lastScreenPage, true},
@@ -106,6 +106,10 @@ void BvVideoScreen::buildMenu()
         m_pMenu->addAction(action);
         m_actions << action;
     }
+    // The fish-eye window and the picture settings come with their own pages; until then
+    // their entries are not offered.
+    m_actions[4]->setVisible(false);
+    m_actions[5]->setVisible(false);
 }
 
 PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)

@@ -110,6 +110,8 @@ public slots:
     // with a channel (0 stretch, 1 original, 2 4:3, 3 16:9).
     void startCapture();
     void startOrStopRecord();
+    // The menu's talk of the selected window: opens it, or closes the one it holds.
+    void OpenOrCloseTalk();
     void OnSwitchVideoScale(int index);
     void setHideOrShowRecordLogo(bool hide);
     void doRestorePreview();

@@ -17,6 +17,7 @@ namespace {
 // Places of the entries in the menu's list.
 constexpr int kWallMenuSnapshot = 1;
 constexpr int kWallMenuRecord = 2;
+constexpr int kWallMenuTalk = 3;
 }  // namespace
 
 void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
@@ -28,12 +29,25 @@ void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
         record->setIcon(QIcon(ResFun::GetPngResUrlByName(
             QLatin1String(recording ? "preview/action_record_rec" : "preview/action_record"), true)));
     }
+    const bool talking = video && video->isTalking();
+    if (auto *talk = qobject_cast<BvWidgetAction *>(m_actions[kWallMenuTalk])) {
+        talk->setText(LoadStringFromID(talking ? 273 : 266));
+        talk->setIcon(QIcon(ResFun::GetPngResUrlByName(
+            QLatin1String(talking ? "preview/action_talk_on" : "preview/action_talk"), true)));
+    }
     bvChannelData *ch = target->channel();
     const bool playing = ch && ch->m_nPreviewStatus == bvTreeKind::CH_PLAYING;
     m_actions[kWallMenuSnapshot]->setEnabled(playing &&
                                              PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Capture));
     m_actions[kWallMenuRecord]->setEnabled(playing &&
                                            PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Record));
+}
+
+void BvVideoScreen::OpenOrCloseTalk()
+{
+    m_pMenu->hide();
+    if (m_pCurVideoFrame && m_pCurVideoFrame->video())
+        m_pCurVideoFrame->video()->openTalk();
 }
 
 void BvVideoScreen::startCapture()
