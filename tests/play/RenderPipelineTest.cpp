@@ -195,7 +195,9 @@ TEST_F(RenderPipeline, NoCallbackAfterStopReturns)
     for (int round = 0; round < 5; ++round) {
         BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
         BvPlaySetPlayWnd(h, view.playWindow());
-        BvPlaySetCushionRange(h, 1, 200);  // paced: timer entries are pending at stop
+        // Paced, so timer entries are pending at stop; the cushion holds the whole burst, so a
+        // slow machine's late pictures are not dropped before they reach the callbacks.
+        BvPlaySetCushionRange(h, 1, 2000);
         std::atomic<int> calls {0};
         ManyCallbacksParam cbs {};
         cbs.user = &calls;

@@ -49,7 +49,8 @@ protected:
     {
         BvNetInit();
         bvnet::testing::SetRetryPauseMs(60000);
-        const std::string json = R"({"ip or id": "127.0.0.1", "port": )" +
+        // A user name: a connection without one only hands on its port and ends.
+        const std::string json = R"({"ip or id": "127.0.0.1", "user": "admin", "port": )" +
                                  std::to_string(bvtest::freeLoopbackPort()) + "}";
         device_login_param p;
         std::memset(&p, 0, sizeof p);
