@@ -171,7 +171,7 @@ function(bv_add_gtest name)
     if(NOT kind IN_LIST BV_TEST_KINDS OR NOT filter)
       message(FATAL_ERROR "bv_add_gtest(${name}): SPLIT takes pairs <kind> <gtest filter>")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}"
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}"
       PROPERTIES ${props} LABELS ${kind})
     string(APPEND rest ":${filter}")
   endwhile()
@@ -181,7 +181,8 @@ function(bv_add_gtest name)
   else()
     set(filter "")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${filter}
+  # Listing a sanitizer build's tests on a loaded machine can take longer than CMake's 5 s.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
     PROPERTIES ${props} LABELS "${A_LABELS}")
 endfunction()
 
