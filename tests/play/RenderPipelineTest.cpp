@@ -283,12 +283,15 @@ TEST_F(RenderPipeline, UnpacedBurstConvertsOnlyPicturesAScreenCouldShow)
             s->converted.push_back(s->shown.empty() ? 0 : s->shown.back());
         },
         &seen);
+    QElapsedTimer burst;
+    burst.start();
     feed(h, frames, frames.size());
     const uint32_t last = frames.back().head()->frameNo;
     ASSERT_TRUE(waitFor([&] {
         std::lock_guard<std::mutex> lock(seen.m);
         return !seen.converted.empty() && seen.converted.back() == last;
     }));
+    const qint64 burstMs = burst.elapsed();
     BvPlayStopPlay(h);
     BvPlayDestroyPlayInstance(h);
     std::lock_guard<std::mutex> lock(seen.m);
@@ -299,11 +302,12 @@ TEST_F(RenderPipeline, UnpacedBurstConvertsOnlyPicturesAScreenCouldShow)
     std::vector<uint32_t> distinct(seen.shown);
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(frames.size(), distinct.size());
-    // 5 ms per picture against a refresh of about 17 ms: most pictures were passed over.
+    // 5 ms per picture against a refresh of about 17 ms: at most one conversion per refresh
+    // (and the last picture), however fast this machine decodes, so most were passed over.
     std::vector<uint32_t> convertedDistinct(seen.converted);
     convertedDistinct.erase(std::unique(convertedDistinct.begin(), convertedDistinct.end()),
                             convertedDistinct.end());
-    EXPECT_LT(convertedDistinct.size(), frames.size() / 2);
+    EXPECT_LE(qint64(convertedDistinct.size()), burstMs / 16 + 2) << burstMs << " ms";
     for (size_t i = 1; i < seen.converted.size(); ++i)
         EXPECT_LE(seen.converted[i - 1], seen.converted[i]) << i;
 }

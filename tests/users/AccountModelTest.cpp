@@ -131,7 +131,9 @@ TEST_F(UsersTest, RememberTokenLogsInUntilThePasswordChanges)
     EXPECT_TRUE(users()->userloginRemembered(QStringLiteral("admin"), true, true, false));
 
     // Another token does not match; a changed password invalidates the remembered one.
-    EXPECT_FALSE(BvRememberToken::matches(*u, QStringLiteral("00") + BvRememberToken::tokenOf(*u).mid(2)));
+    const QString token = BvRememberToken::tokenOf(*u);
+    const QString other = (token.startsWith(QLatin1String("00")) ? QStringLiteral("ff") : QStringLiteral("00")) + token.mid(2);
+    EXPECT_FALSE(BvRememberToken::matches(*u, other));
     std::unique_ptr<BvUser> now(stored(QStringLiteral("admin")));
     ASSERT_TRUE(now->setPlainPassword(QStringLiteral("newpass123")));
     BvUserTable table;
