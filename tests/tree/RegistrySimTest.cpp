@@ -68,18 +68,26 @@ public:
         c.query = [this, real](int vendor, void *dev, const char *json, char *buf, int len) {
             if (qstrcmp(json, "hold") != 0)
                 return real(vendor, dev, json, buf, len);
-            m_running = true;
             QMutexLocker l(&m_mutex);
+            m_running = true;
+            ++m_inside;
             while (!m_released)
                 m_cond.wait(&m_mutex);
+            --m_inside;
+            m_cond.wakeAll();
             return -1;
         };
         m_w->setCalls(c);
     }
+    // Waits until the worker has left the held call: its mutex and condition go with this.
     ~HeldQuery()
     {
-        release();
         m_w->setCalls(bvDevWrap::sdkCalls());
+        QMutexLocker l(&m_mutex);
+        m_released = true;
+        m_cond.wakeAll();
+        while (m_inside > 0)
+            m_cond.wait(&m_mutex);
     }
     bool running() const { return m_running; }
     void release()
@@ -94,6 +102,7 @@ private:
     QMutex m_mutex;
     QWaitCondition m_cond;
     bool m_released = false;
+    int m_inside = 0;
     std::atomic<bool> m_running{false};
 };
 
