@@ -5,6 +5,7 @@
 // login's start is certainly still queued.
 #include "net/DevSim.h"
 #include "EventSink.h"
+#include "SimPlainLogin.h"
 #include "BvNet/NetTesting.h"
 
 #include "sdkwrapper/BvStatusTexts.h"
@@ -29,19 +30,6 @@ using sdkwtest::EventSink;
 using sdkwtest::waitUntil;
 
 namespace queuedstart_test {
-
-void queuedStartConnect(devBase* d, const DevSim& sim, QObject* owner)
-{
-    const QByteArray json = QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
-                                                      {"port", int(sim.port())},
-                                                      {"user", "admin"},
-                                                      {"password", "123456"}})
-                                .toJson(QJsonDocument::Compact);
-    _Connect_Params_ p;
-    p.owner = owner;
-    p.json = json.constData();
-    d->startConnect(p);
-}
 
 void queuedStartPump(int ms) { waitUntil([] { return false; }, ms); }
 
@@ -91,7 +79,7 @@ TEST_F(SimQueuedStart, LoginReturnsBeforeItsStartAndReportsConnectingThenSuccess
     devBase* d = devBase::createDev(VendorBrevanto);
     {
         StarterHold hold;
-        queuedStartConnect(d, sim, &page);  // returns although the start cannot run yet
+        sdkwtest::startObjectLogin(d, sim, &page);  // returns although the start cannot run yet
         queuedStartPump(300);
         EXPECT_EQ(page.count(DevEvent::Connect), 0) << "a status before the connection started";
         EXPECT_EQ(sim.count("login"), 0);
@@ -123,7 +111,7 @@ TEST_P(SimPendingStartEnds, LeavesNoConnectionAndNothingLate)
     devBase* d = devBase::createDev(VendorBrevanto);
     {
         StarterHold hold;
-        queuedStartConnect(d, sim, &page);
+        sdkwtest::startObjectLogin(d, sim, &page);
         if (GetParam().deleteDevice)
             devBase::destroyDev(&d);
         else
@@ -137,7 +125,7 @@ TEST_P(SimPendingStartEnds, LeavesNoConnectionAndNothingLate)
 
     // The device that stayed logs in again as usual.
     if (d) {
-        queuedStartConnect(d, sim, &page);
+        sdkwtest::startObjectLogin(d, sim, &page);
         EXPECT_TRUE(waitUntil([&] { return page.statuses(DevEvent::Connect).contains(BvLoginStatus::Success); }));
         devBase::destroyDev(&d);
     }
