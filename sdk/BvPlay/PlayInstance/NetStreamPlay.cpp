@@ -148,11 +148,10 @@ void CNetStreamPlay::Tidy()
 
 void CNetStreamPlay::SendMessage(unsigned message)
 {
-    if (m_legacyWindow)
+    if (m_messages.legacyWindow)
         return;
     bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
-    if (m_message)
-        m_message(message, m_messageUser);
+    m_messages.send(message);
 }
 
 void CNetStreamPlay::reportShortage()
@@ -204,16 +203,14 @@ int CNetStreamPlay::SetCushionRange(signed char on, int depthMs)
 
 int CNetStreamPlay::SetCallbackMessage(void* window, unsigned message, void* user)
 {
-    m_legacyWindow = window;
-    m_legacyMessage = message;
-    m_legacyUser = user;
+    m_messages.setLegacy(window, message, user);
     return 0;
 }
 
 int CNetStreamPlay::SetCallbackMessageEx(BvPlayMessageCallback cb, void* user)
 {
-    m_message = cb;
-    m_messageUser = user;
+    m_messages.callback = cb;
+    m_messages.user = user;
     m_render.SetMessageCallback(cb, user);
     return 0;
 }

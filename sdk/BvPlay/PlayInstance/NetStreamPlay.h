@@ -270,11 +270,7 @@ protected:
     std::mutex m_captureMutex;  // innermost
     std::vector<std::shared_ptr<CaptureRequest>> m_captureRequests;
 
-    void* m_legacyWindow = nullptr;
-    unsigned m_legacyMessage = 0;
-    void* m_legacyUser = nullptr;
-    BvPlayMessageCallback m_message = nullptr;
-    void* m_messageUser = nullptr;
+    PlayMessageTarget m_messages;
     BvPlayMessageCallback m_crossDay = nullptr;
     void* m_crossDayUser = nullptr;
 

@@ -88,8 +88,7 @@ void CNetStreamPlay::SyncMessage(unsigned message)
 {
     // No callback scope of the member: its owner may stop and destroy it from here, which is
     // safe on the group's thread (it is none of the member's steps).
-    if (!m_legacyWindow && m_message)
-        m_message(message, m_messageUser);
+    m_messages.send(message);
 }
 
 void CNetStreamPlay::SyncShowBlack()

@@ -3,6 +3,29 @@
 // operation; a kind answers only what it implements, the rest keep these defaults.
 #include "BvPlay/BvPlayTypes.h"
 
+// Where an instance's messages go: its callback, unless a legacy message window was given
+// (kept for its owner; nothing is posted to windows here).
+struct PlayMessageTarget
+{
+    void* legacyWindow = nullptr;
+    unsigned legacyMessage = 0;
+    void* legacyUser = nullptr;
+    BvPlayMessageCallback callback = nullptr;
+    void* user = nullptr;
+
+    void setLegacy(void* window, unsigned message, void* owner)
+    {
+        legacyWindow = window;
+        legacyMessage = message;
+        legacyUser = owner;
+    }
+    void send(unsigned message) const
+    {
+        if (!legacyWindow && callback)
+            callback(message, user);
+    }
+};
+
 class CPlayInstance
 {
 public:

@@ -181,24 +181,21 @@ int CSyncPlay::SetPlayMode(int mode, int option)
 
 int CSyncPlay::SetCallbackMessage(void* window, unsigned message, void* user)
 {
-    m_legacyWindow = window;
-    m_legacyMessage = message;
-    m_legacyUser = user;
+    m_messages.setLegacy(window, message, user);
     return 0;
 }
 
 int CSyncPlay::SetCallbackMessageEx(BvPlayMessageCallback cb, void* user)
 {
-    m_message = cb;
-    m_messageUser = user;
+    m_messages.callback = cb;
+    m_messages.user = user;
     return 0;
 }
 
 void CSyncPlay::sendGroupMessage(unsigned message)
 {
     bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
-    if (!m_legacyWindow && m_message)
-        m_message(message, m_messageUser);
+    m_messages.send(message);
 }
 
 long CSyncPlay::loopTask(void* self)

@@ -70,9 +70,5 @@ private:
     CSdkEvent m_loopEnded;
     CSdkEvent m_sleep;  // timed sleeps of the loop; set by stop
 
-    void* m_legacyWindow = nullptr;
-    unsigned m_legacyMessage = 0;
-    void* m_legacyUser = nullptr;
-    BvPlayMessageCallback m_message = nullptr;
-    void* m_messageUser = nullptr;
+    PlayMessageTarget m_messages;
 };
