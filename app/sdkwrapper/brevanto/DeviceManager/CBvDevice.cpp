@@ -98,12 +98,7 @@ void CBvDevice::add_session(base_instance* session)
 
 void* CBvDevice::start_preview(const _preview_param_* param)
 {
-    auto session = std::make_unique<preview>(this, connection_.handle(), connection_.device_name().c_str());
-    if (session->start(param) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_session<preview>(param);
 }
 
 int CBvDevice::stop_preview(void* session)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 class base_instance;
 struct remote_playback_param;
@@ -118,6 +119,18 @@ public:
 
 private:
     void add_session(base_instance* session);
+    // A session on the device's connection: started with the arguments, registered when the
+    // start succeeds; null otherwise.
+    template <class Session, class... Args>
+    void* start_session(Args&&... args)
+    {
+        auto session = std::make_unique<Session>(this, connection_.handle(), connection_.device_name().c_str());
+        if (session->start(std::forward<Args>(args)...) != 0)
+            return nullptr;
+        base_instance* s = session.release();
+        add_session(s);
+        return s;
+    }
     void* start_search_record(const char* json, bv_status_callback month, bv_status_callback day, void* user);
     // The caller's reply callback of an asynchronous JSON set, which the network SDK answers in
     // its general reply form; kept until the request is stopped or the device logs out.

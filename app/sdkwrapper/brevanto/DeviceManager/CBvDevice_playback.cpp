@@ -14,12 +14,7 @@
 
 void* CBvDevice::start_remote_playback(const remote_playback_param* param)
 {
-    auto session = std::make_unique<remote_playback>(this, connection_.handle(), connection_.device_name().c_str());
-    if (session->start(param) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_session<remote_playback>(param);
 }
 
 int CBvDevice::stop_playback(void* session)

@@ -44,12 +44,7 @@ void* CBvDevice::start_download_by_file(const char* json, bv_status_callback tex
     download_descriptor what;
     if (!json || !js::parse(json, &req) || !req.isObject() || !TransferDescriptorOf(records_, req, what))
         return nullptr;
-    auto session = std::make_unique<download_record>(this, connection_.handle(), connection_.device_name().c_str());
-    if (session->start(json, what, nullptr, nullptr, 0, text, data, user) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_session<download_record>(json, what, nullptr, nullptr, 0, text, data, user);
 }
 
 void* CBvDevice::start_download_by_time(const char* json, bv_status_callback text, void* user, bv_frame_callback data)
@@ -75,12 +70,7 @@ void* CBvDevice::start_download_by_time(const char* json, bv_status_callback tex
     detail_info* slot = records_.find(what.channel);
     const uint64_t estimate =
         slot ? slot->estimate_size(what.format, recordtexts::Seconds(begin), recordtexts::Seconds(end)) : 0;
-    auto session = std::make_unique<download_record>(this, connection_.handle(), connection_.device_name().c_str());
-    if (session->start(json, what, &begin, &end, estimate, text, data, user) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_session<download_record>(json, what, &begin, &end, estimate, text, data, user);
 }
 
 int CBvDevice::stop_download(void* session)
@@ -91,12 +81,7 @@ int CBvDevice::stop_download(void* session)
 
 void* CBvDevice::start_talk(const char* json, bv_status_callback status, void* user, bv_frame_callback data)
 {
-    auto session = std::make_unique<talk>(this, connection_.handle(), connection_.device_name().c_str());
-    if (session->start(json, status, user, data) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_session<talk>(json, status, user, data);
 }
 
 int CBvDevice::stop_talk(void* session)
