@@ -7,3 +7,15 @@ CREATE TABLE TSystemLog (
   Content TEXT,
   Comment TEXT
 );
+-- The alarm linkage of every channel: one row per channel and coarse alarm kind.
+CREATE TABLE TChannelAlarmConfig (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  ChannelID INTEGER,
+  TriggerCapture INTEGER,
+  TriggerRecord INTEGER,
+  TriggerPopup INTEGER,
+  TriggerSound INTEGER,
+  AlarmType INTEGER,
+  IntelligentBit INTEGER
+);
+CREATE INDEX TChannelAlarmConfigPair ON TChannelAlarmConfig (ChannelID, AlarmType);

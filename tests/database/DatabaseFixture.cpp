@@ -42,8 +42,13 @@ bool waitFor(const std::function<bool()> &cond, int timeoutMs)
 
 QString baseScalar(const QString &sql)
 {
+    return dbScalar(QStringLiteral("base"), sql);
+}
+
+QString dbScalar(const QString &connection, const QString &sql)
+{
     QString out = "<failed>";
-    DataBaseWrap::getSqlDB("base")->sendSqlexec([&](bvDataBase *db) {
+    DataBaseWrap::getSqlDB(connection)->sendSqlexec([&](bvDataBase *db) {
         QSqlQuery q(*db->getDB());
         if (q.exec(sql))
             out = q.next() ? q.value(0).toString() : QString();

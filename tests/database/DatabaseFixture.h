@@ -28,6 +28,8 @@ protected:
 // The first value of the first row a query on the "base" connection answers; "<failed>" when
 // the query fails.
 QString baseScalar(const QString &sql);
+// The same on another connection ("Alarm", "Local").
+QString dbScalar(const QString &connection, const QString &sql);
 
 // Spins the event loop until cond() holds or the time is up.
 bool waitFor(const std::function<bool()> &cond, int timeoutMs = 10000);
