@@ -12,7 +12,7 @@ from .control import read_control
 from .device import Conn, Device
 from .events import event
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
-from .media import Clip, make_clip
+from .media import DEFAULT_SUB_SIZE, Clip, StreamClips, clip_size, make_clip
 from . import ext, httpapi, mptg
 
 
@@ -27,6 +27,10 @@ async def main():
     ap.add_argument("--no-srp", dest="srp", action="store_false", help="an older device without SRP")
     ap.add_argument("--clip", help="Annex B H.264 file to stream (default: made by ffmpeg)")
     ap.add_argument("--clip-size", default="320x240")
+    ap.add_argument("--clip-size-main", type=clip_size, default=None, help="main stream clip size (default: --clip-size)")
+    ap.add_argument("--clip-size-sub", type=clip_size, default=None,
+                    help="sub stream clip size (default %s; with --clip the file)" % DEFAULT_SUB_SIZE)
+    ap.add_argument("--clip-size-mobile", type=clip_size, default=None, help="mobile stream clip size (default: the sub's)")
     ap.add_argument("--audio", default="", choices=("", "g711a", "g711u", "g726-32"),
                     help="live streams carry a 1 kHz tone in this coding")
     ap.add_argument("--fps", type=int, default=25)
@@ -75,15 +79,16 @@ async def main():
         add(ap)
     opts = ap.parse_args()
 
+    opts.clip_size = opts.clip_size_main or opts.clip_size
+    folder = opts.clip_dir
     if opts.clip:
         clip_path = opts.clip
     else:
-        folder = opts.clip_dir or tempfile.mkdtemp(prefix="devsim-")
+        folder = folder or tempfile.mkdtemp(prefix="devsim-")
         os.makedirs(folder, exist_ok=True)
         clip_path = make_clip(folder, opts.clip_size, opts.fps, opts.bitrate, opts.gop, opts.clip_seconds)
-    clip = Clip(clip_path, opts.fps)
-    w, h = opts.clip_size.split("x")
-    clip.width, clip.height = int(w), int(h)
+    clip = Clip(clip_path, opts.fps, opts.clip_size)
+    clip.streams = StreamClips(opts, clip, folder)
     # What one channel is asked to send: the clip's own rate (frame records without envelopes).
     clip_bytes = sum(len(p) for _, p in clip.frames)
     keys = [i for i, (k, _) in enumerate(clip.frames) if k]

@@ -1,8 +1,11 @@
 """Clips made by ffmpeg and the live streams of message 71 (packs, or V1 frames in mode 4)."""
 
+import argparse
 import asyncio
 import os
 import struct
+import subprocess
+import tempfile
 import time
 
 from .events import event
@@ -11,12 +14,30 @@ from .audio import StreamAudio, wrap
 from .protocol import HEAD
 
 
+# Stream types of message 71 (0 main, 1 sub, 2 mobile) by the HTTP API's stream modes.
+STREAM_MODES = {"Mainstream": 0, "Substream": 1, "Mobilestream": 2}
+DEFAULT_SUB_SIZE = "176x144"
+
+
+def clip_size(text):
+    """A picture size "WxH" of an option, checked before ffmpeg is asked for it."""
+    try:
+        w, h = (int(v) for v in text.lower().split("x"))
+    except ValueError:
+        raise argparse.ArgumentTypeError("size must be WxH: %r" % text)
+    if not (16 <= w <= 8192 and 16 <= h <= 8192 and w % 2 == 0 and h % 2 == 0):
+        raise argparse.ArgumentTypeError("even width and height of 16 to 8192: %r" % text)
+    return "%dx%d" % (w, h)
+
+
 class Clip:
     """An Annex B H.264 stream cut into access units."""
 
-    def __init__(self, path, fps):
+    def __init__(self, path, fps, size="320x240"):
         data = open(path, "rb").read()
         self.fps = fps
+        # The clips of the other stream types, when this is the device's main clip.
+        self.streams = None
         self.frames = []  # (is_key, payload)
         nals = []
         i = 0
@@ -42,7 +63,59 @@ class Clip:
                 cur, key = [], False
         if not self.frames:
             raise SystemExit("devsim: no frames in clip %s" % path)
-        self.width, self.height = 320, 240
+        w, h = size.split("x")
+        self.width, self.height = int(w), int(h)
+
+
+class StreamClips:
+    """The clip each stream type serves, so that a client's choice of stream shows in the
+    picture size. The main clip is made at start; a sub or mobile clip when its first stream
+    opens (most runs never ask for one), once per size, by ffmpeg off the event loop. Stream
+    types without a size of their own serve the main clip."""
+
+    def __init__(self, opts, main, folder):
+        self.o = opts
+        self.main = main
+        self.folder = folder
+        # With a clip file every stream serves the file unless a size is asked for.
+        sub = opts.clip_size_sub or ("" if opts.clip else DEFAULT_SUB_SIZE)
+        self.sizes = {1: sub, 2: opts.clip_size_mobile or sub}
+        self.made = {"%dx%d" % (main.width, main.height): main}
+        self.making = {}
+
+    def _make(self, size):
+        o = self.o
+        return Clip(make_clip(self.folder, size, o.fps, o.bitrate, o.gop, o.clip_seconds), o.fps, size)
+
+    async def of_type(self, st):
+        size = self.sizes.get(st, "")
+        if not size:
+            return self.main
+        if size in self.made:
+            return self.made[size]
+        job = self.making.get(size)
+        if job is None:
+            self.folder = self.folder or tempfile.mkdtemp(prefix="devsim-")
+            os.makedirs(self.folder, exist_ok=True)
+            job = self.making[size] = asyncio.get_event_loop().run_in_executor(None, self._make, size)
+        try:
+            # Shielded: a stream closed while waiting must not cancel the others' clip.
+            clip = await asyncio.shield(job)
+        except (OSError, subprocess.SubprocessError, SystemExit) as exc:
+            if size not in self.made:
+                event("clip-failed", size=size, reason=type(exc).__name__)
+            clip = self.main
+        if size not in self.made:
+            self.made[size] = clip
+            self.making.pop(size, None)
+            event("stream-clip", type=st, size=size, frames=len(clip.frames))
+        return self.made[size]
+
+
+async def stream_clip(dev, st):
+    """The clip of stream type `st` on `dev` (the main clip of a device without others)."""
+    streams = dev.clip.streams
+    return await streams.of_type(st) if streams else dev.clip
 
 
 def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
@@ -80,17 +153,20 @@ class MediaMixin:
         if ch >= o.channels:
             await self.send(self.build(409, 71, 0, seq))
             return
+        clip = await stream_clip(self.dev, st)
         await self.send(self.build(0, 71, 0, seq))
-        self.stream = Stream(self, ch, st)
+        self.stream = Stream(self, ch, st, clip)
         self.dev.streams.setdefault((ch, st), set()).add(self.stream)
         await self.stream.run()
 
 
 class Stream:
-    def __init__(self, conn, ch, st):
+    def __init__(self, conn, ch, st, clip=None):
         self.c = conn
         self.ch = ch
         self.st = st
+        # Live streams serve their type's clip; recordings the main clip.
+        self.clip = clip or conn.dev.clip
         self.want_key = False
         self.running = True
         self.frames = 0
@@ -102,7 +178,7 @@ class Stream:
 
     def frame_record(self, kind, number, payload, width, height, ts):
         head = struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, self.ch & 0x7F, 0, number,
-                           len(payload), ts, ts, width, height, self.c.dev.clip.fps, 0, 0)
+                           len(payload), ts, ts, width, height, self.clip.fps, 0, 0)
         return head + payload
 
     def packs(self, record, number):
@@ -125,7 +201,7 @@ class Stream:
 
     async def run(self):
         c = self.c
-        clip = c.dev.clip
+        clip = self.clip
         period = 1.0 / clip.fps
         pos = 0
         number = 0

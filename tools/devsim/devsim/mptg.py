@@ -16,6 +16,7 @@ import time
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 
 from .events import event
+from .media import STREAM_MODES, stream_clip
 
 HEAD = struct.Struct("<4sIII")
 MAX_TOTAL = 16 * 1024 * 1024
@@ -340,7 +341,7 @@ class MptgConn:
                                 {"result": 200, "encrypt_length": 1 if self.talk_seal else 0})
                 return
             await self.send({"msg_type": t, "result": 200}, {"result": 200})
-            self.task = asyncio.ensure_future(self.live(ch) if t == 1 else self.span(body, t))
+            self.task = asyncio.ensure_future(self.live(ch, body.get("stream_mode")) if t == 1 else self.span(body, t))
         elif t == 9:
             event("mptg-heartbeat")
             if not o.stream_silent:
@@ -360,8 +361,8 @@ class MptgConn:
         else:
             event("mptg-message", type=t)
 
-    def frame_record(self, ch, kind, number, payload, ts):
-        clip = self.dev.clip
+    def frame_record(self, ch, kind, number, payload, ts, clip=None):
+        clip = clip or self.dev.clip
         head = struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, ch & 0x7F, 0, number,
                            len(payload), ts, ts, clip.width, clip.height, clip.fps, 0, 0)
         return head + payload
@@ -371,9 +372,9 @@ class MptgConn:
         await self.send({"msg_type": 8}, {"encrypt_length": seal + 28 if seal else 0}, rec, seal)
         self.dev.frames_sent += 1
 
-    async def live(self, ch):
+    async def live(self, ch, mode):
         o = self.o
-        clip = self.dev.clip
+        clip = await stream_clip(self.dev, STREAM_MODES.get(mode, 0) if isinstance(mode, str) else 0)
         period = 1.0 / clip.fps
         start = time.monotonic()
         number = 0
@@ -385,7 +386,7 @@ class MptgConn:
                 is_key, payload = clip.frames[number % len(clip.frames)]
                 number += 1
                 await self.send_frame(self.frame_record(ch, "I" if is_key else "P", number, payload,
-                                                        int(time.time() * 1e6)))
+                                                        int(time.time() * 1e6), clip))
                 if drop and time.monotonic() - start >= o.stream_drop_after:
                     self.dev.stream_drops_left -= 1
                     event("mptg-drop", ch=ch)
