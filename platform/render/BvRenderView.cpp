@@ -88,6 +88,8 @@ int BvRenderView::BeginFrame(const __BV_DEC_FRAME_S__& picture, const RECT& pic,
     const int vw = m_width, vh = m_height;
     if (vw <= 0 || vh <= 0 || !picture.yPlane || !picture.uPlane || !picture.vPlane)
         return -1;
+    m_picWidth = picture.width;
+    m_picHeight = picture.height;
     if (m_back.width() != vw || m_back.height() != vh)
         m_back = QImage(vw, vh, QImage::Format_RGB32);
     if (m_back.isNull())

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QObject>
 
@@ -47,6 +48,8 @@ public:
     // Draws the finished picture; GUI thread.
     void paintFront(QPainter& painter, const QRect& target) const;
     quint64 framesDrawn() const { return m_frames.load(); }
+    // Size of the last decoded picture begun (0 x 0 before the first); any thread.
+    QSize pictureSize() const { return QSize(m_picWidth.load(), m_picHeight.load()); }
 
     void ViewSize(int* width, int* height) override;
     void SetPictureIdentity(uint64_t identity) override { m_nextIdentity = identity; }
@@ -82,6 +85,8 @@ private:
 
     std::atomic<int> m_width {0};
     std::atomic<int> m_height {0};
+    std::atomic<int> m_picWidth {0};
+    std::atomic<int> m_picHeight {0};
     // Render-step side: one frame at a time per view (the slot's mutex).
     QImage m_back;
     std::vector<uint8_t> m_scaled;

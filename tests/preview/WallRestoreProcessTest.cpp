@@ -4,7 +4,8 @@
 // processes then read the file and bring the wall back. In the restoring process the device is
 // offline until it starts the simulator itself: the restore keeps retrying every 600 ms and
 // enters full screen only after every window is back. With "gen/liveviewstatus" off nothing
-// comes back; a drop during the restore ends it.
+// comes back; a drop during the restore ends it. A custom layout with a merged window, saved
+// in "screen.xml", brings the wall back on that layout with the same windows.
 //
 // The parent test runs the phases as child processes (WallRestoreChild.*, skipped unless the
 // parent names a status file); each child seeds its own "base" with bv-devseed for the same
@@ -22,18 +23,27 @@
 #include "model/bvTreeKinds.h"
 #include "preview/BvPreview.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/BvVideoScreenLayout.h"
+#include "preview/BvVideoScreenLayoutManager.h"
+#include "preview/BvVideoScreenLayoutMenu.h"
 #include "preview/GroupTreeDrag.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
+#include "preview/bvCustomScreen.h"
+#include "preview/bvcustomcutwidget.h"
 #include "shell/window/Widget_Status.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QLayout>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>
@@ -88,6 +98,7 @@ protected:
     void TearDown() override
     {
         page.reset();
+        bvcustomcutwidget::clearStoredLayouts();
         BvVideoScreen::toastSink() = nullptr;
         BvVideoScreen::liveViewRight() = nullptr;
         BvVideoScreen::restoreEnabled() = nullptr;
@@ -149,6 +160,24 @@ protected:
         EXPECT_TRUE(s.ok) << "no status in " << file.toStdString();
         return s.status;
     }
+    // Saves the page's status as the main window does at its close.
+    void saveStatus(BvPreview &p)
+    {
+        MainViewStatus status;
+        p.getLastStatus(status);
+        ViewStatus view;
+        view.viewType = 1;
+        view.isCurView = true;
+        view.mainViews << status;
+        WindowStatus window;
+        window.isMainWindow = true;
+        window.isCurWindow = true;
+        window.views << view;
+        QList<WindowStatus> all{window};
+        Widget_Status::saveWidgetsStatus(file, all);
+    }
+    // The custom layouts' "screen.xml" of the run, beside the status file as beside the executable.
+    QString screenFile() const { return QFileInfo(file).dir().filePath(QStringLiteral("screen.xml")); }
     // Runs the restore until it ends; false when it never did. Full screen must wait for it.
     bool restoreEnds(int timeoutMs, bool *fullScreenEarly)
     {
@@ -189,18 +218,7 @@ TEST_F(WallRestoreChild, Save)
     w.dofullOrRestoreScreen();
     ASSERT_TRUE(w.isFullScreenWall());
 
-    MainViewStatus status;
-    p.getLastStatus(status);
-    ViewStatus view;
-    view.viewType = 1;
-    view.isCurView = true;
-    view.mainViews << status;
-    WindowStatus window;
-    window.isMainWindow = true;
-    window.isCurWindow = true;
-    window.views << view;
-    QList<WindowStatus> all{window};
-    Widget_Status::saveWidgetsStatus(file, all);
+    saveStatus(p);
     const MainViewStatus back = saved();
     EXPECT_EQ(back.screenIndex, kSavedLayout);
     EXPECT_EQ(back.screenBeginIndex, 5) << "a maximised window is the shown page";
@@ -305,6 +323,85 @@ TEST_F(WallRestoreChild, DropEndsTheRestore)
     EXPECT_FALSE(w.isFullScreenWall());
 }
 
+// A custom 3 x 3 layout whose first window covers four cells, merged on the editor's grid and
+// written as the editor's close writes it; the menu's first custom button puts it on the wall
+// and six channels fill its windows.
+TEST_F(WallRestoreChild, CustomLayoutSave)
+{
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    bvcustomcutwidget::setFilePath(screenFile());
+    const QList<bvChannelData *> chs = deviceChannels();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return channelsOnline(chs); }, 20000)) << "the device logs in";
+
+    auto *grid = new bvCustomScreen;
+    bvcustomcutwidget::m_CustomWidgets << grid;  // the list owns it
+    grid->resize(670, 450);
+    grid->initLayout();
+    grid->setLayout(0);
+    grid->m_name = QStringLiteral("ab");
+    QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, grid->m_cells[0].rect.center());
+    QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, grid->m_cells[4].rect.center());
+    grid->mergeLayout();
+    ASSERT_EQ(grid->windowCount(), 6);
+    ASSERT_TRUE(bvcustomcutwidget::ExportInfo());
+
+    BvPreview &p = makePage();
+    BvVideoScreenLayoutMenu menu;
+    QObject::connect(&menu, &BvVideoScreenLayoutMenu::currentIndexChanged, &p, &BvPreview::switchScreenLayout);
+    menu.CustombtnResponse(0);
+    ASSERT_EQ(p.curLayoutIndex(), BvVideoScreenLayoutManager::kFirstCustomSlot);
+    BvVideoScreen &w = wall();
+    w.openChannels(chs.mid(0, 6), -1, false);
+    ASSERT_TRUE(sim->waitFor("open-stream", 6, 15000));
+    saveStatus(p);
+    const MainViewStatus back = saved();
+    EXPECT_EQ(back.screenIndex, BvVideoScreenLayoutManager::kFirstCustomSlot);
+    ASSERT_EQ(back.streams.size(), 6);
+}
+
+// The next start reads "screen.xml" as the main window does, then the status: the wall comes
+// back on the custom layout with the merged window and every channel in its window.
+TEST_F(WallRestoreChild, CustomLayoutRestore)
+{
+    const MainViewStatus status = saved();
+    ASSERT_EQ(status.streams.size(), 6);
+    startSim();
+    ASSERT_NO_FATAL_FAILURE(startUp());
+    bvcustomcutwidget::setFilePath(screenFile());
+    ASSERT_TRUE(bvcustomcutwidget::m_CustomWidgets.isEmpty()) << "a fresh process";
+    bvcustomcutwidget::ImportInfo();
+    ASSERT_EQ(bvcustomcutwidget::m_CustomWidgets.size(), 1);
+    const bvCustomScreen *stored = bvcustomcutwidget::m_CustomWidgets[0];
+    EXPECT_EQ(stored->m_name, QStringLiteral("ab"));
+    ASSERT_EQ(stored->m_windows.size(), 1);
+    EXPECT_EQ(stored->m_windows[0].cells, (QVector<int>{0, 1, 3, 4}));
+
+    BvPreview &p = makePage();
+    MainViewStatus copy = status;
+    p.restoreLastStatus(copy);
+    bool fullScreenEarly = false;
+    ASSERT_TRUE(restoreEnds(30000, &fullScreenEarly));
+    BvVideoScreen &w = wall();
+    EXPECT_EQ(p.curLayoutIndex(), BvVideoScreenLayoutManager::kFirstCustomSlot);
+    const BvVideoScreenLayout *slot = BvVideoScreenLayoutManager::instance()->getLayout(p.curLayoutIndex());
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->m_bCustom);
+    EXPECT_EQ(slot->count(), 6);
+    ASSERT_GE(w.frames().size(), 6);
+    for (const StreamStatus &s : status.streams) {
+        PreviewVideoFrame *f = w.frames().at(s.videoIndex);
+        ASSERT_NE(f->channel(), nullptr) << s.videoIndex;
+        EXPECT_EQ(qint64(f->channel()->m_id), s.groupChannelID) << s.videoIndex;
+        EXPECT_TRUE(f->video()->isPlaying()) << s.videoIndex;
+    }
+    w.layout()->activate();
+    const QSize merged = w.frames().at(0)->size(), single = w.frames().at(1)->size();
+    EXPECT_GT(merged.width(), single.width() * 3 / 2) << "the first window spans two columns";
+    EXPECT_GT(merged.height(), single.height() * 3 / 2) << "and two rows";
+    EXPECT_TRUE(sim->waitFor("open-stream", 6, 15000));
+}
+
 // ---- the parent: one process per phase --------------------------------------------------------
 
 class WallRestoreAcrossRestart : public ::testing::Test
@@ -357,6 +454,12 @@ TEST_F(WallRestoreAcrossRestart, TheWallComesBackInTheNextProcess)
     EXPECT_TRUE(phase("Restore"));
     EXPECT_TRUE(phase("SettingOff"));
     EXPECT_TRUE(phase("DropEndsTheRestore"));
+}
+
+TEST_F(WallRestoreAcrossRestart, ACustomLayoutWithAMergedWindowComesBackInTheNextProcess)
+{
+    ASSERT_TRUE(phase("CustomLayoutSave"));
+    EXPECT_TRUE(phase("CustomLayoutRestore"));
 }
 
 }  // namespace wall_restore_test
