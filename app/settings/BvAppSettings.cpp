@@ -167,6 +167,7 @@ void BvAppSettings::setItems()
     deviceEditionDdnsServer.set(QStringLiteral("device/editionDdnsServer"), QString());
     deviceP2pTypes.set(QStringLiteral("device/p2pTypes"), defaultDeviceP2pTypes());
     deviceVendorTypes.set(QStringLiteral("device/vendorTypes"), defaultDeviceVendorTypes());
+    deviceP2pExchangeServer.set(QStringLiteral("device/p2pExchangeServer"), QString());
 }
 
 QString BvAppSettings::defaultDeviceFactoryPassword() { return QStringLiteral("53817462"); }

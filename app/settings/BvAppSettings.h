@@ -141,6 +141,9 @@ public:
     BvAppSettingItem<QString> deviceEditionDdnsServer;
     BvAppSettingItem<QStringList> deviceP2pTypes;
     BvAppSettingItem<QStringList> deviceVendorTypes;
+    // The P2P-ID exchange service of the direct device login ("host", "host:port" or
+    // "https://host[:port]", port 8443 when none); empty: short IDs are not exchanged.
+    BvAppSettingItem<QString> deviceP2pExchangeServer;
     static QString defaultDeviceFactoryPassword();
     static QStringList defaultDeviceP2pTypes();
     static QStringList defaultDeviceVendorTypes();

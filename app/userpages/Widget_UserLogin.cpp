@@ -85,6 +85,7 @@ Widget_UserLogin::~Widget_UserLogin()
         qDebug() << "~Widget_UserLogin" << "----:" << "stop";
         m_lockTimer->stop();
     }
+    stopGetP2P();
     if (m_agent)
         m_agent->post_http(agentBaseUrl() + QStringLiteral("/Stop"), QJsonObject(), &m_loginContext, 0);
 }

@@ -66,6 +66,10 @@ public:
     bool agentCheckRunning() const;
     bool deviceLoginRunning() const;
     bool lockCountdownRunning() const;
+    bool idExchangeRunning() const { return m_p2pExchange != nullptr; }
+    // The exchange service's request URL for an ID, from the setting's base address; empty
+    // when the base is empty or not an HTTPS address.
+    static QString p2pExchangeUrl(const QString &base, const QString &id);
     // How the device password flows run their dialogs; empty: modally. Tests fill the forms here.
     std::function<int(Dialog_Base &)> runPwdDialog;
     // Where the agent is asked; tests may point it elsewhere.
@@ -98,6 +102,12 @@ public slots:
     void OnDevLoginCancel(void *handle);
     void OnRecoverPwdClicked(const QString &link = QString());
     DeviceIteminfo *ResetLoginDev();
+    void stopGetP2P();
+
+signals:
+    // Emitted by the exchange's delivery on the GUI thread.
+    void sendStopGetP2PID();
+    void sendnewRealP2p(const QString &newp2pid);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -133,6 +143,12 @@ private:
     // and the device logs in again with it.
     DeviceLoginPwdRun pwdRun(DeviceIteminfo *dev);
     int devicePort() const;
+    bool getRealP2PID(const QString &id);
+    void setRealP2PID(const QString &id);
+    static void NewP2PGetCallBack(const char *text, void *user);
+    void loginDeviceWithId(DeviceIteminfo *dev, int loginType, const QString &idText);
+    void tarvoDeviceLogin(DeviceIteminfo *dev, const QString &text, int loginType);
+    static bool tarvoEdition();
 
     bool m_switchUserMode = false;
     BvUser *m_candidate = nullptr;                     // one of m_owned, or the current user
@@ -184,6 +200,8 @@ private:
     bool m_knownEntry = false;
     int m_effectivePort = 0;
     QString m_realP2PID;
+    void *m_p2pExchange = nullptr;  // the running ID exchange (SDK HTTP client session)
+    quint64 m_p2pExchangeToken = 0;  // what its callback carries instead of this dialog's address
     bool m_devPwdRetyped = false;
     QString m_rememberedDevPwd;
     // The last agent check: its address is the request context of the agent requests.

@@ -231,6 +231,9 @@ void Widget_UserLogin::SendcgiParam(const QString &tutk)
             DeviceloginResponse(0);
             return;
         }
+        // A short ID is checked once the service has given the real one (SendcgiParam again).
+        if (type == 2 && address.size() == 12 && getRealP2PID(address))
+            return;
         body[QStringLiteral("p2p type")] = agentP2PTypeName(type);
     }
     m_loginContext.address = address;
@@ -328,13 +331,15 @@ void Widget_UserLogin::DeviceloginResponse(int nport)
     if (env.fillDevParam)
         env.fillDevParam(address, loginPort, user, password);
     QString text = address;
-    dev->LoginType = env.classify ? env.classify(text) : 0;
-    dev->CreateConnection();
-    connectLoginDevice(dev);
-    dev->login(true, true, QString());
+    const int type = env.classify ? env.classify(text) : 0;
+    // The login runs from here on (an ID exchanged meanwhile logs in only while it does).
+    m_pBtnDeviceLogin->setText(LoadStringFromID(28));
+    if (type != 0 && tarvoEdition())
+        tarvoDeviceLogin(dev, text, type);
+    else
+        loginDeviceWithId(dev, type, QString());
     m_pollTimer->start();
     m_loginTimer->start();
-    m_pBtnDeviceLogin->setText(LoadStringFromID(28));
 }
 
 void Widget_UserLogin::OnTimeOut()
@@ -370,6 +375,7 @@ void Widget_UserLogin::OnLoginTimeOut(bool bCancel)
 void Widget_UserLogin::OncgiTimeOut(bool bCancel)
 {
     m_agentTimer->stop();
+    stopGetP2P();
     m_agentRetries = 0;
     endDeviceAttempt();
     m_pLabDeviceTips->setText(LoadStringFromID(bCancel ? 985 : 129));
@@ -445,6 +451,8 @@ void Widget_UserLogin::loginSucceeded(int Logintype)
         d->RemeberPwd = remember;
         if (d->realport <= 0)
             d->realport = m_effectivePort;
+        if (Logintype == 2 && d->newP2PID.isEmpty())
+            d->newP2PID = m_realP2PID;
         if (m_history->clearLastLogin()) {
             d->LastLogin = true;
             m_history->modDev(d);

@@ -14,7 +14,7 @@ namespace bv {
 class CHttpClient
 {
 public:
-    bool Start(const _BvNetHttpClientInfo_& info)
+    bool Start(const _BvNetHttpClientInfo_& info, uint32_t flags)
     {
         url_parts u;
         if (!parse_url(info.url, u))
@@ -30,7 +30,7 @@ public:
         login_param lp;
         lp.host = u.host;
         lp.port = u.port;
-        lp.trust_on_first_use = true;
+        lp.trust_on_first_use = (flags & BV_HTTP_CLIENT_VERIFY_PEER) == 0;
         const bool session = info.cookie && info.token;
         if (!session && info.user_name && info.password) {
             lp.user = info.user_name;
@@ -138,6 +138,11 @@ bvcommon::HandleTable<CHttpClient>& clients()
 
 BvNetHttpClientHandle BvNetStartHttpClient(const _BvNetHttpClientInfo_* info)
 {
+    return BvNetStartHttpClientEx(info, 0);
+}
+
+BvNetHttpClientHandle BvNetStartHttpClientEx(const _BvNetHttpClientInfo_* info, uint32_t flags)
+{
     if (!info || !info->url || !info->callback)
         return nullptr;
     try {
@@ -146,7 +151,7 @@ BvNetHttpClientHandle BvNetStartHttpClient(const _BvNetHttpClientInfo_* info)
         const auto h = bv::clients().add(c);
         if (!h)
             return nullptr;
-        if (!c->Start(*info)) {
+        if (!c->Start(*info, flags)) {
             bv::clients().remove(h);
             c->Stop();
             return nullptr;

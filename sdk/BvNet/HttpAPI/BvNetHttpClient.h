@@ -31,4 +31,9 @@ struct _BvNetHttpClientInfo_
 typedef void* BvNetHttpClientHandle;
 
 BvNetHttpClientHandle BvNetStartHttpClient(const _BvNetHttpClientInfo_* info);
+// As above; with BV_HTTP_CLIENT_VERIFY_PEER the peer is a public service, whose HTTPS
+// certificate must verify for the host against the trusted roots (without it, a device's
+// self-signed certificate is trusted on first use and refused when it changes).
+#define BV_HTTP_CLIENT_VERIFY_PEER 1u
+BvNetHttpClientHandle BvNetStartHttpClientEx(const _BvNetHttpClientInfo_* info, uint32_t flags);
 void BvNetStopHttpClient(BvNetHttpClientHandle* handle);

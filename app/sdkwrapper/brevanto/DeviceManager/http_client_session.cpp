@@ -30,6 +30,7 @@ bv_wrapper_http_client* bv_wrapper_http_client::start(const http_client_param* p
     const std::string url = bvcommon::json::textMember(req, "url");
     const bool hasBody = bvcommon::json::hasMember(req, "post_data");
     const std::string body = bvcommon::json::textMember(req, "post_data");
+    const uint32_t flags = bvcommon::json::boolMember(req, "verify_peer") ? BV_HTTP_CLIENT_VERIFY_PEER : 0u;
     _BvNetHttpClientInfo_ info;
     std::memset(&info, 0, sizeof info);
     info.url = url.c_str();
@@ -41,7 +42,7 @@ bv_wrapper_http_client* bv_wrapper_http_client::start(const http_client_param* p
         // The reply may come before the start call has returned.
         std::lock_guard<std::mutex> lock(s->mutex_);
         s->active_ = true;
-        s->handle_ = BvNetStartHttpClient(&info);
+        s->handle_ = BvNetStartHttpClientEx(&info, flags);
         if (!s->handle_)
             s->active_ = false;
     }

@@ -206,7 +206,9 @@ typedef struct cms_register_callback_param
 int bv_cms_register_callback(void* device, const cms_register_callback_param* param);
 
 // Live view.
-// One HTTP(S) request to any URL: {"url", "http_method" ("GET" or "POST"), "post_data"};
+// One HTTP(S) request to any URL: {"url", "http_method" ("GET" or "POST"), "post_data",
+// "verify_peer" (true: a public service, whose certificate must verify for the host; else a
+// device's, trusted on first use)};
 // the SDK's JSON reply text goes to the callback once, on an SDK thread. The caller stops the
 // session (also after the reply), never from its own callback.
 typedef struct http_client_param

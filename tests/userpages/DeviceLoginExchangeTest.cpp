@@ -1,0 +1,376 @@
+// The login dialog's device page with short P2P IDs: a 12-character ID is exchanged for the real
+// one at the exchange service (tools/devsim/exchange.py, HTTPS with a CA of its own), checked by
+// the P2P agent stand-in and logged in through it to the simulator; the Tarvo edition remembers
+// the exchanged ID for the next login. Failed exchanges leave the page usable. Runs in a private
+// network namespace (the agent's port is fixed).
+#include "UsersFixture.h"
+
+#include "common/TestSupport.h"
+#include "net/DevSim.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/HttpAPI/bv_cert_store.h"
+#include "base/XmlLanguage.h"
+#include "database/BvDevForCMSLogin.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/bvDoublecheckPross.h"
+#include "settings/BvAppSettings.h"
+#include "settings/EditionFlags.h"
+#include "shell/Model_ServiceLocator.h"
+#include "userpages/BvComboBox.h"
+#include "userpages/DeviceLoginEnv.h"
+#include "userpages/Widget_UserLogin.h"
+#include "widgets/inputs/bvLineEdit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <openssl/ssl.h>
+
+#include <memory>
+
+namespace {
+
+const QString kShortId = QStringLiteral("ABCDEFGHJKLM");          // 12 characters: exchanged
+const QString kRealId = QStringLiteral("REALTUTK0000000000001");  // what the service answers
+
+}  // namespace
+
+// The exchange service stand-in, on a free loopback port.
+class ExchangeService
+{
+public:
+    bool start(const QStringList &args)
+    {
+        if (!proc.start(bvtest::systemPython(), QStringList{bvtest::sourceDir() + "/tools/devsim/exchange.py"} + args))
+            return false;
+        return bvtest::waitUntil(
+            [this] {
+                read();
+                return port != 0;
+            },
+            20000);
+    }
+    int requests(const QString &uid)
+    {
+        read();
+        return text.count(QStringLiteral("EVENT exchange-request uid=%1 ").arg(uid));
+    }
+
+    quint16 port = 0;
+    QString ca;
+
+private:
+    void read()
+    {
+        proc.process().waitForReadyRead(20);
+        text += QString::fromUtf8(proc.output());
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("EVENT exchange-ca path=")))
+                ca = line.mid(int(qstrlen("EVENT exchange-ca path="))).trimmed();
+            else if (line.startsWith(QLatin1String("EVENT exchange-listening port=")))
+                port = quint16(line.mid(int(qstrlen("EVENT exchange-listening port="))).toUInt());
+        }
+    }
+    bvtest::HelperProcess proc;
+    QString text;
+};
+
+class DeviceLoginExchangeTest : public UsersTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UsersTest::SetUpTestSuite();
+        BvNetInit();
+    }
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        bvDoublecheckPross::setAgentPathOverride(QStringLiteral("/nonexistent/RaZ2ARarive"));
+        Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:59528");
+    }
+    void TearDown() override
+    {
+        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
+            d->logout(false);
+        agent.stop();
+        bvDoublecheckPross::setAgentPathOverride(QString());
+        BvAppSettings *s = BvAppSettings::instance();
+        s->lastLoginType.setValue(false);
+        s->deviceP2pExchangeServer.setValue(QString());
+        s->edition[EditionFlag::kTarvo] = false;
+        UsersTest::TearDown();
+    }
+
+    void startAgent(const QStringList &routes)
+    {
+        QStringList args;
+        for (const QString &r : routes)
+            args << "--route" << r;
+        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, 59528));
+    }
+    QByteArray agentSaw()
+    {
+        agent.process().waitForReadyRead(50);
+        seen += agent.output();
+        return seen;
+    }
+    // The service, trusted through its CA, as the exchange setting.
+    void useService(ExchangeService &service, bool trustIt = true)
+    {
+        if (trustIt) {
+            ASSERT_EQ(1, SSL_CTX_load_verify_locations(bv::ssl_context_g().native_handle(),
+                                                       service.ca.toUtf8().constData(), nullptr));
+        }
+        BvAppSettings::instance()->deviceP2pExchangeServer.setValue(QStringLiteral("127.0.0.1:%1").arg(service.port));
+    }
+    std::unique_ptr<Widget_UserLogin> dialog(const QString &address, int port)
+    {
+        auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
+        dlg->lastLoginByDevice(true);
+        dlg->deviceAddressBox()->lineEdit()->setText(address);
+        dlg->devicePortEdit()->setText(QString::number(port));
+        dlg->deviceUserEdit()->setText(QStringLiteral("admin"));
+        dlg->devicePasswordEdit()->setText(QStringLiteral("123456"));
+        return dlg;
+    }
+    static bool fieldsEnabled(Widget_UserLogin &dlg)
+    {
+        return dlg.deviceAddressBox()->isEnabled() && dlg.devicePortEdit()->isEnabled()
+               && dlg.deviceUserEdit()->isEnabled() && dlg.devicePasswordEdit()->isEnabled();
+    }
+    // The agent check's retry period, shortened so that a test sees its retries and its end.
+    static void shortenAgentRetries(Widget_UserLogin &dlg, int ms)
+    {
+        for (QTimer *t : dlg.findChildren<QTimer *>())
+            if (t->interval() == 20000)
+                t->setInterval(ms);
+    }
+
+    bvtest::HelperProcess agent;
+    QByteArray seen;
+};
+
+TEST(DeviceLoginExchangeUrl, BuiltFromTheServiceSetting)
+{
+    const struct
+    {
+        const char *base;
+        const char *id;
+        const char *url;  // "" no request
+    } cases[] = {
+        {"p2p.example.com", "ABCDEFGHJKLM", "https://p2p.example.com:8443/v1/exchange?uid=ABCDEFGHJKLM"},
+        {" 127.0.0.1:47360 ", "ABCDEFGHJKLM", "https://127.0.0.1:47360/v1/exchange?uid=ABCDEFGHJKLM"},
+        {"https://p2p.example.com/base/", "A B&c=d/%", "https://p2p.example.com:8443/base/v1/exchange?uid=A%20B%26c%3Dd%2F%25"},
+        {"HTTPS://[::1]:9000", "X", "https://[::1]:9000/v1/exchange?uid=X"},
+        {"http://p2p.example.com", "X", ""},  // never in the clear
+        {"ftp://p2p.example.com", "X", ""},
+        {"https://user:pw@p2p.example.com", "X", ""},
+        {"https://p2p.example.com/?a=1", "X", ""},
+        {"", "X", ""},
+        {"   ", "X", ""},
+        {"p2p.example.com", "", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Widget_UserLogin::p2pExchangeUrl(QString::fromUtf8(c.base), QString::fromUtf8(c.id)),
+                  QString::fromUtf8(c.url))
+            << c.base << " / " << c.id;
+    }
+}
+
+// The device page's classification: the Tarvo edition decides by length alone.
+TEST_F(DeviceLoginExchangeTest, TarvoEditionClassifiesByLength)
+{
+    const struct
+    {
+        const char *text;
+        int tarvo;
+        int other;
+        const char *trimmed;
+    } cases[] = {
+        {"ABCDEFGHJKLM", 2, 2, "ABCDEFGHJKLM"},                  // 12
+        {"  ABCDEFGHJKLM ", 2, 2, "ABCDEFGHJKLM"},               // trimmed first
+        {"ABCDEFGHJKLMNPQRSTUV", 2, 2, "ABCDEFGHJKLMNPQRSTUV"},  // 20
+        {"nib0123456789", 5, 5, "nib0123456789"},                // 13
+        {"sn0012345", 5, 1, "sn0012345"},                        // the prefixes count outside only
+        {"PRUW12345678", 2, 9, "PRUW12345678"},
+        {"A", 5, 2, "A"},
+        {"192.168.1.10", 0, 0, "192.168.1.10"},  // an address stays one
+        {"cam.example.org", 0, 0, "cam.example.org"},
+    };
+    const DeviceLoginEnv &env = DeviceLoginEnv::get();
+    ASSERT_TRUE(env.classify);
+    for (bool tarvo : {true, false}) {
+        BvAppSettings::instance()->edition[EditionFlag::kTarvo] = tarvo;
+        for (const auto &c : cases) {
+            QString text = QString::fromLatin1(c.text);
+            EXPECT_EQ(env.classify(text), tarvo ? c.tarvo : c.other) << c.text << (tarvo ? " tarvo" : " other");
+            EXPECT_EQ(text, QString::fromLatin1(c.trimmed)) << c.text;
+        }
+    }
+}
+
+// Tarvo edition: the short ID is exchanged, the agent checks the real one, the device logs in
+// with it, and the history keeps it: the next login uses it without asking the service.
+TEST_F(DeviceLoginExchangeTest, ShortIdExchangedLoggedInAndRememberedForTheNextLogin)
+{
+    BvAppSettings::instance()->edition[EditionFlag::kTarvo] = true;
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    ExchangeService service;
+    ASSERT_TRUE(service.start({"--map", kShortId + "=" + kRealId}));
+    useService(service);
+    startAgent({kRealId + QStringLiteral("=%1,lan,media").arg(sim.port())});
+    {
+        auto dlg = dialog(kShortId, 6036);
+        QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+        dlg->deviceLoginButton()->click();
+        EXPECT_TRUE(dlg->agentCheckRunning());
+        EXPECT_TRUE(dlg->idExchangeRunning());
+        ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
+        EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+        EXPECT_FALSE(dlg->idExchangeRunning()) << "stopped after its reply";
+    }
+    EXPECT_EQ(service.requests(kShortId), 1);
+    // The agent was asked for the real ID only, as a "tutk" ID, and opened the path to it.
+    EXPECT_TRUE(agentSaw().contains(kRealId.toUtf8()));
+    EXPECT_TRUE(seen.contains("\"tutk\""));
+    EXPECT_FALSE(seen.contains(kShortId.toUtf8()));
+    EXPECT_TRUE(seen.contains("/StartP2P"));
+    DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+    ASSERT_TRUE(dev);
+    EXPECT_TRUE(dev->m_bLogined);
+    EXPECT_EQ(dev->LoginType, 2);
+
+    auto stored = std::make_unique<BvDevForCMSLogins>();
+    ASSERT_EQ(stored->devs().size(), 1);
+    const BvDevForCMSLogin *e = stored->devs().at(0);
+    EXPECT_EQ(e->IP, kShortId);
+    EXPECT_EQ(e->Port, 6036);
+    EXPECT_EQ(e->realport, sim.port());
+    EXPECT_EQ(e->newP2PID, kRealId);
+
+    // The next start: straight to the login with the remembered real ID.
+    dev->logout(false);
+    seen.clear();
+    auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
+    dlg->lastLoginByDevice(true);
+    ASSERT_EQ(dlg->deviceAddressBox()->lineEdit()->text(), kShortId);
+    dlg->devicePasswordEdit()->setText(QStringLiteral("123456"));
+    QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+    dlg->deviceLoginButton()->click();
+    EXPECT_FALSE(dlg->agentCheckRunning());
+    EXPECT_FALSE(dlg->idExchangeRunning());
+    ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
+    EXPECT_EQ(service.requests(kShortId), 1) << "the service is not asked again";
+    EXPECT_FALSE(agentSaw().contains("/Check"));
+    EXPECT_TRUE(seen.contains(kRealId.toUtf8())) << "the path is opened to the real ID";
+    EXPECT_EQ(std::make_unique<BvDevForCMSLogins>()->devs().at(0)->newP2PID, kRealId);
+}
+
+// Without a service the short ID is checked as it is: here the agent knows no path to it, so
+// nothing is exchanged and the attempt ends by the agent check's own rules.
+TEST_F(DeviceLoginExchangeTest, NoServiceSettingChecksTheIdAsItIs)
+{
+    BvAppSettings::instance()->edition[EditionFlag::kTarvo] = true;
+    startAgent({});
+    auto dlg = dialog(kShortId, 6036);
+    shortenAgentRetries(*dlg, 300);
+    dlg->deviceLoginButton()->click();
+    EXPECT_FALSE(dlg->idExchangeRunning());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->agentCheckRunning(); }, 15000));
+    EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(129));
+    EXPECT_TRUE(agentSaw().contains(kShortId.toUtf8()));
+    EXPECT_TRUE(fieldsEnabled(*dlg));
+}
+
+// Replies that give no ID: the request is stopped, the agent is not asked with a made-up ID,
+// every retry asks the service again, and the check ends with its time-out text; a press
+// meanwhile cancels it.
+TEST_F(DeviceLoginExchangeTest, FailedExchangesLeaveThePageUsable)
+{
+    startAgent({kRealId + QStringLiteral("=1,lan,media")});
+    ExchangeService service;
+    const QString noId = QStringLiteral("NOIDNOIDNOID"), notJson = QStringLiteral("NOTJSONNOTJS"),
+                  longId = QStringLiteral("LONGIDLONGID"), numberId = QStringLiteral("NUMBERIDNUMB");
+    ASSERT_TRUE(service.start({"--raw", noId + "={\"other\":\"" + kRealId + "\"}", "--raw", notJson + "=<html>",
+                               "--raw", longId + "={\"id\":\"" + QString(65, QLatin1Char('A')) + "\"}", "--raw",
+                               numberId + "={\"id\":12345}"}));
+    useService(service);
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    const struct
+    {
+        const char *name;
+        QString id;
+        bool serviceDown;
+    } cases[] = {
+        {"404 for an unknown ID", kShortId, false}, {"body without id", noId, false},
+        {"body not JSON", notJson, false},         {"id too long", longId, false},
+        {"id not a text", numberId, false},         {"service down", kShortId, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BvAppSettings::instance()->deviceP2pExchangeServer.setValue(
+            QStringLiteral("127.0.0.1:%1").arg(c.serviceDown ? closedPort : service.port));
+        seen.clear();
+        agent.output();
+        const int before = service.requests(c.id);
+        auto dlg = dialog(c.id, 6036);
+        shortenAgentRetries(*dlg, 1500);
+        dlg->deviceLoginButton()->click();
+        EXPECT_TRUE(dlg->idExchangeRunning());
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->idExchangeRunning(); }, 10000)) << "stopped after its reply";
+        EXPECT_TRUE(dlg->agentCheckRunning());
+        EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(28));
+        // The retries ask again and the fourth period ends the attempt.
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->agentCheckRunning(); }, 20000));
+        EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(129));
+        EXPECT_TRUE(fieldsEnabled(*dlg));
+        EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
+        EXPECT_FALSE(dlg->idExchangeRunning());
+        if (!c.serviceDown) {
+            EXPECT_EQ(service.requests(c.id) - before, 4);
+        }
+        EXPECT_FALSE(agentSaw().contains("/Check")) << "no ID was delivered";
+        EXPECT_FALSE(dlg->deviceLoginRunning());
+        EXPECT_TRUE(std::make_unique<BvDevForCMSLogins>()->devs().isEmpty());
+    }
+    // A press while the service is asked cancels at once, and a late reply starts nothing.
+    BvAppSettings::instance()->deviceP2pExchangeServer.setValue(QStringLiteral("127.0.0.1:%1").arg(service.port));
+    auto dlg = dialog(notJson, 6036);
+    dlg->deviceLoginButton()->click();
+    EXPECT_TRUE(dlg->idExchangeRunning());
+    dlg->deviceLoginButton()->click();
+    EXPECT_FALSE(dlg->idExchangeRunning());
+    EXPECT_FALSE(dlg->agentCheckRunning());
+    EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(985));
+    EXPECT_TRUE(fieldsEnabled(*dlg));
+}
+
+// A service whose certificate does not verify gives no ID: its certificate is not trusted on
+// first use as a device's would be.
+TEST_F(DeviceLoginExchangeTest, UntrustedServiceCertificateGivesNoId)
+{
+    ExchangeService service;
+    ASSERT_TRUE(service.start({"--map", kShortId + "=" + kRealId}));
+    useService(service, false);
+    startAgent({kRealId + QStringLiteral("=1,lan,media")});
+    auto dlg = dialog(kShortId, 6036);
+    dlg->deviceLoginButton()->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->idExchangeRunning(); }, 10000));
+    bvtest::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(service.requests(kShortId), 0);
+    EXPECT_FALSE(agentSaw().contains("/Check"));
+    dlg->deviceLoginButton()->click();
+    EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(985));
+    EXPECT_TRUE(fieldsEnabled(*dlg));
+}
