@@ -5,6 +5,7 @@
 #include "devicemanage/DeviceFirstLoginFlow.h"
 #include "devicemanage/DevicePwdRecoveryFlow.h"
 #include "devicemanage/Widget_Device_Add.h"
+#include "devicemanage/widget_ChangePwd.h"
 #include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
@@ -111,5 +112,26 @@ void DeviceLoginSetup::install(QObject *owner)
     };
     env.recoverPassword = [](const DeviceLoginPwdRun &run) {
         startDeviceLoginFlow<DevicePwdRecoveryFlow>(run, &DevicePwdRecoveryFlow::recvRecoverPwdSlot);
+    };
+    env.passwordForm = [](QWidget *parent, int maxLength, int minLength,
+                          std::function<void(const QString &)> confirmed) {
+        auto *form = new widget_ChangePwd(parent);
+        form->setPwdLength(maxLength, minLength);
+        QObject::connect(form, &widget_ChangePwd::changePwd, form, [confirmed](const QString &pwd) {
+            if (confirmed)
+                confirmed(pwd);
+        });
+        const QPointer<widget_ChangePwd> guard(form);
+        DeviceLoginPwdForm f;
+        f.widget = form;
+        f.setTips = [guard](const QString &text) {
+            if (guard)
+                guard->setTips(text);
+        };
+        f.restoreTips = [guard] {
+            if (guard)
+                guard->restoreTips();
+        };
+        return f;
     };
 }

@@ -24,6 +24,16 @@ struct DeviceLoginPwdRun
     std::function<void(bool stored)> ended;
 };
 
+// The new-password form that page 2 shows for a device changing its password through its user
+// list: it checks lengths only and hands the new password to `confirmed` (an empty text on
+// Cancel). Owned by the dialog's page.
+struct DeviceLoginPwdForm
+{
+    QWidget *widget = nullptr;
+    std::function<void(const QString &)> setTips;  // a red line in place of the form's guidance
+    std::function<void()> restoreTips;
+};
+
 struct DeviceLoginEnv
 {
     std::function<DeviceIteminfo *()> loginDevice;
@@ -36,6 +46,9 @@ struct DeviceLoginEnv
     std::function<int(QString &text)> classify;
     std::function<void(const DeviceLoginPwdRun &)> firstPassword;
     std::function<void(const DeviceLoginPwdRun &)> recoverPassword;
+    std::function<DeviceLoginPwdForm(QWidget *parent, int maxLength, int minLength,
+                                     std::function<void(const QString &)> confirmed)>
+        passwordForm;
 
     static DeviceLoginEnv &get();
 };

@@ -1,15 +1,18 @@
 #pragma once
 // The login dialog: page 0 logs in with a local account (remembered password, automatic login,
 // forgotten-password link), page 1 logs in directly to one device (address or P2P ID, checked
-// through the local P2P agent, remembered in the direct-login history), page 2 keeps its place
-// for the device password change, which runs in the device password flows' own dialogs. Ends
-// with 1 after a successful login, -1 by the close button.
+// through the local P2P agent, remembered in the direct-login history), page 2 takes the new
+// password of a private-protocol device still on its factory password (an HTTP-API device's
+// first password and recovery run in the device password flows' own dialogs). Ends with 1
+// after a successful login, -1 by the close button.
 //
-// The device page's methods are in Widget_UserLogin_device.cpp.
+// The device page's methods are in Widget_UserLogin_device.cpp, the factory-password change in
+// Widget_UserLogin_userlist.cpp.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include "userpages/DeviceLoginEnv.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
@@ -212,4 +215,23 @@ private:
         QString user;
         QString password;
     } m_loginContext;
+
+    // The password change of a private-protocol device still on its factory password, through
+    // the device's user list (Widget_UserLogin_userlist.cpp).
+public:
+    // The new password from page 2's form; an empty text cancels.
+    void recieveChangepwd(const QString &pwd);
+    // Page 2's form (null before the first change).
+    QWidget *devicePasswordForm() const { return m_pwdForm.widget; }
+
+private:
+    friend class Widget_UserLoginUserList;
+    void devUserListAnswer(int type, int result, const QByteArray &text);
+    void showDevPwdForm(DeviceIteminfo *dev);
+    void leaveDevPwdForm();
+    QObject *m_userListRequester = nullptr;  // takes the parameter worker's answers
+    void *m_userListHandle = nullptr;        // compared only, never followed
+    QJsonArray m_devUserList;                // every account's password in clear: dropped when done
+    bool m_userListWriting = false;
+    DeviceLoginPwdForm m_pwdForm;
 };

@@ -277,22 +277,6 @@ void Widget_UserLogin::connectLoginDevice(DeviceIteminfo *dev)
     connect(dev, &DeviceIteminfo::devLoginCancel, this, &Widget_UserLogin::OnDevLoginCancel);
 }
 
-void Widget_UserLogin::OnDevLoginCancel(void *handle)
-{
-    if (!handle)
-        return;
-    // An administrator login with the factory password: the device must get a password of its
-    // own first. Changing it through the device's user list is not offered here, so the attempt
-    // ends with that message and the device is logged out.
-    m_pBtnDeviceLogin->setText(LoadStringFromID(973));
-    m_loginTimer->stop();
-    m_lockTimer->stop();
-    m_pollTimer->stop();
-    setDeviceFieldsEnabled(true);
-    logoutLoginDevice();
-    m_pLabDeviceTips->setText(LoadStringFromID(93));
-}
-
 DeviceIteminfo *Widget_UserLogin::ResetLoginDev()
 {
     const DeviceLoginEnv &env = DeviceLoginEnv::get();

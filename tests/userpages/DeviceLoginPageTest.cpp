@@ -273,8 +273,8 @@ TEST_F(DevicePageTest, HistoryFillsTheFieldsAndRemovingForgetsTheEntry)
     EXPECT_EQ(reread()->devs().size(), 1);
 }
 
-// An administrator login with the factory password ends the attempt: the device must get its own
-// password first, which this page does not set through the device's user list.
+// A factory-password report that does not name the login device's connection ends the attempt
+// with its message: the device's user list is asked for only through that connection.
 TEST_F(DevicePageTest, FactoryPasswordLoginEndsTheAttemptWithItsMessage)
 {
     Widget_UserLogin dlg(nullptr, false);

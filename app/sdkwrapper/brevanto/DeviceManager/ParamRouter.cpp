@@ -3,6 +3,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/Devlog.h"
 #include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
+#include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 
 #include "Common/JsonRead.h"
 
@@ -38,6 +39,7 @@ void init_global_param_page()
 {
     std::call_once(g_built, [] {
         add(429, std::make_unique<JsonPage>());
+        add(505, std::make_unique<SysParamUSer>());
         add(Devlog::kPage, std::make_unique<Devlog>());
     });
 }
