@@ -3,7 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "database/QDataBaseEvent.h"
-#include "devicemanage/CustomGroupCheckDelegate.h"
+#include "devicemanage/BvAlarmConfigDelege.h"
 #include "devicemanage/DeviceManageEnv.h"
 #include "model/bvChannelData.h"
 #include "tree/BvTreeView.h"
@@ -81,7 +81,7 @@ CustomGroupWidget::CustomGroupWidget(QWidget *parent) : QWidget(parent)
     }
     SourceTree->setProxyModel(m_devProxy);
     SourceTree->setModel(m_devProxy);
-    auto *checks = new CustomGroupCheckDelegate(SourceTree);
+    auto *checks = new BvAlarmConfigDelege(2, SourceTree);
     SourceTree->setItemDelegate(checks);
     CustomTree->setProxyModel(m_groupProxy);
     CustomTree->setModel(m_groupProxy);
@@ -106,7 +106,7 @@ CustomGroupWidget::CustomGroupWidget(QWidget *parent) : QWidget(parent)
     });
     if (model)
         connect(CustomTree, &bvDevTreeView::dragInModReq, model, &bvTreeModel::dragInModRes);
-    connect(checks, &CustomGroupCheckDelegate::UpDateCustomGroupView, SourceTree->viewport(),
+    connect(checks, &BvAlarmConfigDelege::UpDateCustomGroupView, SourceTree->viewport(),
             QOverload<>::of(&QWidget::update));
     connect(m_devSearch, &QAction::triggered, this, &CustomGroupWidget::SearchDevFilter);
     connect(m_groupSearch, &QAction::triggered, this, &CustomGroupWidget::SearchGroupFilter);

@@ -1,11 +1,7 @@
 #include "devicemanage/DeviceManageEnv.h"
 
-#include "base/BvDelivery.h"
-#include "database/DataBaseWrap.h"
-#include "database/bvDataBase.h"
+#include "database/BvChannelAlarmConfigTable.h"
 #include "settings/BvAppSettings.h"
-#include "tree/bvTreeModel.h"
-#include "tree/bvTreeServices.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -74,18 +70,10 @@ void setToastSink(std::function<void(const QString &)> sink)
 
 void postAlarmLinkage(const QList<quint64> &channelIds, std::function<void()> done)
 {
-    bvTreeModel *tree = bvTreeServices::treeModel();
-    auto linkage = tree ? tree->hooks().addAlarmLinkage : nullptr;
-    DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([channelIds, linkage, done](bvDataBase *db) {
-        if (db && db->isOpen() && linkage && !channelIds.isEmpty()) {
-            const bool began = db->beginTransaction();
-            linkage(db, channelIds);
-            if (began)
-                db->commitTransaction();
-        }
-        if (done)
-            BvDelivery::run(done);
-    });
+    std::function<void(bool)> answer;
+    if (done)
+        answer = [done](bool) { done(); };
+    BvChannelAlarmConfigTable::postAddAlarmConfig(channelIds, answer);
 }
 
 bool edition(int flag)

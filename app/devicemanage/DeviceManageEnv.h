@@ -24,7 +24,8 @@ void toast(const QString &text);
 void setToastSink(std::function<void(const QString &)> sink);
 
 // Writes the default alarm linkage of new channels (by ID) in one transaction on the "Alarm"
-// thread, through the tree model's linkage hook; then runs done on the GUI thread (if given).
+// thread, all or nothing, and puts the rows into the linkage store; then runs done on the GUI
+// thread (if given).
 void postAlarmLinkage(const QList<quint64> &channelIds, std::function<void()> done = {});
 
 // Edition flag k of the settings.

@@ -3,6 +3,7 @@
 // login.
 #include "devices/DeviceIteminfo.h"
 
+#include "database/BvChannelAlarmConfigTable.h"
 #include "database/BvChannelRightTable.h"
 #include "database/QDataBaseEvent.h"
 #include "database/bvgroupChTable.h"
@@ -103,6 +104,8 @@ void DeviceIteminfo::onChannelsWritten(QEvent *e)
         queryDevInfo(changed);
     // Every listed user gets the rights rows; the current user may use the channels at once.
     BvChannelRightTable::InsertForAddChannels(stored, nullptr);
+    // Their default alarm linkage: the job takes the IDs now, never the channel objects.
+    BvChannelAlarmConfigTable::postAddAlarmConfig(stored);
     const DeviceObjectServices &s = DeviceObjectServices::get();
     if (!m_conn)
         return;

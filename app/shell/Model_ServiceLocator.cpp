@@ -8,6 +8,7 @@
 #include "settings/BvSplashScreen.h"
 #include "shell/BvStyleSheet.h"
 #include "database/DbAnswer.h"
+#include "database/bvChannelAlarm.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupDatabases.h"
 #include "tree/BvDelGroupChannel.h"
@@ -77,7 +78,10 @@ void deleteAndClear(T *&p)
 
 }  // namespace
 
-Model_ServiceLocator::Model_ServiceLocator(QObject *parent) : QObject(parent) {}
+Model_ServiceLocator::Model_ServiceLocator(QObject *parent)
+    : QObject(parent), m_channelAlarm(new bvChannelAlarm(this))
+{
+}
 
 Model_ServiceLocator::~Model_ServiceLocator()
 {
@@ -228,6 +232,8 @@ void Model_ServiceLocator::installNodeEnv()
 
 void Model_ServiceLocator::initServices()
 {
+    // The alarm linkage first: its load is queued on "Alarm" before anything asks for devices.
+    m_channelAlarm->readAlarmConfig();
     if (bv_equipmentModel)
         bv_equipmentModel->InitData(this);
     if (bv_treeModel)

@@ -13,6 +13,7 @@
 class BvAppSettings;
 class BvCruisePlans;
 class BvCurUserRight;
+class bvChannelAlarm;
 class bvChannelData;
 class bvDelTreeModel;
 class BvEMapsModel;
@@ -116,6 +117,7 @@ private:
     void startLoginsAndTree(qint64 pageMs);
 
     QList<bvChannelData *> m_chLs;  // channels of deleted devices, filled by the 1052 answer
+    bvChannelAlarm *m_channelAlarm = nullptr;  // loads the alarm linkage store at start-up (child)
 
     static BvEquipmentModel *bv_equipmentModel;
     static bvTreeModel *bv_treeModel;

@@ -212,8 +212,8 @@ public:
 
     // Seams for the subsystems that are not built yet: the operation log (kind 2 group, 3
     // channel; manner 0 add, 2 modify, 1 delete), toasts by text id, the local recorder and
-    // the alarm list's stop of a deleted channel, the default alarm linkage of imported
-    // channels (inside an "Alarm" job), and the registry's hand-over of imported devices.
+    // the alarm list's stop of a deleted channel, and the registry's hand-over of imported
+    // devices.
     struct Hooks
     {
         std::function<void(int kind, int manner, bvItemData *node)> operationLog;
@@ -221,7 +221,6 @@ public:
         std::function<void(bvChannelData *)> stopLocalRecord;
         std::function<void(bvChannelData *, int kind)> startLocalRecord;
         std::function<void(bvChannelData *)> stopAlarmActions;
-        std::function<void(bvDataBase *, const QList<quint64> &channelIds)> addAlarmLinkage;
         std::function<void(DeviceIteminfo *, bool loginNow)> addDevice;
         std::function<void()> startLoginTimer;
         std::function<void(bvChannelData *)> openPreview;  // live windows of a channel start again

@@ -2,6 +2,7 @@
 // whole when any insert fails), the default alarm linkage on "Alarm", then the new IDs are
 // applied and the groups and channels placed on the GUI thread.
 #include "base/BvDelivery.h"
+#include "database/BvChannelAlarmConfigTable.h"
 #include "database/BvChannelRightTable.h"
 #include "database/BvEquipmentTable.h"
 #include "database/DataBaseWrap.h"
@@ -176,22 +177,12 @@ void bvTreeModel::customEvent(QEvent *event)
         emit importFinished(false);
         return;
     }
-    QList<quint64> ids;
-    for (bvChannelData *c : qAsConst(m_impChannels))
-        ids.append(c->m_id);
-    auto linkage = m_hooks.addAlarmLinkage;
+    // The default alarm linkage of every imported channel, one job and one transaction on
+    // "Alarm"; the import ends on its answer whatever it was.
     QPointer<bvTreeModel> self(this);
-    DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([ids, linkage, self](bvDataBase *db) {
-        if (db && db->isOpen() && linkage) {
-            const bool began = db->beginTransaction();
-            linkage(db, ids);
-            if (began)
-                db->commitTransaction();
-        }
-        BvDelivery::run([self]() {
-            if (self)
-                emit self->importDBEnd();
-        });
+    BvChannelAlarmConfigTable::postAddAlarmConfig(m_impChannels.values(), [self](bool) {
+        if (self)
+            emit self->importDBEnd();
     });
 }
 
