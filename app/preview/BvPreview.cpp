@@ -11,6 +11,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "preview/BvCruisePlans.h"
+#include "preview/BvFaceAlarmReport.h"
 #include "preview/BvPreviewModelDelege.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvWidgetAction.h"
@@ -546,11 +547,13 @@ void BvPreview::CreateConnection()
     connect(ui->m_pBtnLight, &QToolButton::clicked, this, &BvPreview::OnLightOrBuzzerBtnClick);
     connect(ui->m_pBtnBuzzer, &QToolButton::clicked, this, &BvPreview::OnLightOrBuzzerBtnClick);
     connect(ui->m_pShowFace, &QToolButton::clicked, this, [this]() {
-        // The wall's face-alarm list is not part of this client yet; the button keeps its look.
-        const bool showing = ui->m_pShowFace->property("faceListShown").toBool();
-        ui->m_pShowFace->setIcon(QIcon(bvPreviewSvg(showing ? "preview/showFace" : "preview/hideFace")));
-        ui->m_pShowFace->setProperty("faceListShown", !showing);
+        const bool hidden = m_pVideoScreen->faceAlarmReport()->isHidden();
+        ui->m_pShowFace->setIcon(QIcon(bvPreviewSvg(hidden ? "preview/hideFace" : "preview/showFace")));
+        m_pVideoScreen->ShowOrHideFaceWidget(hidden);
     });
+    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+        connect(helper, &Model_MsgHelper::showFaceAlarm, this,
+                [this]() { ui->m_pShowFace->setVisible(edition()(Edition::AIFunctionSwitch)); });
     connect(m_pVideoScreen, &BvVideoScreen::UpdataStrip, this, [this](bool bIcon) {
         ui->m_pShowFace->setIcon(QIcon(bvPreviewSvg(bIcon ? "preview/showFace" : "preview/hideFace")));
     });

@@ -415,11 +415,7 @@ void BvPreview::SearchFilter()
 
 void BvPreview::updataListChnName(QList<bvChannelData *> channels) { ui->m_pListCh->updataChannelName(channels); }
 
-int BvPreview::getFaceWidgetXPos()
-{
-    // The wall has no face-alarm list yet; 0 puts no limit on the control bar.
-    return 0;
-}
+int BvPreview::getFaceWidgetXPos() { return m_pVideoScreen ? m_pVideoScreen->getFaceAlarmWidgetxPos() : 0; }
 
 void BvPreview::openOrClosePreviewForPageChange(bool leaving)
 {

@@ -2,6 +2,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "preview/BvFaceAlarmReport.h"
 #include "model/bvChannelData.h"
 #include "preview/BvVideoScreenLayout.h"
 #include "preview/BvVideoScreenLayoutManager.h"
@@ -42,9 +43,13 @@ BvVideoScreen::BvVideoScreen(QWidget *parent)
     m_pLogoTimer->setSingleShot(true);
     m_pLogoTimer->setInterval(500);
     connect(m_pLogoTimer, &QTimer::timeout, this, &BvVideoScreen::onLogoTimer);
-    // The face-alarm list has no content yet: a hidden panel at the right edge.
-    m_pFaceAlarmReport = new QWidget(this);
+    m_pFaceAlarmReport = new BvFaceAlarmReport(this);
     m_pFaceAlarmReport->hide();
+    connect(m_pFaceAlarmReport, &BvFaceAlarmReport::Adjustlayout, this, &BvVideoScreen::AdjustFaceLayout);
+    connect(m_pFaceAlarmReport, &BvFaceAlarmReport::HideFaceReport, this, [this]() {
+        if (m_bOnFullScreen)
+            m_pFaceAlarmReport->hide();
+    });
     setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -176,6 +181,8 @@ int BvVideoScreen::restoreLayout(int begin)
         placed << f;
     }
     box->addLayout(grid);
+    if (m_pFaceAlarmReport->isPinned())
+        box->addWidget(m_pFaceAlarmReport);
     QWidget::setLayout(box);
     for (PreviewVideoFrame *f : qAsConst(placed))
         f->show();
@@ -318,6 +325,8 @@ bool BvVideoScreen::eventFilter(QObject *watched, QEvent *event)
         if (m_pCurVideoFrame && mouse->buttons() == Qt::LeftButton)
             m_pCurVideoFrame->m_bLeftPressed = false;
         maxmizeOrRestoreVideo();
+    } else if (event->type() == QEvent::MouseMove) {
+        showFacePanelAtEdge(static_cast<QMouseEvent *>(event)->globalPos());
     }
     return false;
 }
@@ -391,7 +400,7 @@ void BvVideoScreen::keyPressEvent(QKeyEvent *event)
 void BvVideoScreen::resizeEvent(QResizeEvent *event)
 {
     if (!m_bOnFullScreen)
-        m_pFaceAlarmReport->setGeometry(width() - 256, 1, 256, qMax(0, height() - 2));
+        SetFaceAlarmPos();
     QWidget::resizeEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include "model/MainViewStatus.h"
 #include "model/ViewChInfo.h"
 
+class BvFaceAlarmReport;
 class BvVideoScreenLayout;
 class PreviewVideoFrame;
 class QStackedWidget;
@@ -65,6 +66,15 @@ public:
     VideoControlBarManager *controlBarManager() const { return m_pCtrlBarManager; }
     void SetCuriseStatus(bool running);
 
+    // The face-alarm panel: pinned beside the windows or floating over the right edge.
+    static constexpr int kFacePanelWidth = 256;
+    static constexpr int kFaceEdgeBand = 10;
+    BvFaceAlarmReport *faceAlarmReport() const { return m_pFaceAlarmReport; }
+    void ShowOrHideFaceWidget(bool show);
+    void SetFaceAlarmPos();
+    // Global x of the shown panel, 0 when it is hidden.
+    int getFaceAlarmWidgetxPos() const;
+
     // Opening and stopping.
     void openChannel(bvChannelData *ch);
     void openChannels(const QList<bvChannelData *> &chs, int widgetNum, bool bSend);
@@ -115,6 +125,7 @@ public slots:
     void OnSwitchVideoScale(int index);
     void setHideOrShowRecordLogo(bool hide);
     void doRestorePreview();
+    void AdjustFaceLayout(int Status);
 
 signals:
     void curVideoStatusChanged(PreviewVideoFrame *frame);
@@ -135,6 +146,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -164,6 +176,9 @@ private:
     // 1 when the entry is settled (placed, skipped or gone), 0 when it must wait.
     int restoreChannelStatus(const StreamStatus &entry);
     void buildMenu();
+    // Full screen, face alarms in use and the cursor in the band at the right edge: the panel
+    // is shown and pinned.
+    void showFacePanelAtEdge(const QPoint &globalPos);
     // The record entry's text and icon and the snapshot and record entries' state for the
     // window the menu opens on.
     void updateMenuForTarget(PreviewVideoFrame *target);
@@ -180,7 +195,7 @@ private:
     VideoControlBarManager *m_pCtrlBarManager = nullptr;
     QList<QAction *> m_actions;
     MainViewStatus m_lastStatus;
-    QWidget *m_pFaceAlarmReport = nullptr;
+    BvFaceAlarmReport *m_pFaceAlarmReport = nullptr;
     QTimer *m_pRestoreTimer = nullptr;
     QTimer *m_pLogoTimer = nullptr;
     int m_nLogoIndex = 0;

@@ -5,6 +5,7 @@
 #include "devices/DeviceObjectPorts.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
+#include "face/FaceOperateObj.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
 #include "tree/BvEquipmentModel.h"
@@ -56,6 +57,7 @@ void DeviceServicesSetup::install()
     };
     DeviceIteminfo::installNodeHooks();
     s.p2pWatcher = []() -> QObject * { return bvSingleton<bvDoublecheckPross>::getInstance(); };
+    FaceOperateObj::installDeviceHooks();
 
     // The device objects' own texts and dialogs; faceHttpAnswer, updateAiConfig,
     // setListViewChannelName, modChannels, addHddAlarm and sendHumanFaceParam stay empty until

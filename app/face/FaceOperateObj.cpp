@@ -1,0 +1,184 @@
+#include "face/FaceOperateObj.h"
+
+#include "devices/DeviceIteminfo.h"
+#include "face/DiskThreadWrap.h"
+#include "settings/BvAppSettings.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QUuid>
+
+#include <cmath>
+
+FaceOperateObj::FaceOperateObj(const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_folder(folder)
+{
+    if (m_folder.isEmpty())
+        if (const BvAppSettings *settings = BvAppSettings::instance())
+            m_folder = settings->facePicCacheFolder;
+    if (!m_folder.isEmpty()) {
+        QDir dir(m_folder);
+        dir.mkpath(QStringLiteral("."));
+        // Entry files of an earlier run were never read back: they would only fill the disk.
+        for (const QString &name : dir.entryList({QStringLiteral("*.face")}, QDir::Files))
+            dir.remove(name);
+    }
+    m_disk = new DiskThreadWrap(this);
+    connect(m_disk, &DiskThreadWrap::WriteFinishSig, this, &FaceOperateObj::DiskWriteFinish);
+    connect(m_disk, &DiskThreadWrap::ReadFinishSig, this, &FaceOperateObj::sendDiskReadPic);
+    connect(this, &FaceOperateObj::sendDiskReadPic, this, &FaceOperateObj::DiskReadFinish);
+    m_facePicTimer = new QTimer(this);
+    m_facePicTimer->setInterval(kPicTimerMs);
+    connect(m_facePicTimer, &QTimer::timeout, this, &FaceOperateObj::onFacePicShow);
+    m_facePicTimer->start();
+}
+
+FaceOperateObj::~FaceOperateObj()
+{
+    // The disk thread is joined before the members it reports to go.
+    delete m_disk;
+    m_disk = nullptr;
+}
+
+namespace {
+FaceOperateObj *s_faceOperateShared = nullptr;
+}
+
+FaceOperateObj *FaceOperateObj::shared()
+{
+    if (!s_faceOperateShared)
+        s_faceOperateShared = new FaceOperateObj;
+    return s_faceOperateShared;
+}
+
+void FaceOperateObj::setShared(FaceOperateObj *feed) { s_faceOperateShared = feed; }
+
+void FaceOperateObj::installDeviceHooks()
+{
+    DeviceObjectServices::get().parseFaceAlarmData = [](DeviceIteminfo *dev, const QByteArray &report,
+                                                        const QString &descriptor) {
+        shared()->ParseFaceAlarmData(report, descriptor, dev);
+    };
+}
+
+bool FaceOperateObj::isTimerActive() const { return m_facePicTimer->isActive(); }
+
+void FaceOperateObj::ParseFaceAlarmData(const QByteArray &data, const QString &descriptor, DeviceIteminfo *dev)
+{
+    if (dev)
+        parseReport(data, descriptor, quint64(dev->ID), dev->Name);
+}
+
+bool FaceOperateObj::entryWithinLimits(const QJsonObject &entry)
+{
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        if (it.value().isString() && it.value().toString().size() > kFieldLimit)
+            return false;
+    const QJsonValue chn = entry.value(QLatin1String("Chn"));
+    if (chn.isUndefined() || chn.isNull())
+        return true;
+    if (!chn.isDouble())
+        return false;
+    const double c = chn.toDouble();
+    return c >= 0 && c < kChannelLimit && std::floor(c) == c;
+}
+
+void FaceOperateObj::parseReport(const QByteArray &data, const QString &descriptor, quint64 deviceId,
+                                 const QString &deviceName)
+{
+    if (descriptor.size() > kDescriptorLimit || data.size() > kReportLimit) {
+        qWarning() << "face alarm report refused: too long";
+        return;
+    }
+    const QJsonValue type = QJsonDocument::fromJson(descriptor.toLatin1()).object().value(QLatin1String("report type"));
+    if (type.isUndefined() || type.isNull())
+        return;
+    QJsonParseError err{};
+    const QJsonObject report = QJsonDocument::fromJson(data, &err).object();
+    if (err.error != QJsonParseError::NoError)
+        return;
+    // Scene reports (type 6) belong to the people-counting pages, which this client does not
+    // have; they are not face alarms.
+    if (type.toInt() == 6)
+        return;
+    if (!report.contains(QLatin1String("FaceInfo")) && !report.contains(QLatin1String("SnapedObjInfo"))) {
+        qDebug() << "no contains FaceInfo";
+        return;
+    }
+    const QJsonValue faces = report.value(QLatin1String("FaceInfo"));
+    const QString arrayName = !faces.isUndefined() && !faces.isNull() ? QStringLiteral("FaceInfo")
+                                                                      : QStringLiteral("SnapedObjInfo");
+    const QJsonArray entries = report.value(arrayName).toArray();
+    if (entries.size() > kEntriesLimit) {
+        qWarning() << "face alarm report refused:" << entries.size() << "entries";
+        return;
+    }
+    for (const QJsonValue &v : entries)
+        if (!v.isObject() || !entryWithinLimits(v.toObject())) {
+            qWarning() << "face alarm report refused: malformed or oversized entry";
+            return;
+        }
+    if (m_folder.isEmpty())
+        return;
+    for (const QJsonValue &v : entries) {
+        if (pendingCount() >= kPendingLimit) {
+            qWarning() << "face alarm entries dropped: the cache holds" << pendingCount();
+            return;
+        }
+        QJsonObject entry = v.toObject();
+        const int chn = entry.value(QLatin1String("Chn")).toInt(0);
+        // The name is made of numbers and a fresh UUID only: nothing the device wrote.
+        const QString id = QStringLiteral("%1-%2-%3")
+                               .arg(deviceId)
+                               .arg(chn)
+                               .arg(QUuid::createUuid().toString(QUuid::WithBraces));
+        entry.insert(QStringLiteral("UniquelyId"), id);
+        entry.insert(QStringLiteral("alarmType"), arrayName);
+        entry.insert(QStringLiteral("DeviceName"), deviceName);
+        ++m_writesInFlight;
+        m_disk->saveData(entry, m_folder + QLatin1Char('/') + id + QStringLiteral(".face"));
+    }
+}
+
+void FaceOperateObj::DiskWriteFinish(const QString &path, bool ok)
+{
+    m_writesInFlight = qMax(0, m_writesInFlight - 1);
+    if (ok)
+        m_writtenFacePaths.insert(path, true);
+}
+
+void FaceOperateObj::onFacePicShow()
+{
+    QStringList list;
+    while (!m_writtenFacePaths.isEmpty() && list.size() < kEntriesPerTick) {
+        list << m_writtenFacePaths.firstKey();
+        m_writtenFacePaths.erase(m_writtenFacePaths.begin());
+    }
+    if (!list.isEmpty())
+        m_disk->getData(list);
+}
+
+void FaceOperateObj::DiskReadFinish(const QList<QJsonObject> &entries)
+{
+    for (QJsonObject entry : entries) {
+        entry.remove(QLatin1String("Image3"));
+        entry.remove(QLatin1String("Feature"));
+        emit previewFaceAlarm(entry);
+    }
+}
+
+void FaceOperateObj::PauseFaceTimer()
+{
+    if (m_facePicTimer->isActive())
+        m_facePicTimer->stop();
+}
+
+void FaceOperateObj::RestartFaceTimer()
+{
+    if (!m_facePicTimer->isActive())
+        m_facePicTimer->start();
+}
