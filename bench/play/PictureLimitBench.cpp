@@ -6,6 +6,7 @@
 // turn several times and the medians compared.
 //   BV_BENCH_FRAMES: frames of the clip (default 100).
 //   BV_BENCH_RUNS: rounds of the three measurements (default 5).
+//   BV_BENCH_ONLY: "limited", "unlimited" or "bare": only that case (for a profile of it).
 #include "BvPlay/BvPlay.h"
 #include "ClipReader.h"
 #include "PlayBenchMain.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -107,6 +109,22 @@ void BM_PictureCallbackLimit(benchmark::State& state)
         return;
     }
     const int runs = envCount("BV_BENCH_RUNS", 5);
+    const char* only = std::getenv("BV_BENCH_ONLY");
+    if (only && *only) {
+        for (auto _ : state) {
+            long pictures = 0;
+            std::vector<double> cpu;
+            for (int r = 0; r < runs; ++r) {
+                if (std::strcmp(only, "bare") == 0)
+                    cpu.push_back(runBare(frames, true));
+                else
+                    cpu.push_back(runInstance(frames, std::strcmp(only, "limited") == 0, &pictures));
+            }
+            std::printf("%s only, %zu frames, median of %d runs: CPU %.3f s; %ld pictures handed out\n", only,
+                        frames.size(), runs, median(cpu), pictures);
+        }
+        return;
+    }
     for (auto _ : state) {
         std::vector<double> limited, full, bare, barePaced;
         long limitedPictures = 0, fullPictures = 0;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,32 @@ TEST_F(PictureLimitTest, LimitedPicturesAreSmallAndApart)
                 EXPECT_GE(got.when[i] - got.when[i - 1], std::chrono::milliseconds(201)) << i;
         }
     }
+}
+
+// Pictures the limit drops are still the instance's current picture in turn: its played time and
+// a snapshot follow the stream to its last frame.
+TEST_F(PictureLimitTest, DroppedPicturesStillBecomeCurrent)
+{
+    const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
+    ASSERT_FALSE(frames.empty());
+    Got got;
+    PictureCallbackParam p {};
+    p.callback = &Got::on;
+    p.user = &got;
+    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
+    ASSERT_EQ(BvPlayRegisterPictureCallback(h, &p), 0);
+    ASSERT_EQ(BvPlaySetPictureCallbackLimit(h, 201, 320, 240), 0);
+    BvPlayStartPlay(h);
+    playPaced(h, frames);
+    const unsigned long long last = frames.back().head()->time;
+    EXPECT_TRUE(bvtest::waitUntil([&] { return BvPlayGetCurPlayedTime(h) == last; }))
+        << BvPlayGetCurPlayedTime(h) << " against " << last;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("last.bmp"));
+    EXPECT_EQ(BvPlayCapturePicture(h, path.toUtf8().constData()), 0);
+    EXPECT_EQ(QImage(path).size(), QSize(640, 480));
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+    // The limit still held: about one picture in six.
+    EXPECT_LE(got.count(), 11u);
 }

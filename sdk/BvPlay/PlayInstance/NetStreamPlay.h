@@ -184,6 +184,8 @@ protected:
     // False when the step ends; drawHere: the picture it made is to be drawn on this thread now.
     bool DecodeOne(bool& drawHere);
     void RenderStep();
+    // One draw of the render step; true when the next one is left to this thread (m_drawHere).
+    bool RenderOne();
     // With the main mutex held.
     int TriggerRenderWithoutLock();
     void scheduleDecodeLocked();
@@ -285,9 +287,9 @@ protected:
     uint64_t m_resyncStamp = 0;
     // The frame GetFrame hands out next is decoded but not shown (it is late).
     bool m_hideNext = false;
-    // Set by the decode step while it asks for the render step of its new picture; a render
-    // step asked for then whose draw is cheap is left to the decode step's thread (m_drawHere)
-    // instead of a pool task.
+    // Set by the decode step while it asks for the render step of its new picture, and by the
+    // render step while it asks for its next one; a render step asked for then whose draw is
+    // cheap is left to that thread (m_drawHere) instead of a pool task or a timer.
     bool m_drawHereAllowed = false, m_drawHere = false;
     // When the frame GetFrame handed out last came in (steady clock, 0 unknown).
     int64_t m_takenArrivalMs = 0;

@@ -7,6 +7,7 @@
 #include "Pacing.h"
 #include "SysMMTimerMngr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -103,6 +104,14 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
             addRenderTaskLocked();
             break;
         case BvPacingDecision::RenderAt:
+            // A picture the picture callback's limit will drop at its time anyway is drawn now:
+            // nothing but a capture of the current picture sees it, and waiting for its time
+            // would cost a timer's and a pool task's wake-up.
+            if (m_drawHereAllowed && !m_step &&
+                d.dueMs - static_cast<int64_t>(nowMs) < m_render.DrawDroppedForMs()) {
+                m_drawHere = true;
+                break;
+            }
             CSysMMTimerMngr::Instance()->AddTimer(static_cast<unsigned long long>(d.dueMs), timerFired, this);
             break;
         case BvPacingDecision::Defer:
@@ -122,7 +131,11 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         // at last when it was passed over and no newer one came.
         m_renderDeferred = true;
         m_refreshPending = true;
-        const unsigned long long due = m_drawOwedAtMs != 0 ? m_drawOwedAtMs : CSysMMTimerMngr::NowMs() + 40;
+        const unsigned long long now = CSysMMTimerMngr::NowMs();
+        unsigned long long due = m_drawOwedAtMs != 0 ? m_drawOwedAtMs : now + 40;
+        // A redraw the picture callback's limit would drop waits for the limit to open: the
+        // pictures handed out are the same, without a wake-up every period until then.
+        due = std::max(due, now + static_cast<unsigned long long>(m_render.DrawDroppedForMs()));
         CSysMMTimerMngr::Instance()->AddTimer(due, timerFired, this);
         return 0;
     }
@@ -159,6 +172,12 @@ void CNetStreamPlay::dropLatePicturesLocked()
 }
 
 void CNetStreamPlay::RenderStep()
+{
+    while (RenderOne()) {
+    }
+}
+
+bool CNetStreamPlay::RenderOne()
 {
     for (;;) {
         {
@@ -265,8 +284,14 @@ void CNetStreamPlay::RenderStep()
     m_stepsIdle.notify_all();
     m_refreshPending = false;
     m_drawOwedAtMs = drawLater ? dueMs : 0;
-    if (m_started && m_syncMember)
+    if (m_started && m_syncMember) {
         syncUpdateLocked();
-    else if (m_started)
+    } else if (m_started) {
+        m_drawHereAllowed = true;
         TriggerRenderWithoutLock();
+        m_drawHereAllowed = false;
+    }
+    const bool again = m_drawHere;
+    m_drawHere = false;
+    return again;
 }

@@ -13,12 +13,16 @@ void PictureLimit::Set(int minIntervalMs, int width, int height)
     m_any = false;
 }
 
-bool PictureLimit::dropNow()
+int64_t PictureLimit::dropsForMs()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_intervalMs == 0)
-        return false;
-    return m_any && std::chrono::steady_clock::now() - m_last < std::chrono::milliseconds(m_intervalMs);
+    if (m_intervalMs == 0 || !m_any)
+        return 0;
+    const auto left = m_last + std::chrono::milliseconds(m_intervalMs) - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return 0;
+    // Rounded up: a picture due after this many milliseconds is handed out.
+    return std::chrono::ceil<std::chrono::milliseconds>(left).count();
 }
 
 void PictureLimit::handedOut()

@@ -16,7 +16,10 @@ public:
     void Set(int minIntervalMs, int width, int height);
     // True when this picture is to be dropped: the last one was handed out less than the
     // interval ago.
-    bool dropNow();
+    bool dropNow() { return dropsForMs() > 0; }
+    // For how many more milliseconds pictures are dropped (by what was handed out so far); 0
+    // when one would be handed out now.
+    int64_t dropsForMs();
     // The picture has been handed out (called when the callback returned, so pictures are at
     // least the interval apart however long a conversion or a callback takes).
     void handedOut();

@@ -92,6 +92,11 @@ bool VideoRenderWrapper::DrawIsCheap(bool mayDefer)
     return now >= last && now - last < kDisplayRefreshMs;
 }
 
+int64_t VideoRenderWrapper::DrawDroppedForMs()
+{
+    return m_pictureCallback && !m_callbacks.beforeDisplay ? m_pictureLimit.dropsForMs() : 0;
+}
+
 int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures,
                              bool mayDefer, unsigned long long* dueMs)
 {

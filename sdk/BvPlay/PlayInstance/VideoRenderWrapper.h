@@ -30,6 +30,10 @@ public:
     // True when a draw of a new picture now would only run its callbacks: the picture callback's
     // limit drops it, or (with `mayDefer`) the view got a picture less than a display refresh ago.
     bool DrawIsCheap(bool mayDefer);
+    // For how many milliseconds from now a draw would do nothing but be dropped by the picture
+    // callback's limit (nothing else sees it: no callback before display); 0 when a draw now
+    // does something. Such a draw need not wait for its time.
+    int64_t DrawDroppedForMs();
     void SetCallbacks(const ManyCallbacksParam& block);
     void SetPictureCallback(BvPlayPictureCallback cb, void* user);
     // Picture callbacks at most every minIntervalMs, scaled to width x height; 0 turns it off.
