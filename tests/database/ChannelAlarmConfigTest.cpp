@@ -41,6 +41,16 @@ protected:
             return std::nullopt;
         return answer;
     }
+    // Runs the start-up load on a store of its own and waits for its end; nullopt when none came.
+    static std::optional<bool> load()
+    {
+        bvChannelAlarm store;
+        QSignalSpy loaded(store.table(), &BvChannelAlarmConfigTable::dbNotifySub);
+        store.readAlarmConfig();
+        if (!loaded.wait(10000))
+            return std::nullopt;
+        return loaded.first().first().toBool();
+    }
     // One table row as "type:capture,record,popup,sound,mask", in insert order.
     static QStringList tableRows(unsigned long long channelId)
     {
@@ -127,12 +137,8 @@ TEST_F(ChannelAlarmConfigTest, LoadFillsTheStoreFromTheAlarmDatabase)
                     "(5, 1, 0, 2, 0, 4, 4095), (5, 0, 0, 0, 1, 17, 0), (6, 0, 1, 0, 0, 0, 0), "
                     "(6, 1, 1, 1, 1, 0, 0), (9223372036854775807, 0, 0, 1, 0, 23, 0)"),
               QString());
-    bvChannelAlarm store;
-    QSignalSpy loaded(store.table(), &BvChannelAlarmConfigTable::dbNotifySub);
     EXPECT_EQ(bvChannelAlarm::size(), 0) << "empty until the load ran: an alarm then triggers nothing";
-    store.readAlarmConfig();
-    ASSERT_TRUE(loaded.wait(10000));
-    EXPECT_TRUE(loaded.first().first().toBool());
+    ASSERT_EQ(load(), true);
     EXPECT_EQ(bvChannelAlarm::size(), 4);
 
     struct Case
@@ -165,11 +171,7 @@ TEST_F(ChannelAlarmConfigTest, LoadRepairsAnAlarmDatabaseWithoutTheTable)
 {
     // An "Alarm.db" made before the table existed.
     ASSERT_EQ(alarm("DROP TABLE TChannelAlarmConfig"), QString());
-    bvChannelAlarm store;
-    QSignalSpy loaded(store.table(), &BvChannelAlarmConfigTable::dbNotifySub);
-    store.readAlarmConfig();
-    ASSERT_TRUE(loaded.wait(10000));
-    EXPECT_TRUE(loaded.first().first().toBool());
+    ASSERT_EQ(load(), true);
     EXPECT_EQ(bvChannelAlarm::size(), 0);
     ASSERT_EQ(addDefaults({3}), true);
     EXPECT_EQ(rowCount(), 7);
@@ -181,10 +183,6 @@ TEST_F(ChannelAlarmConfigTest, FailedLoadLeavesTheStoreEmpty)
     // A damaged database whose table cannot be read (nor repaired under its name).
     ASSERT_EQ(alarm("DROP TABLE TChannelAlarmConfig"), QString());
     ASSERT_EQ(alarm("CREATE VIEW TChannelAlarmConfig AS SELECT 1 AS ID"), QString());
-    bvChannelAlarm store;
-    QSignalSpy loaded(store.table(), &BvChannelAlarmConfigTable::dbNotifySub);
-    store.readAlarmConfig();
-    ASSERT_TRUE(loaded.wait(10000));
-    EXPECT_FALSE(loaded.first().first().toBool());
+    ASSERT_EQ(load(), false);
     EXPECT_EQ(bvChannelAlarm::size(), 0);
 }
