@@ -6,9 +6,11 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvNodeEnv.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -21,7 +23,16 @@ BvFacePicWidget::BvFacePicWidget(QWidget *parent)
 void BvFacePicWidget::setPicture(const QByteArray &bytes)
 {
     m_picBytes = bytes;
-    m_image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    m_image = QImage();
+    if (!bytes.isEmpty()) {
+        // The picture's own header says how much to allocate: a device's claim is checked first.
+        QBuffer buffer(&m_picBytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (size.isValid() && size.width() <= kMaxSide && size.height() <= kMaxSide)
+            m_image = reader.read();
+    }
     update();
 }
 

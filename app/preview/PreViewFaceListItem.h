@@ -5,17 +5,20 @@
 // indication once. GUI thread only.
 #include <QByteArray>
 #include <QFrame>
+#include <QImage>
 #include <QJsonObject>
 #include <QPointer>
 
 class DeviceIteminfo;
 class QLabel;
 
-// A face picture scaled to the view; an unreadable picture paints nothing.
+// A face picture scaled to the view; an unreadable picture, or one whose header claims more
+// than kMaxSide pixels a side, paints nothing.
 class BvFacePicWidget : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxSide = 4096;
     explicit BvFacePicWidget(QWidget *parent = nullptr);
     void setPicture(const QByteArray &bytes);
     bool hasPicture() const { return !m_image.isNull(); }

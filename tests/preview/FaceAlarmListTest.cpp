@@ -31,6 +31,31 @@ QString pictureBase64()
     return QString::fromLatin1(bytes.toBase64());
 }
 
+// A real PNG whose header claims width x height pixels (its data holds 2 x 2).
+QString pngClaiming(quint32 width, quint32 height)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto put = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, width);
+    put(20, height);
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(png[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    return QString::fromLatin1(png.toBase64());
+}
+
 class FaceListTest : public ::testing::Test
 {
 protected:
@@ -271,6 +296,11 @@ TEST_F(FaceListTest, ItemKindSizeColoursAndTheAlarmItRaises)
     EXPECT_TRUE(object.snapPicture()->hasPicture()) << "the scene picture stands in";
     PreViewFaceListItem broken(alarm(100, {{"Id", -1}, {"Image2", "not base64 or picture"}}));
     EXPECT_FALSE(broken.snapPicture()->hasPicture());
+    // The header's size is checked before anything is allocated for the pixels.
+    PreViewFaceListItem small(alarm(100, {{"Id", -1}, {"Image2", pngClaiming(2, 2)}}));
+    EXPECT_TRUE(small.snapPicture()->hasPicture());
+    PreViewFaceListItem bomb(alarm(100, {{"Id", -1}, {"Image2", pngClaiming(60000, 60000)}}));
+    EXPECT_FALSE(bomb.snapPicture()->hasPicture());
 }
 
 TEST_F(FaceListTest, GroupNameComesFromTheDevicesFaceGroups)
