@@ -3,7 +3,7 @@
 // the P2P agent stand-in and logged in through it to the simulator; the Tarvo edition remembers
 // the exchanged ID for the next login. Failed exchanges leave the page usable. Runs in a private
 // network namespace (the agent's port is fixed).
-#include "UsersFixture.h"
+#include "DeviceLoginSimFixture.h"
 
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
@@ -81,46 +81,17 @@ private:
     QString text;
 };
 
-class DeviceLoginExchangeTest : public UsersTest
+class DeviceLoginExchangeTest : public DeviceLoginSimFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        UsersTest::SetUpTestSuite();
-        BvNetInit();
-    }
-    void SetUp() override
-    {
-        UsersTest::SetUp();
-        bvDoublecheckPross::setAgentPathOverride(QStringLiteral("/nonexistent/RaZ2ARarive"));
-        Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:59528");
-    }
     void TearDown() override
     {
-        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
-            d->logout(false);
-        agent.stop();
-        bvDoublecheckPross::setAgentPathOverride(QString());
         BvAppSettings *s = BvAppSettings::instance();
-        s->lastLoginType.setValue(false);
         s->deviceP2pExchangeServer.setValue(QString());
         s->edition[EditionFlag::kTarvo] = false;
-        UsersTest::TearDown();
+        DeviceLoginSimFixture::TearDown();
     }
 
-    void startAgent(const QStringList &routes)
-    {
-        QStringList args;
-        for (const QString &r : routes)
-            args << "--route" << r;
-        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, 59528));
-    }
-    QByteArray agentSaw()
-    {
-        agent.process().waitForReadyRead(50);
-        seen += agent.output();
-        return seen;
-    }
     // The service, trusted through its CA, as the exchange setting.
     void useService(ExchangeService &service, bool trustIt = true)
     {
@@ -132,18 +103,7 @@ protected:
     }
     std::unique_ptr<Widget_UserLogin> dialog(const QString &address, int port)
     {
-        auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
-        dlg->lastLoginByDevice(true);
-        dlg->deviceAddressBox()->lineEdit()->setText(address);
-        dlg->devicePortEdit()->setText(QString::number(port));
-        dlg->deviceUserEdit()->setText(QStringLiteral("admin"));
-        dlg->devicePasswordEdit()->setText(QStringLiteral("123456"));
-        return dlg;
-    }
-    static bool fieldsEnabled(Widget_UserLogin &dlg)
-    {
-        return dlg.deviceAddressBox()->isEnabled() && dlg.devicePortEdit()->isEnabled()
-               && dlg.deviceUserEdit()->isEnabled() && dlg.devicePasswordEdit()->isEnabled();
+        return DeviceLoginSimFixture::dialog(address, port, QStringLiteral("123456"), false);
     }
     // The agent check's retry period, shortened so that a test sees its retries and its end.
     static void shortenAgentRetries(Widget_UserLogin &dlg, int ms)
@@ -152,9 +112,6 @@ protected:
             if (t->interval() == 20000)
                 t->setInterval(ms);
     }
-
-    bvtest::HelperProcess agent;
-    QByteArray seen;
 };
 
 TEST(DeviceLoginExchangeUrl, BuiltFromTheServiceSetting)

@@ -3,7 +3,7 @@
 // remembered, a remembered one logs in straight away, refusals become their messages, a press
 // while an attempt runs cancels it, and a device without a password gets its first one from
 // the page.
-#include "UsersFixture.h"
+#include "DeviceLoginSimFixture.h"
 
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
@@ -35,40 +35,9 @@
 
 #include <memory>
 
-class DeviceLoginSimTest : public UsersTest
+class DeviceLoginSimTest : public DeviceLoginSimFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        UsersTest::SetUpTestSuite();
-        BvNetInit();
-    }
-
-    void SetUp() override
-    {
-        UsersTest::SetUp();
-        // The test's own agent answers; the dialog must not start another one.
-        bvDoublecheckPross::setAgentPathOverride(QStringLiteral("/nonexistent/RaZ2ARarive"));
-        Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:59528");
-    }
-    void TearDown() override
-    {
-        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
-            d->logout(false);
-        agent.stop();
-        bvDoublecheckPross::setAgentPathOverride(QString());
-        if (BvAppSettings *s = BvAppSettings::instance())
-            s->lastLoginType.setValue(false);
-        UsersTest::TearDown();
-    }
-
-    void startAgent(const QStringList &routes = {})
-    {
-        QStringList args;
-        for (const QString &r : routes)
-            args << "--route" << r;
-        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, 59528));
-    }
     // A closed dialog tells the agent to stop (the program's watcher starts it again): a test
     // that closes one dialog and opens another starts the agent again itself.
     void ensureAgent()
@@ -78,36 +47,6 @@ protected:
         if (agent.process().state() == QProcess::NotRunning)
             startAgent();
     }
-    // What the agent was asked so far.
-    QByteArray agentSaw()
-    {
-        agent.process().waitForReadyRead(50);
-        seen += agent.output();
-        return seen;
-    }
-
-    // A dialog on the device page with the fields typed in.
-    std::unique_ptr<Widget_UserLogin> dialog(const QString &address, int port, const QString &password,
-                                             bool remember)
-    {
-        auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
-        dlg->lastLoginByDevice(true);
-        dlg->deviceAddressBox()->lineEdit()->setText(address);
-        dlg->devicePortEdit()->setText(QString::number(port));
-        dlg->deviceUserEdit()->setText(QStringLiteral("admin"));
-        dlg->devicePasswordEdit()->setText(password);
-        dlg->deviceRememberBox()->setChecked(remember);
-        return dlg;
-    }
-    static bool fieldsEnabled(Widget_UserLogin &dlg)
-    {
-        return dlg.deviceAddressBox()->isEnabled() && dlg.devicePortEdit()->isEnabled()
-               && dlg.deviceUserEdit()->isEnabled() && dlg.devicePasswordEdit()->isEnabled();
-    }
-    static BvDevForCMSLogins *history() { return DeviceLoginEnv::get().history(); }
-
-    bvtest::HelperProcess agent;
-    QByteArray seen;
 };
 
 TEST_F(DeviceLoginSimTest, NewDeviceIsCheckedByTheAgentThenRememberedAndLogsInDirectlyNextTime)

@@ -1,0 +1,89 @@
+#pragma once
+// The device page against the P2P agent stand-in on its fixed port (the test executables that use
+// this run in a private network namespace): the agent, what it was asked, and a dialog on the
+// device page with its fields typed in.
+#include "UsersFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "BvNet/BvNet.h"
+#include "database/BvDevForCMSLogin.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/bvDoublecheckPross.h"
+#include "settings/BvAppSettings.h"
+#include "shell/Model_ServiceLocator.h"
+#include "userpages/BvComboBox.h"
+#include "userpages/DeviceLoginEnv.h"
+#include "userpages/Widget_UserLogin.h"
+#include "widgets/inputs/bvLineEdit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <memory>
+
+class DeviceLoginSimFixture : public UsersTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UsersTest::SetUpTestSuite();
+        BvNetInit();
+    }
+
+    void SetUp() override
+    {
+        UsersTest::SetUp();
+        // The test's own agent answers; the dialog must not start another one.
+        bvDoublecheckPross::setAgentPathOverride(QStringLiteral("/nonexistent/RaZ2ARarive"));
+        Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:59528");
+    }
+    void TearDown() override
+    {
+        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
+            d->logout(false);
+        agent.stop();
+        bvDoublecheckPross::setAgentPathOverride(QString());
+        if (BvAppSettings *s = BvAppSettings::instance())
+            s->lastLoginType.setValue(false);
+        UsersTest::TearDown();
+    }
+
+    void startAgent(const QStringList &routes = {})
+    {
+        QStringList args;
+        for (const QString &r : routes)
+            args << "--route" << r;
+        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, 59528));
+    }
+    // What the agent was asked so far.
+    QByteArray agentSaw()
+    {
+        agent.process().waitForReadyRead(50);
+        seen += agent.output();
+        return seen;
+    }
+
+    // A dialog on the device page with the fields typed in.
+    std::unique_ptr<Widget_UserLogin> dialog(const QString &address, int port, const QString &password,
+                                             bool remember)
+    {
+        auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
+        dlg->lastLoginByDevice(true);
+        dlg->deviceAddressBox()->lineEdit()->setText(address);
+        dlg->devicePortEdit()->setText(QString::number(port));
+        dlg->deviceUserEdit()->setText(QStringLiteral("admin"));
+        dlg->devicePasswordEdit()->setText(password);
+        dlg->deviceRememberBox()->setChecked(remember);
+        return dlg;
+    }
+    static bool fieldsEnabled(Widget_UserLogin &dlg)
+    {
+        return dlg.deviceAddressBox()->isEnabled() && dlg.devicePortEdit()->isEnabled()
+               && dlg.deviceUserEdit()->isEnabled() && dlg.devicePasswordEdit()->isEnabled();
+    }
+    static BvDevForCMSLogins *history() { return DeviceLoginEnv::get().history(); }
+
+    bvtest::HelperProcess agent;
+    QByteArray seen;
+};
