@@ -100,6 +100,17 @@ void MainWindow::CreateWidget()
         m_home = new BvHomepage(this);
         addTab(m_home, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
                ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true), LoadStringFromID(1151));
+    } else {
+        // Single-device login: the fixed pages of that one device, each made once. Its remote
+        // playback and web pages are not part of this client yet, so they are not offered.
+        for (int id : {0, 11}) {
+            const PageTable::Row *row = PageTable::row(id);
+            const QString icon = QLatin1String(row->icon);
+            openPage(buildPage(id, this), pageName(id), icon, icon + QStringLiteral("_on"),
+                     LoadStringFromID(row->title));
+        }
+        titleBar()->setCurrentIndex(0);
+        setWidget(0);
     }
     // The custom split-screen layouts reach the editor's list and their catalogue slots once.
     bvcustomcutwidget::ImportInfo();

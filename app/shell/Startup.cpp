@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "base/XmlLanguage.h"
+#include "database/BvUser.h"
 #include "devices/DeviceHttpClient.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
@@ -234,6 +235,13 @@ int run(int argc, char **argv)
     }
     if (!StartupDatabases::openLocal(runFolder, settingsFile, settings->dataFolder()))
         return -1;
+    if (Model_ServiceLocator::bv_nLoginType != 0 && !Model_ServiceLocator::getCurUser()) {
+        // A login straight to one device may come without any local account. Its checks ask the
+        // device alone then, so a nameless user stands in; it is never stored.
+        static BvUser deviceLoginUser;
+        deviceLoginUser.Type = 0;
+        Model_ServiceLocator::setCurUser(&deviceLoginUser);
+    }
 
     locator.createServices();
     MainWindow window;

@@ -114,6 +114,24 @@ TEST_F(MainWindowPages, LiveViewOpensUpToFourTimes)
     EXPECT_EQ(pagesNamed(QStringLiteral("Mainview")), 4);
 }
 
+// A login straight to one device shows that device's fixed pages, the live view first, and no
+// home page.
+TEST(MainWindowSingleDevice, LiveViewAndSettingsWithTheLiveViewCurrent)
+{
+    Model_ServiceLocator::bv_nLoginType = 1;
+    BvWindBase::m_pPages.clear();
+    {
+        MainWindow window;
+        EXPECT_EQ(window.homePage(), nullptr);
+        ASSERT_EQ(window.titleBar()->count(), 2);
+        EXPECT_EQ(window.getCurrentWidget()->objectName(), QStringLiteral("Mainview"));
+        EXPECT_EQ(window.titleBar()->currentIndex(), 0);
+        EXPECT_NE(qobject_cast<Widget_Config *>(window.pageStack()->widget(1)), nullptr);
+    }
+    Model_ServiceLocator::bv_nLoginType = 0;
+    BvWindBase::m_pPages.clear();
+}
+
 TEST_F(MainWindowPages, PlaceholderPicturesDiffer)
 {
     EXPECT_NE(window->getImage(0), window->getImage(1));

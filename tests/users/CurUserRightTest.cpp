@@ -194,6 +194,7 @@ TEST_F(CurUserRightTest, ChannelChecksTable)
         {"bob, live view off in his row", 1, 0, http, 1, "01111111"},
         {"bob, no row at all", 1, 0, http, 2, "00000000"},
         {"single device: rows ignored, masks apply", 1, 1, privateDevice(preview5), 3, "01111011"},
+        {"single device, the stand-in of no account: masks apply", 0, 1, privateDevice(preview5), 3, "01111011"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,8 @@ bvBaseComboBox::bvBaseComboBox(QWidget *parent) : QComboBox(parent)
         edit->setReadOnly(true);
         edit->setTextMargins(10, 10, 10, 5);
     }
+    // Below the form height of 35 those margins leave the text a sliver of a few pixels.
+    setMinimumHeight(35);
 }
 
 void bvBaseComboBox::setReadAndWrite()
