@@ -10,6 +10,10 @@
 //   - the time from "open the channels" to the first picture in every window.
 //   BV_WALL_SECONDS: seconds of steady play measured per case (default 8).
 //   BV_WALL_CLIP_FRAMES: frames of the clip (default 100, at 25 fps).
+//   BV_WALL_STALL_TRACE=<ms>: while the GUI thread has not run the probe's timer for that long,
+//   a watchdog samples its stack every 2 ms (SIGPROF to the GUI thread, backtrace() in the
+//   handler) and prints the most frequent stacks of the stalls: what the GUI thread runs or
+//   waits in, on CPU or not.
 // The wall opens at most eight main streams; the others play the sub stream, which the
 // simulator serves from the same clip.
 #include "BvNet/BvNet.h"
@@ -38,15 +42,26 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +94,169 @@ bool spinUntil(Cond cond, int timeoutMs)
     return cond();
 }
 
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Samples the GUI thread's stack while it stalls (BV_WALL_STALL_TRACE). The signal handler only
+// fills a fixed buffer; the watchdog waits for it and counts the stack.
+class StallTracer
+{
+public:
+    static constexpr int kDepth = 48;
+    static std::atomic<qint64> &heartbeatNs()
+    {
+        static std::atomic<qint64> ns {0};
+        return ns;
+    }
+    explicit StallTracer(int thresholdMs)
+        : m_thresholdNs(qint64(thresholdMs) * 1000000), m_gui(pthread_self()), m_guiTid(gettid())
+    {
+        pthread_getcpuclockid(m_gui, &m_guiClock);
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = &StallTracer::onSignal;
+        sa.sa_flags = SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGPROF, &sa, nullptr);
+        heartbeatNs() = steadyNs();
+        m_watch = std::thread([this] { watch(); });
+    }
+    ~StallTracer() { stop(); }
+    void stop()
+    {
+        if (!m_watch.joinable())
+            return;
+        m_stop = true;
+        m_watch.join();
+        signal(SIGPROF, SIG_IGN);
+    }
+    // The stacks seen most often, by function names, most frequent first.
+    void print(const char *caseName) const
+    {
+        std::vector<std::pair<int, const std::vector<void *> *>> order;
+        int total = 0;
+        for (const auto &e : m_stacks) {
+            order.emplace_back(e.second, &e.first);
+            total += e.second;
+        }
+        std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::printf("stall trace %s: %d samples in %d stalls over %lld ms\n", caseName, total, m_stalls,
+                    static_cast<long long>(m_thresholdNs / 1000000));
+        for (const std::string &line : m_stallLines)
+            std::printf("  %s\n", line.c_str());
+        for (size_t i = 0; i < order.size() && i < 8; ++i) {
+            std::printf("  %d samples:\n", order[i].first);
+            const std::vector<void *> &stack = *order[i].second;
+            char **names = backtrace_symbols(stack.data(), int(stack.size()));
+            for (size_t k = 0; k < stack.size() && names; ++k)
+                std::printf("    %s\n", demangled(names[k]).c_str());
+            std::free(names);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static std::string demangled(const char *line)
+    {
+        // "file(mangled+0x12) [addr]"
+        const char *open = std::strchr(line, '(');
+        const char *plus = open ? std::strchr(open, '+') : nullptr;
+        if (!open || !plus || plus == open + 1)
+            return line;
+        const std::string mangled(open + 1, plus);
+        int status = 0;
+        char *name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+        std::string out = status == 0 && name ? std::string(name) : mangled;
+        std::free(name);
+        return out.substr(0, 160);
+    }
+    static void onSignal(int)
+    {
+        s_depth = backtrace(s_frames, kDepth);
+        s_ready.store(true, std::memory_order_release);
+    }
+    // CPU time the GUI thread has used, read from this thread.
+    qint64 guiCpuNs() const
+    {
+        timespec ts {};
+        return clock_gettime(m_guiClock, &ts) == 0 ? qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec : 0;
+    }
+    // The GUI thread's scheduler state: 'R' running or runnable, 'S' sleeping, 'D' waiting.
+    char guiState() const
+    {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", int(m_guiTid));
+        FILE *f = std::fopen(path, "r");
+        if (!f)
+            return '?';
+        char buf[256] = {};
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        const char *close = n ? std::strrchr(buf, ')') : nullptr;
+        return close && close[1] == ' ' ? close[2] : '?';
+    }
+    void watch()
+    {
+        bool inStall = false;
+        qint64 cpuBefore = guiCpuNs();
+        qint64 stallStartNs = 0;
+        std::map<char, int> states;
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const qint64 beat = heartbeatNs().load();
+            const bool late = steadyNs() - beat > m_thresholdNs;
+            if (late && !inStall) {
+                ++m_stalls;
+                stallStartNs = beat;
+                states.clear();
+            }
+            if (!late && inStall) {
+                // The stall ended at this beat: how much of it the GUI thread spent on a CPU.
+                std::string st;
+                for (const auto &e : states)
+                    st += std::string(1, e.first) + "=" + std::to_string(e.second) + " ";
+                m_stallLines.push_back("stall " + std::to_string((beat - stallStartNs) / 1000000) + " ms, GUI thread on CPU " +
+                                       std::to_string((guiCpuNs() - cpuBefore) / 1000000) + " ms, states " + st);
+            }
+            inStall = late;
+            if (!late) {
+                cpuBefore = guiCpuNs();
+                continue;
+            }
+            ++states[guiState()];
+            s_ready = false;
+            pthread_kill(m_gui, SIGPROF);
+            const qint64 until = steadyNs() + 50000000;
+            while (!s_ready.load(std::memory_order_acquire) && steadyNs() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (!s_ready)
+                continue;
+            // Frame 0 is the handler, 1 the signal trampoline.
+            std::vector<void *> stack(s_frames + std::min(2, s_depth), s_frames + s_depth);
+            ++m_stacks[stack];
+        }
+    }
+
+    static void *s_frames[kDepth];
+    static int s_depth;
+    static std::atomic<bool> s_ready;
+    const qint64 m_thresholdNs;
+    const pthread_t m_gui;
+    const pid_t m_guiTid;
+    clockid_t m_guiClock = CLOCK_THREAD_CPUTIME_ID;
+    std::vector<std::string> m_stallLines;
+    std::atomic<bool> m_stop {false};
+    std::map<std::vector<void *>, int> m_stacks;
+    int m_stalls = 0;
+    std::thread m_watch;
+};
+void *StallTracer::s_frames[StallTracer::kDepth];
+int StallTracer::s_depth = 0;
+std::atomic<bool> StallTracer::s_ready {false};
+
 // The worst lateness of a 1 ms timer on the GUI thread while it runs.
 class StallProbe : public QObject
 {
@@ -88,6 +266,7 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            StallTracer::heartbeatNs() = steadyNs();
             const qint64 now = m_clock.nsecsElapsed();
             if (now - m_last - 1000000 > m_worstNs) {
                 m_worstNs = now - m_last - 1000000;
@@ -227,7 +406,14 @@ WallFigures runWall(const WallClip &clip, bool d1, int windows)
         wall->show();
         const int layout = windows <= 16 ? 10 : 17;  // 16 and 64 windows
         wall->setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(layout));
+        // The wall is painted before the opening, as on the live page long before a user opens
+        // channels: its first paint (a fresh 1920 x 1080 backing store, faulted in page by page
+        // while the decoders fill every core) is not part of the opening's stall.
+        spinUntil([&] { return wall->windowHandle() && wall->windowHandle()->isExposed(); }, 5000);
+        spin(100);
         StallProbe probe;
+        const int traceMs = wallEnv("BV_WALL_STALL_TRACE", 0);
+        std::unique_ptr<StallTracer> tracer = traceMs > 0 ? std::make_unique<StallTracer>(traceMs) : nullptr;
         probe.start();
         QElapsedTimer t;
         t.start();
@@ -255,6 +441,10 @@ WallFigures runWall(const WallClip &clip, bool d1, int windows)
             f.shownFps = double(drawn() - before) / (double(m.nsecsElapsed()) / 1e9);
             f.worstStallMs = probe.worstMs();
             f.worstStallEndMs = probe.worstEndMs();
+            if (tracer) {
+                tracer->stop(); // the watchdog ends before its stacks are read
+                tracer->print(qPrintable(QStringLiteral("%1 x %2").arg(windows).arg(d1 ? "D1" : "1080p")));
+            }
             f.ok = true;
         } else {
             f.error = "not every window showed a picture within 60 s";
