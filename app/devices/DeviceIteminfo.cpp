@@ -6,6 +6,7 @@
 #include "settings/BvAppSettings.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
+#include "widgets/messages/Model_MsgHelper.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
@@ -107,6 +108,8 @@ void DeviceIteminfo::CreateConnection()
     m_pWaitTimer->setSingleShot(true);
     connect(m_pWaitTimer, &QTimer::timeout, this, &DeviceIteminfo::stopWaitForDialg);
     wireParamWrap();
+    // The live page offers its face-alarm list once some device reports face alarms.
+    connect(this, &DeviceIteminfo::supportFaceAlarm, Model_MsgHelper::instance(), &Model_MsgHelper::supportFaceAlarmResp);
 }
 
 bool DeviceIteminfo::isTreeMode()

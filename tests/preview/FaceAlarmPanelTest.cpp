@@ -285,4 +285,15 @@ TEST_F(FacePageTest, FaceButtonShowsAndHidesTheWallsPanelAndTheControlBarLimitFo
     EXPECT_EQ(page->getFaceWidgetXPos(), 0);
 }
 
+TEST_F(FacePageTest, FaceButtonAppearsWhenADeviceReportsFaceAlarms)
+{
+    page = std::make_unique<BvPreview>(nullptr);
+    page->show();
+    QToolButton *button = page->form()->m_pShowFace;
+    button->setVisible(false);
+    DeviceIteminfo device(true, nullptr);
+    emit device.supportFaceAlarm();
+    EXPECT_TRUE(button->isVisible());
+}
+
 } // namespace face_panel_test
