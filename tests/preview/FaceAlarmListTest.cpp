@@ -20,26 +20,23 @@
 
 namespace face_list_test {
 
-QString pictureBase64()
+QByteArray encodedPicture(int side, const char *format)
 {
-    QImage image(32, 32, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::green);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return QString::fromLatin1(bytes.toBase64());
+    image.save(&buffer, format);
+    return bytes;
 }
+
+QString pictureBase64() { return QString::fromLatin1(encodedPicture(32, "JPG").toBase64()); }
 
 // A real PNG whose header claims width x height pixels (its data holds 2 x 2).
 QString pngClaiming(quint32 width, quint32 height)
 {
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QByteArray png = encodedPicture(2, "PNG");
     auto put = [&](int at, quint32 v) {
         for (int i = 0; i < 4; ++i)
             png[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
