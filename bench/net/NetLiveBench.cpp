@@ -51,6 +51,14 @@ std::vector<Arrival> g_arrivals;
 std::atomic<size_t> g_arrivalCount{0};
 std::atomic<bool> g_recording{false};
 
+// Voluntary context switches of every thread of the process so far.
+long VoluntarySwitches()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_nvcsw;
+}
+
 // Subscribers have a status callback of their own, so statuses never reach the
 // connection's callback with a subscriber's user pointer.
 void OnStatus(int, void*) {}
@@ -171,12 +179,14 @@ void BM_LiveChannels(benchmark::State& state, Profile prof)
         const uint64_t frames0 = g_frames.load(), bytes0 = g_bytes.load();
         g_recording = true;
         const double cpu0 = CpuSeconds(RUSAGE_SELF);
+        const long switches0 = VoluntarySwitches();
         const auto t0 = Clock::now();
         // The simulator prints nothing per frame, so its output waits in the pipe meanwhile
         // and the measured process does nothing but receive.
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         g_recording = false;
         const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+        const long switches = VoluntarySwitches() - switches0;
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         const uint64_t frames = g_frames.load() - frames0, bytes = g_bytes.load() - bytes0;
         for (auto& h : previews)
@@ -214,10 +224,15 @@ void BM_LiveChannels(benchmark::State& state, Profile prof)
         state.counters["fixed_us_per_frame"] = fixedUs;
         state.counters["sim_rate_percent"] = kept;
         state.counters["peak_rss_MB"] = double(ru.ru_maxrss) / 1024.0;
+        // Wake-ups (a thread giving up the processor to wait) per frame: a count the machine's
+        // load hardly changes, unlike the CPU figures.
+        state.counters["wakeups_per_frame"] = double(switches) / n;
         std::printf("mode %d, %d s, load %s before, %s after: received %llu frames (%.1f fps), %.2f MB/s; "
-                    "client %.1f us/frame, %.2f ms/MB; baseline %.1f us/frame, %.2f ms/MB; peak RSS %.1f MB\n",
+                    "client %.1f us/frame, %.2f ms/MB, %.3f wake-ups/frame; baseline %.1f us/frame, %.2f ms/MB; "
+                    "peak RSS %.1f MB\n",
                     mode, seconds, loadBefore.c_str(), loadAfter.c_str(), (unsigned long long)frames,
-                    double(frames) / wall, mb / wall, 1e6 * cpu / n, clientMsPerMb, 1e6 * base / n, baseMsPerMb,
+                    double(frames) / wall, mb / wall, 1e6 * cpu / n, clientMsPerMb, double(switches) / n, 1e6 * base / n,
+                    baseMsPerMb,
                     double(ru.ru_maxrss) / 1024.0);
         std::printf("net %dx%s: client %.2fx baseline CPU/MB (goal <= 2x), fixed %.1f us/frame (goal < 20 us), "
                     "simulator kept %.0f %% of rate%s\n",
