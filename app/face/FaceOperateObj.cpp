@@ -4,6 +4,7 @@
 #include "face/DiskThreadWrap.h"
 #include "settings/BvAppSettings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QJsonArray>
@@ -50,8 +51,14 @@ FaceOperateObj *s_faceOperateShared = nullptr;
 
 FaceOperateObj *FaceOperateObj::shared()
 {
-    if (!s_faceOperateShared)
-        s_faceOperateShared = new FaceOperateObj;
+    if (!s_faceOperateShared) {
+        // Owned by the application object, so its disk thread is joined before the process ends.
+        s_faceOperateShared = new FaceOperateObj(QString(), QCoreApplication::instance());
+        QObject::connect(s_faceOperateShared, &QObject::destroyed, [](QObject *gone) {
+            if (s_faceOperateShared == gone)
+                s_faceOperateShared = nullptr;
+        });
+    }
     return s_faceOperateShared;
 }
 
