@@ -7,10 +7,13 @@
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
 #include "model/bvTreeKinds.h"
+#include "preview/PreviewVideo.h"
+#include "preview/PreviewVideoFrame.h"
 #include "preview/VideoScreen.h"
 #include "settings/BvAppSettings.h"
 
 #include <QSet>
+#include <QWidget>
 
 void LiveSimFixture::SetUpTestSuite()
 {
@@ -132,4 +135,28 @@ void LiveMediaSimFixture::SetUp()
 {
     LiveSimFixture::SetUp();
     useCaseMediaFolders();
+}
+
+PreviewVideoFrame *LiveCellsFixture::frame(int i)
+{
+    if (!wall) {
+        wall = std::make_unique<QWidget>();
+        wall->resize(800, 600);
+        wall->show();
+    }
+    while (int(frames.size()) <= i) {
+        auto *f = new PreviewVideoFrame(wall.get());
+        f->video()->setVideoScreen(wall.get());
+        f->setGeometry(int(frames.size() % 4) * 200, int(frames.size() / 4) * 150, 200, 150);
+        f->show();
+        frames.push_back(f);
+    }
+    return frames[size_t(i)];
+}
+
+void LiveCellsFixture::endCase()
+{
+    wall.reset();
+    frames.clear();
+    LiveSimFixture::endCase();
 }

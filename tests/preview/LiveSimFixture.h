@@ -10,12 +10,14 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-class QWidget;
+class PreviewVideoFrame;
 
 class LiveSimFixture : public DatabaseTest
 {
@@ -57,4 +59,16 @@ class LiveMediaSimFixture : public LiveSimFixture
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
+};
+
+// Live windows in a plain shown widget of 800 x 600, four to a row of 200 x 150, made on first
+// use; they go before the device.
+class LiveCellsFixture : public LiveSimFixture
+{
+protected:
+    PreviewVideoFrame *frame(int i);
+    void endCase() override;
+
+    std::unique_ptr<QWidget> wall;
+    std::vector<PreviewVideoFrame *> frames;
 };

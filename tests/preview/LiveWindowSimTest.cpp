@@ -33,46 +33,25 @@ using bvtest::DevSim;
 
 namespace live_window_sim_test {
 
-class LiveWindowSimTest : public LiveSimFixture
+class LiveWindowSimTest : public LiveCellsFixture
 {
 protected:
     void SetUp() override
     {
-        LiveSimFixture::SetUp();
+        LiveCellsFixture::SetUp();
         PreviewVideo::toastSink() = [this](int id) { toasts << id; };
     }
     void TearDown() override
     {
-        LiveSimFixture::TearDown();
+        LiveCellsFixture::TearDown();
         PreviewVideo::toastSink() = nullptr;
     }
-    PreviewVideoFrame *frame(int i)
-    {
-        if (!wall) {
-            wall = std::make_unique<QWidget>();
-            wall->resize(800, 600);
-            wall->show();
-        }
-        while (int(frames.size()) <= i) {
-            auto *f = new PreviewVideoFrame(wall.get());
-            f->video()->setVideoScreen(wall.get());
-            f->setGeometry(int(frames.size() % 4) * 200, int(frames.size() / 4) * 150, 200, 150);
-            f->show();
-            frames.push_back(f);
-        }
-        return frames[size_t(i)];
-    }
-    // Windows go before the device.
     void endCase() override
     {
-        wall.reset();
-        frames.clear();
         toasts.clear();
-        LiveSimFixture::endCase();
+        LiveCellsFixture::endCase();
     }
 
-    std::unique_ptr<QWidget> wall;
-    std::vector<PreviewVideoFrame *> frames;
     QList<int> toasts;
 };
 

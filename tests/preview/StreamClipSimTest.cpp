@@ -13,48 +13,20 @@
 #include "preview/VideoScreen.h"
 
 #include <QSize>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace stream_clip_sim_test {
 
-class StreamClipSimTest : public LiveSimFixture
+class StreamClipSimTest : public LiveCellsFixture
 {
 protected:
-    PreviewVideoFrame *frame(int i)
-    {
-        if (!wall) {
-            wall = std::make_unique<QWidget>();
-            wall->resize(800, 600);
-            wall->show();
-        }
-        while (int(frames.size()) <= i) {
-            auto *f = new PreviewVideoFrame(wall.get());
-            f->video()->setVideoScreen(wall.get());
-            f->setGeometry(int(frames.size() % 4) * 200, int(frames.size() / 4) * 150, 200, 150);
-            f->show();
-            frames.push_back(f);
-        }
-        return frames[size_t(i)];
-    }
     static QSize pictureSize(PreviewVideoFrame *f) { return f->video()->screen()->renderView()->pictureSize(); }
     // Waits until the window draws pictures of `size` (a switch shows the old stream a moment).
     static bool shows(PreviewVideoFrame *f, QSize size)
     {
         return bvtest::waitUntil([&] { return pictureSize(f) == size; }, 15000);
     }
-    void endCase() override
-    {
-        wall.reset();
-        frames.clear();
-        LiveSimFixture::endCase();
-    }
-
-    std::unique_ptr<QWidget> wall;
-    std::vector<PreviewVideoFrame *> frames;
 };
 
 // The simulator's defaults for the clips it makes (no clip file): the main stream at
