@@ -1,17 +1,20 @@
 // The login dialog's device page with short P2P IDs: a 12-character ID is exchanged for the real
 // one at the exchange service (tools/devsim/exchange.py, HTTPS with a CA of its own), checked by
 // the P2P agent stand-in and logged in through it to the simulator; the Tarvo edition remembers
-// the exchanged ID for the next login. Failed exchanges leave the page usable. Runs in a private
-// network namespace (the agent's port is fixed).
+// the exchanged ID for the next login. Failed exchanges leave the page usable. Also a lost
+// password recovered from the page. Runs in a private network namespace (the agent's port is
+// fixed).
 #include "DeviceLoginSimFixture.h"
 
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
+#include "net/SimPorts.h"
 
 #include "BvNet/BvNet.h"
 #include "BvNet/HttpAPI/bv_cert_store.h"
 #include "base/XmlLanguage.h"
 #include "database/BvDevForCMSLogin.h"
+#include "devicemanage/recoverPswUsePage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDoublecheckPross.h"
 #include "settings/BvAppSettings.h"
@@ -20,6 +23,9 @@
 #include "userpages/BvComboBox.h"
 #include "userpages/DeviceLoginEnv.h"
 #include "userpages/Widget_UserLogin.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/inputs/bvLineEdit.h"
 
 #include <QCheckBox>
@@ -330,4 +336,46 @@ TEST_F(DeviceLoginExchangeTest, UntrustedServiceCertificateGivesNoId)
     dlg->deviceLoginButton()->click();
     EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(985));
     EXPECT_TRUE(fieldsEnabled(*dlg));
+}
+
+// A wrong password on a device with recovery set up: the page offers the recovery link, the
+// recovery with the super code sets a new password, and the page logs in with it.
+TEST_F(DeviceLoginExchangeTest, LostPasswordRecoveredFromThePageThenLogsIn)
+{
+    startAgent();
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1", "--http-port", "0", "--http-api", "on", "--http-auth", "digest-md5",
+                           "--http-auth-login-only", "--fl-recovery", "SuperPwd", "--password-enc", "0"}));
+    auto dlg = DeviceLoginSimFixture::dialog(QStringLiteral("127.0.0.1"), bvtest::simSidePort(sim, "http"),
+                                             QStringLiteral("wrong1"), true);
+    int pages = 0;
+    dlg->runPwdDialog = [&pages](Dialog_Base &frame) {
+        ++pages;
+        auto *page = qobject_cast<recoverPswUsePage *>(frame.getMainWidget());
+        if (!page)
+            return -1;
+        page->m_pModeCombo->setCurrentText(LoadStringFromID(1933));
+        page->m_pSuperCodeEdit->setText(QStringLiteral("SUPER-1234"));
+        page->m_pNewPwdEdit3->setText(QStringLiteral("Recover#88"));
+        page->m_pComfirmPwdEdit3->setText(QStringLiteral("Recover#88"));
+        page->m_pOkButton->click();
+        return frame.result();
+    };
+    QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+    dlg->deviceLoginButton()->click();
+    // The refusal ends the attempt (whatever its text) and the device's range offered recovery.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->recoverLink()->isHidden() && !dlg->deviceLoginRunning(); }, 20000))
+        << dlg->deviceTipLabel()->text().toStdString();
+    EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
+    EXPECT_EQ(done.count(), 0);
+
+    dlg->OnRecoverPwdClicked();
+    ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
+    EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(sim.count("first-login", "step=recover mode=SuperPwd result=success"), 1);
+    EXPECT_EQ(dlg->devicePasswordEdit()->text(), QStringLiteral("Recover#88"));
+    auto stored = std::make_unique<BvDevForCMSLogins>();
+    ASSERT_EQ(stored->devs().size(), 1);
+    EXPECT_EQ(stored->devs().at(0)->Password, QStringLiteral("Recover#88"));
 }

@@ -153,6 +153,8 @@ class HttpSide:
                 keep = version == "HTTP/1.1" and headers.get("connection", "").lower() != "close" \
                     and "close" not in query.split("&")
                 ok, sent = self.check_auth(method, target, headers.get("authorization"))
+                if not ok and getattr(self.o, "http_auth_login_only", False) and path != "/API/Web/Login":
+                    ok, sent = True, "open"
                 if not ok and httpapi.session_ok(headers):
                     ok, sent = True, "session"
                 event("http-request", tls=int(self.tls), method=method, path=path, auth=sent,

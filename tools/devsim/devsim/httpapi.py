@@ -116,9 +116,10 @@ async def answer(side, w, path, data, keep, headers=None, method="GET", query=""
         if o.http_api == "off":
             await send({"error": "no such path"}, 404, "Not Found")
             return True
+        from .ext.first_login import state as recovery_state  # set up at start or by the client
         await send({"result": "success", "data": {
             "password_enc": getattr(o, "password_enc", 1), "default_username": o.user, "support_recover_password": True,
-            "use_recover_password": False, "first_login_flag": o.http_api == "first-login"}})
+            "use_recover_password": bool(recovery_state(o).modes), "first_login_flag": o.http_api == "first-login"}})
         return True
     if path == "/API/Web/Login":
         event("http-api", path=path)

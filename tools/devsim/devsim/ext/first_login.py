@@ -14,6 +14,8 @@ Options:
   --fl-recovery MODES     recovery set up at start: "Answer", "SuperPwd", "Certificate" (comma list)
   --fl-answers A,B,C      the answers of a recovery set up at start (questions 1, 2, 3)
   --fl-super-code TEXT    the super code
+  --http-auth-login-only  --http-auth checks the password at /API/Web/Login only (a wrong one
+                          is refused there while the login range and recovery stay open)
 """
 
 import asyncio
@@ -43,6 +45,8 @@ def _options(ap):
     ap.add_argument("--fl-recovery", default="", help="recovery methods set up at start")
     ap.add_argument("--fl-answers", default="red,blue,green", help="answers of a recovery set up at start")
     ap.add_argument("--fl-super-code", default="SUPER-1234", help="the device's super code")
+    ap.add_argument("--http-auth-login-only", action="store_true",
+                    help="--http-auth guards /API/Web/Login only: the login range and recovery stay open")
 
 
 OPTIONS.append(_options)
