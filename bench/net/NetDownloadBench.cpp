@@ -1,12 +1,17 @@
 // Downloads at full speed from one simulated device into each record-file format (".bf",
 // ".avi", ".mp4"), against a plain sequential write of the same frame records in the same
-// run (fwrite of every record into one file, closed). Also a download whose data callback
-// keeps every frame out of the file, so that the device and the network's share shows.
-// Goal: each format's MB/s at least 0.8 of the plain write's.
+// run (fwrite of every record into one file, closed). Where the time goes, same run: the
+// simulator's send rate alone (a raw reader that takes the download's messages off the socket
+// and discards them), a download whose data callback keeps every frame out of the file (the
+// client's receive), and each writer alone on the already-received frames.
+// Goal: each format's MB/s at least 0.8 of the plain write's. When the receive alone is slower
+// than that, the output says the device side is the limit.
 // BV_BENCH_SECONDS (default 60) sets the span downloaded, BV_BENCH_MODE (default 4) the
 // protection mode the device asks for; the clip is 1080p at 4 Mbit/s, made once into media/.
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetDownload.h"
+#include "BvNet/BvSyncSocketWrapper.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 #include "Common/TimeConv.h"
 #include "net/DevSim.h"
 #include "net/NetRecorder.h"
@@ -14,17 +19,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +119,99 @@ double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run
     return run.ended && run.endCode == BvNetMsgDownloadRecordClosed ? s : -1;
 }
 
+// The download request over a socket of its own, its messages read and dropped: how fast the
+// simulator sends, without the client's decryption, framing and files. Seconds, or -1.
+struct RawOwner : bvnet::ISocketOwner
+{
+    int mode = 4;
+    std::string SrpUser() const override { return "admin"; }
+    std::string SrpPassword() const override { return "123456"; }
+    int ConnectionProtectionMode() const override { return mode; }
+};
+
+double RawRead(uint16_t port, int mode, int seconds, uint64_t* wireBytes)
+{
+    RawOwner owner;
+    owner.mode = mode;
+    bvnet::BvSyncSocketWrapper s(&owner, "raw-download");
+    const auto t0 = Clock::now();
+    if (!s.Socket("127.0.0.1", port, "raw", true) || !s.Connect(5000))
+        return -1;
+    s.SetTimeouts(3000, 5000);
+    BvNetRecordRsp rec{};
+    rec.size = sizeof rec;
+    rec.begin = At(1714557600);
+    rec.end = At(1714557600 + seconds);
+    rec.recordType = 1;
+    std::vector<uint8_t> body(24 + sizeof rec, 0);
+    bvnet::WriteU32(body.data(), 24);
+    std::memcpy(body.data() + 24, &rec, sizeof rec);
+    const bvnet::MsgHeadWrap head = bvnet::MakeHead(131, 0, uint32_t(body.size()), bvnet::NextSequence(), 2);
+    bvnet::MsgBuf reply;
+    if (!s.SendAndRecvMsg(head, body.data(), reply, true) || reply.head.result != 0)
+        return -1;
+    uint64_t bytes = 0;
+    if (s.Mode() == 4) {
+        // V1 messages: a 16-byte head whose body length covers the envelope; the file's end is
+        // the one message whose inner part is a bare 16-byte head.
+        std::vector<uint8_t> sink(1 << 20);
+        for (;;) {
+            bvnet::MsgHeadWrap h;
+            if (!s.Recv(&h, sizeof h))
+                return -1;
+            for (uint32_t left = h.bodyLen; left;) {
+                const uint32_t n = std::min<uint32_t>(left, uint32_t(sink.size()));
+                if (!s.Recv(sink.data(), n))
+                    return -1;
+                left -= n;
+            }
+            bytes += sizeof h + h.bodyLen;
+            if (h.bodyLen == 272 + 16 || h.bodyLen == 272 + 16 + 28)
+                break;
+        }
+    } else {
+        std::unique_ptr<bvnet::PackBuf> pack(new bvnet::PackBuf);
+        for (;;) {
+            if (!s.RecvPack(*pack))
+                return -1;
+            bytes += bvnet::PackBuf::kHead + pack->dataSize;
+            if (pack->packType == 3)
+                break;
+        }
+    }
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    s.Close();
+    if (wireBytes)
+        *wireBytes = bytes;
+    return t;
+}
+
+// The received frames through one writer (by the extension), as a download writes them.
+double WriterAlone(const std::string& path, std::vector<std::vector<uint8_t>>& frames)
+{
+    const auto t0 = Clock::now();
+    std::unique_ptr<CBaseRecordFile> f = CreateRecordFileByName(path.c_str());
+    if (f)
+        f->SetBatchedWrites(true);
+    if (!f || f->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+        return -1;
+    for (auto& fr : frames) {
+        int len = int(fr.size());
+        if (write_standard_frame(f.get(), fr.data(), len) < 0)
+            return -1;
+    }
+    if (f->Close() != 0)
+        return -1;
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double ProcessCpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 double PlainWrite(const std::string& path, const std::vector<std::vector<uint8_t>>& frames)
 {
     const auto t0 = Clock::now();
@@ -153,29 +257,59 @@ void BM_Downloads(benchmark::State& state)
             return;
         }
         const double mb = double(copyRun.bytes) / 1e6;
-        // Each measurement is the best of three runs.
-        auto best = [](const std::function<double()>& once) {
+        // Each measurement is the best of three runs; `cpu` is this process's CPU seconds in that
+        // run (all threads: the machine may be shared, and the CPU cost does not depend on that).
+        // Every run starts with nothing dirty in the page cache and its predecessor's file gone,
+        // so that no run pays for another's writeback.
+        double cpu = 0;
+        auto best = [&d, &cpu](const std::function<double()>& once) {
             double b = 1e9;
             for (int i = 0; i < 3; ++i) {
+                QDir(QString::fromStdString(d)).removeRecursively();
+                QDir().mkpath(QString::fromStdString(d));
+                ::sync();
+                const double c0 = ProcessCpu();
                 const double t = once();
-                if (t > 0 && t < b)
+                if (t > 0 && t < b) {
                     b = t;
+                    cpu = ProcessCpu() - c0;
+                }
             }
             return b;
         };
         const double tPlain = best([&] { return PlainWrite(d + "/plain.bin", frames); });
+        const double plainRate = mb / tPlain;
+        const double goal = 0.8 * plainRate;
+        std::printf("span %d s, mode %d: %.1f MB of frames; plain write %.1f MB/s (CPU %.3f s), goal %.1f MB/s\n",
+                    seconds, mode, mb, plainRate, cpu, goal);
+        for (const char* ext : {"bf", "avi", "mp4"}) {
+            const double t = best([&] { return WriterAlone(d + "/alone." + ext, frames); });
+            state.counters[std::string("MB_per_s_writer_") + ext] = mb / t;
+            std::printf("writer .%s alone: %.1f MB/s = %.2f of the plain write (CPU %.3f s)\n", ext, mb / t,
+                        mb / t / plainRate, cpu);
+        }
         frames.clear();
         frames.shrink_to_fit();
+        uint64_t wire = 0;
+        const double tRaw = best([&] { return RawRead(sim.port(), mode, seconds, &wire); });
+        const double rawRate = mb / tRaw;
+        const double rawCpu = cpu;
         // Frames received and kept out of the file: what the device and the connection deliver.
         const double tRecv = best([&] {
             Run r;
             r.keep = false;
             return Download(conn, d + "/none.bf", seconds, r);
         });
-        const double plainRate = mb / tPlain;
         const double recvRate = mb / tRecv;
-        std::printf("span %d s, mode %d: %.1f MB of frames; received only %.1f MB/s; plain write %.1f MB/s\n",
-                    seconds, mode, mb, recvRate, plainRate);
+        std::printf("simulator alone (raw reader, %.1f MB on the wire): %.1f MB/s of frames (reader CPU %.3f s); "
+                    "client receive without writing: %.1f MB/s (CPU %.3f s)\n",
+                    double(wire) / 1e6, rawRate, rawCpu, recvRate, cpu);
+        if (rawRate < goal)
+            std::printf("the simulator is the limit: it sends %.1f MB/s, below the goal of %.1f MB/s\n", rawRate,
+                        goal);
+        else if (recvRate < goal)
+            std::printf("the client's receive is the limit: %.1f MB/s, below the goal of %.1f MB/s\n", recvRate,
+                        goal);
         for (const char* ext : {"bf", "avi", "mp4"}) {
             const double t = best([&] {
                 Run r;
@@ -183,10 +317,11 @@ void BM_Downloads(benchmark::State& state)
             });
             const double rate = mb / t;
             state.counters[std::string("MB_per_s_") + ext] = rate;
-            std::printf("download .%s: %.3f s, %.1f MB/s = %.2f of the plain write (goal >= 0.8), %.2f of receiving "
-                        "alone\n",
-                        ext, t, rate, rate / plainRate, rate / recvRate);
+            std::printf("download .%s: %.3f s, %.1f MB/s = %.2f of the plain write (goal >= 0.8: %s), %.2f of "
+                        "receiving alone (CPU %.3f s)\n",
+                        ext, t, rate, rate / plainRate, rate >= goal ? "met" : "missed", rate / recvRate, cpu);
         }
+        state.counters["MB_per_s_simulator_alone"] = rawRate;
         state.counters["MB_per_s_plain_write"] = plainRate;
         state.counters["MB_per_s_receive_only"] = recvRate;
         std::fflush(stdout);

@@ -414,6 +414,10 @@ bool DownloadRecord::CreateFile(const uint8_t* frame, bool split)
         path = SplitName(base, reinterpret_cast<const __BV_FRAME_S__*>(frame)->time);
     }
     m_file = CreateRecordFileByName(path.c_str());
+    // The download is judged by the file's Close (a failure there ends it with 294, before
+    // any success is reported): its frames may go out in large writes.
+    if (m_file)
+        m_file->SetBatchedWrites(true);
     if (!m_file || path.empty() || m_file->Open(path.c_str(), false, nullptr, false, m_backup.get()) != 0) {
         m_file.reset();
         return false;

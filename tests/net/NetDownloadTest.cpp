@@ -21,10 +21,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 using bvtest::SimConnection;
 
@@ -224,6 +227,122 @@ INSTANTIATE_TEST_SUITE_P(Carriers, NetDownload, ::testing::Values("4", "1"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return std::string(i.param[0] == '4' ? "V1Frames" : "Packs");
                          });
+
+// The times of the frames a download hands to its data callback, in order.
+struct FrameTimes
+{
+    std::mutex m;
+    std::vector<uint64_t> times;
+
+    static int onData(void* frame, uint32_t length, void* user)
+    {
+        auto* self = static_cast<FrameTimes*>(user);
+        if (length >= BV_FRAME_HEAD_SIZE) {
+            std::lock_guard<std::mutex> lk(self->m);
+            self->times.push_back(static_cast<const __BV_FRAME_S__*>(frame)->time);
+        }
+        return 1;
+    }
+};
+
+class NetDownloadFullSpeed : public ::testing::TestWithParam<const char*>
+{
+};
+
+// At full speed (the device sends as fast as the client takes, the files are written in large
+// writes) every frame reaches its file: each file is complete, readable by others, and holds
+// the frames the session received, in order; no recovery index is left beside the MP4.
+TEST_P(NetDownloadFullSpeed, EveryFrameInEachFormat)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", GetParam()}));
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    const std::vector<std::string> names{d + "/one.bf", d + "/two.avi", d + "/three.mp4"};
+    constexpr int kSeconds = 60;
+    constexpr size_t kFrames = kSeconds * 25;
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, kSeconds, 0), Record(kBase + 600, kSeconds, 0),
+                                           Record(kBase + 1200, kSeconds, 0)};
+    const Paths paths = PathsOf(names);
+    DownloadRecorder rec;
+    FrameTimes received;
+    auto p = FileParam(recs, paths, &rec);
+    // One user pointer serves both callbacks: the frames go to a recorder of their own.
+    struct Both
+    {
+        DownloadRecorder* rec;
+        FrameTimes* frames;
+    } both{&rec, &received};
+    p.userData = &both;
+    p.statusCallback = [](uint32_t code, uint32_t param, uint32_t index, void* user) {
+        DownloadRecorder::onStatus(code, param, index, static_cast<Both*>(user)->rec);
+    };
+    p.dataCallback = [](void* frame, uint32_t length, void* user) {
+        return FrameTimes::onData(frame, length, static_cast<Both*>(user)->frames);
+    };
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(rec.waitEnd(120000));
+    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent),
+              (std::vector<Status>{{291, 0, 0}, {291, 0, 1}, {291, 0, 2}, {290, 0, 0}}));
+    ASSERT_EQ(received.times.size(), 3 * kFrames);
+
+    const auto frames = ReadFrames(names[0]);
+    ASSERT_EQ(frames.size(), kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+        ASSERT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time, received.times[i]) << i;
+    }
+    EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(names[1])), int(kFrames));
+    EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(names[2])), int(kFrames));
+    EXPECT_EQ(ReadFrames(names[2]).size(), kFrames);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(names[2] + ".rix")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, NetDownloadFullSpeed, ::testing::Values("4", "1"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string(i.param[0] == '4' ? "V1Frames" : "Packs");
+                         });
+
+class NetDownloadWriteFailure : public ::testing::TestWithParam<const char*>
+{
+};
+
+// Files of this process stop growing at 256 KiB (a full disk, for the writer) while a download
+// runs at full speed: the failure ends it with 294, wherever the writer meets it (a frame or
+// the close), and nothing claims success.
+TEST_P(NetDownloadWriteFailure, EndsWithTheStoreFailure)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "4"}));
+    QTemporaryDir dir;
+    const Paths paths = PathsOf({dir.path().toStdString() + "/full." + GetParam()});
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 60, 0)};
+    DownloadRecorder rec;
+    auto p = FileParam(recs, paths, &rec);
+    struct rlimit saved {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit small {256 * 1024, saved.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    bool ended = false;
+    {
+        DownloadGuard dl;
+        dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+        ended = dl.h && rec.waitEnd(60000);
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{294, 0, 0}}));
+    // The file was made and written to: the failure met the writing, not the creation.
+    const std::vector<Status> percents = rec.only(BvNetMsgDownloadRecordPercent);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.front(), (Status{295, 1, 0}));
+    EXPECT_GT(QFileInfo(QString::fromStdString(paths[0].data())).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, NetDownloadWriteFailure, ::testing::Values("bf", "avi", "mp4"));
 
 // A span with a limit of 1 MiB per file continues in files named after their first frame.
 TEST(NetDownloadSpan, SplitsAtOneMebibyteAndEndsAfterTheSpan)

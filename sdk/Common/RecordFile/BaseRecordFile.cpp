@@ -32,6 +32,14 @@ int CBaseRecordFile::Open(const char *path, bool read, const char *, bool, const
     if (!m_pFile)
         return -1;
     m_fileLength = 0;
+    if (!read && m_bBatchedWrites) {
+        // One write a megabyte instead of one or two for every frame.
+        constexpr size_t kBatchedStreamBuffer = size_t(1) << 20;
+        if (!m_streamBuffer)
+            m_streamBuffer.reset(new (std::nothrow) char[kBatchedStreamBuffer]);
+        if (m_streamBuffer)
+            std::setvbuf(m_pFile, m_streamBuffer.get(), _IOFBF, kBatchedStreamBuffer);
+    }
     if (read) {
         if (fseeko(m_pFile, 0, SEEK_END) == 0)
             m_fileLength = ftello(m_pFile);

@@ -42,6 +42,12 @@ public:
     long long Tell();
     bool CrossDay(unsigned long long time);
 
+    // Before Open for writing: frames may be held in memory and reach the file in large writes,
+    // so a frame is acknowledged before its bytes are written and a write failure may surface on
+    // a later frame or at Close. For writers that judge the whole file by Close (downloads): the
+    // file is complete and written out once Close returns 0. Recordings keep per-frame writes.
+    void SetBatchedWrites(bool on) { m_bBatchedWrites = on; }
+
     bool IsOpen() const { return m_pFile != nullptr; }
     bool IsRead() const { return m_bRead; }
     bool HasBackup() const { return m_bHasBackup; }
@@ -70,6 +76,8 @@ protected:
     std::unique_ptr<uint8_t[]> m_pStdFrame;
     long long m_fileLength = 0;
     bool m_bWriteFailed = false;  // a write failed since opening: closing must not claim success
+    bool m_bBatchedWrites = false;
+    std::unique_ptr<char[]> m_streamBuffer;  // the stdio buffer of a batched writer
 };
 
 // Creates the record file class chosen by the path's extension: "avi…" AVI, "mp4…" MP4, anything

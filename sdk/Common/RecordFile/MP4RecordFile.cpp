@@ -15,6 +15,8 @@ int CBvMP4RecordFile::Open(const char *path, bool read, const char *, bool, cons
     Close();
     if (!path || !*path)
         return -1;
+    if (!read)
+        m_muxer->set_batched(m_bBatchedWrites);
     int rc = read ? m_demuxer->open(path) : m_muxer->open(path);
     if (rc != 0 && rc != -5 && read && ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) == 0) {
         // A recording that was not closed normally (crash, kill, power loss): complete it from

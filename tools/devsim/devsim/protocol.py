@@ -131,6 +131,10 @@ class WireMixin:
         return inner
 
     def v1_envelope(self, inner, encrypt, flag=0, frame=False):
+        return b"".join(self.v1_envelope_parts(inner, encrypt, flag, frame))
+
+    def v1_envelope_parts(self, inner, encrypt, flag=0, frame=False):
+        """The envelope as pieces to be joined (no copy of the sealed bytes in between)."""
         self.counter += 1
         block = bytearray(272)
         e_len = len(inner) + 28 if encrypt else 0
@@ -139,15 +143,19 @@ class WireMixin:
         struct.pack_into("<I", block, 24, 4)
         block[28] = flag
         total = 272 + len(inner) + (28 if encrypt else 0)
-        head = HEAD.pack(0, 0, 0, 10003, 0, total, self.counter)
+        head = HEAD.pack(0, 0, 0, 10003, 0, total, self.counter) + block
         if not encrypt:
-            return head + bytes(block) + inner
+            return head, inner
         nonce = secrets.token_bytes(12)
-        ct_tag = AESGCM(self.srp.key[:32]).encrypt(nonce, inner, head + bytes(block))
-        ct, tag = ct_tag[:-16], ct_tag[-16:]
+        key = self.srp.key[:32]
+        if getattr(self, "gcm_key", None) != key:
+            # One cipher object a key: setting it up costs more than sealing a frame.
+            self.gcm, self.gcm_key = AESGCM(key), key
+        sealed = memoryview(self.gcm.encrypt(nonce, inner, head))
+        tag = sealed[-16:]
         if self.o.malformed == "mode4-tamper" and frame:
             tag = bytes([tag[0] ^ 1]) + tag[1:]
-        return head + bytes(block) + ct + nonce + tag
+        return head, sealed[:-16], nonce, tag
 
     async def send(self, data):
         if self.stalled:

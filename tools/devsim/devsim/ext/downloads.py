@@ -24,6 +24,7 @@ from ..protocol import HEAD
 
 MAIN = 131
 BODY_HEAD = 24
+BATCH = 1 << 20
 
 
 def _options(ap):
@@ -52,11 +53,43 @@ def _descriptors(body):
     return out
 
 
-async def _file_end(c, seq):
+def _file_end(c, seq):
     if c.mode == 4:
-        await c.send(c.v1_envelope(HEAD.pack(0, 0, 0, 3, 0, 0, seq), encrypt=not c.o.clear_frames))
-    else:
-        await c.send(struct.pack("<BBHIHH", 0, 3, 0, 0, 0, 0))
+        return c.v1_envelope(HEAD.pack(0, 0, 0, 3, 0, 0, seq), encrypt=not c.o.clear_frames)
+    return struct.pack("<BBHIHH", 0, 3, 0, 0, 0, 0)
+
+
+def _messages(c, stream, descs, drop_after, paced):
+    """The download's bytes in the order they go out, as (what, data, number, detail): "bytes"
+    (frames, BATCH bytes of them at a time unless paced or about to drop), "dropped" after the
+    frame the connection is dropped at, "file-end" (its message) after each descriptor."""
+    clip = c.dev.clip
+    number = inner_seq = 0
+    batch, held = [], 0
+    for index, (begin, end, rtype, fsize) in enumerate(descs):
+        rec = Recording(stream.ch, begin, end, rtype, fsize, 0, 0)
+        for ts, key, payload in span_frames(clip, rec):
+            number += 1
+            frame = stream.frame_record("I" if key else "P", number, payload, clip.width, clip.height, ts)
+            if c.mode == 4:
+                inner_seq += 1
+                inner = HEAD.pack(0, 0, 0, 0, 0, len(frame), inner_seq) + frame
+                batch.extend(c.v1_envelope_parts(inner, encrypt=not c.o.clear_frames, frame=True))
+            else:
+                batch.append(stream.packs(frame, number))
+            held += len(frame)
+            dropping = drop_after and number >= drop_after
+            if paced or dropping or held >= BATCH:
+                yield "bytes", b"".join(batch), number, ts
+                batch, held = [], 0
+            if dropping:
+                yield "dropped", b"", number, ts
+                return
+        if batch:
+            yield "bytes", b"".join(batch), number, 0
+            batch, held = [], 0
+        inner_seq += 1
+        yield "file-end", _file_end(c, inner_seq), number, index
 
 
 async def on_download(c, main, sub, seq, body):
@@ -79,31 +112,40 @@ async def on_download(c, main, sub, seq, body):
     stream = Stream(c, ch, st)
     clip = dev.clip
     drop_after = c.o.download_drop_after if dev.downloads <= c.o.download_drop_count else 0
-    number = inner_seq = 0
+    number = 0
     started = time.monotonic()
     step = 1.0 / (clip.fps * c.o.download_speed) if c.o.download_speed > 0 else 0
-    for index, (begin, end, rtype, fsize) in enumerate(descs):
-        rec = Recording(ch, begin, end, rtype, fsize, 0, 0)
-        for ts, key, payload in span_frames(clip, rec):
-            number += 1
-            frame = stream.frame_record("I" if key else "P", number, payload, clip.width, clip.height, ts)
-            if c.mode == 4:
-                inner_seq += 1
-                inner = HEAD.pack(0, 0, 0, 0, 0, len(frame), inner_seq) + frame
-                await c.send(c.v1_envelope(inner, encrypt=not c.o.clear_frames, frame=True))
-            else:
-                await c.send(stream.packs(frame, number))
-            if step:
-                delay = started + number * step - time.monotonic()
-                if delay > 0:
-                    await asyncio.sleep(delay)
-            if drop_after and number >= drop_after:
-                event("download-dropped", frames=number, at=time.strftime("%H:%M:%S", time.gmtime(ts // 1000000)))
-                c.w.transport.abort()
-                return
-        inner_seq += 1
-        await _file_end(c, inner_seq)
-        event("download-file-end", index=index, frames=number)
+    # Unpaced, the messages go out in large writes (BATCH bytes of frames each), and the next
+    # batch is sealed on a worker thread while the loop sends this one: the simulator must not
+    # be what limits a client's download. The connection's counter is used by the worker alone
+    # until the download ends. (The transport's own buffer stays small: moving megabytes
+    # through it costs more than waiting for the socket.)
+    loop = asyncio.get_running_loop()
+    produce = _messages(c, stream, descs, drop_after, bool(step))
+    ahead = None if step else loop.run_in_executor(None, next, produce, None)
+    while True:
+        if ahead is None:
+            item = next(produce, None)
+        else:
+            item = await ahead
+            if item is not None and item[0] == "bytes":
+                ahead = loop.run_in_executor(None, next, produce, None)
+        if item is None:
+            break
+        what, data, number, detail = item
+        if what == "dropped":
+            event("download-dropped", frames=number, at=time.strftime("%H:%M:%S", time.gmtime(detail // 1000000)))
+            c.w.transport.abort()
+            return
+        await c.send(data)
+        if what == "file-end":
+            event("download-file-end", index=detail, frames=number)
+            if ahead is not None:
+                ahead = loop.run_in_executor(None, next, produce, None)
+        elif step:
+            delay = started + number * step - time.monotonic()
+            if delay > 0:
+                await asyncio.sleep(delay)
     event("download-done", frames=number)
     # The client closes the connection once it has taken everything.
     try:

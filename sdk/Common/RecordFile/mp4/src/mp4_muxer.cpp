@@ -48,16 +48,28 @@ void mp4_muxer::rix_put(char tag, uint8_t kind, uint8_t flags, const void *paylo
 {
     if (m_rixFd < 0)
         return;
-    std::vector<uint8_t> b(8 + length);
-    b[0] = uint8_t(tag);
-    b[1] = kind;
-    b[2] = flags;
-    wr32le(&b[4], length);
+    // Batched, records wait for the flush of their samples and go out together with it.
+    std::vector<uint8_t> single;
+    std::vector<uint8_t> &b = m_batched ? m_rixPending : single;
+    const size_t at = b.size();
+    b.resize(at + 8 + length);
+    b[at] = uint8_t(tag);
+    b[at + 1] = kind;
+    b[at + 2] = flags;
+    wr32le(&b[at + 4], length);
     if (length)
-        std::memcpy(&b[8], payload, length);
-    // One write a record: a kill leaves at most the last record cut, which recovery drops.
-    if (!writeAll(m_rixFd, b.data(), b.size()))
+        std::memcpy(&b[at + 8], payload, length);
+    // One write a record (or a batch of them): a kill leaves at most the last record cut,
+    // which recovery drops.
+    if (!m_batched && !writeAll(m_rixFd, b.data(), b.size()))
         rix_close(false);
+}
+
+void mp4_muxer::rix_write_pending()
+{
+    if (m_rixFd >= 0 && !m_rixPending.empty() && !writeAll(m_rixFd, m_rixPending.data(), m_rixPending.size()))
+        rix_close(false);
+    m_rixPending.clear();
 }
 
 void mp4_muxer::rix_close(bool remove)
@@ -68,6 +80,7 @@ void mp4_muxer::rix_close(bool remove)
     if (remove && !m_rixPath.empty())
         ::unlink(m_rixPath.c_str());
     m_rixPath.clear();
+    m_rixPending.clear();
 }
 
 mp4_muxer::mp4_muxer(const char *path)
@@ -96,6 +109,8 @@ int mp4_muxer::open(const char *path)
 {
     close();
     m_writeFailed = false;
+    m_flushedAt = 0;
+    m_rixPending.clear();
     file.read_mode = false;
     const int rc = file.open(path, false);
     if (rc != 0)
@@ -280,8 +295,19 @@ int mp4_muxer::finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool 
 {
     if (!file.is_open())
         return m_writeFailed ? -1 : 0;
-    // Every sample goes to the file at once: a full disk is reported on the frame that met
-    // it, and a crash loses at most the frame being written.
+    uint8_t rec[24 + 48] = {};
+    wr64le(rec, offset);
+    wr64le(rec + 8, time);
+    wr32le(rec + 16, size);
+    if (head)
+        std::memcpy(rec + 24, head, size_t(std::min(headLength, 48)));
+    constexpr int64_t kBatchBytes = int64_t(1) << 20;
+    if (m_batched && file.ftell() - m_flushedAt < kBatchBytes && !m_writeFailed) {
+        rix_put('S', uint8_t(t->kind), key ? 1 : 0, rec, sizeof rec);
+        return file.failed() ? -1 : 0;
+    }
+    // Unbatched, every sample goes to the file at once: a full disk is reported on the frame
+    // that met it, and a crash loses at most the frame being written.
     file.flush();
     if (file.failed()) {
         m_writeFailed = true;
@@ -289,13 +315,11 @@ int mp4_muxer::finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool 
     }
     if (m_writeFailed)
         return -1;
-    uint8_t rec[24 + 48] = {};
-    wr64le(rec, offset);
-    wr64le(rec + 8, time);
-    wr32le(rec + 16, size);
-    if (head)
-        std::memcpy(rec + 24, head, size_t(std::min(headLength, 48)));
     rix_put('S', uint8_t(t->kind), key ? 1 : 0, rec, sizeof rec);
+    if (m_batched) {
+        rix_write_pending();
+        m_flushedAt = file.ftell();
+    }
     return 0;
 }
 

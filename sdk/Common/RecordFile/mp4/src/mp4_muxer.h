@@ -44,6 +44,9 @@ public:
     // the movie box and the private box behind what the file holds (nothing is cut). 0 when the
     // file was completed; -4 while a writer holds it; -1 otherwise.
     static int recover(const char *path);
+    // Before open: samples reach the file (and the recovery index) in large writes instead of
+    // one flush a sample (see CBaseRecordFile::SetBatchedWrites).
+    void set_batched(bool on) { m_batched = on; }
 
     mp4file file;
     std::unique_ptr<atom_basic> root;
@@ -76,6 +79,10 @@ private:
     void rix_close(bool remove);
     int m_rixFd = -1;
     std::string m_rixPath;
+    bool m_batched = false;
+    int64_t m_flushedAt = 0;           // batched: file position of the last flush
+    std::vector<uint8_t> m_rixPending;  // batched: index records of samples not flushed yet
+    void rix_write_pending();
     // Recovery: the media data ends where the movie box goes, whatever lies before it.
     int64_t m_recoverAt = -1;
 };
