@@ -101,6 +101,32 @@ protected:
     sdkwtest::EventSink sink;
 };
 
+// The span of the same frames in each format: a private file ends at its last 'I' or 'V' frame
+// (only those are indexed), AVI and MP4 files at their last frame (10:00:03.96, shown rounded).
+TEST_F(DevLocalPlay, EndTimeOfEachFormat)
+{
+    struct Case
+    {
+        const char* name;
+        const char* endText;
+        quint64 endMs;
+    };
+    const quint64 base = kLocalFileBaseUs / 1000;
+    for (const Case& c : {Case{"span.bf", "2024-05-01 10:00:03", base + 3000},
+                          Case{"span.avi", "2024-05-01 10:00:04", base + 3960},
+                          Case{"span.mp4", "2024-05-01 10:00:04", base + 3960}}) {
+        const std::string path = writeLocalRecordFile(dir.filePath(c.name).toStdString());
+        ASSERT_FALSE(path.empty()) << c.name;
+        char span[256] = {0};
+        ASSERT_EQ(devBase::getLocalPlayTime(VendorBrevanto, path.c_str(), span, sizeof span), 0) << c.name;
+        const QJsonObject s = localJsonOf(span);
+        EXPECT_EQ(s.value("begin time").toString(), "2024-05-01 10:00:00") << c.name;
+        EXPECT_EQ(s.value("end time").toString(), c.endText) << c.name;
+        EXPECT_EQ(s.value("begin time millisecond").toVariant().toULongLong(), base) << c.name;
+        EXPECT_EQ(s.value("end time millisecond").toVariant().toULongLong(), c.endMs) << c.name;
+    }
+}
+
 // A downloaded file plays in its window; its span, the play time after a seek, a local recording
 // of it and a snapshot of it read the device's wall clock; the end of the file reaches the owner.
 TEST_F(DevLocalPlay, PlaysSeeksRecordsAndCapturesADownloadedFile)
@@ -109,9 +135,10 @@ TEST_F(DevLocalPlay, PlaysSeeksRecordsAndCapturesADownloadedFile)
     ASSERT_EQ(devBase::getLocalPlayTime(VendorBrevanto, file.c_str(), span, sizeof span), 0);
     const QJsonObject s = localJsonOf(span);
     EXPECT_EQ(s.value("begin time").toString(), "2024-05-01 10:00:00");
-    EXPECT_GE(s.value("end time").toString(), QString("2024-05-01 10:00:03"));
-    EXPECT_LE(s.value("end time").toString(), QString("2024-05-01 10:00:04"));
+    // A private file ends at its last indexed ('I' or 'V') frame: the key frame of 10:00:03.
+    EXPECT_EQ(s.value("end time").toString(), "2024-05-01 10:00:03");
     EXPECT_EQ(s.value("begin time millisecond").toVariant().toULongLong(), kLocalFileBaseUs / 1000);
+    EXPECT_EQ(s.value("end time millisecond").toVariant().toULongLong(), kLocalFileBaseUs / 1000 + 3000);
 
     void* session = start(request());
     ASSERT_NE(session, nullptr);
