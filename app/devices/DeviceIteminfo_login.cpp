@@ -43,6 +43,8 @@ void DeviceIteminfo::login(bool enableHttpCheck, bool queryAfterLogin, QString i
         return;
     }
     m_bQueryAfterLogin = queryAfterLogin;
+    // A new attempt is no reconnection: its statuses must reach a waiting login dialog.
+    m_bConnected = false;
     const DeviceObjectServices &s = DeviceObjectServices::get();
     if (s.ddnsServer && s.editionFlag && s.editionFlag(1))
         m_strDdnsServer = s.ddnsServer(true);

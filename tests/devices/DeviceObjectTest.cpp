@@ -46,6 +46,23 @@ TEST_F(DeviceObjectTest, RefusalsSetTheirCodeAndLogOutSoReconnectionStops)
     }
 }
 
+// After a logout, the next login of the same object is a new attempt: its refusal is reported
+// as a first login, so a login dialog waiting on it hears it.
+TEST_F(DeviceObjectTest, ALoginAfterALogoutReportsItsStatusesAsANewAttempt)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "4"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"));
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; })) << d->m_nLoginStatus;
+    d->logout(false);
+    d->Password = QStringLiteral("wrong");
+    QSignalSpy status(d, &DeviceIteminfo::sendConnectStatus);
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return !status.isEmpty() && status.last().at(0).toInt() == 5; }));
+    EXPECT_FALSE(status.last().at(1).toBool());
+}
+
 TEST_F(DeviceObjectTest, LostConnectionGoesOfflineOnceAlarmsAtTheThirdCloseAndEndsAtTheNextSuccess)
 {
     DevSim sim;
