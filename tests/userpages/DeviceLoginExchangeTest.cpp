@@ -253,6 +253,37 @@ TEST_F(DeviceLoginExchangeTest, NoServiceSettingChecksTheIdAsItIs)
     EXPECT_TRUE(fieldsEnabled(*dlg));
 }
 
+// Tarvo edition without a service: the short ID itself is checked and logged in with, and a
+// remembered entry without an exchanged ID logs in straight away the next time (it must not
+// wait for the login's time-out).
+TEST_F(DeviceLoginExchangeTest, NoServiceShortIdLogsInAsTypedAndAgainFromTheHistory)
+{
+    BvAppSettings::instance()->edition[EditionFlag::kTarvo] = true;
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    startAgent({kShortId + QStringLiteral("=%1,lan,media").arg(sim.port())});
+    for (bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "from the history" : "new");
+        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
+            d->logout(false);
+        seen.clear();
+        auto dlg = dialog(kShortId, 6036);
+        QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+        dlg->deviceLoginButton()->click();
+        EXPECT_FALSE(dlg->idExchangeRunning());
+        EXPECT_EQ(dlg->agentCheckRunning(), !remembered);
+        ASSERT_TRUE(done.count() || done.wait(20000)) << dlg->deviceTipLabel()->text().toStdString();
+        EXPECT_EQ(done.at(0).at(0).toInt(), 1);
+        EXPECT_EQ(agentSaw().contains("/Check"), !remembered);
+        EXPECT_TRUE(seen.contains("/StartP2P"));
+        EXPECT_EQ(Model_ServiceLocator::getDevForDevLogin()->LoginType, 2);
+        auto stored = std::make_unique<BvDevForCMSLogins>();
+        ASSERT_EQ(stored->devs().size(), 1);
+        EXPECT_EQ(stored->devs().at(0)->realport, sim.port());
+        EXPECT_TRUE(stored->devs().at(0)->newP2PID.isEmpty());
+    }
+}
+
 // Replies that give no ID: the request is stopped, the agent is not asked with a made-up ID,
 // every retry asks the service again, and the check ends with its time-out text; a press
 // meanwhile cancels it.
