@@ -253,6 +253,33 @@ TEST_F(DeviceLoginExchangeTest, NoServiceSettingChecksTheIdAsItIs)
     EXPECT_TRUE(fieldsEnabled(*dlg));
 }
 
+// Outside the Tarvo edition the exchanged ID serves the agent check and is kept in the history,
+// while the device logs in with the ID as typed.
+TEST_F(DeviceLoginExchangeTest, OtherEditionsCheckTheExchangedIdAndLogInWithTheTypedOne)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    ExchangeService service;
+    ASSERT_TRUE(service.start({"--map", kShortId + "=" + kRealId}));
+    useService(service);
+    startAgent({kRealId + QStringLiteral("=%1,lan,media").arg(sim.port()),
+                kShortId + QStringLiteral("=%1,lan,media").arg(sim.port())});
+    auto dlg = dialog(kShortId, 6036);
+    QSignalSpy done(dlg.get(), &Widget_DialogBase::doneRequest);
+    dlg->deviceLoginButton()->click();
+    ASSERT_TRUE(done.count() || done.wait(30000)) << dlg->deviceTipLabel()->text().toStdString();
+    EXPECT_EQ(service.requests(kShortId), 1);
+    const QByteArray asked = agentSaw();
+    const int check = asked.indexOf("/Check"), start = asked.indexOf("/StartP2P");
+    ASSERT_GE(check, 0);
+    ASSERT_GT(start, check);
+    EXPECT_TRUE(asked.mid(check, start - check).contains(kRealId.toUtf8()));
+    EXPECT_TRUE(asked.mid(start).contains(kShortId.toUtf8()));
+    auto stored = std::make_unique<BvDevForCMSLogins>();
+    ASSERT_EQ(stored->devs().size(), 1);
+    EXPECT_EQ(stored->devs().at(0)->newP2PID, kRealId);
+}
+
 // Tarvo edition without a service: the short ID itself is checked and logged in with, and a
 // remembered entry without an exchanged ID logs in straight away the next time (it must not
 // wait for the login's time-out).
