@@ -24,7 +24,7 @@ from ..protocol import HEAD
 
 MAIN = 131
 BODY_HEAD = 24
-BATCH = 1 << 20
+BATCH = 256 << 10
 
 
 def _options(ap):
@@ -115,24 +115,13 @@ async def on_download(c, main, sub, seq, body):
     number = 0
     started = time.monotonic()
     step = 1.0 / (clip.fps * c.o.download_speed) if c.o.download_speed > 0 else 0
-    # Unpaced, the messages go out in large writes (BATCH bytes of frames each), and the next
-    # batch is sealed on a worker thread while the loop sends this one: the simulator must not
-    # be what limits a client's download. The connection's counter is used by the worker alone
-    # until the download ends. (The transport's own buffer stays small: moving megabytes
-    # through it costs more than waiting for the socket.)
-    loop = asyncio.get_running_loop()
-    produce = _messages(c, stream, descs, drop_after, bool(step))
-    ahead = None if step else loop.run_in_executor(None, next, produce, None)
-    while True:
-        if ahead is None:
-            item = next(produce, None)
-        else:
-            item = await ahead
-            if item is not None and item[0] == "bytes":
-                ahead = loop.run_in_executor(None, next, produce, None)
-        if item is None:
-            break
-        what, data, number, detail = item
+    # Unpaced, the messages go out in large writes (BATCH bytes of frames each) instead of one
+    # write and drain a frame: the simulator must not be what limits a client's download.
+    # (Measured and not kept: sealing the next batch on a worker thread meanwhile was slower,
+    # the two take turns on the interpreter lock; keeping a file's prepared records for its
+    # next download saved a tenth of the preparing and cost more than that in fresh memory;
+    # batches of several megabytes, or a larger transport buffer, move more bytes in memory.)
+    for what, data, number, detail in _messages(c, stream, descs, drop_after, bool(step)):
         if what == "dropped":
             event("download-dropped", frames=number, at=time.strftime("%H:%M:%S", time.gmtime(detail // 1000000)))
             c.w.transport.abort()
@@ -140,8 +129,6 @@ async def on_download(c, main, sub, seq, body):
         await c.send(data)
         if what == "file-end":
             event("download-file-end", index=detail, frames=number)
-            if ahead is not None:
-                ahead = loop.run_in_executor(None, next, produce, None)
         elif step:
             delay = started + number * step - time.monotonic()
             if delay > 0:
