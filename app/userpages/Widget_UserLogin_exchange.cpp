@@ -102,7 +102,8 @@ bool Widget_UserLogin::getRealP2PID(const QString &id)
         return false;  // no service: the ID is checked as it is
     const QString url = p2pExchangeUrl(base, id);
     if (url.isEmpty()) {
-        qWarning() << "P2P-ID exchange: the service address" << base << "is no HTTPS address";
+        // Not echoed: a mistyped address may hold credentials.
+        qWarning() << "P2P-ID exchange: the service setting is no HTTPS address";
         return false;
     }
     connect(this, &Widget_UserLogin::sendStopGetP2PID, this, &Widget_UserLogin::stopGetP2P, Qt::UniqueConnection);
