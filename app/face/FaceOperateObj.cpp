@@ -13,6 +13,11 @@
 #include <QUuid>
 
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <json/json.h>
 
 FaceOperateObj::FaceOperateObj(const QString &folder, QObject *parent)
     : QObject(parent)
@@ -47,6 +52,26 @@ FaceOperateObj::~FaceOperateObj()
 
 namespace {
 FaceOperateObj *s_faceOperateShared = nullptr;
+
+// Qt 5.15's JSON reader leaks on repeated keys: a device text is first read by jsoncpp (never
+// throwing: its one exception, the nesting limit, is caught here), which refuses them and bounds
+// the nesting; only a text it accepts goes to Qt.
+bool faceOperateWellFormed(const QByteArray &text)
+{
+    Json::CharReaderBuilder builder;
+    builder["rejectDupKeys"] = true;
+    builder["stackLimit"] = 64;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    try {
+        return !text.isEmpty() && reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)
+               && root.isObject();
+    } catch (const std::exception &) {
+        return false;  // jsoncpp throws past its nesting limit
+    }
+}
 }
 
 FaceOperateObj *FaceOperateObj::shared()
@@ -101,9 +126,16 @@ void FaceOperateObj::parseReport(const QByteArray &data, const QString &descript
         qWarning() << "face alarm report refused: too long";
         return;
     }
-    const QJsonValue type = QJsonDocument::fromJson(descriptor.toLatin1()).object().value(QLatin1String("report type"));
+    const QByteArray head = descriptor.toLatin1();
+    if (!faceOperateWellFormed(head))
+        return;
+    const QJsonValue type = QJsonDocument::fromJson(head).object().value(QLatin1String("report type"));
     if (type.isUndefined() || type.isNull())
         return;
+    if (!faceOperateWellFormed(data)) {
+        qWarning() << "face alarm report refused: not a well-formed JSON object";
+        return;
+    }
     QJsonParseError err{};
     const QJsonObject report = QJsonDocument::fromJson(data, &err).object();
     if (err.error != QJsonParseError::NoError)
