@@ -239,6 +239,59 @@ TEST_P(KilledWriter, LosesAtMostTheLastSecond)
 
 INSTANTIATE_TEST_SUITE_P(Formats, KilledWriter, ::testing::Values("bf", "avi", "mp4"));
 
+// A batched writer (a download's) killed in the middle: the file reads back as a whole prefix of
+// what was written, every frame in order with its time and type, and only the frames of the
+// last unflushed megabyte are missing.
+TEST_P(KilledWriter, BatchedWriterKeepsAWholePrefix)
+{
+    const Clip &clip = videoClip("h264");
+    std::vector<Record> video;
+    for (int round = 0; round < 150; ++round)
+        for (const Record &r : clip.frames)
+            video.push_back(retimed(r, timeOf(r) + uint64_t(round) * 2400000));
+    uint64_t bytes = 0;
+    for (const Record &r : video)
+        bytes += r.size();
+    ASSERT_GT(bytes, uint64_t(3) << 20) << "too few bytes for several batches";
+    const std::string path = tempDir() + "/batched." + GetParam();
+    const size_t killAfter = video.size() * 3 / 4;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto file = CreateRecordFileByName(path.c_str());
+        if (!file)
+            _exit(2);
+        file->SetBatchedWrites(true);
+        if (file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+            _exit(2);
+        for (size_t i = 0; i < killAfter; ++i) {
+            Record r = video[i];
+            int size = int(r.size());
+            if (write_standard_frame(file.get(), r.data(), size) < 0)
+                _exit(3);
+        }
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer did not get to the kill";
+    auto file = CreateRecordFileByName(path.c_str());
+    ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr));
+    const auto frames = readAll(*file);
+    file->Close();
+    ASSERT_LE(frames.size(), killAfter);
+    uint64_t readBytes = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(timeOf(video[i]), timeOf(frames[i])) << i;
+        ASSERT_EQ(typeOf(video[i]), typeOf(frames[i])) << i;
+        readBytes += video[i].size();
+    }
+    uint64_t writtenBytes = 0;
+    for (size_t i = 0; i < killAfter; ++i)
+        writtenBytes += video[i].size();
+    EXPECT_LE(writtenBytes - readBytes, uint64_t(1) << 21) << frames.size() << " of " << killAfter << " frames";
+}
+
 // On a full disk the first failed write is reported on its own frame: no frame is
 // acknowledged whose bytes could not have reached the disk.
 TEST(RecordFileDiskFull, NoFrameAcknowledgedPastTheLimit)
