@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -49,6 +51,18 @@ const std::vector<bvclip::ClipFrame>& clip()
     return frames;
 }
 
+// Context switches (voluntary and not) of every thread of the process so far: wake-ups, a count
+// the machine's load hardly changes.
+long processSwitches()
+{
+    rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_nvcsw + ru.ru_nivcsw;
+}
+
+// Switches of the last run of runInstance or runBare.
+long g_lastSwitches = 0;
+
 // CPU seconds of the stream through a decode-only instance with a picture callback.
 double runInstance(const std::vector<bvclip::ClipFrame>& frames, bool limited, long* pictures)
 {
@@ -62,6 +76,7 @@ double runInstance(const std::vector<bvclip::ClipFrame>& frames, bool limited, l
         BvPlaySetPictureCallbackLimit(h, 201, 320, 240);
     BvPlayStartPlay(h);
     const double cpu0 = processCpuSeconds();
+    const long switches0 = processSwitches();
     auto due = std::chrono::steady_clock::now();
     for (const auto& f : frames) {
         std::this_thread::sleep_until(due);
@@ -72,6 +87,7 @@ double runInstance(const std::vector<bvclip::ClipFrame>& frames, bool limited, l
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double cpu = processCpuSeconds() - cpu0;
+    g_lastSwitches = processSwitches() - switches0;
     BvPlayStopPlay(h);
     BvPlayDestroyPlayInstance(h);
     *pictures = got.load();
@@ -88,6 +104,7 @@ double runBare(const std::vector<bvclip::ClipFrame>& frames, bool paced)
         padded.back().resize(padded.back().size() + 64, 0);
     }
     const double cpu0 = processCpuSeconds();
+    const long switches0 = processSwitches();
     CFFmpegDecoder dec(false);
     auto due = std::chrono::steady_clock::now();
     for (auto& pf : padded) {
@@ -98,7 +115,9 @@ double runBare(const std::vector<bvclip::ClipFrame>& frames, bool paced)
         __BV_DEC_FRAME_S__ out {};
         dec.DecodeFrame(reinterpret_cast<__BV_FRAME_S__*>(pf.data()), &out);
     }
-    return processCpuSeconds() - cpu0;
+    const double cpu = processCpuSeconds() - cpu0;
+    g_lastSwitches = processSwitches() - switches0;
+    return cpu;
 }
 
 void BM_PictureCallbackLimit(benchmark::State& state)
@@ -113,15 +132,17 @@ void BM_PictureCallbackLimit(benchmark::State& state)
     if (only && *only) {
         for (auto _ : state) {
             long pictures = 0;
-            std::vector<double> cpu;
+            std::vector<double> cpu, switches;
             for (int r = 0; r < runs; ++r) {
                 if (std::strcmp(only, "bare") == 0)
                     cpu.push_back(runBare(frames, true));
                 else
                     cpu.push_back(runInstance(frames, std::strcmp(only, "limited") == 0, &pictures));
+                switches.push_back(double(g_lastSwitches));
             }
-            std::printf("%s only, %zu frames, median of %d runs: CPU %.3f s; %ld pictures handed out\n", only,
-                        frames.size(), runs, median(cpu), pictures);
+            std::printf("%s only, %zu frames, median of %d runs: CPU %.3f s, %.2f context switches per frame; %ld "
+                        "pictures handed out\n",
+                        only, frames.size(), runs, median(cpu), median(switches) / double(frames.size()), pictures);
         }
         return;
     }
