@@ -28,6 +28,32 @@ QByteArray faultFileBytes(const std::string &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A writer process that writes the first `count` frames into `path` and is killed; false when
+// it did not get to the kill.
+bool faultWriteAndKill(const std::string &path, const std::vector<Record> &frames, size_t count, bool batched)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto file = CreateRecordFileByName(path.c_str());
+        if (!file)
+            _exit(2);
+        file->SetBatchedWrites(batched);
+        if (file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+            _exit(2);
+        for (size_t i = 0; i < count; ++i) {
+            Record r = frames[i];
+            int size = int(r.size());
+            if (write_standard_frame(file.get(), r.data(), size) < 0)
+                _exit(3);
+        }
+        raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // Copies a fixture (and its recovery index, when there is one) into a fresh folder.
 std::string copyRecordFixture(const std::string &name)
 {
@@ -198,23 +224,7 @@ TEST_P(KilledWriter, LosesAtMostTheLastSecond)
     const auto all = interleave(video, alawFrames(350, true, timeOf(video.front())));
     for (size_t killAfter : {size_t(12), all.size() * 2 / 3}) {
         const std::string path = tempDir() + "/killed." + GetParam();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            auto file = CreateRecordFileByName(path.c_str());
-            if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
-                _exit(2);
-            for (size_t i = 0; i < killAfter; ++i) {
-                Record r = all[i];
-                int size = int(r.size());
-                if (write_standard_frame(file.get(), r.data(), size) < 0)
-                    _exit(3);
-            }
-            raise(SIGKILL);
-            _exit(4);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer did not get to the kill";
+        ASSERT_TRUE(faultWriteAndKill(path, all, killAfter, false)) << "writer did not get to the kill";
         uint64_t lastWritten = 0;
         for (size_t i = 0; i < killAfter; ++i)
             if (typeOf(all[i]) != 'A')
@@ -255,26 +265,7 @@ TEST_P(KilledWriter, BatchedWriterKeepsAWholePrefix)
     ASSERT_GT(bytes, uint64_t(3) << 20) << "too few bytes for several batches";
     const std::string path = tempDir() + "/batched." + GetParam();
     const size_t killAfter = video.size() * 3 / 4;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        auto file = CreateRecordFileByName(path.c_str());
-        if (!file)
-            _exit(2);
-        file->SetBatchedWrites(true);
-        if (file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
-            _exit(2);
-        for (size_t i = 0; i < killAfter; ++i) {
-            Record r = video[i];
-            int size = int(r.size());
-            if (write_standard_frame(file.get(), r.data(), size) < 0)
-                _exit(3);
-        }
-        raise(SIGKILL);
-        _exit(4);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer did not get to the kill";
+    ASSERT_TRUE(faultWriteAndKill(path, video, killAfter, true)) << "writer did not get to the kill";
     auto file = CreateRecordFileByName(path.c_str());
     ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr));
     const auto frames = readAll(*file);
