@@ -28,6 +28,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg python3 python3-cryptography
   # the LAN tests' private network namespace (ip; unshare comes with util-linux)
   iproute2
+  # the P2P-ID exchange stand-in's test CA and certificate
+  openssl
   # fuzzing: clang with ASan/UBSan and libFuzzer
   clang-14 libclang-rt-14-dev
   # fonts for the theme pictures drawn at build time
