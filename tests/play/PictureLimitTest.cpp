@@ -52,6 +52,23 @@ class PictureLimitTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { BvPlayInitPlayLib(4, 0, nullptr); }
+
+    // A started decode-only instance handing its pictures to `got` with the given limit
+    // (null when the library refused a step).
+    static BVPLAY_HANDLE startWithLimit(Got& got, int interval, int w, int h)
+    {
+        PictureCallbackParam p {};
+        p.callback = &Got::on;
+        p.user = &got;
+        BVPLAY_HANDLE handle = BvPlayCreatePlayInstance(6);
+        if (BvPlayRegisterPictureCallback(handle, &p) != 0 ||
+            BvPlaySetPictureCallbackLimit(handle, interval, w, h) != 0) {
+            BvPlayDestroyPlayInstance(handle);
+            return nullptr;
+        }
+        BvPlayStartPlay(handle);
+        return handle;
+    }
 };
 
 }  // namespace picturelimit_test
@@ -64,13 +81,8 @@ TEST_F(PictureLimitTest, LimitedPicturesAreSmallAndApart)
     struct Case { int interval, w, h; int expectW, expectH; };
     for (const Case c : {Case {201, 320, 240, 320, 240}, Case {0, 0, 0, 640, 480}}) {
         Got got;
-        PictureCallbackParam p {};
-        p.callback = &Got::on;
-        p.user = &got;
-        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
-        ASSERT_EQ(BvPlayRegisterPictureCallback(h, &p), 0);
-        ASSERT_EQ(BvPlaySetPictureCallbackLimit(h, c.interval, c.w, c.h), 0);
-        BvPlayStartPlay(h);
+        BVPLAY_HANDLE h = startWithLimit(got, c.interval, c.w, c.h);
+        ASSERT_NE(h, nullptr) << c.interval;
         playPaced(h, frames);
         const size_t least = c.interval ? 5 : frames.size() * 8 / 10;
         EXPECT_TRUE(bvtest::waitUntil([&] { return got.count() >= least; }));
@@ -95,13 +107,8 @@ TEST_F(PictureLimitTest, DroppedPicturesStillBecomeCurrent)
     const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
     ASSERT_FALSE(frames.empty());
     Got got;
-    PictureCallbackParam p {};
-    p.callback = &Got::on;
-    p.user = &got;
-    BVPLAY_HANDLE h = BvPlayCreatePlayInstance(6);
-    ASSERT_EQ(BvPlayRegisterPictureCallback(h, &p), 0);
-    ASSERT_EQ(BvPlaySetPictureCallbackLimit(h, 201, 320, 240), 0);
-    BvPlayStartPlay(h);
+    BVPLAY_HANDLE h = startWithLimit(got, 201, 320, 240);
+    ASSERT_NE(h, nullptr);
     playPaced(h, frames);
     const unsigned long long last = frames.back().head()->time;
     EXPECT_TRUE(bvtest::waitUntil([&] { return BvPlayGetCurPlayedTime(h) == last; }))
