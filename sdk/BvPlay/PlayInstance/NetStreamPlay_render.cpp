@@ -193,6 +193,7 @@ bool CNetStreamPlay::RenderOne()
     }
 
     __BV_PICTURE_S__* taken = nullptr;
+    bool tookPicture = false;   // the next step may run on this thread only after progress
     int64_t takenDeadline = 0;  // steady clock; 0: none
     // Unpaced live play may leave a new picture unconverted for up to a display refresh: if a
     // newer one comes meanwhile, this one would never have reached the screen.
@@ -219,6 +220,7 @@ bool CNetStreamPlay::RenderOne()
                 dropLatePicturesLocked();
                 if (!m_pictures.empty()) {
                     taken = m_pictures.front().pic;
+                    tookPicture = true;
                     takenDeadline = showDeadlineLocked(m_pictures.front());
                     m_pictures.pop_front();
                     if (m_syncClaimed > 0)
@@ -287,7 +289,9 @@ bool CNetStreamPlay::RenderOne()
     if (m_started && m_syncMember) {
         syncUpdateLocked();
     } else if (m_started) {
-        m_drawHereAllowed = true;
+        // Only after a picture was taken off the queue: a step that took none (paused with
+        // pictures waiting) must not go round on this thread.
+        m_drawHereAllowed = tookPicture;
         TriggerRenderWithoutLock();
         m_drawHereAllowed = false;
     }
