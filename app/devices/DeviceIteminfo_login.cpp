@@ -85,6 +85,8 @@ void DeviceIteminfo::logout(bool resetState)
     qDebug() << "logout" << "VMS out forwarding mode";
     bvUpgradeCheck::closeSession(this, &m_pUpgradeSession);
     stopAbilityClient();
+    if (m_conn && m_pFaceAlarmReport)
+        m_conn->stopHumanFaceAlarmReport(m_pFaceAlarmReport);
     m_pFaceAlarmReport = nullptr;
     m_pFaceParam = nullptr;
     m_nConnectFlag = 1;

@@ -43,6 +43,9 @@ void DeviceIteminfo::afterLoginChecks()
     SupportFaceOP = m_pParamWrap->isSupportFaceOperator();
     m_bSupportHumanVehicle = m_pParamWrap->isSupportHumanVehicle();
     if (m_pParamWrap->isSupportFaceAlarm()) {
+        // A second login report keeps the running report: the device layer holds one per device.
+        if (m_conn && !m_pFaceAlarmReport)
+            m_pFaceAlarmReport = m_conn->startHumanFaceAlarmReport(this);
         b_supportFaceAlarm = true;
         emit supportFaceAlarm();
     }

@@ -42,6 +42,8 @@ public:
     void remoteTestStop(void* record) override;
     void* upgradeStart(const _BvUpgrade_Test_& test) override;
     void upgradeStop(void* handle) override;
+    void* startHumanFaceAlarmReport(QObject* owner) override;
+    int stopHumanFaceAlarmReport(void* session) override;
     int setViewArea(void* session, const bv_rect* rect) override;
     void* searchRecordByMonth(const _Record_Params_& params) override;
     void* searchRecordByDay(const _Record_Params_& params) override;
@@ -68,6 +70,8 @@ public:
     static void sessionCallback(const char* json, void* user);
     static void remotTestCallback(unsigned msgId, const char* json, void* user);
     static void upgradeCallBack(const char* json, void* reserved, void* user);
+    static void FaceAlarmDataCallBack(const char* bytes, int length, const char* text, void* user);
+    static void FaceAlarmStatusCallBack(const char* json, void* user);
 
 private:
     // Runs fn(device) under the registry's mutex when user is a device that still exists.

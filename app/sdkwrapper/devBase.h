@@ -116,6 +116,11 @@ public:
     // Starts a firmware upgrade; its reports reach test.receiver as event 1008 until upgradeStop.
     virtual void* upgradeStart(const _BvUpgrade_Test_& test) { return nullptr; }
     virtual void upgradeStop(void* handle) {}
+    // Opens the device's face alarm report: its reports reach the owner as event 1033 (text
+    // {"report type", "version"}, the report's bytes) until stopHumanFaceAlarmReport, which
+    // returns once none follows. Null when refused.
+    virtual void* startHumanFaceAlarmReport(QObject* owner) { return nullptr; }
+    virtual int stopHumanFaceAlarmReport(void* session) { return 0; }
 
     // Record searches (their texts reach params.owner as events 1005 and 1004, a null text
     // last), remote playback (events 1006) and a synchronised playback of remote playbacks

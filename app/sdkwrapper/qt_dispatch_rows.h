@@ -67,6 +67,9 @@
     X(void*, start_upgrade, (int vendor, void* dev, const char* json, bv_upgrade_callback cb, void* user),                 \
       bv_start_upgrade(dev, json, cb, user), nullptr, nullptr, nullptr, nullptr)                                 \
     X(int, stop_upgrade, (int vendor, void* ses), bv_stop_upgrade(ses), -1, -1, -1, -1)                                    \
+    X(void*, start_human_face_alarm_report, (int vendor, const human_face_alarm_report_param* p),                         \
+      bv_start_human_face_alarm_report(p), nullptr, nullptr, nullptr, nullptr)                                   \
+    X(int, stop_human_face_alarm_report, (int vendor, void* ses), bv_stop_human_face_alarm_report(ses), -1, -1, -1, -1)    \
     X(void*, start_playback_thumbnails, (int vendor, void* dev, const char* json, bv_status_callback cb, void* user),       \
       bv_start_playback_thumbnails(dev, json, cb, user), nullptr, nullptr, nullptr, nullptr)                     \
     X(int, stop_playback_thumbnails, (int vendor, void* ses), bv_stop_playback_thumbnails(ses), -1, -1, -1, -1)            \

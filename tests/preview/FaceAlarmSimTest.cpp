@@ -1,5 +1,7 @@
 // A face alarm of a device logged in on the simulator, delivered to its device object as the
-// device layer delivers report 1033, goes through the feed's cache files to the wall's panel.
+// device layer delivers report 1033, goes through the feed's cache files to the wall's panel;
+// and the same road from the simulator's own report stream, opened at login and closed at
+// logout.
 #include "LiveSimFixture.h"
 
 #include "face/FaceOperateObj.h"
@@ -19,6 +21,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 class FaceAlarmSimTest : public LiveSimFixture
 {
@@ -29,6 +32,26 @@ protected:
         FaceOperateObj::setShared(nullptr);
         feed.reset();
         LiveSimFixture::TearDown();
+    }
+    // The feed and the wall's shown face panel, for the device of this case.
+    PreViewFaceList *showPanel(const QString &cacheFolder)
+    {
+        feed = std::make_unique<FaceOperateObj>(cacheFolder);
+        FaceOperateObj::setShared(feed.get());
+        FaceOperateObj::installDeviceHooks();
+        DeviceObjectServices::get().allDevices = [this] { return QList<DeviceIteminfo *>{dev.get()}; };
+        wall = std::make_unique<BvVideoScreen>();
+        wall->resize(900, 600);
+        wall->show();
+        wall->ShowOrHideFaceWidget(true);
+        return wall->faceAlarmReport()->listWidget();
+    }
+    // A device announcing face alarms, logged in: its report stream is open on the simulator.
+    void loginFaceAlarmDevice()
+    {
+        ASSERT_TRUE(newSim().start({"--channels", "2", "--control", "--face-alarm"}));
+        loginDevice(2);
+        ASSERT_TRUE(simPtr->waitFor("face-alarm-open", 1, 10000)) << simPtr->lines().join('\n').toStdString();
     }
     std::unique_ptr<FaceOperateObj> feed;
     std::unique_ptr<BvVideoScreen> wall;
@@ -72,4 +95,51 @@ TEST_F(FaceAlarmSimTest, FaceAlarmOfALoggedInDeviceShowsInTheWallsPanel)
     EXPECT_TRUE(item->getObj().value("UniquelyId").toString().startsWith("7-1-{"));
     EXPECT_FALSE(item->getObj().contains("Image3"));
     EXPECT_TRUE(QDir(cache.path()).entryList({"*.face"}, QDir::Files).isEmpty());
+}
+
+TEST_F(FaceAlarmSimTest, ReportPushedByTheDeviceShowsInTheWallsPanel)
+{
+    loginFaceAlarmDevice();
+    QTemporaryDir cache;
+    PreViewFaceList *list = showPanel(cache.path());
+    ASSERT_NE(dev->m_pFaceAlarmReport, nullptr);
+
+    ASSERT_TRUE(simPtr->control("face-alarm ch=1"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return list->count() == 1; }, 10000));
+    PreViewFaceListItem *item = list->itemAt(0);
+    EXPECT_EQ(item->device(), dev.get());
+    EXPECT_EQ(item->channelLabel()->text(), "CH2");
+    EXPECT_TRUE(item->snapPicture()->hasPicture()) << "the simulator's JPEG";
+    EXPECT_EQ(simPtr->count("face-alarm-open"), 1) << "one report stream per device";
+}
+
+TEST_F(FaceAlarmSimTest, LogoutClosesTheReportStreamAndLaterReportsGoNowhere)
+{
+    loginFaceAlarmDevice();
+    QTemporaryDir cache;
+    PreViewFaceList *list = showPanel(cache.path());
+
+    dev->logout(false);
+    EXPECT_EQ(dev->m_pFaceAlarmReport, nullptr);
+    ASSERT_TRUE(simPtr->waitFor("face-alarm-closed", 1, 10000)) << simPtr->lines().join('\n').toStdString();
+    ASSERT_TRUE(simPtr->control("face-alarm"));
+    EXPECT_TRUE(simPtr->lines().filter("cmd=face-alarm").last().contains("streams=0"));
+    QTest::qWait(300);
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(FaceAlarmSimTest, GarbledAndOversizedRecordsAreRefusedAndTheStreamGoesOn)
+{
+    loginFaceAlarmDevice();
+    QTemporaryDir cache;
+    PreViewFaceList *list = showPanel(cache.path());
+
+    ASSERT_TRUE(simPtr->control("face-alarm kind=garbled"));
+    ASSERT_TRUE(simPtr->control("face-alarm kind=oversized"));
+    ASSERT_TRUE(simPtr->control("face-alarm ch=0"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return list->count() == 1; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(list->count(), 1) << "only the whole report";
+    EXPECT_EQ(list->itemAt(0)->channelLabel()->text(), "CH1");
+    EXPECT_EQ(simPtr->count("face-alarm-closed"), 0);
 }

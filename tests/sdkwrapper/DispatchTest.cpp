@@ -118,6 +118,8 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"capture_picture_from_device", {-4, -1, -1, -1, -1}},
     {"start_upgrade", {0, 0, 0, 0, 0}},
     {"stop_upgrade", {-5, -1, -1, -1, -1}},
+    {"start_human_face_alarm_report", {0, 0, 0, 0, 0}},
+    {"stop_human_face_alarm_report", {-5, -1, -1, -1, -1}},
     {"start_playback_thumbnails", {0, 0, 0, 0, 0}},
     {"stop_playback_thumbnails", {-5, -1, -1, -1, -1}},
     {"remote_test", {-4, -1, -1, -1, -1}},

@@ -108,6 +108,9 @@ public:
     void* start_playback_thumbnails_index(const char* json, bv_status_callback callback, void* user);
     int delete_playback_thumbnails(void* session, const char* json);
     int stop_playback_thumbnails(void* session);
+    // The face alarm report (registered with the device's sessions; at most one), or null.
+    void* start_human_face_alarm_report(const human_face_alarm_report_param* param);
+    int stop_human_face_alarm_report(void* session);
     // Downloads of a recording found by the channel's last day search ({"channel", "index",
     // "file name", "max single file size"}; by time also "begin time", "end time", "streamtype",
     // "type") and two-way talk with the device or a channel. A session handle, or null.

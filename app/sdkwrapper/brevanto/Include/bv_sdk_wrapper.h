@@ -35,6 +35,7 @@ typedef void (*bv_log_callback)(const char* line, unsigned long long value);
 typedef void (*bv_remote_test_callback)(unsigned int code, const char* json, void* user);
 typedef void (*bv_cms_callback)(int kind, const char* json, void* user);
 typedef void (*bv_upgrade_callback)(const char* json, void* reserved, void* user);
+typedef void (*bv_face_alarm_data_callback)(const char* data, int length, const char* text, void* user);
 }
 
 typedef struct device_login_param
@@ -194,6 +195,20 @@ int bv_remote_export(const remote_export_param* param);
 // an SDK thread until the stop; null when refused. The stop answers -5 for an unknown session.
 void* bv_start_upgrade(void* device, const char* json, bv_upgrade_callback callback, void* user);
 int bv_stop_upgrade(void* session);
+// The device's face alarm report: its reports (data and length as the device sent them, text
+// {"report type", "version"}) and its state ({"status": "success" | "fail"}) go to the
+// callbacks on an SDK thread until the stop. Null when refused (no device, one already running,
+// no SDK session). The stop answers -5 for an unknown session.
+typedef struct human_face_alarm_report_param
+{
+    void* device;
+    bv_face_alarm_data_callback data_callback;
+    bv_status_callback status_callback;
+    void* user;
+    char reserved[64];
+} human_face_alarm_report_param;
+void* bv_start_human_face_alarm_report(const human_face_alarm_report_param* param);
+int bv_stop_human_face_alarm_report(void* session);
 // Remote test `code` with its request JSON; its answer comes later, once, on an SDK thread.
 // 0 started, -1 refused, -3 request not JSON, -4 no such device.
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user);

@@ -1,0 +1,51 @@
+// The device's face alarm report: a session whose context is registered like the others, but
+// whose reports count only once its start has returned (the entry then holds the session).
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/bvDev.h"
+#include "sdkwrapper/qt_dispatch.h"
+
+#include <QMutexLocker>
+
+#include <cstring>
+#include <memory>
+
+void* bvDev::startHumanFaceAlarmReport(QObject* owner)
+{
+    _Session_Context_* key = registerContext(DevEvent::FaceAlarm, owner, owner);
+    key->devHandle = nullptr;
+    human_face_alarm_report_param p;
+    std::memset(&p, 0, sizeof p);
+    p.device = m_devHandle;
+    p.data_callback = &bvDev::FaceAlarmDataCallBack;
+    p.status_callback = &bvDev::FaceAlarmStatusCallBack;
+    p.user = key;
+    return finishRegistration(key, qt_start_human_face_alarm_report(m_vendor, &p));
+}
+
+int bvDev::stopHumanFaceAlarmReport(void* session)
+{
+    if (!isSessionExist(session))
+        return 0;
+    // Stopped first: its context answers the callbacks until no report of it can follow.
+    const int result = qt_stop_human_face_alarm_report(m_vendor, session);
+    std::unique_ptr<bvSessionContext> ctx(static_cast<bvSessionContext*>(sessionDestroy(session)));
+    return result;
+}
+
+void bvDev::FaceAlarmDataCallBack(const char* bytes, int length, const char* text, void* user)
+{
+    if (!user || !bytes || length <= 0)
+        return;
+    QMutexLocker lock(&m_mutex);
+    auto* key = static_cast<_Session_Context_*>(user);
+    auto it = m_previews.constFind(key);
+    // No session entered yet: the start has not returned.
+    if (it == m_previews.cend() || !it.value())
+        return;
+    const auto* ctx = static_cast<const bvSessionContext*>(key);
+    if (ctx->ownerId)
+        BvDelivery::post(ctx->ownerId, new QDevDataEvent(DevEvent::FaceAlarm, text, bytes, length, ctx->owner));
+}
+
+void bvDev::FaceAlarmStatusCallBack(const char*, void*) {}

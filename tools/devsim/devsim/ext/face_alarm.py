@@ -1,0 +1,161 @@
+"""The device's face-alarm report stream: an open request of message 71 with stream type 5
+is accepted on its connection, which from then on carries face-alarm reports as 'I' frame
+records (bytes 32 and 33 of the record head: report type 1, version 5; the payload a JSON text
+{"FaceInfo": [face]} with a small JPEG made once by ffmpeg).  Every other 71 message goes on to
+the live-stream code.  The login reply's control bit array announces face alarms (word 0,
+bit 6) when either option is given.
+
+Options:
+  --face-alarm              announce face alarms (reports are pushed on command only)
+  --face-alarm-every SEC    announce them and push a report every SEC seconds
+
+Control input:
+  face-alarm [ch=N] [kind=good|garbled|oversized]
+                            pushes one report to every open report stream: garbled is a
+                            record whose head announces another length than it carries,
+                            oversized a pack announcing 65535 packs of 8 KiB
+
+EVENT lines: face-alarm-open (client), face-alarm-closed (reports); the command's control
+line names kind, ch and the number of streams it went to.
+"""
+
+import asyncio
+import base64
+import json
+import struct
+import time
+
+from . import CONTROL, LOGIN_INFO, MESSAGES, OPTIONS
+from .thumbnails import picture
+from ..events import event
+from ..media import Stream
+
+MAIN = 71
+STREAM_TYPE = 5
+CONTROL_BIT_ARRAY = 0x228
+FACE_ALARM_BIT = 1 << 6
+REPORT_TYPE = 1
+REPORT_VERSION = 5
+
+_next = MESSAGES.get(MAIN)
+
+
+def _options(ap):
+    ap.add_argument("--face-alarm", action="store_true", help="announce face alarms at login")
+    ap.add_argument("--face-alarm-every", type=float, default=0.0, metavar="SEC",
+                    help="announce face alarms and push a report every SEC seconds")
+
+
+OPTIONS.append(_options)
+
+
+def _announced(o):
+    return getattr(o, "face_alarm", False) or getattr(o, "face_alarm_every", 0) > 0
+
+
+def _login_info(dev, opts, info):
+    if _announced(dev.o):
+        word, = struct.unpack_from("<I", info, CONTROL_BIT_ARRAY)
+        struct.pack_into("<I", info, CONTROL_BIT_ARRAY, word | FACE_ALARM_BIT)
+
+
+LOGIN_INFO.append(_login_info)
+
+
+def report_body(snap_id, ch):
+    now = int(time.time())
+    face = {"SnapId": snap_id, "Chn": ch, "StartTime": now, "EndTime": now + 2, "Id": -1, "GrpId": -1,
+            "Image2": base64.b64encode(picture(1)).decode(), "Image3": "AAAA", "Feature": "AAAA"}
+    return json.dumps({"FaceInfo": [face]}, separators=(",", ":")).encode()
+
+
+def record(number, payload, announced=None):
+    """A frame record of the stream: 'I', the report kind at head offset 32."""
+    length = len(payload) if announced is None else announced
+    head = struct.pack("<4sBBBBIIQQBB6s", b"BvFm", ord("I"), 0, 0, 0, number, length,
+                       int(time.time() * 1e6), 0, REPORT_TYPE, REPORT_VERSION, b"")
+    return head + payload
+
+
+class ReportStream:
+    def __init__(self, conn):
+        self.c = conn
+        self.queue = asyncio.Queue()
+        self.number = 0
+        self.reports = 0
+
+    async def push(self, kind, ch):
+        self.number += 1
+        packer = Stream(self.c, ch, STREAM_TYPE)
+        if kind == "oversized":
+            data = struct.pack("<BBHIHH", 1, 0, 0xFFFF, self.number, 0, 8) + b"\0" * 8
+        elif kind == "garbled":
+            body = report_body(self.number, ch)
+            data = packer.packs(record(self.number, body, len(body) + 1000), self.number)
+        else:
+            data = packer.packs(record(self.number, report_body(self.number, ch)), self.number)
+        await self.c.send(data)
+        self.reports += 1
+
+    async def _until_closed(self):
+        # Nothing more is read from a report stream: its end is the client closing it.
+        while await self.c.r.read(4096):
+            pass
+
+    async def run(self, every):
+        closed = asyncio.ensure_future(self._until_closed())
+        try:
+            while not closed.done():
+                item = asyncio.ensure_future(self.queue.get())
+                done, _ = await asyncio.wait({closed, item}, timeout=every or None,
+                                             return_when=asyncio.FIRST_COMPLETED)
+                if item in done:
+                    await self.push(*item.result())
+                    continue
+                item.cancel()
+                if not done:
+                    await self.push("good", 0)
+        except (ConnectionError, OSError):
+            pass
+        finally:
+            closed.cancel()
+
+
+async def on_open(conn, main, sub, seq, body):
+    if len(body) < 12 or body[4] != STREAM_TYPE:
+        if _next is not None:
+            await _next(conn, main, sub, seq, body)
+        else:
+            await conn.on_open_stream(seq, body)
+        return
+    client, = struct.unpack_from("<I", body, 8)
+    event("face-alarm-open", client=client)
+    await conn.send(conn.build(0, MAIN, 0, seq))
+    stream = ReportStream(conn)
+    streams = conn.dev.__dict__.setdefault("face_alarm_streams", set())
+    streams.add(stream)
+    try:
+        await stream.run(conn.o.face_alarm_every)
+    finally:
+        streams.discard(stream)
+        event("face-alarm-closed", reports=stream.reports)
+        # The reader saw the end: the connection's own loop ends with it.
+        raise ConnectionError("face-alarm stream closed")
+
+
+MESSAGES[MAIN] = on_open
+
+
+async def ctl_face_alarm(dev, pos, kv):
+    kind = kv.get("kind", "good")
+    if kind not in ("good", "garbled", "oversized"):
+        event("control", cmd="face-alarm", error="usage")
+        return
+    ch = int(kv.get("ch", "0"))
+    streams = list(getattr(dev, "face_alarm_streams", ()))
+    for s in streams:
+        s.queue.put_nowait((kind, ch))
+    event("control", cmd="face-alarm", kind=kind, ch=ch, streams=len(streams))
+
+
+CONTROL["face-alarm"] = ctl_face_alarm
