@@ -62,15 +62,7 @@ TEST_F(FaceAlarmSimTest, FaceAlarmOfALoggedInDeviceShowsInTheWallsPanel)
     ASSERT_TRUE(newSim().start({"--channels", "2"}));
     loginDevice(2);
     QTemporaryDir cache;
-    feed = std::make_unique<FaceOperateObj>(cache.path());
-    FaceOperateObj::setShared(feed.get());
-    FaceOperateObj::installDeviceHooks();
-    DeviceObjectServices::get().allDevices = [this] { return QList<DeviceIteminfo *>{dev.get()}; };
-    wall = std::make_unique<BvVideoScreen>();
-    wall->resize(900, 600);
-    wall->show();
-    wall->ShowOrHideFaceWidget(true);
-    PreViewFaceList *list = wall->faceAlarmReport()->listWidget();
+    PreViewFaceList *list = showPanel(cache.path());
 
     QImage face(48, 48, QImage::Format_RGB32);
     face.fill(QColor(200, 150, 120));
