@@ -1,12 +1,14 @@
 // The face-alarm report stream over arbitrary bytes: a run of packs through the report
 // receiver (laid out as for the thumbnail target), reading every report the way the session
-// hands it over; then the whole input as one completed record.
+// hands it over; then the whole input as one completed record and as the answer of an HTTP-API
+// poll.
 #include "BvNet/AlarmRequestInfo.h"
 #include "../../tests/net/ThumbnailPackInput.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace {
 volatile uint8_t g_alarmSink;
@@ -31,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             AlarmRecordFuzzerRead(report);
     if (bvnet::ParseAlarmRecord(data, size, report))
         AlarmRecordFuzzerRead(report);
+    std::string text;
+    uint8_t kind = 0;
+    if (bvnet::ParseAlarmPoll(std::string(reinterpret_cast<const char*>(data), size), text, kind)
+        == bvnet::AlarmPollAnswer::Report)
+        g_alarmSink = g_alarmSink + uint8_t(text.size()) + kind;
     return 0;
 }

@@ -2,10 +2,16 @@
 
 #include "DevConnection.h"
 #include "SessionHandles.h"
+#include "StreamKey.h"
 
 #include "Common/BvFrame.h"
 #include "Common/DebugLocks.h"
+#include "Common/JsonRead.h"
 
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -17,7 +23,32 @@ constexpr uint16_t kAlarmRequestMain = 71;
 constexpr uint8_t kAlarmRequestStreamType = 5;
 constexpr uint32_t kAlarmRequestHeadAt = 32;
 constexpr uint32_t kAlarmRequestRetryMs = 10000;
+// A pass that ended at once is not repeated at once: a device that keeps refusing would spin.
+constexpr uint32_t kAlarmRequestPassPauseMs = 1000;
+constexpr const char* kAlarmPollPath = "/API/AI/processAlarm/Get";
 }  // namespace
+
+AlarmPollAnswer ParseAlarmPoll(const std::string& body, std::string& text, uint8_t& kind)
+{
+    Json::Value v;
+    if (!bvcommon::json::parse(body, &v) || !v.isObject())
+        return AlarmPollAnswer::End;
+    const Json::Value& data = bvcommon::json::member(v, "data");
+    if (data.isNull())
+        return AlarmPollAnswer::End;
+    if (data.empty())
+        return AlarmPollAnswer::Nothing;
+    if (bvcommon::json::hasMember(data, "FaceInfo"))
+        kind = 1;
+    else if (bvcommon::json::hasMember(data, "SnapedObjInfo"))
+        kind = 2;
+    else
+        return AlarmPollAnswer::Dropped;
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    text = Json::writeString(b, data);
+    return AlarmPollAnswer::Report;
+}
 
 bool ParseAlarmRecord(const uint8_t* record, size_t length, AlarmReport& out)
 {
@@ -84,13 +115,72 @@ void CAlarmRequestInfo::Receive()
     Status(2);
 }
 
+void CAlarmRequestInfo::Stop()
+{
+    m_running = false;
+    {
+        std::lock_guard<std::mutex> lk(m_clientMutex);
+        if (m_client)
+            m_client->stop();
+    }
+    DeviceSideSession::Stop();
+}
+
+void CAlarmRequestInfo::Poll()
+{
+    const HttpSessionInfo s = m_conn->GetHttpSessionInfo();
+    auto client = bv::text_http_client::create();
+    UseWebSession(*client, s);
+    {
+        std::lock_guard<std::mutex> lk(m_clientMutex);
+        if (!m_running)
+            return;
+        m_client = client;
+    }
+    Status(1);
+    while (m_running && m_conn->IsLoggedIn()) {
+        bv::client_info info;
+        info.target = kAlarmPollPath;
+        info.is_ssl = s.https;
+        std::snprintf(info.dbg_msg, sizeof info.dbg_msg, "%s", kAlarmPollPath);
+        std::string body;
+        client->post(std::move(info),
+                     [&](boost::system::error_code ec, boost::system::error_code, const bv::string_response& r) {
+                         if (!ec && r.result_int() == 200)
+                             body = r.body();
+                     },
+                     true);
+        if (body.empty() || !m_running)
+            break;
+        std::string text;
+        BvReportHeadOut head {};
+        const AlarmPollAnswer a = ParseAlarmPoll(body, text, head.bytes[0]);
+        if (a == AlarmPollAnswer::End)
+            break;
+        if (a == AlarmPollAnswer::Report && text.size() <= kMaxReport) {
+            bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
+            m_data_cb(text.data(), int(text.size()), &head, m_user);
+        }
+    }
+    client->stop();
+    {
+        std::lock_guard<std::mutex> lk(m_clientMutex);
+        m_client.reset();
+    }
+    Status(2);
+}
+
 void CAlarmRequestInfo::Run()
 {
     while (m_running && m_retries > 0) {
+        // The connection's mode is known once it is logged in.
+        CloseSocket();
+        while (m_running && !m_conn->IsLoggedIn())
+            if (!Pause(100))
+                return;
         if (!m_conn->IsPrivateMode()) {
-            // HTTP-API devices are polled over their web session, which this build does not
-            // do: the session idles until stopped.
-            if (!Pause(1000))
+            Poll();
+            if (!Pause(kAlarmRequestPassPauseMs))
                 break;
             continue;
         }

@@ -1,5 +1,6 @@
 // The face-alarm report records a device pushes: only a whole 'I' record whose head announces
-// exactly the payload that came is a report; its head bytes from offset 32 go with it.
+// exactly the payload that came is a report; its head bytes from offset 32 go with it. And the
+// answers of an HTTP-API device's poll.
 #include "BvNet/AlarmRequestInfo.h"
 
 #include "Common/BvFrame.h"
@@ -98,4 +99,36 @@ TEST(AlarmRecord, PacksOfTheStreamMakeOneReportPerCompletedRecord)
             }
         }
     EXPECT_EQ(reports, 2);
+}
+
+TEST(AlarmRecord, PollAnswersByTheirData)
+{
+    using A = bvnet::AlarmPollAnswer;
+    const struct {
+        const char* body;
+        A answer;
+        int kind;
+    } cases[] = {
+        {R"({"data":{"FaceInfo":[{"SnapId":1}]}})", A::Report, 1},
+        {R"({"data":{"SnapedObjInfo":[]}})", A::Report, 2},
+        {R"({"data":{"FaceInfo":[],"SnapedObjInfo":[]}})", A::Report, 1},
+        {R"({"data":{"Other":1}})", A::Dropped, 0},
+        {R"({"data":{}})", A::Nothing, 0},
+        {R"({"data":[]})", A::Nothing, 0},
+        {R"({"data":null})", A::End, 0},
+        {R"({"result":"success"})", A::End, 0},
+        {R"([{"data":{"FaceInfo":[]}}])", A::End, 0},
+        {R"({"data":{"FaceInfo")", A::End, 0},
+        {"", A::End, 0},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        uint8_t kind = 0;
+        EXPECT_EQ(bvnet::ParseAlarmPoll(c.body, text, kind), c.answer) << c.body;
+        if (c.answer == A::Report) {
+            EXPECT_EQ(kind, c.kind) << c.body;
+            EXPECT_EQ(text.front(), '{') << c.body;
+            EXPECT_EQ(text.find('\n'), std::string::npos) << "one line: " << text;
+        }
+    }
 }

@@ -5,6 +5,9 @@ records (bytes 32 and 33 of the record head: report type 1, version 5; the paylo
 the live-stream code.  The login reply's control bit array announces face alarms (word 0,
 bit 6) when either option is given.
 
+On the HTTP API, "/API/AI/processAlarm/Get" is held up to 1 s for a queued report and answers
+{"data": {"FaceInfo": [face]}}, or {"data": {}} when none came.
+
 Options:
   --face-alarm              announce face alarms (reports are pushed on command only)
   --face-alarm-every SEC    announce them and push a report every SEC seconds
@@ -13,10 +16,13 @@ Control input:
   face-alarm [ch=N] [kind=good|garbled|oversized]
                             pushes one report to every open report stream: garbled is a
                             record whose head announces another length than it carries,
-                            oversized a pack announcing 65535 packs of 8 KiB
+                            oversized a pack announcing 65535 packs of 8 KiB; and, once the
+                            HTTP API was polled, queues it for the next poll (garbled: an
+                            answer that is not JSON)
 
-EVENT lines: face-alarm-open (client), face-alarm-closed (reports); the command's control
-line names kind, ch and the number of streams it went to.
+EVENT lines: face-alarm-open (client), face-alarm-closed (reports), face-alarm-poll
+(answer: report, empty, garbled); the command's control line names kind, ch and the number of
+streams it went to (a polled HTTP API counts as one).
 """
 
 import asyncio
@@ -25,7 +31,7 @@ import json
 import struct
 import time
 
-from . import CONTROL, LOGIN_INFO, MESSAGES, OPTIONS
+from . import CONTROL, HTTP, LOGIN_INFO, MESSAGES, OPTIONS
 from .thumbnails import picture
 from ..events import event
 from ..media import Stream
@@ -155,7 +161,39 @@ async def ctl_face_alarm(dev, pos, kv):
     streams = list(getattr(dev, "face_alarm_streams", ()))
     for s in streams:
         s.queue.put_nowait((kind, ch))
-    event("control", cmd="face-alarm", kind=kind, ch=ch, streams=len(streams))
+    polls = _polls(dev.o)
+    if polls["seen"]:
+        polls["queue"].put_nowait((kind, ch))
+    event("control", cmd="face-alarm", kind=kind, ch=ch, streams=len(streams) + int(polls["seen"]))
 
 
 CONTROL["face-alarm"] = ctl_face_alarm
+
+
+def _polls(o):
+    return o.__dict__.setdefault("face_alarm_polls", {"seen": False, "queue": asyncio.Queue(), "number": 0})
+
+
+async def http_poll(side, w, method, path, query, data, keep, headers):
+    polls = _polls(side.o)
+    polls["seen"] = True
+    try:
+        kind, ch = await asyncio.wait_for(polls["queue"].get(), 1.0)
+    except asyncio.TimeoutError:
+        kind, ch = None, 0
+    if kind == "garbled":
+        event("face-alarm-poll", answer="garbled")
+        await side.reply(w, 200, "OK", b"{\"data\": {\"FaceInfo\"", keep=keep)
+        return True
+    if kind is None:
+        body = {"result": "success", "data": {}}
+        event("face-alarm-poll", answer="empty")
+    else:
+        polls["number"] += 1
+        body = {"result": "success", "data": json.loads(report_body(polls["number"], ch))}
+        event("face-alarm-poll", answer="report")
+    await side.reply(w, 200, "OK", json.dumps(body).encode(), keep=keep)
+    return True
+
+
+HTTP["/API/AI/processAlarm/Get"] = http_poll
