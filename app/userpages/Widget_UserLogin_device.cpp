@@ -403,7 +403,8 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
         return;
     }
     qDebug() << "login s:" << status << "logout";
-    if (status != 13 && status != 14) {
+    // P2P, relay and LAN mode report how a login connects, not that it failed: the login goes on.
+    if (status != 13 && status != 14 && status != 18) {
         m_pollTimer->stop();
         m_loginTimer->stop();
         logoutLoginDevice();
