@@ -58,10 +58,15 @@ protected:
     {
         constexpr int kEntry = 312;
         QByteArray rec(kEntry * states.size(), '\0');
+        // Written through the array's index, not a raw pointer: GCC's overflow check misreads
+        // the detached buffer's size at -O0.
+        uchar size[4];
+        qToLittleEndian<qint32>(kEntry, size);
         for (int i = 0; i < states.size(); ++i) {
-            char *e = rec.data() + i * kEntry;
-            qToLittleEndian<qint32>(kEntry, e);
-            e[8 + 28] = char(states[i]);
+            const int at = i * kEntry;
+            for (int b = 0; b < 4; ++b)
+                rec[at + b] = char(size[b]);
+            rec[at + 8 + 28] = char(states[i]);
         }
         return QString::fromLatin1(rec.toHex());
     }
