@@ -2,64 +2,37 @@
 // administrator still has the factory password gets a new one through its user list on page 2,
 // after which only the new password logs in; a device that refuses the list, or answers it
 // empty or garbled, leaves the form up with its message.
-#include "UsersFixture.h"
+#include "DeviceLoginSimFixture.h"
 
-#include "common/TestSupport.h"
 #include "net/DevSim.h"
 
-#include "BvNet/BvNet.h"
-#include "database/BvDevForCMSLogin.h"
 #include "devicemanage/widget_ChangePwd.h"
-#include "devices/DeviceIteminfo.h"
-#include "devices/bvDoublecheckPross.h"
-#include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
-#include "userpages/BvComboBox.h"
-#include "userpages/DeviceLoginEnv.h"
-#include "userpages/Widget_UserLogin.h"
-#include "widgets/inputs/bvLineEdit.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-
-#include <memory>
 
 namespace {
 const QString kFactoryPassword = QStringLiteral("53817462");
 }  // namespace
 
-class DeviceLoginUserListTest : public UsersTest
+// No agent is asked: every device here is a remembered one whose port worked.
+class DeviceLoginUserListTest : public DeviceLoginSimFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        UsersTest::SetUpTestSuite();
-        BvNetInit();
-    }
-
     void SetUp() override
     {
-        UsersTest::SetUp();
-        // No agent is asked: every device here is a remembered one whose port worked.
-        bvDoublecheckPross::setAgentPathOverride(QStringLiteral("/nonexistent/RaZ2ARarive"));
+        DeviceLoginSimFixture::SetUp();
         savedEdition = DeviceObjectServices::get().editionFlag;
         // The edition that checks for the factory password.
         DeviceObjectServices::get().editionFlag = [](int flag) { return flag == 2; };
     }
     void TearDown() override
     {
-        if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
-            d->logout(false);
         DeviceObjectServices::get().editionFlag = savedEdition;
-        bvDoublecheckPross::setAgentPathOverride(QString());
-        if (BvAppSettings *s = BvAppSettings::instance())
-            s->lastLoginType.setValue(false);
-        UsersTest::TearDown();
+        DeviceLoginSimFixture::TearDown();
     }
 
     // A dialog on the device page for the simulator, remembered with its port.
@@ -73,13 +46,7 @@ protected:
             EXPECT_TRUE(DeviceLoginEnv::get().history()->addDev(e));
             known << sim.port();
         }
-        auto dlg = std::make_unique<Widget_UserLogin>(nullptr, false);
-        dlg->lastLoginByDevice(true);
-        dlg->deviceAddressBox()->lineEdit()->setText(QStringLiteral("127.0.0.1"));
-        dlg->devicePortEdit()->setText(QString::number(sim.port()));
-        dlg->deviceUserEdit()->setText(QStringLiteral("admin"));
-        dlg->devicePasswordEdit()->setText(password);
-        return dlg;
+        return DeviceLoginSimFixture::dialog(QStringLiteral("127.0.0.1"), sim.port(), password, false);
     }
 
     // Logs in with the factory password and waits for page 2's form.
