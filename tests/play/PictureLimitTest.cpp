@@ -92,8 +92,8 @@ TEST_F(PictureLimitTest, LimitedPicturesAreSmallAndApart)
         for (const QImage& img : got.images)
             EXPECT_EQ(img.size(), QSize(c.expectW, c.expectH)) << c.interval;
         if (c.interval) {
-            // 2 s of stream: about one picture in six, never two closer than the interval.
-            EXPECT_LE(got.images.size(), 11u);
+            // Never two pictures closer than the interval (how many depends on how fast this
+            // machine decodes the 2 s of stream).
             for (size_t i = 1; i < got.when.size(); ++i)
                 EXPECT_GE(got.when[i] - got.when[i - 1], std::chrono::milliseconds(201)) << i;
         }
@@ -119,6 +119,10 @@ TEST_F(PictureLimitTest, DroppedPicturesStillBecomeCurrent)
     EXPECT_EQ(QImage(path).size(), QSize(640, 480));
     BvPlayStopPlay(h);
     BvPlayDestroyPlayInstance(h);
-    // The limit still held: about one picture in six.
-    EXPECT_LE(got.count(), 11u);
+    // The limit still held: no two pictures handed out closer than it (a count would depend on
+    // how fast this machine decodes).
+    std::lock_guard<std::mutex> lock(got.m);
+    EXPECT_FALSE(got.when.empty());
+    for (size_t i = 1; i < got.when.size(); ++i)
+        EXPECT_GE(got.when[i] - got.when[i - 1], std::chrono::milliseconds(201)) << i;
 }
