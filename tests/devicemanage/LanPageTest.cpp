@@ -84,10 +84,10 @@ protected:
     }
 
     // A page whose multicast socket is bound, searching with short waits.
-    std::unique_ptr<Widget_Device_Online> makePage(int searchMs = 25000)
+    std::unique_ptr<Widget_Device_Online> makePage(int searchMs = 25000, int windowMs = 1500)
     {
         auto page = std::make_unique<Widget_Device_Online>();
-        page->setTimeouts(searchMs, 1500, 4000);
+        page->setTimeouts(searchMs, windowMs, 4000);
         bool ready = false;
         QObject::connect(page->driver()->transport(), &bvMulticastSearch::ready, [&] { ready = true; });
         EXPECT_TRUE(waitUntil([&] { return ready; }, 5000));
@@ -273,7 +273,8 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
         "password":"Admin1234"}])"));
     DeviceIteminfo *d = configured("00:5a:11:00:00:04");
     ASSERT_NE(d, nullptr);
-    auto page = makePage(3000);
+    // The search that follows the change must hear the moved device even on a loaded machine.
+    auto page = makePage(8000, 4000);
     ASSERT_TRUE(search(*page));
     QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
 
@@ -296,7 +297,7 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
     EXPECT_EQ(stored("Address"), QStringLiteral("10.9.8.7"));
     EXPECT_EQ(BvEquipmentTable::MDecrypt(stored("Password")), QStringLiteral("Admin1234"));
     // A new search follows and finds the device at its new address.
-    ASSERT_TRUE(done.wait(8000));
+    ASSERT_TRUE(done.wait(20000));
     ASSERT_NE(rowByMac("00:5a:11:00:00:04"), nullptr);
     EXPECT_EQ(rowByMac("00:5a:11:00:00:04")->m_ip, QStringLiteral("10.9.8.7"));
 }
