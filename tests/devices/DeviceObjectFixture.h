@@ -32,13 +32,17 @@ public:
     void updateChStatesForRealDev(DeviceIteminfo *, int, bool) override {}
     void updateGrpIconStatusForDev(DeviceIteminfo *) override {}
     void openPreviewForChLogin(DeviceIteminfo *) override {}
-    QMap<int, bool> updateChannels(quint64, int count) override
+    // A device sees only its own rows: with two devices, one's channels are not the other's.
+    QMap<int, bool> updateChannels(quint64 deviceId, int count) override
     {
         counts.append(count);
         QMap<int, bool> left;
-        for (auto it = rows.begin(); it != rows.end();) {
+        QMap<int, bvChannelData *> &own = byDevice[deviceId];
+        for (auto it = own.begin(); it != own.end();) {
             if (it.key() >= count) {
-                it = rows.erase(it);
+                if (rows.value(it.key()) == it.value())
+                    rows.remove(it.key());
+                it = own.erase(it);
             } else {
                 left.insert(it.key(), true);
                 ++it;
@@ -46,15 +50,16 @@ public:
         }
         return left;
     }
-    void getChsForDev(quint64, QList<bvChannelData *> &out, int, int) override
+    void getChsForDev(quint64 deviceId, QList<bvChannelData *> &out, int, int) override
     {
-        for (bvChannelData *c : qAsConst(rows))
+        for (bvChannelData *c : qAsConst(byDevice[deviceId]))
             out.append(c);
     }
     void addChannelsToTree(const QList<bvChannelData *> &channels) override
     {
         for (bvChannelData *c : channels) {
             rows.insert(int(c->m_chNo), c);
+            byDevice[c->m_deviceID].insert(int(c->m_chNo), c);
             owned.append(c);
         }
     }
@@ -63,6 +68,7 @@ public:
     int online = 0;
     QList<int> counts;
     QMap<int, bvChannelData *> rows;  // channel number -> channel in the "tree" (one device)
+    QMap<quint64, QMap<int, bvChannelData *>> byDevice;  // the same per device ID
     QList<bvChannelData *> owned;     // every channel handed over
 };
 
