@@ -103,12 +103,8 @@ void MainWindow::CreateWidget()
     } else {
         // Single-device login: the fixed pages of that one device, each made once. Its remote
         // playback and web pages are not part of this client yet, so they are not offered.
-        for (int id : {0, 11}) {
-            const PageTable::Row *row = PageTable::row(id);
-            const QString icon = QLatin1String(row->icon);
-            openPage(buildPage(id, this), pageName(id), icon, icon + QStringLiteral("_on"),
-                     LoadStringFromID(row->title));
-        }
+        for (int id : {0, 11})
+            openBuiltPage(id, buildPage(id, this));
         titleBar()->setCurrentIndex(0);
         setWidget(0);
     }
