@@ -2,6 +2,7 @@
 
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
 #include "sdkwrapper/brevanto/DeviceManager/RecordTexts.h"
+#include "sdkwrapper/brevanto/DeviceManager/ReportRecord.h"
 
 #include "BvNet/BvNet.h"
 #include "Common/JsonRead.h"
@@ -49,20 +50,7 @@ constexpr size_t kSysParamUSerRtspByte = 64;
 constexpr uint8_t kSysParamUSerRtspBit = 1u << 4;
 constexpr int kSysParamUSerSetWords = 8;
 
-uint32_t sysParamUSerWord(const uint8_t* at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, at, 4);
-    return v;
-}
-
 void sysParamUSerPutWord(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
-
-std::string sysParamUSerReadText(const userrecords::Record& r, const SysParamUSerText& t)
-{
-    const char* p = reinterpret_cast<const char*>(r.data() + t.offset);
-    return std::string(p, strnlen(p, t.width));
-}
 
 // The field cleared, then at most its width of the text (a text of the full width or longer
 // fills it without a terminator).
@@ -72,27 +60,29 @@ void sysParamUSerWriteText(userrecords::Record& r, const SysParamUSerText& t, co
     std::memcpy(r.data() + t.offset, text.data(), std::min(text.size(), t.width));
 }
 
-Json::Value sysParamUSerObject(const userrecords::Record& r, int index)
+Json::Value sysParamUSerObject(const userrecords::Record& record, int index)
 {
+    // Read through the adapter's bounded record reader: texts stop at their field's end.
+    const ReportRecord r(record.data(), record.size(), record.size());
     Json::Value o(Json::objectValue);
     o["ch"] = index;
     for (const auto& t : kSysParamUSerPasswords)
-        o[t.key] = sysParamUSerReadText(r, t);
+        o[t.key] = r.text(t.offset, t.width);
     for (const auto& t : kSysParamUSerNames)
-        o[t.key] = sysParamUSerReadText(r, t);
+        o[t.key] = r.text(t.offset, t.width);
     for (const auto* group : {&kSysParamUSerSwitches, &kSysParamUSerStates})
         for (const auto& f : *group)
-            o[f.key] = Json::UInt(r[f.offset]);
+            o[f.key] = Json::UInt(r.u8(f.offset));
     for (const auto& f : kSysParamUSerRightBytes)
-        o[f.key] = Json::UInt(r[f.offset]);
-    o["UserRtsp"] = (r[kSysParamUSerRtspByte] & kSysParamUSerRtspBit) ? 1 : 0;
+        o[f.key] = Json::UInt(r.u8(f.offset));
+    o["UserRtsp"] = (r.u8(kSysParamUSerRtspByte) & kSysParamUSerRtspBit) ? 1 : 0;
     for (const auto& f : kSysParamUSerRightWords)
-        o[f.key] = Json::UInt(sysParamUSerWord(r.data() + f.offset));
+        o[f.key] = Json::UInt(r.u32(f.offset));
     for (const auto& f : kSysParamUSerChannelSets) {
         Json::Value set(Json::arrayValue);
         for (int k = 0; k < kSysParamUSerSetWords; ++k) {
             Json::Value item(Json::objectValue);
-            item["item"] = Json::UInt(sysParamUSerWord(r.data() + f.offset + 4 * size_t(k)));
+            item["item"] = Json::UInt(r.u32(f.offset + 4 * size_t(k)));
             set.append(item);
         }
         o[f.key] = set;
