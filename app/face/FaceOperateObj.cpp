@@ -2,7 +2,6 @@
 
 #include "devices/DeviceIteminfo.h"
 #include "face/DiskThreadWrap.h"
-#include "Common/JsonRead.h"
 #include "settings/BvAppSettings.h"
 
 #include <QCoreApplication>
@@ -14,7 +13,11 @@
 #include <QUuid>
 
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <string>
+
+#include <json/json.h>
 
 FaceOperateObj::FaceOperateObj(const QString &folder, QObject *parent)
     : QObject(parent)
@@ -50,16 +53,26 @@ FaceOperateObj::~FaceOperateObj()
 namespace {
 FaceOperateObj *s_faceOperateShared = nullptr;
 
-// Qt 5.15's JSON reader leaks on repeated keys: a device text is first read by the strict
-// non-throwing reader, which refuses them and bounds the nesting; only a text it accepts goes
-// to Qt.
+// Qt 5.15's JSON reader leaks on repeated keys: a device text is first read by jsoncpp (never
+// throwing: its one exception, the nesting limit, is caught here), which refuses them and bounds
+// the nesting; only a text it accepts goes to Qt.
 bool faceOperateWellFormed(const QByteArray &text)
 {
+    Json::CharReaderBuilder builder;
+    builder["rejectDupKeys"] = true;
+    builder["stackLimit"] = 64;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    return !text.isEmpty() && bvcommon::json::parse(text.constData(), size_t(text.size()), &root, true)
-           && root.isObject();
+    std::string errors;
+    try {
+        return !text.isEmpty() && reader->parse(text.constData(), text.constData() + text.size(), &root, &errors)
+               && root.isObject();
+    } catch (const std::exception &) {
+        return false;  // jsoncpp throws past its nesting limit
+    }
 }
-}  // namespace
+}
 
 FaceOperateObj *FaceOperateObj::shared()
 {

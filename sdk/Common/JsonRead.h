@@ -148,10 +148,8 @@ inline bool hasMember(const Json::Value& object, const char* key) noexcept
 }
 
 // Parses `length` bytes of `text` into *out; false (and *out null) on any fault,
-// including nesting deeper than the reader allows. Never throws. `strict` also refuses a
-// repeated member name and nesting deeper than 64 (for texts that go on to Qt's reader, which
-// leaks on repeated names).
-inline bool parse(const char* text, size_t length, Json::Value* out, bool strict = false) noexcept
+// including nesting deeper than the reader allows. Never throws.
+inline bool parse(const char* text, size_t length, Json::Value* out) noexcept
 {
     if (out == nullptr)
         return false;
@@ -161,10 +159,6 @@ inline bool parse(const char* text, size_t length, Json::Value* out, bool strict
             return false;
         Json::CharReaderBuilder builder;
         builder["collectComments"] = false;
-        if (strict) {
-            builder["rejectDupKeys"] = true;
-            builder["stackLimit"] = 64;
-        }
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         std::string errors;
         if (reader->parse(text, text + length, out, &errors))
