@@ -96,17 +96,23 @@ TEST(DeviceHttp, AnswersCarryIndexStatusAndResult)
     h.postAPIwithParam("/API/SystemConfig/DateTime/Get", QJsonObject(), 141, 77, 20, -1);
     h.postAPIwithParam("/API/SystemConfig/DateTime/Get", QJsonObject(), 141, 0, 20, -1);
     ASSERT_TRUE(a.waitFor(4));
-    const Answer ok = a.list.at(0).index == 42 ? a.list.at(0) : a.list.at(1);
+    // The four go on parallel connections: answers come in any order.
+    const auto byIndex = [&](int index) {
+        for (const Answer &x : a.list)
+            if (x.index == index)
+                return x;
+        ADD_FAILURE() << "no answer for " << index;
+        return Answer{-1, {}, -1};
+    };
+    const Answer ok = byIndex(42);
     EXPECT_EQ(ok.result, 0);
     EXPECT_EQ(ok.reply.value("currentIndex").toInt(), 42);
     EXPECT_EQ(ok.reply.value("htt_status").toInt(), 200);
     EXPECT_TRUE(ok.reply.contains("x-download-token"));
     EXPECT_EQ(ok.reply.value("echo").toObject().value("x").toInt(), 1);
-    for (const Answer &x : a.list)
-        if (x.index == 43) {
-            EXPECT_EQ(x.result, 0) << "an HTTP error with a JSON body is still a JSON answer";
-            EXPECT_EQ(x.reply.value("htt_status").toInt(), 404);
-        }
+    const Answer missing = byIndex(43);
+    EXPECT_EQ(missing.result, 0) << "an HTTP error with a JSON body is still a JSON answer";
+    EXPECT_EQ(missing.reply.value("htt_status").toInt(), 404);
     EXPECT_EQ(a.params, QList<qint64>{77}) << "param 0 answers through HttpResp";
     EXPECT_EQ(h.pendingCount(), 0);
     EXPECT_FALSE(h.timerRunning());
