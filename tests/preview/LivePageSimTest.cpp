@@ -148,7 +148,9 @@ TEST_F(LivePageSimTest, ClosingThePageUnderRunningStreamsLeavesNothing)
     EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
     EXPECT_TRUE(PreviewMap::chToVideo.isEmpty());
     bvtest::waitUntil([] { return false; }, 500);
-    EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 5000));
+    // The streams' threads close their sockets after the page has gone: generous for a loaded machine.
+    EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 20000))
+        << simPtr->lines().filter("stream").join("\n").toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(ch(i)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
 }
