@@ -6,8 +6,9 @@
 // client's receive), and each writer alone on the already-received frames.
 // Goal: each format's MB/s at least 0.8 of the plain write's. When the receive alone is slower
 // than that, the output says the device side is the limit.
-// BV_BENCH_SECONDS (default 60) sets the span downloaded, BV_BENCH_MODE (default 4) the
-// protection mode the device asks for; the clip is 1080p at 4 Mbit/s, made once into media/.
+// BV_BENCH_SECONDS (default 60) sets the span downloaded; the run measures protection mode 1
+// (packs in the clear) and mode 4 (sealed V1 frames), or only the one BV_BENCH_MODE names; the
+// clip is 1080p at 4 Mbit/s, made once into media/.
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetDownload.h"
 #include "BvNet/BvSyncSocketWrapper.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -224,10 +226,9 @@ double PlainWrite(const std::string& path, const std::vector<std::vector<uint8_t
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void BM_Downloads(benchmark::State& state)
+void BM_Downloads(benchmark::State& state, int mode)
 {
     const int seconds = EnvInt("BV_BENCH_SECONDS", 60);
-    const int mode = EnvInt("BV_BENCH_MODE", 4);
     for (auto _ : state) {
         bvtest::DevSim sim;
         if (!sim.start({"--mode", QString::number(mode), "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
@@ -282,9 +283,11 @@ void BM_Downloads(benchmark::State& state)
         const double goal = 0.8 * plainRate;
         std::printf("span %d s, mode %d: %.1f MB of frames; plain write %.1f MB/s (CPU %.3f s), goal %.1f MB/s\n",
                     seconds, mode, mb, plainRate, cpu, goal);
+        std::map<std::string, double> writerRate;
         for (const char* ext : {"bf", "avi", "mp4"}) {
             const double t = best([&] { return WriterAlone(d + "/alone." + ext, frames); });
             state.counters[std::string("MB_per_s_writer_") + ext] = mb / t;
+            writerRate[ext] = mb / t;
             std::printf("writer .%s alone: %.1f MB/s = %.2f of the plain write (CPU %.3f s)\n", ext, mb / t,
                         mb / t / plainRate, cpu);
         }
@@ -320,6 +323,12 @@ void BM_Downloads(benchmark::State& state)
             std::printf("download .%s: %.3f s, %.1f MB/s = %.2f of the plain write (goal >= 0.8: %s), %.2f of "
                         "receiving alone (CPU %.3f s)\n",
                         ext, t, rate, rate / plainRate, rate >= goal ? "met" : "missed", rate / recvRate, cpu);
+            // Where neither the device nor the receive is the limit, the writing is, alone or
+            // in the way it overlaps the receive.
+            if (rate < goal && rawRate >= goal && recvRate >= goal)
+                std::printf(writerRate[ext] < goal ? "the .%s writer is the limit\n"
+                                                   : "the receive and the .%s writer together are the limit\n",
+                            ext);
         }
         state.counters["MB_per_s_simulator_alone"] = rawRate;
         state.counters["MB_per_s_plain_write"] = plainRate;
@@ -329,13 +338,19 @@ void BM_Downloads(benchmark::State& state)
         BvNetRelease();
     }
 }
-BENCHMARK(BM_Downloads)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int only = EnvInt("BV_BENCH_MODE", 0);
+    for (int mode : {1, 4}) {
+        if (!only || only == mode)
+            benchmark::RegisterBenchmark(("BM_Downloads/mode:" + std::to_string(mode)).c_str(), BM_Downloads, mode)
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

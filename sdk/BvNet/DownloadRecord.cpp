@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace bvnet {
@@ -28,6 +29,11 @@ constexpr uint16_t kInnerFileEnd = 3;
 constexpr uint8_t kPackFileEnd = 3;
 constexpr uint32_t kBodyHead = 24;
 constexpr int kRecvBuffer = 0x100000;
+// Received bytes the writer may be behind by; a full queue holds the receive back (the device
+// then waits on the socket), it never drops a frame. More than a few of the writer's 1 MiB
+// writes gains nothing: copying into a larger queue goes to memory the caches no longer hold.
+constexpr size_t kQueueBytes = 2u << 20;
+constexpr size_t kQueuedItemCost = 64;
 
 }  // namespace
 
@@ -190,6 +196,12 @@ void DownloadRecord::Stop()
         return;
     m_running = false;
     m_wake_event.Set();
+    {
+        // Under the mutex, so that a receive about to wait for room sees the stop.
+        std::lock_guard<std::mutex> lk(m_queueMutex);
+    }
+    m_queueRoom.notify_all();
+    m_queueWork.notify_all();
     if (auto client = std::atomic_load(&m_key_client))
         client->stop();
     {
@@ -236,6 +248,7 @@ void DownloadRecord::RecvFiles()
         const Attempt a = m_conn->IsPrivateMode() ? PrivateAttempt() : HttpAttempt();
         ended = a != Attempt::Again;
     }
+    EndWriter();
     // A download that ends by itself without its end mark (the device closed it six times, or
     // the stream layer could not take it) says so: the caller waits for a final status.
     if (m_running && !m_finished)
@@ -300,24 +313,39 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         WaitWake(1000);
         return Attempt::Again;
     }
+    // The writer is idle here (the last attempt drained its queue): the gate is set before the
+    // first frame is queued.
     m_gate = true;
+    if (!m_writer.joinable()) {
+        try {
+            m_writer = std::thread(&DownloadRecord::WriterLoop, this);
+        } catch (const std::system_error&) {
+            return Attempt::Ended;  // no thread to write with: 293 at the worker's end
+        }
+    }
     const bool v1 = m_socket.Mode() == 4;
     FrameBuf fb;
     std::unique_ptr<PackBuf> pack(new PackBuf);
     PackAssembler assembler;
-    while (m_running && m_conn->IsLoggedIn()) {
+    bool queued = true;
+    while (queued && m_running && m_conn->IsLoggedIn()) {
+        // The writer is woken before the receive may wait for the socket, not for every frame of
+        // a burst.
+        if (m_writerUnwoken && !(v1 ? m_socket.WholeFrameV1Buffered() : m_socket.WholePackBuffered())) {
+            m_writerUnwoken = false;
+            m_queueWork.notify_one();
+        }
         errno = 0;
-        Attempt a = Attempt::Again;
         if (v1) {
             uint16_t inner = 0;
             uint32_t enc = 0;
             if (!m_socket.RecvFrameV1(fb, &inner, enc)) {
                 if (errno == 0)
                     --m_retries;
-                return Attempt::Again;
+                break;
             }
             if (inner == kInnerFileEnd) {
-                a = OnFileEnd();
+                queued = Queue(nullptr, 0, true);
             } else if (inner == 0 && fb.length >= BV_FRAME_HEAD_SIZE) {
                 if (!m_printed) {
                     m_printed = true;
@@ -325,29 +353,117 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
                                 m_conn->LogName().c_str(), m_channel, static_cast<void*>(this), m_channel,
                                 enc ? 1 : 0);
                 }
-                a = OnFrame(fb.Frame(), uint32_t(fb.length));
+                queued = Queue(fb.Frame(), uint32_t(fb.length), false);
             }
         } else {
             if (!m_socket.RecvPack(*pack)) {
                 if (errno == 0)
                     --m_retries;
-                return Attempt::Again;
+                break;
             }
             if (pack->packType == kPackFileEnd) {
-                a = OnFileEnd();
+                queued = Queue(nullptr, 0, true);
             } else if (pack->packType == 0 && assembler.AddPack(*pack)) {
                 if (!m_printed) {
                     m_printed = true;
                     std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n",
                                 m_conn->LogName().c_str(), m_channel, static_cast<void*>(this), m_channel, 0);
                 }
-                a = OnFrame(const_cast<uint8_t*>(assembler.Frame()), assembler.FrameLength());
+                queued = Queue(assembler.Frame(), assembler.FrameLength(), false);
             }
         }
-        if (a != Attempt::Again)
-            return a;
     }
-    return Attempt::Again;
+    // Whatever ended the receive, the frames already received are written (or dropped, at a
+    // stop) before the attempt ends: a resumption starts from the last frame written.
+    return Drain();
+}
+
+bool DownloadRecord::Queue(const uint8_t* frame, uint32_t size, bool fileEnd)
+{
+    Queued item;
+    item.fileEnd = fileEnd;
+    if (!fileEnd)
+        item.frame.assign(frame, frame + size);
+    const size_t cost = item.frame.size() + kQueuedItemCost;
+    std::unique_lock<std::mutex> lk(m_queueMutex);
+    // A frame larger than the whole bound goes into an empty queue. Once the queue is full the
+    // receive waits until half of it is free, not for every frame the writer takes.
+    const auto room = [&](size_t bound) {
+        return !m_running || m_writerResult != Attempt::Again || m_queuedBytes == 0
+               || m_queuedBytes + cost <= bound;
+    };
+    if (!room(kQueueBytes)) {
+        m_queueWork.notify_one();
+        m_queueRoom.wait(lk, [&] { return room(kQueueBytes / 2); });
+    }
+    if (!m_running || m_writerResult != Attempt::Again)
+        return false;
+    m_queuedBytes += cost;
+    m_queue.push_back(std::move(item));
+    // The receive loop wakes the writer before it may wait for the socket; here it is woken
+    // only once a quarter of the queue waits for it.
+    const bool wake = m_queuedBytes >= kQueueBytes / 4;
+    lk.unlock();
+    m_writerUnwoken = !wake;
+    if (wake)
+        m_queueWork.notify_one();
+    return true;
+}
+
+DownloadRecord::Attempt DownloadRecord::Drain()
+{
+    m_writerUnwoken = false;
+    m_queueWork.notify_one();
+    std::unique_lock<std::mutex> lk(m_queueMutex);
+    m_queueRoom.wait(lk, [&] { return m_queue.empty() && !m_writerBusy; });
+    return m_writerResult;
+}
+
+void DownloadRecord::WriterLoop()
+{
+    std::unique_lock<std::mutex> lk(m_queueMutex);
+    for (;;) {
+        m_queueWork.wait(lk, [&] { return m_writerQuit || !m_queue.empty(); });
+        if (m_queue.empty())
+            return;
+        Queued item = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_writerBusy = true;
+        // Once the download ended, or at a stop, what is still queued is dropped.
+        const bool handle = m_running && m_writerResult == Attempt::Again;
+        lk.unlock();
+        Attempt a = Attempt::Again;
+        if (handle)
+            a = item.fileEnd ? OnFileEnd() : OnFrame(item.frame.data(), uint32_t(item.frame.size()));
+        if (a != Attempt::Again) {
+            // The receive may be waiting for more from a device that has sent everything.
+            std::lock_guard<std::mutex> sk(m_sockMutex);
+            m_socket.KillSocket();
+        }
+        const size_t cost = item.frame.size() + kQueuedItemCost;
+        item.frame = {};
+        lk.lock();
+        const bool halfFree = m_queuedBytes > kQueueBytes / 2 && m_queuedBytes - cost <= kQueueBytes / 2;
+        m_queuedBytes -= cost;
+        m_writerBusy = false;
+        if (a != Attempt::Again)
+            m_writerResult = a;
+        // What the receive may wait for: half the queue free, the queue drained, the end.
+        if (halfFree || m_queue.empty() || a != Attempt::Again)
+            m_queueRoom.notify_all();
+    }
+}
+
+void DownloadRecord::EndWriter()
+{
+    if (!m_writer.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lk(m_queueMutex);
+        m_writerQuit = true;
+    }
+    m_queueWork.notify_all();
+    m_writer.join();
 }
 
 uint64_t DownloadRecord::CurrentFileSize() const

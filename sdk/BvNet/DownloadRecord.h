@@ -2,8 +2,9 @@
 // One download of record files from a device into local record files. Its worker runs on
 // the task pool: private-protocol devices get one download request (131) on a socket of the
 // session's own and their frames are written here (format by the destination's extension,
-// split by size, resumed after a break without writing a frame twice); HTTP-API devices get
-// the whole download handed to the stream layer, which writes the file itself.
+// split by size, resumed after a break without writing a frame twice) by a writer thread of
+// the download's own, so that the socket is read while the disk is written; HTTP-API devices
+// get the whole download handed to the stream layer, which writes the file itself.
 #include "BvNetDownload.h"
 #include "BvSyncSocketWrapper.h"
 #include "HttpAPI/bv_http_client.h"
@@ -12,9 +13,12 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CBaseRecordFile;
@@ -68,6 +72,13 @@ private:
     uint64_t CurrentFileSize() const;
     std::vector<uint8_t> RequestBody() const;
     bool WaitWake(uint32_t ms);
+    // The hand-over from the receive to the writer: Queue blocks while the queue is full and
+    // is false once the writer ended the download or it is stopped; Drain waits until the
+    // writer has taken everything queued and gives its result (Again while it runs on).
+    bool Queue(const uint8_t* frame, uint32_t size, bool fileEnd);
+    Attempt Drain();
+    void WriterLoop();
+    void EndWriter();
 
     static void http_status_callback_fun(const char* json, void* session);
     static bool http_data_callback_fun(const char* data, int length, void* session);
@@ -97,7 +108,26 @@ private:
     std::unique_ptr<backupspecialinfo_t> m_backup;
     uint64_t m_end_time_us = 0;
 
-    // Receive state.
+    // The writer thread and its queue of received frames (an empty frame with fileEnd: the
+    // device's end of a record file), bounded by bytes, guarded by m_queueMutex.
+    struct Queued
+    {
+        std::vector<uint8_t> frame;
+        bool fileEnd = false;
+    };
+    std::thread m_writer;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueWork;  // the writer waits for frames
+    std::condition_variable m_queueRoom;  // the receive waits for room, or for the queue to drain
+    std::deque<Queued> m_queue;
+    size_t m_queuedBytes = 0;
+    bool m_writerBusy = false;
+    bool m_writerQuit = false;
+    Attempt m_writerResult = Attempt::Again;  // Finished or Ended once the writer ended the download
+    bool m_writerUnwoken = false;  // the receive's own: frames were queued without waking the writer
+
+    // Receive state: between attempts on the worker, while frames flow on the writer (the
+    // queue's mutex orders the two).
     size_t m_index = 0;
     std::unique_ptr<CBaseRecordFile> m_file;
     bool m_gate = true;

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -483,6 +484,174 @@ TEST(NetDownloadStop, StopMidwayClosesTheFile)
     const auto frames = ReadFrames(names[0]);
     EXPECT_GT(frames.size(), 10u);
     EXPECT_LT(frames.size(), 500u);
+}
+
+namespace {
+
+// A camera-sized clip: a minute of it is several times the frames a download may hold queued.
+const QStringList kCameraClip{"--clip", "", "--clip-dir", BV_NET_MEDIA_DIR, "--clip-size", "1920x1080",
+                              "--bitrate", "4096", "--gop", "50"};
+
+// A data callback that takes its time (the writer's side of a download falls behind the
+// receive) and counts its calls: started, and started after the download's stop began.
+struct SlowData
+{
+    std::atomic<int> sleepMs{0};
+    std::atomic<int> calls{0};
+    std::atomic<int> running{0};
+    std::atomic<bool> stopping{false};
+    std::atomic<int> callsWhileStopping{0};
+    std::atomic<int> callsAtFinalStatus{-1};
+    std::mutex m;
+    std::vector<uint64_t> times;
+    DownloadRecorder rec;
+
+    static int onData(void* frame, uint32_t length, void* user)
+    {
+        auto* self = static_cast<SlowData*>(user);
+        ++self->running;
+        ++self->calls;
+        if (self->stopping)
+            ++self->callsWhileStopping;
+        if (length >= BV_FRAME_HEAD_SIZE) {
+            std::lock_guard<std::mutex> lk(self->m);
+            self->times.push_back(static_cast<const __BV_FRAME_S__*>(frame)->time);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(self->sleepMs.load()));
+        --self->running;
+        return 1;
+    }
+    static void onStatus(uint32_t code, uint32_t param, uint32_t index, void* user)
+    {
+        auto* self = static_cast<SlowData*>(user);
+        if (code != BvNetMsgDownloadRecordPercent && code != BvNetMsgDownloadRecordOK)
+            self->callsAtFinalStatus = self->calls.load();
+        DownloadRecorder::onStatus(code, param, index, &self->rec);
+    }
+    bool waitCalls(int n, int timeoutMs = 30000)
+    {
+        for (int waited = 0; calls < n; waited += 10) {
+            if (waited > bvtest::scaledMs(timeoutMs))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+};
+
+BvNetDownloadByFileParam SlowParam(const std::vector<BvNetRecordRsp>& recs, const Paths& paths, SlowData* slow)
+{
+    auto p = FileParam(recs, paths, &slow->rec);
+    p.statusCallback = &SlowData::onStatus;
+    p.dataCallback = &SlowData::onData;
+    p.userData = slow;
+    return p;
+}
+
+}  // namespace
+
+// A writer far slower than the device: the receive waits for room in the queue (the device
+// waits on the socket) and every frame still reaches the callback and the file, in order.
+TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, QStringList{"--mode", "1"} + kCameraClip));
+    QTemporaryDir dir;
+    const std::vector<std::string> names{dir.path().toStdString() + "/slow.bf"};
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 12, 0)};
+    const Paths paths = PathsOf(names);
+    SlowData slow;
+    slow.sleepMs = 2;
+    auto p = SlowParam(recs, paths, &slow);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(slow.rec.waitEnd(120000));
+    EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
+    const auto frames = ReadFrames(names[0]);
+    ASSERT_EQ(frames.size(), 300u);
+    std::lock_guard<std::mutex> lk(slow.m);
+    ASSERT_EQ(slow.times.size(), 300u);
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        bytes += frames[i].size();
+        ASSERT_EQ(slow.times[i], uint64_t(kBase) * 1000000 + i * 40000) << i;
+        ASSERT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time, slow.times[i]) << i;
+    }
+    // More than the queue holds went through it.
+    EXPECT_GT(bytes, uint64_t(5) << 20);
+}
+
+// A stop while the queue is full returns without writing what is queued: at most the frame in
+// the callback at the stop is handed out after it began, none after it returned, no final
+// status; the file holds exactly the frames handed out.
+TEST(NetDownloadStop, StopWithAFullQueueDropsWhatIsQueued)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, QStringList{"--mode", "4"} + kCameraClip));
+    QTemporaryDir dir;
+    const std::vector<std::string> names{dir.path().toStdString() + "/full.bf"};
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 60, 0)};
+    const Paths paths = PathsOf(names);
+    SlowData slow;
+    slow.sleepMs = 20;
+    auto p = SlowParam(recs, paths, &slow);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    // Ten frames of the writer's time: the device has long filled the queue, and it is held
+    // back rather than allowed to finish.
+    ASSERT_TRUE(slow.waitCalls(10));
+    EXPECT_FALSE(dev.sim.waitFor("download-done", 1, 200));
+    slow.stopping = true;
+    BvNetStopDownloadFile(&dl.h);
+    const int handedOut = slow.calls;
+    EXPECT_EQ(slow.running, 0);
+    EXPECT_LE(slow.callsWhileStopping, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(slow.calls, handedOut);
+    EXPECT_LT(handedOut, 1500);
+    EXPECT_TRUE(slow.rec.without(BvNetMsgDownloadRecordPercent).empty());
+    EXPECT_EQ(ReadFrames(names[0]).size(), size_t(handedOut));
+}
+
+// A store failure while frames are still queued ends the download with one 294: the frames
+// queued behind the failing one never reach the callback, nothing follows the 294, and the stop
+// adds nothing.
+TEST(NetDownloadWriteFailure, WithFramesQueuedEndsOnce)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, QStringList{"--mode", "1"} + kCameraClip));
+    QTemporaryDir dir;
+    const Paths paths = PathsOf({dir.path().toStdString() + "/full.mp4"});
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 60, 0)};
+    SlowData slow;
+    slow.sleepMs = 2;
+    auto p = SlowParam(recs, paths, &slow);
+    struct rlimit saved {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit small {256 * 1024, saved.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    bool ended = false;
+    std::vector<Status> atStop;
+    {
+        DownloadGuard dl;
+        dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+        ended = dl.h && slow.rec.waitEnd(60000);
+        // Time for anything that would wrongly follow the final status.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::lock_guard<std::mutex> lk(slow.rec.m);
+        atStop = slow.rec.all;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{294, 0, 0}}));
+    EXPECT_EQ(slow.rec.all, atStop);
+    EXPECT_EQ(slow.calls, slow.callsAtFinalStatus);
+    // The device never got to its end: what it sent after the failure was not taken.
+    EXPECT_LT(slow.calls, 1500);
 }
 
 // Texts of an HTTP-API download, in order.

@@ -14,6 +14,58 @@ HEAD = struct.Struct("<BBhHHII")
 MAX_BODY = 16 * 1024 * 1024
 
 
+def _openssl_gcm():
+    """The OpenSSL cipher calls of python3-cryptography's binding, where it has them (newer
+    releases seal in Rust and leave them out)."""
+    try:
+        from cryptography.hazmat.bindings.openssl.binding import Binding
+        b = Binding()
+        lib = b.lib
+        names = ("EVP_CIPHER_CTX_new", "EVP_CIPHER_CTX_free", "EVP_get_cipherbyname", "EVP_CipherInit_ex",
+                 "EVP_CipherUpdate", "EVP_CipherFinal_ex", "EVP_CIPHER_CTX_ctrl", "EVP_CTRL_AEAD_GET_TAG")
+        return (lib, b.ffi) if all(hasattr(lib, n) for n in names) else None
+    except Exception:
+        return None
+
+
+_GCM = _openssl_gcm()
+
+
+class Sealer:
+    """AES-256-GCM sealing under one key. AESGCM sets up a cipher context for every call, which
+    costs more than sealing a frame; where the binding allows, one context keeps the key and
+    each seal sets only its nonce."""
+
+    def __init__(self, key):
+        self.key = key
+        self.ctx = None
+        if _GCM:
+            lib, ffi = _GCM
+            ctx = ffi.gc(lib.EVP_CIPHER_CTX_new(), lib.EVP_CIPHER_CTX_free)
+            cipher = lib.EVP_get_cipherbyname(b"aes-256-gcm")
+            if ctx != ffi.NULL and cipher != ffi.NULL and len(key) == 32 \
+                    and lib.EVP_CipherInit_ex(ctx, cipher, ffi.NULL, key, ffi.NULL, 1) == 1:
+                self.ctx, self.n = ctx, ffi.new("int *")
+        if self.ctx is None:
+            self.gcm = AESGCM(key)
+
+    def seal(self, nonce, data, aad):
+        """Cipher text and 16-byte tag, as AESGCM.encrypt gives them."""
+        if self.ctx is None:
+            return self.gcm.encrypt(nonce, data, aad)
+        lib, ffi = _GCM
+        ctx, n = self.ctx, self.n
+        out = bytearray(len(data) + 16)
+        buf = ffi.from_buffer(out)
+        if len(nonce) != 12 or lib.EVP_CipherInit_ex(ctx, ffi.NULL, ffi.NULL, ffi.NULL, nonce, 1) != 1 \
+                or lib.EVP_CipherUpdate(ctx, ffi.NULL, n, aad, len(aad)) != 1 \
+                or lib.EVP_CipherUpdate(ctx, buf, n, data, len(data)) != 1 or n[0] != len(data) \
+                or lib.EVP_CipherFinal_ex(ctx, ffi.NULL, n) != 1 \
+                or lib.EVP_CIPHER_CTX_ctrl(ctx, lib.EVP_CTRL_AEAD_GET_TAG, 16, buf + len(data)) != 1:
+            raise ValueError("sealing failed")
+        return out
+
+
 def sha1(*chunks):
     h = hashlib.sha1()
     for c in chunks:
@@ -149,9 +201,9 @@ class WireMixin:
         nonce = secrets.token_bytes(12)
         key = self.srp.key[:32]
         if getattr(self, "gcm_key", None) != key:
-            # One cipher object a key: setting it up costs more than sealing a frame.
-            self.gcm, self.gcm_key = AESGCM(key), key
-        sealed = memoryview(self.gcm.encrypt(nonce, inner, head))
+            # One sealer a key: setting one up costs more than sealing a frame.
+            self.gcm, self.gcm_key = Sealer(key), key
+        sealed = memoryview(self.gcm.seal(nonce, inner, head))
         tag = sealed[-16:]
         if self.o.malformed == "mode4-tamper" and frame:
             tag = bytes([tag[0] ^ 1]) + tag[1:]

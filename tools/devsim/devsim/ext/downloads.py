@@ -10,6 +10,10 @@ request with N.  --download-drop-after N drops the connection of the first
 
 EVENT lines: download-open (channel, count, begin of the first descriptor, resumed flag),
 download-refused, download-file-end, download-done, download-dropped.
+
+Where nothing is sealed, paced or dropped (the modes without V1 envelopes), a download's bytes
+depend on its request only: from the second request for the same bytes on, the device keeps
+that download's messages (up to 256 MiB) and sends them again as they are.
 """
 
 import asyncio
@@ -25,6 +29,8 @@ from ..protocol import HEAD
 MAIN = 131
 BODY_HEAD = 24
 BATCH = 256 << 10
+# The most a device keeps of its last download.
+KEEP_LIMIT = 256 << 20
 
 
 def _options(ap):
@@ -57,6 +63,29 @@ def _file_end(c, seq):
     if c.mode == 4:
         return c.v1_envelope(HEAD.pack(0, 0, 0, 3, 0, 0, seq), encrypt=not c.o.clear_frames)
     return struct.pack("<BBHIHH", 0, 3, 0, 0, 0, 0)
+
+
+def _keep_key(c, ch, st, descs, drop_after, paced):
+    """What shapes a download's bytes, or None where they differ from one download to the next
+    (V1 envelopes carry the connection's counter and seal, pacing and drops cut the batches).
+    A descriptor's type and file size do not shape them: only its span does."""
+    if c.mode == 4 or paced or drop_after:
+        return None
+    return (c.mode, ch, st, c.o.malformed, id(c.dev.clip), tuple((b, e) for b, e, _, _ in descs))
+
+
+def _kept(messages, key, dev):
+    """Passes the messages on and keeps them as the device's last download (unless they grow
+    past KEEP_LIMIT). The batches are kept as they are: joining them would cost fresh memory
+    as large as the download once more."""
+    kept, size = [], 0
+    for message in messages:
+        yield message
+        size += len(message[1])
+        if size <= KEEP_LIMIT:
+            kept.append(message)
+    if size <= KEEP_LIMIT:
+        dev.kept_download = (key, kept)
 
 
 def _messages(c, stream, descs, drop_after, paced):
@@ -116,12 +145,27 @@ async def on_download(c, main, sub, seq, body):
     started = time.monotonic()
     step = 1.0 / (clip.fps * c.o.download_speed) if c.o.download_speed > 0 else 0
     # Unpaced, the messages go out in large writes (BATCH bytes of frames each) instead of one
-    # write and drain a frame: the simulator must not be what limits a client's download.
+    # write and drain a frame: the simulator must not be what limits a client's download. Where
+    # no envelope seals them, a download asked for again goes out as the batches kept from the
+    # last time, without building or copying anything.
     # (Measured and not kept: sealing the next batch on a worker thread meanwhile was slower,
     # the two take turns on the interpreter lock; keeping a file's prepared records for its
-    # next download saved a tenth of the preparing and cost more than that in fresh memory;
-    # batches of several megabytes, or a larger transport buffer, move more bytes in memory.)
-    for what, data, number, detail in _messages(c, stream, descs, drop_after, bool(step)):
+    # next sealed download saved a tenth of the preparing and cost more than that in fresh
+    # memory; batches of several megabytes, or a larger transport buffer, move more bytes in
+    # memory; a kept download joined and sent in slices of 1 or 4 MiB was no faster than its
+    # batches and cost a copy of it.)
+    key = _keep_key(c, ch, st, descs, drop_after, bool(step))
+    kept = getattr(dev, "kept_download", None)
+    if key is not None and kept is not None and kept[0] == key:
+        messages = iter(kept[1])
+    else:
+        messages = _messages(c, stream, descs, drop_after, bool(step))
+        # Kept from the second request for the same bytes on: keeping them costs fresh memory
+        # of the download's size, which a download asked for once never pays back.
+        if key is not None and getattr(dev, "last_download_key", None) == key:
+            messages = _kept(messages, key, dev)
+        dev.last_download_key = key
+    for what, data, number, detail in messages:
         if what == "dropped":
             event("download-dropped", frames=number, at=time.strftime("%H:%M:%S", time.gmtime(detail // 1000000)))
             c.w.transport.abort()
