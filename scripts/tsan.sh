@@ -19,7 +19,7 @@ build="${BV_TSAN_BUILD_DIR:-$top/build-tsan}"
 targets=(
   play_common_tests play_tests
   BvNetCodecTest BvNetSimTest BvNetDecodeTest BvNetHttpTest BvNetHttpReplyTest BvNetLiveStreamTest BvNetRequestTest
-  BvNetHttpApiStreamTest BvNetHttpApiDownloadTest BvNetHttpApiConnectionTest
+  BvNetHttpApiStreamTest BvNetHttpApiDownloadTest BvNetHttpApiConnectionTest BvNetDownloadTest
   sdkwrapper_tests sdkwrapper_sim_tests
   database_tests
 )
