@@ -147,16 +147,21 @@ void BM_PictureCallbackLimit(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::vector<double> limited, full, bare, barePaced;
+        std::vector<double> limited, full, bare, barePaced, limitedSwitches, barePacedSwitches;
         long limitedPictures = 0, fullPictures = 0;
         for (int r = 0; r < runs; ++r) {
             limited.push_back(runInstance(frames, true, &limitedPictures));
+            limitedSwitches.push_back(double(g_lastSwitches));
             full.push_back(runInstance(frames, false, &fullPictures));
             bare.push_back(runBare(frames, false));
             barePaced.push_back(runBare(frames, true));
+            barePacedSwitches.push_back(double(g_lastSwitches));
         }
         const double l = median(limited), f = median(full), b = median(bare), bp = median(barePaced);
-        std::printf("paced bare decode: CPU %.3f s; limited/paced bare %.2f, unlimited/paced bare %.2f\n", bp, l / bp, f / bp);
+        const double n = double(frames.size());
+        std::printf("paced bare decode: CPU %.3f s; limited/paced bare %.2f, unlimited/paced bare %.2f; context switches "
+                    "per frame %.2f limited, %.2f paced bare\n",
+                    bp, l / bp, f / bp, median(limitedSwitches) / n, median(barePacedSwitches) / n);
         state.counters["limited_cpu_s"] = l;
         state.counters["unlimited_cpu_s"] = f;
         state.counters["bare_cpu_s"] = b;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -23,17 +24,30 @@ struct Got
     std::mutex m;
     std::vector<QImage> images;
     std::vector<std::chrono::steady_clock::time_point> when;
+    std::vector<unsigned long long> times;
     static void on(const BvPlayPictureRecord* rec, void* user)
     {
         auto* g = static_cast<Got*>(user);
         std::lock_guard<std::mutex> lock(g->m);
         g->images.push_back(rec->bmp ? QImage::fromData(rec->bmp, rec->length, "BMP") : QImage());
         g->when.push_back(std::chrono::steady_clock::now());
+        g->times.push_back(rec->time);
     }
     size_t count()
     {
         std::lock_guard<std::mutex> lock(m);
         return images.size();
+    }
+    size_t countOf(unsigned long long time)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return static_cast<size_t>(std::count(times.begin(), times.end(), time));
+    }
+    void expectApart(std::chrono::milliseconds interval)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        for (size_t i = 1; i < when.size(); ++i)
+            EXPECT_GE(when[i] - when[i - 1], interval) << i;
     }
 };
 
@@ -125,4 +139,25 @@ TEST_F(PictureLimitTest, DroppedPicturesStillBecomeCurrent)
     EXPECT_FALSE(got.when.empty());
     for (size_t i = 1; i < got.when.size(); ++i)
         EXPECT_GE(got.when[i] - got.when[i - 1], std::chrono::milliseconds(201)) << i;
+}
+
+// A stream that stops: its last picture, dropped by the limit when it came, is handed out once
+// the limit opens and then repeated (the refresh of the current picture), never closer than the
+// limit.
+TEST_F(PictureLimitTest, StalledStreamHandsOutItsLastPictureAndRepeatsIt)
+{
+    const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
+    ASSERT_FALSE(frames.empty());
+    Got got;
+    BVPLAY_HANDLE h = startWithLimit(got, 201, 320, 240);
+    ASSERT_NE(h, nullptr);
+    playPaced(h, frames);
+    const unsigned long long last = frames.back().head()->time;
+    EXPECT_TRUE(bvtest::waitUntil([&] { return got.countOf(last) >= 2; })) << got.countOf(last);
+    BvPlayStopPlay(h);
+    BvPlayDestroyPlayInstance(h);
+    const size_t afterStop = got.count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(got.count(), afterStop);  // nothing after the stop returned
+    got.expectApart(std::chrono::milliseconds(201));
 }

@@ -18,6 +18,9 @@ long CNetStreamPlay::decodeTask(void* self)
     auto* p = static_cast<CNetStreamPlay*>(self);
     // Everything the step calls out to (decode, capture and message callbacks) runs inside it.
     bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(p));
+    // The CPU place of the first frame serves the following ones (and the draws made here) for
+    // a slice of time, instead of a leave and an enter, often a thread switch, per frame.
+    bvcommon::CpuSlice slice;
     p->DecodeStep();
     return 0;
 }

@@ -104,11 +104,11 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
             addRenderTaskLocked();
             break;
         case BvPacingDecision::RenderAt:
-            // A picture the picture callback's limit will drop at its time anyway is drawn now:
-            // nothing but a capture of the current picture sees it, and waiting for its time
-            // would cost a timer's and a pool task's wake-up.
-            if (m_drawHereAllowed && !m_step &&
-                d.dueMs - static_cast<int64_t>(nowMs) < m_render.DrawDroppedForMs()) {
+            // A picture drawn only for a limited picture callback is drawn now: the limit decides
+            // when pictures are handed out (one it will drop at its time is seen by nothing but a
+            // capture of the current picture), and waiting for its time would cost a timer's and
+            // a pool task's wake-up.
+            if (m_drawHereAllowed && !m_step && m_render.FeedsOnlyLimitedCallback()) {
                 m_drawHere = true;
                 break;
             }
@@ -133,9 +133,9 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         m_refreshPending = true;
         const unsigned long long now = CSysMMTimerMngr::NowMs();
         unsigned long long due = m_drawOwedAtMs != 0 ? m_drawOwedAtMs : now + 40;
-        // A redraw the picture callback's limit would drop waits for the limit to open: the
-        // pictures handed out are the same, without a wake-up every period until then.
-        due = std::max(due, now + static_cast<unsigned long long>(m_render.DrawDroppedForMs()));
+        // A redraw for a limited picture callback waits for its limit to open and one period
+        // more: no wake-up while it would be dropped, and none just before the next picture.
+        due = std::max(due, now + static_cast<unsigned long long>(m_render.RedrawAfterMs()));
         CSysMMTimerMngr::Instance()->AddTimer(due, timerFired, this);
         return 0;
     }
@@ -189,6 +189,7 @@ bool CNetStreamPlay::RenderOne()
             __BV_PICTURE_S__* black = m_black;
             m_render.Draw(black, nullptr);
         }
+        bvcommon::CpuSlice::leavePlace();  // a decode step drawing here never sleeps on a CPU place
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
 
@@ -232,10 +233,12 @@ bool CNetStreamPlay::RenderOne()
             }
         }
     }
+    bool decoding;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_playMode == 48 && taken)
             m_playMode = 3;
+        decoding = m_decodeScheduled;
     }
 
     bool drawLater = false;
@@ -243,7 +246,7 @@ bool CNetStreamPlay::RenderOne()
     // Taken before the picture mutex: a step waiting for a place holds none of our locks. A
     // stop meanwhile ends the wait, and nothing is drawn.
     const std::atomic<bool> nothingToDraw {false};
-    bvcommon::CpuStep cpu(started && mode != 49 ? m_started : nothingToDraw);
+    bvcommon::CpuStep cpu(started && mode != 49 ? m_started : nothingToDraw, true);
     if (taken && cpu.held() && takenDeadline != 0 && steadyMs() > takenDeadline) {
         // The wait for a place made it late after all.
         releasePicture(taken);
@@ -268,7 +271,10 @@ bool CNetStreamPlay::RenderOne()
                     m_currentTime = current->head.time;
                 updateRenderStats(current);
             }
-            const int rc = m_render.Draw(current, nullptr, mayDefer && current == taken, &dueMs);
+            // A redraw that would only hand a limited picture callback its old picture again
+            // gives way to the newer one being decoded.
+            const bool giveWay = !taken && decoding && m_render.FeedsOnlyLimitedCallback();
+            const int rc = giveWay ? 0 : m_render.Draw(current, nullptr, mayDefer && current == taken, &dueMs);
             drawLater = rc == VideoRenderWrapper::kDrawLater;
             if (rc == -2) {
                 ++bvplay::s_lack_resource;

@@ -13,6 +13,12 @@ void PictureLimit::Set(int minIntervalMs, int width, int height)
     m_any = false;
 }
 
+bool PictureLimit::limited()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_intervalMs > 0;
+}
+
 int64_t PictureLimit::dropsForMs()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

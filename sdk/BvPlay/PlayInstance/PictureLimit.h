@@ -14,6 +14,8 @@ class PictureLimit
 public:
     // minIntervalMs <= 0: no pacing; width or height <= 0: no scaling.
     void Set(int minIntervalMs, int width, int height);
+    // True when pictures are paced (a minimum interval is set).
+    bool limited();
     // True when this picture is to be dropped: the last one was handed out less than the
     // interval ago.
     bool dropNow() { return dropsForMs() > 0; }

@@ -83,8 +83,10 @@ constexpr unsigned long long kDisplayRefreshMs = 17;
 
 bool VideoRenderWrapper::DrawIsCheap(bool mayDefer)
 {
+    // A limited callback's pictures are drawn by the thread that has them: handing one out costs
+    // less than the wake-up of a pool thread would, and the picture is still in this one's caches.
     if (m_pictureCallback)
-        return m_pictureLimit.dropNow();
+        return m_pictureLimit.limited();
     if (!mayDefer)
         return false;
     const unsigned long long now = CSysMMTimerMngr::NowMs();
@@ -92,9 +94,17 @@ bool VideoRenderWrapper::DrawIsCheap(bool mayDefer)
     return now >= last && now - last < kDisplayRefreshMs;
 }
 
-int64_t VideoRenderWrapper::DrawDroppedForMs()
+bool VideoRenderWrapper::FeedsOnlyLimitedCallback()
 {
-    return m_pictureCallback && !m_callbacks.beforeDisplay ? m_pictureLimit.dropsForMs() : 0;
+    return m_pictureCallback && !m_callbacks.beforeDisplay && m_pictureLimit.limited();
+}
+
+int64_t VideoRenderWrapper::RedrawAfterMs()
+{
+    // Waiting only for the limit to open would hand out the old picture just before the stream's
+    // next one, which the limit then drops: a stale picture and a timer's and a pool thread's
+    // wake-up every interval.
+    return FeedsOnlyLimitedCallback() ? kRefreshMs + m_pictureLimit.dropsForMs() : 0;
 }
 
 int VideoRenderWrapper::Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures,

@@ -27,13 +27,20 @@ public:
     static constexpr int kDrawLater = 1;
     int Draw(__BV_PICTURE_S__* picture, std::vector<_CAPTURE_PICTURE_INFO_*>* captures, bool mayDefer = false,
              unsigned long long* dueMs = nullptr);
-    // True when a draw of a new picture now would only run its callbacks: the picture callback's
-    // limit drops it, or (with `mayDefer`) the view got a picture less than a display refresh ago.
+    // True when a draw of a new picture now would only run its callbacks: a limited picture
+    // callback (it drops the picture, or converts at most one per interval, small when scaled),
+    // or (with `mayDefer`) the view got a picture less than a display refresh ago.
     bool DrawIsCheap(bool mayDefer);
-    // For how many milliseconds from now a draw would do nothing but be dropped by the picture
-    // callback's limit (nothing else sees it: no callback before display); 0 when a draw now
-    // does something. Such a draw need not wait for its time.
-    int64_t DrawDroppedForMs();
+    // True when a draw only feeds a limited picture callback (no callback before display): the
+    // limit, not the pictures' stamps, decides when a picture is handed out, so a paced picture
+    // need not wait for its time, and a redraw of the current picture would only repeat it.
+    bool FeedsOnlyLimitedCallback();
+    // How long from now a redraw of the current picture for a limited picture callback waits:
+    // one refresh period from when its limit opens (a running stream's next picture comes
+    // within that period and is handed out instead of the old one again); 0 for other draws.
+    int64_t RedrawAfterMs();
+    // The refresh period of a picture on screen.
+    static constexpr int64_t kRefreshMs = 40;
     void SetCallbacks(const ManyCallbacksParam& block);
     void SetPictureCallback(BvPlayPictureCallback cb, void* user);
     // Picture callbacks at most every minIntervalMs, scaled to width x height; 0 turns it off.
