@@ -548,27 +548,44 @@ BvNetDownloadByFileParam SlowParam(const std::vector<BvNetRecordRsp>& recs, cons
     return p;
 }
 
+// One download of `seconds` of the camera clip into `file`, its data callback SlowData taking
+// `sleepMs` a frame. Members in the order they must go: the download is stopped first.
+struct SlowDownload
+{
+    SimConnection dev;
+    QTemporaryDir dir;
+    std::vector<std::string> names;
+    std::vector<BvNetRecordRsp> recs;
+    Paths paths;
+    SlowData slow;
+    DownloadGuard dl;
+
+    bool start(const char* mode, const char* file, int seconds, int sleepMs)
+    {
+        if (!StartDevice(dev, QStringList{"--mode", mode} + kCameraClip))
+            return false;
+        names = {dir.path().toStdString() + "/" + file};
+        recs = {Record(kBase, seconds, 0)};
+        paths = PathsOf(names);
+        slow.sleepMs = sleepMs;
+        auto p = SlowParam(recs, paths, &slow);
+        dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+        return dl.h != nullptr;
+    }
+};
+
 }  // namespace
 
 // A writer far slower than the device: the receive waits for room in the queue (the device
 // waits on the socket) and every frame still reaches the callback and the file, in order.
 TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
 {
-    SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev, QStringList{"--mode", "1"} + kCameraClip));
-    QTemporaryDir dir;
-    const std::vector<std::string> names{dir.path().toStdString() + "/slow.bf"};
-    const std::vector<BvNetRecordRsp> recs{Record(kBase, 12, 0)};
-    const Paths paths = PathsOf(names);
-    SlowData slow;
-    slow.sleepMs = 2;
-    auto p = SlowParam(recs, paths, &slow);
-    DownloadGuard dl;
-    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
-    ASSERT_NE(dl.h, nullptr);
+    SlowDownload d;
+    ASSERT_TRUE(d.start("1", "slow.bf", 12, 2));
+    SlowData& slow = d.slow;
     ASSERT_TRUE(slow.rec.waitEnd(120000));
     EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
-    const auto frames = ReadFrames(names[0]);
+    const auto frames = ReadFrames(d.names[0]);
     ASSERT_EQ(frames.size(), 300u);
     std::lock_guard<std::mutex> lk(slow.m);
     ASSERT_EQ(slow.times.size(), 300u);
@@ -587,24 +604,15 @@ TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
 // status; the file holds exactly the frames handed out.
 TEST(NetDownloadStop, StopWithAFullQueueDropsWhatIsQueued)
 {
-    SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev, QStringList{"--mode", "4"} + kCameraClip));
-    QTemporaryDir dir;
-    const std::vector<std::string> names{dir.path().toStdString() + "/full.bf"};
-    const std::vector<BvNetRecordRsp> recs{Record(kBase, 60, 0)};
-    const Paths paths = PathsOf(names);
-    SlowData slow;
-    slow.sleepMs = 20;
-    auto p = SlowParam(recs, paths, &slow);
-    DownloadGuard dl;
-    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
-    ASSERT_NE(dl.h, nullptr);
+    SlowDownload d;
+    ASSERT_TRUE(d.start("4", "full.bf", 60, 20));
+    SlowData& slow = d.slow;
     // Ten frames of the writer's time: the device has long filled the queue, and it is held
     // back rather than allowed to finish.
     ASSERT_TRUE(slow.waitCalls(10));
-    EXPECT_FALSE(dev.sim.waitFor("download-done", 1, 200));
+    EXPECT_FALSE(d.dev.sim.waitFor("download-done", 1, 200));
     slow.stopping = true;
-    BvNetStopDownloadFile(&dl.h);
+    BvNetStopDownloadFile(&d.dl.h);
     const int handedOut = slow.calls;
     EXPECT_EQ(slow.running, 0);
     EXPECT_LE(slow.callsWhileStopping, 1);
@@ -612,7 +620,7 @@ TEST(NetDownloadStop, StopWithAFullQueueDropsWhatIsQueued)
     EXPECT_EQ(slow.calls, handedOut);
     EXPECT_LT(handedOut, 1500);
     EXPECT_TRUE(slow.rec.without(BvNetMsgDownloadRecordPercent).empty());
-    EXPECT_EQ(ReadFrames(names[0]).size(), size_t(handedOut));
+    EXPECT_EQ(ReadFrames(d.names[0]).size(), size_t(handedOut));
 }
 
 // A store failure while frames are still queued ends the download with one 294: the frames

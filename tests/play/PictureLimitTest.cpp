@@ -83,6 +83,18 @@ protected:
         BvPlayStartPlay(handle);
         return handle;
     }
+    // The 50-frame clip fed at its pace into an instance limited to 201 ms and 320 x 240;
+    // `last` is the stamp of its last frame (null when it could not start).
+    static BVPLAY_HANDLE playLimited(Got& got, unsigned long long& last)
+    {
+        const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
+        BVPLAY_HANDLE h = frames.empty() ? nullptr : startWithLimit(got, 201, 320, 240);
+        if (h) {
+            playPaced(h, frames);
+            last = frames.back().head()->time;
+        }
+        return h;
+    }
 };
 
 }  // namespace picturelimit_test
@@ -118,13 +130,10 @@ TEST_F(PictureLimitTest, LimitedPicturesAreSmallAndApart)
 // a snapshot follow the stream to its last frame.
 TEST_F(PictureLimitTest, DroppedPicturesStillBecomeCurrent)
 {
-    const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
-    ASSERT_FALSE(frames.empty());
     Got got;
-    BVPLAY_HANDLE h = startWithLimit(got, 201, 320, 240);
+    unsigned long long last = 0;
+    BVPLAY_HANDLE h = playLimited(got, last);
     ASSERT_NE(h, nullptr);
-    playPaced(h, frames);
-    const unsigned long long last = frames.back().head()->time;
     EXPECT_TRUE(bvtest::waitUntil([&] { return BvPlayGetCurPlayedTime(h) == last; }))
         << BvPlayGetCurPlayedTime(h) << " against " << last;
     QTemporaryDir dir;
@@ -135,10 +144,8 @@ TEST_F(PictureLimitTest, DroppedPicturesStillBecomeCurrent)
     BvPlayDestroyPlayInstance(h);
     // The limit still held: no two pictures handed out closer than it (a count would depend on
     // how fast this machine decodes).
-    std::lock_guard<std::mutex> lock(got.m);
-    EXPECT_FALSE(got.when.empty());
-    for (size_t i = 1; i < got.when.size(); ++i)
-        EXPECT_GE(got.when[i] - got.when[i - 1], std::chrono::milliseconds(201)) << i;
+    EXPECT_NE(got.count(), 0u);
+    got.expectApart(std::chrono::milliseconds(201));
 }
 
 // A stream that stops: its last picture, dropped by the limit when it came, is handed out once
@@ -146,13 +153,10 @@ TEST_F(PictureLimitTest, DroppedPicturesStillBecomeCurrent)
 // limit.
 TEST_F(PictureLimitTest, StalledStreamHandsOutItsLastPictureAndRepeatsIt)
 {
-    const auto& frames = playtest::clip("h264", 640, 480, 25, 50);
-    ASSERT_FALSE(frames.empty());
     Got got;
-    BVPLAY_HANDLE h = startWithLimit(got, 201, 320, 240);
+    unsigned long long last = 0;
+    BVPLAY_HANDLE h = playLimited(got, last);
     ASSERT_NE(h, nullptr);
-    playPaced(h, frames);
-    const unsigned long long last = frames.back().head()->time;
     EXPECT_TRUE(bvtest::waitUntil([&] { return got.countOf(last) >= 2; })) << got.countOf(last);
     BvPlayStopPlay(h);
     BvPlayDestroyPlayInstance(h);
