@@ -97,6 +97,31 @@ struct DownloadGuard
     ~DownloadGuard() { BvNetStopDownloadFile(&h); }
 };
 
+// While it lives, files of this process stop growing at 256 KiB (a full disk, for a writer).
+struct SmallFileLimit
+{
+    struct rlimit saved {};
+    void (*oldHandler)(int) = SIG_DFL;
+    bool read = false;
+    bool set = false;
+    SmallFileLimit()
+    {
+        read = getrlimit(RLIMIT_FSIZE, &saved) == 0;
+        if (!read)
+            return;
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit small {256 * 1024, saved.rlim_max};
+        set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~SmallFileLimit()
+    {
+        if (!read)
+            return;
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
 BvNetDateTime At(int64_t seconds) { return bvnet::DownloadRecord::DateOf(seconds); }
 
 // 2024-05-01 10:00:00, the device's wall clock.
@@ -321,19 +346,14 @@ TEST_P(NetDownloadWriteFailure, EndsWithTheStoreFailure)
     const std::vector<BvNetRecordRsp> recs{Record(kBase, 60, 0)};
     DownloadRecorder rec;
     auto p = FileParam(recs, paths, &rec);
-    struct rlimit saved {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit small {256 * 1024, saved.rlim_max};
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     bool ended = false;
     {
+        SmallFileLimit limit;
+        ASSERT_TRUE(limit.set);
         DownloadGuard dl;
         dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
         ended = dl.h && rec.waitEnd(60000);
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     ASSERT_TRUE(ended);
     EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{294, 0, 0}}));
     // The file was made and written to: the failure met the writing, not the creation.
@@ -636,14 +656,11 @@ TEST(NetDownloadWriteFailure, WithFramesQueuedEndsOnce)
     SlowData slow;
     slow.sleepMs = 2;
     auto p = SlowParam(recs, paths, &slow);
-    struct rlimit saved {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit small {256 * 1024, saved.rlim_max};
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     bool ended = false;
     std::vector<Status> atStop;
     {
+        SmallFileLimit limit;
+        ASSERT_TRUE(limit.set);
         DownloadGuard dl;
         dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
         ended = dl.h && slow.rec.waitEnd(60000);
@@ -652,8 +669,6 @@ TEST(NetDownloadWriteFailure, WithFramesQueuedEndsOnce)
         std::lock_guard<std::mutex> lk(slow.rec.m);
         atStop = slow.rec.all;
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
     ASSERT_TRUE(ended);
     EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{294, 0, 0}}));
     EXPECT_EQ(slow.rec.all, atStop);
