@@ -96,7 +96,6 @@ void CAlarmRequestInfo::Status(int32_t state)
 
 void CAlarmRequestInfo::Receive()
 {
-    m_receiving = true;
     Status(1);
     AlarmReportReceiver receiver;
     std::unique_ptr<PackBuf> pack(new PackBuf);
@@ -111,7 +110,6 @@ void CAlarmRequestInfo::Receive()
             m_data_cb(report.data, int(report.length), &report.head, m_user);
         }
     }
-    m_receiving = false;
     Status(2);
 }
 

@@ -71,7 +71,6 @@ private:
     BvNetAlarmRequestStatusCallback m_status_cb = nullptr;
     void* m_user = nullptr;
     int m_retries = 0x7FFFFFFF;
-    std::atomic<bool> m_receiving {false};
     std::mutex m_clientMutex;  // guards m_client between the worker and Stop
     std::shared_ptr<bv::text_http_client> m_client;  // the running poll's client
 };

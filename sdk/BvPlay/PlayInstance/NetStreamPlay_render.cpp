@@ -132,7 +132,8 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         m_renderDeferred = true;
         m_refreshPending = true;
         const unsigned long long now = CSysMMTimerMngr::NowMs();
-        unsigned long long due = m_drawOwedAtMs != 0 ? m_drawOwedAtMs : now + 40;
+        constexpr auto kRefresh = static_cast<unsigned long long>(VideoRenderWrapper::kRefreshMs);
+        unsigned long long due = m_drawOwedAtMs != 0 ? m_drawOwedAtMs : now + kRefresh;
         // A redraw for a limited picture callback waits for its limit to open and one period
         // more: no wake-up while it would be dropped, and none just before the next picture.
         due = std::max(due, now + static_cast<unsigned long long>(m_render.RedrawAfterMs()));
