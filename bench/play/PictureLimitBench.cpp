@@ -1,12 +1,15 @@
 // Picture callbacks of a decode-only instance (the AI pages' use): one 1080p 25 fps H.264
 // stream fed at its own pace, CPU time of the whole process with the callback limited
 // (201 ms, 320 x 240), without the limit (a full-size BMP of every picture), and of bare
-// libavcodec decoding of the same frames. Goal: limited <= 1.1 x bare decode.
-// One short run is at the mercy of whatever else the machine does: the three are measured in
-// turn several times and the medians compared.
+// libavcodec decoding of the same frames, fed at the same pace (a live stream's frames arrive
+// 40 ms apart, and a decoder idle between frames starts each with colder caches than one
+// decoding back to back; the unpaced figure is printed too). Goal: limited <= 1.1 x bare decode.
+// One short run is at the mercy of whatever else the machine does: the cases are measured in
+// turn several times and the medians of each round's ratios compared.
 //   BV_BENCH_FRAMES: frames of the clip (default 100).
-//   BV_BENCH_RUNS: rounds of the three measurements (default 5).
+//   BV_BENCH_RUNS: rounds of the measurements (default 5).
 //   BV_BENCH_ONLY: "limited", "unlimited" or "bare": only that case (for a profile of it).
+//   BV_BENCH_VERBOSE: print each round's figures.
 #include "BvPlay/BvPlay.h"
 #include "ClipReader.h"
 #include "PlayBenchMain.h"
@@ -148,7 +151,11 @@ void BM_PictureCallbackLimit(benchmark::State& state)
     }
     for (auto _ : state) {
         std::vector<double> limited, full, bare, barePaced, limitedSwitches, barePacedSwitches;
+        // Ratios of each round's own measurements: the machine changes between rounds more
+        // than within one, so pairs compare like with like.
+        std::vector<double> limitedPacedRatio, limitedRatio, fullPacedRatio, fullRatio;
         long limitedPictures = 0, fullPictures = 0;
+        const bool verbose = std::getenv("BV_BENCH_VERBOSE") != nullptr;
         for (int r = 0; r < runs; ++r) {
             limited.push_back(runInstance(frames, true, &limitedPictures));
             limitedSwitches.push_back(double(g_lastSwitches));
@@ -156,18 +163,28 @@ void BM_PictureCallbackLimit(benchmark::State& state)
             bare.push_back(runBare(frames, false));
             barePaced.push_back(runBare(frames, true));
             barePacedSwitches.push_back(double(g_lastSwitches));
+            limitedPacedRatio.push_back(limited.back() / barePaced.back());
+            limitedRatio.push_back(limited.back() / bare.back());
+            fullPacedRatio.push_back(full.back() / barePaced.back());
+            fullRatio.push_back(full.back() / bare.back());
+            if (verbose)
+                std::printf("round %d: CPU limited %.3f, unlimited %.3f, bare %.3f, paced bare %.3f s\n", r + 1,
+                            limited.back(), full.back(), bare.back(), barePaced.back());
         }
         const double l = median(limited), f = median(full), b = median(bare), bp = median(barePaced);
         const double n = double(frames.size());
-        std::printf("paced bare decode: CPU %.3f s; limited/paced bare %.2f, unlimited/paced bare %.2f; context switches "
-                    "per frame %.2f limited, %.2f paced bare\n",
-                    bp, l / bp, f / bp, median(limitedSwitches) / n, median(barePacedSwitches) / n);
+        std::printf("picture callback, 1080p 25 fps, %zu frames, %d rounds: limited/paced bare %.2f (goal <= %.2f), "
+                    "unlimited/paced bare %.2f; against unpaced bare %.2f and %.2f (medians of the rounds' ratios)\n",
+                    frames.size(), runs,
+                    median(limitedPacedRatio), kGoal, median(fullPacedRatio), median(limitedRatio), median(fullRatio));
+        std::printf("CPU medians: limited %.3f, unlimited %.3f, bare %.3f, paced bare %.3f s; %ld and %ld pictures "
+                    "handed out; context switches per frame %.2f limited, %.2f paced bare\n",
+                    l, f, b, bp, limitedPictures, fullPictures, median(limitedSwitches) / n,
+                    median(barePacedSwitches) / n);
         state.counters["limited_cpu_s"] = l;
         state.counters["unlimited_cpu_s"] = f;
         state.counters["bare_cpu_s"] = b;
-        std::printf("picture callback, 1080p 25 fps, %zu frames, median of %d runs: limited/bare %.2f (goal <= %.2f), "
-                    "unlimited/bare %.2f; CPU %.3f, %.3f and %.3f s; %ld and %ld pictures handed out\n",
-                    frames.size(), runs, l / b, kGoal, f / b, l, f, b, limitedPictures, fullPictures);
+        state.counters["paced_bare_cpu_s"] = bp;
     }
 }
 

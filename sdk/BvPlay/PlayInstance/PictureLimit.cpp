@@ -64,9 +64,11 @@ const __BV_PICTURE_S__* PictureLimit::scaled(const __BV_PICTURE_S__* picture)
     m_scaled.dec.vPlane = m_scaled.dec.uPlane + size_t(cw) * ch;
     m_scaled.dec.yStride = w;
     m_scaled.dec.uvStride = cw;
+    // Point sampling, as the pages' own fast transformation of these pictures: at these ratios a
+    // bilinear filter smooths nothing and costs more than the rest of handing a picture out.
     if (libyuv::I420Scale(d.yPlane, d.yStride, d.uPlane, d.uvStride, d.vPlane, d.uvStride, d.width, d.height,
                           m_scaled.dec.yPlane, w, m_scaled.dec.uPlane, cw, m_scaled.dec.vPlane, cw, w, h,
-                          libyuv::kFilterBilinear) != 0)
+                          libyuv::kFilterNone) != 0)
         return nullptr;
     return &m_scaled;
 }
