@@ -88,6 +88,7 @@ public:
     quint16 startOnFreePort(const QString &program, const QStringList &args, int attempts = 5,
                             int timeoutMs = 10000);
     void stop();
+    bool running() const { return m_proc && m_proc->state() == QProcess::Running; }
     QProcess &process() { return *m_proc; }
     QByteArray output();
 

@@ -423,7 +423,7 @@ TEST_F(DeviceLoginExchangeTest, LostPasswordRecoveredFromThePageThenLogsIn)
     dlg->deviceLoginButton()->click();
     // The refusal ends the attempt (whatever its text) and the device's range offered recovery.
     ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->recoverLink()->isHidden() && !dlg->deviceLoginRunning(); }, 20000))
-        << dlg->deviceTipLabel()->text().toStdString();
+        << dlg->deviceTipLabel()->text().toStdString() << "\nagent: " << agentSaw().toStdString();
     EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
     EXPECT_EQ(done.count(), 0);
 

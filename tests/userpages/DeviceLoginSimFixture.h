@@ -42,6 +42,10 @@ protected:
     {
         if (DeviceIteminfo *d = Model_ServiceLocator::getDevForDevLogin())
             d->logout(false);
+        // A dialog closed at the end of the test sends the agent its stop request from the event
+        // loop: it must reach this agent, not the next test's one on the same port.
+        if (agent.running())
+            bvtest::waitUntil([this] { return agentSaw().contains("/Stop"); }, 500);
         agent.stop();
         bvDoublecheckPross::setAgentPathOverride(QString());
         if (BvAppSettings *s = BvAppSettings::instance())
