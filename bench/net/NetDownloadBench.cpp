@@ -232,7 +232,7 @@ void BM_Downloads(benchmark::State& state, int mode)
     for (auto _ : state) {
         bvtest::DevSim sim;
         if (!sim.start({"--mode", QString::number(mode), "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
-                        "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50"})) {
+                        "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50", "--sealing-workers", "3"})) {
             state.SkipWithError("simulator did not start");
             return;
         }

@@ -467,8 +467,8 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
         m_srp.get_key_iv(key, iv);
         const uint8_t* inner = nullptr;
         uint32_t innerLen = 0;
-        if (!OpenMode4(key, reinterpret_cast<const uint8_t*>(&env), sizeof env, body, env.bodyLen, inner, innerLen,
-                       nullptr)) {
+        if (!m_frameOpener.Open(key, reinterpret_cast<const uint8_t*>(&env), sizeof env, body, env.bodyLen, inner,
+                                innerLen, nullptr)) {
             std::printf("======aes256 frame decrypt failed\n");
             return false;
         }

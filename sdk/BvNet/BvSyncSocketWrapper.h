@@ -3,6 +3,7 @@
 // message, receives one whole message, runs the SRP-6a handshake before a
 // request, and moves media frames as packs or V1 frames.
 #include "MsgHead.h"
+#include "MsgProtect.h"
 #include "Srp6Client.h"
 #include "SyncSocket.h"
 
@@ -98,6 +99,7 @@ private:
     int m_mode = 1;
     bool m_srpDone = false;
     Srp6Client m_srp;
+    Mode4Opener m_frameOpener;  // V1 frames, received on one thread
 };
 
 }  // namespace bvnet

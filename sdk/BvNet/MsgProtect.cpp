@@ -1,5 +1,6 @@
 #include "MsgProtect.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -167,6 +168,19 @@ bool SealMode4(const uint8_t key[32], uint32_t counter, const uint8_t* inner, si
 bool OpenMode4(const uint8_t key[32], const uint8_t* aadHead, size_t aadHeadLen, uint8_t* body,
                uint32_t bodyLen, const uint8_t*& inner, uint32_t& innerLen, bool* frameFlag)
 {
+    Mode4Opener opener;
+    return opener.Open(key, aadHead, aadHeadLen, body, bodyLen, inner, innerLen, frameFlag);
+}
+
+Mode4Opener::~Mode4Opener()
+{
+    EVP_CIPHER_CTX_free(m_ctx);
+    OPENSSL_cleanse(m_key, sizeof m_key);
+}
+
+bool Mode4Opener::Open(const uint8_t key[32], const uint8_t* aadHead, size_t aadHeadLen, uint8_t* body,
+                       uint32_t bodyLen, const uint8_t*& inner, uint32_t& innerLen, bool* frameFlag)
+{
     if (bodyLen < kMode4Block)
         return false;
     const uint32_t L = ReadU32(body);
@@ -179,17 +193,26 @@ bool OpenMode4(const uint8_t key[32], const uint8_t* aadHead, size_t aadHeadLen,
     const uint8_t* nonce = ct + ctLen;
     uint8_t tag[kGcmTag];
     std::memcpy(tag, nonce + kGcmNonce, kGcmTag);
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!m_ctx)
+        m_ctx = EVP_CIPHER_CTX_new();
+    if (m_keyed && CRYPTO_memcmp(m_key, key, sizeof m_key) != 0)
+        m_keyed = false;
+    if (!m_keyed && m_ctx) {
+        m_keyed = EVP_DecryptInit_ex(m_ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+                  && EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1
+                  && EVP_DecryptInit_ex(m_ctx, nullptr, nullptr, key, nullptr) == 1;
+        std::memcpy(m_key, key, sizeof m_key);
+    }
     int outl = 0;
-    bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kGcmNonce, nullptr) == 1
-        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key, nonce) == 1
-        && EVP_DecryptUpdate(ctx.get(), nullptr, &outl, aadHead, int(aadHeadLen)) == 1
-        && EVP_DecryptUpdate(ctx.get(), nullptr, &outl, body, int(kMode4Block)) == 1
-        && EVP_DecryptUpdate(ctx.get(), ct, &outl, ct, int(ctLen)) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTag, tag) == 1
-        && EVP_DecryptFinal_ex(ctx.get(), ct + ctLen, &outl) == 1;
+    bool ok = m_keyed && EVP_DecryptInit_ex(m_ctx, nullptr, nullptr, nullptr, nonce) == 1
+        && EVP_DecryptUpdate(m_ctx, nullptr, &outl, aadHead, int(aadHeadLen)) == 1
+        && EVP_DecryptUpdate(m_ctx, nullptr, &outl, body, int(kMode4Block)) == 1
+        && EVP_DecryptUpdate(m_ctx, ct, &outl, ct, int(ctLen)) == 1
+        && EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_TAG, kGcmTag, tag) == 1
+        && EVP_DecryptFinal_ex(m_ctx, ct + ctLen, &outl) == 1;
     if (!ok) {
+        // Set up afresh for the next message: nothing of a failed one carries over.
+        m_keyed = false;
         std::printf("======aes256 msg decrypt failed\n");
         return false;
     }

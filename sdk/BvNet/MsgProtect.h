@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+struct evp_cipher_ctx_st;
+
 namespace bvnet {
 
 constexpr uint32_t kMode2Block = 400;
@@ -42,5 +44,23 @@ bool SealMode4(const uint8_t key[32], uint32_t counter, const uint8_t* inner, si
 // the envelope head with its extension. The inner message is at body + L.
 bool OpenMode4(const uint8_t key[32], const uint8_t* aadHead, size_t aadHeadLen, uint8_t* body,
                uint32_t bodyLen, const uint8_t*& inner, uint32_t& innerLen, bool* frameFlag);
+
+// OpenMode4 with one cipher context kept for its key: setting a context up costs more than
+// opening a small frame. For the messages of one socket, on one thread at a time.
+class Mode4Opener
+{
+public:
+    Mode4Opener() = default;
+    ~Mode4Opener();
+    Mode4Opener(const Mode4Opener&) = delete;
+    Mode4Opener& operator=(const Mode4Opener&) = delete;
+    bool Open(const uint8_t key[32], const uint8_t* aadHead, size_t aadHeadLen, uint8_t* body, uint32_t bodyLen,
+              const uint8_t*& inner, uint32_t& innerLen, bool* frameFlag);
+
+private:
+    evp_cipher_ctx_st* m_ctx = nullptr;
+    uint8_t m_key[32] = {};
+    bool m_keyed = false;
+};
 
 }  // namespace bvnet

@@ -582,7 +582,7 @@ struct SlowDownload
 
     bool start(const char* mode, const char* file, int seconds, int sleepMs)
     {
-        if (!StartDevice(dev, QStringList{"--mode", mode} + kCameraClip))
+        if (!StartDevice(dev, QStringList{"--mode", mode, "--sealing-workers", "2"} + kCameraClip))
             return false;
         names = {dir.path().toStdString() + "/" + file};
         recs = {Record(kBase, seconds, 0)};
@@ -597,26 +597,32 @@ struct SlowDownload
 }  // namespace
 
 // A writer far slower than the device: the receive waits for room in the queue (the device
-// waits on the socket) and every frame still reaches the callback and the file, in order.
+// waits on the socket) and every frame still reaches the callback and the file, in order. Sealed
+// (mode 4), the device's frames come in large batches from several senders taking turns, each
+// held back by the socket in turn.
 TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
 {
-    SlowDownload d;
-    ASSERT_TRUE(d.start("1", "slow.bf", 12, 2));
-    SlowData& slow = d.slow;
-    ASSERT_TRUE(slow.rec.waitEnd(120000));
-    EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
-    const auto frames = ReadFrames(d.names[0]);
-    ASSERT_EQ(frames.size(), 300u);
-    std::lock_guard<std::mutex> lk(slow.m);
-    ASSERT_EQ(slow.times.size(), 300u);
-    uint64_t bytes = 0;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        bytes += frames[i].size();
-        ASSERT_EQ(slow.times[i], uint64_t(kBase) * 1000000 + i * 40000) << i;
-        ASSERT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time, slow.times[i]) << i;
+    for (const char* mode : {"1", "4"}) {
+        SCOPED_TRACE(mode);
+        SlowDownload d;
+        ASSERT_TRUE(d.start(mode, "slow.bf", 12, 2));
+        SlowData& slow = d.slow;
+        ASSERT_TRUE(slow.rec.waitEnd(120000));
+        EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent),
+                  (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
+        const auto frames = ReadFrames(d.names[0]);
+        ASSERT_EQ(frames.size(), 300u);
+        std::lock_guard<std::mutex> lk(slow.m);
+        ASSERT_EQ(slow.times.size(), 300u);
+        uint64_t bytes = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            bytes += frames[i].size();
+            ASSERT_EQ(slow.times[i], uint64_t(kBase) * 1000000 + i * 40000) << i;
+            ASSERT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time, slow.times[i]) << i;
+        }
+        // More than the queue holds went through it.
+        EXPECT_GT(bytes, uint64_t(5) << 20);
     }
-    // More than the queue holds went through it.
-    EXPECT_GT(bytes, uint64_t(5) << 20);
 }
 
 // A stop while the queue is full returns without writing what is queued: at most the frame in

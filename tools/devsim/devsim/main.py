@@ -40,6 +40,8 @@ async def main():
     ap.add_argument("--clip-seconds", type=int, default=8, help="length of a clip made with --bitrate")
     ap.add_argument("--clip-dir", default="", help="folder where made clips are kept and reused")
     ap.add_argument("--clear-frames", action="store_true", help="mode 4: send V1 frames unencrypted")
+    ap.add_argument("--sealing-workers", type=int, default=0,
+                    help="mode 4: processes that seal and send downloads at full speed (0: the loop seals)")
     ap.add_argument("--drop-after", type=float, default=0, help="drop the login connection N s after login")
     ap.add_argument("--drop-count", type=int, default=1)
     ap.add_argument("--stall-after", type=float, default=0, help="stop answering N s after login")

@@ -30,6 +30,12 @@ def clip_size(text):
     return "%dx%d" % (w, h)
 
 
+def record_head(ch, fps, kind, number, length, width, height, ts):
+    """A frame record's head, for a payload of length bytes."""
+    return struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, ch & 0x7F, 0, number, length, ts, ts,
+                       width, height, fps, 0, 0)
+
+
 class Clip:
     """An Annex B H.264 stream cut into access units."""
 
@@ -177,9 +183,7 @@ class Stream:
         self.running = False
 
     def frame_record(self, kind, number, payload, width, height, ts):
-        head = struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, self.ch & 0x7F, 0, number,
-                           len(payload), ts, ts, width, height, self.clip.fps, 0, 0)
-        return head + payload
+        return record_head(self.ch, self.clip.fps, kind, number, len(payload), width, height, ts) + payload
 
     def packs(self, record, number):
         count = (len(record) + 1399) // 1400

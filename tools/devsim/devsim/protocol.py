@@ -11,6 +11,9 @@ from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 from .events import event
 
 HEAD = struct.Struct("<BBhHHII")
+# A V1 envelope's head as one record: the message head and the 272-byte block (its size, the
+# counter, the sealed length, a reserved word, the version tag, 4 and the flag byte).
+ENVELOPE = struct.Struct("<BBhHHII" "IIII8sIB243x")
 MAX_BODY = 16 * 1024 * 1024
 
 
@@ -62,6 +65,60 @@ class Sealer:
                 or lib.EVP_CipherUpdate(ctx, buf, n, data, len(data)) != 1 or n[0] != len(data) \
                 or lib.EVP_CipherFinal_ex(ctx, ffi.NULL, n) != 1 \
                 or lib.EVP_CIPHER_CTX_ctrl(ctx, lib.EVP_CTRL_AEAD_GET_TAG, 16, buf + len(data)) != 1:
+            raise ValueError("sealing failed")
+        return out
+
+    def seal_envelopes(self, frames, counter, nonces, tamper=False):
+        """Sealed V1 envelopes of the frames, one after the other in one buffer, the first under
+        counter + 1. A frame is its inner message as pieces to be joined (head, record head,
+        payload: only the cipher reads the payload); nonces holds 12 fresh bytes a frame.
+        tamper breaks every tag. Safe beside other sealers on other threads: only this
+        sealer's context is touched, and the binding lets go of the interpreter lock while
+        OpenSSL works, so that sealers on several threads seal at once."""
+        size = 0
+        for parts in frames:
+            size += ENVELOPE.size + sum(map(len, parts)) + 28
+        out = bytearray(size)
+        at = 0
+        if self.ctx is None:
+            for i, parts in enumerate(frames):
+                inner = b"".join(parts)
+                counter += 1
+                head = ENVELOPE.pack(0, 0, 0, 10003, 0, 272 + len(inner) + 28, counter, 272, counter,
+                                     len(inner) + 28, 0, b"TEDDV1  ", 4, 0)
+                nonce = nonces[12 * i:12 * i + 12]
+                sealed = self.gcm.encrypt(nonce, inner, head)
+                end = at + len(head) + len(inner)
+                out[at:end + 28] = head + sealed[:-16] + nonce + sealed[-16:]
+                if tamper:
+                    out[end + 12] ^= 1
+                at = end + 28
+            return out
+        lib, ffi = _GCM
+        ctx, n = self.ctx, self.n
+        init, update, final, ctrl = lib.EVP_CipherInit_ex, lib.EVP_CipherUpdate, lib.EVP_CipherFinal_ex, \
+            lib.EVP_CIPHER_CTX_ctrl
+        null, get_tag = ffi.NULL, lib.EVP_CTRL_AEAD_GET_TAG
+        base = ffi.from_buffer(out)
+        pack_into, hsize = ENVELOPE.pack_into, ENVELOPE.size
+        ok = True
+        for i, parts in enumerate(frames):
+            length = sum(map(len, parts))
+            counter += 1
+            pack_into(out, at, 0, 0, 0, 10003, 0, 272 + length + 28, counter, 272, counter, length + 28, 0,
+                      b"TEDDV1  ", 4, 0)
+            end = at + hsize + length
+            out[end:end + 12] = nonces[12 * i:12 * i + 12]
+            ok &= init(ctx, null, null, null, base + end, 1) == 1 and update(ctx, null, n, base + at, hsize) == 1
+            p = base + (at + hsize)
+            for part in parts:
+                ok &= update(ctx, p, n, part, len(part)) == 1 and n[0] == len(part)
+                p += len(part)
+            ok &= final(ctx, null, n) == 1 and ctrl(ctx, get_tag, 16, base + (end + 12)) == 1
+            if tamper:
+                out[end + 12] ^= 1
+            at = end + 28
+        if not ok:
             raise ValueError("sealing failed")
         return out
 
@@ -199,15 +256,18 @@ class WireMixin:
         if not encrypt:
             return head, inner
         nonce = secrets.token_bytes(12)
-        key = self.srp.key[:32]
-        if getattr(self, "gcm_key", None) != key:
-            # One sealer a key: setting one up costs more than sealing a frame.
-            self.gcm, self.gcm_key = Sealer(key), key
-        sealed = memoryview(self.gcm.seal(nonce, inner, head))
+        sealed = memoryview(self.sealer().seal(nonce, inner, head))
         tag = sealed[-16:]
         if self.o.malformed == "mode4-tamper" and frame:
             tag = bytes([tag[0] ^ 1]) + tag[1:]
         return head, sealed[:-16], nonce, tag
+
+    def sealer(self):
+        """The sealer of the connection's key: setting one up costs more than sealing a frame."""
+        key = self.srp.key[:32]
+        if getattr(self, "gcm_key", None) != key:
+            self.gcm, self.gcm_key = Sealer(key), key
+        return self.gcm
 
     async def send(self, data):
         if self.stalled:

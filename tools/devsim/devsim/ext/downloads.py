@@ -17,6 +17,7 @@ that download's messages (up to 256 MiB) and sends them again as they are.
 """
 
 import asyncio
+import secrets
 import struct
 import time
 
@@ -25,6 +26,7 @@ from .recordings import Recording, date_time, span_frames
 from ..events import event
 from ..media import Stream
 from ..protocol import HEAD
+from .. import sealing
 
 MAIN = 131
 BODY_HEAD = 24
@@ -95,30 +97,62 @@ def _messages(c, stream, descs, drop_after, paced):
     clip = c.dev.clip
     number = inner_seq = 0
     batch, held = [], 0
+    sealed = c.mode == 4 and not c.o.clear_frames
+
+    def take():
+        if not sealed:
+            return b"".join(batch)
+        data = c.sealer().seal_envelopes(batch, c.counter, secrets.token_bytes(12 * len(batch)),
+                                         c.o.malformed == "mode4-tamper")
+        c.counter += len(batch)
+        return data
+
     for index, (begin, end, rtype, fsize) in enumerate(descs):
         rec = Recording(stream.ch, begin, end, rtype, fsize, 0, 0)
         for ts, key, payload in span_frames(clip, rec):
             number += 1
-            frame = stream.frame_record("I" if key else "P", number, payload, clip.width, clip.height, ts)
-            if c.mode == 4:
+            if sealed:
                 inner_seq += 1
-                inner = HEAD.pack(0, 0, 0, 0, 0, len(frame), inner_seq) + frame
-                batch.extend(c.v1_envelope_parts(inner, encrypt=not c.o.clear_frames, frame=True))
+                batch.append(sealing.inner_parts(stream.ch, clip, number, inner_seq, ts, key, payload))
+                held += sum(map(len, batch[-1]))
             else:
-                batch.append(stream.packs(frame, number))
-            held += len(frame)
+                frame = stream.frame_record("I" if key else "P", number, payload, clip.width, clip.height, ts)
+                if c.mode == 4:
+                    inner_seq += 1
+                    inner = HEAD.pack(0, 0, 0, 0, 0, len(frame), inner_seq) + frame
+                    batch.extend(c.v1_envelope_parts(inner, encrypt=False, frame=True))
+                else:
+                    batch.append(stream.packs(frame, number))
+                held += len(frame)
             dropping = drop_after and number >= drop_after
             if paced or dropping or held >= BATCH:
-                yield "bytes", b"".join(batch), number, ts
+                yield "bytes", take(), number, ts
                 batch, held = [], 0
             if dropping:
                 yield "dropped", b"", number, ts
                 return
         if batch:
-            yield "bytes", b"".join(batch), number, 0
+            yield "bytes", take(), number, 0
             batch, held = [], 0
         inner_seq += 1
         yield "file-end", _file_end(c, inner_seq), number, index
+
+
+async def _send_sealed(c, workers, stream, descs):
+    """The download by the sealing processes, a descriptor's span at a time, each followed by
+    its file end from the loop. The number of frames sent."""
+    number = inner_seq = 0
+    tamper = c.o.malformed == "mode4-tamper"
+    for index, (begin, end, _, _) in enumerate(descs):
+        # The processes write on the socket directly: nothing of the loop's may be waiting.
+        while c.w.transport.get_write_buffer_size():
+            await asyncio.sleep(0.001)
+        sent = await workers.send_span(c, c.dev.clip, stream.ch, begin, end, number, inner_seq, tamper)
+        number += sent
+        inner_seq += sent + 1
+        await c.send(_file_end(c, inner_seq))
+        event("download-file-end", index=index, frames=number)
+    return number
 
 
 async def on_download(c, main, sub, seq, body):
@@ -148,15 +182,27 @@ async def on_download(c, main, sub, seq, body):
     # write and drain a frame: the simulator must not be what limits a client's download. Where
     # no envelope seals them, a download asked for again goes out as the batches kept from the
     # last time, without building or copying anything.
-    # (Measured and not kept: sealing the next batch on a worker thread meanwhile was slower,
-    # the two take turns on the interpreter lock; keeping a file's prepared records for its
-    # next sealed download saved a tenth of the preparing and cost more than that in fresh
-    # memory; batches of several megabytes, or a larger transport buffer, move more bytes in
-    # memory; a kept download joined and sent in slices of 1 or 4 MiB was no faster than its
-    # batches and cost a copy of it.)
+    # Sealed, they go out from the sealing processes where the simulator runs them and they are
+    # free (see sealing.py).
+    # (Measured and not kept: sealing the next batches on worker threads meanwhile was slower,
+    # the threads take turns on the interpreter lock at every OpenSSL call; keeping a file's
+    # prepared records for its next sealed download saved a tenth of the preparing and cost
+    # more than that in fresh memory; batches of several megabytes, or a larger transport
+    # buffer, move more bytes in memory; a kept download joined and sent in slices of 1 or 4 MiB
+    # was no faster than its batches and cost a copy of it.)
     key = _keep_key(c, ch, st, descs, drop_after, bool(step))
     kept = getattr(dev, "kept_download", None)
-    if key is not None and kept is not None and kept[0] == key:
+    workers = None
+    if c.mode == 4 and not c.o.clear_frames and not step and not drop_after and not c.stalled:
+        workers = sealing.pool(c.o.sealing_workers)
+    if workers is not None and not workers.busy:
+        workers.busy = True
+        try:
+            messages = ()
+            number = await _send_sealed(c, workers, stream, descs)
+        finally:
+            workers.busy = False
+    elif key is not None and kept is not None and kept[0] == key:
         messages = iter(kept[1])
     else:
         messages = _messages(c, stream, descs, drop_after, bool(step))

@@ -1,0 +1,244 @@
+"""Sealed download spans sent by a few processes of the simulator's own.
+
+Sealing a frame in Python costs about as much as the AES-GCM work itself, and threads of one
+interpreter take turns on its lock at every OpenSSL call, so one process cannot seal and send
+as fast as a client takes a download. A pool of worker processes does it instead: for one span
+each worker seals every count-th batch of its frames and writes it straight into the
+download's socket (a duplicate of it, handed over for the span), the batches in their order:
+a token goes round a ring of pipes, and a worker writes batch k only once the writer of batch
+k - 1 has passed the token on. A worker that cannot write passes the failure along, so that
+the others stop too.
+
+The loop hands a span over only when nothing of its own is waiting to go out on the socket,
+and waits until every worker has reported the span before it writes again. Each span carries
+the connection's key and its counters; a worker makes a fresh sealer for each span, so nothing
+sealed or keyed outlives it, and every frame is sealed under 12 fresh random nonce bytes.
+"""
+
+import asyncio
+import itertools
+import os
+import select
+import secrets
+import socket
+import struct
+import subprocess
+import sys
+import types
+from multiprocessing.connection import Connection
+from multiprocessing.reduction import recv_handle, send_handle
+
+from .media import record_head
+from .protocol import HEAD, Sealer
+
+# Frame bytes in a worker's batch: large, so that the token goes round seldom.
+BATCH = 1 << 20
+TOKEN = struct.Struct("<IB")
+_clip_tokens = itertools.count(1)
+
+
+def inner_parts(ch, clip, number, inner_seq, ts, key, payload):
+    """A frame's inner message as pieces (message head, record head, payload)."""
+    head = record_head(ch, clip.fps, "I" if key else "P", number, len(payload), clip.width, clip.height, ts)
+    return HEAD.pack(0, 0, 0, 0, 0, len(head) + len(payload), inner_seq), head, payload
+
+
+class Pool:
+    """The worker processes. One span at a time: a download that finds the pool busy seals on
+    the loop itself."""
+
+    def __init__(self, count):
+        self.count = count
+        self.busy = False
+        self.broken = False
+        self.jobs = itertools.count(1)
+        self.conns, self.procs, self.clips = [], [], []
+        here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        rings = [os.pipe() for _ in range(count)]
+        try:
+            for i in range(count):
+                ours, theirs = socket.socketpair()
+                token_in, token_out = rings[i][0], rings[(i + 1) % count][1]
+                fds = (theirs.fileno(), token_in, token_out)
+                self.procs.append(subprocess.Popen(
+                    [sys.executable, "-c", "import sys; sys.path.insert(0, sys.argv[1]); "
+                     "from devsim.sealing import serve; serve(*map(int, sys.argv[2:]))",
+                     here, *map(str, fds), str(i), str(count)],
+                    pass_fds=fds, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL))
+                theirs.close()
+                self.conns.append(Connection(ours.detach()))
+                self.clips.append(set())
+        finally:
+            for a, b in rings:
+                os.close(a)
+                os.close(b)
+
+    async def send_span(self, c, clip, ch, start, end, number, inner_seq, tamper):
+        """Seals and writes one span's frames on c's socket, numbered on from number and inner_seq,
+        c's counter on from its value. The number of frames sent; ConnectionResetError where the
+        socket failed."""
+        token = clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
+        job = next(self.jobs)
+        fd = c.w.transport.get_extra_info("socket").fileno()
+        loop = asyncio.get_running_loop()
+        self.busy = True
+        try:
+            for i, conn in enumerate(self.conns):
+                if token not in self.clips[i]:
+                    conn.send(("clip", token, clip.frames))
+                    self.clips[i].add(token)
+                conn.send(("span", job, token, clip.fps, clip.width, clip.height, ch, start, end, number, inner_seq,
+                           c.counter, c.srp.key[:32], tamper))
+                send_handle(conn, fd, self.procs[i].pid)
+            try:
+                replies = await asyncio.gather(*(loop.run_in_executor(None, _reply, conn, job)
+                                                 for conn in self.conns))
+            except asyncio.CancelledError:
+                for conn in self.conns:
+                    conn.send(("stop", job))
+                raise
+        except (OSError, EOFError):
+            self.broken = True
+            raise ConnectionResetError("sealing workers gone")
+        finally:
+            self.busy = False
+        frames = replies[0][2]
+        c.counter += frames
+        if not all(ok for _, ok, _ in replies):
+            raise ConnectionResetError("download connection lost")
+        return frames
+
+
+def _reply(conn, job):
+    while True:
+        r = conn.recv()
+        if r[0] == job:
+            return r
+
+
+_pool = None
+_span_frames = None
+
+
+def pool(count):
+    """The pool of count workers, started on first use; None for none or where it cannot run."""
+    global _pool
+    if count <= 0:
+        return None
+    if _pool is None or _pool.broken:
+        try:
+            _pool = Pool(count)
+        except OSError:
+            return None
+    return _pool
+
+
+class _Span:
+    """One worker's part of a span."""
+
+    def __init__(self, conn, fd, token_in, token_out, job):
+        self.conn, self.fd, self.token_in, self.token_out, self.job = conn, fd, token_in, token_out, job
+        self.ok = True
+
+    def wait(self, what, event):
+        """Waits until fd is ready for event; False when the loop stops the span or goes."""
+        p = select.poll()
+        p.register(what, event)
+        p.register(self.conn.fileno(), select.POLLIN)
+        while True:
+            for f, _ in p.poll():
+                if f == self.conn.fileno():
+                    return False
+                return True
+
+    def take_token(self):
+        while True:
+            if not self.wait(self.token_in, select.POLLIN):
+                return False
+            data = os.read(self.token_in, TOKEN.size)
+            if len(data) != TOKEN.size:
+                return False
+            job, ok = TOKEN.unpack(data)
+            if job == self.job:
+                return bool(ok)
+            # A token of a span stopped earlier.
+
+    def give_token(self):
+        os.write(self.token_out, TOKEN.pack(self.job, self.ok))
+
+    def write(self, data):
+        view = memoryview(data)
+        while view:
+            try:
+                view = view[os.write(self.fd, view):]
+            except BlockingIOError:
+                if not self.wait(self.fd, select.POLLOUT):
+                    return False
+            except OSError:
+                return False
+        return True
+
+
+def _run_span(conn, clips, token_in, token_out, index, count, msg, fd):
+    _, job, token, fps, width, height, ch, start, end, number, inner_seq, counter, cipher_key, tamper = msg
+    clip = types.SimpleNamespace(frames=clips[token], fps=fps, width=width, height=height)
+    rec = types.SimpleNamespace(start=start, end=end)
+    span = _Span(conn, fd, token_in, token_out, job)
+    sealer = Sealer(cipher_key)
+    k, held, mine, first = 0, 0, [], 0
+    total = 0
+
+    def batch(k, frames, first):
+        if span.ok:
+            parts = [inner_parts(ch, clip, number + first + i + 1, inner_seq + first + i + 1, ts, is_key, payload)
+                     for i, (ts, is_key, payload) in enumerate(frames)]
+            data = sealer.seal_envelopes(parts, counter + first, secrets.token_bytes(12 * len(parts)), tamper)
+        if k and not span.take_token():
+            span.ok = False
+        if span.ok and not span.write(data):
+            span.ok = False
+        span.give_token()
+
+    for i, frame in enumerate(_span_frames(clip, rec)):
+        if k % count == index:
+            if not mine:
+                first = i
+            mine.append(frame)
+        held += len(frame[2]) + 56  # with its two heads
+        total = i + 1
+        if held >= BATCH:
+            if mine:
+                batch(k, mine, first)
+            k, held, mine = k + 1, 0, []
+    if held:
+        if mine:
+            batch(k, mine, first)
+        k += 1
+    # The token after the last batch ends with the worker that would have written the next.
+    if k and k % count == index:
+        span.take_token()
+    return span.ok, total
+
+
+def serve(conn_fd, token_in, token_out, index, count):
+    """A worker's loop: clips and spans from the simulator until it goes."""
+    global _span_frames
+    from .ext.recordings import span_frames as _span_frames
+    conn = Connection(conn_fd)
+    clips = {}
+    while True:
+        try:
+            msg = conn.recv()
+        except (EOFError, OSError):
+            return
+        if msg[0] == "clip":
+            clips[msg[1]] = msg[2]
+        elif msg[0] == "span":
+            fd = recv_handle(conn)
+            try:
+                ok, frames = _run_span(conn, clips, token_in, token_out, index, count, msg, fd)
+            except OSError:
+                ok, frames = False, 0
+            finally:
+                os.close(fd)
+            conn.send((msg[1], ok, frames))
