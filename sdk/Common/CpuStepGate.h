@@ -10,8 +10,8 @@
 // frames are queued) keeps its place for a slice of time (CpuSlice) instead of leaving and
 // entering per frame: with more streams than places, every leave woke a waiting thread and
 // every enter put one to sleep, a pair of thread switches per frame that also took each core
-// from one stream's pictures to another's. The kernel itself switches such threads every few
-// milliseconds; a slice hands the place over after about as long.
+// from one stream's pictures to another's. A slice hands the place over after some
+// milliseconds, a few frames of a stream (see CpuSlice::kSlice).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -166,10 +166,16 @@ private:
 // to a waiting step only after kSlice and then queueing behind it. A place is thus held
 // between the steps too: nothing in between may wait for another step. Slices do not nest;
 // an inner one is inert.
+//
+// Every hand-over costs more than its two thread switches: the core stays idle until the woken
+// step runs (a tenth of a millisecond and more on a virtual machine), and the step starts on a
+// decoder whose pictures have left the caches. With 4 ms, 16 streams decoded 10-15 % fewer
+// frames than bare decoding; 12 ms recovers most of that (16 ms no more), and a waiting step
+// still waits far less than a live cushion.
 class CpuSlice
 {
 public:
-    static constexpr std::chrono::milliseconds kSlice {4};
+    static constexpr std::chrono::milliseconds kSlice {12};
 
     CpuSlice()
         : m_outer(current())
