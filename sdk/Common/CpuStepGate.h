@@ -35,11 +35,13 @@ public:
         return *gate;
     }
 
-    void enter()
+    // A flag that never turns false: for steps that always want their place.
+    static const std::atomic<bool>& always()
     {
-        static const std::atomic<bool> always {true};
-        enterWhile(always);
+        static const std::atomic<bool> flag {true};
+        return flag;
     }
+    void enter() { enterWhile(always()); }
     // As enter, but gives up (false) once `wanted` turns false: the step of a stopped play
     // does not queue for a place its stop would wait for. Whoever clears `wanted` calls
     // wakeWaiters afterwards. Places are given in the order asked for; `first` puts a short
@@ -145,7 +147,7 @@ class CpuSlice;
 class CpuStep
 {
 public:
-    CpuStep();
+    CpuStep() : CpuStep(CpuStepGate::always()) {}
     // Holds a place only if one is had while `wanted` holds (see held).
     explicit CpuStep(const std::atomic<bool>& wanted, bool first = false);
     ~CpuStep()
@@ -235,17 +237,6 @@ private:
     bool m_held = false;
     Clock::time_point m_since {};
 };
-
-inline CpuStep::CpuStep()
-{
-    static const std::atomic<bool> always {true};
-    if (CpuSlice* slice = CpuSlice::current()) {
-        m_held = slice->take(always);
-        return;
-    }
-    CpuStepGate::shared().enter();
-    m_held = m_own = true;
-}
 
 inline CpuStep::CpuStep(const std::atomic<bool>& wanted, bool first)
 {

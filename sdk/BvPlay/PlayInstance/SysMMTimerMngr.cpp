@@ -1,6 +1,7 @@
 #include "SysMMTimerMngr.h"
 
 #include "Common/TaskPool.h"
+#include "VideoRenderWrapper.h"
 
 #include <sys/time.h>
 
@@ -11,7 +12,7 @@
 namespace {
 std::mutex g_singletonMutex;
 // The render step's refresh period of a picture on screen.
-constexpr uint32_t kRefreshMs = 40;
+constexpr uint32_t kRefreshMs = uint32_t(VideoRenderWrapper::kRefreshMs);
 // How far from its due time an entry may fire: entries this close are fired in one pass.
 constexpr uint32_t kToleranceMs = 2;
 std::atomic<CSysMMTimerMngr*> g_instance {nullptr};

@@ -14,6 +14,14 @@ HEAD = struct.Struct("<BBhHHII")
 # A V1 envelope's head as one record: the message head and the 272-byte block (its size, the
 # counter, the sealed length, a reserved word, the version tag, 4 and the flag byte).
 ENVELOPE = struct.Struct("<BBhHHII" "IIII8sIB243x")
+
+
+def envelope_fields(counter, inner_len, sealed=True, flag=0):
+    """ENVELOPE's values for the envelope of an inner message of inner_len bytes, the
+    connection's counter-th (sealed: 28 bytes of nonce and tag follow the inner message)."""
+    sealed_len = inner_len + 28 if sealed else 0
+    return (0, 0, 0, 10003, 0, 272 + max(inner_len, sealed_len), counter, 272, counter, sealed_len, 0,
+            b"TEDDV1  ", 4, flag)
 MAX_BODY = 16 * 1024 * 1024
 
 
@@ -72,49 +80,34 @@ class Sealer:
         """Sealed V1 envelopes of the frames, one after the other in one buffer, the first under
         counter + 1. A frame is its inner message as pieces to be joined (head, record head,
         payload: only the cipher reads the payload); nonces holds 12 fresh bytes a frame.
-        tamper breaks every tag. Safe beside other sealers on other threads: only this
-        sealer's context is touched, and the binding lets go of the interpreter lock while
-        OpenSSL works, so that sealers on several threads seal at once."""
-        size = 0
-        for parts in frames:
-            size += ENVELOPE.size + sum(map(len, parts)) + 28
-        out = bytearray(size)
-        at = 0
-        if self.ctx is None:
-            for i, parts in enumerate(frames):
-                inner = b"".join(parts)
-                counter += 1
-                head = ENVELOPE.pack(0, 0, 0, 10003, 0, 272 + len(inner) + 28, counter, 272, counter,
-                                     len(inner) + 28, 0, b"TEDDV1  ", 4, 0)
-                nonce = nonces[12 * i:12 * i + 12]
-                sealed = self.gcm.encrypt(nonce, inner, head)
-                end = at + len(head) + len(inner)
-                out[at:end + 28] = head + sealed[:-16] + nonce + sealed[-16:]
-                if tamper:
-                    out[end + 12] ^= 1
-                at = end + 28
-            return out
-        lib, ffi = _GCM
-        ctx, n = self.ctx, self.n
-        init, update, final, ctrl = lib.EVP_CipherInit_ex, lib.EVP_CipherUpdate, lib.EVP_CipherFinal_ex, \
-            lib.EVP_CIPHER_CTX_ctrl
-        null, get_tag = ffi.NULL, lib.EVP_CTRL_AEAD_GET_TAG
-        base = ffi.from_buffer(out)
-        pack_into, hsize = ENVELOPE.pack_into, ENVELOPE.size
-        ok = True
+        tamper breaks every tag."""
+        hsize = ENVELOPE.size
+        out = bytearray(sum(hsize + sum(map(len, parts)) + 28 for parts in frames))
+        if self.ctx is not None:
+            lib, ffi = _GCM
+            ctx, n, null, base = self.ctx, self.n, ffi.NULL, ffi.from_buffer(out)
+            init, update, final, ctrl = lib.EVP_CipherInit_ex, lib.EVP_CipherUpdate, lib.EVP_CipherFinal_ex, \
+                lib.EVP_CIPHER_CTX_ctrl
+        at, ok = 0, True
         for i, parts in enumerate(frames):
             length = sum(map(len, parts))
             counter += 1
-            pack_into(out, at, 0, 0, 0, 10003, 0, 272 + length + 28, counter, 272, counter, length + 28, 0,
-                      b"TEDDV1  ", 4, 0)
+            ENVELOPE.pack_into(out, at, *envelope_fields(counter, length))
             end = at + hsize + length
-            out[end:end + 12] = nonces[12 * i:12 * i + 12]
-            ok &= init(ctx, null, null, null, base + end, 1) == 1 and update(ctx, null, n, base + at, hsize) == 1
-            p = base + (at + hsize)
-            for part in parts:
-                ok &= update(ctx, p, n, part, len(part)) == 1 and n[0] == len(part)
-                p += len(part)
-            ok &= final(ctx, null, n) == 1 and ctrl(ctx, get_tag, 16, base + (end + 12)) == 1
+            nonce = nonces[12 * i:12 * i + 12]
+            out[end:end + 12] = nonce
+            if self.ctx is None:
+                sealed = self.gcm.encrypt(nonce, b"".join(parts), bytes(out[at:at + hsize]))
+                out[at + hsize:end] = sealed[:-16]
+                out[end + 12:end + 28] = sealed[-16:]
+            else:
+                # Sealed in place: the head is read as it lies in out, the pieces cipher into it.
+                ok &= init(ctx, null, null, null, base + end, 1) == 1 and update(ctx, null, n, base + at, hsize) == 1
+                p = base + (at + hsize)
+                for part in parts:
+                    ok &= update(ctx, p, n, part, len(part)) == 1 and n[0] == len(part)
+                    p += len(part)
+                ok &= final(ctx, null, n) == 1 and ctrl(ctx, lib.EVP_CTRL_AEAD_GET_TAG, 16, base + (end + 12)) == 1
             if tamper:
                 out[end + 12] ^= 1
             at = end + 28
@@ -245,14 +238,7 @@ class WireMixin:
     def v1_envelope_parts(self, inner, encrypt, flag=0, frame=False):
         """The envelope as pieces to be joined (no copy of the sealed bytes in between)."""
         self.counter += 1
-        block = bytearray(272)
-        e_len = len(inner) + 28 if encrypt else 0
-        struct.pack_into("<IIII", block, 0, 272, self.counter, e_len, 0)
-        block[16:24] = b"TEDDV1  "
-        struct.pack_into("<I", block, 24, 4)
-        block[28] = flag
-        total = 272 + len(inner) + (28 if encrypt else 0)
-        head = HEAD.pack(0, 0, 0, 10003, 0, total, self.counter) + block
+        head = ENVELOPE.pack(*envelope_fields(self.counter, len(inner), encrypt, flag))
         if not encrypt:
             return head, inner
         nonce = secrets.token_bytes(12)

@@ -44,8 +44,9 @@ def inner_parts(ch, clip, number, inner_seq, ts, key, payload):
 
 
 class Pool:
-    """The worker processes. One span at a time: a download that finds the pool busy seals on
-    the loop itself."""
+    """The worker processes. One download at a time (its caller marks it busy for all of the
+    download's spans, since workers skip the tokens of other spans): a download that finds the
+    pool busy seals on the loop itself."""
 
     def __init__(self, count):
         self.count = count
@@ -81,7 +82,6 @@ class Pool:
         job = next(self.jobs)
         fd = c.w.transport.get_extra_info("socket").fileno()
         loop = asyncio.get_running_loop()
-        self.busy = True
         try:
             for i, conn in enumerate(self.conns):
                 if token not in self.clips[i]:
@@ -100,8 +100,6 @@ class Pool:
         except (OSError, EOFError):
             self.broken = True
             raise ConnectionResetError("sealing workers gone")
-        finally:
-            self.busy = False
         frames = replies[0][2]
         c.counter += frames
         if not all(ok for _, ok, _ in replies):
@@ -145,11 +143,7 @@ class _Span:
         p = select.poll()
         p.register(what, event)
         p.register(self.conn.fileno(), select.POLLIN)
-        while True:
-            for f, _ in p.poll():
-                if f == self.conn.fileno():
-                    return False
-                return True
+        return all(f != self.conn.fileno() for f, _ in p.poll())
 
     def take_token(self):
         while True:

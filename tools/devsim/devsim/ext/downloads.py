@@ -196,9 +196,9 @@ async def on_download(c, main, sub, seq, body):
     if c.mode == 4 and not c.o.clear_frames and not step and not drop_after and not c.stalled:
         workers = sealing.pool(c.o.sealing_workers)
     if workers is not None and not workers.busy:
+        messages = ()
         workers.busy = True
         try:
-            messages = ()
             number = await _send_sealed(c, workers, stream, descs)
         finally:
             workers.busy = False
