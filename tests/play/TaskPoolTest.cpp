@@ -17,6 +17,7 @@ struct Gate
     CSdkEvent started;
     CSdkEvent release;
     std::atomic<std::thread::id> ranOn {};
+    std::atomic<bool> finished {false};
     Gate() { started.Init(true, false); release.Init(true, false); }
 };
 
@@ -26,6 +27,7 @@ long blockingTask(void* p)
     g->ranOn = std::this_thread::get_id();
     g->started.Set();
     g->release.Wait(CSdkEvent::kInfinite);
+    g->finished = true;
     return 0;
 }
 
@@ -117,6 +119,8 @@ TEST(TaskPool, AffineTaskGoesToTheWorkerThatRanTheLastOneWhenItIsIdle)
     EXPECT_NE(other.ranOn.load(), busy.ranOn.load());
     EXPECT_NE(wanted, busyWorker);
     busy.release.Set();
+    // The gate lives on this stack: its task must be out of it before the test returns.
+    ASSERT_TRUE(waitUntil([&busy] { return busy.finished.load(); }));
 }
 
 TEST(TaskPool, ManyTasksAllRun)
