@@ -78,6 +78,12 @@ public:
         grantLocked();
     }
     int places() const { return m_places; }
+    // Every place is taken: a new step would only wait.
+    bool full() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_free == 0;
+    }
     // Steps waiting for a place now (diagnostics and tests).
     int waiting() const
     {

@@ -3,6 +3,7 @@
 #include "BvRenderView.h"
 #include "BvRenderWidget.h"
 #include "ClipFixture.h"
+#include "Common/CpuStepGate.h"
 #include "common/TestSupport.h"
 
 #include <QBuffer>
@@ -310,6 +311,68 @@ TEST_F(RenderPipeline, UnpacedBurstConvertsOnlyPicturesAScreenCouldShow)
     EXPECT_LE(qint64(convertedDistinct.size()), burstMs / 16 + 2) << burstMs << " ms";
     for (size_t i = 1; i < seen.converted.size(); ++i)
         EXPECT_LE(seen.converted[i - 1], seen.converted[i]) << i;
+}
+
+// A picture the view must convert goes to a render step of its own while a CPU place is free
+// (it runs beside the next decode); with every place taken, that step could only wait, so the
+// decode step draws the picture itself.
+TEST_F(RenderPipeline, WithEveryCpuPlaceTakenTheDecodeStepDrawsItsOwnPicture)
+{
+    const auto& frames = playtest::clip("h264", 320, 240, 25, 5);
+    bvcommon::CpuStepGate& gate = bvcommon::CpuStepGate::shared();
+    // A step whose stop has returned may still be on its way out of its place.
+    auto allFree = [&] { return waitFor([&] { return gate.freePlaces() == gate.places(); }); };
+    ASSERT_TRUE(allFree());
+    struct Threads
+    {
+        std::mutex m;
+        std::thread::id decoded, drawn;
+    };
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "every place taken" : "places free");
+        // All places but the one the decode step takes.
+        const int held = full ? gate.places() - 1 : 0;
+        for (int i = 0; i < held; ++i)
+            gate.enter();
+        BvRenderView view;  // never drawn yet: its first picture is converted
+        view.setViewSize(160, 120);
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(2);
+        BvPlaySetPlayWnd(h, view.playWindow());
+        Threads seen;
+        ManyCallbacksParam cbs {};
+        cbs.user = &seen;
+        cbs.videoDecode = [](__BV_FRAME_S__* f, __BV_PICTURE_S__* pic, void* u) {
+            const size_t pixels = size_t(pic->dec.width) * size_t(pic->dec.height);
+            std::memset(pic->dec.yPlane, 128, pixels * 3 / 2);
+            auto* s = static_cast<Threads*>(u);
+            std::lock_guard<std::mutex> lock(s->m);
+            if (f->frameNo == 1)
+                s->decoded = std::this_thread::get_id();
+            return 0;
+        };
+        cbs.beforeDisplay = [](__BV_PICTURE_S__* pic, void* u, std::vector<_CAPTURE_PICTURE_INFO_*>*) {
+            auto* s = static_cast<Threads*>(u);
+            std::lock_guard<std::mutex> lock(s->m);
+            if (pic->head.frameNo == 1 && s->drawn == std::thread::id())
+                s->drawn = std::this_thread::get_id();
+            return 1;
+        };
+        BvPlayRegisterManyCallbacks(h, &cbs);
+        BvPlayStartPlay(h);
+        feed(h, frames, 1);
+        const bool drawn = waitFor([&] {
+            std::lock_guard<std::mutex> lock(seen.m);
+            return seen.drawn != std::thread::id();
+        });
+        BvPlayStopPlay(h);
+        BvPlayDestroyPlayInstance(h);
+        for (int i = 0; i < held; ++i)
+            gate.leave();
+        ASSERT_TRUE(drawn);
+        std::lock_guard<std::mutex> lock(seen.m);
+        EXPECT_EQ(full, seen.drawn == seen.decoded);
+    }
+    EXPECT_TRUE(allFree());
 }
 
 TEST_F(RenderPipeline, WidgetShowsTheFinishedPicture)

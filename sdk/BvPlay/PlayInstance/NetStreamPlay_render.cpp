@@ -37,8 +37,13 @@ void CNetStreamPlay::addRenderTaskLocked()
 {
     // A new picture whose draw would only run its callbacks (most of an unpaced stream's
     // pictures, and those a paced picture callback drops) is drawn by the decode step that made
-    // it: a pool task would cost a thread's wake-up and a switch per picture.
-    if (m_drawHereAllowed && m_render.DrawIsCheap(m_bRealTime && !m_step)) {
+    // it: a pool task would cost a thread's wake-up and a switch per picture. So is one the view
+    // must convert while every CPU place is taken: its render step could not run beside the
+    // decode, only wait for a place, and the stream would stop at its picture limit meanwhile;
+    // each such picture cost three thread wake-ups and left cores idle (16 D1 streams kept 6.6
+    // of 8 cores busy).
+    if (m_drawHereAllowed && (m_render.DrawIsCheap(m_bRealTime && !m_step) ||
+                              (m_playMode != 49 && bvcommon::CpuStepGate::shared().full()))) {
         m_drawHere = true;
         return;
     }
