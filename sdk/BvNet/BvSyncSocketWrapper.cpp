@@ -429,6 +429,14 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
 {
     encryptedLen = 0;
     MsgHeadWrap env;
+    if (!RecvEnvelopeV1(env, fb))
+        return false;
+    return OpenFrameV1(m_frameOpener, env, fb.body ? fb.body : fb.buf.data(), fb.offset, fb.length, innerMain,
+                       encryptedLen);
+}
+
+bool BvSyncSocketWrapper::RecvEnvelopeV1(MsgHeadWrap& env, FrameBuf& fb)
+{
     if (!Recv(&env, sizeof env) || env.mainType != kMainEnvelope || env.extLen() != 0)
         return false;
     if (env.bodyLen > kMaxBody)
@@ -451,7 +459,13 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
             return false;
         have += step;
     }
-    uint8_t* body = fb.body ? fb.body : fb.buf.data();
+    return true;
+}
+
+bool BvSyncSocketWrapper::OpenFrameV1(Mode4Opener& opener, const MsgHeadWrap& env, uint8_t* body, size_t& offset,
+                                      size_t& length, uint16_t* innerMain, uint32_t& encryptedLen) const
+{
+    encryptedLen = 0;
     if (env.bodyLen < 12)
         return false;
     const uint32_t L = ReadU32(body);
@@ -467,8 +481,8 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
         m_srp.get_key_iv(key, iv);
         const uint8_t* inner = nullptr;
         uint32_t innerLen = 0;
-        if (!m_frameOpener.Open(key, reinterpret_cast<const uint8_t*>(&env), sizeof env, body, env.bodyLen, inner,
-                                innerLen, nullptr)) {
+        if (!opener.Open(key, reinterpret_cast<const uint8_t*>(&env), sizeof env, body, env.bodyLen, inner, innerLen,
+                         nullptr)) {
             std::printf("======aes256 frame decrypt failed\n");
             return false;
         }
@@ -482,16 +496,16 @@ bool BvSyncSocketWrapper::RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_
     std::memcpy(&ih, body + at, sizeof ih);
     if (innerMain)
         *innerMain = ih.mainType;
-    fb.offset = at + sizeof ih;
-    fb.length = 0;
+    offset = at + sizeof ih;
+    length = 0;
     if (ih.mainType != 0)
         return true;
     if (avail < sizeof ih + 40)
         return false;
-    const uint32_t payload = ReadU32(body + fb.offset + 12);
+    const uint32_t payload = ReadU32(body + offset + 12);
     if (payload > kMaxBody || uint64_t(40) + payload > avail - sizeof ih)
         return false;
-    fb.length = 40 + payload;
+    length = 40 + payload;
     return true;
 }
 

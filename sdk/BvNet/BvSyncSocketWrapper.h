@@ -72,6 +72,14 @@ public:
     bool SendFrameV1(const uint8_t* frame, size_t len, bool encrypt);
     // `innerMain` receives the inner head's main type (0 for a frame).
     bool RecvFrameV1(FrameBuf& fb, uint16_t* innerMain, uint32_t& encryptedLen);
+    // The two halves of RecvFrameV1, for a receiver that opens its messages on another thread:
+    // one V1 message as it came (its head in `env`, its body where fb.body or fb.buf hold it),
+    // and the opening of such a body in place with this socket's key, which sets `offset` and
+    // `length` as RecvFrameV1 sets fb's. The opening only reads the socket's key: it may run
+    // beside the receive, not beside a handshake.
+    bool RecvEnvelopeV1(MsgHeadWrap& env, FrameBuf& fb);
+    bool OpenFrameV1(Mode4Opener& opener, const MsgHeadWrap& env, uint8_t* body, size_t& offset, size_t& length,
+                     uint16_t* innerMain, uint32_t& encryptedLen) const;
 
     // True when the read-ahead holds a whole V1 frame message (or a whole pack), or a
     // head that RecvFrameV1 (RecvPack) refuses at once: then the call does not block.

@@ -2,6 +2,7 @@
 
 #include "DevConnection.h"
 #include "NetLog.h"
+#include "NetTesting.h"
 #include "PackAssembler.h"
 #include "StreamKey.h"
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace bvnet {
@@ -35,7 +37,13 @@ constexpr int kRecvBuffer = 0x100000;
 constexpr size_t kQueueBytes = 2u << 20;
 constexpr size_t kQueuedItemCost = 64;
 
+std::atomic<int> g_openPauseMs{0};
+
 }  // namespace
+
+namespace testing {
+void SetDownloadOpenPauseMs(int ms) { g_openPauseMs = ms; }
+}  // namespace testing
 
 BvNetDateTime DownloadRecord::DateOf(int64_t seconds)
 {
@@ -202,6 +210,7 @@ void DownloadRecord::Stop()
     }
     m_queueRoom.notify_all();
     m_queueWork.notify_all();
+    m_queueOpen.notify_all();
     if (auto client = std::atomic_load(&m_key_client))
         client->stop();
     {
@@ -313,109 +322,129 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         WaitWake(1000);
         return Attempt::Again;
     }
-    // The writer is idle here (the last attempt drained its queue): the gate is set before the
-    // first frame is queued.
+    // The writer and the opener are idle here (the last attempt drained the queue): the gate is
+    // set before the first frame is queued.
     m_gate = true;
-    if (!m_writer.joinable()) {
-        try {
-            m_writer = std::thread(&DownloadRecord::WriterLoop, this);
-        } catch (const std::system_error&) {
-            return Attempt::Ended;  // no thread to write with: 293 at the worker's end
-        }
+    {
+        std::lock_guard<std::mutex> lk(m_queueMutex);
+        m_broken = false;
     }
     const bool v1 = m_socket.Mode() == 4;
+    try {
+        if (!m_writer.joinable())
+            m_writer = std::thread(&DownloadRecord::WriterLoop, this);
+        if (v1 && !m_opener.joinable())
+            m_opener = std::thread(&DownloadRecord::OpenerLoop, this);
+    } catch (const std::system_error&) {
+        return Attempt::Ended;  // no thread to write or open with: 293 at the worker's end
+    }
     FrameBuf fb;
     std::unique_ptr<PackBuf> pack(new PackBuf);
     PackAssembler assembler;
     bool queued = true;
+    bool closed = false;  // the receive failed without a socket error (the device closed, or bad data)
     while (queued && m_running && m_conn->IsLoggedIn()) {
-        // The writer is woken before the receive may wait for the socket, not for every frame of
-        // a burst.
-        if (m_writerUnwoken && !(v1 ? m_socket.WholeFrameV1Buffered() : m_socket.WholePackBuffered())) {
-            m_writerUnwoken = false;
-            m_queueWork.notify_one();
+        // The opener (the writer, for packs) is woken before the receive may wait for the
+        // socket, not for every frame of a burst.
+        if (m_nextUnwoken && !(v1 ? m_socket.WholeFrameV1Buffered() : m_socket.WholePackBuffered())) {
+            m_nextUnwoken = false;
+            (v1 ? m_queueOpen : m_queueWork).notify_one();
         }
         errno = 0;
         if (v1) {
-            uint16_t inner = 0;
-            uint32_t enc = 0;
-            if (!m_socket.RecvFrameV1(fb, &inner, enc)) {
-                if (errno == 0)
-                    --m_retries;
+            // Queued as it came: the opener opens it (a copy the opened frame cost here before).
+            Queued item;
+            item.kind = Kind::Sealed;
+            if (!m_socket.RecvEnvelopeV1(item.env, fb)) {
+                closed = errno == 0;
                 break;
             }
-            if (inner == kInnerFileEnd) {
-                queued = Queue(nullptr, 0, true);
-            } else if (inner == 0 && fb.length >= BV_FRAME_HEAD_SIZE) {
-                if (!m_printed) {
-                    m_printed = true;
-                    std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n",
-                                m_conn->LogName().c_str(), m_channel, static_cast<void*>(this), m_channel,
-                                enc ? 1 : 0);
-                }
-                queued = Queue(fb.Frame(), uint32_t(fb.length), false);
-            }
+            const uint8_t* body = fb.body ? fb.body : fb.buf.data();
+            item.data.assign(body, body + item.env.bodyLen);
+            queued = Queue(std::move(item));
         } else {
             if (!m_socket.RecvPack(*pack)) {
-                if (errno == 0)
-                    --m_retries;
+                closed = errno == 0;
                 break;
             }
             if (pack->packType == kPackFileEnd) {
-                queued = Queue(nullptr, 0, true);
+                Queued item;
+                item.kind = Kind::FileEnd;
+                queued = Queue(std::move(item));
             } else if (pack->packType == 0 && assembler.AddPack(*pack)) {
                 if (!m_printed) {
                     m_printed = true;
                     std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n",
                                 m_conn->LogName().c_str(), m_channel, static_cast<void*>(this), m_channel, 0);
                 }
-                queued = Queue(assembler.Frame(), assembler.FrameLength(), false);
+                Queued item;
+                item.kind = Kind::Frame;
+                item.data.assign(assembler.Frame(), assembler.Frame() + assembler.FrameLength());
+                item.length = assembler.FrameLength();
+                queued = Queue(std::move(item));
             }
         }
     }
     // Whatever ended the receive, the frames already received are written (or dropped, at a
-    // stop) before the attempt ends: a resumption starts from the last frame written.
-    return Drain();
+    // stop) before the attempt ends: a resumption starts from the last frame written. A
+    // message that did not open ended it where it lies in the stream, before whatever the
+    // receive met after it: one retry less, as for a device that closed.
+    bool broken = false;
+    const Attempt a = Drain(&broken);
+    if (broken || closed)
+        --m_retries;
+    return a;
 }
 
-bool DownloadRecord::Queue(const uint8_t* frame, uint32_t size, bool fileEnd)
+bool DownloadRecord::Queue(Queued&& item)
 {
-    Queued item;
-    item.fileEnd = fileEnd;
-    if (!fileEnd)
-        item.frame.assign(frame, frame + size);
-    const size_t cost = item.frame.size() + kQueuedItemCost;
+    const bool sealed = item.kind == Kind::Sealed;
+    item.cost = item.data.size() + kQueuedItemCost;
+    const size_t cost = item.cost;
     std::unique_lock<std::mutex> lk(m_queueMutex);
     // A frame larger than the whole bound goes into an empty queue. Once the queue is full the
     // receive waits until half of it is free, not for every frame the writer takes.
     const auto room = [&](size_t bound) {
-        return !m_running || m_writerResult != Attempt::Again || m_queuedBytes == 0
+        return !m_running || m_writerResult != Attempt::Again || m_broken || m_queuedBytes == 0
                || m_queuedBytes + cost <= bound;
     };
     if (!room(kQueueBytes)) {
+        m_queueOpen.notify_one();
         m_queueWork.notify_one();
         m_queueRoom.wait(lk, [&] { return room(kQueueBytes / 2); });
     }
-    if (!m_running || m_writerResult != Attempt::Again)
+    if (!m_running || m_writerResult != Attempt::Again || m_broken)
         return false;
     m_queuedBytes += cost;
+    // Its taker is woken only once a quarter of the queue waits for it; the receive loop wakes
+    // it before it may wait for the socket.
+    bool wake;
+    if (sealed) {
+        m_sealedBytes += cost;
+        wake = m_sealedBytes >= kQueueBytes / 4;
+    } else {
+        if (m_opened == m_queue.size()) {
+            ++m_opened;
+            m_readyBytes += cost;
+        }
+        wake = m_readyBytes >= kQueueBytes / 4;
+    }
     m_queue.push_back(std::move(item));
-    // The receive loop wakes the writer before it may wait for the socket; here it is woken
-    // only once a quarter of the queue waits for it.
-    const bool wake = m_queuedBytes >= kQueueBytes / 4;
     lk.unlock();
-    m_writerUnwoken = !wake;
+    m_nextUnwoken = !wake;
     if (wake)
-        m_queueWork.notify_one();
+        (sealed ? m_queueOpen : m_queueWork).notify_one();
     return true;
 }
 
-DownloadRecord::Attempt DownloadRecord::Drain()
+DownloadRecord::Attempt DownloadRecord::Drain(bool* broken)
 {
-    m_writerUnwoken = false;
+    m_nextUnwoken = false;
+    m_queueOpen.notify_one();
     m_queueWork.notify_one();
     std::unique_lock<std::mutex> lk(m_queueMutex);
     m_queueRoom.wait(lk, [&] { return m_queue.empty() && !m_writerBusy; });
+    *broken = m_broken;
     return m_writerResult;
 }
 
@@ -423,25 +452,29 @@ void DownloadRecord::WriterLoop()
 {
     std::unique_lock<std::mutex> lk(m_queueMutex);
     for (;;) {
-        m_queueWork.wait(lk, [&] { return m_writerQuit || !m_queue.empty(); });
-        if (m_queue.empty())
+        m_queueWork.wait(lk, [&] { return m_quit || m_opened > 0; });
+        if (m_opened == 0)
             return;
         Queued item = std::move(m_queue.front());
         m_queue.pop_front();
+        --m_opened;
+        m_readyBytes -= item.cost;
         m_writerBusy = true;
         // Once the download ended, or at a stop, what is still queued is dropped.
         const bool handle = m_running && m_writerResult == Attempt::Again;
         lk.unlock();
         Attempt a = Attempt::Again;
-        if (handle)
-            a = item.fileEnd ? OnFileEnd() : OnFrame(item.frame.data(), uint32_t(item.frame.size()));
+        if (handle && item.kind == Kind::FileEnd)
+            a = OnFileEnd();
+        else if (handle && item.kind == Kind::Frame)
+            a = OnFrame(item.data.data() + item.offset, item.length);
         if (a != Attempt::Again) {
             // The receive may be waiting for more from a device that has sent everything.
             std::lock_guard<std::mutex> sk(m_sockMutex);
             m_socket.KillSocket();
         }
-        const size_t cost = item.frame.size() + kQueuedItemCost;
-        item.frame = {};
+        const size_t cost = item.cost;
+        item.data = {};
         lk.lock();
         const bool halfFree = m_queuedBytes > kQueueBytes / 2 && m_queuedBytes - cost <= kQueueBytes / 2;
         m_queuedBytes -= cost;
@@ -454,16 +487,105 @@ void DownloadRecord::WriterLoop()
     }
 }
 
+void DownloadRecord::OpenerLoop()
+{
+    // Its own cipher context: the socket's serves the receive of other uses.
+    Mode4Opener opener;
+    std::unique_lock<std::mutex> lk(m_queueMutex);
+    for (;;) {
+        if (m_writerUnwoken && m_opened == m_queue.size()) {
+            // Nothing left to open: what was opened goes to the writer now.
+            m_writerUnwoken = false;
+            m_queueWork.notify_one();
+        }
+        m_queueOpen.wait(lk, [&] { return m_quit || m_opened < m_queue.size(); });
+        if (m_opened == m_queue.size())
+            return;
+        Queued& item = m_queue[m_opened];
+        const bool sealed = item.kind == Kind::Sealed;
+        // At a stop, once the download ended, or behind a message that did not open, nothing
+        // more is opened: it would be dropped.
+        const bool open = sealed && m_running && m_writerResult == Attempt::Again && !m_broken;
+        lk.unlock();
+        if (open) {
+            if (const int pause = g_openPauseMs.load(std::memory_order_relaxed))
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            OpenItem(opener, item);
+        } else if (sealed) {
+            item.kind = Kind::Nothing;
+        }
+        const bool broken = item.kind == Kind::Broken;
+        if (broken) {
+            // Cut before the item is handed on: until then the attempt cannot end, so this is
+            // still its socket.
+            std::lock_guard<std::mutex> sk(m_sockMutex);
+            m_socket.KillSocket();
+        }
+        lk.lock();
+        ++m_opened;
+        if (sealed)
+            m_sealedBytes -= item.cost;
+        m_readyBytes += item.cost;
+        if (broken) {
+            // The attempt ends at this message: the frames before it are written, nothing after it.
+            m_broken = true;
+            while (m_queue.size() > m_opened) {
+                const Queued& last = m_queue.back();
+                m_queuedBytes -= last.cost;
+                if (last.kind == Kind::Sealed)
+                    m_sealedBytes -= last.cost;
+                m_queue.pop_back();
+            }
+            m_queueRoom.notify_all();
+        }
+        if (broken || m_readyBytes >= kQueueBytes / 4) {
+            m_writerUnwoken = false;
+            m_queueWork.notify_one();
+        } else {
+            m_writerUnwoken = true;
+        }
+    }
+}
+
+void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
+{
+    uint16_t inner = 0;
+    uint32_t enc = 0;
+    size_t offset = 0, length = 0;
+    if (!m_socket.OpenFrameV1(opener, item.env, item.data.data(), offset, length, &inner, enc)) {
+        item.kind = Kind::Broken;
+        return;
+    }
+    if (inner == kInnerFileEnd) {
+        item.kind = Kind::FileEnd;
+        return;
+    }
+    if (inner != 0 || length < BV_FRAME_HEAD_SIZE) {
+        item.kind = Kind::Nothing;
+        return;
+    }
+    if (!m_printed) {
+        m_printed = true;
+        std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n", m_conn->LogName().c_str(),
+                    m_channel, static_cast<void*>(this), m_channel, enc ? 1 : 0);
+    }
+    item.kind = Kind::Frame;
+    item.offset = offset;
+    item.length = uint32_t(length);
+}
+
 void DownloadRecord::EndWriter()
 {
-    if (!m_writer.joinable())
-        return;
     {
         std::lock_guard<std::mutex> lk(m_queueMutex);
-        m_writerQuit = true;
+        m_quit = true;
     }
     m_queueWork.notify_all();
-    m_writer.join();
+    m_queueOpen.notify_all();
+    if (m_opener.joinable())
+        m_opener.join();
+    if (m_writer.joinable())
+        m_writer.join();
 }
 
 uint64_t DownloadRecord::CurrentFileSize() const

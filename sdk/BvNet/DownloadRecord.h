@@ -3,7 +3,8 @@
 // the task pool: private-protocol devices get one download request (131) on a socket of the
 // session's own and their frames are written here (format by the destination's extension,
 // split by size, resumed after a break without writing a frame twice) by a writer thread of
-// the download's own, so that the socket is read while the disk is written; HTTP-API devices
+// the download's own, so that the socket is read while the disk is written (sealed frames are
+// opened on a third thread between the two); HTTP-API devices
 // get the whole download handed to the stream layer, which writes the file itself.
 #include "BvNetDownload.h"
 #include "BvSyncSocketWrapper.h"
@@ -72,12 +73,17 @@ private:
     uint64_t CurrentFileSize() const;
     std::vector<uint8_t> RequestBody() const;
     bool WaitWake(uint32_t ms);
-    // The hand-over from the receive to the writer: Queue blocks while the queue is full and
-    // is false once the writer ended the download or it is stopped; Drain waits until the
-    // writer has taken everything queued and gives its result (Again while it runs on).
-    bool Queue(const uint8_t* frame, uint32_t size, bool fileEnd);
-    Attempt Drain();
+    // The hand-over from the receive to the writer (through the opener for sealed messages):
+    // Queue blocks while the queue is full and is false once the writer ended the download,
+    // a message failed to open or it is stopped; Drain waits until the writer has taken
+    // everything queued and gives its result (Again while it runs on) and whether a message
+    // failed to open.
+    struct Queued;
+    bool Queue(Queued&& item);
+    Attempt Drain(bool* broken);
     void WriterLoop();
+    void OpenerLoop();
+    void OpenItem(Mode4Opener& opener, Queued& item);
     void EndWriter();
 
     static void http_status_callback_fun(const char* json, void* session);
@@ -108,23 +114,39 @@ private:
     std::unique_ptr<backupspecialinfo_t> m_backup;
     uint64_t m_end_time_us = 0;
 
-    // The writer thread and its queue of received frames (an empty frame with fileEnd: the
-    // device's end of a record file), bounded by bytes, guarded by m_queueMutex.
+    // The writer and opener threads and their one queue of received messages, bounded by
+    // bytes, guarded by m_queueMutex. Packs give frames and file ends; a V1 message is queued
+    // sealed, as it came, and the opener turns it into what it holds where it lies, in order:
+    // the first m_opened items are ready for the writer, the next one may be being opened
+    // (the opener holds it by reference: a deque keeps its elements in place while others
+    // come and go at its ends).
+    enum class Kind : uint8_t { Frame, FileEnd, Sealed, Nothing, Broken };
     struct Queued
     {
-        std::vector<uint8_t> frame;
-        bool fileEnd = false;
+        Kind kind = Kind::Nothing;
+        MsgHeadWrap env{};           // a sealed message's head
+        std::vector<uint8_t> data;   // the frame, or a sealed message's body
+        size_t offset = 0;           // where the frame lies in data
+        uint32_t length = 0;
+        size_t cost = 0;             // what it counts against the bound
     };
     std::thread m_writer;
+    std::thread m_opener;
     std::mutex m_queueMutex;
-    std::condition_variable m_queueWork;  // the writer waits for frames
+    std::condition_variable m_queueWork;  // the writer waits for ready items
+    std::condition_variable m_queueOpen;  // the opener waits for sealed items
     std::condition_variable m_queueRoom;  // the receive waits for room, or for the queue to drain
     std::deque<Queued> m_queue;
+    size_t m_opened = 0;         // leading items that are ready
     size_t m_queuedBytes = 0;
+    size_t m_sealedBytes = 0;    // of the items still sealed
+    size_t m_readyBytes = 0;     // of the ready items
     bool m_writerBusy = false;
-    bool m_writerQuit = false;
+    bool m_quit = false;         // the writer and the opener end
+    bool m_broken = false;       // this attempt met a message that did not open
     Attempt m_writerResult = Attempt::Again;  // Finished or Ended once the writer ended the download
-    bool m_writerUnwoken = false;  // the receive's own: frames were queued without waking the writer
+    bool m_nextUnwoken = false;  // the receive's own: items were queued without waking their taker
+    bool m_writerUnwoken = false;  // the opener's own: items were opened without waking the writer
 
     // Receive state: between attempts on the worker, while frames flow on the writer (the
     // queue's mutex orders the two).

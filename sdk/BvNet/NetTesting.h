@@ -10,4 +10,6 @@ void SetHttpKeepAliveIntervalMs(int ms);
 int RetryPauseMs();
 // Forgets the devices this process remembered as SRP devices (the file is left alone).
 void ForgetSrpDevicesInMemory();
+// A pause before each message a download opens (0: none), so that messages wait to be opened.
+void SetDownloadOpenPauseMs(int ms);
 }  // namespace bvnet::testing

@@ -5,6 +5,7 @@
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetDownload.h"
 #include "BvNet/DownloadRecord.h"
+#include "BvNet/NetTesting.h"
 #include "NetRecorder.h"
 #include "SimConnection.h"
 #include "SimPorts.h"
@@ -185,6 +186,14 @@ bool StartDevice(SimConnection& dev, QStringList args)
 {
     return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
 }
+
+// While it lives, a download pauses before each message it opens: sealed frames wait in its
+// queue to be opened.
+struct OpenPause
+{
+    explicit OpenPause(int ms) { bvnet::testing::SetDownloadOpenPauseMs(ms); }
+    ~OpenPause() { bvnet::testing::SetDownloadOpenPauseMs(0); }
+};
 
 }  // namespace
 
@@ -406,13 +415,24 @@ TEST(NetDownloadSpan, SplitsAtOneMebibyteAndEndsAfterTheSpan)
 }
 
 // A connection that breaks mid-file is resumed one second before the last key frame written;
-// the frames the device sends again are not written twice.
+// the frames the device sends again are not written twice. A sealed frame that does not open
+// breaks the attempt the same way: the frames before it are written, none after it (though
+// they were received, waiting to be opened), and nothing is missing after the resumption.
 TEST(NetDownloadResume, BreakResumesWithoutDuplicateFrames)
 {
-    for (const char* mode : {"4", "1"}) {
-        SCOPED_TRACE(mode);
+    struct Case
+    {
+        const char* mode;
+        QStringList args;
+        int openPauseMs;
+    };
+    for (const Case& c : {Case{"4", {"--download-drop-after", "140"}, 0},
+                          Case{"1", {"--download-drop-after", "140"}, 0},
+                          Case{"4", {"--download-tamper-at", "140"}, 2}}) {
+        SCOPED_TRACE(c.mode + (" " + c.args.join(' ').toStdString()));
+        OpenPause pause(c.openPauseMs);
         SimConnection dev;
-        ASSERT_TRUE(StartDevice(dev, {"--mode", mode, "--download-drop-after", "140"}));
+        ASSERT_TRUE(StartDevice(dev, QStringList{"--mode", c.mode} + c.args));
         QTemporaryDir dir;
         const std::vector<std::string> names{dir.path().toStdString() + "/r.bf"};
         const std::vector<BvNetRecordRsp> recs{Record(kBase, 10, 100000)};
@@ -625,16 +645,29 @@ TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
     }
 }
 
-// A stop while the queue is full returns without writing what is queued: at most the frame in
-// the callback at the stop is handed out after it began, none after it returned, no final
-// status; the file holds exactly the frames handed out.
-TEST(NetDownloadStop, StopWithAFullQueueDropsWhatIsQueued)
+struct FullQueueCase
 {
+    const char* name;
+    int callbackMs;   // the data callback's time a frame
+    int openPauseMs;  // the pause before each message is opened
+};
+
+class NetDownloadStopFull : public ::testing::TestWithParam<FullQueueCase>
+{
+};
+
+// A stop while the queue is full returns without writing what is queued, whether the frames
+// wait for the writer or, still sealed, to be opened: at most the frame in the callback at the
+// stop is handed out after it began, none after it returned, no final status; the file holds
+// exactly the frames handed out.
+TEST_P(NetDownloadStopFull, StopDropsWhatIsQueued)
+{
+    OpenPause pause(GetParam().openPauseMs);
     SlowDownload d;
-    ASSERT_TRUE(d.start("4", "full.bf", 60, 20));
+    ASSERT_TRUE(d.start("4", "full.bf", 60, GetParam().callbackMs));
     SlowData& slow = d.slow;
-    // Ten frames of the writer's time: the device has long filled the queue, and it is held
-    // back rather than allowed to finish.
+    // Ten frames' time of the writer, or of the opener: the device has long filled the queue,
+    // and it is held back rather than allowed to finish.
     ASSERT_TRUE(slow.waitCalls(10));
     EXPECT_FALSE(d.dev.sim.waitFor("download-done", 1, 200));
     slow.stopping = true;
@@ -648,6 +681,11 @@ TEST(NetDownloadStop, StopWithAFullQueueDropsWhatIsQueued)
     EXPECT_TRUE(slow.rec.without(BvNetMsgDownloadRecordPercent).empty());
     EXPECT_EQ(ReadFrames(d.names[0]).size(), size_t(handedOut));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetDownloadStopFull,
+                         ::testing::Values(FullQueueCase{"FramesWaitForTheWriter", 20, 0},
+                                           FullQueueCase{"FramesWaitToBeOpened", 0, 20}),
+                         [](const ::testing::TestParamInfo<FullQueueCase>& i) { return std::string(i.param.name); });
 
 // A store failure while frames are still queued ends the download with one 294: the frames
 // queued behind the failing one never reach the callback, nothing follows the 294, and the stop

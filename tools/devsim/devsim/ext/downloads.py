@@ -6,6 +6,7 @@ clip at full speed (V1 frames in mode 4, packs otherwise) and a record-file end 
 (inner main type 3, or pack kind 3).  The control input's "reply N main=131" refuses the next
 request with N.  --download-drop-after N drops the connection of the first
 --download-drop-count downloads after N frames, so that the client resumes;
+--download-tamper-at N breaks the seal of the first download's frame N (mode 4);
 --download-speed paces the frames.
 
 EVENT lines: download-open (channel, count, begin of the first descriptor, resumed flag),
@@ -40,6 +41,8 @@ def _options(ap):
                     help="drop a download's connection after N frames")
     ap.add_argument("--download-drop-count", type=int, default=1,
                     help="how many download connections --download-drop-after drops")
+    ap.add_argument("--download-tamper-at", type=int, default=0,
+                    help="mode 4: break the tag of frame N of the first download")
     ap.add_argument("--download-speed", type=float, default=0,
                     help="send downloads at this multiple of real time (0: as fast as the client takes them)")
 
@@ -90,20 +93,21 @@ def _kept(messages, key, dev):
         dev.kept_download = (key, kept)
 
 
-def _messages(c, stream, descs, drop_after, paced):
+def _messages(c, stream, descs, drop_after, paced, tamper_at=0):
     """The download's bytes in the order they go out, as (what, data, number, detail): "bytes"
     (frames, BATCH bytes of them at a time unless paced or about to drop), "dropped" after the
-    frame the connection is dropped at, "file-end" (its message) after each descriptor."""
+    frame the connection is dropped at, "file-end" (its message) after each descriptor. Sealed
+    frame tamper_at goes in a batch of its own with a broken tag."""
     clip = c.dev.clip
     number = inner_seq = 0
     batch, held = [], 0
     sealed = c.mode == 4 and not c.o.clear_frames
 
-    def take():
+    def take(tamper=False):
         if not sealed:
             return b"".join(batch)
         data = c.sealer().seal_envelopes(batch, c.counter, secrets.token_bytes(12 * len(batch)),
-                                         c.o.malformed == "mode4-tamper")
+                                         tamper or c.o.malformed == "mode4-tamper")
         c.counter += len(batch)
         return data
 
@@ -113,8 +117,17 @@ def _messages(c, stream, descs, drop_after, paced):
             number += 1
             if sealed:
                 inner_seq += 1
-                batch.append(sealing.inner_parts(stream.ch, clip, number, inner_seq, ts, key, payload))
-                held += sum(map(len, batch[-1]))
+                parts = sealing.inner_parts(stream.ch, clip, number, inner_seq, ts, key, payload)
+                if number == tamper_at:
+                    if batch:
+                        yield "bytes", take(), number - 1, ts
+                    batch = [parts]
+                    yield "bytes", take(True), number, ts
+                    event("download-tampered", frames=number)
+                    batch, held = [], 0
+                    continue
+                batch.append(parts)
+                held += sum(map(len, parts))
             else:
                 frame = stream.frame_record("I" if key else "P", number, payload, clip.width, clip.height, ts)
                 if c.mode == 4:
@@ -175,6 +188,7 @@ async def on_download(c, main, sub, seq, body):
     stream = Stream(c, ch, st)
     clip = dev.clip
     drop_after = c.o.download_drop_after if dev.downloads <= c.o.download_drop_count else 0
+    tamper_at = c.o.download_tamper_at if dev.downloads == 1 and c.mode == 4 and not c.o.clear_frames else 0
     number = 0
     started = time.monotonic()
     step = 1.0 / (clip.fps * c.o.download_speed) if c.o.download_speed > 0 else 0
@@ -193,7 +207,7 @@ async def on_download(c, main, sub, seq, body):
     key = _keep_key(c, ch, st, descs, drop_after, bool(step))
     kept = getattr(dev, "kept_download", None)
     workers = None
-    if c.mode == 4 and not c.o.clear_frames and not step and not drop_after and not c.stalled:
+    if c.mode == 4 and not c.o.clear_frames and not step and not drop_after and not tamper_at and not c.stalled:
         workers = sealing.pool(c.o.sealing_workers)
     if workers is not None and not workers.busy:
         messages = ()
@@ -205,7 +219,7 @@ async def on_download(c, main, sub, seq, body):
     elif key is not None and kept is not None and kept[0] == key:
         messages = iter(kept[1])
     else:
-        messages = _messages(c, stream, descs, drop_after, bool(step))
+        messages = _messages(c, stream, descs, drop_after, bool(step), tamper_at)
         # Kept from the second request for the same bytes on: keeping them costs fresh memory
         # of the download's size, which a download asked for once never pays back.
         if key is not None and getattr(dev, "last_download_key", None) == key:
