@@ -12,7 +12,7 @@ using namespace rectest;
 namespace {
 
 // 0: a write or the close reported the failure; 1: everything claimed success; 2: set-up.
-int writeUnderLimit(const std::string &path, const std::vector<Record> &frames, rlim_t limit)
+int writeUnderLimit(const std::string &path, const std::vector<Record> &frames, rlim_t limit, bool batched = false)
 {
     const int rc = writeInChildUnderFileLimit(path, limit, [&frames](CBaseRecordFile &file) {
         bool failed = false;
@@ -29,7 +29,7 @@ int writeUnderLimit(const std::string &path, const std::vector<Record> &frames, 
         if (file.Close() != 0)
             failed = true;
         return failed ? 0 : 1;
-    });
+    }, batched);
     return rc < 0 ? 3 : rc;
 }
 
@@ -51,6 +51,17 @@ TEST_P(DiskFull, WriteFailureIsReported)
         ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr));
         EXPECT_GT(readAll(*file).size(), 10u);
     }
+    // Batched (a download's writer), the failure may come on a later frame or at the close, but
+    // it comes: inside the first batch, and past it.
+    std::vector<Record> longer;
+    uint64_t bytes = 0;
+    for (uint64_t round = 0; bytes < (uint64_t(3) << 20); ++round)
+        for (const Record &r : all) {
+            longer.push_back(retimed(r, timeOf(r) + round * 2400000));
+            bytes += r.size();
+        }
+    for (const rlim_t limit : {rlim_t(300 * 1024), rlim_t(1536 * 1024)})
+        EXPECT_EQ(0, writeUnderLimit(tempDir() + "/full-batched." + GetParam(), longer, limit, true)) << limit;
 }
 
 TEST_P(DiskFull, RoomEnoughIsSuccess)

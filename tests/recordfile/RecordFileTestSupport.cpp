@@ -32,7 +32,7 @@ std::string tempDir()
 }
 
 int writeInChildUnderFileLimit(const std::string &path, uint64_t limit,
-                               const std::function<int(CBaseRecordFile &)> &write)
+                               const std::function<int(CBaseRecordFile &)> &write, bool batched)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -41,6 +41,8 @@ int writeInChildUnderFileLimit(const std::string &path, uint64_t limit,
         if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
             _exit(2);
         auto file = CreateRecordFileByName(path.c_str());
+        if (file)
+            file->SetBatchedWrites(batched);
         if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
             _exit(2);
         _exit(write(*file));
@@ -136,9 +138,11 @@ std::vector<Record> interleave(const std::vector<Record> &a, const std::vector<R
     return out;
 }
 
-bool writeFile(const std::string &path, const std::vector<Record> &frames)
+bool writeFile(const std::string &path, const std::vector<Record> &frames, bool batched)
 {
     auto file = CreateRecordFileByName(path.c_str());
+    if (file)
+        file->SetBatchedWrites(batched);
     if (!file || file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
         return false;
     bool ok = true;

@@ -33,7 +33,8 @@ std::vector<Record> alawFrames(int count, bool blockHeader, uint64_t base);
 std::vector<Record> interleave(const std::vector<Record> &a, const std::vector<Record> &b);
 
 // Writes every record through the standard-frame writer; false when any write or the close fails.
-bool writeFile(const std::string &path, const std::vector<Record> &frames);
+// `batched`: as a download writes (CBaseRecordFile::SetBatchedWrites).
+bool writeFile(const std::string &path, const std::vector<Record> &frames, bool batched = false);
 
 // Reads every frame of an open reader; stops at the first failure.
 std::vector<Record> readAll(CBaseRecordFile &file);
@@ -50,9 +51,9 @@ std::string tempDir();
 // Runs `write` in a child process on a record file opened for writing at `path`, where files
 // may not grow past `limit` bytes (a write past it fails instead of ending the process), as
 // on a full disk. Returns the child's exit code: what `write` returned, 2 when the limit or
-// the file could not be set up; -1 when the child did not exit.
+// the file could not be set up; -1 when the child did not exit. `batched` as for writeFile.
 int writeInChildUnderFileLimit(const std::string &path, uint64_t limit,
-                               const std::function<int(CBaseRecordFile &)> &write);
+                               const std::function<int(CBaseRecordFile &)> &write, bool batched = false);
 
 inline char typeOf(const Record &r) { return char(r[4]); }
 inline uint64_t timeOf(const Record &r)

@@ -92,6 +92,35 @@ TEST_P(RoundTrip, SeekReturnsAKeyFrameAndWhatFollowsIt)
     EXPECT_EQ(clip.frames.size() - key, frames.size());
 }
 
+// A download's writer holds frames back and writes them in large pieces: the file is the same,
+// byte for byte, also where a longer file stood at its path before.
+TEST_P(RoundTrip, BatchedWritesGiveTheSameFile)
+{
+    const auto &[ext, codec] = GetParam();
+    const Clip &clip = videoClip(codec);
+    const auto one = interleave(clip.frames, alawFrames(120, true, timeOf(clip.frames.front())));
+    uint64_t oneBytes = 0;
+    for (const Record &r : one)
+        oneBytes += r.size();
+    // Several batches, also in the half that is written last.
+    const uint64_t rounds = (uint64_t(6) << 20) / oneBytes + 1;
+    std::vector<Record> all;
+    for (uint64_t round = 0; round < rounds; ++round)
+        for (const Record &r : one)
+            all.push_back(retimed(r, timeOf(r) + round * 2400000));
+    const std::vector<Record> half(all.begin(), all.begin() + long(all.size() / 2));
+    const std::string dir = tempDir();
+    const std::string plain = dir + "/plain." + ext, batched = dir + "/batched." + ext;
+    ASSERT_TRUE(writeFile(plain, half));
+    ASSERT_TRUE(writeFile(batched, all, true));
+    ASSERT_TRUE(writeFile(batched, half, true));
+    QFile a(QString::fromStdString(plain)), b(QString::fromStdString(batched));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytes = a.readAll();
+    EXPECT_GT(bytes.size(), 2 << 20);
+    EXPECT_TRUE(bytes == b.readAll());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip,
                          ::testing::Combine(::testing::Values("bf", "avi", "mp4"), ::testing::Values("h264", "hevc")),
                          [](const auto &info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param); });

@@ -29,6 +29,8 @@ int CBvAVIRecordFile::Open(const char *path, bool read, const char *, bool, cons
         m_avi = AVI_open_input_file(path, 1);
     } else {
         m_avi = AVI_open_output_file(path);
+        if (m_avi && m_bBatchedWrites)
+            AVI_set_batched(m_avi, true);
     }
     if (!m_avi)
         return -1;

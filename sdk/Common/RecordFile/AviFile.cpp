@@ -25,6 +25,9 @@ constexpr int64_t kMaxFileBytes = 2000000000LL;
 constexpr int kVideoRecordLen = 40;
 constexpr int kAudioRecordLen = 48;
 constexpr uint32_t kMaxHdrlLen = 1 << 20;
+// Bytes of chunks a batched writer holds before it writes them: one write a megabyte instead
+// of one for every chunk.
+constexpr size_t kBatchBytes = size_t(1) << 20;
 
 // Moves every byte at off with `io` (::pread or ::pwrite); short transfers continue where they
 // stopped, and a transfer of nothing (end of file, full disk) fails.
@@ -163,10 +166,23 @@ void buildHead(const avi_file_t *a, uint8_t *h, bool withAudio, bool indexWritte
 
 bool withAudioList(const avi_file_t *a) { return a->audioChannels != 0 && a->audioBytes != 0; }
 
+// Writes the chunks a batched writer holds; false (AVI_ERR_WRITE) when they did not all go in.
+bool flushPending(avi_file_t *a)
+{
+    if (a->pending.empty())
+        return true;
+    const bool ok = pwriteAll(a->fd, a->pending.data(), a->pending.size(), a->pendingAt);
+    a->pending.clear();
+    if (!ok)
+        AVI_errno = AVI_ERR_WRITE;
+    return ok;
+}
+
 // Writes index and time table (when closing), then the head; truncates behind the data.
 int rewriteHead(avi_file_t *a, bool withAudio, bool closing)
 {
-    int rc = 0;
+    // The data the index and the head describe goes first.
+    int rc = flushPending(a) ? 0 : -1;
     int64_t end = a->pos > kHeadLen ? a->pos : kHeadLen;
     bool indexWritten = false;
     if (closing) {
@@ -223,12 +239,38 @@ int writeMediaChunk(avi_file_t *a, const uint8_t *data, int64_t len, bool audio,
     wr32le(hdr + 4, uint32_t(len));
     const int pad = int((len + recordLen) & 1);
     static const uint8_t zero = 0;
+    const int64_t total = 8 + len + recordLen + pad;
+    if (a->batched) {
+        // Held with the chunks before it while they fit in a batch; a batch's worth or more
+        // goes out by itself.
+        if (!a->pending.empty() && a->pending.size() + size_t(total) > kBatchBytes && !flushPending(a))
+            return -1;
+        if (size_t(total) < kBatchBytes) {
+            try {
+                a->pending.reserve(kBatchBytes);
+                a->idx.push_back(e);
+            } catch (const std::bad_alloc &) {
+                AVI_errno = AVI_ERR_NO_MEM;
+                return -1;
+            }
+            if (a->pending.empty())
+                a->pendingAt = a->pos;
+            std::vector<uint8_t> &b = a->pending;  // room reserved: nothing here allocates
+            b.insert(b.end(), hdr, hdr + 8);
+            b.insert(b.end(), data, data + len);
+            if (recordLen > 0)
+                b.insert(b.end(), record, record + recordLen);
+            if (pad)
+                b.push_back(0);
+            a->pos += total;
+            return 0;
+        }
+    }
     // One system call for the chunk: head, data, trailing record and pad byte.
     struct iovec iov[4] = {{hdr, 8},
                            {const_cast<uint8_t *>(data), size_t(len)},
                            {const_cast<uint8_t *>(record), size_t(recordLen)},
                            {const_cast<uint8_t *>(&zero), size_t(pad)}};
-    const int64_t total = 8 + len + recordLen + pad;
     const bool ok = pwritevAll(a->fd, iov, 4, a->pos);
     const int64_t at = a->pos + total - pad;
     if (!ok) {
@@ -371,6 +413,13 @@ int AVI_dup_frame(avi_file_t *a)
     ++a->videoFrames;
     a->mustUseIndex = true;
     return 0;
+}
+
+void AVI_set_batched(avi_file_t *a, bool on)
+{
+    // Before the first chunk: nothing is held yet.
+    if (a && a->mode == 0 && a->pending.empty())
+        a->batched = on;
 }
 
 int64_t AVI_bytes_remain(avi_file_t *a)

@@ -93,6 +93,11 @@ struct avi_file_t
     int64_t jumpPos = 0;
     int64_t fileLength = 0;  // reading: bounds every chunk
     std::vector<avi_chunk> chunks;  // reading: every media chunk, by file offset
+    // Writing in batches (AVI_set_batched): the chunks not written yet, for the file from
+    // pendingAt up to pos.
+    bool batched = false;
+    std::vector<uint8_t> pending;
+    int64_t pendingAt = 0;
 };
 
 avi_file_t *AVI_open_output_file(const char *path);
@@ -101,6 +106,10 @@ void AVI_set_audio(avi_file_t *avi, int channels, int rate, int bits, int blockL
 int AVI_write_frame(avi_file_t *avi, const uint8_t *data, int64_t len, int key, const uint8_t *record, int recordLen);
 int AVI_write_audio(avi_file_t *avi, const uint8_t *data, int64_t len, const uint8_t *record, int recordLen);
 int AVI_dup_frame(avi_file_t *avi);
+// Before the first chunk is written: chunks are held in memory and reach the file in large
+// writes (and before the head, the index and the close), so a write failure may surface on a
+// later chunk or at AVI_close.
+void AVI_set_batched(avi_file_t *avi, bool on);
 int64_t AVI_bytes_remain(avi_file_t *avi);
 int AVI_close(avi_file_t *avi);
 

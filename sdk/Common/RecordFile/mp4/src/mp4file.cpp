@@ -49,14 +49,19 @@ int mp4file::open(const char *path, bool read)
         return 0;
     }
     // A writer locks before it truncates, and holds the lock for the file's life: a file that
-    // another writer (or a recovery) holds is left as it is.
+    // another writer (or a recovery) holds is left as it is. An empty file is not truncated:
+    // ext4 takes a truncation to nothing for a file being replaced and starts writing all of
+    // it out at its close, a wait the close of a fresh file need not have.
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return openError(errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0 || !(m_stream = ::fdopen(fd, "wb"))) {
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0)
+        || !(m_stream = ::fdopen(fd, "wb"))) {
         ::close(fd);
         return -1;
     }
+    m_streamPos = 0;
     return 0;
 }
 
@@ -88,11 +93,21 @@ int mp4file::open_update(const char *path)
 
 void mp4file::drain()
 {
-    if (m_used && m_stream) {
-        if (std::fwrite(m_buf.data(), 1, m_used, m_stream) != m_used)
-            m_failed = true;
-    }
+    if (m_used && m_stream)
+        put(m_buf.data(), m_used);
     m_used = 0;
+}
+
+size_t mp4file::put(const void *bytes, size_t n)
+{
+    const size_t done = std::fwrite(bytes, 1, n, m_stream);
+    if (done != n) {
+        m_failed = true;
+        m_streamPos = -1;
+    } else if (m_streamPos >= 0) {
+        m_streamPos += int64_t(n);
+    }
+    return done;
 }
 
 int mp4file::write(const void *bytes, int length)
@@ -113,10 +128,7 @@ int mp4file::write(const void *bytes, int length)
         m_used = n;
         return length;
     }
-    const size_t put = std::fwrite(bytes, 1, n, m_stream);
-    if (put != n)
-        m_failed = true;
-    return int(put);
+    return int(put(bytes, n));
 }
 
 int mp4file::read(void *buffer, int length)
@@ -132,6 +144,8 @@ int64_t mp4file::ftell()
 {
     if (!m_stream)
         return -2;
+    if (m_streamPos >= 0)
+        return m_streamPos + int64_t(m_used);
     return int64_t(ftello(m_stream)) + int64_t(m_used);
 }
 
@@ -140,7 +154,10 @@ int mp4file::fseek(int64_t offset, int origin)
     if (!m_stream)
         return -2;
     drain();
-    return fseeko(m_stream, off_t(offset), origin) == 0 ? 0 : -1;
+    const bool ok = fseeko(m_stream, off_t(offset), origin) == 0;
+    if (m_streamPos >= 0)
+        m_streamPos = ok ? int64_t(ftello(m_stream)) : -1;
+    return ok ? 0 : -1;
 }
 
 int64_t mp4file::size()
@@ -171,5 +188,6 @@ int mp4file::close()
     if (std::fclose(m_stream) != 0)
         m_failed = true;
     m_stream = nullptr;
+    m_streamPos = -1;
     return (writing && m_failed) ? -1 : 0;
 }

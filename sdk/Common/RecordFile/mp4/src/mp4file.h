@@ -34,8 +34,13 @@ public:
 
 private:
     void drain();
+    // fwrite of a writer's bytes; what went in.
+    size_t put(const void *bytes, size_t n);
 
     FILE *m_stream = nullptr;
+    // A writer's stream position, kept here (-1: unknown, ask the stream): the stream would ask
+    // the system for it at every ftell, and the muxer asks at every sample.
+    int64_t m_streamPos = -1;
     std::vector<uint8_t> m_buf;
     size_t m_used = 0;
     bool m_failed = false;
