@@ -2,7 +2,8 @@
 // ".avi", ".mp4"), against a plain sequential write of the same frame records in the same
 // run (fwrite of every record into one file, closed). Where the time goes, same run: the
 // simulator's send rate alone (a raw reader that takes the download's messages off the socket
-// and discards them), a download whose data callback keeps every frame out of the file (the
+// and discards them; with the time its connection, handshake and reply took and the wait for
+// the first frame), a download whose data callback keeps every frame out of the file (the
 // client's receive), and each writer alone on the already-received frames.
 // Goal: each format's MB/s at least 0.8 of the plain write's. When the receive alone is slower
 // than that, the output says the device side is the limit.
@@ -131,7 +132,16 @@ struct RawOwner : bvnet::ISocketOwner
     int ConnectionProtectionMode() const override { return mode; }
 };
 
-double RawRead(uint16_t port, int mode, int seconds, uint64_t* wireBytes)
+// Where a raw read's time went: the connection with its handshake and the request's reply,
+// then the first frame message, from the start (seconds).
+struct RawTimes
+{
+    double reply = 0;
+    double first = 0;
+    double end = 0;  // the wait from the last frame message to the file's end mark
+};
+
+double RawRead(uint16_t port, int mode, int seconds, uint64_t* wireBytes, RawTimes* times)
 {
     RawOwner owner;
     owner.mode = mode;
@@ -152,6 +162,8 @@ double RawRead(uint16_t port, int mode, int seconds, uint64_t* wireBytes)
     bvnet::MsgBuf reply;
     if (!s.SendAndRecvMsg(head, body.data(), reply, true) || reply.head.result != 0)
         return -1;
+    const auto tReply = Clock::now();
+    auto tFirst = tReply, tLast = tReply, tEnd = tReply;
     uint64_t bytes = 0;
     if (s.Mode() == 4) {
         // V1 messages: a 16-byte head whose body length covers the envelope; the file's end is
@@ -161,6 +173,9 @@ double RawRead(uint16_t port, int mode, int seconds, uint64_t* wireBytes)
             bvnet::MsgHeadWrap h;
             if (!s.Recv(&h, sizeof h))
                 return -1;
+            if (!bytes)
+                tFirst = Clock::now();
+            tEnd = Clock::now();
             for (uint32_t left = h.bodyLen; left;) {
                 const uint32_t n = std::min<uint32_t>(left, uint32_t(sink.size()));
                 if (!s.Recv(sink.data(), n))
@@ -170,21 +185,31 @@ double RawRead(uint16_t port, int mode, int seconds, uint64_t* wireBytes)
             bytes += sizeof h + h.bodyLen;
             if (h.bodyLen == 272 + 16 || h.bodyLen == 272 + 16 + 28)
                 break;
+            tLast = Clock::now();
         }
     } else {
         std::unique_ptr<bvnet::PackBuf> pack(new bvnet::PackBuf);
         for (;;) {
             if (!s.RecvPack(*pack))
                 return -1;
+            if (!bytes)
+                tFirst = Clock::now();
+            tEnd = Clock::now();
             bytes += bvnet::PackBuf::kHead + pack->dataSize;
             if (pack->packType == 3)
                 break;
+            tLast = tEnd;
         }
     }
     const double t = std::chrono::duration<double>(Clock::now() - t0).count();
     s.Close();
     if (wireBytes)
         *wireBytes = bytes;
+    if (times) {
+        times->reply = std::chrono::duration<double>(tReply - t0).count();
+        times->first = std::chrono::duration<double>(tFirst - t0).count();
+        times->end = std::chrono::duration<double>(tEnd - tLast).count();
+    }
     return t;
 }
 
@@ -294,7 +319,17 @@ void BM_Downloads(benchmark::State& state, int mode)
         frames.clear();
         frames.shrink_to_fit();
         uint64_t wire = 0;
-        const double tRaw = best([&] { return RawRead(sim.port(), mode, seconds, &wire); });
+        RawTimes rawTimes;
+        double fastest = 1e9;
+        const double tRaw = best([&] {
+            RawTimes times;
+            const double t = RawRead(sim.port(), mode, seconds, &wire, &times);
+            if (t > 0 && t < fastest) {
+                fastest = t;
+                rawTimes = times;
+            }
+            return t;
+        });
         const double rawRate = mb / tRaw;
         const double rawCpu = cpu;
         // Frames received and kept out of the file: what the device and the connection deliver.
@@ -307,6 +342,10 @@ void BM_Downloads(benchmark::State& state, int mode)
         std::printf("simulator alone (raw reader, %.1f MB on the wire): %.1f MB/s of frames (reader CPU %.3f s); "
                     "client receive without writing: %.1f MB/s (CPU %.3f s)\n",
                     double(wire) / 1e6, rawRate, rawCpu, recvRate, cpu);
+        std::printf("simulator alone, where the time went: connection, handshake and reply %.1f ms, first frame "
+                    "%.1f ms later, then %.1f MB/s of frames, the end mark %.1f ms after the last frame\n",
+                    rawTimes.reply * 1e3, (rawTimes.first - rawTimes.reply) * 1e3, mb / (tRaw - rawTimes.first),
+                    rawTimes.end * 1e3);
         if (rawRate < goal)
             std::printf("the simulator is the limit: it sends %.1f MB/s, below the goal of %.1f MB/s\n", rawRate,
                         goal);

@@ -286,11 +286,16 @@ class NetDownloadFullSpeed : public ::testing::TestWithParam<const char*>
 
 // At full speed (the device sends as fast as the client takes, the files are written in large
 // writes) every frame reaches its file: each file is complete, readable by others, and holds
-// the frames the session received, in order; no recovery index is left beside the MP4.
+// the frames the session received, in order; no recovery index is left beside the MP4. Sealed,
+// also from the device's sealing processes, which end each span with its file end themselves.
 TEST_P(NetDownloadFullSpeed, EveryFrameInEachFormat)
 {
     SimConnection dev;
-    ASSERT_TRUE(StartDevice(dev, {"--mode", GetParam()}));
+    const std::string carrier = GetParam();
+    QStringList args{"--mode", carrier == "1" ? "1" : "4"};
+    if (carrier == "4w")
+        args << "--sealing-workers" << "2";
+    ASSERT_TRUE(StartDevice(dev, args));
     QTemporaryDir dir;
     const std::string d = dir.path().toStdString();
     const std::vector<std::string> names{d + "/one.bf", d + "/two.avi", d + "/three.mp4"};
@@ -334,9 +339,10 @@ TEST_P(NetDownloadFullSpeed, EveryFrameInEachFormat)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(names[2] + ".rix")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Carriers, NetDownloadFullSpeed, ::testing::Values("4", "1"),
+INSTANTIATE_TEST_SUITE_P(Carriers, NetDownloadFullSpeed, ::testing::Values("4", "4w", "1"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
-                             return std::string(i.param[0] == '4' ? "V1Frames" : "Packs");
+                             const std::string c = i.param;
+                             return std::string(c == "4" ? "V1Frames" : c == "4w" ? "V1FramesSealingWorkers" : "Packs");
                          });
 
 class NetDownloadWriteFailure : public ::testing::TestWithParam<const char*>

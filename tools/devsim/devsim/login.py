@@ -36,7 +36,44 @@ def bn_hex(n):
     return ("0" + h) if len(h) % 2 else h
 
 
-# Legacy scramble of mode 1: every byte of a run has its bits rotated left by
+def _openssl_modexp():
+    """Modular exponentiation in the group by OpenSSL through python3-cryptography's binding,
+    where it has the calls: about ten times faster than pow() on 1024-bit numbers, which made
+    up most of a handshake's time on the device side. None where the binding lacks them."""
+    try:
+        from cryptography.hazmat.bindings.openssl.binding import Binding
+        b = Binding()
+        lib, ffi = b.lib, b.ffi
+        names = ("BN_bin2bn", "BN_bn2bin", "BN_num_bits", "BN_new", "BN_clear_free", "BN_mod_exp",
+                 "BN_set_flags", "BN_FLG_CONSTTIME", "BN_CTX_new", "BN_CTX_free")
+        if not all(hasattr(lib, n) for n in names):
+            return None
+    except Exception:
+        return None
+
+    def bn(value):
+        data = minimal(value)
+        return ffi.gc(lib.BN_bin2bn(data, len(data), ffi.NULL), lib.BN_clear_free)
+
+    modulus = bn(N)
+
+    def modexp(base, exponent):
+        e = bn(exponent)
+        lib.BN_set_flags(e, lib.BN_FLG_CONSTTIME)  # the exponents are secrets
+        r = ffi.gc(lib.BN_new(), lib.BN_clear_free)
+        ctx = ffi.gc(lib.BN_CTX_new(), lib.BN_CTX_free)
+        if r == ffi.NULL or ctx == ffi.NULL or lib.BN_mod_exp(r, bn(base), e, modulus, ctx) != 1:
+            return pow(base, exponent, N)
+        out = ffi.new("unsigned char[]", N_LEN)
+        return int.from_bytes(ffi.buffer(out, lib.BN_bn2bin(r, out)), "big")
+
+    if modexp(G, 5) != 32 or modexp(N - 1, 2) != 1:
+        return None
+    return modexp
+
+
+_modexp = _openssl_modexp() or (lambda base, exponent: pow(base, exponent, N))
+
 
 class SrpServer:
     def __init__(self, identity, password):
@@ -45,15 +82,15 @@ class SrpServer:
             self.salt = b"\x01" + self.salt[1:]
         s_int = int.from_bytes(self.salt, "big")
         x = int.from_bytes(sha1(minimal(s_int), sha1(identity.encode() + b":" + password.encode())), "big")
-        self.v = pow(G, x, N)
+        self.v = _modexp(G, x)
         self.k = int.from_bytes(sha1(minimal(N), pad(G)), "big")
         self.b = int.from_bytes(secrets.token_bytes(32), "big")
-        self.B = (self.k * self.v + pow(G, self.b, N)) % N
+        self.B = (self.k * self.v + _modexp(G, self.b)) % N
         self.identity = identity
 
     def finish(self, a_int):
         u = int.from_bytes(sha1(pad(a_int), pad(self.B)), "big")
-        self.S = pow(a_int * pow(self.v, u, N), self.b, N)
+        self.S = _modexp(a_int * _modexp(self.v, u) % N, self.b)
         hn = sha1(minimal(N))
         hg = sha1(minimal(G))
         x = bytes(p ^ q for p, q in zip(hn, hg))

@@ -123,6 +123,7 @@ def sha1(*chunks):
     return h.digest()
 
 
+# Legacy scramble of mode 1: every byte of a run has its bits rotated left by
 # three places; undone by rotating right.  Byte-local, so that a receiver can
 # unscramble the head before it knows the extension.
 def scramble(data):

@@ -9,10 +9,13 @@ a token goes round a ring of pipes, and a worker writes batch k only once the wr
 k - 1 has passed the token on. A worker that cannot write passes the failure along, so that
 the others stop too.
 
-The loop hands a span over only when nothing of its own is waiting to go out on the socket,
-and waits until every worker has reported the span before it writes again. Each span carries
-the connection's key and its counters; a worker makes a fresh sealer for each span, so nothing
-sealed or keyed outlives it, and every frame is sealed under 12 fresh random nonce bytes.
+The worker that takes the token after the last batch writes the span's file end behind it
+(at once, instead of the loop once every worker has reported), under the counter that follows
+the last frame's. The loop hands a span over only when nothing of its own is waiting to go out
+on the socket, and waits until every worker has reported the span before it writes again.
+Each span carries the connection's key and its counters; a worker makes a fresh sealer for
+each span, so nothing sealed or keyed outlives it, and every frame is sealed under 12 fresh
+random nonce bytes.
 """
 
 import asyncio
@@ -31,9 +34,13 @@ from multiprocessing.reduction import recv_handle, send_handle
 from .media import record_head
 from .protocol import HEAD, Sealer
 
-# Frame bytes in a worker's batch: large, so that the token goes round seldom.
+# Frame bytes in a worker's batch: large, so that the token goes round seldom. A span's first
+# batches are smaller, doubling from FIRST_BATCH: the first bytes go out once a few frames are
+# sealed instead of a whole batch, while the other workers seal the larger ones behind them.
 BATCH = 1 << 20
+FIRST_BATCH = 64 << 10
 TOKEN = struct.Struct("<IB")
+FILE_END = 3  # the inner main type of a record file's end
 _clip_tokens = itertools.count(1)
 
 
@@ -76,8 +83,9 @@ class Pool:
 
     async def send_span(self, c, clip, ch, start, end, number, inner_seq, tamper):
         """Seals and writes one span's frames on c's socket, numbered on from number and inner_seq,
-        c's counter on from its value. The number of frames sent; ConnectionResetError where the
-        socket failed."""
+        c's counter on from its value, and behind a span of any frames its file end (inner
+        sequence number inner_seq + frames + 1). The number of frames sent; ConnectionResetError
+        where the socket failed."""
         token = clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
         job = next(self.jobs)
         fd = c.w.transport.get_extra_info("socket").fileno()
@@ -101,7 +109,7 @@ class Pool:
             self.broken = True
             raise ConnectionResetError("sealing workers gone")
         frames = replies[0][2]
-        c.counter += frames
+        c.counter += frames + (1 if frames else 0)
         if not all(ok for _, ok, _ in replies):
             raise ConnectionResetError("download connection lost")
         return frames
@@ -179,7 +187,7 @@ def _run_span(conn, clips, token_in, token_out, index, count, msg, fd):
     rec = types.SimpleNamespace(start=start, end=end)
     span = _Span(conn, fd, token_in, token_out, job)
     sealer = Sealer(cipher_key)
-    k, held, mine, first = 0, 0, [], 0
+    k, held, mine, first, limit = 0, 0, [], 0, FIRST_BATCH
     total = 0
 
     def batch(k, frames, first):
@@ -200,17 +208,20 @@ def _run_span(conn, clips, token_in, token_out, index, count, msg, fd):
             mine.append(frame)
         held += len(frame[2]) + 56  # with its two heads
         total = i + 1
-        if held >= BATCH:
+        if held >= limit:
             if mine:
                 batch(k, mine, first)
-            k, held, mine = k + 1, 0, []
+            k, held, mine, limit = k + 1, 0, [], min(BATCH, 2 * limit)
     if held:
         if mine:
             batch(k, mine, first)
         k += 1
-    # The token after the last batch ends with the worker that would have written the next.
-    if k and k % count == index:
-        span.take_token()
+    # The token after the last batch ends with the worker that would have written the next: it
+    # writes the file end.
+    if k and k % count == index and span.take_token() and span.ok:
+        mark = HEAD.pack(0, 0, 0, FILE_END, 0, 0, inner_seq + total + 1)
+        if not span.write(sealer.seal_envelopes([(mark,)], counter + total, secrets.token_bytes(12))):
+            span.ok = False
     return span.ok, total
 
 

@@ -153,7 +153,8 @@ def _messages(c, stream, descs, drop_after, paced, tamper_at=0):
 
 async def _send_sealed(c, workers, stream, descs):
     """The download by the sealing processes, a descriptor's span at a time, each followed by
-    its file end from the loop. The number of frames sent."""
+    its file end (from the processes behind the span's frames, from the loop behind an empty
+    span). The number of frames sent."""
     number = inner_seq = 0
     tamper = c.o.malformed == "mode4-tamper"
     for index, (begin, end, _, _) in enumerate(descs):
@@ -163,7 +164,8 @@ async def _send_sealed(c, workers, stream, descs):
         sent = await workers.send_span(c, c.dev.clip, stream.ch, begin, end, number, inner_seq, tamper)
         number += sent
         inner_seq += sent + 1
-        await c.send(_file_end(c, inner_seq))
+        if not sent:
+            await c.send(_file_end(c, inner_seq))
         event("download-file-end", index=index, frames=number)
     return number
 
