@@ -273,8 +273,9 @@ TEST_F(LanPageTest, AddressChangeFailsOnAWrongPasswordAndMovesAndStoresOnTheRigh
         "password":"Admin1234"}])"));
     DeviceIteminfo *d = configured("00:5a:11:00:00:04");
     ASSERT_NE(d, nullptr);
-    // The search that follows the change must hear the moved device even on a loaded machine.
-    auto page = makePage(8000, 4000);
+    // The search that follows the change must hear the moved device even on a loaded machine
+    // (with the sanitizer suites beside the tests, 4 s of listening missed its answer).
+    auto page = makePage(12000, 8000);
     ASSERT_TRUE(search(*page));
     QSignalSpy finished(page.get(), &Widget_Device_Online::changeFinished);
 
