@@ -8,6 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDoublecheckPross.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -69,14 +70,19 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
     // The agent can have ended on its own meanwhile (its fixed port taken by another test): a
     // kill of pid 0 would end this test's whole process group, the test runner with it.
     ASSERT_TRUE(bvtest::waitUntil([&] { return watcher.isRunning() && watcher.processId() > 0; }, 10000));
+    // Counted from here: an agent that ended on its own before was restarted already.
     const qint64 first = watcher.processId();
     ASSERT_GT(first, 0);
+    const int restartsBefore = restarted.count();
+    const int p2pOutBefore = p2pOut.count();
+    const int pauseBefore = watcher.nextRestartDelayMs();
     ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
-    ASSERT_TRUE(bvtest::waitUntil([&] { return restarted.count() == 1; }, 10000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return restarted.count() > restartsBefore; }, 40000));
     EXPECT_NE(watcher.processId(), first);
-    EXPECT_EQ(watcher.nextRestartDelayMs(), 2 * bvDoublecheckPross::kFirstDelayMs) << "it died young: the next pause doubles";
+    EXPECT_EQ(watcher.nextRestartDelayMs(), std::min(2 * pauseBefore, bvDoublecheckPross::kMaxDelayMs))
+        << "it died young: the next pause doubles";
 
-    EXPECT_EQ(p2pOut.count(), 1) << "the P2P device logs out";
+    EXPECT_EQ(p2pOut.count(), p2pOutBefore + 1) << "the P2P device logs out";
     EXPECT_NE(byP2p->conn(), nullptr) << "and logs in again at once";
     EXPECT_EQ(addressOut.count(), 0) << "a device reached by address is left alone";
     EXPECT_EQ(byAddress->m_nLoginStatus, 1);
