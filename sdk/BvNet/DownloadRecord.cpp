@@ -372,11 +372,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
                 item.kind = Kind::FileEnd;
                 queued = Queue(std::move(item));
             } else if (pack->packType == 0 && assembler.AddPack(*pack)) {
-                if (!m_printed) {
-                    m_printed = true;
-                    std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n",
-                                m_conn->LogName().c_str(), m_channel, static_cast<void*>(this), m_channel, 0);
-                }
+                NoteFirstFrame(false);
                 Queued item;
                 item.kind = Kind::Frame;
                 item.data.assign(assembler.Frame(), assembler.Frame() + assembler.FrameLength());
@@ -547,6 +543,16 @@ void DownloadRecord::OpenerLoop()
     }
 }
 
+void DownloadRecord::NoteFirstFrame(bool encrypted)
+{
+    // Once a download: on the receive for packs, on the opener for sealed messages.
+    if (m_printed)
+        return;
+    m_printed = true;
+    std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n", m_conn->LogName().c_str(),
+                m_channel, static_cast<void*>(this), m_channel, encrypted ? 1 : 0);
+}
+
 void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
 {
     uint16_t inner = 0;
@@ -564,11 +570,7 @@ void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
         item.kind = Kind::Nothing;
         return;
     }
-    if (!m_printed) {
-        m_printed = true;
-        std::printf("[%s ch:%d this:%p] [normal]download_ch_%d, recv encrypt_frame:%d\n", m_conn->LogName().c_str(),
-                    m_channel, static_cast<void*>(this), m_channel, enc ? 1 : 0);
-    }
+    NoteFirstFrame(enc != 0);
     item.kind = Kind::Frame;
     item.offset = offset;
     item.length = uint32_t(length);

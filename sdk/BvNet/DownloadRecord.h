@@ -84,6 +84,7 @@ private:
     void WriterLoop();
     void OpenerLoop();
     void OpenItem(Mode4Opener& opener, Queued& item);
+    void NoteFirstFrame(bool encrypted);
     void EndWriter();
 
     static void http_status_callback_fun(const char* json, void* session);

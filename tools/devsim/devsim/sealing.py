@@ -40,8 +40,12 @@ from .protocol import HEAD, Sealer
 BATCH = 1 << 20
 FIRST_BATCH = 64 << 10
 TOKEN = struct.Struct("<IB")
-FILE_END = 3  # the inner main type of a record file's end
 _clip_tokens = itertools.count(1)
+
+
+def file_end_head(inner_seq):
+    """The inner head of a record file's end (main type 3, no body)."""
+    return HEAD.pack(0, 0, 0, 3, 0, 0, inner_seq)
 
 
 def inner_parts(ch, clip, number, inner_seq, ts, key, payload):
@@ -219,7 +223,7 @@ def _run_span(conn, clips, token_in, token_out, index, count, msg, fd):
     # The token after the last batch ends with the worker that would have written the next: it
     # writes the file end.
     if k and k % count == index and span.take_token() and span.ok:
-        mark = HEAD.pack(0, 0, 0, FILE_END, 0, 0, inner_seq + total + 1)
+        mark = file_end_head(inner_seq + total + 1)
         if not span.write(sealer.seal_envelopes([(mark,)], counter + total, secrets.token_bytes(12))):
             span.ok = False
     return span.ok, total

@@ -66,7 +66,7 @@ def _descriptors(body):
 
 def _file_end(c, seq):
     if c.mode == 4:
-        return c.v1_envelope(HEAD.pack(0, 0, 0, 3, 0, 0, seq), encrypt=not c.o.clear_frames)
+        return c.v1_envelope(sealing.file_end_head(seq), encrypt=not c.o.clear_frames)
     return struct.pack("<BBHIHH", 0, 3, 0, 0, 0, 0)
 
 
