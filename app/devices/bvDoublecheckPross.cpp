@@ -11,6 +11,11 @@ QString &overridePath()
     static QString path;
     return path;
 }
+QStringList &overrideArguments()
+{
+    static QStringList arguments;
+    return arguments;
+}
 }  // namespace
 
 bvDoublecheckPross::bvDoublecheckPross()
@@ -33,7 +38,11 @@ QString bvDoublecheckPross::agentPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/RaZ2ARarive");
 }
 
-void bvDoublecheckPross::setAgentPathOverride(const QString &path) { overridePath() = path; }
+void bvDoublecheckPross::setAgentPathOverride(const QString &path, const QStringList &arguments)
+{
+    overridePath() = path;
+    overrideArguments() = arguments;
+}
 
 void bvDoublecheckPross::StartPross()
 {
@@ -47,7 +56,7 @@ void bvDoublecheckPross::StartPross()
     }
     // Started as a program with an argument list, never through a shell.
     m_process.setProgram(path);
-    m_process.setArguments({});
+    m_process.setArguments(overrideArguments());
     m_process.start();
     m_runTime.start();
     qDebug() << "StartPross" << "m_press state:" << m_process.state();

@@ -23,8 +23,9 @@ public:
     // The pause before the next restart (ms).
     int nextRestartDelayMs() const { return m_delayMs; }
     static QString agentPath();
-    // Where the agent is looked for (tests point it elsewhere); empty: beside the program.
-    static void setAgentPathOverride(const QString &path);
+    // Where the agent is looked for and what it is started with (tests point it elsewhere and
+    // give it a port of its own); empty: beside the program, no arguments.
+    static void setAgentPathOverride(const QString &path, const QStringList &arguments = {});
 
     static constexpr int kFirstDelayMs = 1000;
     static constexpr int kMaxDelayMs = 30000;

@@ -17,6 +17,13 @@
 
 namespace bvnet {
 
+namespace {
+std::atomic<uint16_t> g_agentPort{kP2PAgentPort};
+}
+
+uint16_t P2PAgentPort() { return g_agentPort.load(); }
+void SetP2PAgentPort(uint16_t port) { g_agentPort.store(port ? port : kP2PAgentPort); }
+
 // One exchange with the agent, run as a pool task; a stop shuts its socket down.
 struct CP2PServer::Session
 {
@@ -76,7 +83,7 @@ bool Exchange(CP2PServer::Session& s, int* status, std::string* body)
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(kP2PAgentPort);
+    a.sin_port = htons(P2PAgentPort());
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
         return done(false);

@@ -13,6 +13,10 @@
 namespace bvnet {
 
 constexpr uint16_t kP2PAgentPort = 59528;
+// The port the client asks the agent on: kP2PAgentPort unless set (tests run their own agent
+// on a free port, beside other test programs).
+uint16_t P2PAgentPort();
+void SetP2PAgentPort(uint16_t port);
 
 struct P2PResult
 {

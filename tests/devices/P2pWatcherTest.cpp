@@ -5,6 +5,7 @@
 
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
+#include "BvNet/P2PAgentClient.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDoublecheckPross.h"
 
@@ -43,7 +44,11 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
 {
     BvNetInit();
     bvnet::testing::SetRetryPauseMs(300);
-    bvDoublecheckPross::setAgentPathOverride(QStringLiteral(BV_RUN_DIR "/RaZ2ARarive"));
+    // An agent on a port of its own: the fixed one can belong to another test program.
+    const quint16 agentPort = bvtest::freeLoopbackPort();
+    bvDoublecheckPross::setAgentPathOverride(QStringLiteral(BV_RUN_DIR "/RaZ2ARarive"),
+                                             {QStringLiteral("--port"), QString::number(agentPort)});
+    bvnet::SetP2PAgentPort(agentPort);
     bvDoublecheckPross watcher;
     ASSERT_TRUE(bvtest::waitUntil([&] { return watcher.isRunning() && watcher.processId() > 0; }));
     DeviceObjectServices &s = DeviceObjectServices::get();
@@ -67,8 +72,8 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
     ASSERT_NE(byP2p->conn(), nullptr);
 
     QSignalSpy restarted(&watcher, &bvDoublecheckPross::sendResetLoginP2PSig);
-    // The agent can have ended on its own meanwhile (its fixed port taken by another test): a
-    // kill of pid 0 would end this test's whole process group, the test runner with it.
+    // The agent can have ended on its own meanwhile (its port taken by another program since it
+    // was picked): a kill of pid 0 would end this test's whole process group, the runner with it.
     ASSERT_TRUE(bvtest::waitUntil([&] { return watcher.isRunning() && watcher.processId() > 0; }, 10000));
     // Counted from here: an agent that ended on its own before was restarted already.
     const qint64 first = watcher.processId();
@@ -94,5 +99,6 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
     byP2p->logout(false);
     s = DeviceObjectServices();
     bvDoublecheckPross::setAgentPathOverride(QString());
+    bvnet::SetP2PAgentPort(bvnet::kP2PAgentPort);
     bvnet::testing::SetRetryPauseMs(5000);
 }

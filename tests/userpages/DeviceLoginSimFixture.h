@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 
 #include "BvNet/BvNet.h"
+#include "BvNet/P2PAgentClient.h"
 #include "database/BvDevForCMSLogin.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDoublecheckPross.h"
@@ -36,7 +37,9 @@ protected:
         UsersTest::SetUp();
         // The test's own agent answers; the dialog must not start another one.
         bvDoublecheckPross::setAgentPathOverride(QStringLiteral("/nonexistent/RaZ2ARarive"));
-        Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:59528");
+        // Until a test starts its agent, nothing answers there (the agent's own port can belong to
+        // another test program running beside this one).
+        useAgentPort(bvtest::freeLoopbackPort());
     }
     void TearDown() override
     {
@@ -48,9 +51,17 @@ protected:
             bvtest::waitUntil([this] { return agentSaw().contains("/Stop"); }, 500);
         agent.stop();
         bvDoublecheckPross::setAgentPathOverride(QString());
+        useAgentPort(bvnet::kP2PAgentPort);
         if (BvAppSettings *s = BvAppSettings::instance())
             s->lastLoginType.setValue(false);
         UsersTest::TearDown();
+    }
+
+    // The login dialog and the network library ask the agent on this port.
+    static void useAgentPort(quint16 port)
+    {
+        Widget_UserLogin::agentBaseUrl() = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        bvnet::SetP2PAgentPort(port);
     }
 
     void startAgent(const QStringList &routes = {})
@@ -58,7 +69,10 @@ protected:
         QStringList args;
         for (const QString &r : routes)
             args << "--route" << r;
-        ASSERT_TRUE(agent.startAndWaitForPort(bvtest::runDir() + "/RaZ2ARarive", args, 59528));
+        args << "--port" << "{port}";
+        const quint16 port = agent.startOnFreePort(bvtest::runDir() + "/RaZ2ARarive", args);
+        ASSERT_NE(port, 0);
+        useAgentPort(port);
     }
     // What the agent was asked so far.
     QByteArray agentSaw()
