@@ -2,22 +2,15 @@
 # Builds the device adapter, database and synchronised-play test executables with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs their tests: receivers deleted while devices stream and
 # jobs wait, late callbacks and stale handles must end in a dropped event, never in freed memory.
-# Build folder: $BV_ASAN_BUILD_DIR (default build-asan beside the sources).
+# They are built in the fuzzers' folder (clang-14, ASan+UBSan at -O1, the "fuzz" preset), so
+# after scripts/fuzz.sh only the test sources are compiled.
+# Build folder: $BV_ASAN_BUILD_DIR, else $BV_FUZZ_BUILD_DIR, else build-fuzz beside the sources.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BV_ASAN_BUILD_DIR:-$top/build-asan}"
+build="${BV_ASAN_BUILD_DIR:-${BV_FUZZ_BUILD_DIR:-$top/build-fuzz}}"
 "$top/scripts/install-deps.sh"
 
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-if grep -q '"name": *"dev"' "$top/CMakePresets.json" 2>/dev/null; then
-    cmake -S "$top" --preset dev -B "$build" -DBV_UNITY_BUILD=ON
-else
-    cmake -S "$top" -B "$build" -G Ninja -DBV_UNITY_BUILD=ON -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined"
-fi
+cmake -S "$top" --preset fuzz -B "$build" >/dev/null
 
 # Set for the build too: the build-time generators are sanitized as well. Leaks are not what
 # this run looks for (Qt keeps process-lifetime objects).
@@ -38,4 +31,4 @@ done
 regex="^($(IFS='|'; echo "${suites[*]}"))\\."
 
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest -R "$regex" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+QT_QPA_PLATFORM=offscreen ctest -R "$regex" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"

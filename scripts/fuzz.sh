@@ -28,9 +28,9 @@ for a in "$@"; do
 done
 
 "$top/scripts/install-deps.sh"
-# Configured every time: fuzz/ picks up its subfolders when CMake runs.
-cmake -S "$top" -B "$build" -G Ninja -DBV_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DBV_UNITY_BUILD=ON >/dev/null
+# Configured every time: fuzz/ picks up its subfolders when CMake runs. The "fuzz" preset is
+# shared with scripts/asan.sh, which builds its test executables in the same folder.
+cmake -S "$top" --preset fuzz -B "$build" >/dev/null
 # Build-time generators are instrumented too; a leak in a one-shot generator is not a finding.
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --target bv_fuzzers
 

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
+  # the linker of every build (several times faster than ld.bfd or gold on our test executables)
+  mold
   # Qt 5
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qtmultimedia5-dev libqt5svg5-dev
   # Qt Multimedia's sound back ends (ALSA): sound output and the talk microphone
