@@ -3,7 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/repairRecFile.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/bvcustomcutwidget.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
 #include "shell/BvDockWidget.h"
