@@ -43,14 +43,19 @@ function(bv_add_subdirectories)
   endforeach()
 endfunction()
 
-# One static library per folder of app/: bv_app_module(<name> [CORE] [DEPS targets...] [SOURCES extra...])
+# One static library per folder of app/: bv_app_module(<name> [CORE] [PAGE] [DEPS targets...] [SOURCES extra...])
 # Sources are every .cpp/.h/.ui below the folder. The module links its DEPS (PUBLIC), so whoever
 # links it gets what it stands on; the shell stands on every other module.
 # CORE: the module uses no widgets; it links Qt without QtWidgets and shares the QtCore-only
 # precompiled header. Other modules named in DEPS must be allowed by cmake/layers.txt (checked at
 # the end of configure, bv_layer_check_links).
+# PAGE: a page module of the main window; it defines `BvPageList bvPages_<name>()`
+# (base/BvPageDescriptor.h), which bv_app_pages lists for the shell.
 function(bv_app_module name)
-  cmake_parse_arguments(A "CORE" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "CORE;PAGE" "" "DEPS;SOURCES" ${ARGN})
+  if(A_PAGE)
+    set_property(GLOBAL APPEND PROPERTY BV_PAGE_MODULES ${name})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
   add_library(bvapp_${name} STATIC ${srcs} ${A_SOURCES})
@@ -64,6 +69,32 @@ function(bv_app_module name)
     target_precompile_headers(bvapp_${name} REUSE_FROM bv_pch_widgets)
   endif()
   bv_target_defaults(bvapp_${name})
+endfunction()
+
+# The page modules' descriptors for the shell: gen/PageModules.cpp calls every bvPages_<module>()
+# of the PAGE modules, and the shell links those modules. Called once every module is added.
+function(bv_app_pages shell)
+  get_property(pages GLOBAL PROPERTY BV_PAGE_MODULES)
+  list(SORT pages)
+  set(decls "")
+  set(calls "")
+  foreach(page ${pages})
+    string(APPEND decls "BvPageList bvPages_${page}();\n")
+    string(APPEND calls "    for (const BvPageDescriptor &d : bvPages_${page}())\n        all.push_back(d);\n")
+    target_link_libraries(${shell} PUBLIC bvapp_${page})
+  endforeach()
+  file(CONFIGURE OUTPUT ${BV_GEN_DIR}/PageModules.cpp CONTENT
+"// Made by bv_app_pages (cmake/BvHelpers.cmake): the descriptors of every page module.
+#include \"base/BvPageDescriptor.h\"
+
+${decls}
+BvPageList bvPageModules()
+{
+    BvPageList all;
+${calls}    return all;
+}
+")
+  target_sources(${shell} PRIVATE ${BV_GEN_DIR}/PageModules.cpp)
 endfunction()
 
 # The layer check of the links (cmake/layers.txt, tools/layercheck): at the end of configure every

@@ -207,7 +207,7 @@ QWidget *MainWindow::buildPage(int id, QWidget *parent)
     if (!row)
         return nullptr;
     if (row->factory)
-        return row->factory(parent);
+        return row->factory(parent, PageTable::host());
     return placeholderPage(parent, LoadStringFromID(row->title));
 }
 
