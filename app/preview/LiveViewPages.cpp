@@ -9,6 +9,7 @@
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/PreviewViewEditor.h"
+#include "preview/VideoControlBarManager.h"
 #include "sdkwrapper/devBase.h"
 #include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
@@ -31,6 +32,8 @@ void installLiveViewServices(BvPageHost &host)
         return;
     done = true;
     PreviewVideo::fillControlBarHooks();
+    // A window's talk waits while the page talks to a whole device.
+    VideoControlBarManager::hooks().isDevTalkOpen = [] { return BvPreview::s_bOpenDevTalk; };
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
     BvPreview::Services &s = BvPreview::services();
