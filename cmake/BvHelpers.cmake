@@ -43,14 +43,19 @@ function(bv_add_subdirectories)
   endforeach()
 endfunction()
 
-# One static library per folder of app/: bv_app_module(<name> [CORE] [DEPS targets...] [SOURCES extra...])
+# One static library per folder of app/: bv_app_module(<name> [CORE] [PAGE] [DEPS targets...] [SOURCES extra...])
 # Sources are every .cpp/.h/.ui below the folder. The module links its DEPS (PUBLIC), so whoever
 # links it gets what it stands on; the shell stands on every other module.
 # CORE: the module uses no widgets; it links Qt without QtWidgets and shares the QtCore-only
-# precompiled header. Other app modules named in DEPS must be allowed by cmake/layers.txt.
+# precompiled header. Other modules named in DEPS must be allowed by cmake/layers.txt (checked at
+# the end of configure, bv_layer_check_links).
+# PAGE: a page module of the main window; it defines `BvPageList bvPages_<name>()`
+# (base/BvPageDescriptor.h), which bv_app_pages lists for the shell.
 function(bv_app_module name)
-  cmake_parse_arguments(A "CORE" "" "DEPS;SOURCES" ${ARGN})
-  bv_layer_check_deps(${name} ${A_DEPS})
+  cmake_parse_arguments(A "CORE;PAGE" "" "DEPS;SOURCES" ${ARGN})
+  if(A_PAGE)
+    set_property(GLOBAL APPEND PROPERTY BV_PAGE_MODULES ${name})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
   add_library(bvapp_${name} STATIC ${srcs} ${A_SOURCES})
@@ -66,69 +71,83 @@ function(bv_app_module name)
   bv_target_defaults(bvapp_${name})
 endfunction()
 
-# A layer line's items as a list, each "@group" replaced by the group's modules.
-macro(_bv_layer_expand out text)
-  string(REGEX REPLACE "[ \t]+" ";" _bv_items "${text}")
-  set(${out} "")
-  foreach(_bv_item IN LISTS _bv_items)
-    if(_bv_item MATCHES "^@(.+)$")
-      list(APPEND ${out} ${BV_LAYER_ALIAS_${CMAKE_MATCH_1}})
-    elseif(NOT _bv_item STREQUAL "")
-      list(APPEND ${out} ${_bv_item})
-    endif()
+# The page modules' descriptors for the shell: gen/PageModules.cpp calls every bvPages_<module>()
+# of the PAGE modules, and the shell links those modules. Called once every module is added.
+function(bv_app_pages shell)
+  get_property(pages GLOBAL PROPERTY BV_PAGE_MODULES)
+  list(SORT pages)
+  set(decls "")
+  set(calls "")
+  foreach(page ${pages})
+    string(APPEND decls "BvPageList bvPages_${page}();\n")
+    string(APPEND calls "    for (const BvPageDescriptor &d : bvPages_${page}())\n        all.push_back(d);\n")
+    target_link_libraries(${shell} PUBLIC bvapp_${page})
   endforeach()
-endmacro()
+  file(CONFIGURE OUTPUT ${BV_GEN_DIR}/PageModules.cpp CONTENT
+"// Made by bv_app_pages (cmake/BvHelpers.cmake): the descriptors of every page module.
+#include \"base/BvPageDescriptor.h\"
 
-# The allowed dependencies between app modules, read once from cmake/layers.txt (shared with
-# tools/layercheck), plus the known violations that the layer checker also tolerates.
-function(bv_layers_load)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt lines)
-  set(names "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "#.*" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line STREQUAL "")
-      continue()
-    endif()
-    if(line MATCHES "^@([A-Za-z0-9_]+)[ \t]*=(.*)$")
-      set(group ${CMAKE_MATCH_1})
-      _bv_layer_expand(expanded "${CMAKE_MATCH_2}")
-      set(BV_LAYER_ALIAS_${group} ${expanded})
-    elseif(line MATCHES "^([A-Za-z0-9_]+)[ \t]*:(.*)$")
-      set(mod ${CMAKE_MATCH_1})
-      _bv_layer_expand(expanded "${CMAKE_MATCH_2}")
-      list(APPEND names ${mod})
-      set_property(GLOBAL PROPERTY BV_LAYER_ALLOWS_${mod} "${expanded}")
-    else()
-      message(FATAL_ERROR "cmake/layers.txt: cannot read \"${line}\"")
-    endif()
-  endforeach()
-  set_property(GLOBAL PROPERTY BV_LAYER_MODULES "${names}")
-  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/layercheck/known-violations.txt known
-       REGEX "^cmake [A-Za-z0-9_]+ -> [A-Za-z0-9_]+")
-  set_property(GLOBAL PROPERTY BV_LAYER_KNOWN "${known}")
+${decls}
+BvPageList bvPageModules()
+{
+    BvPageList all;
+${calls}    return all;
+}
+")
+  target_sources(${shell} PRIVATE ${BV_GEN_DIR}/PageModules.cpp)
 endfunction()
 
-function(bv_layer_check_deps name)
-  get_property(modules GLOBAL PROPERTY BV_LAYER_MODULES)
-  if(NOT name IN_LIST modules)
-    message(FATAL_ERROR "app/${name}: no line for module \"${name}\" in cmake/layers.txt")
-  endif()
-  get_property(allowed GLOBAL PROPERTY BV_LAYER_ALLOWS_${name})
-  get_property(known GLOBAL PROPERTY BV_LAYER_KNOWN)
-  foreach(dep ${ARGN})
-    if(dep MATCHES "^bvapp_(.+)$")
-      set(to ${CMAKE_MATCH_1})
-    elseif(dep MATCHES "^(BvNet|BvPlay|BvCommon|BvRecordFile)$")
-      set(to sdk)
-    else()
-      continue()
-    endif()
-    if(NOT "*" IN_LIST allowed AND NOT to IN_LIST allowed AND NOT "cmake ${name} -> ${to}" IN_LIST known)
-      message(FATAL_ERROR "app/${name}: depends on ${dep}, which cmake/layers.txt does not allow "
-                          "(${name}: ${allowed})")
-    endif()
+# The layer check of the links (cmake/layers.txt, tools/layercheck): at the end of configure every
+# link between two targets of ours that CMake made, however it was declared (bv_app_module DEPS,
+# target_link_libraries, a test's LIBS), goes through the same rules as the includes; an upward
+# link fails the configure step.
+function(_bv_layer_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _bv_layer_targets(${sub} more)
+    list(APPEND targets ${more})
   endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(bv_layer_check_links)
+  _bv_layer_targets(${PROJECT_SOURCE_DIR} targets)
+  set(rows "")
+  foreach(owner ${targets})
+    get_target_property(owner_dir ${owner} SOURCE_DIR)
+    file(RELATIVE_PATH owner_rel ${PROJECT_SOURCE_DIR} ${owner_dir})
+    get_target_property(direct ${owner} LINK_LIBRARIES)
+    get_target_property(iface ${owner} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS direct iface)
+      # A static library's private links are kept as $<LINK_ONLY:...> for its users.
+      if(dep MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+        set(dep ${CMAKE_MATCH_1})
+      endif()
+      if(dep MATCHES "^(::@|\\$<)" OR NOT TARGET ${dep})
+        continue()
+      endif()
+      get_target_property(imported ${dep} IMPORTED)
+      get_target_property(aliased ${dep} ALIASED_TARGET)
+      if(imported OR aliased)
+        continue()
+      endif()
+      get_target_property(dep_dir ${dep} SOURCE_DIR)
+      file(RELATIVE_PATH dep_rel ${PROJECT_SOURCE_DIR} ${dep_dir})
+      string(APPEND rows "${owner_rel}\t${owner}\t${dep_rel}\t${dep}\n")
+    endforeach()
+  endforeach()
+  set(list ${CMAKE_BINARY_DIR}/layer-links.tsv)
+  file(WRITE ${list} "${rows}")
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/layercheck/check_layers.py
+            --root ${PROJECT_SOURCE_DIR} --cmake-links ${list}
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "layer check of the links (cmake/layers.txt):\n${err}")
+  elseif(err)
+    message(STATUS "${err}")
+  endif()
 endfunction()
 
 # A GoogleTest executable:

@@ -7,7 +7,7 @@
 #include "base/XmlLanguage.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoControlBarManager.h"

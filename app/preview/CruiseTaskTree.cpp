@@ -8,7 +8,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 #include "preview/GroupTreeDrag.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"

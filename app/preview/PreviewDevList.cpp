@@ -7,7 +7,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 #include "preview/GroupTreeDrag.h"
 #include "preview/PreviewTree.h"
 #include "settings/EditionFlags.h"

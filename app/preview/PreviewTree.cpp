@@ -11,7 +11,7 @@
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreviewModelDelege.h"
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 #include "preview/GroupTreeDrag.h"
 #include "preview/PreviewVideo.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"

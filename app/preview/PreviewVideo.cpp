@@ -10,7 +10,7 @@
 #include "model/bvTreeKinds.h"
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideoFrame.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 #include "widgets/messages/Model_MsgHelper.h"

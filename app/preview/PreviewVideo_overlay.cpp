@@ -6,7 +6,7 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 #include "sdkwrapper/qt_dispatch.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "preview/PreviewVideo.h"
 
 #include "base/ResFun.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 #include "sdkwrapper/devBase.h"
 
 #include <QCursor>

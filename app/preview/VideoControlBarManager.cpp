@@ -7,7 +7,7 @@
 #include "model/bvChannelData.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
-#include "preview/Widget_Video_Controlbar.h"
+#include "videowindow/Widget_Video_Controlbar.h"
 #include "settings/EditionFlags.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"

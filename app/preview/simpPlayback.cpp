@@ -5,7 +5,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "preview/Widget_Video.h"
+#include "videowindow/Widget_Video.h"
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"

@@ -3,7 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/repairRecFile.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/bvcustomcutwidget.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
 #include "shell/BvDockWidget.h"
@@ -207,7 +207,7 @@ QWidget *MainWindow::buildPage(int id, QWidget *parent)
     if (!row)
         return nullptr;
     if (row->factory)
-        return row->factory(parent);
+        return row->factory(parent, PageTable::host());
     return placeholderPage(parent, LoadStringFromID(row->title));
 }
 

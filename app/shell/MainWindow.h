@@ -11,8 +11,9 @@
 #include <QMap>
 #include <functional>
 
+struct BvPageDescriptor;
 namespace PageTable {
-struct Row;
+using Row = BvPageDescriptor;
 }
 class BvDockWidget;
 class BvHomepage;

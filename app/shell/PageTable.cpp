@@ -1,63 +1,112 @@
 #include "shell/PageTable.h"
 
-#include "devicemanage/BvEquipmentmanagement.h"
-#include "preview/CruiseSetting.h"
-#include "settingspages/Widget_Config.h"
+#include "settings/BvAppSettings.h"
+#include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
+#include "shell/window/BvWindBase.h"
 #include "users/BvCurUserRight.h"
-#include "userpages/Widget_Account_Table.h"
 
+#include <algorithm>
 #include <iterator>
 
-// The live-view page with its services (MainWindow_liveview.cpp).
-QWidget *makeLiveViewPage(QWidget *parent);
+// Every page module's descriptors, listed by the build (gen/PageModules.cpp).
+BvPageList bvPageModules();
 
 namespace PageTable {
 namespace {
 
-template <typename Page>
-QWidget *make(QWidget *parent)
+bool edition(int flag)
 {
-    return new Page(parent);
+    const BvAppSettings *s = BvAppSettings::instance();
+    return s && s->isEdition(flag);
 }
 
-// The device management page acts on the locator's device registry.
-QWidget *makeDeviceManagement(QWidget *parent)
-{
-    return new BvEquipmentmanagement(parent, Model_ServiceLocator::getDevicesModel());
-}
-
-// Id 14 has a name but no page.
-const Row kRows[] = {
-    {0, "Mainview", "home/Header/MainViewTab", 132, &makeLiveViewPage, nullptr},
-    {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216, nullptr, nullptr},
-    {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148, nullptr, nullptr},
-    {3, "Local_Log", "home/Header/LogTab", 744, nullptr, &BvCurUserRight::isPermissionLogOP},
-    {4, "File_Management", "home/Header/FileTab", 650, nullptr, nullptr},
-    {5, "Face_ID", "home/Header/HumanTab", 651, nullptr, &BvCurUserRight::isPermissionFaceOP},
-    {6, "Device_Management", "home/Header/DeviceTab", 919, &makeDeviceManagement, &BvCurUserRight::isPermissionDevice},
-    {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652, nullptr, &BvCurUserRight::isPermissionAlrmConfig},
-    {8, "Cruise_Setting", "home/Header/CruiseTab", 653, &make<CruiseSetting>, nullptr},
-    {9, "Account_Management", "home/Header/AccountTab", 654, &make<Widget_Account_Table>, nullptr},
-    {10, "Local_Record", "home/Header/RecordTab", 1152, nullptr, nullptr},
-    {11, "System_Config", "home/Header/SystemTab", 279, &make<Widget_Config>, nullptr},
-    {12, "Intelligent_Search", "home/Header/IntelligentTab", 656, nullptr, nullptr},
-    {13, "Emap_Config", "home/Header/MapTab", 1236, nullptr, &BvCurUserRight::isPermissionEmapOP},
-    {14, "Car_ID", nullptr, 0, nullptr, nullptr},
-    {15, "AI_Search", "home/Header/AI_Search", 1677, nullptr, &BvCurUserRight::isPermissionAISearchOP},
-    {16, "Face_Attendance", "home/Header/Attendance", 1269, nullptr, &BvCurUserRight::isPermissionAttendanceOP},
-    {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270, nullptr, nullptr},
-    {18, "Face_Config", "home/Header/FaceTab", 1523, nullptr, &BvCurUserRight::isPermissionAIConfigOP},
-    {19, "Data_Analysis", "home/Header/Data_Analysis", 1678, nullptr, &BvCurUserRight::isPermissionDataAnalyzeOP},
-    {20, "AI_Scene", "home/Header/SceneTab", 1679, nullptr, &BvCurUserRight::isPermissionAISceneOP},
-    {21, "Topology_Management", "home/Header/TopologyTab", 1851, nullptr, &BvCurUserRight::isPermissionTopologyOP},
+// The pages no module builds yet: their tab and tile show, and the page shows its title only.
+// A page module that lands brings its own descriptor and its row goes from here.
+const Row kNotBuiltYet[] = {
+    {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216, nullptr, nullptr, nullptr,
+     {"m_pBtnRemotePlayBack", 648, "home/controlPanel/02_RemotePB", 0, 1}, 658},
+    {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148, nullptr, nullptr, nullptr,
+     {"m_pBtnLocalPlayBack", 649, "home/controlPanel/03_LocalPB", 0, 2}, 659},
+    {3, "Local_Log", "home/Header/LogTab", 744, nullptr, &BvCurUserRight::isPermissionLogOP, nullptr,
+     {"m_pBtnLocalLog", 744, "home/controlPanel/04_Log", 0, 3}, 660},
+    {4, "File_Management", "home/Header/FileTab", 650, nullptr, nullptr, nullptr,
+     {"m_pBtnFileManege", 650, "home/controlPanel/05_File", 1, 5}, 661},
+    // The face tile stays hidden in every edition.
+    {5, "Face_ID", "home/Header/HumanTab", 651, nullptr, &BvCurUserRight::isPermissionFaceOP, [] { return false; },
+     {"m_pBtnFaceID", 651, "home/controlPanel/06_Face", 0, 4}, 662},
+    {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652, nullptr, &BvCurUserRight::isPermissionAlrmConfig, nullptr,
+     {"m_pBtnAlarmConfig", 652, "home/controlPanel/08_AlarmConfig", 1, 1}, 664},
+    {10, "Local_Record", "home/Header/RecordTab", 1152, nullptr, nullptr, nullptr,
+     {"m_pBtnLocalRecord", 1152, "home/controlPanel/11_Record", 1, 4}, 667},
+    // The intelligent search tile stays hidden in every edition.
+    {12, "Intelligent_Search", "home/Header/IntelligentTab", 656, nullptr, nullptr, [] { return false; },
+     {"m_pBtnIntelligentSearch", 656, "home/controlPanel/13_Intelligent", 1, 7}, 669},
+    {13, "Emap_Config", "home/Header/MapTab", 1236, nullptr, &BvCurUserRight::isPermissionEmapOP,
+     [] { return !edition(79) && !edition(67) && !edition(83); },
+     {"m_pBtnEmap", 1236, "home/controlPanel/14_Map", 1, 8}, 1237},
+    // A name without a page.
+    {14, "Car_ID", nullptr, 0, nullptr, nullptr, nullptr, {nullptr, 0, nullptr, 0, 0}, 1239},
+    {15, "AI_Search", "home/Header/AI_Search", 1677, nullptr, &BvCurUserRight::isPermissionAISearchOP,
+     [] {
+         const BvAppSettings *s = BvAppSettings::instance();
+         return s && s->faceAndAi;
+     },
+     {"m_pBtnAISearch", 1677, "home/controlPanel/19_AI_Search", 0, 7}, 1680},
+    {16, "Face_Attendance", "home/Header/Attendance", 1269, nullptr, &BvCurUserRight::isPermissionAttendanceOP, nullptr,
+     {"m_pFaceAttendance", 1269, "home/controlPanel/17_Attendance", 0, 6}, 1271},
+    {17, "Repeat_Visitors", "home/Header/Repeat_Visitors", 1270, nullptr, nullptr, nullptr,
+     {nullptr, 0, nullptr, 0, 0}, 1276},
+    {18, "Face_Config", "home/Header/FaceTab", 1523, nullptr, &BvCurUserRight::isPermissionAIConfigOP, nullptr,
+     {"m_pBtnFaceConfig", 1523, "home/controlPanel/16_AISearch", 1, 9}, 1304},
+    {19, "Data_Analysis", "home/Header/Data_Analysis", 1678, nullptr, &BvCurUserRight::isPermissionDataAnalyzeOP,
+     nullptr, {"m_pDataAnalysis", 1678, "home/controlPanel/20_Data_Analysis", 0, 8}, 1681},
+    {20, "AI_Scene", "home/Header/SceneTab", 1679, nullptr, &BvCurUserRight::isPermissionAISceneOP, nullptr,
+     {"m_pBtnScene", 1679, "home/controlPanel/21_Scene", 0, 9}, 1682},
+    {21, "Topology_Management", "home/Header/TopologyTab", 1851, nullptr, &BvCurUserRight::isPermissionTopologyOP,
+     [] { return edition(7); }, {"m_pBtnTopology", 1851, "home/controlPanel/22_Topology", 0, 5}, 1852},
 };
+
+// The shell's host: the main window opens pages; the locator holds the registry.
+class ShellPageHost : public BvPageHost
+{
+public:
+    QWidget *openPage(int id) override
+    {
+        MainWindow *main = Model_ServiceLocator::getMainWnd();
+        if (!main)
+            return nullptr;
+        main->openSubWindow(id, true);
+        QString name = MainWindow::pageName(id);
+        return name.isEmpty() ? nullptr : main->isPageExist(name);
+    }
+    BvEquipmentModel *deviceRegistry() const override { return Model_ServiceLocator::getDevicesModel(); }
+    QWidget *pageStackOf(QWidget *parent) const override
+    {
+        auto *window = qobject_cast<BvWindBase *>(parent);
+        return window ? window->pageStack() : parent;
+    }
+};
+
+std::vector<Row> build()
+{
+    std::vector<Row> all = bvPageModules();
+    all.insert(all.end(), std::begin(kNotBuiltYet), std::end(kNotBuiltYet));
+    std::sort(all.begin(), all.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+    return all;
+}
 
 }  // namespace
 
+const std::vector<Row> &rows()
+{
+    static const std::vector<Row> all = build();
+    return all;
+}
+
 const Row *row(int id)
 {
-    for (const Row &r : kRows) {
+    for (const Row &r : rows()) {
         if (r.id == id)
             return &r;
     }
@@ -67,6 +116,12 @@ const Row *row(int id)
 bool allowed(const Row &row, const BvCurUserRight *rights)
 {
     return !row.right || !rights || (rights->*row.right)();
+}
+
+BvPageHost &host()
+{
+    static ShellPageHost h;
+    return h;
 }
 
 }  // namespace PageTable

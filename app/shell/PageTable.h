@@ -1,30 +1,22 @@
 #pragma once
-// The one table of the main window's pages: per page id its object name, tab picture, title,
-// the factory of its widget and the user right that shows it. The shell reads only this
-// table; a new page is a new row (its factory names the page module's widget).
-#include <functional>
+// The main window's pages: the descriptors of the page modules (base/BvPageDescriptor.h) and,
+// for the pages no module builds yet, the shell's own placeholders (name, tab picture, title,
+// right, tile). The main window and the home page read only this table.
+#include "base/BvPageDescriptor.h"
 
-class BvCurUserRight;
-class QWidget;
+#include <vector>
 
 namespace PageTable {
 
-using Factory = QWidget *(*)(QWidget *parent);
-using Right = bool (BvCurUserRight::*)() const;
-
-struct Row
-{
-    int id;
-    const char *objectName;
-    const char *icon;  // null: a name without a page
-    int title;         // text id
-    Factory factory;   // null: the page is not built yet and shows its title only
-    Right right;       // null: every user may open it
-};
+using Row = BvPageDescriptor;
 
 // The row of a page id; null for an id without a row.
 const Row *row(int id);
+// Every row, by id.
+const std::vector<Row> &rows();
 // Whether the current user holds the row's right (true without a right or without a user).
 bool allowed(const Row &row, const BvCurUserRight *rights);
+// The host the shell gives the pages' factories.
+BvPageHost &host();
 
 }  // namespace PageTable

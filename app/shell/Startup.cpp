@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "shell/StartupHooks.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
@@ -277,6 +278,7 @@ int run(int argc, char **argv)
     window.showMaxReq();
     window.setServiceState(true);
     qDebug() << "main window shown";
+    qDebug().noquote() << "start-up hooks empty:" << StartupHooks::empty().join(QLatin1Char(' '));
     if (splash)
         splash->finish(&window);
     if (termination.requested())

@@ -5,6 +5,7 @@
 #include "database/BvDevForCMSLogin.h"
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
+#include "devices/DeviceIteminfo.h"
 #include "devices/Httparam.h"
 #include "settings/BvAppSettings.h"
 #include "users/BvSession.h"

@@ -30,10 +30,10 @@
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
 #include "preview/BvVideoScreen.h"
-#include "preview/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Arbitrary bytes as "screen.xml": every layout read is checked, and each one the check lets
 // through goes into a catalogue slot and is walked as a wall places its windows.
-#include "preview/BvVideoScreenLayout.h"
-#include "preview/bvCustomLayoutFile.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/bvCustomLayoutFile.h"
 
 #include <QBuffer>
 

@@ -4,6 +4,9 @@
 #include "shell/window/BvCloseFlash.h"
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
+#include "preview/BvPreview.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoControlBarManager.h"
 #include "settingspages/Widget_Config.h"
 #include "userpages/Widget_Account_Table.h"
 
@@ -112,6 +115,27 @@ TEST_F(MainWindowPages, LiveViewOpensUpToFourTimes)
     for (int i = 0; i < 5; ++i)
         window->openSubWindow(0, false);
     EXPECT_EQ(pagesNamed(QStringLiteral("Mainview")), 4);
+}
+
+// The live page comes from its module's descriptor and reaches beyond its module through the
+// shell's page host: a group's remote playback opens that page, and a window's talk waits while
+// the page talks to a whole device.
+TEST_F(MainWindowPages, TheLivePageReachesOtherPagesThroughTheHost)
+{
+    Model_ServiceLocator::m_hMainWnd = window.get();
+    window->openSubWindow(0, true);
+    ASSERT_TRUE(BvPreview::services().playbackGroup);
+    EXPECT_EQ(pagesNamed(QStringLiteral("Remote_PlayBack")), 0);
+    BvPreview::services().playbackGroup(nullptr);
+    EXPECT_EQ(pagesNamed(QStringLiteral("Remote_PlayBack")), 1);
+    Model_ServiceLocator::m_hMainWnd = nullptr;
+
+    const auto &devTalk = VideoControlBarManager::hooks().isDevTalkOpen;
+    ASSERT_TRUE(devTalk);
+    BvPreview::s_bOpenDevTalk = true;
+    EXPECT_TRUE(devTalk());
+    BvPreview::s_bOpenDevTalk = false;
+    EXPECT_FALSE(devTalk());
 }
 
 // A login straight to one device shows that device's fixed pages, the live view first, and no

@@ -8,8 +8,8 @@
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoControlBarManager.h"
-#include "preview/Widget_Video_Controlbar.h"
-#include "preview/Widget_Video_Controlbar_Menu.h"
+#include "videowindow/Widget_Video_Controlbar.h"
+#include "videowindow/Widget_Video_Controlbar_Menu.h"
 #include "users/BvSession.h"
 #include "widgets/buttons/SSToolButton.h"
 

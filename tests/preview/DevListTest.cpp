@@ -5,7 +5,7 @@
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
 #include "model/bvChannelData.h"
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 #include "preview/GroupTreeDrag.h"
 #include "preview/PreviewDevList.h"
 #include "settings/EditionFlags.h"

@@ -11,7 +11,7 @@
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
-#include "preview/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
 
 #include <QLayout>
 #include <QMouseEvent>

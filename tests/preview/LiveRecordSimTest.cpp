@@ -14,7 +14,7 @@
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoControlBarManager.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "settings/BvAppSettings.h"
 #include "users/BvSession.h"

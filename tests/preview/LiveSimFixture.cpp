@@ -9,7 +9,7 @@
 #include "model/bvTreeKinds.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 #include "settings/BvAppSettings.h"
 
 #include <QSet>

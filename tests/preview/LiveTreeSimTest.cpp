@@ -12,7 +12,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvGroupData.h"
 #include "preview/BvPreviewModelDelege.h"
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 #include "preview/PreviewTree.h"
 #include "tree/bvTreeModelProxy.h"
 #include "users/BvSession.h"

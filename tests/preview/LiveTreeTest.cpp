@@ -10,7 +10,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "preview/BvPreviewModelDelege.h"
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 #include "preview/GroupTreeDrag.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 

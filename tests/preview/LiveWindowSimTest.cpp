@@ -18,7 +18,7 @@
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -10,7 +10,7 @@
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
 #include <QFile>

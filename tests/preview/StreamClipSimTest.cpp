@@ -10,7 +10,7 @@
 #include "model/bvChannelData.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 
 #include <QSize>
 

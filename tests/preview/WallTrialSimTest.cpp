@@ -8,7 +8,7 @@
 
 #include "base/MimeData.h"
 #include "preview/BvVideoScreen.h"
-#include "preview/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 

@@ -1,12 +1,21 @@
 // Runs the real client from a copy of the run folder with an empty HOME: first start (up to its
 // login step, which waits for a person) with both device libraries ready, a second start while it runs, an orderly end on
-// SIGTERM, an early exit, and a socket file left by a killed run.
+// SIGTERM, an early exit, a socket file left by a killed run, and a full start (an automatic
+// login) after which every hook is filled but the deliberate empties.
 #include "common/TestSupport.h"
+#include "database/BvUser.h"
+#include "database/BvUserTable.h"
+#include "database/bvDatabaseSetup.h"
+#include "users/BvRememberToken.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QSettings>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -121,6 +130,104 @@ TEST_F(ClientProcess, SocketFileOfAKilledRunIsCleared)
     EXPECT_EQ(second.process().exitCode(), 0) << "the cleared socket serves the new instance";
     client.process().terminate();
     ASSERT_TRUE(client.finish(30000));
+    EXPECT_EQ(client.process().exitCode(), 0);
+}
+
+// The hooks no code fills yet, each with the page or work that will fill it. The list shrinks as
+// pages land; a hook that is empty and not named here fails, and so does a name here whose hook
+// is filled now.
+const QMap<QString, QString> &deliberateEmpties()
+{
+    static const QMap<QString, QString> empties = {
+        // The alarm centre and the alarm window: device alarms stop here until they land.
+        {"bvNodeEnv.distributeAlarm", "the alarm centre (channel alarms of the tree's channels)"},
+        {"DeviceObjectServices.distributeAlarm", "the alarm centre (channel and device alarms)"},
+        {"DeviceObjectServices.insertJsonAlarmData", "the alarm centre (alarm-log entries)"},
+        {"DeviceObjectServices.distributeHDDAlarm", "the alarm centre (disk alarms of single-device login)"},
+        {"DeviceObjectServices.updatePreviewDrawPic", "the alarm centre (a live window's alarm picture)"},
+        {"DeviceObjectServices.stopAlarmRecordForLogout", "the alarm centre (alarm-recording downloads)"},
+        {"DeviceObjectServices.urgentAlarm", "the alarm window (urgent rows)"},
+        {"DeviceObjectServices.videoLossRsp", "the alarm centre and live view (video loss)"},
+        {"DeviceObjectPorts.addHddAlarm", "the alarm window (urgent disk entries and their sound)"},
+        {"DeviceObjectServices.switchAlarmEvent", "the PoE switch pages (switch alarm reports)"},
+        {"BvPreview::Services.manualAlarmPanel", "the alarm output page (manual alarm outputs)"},
+        // Face, AI and vehicles.
+        {"DeviceObjectServices.getFaceGroupInfo", "the face pages (face groups)"},
+        {"DeviceObjectServices.sharedFaceClient", "the face pages (the shared face client)"},
+        {"DeviceObjectServices.makeFaceClient", "the face pages (a device's face client)"},
+        {"DeviceObjectServices.picClient", "the picture playback page (its picture client)"},
+        {"DeviceObjectServices.faceFunctionOn", "the face pages (the settings' face switch; on while empty)"},
+        {"DeviceObjectPorts.faceHttpAnswer", "the face pages (their HTTP answers)"},
+        {"DeviceObjectPorts.updateAiConfig", "the AI configuration page (its device lists)"},
+        {"DeviceObjectPorts.sendHumanFaceParam", "the face configuration page (face parameters)"},
+        {"bvNodeEnv.smartState", "the AI pages (a channel's smart status in the tree)"},
+        {"bvNodeEnv.supportsVehicle", "the vehicle pages (a device's vehicle support in the tree)"},
+        {"bvNodeEnv.customGroupEdition", "the custom group editions (off while empty)"},
+        // Other pages.
+        {"bvNodeEnv.stopRecordSearch", "the remote playback page (its record searches)"},
+        {"bvNodeEnv.writeChannelName", "the device page's channel renaming (the device keeps the name)"},
+        {"DeviceObjectPorts.modChannels", "the device page's channel renaming (the database rows)"},
+        {"DeviceObjectServices.makeWaitingDialog", "the device page (the waiting dialog; none while empty)"},
+        {"VideoControlBarManager::WindowHooks.fisheye", "the fish-eye window"},
+        // Test seams: empty means the built-in answer.
+        {"VideoControlBarManager::WindowHooks.isStreamOpen", "a test seam (the window's playing flag)"},
+        {"VideoControlBarManager::WindowHooks.right", "a test seam (the current user's rights)"},
+        {"VideoControlBarManager::WindowHooks.toast", "a test seam (the message toast)"},
+        {"VideoControlBarManager::WindowHooks.cursor", "a test seam (the mouse position)"},
+        {"BvPreview::Services.plans", "a test seam (the page's tour registry)"},
+    };
+    return empties;
+}
+
+TEST_F(ClientProcess, EveryHookIsFilledAfterStartUpExceptTheNamedEmpties)
+{
+    // Local accounts on and a super user who logs in automatically: the start runs through to the
+    // main window without a person.
+    {
+        QSettings ini(run.path() + QStringLiteral("/brevantovms.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("function-customize/complete_version"), true);
+        ini.sync();
+    }
+    {
+        Client first(run.path(), env);
+        ASSERT_TRUE(first.waitForOutput("super-user registration shown", 60000)) << first.text();
+        ASSERT_TRUE(first.endBySignal(30000)) << first.text();
+    }
+    bvDatabasePaths paths;
+    paths.runFolder = run.path();
+    paths.dataFolder = home.path() + QStringLiteral("/BrevantoVMS");
+    paths.dbFolder = run.path() + QStringLiteral("/sqldatabase");
+    QCoreApplication::addLibraryPath(run.path() + QStringLiteral("/plugins"));
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openMain(paths, &error)) << error.toStdString();
+    {
+        BvUser admin;
+        admin.Name = QStringLiteral("admin");
+        admin.Type = 0;
+        ASSERT_TRUE(admin.setPlainPassword(QStringLiteral("Secret123")));
+        admin.AutoLogin = true;
+        admin.LastLoginPwd = BvRememberToken::make(admin);
+        admin.LastLoginTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        BvUserTable table;
+        ASSERT_TRUE(table.addUser(&admin));
+        admin.RememberPwd = true;  // not part of a new row
+        ASSERT_TRUE(table.modifyUser(admin));
+    }
+    bvDatabaseSetup::releaseAll();
+
+    Client client(run.path(), env);
+    const QByteArray marker = "start-up hooks empty:";
+    ASSERT_TRUE(client.waitForOutput(marker, 120000)) << client.text();
+    EXPECT_TRUE(client.output().contains("automatic login")) << client.text();
+    QByteArray line = client.output().mid(client.output().indexOf(marker) + marker.size());
+    line = line.left(line.indexOf('\n'));
+    const QStringList empty = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &hook : empty)
+        EXPECT_TRUE(deliberateEmpties().contains(hook)) << hook.toStdString() << " is filled by no code";
+    for (auto it = deliberateEmpties().begin(); it != deliberateEmpties().end(); ++it)
+        EXPECT_TRUE(empty.contains(it.key())) << it.key().toStdString() << " is filled now (by "
+                                              << it.value().toStdString() << "?): take it from the list";
+    ASSERT_TRUE(client.endBySignal(30000)) << client.text();
     EXPECT_EQ(client.process().exitCode(), 0);
 }
 

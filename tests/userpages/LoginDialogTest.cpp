@@ -4,9 +4,13 @@
 
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
+#include "settings/BvAppSettings.h"
+#include "settingspages/Widget_Config.h"
+#include "settingspages/Widget_Config_General.h"
 #include "shell/Model_ServiceLocator.h"
 #include "userpages/BvComboBox.h"
 #include "userpages/BvComboBoxItem.h"
+#include "users/BvRememberToken.h"
 #include "users/BvUserDialogs.h"
 #include "users/BvUserPwdTable.h"
 #include "userpages/UserLoginFlow.h"
@@ -236,4 +240,48 @@ TEST(HistoryComboBox, ShowsFindsAndRemovesEntriesByValue)
     EXPECT_EQ(box.getListWidgetCount(), 2);
     EXPECT_EQ(box.itemTextAt(7), QStringLiteral("dup"));
     BvUserDialogs::setRunHook(nullptr);
+}
+
+TEST_F(UsersTest, AutomaticLoginTickedInTheSettingsLogsInAtTheNextStartUntilThePasswordChanges)
+{
+    BvAppSettings *settings = BvAppSettings::instance();
+    ASSERT_TRUE(settings);
+    const bool wasComplete = settings->completeVersion;
+    settings->completeVersion = true;
+    addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
+    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
+    users()->InitData();
+    // Logged in without remembering anything: no token is stored yet.
+    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, false));
+    {
+        Widget_Config dialog;
+        dialog.generalPage()->setAutologin(true);
+        dialog.SaveSet();
+    }
+    std::unique_ptr<BvUser> saved(stored(QStringLiteral("bob")));
+    EXPECT_TRUE(saved->AutoLogin);
+    EXPECT_FALSE(BvRememberToken::tokenOf(*saved).isEmpty());
+    EXPECT_FALSE(saved->LastLoginPwd.contains(QStringLiteral("bobpass12")));
+
+    int dialogs = 0;
+    BvUserDialogs::setRunHook([&dialogs](Dialog_Base *) {
+        ++dialogs;
+        return 0;  // a login dialog, had one been shown, is left unfinished
+    });
+    restart();
+    ASSERT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
+    EXPECT_EQ(UserLoginFlow::loginDialogOrAutoLogin(), UserLoginFlow::Result::LoggedIn);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
+
+    // A changed password makes the stored token worthless: the next start shows the dialog.
+    std::unique_ptr<BvUser> now(stored(QStringLiteral("bob")));
+    ASSERT_TRUE(now->setPlainPassword(QStringLiteral("newpass123")));
+    BvUserTable table;
+    ASSERT_TRUE(table.modifyUser(*now));
+    restart();
+    ASSERT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
+    EXPECT_EQ(UserLoginFlow::loginDialogOrAutoLogin(), UserLoginFlow::Result::Cancelled);
+    EXPECT_EQ(dialogs, 1);
+    settings->completeVersion = wasComplete;
 }

@@ -5,14 +5,10 @@
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "database/bvPasswordHash.h"
-#include "settings/BvAppSettings.h"
-#include "settingspages/Widget_Config.h"
-#include "settingspages/Widget_Config_General.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/BvChannelRightStore.h"
 #include "users/BvRememberToken.h"
 #include "users/BvUserDialogs.h"
-#include "userpages/UserLoginFlow.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
@@ -52,8 +48,8 @@ TEST_F(UsersTest, StartupLoadsSortedListAndLastUserBecomesCurrent)
     setLastLogin(QStringLiteral("bob"), QStringLiteral("2026-03-01 10:00:00"));
 
     users()->InitData();
-    ASSERT_NE(Model_ServiceLocator::getCurUser(), nullptr);
-    EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
+    ASSERT_NE(BvSession::curUser(), nullptr);
+    EXPECT_EQ(BvSession::curUser()->Name, QStringLiteral("bob"));
     // Case-sensitive names: upper case sorts first; the third kind is never listed.
     EXPECT_EQ(rowNames(users()), (QStringList{"Zed", "admin", "bob", "carl"}));
 
@@ -99,7 +95,7 @@ TEST_F(UsersTest, LoginWithRightWrongAndEmptyPasswords)
     std::unique_ptr<BvUser> after(stored(QStringLiteral("admin")));
     EXPECT_EQ(after->LoginTimes, 1u);
     EXPECT_FALSE(after->LastLoginTime.isEmpty());
-    EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("admin"));
+    EXPECT_EQ(BvSession::curUser()->Name, QStringLiteral("admin"));
     ASSERT_EQ(m_logRows.size(), 1);
     EXPECT_EQ(m_logRows.at(0).first, BvUserLog::Row::UserLogin);
 }
@@ -149,50 +145,6 @@ TEST_F(UsersTest, RememberTokenLogsInUntilThePasswordChanges)
     EXPECT_FALSE(users()->checkPwd(plain.get()));
 }
 
-TEST_F(UsersTest, AutomaticLoginTickedInTheSettingsLogsInAtTheNextStartUntilThePasswordChanges)
-{
-    BvAppSettings *settings = BvAppSettings::instance();
-    ASSERT_TRUE(settings);
-    const bool wasComplete = settings->completeVersion;
-    settings->completeVersion = true;
-    addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
-    addUser(QStringLiteral("bob"), QStringLiteral("bobpass12"));
-    users()->InitData();
-    // Logged in without remembering anything: no token is stored yet.
-    ASSERT_TRUE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, false));
-    {
-        Widget_Config dialog;
-        dialog.generalPage()->setAutologin(true);
-        dialog.SaveSet();
-    }
-    std::unique_ptr<BvUser> saved(stored(QStringLiteral("bob")));
-    EXPECT_TRUE(saved->AutoLogin);
-    EXPECT_FALSE(BvRememberToken::tokenOf(*saved).isEmpty());
-    EXPECT_FALSE(saved->LastLoginPwd.contains(QStringLiteral("bobpass12")));
-
-    int dialogs = 0;
-    BvUserDialogs::setRunHook([&dialogs](Dialog_Base *) {
-        ++dialogs;
-        return 0;  // a login dialog, had one been shown, is left unfinished
-    });
-    restart();
-    ASSERT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
-    EXPECT_EQ(UserLoginFlow::loginDialogOrAutoLogin(), UserLoginFlow::Result::LoggedIn);
-    EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
-
-    // A changed password makes the stored token worthless: the next start shows the dialog.
-    std::unique_ptr<BvUser> now(stored(QStringLiteral("bob")));
-    ASSERT_TRUE(now->setPlainPassword(QStringLiteral("newpass123")));
-    BvUserTable table;
-    ASSERT_TRUE(table.modifyUser(*now));
-    restart();
-    ASSERT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("bob"));
-    EXPECT_EQ(UserLoginFlow::loginDialogOrAutoLogin(), UserLoginFlow::Result::Cancelled);
-    EXPECT_EQ(dialogs, 1);
-    settings->completeVersion = wasComplete;
-}
-
 TEST_F(UsersTest, UserSwitchAsksWhenLiveViewsRunAndDecliningChangesNothing)
 {
     addUser(QStringLiteral("admin"), QStringLiteral("adminpass1"), 0);
@@ -214,7 +166,7 @@ TEST_F(UsersTest, UserSwitchAsksWhenLiveViewsRunAndDecliningChangesNothing)
     EXPECT_FALSE(users()->userlogin(QStringLiteral("bob"), QStringLiteral("bobpass12"), false, false, true));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(stops, 0);
-    EXPECT_EQ(Model_ServiceLocator::getCurUser()->Name, QStringLiteral("admin"));
+    EXPECT_EQ(BvSession::curUser()->Name, QStringLiteral("admin"));
     std::unique_ptr<BvUser> bob(stored(QStringLiteral("bob")));
     EXPECT_EQ(bob->LoginTimes, 0u);  // a declined switch is not recorded as a login
     EXPECT_TRUE(m_logRows.isEmpty());

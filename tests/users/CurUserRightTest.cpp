@@ -4,7 +4,7 @@
 
 #include "database/BvUser.h"
 #include "model/bvChannelData.h"
-#include "shell/Model_ServiceLocator.h"
+#include "users/BvSession.h"
 #include "users/BvChannelRightEnv.h"
 #include "users/BvChannelRightStore.h"
 #include "users/BvCurUserRight.h"
@@ -128,8 +128,8 @@ TEST_F(CurUserRightTest, FunctionChecksFollowTypeAndFlags)
                                 &BvUser::DataAnalyzeOP, &BvUser::TopologyOP, &BvUser::AttendanceOP,
                                 &BvUser::AISceneOP, &BvUser::AIConfigOP})
             u.*f = c.flags;
-        Model_ServiceLocator::setCurUser(&u);
-        const BvCurUserRight *r = Model_ServiceLocator::getCurUserRight();
+        BvSession::setCurUser(&u);
+        const BvCurUserRight *r = BvSession::curUserRight();
         SCOPED_TRACE(testing::Message() << "type " << c.type << " flags " << c.flags);
         EXPECT_EQ(r->isSuperUser(), c.type == 0);
         EXPECT_EQ(r->isPermissionAddUser(), c.addUser);
@@ -199,20 +199,20 @@ TEST_F(CurUserRightTest, ChannelChecksTable)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         env->devices[1] = c.device;
-        Model_ServiceLocator::bv_nLoginType = c.loginType;
+        BvSession::loginType = c.loginType;
         if (c.user == 0) {
             delete super;
             super = new BvUser;
             super->Type = 0;
             super->ID = 1;
-            Model_ServiceLocator::setCurUser(super);
+            BvSession::setCurUser(super);
         } else {
             makeCurrent(QStringLiteral("bob"));
         }
-        EXPECT_EQ(answers(*Model_ServiceLocator::getCurUserRight(), ch(c.channel)).toStdString(),
+        EXPECT_EQ(answers(*BvSession::curUserRight(), ch(c.channel)).toStdString(),
                   std::string(c.expect));
     }
-    Model_ServiceLocator::bv_nLoginType = 0;
+    BvSession::loginType = 0;
     makeCurrent(QStringLiteral("bob"));
     delete super;  // no longer current
 }
@@ -224,8 +224,8 @@ TEST_F(CurUserRightTest, ExtendedMasksCustomGroupsAndMissingPieces)
     env->devices[1] = privateDevice(login, true);
     BvUser super;
     super.Type = 0;
-    Model_ServiceLocator::setCurUser(&super);
-    const BvCurUserRight *r = Model_ServiceLocator::getCurUserRight();
+    BvSession::setCurUser(&super);
+    const BvCurUserRight *r = BvSession::curUserRight();
 
     bvChannelData *c33 = make(500, 1, 33);
     bvChannelData *c32 = make(501, 1, 32);
@@ -264,7 +264,7 @@ TEST_F(CurUserRightTest, NewChannelEntriesApplyAtOnce)
     http.known = true;
     http.webMode = 1;
     env->devices[1] = http;
-    BvCurUserRight *r = Model_ServiceLocator::getCurUserRight();
+    BvCurUserRight *r = BvSession::curUserRight();
     EXPECT_FALSE(r->isPermissionChannelLiveview(ch(3)));
     BvChannelRight full;
     full.initSuperRight(r->user()->ID, 103);

@@ -8,8 +8,8 @@
 #include "model/bvChannelData.h"
 #include "database/bvDataBase.h"
 #include "settings/BvAppSettings.h"
-#include "shell/Model_ServiceLocator.h"
 #include "users/BvChannelRightEnv.h"
+#include "users/BvSession.h"
 #include "users/BvUserDialogs.h"
 #include "users/bvAccountTableModel.h"
 #include "utils/CredentialTransform.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-// Start-up leaves a current user behind; between tests the locator points at this one, which
+// Start-up leaves a current user behind; between tests the session points at this one, which
 // outlives every model.
 BvUser *nobody()
 {
@@ -63,11 +63,10 @@ void UsersTest::SetUp()
     // The users' pages exist with local accounts on.
     if (BvAppSettings *settings = BvAppSettings::instance())
         settings->completeVersion = true;
-    Model_ServiceLocator::bv_nLoginType = 0;
+    BvSession::loginType = 0;
     BvUserLog::setWriter([this](BvUserLog::Row row, const QString &detail) { m_logRows.append({row, detail}); });
     BvUserLog::setLogDeleter([this](qint64 id) { m_deletedLogsOf.append(id); });
-    m_locator = std::make_unique<Model_ServiceLocator>();
-    m_locator->createUserServices();
+    m_services = makeUserServices();
 }
 
 void UsersTest::openBase()
@@ -82,13 +81,12 @@ void UsersTest::openBase()
 
 void UsersTest::restart()
 {
-    Model_ServiceLocator::setCurUser(nobody());
-    m_locator.reset();
+    BvSession::setCurUser(nobody());
+    m_services.reset();
     bvDatabaseSetup::releaseAll();
     openBase();
-    m_locator = std::make_unique<Model_ServiceLocator>();
-    m_locator->createUserServices();
-    Model_ServiceLocator::initUserServices();
+    m_services = makeUserServices();
+    users()->InitData();
 }
 
 void UsersTest::TearDown()
@@ -96,9 +94,9 @@ void UsersTest::TearDown()
     BvUserDialogs::setRunHook(nullptr);
     bvAccountTableModel::setLiveViewHooks({});
     BvChannelRightEnv::install(nullptr);
-    Model_ServiceLocator::setCurUser(nobody());
-    Model_ServiceLocator::bv_nLoginType = 0;
-    m_locator.reset();
+    BvSession::setCurUser(nobody());
+    BvSession::loginType = 0;
+    m_services.reset();
     BvUserLog::setWriter(nullptr);
     BvUserLog::setLogDeleter(nullptr);
     bvDatabaseSetup::releaseAll();
@@ -106,7 +104,7 @@ void UsersTest::TearDown()
 
 bvAccountTableModel *UsersTest::users() const
 {
-    return Model_ServiceLocator::getUsers();
+    return BvSession::users();
 }
 
 qint64 UsersTest::addUser(const QString &name, const QString &password, int type)

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh "base" database from the run folder's template per test, the English texts, the
-// accounts model behind a service locator, and a record of the log rows written.
+// accounts model in the session (made by makeUserServices), and a record of the log rows written.
 #include "database/bvDatabaseSetup.h"
 #include "users/BvChannelRightEnv.h"
 #include "users/BvUserLog.h"
@@ -15,7 +15,7 @@
 #include <vector>
 
 class BvUser;
-class Model_ServiceLocator;
+class QObject;
 class bvAccountTableModel;
 class bvChannelData;
 
@@ -41,14 +41,14 @@ protected:
     // Waits until the "base" thread has run everything queued so far.
     static void drainBase();
     // As a second start of the program: the databases are closed and opened again from the same
-    // files, and a new locator loads the users (the user who logged in last becomes current).
+    // files, and new services load the users (the user who logged in last becomes current).
     void restart();
 
     QList<QPair<BvUserLog::Row, QString>> m_logRows;
     QList<qint64> m_deletedLogsOf;
     std::unique_ptr<QTemporaryDir> m_dir;
     bvDatabasePaths m_paths;
-    std::unique_ptr<Model_ServiceLocator> m_locator;
+    std::unique_ptr<QObject> m_services;
 };
 
 // Three channels of one device, as the channel tree of the account editor shows them.
@@ -70,6 +70,11 @@ protected:
     std::shared_ptr<ThreeChannelsEnv> env;
     std::vector<std::unique_ptr<bvChannelData>> channels;
 };
+
+// The user services of start-up, owned by the returned object: the account list in the session
+// for the users' own tests (UsersServices.cpp), the shell's start-up services for the pages'
+// tests (tests/userpages/PageServices.cpp), which also log in to single devices.
+std::unique_ptr<QObject> makeUserServices();
 
 // The text of an id as the English language file has it (never empty for the ids used).
 QString T(int id);

@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
+#include "shell/PageTable.h"
 #include "users/BvCurUserRight.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/chrome/HomeToolButton.h"
@@ -13,54 +14,38 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
-struct HomeButtonRow
-{
-    const char *objectName;
-    int text;
-    int pageId;
-    const char *picture;
-};
-
-// Operation row first (ten), then the configuration row (ten).
-const HomeButtonRow kHomeButtons[] = {
-    {"m_pBtnPreview", 647, 0, "home/controlPanel/01_MainView"},
-    {"m_pBtnRemotePlayBack", 648, 1, "home/controlPanel/02_RemotePB"},
-    {"m_pBtnLocalPlayBack", 649, 2, "home/controlPanel/03_LocalPB"},
-    {"m_pBtnLocalLog", 744, 3, "home/controlPanel/04_Log"},
-    {"m_pBtnFaceID", 651, 5, "home/controlPanel/06_Face"},
-    {"m_pBtnTopology", 1851, 21, "home/controlPanel/22_Topology"},
-    {"m_pFaceAttendance", 1269, 16, "home/controlPanel/17_Attendance"},
-    {"m_pBtnAISearch", 1677, 15, "home/controlPanel/19_AI_Search"},
-    {"m_pDataAnalysis", 1678, 19, "home/controlPanel/20_Data_Analysis"},
-    {"m_pBtnScene", 1679, 20, "home/controlPanel/21_Scene"},
-    {"m_pBtnDeviceManege", 919, 6, "home/controlPanel/07_Device"},
-    {"m_pBtnAlarmConfig", 652, 7, "home/controlPanel/08_AlarmConfig"},
-    {"m_pBtnCruiseSetting", 653, 8, "home/controlPanel/09_Cruise"},
-    {"m_pBtnAccountManege", 654, 9, "home/controlPanel/10_Account"},
-    {"m_pBtnLocalRecord", 1152, 10, "home/controlPanel/11_Record"},
-    {"m_pBtnFileManege", 650, 4, "home/controlPanel/05_File"},
-    {"m_pBtnSystemConfig", 655, 11, "home/controlPanel/12_Config"},
-    {"m_pBtnIntelligentSearch", 656, 12, "home/controlPanel/13_Intelligent"},
-    {"m_pBtnEmap", 1236, 13, "home/controlPanel/14_Map"},
-    {"m_pBtnFaceConfig", 1523, 18, "home/controlPanel/16_AISearch"},
-};
-
-const int kHomeInfoTexts[] = {657, 658, 659, 660, 661, 662, 663, 664, 665, 666, 667,
-                              668, 669, 1237, 1239, 1680, 1271, 1276, 1304, 1681, 1682, 1852};
-
 bool homeEdition(int flag)
 {
     BvAppSettings *s = Model_ServiceLocator::getSettings();
     return s && s->isEdition(flag);
 }
 
-bool homeRight(bool (BvCurUserRight::*check)() const)
+// The pages with a tile, in the order of the two rows (operation first, then configuration).
+std::vector<const PageTable::Row *> tilePages()
 {
-    BvCurUserRight *r = Model_ServiceLocator::getCurUserRight();
-    return r && (r->*check)();
+    std::vector<const PageTable::Row *> pages;
+    for (const PageTable::Row &r : PageTable::rows()) {
+        if (r.tile.objectName)
+            pages.push_back(&r);
+    }
+    std::sort(pages.begin(), pages.end(), [](const PageTable::Row *a, const PageTable::Row *b) {
+        return std::make_pair(a->tile.row, a->tile.order) < std::make_pair(b->tile.row, b->tile.order);
+    });
+    return pages;
+}
+
+int operationTiles()
+{
+    int n = 0;
+    for (const PageTable::Row *r : tilePages())
+        n += r->tile.row == 0 ? 1 : 0;
+    return n;
 }
 }  // namespace
 
@@ -99,12 +84,12 @@ QFrame *BvHomepage::makeRow(const QString &frameName, const QString &titleName, 
 
 void BvHomepage::buildButtons()
 {
-    for (const HomeButtonRow &row : kHomeButtons) {
+    for (const PageTable::Row *row : tilePages()) {
         auto *b = new HomeToolButton(this);
-        b->setObjectName(QLatin1String(row.objectName));
-        b->setFixedSize(row.pageId == 13 ? QSize(112, 136) : QSize(116, 136));
-        b->setTextAndID(LoadStringFromID(row.text), row.pageId);
-        const QString normal = QLatin1String(row.picture);
+        b->setObjectName(QLatin1String(row->tile.objectName));
+        b->setFixedSize(row->id == 13 ? QSize(112, 136) : QSize(116, 136));
+        b->setTextAndID(LoadStringFromID(row->tile.text), row->id);
+        const QString normal = QLatin1String(row->tile.picture);
         b->setStatusIcon(ResFun::GetPngResUrlByName(normal, true),
                          ResFun::GetPngResUrlByName(normal + QStringLiteral("_hover"), true), QString(), QString());
         m_buttons << b;
@@ -127,10 +112,11 @@ void BvHomepage::InitWindows()
     setAutoFillBackground(true);
 
     buildButtons();
-    m_frameOperation = makeRow(QStringLiteral("m_pFrameOperation"), QStringLiteral("m_pOperationTitleLab"), 817, 0, 9,
-                               &m_operationTitle);
-    m_frameConfig = makeRow(QStringLiteral("m_pFrameConfig"), QStringLiteral("m_pConfigTitleLab"), 818, 10, 19,
-                            &m_configTitle);
+    const int operation = operationTiles();
+    m_frameOperation = makeRow(QStringLiteral("m_pFrameOperation"), QStringLiteral("m_pOperationTitleLab"), 817, 0,
+                               operation - 1, &m_operationTitle);
+    m_frameConfig = makeRow(QStringLiteral("m_pFrameConfig"), QStringLiteral("m_pConfigTitleLab"), 818, operation,
+                            m_buttons.size() - 1, &m_configTitle);
     // Object names the style sheet addresses.
     m_operationTitle->setObjectName(QStringLiteral("HomepageTitleLabe"));
     m_configTitle->setObjectName(QStringLiteral("HomepageTitleLabe"));
@@ -185,28 +171,16 @@ HomeToolButton *BvHomepage::button(const QString &objectName) const
     return nullptr;
 }
 
+// A tile shows when the user holds its page's right and the edition shows it.
 void BvHomepage::CheckBasePermission()
 {
-    BvAppSettings *s = Model_ServiceLocator::getSettings();
-    const bool faceAi = s && s->faceAndAi;
-    const QList<QPair<const char *, bool>> rules = {
-        {"m_pBtnLocalLog", homeRight(&BvCurUserRight::isPermissionLogOP)},
-        {"m_pBtnFaceID", false},
-        {"m_pBtnTopology", homeEdition(7) && homeRight(&BvCurUserRight::isPermissionTopologyOP)},
-        {"m_pFaceAttendance", homeRight(&BvCurUserRight::isPermissionAttendanceOP)},
-        {"m_pBtnAISearch", faceAi && homeRight(&BvCurUserRight::isPermissionAISearchOP)},
-        {"m_pDataAnalysis", homeRight(&BvCurUserRight::isPermissionDataAnalyzeOP)},
-        {"m_pBtnScene", homeRight(&BvCurUserRight::isPermissionAISceneOP)},
-        {"m_pBtnDeviceManege", homeRight(&BvCurUserRight::isPermissionDevice)},
-        {"m_pBtnAlarmConfig", homeRight(&BvCurUserRight::isPermissionAlrmConfig)},
-        {"m_pBtnIntelligentSearch", false},
-        {"m_pBtnEmap", homeRight(&BvCurUserRight::isPermissionEmapOP) && !homeEdition(79) && !homeEdition(67) &&
-                           !homeEdition(83)},
-        {"m_pBtnFaceConfig", homeRight(&BvCurUserRight::isPermissionAIConfigOP)},
-    };
-    for (const auto &rule : rules) {
-        if (HomeToolButton *b = button(QLatin1String(rule.first)))
-            b->setVisible(rule.second);
+    const BvCurUserRight *rights = Model_ServiceLocator::getCurUserRight();
+    for (const PageTable::Row *row : tilePages()) {
+        HomeToolButton *b = button(QLatin1String(row->tile.objectName));
+        if (!b)
+            continue;
+        const bool right = !row->right || (rights && (rights->*row->right)());
+        b->setVisible(right && (!row->edition || row->edition()));
     }
 }
 
@@ -218,8 +192,8 @@ void BvHomepage::SetBtnDisable(bool disable)
 
 QString BvHomepage::infoText(int pageId)
 {
-    const int n = int(sizeof(kHomeInfoTexts) / sizeof(kHomeInfoTexts[0]));
-    return pageId >= 0 && pageId < n ? LoadStringFromID(kHomeInfoTexts[pageId]) : QString();
+    const PageTable::Row *row = PageTable::row(pageId);
+    return row && row->info ? LoadStringFromID(row->info) : QString();
 }
 
 void BvHomepage::openPage(int pageId) { emit openPageRequest(pageId); }

@@ -1,7 +1,7 @@
 // "screen.xml": the golden round trip, tolerant reading, refused layouts and a failed write.
-#include "preview/BvVideoScreenLayout.h"
-#include "preview/BvVideoScreenLayoutManager.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/bvcustomcutwidget.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The screen-layout menu: which standard buttons a window limit leaves and the menu's size,
 // the indexes the buttons emit, and the custom buttons filled from the stored layouts.
-#include "preview/BvVideoScreenLayout.h"
-#include "preview/BvVideoScreenLayoutManager.h"
-#include "preview/BvVideoScreenLayoutMenu.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayoutMenu.h"
+#include "videowindow/bvcustomcutwidget.h"
 
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/BvXPComboBox.h"

@@ -1,10 +1,10 @@
 // "screen.xml": the custom layouts between runs. One reader (ImportInfo at start-up) and one
 // writer (ExportInfo after the editor closes); the layout menu reads the stored list, never
 // the file.
-#include "preview/BvVideoScreenLayout.h"
-#include "preview/bvCustomLayoutFile.h"
-#include "preview/BvVideoScreenLayoutManager.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/bvCustomLayoutFile.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/bvcustomcutwidget.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "preview/Widget_Video.h"
+#include "videowindow/Widget_Video.h"
 
 #include "model/bvNodeEnv.h"
 #include "settings/EditionFlags.h"

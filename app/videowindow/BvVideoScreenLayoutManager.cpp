@@ -1,6 +1,6 @@
-#include "preview/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
 
-#include "preview/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayout.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -1,10 +1,10 @@
-#include "preview/BvVideoScreenLayoutMenu.h"
+#include "videowindow/BvVideoScreenLayoutMenu.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "preview/BvVideoScreenLayout.h"
-#include "preview/BvVideoScreenLayoutManager.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/bvcustomcutwidget.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
 #include <QCloseEvent>

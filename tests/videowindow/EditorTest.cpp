@@ -1,13 +1,13 @@
 // The custom layout editor: the five-layout limit, names of at most four characters that are
 // unique with case, edits kept when the selection moves, the size box and deletion.
-#include "preview/BvAddCustomLayout.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/BvAddCustomLayout.h"
+#include "videowindow/bvcustomcutwidget.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 
-#include "NumberedTexts.h"
+#include "preview/NumberedTexts.h"
 
 #include <QApplication>
 #include <QLineEdit>

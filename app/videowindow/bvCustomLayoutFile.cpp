@@ -1,4 +1,4 @@
-#include "preview/bvCustomLayoutFile.h"
+#include "videowindow/bvCustomLayoutFile.h"
 
 #include <QXmlStreamReader>
 

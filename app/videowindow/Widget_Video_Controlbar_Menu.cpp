@@ -1,4 +1,4 @@
-#include "preview/Widget_Video_Controlbar_Menu.h"
+#include "videowindow/Widget_Video_Controlbar_Menu.h"
 
 #include "widgets/buttons/SSToolButton.h"
 

@@ -1,4 +1,4 @@
-#include "preview/BvWidgetAction.h"
+#include "videowindow/BvWidgetAction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,15 +1,17 @@
-// The live-view page as the main window builds it: the page and what it reaches above its
-// module (remote playback, the account editor's count of shown channels).
+// The pages of this module: the live view with its services (remote playback through the host,
+// the account editor's count of shown channels) and the view tours.
+#include "base/BvPageDescriptor.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/CruiseSetting.h"
 #include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/PreviewViewEditor.h"
-#include "shell/MainWindow.h"
-#include "shell/Model_ServiceLocator.h"
+#include "preview/VideoControlBarManager.h"
 #include "sdkwrapper/devBase.h"
+#include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
 
 #include <QPointer>
@@ -23,13 +25,15 @@ QList<QPointer<BvPreview>> &livePages()
     return pages;
 }
 
-void installLiveViewServices()
+void installLiveViewServices(BvPageHost &host)
 {
     static bool done = false;
     if (done)
         return;
     done = true;
     PreviewVideo::fillControlBarHooks();
+    // A window's talk waits while the page talks to a whole device.
+    VideoControlBarManager::hooks().isDevTalkOpen = [] { return BvPreview::s_bOpenDevTalk; };
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
     BvPreview::Services &s = BvPreview::services();
@@ -48,19 +52,15 @@ void installLiveViewServices()
         if (devBase *d = dev ? dev->conn() : nullptr)
             d->stopTalk(handle);
     };
-    s.playbackGroup = [](bvItemData *group) {
-        MainWindow *main = Model_ServiceLocator::getMainWnd();
-        if (!main)
-            return;
-        main->openSubWindow(1, true);
-        QString name = QStringLiteral("Remote_PlayBack");
-        if (group && main->isPageExist(name))
-            QMetaObject::invokeMethod(main->isPageExist(name), "openDragDevResp", Qt::DirectConnection,
-                                      Q_ARG(bvItemData *, group));
+    // The host outlives every page.
+    s.playbackGroup = [&host](bvItemData *group) {
+        QWidget *playback = host.openPage(1);
+        if (group && playback)
+            QMetaObject::invokeMethod(playback, "openDragDevResp", Qt::DirectConnection, Q_ARG(bvItemData *, group));
     };
     // The device objects' new channel names reach the single-device page's channel list.
     DeviceObjectPorts::get().setListViewChannelName = [](const QList<bvChannelData *> &channels) {
-        if (Model_ServiceLocator::bv_nLoginType == 0)
+        if (BvSession::loginType == 0)
             return;
         for (const QPointer<BvPreview> &p : livePages()) {
             if (p)
@@ -87,16 +87,30 @@ void installLiveViewServices()
     bvAccountTableModel::setLiveViewHooks(hooks);
 }
 
-}  // namespace
-
-QWidget *makeLiveViewPage(QWidget *parent)
+QWidget *makeLiveViewPage(QWidget *parent, BvPageHost &host)
 {
-    installLiveViewServices();
+    installLiveViewServices(host);
     // Made inside the window's page stack: moving the finished page there would restyle each of
     // its widgets again on the GUI thread.
-    auto *window = qobject_cast<BvWindBase *>(parent);
-    auto *page = new BvPreview(window ? window->pageStack() : parent);
+    auto *page = new BvPreview(host.pageStackOf(parent));
     livePages().removeAll(nullptr);
     livePages() << page;
     return page;
+}
+
+QWidget *makeToursPage(QWidget *parent, BvPageHost &)
+{
+    return new CruiseSetting(parent);
+}
+
+}  // namespace
+
+BvPageList bvPages_preview()
+{
+    return {
+        {0, "Mainview", "home/Header/MainViewTab", 132, &makeLiveViewPage, nullptr, nullptr,
+         {"m_pBtnPreview", 647, "home/controlPanel/01_MainView", 0, 0}, 657},
+        {8, "Cruise_Setting", "home/Header/CruiseTab", 653, &makeToursPage, nullptr, nullptr,
+         {"m_pBtnCruiseSetting", 653, "home/controlPanel/09_Cruise", 1, 2}, 665},
+    };
 }

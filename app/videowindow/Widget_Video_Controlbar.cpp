@@ -1,7 +1,7 @@
-#include "preview/Widget_Video_Controlbar.h"
+#include "videowindow/Widget_Video_Controlbar.h"
 
 #include "base/ResFun.h"
-#include "preview/Widget_Video_Controlbar_Menu.h"
+#include "videowindow/Widget_Video_Controlbar_Menu.h"
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QCoreApplication>

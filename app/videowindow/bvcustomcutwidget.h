@@ -3,7 +3,7 @@
 // 3 × 3 to 8 × 8 cells with merged windows. The layouts live in the class-wide list
 // m_CustomWidgets for the whole process (position k = custom slot k = catalogue entry 21 + k);
 // ImportInfo fills it from "screen.xml" at start-up and ExportInfo writes it back.
-#include "preview/bvCustomScreen.h"
+#include "videowindow/bvCustomScreen.h"
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 // The catalogue's fixed order and the placement rule every wall follows.
-#include "preview/BvVideoScreenLayout.h"
-#include "preview/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
 
 #include <gtest/gtest.h>
 

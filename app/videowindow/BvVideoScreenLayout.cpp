@@ -1,4 +1,4 @@
-#include "preview/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayout.h"
 
 BvVideoScreenLayout::BvVideoScreenLayout(uint8_t rows, uint8_t columns, QObject *parent)
     : QObject(parent)

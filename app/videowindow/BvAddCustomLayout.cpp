@@ -1,7 +1,7 @@
-#include "preview/BvAddCustomLayout.h"
+#include "videowindow/BvAddCustomLayout.h"
 
 #include "base/XmlLanguage.h"
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/bvcustomcutwidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

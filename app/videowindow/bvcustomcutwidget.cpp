@@ -1,7 +1,7 @@
-#include "preview/bvcustomcutwidget.h"
+#include "videowindow/bvcustomcutwidget.h"
 
 #include "base/XmlLanguage.h"
-#include "preview/BvAddCustomLayout.h"
+#include "videowindow/BvAddCustomLayout.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/inputs/BvXPComboBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reading "screen.xml" without widgets: the layouts as the file gives them and the check that
 // decides whether one can be used. The editor's ImportInfo builds its stored grids from these.
-#include "preview/bvCustomScreen.h"
+#include "videowindow/bvCustomScreen.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "preview/bvCustomScreen.h"
+#include "videowindow/bvCustomScreen.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "preview/bvCustomScreen.h"
+#include "videowindow/bvCustomScreen.h"
 
 class BvVideoScreenLayout : public QObject
 {

@@ -1,4 +1,4 @@
-#include "preview/VideoScreen.h"
+#include "videowindow/VideoScreen.h"
 
 #include "base/ResFun.h"
 #include "model/bvNodeEnv.h"

@@ -1,6 +1,6 @@
 // The custom layout grid on its 670 × 450 canvas: cell geometry, selecting with the mouse,
 // merging and splitting.
-#include "preview/bvCustomScreen.h"
+#include "videowindow/bvCustomScreen.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,0 +1,99 @@
+#include "shell/StartupHooks.h"
+
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectPorts.h"
+#include "model/bvNodeEnv.h"
+#include "preview/BvPreview.h"
+#include "preview/PreviewVideoFrame.h"
+#include "preview/VideoControlBarManager.h"
+#include "userpages/DeviceLoginEnv.h"
+
+#include <functional>
+
+// Every hook of each table. A table holds hooks only, so its size tells whether a hook was
+// added to it and not here: the build stops at the static_assert below.
+#define BV_NODE_ENV_HOOKS(X)                                                                            \
+    X(deviceById) X(deviceByGroup) X(loginDevice) X(loginType) X(groupById) X(refreshNode) X(groupDestroyed) \
+    X(liveWindowCount) X(distributeAlarm) X(connectState) X(isOnline) X(chState) X(recordState)            \
+    X(smartState) X(supportsVehicle) X(closeChannel) X(hasOpenStream) X(writeChannelName)                  \
+    X(stopRecordSearch) X(mayScheduleLocalRecord) X(editionFlag) X(customGroupEdition) X(lightItemText)    \
+    X(chIconForStatus) X(grpIconForStatus)
+
+#define BV_DEVICE_OBJECT_HOOKS(X)                                                                          \
+    X(distributeAlarm) X(insertJsonAlarmData) X(updatePreviewDrawPic) X(distributeHDDAlarm) X(videoLossRsp) \
+    X(stopAlarmRecordForLogout) X(getFaceGroupInfo) X(sendDevConnectStatus) X(setDeviceInfo)               \
+    X(openOnvifSearchTime) X(editionFlag) X(loginType) X(channelName) X(liveDefaultStream) X(loadString)   \
+    X(makeWaitingDialog) X(synchronizeNames) X(allDevices) X(urgentAlarm) X(factoryPassword) X(ddnsServer) \
+    X(p2pTypeNames) X(vendorTypeNames) X(p2pWatcher) X(sharedFaceClient) X(makeFaceClient)                 \
+    X(faceFunctionOn) X(parseFaceAlarmData) X(picClient) X(switchAlarmEvent)
+
+#define BV_DEVICE_PORT_HOOKS(X)                                                                            \
+    X(faceHttpAnswer) X(updateAiConfig) X(setListViewChannelName) X(modChannels) X(addHddAlarm)            \
+    X(sendHumanFaceParam) X(showMessage) X(runModal)
+
+#define BV_DEVICE_LOGIN_HOOKS(X)                                                                           \
+    X(loginDevice) X(resetDevLogin) X(fillDevParam) X(history) X(classify) X(firstPassword)               \
+    X(recoverPassword) X(passwordForm)
+
+#define BV_LIVE_PAGE_HOOKS(X)                                                                              \
+    X(plans) X(playbackGroup) X(manualAlarmPanel) X(startDevTalk) X(stopDevTalk) X(instantPlaybackRuns)
+
+#define BV_LIVE_BAR_HOOKS(X)                                                                               \
+    X(isStreamOpen) X(isRecording) X(isTalkOpen) X(isPlayback) X(isDevTalkOpen) X(capture) X(record)      \
+    X(talk) X(addTag) X(fisheye) X(playback) X(right) X(toast) X(cursor)
+
+#define BV_HOOK_COUNT(name) +1
+#define BV_HOOK_CHECK(type, list)                                                                          \
+    static_assert(sizeof(type) == (0 list(BV_HOOK_COUNT)) * sizeof(std::function<void()>),                \
+                  "a hook of " #type " is missing from its list in StartupHooks.cpp")
+
+BV_HOOK_CHECK(bvNodeEnv, BV_NODE_ENV_HOOKS);
+BV_HOOK_CHECK(DeviceObjectServices, BV_DEVICE_OBJECT_HOOKS);
+BV_HOOK_CHECK(DeviceObjectPorts, BV_DEVICE_PORT_HOOKS);
+BV_HOOK_CHECK(DeviceLoginEnv, BV_DEVICE_LOGIN_HOOKS);
+BV_HOOK_CHECK(BvPreview::Services, BV_LIVE_PAGE_HOOKS);
+BV_HOOK_CHECK(VideoControlBarManager::WindowHooks, BV_LIVE_BAR_HOOKS);
+
+namespace StartupHooks {
+
+QStringList empty()
+{
+    QStringList out;
+#define BV_HOOK_EMPTY(name)                                                                                \
+    if (!table.name)                                                                                       \
+        out << prefix + QStringLiteral(#name);
+    {
+        const bvNodeEnv &table = bvNodeEnv::get();
+        const QString prefix = QStringLiteral("bvNodeEnv.");
+        BV_NODE_ENV_HOOKS(BV_HOOK_EMPTY)
+    }
+    {
+        const DeviceObjectServices &table = DeviceObjectServices::get();
+        const QString prefix = QStringLiteral("DeviceObjectServices.");
+        BV_DEVICE_OBJECT_HOOKS(BV_HOOK_EMPTY)
+    }
+    {
+        const DeviceObjectPorts &table = DeviceObjectPorts::get();
+        const QString prefix = QStringLiteral("DeviceObjectPorts.");
+        BV_DEVICE_PORT_HOOKS(BV_HOOK_EMPTY)
+    }
+    {
+        const DeviceLoginEnv &table = DeviceLoginEnv::get();
+        const QString prefix = QStringLiteral("DeviceLoginEnv.");
+        BV_DEVICE_LOGIN_HOOKS(BV_HOOK_EMPTY)
+    }
+    {
+        const BvPreview::Services &table = BvPreview::services();
+        const QString prefix = QStringLiteral("BvPreview::Services.");
+        BV_LIVE_PAGE_HOOKS(BV_HOOK_EMPTY)
+    }
+    {
+        const VideoControlBarManager::WindowHooks &table = VideoControlBarManager::hooks();
+        const QString prefix = QStringLiteral("VideoControlBarManager::WindowHooks.");
+        BV_LIVE_BAR_HOOKS(BV_HOOK_EMPTY)
+    }
+#undef BV_HOOK_EMPTY
+    return out;
+}
+
+}  // namespace StartupHooks

@@ -1,0 +1,13 @@
+#pragma once
+// The hooks of the global hook tables (tree nodes, device objects and their ports, the device
+// login, the live page and its windows' bar) that no code has filled. Start-up prints them once
+// the main window shows ("start-up hooks empty: ..."); the client's process test holds them
+// against its list of deliberate empties, so a hook nothing fills cannot go unnoticed.
+#include <QStringList>
+
+namespace StartupHooks {
+
+// "<table>.<hook>" of every empty hook, in table order.
+QStringList empty();
+
+}  // namespace StartupHooks
