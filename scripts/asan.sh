@@ -31,4 +31,7 @@ done
 regex="^($(IFS='|'; echo "${suites[*]}"))\\."
 
 cd "$build"
+# The simulators' Python compiles its modules once into the build folder, not at every start.
+unset PYTHONDONTWRITEBYTECODE
+export PYTHONPYCACHEPREFIX="$build/pycache"
 QT_QPA_PLATFORM=offscreen ctest -R "$regex" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"

@@ -8,5 +8,8 @@ build="${BV_BUILD_DIR:-$top/build}"
 BV_BUILD_DIR="$build" "$top/scripts/configure.sh" ${BV_CMAKE_ARGS:-}
 cmake --build "$build"
 cd "$build"
+# The simulators' Python compiles its modules once into the build folder, not at every start.
+unset PYTHONDONTWRITEBYTECODE
+export PYTHONPYCACHEPREFIX="$build/pycache"
 # Two tests more than CPUs: most simulator tests wait on sockets and timers much of their time.
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(( $(nproc) + 2 ))}" "$@"

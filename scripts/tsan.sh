@@ -63,4 +63,7 @@ export QT_QPA_PLATFORM=offscreen
 # not run through that preset here).
 export BV_TEST_TIMEOUT_SCALE="${BV_TEST_TIMEOUT_SCALE:-5}"
 cd "$runner"
+# The simulators' Python compiles its modules once into the build folder, not at every start.
+unset PYTHONDONTWRITEBYTECODE
+export PYTHONPYCACHEPREFIX="$build/pycache"
 ctest --output-on-failure -j"$(nproc)" ${exclude:+-E "$exclude"} "$@"

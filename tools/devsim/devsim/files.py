@@ -1,7 +1,28 @@
 """Media files the simulator makes with ffmpeg, once per name."""
 
 import os
+import stat
 import subprocess
+import tempfile
+
+
+def media_folder(folder=""):
+    """Where made media are kept: the given folder, else one folder of this user's that every
+    run shares, so that ffmpeg makes a clip or tone once, not at every start of a simulator.
+    A shared folder that is not this user's own private directory is not trusted: the run then
+    gets a fresh one."""
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        return folder
+    path = os.path.join(tempfile.gettempdir(), "devsim-media-%d" % os.getuid())
+    try:
+        os.mkdir(path, 0o700)
+    except FileExistsError:
+        pass
+    st = os.lstat(path)
+    if stat.S_ISDIR(st.st_mode) and st.st_uid == os.getuid() and not st.st_mode & 0o077:
+        return path
+    return tempfile.mkdtemp(prefix="devsim-")
 
 
 def make_once(path, ffmpeg_args):

@@ -11,6 +11,7 @@ from .audio import AudioTrack
 from .control import read_control
 from .device import Conn, Device
 from .events import event
+from .files import media_folder
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
 from .media import DEFAULT_SUB_SIZE, Clip, StreamClips, clip_size, make_clip
 from . import ext, httpapi, mptg
@@ -86,8 +87,7 @@ async def main():
     if opts.clip:
         clip_path = opts.clip
     else:
-        folder = folder or tempfile.mkdtemp(prefix="devsim-")
-        os.makedirs(folder, exist_ok=True)
+        folder = media_folder(folder)
         clip_path = make_clip(folder, opts.clip_size, opts.fps, opts.bitrate, opts.gop, opts.clip_seconds)
     clip = Clip(clip_path, opts.fps, opts.clip_size)
     clip.streams = StreamClips(opts, clip, folder)
@@ -99,7 +99,7 @@ async def main():
           keyint=(keys[1] - keys[0]) if len(keys) > 1 else len(clip.frames))
     dev = Device(opts, clip)
     if opts.audio:
-        dev.audio = AudioTrack(opts.audio, opts.clip_dir or tempfile.mkdtemp(prefix="devsim-"))
+        dev.audio = AudioTrack(opts.audio, media_folder(opts.clip_dir))
 
     async def on_client(reader, writer):
         sock = writer.get_extra_info("socket")

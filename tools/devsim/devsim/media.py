@@ -5,11 +5,10 @@ import asyncio
 import os
 import struct
 import subprocess
-import tempfile
 import time
 
 from .events import event
-from .files import make_once
+from .files import make_once, media_folder
 from .audio import StreamAudio, wrap
 from .protocol import HEAD
 
@@ -101,8 +100,7 @@ class StreamClips:
             return self.made[size]
         job = self.making.get(size)
         if job is None:
-            self.folder = self.folder or tempfile.mkdtemp(prefix="devsim-")
-            os.makedirs(self.folder, exist_ok=True)
+            self.folder = media_folder(self.folder)
             job = self.making[size] = asyncio.get_event_loop().run_in_executor(None, self._make, size)
         try:
             # Shielded: a stream closed while waiting must not cancel the others' clip.
@@ -133,7 +131,7 @@ def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
         src = "testsrc2=size=%s:rate=%d,noise=alls=16:allf=t+u" % (size, fps)
         rate = ["-b:v", "%dk" % kbits, "-maxrate", "%dk" % kbits, "-bufsize", "%dk" % (2 * kbits)]
     else:
-        path = os.path.join(folder, "clip-%s-%d.h264" % (size, fps))
+        path = os.path.join(folder, "clip-%s-%d-g%d.h264" % (size, fps, gop))
         src = "testsrc=size=%s:rate=%d" % (size, fps)
         rate = []
         seconds = 4

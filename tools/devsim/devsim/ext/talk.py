@@ -13,13 +13,13 @@ EVENT lines: talk-open, talk-refused, talk-frame (every received record), talk-k
 
 import asyncio
 import struct
-import tempfile
 
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 
 from . import MESSAGES, OPTIONS, STARTUP
 from ..audio import FRAME_SECONDS, AudioTrack, StreamAudio
 from ..events import event
+from ..files import media_folder
 from ..media import Stream
 from ..protocol import HEAD, MAX_BODY
 
@@ -47,7 +47,7 @@ STARTUP.append(_startup)
 
 def _track(dev):
     if getattr(dev, "talk_track", None) is None:
-        dev.talk_track = AudioTrack(dev.o.talk_audio, dev.o.clip_dir or tempfile.mkdtemp(prefix="devsim-"))
+        dev.talk_track = AudioTrack(dev.o.talk_audio, media_folder(dev.o.clip_dir))
     return dev.talk_track
 
 

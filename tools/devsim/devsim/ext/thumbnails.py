@@ -27,12 +27,11 @@ thumbnails-dropped, thumbnails-end, thumbnail-delete (count, failed), device-pic
 import asyncio
 import os
 import struct
-import tempfile
 import time
 
 from . import MESSAGES, OPTIONS
 from ..events import event
-from ..files import make_once
+from ..files import make_once, media_folder
 from ..media import Stream
 from .recordings import pack_date_time
 
@@ -77,9 +76,7 @@ def picture(fmt):
     """A small real picture made once by ffmpeg (PNG for format 2, JPEG otherwise)."""
     ext = "png" if fmt == 2 else "jpg"
     if ext not in _pictures:
-        folder = os.path.join(tempfile.gettempdir(), "devsim-pictures")
-        os.makedirs(folder, exist_ok=True)
-        path = make_once(os.path.join(folder, "thumb-64x48." + ext),
+        path = make_once(os.path.join(media_folder(), "thumb-64x48." + ext),
                          ["-f", "lavfi", "-i", "testsrc=size=64x48:rate=1", "-frames:v", "1", "-f", "image2"])
         with open(path, "rb") as f:
             _pictures[ext] = f.read()
