@@ -254,21 +254,41 @@ TEST_F(MulticastDriverTest, AddressChangeOfAnActivatedDevice)
     EXPECT_EQ(find("NVR").ip, "10.0.0.5");
 }
 
-TEST_F(MulticastDriverTest, ForeignOrMissingAnswersEndAtTheAnswerTimeout)
+TEST_F(MulticastDriverTest, AnswersNotBoundToThePendingRequestEndAtTheAnswerTimeout)
 {
-    for (const QString fault : {"no-reply", "foreign"}) {
-        SCOPED_TRACE(fault.toStdString());
-        startSim({dev("TGT")}, fault);
+    struct Case
+    {
+        const char *fault;
+        const char *event;  // the simulator's line for the answer it sent, or none
+    } cases[] = {
+        {"no-reply", nullptr},
+        {"foreign", "mcast-foreign"},              // another key and another dev_id
+        {"wrong-dev-id", "mcast-wrong-dev-id"},    // the target's key, another dev_id
+        {"wrong-request", "mcast-wrong-request"},  // the target's key and dev_id, another request id
+        {"replay", "mcast-replay"},                // the previous request's answer again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        startSim({dev("TGT")}, QString::fromLatin1(c.fault));
         search();
+        if (QByteArray(c.fault) == "replay") {
+            // The first request is answered as it should be: its answer is what comes back later.
+            QSignalSpy first(&driver, &bvMulticastDriver::activationResult);
+            ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", find("TGT"), false));
+            ASSERT_TRUE(first.wait(5000));
+            EXPECT_EQ(first.at(0).at(1).toInt(), 0);
+        }
         QSignalSpy act(&driver, &bvMulticastDriver::activationResult);
         QSignalSpy timeout(&driver, &bvMulticastDriver::answerTimeout);
-        ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", find("TGT"), false));
+        DevinceInfo target = find("TGT");
+        target.activated = false;
+        ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", target, false));
         EXPECT_TRUE(driver.requestPending());
         ASSERT_TRUE(timeout.wait(8000));
         EXPECT_EQ(act.count(), 0);
         EXPECT_FALSE(driver.requestPending());
-        if (fault == "foreign") {
-            EXPECT_EQ(sim().count("mcast-foreign"), 1);
+        if (c.event) {
+            EXPECT_EQ(sim().count(c.event), 1);
         }
     }
 }
