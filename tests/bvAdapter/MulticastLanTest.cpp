@@ -293,6 +293,34 @@ TEST_F(MulticastDriverTest, AnswersNotBoundToThePendingRequestEndAtTheAnswerTime
     }
 }
 
+// A refused activation is reported and stays open: the device's later success for that very
+// request still completes it (and the address change that was to follow).
+TEST_F(MulticastDriverTest, RefusedActivationIsCompletedByALaterSuccess)
+{
+    for (bool changeNet : {false, true}) {
+        SCOPED_TRACE(changeNet ? "with address change" : "activation only");
+        startSim({dev("LATE")}, "late-success");
+        search();
+        DevinceInfo target = find("LATE");
+        target.ip = "10.9.8.7";
+        QSignalSpy act(&driver, &bvMulticastDriver::activationResult);
+        QSignalSpy change(&driver, &bvMulticastDriver::networkChangeResult);
+        ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", target, changeNet));
+        ASSERT_TRUE(act.wait(5000));
+        EXPECT_EQ(act.at(0).at(1).toInt(), 7) << "the refusal comes first";
+        EXPECT_FALSE(driver.requestPending()) << "a new request may be sent meanwhile";
+        ASSERT_TRUE(act.count() > 1 || act.wait(5000));
+        EXPECT_EQ(act.at(1).at(1).toInt(), 0);
+        EXPECT_TRUE(find("LATE").activated);
+        if (changeNet) {
+            ASSERT_TRUE(change.count() > 0 || change.wait(5000));
+            EXPECT_EQ(change.at(0).at(1).toInt(), 0);
+            EXPECT_EQ(find("LATE").ip, "10.9.8.7");
+        }
+        EXPECT_EQ(sim().count("mcast-refused-first"), 1);
+    }
+}
+
 TEST_F(MulticastDriverTest, NothingSentWithoutAUsableDeviceKey)
 {
     startSim({dev("K")});

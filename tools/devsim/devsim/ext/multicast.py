@@ -14,6 +14,7 @@ repeat (answers per search), save_fail, rule {min, max, count, classes [numbers]
 with its own key and dev_id in place of the target), wrong-dev-id (the target's key seals an answer
 naming another dev_id), wrong-request (the target answers with another request id in its vias),
 replay (each request after the first is answered with the reply datagram of the one before),
+late-success (an activation is first refused with SAVE_FAILED, then answered as it really went),
 unpacked (repeated numbers unpacked).
 """
 
@@ -38,9 +39,10 @@ def add_options(ap):
     ap.add_argument("--mcast-devices", default="",
                     help="simulate devices found by multicast: a count or a JSON list (see ext/multicast.py)")
     ap.add_argument("--mcast-fault", default="", choices=("", "no-reply", "foreign", "wrong-dev-id", "wrong-request",
-                                                         "replay", "unpacked"),
+                                                         "replay", "late-success", "unpacked"),
                     help="multicast faults: leave requests unanswered, answer them from a foreign "
                          "sender, for another dev_id or request id, replay the previous answer, "
+                         "refuse an activation before its real answer, "
                          "or write repeated numbers unpacked")
 
 
@@ -434,6 +436,13 @@ class McastSide(asyncio.DatagramProtocol):
         elif self.fault == "wrong-request":
             vias = [base64.b16encode(os.urandom(18)).decode().lower().encode()]
             event("mcast-wrong-request", dev=d.dev_id.decode())
+        elif self.fault == "late-success" and set_pwd is not None:
+            # The same request answered twice: a refusal first, then the device's real answer.
+            refusal = f_bytes(1, d.dev_id) + f_msg(3, f_int(1, 7))
+            self.reply(d.keys, vias, client_key, refusal, addr)
+            event("mcast-refused-first", dev=d.dev_id.decode())
+            asyncio.get_event_loop().call_later(0.3, self.reply, d.keys, vias, client_key, body, addr)
+            return
         elif self.fault == "replay" and self.last_reply is not None:
             # The answer of the previous request, byte for byte, in place of this one's.
             self.send_datagram(self.last_reply, addr)
