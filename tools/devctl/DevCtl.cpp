@@ -4,6 +4,7 @@
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/SrpMemoryFile.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
@@ -115,6 +116,7 @@ Session::Session(const QCommandLineParser& args) : m_args(args)
     std::signal(SIGTERM, onSignal);
     BvNetInit();
     BvPlayInitPlayLib(4, 0, nullptr);
+    SrpMemoryFile::useIn(args.value("data-folder"));
     // The libraries' log files go to a folder of our own, never to a guessed one.
     QString logDir = args.value("log-dir");
     if (logDir.isEmpty()) {
