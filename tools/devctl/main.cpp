@@ -37,6 +37,7 @@ int main(int argc, char** argv)
                      {"password", "password", "password", "123456"},
                      {"timeout", "wait for the login in ms", "ms", "15000"},
                      {"log-dir", "folder of the device libraries' log files", "dir"},
+                     {"protocol", "http or https: log in through the device's HTTP API", "protocol"},
                      {"data-folder", "data folder whose SRP memory file is used (the client's by default)", "dir",
                       SrpMemoryFile::clientDataFolder()}});
     if (cmd->addOptions)
