@@ -2,13 +2,13 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
-#include "Common/TimeConv.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "preview/Widget_Video.h"
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/EditionFlags.h"
@@ -56,23 +56,11 @@ QDateTime simpPlayback::currentTime()
     return deviceTime(seams().now ? seams().now() : QDateTime::currentDateTime());
 }
 
-QDateTime simpPlayback::deviceTime(const QDateTime &t)
-{
-    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
-}
+QDateTime simpPlayback::deviceTime(const QDateTime &t) { return DeviceTime::wallOf(t); }
 
-QDateTime simpPlayback::deviceTime(const QString &text)
-{
-    bvtime::CivilTime c;
-    if (!bvtime::parse(text.toStdString(), c))
-        return QDateTime();
-    return QDateTime::fromSecsSinceEpoch(bvtime::to_seconds(c), Qt::UTC);
-}
+QDateTime simpPlayback::deviceTime(const QString &text) { return DeviceTime::fromText(text); }
 
-QString simpPlayback::deviceText(const QDateTime &t)
-{
-    return QString::fromStdString(bvtime::format_seconds(deviceTime(t).toSecsSinceEpoch()));
-}
+QString simpPlayback::deviceText(const QDateTime &t) { return DeviceTime::toText(t); }
 
 simpPlayback::simpPlayback(QWidget *parent) : QWidget(parent)
 {
