@@ -2,7 +2,7 @@
 
 #include "bvAdapter/X25519EncDec.h"
 
-#include <QHostAddress>
+#include <QStringList>
 #include <QUuid>
 
 #include <openssl/sha.h>
@@ -125,11 +125,7 @@ bool readSearchAnswer(const OpenedReply &opened, DevinceInfo &out)
             f.kind = DevinceInfo::KindMixedDvr;
     }
     f.activated = d.activated();
-    // The device writes the address as it likes; a text that is an IPv4 address is kept in its
-    // plain dotted form.
-    const QString ip = utf8(d.wired_ip()).trimmed();
-    QHostAddress addr;
-    f.ip = addr.setAddress(ip) && addr.protocol() == QAbstractSocket::IPv4Protocol ? addr.toString() : ip;
+    f.ip = ipTrimmed(utf8(d.wired_ip()));
     f.netmask = utf8(d.wired_mask());
     f.gateway = utf8(d.wired_gw());
     f.webPort = quint16(d.web_port());
@@ -151,6 +147,19 @@ bool readSearchAnswer(const OpenedReply &opened, DevinceInfo &out)
     }
     out = f;
     return true;
+}
+
+QString ipTrimmed(const QString &address)
+{
+    // Devices pad the parts with zeros ("192.168.001.010"); every part is decimal, never octal
+    // as the C and Qt address readers take a leading zero.
+    QStringList parts = address.trimmed().split(QLatin1Char('.'));
+    for (QString &part : parts) {
+        bool ok = false;
+        const qulonglong n = part.trimmed().toULongLong(&ok, 10);
+        part = QString::number(ok ? n : 0);
+    }
+    return parts.join(QLatin1Char('.'));
 }
 
 multicast::DecRequest setPasswordRequest(const std::string &password)

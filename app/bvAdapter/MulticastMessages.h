@@ -42,6 +42,10 @@ ReadResult openDatagram(void *handle, const QByteArray &datagram, OpenedReply &o
 // The found-device record of a search answer; false when the answer carries no dev_info.
 bool readSearchAnswer(const OpenedReply &opened, DevinceInfo &out);
 
+// A dotted address with every part read as a decimal number (a part that is no number gives 0):
+// "192.168.001.010" gives "192.168.1.10".
+QString ipTrimmed(const QString &address);
+
 // The class word of a password character class ("" for values outside the enum).
 QString classWord(int characterType);
 

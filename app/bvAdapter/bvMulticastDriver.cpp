@@ -56,6 +56,8 @@ bool bvMulticastDriver::modifyPassword(const QString &user, const QString &passw
 {
     if (m_op != None || target.devId.isEmpty() || target.devKey.isEmpty())
         return false;
+    // A new request replaces an activation that was refused and kept open.
+    m_refused = Activation();
     m_target = target;
     m_user = user;
     m_password = password;
@@ -118,9 +120,14 @@ void bvMulticastDriver::recv_search(QByteArray datagram)
     default:
         return;
     }
-    // Only the answer of the pending request from its target counts.
-    if (m_op == None || opened.senderKey != m_target.devKey.toStdString()
-        || r.dev_id() != m_target.devId.toStdString() || opened.firstVia != m_requestId) {
+    // Only the answer of the pending request from its target counts, and a later answer to an
+    // activation the device refused before.
+    if (m_op == None || !boundTo(opened, m_target, m_requestId)) {
+        if (r.msg_case() == multicast::DecReply::kSetPwd && !m_refused.requestId.empty()
+            && boundTo(opened, m_refused.target, m_refused.requestId)) {
+            completeRefusedActivation(r.set_pwd().code());
+            return;
+        }
         qCDebug(lcMulticast) << "reply not of the pending request dropped";
         return;
     }
@@ -128,25 +135,17 @@ void bvMulticastDriver::recv_search(QByteArray datagram)
         if (m_op != SetPwd)
             return;
         const int code = r.set_pwd().code();
-        const bool ok = code == multicast::DecReply_SetPassword_ErrorCode_NO_ERROR
-            || code == multicast::DecReply_SetPassword_ErrorCode_ACTIVATED;
-        if (ok) {
-            m_target.activated = true;
-            updateFound(m_target);
+        if (!activationSucceeded(code)) {
+            // Reported now, and kept open: a later success for this very request completes it.
+            m_refused = Activation{m_requestId, m_target, m_user, m_password, m_changeNetAfter};
+            const DevinceInfo dev = m_target;
+            finishRequest();
+            emit activationResult(dev, code);
+            return;
         }
-        const DevinceInfo dev = m_target;
-        const bool thenChange = ok && m_changeNetAfter;
-        const QString user = m_user, password = m_password;
+        Activation done{m_requestId, m_target, m_user, m_password, m_changeNetAfter};
         finishRequest();
-        emit activationResult(dev, code);
-        if (thenChange && m_op == None) {
-            // The change is authorised by the password just set.
-            m_target = dev;
-            m_user = user;
-            m_password = password;
-            if (!sendRequest(UpdateFirst, std::string()))
-                emit networkChangeResult(dev, multicast::DecReply_UpdateInfo_ErrorCode_CHECK_ERROR);
-        }
+        activated(done, code);
         return;
     }
     if (m_op == UpdateFirst) {
@@ -169,6 +168,43 @@ void bvMulticastDriver::recv_search(QByteArray datagram)
     const DevinceInfo dev = m_target;
     finishRequest();
     emit networkChangeResult(dev, code);
+}
+
+bool bvMulticastDriver::boundTo(const bvmcast::OpenedReply &opened, const DevinceInfo &target,
+                                const std::string &requestId)
+{
+    return opened.senderKey == target.devKey.toStdString() && opened.reply.dev_id() == target.devId.toStdString()
+        && opened.firstVia == requestId;
+}
+
+bool bvMulticastDriver::activationSucceeded(int code)
+{
+    return code == multicast::DecReply_SetPassword_ErrorCode_NO_ERROR
+        || code == multicast::DecReply_SetPassword_ErrorCode_ACTIVATED;
+}
+
+void bvMulticastDriver::completeRefusedActivation(int code)
+{
+    if (!activationSucceeded(code))
+        return;  // the refusal was shown already
+    Activation done = m_refused;
+    m_refused = Activation();
+    activated(done, code);
+}
+
+void bvMulticastDriver::activated(Activation done, int code)
+{
+    done.target.activated = true;
+    updateFound(done.target);
+    emit activationResult(done.target, code);
+    if (done.changeNetAfter && m_op == None) {
+        // The change is authorised by the password just set.
+        m_target = done.target;
+        m_user = done.user;
+        m_password = done.password;
+        if (!sendRequest(UpdateFirst, std::string()))
+            emit networkChangeResult(done.target, multicast::DecReply_UpdateInfo_ErrorCode_CHECK_ERROR);
+    }
 }
 
 void bvMulticastDriver::timeOut()

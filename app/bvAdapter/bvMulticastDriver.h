@@ -5,7 +5,9 @@
 //
 // A result counts only when it answers the pending request: sent by the target's key text, for
 // the target's dev_id, echoing the request's id in its first vias entry. Anything else is
-// dropped like a reply that does not open, and the answer timer ends the wait.
+// dropped like a reply that does not open, and the answer timer ends the wait. A refused
+// activation is reported at once and stays open: a later success answering that very request
+// (until the next request is sent) still completes it.
 #include "bvAdapter/DevinceInfo.h"
 #include "bvAdapter/OwnKeyPair.h"
 
@@ -17,6 +19,9 @@
 #include <string>
 
 class bvMulticastSearch;
+namespace bvmcast {
+struct OpenedReply;
+}
 
 class bvMulticastDriver : public QObject
 {
@@ -64,6 +69,19 @@ public slots:
 
 private:
     enum Op { None, SetPwd, UpdateFirst, UpdateSecond };
+    struct Activation
+    {
+        std::string requestId;
+        DevinceInfo target;
+        QString user;
+        QString password;
+        bool changeNetAfter = false;
+    };
+
+    static bool boundTo(const bvmcast::OpenedReply &opened, const DevinceInfo &target, const std::string &requestId);
+    static bool activationSucceeded(int code);
+    void completeRefusedActivation(int code);
+    void activated(Activation done, int code);
 
     bool sendRequest(Op op, const std::string &nonce);
     void timeOut();
@@ -82,4 +100,5 @@ private:
     QString m_user;
     QString m_password;
     bool m_changeNetAfter = false;
+    Activation m_refused;
 };

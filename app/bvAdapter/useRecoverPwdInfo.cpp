@@ -102,6 +102,11 @@ QString useRecoverPwdInfo::getTips() const { return m_rules.tips(); }
 
 std::string useRecoverPwdInfo::enc_baseX(const std::string &text) { return m_keys.seal(m_basex, text); }
 
+bool useRecoverPwdInfo::saltUsable() const
+{
+    return m_salt.size() == kSaltLength && m_iter >= 1 && m_iter <= bvcrypto::kMaxPbkdf2Iterations;
+}
+
 std::string useRecoverPwdInfo::enc_salt(const std::string &answer) const
 {
     qCDebug(lcMulticast) << "enc_salt" << "size of dev_salt: " << m_salt.size();

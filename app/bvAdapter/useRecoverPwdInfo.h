@@ -39,6 +39,8 @@ public:
     // Base64 of PBKDF2-HMAC-SHA256 of the answer; "" when the salt is not 32 bytes or the
     // iteration count is outside 1 to 1 000 000.
     std::string enc_salt(const std::string &answer) const;
+    // The salt and iteration count can hash answers (what enc_salt needs).
+    bool saltUsable() const;
     QPair<std::string, int> getBasex() const;
     QPair<std::string, int> getSalt() const;
     void reset();

@@ -40,14 +40,28 @@ void DeviceFirstLoginFlow::getFirstLoginInfo(DeviceIteminfo *device)
     if (!begin(device))
         return;
     m_newPassword.clear();
+    m_refusal.clear();
+    askForPassword();
+}
+
+void DeviceFirstLoginFlow::askForPassword()
+{
+    DeviceIteminfo *device = m_device;
+    if (!device) {
+        finish(false);
+        return;
+    }
     m_vinfo.reset();
     if (device->m_nPasswordEnc) {
+        // Rules and a fresh device key for every form, the first and each after a refusal.
         m_firstLoginReplies = 0;
         GetPasswordRuleRes();
         getPublicKeyBaseX(false);
         return;
     }
     auto *form = new widget_ChangePwd;
+    if (!m_refusal.isEmpty())
+        form->setTips(m_refusal);
     form->setFixedSize(470, 430);
     // A login range without password limits reads as 0 and 0, which would refuse every password:
     // the form's own limits stand then.
@@ -122,6 +136,8 @@ void DeviceFirstLoginFlow::SendSetPassWord()
     auto *form = new widget_ChangePwd;
     form->setFixedSize(470, 430);
     form->setVinfo(&m_vinfo);
+    if (!m_refusal.isEmpty())
+        form->setTips(m_refusal);
     Dialog_Base frame(form, QString(), m_dialogParent);
     frame.activateWindow();
     frame.raise();
@@ -154,8 +170,22 @@ void DeviceFirstLoginFlow::sendFirstPassword(const QJsonObject &data)
 
 void DeviceFirstLoginFlow::recoverPasswordSetSlot(const QJsonObject &reply, int result)
 {
-    if (!accepted(reply, result, "first login: the first password"))
+    // A refused or unanswered password leaves the device without one: the form comes again,
+    // with the device's reason, so that the operator can try another (or cancel).
+    if (result != 0) {
+        qDebug() << "first login: set password failed, result" << result;
+        m_refusal.clear();
+        askForPassword();
         return;
+    }
+    if (reply.value(QLatin1String("result")).toString() != QLatin1String("success")) {
+        m_refusal = reply.value(QLatin1String("reason")).toString();
+        if (m_refusal.isEmpty())
+            m_refusal = LoadStringFromID(devicemanage::kOperationFailedText);
+        askForPassword();
+        return;
+    }
+    m_refusal.clear();
     // Accepted: from now on the device knows only this password, whatever the set-up does.
     storePassword(m_newPassword);
     if (m_device && m_device->m_nSupportRecoverPwd) {

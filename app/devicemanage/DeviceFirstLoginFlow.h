@@ -2,7 +2,8 @@
 // The first password of a device that has none yet, and right after it the set-up of password
 // recovery when the device supports it. Sealed when the device asks for it ("password_enc"):
 // rules and device key first, in whichever order they come. The password is stored (device
-// object and row) only once the device accepted it; the device then logs in again with it.
+// object and row) only once the device accepted it; the device then logs in again with it. A
+// refused password brings the form back with the device's reason.
 #include "bvAdapter/PSW_Vertify_info.h"
 #include "bvAdapter/recoverPwdInfo.h"
 #include "devicemanage/DevicePwdFlowBase.h"
@@ -19,6 +20,8 @@ public:
     void getFirstLoginInfo(DeviceIteminfo *device);
 
 private:
+    // The password form: at once, or for a sealed device once its rules and key are in.
+    void askForPassword();
     void GetPasswordRuleRes();
     void getPublicKeyBaseX(bool forRecoverySetup);
     void recvGetPasswordResSlot(const QJsonObject &reply, int result);
@@ -40,4 +43,6 @@ private:
     PSW_Vertify_info m_vinfo;
     recoverPwdInfo m_rinfo;
     QString m_newPassword;
+    // The device's reason for refusing the last password, shown on the next form.
+    QString m_refusal;
 };

@@ -9,11 +9,7 @@
 #include <QDebug>
 #include <QJsonArray>
 
-namespace {
-
-constexpr int kRecoveryReplies = 5;
-
-}  // namespace
+#include "devicemanage/FormParts.h"
 
 DevicePwdRecoveryFlow::DevicePwdRecoveryFlow(QWidget *dialogParent, QObject *parent)
     : DevicePwdFlowBase(dialogParent, parent)
@@ -44,7 +40,13 @@ void DevicePwdRecoveryFlow::recvRecoverPwdSlot(DeviceIteminfo *device)
         {"/API/Login/TransKey/Get", 177, &DeviceIteminfo::GetSaltRecvoerPwdSetRes, keyRequest("base_salt")},
         {"/API/AccountRules/Get", 167, &DeviceIteminfo::sendGetPasswordRuleRes, QJsonObject{{"version", "1.0"}}},
     };
+    // A device without sealed secrets has neither key, salt nor (here) rules to send: the
+    // methods and the questions are all the page needs.
+    const bool sealed = device->m_nPasswordEnc != 0;
+    m_expected = sealed ? 5 : 2;
     for (const Request &r : requests) {
+        if (!sealed && (r.index == 168 || r.index == 177 || r.index == 167))
+            continue;
         const int index = r.index;
         post(QLatin1String(r.path), r.body, index, r.signal, [this, index](const QJsonObject &reply, int result) {
             if (result != 0) {
@@ -84,10 +86,22 @@ void DevicePwdRecoveryFlow::storeRecoveryReply(useRecoverPwdInfo &info, int inde
     }
 }
 
+bool DevicePwdRecoveryFlow::pageUsable(const useRecoverPwdInfo &info, bool sealed)
+{
+    return !sealed || !info.modes().contains(QLatin1String("Answer")) || info.saltUsable();
+}
+
 void DevicePwdRecoveryFlow::countReply()
 {
-    if (++m_replies == kRecoveryReplies)
-        showUseRecoverPwdPage();
+    if (++m_replies != m_expected)
+        return;
+    if (!pageUsable(m_uinfo, m_device && m_device->m_nPasswordEnc != 0)) {
+        qDebug() << "password recovery: the device's salt or iteration count cannot hash answers";
+        Msg() << LoadStringFromID(devicemanage::kOperationFailedText);
+        finish(false);
+        return;
+    }
+    showUseRecoverPwdPage();
 }
 
 void DevicePwdRecoveryFlow::showUseRecoverPwdPage()

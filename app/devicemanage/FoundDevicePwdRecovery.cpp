@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devicemanage/DevicePwdRecoveryFlow.h"
+#include "devicemanage/FormParts.h"
 #include "devicemanage/recoverPswUsePage.h"
 #include "devices/Httparam.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -65,8 +66,15 @@ void FoundDevicePwdRecovery::onReply(int result, void *context, int index, const
         return;
     }
     DevicePwdRecoveryFlow::storeRecoveryReply(m_uinfo, index, reply);
-    if (++m_replies == m_expected)
-        showUseRecoverPwdPage();
+    if (++m_replies != m_expected)
+        return;
+    if (!DevicePwdRecoveryFlow::pageUsable(m_uinfo, m_device.passwordEnc)) {
+        qDebug() << "found device recovery: the device's salt or iteration count cannot hash answers";
+        Msg() << LoadStringFromID(devicemanage::kOperationFailedText);
+        emit ended(false);
+        return;
+    }
+    showUseRecoverPwdPage();
 }
 
 void FoundDevicePwdRecovery::showUseRecoverPwdPage()

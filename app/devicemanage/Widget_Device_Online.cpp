@@ -329,6 +329,12 @@ void Widget_Device_Online::OnBtnFilterSearchClicked()
     startSdkSearch(QJsonObject{{QStringLiteral("oem type"), QStringLiteral("default")},
                                {QStringLiteral("start ip"), start},
                                {QStringLiteral("stop ip"), stop}});
+    if (m_search && m_search->startResult() == -3) {
+        // A range the library refuses (over 65,536 addresses) gives no result and no end.
+        stopSdkSearch();
+        searchComplete();
+        DeviceManageEnv::toast(LoadStringFromID(kRangeTooLargeText));
+    }
 }
 
 void Widget_Device_Online::customEvent(QEvent *event)

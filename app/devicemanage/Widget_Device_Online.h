@@ -40,6 +40,8 @@ public:
     static constexpr int kSearchTimeoutMs = 10000;
     static constexpr int kOnvifSearchTimeoutMs = 30000;
     static constexpr int kRangeKind = 164;
+    // "The address range is too large (at most 65,536 addresses)."
+    static constexpr int kRangeTooLargeText = 2038;
 
     explicit Widget_Device_Online(QWidget *parent = nullptr);
     ~Widget_Device_Online() override;

@@ -34,7 +34,7 @@ void PreviewVideoFrame::startPlayback()
     }
     stopCell(false);
     const QString last = getLastPrevTime();
-    QDateTime end = last.isEmpty() ? QDateTime() : QDateTime::fromString(last, QLatin1String(simpPlayback::kTimeFormat));
+    QDateTime end = simpPlayback::deviceTime(last);
     // A last preview time that does not parse would give an empty span: the present instead.
     if (!end.isValid())
         end = simpPlayback::currentTime();

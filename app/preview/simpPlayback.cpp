@@ -8,6 +8,7 @@
 #include "videowindow/Widget_Video.h"
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/EditionFlags.h"
@@ -52,8 +53,14 @@ simpPlayback::Seams &simpPlayback::seams()
 
 QDateTime simpPlayback::currentTime()
 {
-    return seams().now ? seams().now() : QDateTime::currentDateTime();
+    return deviceTime(seams().now ? seams().now() : QDateTime::currentDateTime());
 }
+
+QDateTime simpPlayback::deviceTime(const QDateTime &t) { return DeviceTime::wallOf(t); }
+
+QDateTime simpPlayback::deviceTime(const QString &text) { return DeviceTime::fromText(text); }
+
+QString simpPlayback::deviceText(const QDateTime &t) { return DeviceTime::toText(t); }
 
 simpPlayback::simpPlayback(QWidget *parent) : QWidget(parent)
 {
@@ -204,8 +211,8 @@ void simpPlayback::startSearch(QFrame *frame, bvChannelData *channel, QDateTime 
 {
     m_pFrame = frame;
     m_pChannel = channel;
-    m_begin = begin;
-    m_end = end;
+    m_begin = deviceTime(begin);
+    m_end = deviceTime(end);
     m_total = 0;
     m_nSliderPos = 0;
     m_bActive = true;
@@ -215,8 +222,8 @@ void simpPlayback::startSearch(QFrame *frame, bvChannelData *channel, QDateTime 
     const QJsonObject request{{"channel", qint64(channel->m_chNo)},
                               {"record type", qint64(kSimpAllRecordTypes)},
                               {"stream type", "main stream"},
-                              {"begin time", begin.toString(QLatin1String(kTimeFormat))},
-                              {"end time", end.toString(QLatin1String(kTimeFormat))}};
+                              {"begin time", deviceText(m_begin)},
+                              {"end time", deviceText(m_end)}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     _Record_Params_ params;
     params.owner = this;
@@ -274,8 +281,8 @@ void simpPlayback::onRecordText(const QByteArray &text)
     if (times.size() != 2)
         return;
     Record r;
-    r.begin = QDateTime::fromString(times[0], QLatin1String(kTimeFormat));
-    r.end = QDateTime::fromString(times[1], QLatin1String(kTimeFormat));
+    r.begin = deviceTime(times[0]);
+    r.end = deviceTime(times[1]);
     r.type = o.value(QLatin1String("type")).toInt();
     r.size = o.value(QLatin1String("size")).toInt();
     // A time that does not parse would make every span check false; such a record is no record.
@@ -360,8 +367,8 @@ void simpPlayback::startPlayback()
     const QJsonObject request{{"channel", qint64(m_pChannel->m_chNo)},
                               {"record type", qint64(kSimpAllRecordTypes)},
                               {"stream type", "main stream"},
-                              {"begin time", m_begin.toString(QLatin1String(kTimeFormat))},
-                              {"end time", m_end.toString(QLatin1String(kTimeFormat))},
+                              {"begin time", deviceText(m_begin)},
+                              {"end time", deviceText(m_end)},
                               {"sync play", 0}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     _Stream_Params_ params;
@@ -441,11 +448,12 @@ int simpPlayback::sliderValueAt(const QDateTime &time) const
     if (m_total <= 0)
         return 1;
     qint64 sum = 0;
+    const QDateTime at = deviceTime(time);
     for (const Record &r : m_records) {
         if (!r.inSpan)
             continue;
-        if (time.isValid() && r.begin <= time && time <= r.end) {
-            sum += r.begin.secsTo(time);
+        if (at.isValid() && r.begin <= at && at <= r.end) {
+            sum += r.begin.secsTo(at);
             break;
         }
         sum += r.seconds;
@@ -456,7 +464,7 @@ int simpPlayback::sliderValueAt(const QDateTime &time) const
 
 void simpPlayback::updatePlaySlider(const QString &time)
 {
-    m_pSlider->setValue(sliderValueAt(QDateTime::fromString(time, QLatin1String(kTimeFormat))));
+    m_pSlider->setValue(sliderValueAt(deviceTime(time)));
 }
 
 QDateTime simpPlayback::seekTarget(int position) const
@@ -485,7 +493,7 @@ void simpPlayback::videoSliderReleased()
         return;
     const QDateTime target = seekTarget(m_nSliderPos);
     if (target.isValid())
-        reposPlayback(target.toString(QLatin1String(kTimeFormat)));
+        reposPlayback(deviceText(target));
     if (!m_pTimer->isActive())
         m_pTimer->start();
 }

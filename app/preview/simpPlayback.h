@@ -49,7 +49,14 @@ public:
         std::function<bool(bvChannelData *)> playbackRight;
     };
     static Seams &seams();
+    // Device times are the device's wall clock written as if UTC: every time of this player is a
+    // UTC QDateTime holding those wall fields, so no zone's summer time moves or drops one.
     static QDateTime currentTime();
+    // The wall fields of `t` (whatever its zone) as a device time.
+    static QDateTime deviceTime(const QDateTime &t);
+    // "yyyy-MM-dd hh:mm:ss" read and written by the device time module; invalid for other texts.
+    static QDateTime deviceTime(const QString &text);
+    static QString deviceText(const QDateTime &t);
     // The toast seam, or the message toast.
     static void showToast(int textId);
 

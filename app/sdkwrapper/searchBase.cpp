@@ -50,7 +50,7 @@ searchBase* devBase::searchDev(const _Search_Params_* params)
         QMutexLocker lock(&searchBase::s_searchMutex);
         searchBase::s_searchMaps.insert(s, 1);
     }
-    s->searchStart(params->json);
+    s->m_startResult = s->searchStart(params->json);
     return s;
 }
 

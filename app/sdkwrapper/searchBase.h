@@ -27,6 +27,9 @@ public:
     virtual int searchStop() = 0;
     // Posts one result (or the end, a null text) to the owner.
     virtual void searchDevs(const char* json);
+    // What searchStart answered when devBase::searchDev started it (0 started; -3 refused, and no
+    // result nor end comes).
+    int startResult() const { return m_startResult; }
 
     static QMap<searchBase*, int> s_searchMaps;
     static QMutex s_searchMutex;
@@ -37,6 +40,9 @@ protected:
     void* user;
     // The owner as the delivery road knows it: a result for an owner that is gone is dropped.
     BvDelivery::ReceiverId m_ownerId = 0;
+    int m_startResult = 0;
+
+    friend class devBase;
 };
 
 class bvDevSearch : public searchBase

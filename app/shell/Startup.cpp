@@ -10,6 +10,7 @@
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
 #include "settings/IniVariantGuard.h"
+#include "sdkwrapper/SrpMemoryFile.h"
 #include "shell/CSingleApp.h"
 #include "shell/DeviceLibraries.h"
 #include "shell/LanguageChoice.h"
@@ -216,7 +217,7 @@ int run(int argc, char **argv)
                                   runFolder + QStringLiteral("/base.db"));
     if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
         return -1;
-    BvNetSetSrpMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/srp_devices.txt")).constData());
+    SrpMemoryFile::useIn(settings->dataFolder());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
 
     QTranslator translator;

@@ -132,7 +132,9 @@ public:
     void updateTreeForLocalRecordStategyID(qint64 strategyId);
     void delDevGroup(bvItemData *) {}
 
-    // Import of a device list (the import page fills the maps, then calls importDev).
+    // Import of a device list (the import page fills the maps, then calls importDev, which takes
+    // them over as one batch of its own: a second import while the first is being stored neither
+    // mixes with it nor is remapped by its answer).
     QMap<quint64, bvGroupData *> m_impGroups;
     QMap<quint64, bvChannelData *> m_impChannels;
     QMap<quint64, DeviceIteminfo *> m_impDevices;
@@ -242,7 +244,7 @@ public:
 
 signals:
     void impUpdateModel(bvGroupData *group);
-    void importDBEnd();
+    void importDBEnd(quint64 batch);
     void importFinished(bool ok);
     void SendCkBoxChangeToPB(bvChannelData *);
     void UpdataImagePlayView();
@@ -269,7 +271,7 @@ public slots:
     void updatatoGroup(bvGroupData *group);
 
 private slots:
-    void impModelData();
+    void impModelData(quint64 batch);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -320,7 +322,17 @@ private:
     bool m_markFlagD = false, m_markFlagC = false;
     bvGroupData *m_root = nullptr;
     bvGroupData *m_customRoot = nullptr;
-    QMap<quint64, QPair<quint64, quint64>> m_impIdMap;
+    // Imports being stored, by batch number; each holds its own objects until they are placed.
+    struct ImportBatch
+    {
+        QMap<quint64, bvGroupData *> groups;
+        QMap<quint64, bvChannelData *> channels;
+        QMap<quint64, DeviceIteminfo *> devices;
+    };
+    QMap<quint64, ImportBatch> m_importBatches;
+    quint64 m_lastImportBatch = 0;
+    // The channels of the batch being placed (insertChannelData with fromImport).
+    const QMap<quint64, bvChannelData *> *m_placingChannels = nullptr;
     QHash<quint64, QList<bvGroupData *> *> m_childGroups;
     QList<bvChannelData *> m_lsPbCheck, m_lsFaceCheck, m_lsAttendance, m_lsRepeatVisitors, m_lsFaceStatistics,
         m_hasStreamChannels, m_lsLocalPbCheck, m_lsHvCheck, m_lsLogSearch;

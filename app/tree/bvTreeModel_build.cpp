@@ -139,7 +139,9 @@ void bvTreeModel::insertChannelData(bvGroupData *group, bool fromImport)
     if (!group)
         return;
     if (fromImport) {
-        for (bvChannelData *c : qAsConst(m_impChannels)) {
+        if (!m_placingChannels)
+            return;
+        for (bvChannelData *c : *m_placingChannels) {
             if (c && c->m_groupID == group->m_id && !c->m_parentItem) {
                 addChild(group, c);
                 m_channelMap.insert(c->m_id, c);

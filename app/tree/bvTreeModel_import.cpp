@@ -87,19 +87,25 @@ bool runImport(ImportJob &job, bvDataBase *db)
 
 void bvTreeModel::importDev()
 {
+    const quint64 batchId = ++m_lastImportBatch;
+    ImportBatch &batch = m_importBatches[batchId];
+    batch.groups = m_impGroups;
+    batch.devices = m_impDevices;
+    batch.channels = m_impChannels;
+    clearImportData();
     auto job = std::make_shared<ImportJob>();
-    for (auto it = m_impGroups.cbegin(); it != m_impGroups.cend(); ++it)
+    for (auto it = batch.groups.cbegin(); it != batch.groups.cend(); ++it)
         if (it.value())
             job->groups.insert(it.key(), bvGroupRow::of(*it.value()));
-    for (auto it = m_impDevices.cbegin(); it != m_impDevices.cend(); ++it)
+    for (auto it = batch.devices.cbegin(); it != batch.devices.cend(); ++it)
         if (it.value())
             job->devices.insert(it.key(), bvDeviceRow::of(*it.value()));
-    for (auto it = m_impChannels.cbegin(); it != m_impChannels.cend(); ++it)
+    for (auto it = batch.channels.cbegin(); it != batch.channels.cend(); ++it)
         if (it.value())
             job->channels.insert(it.key(), bvChannelRow::of(*it.value()));
     job->users = BvChannelRightTable::usersSnapshot(&job->haveUsers);
     const BvDelivery::ReceiverId to = BvDelivery::idOf(this);
-    DataBaseWrap::getSqlDB(QStringLiteral("base"))->postSqlexec([job, to](bvDataBase *db) {
+    DataBaseWrap::getSqlDB(QStringLiteral("base"))->postSqlexec([job, to, batchId](bvDataBase *db) {
         if (db && db->isOpen() && db->beginTransaction()) {
             job->ok = runImport(*job, db);
             if (job->ok)
@@ -112,16 +118,17 @@ void bvTreeModel::importDev()
             job->deviceIds.clear();
             job->channelIds.clear();
         }
-        // Always answered, with the outcome: the page never waits for nothing.
-        auto *answer = new QDataBaseEvent(DB_OPERT_GROUP_CHANNEL_IMPORT, DB_OP_LIST_DONE, job->ok, nullptr);
-        bvgroupTable::notifyUI(answer, to, [job](QObject *r) {
+        // Always answered, with the outcome and the batch: the page never waits for nothing.
+        auto *answer = new QDataBaseEvent(DB_OPERT_GROUP_CHANNEL_IMPORT, DB_OP_LIST_DONE, job->ok, nullptr,
+                                          QList<quint64>{batchId});
+        bvgroupTable::notifyUI(answer, to, [job, batchId](QObject *r) {
             auto *model = qobject_cast<bvTreeModel *>(r);
-            if (!model || !job->ok)
+            if (!model || !job->ok || !model->m_importBatches.contains(batchId))
                 return;
-            model->m_impIdMap = job->groupIds;
-            // The new IDs go into the import objects; what was not imported leaves the maps.
+            ImportBatch &batch = model->m_importBatches[batchId];
+            // The new IDs go into the import objects; what was not imported leaves the batch.
             QMap<quint64, bvGroupData *> groups;
-            for (auto it = model->m_impGroups.cbegin(); it != model->m_impGroups.cend(); ++it) {
+            for (auto it = batch.groups.cbegin(); it != batch.groups.cend(); ++it) {
                 auto g = job->groupIds.constFind(it.key());
                 if (g == job->groupIds.cend() || !it.value()) {
                     delete it.value();  // not stored: it leaves with the import
@@ -133,9 +140,9 @@ void bvTreeModel::importDev()
                 node->m_parentID = parent == 1 ? 1 : job->groupIds.value(parent).first;
                 groups.insert(it.key(), node);
             }
-            model->m_impGroups = groups;
+            batch.groups = groups;
             QMap<quint64, DeviceIteminfo *> devices;
-            for (auto it = model->m_impDevices.cbegin(); it != model->m_impDevices.cend(); ++it) {
+            for (auto it = batch.devices.cbegin(); it != batch.devices.cend(); ++it) {
                 auto d = job->deviceIds.constFind(it.key());
                 if (d == job->deviceIds.cend() || !it.value()) {
                     delete it.value();  // its group was not stored: it goes with its channels
@@ -145,9 +152,9 @@ void bvTreeModel::importDev()
                 it.value()->GroupID = job->groupIds.value(it.value()->GroupID).first;
                 devices.insert(it.key(), it.value());
             }
-            model->m_impDevices = devices;
+            batch.devices = devices;
             QMap<quint64, bvChannelData *> channels;
-            for (auto it = model->m_impChannels.cbegin(); it != model->m_impChannels.cend(); ++it) {
+            for (auto it = batch.channels.cbegin(); it != batch.channels.cend(); ++it) {
                 auto c = job->channelIds.constFind(it.key());
                 if (c == job->channelIds.cend() || !it.value()) {
                     delete it.value();
@@ -160,7 +167,7 @@ void bvTreeModel::importDev()
                 node->m_deviceID = g.second;
                 channels.insert(it.key(), node);
             }
-            model->m_impChannels = channels;
+            batch.channels = channels;
         });
     });
 }
@@ -170,41 +177,43 @@ void bvTreeModel::customEvent(QEvent *event)
     if (int(event->type()) != DB_OPERT_GROUP_CHANNEL_IMPORT)
         return;
     const auto *answer = static_cast<const QDataBaseEvent *>(event);
+    const quint64 batchId = answer->m_ids.value(0);
     m_lastImportOk = answer->m_ok;
-    if (!answer->m_ok) {
+    if (!answer->m_ok || !m_importBatches.contains(batchId)) {
         qWarning() << "device list import failed: nothing was stored";
-        clearImportData();
+        m_importBatches.remove(batchId);
         emit importFinished(false);
         return;
     }
     // The default alarm linkage of every imported channel, one job and one transaction on
     // "Alarm"; the import ends on its answer whatever it was.
     QPointer<bvTreeModel> self(this);
-    BvChannelAlarmConfigTable::postAddAlarmConfig(m_impChannels.values(), [self](bool) {
+    BvChannelAlarmConfigTable::postAddAlarmConfig(m_importBatches.value(batchId).channels.values(), [self, batchId](bool) {
         if (self)
-            emit self->importDBEnd();
+            emit self->importDBEnd(batchId);
     });
 }
 
-void bvTreeModel::impModelData()
+void bvTreeModel::impModelData(quint64 batchId)
 {
-    copyGroupData(m_impGroups, false);
-    const int n = m_impDevices.size();
-    const QList<DeviceIteminfo *> devices = m_impDevices.values();
-    m_impDevices.clear();
-    for (DeviceIteminfo *d : devices)
+    if (!m_importBatches.contains(batchId))
+        return;
+    ImportBatch batch = m_importBatches.take(batchId);
+    copyGroupData(batch.groups, false);
+    const int n = batch.devices.size();
+    for (DeviceIteminfo *d : batch.devices)
         if (m_hooks.addDevice)
             m_hooks.addDevice(d, n <= 30);
-    insertGroupAndChsData(m_impGroups, true);
+    m_placingChannels = &batch.channels;
+    insertGroupAndChsData(batch.groups, true);
+    m_placingChannels = nullptr;
     if (n > 30 && m_hooks.startLoginTimer)
         m_hooks.startLoginTimer();
-    clearImportData();
     emit importFinished(true);
 }
 
 void bvTreeModel::clearImportData()
 {
-    m_impIdMap.clear();
     m_impGroups.clear();
     m_impDevices.clear();
     m_impChannels.clear();

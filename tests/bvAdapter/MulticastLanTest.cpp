@@ -254,22 +254,70 @@ TEST_F(MulticastDriverTest, AddressChangeOfAnActivatedDevice)
     EXPECT_EQ(find("NVR").ip, "10.0.0.5");
 }
 
-TEST_F(MulticastDriverTest, ForeignOrMissingAnswersEndAtTheAnswerTimeout)
+TEST_F(MulticastDriverTest, AnswersNotBoundToThePendingRequestEndAtTheAnswerTimeout)
 {
-    for (const QString fault : {"no-reply", "foreign"}) {
-        SCOPED_TRACE(fault.toStdString());
-        startSim({dev("TGT")}, fault);
+    struct Case
+    {
+        const char *fault;
+        const char *event;  // the simulator's line for the answer it sent, or none
+    } cases[] = {
+        {"no-reply", nullptr},
+        {"foreign", "mcast-foreign"},              // another key and another dev_id
+        {"wrong-dev-id", "mcast-wrong-dev-id"},    // the target's key, another dev_id
+        {"wrong-request", "mcast-wrong-request"},  // the target's key and dev_id, another request id
+        {"replay", "mcast-replay"},                // the previous request's answer again
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault);
+        startSim({dev("TGT")}, QString::fromLatin1(c.fault));
         search();
+        if (QByteArray(c.fault) == "replay") {
+            // The first request is answered as it should be: its answer is what comes back later.
+            QSignalSpy first(&driver, &bvMulticastDriver::activationResult);
+            ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", find("TGT"), false));
+            ASSERT_TRUE(first.wait(5000));
+            EXPECT_EQ(first.at(0).at(1).toInt(), 0);
+        }
         QSignalSpy act(&driver, &bvMulticastDriver::activationResult);
         QSignalSpy timeout(&driver, &bvMulticastDriver::answerTimeout);
-        ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", find("TGT"), false));
+        DevinceInfo target = find("TGT");
+        target.activated = false;
+        ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", target, false));
         EXPECT_TRUE(driver.requestPending());
         ASSERT_TRUE(timeout.wait(8000));
         EXPECT_EQ(act.count(), 0);
         EXPECT_FALSE(driver.requestPending());
-        if (fault == "foreign") {
-            EXPECT_EQ(sim().count("mcast-foreign"), 1);
+        if (c.event) {
+            EXPECT_EQ(sim().count(c.event), 1);
         }
+    }
+}
+
+// A refused activation is reported and stays open: the device's later success for that very
+// request still completes it (and the address change that was to follow).
+TEST_F(MulticastDriverTest, RefusedActivationIsCompletedByALaterSuccess)
+{
+    for (bool changeNet : {false, true}) {
+        SCOPED_TRACE(changeNet ? "with address change" : "activation only");
+        startSim({dev("LATE")}, "late-success");
+        search();
+        DevinceInfo target = find("LATE");
+        target.ip = "10.9.8.7";
+        QSignalSpy act(&driver, &bvMulticastDriver::activationResult);
+        QSignalSpy change(&driver, &bvMulticastDriver::networkChangeResult);
+        ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", target, changeNet));
+        ASSERT_TRUE(act.wait(5000));
+        EXPECT_EQ(act.at(0).at(1).toInt(), 7) << "the refusal comes first";
+        EXPECT_FALSE(driver.requestPending()) << "a new request may be sent meanwhile";
+        ASSERT_TRUE(act.count() > 1 || act.wait(5000));
+        EXPECT_EQ(act.at(1).at(1).toInt(), 0);
+        EXPECT_TRUE(find("LATE").activated);
+        if (changeNet) {
+            ASSERT_TRUE(change.count() > 0 || change.wait(5000));
+            EXPECT_EQ(change.at(0).at(1).toInt(), 0);
+            EXPECT_EQ(find("LATE").ip, "10.9.8.7");
+        }
+        EXPECT_EQ(sim().count("mcast-refused-first"), 1);
     }
 }
 

@@ -255,6 +255,34 @@ TEST(MulticastMessages, SearchAnswerFields)
     EXPECT_FALSE(bvmcast::readSearchAnswer(o, dev));
 }
 
+TEST(MulticastMessages, AddressPartsAreDecimal)
+{
+    const struct
+    {
+        const char *wire, *listed;
+    } cases[] = {
+        {"192.168.001.010", "192.168.1.10"},
+        {"010.000.000.008", "10.0.0.8"},
+        {"192.168.1.5", "192.168.1.5"},
+        {" 192.168.1.5 ", "192.168.1.5"},
+        {"192.168..9", "192.168.0.9"},
+        {"192.168.x.9", "192.168.0.9"},
+        {"0x0a.1.2.3", "0.1.2.3"},
+    };
+    Handle client, device;
+    for (const auto &c : cases) {
+        EXPECT_EQ(bvmcast::ipTrimmed(c.wire).toStdString(), c.listed) << c.wire;
+        // The same through a whole search answer, as the page and the network change see it.
+        const std::string info = len(1, "IPC") + num(10, 0) + len(14, c.wire);
+        const QByteArray d = replyDatagram(device, client.key, len(1, "ID") + len(2, len(1, info)));
+        bvmcast::OpenedReply o;
+        ASSERT_EQ(bvmcast::openDatagram(client.h, d, o), bvmcast::ReadResult::Opened) << c.wire;
+        DevinceInfo dev;
+        ASSERT_TRUE(bvmcast::readSearchAnswer(o, dev)) << c.wire;
+        EXPECT_EQ(dev.ip.toStdString(), c.listed) << c.wire;
+    }
+}
+
 TEST(MulticastMessages, ResultTexts)
 {
     const int activation[][2] = {{0, 0}, {1, 1982}, {2, 1983}, {3, 1985}, {4, 1986}, {5, 1987}, {6, 0}, {7, 171}, {9, 0}};

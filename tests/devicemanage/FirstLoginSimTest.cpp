@@ -156,19 +156,47 @@ TEST_F(FirstLoginSim, SealedPasswordAfterRulesAndKeyInEitherOrder)
     }
 }
 
-TEST_F(FirstLoginSim, RefusalShowsReasonAndKeepsOldPassword)
+// A refused password brings the form back with the device's reason: the operator tries another,
+// which the device takes, or cancels and the old password stays.
+TEST_F(FirstLoginSim, RefusalShowsReasonOnTheFormAndAnotherPasswordMayFollow)
 {
     for (bool sealed : {false, true}) {
-        SCOPED_TRACE(sealed ? "sealed" : "plain");
-        ASSERT_TRUE(start({"--http-api", "first-login", "--fl-refuse", "weak password"}, sealed, true));
-        DeviceFirstLoginFlow flow(nullptr);
-        hook(flow);
-        fill = [](QWidget *c) { typePassword(c, "Refused#99"); };
-        Msg() << QString();
-        QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
-        flow.getFirstLoginInfo(&rig->device);
-        ASSERT_TRUE(ended.wait(10000));
-        expectRefused(ended, "weak password");
+        for (bool retry : {true, false}) {
+            SCOPED_TRACE(std::string(sealed ? "sealed" : "plain") + (retry ? " retry" : " cancel"));
+            ASSERT_TRUE(start({"--http-api", "first-login", "--fl-refuse", "weak password", "--fl-refuse-times", "1"},
+                              sealed, false));
+            DeviceFirstLoginFlow flow(nullptr);
+            hook(flow);
+            QStringList tips;
+            fill = [&](QWidget *c) {
+                auto *form = qobject_cast<widget_ChangePwd *>(c);
+                ASSERT_TRUE(form);
+                tips << form->m_pLabWizard->text();
+                if (dialogs == 1)
+                    typePassword(c, "Refused#99");
+                else if (retry)
+                    typePassword(c, "Taken#2024");
+                else
+                    form->m_pBtnCancel->click();
+            };
+            QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+            flow.getFirstLoginInfo(&rig->device);
+            ASSERT_TRUE(ended.wait(10000));
+            ASSERT_EQ(dialogs, 2);
+            EXPECT_EQ(tips.value(1), "weak password") << "the second form shows why the first was refused";
+            EXPECT_EQ(rig->sim.count("first-login", "step=password result=failed"), 1);
+            if (retry) {
+                EXPECT_TRUE(ended.at(0).at(0).toBool());
+                EXPECT_EQ(rig->device.Password, "Taken#2024");
+                EXPECT_EQ(stored, QStringList{"Taken#2024"});
+                EXPECT_EQ(relogins, 1);
+            } else {
+                EXPECT_FALSE(ended.at(0).at(0).toBool());
+                EXPECT_EQ(rig->device.Password, "old-password");
+                EXPECT_TRUE(stored.isEmpty());
+                EXPECT_EQ(relogins, 0);
+            }
+        }
     }
 }
 
@@ -293,6 +321,52 @@ TEST_F(FirstLoginSim, RecoveryByEachMethod)
             EXPECT_EQ(stored, QStringList{"Recover#77"});
             EXPECT_EQ(relogins, 1);
         }
+    }
+}
+
+// A device that takes no sealed secrets lacks the key, salt and rules endpoints: the methods and
+// the questions are all that is asked, and the page opens on those two answers.
+TEST_F(FirstLoginSim, RecoveryWithoutSealingAsksTwoThings)
+{
+    ASSERT_TRUE(start({"--http-api", "on", "--fl-recovery", "SuperPwd", "--fl-without", "key,salt,rules"}, false, true));
+    DevicePwdRecoveryFlow flow(nullptr);
+    hook(flow);
+    fill = [](QWidget *content) {
+        auto *page = qobject_cast<recoverPswUsePage *>(content);
+        ASSERT_TRUE(page);
+        page->m_pModeCombo->setCurrentText(LoadStringFromID(1933));
+        page->m_pSuperCodeEdit->setText("SUPER-1234");
+        page->m_pNewPwdEdit3->setText("Recover#77");
+        page->m_pComfirmPwdEdit3->setText("Recover#77");
+        page->m_pOkButton->click();
+    };
+    QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+    flow.recvRecoverPwdSlot(&rig->device);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(rig->sim.count("first-login", "missing=1"), 0) << "nothing asked of the missing endpoints";
+    EXPECT_EQ(rig->sim.count("first-login", "step=recover mode=SuperPwd result=success sealed=0"), 1);
+    EXPECT_EQ(rig->device.Password, "Recover#77");
+}
+
+// A salt or iteration count that cannot hash the answers stops the recovery before its page,
+// with a message, instead of after the operator filled it in.
+TEST_F(FirstLoginSim, UnusableSaltStopsBeforeThePage)
+{
+    for (const char *salt : {"short", "iter0"}) {
+        SCOPED_TRACE(salt);
+        ASSERT_TRUE(start({"--http-api", "on", "--fl-recovery", "Answer,SuperPwd", "--fl-salt", salt}, true, true));
+        DevicePwdRecoveryFlow flow(nullptr);
+        hook(flow);
+        Msg() << QString();
+        QSignalSpy ended(&flow, &DevicePwdFlowBase::ended);
+        flow.recvRecoverPwdSlot(&rig->device);
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_FALSE(ended.at(0).at(0).toBool());
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(lastToast(), LoadStringFromID(171));
+        EXPECT_EQ(rig->device.Password, "old-password");
     }
 }
 

@@ -419,6 +419,28 @@ TEST_F(LanPageTest, LibrarySearchRowsChangeTheirNetworkThroughTheRunningSearch)
     EXPECT_TRUE(page->searching()) << "a new search follows the change";
 }
 
+// An address range the library refuses ends the search at once with a message, not with an
+// empty list.
+TEST_F(LanPageTest, OversizedAddressRangeIsRefusedWithAMessage)
+{
+    auto page = makePage(3000);
+    answer = [](Dialog_Base *frame) {
+        auto *form = qobject_cast<Widget_Device_Online_NetFilter *>(frame->getMainWidget());
+        if (!form)
+            return -1;
+        form->startEdit()->setText(QStringLiteral("10.0.0.0"));
+        form->endEdit()->setText(QStringLiteral("10.1.0.0"));
+        form->searchButton()->click();
+        return 1;
+    };
+    QSignalSpy done(page.get(), &Widget_Device_Online::searchCompleted);
+    page->OnBtnFilterSearchClicked();
+    EXPECT_EQ(done.count(), 1) << "the search ends at once";
+    EXPECT_EQ(messages, QStringList{NumberedTexts::text(2038)});
+    EXPECT_EQ(BvOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 0);
+    EXPECT_TRUE(page->canBeCloseOrNot()) << "no search animation left running";
+}
+
 TEST_F(LanPageTest, MarkedRowsAreAddedWithTheCredentialsAskedOnce)
 {
     ASSERT_TRUE(startSim(R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"},

@@ -180,6 +180,39 @@ TEST_F(LanSearchObjects, ResultsReachTheOwnerThenTheEnd)
     devBase::searchDevStop(&sa);   // pointer to null
 }
 
+// A sweep of more than 65,536 addresses is refused with -3 before anything is sent: no result
+// and no end come for it. Ranges up to that size, reversed or unreadable ones start as before.
+TEST(LanSearchJson, OversizedRangesAreRefused)
+{
+    const struct { const char* start; const char* stop; bool refused; } cases[] = {
+        {"10.0.0.0", "10.1.0.0", true},          // 65,537
+        {"0.0.0.0", "255.255.255.255", true},
+        {"10.0.0.1", "10.1.0.0", false},         // 65,536
+        {"10.0.0.9", "10.0.0.1", false},         // reversed: the library ends it at once
+        {"10.0.0.1", "not an address", false},
+        {"", "10.1.0.0", false},                 // no range: a broadcast
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search_modify::range_too_large(c.start, c.stop), c.refused) << c.start << " " << c.stop;
+}
+
+TEST_F(LanSearchObjects, OversizedRangeAnswersMinusThreeAndNothingComes)
+{
+    Owner a;
+    void* s = start(a, R"({"oem type":"default","start ip":"127.0.0.0","stop ip":"127.1.0.0"})");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(static_cast<searchBase*>(s)->startResult(), -3);
+    // A range search of one address beside it still ends: its end is the last event to come.
+    Owner b;
+    void* t = start(b, kRange);
+    EXPECT_EQ(static_cast<searchBase*>(t)->startResult(), 0);
+    ASSERT_TRUE(Pump([&] { return b.ends > 0; }, 20000));
+    EXPECT_TRUE(a.results.isEmpty());
+    EXPECT_EQ(a.ends, 0);
+    devBase::searchDevStop(&s);
+    devBase::searchDevStop(&t);
+}
+
 TEST_F(LanSearchObjects, NothingArrivesAfterTheStop)
 {
     Owner a;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -180,6 +181,16 @@ std::vector<std::vector<uint8_t>> ReadFrames(const std::string& path)
     }
     f->Close();
     return out;
+}
+
+// A digest of a frame record's payload (behind its head).
+QByteArray PayloadDigest(const std::vector<uint8_t>& frame)
+{
+    const size_t head = BV_FRAME_HEAD_SIZE;
+    return QCryptographicHash::hash(QByteArray::fromRawData(reinterpret_cast<const char*>(frame.data()) + head,
+                                                            int(frame.size() - std::min(head, frame.size()))),
+                                    QCryptographicHash::Sha256)
+        .toHex();
 }
 
 bool StartDevice(SimConnection& dev, QStringList args)
@@ -431,10 +442,15 @@ TEST(NetDownloadResume, BreakResumesWithoutDuplicateFrames)
         const char* mode;
         QStringList args;
         int openPauseMs;
+        const char* resumedAt = "2024-05-01_10:00:04";
     };
+    // Frame 140 is at 10:00:05.56, the last key frame before it at 10:00:05; frame 165 is at
+    // 10:00:06.6, resumed from 10:00:05, which is no whole number of clip loops (nor of the test
+    // pattern's period) after the start.
     for (const Case& c : {Case{"4", {"--download-drop-after", "140"}, 0},
                           Case{"1", {"--download-drop-after", "140"}, 0},
-                          Case{"4", {"--download-tamper-at", "140"}, 2}}) {
+                          Case{"4", {"--download-tamper-at", "140"}, 2},
+                          Case{"1", {"--download-drop-after", "165"}, 0, "2024-05-01_10:00:05"}}) {
         SCOPED_TRACE(c.mode + (" " + c.args.join(' ').toStdString()));
         OpenPause pause(c.openPauseMs);
         SimConnection dev;
@@ -449,14 +465,28 @@ TEST(NetDownloadResume, BreakResumesWithoutDuplicateFrames)
         dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
         ASSERT_TRUE(rec.waitEnd());
         EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
-        // Frame 140 is at 10:00:05.56; the last key frame before it at 10:00:05.
-        EXPECT_TRUE(dev.sim.waitFor("download-open", 1, 2000, "begin=2024-05-01_10:00:04 attempt=2"));
+        EXPECT_TRUE(dev.sim.waitFor("download-open", 1, 2000, QStringLiteral("begin=%1 attempt=2").arg(c.resumedAt)));
         const auto frames = ReadFrames(names[0]);
         ASSERT_EQ(frames.size(), 250u);
         for (size_t i = 0; i < frames.size(); ++i) {
             const uint64_t t = reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time;
             ASSERT_EQ(t, uint64_t(kBase) * 1000000 + i * 40000) << i;
         }
+        // The same pictures as a download that never broke: right times with other frames
+        // appended at the join would not do.
+        SimConnection clean;
+        ASSERT_TRUE(StartDevice(clean, QStringList{"--mode", c.mode}));
+        const std::vector<std::string> refNames{dir.path().toStdString() + "/clean.bf"};
+        const Paths refPaths = PathsOf(refNames);
+        DownloadRecorder refRec;
+        auto rp = FileParam(recs, refPaths, &refRec);
+        DownloadGuard ref;
+        ref.h = BvNetStartDownloadByFile(clean.conn.h, &rp);
+        ASSERT_TRUE(refRec.waitEnd());
+        const auto expected = ReadFrames(refNames[0]);
+        ASSERT_EQ(expected.size(), frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ(PayloadDigest(frames[i]), PayloadDigest(expected[i])) << "frame " << i;
     }
 }
 
@@ -509,6 +539,34 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"SixCleanCloses", {"--download-drop-after", "10", "--download-drop-count", "6"}, {},
                               "x.bf", {{293, 0, 0}}}),
     [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
+
+// A clip given as a file announces its own picture size in the frame heads, not the default.
+TEST(NetDownloadClip, FrameHeadsCarryTheClipsOwnSize)
+{
+    QTemporaryDir dir;
+    const QString clip = dir.path() + "/own-640x360.h264";
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=size=640x360:rate=25", "-t", "2", "-c:v", "libx264", "-g", "25",
+                                           "-bf", "0", "-pix_fmt", "yuv420p", "-f", "h264", clip}),
+              0);
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "1", "--clip", clip}));
+    const std::vector<std::string> names{dir.path().toStdString() + "/own.bf"};
+    const std::vector<BvNetRecordRsp> recs{Record(kBase, 2, 40000)};
+    const Paths paths = PathsOf(names);
+    DownloadRecorder rec;
+    auto p = FileParam(recs, paths, &rec);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_TRUE(rec.waitEnd());
+    const auto frames = ReadFrames(names[0]);
+    ASSERT_FALSE(frames.empty());
+    for (const auto& f : frames) {
+        const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(f.data());
+        ASSERT_EQ(head->video.width, 640);
+        ASSERT_EQ(head->video.height, 360);
+    }
+}
 
 // A stop in the middle returns at once and leaves a file that ends at a whole frame.
 TEST(NetDownloadStop, StopMidwayClosesTheFile)

@@ -25,12 +25,34 @@
 #include <QTimer>
 
 namespace {
-const QDateTime kInstantNow = QDateTime::fromString(QStringLiteral("2024-05-01 10:10:00"), simpPlayback::kTimeFormat);
+const char *const kInstantDay = "2024-05-01";
+const QDateTime kInstantNow = simpPlayback::deviceTime(QStringLiteral("2024-05-01 10:10:00"));
 
-QDateTime instantAt(const char *hms)
+QDateTime instantAt(const char *hms, const char *day = kInstantDay)
 {
-    return QDateTime::fromString(QStringLiteral("2024-05-01 ") + QLatin1String(hms), simpPlayback::kTimeFormat);
+    return simpPlayback::deviceTime(QLatin1String(day) + QLatin1Char(' ') + QLatin1String(hms));
 }
+
+// The machine's zone for one scope: device times must not move with it.
+struct Zone
+{
+    explicit Zone(const char *tz)
+    {
+        if (const char *was = getenv("TZ"))
+            saved = was;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~Zone()
+    {
+        if (saved.isEmpty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", saved.constData(), 1);
+        tzset();
+    }
+    QByteArray saved;
+};
 }  // namespace
 
 class InstantPlaybackSimTest : public LiveSimFixture
@@ -40,7 +62,7 @@ protected:
     {
         LiveSimFixture::SetUp();
         simpPlayback::Seams &s = simpPlayback::seams();
-        s.now = [] { return kInstantNow; };
+        s.now = [this] { return now; };
         s.steadyMs = [this] { return steady; };
         s.toast = [this](int id) { toasts << id; };
         s.playbackRight = [this](bvChannelData *) { return playbackAllowed; };
@@ -57,6 +79,7 @@ protected:
     // Players and the wall go before the device.
     void endCase() override
     {
+        now = kInstantNow;
         player.reset();
         wall.reset();
         toasts.clear();
@@ -64,20 +87,20 @@ protected:
         LiveSimFixture::endCase();
     }
     // A simulator whose channel 0 records `spans` on the fixed day, logged in.
-    void deviceRecording(const char *spans, QStringList extra = {})
+    void deviceRecording(const char *spans, QStringList extra = {}, const char *day = kInstantDay)
     {
-        QStringList args{"--channels", "2", "--record-dates", "2024-05-01", "--record-spans", QLatin1String(spans)};
+        QStringList args{"--channels", "2", "--record-dates", QLatin1String(day), "--record-spans", QLatin1String(spans)};
         args << extra;
         ASSERT_TRUE(newSim().start(args));
         loginDevice(2);
     }
-    // A player searching channel 0 over 10:00–10:10.
+    // A player searching channel 0 over the ten minutes before `now` (10:00–10:10).
     simpPlayback &searchSpan()
     {
         player = std::make_unique<simpPlayback>();
         player->resize(400, 300);
         player->show();
-        player->startSearch(nullptr, ch(0), kInstantNow.addMSecs(-PreviewVideoFrame::kInstantSpanMs), kInstantNow);
+        player->startSearch(nullptr, ch(0), now.addMSecs(-PreviewVideoFrame::kInstantSpanMs), now);
         return *player;
     }
     // The search has ended (its end text arrived).
@@ -93,6 +116,7 @@ protected:
         return wall->frames().at(0);
     }
 
+    QDateTime now = kInstantNow;
     qint64 steady = 0;
     bool playbackAllowed = true;
     QList<int> toasts;
@@ -110,6 +134,8 @@ TEST_F(InstantPlaybackSimTest, SpanArithmeticOverTheFoundRecords)
         int slider;
         int position;
         const char *seekTo;  // empty: no target
+        const char *day = kInstantDay;
+        const char *now = "10:10:00";
     };
     const Case cases[] = {
         // One record reaching out on both sides counts the span only.
@@ -120,40 +146,50 @@ TEST_F(InstantPlaybackSimTest, SpanArithmeticOverTheFoundRecords)
         {"10:00:00+120,10:02:00+480", 600, "10:00:00", 1, 100, ""},
         // A time in no record sums them all; records outside the span count nothing.
         {"08:00:00+60,10:04:00+60,10:08:00+60", 120, "10:06:00", 100, 75, "10:08:30"},
+        // The hours a summer-time change skips or repeats in the machine's zone are plain device
+        // hours: the span holds ten minutes and nothing is dropped or counted twice.
+        {"02:20:00+1500", 600, "02:35:00", 50, 10, "02:31:00", "2024-03-31", "02:40:00"},
+        {"01:55:00+240,01:59:00+600", 600, "02:02:00", 70, 50, "02:00:00", "2024-03-31", "02:05:00"},
+        {"02:50:00+1200", 600, "03:00:00", 50, 50, "03:00:00", "2024-10-27", "03:05:00"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.spans);
-        deviceRecording(c.spans);
-        ASSERT_FALSE(HasFatalFailure());
-        simpPlayback &p = searchSpan();
-        ASSERT_TRUE(p.hasSearch());
-        ASSERT_TRUE(searchEnded());
-        p.OnTimer();  // the first tick plays what was found
-        ASSERT_TRUE(p.hasSession());
-        EXPECT_EQ(p.total(), c.total);
-        EXPECT_EQ(p.sliderValueAt(instantAt(c.playTime)), c.slider);
-        p.updatePlaySlider(QStringLiteral("2024-05-01 ") + QLatin1String(c.playTime));
-        EXPECT_EQ(p.slider()->value(), c.slider);
-        if (&c == &cases[0]) {
-            p.playButton()->click();
-            EXPECT_EQ(p.playState(), simpPlayback::Paused);
-            p.playButton()->click();
-            EXPECT_EQ(p.playState(), simpPlayback::Playing);
-            EXPECT_FALSE(p.isSoundOn());
-            p.soundButton()->click();
-            EXPECT_TRUE(p.isSoundOn()) << "the first press switches sound on";
+    // Kolkata has no summer time; Berlin skips 02:00–03:00 on 31 March and repeats it on 27 October.
+    for (const char *tz : {"Asia/Kolkata", "Europe/Berlin"}) {
+        const Zone zone(tz);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(tz) + " " + c.day + " " + c.spans);
+            deviceRecording(c.spans, {}, c.day);
+            ASSERT_FALSE(HasFatalFailure());
+            now = instantAt(c.now, c.day);
+            simpPlayback &p = searchSpan();
+            ASSERT_TRUE(p.hasSearch());
+            ASSERT_TRUE(searchEnded());
+            p.OnTimer();  // the first tick plays what was found
+            ASSERT_TRUE(p.hasSession());
+            EXPECT_EQ(p.total(), c.total);
+            EXPECT_EQ(p.sliderValueAt(instantAt(c.playTime, c.day)), c.slider);
+            p.updatePlaySlider(QLatin1String(c.day) + QLatin1Char(' ') + QLatin1String(c.playTime));
+            EXPECT_EQ(p.slider()->value(), c.slider);
+            if (&c == &cases[0]) {
+                p.playButton()->click();
+                EXPECT_EQ(p.playState(), simpPlayback::Paused);
+                p.playButton()->click();
+                EXPECT_EQ(p.playState(), simpPlayback::Playing);
+                EXPECT_FALSE(p.isSoundOn());
+                p.soundButton()->click();
+                EXPECT_TRUE(p.isSoundOn()) << "the first press switches sound on";
+            }
+            const QDateTime target = p.seekTarget(c.position);
+            EXPECT_EQ(target, *c.seekTo ? instantAt(c.seekTo, c.day) : QDateTime());
+            if (*c.seekTo) {
+                // A click on the slider seeks the device's playback there.
+                const int opened = simPtr->count("playback-open");
+                p.Onclicked(c.position);
+                const QString stamp = target.toString(QStringLiteral("yyyy-MM-dd_hh:mm:ss"));
+                EXPECT_TRUE(simPtr->waitFor("playback-open", opened + 1, 10000, "begin=" + stamp));
+                EXPECT_TRUE(p.timer()->isActive()) << "progress goes on after the seek";
+            }
+            endCase();
         }
-        const QDateTime target = p.seekTarget(c.position);
-        EXPECT_EQ(target, *c.seekTo ? instantAt(c.seekTo) : QDateTime());
-        if (*c.seekTo) {
-            // A click on the slider seeks the device's playback there.
-            const int opened = simPtr->count("playback-open");
-            p.Onclicked(c.position);
-            const QString stamp = target.toString(QStringLiteral("yyyy-MM-dd_hh:mm:ss"));
-            EXPECT_TRUE(simPtr->waitFor("playback-open", opened + 1, 10000, "begin=" + stamp));
-            EXPECT_TRUE(p.timer()->isActive()) << "progress goes on after the seek";
-        }
-        endCase();
     }
 }
 

@@ -15,7 +15,7 @@ public:
         if (!f.open(QIODevice::WriteOnly))
             return;
         QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><root>";
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < 2100; ++i)
             xml += "<string>T" + QByteArray::number(i) + "</string>";
         xml += "</root>";
         f.write(xml);

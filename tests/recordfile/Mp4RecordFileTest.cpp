@@ -8,7 +8,12 @@
 
 #include <QFile>
 
+#include <csignal>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rectest;
 
@@ -34,6 +39,52 @@ QStringList packetTimes(const std::string &path)
 }
 
 }  // namespace
+
+// A recovery index that cannot be written is a failed write: at the open when even its head
+// does not go, on the frame that met it later (its reader gone). Nothing is acknowledged that a
+// crash would lose.
+TEST(Mp4RecordFile, RecoveryIndexWriteFailureFailsTheWrite)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    const Clip &clip = videoClip("h264");
+    for (const bool atOpen : {true, false}) {
+        SCOPED_TRACE(atOpen ? "index head" : "index record");
+        const std::string path = tempDir() + (atOpen ? "/rix-full.mp4" : "/rix-gone.mp4");
+        const std::string rix = path + ".rix";
+        ::unlink(rix.c_str());
+        int reader = -1;
+        if (atOpen) {
+            ASSERT_EQ(0, ::symlink("/dev/full", rix.c_str()));
+        } else {
+            ASSERT_EQ(0, ::mkfifo(rix.c_str(), 0600));
+            reader = ::open(rix.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        }
+        CBvMP4RecordFile file;
+        const int opened = file.Open(path.c_str(), false, nullptr, false, nullptr);
+        if (atOpen) {
+            EXPECT_NE(0, opened);
+            continue;
+        }
+        ASSERT_EQ(0, opened);
+        size_t acknowledged = 0;
+        bool failed = false;
+        for (size_t i = 0; i < clip.frames.size() && !failed; ++i) {
+            if (i == 5)
+                ::close(reader);  // from here on every index write fails
+            Record r = clip.frames[i];
+            int size = int(r.size());
+            if (write_standard_frame(&file, r.data(), size) < 0)
+                failed = true;
+            else
+                ++acknowledged;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_LT(acknowledged, 8u) << "the failure comes on the first frames after the reader went";
+        EXPECT_NE(0, file.Close());
+        ::unlink(rix.c_str());
+    }
+}
 
 // Each sample lasts until the next one starts, so no two samples share a decode time.
 TEST(Mp4RecordFile, SampleTimesFollowTheFrameTimes)

@@ -136,6 +136,39 @@ TEST(PrivateRecordFile, WriterStartsAtAKeyFrameAndIndexesKeyFrames)
     EXPECT_EQ(3000u, last);
 }
 
+// A second writer on a path being written fails at its open and leaves the file alone: the
+// first writer's frames all read back.
+TEST(PrivateRecordFile, SecondWriterIsRefusedAndTheFirstKeepsItsFrames)
+{
+    const std::string path = tempDir() + "/two-writers.bf";
+    CBvPrivateRecordFile first;
+    ASSERT_EQ(0, first.Open(path.c_str(), false, nullptr, false, nullptr));
+    std::vector<Record> in = gop(1, 1000, 20);
+    const std::vector<Record> more = gop(21, 1000 + 20 * 40000, 20);
+    for (Record r : in) {
+        int size = int(r.size());
+        ASSERT_GE(write_standard_frame(&first, r.data(), size), 0);
+    }
+    CBvPrivateRecordFile second;
+    EXPECT_NE(0, second.Open(path.c_str(), false, nullptr, false, nullptr));
+    for (Record r : more) {
+        int size = int(r.size());
+        ASSERT_GE(write_standard_frame(&first, r.data(), size), 0);
+    }
+    second.Close();
+    ASSERT_EQ(0, first.Close());
+    in.insert(in.end(), more.begin(), more.end());
+    CBvPrivateRecordFile r;
+    ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
+    const std::vector<Record> out = readAll(r);
+    ASSERT_EQ(out.size(), in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(timeOf(out[i]), timeOf(in[i])) << i;
+        EXPECT_EQ(lengthOf(out[i]), lengthOf(in[i])) << i;
+        EXPECT_EQ(out[i][40], in[i][40]) << i;  // the payload's byte
+    }
+}
+
 TEST(PrivateRecordFile, VFrameOfAnotherKeyFrameIsDroppedUpToTheNextKeyFrame)
 {
     const std::string path = tempDir() + "/vref.bf";

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 TEST(DevCtl, WatchShowsEachRaisedReportAndItsChannelStatusLine)
 {
@@ -37,4 +40,60 @@ TEST(DevCtl, WatchShowsEachRaisedReportAndItsChannelStatusLine)
     out += p.readAll();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("call <connection logout> result:success")) << out.toStdString();
+}
+
+// Both tools remember, in the client's SRP memory file, a device that logged in with SRP: a new
+// run meeting an impostor on the same address that answers the probe without SRP refuses it and
+// never sends the password.
+TEST(DevTools, ShareTheClientsSrpMemoryAndRefuseADowngradeImpostor)
+{
+    const struct
+    {
+        const char *tool;
+        QStringList args;
+        const char *loggedIn;  // what the tool prints once logged in
+    } cases[] = {
+        {"bv-devctl", {"watch"}, "channel 0 ability"},
+        {"bv-devlive", {}, "channels:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        const auto run = [&](quint16 port, const char *until) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(bvtest::toolsDir() + "/" + c.tool, c.args + QStringList{"--port", QString::number(port), "--timeout", "5000"});
+            EXPECT_TRUE(p.waitForStarted(10000));
+            QByteArray out;
+            bvtest::waitUntil([&] {
+                p.waitForReadyRead(20);
+                out += p.readAll();
+                return out.contains(until) || p.state() == QProcess::NotRunning;
+            }, 30000);
+            p.terminate();
+            p.waitForFinished(20000);
+            return out + p.readAll();
+        };
+        quint16 port = 0;
+        {
+            bvtest::DevSim sim;
+            ASSERT_TRUE(sim.start({"--mode", "4"}));
+            port = sim.port();
+            const QByteArray out = run(port, c.loggedIn);
+            EXPECT_GE(sim.count("srp", "step=2 result=0"), 1) << out.toStdString();
+        }
+        QFile memory(home.path() + "/BrevantoVMS/srp_devices.txt");
+        ASSERT_TRUE(memory.open(QIODevice::ReadOnly)) << "the client's memory file in the client's data folder";
+        EXPECT_TRUE(memory.readAll().contains(QString("127.0.0.1:%1 ").arg(port).toUtf8()));
+        bvtest::DevSim impostor;
+        ASSERT_TRUE(impostor.start({"--impostor", "11", "--port", QString::number(port)}));
+        ASSERT_EQ(impostor.port(), port);
+        const QByteArray out = run(port, "never printed");
+        EXPECT_GE(impostor.count("impostor-probe"), 1) << out.toStdString();
+        EXPECT_EQ(impostor.count("impostor-read"), 0) << out.toStdString();
+    }
 }

@@ -7,6 +7,7 @@
 #include "EventSink.h"
 #include "SimPlainLogin.h"
 #include "net/DevSim.h"
+#include "net/SimPorts.h"
 
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/BvStatusTexts.h"
@@ -426,6 +427,7 @@ TEST_F(SimDownloadTalk, DevCtlDownloadsAndTalks)
         << out.toStdString();
     EXPECT_EQ(out.count("\nrecording "), 3) << out.toStdString();
     EXPECT_EQ(out.count("\nok\n"), 3) << out.toStdString();
+    EXPECT_EQ(out.count("\npercent 100\nok\n"), 3) << "every download ends at 100 %" << out.toStdString();
     EXPECT_EQ(out.count("\nclose\n"), 3) << out.toStdString();
     EXPECT_EQ(bvtest::probeVideoFrames(dir.path() + "/recording_3.mp4"), 100);
 
@@ -434,6 +436,27 @@ TEST_F(SimDownloadTalk, DevCtlDownloadsAndTalks)
     EXPECT_TRUE(out.contains("level record ")) << out.toStdString();
     EXPECT_TRUE(out.contains("\nstopped\n")) << out.toStdString();
     EXPECT_GE(sim.count("talk-frame"), 4);
+}
+
+// bv-devctl --protocol http logs in through the device's HTTP API and downloads a recording
+// as it does over the private protocol.
+TEST_F(SimDownloadTalk, DevCtlDownloadsOverTheHttpApi)
+{
+    ASSERT_TRUE(sim.start(kRecordings + QStringList{"--http-port", "0", "--http-api", "on"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    QByteArray out;
+    ASSERT_EQ(RunDevCtl({"download", "--port", QString::number(port), "--protocol", "http", "--day", "2024-5-1",
+                         "--begin", "10:00:00", "--end", "10:00:04", "--out", dir.path(), "--format", "mp4"},
+                        out),
+              0)
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("\nok\n")) << out.toStdString();
+    EXPECT_GE(sim.count("http-api"), 1);
+    const QStringList files = QDir(dir.path()).entryList({"*.mp4"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << out.toStdString();
+    EXPECT_EQ(bvtest::probeVideoFrames(dir.path() + "/" + files.first()), 100);
+    EXPECT_EQ(RunDevCtl({"watch", "--port", QString::number(port), "--protocol", "ftp"}, out), 1);
 }
 
 // Without a microphone a talk that would capture one fails, and the talk channel it opened is

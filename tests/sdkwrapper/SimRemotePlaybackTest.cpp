@@ -436,8 +436,9 @@ TEST_F(SimRemotePlayback, GroupStartRefusesUnusableMembers)
     EXPECT_EQ(bv_sync_playback_add_session(nullptr, alone), BV_ERR_FAIL);
 }
 
-// bv-devctl playback: the recording's frames reach the player and are drawn; a play mode set
-// on the way is answered.
+// bv-devctl playback: the recording's frames reach the player and are drawn, and the tool runs
+// until the player's end ("file play end"), not the network's; a play mode set on the way is
+// answered.
 TEST(DevCtlPlayback, PlaysAndDrawsTheRecording)
 {
     bvtest::DevSim sim;
@@ -457,6 +458,7 @@ TEST(DevCtlPlayback, PlaysAndDrawsTheRecording)
     const auto m = re.match(out);
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
     EXPECT_EQ(m.captured(1).toInt(), 100);
+    EXPECT_TRUE(out.contains("status file play end\n")) << out.toStdString();
     EXPECT_GT(m.captured(2).toInt(), 0);
 }
 

@@ -217,22 +217,23 @@ class ImportTest : public DbTreeTest
 {
 protected:
     // A file with group 11 below the root and 12 below 11, one device in 12 with two channels.
-    void fill(const QString &password)
+    // `tag` names the groups, the device and (with `channelTag`) the channels.
+    void fill(const QString &password, const QString &tag = "imported", const QString &channelTag = "imp")
     {
         auto *g11 = new bvGroupData;
         g11->m_id = 11;
         g11->m_parentID = 1;
-        g11->setTreeItemName("imported");
+        g11->setTreeItemName(tag);
         auto *g12 = new bvGroupData;
         g12->m_id = 12;
         g12->m_parentID = 11;
-        g12->setTreeItemName("imported dvr");
+        g12->setTreeItemName(tag + " dvr");
         model->m_impGroups.insert(11, g11);
         model->m_impGroups.insert(12, g12);
         auto *d = new DeviceIteminfo;
         d->ID = 5;
         d->GroupID = 12;
-        d->Name = "imported dvr";
+        d->Name = tag + " dvr";
         d->User = "admin";
         d->Password = password;
         model->m_impDevices.insert(5, d);
@@ -242,7 +243,7 @@ protected:
             c->m_groupID = 12;
             c->m_chNo = quint64(n);
             c->m_sortNo = quint64(n);
-            c->setTreeItemName(QString("imp%1").arg(n));
+            c->setTreeItemName(channelTag + QString::number(n));
             model->m_impChannels.insert(c->m_id, c);
         }
         imported = {g11, g12};
@@ -271,6 +272,43 @@ TEST_F(ImportTest, StoresEverythingAndPlacesIt)
               QString("2"));
     EXPECT_TRUE(model->m_impGroups.isEmpty() && model->m_impChannels.isEmpty() && model->m_impDevices.isEmpty());
     delete added.first().first;
+    expectConsistent();
+}
+
+// A second file imported while the first is still being stored: each is its own batch, stored,
+// numbered and placed whole, although both files use the same IDs.
+TEST_F(ImportTest, OverlappingImportsAreSeparateBatches)
+{
+    QList<DeviceIteminfo *> added;
+    model->hooks().addDevice = [&](DeviceIteminfo *d, bool) { added << d; };
+    QSignalSpy finished(model.get(), &bvTreeModel::importFinished);
+    fill("secret", "first", "first");
+    const QList<bvGroupData *> first = imported;
+    model->importDev();
+    fill("secret", "second", "second");
+    const QList<bvGroupData *> second = imported;
+    model->importDev();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return finished.size() >= 2; }, 10000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(finished.at(1).at(0).toBool());
+    ASSERT_EQ(added.size(), 2);
+    const char *tags[] = {"first", "second"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(tags[i]);
+        const QList<bvGroupData *> &groups = i ? second : first;
+        const QString tag = QString::fromLatin1(tags[i]);
+        EXPECT_EQ(added[i]->Name, tag + " dvr");
+        EXPECT_EQ(added[i]->GroupID, qint64(groups[1]->m_id));
+        ASSERT_EQ(grp(groups[1]->m_id), groups[1]);
+        EXPECT_EQ(grp(groups[1]->m_id)->parentItem(), grp(groups[0]->m_id));
+        EXPECT_EQ(childNames(grp(groups[1]->m_id)), (QStringList{tag + "0", tag + "1"}));
+        EXPECT_EQ(baseScalar(QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1 AND DeviceID = %2")
+                             .arg(groups[1]->m_id)
+                             .arg(added[i]->ID)),
+                  QString("2"));
+    }
+    EXPECT_NE(added[0]->ID, added[1]->ID);
+    qDeleteAll(added);
     expectConsistent();
 }
 

@@ -4,6 +4,7 @@
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/SrpMemoryFile.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
@@ -115,6 +116,7 @@ Session::Session(const QCommandLineParser& args) : m_args(args)
     std::signal(SIGTERM, onSignal);
     BvNetInit();
     BvPlayInitPlayLib(4, 0, nullptr);
+    SrpMemoryFile::useIn(args.value("data-folder"));
     // The libraries' log files go to a folder of our own, never to a guessed one.
     QString logDir = args.value("log-dir");
     if (logDir.isEmpty()) {
@@ -144,14 +146,23 @@ bool Session::login()
         fail("--port is required");
         return false;
     }
+    QJsonObject request{{"ip or id", m_args.value("host")},
+                        {"media port", m_args.value("port").toInt()},
+                        {"user", m_args.value("user")},
+                        {"password", m_args.value("password")},
+                        {"remote_terminal_info", "VMS"},
+                        {"oem type", "default"}};
+    if (m_args.isSet("protocol")) {
+        // A device of the HTTP API on its HTTP or HTTPS port, as bv-devlive reaches it.
+        const QString protocol = m_args.value("protocol");
+        if (protocol != QLatin1String("http") && protocol != QLatin1String("https")) {
+            fail("--protocol is http or https");
+            return false;
+        }
+        request.insert("protocol", protocol);
+    }
     m_dev = devBase::createDev(VendorBrevanto);
-    const QByteArray login = QJsonDocument(QJsonObject{{"ip or id", m_args.value("host")},
-                                                       {"media port", m_args.value("port").toInt()},
-                                                       {"user", m_args.value("user")},
-                                                       {"password", m_args.value("password")},
-                                                       {"remote_terminal_info", "VMS"},
-                                                       {"oem type", "default"}})
-                                 .toJson(QJsonDocument::Compact);
+    const QByteArray login = QJsonDocument(request).toJson(QJsonDocument::Compact);
     _Connect_Params_ cp;
     cp.owner = &m_watcher;
     cp.json = login.constData();

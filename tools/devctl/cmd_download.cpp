@@ -4,7 +4,8 @@
 //   recording <index> <begin - end>     (each recording the day search found)
 //   file <path>                         (each download as it starts)
 //   percent <n> | ok | close            (its progress texts)
-//   status <text>                       (any other text; the download counts as failed)
+//   status <text>                       (any other text; the download counts as failed, but for
+//                                        the opening of an HTTP-API stream)
 // and exits 0 once every download closed.
 #include "DevCtl.h"
 
@@ -35,6 +36,7 @@ struct DownloadRun
     bool searchEnded = false;
     bool closed = false;
     bool failed = false;
+    int lastPercent = -1;  // of the running download
 
     bool take(QEvent* e)
     {
@@ -63,15 +65,23 @@ struct DownloadRun
         const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data ? d->m_data : "")).object();
         const QString status = o.value("status").toString();
         if (status == "download percent") {
-            printLine("percent " + QByteArray::number(o.value("percent").toInt()) + '\n');
+            lastPercent = o.value("percent").toInt();
+            printLine("percent " + QByteArray::number(lastPercent) + '\n');
         } else if (status == "download ok") {
+            // A download faster than the progress steps ends below 100 by the steps' own figure:
+            // the end is all of it.
+            if (lastPercent != 100)
+                printLine("percent 100\n");
+            lastPercent = -1;
             printLine("ok\n");
         } else if (status == "download close") {
             printLine("close\n");
             closed = true;
         } else {
             printLine("status " + status.toUtf8() + '\n');
-            failed = true;
+            // The HTTP API's stream reports its opening on the way; only other texts fail.
+            if (status != "start open stream" && status != "open stream success" && status != "network frame arrieved")
+                failed = true;
         }
         return true;
     }

@@ -4,7 +4,8 @@
 //   mode <text> <result>   (--mode: the play mode set once the first frames arrived)
 //   seek <time> <result>   (--seek: likewise)
 //   frames <n> drawn <m>   (frames handed to the player, pictures drawn; at the end)
-// It ends at the end of the recording, after --duration ms (0: at the end only) or on SIGINT.
+// It ends when the player has shown the recording to its end, after --duration ms (0: at the
+// end only) or on SIGINT.
 // --window shows the pictures in a window.
 #include "DevCtl.h"
 
@@ -30,6 +31,7 @@ struct Reports
     std::mutex m;
     std::vector<QByteArray> pending;
     std::atomic<bool> ended{false};
+    std::atomic<bool> networkEnded{false};
     std::atomic<bool> arrived{false};
     std::atomic<quint64> frames{0};
 
@@ -37,8 +39,12 @@ struct Reports
     {
         auto* self = static_cast<Reports*>(user);
         const QByteArray status = QJsonDocument::fromJson(QByteArray(text ? text : "")).object().value("status").toString().toUtf8();
-        if (status == "record I frame end" || status == "file play end" || status == "record no data")
+        // The player's end, as the client's instant playback takes it; the network's end of the
+        // recording ("record I frame end") comes while the player still holds its last seconds.
+        if (status == "file play end" || status == "record no data")
             self->ended = true;
+        if (status == "record I frame end")
+            self->networkEnded = true;
         if (status == "network frame arrieved")
             self->arrived = true;
         std::lock_guard<std::mutex> lock(self->m);
@@ -103,7 +109,7 @@ int run(QCommandLineParser& args)
         return fail("the playback did not start");
 
     bool steered = !args.isSet("mode") && !args.isSet("seek");
-    QElapsedTimer clock;
+    QElapsedTimer clock, networkEnd;
     clock.start();
     waitFor([&] {
         reports.flush();
@@ -118,11 +124,12 @@ int run(QCommandLineParser& args)
                 printLine("seek " + args.value("seek").toUtf8() + ' ' + QByteArray::number(bv_seek_by_time(session, t.constData())) + '\n');
             }
         }
-        return reports.ended.load() || (duration > 0 && clock.elapsed() >= duration);
+        if (reports.networkEnded && !networkEnd.isValid())
+            networkEnd.start();
+        // A player that never reports its end is given --timeout ms after the network's end.
+        const bool playerLate = networkEnd.isValid() && networkEnd.elapsed() >= args.value("timeout").toInt();
+        return reports.ended.load() || playerLate || (duration > 0 && clock.elapsed() >= duration);
     }, -1);
-    // The player shows what it holds before the end is taken as reached.
-    if (reports.ended)
-        waitFor([] { return false; }, 500);
     bv_stop_playback(session);
     reports.flush();
     printLine("frames " + QByteArray::number(reports.frames.load()) + " drawn " +

@@ -5,6 +5,8 @@
 // --timeout ms included), 2 for an unknown command.
 #include "DevCtl.h"
 
+#include "sdkwrapper/SrpMemoryFile.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -34,7 +36,10 @@ int main(int argc, char** argv)
                      {"user", "user name", "user", "admin"},
                      {"password", "password", "password", "123456"},
                      {"timeout", "wait for the login in ms", "ms", "15000"},
-                     {"log-dir", "folder of the device libraries' log files", "dir"}});
+                     {"log-dir", "folder of the device libraries' log files", "dir"},
+                     {"protocol", "http or https: log in through the device's HTTP API", "protocol"},
+                     {"data-folder", "data folder whose SRP memory file is used (the client's by default)", "dir",
+                      SrpMemoryFile::clientDataFolder()}});
     if (cmd->addOptions)
         cmd->addOptions(args);
     args.addHelpOption();

@@ -2,10 +2,12 @@
 //            [--protocol http|https]   (a device of the HTTP API on its HTTP or HTTPS port)
 //            [--p2p-id ID [--p2p-type bv]]  (through the local P2P agent RaZ2ARarive; --port is
 //            the device's web port given to the agent)
+//            [--data-folder DIR]  (whose SRP memory file is used; the client's by default)
 // Exit 0 when both channels showed pictures and nothing arrived after stop and logout.
 #include "sdkwrapper/BvStatusTexts.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/SrpMemoryFile.h"
 #include "sdkwrapper/devBase.h"
 
 #include "BvNet/BvNet.h"
@@ -100,7 +102,9 @@ int main(int argc, char** argv)
                      {"timeout", "wait per step in ms", "ms", "15000"},
                      {"protocol", "http or https: log in through the device's HTTP API", "protocol"},
                      {"p2p-id", "reach the device by this P2P ID through the local agent", "id"},
-                     {"p2p-type", "P2P service of --p2p-id (bv, tutk, qj, bvqj ...)", "type", "bv"}});
+                     {"p2p-type", "P2P service of --p2p-id (bv, tutk, qj, bvqj ...)", "type", "bv"},
+                     {"data-folder", "data folder whose SRP memory file is used (the client's by default)", "dir",
+                      SrpMemoryFile::clientDataFolder()}});
     args.addHelpOption();
     args.process(app);
     if (!args.isSet("port"))
@@ -109,6 +113,8 @@ int main(int argc, char** argv)
 
     BvNetInit();
     BvPlayInitPlayLib(4, 0, nullptr);
+    // The client's memory of devices that used SRP: an impostor answering without it is refused.
+    SrpMemoryFile::useIn(args.value("data-folder"));
 
     Receiver receiver;
     devBase* dev = devBase::createDev(VendorBrevanto);

@@ -6,6 +6,11 @@
 #include "Common/RecordFile/RecordFrameHead.h"
 #include "Common/BvFrame.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -28,7 +33,7 @@ int CBaseRecordFile::Open(const char *path, bool read, const char *, bool, const
     CloseStream();
     m_bRead = read;
     m_bWriteFailed = false;
-    m_pFile = std::fopen(path, read ? "rb" : "wb");
+    m_pFile = read ? std::fopen(path, "rb") : openLockedForWriting(path);
     if (!m_pFile)
         return -1;
     m_fileLength = 0;
@@ -56,6 +61,24 @@ int CBaseRecordFile::Open(const char *path, bool read, const char *, bool, const
         m_backupInfo.size = 512;
     }
     return 0;
+}
+
+FILE *CBaseRecordFile::openLockedForWriting(const char *path)
+{
+    // A writer locks before it truncates, and holds the lock for the file's life (as the AVI and
+    // MP4 writers do): a second writer on the same path fails and leaves the first one's frames.
+    // The mode is fopen's own.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    FILE *f = nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0)
+        || !(f = ::fdopen(fd, "wb"))) {
+        ::close(fd);
+        return nullptr;
+    }
+    return f;
 }
 
 void CBaseRecordFile::CloseStream()

@@ -59,6 +59,8 @@ public:
 
 protected:
     void CloseStream();
+    // Created or truncated only once locked; null when another writer holds the file.
+    static FILE *openLockedForWriting(const char *path);
     // Closes the stdio stream; false when buffered data could not be written out.
     bool FinishStream();
 

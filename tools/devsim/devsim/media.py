@@ -68,8 +68,105 @@ class Clip:
                 cur, key = [], False
         if not self.frames:
             raise SystemExit("devsim: no frames in clip %s" % path)
-        w, h = size.split("x")
-        self.width, self.height = int(w), int(h)
+        # The picture size the frame heads announce is the clip's own (from its first sequence
+        # parameter set); the asked size only stands in for a clip without a readable one.
+        own = None
+        for t, nal in nals:
+            if t == 7:
+                own = sps_size(nal)
+                break
+        if own:
+            self.width, self.height = own
+        else:
+            w, h = size.split("x")
+            self.width, self.height = int(w), int(h)
+
+
+def sps_size(nal):
+    """(width, height) of an H.264 sequence parameter set NAL (with its start code), or None."""
+    body = nal.lstrip(b"\0")[1:]
+    if not body:
+        return None
+    body = body[1:]  # the NAL header byte
+    rbsp = bytearray()
+    zeros = 0
+    for b in body:
+        if zeros >= 2 and b == 3:
+            zeros = 0
+            continue
+        rbsp.append(b)
+        zeros = zeros + 1 if b == 0 else 0
+    bits = "".join("{:08b}".format(b) for b in rbsp)
+    pos = [0]
+
+    def u(n):
+        if pos[0] + n > len(bits):
+            raise ValueError("short SPS")
+        v = int(bits[pos[0]:pos[0] + n], 2) if n else 0
+        pos[0] += n
+        return v
+
+    def ue():
+        z = 0
+        while u(1) == 0:
+            z += 1
+            if z > 31:
+                raise ValueError("bad exp-Golomb")
+        return (1 << z) - 1 + u(z)
+
+    def se():
+        v = ue()
+        return (v + 1) // 2 if v & 1 else -(v // 2)
+
+    try:
+        profile = u(8)
+        u(16)  # constraint flags, level
+        ue()   # seq_parameter_set_id
+        chroma = 1
+        if profile in (100, 110, 122, 244, 44, 83, 86, 118, 128, 138, 139, 134, 135):
+            chroma = ue()
+            if chroma == 3:
+                u(1)
+            ue()
+            ue()
+            u(1)
+            if u(1):  # scaling matrices: skipped
+                for i in range(8 if chroma != 3 else 12):
+                    if u(1):
+                        last = nxt = 8
+                        for _ in range(16 if i < 6 else 64):
+                            if nxt:
+                                nxt = (last + se() + 256) % 256
+                            last = nxt or last
+        ue()  # log2_max_frame_num_minus4
+        poc = ue()
+        if poc == 0:
+            ue()
+        elif poc == 1:
+            u(1)
+            se()
+            se()
+            for _ in range(ue()):
+                se()
+        ue()  # max_num_ref_frames
+        u(1)
+        w_mbs = ue() + 1
+        h_units = ue() + 1
+        frame_mbs_only = u(1)
+        if not frame_mbs_only:
+            u(1)
+        u(1)
+        crop = (0, 0, 0, 0)
+        if u(1):
+            crop = (ue(), ue(), ue(), ue())
+    except ValueError:
+        return None
+    sub_w, sub_h = {0: (1, 1), 1: (2, 2), 2: (2, 1), 3: (1, 1)}.get(chroma, (2, 2))
+    unit_x = 1 if chroma == 0 else sub_w
+    unit_y = (2 - frame_mbs_only) * (1 if chroma == 0 else sub_h)
+    width = w_mbs * 16 - (crop[0] + crop[1]) * unit_x
+    height = (2 - frame_mbs_only) * h_units * 16 - (crop[2] + crop[3]) * unit_y
+    return (width, height) if width > 0 and height > 0 else None
 
 
 class StreamClips:

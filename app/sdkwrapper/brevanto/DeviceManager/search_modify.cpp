@@ -171,6 +171,17 @@ std::string record_json(const SearchDevRsp& r, int oem)
     return Json::writeString(builder, v);
 }
 
+bool range_too_large(const std::string& start, const std::string& stop)
+{
+    uint8_t a[4] = {}, b[4] = {};
+    if (start.empty() || stop.empty() || !parse_ipv4(start, a) || !parse_ipv4(stop, b))
+        return false;
+    const auto value = [](const uint8_t x[4]) {
+        return uint64_t(x[0]) << 24 | uint64_t(x[1]) << 16 | uint64_t(x[2]) << 8 | uint64_t(x[3]);
+    };
+    return value(b) >= value(a) && value(b) - value(a) + 1 > kMaxSweepAddresses;
+}
+
 int search_device(const char* json, text_callback callback, void* user)
 {
     Json::Value v;
@@ -178,12 +189,17 @@ int search_device(const char* json, text_callback callback, void* user)
         sdk_wrapper_log("[:] call <searh_device> error:bv_parse_json_error\n");
         return -3;
     }
+    const std::string start = bvcommon::json::textMember(v, "start ip");
+    const std::string stop = bvcommon::json::textMember(v, "stop ip");
+    if (range_too_large(start, stop)) {
+        // The sweep would end at once without a result: the caller is told, not shown an empty list.
+        sdk_wrapper_log("[:] call <searh_device> error:range over %u addresses\n", unsigned(kMaxSweepAddresses));
+        return -3;
+    }
     auto ctx = std::make_unique<SearchContext>();
     ctx->callback = callback;
     ctx->user = user;
     ctx->oem = oem_number(bvcommon::json::textMember(v, "oem type"));
-    const std::string start = bvcommon::json::textMember(v, "start ip");
-    const std::string stop = bvcommon::json::textMember(v, "stop ip");
     BvNetSearchDevParam p{};
     p.callback = &searchCallback;
     p.user = ctx.release();  // freed by the end of the search

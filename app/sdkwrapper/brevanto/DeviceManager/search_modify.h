@@ -11,7 +11,10 @@ namespace search_modify {
 
 typedef void (*text_callback)(const char* text, void* user);
 
-// 0 started, -3 unparsable JSON.
+// The most addresses one unicast sweep takes.
+constexpr uint32_t kMaxSweepAddresses = 65536;
+
+// 0 started, -3 unparsable JSON or an address range of more than kMaxSweepAddresses.
 int search_device(const char* json, text_callback callback, void* user);
 // 0 confirmed by the device, -1 refused or unanswered, -3 unparsable JSON or an address text
 // that is not a dotted IPv4 address (nothing is sent then).
@@ -23,5 +26,7 @@ std::string record_json(const SearchDevRsp& record, int oem);
 int8_t oem_number(const std::string& text);
 // A dotted IPv4 address of exactly four decimal parts 0 to 255; false for anything else.
 bool parse_ipv4(const std::string& text, uint8_t out[4]);
+// Both ends read, in order, and more than kMaxSweepAddresses apart.
+bool range_too_large(const std::string& start, const std::string& stop);
 
 }  // namespace search_modify

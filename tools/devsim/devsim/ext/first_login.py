@@ -10,10 +10,13 @@ password (private login too) and the device leaves the first-login state.
 Options:
   --password-enc 0|1      the login range's "password_enc": whether secrets come sealed
   --fl-refuse TEXT        refuse the first password with this "reason"
+  --fl-refuse-times N     refuse only the first N passwords that way (0: every one)
   --fl-delay NAME=SEC     hold the answer of "rules", "key", "salt" or "range" that long
   --fl-recovery MODES     recovery set up at start: "Answer", "SuperPwd", "Certificate" (comma list)
   --fl-answers A,B,C      the answers of a recovery set up at start (questions 1, 2, 3)
   --fl-super-code TEXT    the super code
+  --fl-without NAMES      endpoints the device lacks (404): "key", "salt", "rules" (comma list)
+  --fl-salt KIND          a salt answer that cannot hash: "short" (16 bytes) or "iter0" (0 iterations)
   --http-auth-login-only  --http-auth checks the password at /API/Web/Login only (a wrong one
                           is refused there while the login range and recovery stay open)
 """
@@ -40,11 +43,15 @@ def _options(ap):
     ap.add_argument("--password-enc", type=int, choices=(0, 1), default=1,
                     help='"password_enc" of the login range: secrets come sealed')
     ap.add_argument("--fl-refuse", default="", help="refuse the first password with this reason")
+    ap.add_argument("--fl-refuse-times", type=int, default=0, help="refuse only that many tries (0: all)")
     ap.add_argument("--fl-delay", action="append", default=[],
                     help="NAME=SECONDS: hold the rules, key, salt or range answer")
     ap.add_argument("--fl-recovery", default="", help="recovery methods set up at start")
     ap.add_argument("--fl-answers", default="red,blue,green", help="answers of a recovery set up at start")
     ap.add_argument("--fl-super-code", default="SUPER-1234", help="the device's super code")
+    ap.add_argument("--fl-without", default="", help="endpoints the device lacks: key, salt, rules (comma list)")
+    ap.add_argument("--fl-salt", default="", choices=("", "short", "iter0"),
+                    help="a salt answer that cannot hash answers")
     ap.add_argument("--http-auth-login-only", action="store_true",
                     help="--http-auth guards /API/Web/Login only: the login range and recovery stay open")
 
@@ -56,8 +63,11 @@ class State:
     def __init__(self, o):
         self.keys = KeyPair()
         self.seq = 7
-        self.salt = os.urandom(32)
+        self.salt = os.urandom(16 if o.fl_salt == "short" else 32)
         self.salt_seq = 9
+        self.iterations = 0 if o.fl_salt == "iter0" else ITERATIONS
+        self.refused = 0
+        self.without = {n.strip() for n in o.fl_without.split(",") if n.strip()}
         self.modes = [m for m in o.fl_recovery.split(",") if m]
         self.questions = [1, 2, 3] if "Answer" in self.modes else []
         self.answers = o.fl_answers.split(",") if "Answer" in self.modes else []
@@ -132,7 +142,7 @@ def new_password(o, st, d):
 
 
 def _hash(st, answer):
-    return base64.b64encode(hashlib.pbkdf2_hmac("sha256", answer.encode(), st.salt, ITERATIONS, 32)).decode()
+    return base64.b64encode(hashlib.pbkdf2_hmac("sha256", answer.encode(), st.salt, max(st.iterations, 1), 32)).decode()
 
 
 async def _hold(st, name):
@@ -140,12 +150,23 @@ async def _hold(st, name):
         await asyncio.sleep(st.delays[name])
 
 
+async def _missing(side, w, keep, st, name):
+    """Answers 404 for an endpoint the device lacks; True when it did."""
+    if name not in st.without:
+        return False
+    event("first-login", step=name, missing=1)
+    await side.reply(w, 404, "Not Found", b'{"error":"no such path"}', keep=keep)
+    return True
+
+
 async def trans_key(side, w, method, path, query, data, keep, headers):
     st = state(side.o)
     types = _data(data).get("type") or []
+    if await _missing(side, w, keep, st, "salt" if "base_salt" in types else "key"):
+        return True
     if "base_salt" in types:
         await _hold(st, "salt")
-        item = {"key": base64.b64encode(st.salt).decode(), "seq": st.salt_seq, "iter": ITERATIONS}
+        item = {"key": base64.b64encode(st.salt).decode(), "seq": st.salt_seq, "iter": st.iterations}
         event("first-login", step="salt")
     else:
         await _hold(st, "key")
@@ -156,6 +177,8 @@ async def trans_key(side, w, method, path, query, data, keep, headers):
 
 async def account_rules(side, w, method, path, query, data, keep, headers):
     st = state(side.o)
+    if await _missing(side, w, keep, st, "rules"):
+        return True
     await _hold(st, "rules")
     event("first-login", step="rules")
     return await _send(side, w, keep, {"result": "success", "data": {"password": RULES}})
@@ -166,7 +189,8 @@ async def first_password(side, w, method, path, query, data, keep, headers):
     d = _data(data)
     if o.http_api != "first-login":
         reply = _fail("password already set")
-    elif o.fl_refuse:
+    elif o.fl_refuse and (o.fl_refuse_times <= 0 or st.refused < o.fl_refuse_times):
+        st.refused += 1
         reply = _fail(o.fl_refuse)
     else:
         pw, reason = new_password(o, st, d)

@@ -11,7 +11,11 @@ category (0 IPC, 1 NVR, 2 SWITCH), channels, analog, activated, wired, password,
 key (hex of a 32-byte private key), ip, mask, gw, web_port, name, bad_utf8 (a dev_name that is no UTF-8),
 repeat (answers per search), save_fail, rule {min, max, count, classes [numbers], special}.
 --mcast-fault: no-reply (requests are not answered), foreign (another host answers each request
-with its own key and dev_id in place of the target), unpacked (repeated numbers unpacked).
+with its own key and dev_id in place of the target), wrong-dev-id (the target's key seals an answer
+naming another dev_id), wrong-request (the target answers with another request id in its vias),
+replay (each request after the first is answered with the reply datagram of the one before),
+late-success (an activation is first refused with SAVE_FAILED, then answered as it really went),
+unpacked (repeated numbers unpacked).
 """
 
 import asyncio
@@ -34,9 +38,12 @@ WEAK = {"12345678", "password", "password1", "admin123", "11111111", "88888888"}
 def add_options(ap):
     ap.add_argument("--mcast-devices", default="",
                     help="simulate devices found by multicast: a count or a JSON list (see ext/multicast.py)")
-    ap.add_argument("--mcast-fault", default="", choices=("", "no-reply", "foreign", "unpacked"),
+    ap.add_argument("--mcast-fault", default="", choices=("", "no-reply", "foreign", "wrong-dev-id", "wrong-request",
+                                                         "replay", "late-success", "unpacked"),
                     help="multicast faults: leave requests unanswered, answer them from a foreign "
-                         "sender, or write repeated numbers unpacked")
+                         "sender, for another dev_id or request id, replay the previous answer, "
+                         "refuse an activation before its real answer, "
+                         "or write repeated numbers unpacked")
 
 
 OPTIONS.append(add_options)
@@ -339,12 +346,17 @@ class McastSide(asyncio.DatagramProtocol):
         self.devices = devices
         self.fault = opts.mcast_fault
         self.foreign = KeyPair()
+        self.last_reply = None
         self.send = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.send.bind(("127.0.0.1", 0))
 
     def reply(self, dev_keys, vias, client_key, inner, addr, foreign=False):
         sealed = dev_keys.seal(client_key, inner)
         data = datagram(vias[:1], dev_keys.text, f_bytes(1, sealed))
+        self.send_datagram(data, addr, foreign)
+        return data
+
+    def send_datagram(self, data, addr, foreign=False):
         s = self.send
         if foreign:
             s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -418,7 +430,25 @@ class McastSide(asyncio.DatagramProtocol):
             self.reply(self.foreign, vias, client_key, fake, addr, foreign=True)
             event("mcast-foreign", dev=d.dev_id.decode())
             return
-        self.reply(d.keys, vias, client_key, body, addr)
+        if self.fault == "wrong-dev-id":
+            body = f_bytes(1, b"OTHER-" + d.dev_id) + body[len(f_bytes(1, d.dev_id)):]
+            event("mcast-wrong-dev-id", dev=d.dev_id.decode())
+        elif self.fault == "wrong-request":
+            vias = [base64.b16encode(os.urandom(18)).decode().lower().encode()]
+            event("mcast-wrong-request", dev=d.dev_id.decode())
+        elif self.fault == "late-success" and set_pwd is not None:
+            # The same request answered twice: a refusal first, then the device's real answer.
+            refusal = f_bytes(1, d.dev_id) + f_msg(3, f_int(1, 7))
+            self.reply(d.keys, vias, client_key, refusal, addr)
+            event("mcast-refused-first", dev=d.dev_id.decode())
+            asyncio.get_event_loop().call_later(0.3, self.reply, d.keys, vias, client_key, body, addr)
+            return
+        elif self.fault == "replay" and self.last_reply is not None:
+            # The answer of the previous request, byte for byte, in place of this one's.
+            self.send_datagram(self.last_reply, addr)
+            event("mcast-replay", dev=d.dev_id.decode())
+            return
+        self.last_reply = self.reply(d.keys, vias, client_key, body, addr)
 
 
 async def start(dev, opts):

@@ -96,17 +96,22 @@ def find_recording(o, ch, t):
 
 
 def span_frames(clip, rec, from_us=0):
-    """The clip looped over the recording; the first frame yielded is a key frame."""
+    """The clip looped over the recording; the first frame yielded is a key frame. The clip runs
+    from the start of the day, so a span asked again from a later time (a resumed download)
+    carries the same pictures at the same times."""
     n = len(clip.frames)
     step = 1000000 / clip.fps
     total = int((rec.end - rec.start) * clip.fps)
+    shift = int(round((rec.start % DAY) * clip.fps)) % n
+    while shift > 0 and not clip.frames[shift][0]:
+        shift -= 1
     first = 0
     if from_us > rec.start * 1000000:
         first = min(int((from_us - rec.start * 1000000) // step), max(total - 1, 0))
-        while first > 0 and not clip.frames[first % n][0]:
+        while first > 0 and not clip.frames[(first + shift) % n][0]:
             first -= 1
     for i in range(first, total):
-        key, payload = clip.frames[i % n]
+        key, payload = clip.frames[(i + shift) % n]
         yield rec.start * 1000000 + int(i * step), key, payload
 
 

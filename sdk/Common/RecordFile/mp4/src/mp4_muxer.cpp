@@ -62,13 +62,20 @@ void mp4_muxer::rix_put(char tag, uint8_t kind, uint8_t flags, const void *paylo
     // One write a record (or a batch of them): a kill leaves at most the last record cut,
     // which recovery drops.
     if (!m_batched && !writeAll(m_rixFd, b.data(), b.size()))
-        rix_close(false);
+        rix_failed();
+}
+
+void mp4_muxer::rix_failed()
+{
+    // Frames the recovery index does not hold would be lost by a crash: not acknowledged.
+    rix_close(false);
+    m_writeFailed = true;
 }
 
 void mp4_muxer::rix_write_pending()
 {
     if (m_rixFd >= 0 && !m_rixPending.empty() && !writeAll(m_rixFd, m_rixPending.data(), m_rixPending.size()))
-        rix_close(false);
+        rix_failed();
     m_rixPending.clear();
 }
 
@@ -115,17 +122,22 @@ int mp4_muxer::open(const char *path)
     const int rc = file.open(path, false);
     if (rc != 0)
         return rc;
-    // Without a recovery index the recording still goes on; only a crash would lose it.
+    // A recording without its recovery index would be lost by a crash: an index that cannot be
+    // written fails the open as the file itself would.
     m_rixPath = recovery_path(path);
     m_rixFd = ::open(m_rixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-    if (m_rixFd >= 0) {
-        uint8_t h[16] = {};
-        std::memcpy(h, kRixMagic, 8);
-        wr32le(h + 8, kRixVersion);
-        if (!writeAll(m_rixFd, h, sizeof h))
-            rix_close(true);
-    } else {
+    if (m_rixFd < 0) {
         m_rixPath.clear();
+        file.close();
+        return -1;
+    }
+    uint8_t h[16] = {};
+    std::memcpy(h, kRixMagic, 8);
+    wr32le(h + 8, kRixVersion);
+    if (!writeAll(m_rixFd, h, sizeof h)) {
+        rix_close(true);
+        file.close();
+        return -1;
     }
     return 0;
 }

@@ -77,6 +77,8 @@ private:
     // (width and height, or channels and bits).
     void rix_put_track(uint8_t kind, int codec, uint32_t timescale, uint32_t a, uint32_t b);
     void rix_close(bool remove);
+    // A record of the index could not be written: the writer fails from here on.
+    void rix_failed();
     int m_rixFd = -1;
     std::string m_rixPath;
     bool m_batched = false;

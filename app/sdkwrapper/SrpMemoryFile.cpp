@@ -1,0 +1,20 @@
+#include "sdkwrapper/SrpMemoryFile.h"
+
+#include "BvNet/BvNet.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace SrpMemoryFile {
+
+QString clientDataFolder() { return QDir::homePath() + QStringLiteral("/BrevantoVMS"); }
+
+QString pathIn(const QString &dataFolder) { return dataFolder + QStringLiteral("/srp_devices.txt"); }
+
+void useIn(const QString &dataFolder)
+{
+    QDir().mkpath(dataFolder);
+    BvNetSetSrpMemoryFile(QFile::encodeName(pathIn(dataFolder)).constData());
+}
+
+}  // namespace SrpMemoryFile
