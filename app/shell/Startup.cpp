@@ -216,6 +216,7 @@ int run(int argc, char **argv)
     if (!StartupDatabases::openMain(runFolder, settingsFile, settings->dataFolder()))
         return -1;
     BvNetSetSrpMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/srp_devices.txt")).constData());
+    BvNetSetHttpsMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/https_devices.txt")).constData());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
 
     QTranslator translator;

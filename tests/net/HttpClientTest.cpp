@@ -143,11 +143,11 @@ TEST_F(HttpClientTest, AuthenticationAgainstEachChallenge)
     const Case cases[] = {
         {"digest-md5", "123456", "/API/Login/Range", http_err::operation_success, "auth=digest-md5 ", 1},
         {"digest-sha256", "123456", "/API/Login/Range", http_err::operation_success, "auth=digest-sha256 ", 1},
-        {"basic", "123456", "/API/Login/Range", http_err::operation_success, "auth=basic ", 1},
+        // Basic on a plain connection: the password is never sent, the request fails.
+        {"basic", "123456", "/API/Login/Range", http_err::generate_auth_err, nullptr, 1},
         // The device closes after its 401: the repeat goes on a new connection.
         {"digest-md5", "123456", "/API/Login/Range?close", http_err::operation_success, "auth=digest-md5 ", 2},
         {"digest-md5", "wrong", "/API/Login/Range", http_err::generate_auth_err, "auth=digest-md5-bad", 1},
-        {"basic", "wrong", "/API/Login/Range", http_err::generate_auth_err, "auth=basic-bad", 1},
         {"bearer", "123456", "/API/Login/Range", http_err::generate_auth_err, nullptr, 1},
         // The older Digest form without qop, the scheme name in capitals, and values with
         // quotes that must be quoted again rather than end the string.
@@ -172,10 +172,8 @@ TEST_F(HttpClientTest, AuthenticationAgainstEachChallenge)
             EXPECT_EQ(sim.count("http-request", tc.seen), 1);
         }
         EXPECT_EQ(sim.count("http-request"), tc.seen ? 2 : 1);
-        // A device that offers Digest (or an unknown scheme) never sees the password in Basic.
-        if (std::string(tc.mode) != "basic") {
-            EXPECT_EQ(sim.count("http-request", "auth=basic"), 0);
-        }
+        // No device on a plain connection sees the password in Basic.
+        EXPECT_EQ(sim.count("http-request", "auth=basic"), 0);
         EXPECT_EQ(sim.count("http-connect"), tc.connects);
         if (tc.result == http_err::operation_success && tc.connects == 1) {
             // The next request on the kept-alive connection answers its own challenge

@@ -1,6 +1,7 @@
 #include "HttpApiSession.h"
 
 #include "BvNet/NetLog.h"
+#include "BvNet/SrpMemory.h"
 
 #include "Common/JsonRead.h"
 
@@ -120,16 +121,32 @@ login_result HttpApiSession::Login(const HttpApiLoginParam& p, HttpApiSessionDat
     };
     setLogin(p.user, p.password);
     int result = lr_none;
+    // Plain HTTP after HTTPS is for devices that never spoke TLS: not for one that
+    // answered over TLS before, and never after its certificate was refused, where the
+    // failed handshake may be someone in between inviting the plain form.
+    const bool tlsSeen = SrpMemory::Https().Known(p.host, p.port);
+    bool httpsTried = false;
     for (bool https : login_schemes(p.protocolMask, p.mode)) {
         if (stopRequested && stopRequested())
             break;
+        if (!https && httpsTried && tlsSeen) {
+            result = lr_https_failed;
+            log::ModuleLine(10, 3, "===[ip:%s, this:%p]: answered over HTTPS before, no plain HTTP login\n",
+                            p.logName.c_str(), static_cast<void*>(this));
+            break;
+        }
         https_ = https;
+        httpsTried = httpsTried || https;
         std::string text;
         int status = 0;
         bv::http_err err = bv::http_err::operation_success;
         Request("/API/Login/Range", "", text, &status, nullptr, &err);
         using E = bv::http_err;
-        if (err == E::resolve_err || err == E::connect_err || err == E::connect_timeout || err == E::write_err ||
+        if (https && err == E::operation_success && status == 200)
+            SrpMemory::Https().Remember(p.host, p.port, std::string());
+        if (err == E::cert_changed || err == E::cert_verify_err)
+            result = lr_https_failed;
+        else if (err == E::resolve_err || err == E::connect_err || err == E::connect_timeout || err == E::write_err ||
             err == E::write_timeout)
             result = lr_unknown;
         else if (err == E::generate_auth_err)
