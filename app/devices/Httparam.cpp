@@ -108,15 +108,19 @@ void Httparam::onTimeOut()
     }
 }
 
+bool Httparam::credentialsFor(QNetworkReply *reply, QString &user, QString &password) const
+{
+    const auto it = m_pending.constFind(reply);
+    return it != m_pending.constEnd() && it->context && m_credentials && m_credentials(it->context, user, password);
+}
+
 void Httparam::authenticationReq(QNetworkReply *reply, QAuthenticator *auth)
 {
     const auto it = m_pending.constFind(reply);
-    if (it == m_pending.constEnd() || !it->context || !m_credentials)
-        return;
-    if (!challengeAllowed(reply, it->url))
+    if (it == m_pending.constEnd() || !challengeAllowed(reply, it->url))
         return;
     QString user, password;
-    if (m_credentials(it->context, user, password)) {
+    if (credentialsFor(reply, user, password)) {
         auth->setUser(user);
         auth->setPassword(password);
     }

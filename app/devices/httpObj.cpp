@@ -155,16 +155,26 @@ void httpObj::httpTimeout()
         m_timeoutTimer.stop();
 }
 
+bool httpObj::credentialsFor(QNetworkReply *reply, QString &user, QString &password) const
+{
+    if (!m_pending.contains(reply))
+        return false;
+    const HttpSessionValues s = m_device->httpSession();
+    user = s.User;
+    password = s.Password;
+    return true;
+}
+
 void httpObj::authenticationReq(QNetworkReply *reply, QAuthenticator *auth)
 {
     const auto it = m_pending.constFind(reply);
     if (it == m_pending.constEnd())
         return;
     ++m_authCount;
-    if (challengeAllowed(reply, it->url)) {
-        const HttpSessionValues s = m_device->httpSession();
-        auth->setUser(s.User);
-        auth->setPassword(s.Password);
+    QString user, password;
+    if (challengeAllowed(reply, it->url) && credentialsFor(reply, user, password)) {
+        auth->setUser(user);
+        auth->setPassword(password);
     }
     const QDateTime now = QDateTime::currentDateTime();
     if (m_authCount == 1)

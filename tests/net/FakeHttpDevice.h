@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace bvtest {
 
@@ -24,7 +27,7 @@ public:
     enum class Challenge {
         Basic,            // "WWW-Authenticate: Basic" only
         None,             // a 401 without any challenge
-        DigestThenBasic,  // Digest to a bare request, Basic to one that answered it
+        DigestThenBasic,  // Digest to the first request, Basic to every later one
     };
 
     explicit FakeHttpDevice(Challenge c) : challenge_(c)
@@ -60,69 +63,80 @@ public:
     int plainRequests() const { return plainRequests_; }
 
 private:
-    bool readable(int fd, int ms) const
-    {
-        pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, ms) > 0;
-    }
-
+    // One thread serves every connection: a client may open a second one while the
+    // first is kept alive.
     void run()
     {
+        std::vector<std::pair<int, std::string>> conns;  // socket, bytes not yet answered
         while (!stop_) {
-            if (!readable(listen_, 50))
+            std::vector<pollfd> fds{{listen_, POLLIN, 0}};
+            for (const auto& c : conns)
+                fds.push_back({c.first, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
                 continue;
-            const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            serve(fd);
-            ::close(fd);
+            if (fds[0].revents & POLLIN) {
+                const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    conns.emplace_back(fd, std::string());
+            }
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!fds[i].revents)
+                    continue;
+                auto& c = conns[i - 1];
+                if (!serve(c.first, c.second)) {
+                    ::close(c.first);
+                    c.first = -1;
+                }
+            }
+            conns.erase(std::remove_if(conns.begin(), conns.end(), [](const auto& c) { return c.first < 0; }),
+                        conns.end());
         }
+        for (const auto& c : conns)
+            ::close(c.first);
     }
 
-    void serve(int fd)
+    // False when the connection is to be closed.
+    bool serve(int fd, std::string& in)
     {
-        std::string in;
         char buf[4096];
-        while (!stop_) {
-            if (!readable(fd, 50))
-                continue;
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                return;
-            in.append(buf, size_t(n));
-            {
-                std::lock_guard<std::mutex> lk(mutex_);
-                received_.append(buf, size_t(n));
-            }
-            if (static_cast<unsigned char>(in[0]) == 0x16) {  // a TLS record: refused
-                ++tlsHellos_;
-                return;
-            }
-            size_t end;
-            while ((end = in.find("\r\n\r\n")) != std::string::npos) {
-                const std::string head = in.substr(0, end);
-                size_t body = 0;
-                const size_t cl = lower(head).find("content-length:");
-                if (cl != std::string::npos)
-                    body = size_t(std::atoi(head.c_str() + cl + 15));
-                if (in.size() < end + 4 + body)
-                    break;
-                in.erase(0, end + 4 + body);
-                ++plainRequests_;
-                const std::string reply = answer(lower(head).find("\r\nauthorization:") != std::string::npos);
-                if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0)
-                    return;
-            }
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        in.append(buf, size_t(n));
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            received_.append(buf, size_t(n));
         }
+        if (static_cast<unsigned char>(in[0]) == 0x16) {  // a TLS record: refused
+            ++tlsHellos_;
+            return false;
+        }
+        size_t end;
+        while ((end = in.find("\r\n\r\n")) != std::string::npos) {
+            const std::string head = lower(in.substr(0, end));
+            size_t body = 0;
+            const size_t cl = head.find("content-length:");
+            if (cl != std::string::npos)
+                body = size_t(std::atoi(head.c_str() + cl + 15));
+            if (in.size() < end + 4 + body)
+                break;
+            in.erase(0, end + 4 + body);
+            ++plainRequests_;
+            const std::string reply = answer();
+            if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0)
+                return false;
+        }
+        return true;
     }
 
-    std::string answer(bool authorized) const
+    std::string answer()
     {
         std::string challenge;
-        if (challenge_ == Challenge::Basic || (challenge_ == Challenge::DigestThenBasic && authorized))
+        if (challenge_ == Challenge::Basic || (challenge_ == Challenge::DigestThenBasic && digestGiven_))
             challenge = "WWW-Authenticate: Basic realm=\"fake\"\r\n";
         else if (challenge_ == Challenge::DigestThenBasic)
             challenge = "WWW-Authenticate: Digest realm=\"fake\", qop=\"auth\", nonce=\"a0b1c2d3e4f5a6b7\"\r\n";
+        digestGiven_ = true;
         return "HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\n" + challenge
             + "Content-Length: 2\r\n\r\n{}";
     }
@@ -138,6 +152,7 @@ private:
     int listen_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    bool digestGiven_ = false;  // the serving thread's own
     std::atomic<int> tlsHellos_{0};
     std::atomic<int> plainRequests_{0};
     mutable std::mutex mutex_;

@@ -7,6 +7,8 @@
 
 #include "BvNet/BvNetOperations.h"
 
+#include <json/value.h>
+
 #include <string>
 
 class upgrade : public base_instance
