@@ -217,6 +217,7 @@ int run(int argc, char **argv)
         return -1;
     BvNetSetSrpMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/srp_devices.txt")).constData());
     BvNetSetHttpsMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/https_devices.txt")).constData());
+    BvNetSetCertPinFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/device_tls_pins.txt")).constData());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
 
     QTranslator translator;

@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -372,6 +376,32 @@ TEST_F(HttpClientTest, DevicePinHoldsEvenWhenTheChainVerifies)
     EXPECT_EQ(r.result, Err(http_err::cert_changed)) << r.result.message();
     EXPECT_EQ(sim.count("http-request"), 1);
     c->stop();
+}
+
+// A pin made by one run of the process refuses another certificate in the next run; the
+// file is this user's alone.
+TEST(HttpCertPins, PinSurvivesARestartOfTheProcess)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("device_tls_pins.txt").toStdString();
+    const std::string peer = "10.9.8.7:443", pin(64, 'c'), other(64, 'd');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        BvNetSetCertPinFile(path.c_str());
+        ::_exit(bv::cert_store::instance().check_or_remember(peer, pin) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    BvNetSetCertPinFile(path.c_str());
+    EXPECT_FALSE(bv::cert_store::instance().check_or_remember(peer, other));
+    EXPECT_TRUE(bv::cert_store::instance().check_or_remember(peer, pin));
+    BvNetSetCertPinFile(nullptr);
 }
 
 TEST(HttpUrl, SplitAndEncode)
