@@ -59,7 +59,11 @@ BvAppSettings *BvAppSettings::instance() { return ProcessValue<BvAppSettings, Se
 QString BvAppSettings::fileName()
 {
     QSettings *s = BvAppSettingItemBase::settings();
-    return s ? s->fileName() : QString();
+    if (!s)
+        return QString();
+    // The file's own name even when a cleaned copy of it is read: what lies beside it is found there.
+    const QVariant source = s->property("bvSourceFile");
+    return source.isValid() ? source.toString() : s->fileName();
 }
 
 void BvAppSettings::sync()

@@ -34,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTextCodec>
 #include <QThread>
 #include <QTimer>
@@ -111,7 +112,8 @@ struct StartValues
 
 StartValues readStartValues(const QString &settingsFile)
 {
-    QSettings reader(settingsFile, QSettings::IniFormat);
+    QTemporaryFile copy;
+    QSettings reader(IniVariantGuard::openablePath(settingsFile, copy), QSettings::IniFormat);
     StartValues v;
     v.company = reader.value(QStringLiteral("function-customize/company_name"), QStringLiteral("brevanto")).toString();
     v.alarmSound = reader.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
@@ -197,7 +199,6 @@ int run(int argc, char **argv)
     *GlobalArg::settingConfigPath() = runFolder + QLatin1Char('/') + program.toLower() + QStringLiteral(".ini");
     *GlobalArg::statusConfigPath() = runFolder + QStringLiteral("/statusConfig.ini");
 
-    IniVariantGuard::repairFile(*GlobalArg::settingConfigPath());
     const StartValues start = readStartValues(*GlobalArg::settingConfigPath());
     *GlobalArg::companyName() += start.company;
     BvAppSettings *settings = Model_ServiceLocator::getSettings();
