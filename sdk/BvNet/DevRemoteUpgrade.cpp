@@ -289,7 +289,8 @@ private:
             }
             const uint32_t len = m.head.bodyLen;
             const uint32_t rec = len >= 4 ? ReadU32(m.Body()) : 0;
-            if (rec < 9 || rec > len)
+            // size, channel, result and percent: a shorter record would be read past its end.
+            if (rec < 10 || rec > len)
                 continue;  // no record this client can read
             for (uint32_t off = 0; len - off >= rec; off += rec) {
                 const uint8_t* r = m.Body() + off;
