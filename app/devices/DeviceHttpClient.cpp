@@ -1,5 +1,6 @@
 #include "devices/DeviceHttpClient.h"
 
+#include "base/DeviceJson.h"
 #include "sdkwrapper/HttpDigest.h"
 
 #include <QAuthenticator>
@@ -85,6 +86,11 @@ public:
         connect(reply, &QNetworkReply::sslErrors, this, [reply](const QList<QSslError> &) {
             if (pinOk(reply))
                 reply->ignoreSslErrors();
+        });
+        // A device reply is cut off above a few MiB, announced or arriving.
+        connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+            if (received > DeviceJson::kMaxReplyBytes || total > DeviceJson::kMaxReplyBytes)
+                reply->abort();
         });
         connect(reply, &QNetworkReply::encrypted, this, [reply] {
             // A certificate that passed the system's chain check must still be the pinned one.

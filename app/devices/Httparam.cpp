@@ -1,5 +1,6 @@
 #include "devices/Httparam.h"
 
+#include "base/DeviceJson.h"
 #include "devices/httpObj.h"
 
 #include <QAuthenticator>
@@ -80,7 +81,7 @@ void Httparam::networkResp(QNetworkReply *reply)
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    const QJsonDocument doc = DeviceJson::parse(body, &err);
     int result = 1;
     if (err.error == QJsonParseError::NoError) {
         it->replyObject = doc.object();

@@ -1,5 +1,7 @@
 #include "devices/httpObj.h"
 
+#include "base/DeviceJson.h"
+
 #include <QAuthenticator>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -117,7 +119,7 @@ void httpObj::networkResp(QNetworkReply *reply)
         object[QStringLiteral("download text")] = QString::fromUtf8(body.constData(), int(qstrnlen(body.constData(), uint(body.size()))));
     } else {
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+        const QJsonDocument doc = DeviceJson::parse(body, &err);
         if (err.error != QJsonParseError::NoError) {
             result = 1;
         } else {

@@ -233,6 +233,22 @@ TEST(DeviceHttp, PlainHttpAnswersOnlyTheDigestOfEachReply)
     }
 }
 
+// A reply announcing more than a few MiB is cut off at once, not read to its end.
+TEST(DeviceHttp, OversizedReplyIsCutOff)
+{
+    SimHttp s;
+    ASSERT_TRUE(s.start({}, false));
+    httpObj h(nullptr, &s.session);
+    Answers a(h);
+    h.postAPI("/huge", QJsonObject(), 7, 20, -1);
+    // The simulator holds the connection 5 s after its first 64 KiB: an answer before then
+    // means the client stopped reading.
+    ASSERT_TRUE(a.waitFor(1, 4000));
+    EXPECT_EQ(a.list.at(0).result, 1);
+    EXPECT_EQ(a.list.at(0).index, 7);
+    EXPECT_EQ(h.pendingCount(), 0);
+}
+
 TEST(DeviceHttp, ChangedCertificateIsRefused)
 {
     SimHttp first;
