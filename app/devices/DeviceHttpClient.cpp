@@ -88,10 +88,13 @@ public:
                 reply->ignoreSslErrors();
         });
         // A device reply is cut off above a few MiB, announced or arriving.
-        connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
-            if (received > DeviceJson::kMaxReplyBytes || total > DeviceJson::kMaxReplyBytes)
+        const auto tooLarge = [reply] {
+            if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > DeviceJson::kMaxReplyBytes ||
+                reply->bytesAvailable() > DeviceJson::kMaxReplyBytes)
                 reply->abort();
-        });
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, tooLarge);
+        connect(reply, &QIODevice::readyRead, this, tooLarge);
         connect(reply, &QNetworkReply::encrypted, this, [reply] {
             // A certificate that passed the system's chain check must still be the pinned one.
             if (!pinOk(reply))
