@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <memory>
 
@@ -164,6 +166,9 @@ void syncTwinFiles(const QString &folder, const QString &programName, const QStr
 
 int run(int argc, char **argv)
 {
+    // Everything this client writes (recordings of every format, snapshots, pins, lists,
+    // databases, logs) is its user's alone: one rule for every writer, ours or a library's.
+    ::umask(S_IRWXG | S_IRWXO);
     prepareQt(argc, argv);
 
     CSingleApp app(argc, argv);
