@@ -73,6 +73,9 @@ protected:
             ++dialogs;
             if (fill)
                 fill(content);
+            // Sealed answers are hashed off the GUI thread: the page ends once its button is back.
+            if (auto *use = qobject_cast<recoverPswUsePage *>(content))
+                bvtest::waitUntil([&] { return result != -1 || use->m_pOkButton->isEnabled(); });
             return result;
         };
         flow.storeDevice = [this](DeviceIteminfo *d) { stored << d->Password; };

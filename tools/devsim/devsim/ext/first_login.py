@@ -32,7 +32,7 @@ RULES = {"min_length": 8, "max_length": 16, "not_same_username": True,
          "character_combinations_num": 2,
          "character_combinations": ["ALPHA", "alpha", "digit", "special"],
          "deny_password": ["password1"], "special": "!@#$%^&*"}
-ITERATIONS = 1000
+ITERATIONS = 10000
 CERTIFICATE = "BVCERT-" + "0123456789abcdef" * 4
 
 
