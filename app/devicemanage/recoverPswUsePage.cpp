@@ -285,6 +285,11 @@ bool recoverPswUsePage::checkNewPassword(bvLineEdit *pwd, bvLineEdit *confirm, c
     return true;
 }
 
+namespace {
+// "The device asks to protect the answers with too few hash rounds (or too many) ..."
+constexpr int kHashRoundsRefusedText = 9101;
+}  // namespace
+
 void recoverPswUsePage::finishWith(const QString &mode, const QStringList &proofs, const QList<QLabel *> &tips)
 {
     if (m_hashing)
@@ -294,7 +299,7 @@ void recoverPswUsePage::finishWith(const QString &mode, const QStringList &proof
             // Too few rounds would expose the answers; too many would never end.
             qWarning() << "password recovery: the device asks for" << m_info.iterations()
                        << "hash rounds, outside 10000 to 1000000; the answers are not sent";
-            showTip(tips, LoadStringFromID(kOperationFailedText));
+            showTip(tips, LoadStringFromID(kHashRoundsRefusedText));
             return;
         }
         // Hashing the answers takes up to seconds: done on a thread of its own, the page

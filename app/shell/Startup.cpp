@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
+#include "devicemanage/SealedRecoveryMemory.h"
 #include "devices/DeviceHttpClient.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
@@ -225,6 +226,7 @@ int run(int argc, char **argv)
     BvNetSetHttpsMemoryFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/https_devices.txt")).constData());
     BvNetSetCertPinFile(QFile::encodeName(settings->dataFolder() + QStringLiteral("/device_tls_pins.txt")).constData());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
+    SealedRecoveryMemory::instance().setPath(settings->dataFolder() + QStringLiteral("/sealed_recovery_devices.txt"));
 
     QTranslator translator;
     loadLanguage(runFolder, settings, translator);
