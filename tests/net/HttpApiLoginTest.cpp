@@ -88,6 +88,10 @@ TEST(HttpApiLoginRules, EventCursorIsCheckedBeforeItGoesBack)
         {"no reader_id", "{\"data\":{\"sequence\":3,\"lap_number\":1}}"},
         {"members that break out of the object", "{\"reader_id\":1,\"sequence\":2,\"lap_number\":3\"}],\"x\":{}"},
         {"above 4 KiB", "{\"reader_id\":\"" + std::string(5000, 'x') + "\",\"sequence\":1,\"lap_number\":1}"},
+        // Found by the fuzzer: members twice would go back to the device as they came.
+        {"members twice", "{\"data\":{\"reader_ita\":{\"reader_id\":7,\"sequence\":3,\"lap_number\":1,\"alarm_listd\":7,"
+                          "\"sequence\":3,\"lap_number\":1,\"alarm_list\":[]}}"},
+        {"one of our own members", "{\"reader_id\":1,\"sequence\":2,\"subscribe_record_sign\":false,\"lap_number\":3}"},
     };
     for (const auto& c : refused)
         EXPECT_EQ("", HttpApiSession::NextEventBody(c.answer)) << c.name;

@@ -273,12 +273,17 @@ std::string HttpApiSession::NextEventBody(const std::string& answer)
     const std::string cursor = answer.substr(r, end - r);
     if (cursor.size() > 4096)
         return {};
-    // The device's text goes into our next request: it must be members of one object.
+    // The device's text goes into our next request: it must be members of one object, none
+    // of them twice and none of them ours.
+    const std::string body =
+        "{\"version\":\"1.0\",\"data\":{" + cursor + ",\"subscribe_record_sign\":true,\"subscribe_intelligence\":true}}";
     Json::Value v;
-    if (!json::parse("{" + cursor + "}", &v) || !v.isObject() || !json::hasMember(v, "reader_id") ||
-        !json::hasMember(v, "sequence") || !json::hasMember(v, "lap_number"))
+    if (!json::parseStrict(body.data(), body.size(), &v) || !v.isObject())
         return {};
-    return "{\"version\":\"1.0\",\"data\":{" + cursor + ",\"subscribe_record_sign\":true,\"subscribe_intelligence\":true}}";
+    const Json::Value& data = json::member(v, "data");
+    if (!json::hasMember(data, "reader_id") || !json::hasMember(data, "sequence") || !json::hasMember(data, "lap_number"))
+        return {};
+    return body;
 }
 
 void HttpApiSession::KeepAlive(uint64_t devType, const std::function<bool(int)>& waitStop,
