@@ -7,7 +7,7 @@ namespace bvcrypto {
 bool pbkdf2Sha256(const std::string &password, const std::string &salt, int iterations, size_t length,
                   std::string &out)
 {
-    if (iterations < 1 || iterations > kMaxPbkdf2Iterations || length == 0)
+    if (iterations < kMinPbkdf2Iterations || iterations > kMaxPbkdf2Iterations || length == 0)
         return false;
     std::string buf(length, '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), reinterpret_cast<const unsigned char *>(salt.data()),

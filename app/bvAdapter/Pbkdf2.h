@@ -4,10 +4,13 @@
 
 namespace bvcrypto {
 
+// A device chooses the count: below the floor its hash would protect the answers too little,
+// above the cap it would freeze the caller.
+constexpr int kMinPbkdf2Iterations = 10000;
 constexpr int kMaxPbkdf2Iterations = 1000000;
 
-// False for an iteration count outside 1 to kMaxPbkdf2Iterations (a device-chosen count must
-// not freeze the caller) or when OpenSSL fails.
+// False for an iteration count outside kMinPbkdf2Iterations to kMaxPbkdf2Iterations or when
+// OpenSSL fails.
 bool pbkdf2Sha256(const std::string &password, const std::string &salt, int iterations, size_t length,
                   std::string &out);
 

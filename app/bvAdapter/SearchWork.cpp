@@ -1,5 +1,6 @@
 #include "bvAdapter/SearchWork.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHostAddress>
 #include <QLoggingCategory>
@@ -85,17 +86,25 @@ void SearchWork::sendWorkRes(QByteArray data)
 void SearchWork::readPendingDatagrams()
 {
     auto *sock = qobject_cast<QUdpSocket *>(sender());
-    if (!sock || !sock->hasPendingDatagrams())
+    if (!sock)
         return;
-    const qint64 size = sock->pendingDatagramSize();
-    QByteArray data(int(qMax<qint64>(size, 0)), Qt::Uninitialized);
-    const qint64 n = sock->readDatagram(data.data(), data.size());
-    if (n < 0)
-        return;
-    data.truncate(int(n));
-    qCDebug(lcMulticast) << "readPendingDatagrams" << "data size" << data.size();
-    if (m_received.contains(data))
-        return;
-    m_received << data;
-    emit recvDataSig(data);
+    while (sock->hasPendingDatagrams()) {
+        const qint64 size = sock->pendingDatagramSize();
+        if (size < 0 || size > kMaxDatagram) {
+            sock->readDatagram(nullptr, 0);  // discards it
+            qCDebug(lcMulticast) << "readPendingDatagrams" << "dropped, size" << size;
+            continue;
+        }
+        QByteArray data(int(size), Qt::Uninitialized);
+        const qint64 n = sock->readDatagram(data.data(), data.size());
+        if (n < 0)
+            continue;
+        data.truncate(int(n));
+        qCDebug(lcMulticast) << "readPendingDatagrams" << "data size" << data.size();
+        const QByteArray digest = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+        if (m_received.contains(digest) || m_received.size() >= kMaxDistinct)
+            continue;
+        m_received.insert(digest);
+        emit recvDataSig(data);
+    }
 }

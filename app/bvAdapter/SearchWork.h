@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 class QUdpSocket;
@@ -16,6 +17,11 @@ public:
     static constexpr quint16 kGroupPort = 9555;
     static constexpr int kMaxBindAttempts = 999;
     static constexpr int kReceiveBuffer = 4194304;
+    // A reply (two bytes and one protobuf message with a device record) is far smaller; a
+    // larger datagram is dropped unread.
+    static constexpr qint64 kMaxDatagram = 8192;
+    // Distinct datagrams remembered (by SHA-256) per send; further new ones are dropped.
+    static constexpr int kMaxDistinct = 4096;
     static const char *const kGroup;
 
     explicit SearchWork(QObject *parent = nullptr);
@@ -35,5 +41,5 @@ public slots:
 
 private:
     QList<QUdpSocket *> m_sockets;
-    QList<QByteArray> m_received;
+    QSet<QByteArray> m_received;  // digests of what was handed on since the last send
 };

@@ -104,19 +104,29 @@ std::string useRecoverPwdInfo::enc_baseX(const std::string &text) { return m_key
 
 bool useRecoverPwdInfo::saltUsable() const
 {
-    return m_salt.size() == kSaltLength && m_iter >= 1 && m_iter <= bvcrypto::kMaxPbkdf2Iterations;
+    return m_salt.size() == kSaltLength && iterationsUsable();
+}
+
+std::string useRecoverPwdInfo::hashAnswer(const std::string &salt, int iterations, const std::string &answer)
+{
+    if (salt.size() != kSaltLength)
+        return std::string();
+    std::string hash, text;
+    if (!bvcrypto::pbkdf2Sha256(answer, salt, iterations, 32, hash))
+        return std::string();
+    X25519EncDec::base64_encode(hash, text);
+    return text;
 }
 
 std::string useRecoverPwdInfo::enc_salt(const std::string &answer) const
 {
     qCDebug(lcMulticast) << "enc_salt" << "size of dev_salt: " << m_salt.size();
-    if (m_salt.size() != kSaltLength)
-        return std::string();
-    std::string hash, text;
-    if (!bvcrypto::pbkdf2Sha256(answer, m_salt, m_iter, 32, hash))
-        return std::string();
-    X25519EncDec::base64_encode(hash, text);
-    return text;
+    return hashAnswer(m_salt, m_iter, answer);
+}
+
+bool useRecoverPwdInfo::iterationsUsable() const
+{
+    return m_iter >= bvcrypto::kMinPbkdf2Iterations && m_iter <= bvcrypto::kMaxPbkdf2Iterations;
 }
 
 QPair<std::string, int> useRecoverPwdInfo::getBasex() const
@@ -148,14 +158,16 @@ void useRecoverPwdInfo::setPwdLength(int max, int min)
     m_rules.minLength = quint32(qMax(0, min));
 }
 
-bool useRecoverPwdInfo::useResult(const QString &mode, const QStringList &proofs, bool sealed, QJsonObject &out)
+bool useRecoverPwdInfo::useResult(const QString &mode, const QStringList &proofs, bool sealed, QJsonObject &out,
+                                  const QStringList *hashedAnswers)
 {
     QJsonObject data{{"mode", mode}};
     if (mode == QLatin1String("Answer")) {
         if (sealed) {
             QJsonArray hashed;
-            for (const QString &a : proofs) {
-                const std::string h = enc_salt(a.toUtf8().toStdString());
+            for (int i = 0; i < proofs.size(); ++i) {
+                const std::string h = hashedAnswers ? hashedAnswers->value(i).toStdString()
+                                                    : enc_salt(proofs[i].toUtf8().toStdString());
                 if (h.empty())
                     return false;
                 hashed << QString::fromStdString(h);

@@ -37,10 +37,15 @@ public:
     // The new password sealed for the device key; "" when it cannot be sealed.
     std::string enc_baseX(const std::string &text);
     // Base64 of PBKDF2-HMAC-SHA256 of the answer; "" when the salt is not 32 bytes or the
-    // iteration count is outside 1 to 1 000 000.
+    // iteration count is outside 10 000 to 1 000 000.
     std::string enc_salt(const std::string &answer) const;
-    // The salt and iteration count can hash answers (what enc_salt needs).
+    // The salt and iteration count can hash answers (what enc_salt needs, within the floor and
+    // the cap of iterationsUsable).
     bool saltUsable() const;
+    // The same for any thread, from the salt and count alone (seconds of work at the cap).
+    static std::string hashAnswer(const std::string &salt, int iterations, const std::string &answer);
+    // Whether the device's count can be used at all (the floor and the cap).
+    bool iterationsUsable() const;
     QPair<std::string, int> getBasex() const;
     QPair<std::string, int> getSalt() const;
     void reset();
@@ -64,7 +69,9 @@ public:
     // The request data of a recovery: mode "Answer" (proofs: the three answers), "Certificate"
     // (the certificate text) or "SuperPwd" (the super code), with the new password. Sealed: the
     // answers hashed and the password sealed; false when that fails, and nothing is to be sent.
-    bool useResult(const QString &mode, const QStringList &proofs, bool sealed, QJsonObject &out);
+    // `hashed`, when given, holds the answers already hashed (off the GUI thread) in order.
+    bool useResult(const QString &mode, const QStringList &proofs, bool sealed, QJsonObject &out,
+                   const QStringList *hashed = nullptr);
 
 private:
     void copyFrom(const useRecoverPwdInfo &other);

@@ -97,7 +97,9 @@ void DevicePwdRecoveryFlow::countReply()
         return;
     if (!pageUsable(m_uinfo, m_device && m_device->m_nPasswordEnc != 0)) {
         qDebug() << "password recovery: the device's salt or iteration count cannot hash answers";
-        Msg() << LoadStringFromID(devicemanage::kOperationFailedText);
+        // A count outside the floor and the cap gets its own text, as on the page itself.
+        Msg() << LoadStringFromID(m_uinfo.iterationsUsable() ? devicemanage::kOperationFailedText
+                                                             : devicemanage::kHashRoundsRefusedText);
         finish(false);
         return;
     }

@@ -6,6 +6,8 @@ namespace devicemanage {
 
 // "Operation failed.": shown when a secret cannot be sealed or hashed and nothing is sent.
 constexpr int kOperationFailedText = 171;
+// The device asks for a hash round count outside the floor and the cap.
+constexpr int kHashRoundsRefusedText = 9101;
 
 template <typename T> T *named(T *w, const char *name)
 {

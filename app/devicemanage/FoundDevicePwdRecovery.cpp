@@ -3,6 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "devicemanage/DevicePwdRecoveryFlow.h"
 #include "devicemanage/FormParts.h"
+#include "devicemanage/SealedRecoveryMemory.h"
 #include "devicemanage/recoverPswUsePage.h"
 #include "devices/Httparam.h"
 #include "widgets/dialogs/Dialog_Base.h"
@@ -12,6 +13,8 @@
 
 namespace {
 constexpr int kFoundRecoverySetIndex = 178;
+// "This device offered sealed password recovery before and no longer does; ..."
+constexpr int kSealingWithdrawnText = 9102;
 }
 
 FoundDevicePwdRecovery::FoundDevicePwdRecovery(QWidget *dialogParent, QObject *parent)
@@ -34,6 +37,14 @@ void FoundDevicePwdRecovery::onRecoverPwdClicked(const DevinceInfo &device)
     // The run number is the requests' context: a reply of an earlier run is recognised and
     // dropped, never counted for this one.
     ++m_run;
+    if (!device.passwordEnc && SealedRecoveryMemory::instance().offeredBefore(device.mac)) {
+        // The offer of sealing may have been stripped on the way: the new password would
+        // then travel readable.
+        qWarning() << "found device recovery:" << device.mac << "no longer offers sealing; refused";
+        Msg() << LoadStringFromID(kSealingWithdrawnText);
+        emit ended(false);
+        return;
+    }
     m_device = device;
     m_replies = 0;
     m_uinfo.reset();

@@ -1,5 +1,7 @@
 #include "devicemanage/Widget_Device_Online.h"
 
+#include "devicemanage/SealedRecoveryMemory.h"
+
 #include "base/XmlLanguage.h"
 #include "bvAdapter/bvMulticastDriver.h"
 #include "bvAdapter/bvMulticastSearch.h"
@@ -465,6 +467,8 @@ void Widget_Device_Online::rangeReply(DevinceInfo *record, int res, const QJsonO
     flag("support_recover_password", record->supportRecoverPassword);
     flag("use_recover_password", record->useRecoverPassword);
     flag("password_enc", record->passwordEnc);
+    if (record->passwordEnc)
+        SealedRecoveryMemory::instance().remember(record->mac);
     flag("first_login_flag", record->firstLogin);
     if (data.value(QLatin1String("password")).isObject()) {
         const QJsonObject pw = data.value(QLatin1String("password")).toObject();

@@ -1,5 +1,6 @@
 #include "devicemanage/recoverPswUsePage.h"
 
+#include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "bvAdapter/DevinceInfo.h"
@@ -15,11 +16,14 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QDebug>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -283,8 +287,45 @@ bool recoverPswUsePage::checkNewPassword(bvLineEdit *pwd, bvLineEdit *confirm, c
 
 void recoverPswUsePage::finishWith(const QString &mode, const QStringList &proofs, const QList<QLabel *> &tips)
 {
+    if (m_hashing)
+        return;
+    if (mode == QLatin1String("Answer") && sealed()) {
+        if (!m_info.iterationsUsable()) {
+            // Too few rounds would expose the answers; too many would never end.
+            qWarning() << "password recovery: the device asks for" << m_info.iterations()
+                       << "hash rounds, outside 10000 to 1000000; the answers are not sent";
+            showTip(tips, LoadStringFromID(devicemanage::kHashRoundsRefusedText));
+            return;
+        }
+        // Hashing the answers takes up to seconds: done on a thread of its own, the page
+        // waits with its button off and takes the hashes back on the GUI thread.
+        m_hashing = true;
+        m_pOkButton->setEnabled(false);
+        const std::string salt = m_info.getSalt().first;
+        const int rounds = m_info.iterations();
+        QPointer<recoverPswUsePage> self(this);
+        std::thread([self, salt, rounds, mode, proofs, tips] {
+            QStringList hashed;
+            for (const QString &a : proofs)
+                hashed << QString::fromStdString(useRecoverPwdInfo::hashAnswer(salt, rounds, a.toUtf8().toStdString()));
+            BvDelivery::run([self, mode, proofs, tips, hashed] {
+                if (!self)
+                    return;
+                self->m_hashing = false;
+                self->m_pOkButton->setEnabled(true);
+                self->finishWithHashes(mode, proofs, tips, &hashed);
+            });
+        }).detach();
+        return;
+    }
+    finishWithHashes(mode, proofs, tips, nullptr);
+}
+
+void recoverPswUsePage::finishWithHashes(const QString &mode, const QStringList &proofs, const QList<QLabel *> &tips,
+                                         const QStringList *hashed)
+{
     QJsonObject out;
-    if (!m_info.useResult(mode, proofs, sealed(), out)) {
+    if (!m_info.useResult(mode, proofs, sealed(), out, hashed)) {
         // Nothing sealed or hashed: nothing is to be sent.
         showTip(tips, LoadStringFromID(kOperationFailedText));
         return;

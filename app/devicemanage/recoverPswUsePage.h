@@ -71,6 +71,8 @@ private:
     // it passed.
     bool checkNewPassword(bvLineEdit *pwd, bvLineEdit *confirm, const QList<QLabel *> &tips);
     void finishWith(const QString &mode, const QStringList &proofs, const QList<QLabel *> &tips);
+    void finishWithHashes(const QString &mode, const QStringList &proofs, const QList<QLabel *> &tips,
+                          const QStringList *hashed);
     void recoverByAnswer();
     void recoverBySuperCode();
     void recoverByCertificate();
@@ -83,6 +85,7 @@ private:
     const DevinceInfo *m_found = nullptr;
     QJsonObject m_result;
     bool m_certImported = false;
+    bool m_hashing = false;  // the answers are being hashed on their thread
     QString m_certificate;
     QString m_newPassword;
     QList<QAction *> m_eyes;

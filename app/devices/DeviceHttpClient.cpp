@@ -1,5 +1,8 @@
 #include "devices/DeviceHttpClient.h"
 
+#include "base/DeviceJson.h"
+#include "sdkwrapper/HttpDigest.h"
+
 #include <QAuthenticator>
 #include <QDebug>
 #include <QCoreApplication>
@@ -8,9 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -86,6 +87,14 @@ public:
             if (pinOk(reply))
                 reply->ignoreSslErrors();
         });
+        // A device reply is cut off above a few MiB, announced or arriving.
+        const auto tooLarge = [reply] {
+            if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > DeviceJson::kMaxReplyBytes ||
+                reply->bytesAvailable() > DeviceJson::kMaxReplyBytes)
+                reply->abort();
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, tooLarge);
+        connect(reply, &QIODevice::readyRead, this, tooLarge);
         connect(reply, &QNetworkReply::encrypted, this, [reply] {
             // A certificate that passed the system's chain check must still be the pinned one.
             if (!pinOk(reply))
@@ -93,7 +102,6 @@ public:
         });
     }
     void remove(QNetworkReply *reply) { m_owners.remove(reply); }
-    bool offersDigest(const QString &peer) const { return m_digestPeers.contains(peer); }
 
 private:
     explicit DeviceHttpHub(QObject *parent) : QObject(parent), m_manager(this)
@@ -102,9 +110,9 @@ private:
             const QPointer<DeviceHttpClient> owner = m_owners.value(reply);
             if (!owner)
                 return;
-            // A plain-HTTP refusal that offers Digest: the peer is remembered and the request
-            // sent once more, now answered with the device's credentials.
-            if (learnDigest(reply) && owner->retry(reply))
+            // A plain-HTTP refusal that offers Digest: the request goes once more with our own
+            // Digest answer to this very challenge.
+            if (answerDigest(reply, owner))
                 return;
             owner->networkResp(reply);
         });
@@ -116,19 +124,22 @@ private:
                 });
     }
 
-    bool learnDigest(QNetworkReply *reply)
+    static bool answerDigest(QNetworkReply *reply, DeviceHttpClient *owner)
     {
+        const QNetworkRequest sent = reply->request();
         if (reply->url().scheme() != QLatin1String("http") ||
-            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 401)
+            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 401 ||
+            sent.hasRawHeader("Authorization") || reply->operation() != QNetworkAccessManager::PostOperation)
             return false;
-        static const QRegularExpression digest(QStringLiteral("(^|[\\n,])\\s*digest\\s"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const QString peer = DeviceHttpClient::peerOf(reply->url());
-        if (m_digestPeers.contains(peer) ||
-            !digest.match(QString::fromLatin1(reply->rawHeader("WWW-Authenticate"))).hasMatch())
+        QString user, password;
+        if (!owner->credentialsFor(reply, user, password))
             return false;
-        m_digestPeers.insert(peer);
-        return true;
+        QByteArray uri = reply->url().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (uri.isEmpty())
+            uri = "/";
+        const QByteArray value =
+            HttpDigest::answer(reply->rawHeader("WWW-Authenticate"), user, password, "POST", uri);
+        return !value.isEmpty() && owner->retry(reply, value);
     }
 
     static bool pinOk(QNetworkReply *reply)
@@ -144,7 +155,6 @@ private:
 
     QNetworkAccessManager m_manager;
     QHash<QNetworkReply *, QPointer<DeviceHttpClient>> m_owners;
-    QSet<QString> m_digestPeers;
 };
 
 // ---- the shared client -------------------------------------------------------
@@ -207,11 +217,7 @@ bool DeviceHttpClient::challengeAllowed(QNetworkReply *reply, const QString &sen
     const QUrl asked = reply->url();
     if (asked.host() != sent.host() || asked.port() != sent.port() || asked.scheme() != sent.scheme())
         return false;
-    if (asked.scheme() == QLatin1String("https"))
-        return true;
-    // Plain HTTP: only for a peer known to offer Digest (which Qt then prefers to Basic). The
-    // challenge's headers are not readable here; they are learnt from a refused answer.
-    return DeviceHttpHub::instance().offersDigest(peerOf(asked));
+    return asked.scheme() == QLatin1String("https");
 }
 
 QString DeviceHttpClient::peerOf(const QUrl &url)
@@ -219,13 +225,16 @@ QString DeviceHttpClient::peerOf(const QUrl &url)
     return url.host() + QLatin1Char(':') + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
 }
 
-bool DeviceHttpClient::retry(QNetworkReply *reply)
+bool DeviceHttpClient::retry(QNetworkReply *reply, const QByteArray &authorization)
 {
     if (!m_pending.contains(reply))
         return false;
     HttpPendingRequest r = take(reply);
     const QElapsedTimer sent = r.sentTime;
-    QNetworkReply *again = manager()->post(reply->request(), r.body);
+    QNetworkRequest request = reply->request();
+    if (!authorization.isEmpty())
+        request.setRawHeader("Authorization", authorization);
+    QNetworkReply *again = manager()->post(request, r.body);
     DeviceHttpHub::instance().add(again, this);
     r.reply = again;
     r.sentTime = sent;

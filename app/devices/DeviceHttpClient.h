@@ -72,12 +72,15 @@ protected:
     static void prepareTls(QNetworkRequest &request);
     // Posts and files the request under its reply; starts the timer.
     QNetworkReply *post(const QNetworkRequest &request, HttpPendingRequest record);
-    // Whether credentials may answer this challenge: only for the host and port the request
-    // was sent to, and never for Basic over plain HTTP (it would send the password in clear).
+    // Whether the network manager may answer this challenge with credentials: only inside
+    // TLS and only for the host and port the request was sent to. On plain HTTP the hub
+    // answers a Digest challenge itself, reply by reply (Qt would also answer Basic, and
+    // keeps answering whatever a peer asks once it has credentials for it).
     static bool challengeAllowed(QNetworkReply *reply, const QString &sentUrl);
     static QString peerOf(const QUrl &url);
-    // Sends a pending request again under a new reply (same record and sent time).
-    bool retry(QNetworkReply *reply);
+    // Sends a pending request again under a new reply (same record and sent time), with
+    // `authorization` as its "Authorization" header when not empty.
+    bool retry(QNetworkReply *reply, const QByteArray &authorization = QByteArray());
     // Takes the reply out of the table and the hub (no callback comes for it any more).
     HttpPendingRequest take(QNetworkReply *reply);
     // True when the request has been pending for more than `seconds` whole seconds.
@@ -85,6 +88,8 @@ protected:
 
     virtual void networkResp(QNetworkReply *reply) = 0;
     virtual void authenticationReq(QNetworkReply *reply, QAuthenticator *auth) = 0;
+    // The device credentials for a pending request; false when there are none.
+    virtual bool credentialsFor(QNetworkReply *reply, QString &user, QString &password) const = 0;
 
     QMap<QNetworkReply *, HttpPendingRequest> m_pending;
     QTimer m_timeoutTimer;

@@ -1,5 +1,6 @@
 // The event pump of a device object: every posted result for the device lands here on the GUI
 // thread; event 1000 (login and connection status) becomes the login state code.
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 
 #include "comm/BvDevParamWrap.h"
@@ -27,7 +28,7 @@ DateTime nowRecord()
 QJsonObject parseObject(const QByteArray &text)
 {
     QJsonParseError err{};
-    const QJsonDocument d = QJsonDocument::fromJson(text, &err);
+    const QJsonDocument d = DeviceJson::parse(text, &err);
     return d.isObject() ? d.object() : QJsonObject();
 }
 
@@ -364,7 +365,7 @@ void DeviceIteminfo::onParamReply(QEvent *e, bool isSet)
     }
     const QByteArray text = eventData(e);
     if (ev->m_msgId == 573) {
-        m_chNameDoc = QJsonDocument::fromJson(text);
+        m_chNameDoc = DeviceJson::parse(text);
         if (!m_bChNameFromDev)
             setChname(m_renameChannels);
         else
@@ -414,7 +415,7 @@ void DeviceIteminfo::onFaceAlarm(QEvent *e)
 void DeviceIteminfo::onFaceMessage(QEvent *e)
 {
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(eventData(e), &err);
+    const QJsonDocument doc = DeviceJson::parse(eventData(e), &err);
     if (err.error != QJsonParseError::NoError)
         return;
     const QJsonObject o = doc.object();

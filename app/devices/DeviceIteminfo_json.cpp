@@ -2,6 +2,7 @@
 // the ability list of an ONVIF camera, and its deterrence-light settings. The static
 // callbacks run on SDK threads and carry the device object's delivery id, never its address:
 // whatever they found reaches the object on the GUI thread, or nobody once it is gone.
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 
 #include "base/BvDelivery.h"
@@ -29,7 +30,7 @@ bool readMessage(const char *text, int length, QString &msgType, QJsonObject &da
     if (!text || length <= 0)
         return false;
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text, length), &err);
+    const QJsonDocument doc = DeviceJson::parse(QByteArray(text, length), &err);
     if (err.error != QJsonParseError::NoError)
         return false;
     const QJsonObject o = doc.object();
@@ -112,7 +113,7 @@ void DeviceIteminfo::HttpCallBackOnvifAbilities(const char *text, void *user)
             return;
         qDebug() << "HttpCallBackOnvifAbilities" << text;
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &err);
+        const QJsonDocument doc = DeviceJson::parse(QByteArray(text), &err);
         if (err.error != QJsonParseError::NoError)
             return;
         const QJsonObject obj = doc.object();
@@ -127,7 +128,7 @@ void DeviceIteminfo::recvStopHttpClientOnvifParam(QJsonObject obj)
 {
     QJsonParseError err{};
     const QJsonDocument body =
-        QJsonDocument::fromJson(obj.value(QLatin1String("http_body")).toString().toUtf8(), &err);
+        DeviceJson::parse(obj.value(QLatin1String("http_body")).toString().toUtf8(), &err);
     if (err.error != QJsonParseError::NoError)
         return;
     const QJsonArray abilities = body.object()

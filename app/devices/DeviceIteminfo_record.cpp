@@ -1,6 +1,7 @@
 // The device object's use of its capability and status record: filled at login, asked for the
 // support checks of the login and the channel states, and fed the device's status and alarm
 // reports (binary blocks, JSON reports).
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 
 #include "comm/BvDevParamWrap.h"
@@ -76,7 +77,7 @@ void DeviceIteminfo::onBinaryAlarm(QEvent *e)
     if (ev->m_kind == kLoginRangeKind) {
         // The login range is JSON text; its length bounds it, no zero byte is needed.
         const QByteArray text = ev->m_data && ev->m_len > 0 ? QByteArray(ev->m_data, ev->m_len) : QByteArray();
-        analysisLoginRange(QJsonDocument::fromJson(text).object());
+        analysisLoginRange(DeviceJson::parse(text).object());
     }
     // The lock-out record (113) comes with a refused login, before any login succeeded.
     if ((m_bLogined || ev->m_kind == 113) && m_pParamWrap)
@@ -98,7 +99,7 @@ void DeviceIteminfo::onJsonReport(QEvent *e)
         }
         if (name == QLatin1String("BvSDKSwitchAlarmStatusEx")) {
             QJsonParseError err{};
-            const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
+            const QJsonDocument doc = DeviceJson::parse(data, &err);
             const DeviceObjectServices &s = DeviceObjectServices::get();
             if (err.error == QJsonParseError::NoError && s.switchAlarmEvent)
                 s.switchAlarmEvent(this, doc.object());

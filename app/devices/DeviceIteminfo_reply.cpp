@@ -1,6 +1,7 @@
 // Readers of the login reply and the follow-up queries of a login: the user's remote rights,
 // the login-range report, the factory-password check, the P2P-ID conflict check, the device
 // information and switch clock over the HTTP API and the customer number of a device without it.
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 
 #include "devices/DeviceHttpClient.h"
@@ -82,7 +83,7 @@ DevRemoteRights DeviceIteminfo::getDevRemoteRights() const
 void DeviceIteminfo::analysisLoginRange(const QJsonObject &report)
 {
     const QJsonObject info = report.value(QLatin1String("info")).toObject();
-    const QJsonObject range = QJsonDocument::fromJson(info.value(QLatin1String("login_range_info")).toString().toUtf8())
+    const QJsonObject range = DeviceJson::parse(info.value(QLatin1String("login_range_info")).toString().toUtf8())
                                   .object()
                                   .value(QLatin1String("data"))
                                   .toObject();

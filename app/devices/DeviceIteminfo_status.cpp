@@ -1,5 +1,6 @@
 // Device status request, disk status alarms and disk notices, login refusals, face-group changes and the
 // face-parameter session.
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 
 #include "base/XmlLanguage.h"
@@ -86,7 +87,7 @@ void DeviceIteminfo::hddAlarmDeviceNotice()
 void DeviceIteminfo::HttpAlarmInfo(const QByteArray &json)
 {
     QJsonParseError err{};
-    const QJsonObject o = QJsonDocument::fromJson(json, &err).object();
+    const QJsonObject o = DeviceJson::parse(json, &err).object();
     if (err.error != QJsonParseError::NoError
         || o.value(QLatin1String("error_code")).toString() != QLatin1String("disk_changed"))
         return;

@@ -1,5 +1,6 @@
 // Online firmware upgrade: the automatic check after login (a found upgrade is remembered and
 // marked, no prompt), the manual check, the prompts, the start and the HTTP API answers.
+#include "base/DeviceJson.h"
 #include "devices/DeviceIteminfo.h"
 
 #include "base/XmlLanguage.h"
@@ -87,7 +88,7 @@ void bvUpgradeCheck::closeSession(DeviceIteminfo *device, void **session)
 
 QJsonObject bvUpgradeCheck::createData(const QString &text)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject reply = DeviceJson::parse(text.toUtf8()).object();
     const QJsonValue status = reply.value(QLatin1String("status"));
     return QJsonObject{{QStringLiteral("msgType"), QStringLiteral("getFtpUpgradeInfo")},
                        {QStringLiteral("data"),

@@ -1,5 +1,6 @@
 #include "devices/Httparam.h"
 
+#include "base/DeviceJson.h"
 #include "devices/httpObj.h"
 
 #include <QAuthenticator>
@@ -80,7 +81,7 @@ void Httparam::networkResp(QNetworkReply *reply)
     const QByteArray body = reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    const QJsonDocument doc = DeviceJson::parse(body, &err);
     int result = 1;
     if (err.error == QJsonParseError::NoError) {
         it->replyObject = doc.object();
@@ -108,15 +109,19 @@ void Httparam::onTimeOut()
     }
 }
 
+bool Httparam::credentialsFor(QNetworkReply *reply, QString &user, QString &password) const
+{
+    const auto it = m_pending.constFind(reply);
+    return it != m_pending.constEnd() && it->context && m_credentials && m_credentials(it->context, user, password);
+}
+
 void Httparam::authenticationReq(QNetworkReply *reply, QAuthenticator *auth)
 {
     const auto it = m_pending.constFind(reply);
-    if (it == m_pending.constEnd() || !it->context || !m_credentials)
-        return;
-    if (!challengeAllowed(reply, it->url))
+    if (it == m_pending.constEnd() || !challengeAllowed(reply, it->url))
         return;
     QString user, password;
-    if (m_credentials(it->context, user, password)) {
+    if (credentialsFor(reply, user, password)) {
         auth->setUser(user);
         auth->setPassword(password);
     }

@@ -36,6 +36,7 @@ private slots:
 private:
     void networkResp(QNetworkReply *reply) override;
     void authenticationReq(QNetworkReply *reply, QAuthenticator *auth) override;
+    bool credentialsFor(QNetworkReply *reply, QString &user, QString &password) const override;
 
     CredentialLookup m_credentials;
 };

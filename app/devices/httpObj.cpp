@@ -1,5 +1,7 @@
 #include "devices/httpObj.h"
 
+#include "base/DeviceJson.h"
+
 #include <QAuthenticator>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -117,7 +119,7 @@ void httpObj::networkResp(QNetworkReply *reply)
         object[QStringLiteral("download text")] = QString::fromUtf8(body.constData(), int(qstrnlen(body.constData(), uint(body.size()))));
     } else {
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+        const QJsonDocument doc = DeviceJson::parse(body, &err);
         if (err.error != QJsonParseError::NoError) {
             result = 1;
         } else {
@@ -155,16 +157,26 @@ void httpObj::httpTimeout()
         m_timeoutTimer.stop();
 }
 
+bool httpObj::credentialsFor(QNetworkReply *reply, QString &user, QString &password) const
+{
+    if (!m_pending.contains(reply))
+        return false;
+    const HttpSessionValues s = m_device->httpSession();
+    user = s.User;
+    password = s.Password;
+    return true;
+}
+
 void httpObj::authenticationReq(QNetworkReply *reply, QAuthenticator *auth)
 {
     const auto it = m_pending.constFind(reply);
     if (it == m_pending.constEnd())
         return;
     ++m_authCount;
-    if (challengeAllowed(reply, it->url)) {
-        const HttpSessionValues s = m_device->httpSession();
-        auth->setUser(s.User);
-        auth->setPassword(s.Password);
+    QString user, password;
+    if (challengeAllowed(reply, it->url) && credentialsFor(reply, user, password)) {
+        auth->setUser(user);
+        auth->setPassword(password);
     }
     const QDateTime now = QDateTime::currentDateTime();
     if (m_authCount == 1)

@@ -64,6 +64,7 @@ private:
     static bool isPtz(int index) { return index == 125 || index == 128 || index == 129; }
     void networkResp(QNetworkReply *reply) override;
     void authenticationReq(QNetworkReply *reply, QAuthenticator *auth) override;
+    bool credentialsFor(QNetworkReply *reply, QString &user, QString &password) const override;
 
     const HttpSessionSource *m_device;
     int m_authCount = 0;

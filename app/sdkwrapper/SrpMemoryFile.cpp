@@ -15,6 +15,8 @@ void useIn(const QString &dataFolder)
 {
     QDir().mkpath(dataFolder);
     BvNetSetSrpMemoryFile(QFile::encodeName(pathIn(dataFolder)).constData());
+    BvNetSetHttpsMemoryFile(QFile::encodeName(dataFolder + QStringLiteral("/https_devices.txt")).constData());
+    BvNetSetCertPinFile(QFile::encodeName(dataFolder + QStringLiteral("/device_tls_pins.txt")).constData());
 }
 
 }  // namespace SrpMemoryFile

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -59,7 +60,11 @@ BvAppSettings *BvAppSettings::instance() { return ProcessValue<BvAppSettings, Se
 QString BvAppSettings::fileName()
 {
     QSettings *s = BvAppSettingItemBase::settings();
-    return s ? s->fileName() : QString();
+    if (!s)
+        return QString();
+    // The file's own name even when a cleaned copy of it is read: what lies beside it is found there.
+    const QVariant source = s->property("bvSourceFile");
+    return source.isValid() ? source.toString() : s->fileName();
 }
 
 void BvAppSettings::sync()
@@ -79,6 +84,9 @@ void BvAppSettings::layOutDataFolders()
     const QString *program = GlobalArg::programName();
     m_dataFolder = QDir::homePath() + QLatin1Char('/') + (program ? *program : QString());
     makeIfMissing(m_dataFolder);
+    // Pictures, recordings, pins and lists lie below: no other local user may look inside,
+    // also when an older run left the folder open.
+    QFile::setPermissions(m_dataFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     makeWithChildren(m_dataFolder + QStringLiteral("/picture"), captureChildren());
     makeWithChildren(m_dataFolder + QStringLiteral("/video"), recordChildren());

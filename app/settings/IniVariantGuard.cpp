@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cstdint>
 
@@ -232,9 +233,11 @@ private:
 
 // ---- INI text, read as QSettings reads it ----------------------------------------------------
 
+// Exactly QSettings' blanks: a form feed or vertical tab is text to it, so "\f[a=..." is an
+// entry there and must be one here too, not a section that hides its value.
 bool isIniSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool isIniSpecial(char c)
@@ -500,6 +503,22 @@ bool repairFile(const QString &path)
         return false;
     }
     return true;
+}
+
+QString openablePath(const QString &path, QTemporaryFile &copy)
+{
+    if (repairFile(path))
+        return path;
+    // Not repaired (a read-only file, a full disk): QSettings reads a cleaned copy instead.
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray clean = withoutUnsafeValues(in.readAll());
+    if (!copy.open() || copy.write(clean) != clean.size() || !copy.flush())
+        return QString();
+    copy.close();
+    qWarning() << "settings file" << path << "is read from a cleaned copy; changes are not kept";
+    return copy.fileName();
 }
 
 }  // namespace IniVariantGuard

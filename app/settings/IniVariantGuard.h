@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTemporaryFile;
+
 namespace IniVariantGuard {
 
 // True when QDataStream can decode the value bytes (what follows "@Variant(" or "@DateTime(")
@@ -23,5 +25,10 @@ QByteArray withoutUnsafeValues(const QByteArray &iniText, QStringList *dropped =
 // each key; a missing or safe file is left alone. False when the file cannot be read or
 // rewritten; it must not be opened with QSettings then.
 bool repairFile(const QString &path);
+
+// What QSettings may open to read `path`: the file itself once it is safe (repaired when
+// needed), or, when it could not be repaired, a cleaned copy written to `copy`, which must
+// outlive the QSettings. Empty when neither is possible (an unreadable file).
+QString openablePath(const QString &path, QTemporaryFile &copy);
 
 }  // namespace IniVariantGuard

@@ -3,6 +3,7 @@
 
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
+#include "devicemanage/SealedRecoveryMemory.h"
 #include "devices/DeviceHttpClient.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
@@ -36,10 +37,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTextCodec>
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <memory>
@@ -113,7 +117,8 @@ struct StartValues
 
 StartValues readStartValues(const QString &settingsFile)
 {
-    QSettings reader(settingsFile, QSettings::IniFormat);
+    QTemporaryFile copy;
+    QSettings reader(IniVariantGuard::openablePath(settingsFile, copy), QSettings::IniFormat);
     StartValues v;
     v.company = reader.value(QStringLiteral("function-customize/company_name"), QStringLiteral("brevanto")).toString();
     v.alarmSound = reader.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
@@ -164,6 +169,9 @@ void syncTwinFiles(const QString &folder, const QString &programName, const QStr
 
 int run(int argc, char **argv)
 {
+    // Everything this client writes (recordings of every format, snapshots, pins, lists,
+    // databases, logs) is its user's alone: one rule for every writer, ours or a library's.
+    ::umask(S_IRWXG | S_IRWXO);
     prepareQt(argc, argv);
 
     CSingleApp app(argc, argv);
@@ -199,7 +207,6 @@ int run(int argc, char **argv)
     *GlobalArg::settingConfigPath() = runFolder + QLatin1Char('/') + program.toLower() + QStringLiteral(".ini");
     *GlobalArg::statusConfigPath() = runFolder + QStringLiteral("/statusConfig.ini");
 
-    IniVariantGuard::repairFile(*GlobalArg::settingConfigPath());
     const StartValues start = readStartValues(*GlobalArg::settingConfigPath());
     *GlobalArg::companyName() += start.company;
     BvAppSettings *settings = Model_ServiceLocator::getSettings();
@@ -219,6 +226,7 @@ int run(int argc, char **argv)
         return -1;
     SrpMemoryFile::useIn(settings->dataFolder());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
+    SealedRecoveryMemory::instance().setPath(settings->dataFolder() + QStringLiteral("/sealed_recovery_devices.txt"));
 
     QTranslator translator;
     loadLanguage(runFolder, settings, translator);

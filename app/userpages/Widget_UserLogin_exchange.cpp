@@ -3,6 +3,7 @@
 // trusted roots), and the Tarvo edition's login, which uses an ID exchanged or remembered
 // before. The exchange's reply comes on a network SDK thread and only travels on to the
 // dialog through the delivery road; everything else runs on the GUI thread.
+#include "base/DeviceJson.h"
 #include "userpages/Widget_UserLogin.h"
 
 #include "base/BvDelivery.h"
@@ -46,7 +47,7 @@ QHash<quint64, BvDelivery::ReceiverId> &userLoginExchanges()
 QString userLoginExchangedId(const char *text)
 {
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &err);
+    const QJsonDocument doc = DeviceJson::parse(QByteArray(text), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject())
         return QString();
     const QJsonObject reply = doc.object();
@@ -54,7 +55,7 @@ QString userLoginExchangedId(const char *text)
         || reply.value(QLatin1String("http_code")).toInt() != 200)
         return QString();
     const QJsonDocument body =
-        QJsonDocument::fromJson(reply.value(QLatin1String("http_body")).toString().toUtf8(), &err);
+        DeviceJson::parse(reply.value(QLatin1String("http_body")).toString().toUtf8(), &err);
     if (err.error != QJsonParseError::NoError || !body.isObject())
         return QString();
     const QString id = body.object().value(QLatin1String("id")).toString();

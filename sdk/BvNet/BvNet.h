@@ -423,6 +423,12 @@ void BvNetSetEncription(int on);
 // The file that remembers which devices log in with SRP-6a (created with mode 0600);
 // null or empty keeps the list in memory only. Set once at start-up.
 void BvNetSetSrpMemoryFile(const char* path);
+// The file that remembers which devices answered their HTTP API over TLS (mode 0600):
+// their logins never fall back to plain HTTP. Null or empty: in memory only.
+void BvNetSetHttpsMemoryFile(const char* path);
+// The file that keeps the pinned device certificates of the HTTP-API sessions, stream keys
+// and captures across runs (mode 0600); null or empty: in memory only. Set once at start-up.
+void BvNetSetCertPinFile(const char* path);
 
 BvNetHandle BvNetConnectionStartV1(const BvNetConnectionParam* param);
 void BvNetConnectionStop(BvNetHandle* handle);

@@ -89,6 +89,15 @@ public:
     int Mode() const { return m_mode; }
     // Whether the last SendAndRecvMsg ran the SRP-6a handshake to the device's proof.
     bool SrpDone() const { return m_srpDone; }
+    // Tests and fuzz targets only: the state after a handshake that gave this key (mode 2: 16
+    // bytes of key and IV used, mode 4: 32 bytes of key).
+    void AdoptSessionKeyForTesting(const uint8_t* key, const uint8_t* iv, size_t len, int mode)
+    {
+        m_srp.set_key_iv(key, iv, len);
+        m_srp.set_mode(mode);
+        m_mode = mode;
+        m_srpDone = true;
+    }
     void SetMode(int mode) { m_mode = mode; }
     const std::string& Name() const { return m_name; }
 

@@ -287,17 +287,12 @@ private:
                 Report(BvNetMsgRemoteUpgradeClosed);
                 return;
             }
-            const uint32_t len = m.head.bodyLen;
-            const uint32_t rec = len >= 4 ? ReadU32(m.Body()) : 0;
-            if (rec < 9 || rec > len)
-                continue;  // no record this client can read
-            for (uint32_t off = 0; len - off >= rec; off += rec) {
-                const uint8_t* r = m.Body() + off;
+            ForEachCameraRecord(m.Body(), m.head.bodyLen, [this](const uint8_t* r) {
                 Report(BvNetMsgRemoteUpgradeIPCPercent, reinterpret_cast<uintptr_t>(r));
                 const uint32_t ch = ReadU32(r + 4);
                 if (r[8] && ch < 288)
                     m_mask[ch / 32] &= ~(1u << (ch % 32));
-            }
+            });
         }
     }
 

@@ -62,4 +62,17 @@ bool ReadFirmwareSections(const std::vector<uint8_t>& file, std::vector<Firmware
     return true;
 }
 
+bool ForEachCameraRecord(const uint8_t* body, uint32_t length, const std::function<void(const uint8_t*)>& each)
+{
+    if (!body || length < 4)
+        return false;
+    const uint32_t rec = uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 | uint32_t(body[3]) << 24;
+    // A shorter record would be read past its end.
+    if (rec < kCameraRecordMin || rec > length)
+        return false;
+    for (uint32_t off = 0; length - off >= rec; off += rec)
+        each(body + off);
+    return true;
+}
+
 }  // namespace bvnet

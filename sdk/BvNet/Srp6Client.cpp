@@ -212,4 +212,13 @@ std::string Srp6Client::get_key() const
     return std::string(reinterpret_cast<const char*>(m_key), m_mode == 4 ? 32 : kAreaSize);
 }
 
+void Srp6Client::set_key_iv(const uint8_t* key, const uint8_t* iv, size_t len)
+{
+    len = std::min(len, kAreaSize);
+    std::memset(m_key, 0, sizeof m_key);
+    std::memset(m_iv, 0, sizeof m_iv);
+    std::memcpy(m_key, key, len);
+    std::memcpy(m_iv, iv, len);
+}
+
 }  // namespace bvnet

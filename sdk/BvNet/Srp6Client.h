@@ -37,6 +37,8 @@ public:
     std::string get_key() const;
     void get_key_iv(const uint8_t*& key, const uint8_t*& iv) const { key = m_key; iv = m_iv; }
     void set_mode(int mode) { m_mode = mode; }
+    // Tests and fuzz targets only: the key areas as a finished handshake leaves them.
+    void set_key_iv(const uint8_t* key, const uint8_t* iv, size_t len);
     int mode() const { return m_mode; }
     const std::string& S_text() const { return m_sText; }
 

@@ -57,7 +57,15 @@ bool WriteAll(int fd, const std::string& s)
 
 SrpMemory& SrpMemory::Instance()
 {
-    static SrpMemory memory;
+    static SrpMemory memory(
+        "# Devices seen with SRP login: <address>:<port> <MAC>. Delete a line when that device was replaced.\n");
+    return memory;
+}
+
+SrpMemory& SrpMemory::Https()
+{
+    static SrpMemory memory("# Devices whose HTTP API answered over TLS: <address>:<port> <MAC>. Delete a line when "
+                            "that device was replaced by one without HTTPS.\n");
     return memory;
 }
 
@@ -141,7 +149,7 @@ bool SrpMemory::Remember(const std::string& address, int port, const std::string
     if (!file.empty() && file.back() != '\n')
         file += '\n';
     if (file.empty())
-        file = "# Devices seen with SRP login: <address>:<port> <MAC>. Delete a line when that device was replaced.\n";
+        file = m_fileHead;
     file += line;
     // Written beside the list and renamed over it, readable by this user only.
     const std::string tmp = m_path + ".tmp";
@@ -162,7 +170,11 @@ bool SrpMemory::Remember(const std::string& address, int port, const std::string
 }
 
 namespace testing {
-void ForgetSrpDevicesInMemory() { SrpMemory::Instance().ForgetAllInMemory(); }
+void ForgetSrpDevicesInMemory()
+{
+    SrpMemory::Instance().ForgetAllInMemory();
+    SrpMemory::Https().ForgetAllInMemory();
+}
 }  // namespace testing
 
 }  // namespace bvnet
@@ -171,6 +183,14 @@ extern "C" void BvNetSetSrpMemoryFile(const char* path)
 {
     try {
         bvnet::SrpMemory::Instance().SetPath(path ? path : "");
+    } catch (...) {
+    }
+}
+
+extern "C" void BvNetSetHttpsMemoryFile(const char* path)
+{
+    try {
+        bvnet::SrpMemory::Https().SetPath(path ? path : "");
     } catch (...) {
     }
 }

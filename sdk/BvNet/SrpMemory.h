@@ -5,6 +5,8 @@
 // SRP. The list is a small text file, one "<address>:<port> <MAC>" line per device;
 // deleting a line makes the client accept that address as a new device again.
 // The file is read on every check, so an edit takes effect at the next login.
+// A second list of the same form, `Https()`, holds the devices whose HTTP API
+// answered over TLS: their login never falls back to plain HTTP.
 #include <mutex>
 #include <string>
 
@@ -14,6 +16,7 @@ class SrpMemory
 {
 public:
     static SrpMemory& Instance();
+    static SrpMemory& Https();
     // Empty: remembered for this process only.
     void SetPath(const std::string& path);
     std::string Path() const;
@@ -26,10 +29,12 @@ public:
     static std::string Key(const std::string& address, int port);
 
 private:
+    explicit SrpMemory(const char* fileHead) : m_fileHead(fileHead) {}
     bool LoadLocked(std::string* content) const;
     mutable std::mutex m_mutex;
     std::string m_path;
     std::string m_memory;  // lines of this process when no file is set
+    const char* m_fileHead;
 };
 
 }  // namespace bvnet

@@ -172,6 +172,35 @@ inline bool parse(const char* text, size_t length, Json::Value* out) noexcept
     return false;
 }
 
+// Text of a device or file, read strictly: a repeated key in one object, nesting deeper than
+// 64 or anything after the value refuses the whole text (Qt's reader leaks on repeated keys
+// whose values are objects or arrays, so device text meets this reader first).
+inline bool parseStrict(const char* text, size_t length, Json::Value* out) noexcept
+{
+    if (out == nullptr)
+        return false;
+    try {
+        *out = Json::Value();
+        if (text == nullptr)
+            return false;
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        builder["rejectDupKeys"] = true;
+        builder["stackLimit"] = 64;
+        builder["failIfExtra"] = true;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        if (reader->parse(text, text + length, out, &errors))
+            return true;
+    } catch (...) {  // jsoncpp throws past its nesting limit
+    }
+    try {
+        *out = Json::Value();
+    } catch (...) {
+    }
+    return false;
+}
+
 inline bool parse(const std::string& text, Json::Value* out) noexcept
 {
     return parse(text.data(), text.size(), out);

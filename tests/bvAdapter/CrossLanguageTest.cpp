@@ -75,9 +75,9 @@ TEST(CrossLanguage, AnswerHashMatchesHashlib)
     std::string saltText;
     X25519EncDec::base64_encode(salt, saltText);
     useRecoverPwdInfo u;
-    u.setSalt(saltText, 3, 4096);
+    u.setSalt(saltText, 3, 10000);
     const QString answer = QString::fromUtf8("Caf\xc3\xa9 au lait ");
-    const QStringList out = pythonTool({"pbkdf2", answer.toUtf8().toHex(), QByteArray::fromStdString(salt).toHex(), "4096"});
+    const QStringList out = pythonTool({"pbkdf2", answer.toUtf8().toHex(), QByteArray::fromStdString(salt).toHex(), "10000"});
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(out[0].toStdString(), u.enc_salt(answer.toUtf8().toStdString()));
 }

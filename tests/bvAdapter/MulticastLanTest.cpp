@@ -103,6 +103,36 @@ TEST(MulticastWorker, RepeatsDroppedUntilTheNextSendAndNothingAfterStop)
     EXPECT_EQ(got.mid(2), (QList<QByteArray>{"answer C", "answer A"}));
 }
 
+// Oversized datagrams are dropped unread, and only so many distinct ones are kept per send.
+TEST(MulticastWorker, OversizedDroppedAndDistinctOnesBounded)
+{
+    ReadyWorker w;
+    QList<QByteArray> got;
+    QObject::connect(&w.front, &bvMulticastSearch::resvData, [&](QByteArray d) { got << d; });
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress("127.0.0.1"), 0));
+    const QHostAddress worker("127.0.0.2");
+    w.front.sendSearchWork(QByteArray("search 1"));
+    peer.writeDatagram(QByteArray(int(SearchWork::kMaxDatagram) + 1, 'x'), worker, w.port);
+    peer.writeDatagram(QByteArray(int(SearchWork::kMaxDatagram), 'y'), worker, w.port);
+    ASSERT_TRUE(waitUntil([&] { return got.size() >= 1; }, 5000));
+    EXPECT_EQ(got.first(), QByteArray(int(SearchWork::kMaxDatagram), 'y'));
+    // One more than the bound, then a marker after a new send: datagrams of one sender arrive
+    // in order, so once the marker is here every earlier one was judged.
+    for (int i = 1; i <= SearchWork::kMaxDistinct; ++i) {
+        peer.writeDatagram(QByteArray::number(i), worker, w.port);
+        if (i % 256 == 0)
+            waitUntil([&] { return got.size() > i - 64; }, 5000);  // keep the socket buffer small
+    }
+    ASSERT_TRUE(waitUntil([&] { return got.size() >= SearchWork::kMaxDistinct; }, 10000));
+    w.front.sendSearchWork(QByteArray("search 2"));
+    waitUntil([] { return false; }, 100);
+    peer.writeDatagram("marker", worker, w.port);
+    ASSERT_TRUE(waitUntil([&] { return got.contains("marker"); }, 5000));
+    EXPECT_EQ(got.size(), SearchWork::kMaxDistinct + 1);
+    EXPECT_FALSE(got.contains(QByteArray::number(SearchWork::kMaxDistinct)));
+}
+
 // The driver beside the simulator's multicast devices.
 class MulticastDriverTest : public ::testing::Test
 {

@@ -28,12 +28,12 @@ std::string b64(const std::string &raw)
 TEST(RecoveryData, Pbkdf2MatchesRfc7914)
 {
     std::string out;
-    ASSERT_TRUE(bvcrypto::pbkdf2Sha256("passwd", "salt", 1, 64, out));
-    EXPECT_EQ(QByteArray::fromStdString(out).toHex(),
-              "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-              "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
     ASSERT_TRUE(bvcrypto::pbkdf2Sha256("Password", "NaCl", 80000, 64, out));
     EXPECT_EQ(QByteArray::fromStdString(out).toHex().left(32), "4ddcd8f60b98be21830cee5ef22701f9");
+    // Counts a device may ask for: the floor and the cap hold.
+    EXPECT_FALSE(bvcrypto::pbkdf2Sha256("passwd", "salt", 1, 64, out));
+    EXPECT_FALSE(bvcrypto::pbkdf2Sha256("p", "s", 9999, 32, out));
+    EXPECT_TRUE(bvcrypto::pbkdf2Sha256("p", "s", 10000, 32, out));
     EXPECT_FALSE(bvcrypto::pbkdf2Sha256("p", "s", 0, 32, out));
     EXPECT_FALSE(bvcrypto::pbkdf2Sha256("p", "s", 1000001, 32, out));
 }
@@ -92,13 +92,13 @@ TEST(RecoveryData, RecoveryRangesQuestionsAndCopies)
     EXPECT_EQ(u.getBasex(), qMakePair(std::string(), 0));
     EXPECT_EQ(u.getSalt(), qMakePair(std::string(), 0));
     u.setBasex("0key", 5);
-    u.setSalt(b64(std::string(32, 's')), 6, 100);
+    u.setSalt(b64(std::string(32, 's')), 6, 10000);
     u.setNewPassword("kept here");
     useRecoverPwdInfo copy(u);
     EXPECT_NE(copy.getMyPbk(), u.getMyPbk());
     EXPECT_EQ(copy.getBasex(), u.getBasex());
     EXPECT_EQ(copy.getSalt(), u.getSalt());
-    EXPECT_EQ(copy.iterations(), 100);
+    EXPECT_EQ(copy.iterations(), 10000);
     EXPECT_EQ(copy.newPassword(), QString());
     EXPECT_EQ(copy.enc_salt("a"), u.enc_salt("a"));
 
@@ -112,13 +112,13 @@ TEST(RecoveryData, AnswerHashing)
 {
     useRecoverPwdInfo u;
     const std::string salt(32, '\x5a');
-    u.setSalt(b64(salt), 1, 1000);
+    u.setSalt(b64(salt), 1, 10000);
     const std::string h = u.enc_salt("blue");
     EXPECT_EQ(h.size(), 44u);
     EXPECT_EQ(u.enc_salt("blue"), h);
     EXPECT_NE(u.enc_salt("blue "), h);
     std::string raw;
-    bvcrypto::pbkdf2Sha256("blue", salt, 1000, 32, raw);
+    bvcrypto::pbkdf2Sha256("blue", salt, 10000, 32, raw);
     EXPECT_EQ(h, b64(raw));
 
     struct Bad
@@ -126,14 +126,17 @@ TEST(RecoveryData, AnswerHashing)
         const char *name;
         std::string salt;
         int iter;
-    } bad[] = {{"short salt", b64(std::string(16, 'x')), 1000},
-               {"long salt", b64(std::string(33, 'x')), 1000},
-               {"not Base64", "%%%%", 1000},
+    } bad[] = {{"short salt", b64(std::string(16, 'x')), 10000},
+               {"long salt", b64(std::string(33, 'x')), 10000},
+               {"not Base64", "%%%%", 10000},
                {"no iterations", b64(salt), 0},
+               {"one iteration", b64(salt), 1},
+               {"below the floor", b64(salt), 9999},
                {"too many iterations", b64(salt), 1000001}};
     for (const auto &b : bad) {
         u.setSalt(b.salt, 1, b.iter);
         EXPECT_EQ(u.enc_salt("blue"), "") << b.name;
+        EXPECT_EQ(useRecoverPwdInfo::hashAnswer(u.getSalt().first, b.iter, "blue"), "") << b.name;
     }
 }
 
@@ -198,7 +201,7 @@ TEST(RecoveryData, RecoveryResultsPerMode)
     const std::string devKey = getPublicKey(dev, true);
     useRecoverPwdInfo u;
     u.setBasex(devKey, 21);
-    u.setSalt(b64(std::string(32, 'k')), 22, 10);
+    u.setSalt(b64(std::string(32, 'k')), 22, 10000);
     u.setNewPassword("NewPass123");
     struct Case
     {

@@ -73,6 +73,9 @@ protected:
             ++dialogs;
             if (fill)
                 fill(content);
+            // Sealed answers are hashed off the GUI thread: the page ends once its button is back.
+            if (auto *use = qobject_cast<recoverPswUsePage *>(content))
+                bvtest::waitUntil([&] { return result != -1 || use->m_pOkButton->isEnabled(); });
             return result;
         };
         flow.storeDevice = [this](DeviceIteminfo *d) { stored << d->Password; };
@@ -354,7 +357,15 @@ TEST_F(FirstLoginSim, RecoveryWithoutSealingAsksTwoThings)
 // with a message, instead of after the operator filled it in.
 TEST_F(FirstLoginSim, UnusableSaltStopsBeforeThePage)
 {
-    for (const char *salt : {"short", "iter0"}) {
+    // A salt that cannot hash is an operation that failed; a round count outside the floor and
+    // the cap says so.
+    const struct
+    {
+        const char *salt;
+        int text;
+    } cases[] = {{"short", 171}, {"iter0", 9101}, {"iterlow", 9101}};
+    for (const auto &c : cases) {
+        const char *salt = c.salt;
         SCOPED_TRACE(salt);
         ASSERT_TRUE(start({"--http-api", "on", "--fl-recovery", "Answer,SuperPwd", "--fl-salt", salt}, true, true));
         DevicePwdRecoveryFlow flow(nullptr);
@@ -365,7 +376,7 @@ TEST_F(FirstLoginSim, UnusableSaltStopsBeforeThePage)
         ASSERT_TRUE(ended.wait(10000));
         EXPECT_FALSE(ended.at(0).at(0).toBool());
         EXPECT_EQ(dialogs, 0);
-        EXPECT_EQ(lastToast(), LoadStringFromID(171));
+        EXPECT_EQ(lastToast(), LoadStringFromID(c.text));
         EXPECT_EQ(rig->device.Password, "old-password");
     }
 }

@@ -11,6 +11,7 @@
 #include "base/XmlLanguage.h"
 #include "bvAdapter/bvMulticastDriver.h"
 #include "bvAdapter/bvMulticastSearch.h"
+#include "devicemanage/SealedRecoveryMemory.h"
 #include "devicemanage/Widget_Device_Online.h"
 #include "devicemanage/recoverPswUsePage.h"
 #include "tree/BvEquipment.h"
@@ -31,8 +32,12 @@ class OnlineRecoveryTest : public DevicePageTest
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
 
-    void recoverFromTheRow(bool sealed)
+    // `stripped`: the device offered sealing in an earlier search and now answers without it.
+    void recoverFromTheRow(bool sealed, bool stripped = false)
     {
+        SealedRecoveryMemory::instance().forgetAllInMemory();
+        if (stripped)
+            SealedRecoveryMemory::instance().remember("00:5A:11:00:00:01");
         ASSERT_TRUE(sim.start({"--http-port", "18080", "--http-api", "on", "--fl-recovery", "SuperPwd",
                                "--password-enc", sealed ? "1" : "0", "--mcast-devices",
                                R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"}])"}));
@@ -67,6 +72,14 @@ protected:
         emit delegate->RecoverPwd(0);
         const QString recovered =
             QStringLiteral("step=recover mode=SuperPwd result=success sealed=%1").arg(sealed ? 1 : 0);
+        if (stripped) {
+            EXPECT_TRUE(bvtest::waitUntil([] { return lastToast() == LoadStringFromID(9102); }, 5000))
+                << lastToast().toStdString();
+            EXPECT_EQ(pages, 0);
+            EXPECT_EQ(sim.count("first-login", "step=recover"), 0);
+            answer = nullptr;
+            return;
+        }
         // The page's requests go out on this thread's event loop: wait with it running.
         EXPECT_TRUE(bvtest::waitUntil([&] { return sim.count("first-login", recovered) == 1; }, 15000));
         EXPECT_TRUE(bvtest::waitUntil([] { return lastToast() == LoadStringFromID(276); }, 5000)) << lastToast().toStdString();
@@ -85,4 +98,10 @@ TEST_F(OnlineRecoveryTest, RowRecoversAPlainFoundDevice)
 TEST_F(OnlineRecoveryTest, RowRecoversASealedFoundDevice)
 {
     recoverFromTheRow(true);
+    EXPECT_TRUE(SealedRecoveryMemory::instance().offeredBefore("00:5a:11:00:00:01")) << "remembered from its range";
+}
+
+TEST_F(OnlineRecoveryTest, FoundDeviceThatStoppedOfferingSealingIsRefused)
+{
+    recoverFromTheRow(false, true);
 }

@@ -296,7 +296,7 @@ TEST_F(RecoveryPages, UseResultsPlainAndSealed)
         info.setBasex(devKey, 4);
         std::string salt;
         X25519EncDec::base64_encode(std::string(32, 's'), salt);
-        info.setSalt(salt, 5, 10);
+        info.setSalt(salt, 5, 10000);
         DevinceInfo found;
         found.passwordEnc = sealed;
         struct Case
@@ -319,7 +319,13 @@ TEST_F(RecoveryPages, UseResultsPlainAndSealed)
             u.page.m_pImport->click();
             EXPECT_EQ(u.page.m_pCertificateEdit->text(), "c.txt");
             u.page.m_pOkButton->click();
-            ASSERT_EQ(u.done, 1) << c.mode;
+            // Sealed answers are hashed on a thread of their own; the button waits meanwhile.
+            if (sealed && QString(c.mode) == "Answer") {
+                EXPECT_FALSE(u.page.m_pOkButton->isEnabled());
+                u.page.m_pOkButton->click();  // a second press starts nothing
+            }
+            ASSERT_TRUE(bvtest::waitUntil([&] { return u.done == 1; })) << c.mode;
+            EXPECT_TRUE(u.page.m_pOkButton->isEnabled());
             EXPECT_EQ(u.page.newPassword(), "NewPass99");
             const QJsonObject d = u.page.result().value("data").toObject();
             EXPECT_EQ(u.page.result().value("version").toString(), "1.0");
@@ -344,6 +350,29 @@ TEST_F(RecoveryPages, UseResultsPlainAndSealed)
         }
     }
     destroyX25519(dev);
+}
+
+// A device asking for fewer hash rounds than the floor gets no answers at all.
+TEST_F(RecoveryPages, TooFewHashRoundsAreRefused)
+{
+    useRecoverPwdInfo info = data(R"(["Answer"])");
+    std::string salt;
+    X25519EncDec::base64_encode(std::string(32, 's'), salt);
+    info.setSalt(salt, 5, 9999);
+    DevinceInfo found;
+    found.passwordEnc = true;
+    UsePage u(info);
+    u.page.setFoundDevice(&found);
+    for (bvLineEdit *e : {u.page.m_pNewPwdEdit1, u.page.m_pComfirmPwdEdit1})
+        e->setText("NewPass99");
+    u.page.m_pAnswerEdit1->setText("a1");
+    u.page.m_pAnswerEdit2->setText("a2");
+    u.page.m_pAnswerEdit3->setText("a3");
+    u.page.m_pOkButton->click();
+    EXPECT_EQ(u.done, 0);
+    EXPECT_TRUE(u.page.m_pOkButton->isEnabled());
+    EXPECT_EQ(u.page.m_pToolLab4->text(), t(9101));
+    EXPECT_TRUE(u.page.result().isEmpty());
 }
 
 TEST_F(RecoveryPages, CancelLeavesNothing)

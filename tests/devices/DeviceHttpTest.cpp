@@ -5,6 +5,7 @@
 #include "devices/httpObj.h"
 
 #include "net/DevSim.h"
+#include "net/FakeHttpDevice.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -196,6 +197,56 @@ TEST(DeviceHttp, CredentialsNeverGoAsBasicOverPlainHttp)
     t.postAPI("/API/X/Get", QJsonObject(), 1, 20, -1);
     ASSERT_TRUE(c.waitFor(1));
     EXPECT_EQ(c.list.at(0).reply.value("htt_status").toInt(), 200) << "Basic inside TLS is answered";
+}
+
+// Each plain-HTTP reply is judged by itself: a device that took Digest and then asks for
+// Basic, or asks for Basic or nothing from the start, never gets the password readable.
+TEST(DeviceHttp, PlainHttpAnswersOnlyTheDigestOfEachReply)
+{
+    using C = bvtest::FakeHttpDevice::Challenge;
+    for (C c : {C::DigestThenBasic, C::Basic, C::None}) {
+        SCOPED_TRACE(int(c));
+        bvtest::FakeHttpDevice dev(c);
+        ASSERT_NE(dev.port(), 0);
+        SimSession session;
+        session.v.httpIp = session.v.Address = "127.0.0.1";
+        session.v.httpPort = dev.port();
+        session.v.Port = quint16(dev.port());
+        session.v.isHttps = 0;
+        session.v.User = "admin";
+        session.v.Password = "123456";
+        httpObj h(nullptr, &session);
+        Answers a(h);
+        // Two requests: five challenges within a second would force a new login instead.
+        for (int i = 0; i < 2; ++i) {
+            h.postAPI("/API/X/Get", QJsonObject(), 1 + i, 20, -1);
+            ASSERT_TRUE(a.waitFor(i + 1));
+            EXPECT_EQ(a.list.at(i).reply.value("htt_status").toInt(), 401);
+        }
+        const std::string seen = dev.received();
+        EXPECT_EQ(seen.find("123456"), std::string::npos);
+        EXPECT_EQ(seen.find("YWRtaW46MTIzNDU2"), std::string::npos);
+        EXPECT_EQ(seen.find("Basic"), std::string::npos);
+        // The Digest challenge is answered, and nothing else.
+        EXPECT_EQ(dev.plainRequests(), c == C::DigestThenBasic ? 3 : 2);
+        EXPECT_EQ(seen.find("Authorization: Digest") != std::string::npos, c == C::DigestThenBasic);
+    }
+}
+
+// A reply announcing more than a few MiB is cut off at once, not read to its end.
+TEST(DeviceHttp, OversizedReplyIsCutOff)
+{
+    SimHttp s;
+    ASSERT_TRUE(s.start({}, false));
+    httpObj h(nullptr, &s.session);
+    Answers a(h);
+    h.postAPI("/huge", QJsonObject(), 7, 20, -1);
+    // The simulator holds the connection 5 s after its first 64 KiB: an answer before then
+    // means the client stopped reading.
+    ASSERT_TRUE(a.waitFor(1, 4000));
+    EXPECT_EQ(a.list.at(0).result, 1);
+    EXPECT_EQ(a.list.at(0).index, 7);
+    EXPECT_EQ(h.pendingCount(), 0);
 }
 
 TEST(DeviceHttp, ChangedCertificateIsRefused)

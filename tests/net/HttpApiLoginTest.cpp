@@ -4,7 +4,11 @@
 #include "BvNet/BvNet.h"
 #include "BvNet/HttpAPI/HttpApiSession.h"
 
+#include "BvNet/HttpAPI/bv_cert_store.h"
+#include "BvNet/NetTesting.h"
+#include "BvNet/SrpMemory.h"
 #include "DevSim.h"
+#include "FakeHttpDevice.h"
 #include "SimPorts.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +88,10 @@ TEST(HttpApiLoginRules, EventCursorIsCheckedBeforeItGoesBack)
         {"no reader_id", "{\"data\":{\"sequence\":3,\"lap_number\":1}}"},
         {"members that break out of the object", "{\"reader_id\":1,\"sequence\":2,\"lap_number\":3\"}],\"x\":{}"},
         {"above 4 KiB", "{\"reader_id\":\"" + std::string(5000, 'x') + "\",\"sequence\":1,\"lap_number\":1}"},
+        // Found by the fuzzer: members twice would go back to the device as they came.
+        {"members twice", "{\"data\":{\"reader_ita\":{\"reader_id\":7,\"sequence\":3,\"lap_number\":1,\"alarm_listd\":7,"
+                          "\"sequence\":3,\"lap_number\":1,\"alarm_list\":[]}}"},
+        {"one of our own members", "{\"reader_id\":1,\"sequence\":2,\"subscribe_record_sign\":false,\"lap_number\":3}"},
     };
     for (const auto& c : refused)
         EXPECT_EQ("", HttpApiSession::NextEventBody(c.answer)) << c.name;
@@ -91,7 +99,7 @@ TEST(HttpApiLoginRules, EventCursorIsCheckedBeforeItGoesBack)
 
 TEST_F(HttpApiLoginTest, LoginOverEachAuthentication)
 {
-    for (const char* auth : {"none", "basic", "digest-md5", "digest-sha256"}) {
+    for (const char* auth : {"none", "digest-md5", "digest-sha256"}) {
         SCOPED_TRACE(auth);
         bvtest::DevSim sim;
         ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--http-auth", auth, "--channels", "3", "--stream-version", "v0"}));
@@ -113,12 +121,64 @@ TEST_F(HttpApiLoginTest, LoginOverEachAuthentication)
 
 TEST_F(HttpApiLoginTest, LoginOverHttps)
 {
+    for (const char* auth : {"digest-md5", "basic"}) {
+        SCOPED_TRACE(auth);
+        bvtest::DevSim sim;
+        ASSERT_TRUE(sim.start({"--https-port", "0", "--http-api", "on", "--http-auth", auth}));
+        const int port = bvtest::simSidePort(sim, "https");
+        const Login l = LogIn(port, 4);
+        EXPECT_EQ(lr_https_success, l.result);
+        EXPECT_EQ(4, l.data.mode);
+        EXPECT_FALSE(l.data.encryption);
+        // Remembered: this address never gets a plain HTTP login again.
+        EXPECT_TRUE(SrpMemory::Https().Known("127.0.0.1", port));
+    }
+}
+
+// Hostile devices that close every TLS hello and then ask for Basic, for nothing, or
+// for Digest and then Basic: the HTTPS-then-HTTP login never hands them the password.
+TEST_F(HttpApiLoginTest, PasswordNeverTravelsReadable)
+{
+    using C = bvtest::FakeHttpDevice::Challenge;
+    for (C c : {C::Basic, C::None, C::DigestThenBasic}) {
+        SCOPED_TRACE(int(c));
+        bvtest::FakeHttpDevice dev(c);
+        ASSERT_NE(0, dev.port());
+        const Login l = LogIn(dev.port(), 0);
+        EXPECT_EQ(lr_http_failed, l.result);
+        EXPECT_GE(dev.tlsHellos(), 1);
+        EXPECT_GE(dev.plainRequests(), 1);
+        const std::string seen = dev.received();
+        EXPECT_EQ(std::string::npos, seen.find("123456"));
+        EXPECT_EQ(std::string::npos, seen.find("YWRtaW46MTIzNDU2"));  // "admin:123456"
+        EXPECT_EQ(std::string::npos, seen.find("Basic"));
+        EXPECT_EQ(c == C::DigestThenBasic, seen.find("Authorization: Digest") != std::string::npos);
+    }
+}
+
+TEST_F(HttpApiLoginTest, NoPlainHttpForADeviceThatSpokeTls)
+{
+    bvtest::FakeHttpDevice dev(bvtest::FakeHttpDevice::Challenge::DigestThenBasic);
+    ASSERT_TRUE(SrpMemory::Https().Remember("127.0.0.1", dev.port(), ""));
+    EXPECT_EQ(lr_https_failed, LogIn(dev.port(), 0).result);
+    EXPECT_GE(dev.tlsHellos(), 1);
+    EXPECT_EQ(0, dev.plainRequests());
+    bvnet::testing::ForgetSrpDevicesInMemory();
+    // A device never seen over TLS still gets the plain form (Digest only), as old ones need.
+    EXPECT_EQ(lr_http_failed, LogIn(dev.port(), 0).result);
+    EXPECT_GE(dev.plainRequests(), 1);
+}
+
+TEST_F(HttpApiLoginTest, NoPlainHttpAfterARefusedCertificate)
+{
     bvtest::DevSim sim;
     ASSERT_TRUE(sim.start({"--https-port", "0", "--http-api", "on", "--http-auth", "digest-md5"}));
-    const Login l = LogIn(bvtest::simSidePort(sim, "https"), 4);
-    EXPECT_EQ(lr_https_success, l.result);
-    EXPECT_EQ(4, l.data.mode);
-    EXPECT_FALSE(l.data.encryption);
+    const int port = bvtest::simSidePort(sim, "https");
+    // Another certificate was pinned for this address: the login ends at the refusal.
+    ASSERT_TRUE(bv::cert_store::instance().check_or_remember("127.0.0.1:" + std::to_string(port), std::string(64, 'b')));
+    EXPECT_EQ(lr_https_failed, LogIn(port, 0).result);
+    EXPECT_EQ(0, sim.count("http-request"));
+    EXPECT_FALSE(SrpMemory::Https().Known("127.0.0.1", port));
 }
 
 TEST_F(HttpApiLoginTest, DeviceAnswersDecideTheResult)

@@ -50,35 +50,48 @@ TEST(HttpAuth, DigestHeaderStrings)
               std::string::npos);
 }
 
-TEST(HttpAuth, SchemeChoiceNeverSendsBasicToDigestOrUnknown)
+TEST(HttpAuth, SchemeChoiceNeverSendsThePasswordReadable)
 {
     std::string v;
-    ASSERT_TRUE(generate_authorization("admin", "123456", "", "GET", "/", false, v));
-    EXPECT_EQ(v, "Basic YWRtaW46MTIzNDU2");
-    ASSERT_TRUE(generate_authorization("admin", "123456", "Basic realm=\"x\"", "GET", "/", false, v));
-    EXPECT_EQ(v, "Basic YWRtaW46MTIzNDU2");
-    v.clear();
-    EXPECT_FALSE(generate_authorization("admin", "123456", "Bearer realm=\"x\"", "GET", "/", false, v));
-    // Scheme names in any case select Digest.
-    for (const char* scheme : {"digest", "DIGEST", "Digest"}) {
+    // Basic goes only inside TLS and only when asked for by name; a bare 401 gets nothing.
+    const struct
+    {
+        const char* challenge;
+        bool overTls;
+        const char* value;  // nullptr: refused
+    } basic[] = {
+        {"Basic realm=\"x\"", true, "Basic YWRtaW46MTIzNDU2"},
+        {"Basic realm=\"digest x\"", true, "Basic YWRtaW46MTIzNDU2"},  // "digest" in a realm is no scheme
+        {"Basic realm=\"x\"", false, nullptr},
+        {"basic", false, nullptr},
+        {"", false, nullptr},
+        {"", true, nullptr},
+        {"Bearer realm=\"x\"", true, nullptr},
+        {"Bearer realm=\"x\"", false, nullptr},
+        {"xDigest realm=\"x\"", true, nullptr},  // and no Basic to a broken Digest
+    };
+    for (const auto& c : basic) {
+        SCOPED_TRACE(std::string(c.challenge) + (c.overTls ? " tls" : " plain"));
         v.clear();
-        ASSERT_TRUE(generate_authorization("admin", "123456", std::string(scheme) + " realm=\"x\",nonce=\"n\"", "GET",
-                                           "/", false, v))
-            << scheme;
-        EXPECT_EQ(v.rfind("Digest username=\"admin\",realm=\"x\",nonce=\"n\",uri=\"/\",response=\"", 0), 0u) << v;
+        const bool made = generate_authorization("admin", "123456", c.challenge, "GET", "/", false, c.overTls, v);
+        EXPECT_EQ(made, c.value != nullptr);
+        EXPECT_EQ(v, c.value ? c.value : "");
     }
-    // "digest" inside a Basic challenge's realm is no Digest scheme, and no Basic goes to a broken Digest.
-    ASSERT_TRUE(generate_authorization("admin", "123456", "Basic realm=\"digest x\"", "GET", "/", false, v));
-    EXPECT_EQ(v, "Basic YWRtaW46MTIzNDU2");
-    v.clear();
-    EXPECT_FALSE(generate_authorization("admin", "123456", "xDigest realm=\"x\"", "GET", "/", false, v));
-    EXPECT_TRUE(v.empty());
-    ASSERT_TRUE(generate_authorization("admin", "123456", "Digest realm=\"x\",nonce=\"n\",qop=\"auth\"", "GET", "/",
-                                       false, v));
+    // Scheme names in any case select Digest, on either channel.
+    for (const char* scheme : {"digest", "DIGEST", "Digest"})
+        for (bool overTls : {false, true}) {
+            v.clear();
+            ASSERT_TRUE(generate_authorization("admin", "123456", std::string(scheme) + " realm=\"x\",nonce=\"n\"",
+                                               "GET", "/", false, overTls, v))
+                << scheme;
+            EXPECT_EQ(v.rfind("Digest username=\"admin\",realm=\"x\",nonce=\"n\",uri=\"/\",response=\"", 0), 0u) << v;
+        }
+    ASSERT_TRUE(generate_authorization("admin", "123456", "Basic realm=\"x\", Digest realm=\"x\",nonce=\"n\",qop=\"auth\"",
+                                       "GET", "/", false, false, v));
     EXPECT_EQ(v.rfind("Digest ", 0), 0u);
-    EXPECT_FALSE(generate_authorization("", "123456", "", "GET", "/", false, v));
-    EXPECT_FALSE(generate_authorization("admin", "", "", "GET", "/", false, v));
-    EXPECT_FALSE(generate_authorization("admin", "123456", "Digest realm=\"x\"", "GET", "/", true, v));
+    EXPECT_FALSE(generate_authorization("", "123456", "Basic", "GET", "/", false, true, v));
+    EXPECT_FALSE(generate_authorization("admin", "", "Basic", "GET", "/", false, true, v));
+    EXPECT_FALSE(generate_authorization("admin", "123456", "Digest realm=\"x\"", "GET", "/", true, true, v));
     // Client nonces are fresh random UUIDs.
     const std::string a = random_uuid(), b = random_uuid();
     EXPECT_EQ(a.size(), 36u);

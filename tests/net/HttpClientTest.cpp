@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -143,11 +147,11 @@ TEST_F(HttpClientTest, AuthenticationAgainstEachChallenge)
     const Case cases[] = {
         {"digest-md5", "123456", "/API/Login/Range", http_err::operation_success, "auth=digest-md5 ", 1},
         {"digest-sha256", "123456", "/API/Login/Range", http_err::operation_success, "auth=digest-sha256 ", 1},
-        {"basic", "123456", "/API/Login/Range", http_err::operation_success, "auth=basic ", 1},
+        // Basic on a plain connection: the password is never sent, the request fails.
+        {"basic", "123456", "/API/Login/Range", http_err::generate_auth_err, nullptr, 1},
         // The device closes after its 401: the repeat goes on a new connection.
         {"digest-md5", "123456", "/API/Login/Range?close", http_err::operation_success, "auth=digest-md5 ", 2},
         {"digest-md5", "wrong", "/API/Login/Range", http_err::generate_auth_err, "auth=digest-md5-bad", 1},
-        {"basic", "wrong", "/API/Login/Range", http_err::generate_auth_err, "auth=basic-bad", 1},
         {"bearer", "123456", "/API/Login/Range", http_err::generate_auth_err, nullptr, 1},
         // The older Digest form without qop, the scheme name in capitals, and values with
         // quotes that must be quoted again rather than end the string.
@@ -172,10 +176,8 @@ TEST_F(HttpClientTest, AuthenticationAgainstEachChallenge)
             EXPECT_EQ(sim.count("http-request", tc.seen), 1);
         }
         EXPECT_EQ(sim.count("http-request"), tc.seen ? 2 : 1);
-        // A device that offers Digest (or an unknown scheme) never sees the password in Basic.
-        if (std::string(tc.mode) != "basic") {
-            EXPECT_EQ(sim.count("http-request", "auth=basic"), 0);
-        }
+        // No device on a plain connection sees the password in Basic.
+        EXPECT_EQ(sim.count("http-request", "auth=basic"), 0);
         EXPECT_EQ(sim.count("http-connect"), tc.connects);
         if (tc.result == http_err::operation_success && tc.connects == 1) {
             // The next request on the kept-alive connection answers its own challenge
@@ -374,6 +376,32 @@ TEST_F(HttpClientTest, DevicePinHoldsEvenWhenTheChainVerifies)
     EXPECT_EQ(r.result, Err(http_err::cert_changed)) << r.result.message();
     EXPECT_EQ(sim.count("http-request"), 1);
     c->stop();
+}
+
+// A pin made by one run of the process refuses another certificate in the next run; the
+// file is this user's alone.
+TEST(HttpCertPins, PinSurvivesARestartOfTheProcess)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("device_tls_pins.txt").toStdString();
+    const std::string peer = "10.9.8.7:443", pin(64, 'c'), other(64, 'd');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        BvNetSetCertPinFile(path.c_str());
+        ::_exit(bv::cert_store::instance().check_or_remember(peer, pin) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    BvNetSetCertPinFile(path.c_str());
+    EXPECT_FALSE(bv::cert_store::instance().check_or_remember(peer, other));
+    EXPECT_TRUE(bv::cert_store::instance().check_or_remember(peer, pin));
+    BvNetSetCertPinFile(nullptr);
 }
 
 TEST(HttpUrl, SplitAndEncode)

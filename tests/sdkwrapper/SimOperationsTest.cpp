@@ -616,6 +616,26 @@ TEST(SimUpgrade, CamerasOfTwoChannelsEndWithoutAFinalStatus)
     bv_stop_upgrade(s);
 }
 
+// Camera records shorter than the fields read (size, channel, result, percent) are no records.
+TEST(SimUpgrade, CameraRecordsCutShortAreNotRead)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "64", "--upgrade-camera-record", "9"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString path = writeFile(dir, "ipc.bin", QByteArray(10000, 'c'));
+    UpgradeTexts u;
+    void* s = bv_start_upgrade(d.dev, upgradeJson(path, "bv ipc", "1 40").c_str(), &UpgradeTexts::callback, &u);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(sim.waitFor("upgrade-cameras-done", 1, 10000, "n=2"));
+    waitUntil([] { return false; }, 300);
+    bv_stop_upgrade(s);
+    std::lock_guard<std::mutex> lock(u.m);
+    for (const std::string& status : u.statuses)
+        EXPECT_EQ(status.rfind("ipc upgrade", 0), std::string::npos) << status;
+}
+
 TEST(SimUpgrade, RawStreamRefusalsAndABadFileBeforeAnyConnection)
 {
     QTemporaryDir dir;

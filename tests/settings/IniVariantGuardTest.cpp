@@ -11,9 +11,14 @@
 #include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +142,84 @@ TEST(IniVariantGuard, MissingFileNeedsNoRepairAndAnUnreadableOneIsRefused)
         QFile::setPermissions(path, QFileDevice::WriteOwner);
         EXPECT_FALSE(IniVariantGuard::repairFile(path));
     }
+}
+
+// A form feed or vertical tab before "[" is no blank to QSettings: the line is an entry there,
+// and its value must be checked like any other (these were fuzzer crashes at every start).
+TEST(IniVariantGuard, OnlyQtsBlanksLeadASectionLine)
+{
+    QTemporaryDir dir;
+    for (const char *fixture : {"formfeed-before-bracket-is-no-section.ini", "vertical-tab-before-bracket-is-no-section.ini"}) {
+        SCOPED_TRACE(fixture);
+        const QString path = copyFixture(dir, QString::fromLatin1(fixture), QStringLiteral("brevantovms.ini"));
+        QStringList dropped;
+        const QByteArray clean = IniVariantGuard::withoutUnsafeValues(readAll(path), &dropped);
+        EXPECT_EQ(dropped.size(), 1);
+        EXPECT_FALSE(clean.contains("@Variant"));
+        ASSERT_TRUE(IniVariantGuard::repairFile(path));
+        QSettings s(path, QSettings::IniFormat);
+        EXPECT_EQ(s.value(QStringLiteral("gen/autoswitch")).toString(), QStringLiteral("true"));
+        EXPECT_EQ(s.allKeys(), QStringList{QStringLiteral("gen/autoswitch")});
+    }
+}
+
+// A folder nothing can be written into while it lives: read-only for a user, immutable
+// for root (who ignores modes). Not `ok()` where neither can be had.
+class LockedFolder
+{
+public:
+    explicit LockedFolder(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        if (::geteuid() != 0) {
+            m_ok = ::chmod(m_path.constData(), 0500) == 0;
+            return;
+        }
+        m_fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        m_ok = m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+               ::ioctl(m_fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
+    }
+    ~LockedFolder()
+    {
+        if (::geteuid() != 0) {
+            ::chmod(m_path.constData(), 0700);
+        } else if (m_fd >= 0) {
+            int flags = 0;
+            if (::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(m_fd);
+        }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+// A damaged file that cannot be rewritten is never handed to QSettings: a cleaned copy is.
+TEST(IniVariantGuard, UnrepairableFileIsReadThroughACleanedCopy)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, QStringLiteral("formfeed-before-bracket-is-no-section.ini"), QStringLiteral("ro.ini"));
+    const QByteArray before = readAll(path);
+    LockedFolder locked(dir.path());
+    if (!locked.ok())
+        GTEST_SKIP() << "the folder cannot be locked here";
+    ASSERT_FALSE(IniVariantGuard::repairFile(path));
+    QTemporaryFile copy;
+    const QString readable = IniVariantGuard::openablePath(path, copy);
+    ASSERT_FALSE(readable.isEmpty());
+    EXPECT_NE(readable, path);
+    QSettings s(readable, QSettings::IniFormat);
+    EXPECT_EQ(s.allKeys(), QStringList{QStringLiteral("gen/autoswitch")});
+    EXPECT_EQ(readAll(path), before) << "a read never changes the file";
+    QTemporaryFile none;
+    EXPECT_EQ(IniVariantGuard::openablePath(dir.filePath(QStringLiteral("missing.ini")), none),
+              dir.filePath(QStringLiteral("missing.ini")));
 }
 
 // The backup merged at start-up: its damaged value is not taken over, the rest is, and the

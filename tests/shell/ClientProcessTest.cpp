@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QSettings>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -59,6 +61,19 @@ TEST_F(ClientProcess, FirstStartSecondStartAndOrderlyEnd)
         EXPECT_TRUE(QFileInfo(home.path() + QStringLiteral("/BrevantoVMS/") + QLatin1String(rel)).isDir()) << rel;
     for (const char *db : {"base.db", "Alarm.db"})
         EXPECT_TRUE(QFileInfo::exists(run.path() + QStringLiteral("/sqldatabase/") + QLatin1String(db))) << db;
+    // The data folder and everything the client made in it are its user's alone.
+    const QString data = home.path() + QStringLiteral("/BrevantoVMS");
+    EXPECT_EQ(QFile::permissions(data) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    int made = 0;
+    QDirIterator it(data, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st{};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_mode & 077, 0u) << path.toStdString();
+        ++made;
+    }
+    EXPECT_GT(made, 5);
 
     Client second(run.path(), env);
     ASSERT_TRUE(second.finish(20000));

@@ -161,8 +161,12 @@ void Widget_Status::saveWidgetsStatus(const QString &path, const QList<WindowSta
 {
     if (path.isEmpty())
         return;
-    // clear() decodes every value of the old file first: a damaged one must be gone by then.
-    IniVariantGuard::repairFile(path);
+    // clear() decodes every value of the old file first: a damaged one must be gone by then,
+    // and a file that cannot be repaired cannot take the new status either.
+    if (!IniVariantGuard::repairFile(path)) {
+        qWarning() << "window status file" << path << "cannot be repaired; the status is not saved";
+        return;
+    }
     QSettings s(path, QSettings::IniFormat);
     s.clear();
     s.sync();

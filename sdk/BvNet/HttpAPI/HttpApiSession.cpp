@@ -1,6 +1,7 @@
 #include "HttpApiSession.h"
 
 #include "BvNet/NetLog.h"
+#include "BvNet/SrpMemory.h"
 
 #include "Common/JsonRead.h"
 
@@ -120,16 +121,32 @@ login_result HttpApiSession::Login(const HttpApiLoginParam& p, HttpApiSessionDat
     };
     setLogin(p.user, p.password);
     int result = lr_none;
+    // Plain HTTP after HTTPS is for devices that never spoke TLS: not for one that
+    // answered over TLS before, and never after its certificate was refused, where the
+    // failed handshake may be someone in between inviting the plain form.
+    const bool tlsSeen = SrpMemory::Https().Known(p.host, p.port);
+    bool httpsTried = false;
     for (bool https : login_schemes(p.protocolMask, p.mode)) {
         if (stopRequested && stopRequested())
             break;
+        if (!https && httpsTried && tlsSeen) {
+            result = lr_https_failed;
+            log::ModuleLine(10, 3, "===[ip:%s, this:%p]: answered over HTTPS before, no plain HTTP login\n",
+                            p.logName.c_str(), static_cast<void*>(this));
+            break;
+        }
         https_ = https;
+        httpsTried = httpsTried || https;
         std::string text;
         int status = 0;
         bv::http_err err = bv::http_err::operation_success;
         Request("/API/Login/Range", "", text, &status, nullptr, &err);
         using E = bv::http_err;
-        if (err == E::resolve_err || err == E::connect_err || err == E::connect_timeout || err == E::write_err ||
+        if (https && err == E::operation_success && status == 200)
+            SrpMemory::Https().Remember(p.host, p.port, std::string());
+        if (err == E::cert_changed || err == E::cert_verify_err)
+            result = lr_https_failed;
+        else if (err == E::resolve_err || err == E::connect_err || err == E::connect_timeout || err == E::write_err ||
             err == E::write_timeout)
             result = lr_unknown;
         else if (err == E::generate_auth_err)
@@ -256,12 +273,17 @@ std::string HttpApiSession::NextEventBody(const std::string& answer)
     const std::string cursor = answer.substr(r, end - r);
     if (cursor.size() > 4096)
         return {};
-    // The device's text goes into our next request: it must be members of one object.
+    // The device's text goes into our next request: it must be members of one object, none
+    // of them twice and none of them ours.
+    const std::string body =
+        "{\"version\":\"1.0\",\"data\":{" + cursor + ",\"subscribe_record_sign\":true,\"subscribe_intelligence\":true}}";
     Json::Value v;
-    if (!json::parse("{" + cursor + "}", &v) || !v.isObject() || !json::hasMember(v, "reader_id") ||
-        !json::hasMember(v, "sequence") || !json::hasMember(v, "lap_number"))
+    if (!json::parseStrict(body.data(), body.size(), &v) || !v.isObject())
         return {};
-    return "{\"version\":\"1.0\",\"data\":{" + cursor + ",\"subscribe_record_sign\":true,\"subscribe_intelligence\":true}}";
+    const Json::Value& data = json::member(v, "data");
+    if (!json::hasMember(data, "reader_id") || !json::hasMember(data, "sequence") || !json::hasMember(data, "lap_number"))
+        return {};
+    return body;
 }
 
 void HttpApiSession::KeepAlive(uint64_t devType, const std::function<bool(int)>& waitStop,

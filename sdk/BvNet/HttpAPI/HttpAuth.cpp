@@ -289,7 +289,7 @@ bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out)
 }
 
 bool generate_authorization(const std::string& user, const std::string& password, const std::string& challenge,
-                            const std::string& method, const std::string& uri, bool alreadyAuthorized,
+                            const std::string& method, const std::string& uri, bool alreadyAuthorized, bool overTls,
                             std::string& out)
 {
     if (user.empty() || password.empty() || alreadyAuthorized)
@@ -304,8 +304,9 @@ bool generate_authorization(const std::string& user, const std::string& password
         }
         return build_digest(map, random_uuid(), out);
     }
-    // Basic only when the device asks for it or names no scheme at all.
-    if (!challenge.empty() && !OffersScheme(challenge, "basic"))
+    // Basic is the password itself: only when asked for by name, and only inside TLS. A 401
+    // without any challenge is a failure, never an invitation to send it.
+    if (!overTls || !OffersScheme(challenge, "basic"))
         return false;
     out = "Basic " + base64(user + ":" + password);
     return true;

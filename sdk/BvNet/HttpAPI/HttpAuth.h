@@ -1,6 +1,6 @@
 #pragma once
 // The "Authorization" value that answers a device's 401: Digest (MD5 or SHA-256,
-// qop form, optional user-name hashing) or Basic.
+// qop form, optional user-name hashing) or, inside TLS only, Basic.
 #include <map>
 #include <string>
 
@@ -23,11 +23,12 @@ bool parse_auth_params(const std::string& text, ParamMap& map);
 bool build_digest(ParamMap& map, const std::string& cnonce, std::string& out);
 
 // The value for a 401 challenge. False when there are no credentials, when the
-// request already carried Authorization, or when the challenge offers neither
-// Digest nor Basic: credentials are never sent in the clear to a Digest or an
-// unknown challenge.
+// request already carried Authorization, when there is no challenge at all, or
+// when the challenge offers no Digest and Basic is not both offered and inside
+// TLS (`overTls`): the password never travels readable on a plain connection,
+// nor to a Digest or an unknown challenge.
 bool generate_authorization(const std::string& user, const std::string& password, const std::string& challenge,
-                            const std::string& method, const std::string& uri, bool alreadyAuthorized,
+                            const std::string& method, const std::string& uri, bool alreadyAuthorized, bool overTls,
                             std::string& out);
 
 }  // namespace bv::http_auth

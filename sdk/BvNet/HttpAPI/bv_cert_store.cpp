@@ -1,8 +1,14 @@
 #include "bv_cert_store.h"
 
+#include "BvNet/BvNet.h"
+
 #include <boost/asio/ip/address.hpp>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -60,17 +66,31 @@ bool cert_store::save_locked() const
 {
     if (path_.empty())
         return true;
+    std::string text;
+    for (const auto& p : peers_)
+        text += p.first + ' ' + p.second + '\n';
+    // Written beside the list and renamed over it, readable by this user only.
     const std::string tmp = path_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out)
-            return false;
-        for (const auto& p : peers_)
-            out << p.first << ' ' << p.second << '\n';
-        if (!out.flush())
-            return false;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0600);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
     }
-    return std::rename(tmp.c_str(), path_.c_str()) == 0;
+    const bool written = done == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || std::rename(tmp.c_str(), path_.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool cert_store::check_or_remember(const std::string& peer, const std::string& fingerprint)
@@ -141,3 +161,11 @@ peer_check check_peer(SSL* ssl, const std::string& host, int port, bool trust_on
 }
 
 }  // namespace bv
+
+extern "C" void BvNetSetCertPinFile(const char* path)
+{
+    try {
+        bv::cert_store::instance().set_path(path ? path : "");
+    } catch (...) {
+    }
+}

@@ -351,7 +351,8 @@ private:
     void on_unauthorized(const http::response<ResBody>& res)
     {
         // Of several challenges the Digest one is answered, so a device that also
-        // offers Basic never gets the password in the clear.
+        // offers Basic never gets the password readable; Basic alone is answered
+        // inside TLS only, and a 401 without a challenge ends the request.
         std::string challenge, all;
         for (auto it = res.find(http::field::www_authenticate);
              it != res.end() && it->name() == http::field::www_authenticate; ++it) {
@@ -368,7 +369,7 @@ private:
         std::string value;
         const bool authorized = req_.find(http::field::authorization) != req_.end();
         if (!http_auth::generate_authorization(client_->user_, client_->password_, challenge,
-                                               is_post_ ? "POST" : "GET", target_, authorized, value)
+                                               is_post_ ? "POST" : "GET", target_, authorized, is_ssl_, value)
             || !is_clean_header_value(value))
             return fail(http_err::generate_auth_err, client_->last_error_);
         req_.set(http::field::authorization, value);

@@ -38,6 +38,8 @@ def _opts(ap):
                     help="sections a sectioned upgrade asks for (bit n: section n)")
     ap.add_argument("--upgrade-flash-delay", type=float, default=0.05,
                     help="seconds between flash progress messages")
+    ap.add_argument("--upgrade-camera-record", type=int, default=12,
+                    help="bytes of each camera progress record, as its size field says (below 10: cut short)")
 
 
 OPTIONS.append(_opts)
@@ -119,7 +121,9 @@ async def on_cameras(conn, main, sub, seq, body):
     event("upgrade-data", bytes=len(data), crc="ok" if b[:4] == struct.pack("<I", crc(data)) else "bad")
     await conn.send(conn.build(0, main, 762, sq, b"\x01"))
     for done, percent in ((0, 50), (1, 100)):
-        recs = b"".join(struct.pack("<IIBbxx", 12, ch, done, percent) for ch in channels)
+        size = conn.o.upgrade_camera_record
+        recs = b"".join((struct.pack("<IIBbxx", size, ch, done, percent) + bytes(max(size - 12, 0)))[:size]
+                        for ch in channels)
         await asyncio.sleep(conn.o.upgrade_flash_delay)
         await conn.send(conn.build(0, main, 0, 0, recs))
     event("upgrade-cameras-done", n=len(channels))

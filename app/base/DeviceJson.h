@@ -1,0 +1,22 @@
+#pragma once
+// JSON text from a device (HTTP replies, SDK answers, the P2P-ID exchange) for Qt's reader:
+// first checked by the strict reader of the device libraries (repeated keys, nesting beyond
+// 64 and oversized texts refused, never throwing), because Qt 5.15's reader leaks on a
+// repeated key whose value is an object or array. Only accepted text reaches Qt.
+#include <QByteArray>
+#include <QJsonDocument>
+
+namespace DeviceJson {
+
+// Above this a device text is refused unread; HTTP replies of the Qt clients are cut off
+// at kMaxReplyBytes while they arrive.
+constexpr int kMaxTextBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+
+// The document, or a null one (`ok` false) for a refused or malformed text.
+QJsonDocument parse(const QByteArray &text, bool *ok = nullptr);
+// The same in the form of QJsonDocument::fromJson: `error->error` is NoError only for an
+// accepted text.
+QJsonDocument parse(const QByteArray &text, QJsonParseError *error);
+
+}  // namespace DeviceJson
