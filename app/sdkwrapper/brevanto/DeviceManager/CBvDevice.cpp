@@ -1,4 +1,5 @@
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
@@ -82,6 +83,7 @@ int CBvDevice::logout()
     ip_or_id_.clear();
     port_ = 0;
     password_.clear();
+    forget_param_state(this);
     records_.clear_device();
     connection_.logout();
     // The connection's stop answered every pending request once: their targets may go.
