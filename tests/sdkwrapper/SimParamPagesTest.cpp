@@ -1,0 +1,181 @@
+// The descriptor pages end to end against the device simulator: each page queried through
+// bv_query_param and its answer saved back unchanged through bv_set_param makes the simulator
+// store the very bytes it served (its digests per record); saves without a query of the same
+// device send nothing; a logout drops what the pages held.
+#include "EventSink.h"
+#include "SimPlainLogin.h"
+#include "net/DevSim.h"
+
+#include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include "BvNet/BvNet.h"
+#include "Common/JsonRead.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using bvtest::DevSim;
+
+namespace {
+
+struct Device
+{
+    void* dev = nullptr;
+    std::string json;
+    std::atomic<bool> success {false};
+    bool login(const DevSim& sim)
+    {
+        BvNetInit();
+        if (!dev)
+            dev = bv_create_device();
+        success = false;
+        json = sdkwtest::simLoginJson(sim);
+        device_login_param p = sdkwtest::simLoginParam(dev, json);
+        p.user = this;
+        p.status_callback = [](const char* text, void* user) {
+            if (QJsonDocument::fromJson(text).object().value("status").toString() == BvLoginStatus::Success)
+                static_cast<Device*>(user)->success = true;
+        };
+        if (bv_device_login_ex(&p) != 0)
+            return false;
+        return sdkwtest::waitUntil([&] { return success.load(); });
+    }
+    ~Device()
+    {
+        if (dev) {
+            bv_device_logout(dev);
+            bv_destroy_device(dev);
+        }
+    }
+};
+
+std::string envelope(int page, int type, const std::string& data = std::string())
+{
+    Json::Value e(Json::objectValue);
+    e["message"] = page;
+    e["type"] = type;
+    if (!data.empty())
+        e["data"] = data;
+    return Json::FastWriter().write(e);
+}
+
+int query(void* dev, int page, int type, std::string* answer, const std::string& data = std::string())
+{
+    std::vector<char> buf(1 << 20);
+    const int r = bv_query_param(dev, envelope(page, type, data).c_str(), buf.data(), int(buf.size()));
+    *answer = r == 0 ? std::string(buf.data()) : std::string();
+    return r;
+}
+
+// The "records=" value of the simulator's last EVENT line `name` for parameter code `code`.
+QString lastRecords(DevSim& sim, const char* name, int code, const char* extra = "")
+{
+    QString found;
+    const QString head = QString("EVENT %1 ").arg(name);
+    for (const QString& l : sim.lines()) {
+        if (!l.startsWith(head) || !l.contains(QString(" code=%1 ").arg(code)) || !l.contains(extra))
+            continue;
+        for (const QString& kv : l.split(' '))
+            if (kv.startsWith("records="))
+                found = kv.mid(8);
+    }
+    return found;
+}
+
+struct PageRow
+{
+    const char* name;
+    int page;
+    int queryType;
+    const char* data;
+    int saveType;
+    std::vector<int> codes;  // the parameter codes queried and set
+    QStringList args;
+};
+
+class SimParamPages : public ::testing::TestWithParam<PageRow>
+{
+};
+
+TEST_P(SimParamPages, SavingTheAnswerBackStoresTheBytesServed)
+{
+    const PageRow& row = GetParam();
+    DevSim sim;
+    ASSERT_TRUE(sim.start(QStringList{"--channels", "4"} + row.args));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+
+    std::string answer;
+    ASSERT_EQ(query(d.dev, row.page, row.queryType, &answer, row.data), 0) << row.name;
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer.back(), '\n') << "FastWriter text ends with a line feed";
+    const int setsBefore = sim.count("param-set");
+    ASSERT_EQ(bv_set_param(d.dev, envelope(row.page, row.saveType).c_str(), answer.c_str()), 0) << row.name;
+    ASSERT_TRUE(sim.waitFor("param-set", setsBefore + int(row.codes.size()), 10000));
+    for (int code : row.codes) {
+        const QString served = lastRecords(sim, "param-query", code, "main=211");
+        EXPECT_FALSE(served.isEmpty()) << code;
+        EXPECT_EQ(lastRecords(sim, "param-set", code), served) << row.name << " code " << code;
+    }
+    // The next query serves what was set: the same answer.
+    std::string again;
+    ASSERT_EQ(query(d.dev, row.page, row.queryType, &again, row.data), 0);
+    EXPECT_EQ(again, answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SimParamPages,
+    ::testing::Values(PageRow{"Clock", 524, 1000, "", 2000, {524}, {}},
+                      PageRow{"ShorterClockRecord", 524, 1000, "", 2000, {524}, {"--param-size", "524=100"}},
+                      PageRow{"ChannelNames", 573, 1000, "", 2000, {573}, {}},
+                      PageRow{"Identity", 502, 900, R"({"bQuerySecondParam":true})", 2000, {502, 803}, {}},
+                      PageRow{"Colour", 508, 1000, "", 2000, {508}, {}},
+                      PageRow{"Focus", 714, 1000, "", 2000, {714}, {}},
+                      PageRow{"ColourOneChannel", 508, 2, "", 2, {508}, {}},
+                      PageRow{"FocusOneChannel", 714, 2, "", 2, {714}, {}},
+                      PageRow{"LiveControlsOneChannel", 715, 2, "", 2, {715}, {}}),
+    [](const ::testing::TestParamInfo<PageRow>& i) { return std::string(i.param.name); });
+
+TEST(SimParamPagesHeld, SavesWithoutAQueryOfTheSameDeviceSendNothingAndLogoutDropsTheRecords)
+{
+    DevSim a;
+    DevSim b;
+    ASSERT_TRUE(a.start({"--channels", "4"}));
+    ASSERT_TRUE(b.start({"--channels", "2"}));
+    Device da;
+    Device db;
+    ASSERT_TRUE(da.login(a));
+    ASSERT_TRUE(db.login(b));
+
+    std::string answerA;
+    std::string answerB;
+    // B's query comes between A's query and A's save: A still gets its own records.
+    ASSERT_EQ(query(da.dev, 573, 1000, &answerA), 0);
+    EXPECT_EQ(bv_set_param(db.dev, envelope(573, 2000).c_str(), answerA.c_str()), -1) << "B holds nothing yet";
+    ASSERT_EQ(query(db.dev, 573, 1000, &answerB), 0);
+    ASSERT_EQ(bv_set_param(da.dev, envelope(573, 2000).c_str(), answerA.c_str()), 0);
+    ASSERT_TRUE(a.waitFor("param-set", 1, 10000));
+    EXPECT_EQ(lastRecords(a, "param-set", 573), lastRecords(a, "param-query", 573, "main=211"));
+    EXPECT_EQ(bv_set_param(db.dev, envelope(573, 2000).c_str(), answerA.c_str()), -1)
+        << "four channels do not fit B's two records";
+    EXPECT_EQ(b.count("param-set"), 0);
+
+    EXPECT_EQ(query(da.dev, 516, 1000, &answerB), -11) << "an unbuilt page";
+    EXPECT_EQ(bv_set_param(da.dev, envelope(714, 2).c_str(), R"({"AFMode":1})"), -1) << "no single-channel query of 2";
+
+    std::string clock;
+    ASSERT_EQ(query(da.dev, 524, 1000, &clock), 0);
+    bv_device_logout(da.dev);
+    ASSERT_TRUE(da.login(a));
+    EXPECT_EQ(bv_set_param(da.dev, envelope(524, 2000).c_str(), clock.c_str()), -1) << "dropped at logout";
+    EXPECT_EQ(a.count("param-set", "code=524"), 0);
+}
+
+}  // namespace
