@@ -179,3 +179,87 @@ TEST(SimParamPagesHeld, SavesWithoutAQueryOfTheSameDeviceSendNothingAndLogoutDro
 }
 
 }  // namespace
+
+namespace {
+
+// The accounts page against the simulator's user list.
+class SimUserPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start({"--user-list", "32"}));
+        ASSERT_TRUE(d.login(sim));
+    }
+    int save(const Json::Value& root)
+    {
+        return bv_set_param(d.dev, envelope(505, 2000).c_str(), Json::FastWriter().write(root).c_str());
+    }
+    DevSim sim;
+    Device d;
+};
+
+Json::Value parsedAnswer(const std::string& text)
+{
+    Json::Value v;
+    EXPECT_TRUE(bvcommon::json::parse(text, &v)) << text;
+    return v;
+}
+
+TEST_F(SimUserPage, SavingTheAnswerBackKeepsEveryAccountByte)
+{
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 505, 1000, &answer), 0);
+    ASSERT_EQ(bv_set_param(d.dev, envelope(505, 2000).c_str(), answer.c_str()), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
+TEST_F(SimUserPage, MaskedAnswersHideThePasswordsAndTheirSaveKeepsThem)
+{
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 505, 900, &answer, R"({"nClient":165})"), 0);
+    EXPECT_EQ(answer.find("123456"), std::string::npos) << "the login password is never answered";
+    Json::Value a = parsedAnswer(answer);
+    EXPECT_EQ(a[0]["c32Password"].asString(), "*************");
+    EXPECT_EQ(a[0]["IsHavePsw"].asInt(), 1);
+    // A later plain query still masks: the mode stays with the device's held state.
+    ASSERT_EQ(query(d.dev, 505, 1000, &answer), 0);
+    a = parsedAnswer(answer);
+    EXPECT_EQ(a[0]["Password"].asString(), "********");
+    ASSERT_EQ(save(a), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
+TEST_F(SimUserPage, SameOrWrongPasswordsAreRefusedBeforeAnythingIsSent)
+{
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 505, 1000, &answer), 0);
+    Json::Value a = parsedAnswer(answer);
+    a[0]["needCheckPswSame"] = 1;
+    a[1]["bChangedPsw"] = 1;
+    a[1]["c32Password"] = "123456";  // the administrator's, still stored
+    EXPECT_EQ(save(a), -1) << "21";
+    a = parsedAnswer(answer);
+    a[0]["CheckCurPsw"] = "not-the-login";
+    EXPECT_EQ(save(a), -1) << "22";
+    a = parsedAnswer(answer);
+    a[1]["UserName"] = 5;
+    EXPECT_EQ(save(a), -1) << "a number where a text is read";
+    a = parsedAnswer(answer);
+    a.append(a[1]);
+    EXPECT_EQ(save(a), -1) << "one account more than the device keeps";
+    EXPECT_EQ(sim.count("user-list", "step=set"), 0);
+    a = parsedAnswer(answer);
+    a[0]["CheckCurPsw"] = "123456";
+    a[0]["UserSetRight"] = 0;  // the administrator's rights stay the device's
+    EXPECT_EQ(save(a), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
+TEST_F(SimUserPage, ModifyPasswordChangesTheAdministratorsPasswordsOnly)
+{
+    ASSERT_EQ(bv_set_param(d.dev, envelope(505, 800).c_str(), "newpassword1"), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=1 kept=1"));
+}
+
+}  // namespace

@@ -83,9 +83,10 @@ int CBvDevice::logout()
     ip_or_id_.clear();
     port_ = 0;
     password_.clear();
-    forget_param_state(this);
     records_.clear_device();
     connection_.logout();
+    // After the connection stopped: no page call on this device can succeed and hold records again.
+    forget_param_state(this);
     // The connection's stop answered every pending request once: their targets may go.
     std::lock_guard<std::mutex> lock(async_mutex_);
     async_sets_.clear();
