@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CBvDevice;
 
@@ -62,8 +63,25 @@ public:
     void* m_deviceHandle = nullptr;
     std::mutex callMutex;
 
-    // Drops what the page holds of `device` (its logout); the caller holds `callMutex`.
-    void forget(const CBvDevice* device) { held_.erase(device); }
+    // Marks what the page holds of `device` to be dropped (its logout). Takes no call lock: a
+    // logout must not wait for another device's call into the page.
+    void forget(const CBvDevice* device)
+    {
+        std::lock_guard<std::mutex> lock(forgetMutex_);
+        forgotten_.push_back(device);
+    }
+    // Drops what was marked; the router calls it under `callMutex` before every call, so no
+    // call sees the state of a device logged out since.
+    void dropForgotten()
+    {
+        std::vector<const CBvDevice*> gone;
+        {
+            std::lock_guard<std::mutex> lock(forgetMutex_);
+            gone.swap(forgotten_);
+        }
+        for (const CBvDevice* d : gone)
+            held_.erase(d);
+    }
 
 protected:
     // The login fields of the call's device (zeros without a device).
@@ -88,4 +106,6 @@ protected:
 private:
     // By device: the page object is shared, and no device's records may reach another.
     std::map<const CBvDevice*, std::unique_ptr<HeldState>> held_;
+    std::mutex forgetMutex_;
+    std::vector<const CBvDevice*> forgotten_;
 };

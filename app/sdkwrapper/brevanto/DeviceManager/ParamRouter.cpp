@@ -59,10 +59,8 @@ void forget_param_state(const CBvDevice* device)
 {
     if (!g_ready)
         return;
-    for (auto& entry : registry()) {
-        std::lock_guard<std::mutex> lock(entry.second->callMutex);
+    for (auto& entry : registry())
         entry.second->forget(device);
-    }
 }
 
 CParamBase* find_param_page(int id)
@@ -75,6 +73,7 @@ CParamBase* find_param_page(int id)
 std::string route_query(CParamBase& page, CBvDevice* device, void* handle, int type, const std::string& data)
 {
     std::lock_guard<std::mutex> lock(page.callMutex);
+    page.dropForgotten();
     page.m_device = device;
     page.m_deviceHandle = handle;
     try {
@@ -98,6 +97,7 @@ std::string route_query(CParamBase& page, CBvDevice* device, void* handle, int t
 int route_set(CParamBase& page, CBvDevice* device, void* handle, int type, const std::string& data)
 {
     std::lock_guard<std::mutex> lock(page.callMutex);
+    page.dropForgotten();
     page.m_device = device;
     page.m_deviceHandle = handle;
     // A save the page does not provide fails: the base's 1 would report a write that never happened.
