@@ -3,6 +3,7 @@
 // store the very bytes it served (its digests per record); saves without a query of the same
 // device send nothing; a logout drops what the pages held.
 #include "EventSink.h"
+#include "common/TestSupport.h"
 #include "SimPlainLogin.h"
 #include "net/DevSim.h"
 
@@ -16,6 +17,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <atomic>
 #include <string>
@@ -263,3 +265,46 @@ TEST_F(SimUserPage, ModifyPasswordChangesTheAdministratorsPasswordsOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimParamPagesHeld, ARefusedQueryLeavesNothingToSave)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--control"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    for (int page : {524, 573}) {
+        SCOPED_TRACE(page);
+        std::string answer;
+        std::string refused;
+        ASSERT_EQ(query(d.dev, page, 1000, &answer), 0);
+        ASSERT_TRUE(sim.control("reply 50 main=211"));
+        EXPECT_EQ(query(d.dev, page, 1000, &refused), -18);
+        EXPECT_EQ(bv_set_param(d.dev, envelope(page, 2000).c_str(), answer.c_str()), -1);
+        EXPECT_EQ(sim.count("param-set", QString("code=%1 ").arg(page)), 0);
+    }
+}
+
+}  // namespace
+
+TEST(SimParamPagesDevCtl, PagesSavesEveryPageBackAndFindsEachAnswerIdentical)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "4", "--user-list", "32"}));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl", {"pages", "--port", QString::number(sim.port())});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        p.waitForReadyRead(20);
+        out += p.readAll();
+        return p.state() == QProcess::NotRunning;
+    }, 60000));
+    out += p.readAll();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    for (const char* page : {"502 CSysInfBase", "505 SysParamUSer", "508 VideoSet", "524 SysParamDst", "573 ChLive",
+                             "714 UserAF", "715 LiveParam"})
+        EXPECT_TRUE(out.contains(QByteArray(page) + ": identical")) << page << "\n" << out.toStdString();
+}

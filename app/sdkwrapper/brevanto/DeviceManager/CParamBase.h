@@ -94,6 +94,9 @@ protected:
         auto it = held_.find(m_device);
         return it == held_.end() ? nullptr : dynamic_cast<T*>(it->second.get());
     }
+    // Drops what the page held of the call's device: a failed or refused query leaves nothing
+    // for a save to send.
+    void release() { held_.erase(m_device); }
     // Keeps `state` for the call's device, replacing what was held.
     template <typename T>
     T& hold(std::unique_ptr<T> state)

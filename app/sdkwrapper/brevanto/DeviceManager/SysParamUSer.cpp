@@ -188,6 +188,8 @@ std::string SysParamUSer::query(bool defaults, int clientMode)
     pp::Record head;
     const int r = queryList(pp::kUserParam, defaults, -1, userrecords::kRecordSize, &items, userrecords::kHeadSize, &head,
                             true);
+    if (r == 0 || r == 2)
+        release();
     if (r == 0)
         return "err";
     if (r == 2)

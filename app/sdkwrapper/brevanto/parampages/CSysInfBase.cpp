@@ -76,6 +76,7 @@ void CSysInfBase::checkP2pId(Record& record)
 
 std::string CSysInfBase::QueryAll(std::string condition)
 {
+    release();  // held again only when this query succeeds
     auto h = std::make_unique<SysInfHeld>();
     h->record.assign(kSize, 0);
     const int r = queryHead(uint32_t(id()), false, &h->record);

@@ -41,11 +41,15 @@ std::string ListPage::queryAllRecords(bool defaults)
 {
     std::vector<Record> records;
     const int r = queryList(uint32_t(id()), defaults && defaultsForm_, -1, recordSize(), &records);
-    if (r == 0)
-        return "err";
-    if (r == 2)
-        return "no_right";  // also for the defaults form: an empty list would read as no channels
     ListHeld* h = held<ListHeld>();
+    if (r == 0 || r == 2) {
+        if (h) {
+            h->full = false;
+            h->records.clear();
+        }
+        // A refusal is "no_right" for the defaults form too: an empty list reads as no channels.
+        return r == 0 ? "err" : "no_right";
+    }
     if (!h)
         h = &hold(std::make_unique<ListHeld>());
     h->full = true;
@@ -85,10 +89,11 @@ std::string ListPage::querySingle(int channel, uint32_t zeroSize)
 {
     std::vector<Record> got;
     const int r = queryList(uint32_t(id()), false, channel, recordSize(), &got);
-    if (r == 0)
-        return "err";
-    if (r == 2)
-        return "no_right";
+    if (r == 0 || r == 2) {
+        if (ListHeld* h = held<ListHeld>())
+            h->single.erase(channel);
+        return r == 0 ? "err" : "no_right";
+    }
     Record rec(recordSize(), 0);
     if (!got.empty())
         rec = got.back();

@@ -99,6 +99,8 @@ std::string SysParamDst::QueryAll(bool defaults)
 {
     Record rec(kSize, 0);
     const int r = queryHead(uint32_t(id()), defaults, &rec);
+    if (r == 0 || r == 2)
+        release();
     if (r == 0)
         return "err";
     if (r == 2)
