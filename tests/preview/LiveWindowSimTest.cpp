@@ -148,13 +148,18 @@ TEST_F(LiveWindowSimTest, ColourAndClockQueriesAnswerThroughTheParameterWorkerAn
     w->queryRgbInfo();
     EXPECT_EQ(answered.count(), 0) << "the GUI thread does not wait for the device";
     ASSERT_TRUE(bvtest::waitUntil([&] { return answered.count() == 1; }, 10000));
-    // The device's colour page is not served yet: the values stay cleared.
-    uchar v[6] = {1, 1, 1, 1, 1, 1};
+    // The device's colour record of channel 0: the simulator patterns byte i as i * 7 + 508.
+    const auto served = [](int offset) { return uchar((offset * 7 + 508) & 0xFF); };
+    uchar v[6] = {};
     w->getRgbInfo(v[0], v[1], v[2], v[3], v[4], v[5]);
-    for (uchar x : v)
-        EXPECT_EQ(x, 0);
+    EXPECT_EQ(v[0], served(8)) << "hue";
+    EXPECT_EQ(v[1], served(9)) << "brightness";
+    EXPECT_EQ(v[2], served(10)) << "contrast";
+    EXPECT_EQ(v[3], served(11)) << "saturation";
+    EXPECT_EQ(v[4], served(13)) << "sharpness";
+    EXPECT_EQ(v[5], served(14) & 3) << "colour mode";
 
-    // The device clock page is not served yet either: the local time stands in.
+    // The device clock (the simulator's runs with the local one).
     QSignalSpy clock(w, &PreviewVideo::devCurTime);
     const QDateTime before = QDateTime::currentDateTime();
     w->getDevCurTime();

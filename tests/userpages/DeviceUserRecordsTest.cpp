@@ -138,8 +138,13 @@ TEST(DeviceUserRecords, TextThatIsNoArrayChangesNothing)
         EXPECT_FALSE(userrecords::fromJson(text, recs));
         EXPECT_EQ(recs, twoAccounts());
     }
-    // Elements that are no objects, and more elements than records, are passed over.
-    std::vector<Record> recs = twoAccounts();
-    EXPECT_TRUE(userrecords::fromJson("[1, \"x\", {\"UserName\":\"third\"}]", recs));
-    EXPECT_EQ(recs, twoAccounts());
+    // Elements that are no objects, more elements than records, and values of another type
+    // than the field reads refuse the whole save.
+    for (const char *text : {"[1]", "[{}, {}, {\"UserName\":\"third\"}]", "[{\"UserName\":7}]",
+                             "[{}, {\"PreviewChannel_EX\":[{},{},{},{},{},{},{},{},{}]}]"}) {
+        SCOPED_TRACE(text);
+        std::vector<Record> recs = twoAccounts();
+        EXPECT_FALSE(userrecords::fromJson(text, recs));
+        EXPECT_EQ(recs, twoAccounts());
+    }
 }

@@ -5,7 +5,8 @@ protocol   message heads, protection modes and the wire side of one connection
 login      the login probe, SRP-6a and the login reply
 media      clips and live streams (messages 71 and 87)
 http       the HTTP(S) JSON side
-params     the parameter store (211, 216, 217) and JSON parameters (429)
+params     the parameter store (211, 216, 217), the pages feature modules describe, and JSON
+           parameters (429)
 commands   key-frame, status, subscription, PTZ, remote-test and push messages
 reports    the report records of each kind (main type 890)
 control    the commands read on standard input with --control

@@ -1,6 +1,7 @@
 """The parameter store: binary parameter records (query 211, factory defaults 217, set 216)
 and the JSON parameters of message 429."""
 
+import hashlib
 import json
 import struct
 
@@ -21,6 +22,19 @@ def default_record(code, size, salt=0):
     for i in range(8, size):
         rec[i] = (code + salt + i) & 0xFF
     return bytes(rec)
+
+
+# Pages a feature module describes (ext/param_pages.py): code -> an object with
+#   made()                      the records of a fresh device: (head, items, stride)
+#   select(items, body)         the items a query with this request body answers
+#   merge(old, head, items)     the stored (head, items, stride) after a set, or an error text
+PAGES = {}
+
+
+def digests(head, items):
+    """Short digests of a head and its items, as the EVENT lines report what was served or set."""
+    recs = ([head] if head else []) + list(items)
+    return ",".join(hashlib.sha1(bytes(r)).hexdigest()[:12] for r in recs) or "-"
 
 
 def param_reply(head, items=(), stride=0):
@@ -77,13 +91,24 @@ class ParamStore:
         made = [default_record(code, item, salt=n + 1) for n in range(items)]
         self.records[code] = (default_record(code, head), made, stride)
 
-    def query(self, code):
+    def query(self, code, body=b""):
+        return param_reply(*self.served(code, body))
+
+    def served(self, code, body=b""):
+        """The head, items and stride a query of `code` with this request body answers."""
         if code not in self.records:
-            self.records[code] = (default_record(code, RECORD_SIZES.get(code, DEFAULT_RECORD_SIZE)), [], 0)
+            page = PAGES.get(code)
+            self.records[code] = page.made() if page else \
+                (default_record(code, RECORD_SIZES.get(code, DEFAULT_RECORD_SIZE)), [], 0)
         head, items, stride = self.records[code]
-        return param_reply(head, items, stride)
+        if code in PAGES:
+            items = PAGES[code].select(items, body)
+        return head, items, stride
 
     def defaults(self, code):
+        page = PAGES.get(code)
+        if page:
+            return param_reply(*page.made())
         return param_reply(default_record(code, RECORD_SIZES.get(code, DEFAULT_RECORD_SIZE)))
 
 
@@ -92,8 +117,14 @@ class ParamsMixin:
 
     async def on_param_query(self, main, sub, seq, body):
         store = self.dev.params
-        reply = store.defaults(sub) if main == 217 else store.query(sub)
-        event("param-query", main=main, code=sub, request=len(body), reply=len(reply))
+        if main == 217:
+            reply = store.defaults(sub)
+            served = ""
+        else:
+            head, items, stride = store.served(sub, body)
+            reply = param_reply(head, items, stride)
+            served = digests(head, items)
+        event("param-query", main=main, code=sub, request=len(body), reply=len(reply), records=served or "-")
         await self.answer(0, main, sub, seq, reply)
 
     async def on_param_set(self, main, sub, seq, body):
@@ -103,11 +134,21 @@ class ParamsMixin:
             await self.answer(1, main, sub, seq)
             return
         head, items = parsed
-        if self.dev.pending_result(main) is None and (head or items):
+        page = PAGES.get(sub)
+        if page is not None:
+            store = self.dev.params
+            merged = page.merge(store.records.get(sub) or page.made(), head, items)
+            if isinstance(merged, str):
+                event("param-set", code=sub, bad=1, why=merged)
+                await self.answer(1, main, sub, seq)
+                return
+            if self.dev.pending_result(main) is None:
+                store.records[sub] = merged
+        elif self.dev.pending_result(main) is None and (head or items):
             stride = len(items[0]) if items else 0
             self.dev.params.records[sub] = (head, items, stride)
         event("param-set", code=sub, head=len(head), items=len(items),
-              item=len(items[0]) if items else 0, body=len(body))
+              item=len(items[0]) if items else 0, body=len(body), records=digests(head, items))
         await self.answer(0, main, sub, seq)
 
     async def on_json_param(self, main, sub, seq, body):

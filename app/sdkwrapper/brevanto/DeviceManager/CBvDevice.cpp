@@ -1,4 +1,5 @@
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
@@ -84,6 +85,8 @@ int CBvDevice::logout()
     password_.clear();
     records_.clear_device();
     connection_.logout();
+    // After the connection stopped: no page call on this device can succeed and hold records again.
+    forget_param_state(this);
     // The connection's stop answered every pending request once: their targets may go.
     std::lock_guard<std::mutex> lock(async_mutex_);
     async_sets_.clear();

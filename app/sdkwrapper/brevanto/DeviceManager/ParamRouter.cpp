@@ -1,9 +1,10 @@
 #include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
-#include "sdkwrapper/brevanto/DeviceManager/Devlog.h"
-#include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
-#include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
+#include "sdkwrapper/brevanto/DeviceManager/WrapperLog.h"
+#include "sdkwrapper/brevanto/parampages/PageTable.h"
+
+#include <atomic>
 
 #include "Common/JsonRead.h"
 
@@ -25,6 +26,7 @@ Registry& registry()
 }
 
 std::once_flag g_built;
+std::atomic<bool> g_ready {false};
 
 void add(int id, std::unique_ptr<CParamBase> page)
 {
@@ -38,10 +40,27 @@ bool provides(const CParamBase& page, uint32_t op) { return (page.operations() &
 void init_global_param_page()
 {
     std::call_once(g_built, [] {
-        add(429, std::make_unique<JsonPage>());
-        add(505, std::make_unique<SysParamUSer>());
-        add(Devlog::kPage, std::make_unique<Devlog>());
+        for (const auto& row : parampages::pageTable()) {
+            std::unique_ptr<CParamBase> page = row.make();
+            // A field table that reaches outside its record would convert wrong bytes of
+            // every device: such a page stays unbuilt.
+            const std::string why = parampages::checkPage(*page);
+            if (!why.empty()) {
+                sdk_wrapper_log("parameter %s\n", why.c_str());
+                continue;
+            }
+            add(row.id, std::move(page));
+        }
+        g_ready = true;
     });
+}
+
+void forget_param_state(const CBvDevice* device)
+{
+    if (!g_ready)
+        return;
+    for (auto& entry : registry())
+        entry.second->forget(device);
 }
 
 CParamBase* find_param_page(int id)
@@ -54,6 +73,7 @@ CParamBase* find_param_page(int id)
 std::string route_query(CParamBase& page, CBvDevice* device, void* handle, int type, const std::string& data)
 {
     std::lock_guard<std::mutex> lock(page.callMutex);
+    page.dropForgotten();
     page.m_device = device;
     page.m_deviceHandle = handle;
     try {
@@ -77,6 +97,7 @@ std::string route_query(CParamBase& page, CBvDevice* device, void* handle, int t
 int route_set(CParamBase& page, CBvDevice* device, void* handle, int type, const std::string& data)
 {
     std::lock_guard<std::mutex> lock(page.callMutex);
+    page.dropForgotten();
     page.m_device = device;
     page.m_deviceHandle = handle;
     // A save the page does not provide fails: the base's 1 would report a write that never happened.

@@ -4,6 +4,8 @@
 #include "sdkwrapper/brevanto/DeviceManager/CParamBase.h"
 
 void init_global_param_page();
+// Drops what every page holds of `device` (its logout).
+void forget_param_state(const CBvDevice* device);
 // The page registered under `id`, or null.
 CParamBase* find_param_page(int id);
 

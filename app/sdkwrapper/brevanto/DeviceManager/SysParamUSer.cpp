@@ -1,223 +1,276 @@
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 
 #include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
-#include "sdkwrapper/brevanto/DeviceManager/RecordTexts.h"
-#include "sdkwrapper/brevanto/DeviceManager/ReportRecord.h"
 
-#include "BvNet/BvNet.h"
 #include "Common/JsonRead.h"
 
 #include <cstring>
 
-namespace jr = bvcommon::json;
-
+namespace parampages {
 namespace {
 
 constexpr uint32_t kUserParam = 505;
-constexpr uint32_t kDefaultsMainType = 217;
 
-// A text field of the record: up to its first zero byte, never past the field.
-struct SysParamUSerText
-{
-    size_t offset;
-    size_t width;
-    const char* key;
+// Every key is written only when present: a missing "Password" must not clear the password.
+constexpr Field kNames[] = {
+    text("UserName", 24, 10).present(), text("UserName2", 112, 32).present(), u8("HaveSwitch", 34).present(),
+    u8("HaveUser", 35).present(), u8("UserStatus", 36).kept(), u8("PageBit", 37).kept(),
 };
-constexpr SysParamUSerText kSysParamUSerPasswords[] = {
-    {8, 8, "Password"}, {16, 8, "Password2"}, {80, 32, "c32Password"}};
-constexpr SysParamUSerText kSysParamUSerNames[] = {{24, 10, "UserName"}, {112, 32, "UserName2"}};
-
-struct SysParamUSerField
-{
-    size_t offset;
-    const char* key;
+constexpr Field kShortPasswords[] = {text("Password", 8, 8).present(), text("Password2", 16, 8).present()};
+constexpr Field kLongPassword[] = {text("c32Password", 80, 32).present()};
+// Never written for the administrator.
+constexpr Field kRights[] = {
+    u32("UserSetRight", 40).present(), u32("PreviewChannel", 44).present(), u32("PlayBackChannel", 48).present(),
+    u32("BackupChannel", 52).present(), u32("PtzControlChannel", 56).present(), u8("UserPreview", 60).present(),
+    u8("UserPlayBack", 61).present(), u8("UserBackup", 62).present(), u8("UserPtzControl", 63).present(),
+    bitsOf("UserRtsp", 64, 1, 4, 1).present(), u8("OnivfRight", 65).present(),
+    u32("PreviewChannel_EX", 144).array(8).items().asReal().present(),
+    u32("PlayBackChannel_EX", 176).array(8).items().asReal().present(),
+    u32("BackupChannel_EX", 208).array(8).items().asReal().present(),
+    u32("PtzControlChannel_EX", 240).array(8).items().asReal().present(),
 };
-// Switches written for every account.
-constexpr SysParamUSerField kSysParamUSerSwitches[] = {{34, "HaveSwitch"}, {35, "HaveUser"}};
-// Bytes only read (the device's own state).
-constexpr SysParamUSerField kSysParamUSerStates[] = {{36, "UserStatus"}, {37, "PageBit"}};
-// Rights, written for accounts other than the administrator.
-constexpr SysParamUSerField kSysParamUSerRightBytes[] = {
-    {60, "UserPreview"}, {61, "UserPlayBack"}, {62, "UserBackup"}, {63, "UserPtzControl"}, {65, "OnivfRight"}};
-constexpr SysParamUSerField kSysParamUSerRightWords[] = {{40, "UserSetRight"},
-                                                          {44, "PreviewChannel"},
-                                                          {48, "PlayBackChannel"},
-                                                          {52, "BackupChannel"},
-                                                          {56, "PtzControlChannel"}};
-constexpr SysParamUSerField kSysParamUSerChannelSets[] = {
-    {144, "PreviewChannel_EX"}, {176, "PlayBackChannel_EX"}, {208, "BackupChannel_EX"}, {240, "PtzControlChannel_EX"}};
-constexpr size_t kSysParamUSerRtspByte = 64;
-constexpr uint8_t kSysParamUSerRtspBit = 1u << 4;
-constexpr int kSysParamUSerSetWords = 8;
+constexpr size_t kLongOffset = 80;
+constexpr size_t kLongWidth = 32;
 
-void sysParamUSerPutWord(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
-
-// The field cleared, then at most its width of the text (a text of the full width or longer
-// fills it without a terminator).
-void sysParamUSerWriteText(userrecords::Record& r, const SysParamUSerText& t, const std::string& text)
+struct UserHeld : HeldState
 {
-    std::memset(r.data() + t.offset, 0, t.width);
-    std::memcpy(r.data() + t.offset, text.data(), std::min(text.size(), t.width));
-}
+    Record head;
+    std::vector<userrecords::Record> records;
+    int clientMode = -1;
+};
 
-Json::Value sysParamUSerObject(const userrecords::Record& record, int index)
+Json::Value userObject(const userrecords::Record& r, int index, int clientMode)
 {
-    // Read through the adapter's bounded record reader: texts stop at their field's end.
-    const ReportRecord r(record.data(), record.size(), record.size());
     Json::Value o(Json::objectValue);
     o["ch"] = index;
-    for (const auto& t : kSysParamUSerPasswords)
-        o[t.key] = r.text(t.offset, t.width);
-    for (const auto& t : kSysParamUSerNames)
-        o[t.key] = r.text(t.offset, t.width);
-    for (const auto* group : {&kSysParamUSerSwitches, &kSysParamUSerStates})
-        for (const auto& f : *group)
-            o[f.key] = Json::UInt(r.u8(f.offset));
-    for (const auto& f : kSysParamUSerRightBytes)
-        o[f.key] = Json::UInt(r.u8(f.offset));
-    o["UserRtsp"] = (r.u8(kSysParamUSerRtspByte) & kSysParamUSerRtspBit) ? 1 : 0;
-    for (const auto& f : kSysParamUSerRightWords)
-        o[f.key] = Json::UInt(r.u32(f.offset));
-    for (const auto& f : kSysParamUSerChannelSets) {
-        Json::Value set(Json::arrayValue);
-        for (int k = 0; k < kSysParamUSerSetWords; ++k) {
-            Json::Value item(Json::objectValue);
-            item["item"] = Json::UInt(r.u32(f.offset + 4 * size_t(k)));
-            set.append(item);
-        }
-        o[f.key] = set;
+    toJson(table(kNames, userrecords::kRecordSize), r.data(), o);
+    toJson(table(kRights, userrecords::kRecordSize), r.data(), o);
+    if (clientMode == userrecords::kMasked) {
+        o["Password"] = "********";
+        o["Password2"] = "********";
+        const bool has = r[kLongOffset] != 0;
+        o["IsHavePsw"] = has ? 1 : 0;
+        o["c32Password"] = has ? "*************" : "";
+        o["bChangedPsw"] = 0;
+    } else {
+        toJson(table(kShortPasswords, userrecords::kRecordSize), r.data(), o);
+        toJson(table(kLongPassword, userrecords::kRecordSize), r.data(), o);
     }
     return o;
 }
 
-void sysParamUSerApply(const Json::Value& e, userrecords::Record& r, bool administrator)
+bool changed(const Json::Value& e)
 {
-    const auto has = [&e](const char* key) { return jr::hasMember(e, key); };
-    for (const auto& t : kSysParamUSerNames)
-        if (has(t.key))
-            sysParamUSerWriteText(r, t, jr::textMember(e, t.key));
-    for (const auto& t : kSysParamUSerPasswords) {
-        // The long password keeps the stored one when the element says it was not changed.
-        const bool unchanged = t.offset == 80 && has("bChangedPsw") && jr::intMember<uint32_t>(e, "bChangedPsw") == 0;
-        if (has(t.key) && !unchanged)
-            sysParamUSerWriteText(r, t, jr::textMember(e, t.key));
+    uint64_t v = 0;
+    return readInteger(e.get("bChangedPsw", Json::Value()), &v) && v != 0;
+}
+
+// One element into its record; false with the key refused.
+bool applyElement(const Json::Value& e, userrecords::Record& r, bool administrator, int clientMode,
+                  std::string* bad)
+{
+    if (!e.isObject() && !e.isNull()) {
+        *bad = "(element)";
+        return false;
     }
-    for (const auto& f : kSysParamUSerSwitches)
-        if (has(f.key))
-            r[f.offset] = uint8_t(jr::intMember<uint32_t>(e, f.key));
-    if (administrator)
-        return;  // the administrator's rights are the device's
-    for (const auto& f : kSysParamUSerRightWords)
-        if (has(f.key))
-            sysParamUSerPutWord(r.data() + f.offset, jr::intMember<uint32_t>(e, f.key));
-    for (const auto& f : kSysParamUSerRightBytes)
-        if (has(f.key))
-            r[f.offset] = uint8_t(jr::intMember<uint32_t>(e, f.key));
-    if (has("UserRtsp")) {
-        uint8_t& b = r[kSysParamUSerRtspByte];
-        b = uint8_t((b & ~kSysParamUSerRtspBit) | ((jr::intMember<uint32_t>(e, "UserRtsp") & 1u) ? kSysParamUSerRtspBit : 0));
+    constexpr size_t n = userrecords::kRecordSize;
+    if (!fromJson(table(kNames, n), e, r.data(), bad))
+        return false;
+    // Masked answers carry asterisks, never the passwords: those are kept.
+    if (clientMode != userrecords::kMasked && !fromJson(table(kShortPasswords, n), e, r.data(), bad))
+        return false;
+    const Json::Value& flag = e.isObject() ? e["bChangedPsw"] : e;
+    if ((flag.isNull() || changed(e)) && !fromJson(table(kLongPassword, n), e, r.data(), bad))
+        return false;
+    return administrator || fromJson(table(kRights, n), e, r.data(), bad);
+}
+
+std::string longPassword(const userrecords::Record& r)
+{
+    return recordText(r.data() + kLongOffset, kLongWidth);
+}
+
+// Checks and writes the whole save; 1 written, 21, 22, or 0 refused (*bad names the key).
+int applySave(const Json::Value& root, std::vector<userrecords::Record>& records, int clientMode,
+              const std::string* loginPassword, std::string* bad)
+{
+    if (!root.isArray()) {
+        *bad = "(root)";
+        return 0;
     }
-    for (const auto& f : kSysParamUSerChannelSets) {
-        const Json::Value& set = jr::member(e, f.key);
-        if (!set.isArray())
-            continue;
-        for (int k = 0; k < kSysParamUSerSetWords; ++k) {
-            // Read as a number truncated toward zero; its low 32 bits are the word.
-            const int64_t n = jr::intMember<int64_t>(jr::element(set, Json::ArrayIndex(k)), "item");
-            sysParamUSerPutWord(r.data() + f.offset + 4 * size_t(k), uint32_t(uint64_t(n)));
+    if (root.size() > records.size()) {
+        *bad = "(element " + std::to_string(records.size()) + ")";
+        return 0;
+    }
+    const Json::Value& first = root.empty() ? Json::Value::nullSingleton() : root[0];
+    const auto member = [](const Json::Value& e, const char* key) -> const Json::Value& {
+        return e.isObject() ? e[key] : Json::Value::nullSingleton();
+    };
+    if (!member(first, "needCheckPswSame").isNull()) {
+        for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
+            if (!changed(root[i]))
+                continue;
+            std::string p;
+            if (!readText(member(root[i], "c32Password"), &p)) {
+                *bad = "c32Password";
+                return 0;
+            }
+            for (Json::ArrayIndex j = 0; j < root.size(); ++j) {
+                if (j == i)
+                    continue;
+                std::string other;
+                if (changed(root[j])) {
+                    if (!readText(member(root[j], "c32Password"), &other)) {
+                        *bad = "c32Password";
+                        return 0;
+                    }
+                } else {
+                    other = longPassword(records[j]);
+                }
+                if (other == p)
+                    return 21;
+            }
         }
     }
+    const Json::Value& current = member(first, "CheckCurPsw");
+    if (!current.isNull() && loginPassword) {
+        std::string given;
+        if (!readText(current, &given)) {
+            *bad = "CheckCurPsw";
+            return 0;
+        }
+        if (given != *loginPassword)
+            return 22;
+    }
+    std::vector<userrecords::Record> out = records;
+    for (Json::ArrayIndex i = 0; i < root.size(); ++i)
+        if (!applyElement(root[i], out[i], i == 0, clientMode, bad))
+            return 0;
+    records = std::move(out);
+    return 1;
 }
 
 }  // namespace
+}  // namespace parampages
+
+namespace pp = parampages;
 
 namespace userrecords {
 
-std::string toJson(const std::vector<Record>& records)
+std::string toJson(const std::vector<Record>& records, int clientMode)
 {
     Json::Value a(Json::arrayValue);
     for (size_t i = 0; i < records.size(); ++i)
-        a.append(sysParamUSerObject(records[i], int(i)));
-    return recordtexts::Compact(a);
+        a.append(pp::userObject(records[i], int(i), clientMode));
+    return pp::writeAnswer(a);
 }
 
-bool fromJson(const std::string& text, std::vector<Record>& records)
+bool fromJson(const std::string& text, std::vector<Record>& records, int clientMode, std::string* badKey)
 {
     Json::Value a;
-    if (!jr::parse(text, &a) || !a.isArray())
+    std::string bad;
+    if (!bvcommon::json::parse(text, &a) || !a.isArray())
         return false;
-    const size_t n = std::min<size_t>(a.size(), records.size());
-    for (size_t i = 0; i < n; ++i) {
-        const Json::Value& e = jr::element(a, Json::ArrayIndex(i));
-        if (e.isObject())
-            sysParamUSerApply(e, records[i], i == 0);
-    }
-    return true;
+    return pp::applySave(a, records, clientMode, nullptr, badKey ? badKey : &bad) == 1;
 }
 
 }  // namespace userrecords
 
-void SysParamUSer::onHead(void* record, void* user, uint32_t size)
+std::vector<pp::FieldTable> SysParamUSer::tables() const
 {
-    auto* h = static_cast<Held*>(user);
-    if (record && h)
-        std::memcpy(h->head.data(), record, std::min<size_t>(size, userrecords::kHeadSize));
+    constexpr size_t n = userrecords::kRecordSize;
+    return {pp::table(pp::kNames, n), pp::table(pp::kShortPasswords, n), pp::table(pp::kLongPassword, n), pp::table(pp::kRights, n)};
 }
 
-void SysParamUSer::onItem(void* record, void* user)
+std::string SysParamUSer::query(bool defaults, int clientMode)
 {
-    auto* h = static_cast<Held*>(user);
-    if (!record || !h || h->records.size() >= userrecords::kMaxRecords)
-        return;
-    userrecords::Record r;
-    std::memcpy(r.data(), record, userrecords::kRecordSize);  // the SDK hands every item at this size
-    h->records.push_back(r);
+    std::vector<pp::Record> items;
+    pp::Record head;
+    const int r = queryList(pp::kUserParam, defaults, -1, userrecords::kRecordSize, &items, userrecords::kHeadSize, &head,
+                            true);
+    if (r == 0 || r == 2)
+        release();
+    if (r == 0)
+        return "err";
+    if (r == 2)
+        return "no_right";  // the defaults form's "[]" would read as a device without accounts
+    auto h = std::make_unique<pp::UserHeld>();
+    h->head = head.empty() ? pp::Record(userrecords::kHeadSize, 0) : head;
+    h->clientMode = clientMode;
+    for (const pp::Record& it : items) {
+        if (h->records.size() >= userrecords::kMaxRecords)
+            break;
+        userrecords::Record rec;
+        std::memcpy(rec.data(), it.data(), rec.size());
+        h->records.push_back(rec);
+    }
+    pp::UserHeld& held = hold(std::move(h));
+    return userrecords::toJson(held.records, held.clientMode);
 }
 
 std::string SysParamUSer::QueryAll(bool defaults)
 {
-    held_.erase(m_deviceHandle);
-    void* h = m_device ? m_device->conn().handle() : nullptr;
-    if (!h)
+    const pp::UserHeld* h = held<pp::UserHeld>();
+    return query(defaults, h ? h->clientMode : -1);
+}
+
+std::string SysParamUSer::QueryAll(std::string data)
+{
+    Json::Value v;
+    if (!bvcommon::json::parse(data, &v))
         return "err";
-    Held fresh;
-    BvNetQueryParamParam q {};
-    q.code = kUserParam;
-    q.headSize = uint32_t(userrecords::kHeadSize);
-    q.headCallback = &SysParamUSer::onHead;
-    q.itemSize = uint32_t(userrecords::kRecordSize);
-    q.itemCallback = &SysParamUSer::onItem;
-    q.userData = &fresh;
-    const int r = defaults ? BvNetQueryDefaultParam(h, &q, kDefaultsMainType) : BvNetQueryParam(h, &q);
-    if (r == 0)
+    uint64_t mode = 0;
+    if (!pp::readInteger(v.isObject() ? v["nClient"] : Json::Value(), &mode))
         return "err";
-    if (r == 2 && !defaults)
-        return "no_right";
-    std::string answer = userrecords::toJson(fresh.records);
-    held_[m_deviceHandle] = std::move(fresh);
-    return answer;
+    return query(false, int(uint32_t(mode)));
 }
 
 int SysParamUSer::SaveAll(std::string data)
 {
-    if (data == "null")
+    pp::UserHeld* h = held<pp::UserHeld>();
+    if (!h || h->records.empty())
         return 0;
-    auto it = held_.find(m_deviceHandle);
-    void* h = m_device ? m_device->conn().handle() : nullptr;
-    if (it == held_.end() || it->second.records.empty() || !h)
+    Json::Value root;
+    if (!parseSave(data, &root))
         return 0;
-    Held& held = it->second;
-    if (!userrecords::fromJson(data, held.records))
+    std::vector<userrecords::Record> records = h->records;
+    const std::string login = m_device ? m_device->conn().password() : std::string();
+    std::string bad;
+    const int r = pp::applySave(root, records, h->clientMode, &login, &bad);
+    if (r == 0)
+        return refuse(bad);
+    if (r != 1)
+        return r;
+    pp::putU32(h->head.data(), uint32_t(userrecords::kHeadSize));
+    std::vector<pp::Record> items;
+    for (auto& rec : records) {
+        pp::putU32(rec.data(), uint32_t(userrecords::kRecordSize));
+        items.emplace_back(rec.begin(), rec.end());
+    }
+    const int sdk = send(pp::kUserParam, &h->head, &items);
+    if (sdk != 0 && sdk != 2)
+        h->records = std::move(records);
+    return pp::saveAnswer(sdk);
+}
+
+int SysParamUSer::ModifyPassword(std::string data)
+{
+    const std::string answer = QueryAll(false);
+    if (answer == "err" || answer == "no_right")
+        return 0;  // a refused query holds nothing to send back
+    pp::UserHeld* h = held<pp::UserHeld>();
+    if (!h || h->records.empty())
         return 0;
-    // The size words the SDK builds the body from.
-    sysParamUSerPutWord(held.head.data(), uint32_t(userrecords::kHeadSize));
-    for (auto& rec : held.records)
-        sysParamUSerPutWord(rec.data(), uint32_t(userrecords::kRecordSize));
-    BvNetSetParamParam p {};
-    p.code = kUserParam;
-    p.head = held.head.data();
-    p.items = held.records.data();
-    p.itemCount = uint32_t(held.records.size());
-    const int r = BvNetSetParam(h, &p);
-    return r == 2 ? 2 : (r != 0 ? 1 : 0);
+    userrecords::Record& admin = h->records[0];
+    for (const auto& f : {std::make_pair(8, 8), std::make_pair(16, 8), std::make_pair(80, 32)}) {
+        std::memset(admin.data() + f.first, 0, size_t(f.second));
+        std::memcpy(admin.data() + f.first, data.data(), std::min(data.size(), size_t(f.second)));
+    }
+    pp::putU32(h->head.data(), uint32_t(userrecords::kHeadSize));
+    std::vector<pp::Record> items;
+    for (auto& rec : h->records) {
+        pp::putU32(rec.data(), uint32_t(userrecords::kRecordSize));
+        items.emplace_back(rec.begin(), rec.end());
+    }
+    return pp::saveAnswer(send(pp::kUserParam, &h->head, &items));
 }

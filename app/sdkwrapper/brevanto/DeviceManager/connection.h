@@ -44,6 +44,8 @@ public:
     int login_kind() const { return login_kind_.load(); }
     Json::Value last_status() const;
     Json::Value login_reply() const;
+    // The device information record of the login, as the device sent it.
+    std::array<uint8_t, kDeviceInfoSize> device_info() const { return login_data().info; }
 
     // One report as the network SDK hands it over (also the entry of the tests and tools).
     void handle_report(uint16_t kind, const uint8_t* data, uint32_t length);

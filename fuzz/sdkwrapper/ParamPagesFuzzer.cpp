@@ -1,0 +1,59 @@
+// Every descriptor page's conversions over arbitrary bytes: the first byte picks a page, the
+// rest is its record (cut or zero-filled to the page's size, in a buffer of exactly that size,
+// so a read or write past the record is caught), answered as JSON and saved back; the same
+// bytes are also taken as a save text written into the record.
+#include "sdkwrapper/brevanto/parampages/PageTable.h"
+#include "sdkwrapper/brevanto/parampages/Pages.h"
+
+#include "Common/JsonRead.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<parampages::FieldTable>& allTables()
+{
+    static std::vector<parampages::FieldTable>* tables = [] {
+        auto* t = new std::vector<parampages::FieldTable>;
+        for (const auto& row : parampages::pageTable()) {
+            auto page = row.make();
+            if (const auto* p = dynamic_cast<const parampages::ParamPage*>(page.get()))
+                for (const auto& table : p->tables())
+                    t->push_back(table);
+        }
+        return t;
+    }();
+    return *tables;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const auto& tables = allTables();
+    const parampages::FieldTable& t = tables[data[0] % tables.size()];
+    std::unique_ptr<uint8_t[]> record(new uint8_t[t.recordSize]);
+    std::memset(record.get(), 0, t.recordSize);
+    std::memcpy(record.get(), data + 1, std::min(size - 1, t.recordSize));
+
+    Json::Value answer(Json::objectValue);
+    parampages::toJson(t, record.get(), answer);
+    const std::string text = parampages::writeAnswer(answer);
+    Json::Value parsed;
+    std::string bad;
+    if (bvcommon::json::parse(text, &parsed) && !parampages::fromJson(t, parsed, record.get(), &bad))
+        std::abort();  // a page's own answer is always a save it takes
+
+    Json::Value save;
+    if (bvcommon::json::parse(reinterpret_cast<const char*>(data + 1), size - 1, &save))
+        parampages::fromJson(t, save, record.get(), &bad);
+    return 0;
+}

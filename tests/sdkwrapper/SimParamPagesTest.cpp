@@ -1,0 +1,310 @@
+// The descriptor pages end to end against the device simulator: each page queried through
+// bv_query_param and its answer saved back unchanged through bv_set_param makes the simulator
+// store the very bytes it served (its digests per record); saves without a query of the same
+// device send nothing; a logout drops what the pages held.
+#include "EventSink.h"
+#include "common/TestSupport.h"
+#include "SimPlainLogin.h"
+#include "net/DevSim.h"
+
+#include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include "BvNet/BvNet.h"
+#include "Common/JsonRead.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using bvtest::DevSim;
+
+namespace {
+
+struct Device
+{
+    void* dev = nullptr;
+    std::string json;
+    std::atomic<bool> success {false};
+    bool login(const DevSim& sim)
+    {
+        BvNetInit();
+        if (!dev)
+            dev = bv_create_device();
+        success = false;
+        json = sdkwtest::simLoginJson(sim);
+        device_login_param p = sdkwtest::simLoginParam(dev, json);
+        p.user = this;
+        p.status_callback = [](const char* text, void* user) {
+            if (QJsonDocument::fromJson(text).object().value("status").toString() == BvLoginStatus::Success)
+                static_cast<Device*>(user)->success = true;
+        };
+        if (bv_device_login_ex(&p) != 0)
+            return false;
+        return sdkwtest::waitUntil([&] { return success.load(); });
+    }
+    ~Device()
+    {
+        if (dev) {
+            bv_device_logout(dev);
+            bv_destroy_device(dev);
+        }
+    }
+};
+
+std::string envelope(int page, int type, const std::string& data = std::string())
+{
+    Json::Value e(Json::objectValue);
+    e["message"] = page;
+    e["type"] = type;
+    if (!data.empty())
+        e["data"] = data;
+    return Json::FastWriter().write(e);
+}
+
+int query(void* dev, int page, int type, std::string* answer, const std::string& data = std::string())
+{
+    std::vector<char> buf(1 << 20);
+    const int r = bv_query_param(dev, envelope(page, type, data).c_str(), buf.data(), int(buf.size()));
+    *answer = r == 0 ? std::string(buf.data()) : std::string();
+    return r;
+}
+
+// The "records=" value of the simulator's last EVENT line `name` for parameter code `code`.
+QString lastRecords(DevSim& sim, const char* name, int code, const char* extra = "")
+{
+    QString found;
+    const QString head = QString("EVENT %1 ").arg(name);
+    for (const QString& l : sim.lines()) {
+        if (!l.startsWith(head) || !l.contains(QString(" code=%1 ").arg(code)) || !l.contains(extra))
+            continue;
+        for (const QString& kv : l.split(' '))
+            if (kv.startsWith("records="))
+                found = kv.mid(8);
+    }
+    return found;
+}
+
+struct PageRow
+{
+    const char* name;
+    int page;
+    int queryType;
+    const char* data;
+    int saveType;
+    std::vector<int> codes;  // the parameter codes queried and set
+    QStringList args;
+};
+
+class SimParamPages : public ::testing::TestWithParam<PageRow>
+{
+};
+
+TEST_P(SimParamPages, SavingTheAnswerBackStoresTheBytesServed)
+{
+    const PageRow& row = GetParam();
+    DevSim sim;
+    ASSERT_TRUE(sim.start(QStringList{"--channels", "4"} + row.args));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+
+    std::string answer;
+    ASSERT_EQ(query(d.dev, row.page, row.queryType, &answer, row.data), 0) << row.name;
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer.back(), '\n') << "FastWriter text ends with a line feed";
+    const int setsBefore = sim.count("param-set");
+    ASSERT_EQ(bv_set_param(d.dev, envelope(row.page, row.saveType).c_str(), answer.c_str()), 0) << row.name;
+    ASSERT_TRUE(sim.waitFor("param-set", setsBefore + int(row.codes.size()), 10000));
+    for (int code : row.codes) {
+        const QString served = lastRecords(sim, "param-query", code, "main=211");
+        EXPECT_FALSE(served.isEmpty()) << code;
+        EXPECT_EQ(lastRecords(sim, "param-set", code), served) << row.name << " code " << code;
+    }
+    // The next query serves what was set: the same answer.
+    std::string again;
+    ASSERT_EQ(query(d.dev, row.page, row.queryType, &again, row.data), 0);
+    EXPECT_EQ(again, answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SimParamPages,
+    ::testing::Values(PageRow{"Clock", 524, 1000, "", 2000, {524}, {}},
+                      PageRow{"ShorterClockRecord", 524, 1000, "", 2000, {524}, {"--param-size", "524=100"}},
+                      PageRow{"ChannelNames", 573, 1000, "", 2000, {573}, {}},
+                      PageRow{"Identity", 502, 900, R"({"bQuerySecondParam":true})", 2000, {502, 803}, {}},
+                      PageRow{"Colour", 508, 1000, "", 2000, {508}, {}},
+                      PageRow{"Focus", 714, 1000, "", 2000, {714}, {}},
+                      PageRow{"ColourOneChannel", 508, 2, "", 2, {508}, {}},
+                      PageRow{"FocusOneChannel", 714, 2, "", 2, {714}, {}},
+                      PageRow{"LiveControlsOneChannel", 715, 2, "", 2, {715}, {}}),
+    [](const ::testing::TestParamInfo<PageRow>& i) { return std::string(i.param.name); });
+
+TEST(SimParamPagesHeld, SavesWithoutAQueryOfTheSameDeviceSendNothingAndLogoutDropsTheRecords)
+{
+    DevSim a;
+    DevSim b;
+    ASSERT_TRUE(a.start({"--channels", "4"}));
+    ASSERT_TRUE(b.start({"--channels", "2"}));
+    Device da;
+    Device db;
+    ASSERT_TRUE(da.login(a));
+    ASSERT_TRUE(db.login(b));
+
+    std::string answerA;
+    std::string answerB;
+    // B's query comes between A's query and A's save: A still gets its own records.
+    ASSERT_EQ(query(da.dev, 573, 1000, &answerA), 0);
+    EXPECT_EQ(bv_set_param(db.dev, envelope(573, 2000).c_str(), answerA.c_str()), -1) << "B holds nothing yet";
+    ASSERT_EQ(query(db.dev, 573, 1000, &answerB), 0);
+    ASSERT_EQ(bv_set_param(da.dev, envelope(573, 2000).c_str(), answerA.c_str()), 0);
+    ASSERT_TRUE(a.waitFor("param-set", 1, 10000));
+    EXPECT_EQ(lastRecords(a, "param-set", 573), lastRecords(a, "param-query", 573, "main=211"));
+    EXPECT_EQ(bv_set_param(db.dev, envelope(573, 2000).c_str(), answerA.c_str()), -1)
+        << "four channels do not fit B's two records";
+    EXPECT_EQ(b.count("param-set"), 0);
+
+    EXPECT_EQ(query(da.dev, 516, 1000, &answerB), -11) << "an unbuilt page";
+    EXPECT_EQ(bv_set_param(da.dev, envelope(714, 2).c_str(), R"({"AFMode":1})"), -1) << "no single-channel query of 2";
+
+    std::string clock;
+    ASSERT_EQ(query(da.dev, 524, 1000, &clock), 0);
+    bv_device_logout(da.dev);
+    ASSERT_TRUE(da.login(a));
+    EXPECT_EQ(bv_set_param(da.dev, envelope(524, 2000).c_str(), clock.c_str()), -1) << "dropped at logout";
+    EXPECT_EQ(a.count("param-set", "code=524"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The accounts page against the simulator's user list.
+class SimUserPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start({"--user-list", "32"}));
+        ASSERT_TRUE(d.login(sim));
+    }
+    int save(const Json::Value& root)
+    {
+        return bv_set_param(d.dev, envelope(505, 2000).c_str(), Json::FastWriter().write(root).c_str());
+    }
+    DevSim sim;
+    Device d;
+};
+
+Json::Value parsedAnswer(const std::string& text)
+{
+    Json::Value v;
+    EXPECT_TRUE(bvcommon::json::parse(text, &v)) << text;
+    return v;
+}
+
+TEST_F(SimUserPage, SavingTheAnswerBackKeepsEveryAccountByte)
+{
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 505, 1000, &answer), 0);
+    ASSERT_EQ(bv_set_param(d.dev, envelope(505, 2000).c_str(), answer.c_str()), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
+TEST_F(SimUserPage, MaskedAnswersHideThePasswordsAndTheirSaveKeepsThem)
+{
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 505, 900, &answer, R"({"nClient":165})"), 0);
+    EXPECT_EQ(answer.find("123456"), std::string::npos) << "the login password is never answered";
+    Json::Value a = parsedAnswer(answer);
+    EXPECT_EQ(a[0]["c32Password"].asString(), "*************");
+    EXPECT_EQ(a[0]["IsHavePsw"].asInt(), 1);
+    // A later plain query still masks: the mode stays with the device's held state.
+    ASSERT_EQ(query(d.dev, 505, 1000, &answer), 0);
+    a = parsedAnswer(answer);
+    EXPECT_EQ(a[0]["Password"].asString(), "********");
+    ASSERT_EQ(save(a), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
+TEST_F(SimUserPage, SameOrWrongPasswordsAreRefusedBeforeAnythingIsSent)
+{
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 505, 1000, &answer), 0);
+    Json::Value a = parsedAnswer(answer);
+    a[0]["needCheckPswSame"] = 1;
+    a[1]["bChangedPsw"] = 1;
+    a[1]["c32Password"] = "123456";  // the administrator's, still stored
+    EXPECT_EQ(save(a), -1) << "21";
+    a = parsedAnswer(answer);
+    a[0]["CheckCurPsw"] = "not-the-login";
+    EXPECT_EQ(save(a), -1) << "22";
+    a = parsedAnswer(answer);
+    a[1]["UserName"] = 5;
+    EXPECT_EQ(save(a), -1) << "a number where a text is read";
+    a = parsedAnswer(answer);
+    a.append(a[1]);
+    EXPECT_EQ(save(a), -1) << "one account more than the device keeps";
+    EXPECT_EQ(sim.count("user-list", "step=set"), 0);
+    a = parsedAnswer(answer);
+    a[0]["CheckCurPsw"] = "123456";
+    a[0]["UserSetRight"] = 0;  // the administrator's rights stay the device's
+    EXPECT_EQ(save(a), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
+TEST_F(SimUserPage, ModifyPasswordChangesTheAdministratorsPasswordsOnly)
+{
+    ASSERT_EQ(bv_set_param(d.dev, envelope(505, 800).c_str(), "newpassword1"), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=1 kept=1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimParamPagesHeld, ARefusedQueryLeavesNothingToSave)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--control"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    for (int page : {524, 573}) {
+        SCOPED_TRACE(page);
+        std::string answer;
+        std::string refused;
+        ASSERT_EQ(query(d.dev, page, 1000, &answer), 0);
+        ASSERT_TRUE(sim.control("reply 50 main=211"));
+        EXPECT_EQ(query(d.dev, page, 1000, &refused), -18);
+        EXPECT_EQ(bv_set_param(d.dev, envelope(page, 2000).c_str(), answer.c_str()), -1);
+        EXPECT_EQ(sim.count("param-set", QString("code=%1 ").arg(page)), 0);
+    }
+}
+
+}  // namespace
+
+TEST(SimParamPagesDevCtl, PagesSavesEveryPageBackAndFindsEachAnswerIdentical)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "4", "--user-list", "32"}));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl", {"pages", "--port", QString::number(sim.port())});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        p.waitForReadyRead(20);
+        out += p.readAll();
+        return p.state() == QProcess::NotRunning;
+    }, 60000));
+    out += p.readAll();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    for (const char* page : {"502 CSysInfBase", "505 SysParamUSer", "508 VideoSet", "524 SysParamDst", "573 ChLive",
+                             "714 UserAF", "715 LiveParam"})
+        EXPECT_TRUE(out.contains(QByteArray(page) + ": identical")) << page << "\n" << out.toStdString();
+}

@@ -1,0 +1,123 @@
+// `pages`: every binary-record page of the parameter page table that saves, queried, its answer saved back
+// unchanged and queried again; per page "identical" when the second answer is the first, else
+// the keys whose values differ (a device clock that runs, a field the save does not carry back).
+#include "DevCtl.h"
+
+#include "sdkwrapper/brevanto/parampages/PageTable.h"
+#include "sdkwrapper/brevanto/parampages/ParamPage.h"
+#include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch.h"
+
+#include "Common/JsonRead.h"
+
+#include <json/writer.h>
+
+#include <string>
+#include <vector>
+
+namespace devctl {
+namespace {
+
+std::string envelope(int page, int type, const std::string& data)
+{
+    Json::Value e(Json::objectValue);
+    e["message"] = page;
+    e["type"] = type;
+    e["data"] = data;
+    return Json::FastWriter().write(e);
+}
+
+// The paths below `path` where the two values differ (at most `room` of them).
+void differences(const Json::Value& a, const Json::Value& b, const std::string& path, std::vector<std::string>* out,
+                 size_t room)
+{
+    if (out->size() >= room)
+        return;
+    if (a.isObject() && b.isObject()) {
+        std::vector<std::string> keys = a.getMemberNames();
+        for (const std::string& k : b.getMemberNames())
+            if (!a.isMember(k))
+                keys.push_back(k);
+        for (const std::string& k : keys)
+            differences(a.get(k, Json::Value()), b.get(k, Json::Value()), path.empty() ? k : path + "." + k, out,
+                        room);
+    } else if (a.isArray() && b.isArray() && a.size() == b.size()) {
+        for (Json::ArrayIndex i = 0; i < a.size(); ++i)
+            differences(a[i], b[i], path + "[" + std::to_string(i) + "]", out, room);
+    } else if (!(a == b)) {
+        out->push_back(path.empty() ? "(answer)" : path);
+    }
+}
+
+int runPages(QCommandLineParser& args)
+{
+    Session s(args);
+    if (!s.login())
+        return fail("no login");
+    const int vendor = int(s.dev()->vendor());
+    void* h = s.dev()->devHandle();
+    const int channel = args.value("channel").toInt();
+    int bad = 0;
+    for (const parampages::PageRow& row : parampages::pageTable()) {
+        const auto page = row.make();
+        if (!dynamic_cast<const parampages::ParamPage*>(page.get()))
+            continue;  // not a page of binary records
+        const uint32_t ops = page->operations();
+        int queryType = 0;
+        int saveType = 0;
+        std::string data;
+        if (ops & CParamBase::kSaveAll) {
+            queryType = (ops & CParamBase::kQueryAllDefault) ? 1000 : 900;
+            data = queryType == 900 ? R"({"bQuerySecondParam":true})" : "";
+            saveType = 2000;
+        } else if (ops & CParamBase::kSaveOne) {
+            queryType = channel;  // the single-channel pair
+            saveType = channel;
+        } else {
+            continue;  // nothing to save back
+        }
+        std::vector<char> answer(4 << 20, 0);
+        const std::string q = envelope(row.id, queryType, data);
+        int r = qt_query_param(vendor, h, q.c_str(), answer.data(), int(answer.size()));
+        const QByteArray head = QByteArray::number(row.id) + ' ' + row.className + ": ";
+        if (r != 0) {
+            printLine(head + "query " + QByteArray::number(r) + '\n');
+            ++bad;
+            continue;
+        }
+        const std::string first(answer.data());
+        r = qt_set_param(vendor, h, envelope(row.id, saveType, "").c_str(), first.c_str());
+        if (r != 0) {
+            printLine(head + "save " + QByteArray::number(r) + '\n');
+            ++bad;
+            continue;
+        }
+        r = qt_query_param(vendor, h, q.c_str(), answer.data(), int(answer.size()));
+        const std::string second = r == 0 ? std::string(answer.data()) : std::string();
+        if (second == first) {
+            printLine(head + "identical\n");
+            continue;
+        }
+        Json::Value a;
+        Json::Value b;
+        bvcommon::json::parse(first, &a);
+        bvcommon::json::parse(second, &b);
+        std::vector<std::string> diff;
+        differences(a, b, "", &diff, 8);
+        QByteArray line = head + "differs at";
+        for (const std::string& d : diff)
+            line += ' ' + QByteArray::fromStdString(d);
+        printLine(line + '\n');
+        ++bad;
+    }
+    return bad ? 1 : 0;
+}
+
+const Command pagesCmd("pages", "query every parameter page, save its answer back and query it again",
+                       [](QCommandLineParser& p) {
+                           p.addOption({"channel", "channel of the single-channel pages", "n", "0"});
+                       },
+                       runPages);
+
+}  // namespace
+}  // namespace devctl

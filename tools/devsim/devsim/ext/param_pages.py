@@ -1,0 +1,201 @@
+"""The device's setting records of the parameter pages the client converts: the general
+settings with the device clock (524), the channel display records (573), the identity
+records (502 and 803), colour (508), focus (714) and live controls (715).  A query answers
+them at their sizes (a head record, or one list record per channel; a single-channel
+condition selects that channel's record); a set is checked (size words, count, the channel of
+a single-channel record) and stored, so the next query serves the very bytes set.  The
+EVENT lines "param-query ... records=D,D" and "param-set ... records=D,D" carry a digest per
+record of what was served and what was set.
+
+Options:
+  --param-size CODE=N     the device's records of CODE are N bytes (shorter or longer than
+                          the client's), repeatable
+"""
+
+import datetime
+import struct
+
+from . import OPTIONS, STARTUP
+from ..params import PAGES
+
+_opts = None
+
+
+def _options(ap):
+    ap.add_argument("--param-size", action="append", default=[], metavar="CODE=N",
+                    help="the device's records of a parameter code have N bytes")
+
+
+OPTIONS.append(_options)
+
+
+def _pattern(size, salt):
+    rec = bytearray((i * 7 + salt) & 0xFF for i in range(size))
+    struct.pack_into("<I", rec, 0, size)
+    return rec
+
+
+def _text(rec, off, width, text):
+    raw = text.encode()[:width - 1]
+    rec[off:off + width] = raw + bytes(width - len(raw))
+
+
+def _device_size(code, size):
+    for spec in (_opts.param_size if _opts else []):
+        c, _, n = spec.partition("=")
+        if int(c, 0) == code:
+            return int(n, 0)
+    return size
+
+
+def _resize(code, rec):
+    """A record at the device's own size for this code (cut or zero-extended, size word set)."""
+    n = _device_size(code, len(rec))
+    out = bytearray(rec[:n]) + bytes(max(0, n - len(rec)))
+    if n >= 4:
+        struct.pack_into("<I", out, 0, n)
+    return bytes(out)
+
+
+def _mask_channel(mask):
+    """The channel a single-channel record's mask names, or None."""
+    if mask >= 0xFFFF0000:
+        return mask & 0xFFFF
+    if mask and mask & (mask - 1) == 0:
+        return mask.bit_length() - 1
+    return None
+
+
+class HeadPage:
+    """A page of one head record."""
+
+    def __init__(self, code, size, fill):
+        self.code, self.size, self.fill = code, size, fill
+
+    def made(self):
+        rec = _pattern(self.size, self.code & 0xFF)
+        self.fill(rec)
+        return _resize(self.code, rec), [], 0
+
+    def select(self, items, body):
+        return items
+
+    def merge(self, old, head, items):
+        if items:
+            return "items"
+        (n,) = struct.unpack_from("<I", head, 0)
+        if n != len(head) or not 8 <= n <= max(self.size, len(old[0])):
+            return "size"
+        return bytes(head), [], 0
+
+
+# The head a list page's reply carries: an empty record (its size word alone), as a set
+# without head sends it.
+EMPTY_HEAD = struct.pack("<I", 4)
+
+
+class ListPage:
+    """A page of one list record per channel, each carrying its channel's mask at 4."""
+
+    def __init__(self, code, size, fill=None):
+        self.code, self.size, self.fill = code, size, fill
+
+    def made(self):
+        items = []
+        for ch in range(_opts.channels if _opts else 4):
+            rec = _pattern(self.size, (self.code + 31 * ch) & 0xFF)
+            struct.pack_into("<I", rec, 4, 1 << ch if ch < 32 else 0xFFFF0000 + ch)
+            if self.fill:
+                self.fill(rec, ch)
+            items.append(_resize(self.code, rec))
+        return EMPTY_HEAD, items, 0
+
+    def select(self, items, body):
+        # A condition record: its length, its size (36) and a 256-bit channel set.
+        if len(body) < 40:
+            return items
+        bits = int.from_bytes(body[8:40], "little")
+        return [it for ch, it in enumerate(items) if bits >> ch & 1]
+
+    def merge(self, old, head, items):
+        stored = list(old[1])
+        if not items:
+            return "count"
+        for it in items:
+            (n,) = struct.unpack_from("<I", it, 0)
+            if n != len(it) or n != self.size:
+                return "size"
+        if len(items) == len(stored):
+            return EMPTY_HEAD, [bytes(it) for it in items], 0
+        if len(items) != 1:
+            return "count"
+        (mask,) = struct.unpack_from("<I", items[0], 4)
+        ch = _mask_channel(mask)
+        if ch is None or ch >= len(stored):
+            return "channel"
+        stored[ch] = bytes(items[0])
+        return EMPTY_HEAD, stored, 0
+
+
+def _general(rec):
+    now = datetime.datetime.now()
+    struct.pack_into("<I", rec, 4, 44)
+    struct.pack_into("<HBBBBB", rec, 8, now.year, now.month, now.day, now.hour, now.minute, now.second)
+    struct.pack_into("<I", rec, 48, 20)
+    rec[82] = 0   # set by a client that changed the clock; never shown
+    _text(rec, 88, 64, "pool.ntp.org")
+    _text(rec, 164, 128, "https://service.example")
+
+
+def _display(rec, ch):
+    _text(rec, 16, 40, "CH%d" % (ch + 1))
+    _text(rec, 72, 128, "\u524d\u9580 %d" % (ch + 1))
+    _text(rec, 216, 40, "")
+    for k in range(11):
+        _text(rec, 264 + 64 * k, 64, "line %d" % k)
+    for k in range(9):
+        _text(rec, 976 + 64 * k, 64, "")
+
+
+def _identity(rec):
+    for off, width, text in (
+            (4, 36, "Brevanto Sim"), (45, 36, "BV-NVR-SIM"), (81, 36, "00:11:22:33:44:55"),
+            (117, 36, "V1.0.0"), (153, 36, "HW1"), (189, 36, "IE1"), (225, 19, "127.0.0.1"),
+            (256, 35, "ddns.example"), (292, 36, "normal"), (328, 12, "K1"), (340, 45, "SIMP2P-0001-ABCD"),
+            (385, 16, "A1"), (401, 32, "D1"), (433, 17, "SN0001"), (453, 16, ""), (473, 36, "sim.example"),
+            (509, 8, "T"), (517, 32, "SNEX0001"), (549, 36, "W1"), (585, 16, "255.255.255.0"),
+            (617, 43, "::1"), (676, 16, "on")):
+        _text(rec, off, width, text)
+    rec[44] = 0
+    struct.pack_into("<III", rec, 244, 0, _opts.port if _opts else 0, 80)
+
+
+def _second(rec):
+    for off, width, text in ((8, 32, "DEVIDEX-1"), (40, 16, "AF1"), (57, 15, "c0"), (72, 64, "NVR1"),
+                             (136, 72, "INT1")):
+        _text(rec, off, width, text)
+    rec[56] = 1
+
+
+def _colour(rec, ch):
+    rec[12] = 0   # restore-defaults request
+
+
+def _live(rec, ch):
+    rec[22] = rec[23] = 0   # one-shot commands
+    _text(rec, 24, 16, "2.4")
+
+
+for _p in (HeadPage(524, 292, _general), HeadPage(502, 700, _identity), HeadPage(803, 208, _second),
+           ListPage(573, 1696, _display), ListPage(508, 96, _colour), ListPage(714, 32),
+           ListPage(715, 64, _live)):
+    PAGES[_p.code] = _p
+
+
+async def _startup(dev, o):
+    global _opts
+    _opts = o
+    return []
+
+
+STARTUP.append(_startup)
