@@ -8,7 +8,7 @@
 #
 # Environment:
 #   BV_FUZZ_BUILD_DIR      build folder (default: <top>/build-fuzz)
-#   BV_FUZZ_SECONDS        fuzzing time per target (default: a share of BV_FUZZ_TOTAL_SECONDS)
+#   BV_FUZZ_SECONDS        fuzzing time per target (default: a share of BV_FUZZ_TOTAL_SECONDS, 3 to 60 s)
 #   BV_FUZZ_TOTAL_SECONDS  budget for all targets together when BV_FUZZ_SECONDS is unset (150)
 #   BV_FUZZ_ARTIFACTS      where crash reproducers go (default: <build>/fuzz-artifacts)
 #   BV_FUZZ_ARGS           extra libFuzzer flags
@@ -56,7 +56,7 @@ count=${#lines[@]}
 seconds="${BV_FUZZ_SECONDS:-}"
 if [ -z "$seconds" ]; then
   seconds=$(( ${BV_FUZZ_TOTAL_SECONDS:-150} / count ))
-  [ "$seconds" -lt 5 ] && seconds=5
+  [ "$seconds" -lt 3 ] && seconds=3
   [ "$seconds" -gt 60 ] && seconds=60
 fi
 

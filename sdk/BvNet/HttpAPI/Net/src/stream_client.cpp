@@ -421,13 +421,18 @@ int stream_client::begin_start(const char* text, bv_net_status_callback st, bv_n
     return sc_success;
 }
 
-void stream_client::start_from_record(bool autoReconnect)
+void stream_client::take_record(bool autoReconnect)
 {
     host = record_->info.host;
     port = record_->info.media_port;
     channel = record_->info.channel;
     log_name = record_->info.log_name.empty() ? record_->info.host : record_->info.log_name;
     auto_reconnect = autoReconnect;
+}
+
+void stream_client::start_from_record(bool autoReconnect)
+{
+    take_record(autoReconnect);
     start();
 }
 
@@ -513,15 +518,19 @@ int remote_playback_client::start_outside(const std::shared_ptr<remote_playback_
     r->play_speed = json::intMember<int>(v, "speed control");
     r->marker_a = p->first_frame_marker_a != 0;
     r->marker_b = p->first_frame_marker_b != 0;
-    c->start_from_record(false);
+    // Logged before the start: once started, the I/O thread rewrites the record's span.
+    c->take_record(false);
     c->log_request("<start_outside>");
+    c->start();
     return sc_success;
 }
 
 void remote_playback_client::start_reset()
 {
-    start_from_record(false);
+    // Logged before the start: once started, the I/O thread rewrites the record's span.
+    take_record(false);
     log_request("<start_reset>");
+    start();
 }
 
 void remote_playback_client::log_request(const char* step) const
@@ -596,15 +605,19 @@ int download_client::start_outside(const std::shared_ptr<download_client>& c, co
     } else {
         r->max_single_file_size = json::intMember<int>(v, "max single file size");
     }
-    c->start_from_record(false);
+    // Logged before the start: once started, the I/O thread rewrites the record's span.
+    c->take_record(false);
     c->log_request("<start_outside>");
+    c->start();
     return sc_success;
 }
 
 void download_client::start_reset()
 {
-    start_from_record(false);
+    // Logged before the start: once started, the I/O thread rewrites the record's span.
+    take_record(false);
     log_request("<start_reset>");
+    start();
 }
 
 void download_client::log_request(const char* step) const

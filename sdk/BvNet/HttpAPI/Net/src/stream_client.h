@@ -78,6 +78,8 @@ protected:
     void deliver(const uint8_t* frame, uint32_t len);
     int begin_start(const char* text, bv_net_status_callback st, bv_net_data_callback data, void* user, bool resume,
                     bool talkToDevice, bool needData, Json::Value& v);
+    // Takes the connection's address and channel from the record; start_from_record also starts.
+    void take_record(bool autoReconnect);
     void start_from_record(bool autoReconnect);
 
     session_record* record_;
