@@ -41,8 +41,8 @@ def _text(rec, off, width, text):
 
 
 def _device_size(code, size):
-    for spec in (_opts.param_size if _opts else []):
-        c, _, n = spec.partition("=")
+    for size_arg in (_opts.param_size if _opts else []):
+        c, _, n = size_arg.partition("=")
         if int(c, 0) == code:
             return int(n, 0)
     return size
