@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto& res = reader.parser().get();
     for (auto it = res.find(bv::http::field::www_authenticate);
          it != res.end() && it->name() == bv::http::field::www_authenticate; ++it) {
-        std::string value;
-        bv::http_auth::generate_authorization("admin", "123456", std::string(it->value()), "POST", "/API/x", false,
-                                              value);
+        for (const bool overTls : {false, true}) {
+            std::string value;
+            bv::http_auth::generate_authorization("admin", "123456", std::string(it->value()), "POST", "/API/x", false,
+                                                  overTls, value);
+        }
     }
     return 0;
 }

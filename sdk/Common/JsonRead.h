@@ -147,9 +147,8 @@ inline bool hasMember(const Json::Value& object, const char* key) noexcept
     return object.isObject() && key != nullptr && !member(object, key).isNull();
 }
 
-// Parses `length` bytes of `text` into *out; false (and *out null) on any fault,
-// including nesting deeper than the reader allows. Never throws.
-inline bool parse(const char* text, size_t length, Json::Value* out) noexcept
+namespace detail {
+inline bool parseWith(const char* text, size_t length, Json::Value* out, bool strict) noexcept
 {
     if (out == nullptr)
         return false;
@@ -159,35 +158,11 @@ inline bool parse(const char* text, size_t length, Json::Value* out) noexcept
             return false;
         Json::CharReaderBuilder builder;
         builder["collectComments"] = false;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
-        if (reader->parse(text, text + length, out, &errors))
-            return true;
-    } catch (...) {
-    }
-    try {
-        *out = Json::Value();
-    } catch (...) {
-    }
-    return false;
-}
-
-// Text of a device or file, read strictly: a repeated key in one object, nesting deeper than
-// 64 or anything after the value refuses the whole text (Qt's reader leaks on repeated keys
-// whose values are objects or arrays, so device text meets this reader first).
-inline bool parseStrict(const char* text, size_t length, Json::Value* out) noexcept
-{
-    if (out == nullptr)
-        return false;
-    try {
-        *out = Json::Value();
-        if (text == nullptr)
-            return false;
-        Json::CharReaderBuilder builder;
-        builder["collectComments"] = false;
-        builder["rejectDupKeys"] = true;
-        builder["stackLimit"] = 64;
-        builder["failIfExtra"] = true;
+        if (strict) {
+            builder["rejectDupKeys"] = true;
+            builder["stackLimit"] = 64;
+            builder["failIfExtra"] = true;
+        }
         std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         std::string errors;
         if (reader->parse(text, text + length, out, &errors))
@@ -199,6 +174,22 @@ inline bool parseStrict(const char* text, size_t length, Json::Value* out) noexc
     } catch (...) {
     }
     return false;
+}
+}  // namespace detail
+
+// Parses `length` bytes of `text` into *out; false (and *out null) on any fault,
+// including nesting deeper than the reader allows. Never throws.
+inline bool parse(const char* text, size_t length, Json::Value* out) noexcept
+{
+    return detail::parseWith(text, length, out, false);
+}
+
+// Text of a device or file, read strictly: a repeated key in one object, nesting deeper than
+// 64 or anything after the value refuses the whole text (Qt's reader leaks on repeated keys
+// whose values are objects or arrays, so device text meets this reader first).
+inline bool parseStrict(const char* text, size_t length, Json::Value* out) noexcept
+{
+    return detail::parseWith(text, length, out, true);
 }
 
 inline bool parse(const std::string& text, Json::Value* out) noexcept
