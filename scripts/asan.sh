@@ -34,4 +34,5 @@ cd "$build"
 # The simulators' Python compiles its modules once into the build folder, not at every start.
 unset PYTHONDONTWRITEBYTECODE
 export PYTHONPYCACHEPREFIX="$build/pycache"
-QT_QPA_PLATFORM=offscreen ctest -R "$regex" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"
+# Two tests beyond the CPU count, as in the gcc stage: a third of these wait on the simulator.
+QT_QPA_PLATFORM=offscreen ctest -R "$regex" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(( $(nproc) + 2 ))}" "$@"

@@ -66,4 +66,6 @@ cd "$runner"
 # The simulators' Python compiles its modules once into the build folder, not at every start.
 unset PYTHONDONTWRITEBYTECODE
 export PYTHONPYCACHEPREFIX="$build/pycache"
-ctest --output-on-failure -j"$(nproc)" ${exclude:+-E "$exclude"} "$@"
+# Two tests beyond the CPU count, as in the gcc stage: most of these wait on sockets and timers
+# (at one test per CPU the run kept less than one of two CPUs busy).
+ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(( $(nproc) + 2 ))}" ${exclude:+-E "$exclude"} "$@"

@@ -25,7 +25,7 @@ bool DevSim::start(const QStringList& args)
     QElapsedTimer t;
     t.start();
     static const QRegularExpression re("listening on 127\\.0\\.0\\.1:(\\d+)");
-    while (t.elapsed() < 20000) {
+    while (t.elapsed() < scaledMs(20000)) {
         pump(100);
         for (const QString& l : m_lines) {
             auto m = re.match(l);

@@ -253,7 +253,7 @@ TEST_F(LiveWindowSimTest, ClosingTheWallUnderRunningStreamsLeavesNothing)
     EXPECT_TRUE(PreviewMap::chToVideo.isEmpty());
     // Status reports and pictures of the stopped sessions that were still queued are dropped.
     bvtest::waitUntil([] { return false; }, 500);
-    EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 5000));
+    EXPECT_TRUE(simPtr->waitFor("stream-closed", 4, 15000));
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(ch(i)->m_nPreviewStatus, bvTreeKind::CH_PLAYING) << "no channel is left marked as shown";
 }
