@@ -96,9 +96,10 @@ std::vector<NewRecordDetailRsp> Recordings(int n)
 }
 
 // The simulator's picture of a kind, as made for it.
+// The simulator makes its pictures once into its user's shared media folder.
 QByteArray SimPicture(const char* ext)
 {
-    QFile f(QDir::tempPath() + "/devsim-pictures/thumb-64x48." + ext);
+    QFile f(QDir::tempPath() + QStringLiteral("/devsim-media-%1/thumb-64x48.").arg(getuid()) + ext);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
