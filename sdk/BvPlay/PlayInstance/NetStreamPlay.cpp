@@ -4,7 +4,6 @@
 #include "Common/CpuStepGate.h"
 
 #include "BvPlay/PlayLibState.h"
-#include "BvPlay/Video/AppleRender.h"
 #include "SysMMTimerMngr.h"
 
 #include <libyuv.h>
@@ -574,30 +573,13 @@ int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
     }
     // The current picture's planes are copied under the picture lock; converting and encoding
     // happen outside it so rendering is not held up.
-    std::vector<uint8_t> planes;
-    __BV_DEC_FRAME_S__ dec {};
+    PictureCapture::Snapshot copy;
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (!m_current || m_current == m_placeholder)
-            return -1;
-        const __BV_DEC_FRAME_S__& cur = m_current->dec;
-        if (cur.width <= 0 || cur.height <= 0 || !cur.yPlane || !cur.uPlane || !cur.vPlane)
-            return -1;
-        dec = cur;
-        const size_t w = size_t(cur.width), h = size_t(cur.height);
-        const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
-        planes.resize(w * h + 2 * cw * ch);
-        dec.yPlane = planes.data();
-        dec.uPlane = dec.yPlane + w * h;
-        dec.vPlane = dec.uPlane + cw * ch;
-        dec.yStride = int(w);
-        dec.uvStride = int(cw);
-        if (libyuv::I420Copy(cur.yPlane, cur.yStride, cur.uPlane, cur.uvStride, cur.vPlane, cur.uvStride,
-                             dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
-                             cur.width, cur.height) != 0)
+        if (!m_current || m_current == m_placeholder || !PictureCapture::Copy(m_current->dec, copy))
             return -1;
     }
-    return CAppleRender::SaveImageWithoutLock(&dec, param) ? 0 : -1;
+    return PictureCapture::Save(copy, param);
 }
 
 int CNetStreamPlay::CapturePicture(const char* path)
@@ -627,44 +609,11 @@ int CNetStreamPlay::CapturePictureEx(const _CapturePictureParamEx_* p)
 {
     if (!p || !p->path || !*p->path || std::strlen(p->path) >= 256)
         return -1;
-    auto request = std::make_shared<CaptureRequest>();
-    request->path = p->path;
-    {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        m_captureRequests.push_back(request);
-    }
-    {
-        std::unique_lock<std::mutex> lock(request->mutex);
-        if (request->done.wait_for(lock, std::chrono::milliseconds(3000), [&] { return request->served; }))
-            return request->ok ? 0 : -1;
-    }
-    // Not drawn in time: the request is withdrawn and the picture on screen is saved instead.
-    {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        auto it = std::find(m_captureRequests.begin(), m_captureRequests.end(), request);
-        if (it != m_captureRequests.end())
-            m_captureRequests.erase(it);
-    }
+    bool ok = false;
+    if (m_capture.WaitForNextPicture(p->path, std::chrono::milliseconds(3000), ok))
+        return ok ? 0 : -1;
+    // Not drawn in time: the picture on screen is saved instead.
     return CapturePicture(p->path);
-}
-
-void CNetStreamPlay::serveCaptureRequests(const __BV_PICTURE_S__* picture)
-{
-    std::vector<std::shared_ptr<CaptureRequest>> taken;
-    {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        taken.swap(m_captureRequests);
-    }
-    for (auto& r : taken) {
-        _CAPTURE_CALLBACK_PARAM_ param {};
-        param.mode = 3;
-        param.target = const_cast<char*>(r->path.c_str());
-        const bool ok = picture && CAppleRender::SaveImageWithoutLock(&picture->dec, param);
-        std::lock_guard<std::mutex> lock(r->mutex);
-        r->served = true;
-        r->ok = ok;
-        r->done.notify_all();
-    }
 }
 
 int CNetStreamPlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)

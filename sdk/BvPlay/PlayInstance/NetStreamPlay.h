@@ -3,6 +3,7 @@
 // an input queue of compressed frames, a decode step and a render step on the
 // task pool, pacing by the frames' stamps, and the renderer holder.
 #include "AudioRenderWrapper.h"
+#include "PictureCapture.h"
 #include "PlayInstance.h"
 #include "StreamRecorder.h"
 #include "VideoDecodeWrapper.h"
@@ -137,18 +138,6 @@ protected:
     using FramePtr = std::unique_ptr<uint8_t, FreeDeleter>;
     // Copies the picture on screen and saves it as the request says; -1 when there is none.
     int SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param);
-    // A capture request waiting for the next drawn picture. The requester and the render step
-    // share it, so a requester that gave up is never signalled through a dead object.
-    struct CaptureRequest
-    {
-        std::string path;
-        std::mutex mutex;
-        std::condition_variable done;
-        bool served = false;
-        bool ok = false;
-    };
-    // Render step: saves the picture just drawn for every waiting request.
-    void serveCaptureRequests(const __BV_PICTURE_S__* picture);
     // Decode step: audio frames taken off the queue are played outside the main mutex.
     void playAudioFrames(std::vector<FramePtr>& frames);
     struct QueuedFrame
@@ -269,8 +258,8 @@ protected:
     AudioRenderWrapper m_sound;
     // Audio frames GetFrame took off the queue for the sound holder (main mutex).
     std::vector<FramePtr> m_audioOut;
-    std::mutex m_captureMutex;  // innermost
-    std::vector<std::shared_ptr<CaptureRequest>> m_captureRequests;
+    // Snapshots asked for ahead of the next drawn picture, served by the render step.
+    PictureCapture m_capture;
 
     PlayMessageTarget m_messages;
     BvPlayMessageCallback m_crossDay = nullptr;
