@@ -120,7 +120,6 @@ void CNetStreamPlay::Tidy()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
-    m_queuedBytes = 0;
     freePicturesLocked();
     {
         std::lock_guard<std::mutex> t(m_timeMutex);
@@ -471,7 +470,6 @@ int CNetStreamPlay::ClearFrameBuffer()
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
     freePicturesLocked();
-    m_queuedBytes = 0;
     m_cleared = true;
     return 0;
 }
@@ -646,5 +644,5 @@ std::vector<CNetStreamPlay::QueueEntry> CNetStreamPlay::QueueSnapshot()
 int32_t CNetStreamPlay::QueuedBytes()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    return m_queuedBytes;
+    return m_input.bytes();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The stream play instance (kind 2, and the base of the other stream kinds):
-// an input queue of compressed frames, a decode step and a render step on the
-// task pool, pacing by the frames' stamps, and the renderer holder.
+// The stream play instance (kind 2, and the base of the other stream kinds): the input queue
+// of compressed frames (StreamInputQueue), a decode step and a render step on the task pool,
+// pacing by the frames' stamps (bvPace), and its collaborators: the decoder and renderer
+// holders, the sound holder, the recorder and the capture step (PictureCapture).
 #include "AudioRenderWrapper.h"
 #include "PictureCapture.h"
 #include "PlayInstance.h"
+#include "StreamInputQueue.h"
 #include "StreamRecorder.h"
 #include "VideoDecodeWrapper.h"
 #include "VideoRenderWrapper.h"
@@ -134,18 +136,12 @@ public:
     void SyncStopped();
 
 protected:
-    struct FreeDeleter { void operator()(void* p) const { std::free(p); } };
-    using FramePtr = std::unique_ptr<uint8_t, FreeDeleter>;
+    using FramePtr = StreamInputQueue::FramePtr;
     // Copies the picture on screen and saves it as the request says; -1 when there is none.
     int SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param);
     // Decode step: audio frames taken off the queue are played outside the main mutex.
     void playAudioFrames(std::vector<FramePtr>& frames);
-    struct QueuedFrame
-    {
-        FramePtr data;  // null: end-of-stream marker
-        int64_t arrivalMs = 0;  // steady clock at input; 0 unknown
-        const __BV_FRAME_S__* head() const { return reinterpret_cast<const __BV_FRAME_S__*>(data.get()); }
-    };
+    using QueuedFrame = StreamInputQueue::Frame;
     struct Stats
     {
         uint32_t lastFrameNo = 0xFFFFFFFFu;
@@ -220,7 +216,7 @@ protected:
     InstanceMutex m_mutex {bvplay::kRankInstance, "play instance"};
     // Signalled when a step's scheduled flag is cleared; a stop waits on it.
     std::condition_variable_any m_stepsIdle;
-    std::deque<QueuedFrame> m_input;
+    StreamInputQueue m_input;
     // Decoded pictures waiting to be drawn, with the steady-clock time their frame came in.
     struct WaitingPicture
     {
@@ -240,7 +236,6 @@ protected:
     bool m_lastKeyKind = false;
     int64_t m_lastFrameNo = 0;
     bool m_haveLastFrameNo = false;
-    int32_t m_queuedBytes = 0;
 
     std::mutex m_timeMutex;
     unsigned long long m_currentTime = 0;
