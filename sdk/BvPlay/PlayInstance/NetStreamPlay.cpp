@@ -43,9 +43,6 @@ CNetStreamPlay::~CNetStreamPlay()
     }
     bv_picture_free(m_black);
     m_black = nullptr;
-    for (auto* p : m_pool)
-        bv_picture_free(p);
-    m_pool.clear();
 }
 
 void CNetStreamPlay::buildBlackPicture()
@@ -68,44 +65,11 @@ void CNetStreamPlay::releasePicture(__BV_PICTURE_S__* pic)
 {
     if (!pic)
         return;
-    const bool packed = pic->dec.decoderFrame == nullptr &&
-                        pic->dec.yPlane == reinterpret_cast<uint8_t*>(pic + 1) && pic != m_black && pic != m_placeholder;
-    if (packed) {
-        std::lock_guard<std::mutex> lock(m_poolMutex);
-        if (m_pool.size() < 4) {
-            m_pool.push_back(pic);
-            return;
-        }
-    }
-    bv_picture_free(pic);
-}
-
-__BV_PICTURE_S__* CNetStreamPlay::allocPicture(int width, int height)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_poolMutex);
-        while (!m_pool.empty()) {
-            __BV_PICTURE_S__* p = m_pool.back();
-            m_pool.pop_back();
-            if (p->dec.width == width && p->dec.height == height) {
-                uint8_t* y = p->dec.yPlane;
-                uint8_t* u = p->dec.uPlane;
-                uint8_t* v = p->dec.vPlane;
-                const int32_t ys = p->dec.yStride, uvs = p->dec.uvStride;
-                std::memset(p, 0, sizeof *p);
-                p->dec.yPlane = y;
-                p->dec.uPlane = u;
-                p->dec.vPlane = v;
-                p->dec.width = width;
-                p->dec.height = height;
-                p->dec.yStride = ys;
-                p->dec.uvStride = uvs;
-                return p;
-            }
-            bv_picture_free(p);  // another size: the stream changed
-        }
-    }
-    return bv_picture_alloc(width, height);
+    // The black picture and the placeholder are the instance's own, never the pool's.
+    if (pic == m_black || pic == m_placeholder)
+        bv_picture_free(pic);
+    else
+        m_picturePool.Release(pic);
 }
 
 void CNetStreamPlay::freePicturesLocked()

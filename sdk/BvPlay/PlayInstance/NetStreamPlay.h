@@ -5,6 +5,7 @@
 // holders, the sound holder, the recorder and the capture step (PictureCapture).
 #include "AudioRenderWrapper.h"
 #include "PictureCapture.h"
+#include "PicturePool.h"
 #include "PlayInstance.h"
 #include "StreamInputQueue.h"
 #include "StreamRecorder.h"
@@ -188,9 +189,6 @@ protected:
     void updateInputStats(const __BV_FRAME_S__* frame);
     __BV_PICTURE_S__* makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec);
     void releasePicture(__BV_PICTURE_S__* pic);
-    // Pictures of the stream's size are recycled: fresh multi-megabyte blocks
-    // cost page faults on every picture.
-    __BV_PICTURE_S__* allocPicture(int width, int height);
     void buildBlackPicture();
     uint64_t referenceTime();
     int startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
@@ -278,8 +276,8 @@ protected:
     // When the frame GetFrame handed out last came in (steady clock, 0 unknown).
     int64_t m_takenArrivalMs = 0;
     std::atomic<bool> m_renderLost {false};
-    std::mutex m_poolMutex;  // innermost
-    std::vector<__BV_PICTURE_S__*> m_pool;
+    // Pictures of the stream's size, recycled.
+    PicturePool m_picturePool;
     // The scheduled render step is only the 40 ms refresh of the current picture.
     bool m_refreshPending = false;
     // When a picture passed over for being too soon after the last is to be drawn (0: none).
