@@ -4,7 +4,6 @@
 #include "Common/CpuStepGate.h"
 
 #include "BvPlay/PlayLibState.h"
-#include "BvPlay/Video/AppleRender.h"
 #include "SysMMTimerMngr.h"
 
 #include <libyuv.h>
@@ -44,9 +43,6 @@ CNetStreamPlay::~CNetStreamPlay()
     }
     bv_picture_free(m_black);
     m_black = nullptr;
-    for (auto* p : m_pool)
-        bv_picture_free(p);
-    m_pool.clear();
 }
 
 void CNetStreamPlay::buildBlackPicture()
@@ -69,44 +65,11 @@ void CNetStreamPlay::releasePicture(__BV_PICTURE_S__* pic)
 {
     if (!pic)
         return;
-    const bool packed = pic->dec.decoderFrame == nullptr &&
-                        pic->dec.yPlane == reinterpret_cast<uint8_t*>(pic + 1) && pic != m_black && pic != m_placeholder;
-    if (packed) {
-        std::lock_guard<std::mutex> lock(m_poolMutex);
-        if (m_pool.size() < 4) {
-            m_pool.push_back(pic);
-            return;
-        }
-    }
-    bv_picture_free(pic);
-}
-
-__BV_PICTURE_S__* CNetStreamPlay::allocPicture(int width, int height)
-{
-    {
-        std::lock_guard<std::mutex> lock(m_poolMutex);
-        while (!m_pool.empty()) {
-            __BV_PICTURE_S__* p = m_pool.back();
-            m_pool.pop_back();
-            if (p->dec.width == width && p->dec.height == height) {
-                uint8_t* y = p->dec.yPlane;
-                uint8_t* u = p->dec.uPlane;
-                uint8_t* v = p->dec.vPlane;
-                const int32_t ys = p->dec.yStride, uvs = p->dec.uvStride;
-                std::memset(p, 0, sizeof *p);
-                p->dec.yPlane = y;
-                p->dec.uPlane = u;
-                p->dec.vPlane = v;
-                p->dec.width = width;
-                p->dec.height = height;
-                p->dec.yStride = ys;
-                p->dec.uvStride = uvs;
-                return p;
-            }
-            bv_picture_free(p);  // another size: the stream changed
-        }
-    }
-    return bv_picture_alloc(width, height);
+    // The black picture and the placeholder are the instance's own, never the pool's.
+    if (pic == m_black || pic == m_placeholder)
+        bv_picture_free(pic);
+    else
+        m_picturePool.Release(pic);
 }
 
 void CNetStreamPlay::freePicturesLocked()
@@ -121,7 +84,6 @@ void CNetStreamPlay::Tidy()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
-    m_queuedBytes = 0;
     freePicturesLocked();
     {
         std::lock_guard<std::mutex> t(m_timeMutex);
@@ -472,7 +434,6 @@ int CNetStreamPlay::ClearFrameBuffer()
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
     freePicturesLocked();
-    m_queuedBytes = 0;
     m_cleared = true;
     return 0;
 }
@@ -574,30 +535,13 @@ int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
     }
     // The current picture's planes are copied under the picture lock; converting and encoding
     // happen outside it so rendering is not held up.
-    std::vector<uint8_t> planes;
-    __BV_DEC_FRAME_S__ dec {};
+    PictureCapture::Snapshot copy;
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (!m_current || m_current == m_placeholder)
-            return -1;
-        const __BV_DEC_FRAME_S__& cur = m_current->dec;
-        if (cur.width <= 0 || cur.height <= 0 || !cur.yPlane || !cur.uPlane || !cur.vPlane)
-            return -1;
-        dec = cur;
-        const size_t w = size_t(cur.width), h = size_t(cur.height);
-        const size_t cw = (w + 1) / 2, ch = (h + 1) / 2;
-        planes.resize(w * h + 2 * cw * ch);
-        dec.yPlane = planes.data();
-        dec.uPlane = dec.yPlane + w * h;
-        dec.vPlane = dec.uPlane + cw * ch;
-        dec.yStride = int(w);
-        dec.uvStride = int(cw);
-        if (libyuv::I420Copy(cur.yPlane, cur.yStride, cur.uPlane, cur.uvStride, cur.vPlane, cur.uvStride,
-                             dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
-                             cur.width, cur.height) != 0)
+        if (!m_current || m_current == m_placeholder || !PictureCapture::Copy(m_current->dec, copy))
             return -1;
     }
-    return CAppleRender::SaveImageWithoutLock(&dec, param) ? 0 : -1;
+    return PictureCapture::Save(copy, param);
 }
 
 int CNetStreamPlay::CapturePicture(const char* path)
@@ -627,44 +571,11 @@ int CNetStreamPlay::CapturePictureEx(const _CapturePictureParamEx_* p)
 {
     if (!p || !p->path || !*p->path || std::strlen(p->path) >= 256)
         return -1;
-    auto request = std::make_shared<CaptureRequest>();
-    request->path = p->path;
-    {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        m_captureRequests.push_back(request);
-    }
-    {
-        std::unique_lock<std::mutex> lock(request->mutex);
-        if (request->done.wait_for(lock, std::chrono::milliseconds(3000), [&] { return request->served; }))
-            return request->ok ? 0 : -1;
-    }
-    // Not drawn in time: the request is withdrawn and the picture on screen is saved instead.
-    {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        auto it = std::find(m_captureRequests.begin(), m_captureRequests.end(), request);
-        if (it != m_captureRequests.end())
-            m_captureRequests.erase(it);
-    }
+    bool ok = false;
+    if (m_capture.WaitForNextPicture(p->path, std::chrono::milliseconds(3000), ok))
+        return ok ? 0 : -1;
+    // Not drawn in time: the picture on screen is saved instead.
     return CapturePicture(p->path);
-}
-
-void CNetStreamPlay::serveCaptureRequests(const __BV_PICTURE_S__* picture)
-{
-    std::vector<std::shared_ptr<CaptureRequest>> taken;
-    {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        taken.swap(m_captureRequests);
-    }
-    for (auto& r : taken) {
-        _CAPTURE_CALLBACK_PARAM_ param {};
-        param.mode = 3;
-        param.target = const_cast<char*>(r->path.c_str());
-        const bool ok = picture && CAppleRender::SaveImageWithoutLock(&picture->dec, param);
-        std::lock_guard<std::mutex> lock(r->mutex);
-        r->served = true;
-        r->ok = ok;
-        r->done.notify_all();
-    }
 }
 
 int CNetStreamPlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)
@@ -697,5 +608,5 @@ std::vector<CNetStreamPlay::QueueEntry> CNetStreamPlay::QueueSnapshot()
 int32_t CNetStreamPlay::QueuedBytes()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    return m_queuedBytes;
+    return m_input.bytes();
 }

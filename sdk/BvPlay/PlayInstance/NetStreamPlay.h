@@ -1,9 +1,13 @@
 #pragma once
-// The stream play instance (kind 2, and the base of the other stream kinds):
-// an input queue of compressed frames, a decode step and a render step on the
-// task pool, pacing by the frames' stamps, and the renderer holder.
+// The stream play instance (kind 2, and the base of the other stream kinds): the input queue
+// of compressed frames (StreamInputQueue), a decode step and a render step on the task pool,
+// pacing by the frames' stamps (bvPace), and its collaborators: the decoder and renderer
+// holders, the sound holder, the recorder and the capture step (PictureCapture).
 #include "AudioRenderWrapper.h"
+#include "PictureCapture.h"
+#include "PicturePool.h"
 #include "PlayInstance.h"
+#include "StreamInputQueue.h"
 #include "StreamRecorder.h"
 #include "VideoDecodeWrapper.h"
 #include "VideoRenderWrapper.h"
@@ -133,30 +137,12 @@ public:
     void SyncStopped();
 
 protected:
-    struct FreeDeleter { void operator()(void* p) const { std::free(p); } };
-    using FramePtr = std::unique_ptr<uint8_t, FreeDeleter>;
+    using FramePtr = StreamInputQueue::FramePtr;
     // Copies the picture on screen and saves it as the request says; -1 when there is none.
     int SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param);
-    // A capture request waiting for the next drawn picture. The requester and the render step
-    // share it, so a requester that gave up is never signalled through a dead object.
-    struct CaptureRequest
-    {
-        std::string path;
-        std::mutex mutex;
-        std::condition_variable done;
-        bool served = false;
-        bool ok = false;
-    };
-    // Render step: saves the picture just drawn for every waiting request.
-    void serveCaptureRequests(const __BV_PICTURE_S__* picture);
     // Decode step: audio frames taken off the queue are played outside the main mutex.
     void playAudioFrames(std::vector<FramePtr>& frames);
-    struct QueuedFrame
-    {
-        FramePtr data;  // null: end-of-stream marker
-        int64_t arrivalMs = 0;  // steady clock at input; 0 unknown
-        const __BV_FRAME_S__* head() const { return reinterpret_cast<const __BV_FRAME_S__*>(data.get()); }
-    };
+    using QueuedFrame = StreamInputQueue::Frame;
     struct Stats
     {
         uint32_t lastFrameNo = 0xFFFFFFFFu;
@@ -203,9 +189,6 @@ protected:
     void updateInputStats(const __BV_FRAME_S__* frame);
     __BV_PICTURE_S__* makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec);
     void releasePicture(__BV_PICTURE_S__* pic);
-    // Pictures of the stream's size are recycled: fresh multi-megabyte blocks
-    // cost page faults on every picture.
-    __BV_PICTURE_S__* allocPicture(int width, int height);
     void buildBlackPicture();
     uint64_t referenceTime();
     int startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
@@ -231,7 +214,7 @@ protected:
     InstanceMutex m_mutex {bvplay::kRankInstance, "play instance"};
     // Signalled when a step's scheduled flag is cleared; a stop waits on it.
     std::condition_variable_any m_stepsIdle;
-    std::deque<QueuedFrame> m_input;
+    StreamInputQueue m_input;
     // Decoded pictures waiting to be drawn, with the steady-clock time their frame came in.
     struct WaitingPicture
     {
@@ -251,7 +234,6 @@ protected:
     bool m_lastKeyKind = false;
     int64_t m_lastFrameNo = 0;
     bool m_haveLastFrameNo = false;
-    int32_t m_queuedBytes = 0;
 
     std::mutex m_timeMutex;
     unsigned long long m_currentTime = 0;
@@ -269,8 +251,8 @@ protected:
     AudioRenderWrapper m_sound;
     // Audio frames GetFrame took off the queue for the sound holder (main mutex).
     std::vector<FramePtr> m_audioOut;
-    std::mutex m_captureMutex;  // innermost
-    std::vector<std::shared_ptr<CaptureRequest>> m_captureRequests;
+    // Snapshots asked for ahead of the next drawn picture, served by the render step.
+    PictureCapture m_capture;
 
     PlayMessageTarget m_messages;
     BvPlayMessageCallback m_crossDay = nullptr;
@@ -294,8 +276,8 @@ protected:
     // When the frame GetFrame handed out last came in (steady clock, 0 unknown).
     int64_t m_takenArrivalMs = 0;
     std::atomic<bool> m_renderLost {false};
-    std::mutex m_poolMutex;  // innermost
-    std::vector<__BV_PICTURE_S__*> m_pool;
+    // Pictures of the stream's size, recycled.
+    PicturePool m_picturePool;
     // The scheduled render step is only the 40 ms refresh of the current picture.
     bool m_refreshPending = false;
     // When a picture passed over for being too soon after the last is to be drawn (0: none).

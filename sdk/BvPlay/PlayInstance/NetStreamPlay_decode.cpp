@@ -38,7 +38,7 @@ void CNetStreamPlay::scheduleDecodeLocked()
 
 __BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec)
 {
-    __BV_PICTURE_S__* pic = allocPicture(dec.width, dec.height);
+    __BV_PICTURE_S__* pic = m_picturePool.Alloc(dec.width, dec.height);
     if (!pic)
         return nullptr;
     std::memcpy(&pic->head, head, sizeof pic->head);

@@ -1,5 +1,5 @@
-// Input side of the stream instance: the queue of compressed frames and the rules
-// that keep it bounded and decodable.
+// Input side of the stream instance: which frames reach the input queue (StreamInputQueue), in
+// what form, and how the decode step takes them off it.
 #include "NetStreamPlay.h"
 
 #include "BvPlay/PlayLibState.h"
@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr int32_t kMaxQueuedBytes = 0xC800000;  // 200 MiB
-
 int32_t recordBytes(const __BV_FRAME_S__* f)
 {
-    return static_cast<int32_t>(f->length + BV_FRAME_HEAD_SIZE);
+    return StreamInputQueue::bytesOf(f);
 }
 
 void formatClock(uint64_t timeUs, char* out, size_t n)
@@ -150,11 +148,10 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     std::lock_guard<InstanceMutex> lock(m_mutex);
     if (recordingAtInputLocked())
         recordLocked(head, recordBytes(head));
-    if (m_input.size() >= m_queueLimit || m_queuedBytes > kMaxQueuedBytes)
+    if (m_input.full(m_queueLimit))
         dropOlderHalfLocked();
     const size_t before = m_input.size();
     const uint64_t frameTime = head->time;
-    m_queuedBytes += recordBytes(head);
     m_input.push_back(QueuedFrame {std::move(copy), steadyMs()});
 
     if (m_render.hasWindow() || m_kind == 6) {
@@ -179,60 +176,15 @@ int64_t CNetStreamPlay::steadyMs()
 
 void CNetStreamPlay::dropOlderHalfLocked()
 {
-    const size_t countBefore = m_input.size();
-    const int32_t bytesBefore = m_queuedBytes;
-    size_t toRemove = (countBefore + 1) / 2;
-    uint64_t firstTime = 0, lastTime = 0;
-    bool haveFirst = false;
-    FramePtr keptI;
-
-    auto takeHead = [&]() {
-        QueuedFrame q = std::move(m_input.front());
-        m_input.pop_front();
-        if (q.data) {
-            m_queuedBytes -= recordBytes(q.head());
-            if (m_queuedBytes < 0)
-                m_queuedBytes = 0;
-            if (q.head()->type != BV_FRAME_TYPE_A) {
-                if (!haveFirst) {
-                    firstTime = q.head()->time;
-                    haveFirst = true;
-                }
-                lastTime = q.head()->time;
-            }
-        }
-        return q;
-    };
-
-    while (toRemove-- > 0 && !m_input.empty()) {
-        QueuedFrame q = takeHead();
-        if (q.data && q.head()->type == BV_FRAME_TYPE_I)
-            keptI = std::move(q.data);
-    }
-    while (!m_input.empty()) {
-        const QueuedFrame& h = m_input.front();
-        if (h.data && bv_frame_is_key(h.head())) {
-            lastTime = h.head()->time;
-            break;
-        }
-        QueuedFrame q = takeHead();
-        if (q.data && q.head()->type == BV_FRAME_TYPE_I)
-            keptI = std::move(q.data);
-    }
-    if (keptI && !m_input.empty() && m_input.front().data && m_input.front().head()->type == BV_FRAME_TYPE_V) {
-        // The refresh frame needs its 'I' frame: decode it, do not show it.
-        auto* h = reinterpret_cast<__BV_FRAME_S__*>(keptI.get());
-        h->flags |= BV_FRAME_FLAG_NO_DISPLAY;
-        m_queuedBytes += recordBytes(h);
-        m_input.push_front(QueuedFrame {std::move(keptI), m_input.front().arrivalMs});
-    }
+    const StreamInputQueue::Dropped d = m_input.dropOlderHalf();
     char t1[16], t2[16];
-    formatClock(firstTime, t1, sizeof t1);
-    formatClock(lastTime, t2, sizeof t2);
+    formatClock(d.firstTime, t1, sizeof t1);
+    formatClock(d.lastTime, t2, sizeof t2);
     std::printf("[%s ch:%d this:%p] ===kolvy drop frame channel:%d, time:(%s %s), frame_size(before, current):(%d, %d), "
                 "max:%d, cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
-                "null", m_channel, static_cast<void*>(this), m_channel, t1, t2, static_cast<int>(countBefore),
-                static_cast<int>(m_input.size()), static_cast<int>(m_queueLimit), bytesBefore, m_queuedBytes, 209715200);
+                "null", m_channel, static_cast<void*>(this), m_channel, t1, t2, static_cast<int>(d.countBefore),
+                static_cast<int>(m_input.size()), static_cast<int>(m_queueLimit), d.bytesBefore, m_input.bytes(),
+                209715200);
 }
 
 void CNetStreamPlay::catchUpLocked()
@@ -272,8 +224,7 @@ void CNetStreamPlay::catchUpLocked()
         if (q.head()->type != BV_FRAME_TYPE_A)
             ++dropped;
     }
-    if (m_queuedBytes < 0)
-        m_queuedBytes = 0;
+    m_input.clampBytes();
     // Decoded pictures still waiting are older than the key frame as well.
     for (const WaitingPicture& w : m_pictures) {
         releasePicture(w.pic);
@@ -287,13 +238,10 @@ void CNetStreamPlay::catchUpLocked()
 
 bool CNetStreamPlay::takeInputLocked(QueuedFrame& q)
 {
-    q = std::move(m_input.front());
-    m_input.pop_front();
-    if (!q.data) {
+    if (!m_input.take(q)) {
         m_endReached = true;
         return false;
     }
-    m_queuedBytes -= recordBytes(q.head());
     if (m_recordFromDecode != 0)
         recordLocked(q.head(), recordBytes(q.head()));  // the file still gets every frame
     return true;
@@ -308,8 +256,7 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
         QueuedFrame q;
         if (!takeInputLocked(q))
             continue;
-        if (m_queuedBytes < 0)
-            m_queuedBytes = 0;
+        m_input.clampBytes();
         m_takenArrivalMs = q.arrivalMs;
         switch (q.head()->type) {
         case BV_FRAME_TYPE_I:

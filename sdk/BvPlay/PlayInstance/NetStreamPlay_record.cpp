@@ -23,7 +23,7 @@ int CNetStreamPlay::startRecording(const char* path, const char* picture, int sp
         for (const QueuedFrame& q : m_input) {
             if (!q.data)
                 break;
-            recordLocked(q.head(), static_cast<int>(q.head()->length + BV_FRAME_HEAD_SIZE));
+            recordLocked(q.head(), StreamInputQueue::bytesOf(q.head()));
         }
     }
     return 0;
@@ -60,7 +60,6 @@ int CNetStreamPlay::StopLocalRecord(unsigned long long& first, unsigned long lon
         if (m_recorder.recording() && !m_started) {
             // A recording-only instance never decodes: what it queued would stay forever.
             m_input.clear();
-            m_queuedBytes = 0;
         }
         wasRecording = m_recorder.recording();
         m_recorder.EndInput();  // no frame after this one reaches the file

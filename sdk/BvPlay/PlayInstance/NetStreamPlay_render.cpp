@@ -289,7 +289,7 @@ bool CNetStreamPlay::RenderOne()
             }
             // Snapshots asked for with CapturePictureEx are taken from the picture just drawn.
             if (current != m_placeholder)
-                serveCaptureRequests(current);
+                m_capture.Serve(current);
         }
     }
 
