@@ -73,7 +73,9 @@ void VideoScreen::paintNotice(QPainter &p)
     QFont font = p.font();
     font.setPixelSize(qBound(10, height() / 14, 22));
     p.setFont(font);
-    const QRect room = rect().adjusted(6, 0, -6, 0);
+    // Over a picture (the device layer's placeholder has its own sign in the middle) the words
+    // sit in the lower half.
+    const QRect room = rect().adjusted(6, hasPicture() ? height() / 2 : 0, -6, 0);
     const QRect text = p.fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
     const QRect band = text.adjusted(-8, -4, 8, 4).intersected(rect());
     p.setRenderHint(QPainter::Antialiasing);
