@@ -32,12 +32,12 @@ constexpr int kBvPreviewParamSetAnswer = 1028;
 constexpr int kBvPreviewLightQuery = 123;
 constexpr int kBvPreviewLightSet = 124;
 constexpr int kBvPreviewHttpTimeoutSec = 20;
-constexpr int kBvPreviewWebNone = 2;
 
 // The page's popups: 0 sound, 1 floodlight, 2 siren.
 enum BvPreviewPopup { PopupSound = 0, PopupLight = 1, PopupSiren = 2 };
 
-bool bvPreviewHasHttp(DeviceIteminfo *dev) { return dev && dev->m_IsHttps != kBvPreviewWebNone; }
+// A device that logged in over the private protocol alone has no HTTP session to send to.
+bool bvPreviewHasHttp(DeviceIteminfo *dev) { return dev && !PreviewPtzCommands::viaDeviceObject(dev); }
 
 QJsonObject bvPreviewJsonObject(const QByteArray &text)
 {

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -53,7 +54,7 @@ BvVideoScreen::BvVideoScreen(QWidget *parent)
     setMouseTracking(true);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(245, 247, 248));
+    p.setColor(QPalette::Window, QColor(kWallColour));
     setPalette(p);
     setAcceptDrops(true);
     if (BvVideoScreenLayoutManager *catalogue = BvVideoScreenLayoutManager::instance())
@@ -66,6 +67,12 @@ BvVideoScreen::BvVideoScreen(QWidget *parent)
     buildMenu();
     m_pCtrlBarManager = new VideoControlBarManager(this);
     connect(m_pCtrlBarManager, &VideoControlBarManager::setVideoSelRequest, this, &BvVideoScreen::setSelectedVideo);
+}
+
+void BvVideoScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(kWallColour));
 }
 
 BvVideoScreen::~BvVideoScreen()
@@ -130,6 +137,8 @@ PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)
     frame->installEventFilter(m_pCtrlBarManager);
     frame->installEventFilter(this);
     m_videoFrames.append(frame);
+    // Every window shows its frame from the start, not only once it lost the selection.
+    frame->setStyleSheet(QLatin1String(kPlainBorder));
     Q_UNUSED(kind);
     frame->hide();
     return frame;
@@ -495,12 +504,21 @@ void BvVideoScreen::setHideOrShowRecordLogo(bool hide)
     if (hide) {
         m_nLogoIndex = 0;
         m_pLogoTimer->start();
+        return;
     }
+    for (PreviewVideoFrame *frame : m_videoFrames)
+        if (frame && frame->video())
+            frame->video()->setShowOrHideLogo(false);
 }
 
 void BvVideoScreen::onLogoTimer()
 {
-    // The windows draw no record logos yet; the walk keeps its pace and its end signal.
+    // One window per shot: a window's pictures are released on its session one by one.
+    if (m_nLogoIndex < m_videoFrames.size()) {
+        PreviewVideoFrame *frame = m_videoFrames.at(m_nLogoIndex);
+        if (frame && frame->video())
+            frame->video()->deleteRecordLogo();
+    }
     if (++m_nLogoIndex < m_videoFrames.size()) {
         m_pLogoTimer->start();
         return;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QColor>
 #include <QWidget>
 #include <functional>
 
@@ -28,6 +29,7 @@ class BvVideoScreen : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr QRgb kWallColour = qRgb(245, 247, 248);
     static constexpr int kWindowLimit = 128;
     static constexpr int kWindowLimitSingleDevice = 64;
     // A saved view pauses before every eighth channel so that the devices are not flooded.
@@ -149,6 +151,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The wall's own colour shows between the windows whatever the theme gives every widget,
+    // so each window of a layout, an empty one too, stands out by its frame.
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

@@ -90,6 +90,11 @@ bvChannelData *PreviewPtzCommands::checkedTarget(DeviceIteminfo **dev, bool chec
     return *dev ? ch : nullptr;
 }
 
+bool PreviewPtzCommands::viaDeviceObject(const DeviceIteminfo *dev)
+{
+    return dev && (dev->m_IsHttps == 2 || (dev->m_strHttpIp.isEmpty() && dev->m_HttpPort <= 0));
+}
+
 bool PreviewPtzCommands::httpReady(DeviceIteminfo *dev) const
 {
     return dev->http() && dev->http()->m_ptzReady;
@@ -103,14 +108,18 @@ void PreviewPtzCommands::postHttp(DeviceIteminfo *dev, const QString &path, cons
     dev->http()->postAPI(path, body, index, kHttpTimeoutSec, -1);
 }
 
-void PreviewPtzCommands::postDevice(DeviceIteminfo *dev, const QJsonObject &request)
+bool PreviewPtzCommands::postDevice(DeviceIteminfo *dev, const QJsonObject &request, bool quiet)
 {
     devBase *conn = dev->conn();
     bvDevWrap *worker = bvDevWrap::getDevWrap();
-    if (!conn || !conn->devHandle() || !worker)
-        return;
+    if (!conn || !conn->devHandle() || !worker || dev->m_nConnectFlag != 0) {
+        if (!quiet)
+            toast(kNotConnectedText);
+        return false;
+    }
     // The SDK call waits for the device: it runs on the parameter worker, in request order.
     worker->postPtzToDev(dev->FactoryType, conn->devHandle(), ptzCompact(request), this);
+    return true;
 }
 
 void PreviewPtzCommands::customEvent(QEvent *event)
@@ -125,11 +134,16 @@ void PreviewPtzCommands::customEvent(QEvent *event)
     const QJsonObject request = QJsonDocument::fromJson(text, &error).object();
     QPointer<bvChannelData> ch = m_pending.isEmpty() ? nullptr : m_pending.takeFirst();
     if (e->m_result == kPtzNoRight) {
-        toast(183);
+        toast(kNoRightText);
         return;
     }
     const QString type = request.value(QLatin1String("ptz type")).toString();
     const bool start = request.value(QLatin1String("flag")).toString() == QLatin1String("start");
+    // A refused start says so; a refused stop follows a refused start or an ended movement.
+    if (e->m_result < 0 && (start || type == QLatin1String("preset"))) {
+        toast(kFailedText);
+        return;
+    }
     if (e->m_result == 0 && start && type != QLatin1String("preset") && ch && m_hooks.log)
         m_hooks.log(ch);
 }
@@ -140,13 +154,16 @@ void PreviewPtzCommands::ptzNormalRes(int Type, bool flag, int Speed, const QStr
     bvChannelData *ch = checkedTarget(&dev, true);
     if (!ch)
         return;
-    if (dev->m_IsHttps == 2) {
-        m_pending.append(ch);
-        postDevice(dev, QJsonObject{{"ptz type", "normal"},
-                                    {"channel", int(ch->m_chNo)},
-                                    {"operation", operationName(Type)},
-                                    {"flag", flag ? "start" : "stop"},
-                                    {"speed", Speed}});
+    if (viaDeviceObject(dev)) {
+        // A release after a press that could not go says nothing more.
+        if (postDevice(dev,
+                       QJsonObject{{"ptz type", "normal"},
+                                   {"channel", int(ch->m_chNo)},
+                                   {"operation", operationName(Type)},
+                                   {"flag", flag ? "start" : "stop"},
+                                   {"speed", Speed}},
+                       !flag))
+            m_pending.append(ch);
         return;
     }
     if (!httpReady(dev))
@@ -195,7 +212,7 @@ void PreviewPtzCommands::ptzPresetRes(int Row, int Type, int time, int speed)
     if (!ch || Type < 16 || Type > 18)
         return;
     const int n = Row + 1;
-    const bool viaDevice = dev->m_IsHttps == 2;
+    const bool viaDevice = viaDeviceObject(dev);
     PTZControlWidget *panel = m_hooks.fullPanel ? m_hooks.fullPanel() : nullptr;
     if (!(Type == 18 && viaDevice)) {
         PresetRecord &rec = recordOf(ch);
@@ -230,12 +247,13 @@ void PreviewPtzCommands::ptzPresetRes(int Row, int Type, int time, int speed)
     static const char *const ops[] = {"set", "clear", "call"};
     static const char *const cmds[] = {"Ptz_Cmd_AddPreset", "Ptz_Cmd_ClearPreset", "Ptz_Cmd_CallPreset"};
     if (viaDevice) {
+        if (!postDevice(dev, QJsonObject{{"time", time},
+                                         {"ptz type", "preset"},
+                                         {"channel", int(ch->m_chNo)},
+                                         {"operation", ops[Type - 16]},
+                                         {"index", Row}}))
+            return;
         m_pending.append(ch);
-        postDevice(dev, QJsonObject{{"time", time},
-                                    {"ptz type", "preset"},
-                                    {"channel", int(ch->m_chNo)},
-                                    {"operation", ops[Type - 16]},
-                                    {"index", Row}});
     } else {
         postHttp(dev, QString::fromLatin1(kPtzControlPath),
                  ptzFixedLens(QJsonObject{{"channel", dev->getBoardChName(int(ch->m_chNo))},
@@ -261,7 +279,7 @@ void PreviewPtzCommands::ptzCruiseRes(int Intervals, bool flag, int Speed)
         return;
     if (PTZControlWidget *panel = m_hooks.fullPanel ? m_hooks.fullPanel() : nullptr)
         panel->startCruise(flag);
-    if (dev->m_IsHttps == 2) {
+    if (viaDeviceObject(dev)) {
         QJsonObject request{{"flag", flag ? "start" : "stop"}, {"channel", int(ch->m_chNo)}, {"line speed", Speed},
                             {"time", Intervals},           {"ptz type", "cruise"},       {"no", 1}};
         if (dev->isIPCDevice()) {
@@ -273,8 +291,8 @@ void PreviewPtzCommands::ptzCruiseRes(int Intervals, bool flag, int Speed)
             request.insert(QStringLiteral("Ppsarray"), presets);
             request.insert(QStringLiteral("PpCount"), rec.count);
         }
-        m_pending.append(ch);
-        postDevice(dev, request);
+        if (postDevice(dev, request, !flag))
+            m_pending.append(ch);
         return;
     }
     postHttp(dev, QString::fromLatin1(kPtzControlPath),

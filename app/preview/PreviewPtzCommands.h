@@ -70,6 +70,13 @@ public:
     PresetRecord presetRecord(const bvChannelData *channel) const;
     // The operation text of the device-object path for a normal command type.
     static QString operationName(int type);
+    // Whether PTZ reaches the device through the device object: a device without HTTP API
+    // (web mode 2), or one whose login gave no HTTP session (the private protocol alone).
+    static bool viaDeviceObject(const DeviceIteminfo *dev);
+    // Text ids of what the page says when a command cannot go or the device refuses it.
+    static constexpr int kNoRightText = 183;
+    static constexpr int kFailedText = 171;
+    static constexpr int kNotConnectedText = 1310;
 
 signals:
     // The range reply told which panel to show: true for the zoom and focus panel.
@@ -82,7 +89,8 @@ private:
     // Target channel and device after the right check; null when nothing may be sent.
     bvChannelData *checkedTarget(DeviceIteminfo **dev, bool checkRight);
     void postHttp(DeviceIteminfo *dev, const QString &path, const QJsonObject &data, int index);
-    void postDevice(DeviceIteminfo *dev, const QJsonObject &request);
+    // False (and said on screen) when the device object cannot take the command.
+    bool postDevice(DeviceIteminfo *dev, const QJsonObject &request, bool quiet = false);
     bool httpReady(DeviceIteminfo *dev) const;
     void toast(int textId);
     PresetRecord &recordOf(const bvChannelData *channel);

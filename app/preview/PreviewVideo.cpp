@@ -155,6 +155,8 @@ void PreviewVideo::setPreviewChannelForEMap(bvChannelData *channel)
 
 void PreviewVideo::bindValues(bvChannelData *channel, DeviceIteminfo *device)
 {
+    if (channel != m_pChannel)
+        setNotice(0);
     m_pChannel = channel;
     m_pLastChannel = channel;
     m_nChannel = int(channel->m_chNo);
@@ -207,6 +209,7 @@ void PreviewVideo::startPreview()
     m_pChannel->setPreviewStatus(bvTreeKind::CH_PLAYING, true);
     m_bPageChangePaused = false;
     m_bFrameArrived = false;
+    setNotice(kNoticeConnecting);
     if (m_pScreen->hasLogo()) {
         m_pScreen->setLogoSuppressed(true);
         m_pScreen->repaint();
@@ -311,6 +314,37 @@ void PreviewVideo::setChStateForStop(bool pause)
     m_pChannel->setPreviewStatus(status, true);
 }
 
+void PreviewVideo::setNotice(int textId)
+{
+    m_nNotice = textId;
+    m_pScreen->setNotice(textId ? LoadStringFromID(textId) : QString());
+}
+
+int PreviewVideo::pausedNotice() const
+{
+    if (!m_pChannel)
+        return 0;
+    if (!m_pDevice || m_pDevice->m_nConnectFlag != 0)
+        return kNoticeDeviceOffline;
+    const int status = m_pChannel->m_nPreviewStatus;
+    if (status == bvTreeKind::CH_OFFLINE || status == bvTreeKind::CH_OFFLINE_ON_PLAYING)
+        return kNoticeChannelOffline;
+    return 0;
+}
+
+void PreviewVideo::markNotPlaying()
+{
+    if (!m_pChannel || m_pChannel->m_nPreviewStatus != bvTreeKind::CH_PLAYING)
+        return;
+    // Offline devices and channels change the status themselves when they go.
+    const bool loggedIn = m_pDevice && m_pDevice->m_nConnectFlag == 0;
+    const int state = m_pDevice ? m_pDevice->getChState(m_nChannel) : -1;
+    if (loggedIn && state == 6)
+        m_pChannel->setPreviewStatus(bvTreeKind::CH_SLEEP, true);
+    else if (loggedIn)
+        m_pChannel->setPreviewStatus(bvTreeKind::CH_ONLINE, true);
+}
+
 void PreviewVideo::stopVideo(bool pause)
 {
     surfaceIdle();
@@ -341,6 +375,7 @@ void PreviewVideo::stopVideo(bool pause)
         setChStateForStop(pause);
         qDebug() << "close video ch:" << m_nChannel << "pause:" << (pause ? "true" : "false");
     }
+    setNotice(pause ? pausedNotice() : 0);
     if (!pause && m_pChannel) {
         PreviewMap::breakChToVideoMap(m_pChannel, this);
         m_pChannel = nullptr;

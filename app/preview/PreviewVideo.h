@@ -78,6 +78,16 @@ public:
     bool isFrameArrived() const { return m_bFrameArrived; }
     bool isZoom() const { return m_bZoom; }
     bool holdsMainPlace() const { return m_bHoldsMainPlace; }
+    // The text id of the state the window shows in words (connecting, offline, a failure or a
+    // refusal of the device), 0 when it shows none: the picture, or an empty window.
+    int noticeText() const { return m_nNotice; }
+    // The texts of those states.
+    enum Notice {
+        kNoticeConnecting = 66,
+        kNoticeChannelOffline = 164,
+        kNoticeConnectFailed = 984,
+        kNoticeDeviceOffline = 1901,
+    };
     QString lastPreviewTime() const { return m_strLastPreviewTime; }
 
     // Sound of the session.
@@ -168,6 +178,7 @@ public:
     void updatePreviewPic(int alarmCode, int on);
     void setShowOrHideLogo(bool hide);
     void deleteRecordLogo();
+    bool isLogoHidden() const { return m_bHideLogo; }
     bool isAlarmIconExpired() const { return m_bAlarmIconExpired; }
     // Picture rectangles in surface pixels (left, top, right, bottom): the alarm picture in the
     // top right corner, the recording picture left of it (or in the corner without one).
@@ -241,7 +252,15 @@ private:
     void applyViewArea(const bv_rect &area);
     void onAlarmIconExpired();
     void stopCell();
+    void setNotice(int textId);
+    // After a pause: why the channel is not shown (device or channel offline), 0 when it is
+    // simply paused.
+    int pausedNotice() const;
+    // A started stream that does not (yet) show pictures is not marked as playing in the tree.
+    void markNotPlaying();
     void handlePreviewStatus(const QString &status);
+    // The device refused the stream: toast, stop the cell, keep the reason in the window.
+    void refuse(int textId, const char *log);
     void handleTalkStatus(const QString &status);
     // Stops the talk session and forgets it (the open-talk count follows).
     void endTalkSession();
@@ -297,6 +316,7 @@ private:
     QTimer *m_pAlarmIconTimer = nullptr;
     bool m_bHideLogo = false;
     bool m_bFrameArrived = false;
+    int m_nNotice = 0;
     QString m_strLastPreviewTime;
     // Whether this window holds one of the process's main-stream places.
     bool m_bHoldsMainPlace = false;

@@ -7,6 +7,7 @@
 #include "devices/bvDevWrap.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
+#include "model/bvTreeKinds.h"
 #include "preview/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -67,30 +68,37 @@ void PreviewVideo::stopCell()
 void PreviewVideo::handlePreviewStatus(const QString &status)
 {
     if (status == QLatin1String("max preivew number")) {
-        toast(135);
-        if (m_pFrame)
-            logWithTime(" Max Preview number and stopPreview!");
-        stopCell();
+        refuse(135, " Max Preview number and stopPreview!");
     } else if (status == QLatin1String("network frame arrieved")) {
         if (m_hPreview) {
             surfaceNative();
             m_bFrameArrived = true;
+            setNotice(0);
+            if (m_pChannel && m_pChannel->m_nPreviewStatus != bvTreeKind::CH_PLAYING)
+                m_pChannel->setPreviewStatus(bvTreeKind::CH_PLAYING, true);
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
-        toast(220);
-        if (m_pFrame)
-            logWithTime(" Not enough bandwith and stopPreview!");
-        stopCell();
+        refuse(220, " Not enough bandwith and stopPreview!");
     } else if (status == QLatin1String("no authority")) {
-        toast(184);
-        if (m_pFrame)
-            logWithTime(" No authority and stopPreview!");
-        stopCell();
+        refuse(184, " No authority and stopPreview!");
+    } else if (status == QLatin1String("preivew closed")) {
+        // The stream broke; the device layer reopens it when it reconnects by itself.
+        if (m_bPlaying && m_hPreview && m_nNotice == 0)
+            setNotice(kNoticeConnecting);
     } else if (status == QLatin1String("open stream failed")) {
         BvDevParamWrap *wrap = m_pDevice ? m_pDevice->paramWrap() : nullptr;
         if (m_pChannel && !(wrap && wrap->isSupportAutoConnect(quint64(m_nChannel)))) {
             logWithTime("Open stream failed and Pause preview!");
             videoLostForVideoScreen(true);
+            if (m_pChannel && !m_bPlaying && m_nNotice == 0)
+                setNotice(kNoticeConnectFailed);
+        } else if (m_pChannel && m_bPlaying) {
+            // Tried again by the device layer; until a picture comes the window says so. A
+            // stream that never showed a picture is not playing; one that broke stays marked
+            // as shown, so that the device's loss and return still pause and restart it.
+            setNotice(kNoticeConnectFailed);
+            if (!m_bFrameArrived)
+                markNotPlaying();
         }
     } else if (status == QLatin1String("create decoder failed")) {
         logWithTime(" Create decoder failed and stop All preview!");
@@ -101,6 +109,16 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
         if (m_pFrame)
             emit m_pFrame->switchCh4kResolutionreq();
     }
+}
+
+void PreviewVideo::refuse(int textId, const char *log)
+{
+    toast(textId);
+    if (m_pFrame)
+        logWithTime(log);
+    stopCell();
+    // The emptied window keeps the device's reason until it shows something else.
+    setNotice(textId);
 }
 
 void PreviewVideo::handleTalkStatus(const QString &status)

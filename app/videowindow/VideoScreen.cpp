@@ -44,16 +44,46 @@ void VideoScreen::setNative(bool on)
     m_bNative = on;
 }
 
+void VideoScreen::setNotice(const QString &text)
+{
+    if (text == m_notice)
+        return;
+    m_notice = text;
+    update();
+}
+
 void VideoScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     if (hasPicture()) {
         m_view.paintFront(p, rect());
-        return;
+    } else {
+        p.fillRect(rect(), QColor(kIdleColour));
+        if (!m_bNative && m_pLogo && m_bHasLogo && !m_bLogoSuppressed)
+            p.drawPixmap(rect(), *m_pLogo);
     }
-    p.fillRect(rect(), QColor(kIdleColour));
-    if (!m_bNative && m_pLogo && m_bHasLogo && !m_bLogoSuppressed)
-        p.drawPixmap(rect(), *m_pLogo);
+    if (!m_notice.isEmpty())
+        paintNotice(p);
+}
+
+void VideoScreen::paintNotice(QPainter &p)
+{
+    // Readable over a picture as over the idle background: light text on a dark band, its
+    // size following the window's, never wider than the window.
+    QFont font = p.font();
+    font.setPixelSize(qBound(10, height() / 14, 22));
+    p.setFont(font);
+    // Over a picture (the device layer's placeholder has its own sign in the middle) the words
+    // sit in the lower half.
+    const QRect room = rect().adjusted(6, hasPicture() ? height() / 2 : 0, -6, 0);
+    const QRect text = p.fontMetrics().boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+    const QRect band = text.adjusted(-8, -4, 8, 4).intersected(rect());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(band, 4, 4);
+    p.setPen(QColor(230, 234, 238));
+    p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, m_notice);
 }
 
 void VideoScreen::resizeEvent(QResizeEvent *event)

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
 class QPixmap;
 
 class VideoScreen : public QWidget
@@ -32,16 +33,23 @@ public:
     bool hasLogo() const { return m_bHasLogo; }
     // A picture of this native period has been shown by the view.
     bool hasPicture() const { return m_bNative && m_view.framesDrawn() > m_framesAtNative; }
+    // The window's state in words (connecting, offline, a refusal), drawn in the middle over
+    // whatever the surface shows; empty: none.
+    void setNotice(const QString &text);
+    QString notice() const { return m_notice; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void paintNotice(QPainter &p);
+
     bool m_bNative = false;
     bool m_bLogoSuppressed = false;
     bool m_bHasLogo = false;
     QPixmap *m_pLogo = nullptr;
     quint64 m_framesAtNative = 0;
+    QString m_notice;
     BvRenderView m_view;
 };

@@ -10,6 +10,9 @@
 //   - the time from "open the channels" to the first picture in every window.
 //   BV_WALL_SECONDS: seconds of steady play measured per case (default 8).
 //   BV_WALL_CLIP_FRAMES: frames of the clip (default 100, at 25 fps).
+//   BV_WALL_FPS: frames per second the simulator sends on each stream (default 25, the clip's
+//   rate); above the rate at which bare decoding keeps up, the windows are bound by decoding
+//   alone, and the ratio against bare decoding measures the road's own cost.
 //   BV_WALL_STALL_TRACE=<ms>: while the GUI thread has not run the probe's timer for that long,
 //   a watchdog samples its stack every 2 ms (SIGPROF to the GUI thread, backtrace() in the
 //   handler) and prints the most frequent stacks of the stalls: what the GUI thread runs or
@@ -70,6 +73,11 @@ namespace {
 constexpr int kWallChannels = 64;
 constexpr int kClipFps = 25;
 constexpr double kRatioGoal = 0.85;
+
+int wallEnv(const char *name, int fallback);
+
+// What the simulator sends per stream.
+int streamFps();
 
 int wallEnv(const char *name, int fallback)
 {
@@ -317,6 +325,8 @@ const WallClip &wallClip(bool d1)
     return c;
 }
 
+int streamFps() { return std::max(1, wallEnv("BV_WALL_FPS", kClipFps)); }
+
 // The simulator serving the clip on all 64 channels.
 class WallSim
 {
@@ -326,7 +336,7 @@ public:
         m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
         m_proc.setArguments({QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--channels",
                              QString::number(kWallChannels), "--clip", clip.path, "--clip-size",
-                             d1 ? "704x576" : "1920x1080", "--fps", QString::number(kClipFps)});
+                             d1 ? "704x576" : "1920x1080", "--fps", QString::number(streamFps())});
         m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_proc.start();
         if (!m_proc.waitForStarted(5000))
@@ -476,11 +486,13 @@ void BM_LiveWall(benchmark::State &state)
             return;
         }
         const double bare = playbench::bareDecodeFps(clip.frames, windows);
-        const double ceiling = std::min(bare, double(windows * kClipFps));
+        const double ceiling = std::min(bare, double(windows * streamFps()));
         const double ratio = ceiling > 0 ? f.shownFps / ceiling : 0;
+        const double bareRatio = bare > 0 ? f.shownFps / bare : 0;
         state.counters["shown_fps"] = f.shownFps;
         state.counters["bare_fps"] = bare;
         state.counters["ratio"] = ratio;
+        state.counters["ratio_bare"] = bareRatio;
         state.counters["stall_ms"] = f.worstStallMs;
         state.counters["first_pictures_ms"] = f.firstPicturesMs;
         state.counters["open_call_ms"] = f.openCallMs;
@@ -490,10 +502,11 @@ void BM_LiveWall(benchmark::State &state)
                 load = 0;
             std::fclose(lf);
         }
-        std::printf("wall %d x %s: shown %.1f fps, bare decode %.1f fps, clip rate %d fps -> ratio %.2f "
+        std::printf("wall %d x %s: shown %.1f fps, bare decode %.1f fps, stream rate %d fps -> ratio %.2f of what "
+                    "the windows can show, %.2f of bare decoding "
                     "(goal >= %.2f at 16 x 1080p); longest GUI stall %.1f ms (ended %.0f ms after the opening; the opening call took %.0f ms); %d first pictures in %.0f ms; "
                     "load %.2f\n",
-                    windows, d1 ? "D1" : "1080p", f.shownFps, bare, windows * kClipFps, ratio, kRatioGoal,
+                    windows, d1 ? "D1" : "1080p", f.shownFps, bare, windows * streamFps(), ratio, bareRatio, kRatioGoal,
                     f.worstStallMs, f.worstStallEndMs, f.openCallMs, windows, f.firstPicturesMs, load);
         std::fflush(stdout);
     }

@@ -83,12 +83,12 @@ struct Installation
     }
 
     // bv-devseed writes the devices (none for the baseline) and the super user who logs in
-    // automatically.
+    // automatically; the start-up is timed with an empty wall, as before any wall was saved.
     bool seed(const QList<quint16> &ports, int channels)
     {
         QStringList args{"--run-folder", run(), "--data-folder", dataFolder(), "--name", "sim",
                          "--channels", QString::number(channels), "--auto-login-user", "admin",
-                         "--auto-login-password", "Bench-start-1"};
+                         "--auto-login-password", "Bench-start-1", "--empty-wall"};
         for (quint16 p : ports)
             args << QStringLiteral("--port") << QString::number(p);
         QProcess seed;

@@ -2,7 +2,10 @@
 
 #include "common/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -162,4 +165,59 @@ TEST(WindowStatusFile, DamagedVariantValueReadsAsMissing)
     const QList<WindowStatus> again = Widget_Status::readWidgetsStatus(path);
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again[0].windowGeometry, QRect(1, 2, 300, 400));
+}
+
+// bv-devseed's automatic login leads to a live view with the seeded channels in its windows:
+// the status it writes reads back as the client's own, and a status already there is kept.
+TEST(WindowStatus, SeededAutomaticLoginOpensTheSeededChannelsInTheLiveView)
+{
+    // A run folder of its own: the tool also writes the settings file there.
+    QTemporaryDir dir;
+    const QString run = dir.filePath("run");
+    ASSERT_TRUE(QDir().mkpath(run + "/plugins/sqldrivers"));
+    for (const char *file : {"base.db", "Alarm.db", "Local.db", "plugins/sqldrivers/libqsqlcipher.so"}) {
+        if (QFile::exists(bvtest::runDir() + "/" + file)) {
+            ASSERT_TRUE(QFile::copy(bvtest::runDir() + "/" + file, run + "/" + file)) << file;
+        }
+    }
+    const QString status = run + "/statusConfig.ini";
+    const auto seed = [&](const QString &user, QByteArray *out) {
+        QProcess p;
+        p.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
+                {"--run-folder", run, "--data-folder", dir.filePath("data"), "--port", "9000", "--port", "9001",
+                 "--channels", "3", "--auto-login-user", user, "--auto-login-password", "Some-pass-1"});
+        const bool ok = p.waitForFinished(30000) && p.exitCode() == 0;
+        *out = p.readAllStandardOutput() + p.readAllStandardError();
+        return ok;
+    };
+    QByteArray out;
+    ASSERT_TRUE(seed("admin", &out)) << out.toStdString();
+    EXPECT_TRUE(out.contains("the live view opens with 6 seeded channels")) << out.toStdString();
+    const QList<WindowStatus> windows = Widget_Status::readWidgetsStatus(status);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0].isMainWindow);
+    ASSERT_EQ(windows[0].views.size(), 1);
+    EXPECT_EQ(windows[0].views[0].viewType, 1) << "a live view";
+    ASSERT_EQ(windows[0].views[0].mainViews.size(), 1);
+    const MainViewStatus &live = windows[0].views[0].mainViews[0];
+    EXPECT_EQ(live.screenIndex, 4) << "the nine-window layout holds six channels";
+    ASSERT_EQ(live.streams.size(), 6);
+    QSet<qint64> ids;
+    for (int i = 0; i < live.streams.size(); ++i) {
+        EXPECT_EQ(live.streams[i].videoIndex, i);
+        EXPECT_EQ(live.streams[i].isCurSelected, i == 0 ? 1 : 0);
+        ids << live.streams[i].groupChannelID;
+    }
+    EXPECT_EQ(ids.size(), 6) << "each window its own channel";
+    EXPECT_FALSE(ids.contains(0));
+
+    const QByteArray before = [&] {
+        QFile f(status);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(seed("second", &out)) << out.toStdString();
+    EXPECT_FALSE(out.contains("the live view opens")) << "the client's own status stays";
+    QFile f(status);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }

@@ -67,9 +67,11 @@ TEST_F(LiveWindowSimTest, CellPlaysTheClipAndNothingDrawsAfterTheStop)
     EXPECT_TRUE(w->hasSession());
     EXPECT_EQ(ch(1)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
     EXPECT_EQ(PreviewVideo::mainStreamNum(), 1);
+    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeConnecting);
     EXPECT_TRUE(simPtr->waitFor("open-stream", 1, 10000, "ch=1 type=0"));
     ASSERT_TRUE(bvtest::waitUntil([&] { return w->screen()->hasPicture() && w->isFrameArrived(); }, 15000));
     ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()); }, 5000)) << "the clip's colour bars";
+    EXPECT_EQ(w->noticeText(), 0) << "the picture says it all";
 
     QSignalSpy stopped(f, &PreviewVideoFrame::previewStoped);
     f->stopPreview(true);
@@ -198,9 +200,11 @@ TEST_F(LiveWindowSimTest, RefusedStreamsToastAndStopTheCell)
         EXPECT_FALSE(f->video()->isPlaying());
         EXPECT_EQ(PreviewVideo::mainStreamNum(), 0);
         EXPECT_TRUE(PreviewMap::getPreviewVideo(ch(0)).isEmpty());
+        EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_ONLINE) << "not marked as playing";
         // What follows the refusal ("open stream failed") finds the cell empty and stays quiet.
         bvtest::waitUntil([] { return false; }, 300);
         EXPECT_EQ(f->channel(), nullptr);
+        EXPECT_EQ(f->video()->noticeText(), c.text) << "the emptied window keeps the device's reason";
         endCase();
     }
 }
@@ -228,9 +232,46 @@ TEST_F(LiveWindowSimTest, OpenStreamFailedPausesOnlyWithoutAutomaticReconnection
             EXPECT_EQ(f->channel(), ch(0));
             EXPECT_EQ(PreviewMap::getPreviewVideo(ch(0)), QList<PreviewVideo *>{w});
         }
+        // Either way the window says the stream failed, and the tree does not call it playing.
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w->noticeText() == PreviewVideo::kNoticeConnectFailed; }, 10000))
+            << w->noticeText();
+        EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_ONLINE);
         EXPECT_TRUE(toasts.isEmpty());
         endCase();
     }
+}
+
+// The device goes (its process killed) and comes back on the same port: the window says the
+// device is offline, and plays again by itself once the device is back.
+TEST_F(LiveWindowSimTest, AKilledDeviceIsOfflineInTheWindowAndItsReturnBringsVideoBack)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    const QString port = QString::number(simPtr->port());
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return showsClip(w->screen()) && w->noticeText() == 0; }, 15000));
+
+    // This fixture has no tree: what the tree does with the device's state is done here, with
+    // the channel's own transitions.
+    simPtr->stop();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag != 0; }, 30000));
+    ch(0)->syncStatusWithDevice(2);
+    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeDeviceOffline);
+    EXPECT_FALSE(w->isPlaying());
+    EXPECT_EQ(f->channel(), ch(0)) << "the window keeps its channel for the return";
+    EXPECT_NE(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
+
+    ASSERT_TRUE(simPtr->start({"--channels", "1", "--port", port}));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nConnectFlag == 0 && dev->paramWrap(); }, 60000));
+    ch(0)->syncStatusWithDevice(0);
+    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeConnecting);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->isFrameArrived() && showsClip(w->screen()); },
+                                  30000));
+    EXPECT_EQ(w->noticeText(), 0);
+    EXPECT_EQ(ch(0)->m_nPreviewStatus, bvTreeKind::CH_PLAYING);
 }
 
 TEST_F(LiveWindowSimTest, ClosingTheWallUnderRunningStreamsLeavesNothing)

@@ -281,6 +281,49 @@ TEST_F(PtzSimTest, DeviceObjectCommandsRunOnTheParameterWorker)
     EXPECT_EQ(logs, 1);
 }
 
+// A recorder as it logs in over the private protocol alone (no HTTP session): "up" and
+// "refresh" reach it through the device object; a refusal and a device that went say so.
+TEST_F(PtzSimTest, PrivateProtocolDeviceGetsItsPtzThroughTheDeviceObject)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--control"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PreviewPtzCommands::viaDeviceObject(dev.get())) << dev->m_IsHttps;
+    target = ch(1);
+    const auto requests = [&] { return simPtr->count(QStringLiteral("ptz")); };
+    commands->ptzNormalRes(1, true, 50, QStringLiteral("Ptz_Cmd_Up"));
+    commands->ptzNormalRes(1, false, 50, QStringLiteral("Ptz_Cmd_Up"));
+    commands->ptzNormalRes(20, true, 50, QStringLiteral("Ptz_Btn_Refresh"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return requests() >= 3; }, 10000)) << requests();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return logs == 2; }, 5000)) << "the accepted starts are logged";
+    EXPECT_TRUE(toasts.isEmpty());
+
+    const struct
+    {
+        const char *reply;
+        int text;
+    } refusals[] = {{"reply 50 main=101", PreviewPtzCommands::kNoRightText},
+                    {"reply 7 main=101", PreviewPtzCommands::kFailedText}};
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.reply);
+        toasts.clear();
+        ASSERT_TRUE(simPtr->control(QString::fromLatin1(r.reply)));
+        commands->ptzNormalRes(3, true, 50, QStringLiteral("Ptz_Cmd_Right"));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !toasts.isEmpty(); }, 10000));
+        EXPECT_EQ(toasts, QList<int>{r.text});
+    }
+
+    toasts.clear();
+    const int sent = requests();
+    dev->m_nConnectFlag = 1;  // the device went
+    commands->ptzNormalRes(1, true, 50, QStringLiteral("Ptz_Cmd_Up"));
+    commands->ptzNormalRes(1, false, 50, QStringLiteral("Ptz_Cmd_Up"));
+    EXPECT_EQ(toasts, QList<int>{PreviewPtzCommands::kNotConnectedText}) << "once, for the press";
+    QTest::qWait(300);
+    EXPECT_EQ(requests(), sent);
+    dev->m_nConnectFlag = 0;
+}
+
 // What the device-object path hands the SDK: the worker's PTZ call is watched, the rest real.
 TEST_F(PtzSimTest, CruiseOfAnIpcCarriesThePresetsInTheOrderSet)
 {

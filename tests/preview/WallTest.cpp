@@ -13,12 +13,15 @@
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "preview/GroupTreeDrag.h"
 #include "model/MainViewStatus.h"
+#include "preview/PreviewVideo.h"
 #include "preview/PreviewVideoFrame.h"
+#include "videowindow/VideoScreen.h"
 #include "settings/EditionFlags.h"
 #include "users/BvSession.h"
 
 #include "common/TestSupport.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QMouseEvent>
 
@@ -113,6 +116,46 @@ protected:
     bool tarvo = false;
     std::function<bool(int)> savedEdition;
 };
+
+// Under the theme's dark background for every widget, each window of the layout still shows:
+// its frame in the wall's colour around its dark idle surface, empty windows included.
+TEST_F(WallTest, EveryWindowOfTheLayoutShowsItsFrameAndItsEmptySurface)
+{
+    const QString savedSheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QWidget { background-color: #121b23; }"));
+    BvVideoScreen &w = makeWall(1);
+    QTest::qWait(50);
+    const QImage shot = w.grab().toImage();
+    ASSERT_EQ(w.frames().size(), 4);
+    // The selected window's frame is yellow, the others' the wall's colour.
+    const QSet<QRgb> frameColours{BvVideoScreen::kWallColour & 0xffffff, 0xffd237};
+    for (PreviewVideoFrame *f : w.frames()) {
+        SCOPED_TRACE(w.frames().indexOf(f));
+        const QRect g = f->geometry();
+        EXPECT_EQ(shot.pixel(g.center()), VideoScreen::kIdleColour) << "the empty surface";
+        EXPECT_TRUE(frameColours.contains(shot.pixel(g.left(), g.center().y()) & 0xffffff)) << "the left edge";
+        EXPECT_TRUE(frameColours.contains(shot.pixel(g.center().x(), g.bottom()) & 0xffffff)) << "the bottom edge";
+    }
+    EXPECT_EQ(shot.pixel(w.frames().at(1)->geometry().left(), 300) & 0xffffff, BvVideoScreen::kWallColour & 0xffffff);
+    qApp->setStyleSheet(savedSheet);
+}
+
+// The marks button: hiding walks the windows one by one and ends with sendHideFinished;
+// showing gives every window its marks back at once.
+TEST_F(WallTest, HidingTheMarksWalksEveryWindowAndShowingBringsThemBack)
+{
+    BvVideoScreen &w = makeWall(1);
+    QSignalSpy finished(&w, &BvVideoScreen::sendHideFinished);
+    w.setHideOrShowRecordLogo(true);
+    EXPECT_FALSE(w.frames().first()->video()->isLogoHidden()) << "the first shot comes after its pause";
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.count(), 1);
+    for (PreviewVideoFrame *f : w.frames())
+        EXPECT_TRUE(f->video()->isLogoHidden());
+    w.setHideOrShowRecordLogo(false);
+    for (PreviewVideoFrame *f : w.frames())
+        EXPECT_FALSE(f->video()->isLogoHidden());
+}
 
 TEST_F(WallTest, RefusalsOfADroppedGroupComeInOneToast)
 {

@@ -1,4 +1,5 @@
-// bv-devctl watch end to end: each report the simulator raises shows as its binary block, and a
+// bv-devctl watch end to end (the simulator's account is its administrator, holding every right):
+// each report the simulator raises shows as its binary block, and a
 // device status report (channel 1 now state 4: code 0) also as its "===channel_status" log line; the channels' answers follow
 // the login.
 #include "common/TestSupport.h"
@@ -14,7 +15,7 @@
 TEST(DevCtl, WatchShowsEachRaisedReportAndItsChannelStatusLine)
 {
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--control", "--channels", "4", "--device-kind", "3", "--rights"}));
+    ASSERT_TRUE(sim.start({"--control", "--channels", "4", "--device-kind", "3"}));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(bvtest::toolsDir() + "/bv-devctl", {"watch", "--port", QString::number(sim.port())});

@@ -2,7 +2,7 @@
 //
 //   bv-devseed --run-folder DIR [--data-folder DIR] [--db-folder DIR] [--address 127.0.0.1] --port P [--port P2 ...]
 //              [--user admin] [--password 123456] [--name front] [--p2p-id ID --login-type 1]
-//              [--channels N] [--auto-login-user NAME --auto-login-password TEXT]
+//              [--channels N] [--auto-login-user NAME --auto-login-password TEXT [--empty-wall]]
 //
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
 // its own under the root. Without --channels the channels come from the device at its first
@@ -10,7 +10,10 @@
 // after a first login to a device of N channels (the start-up benchmark seeds them so). The password is
 // stored transformed, as the client stores it; every stored user gets all rights on the channels. Prints "seeded device <id> <name> <address>:<port>"
 // per device; exit code 1 when nothing could be written. --auto-login-user adds a super user who
-// logs in automatically at the next start (a fresh installation then opens without the dialog).
+// logs in automatically at the next start (a fresh installation then opens without the dialog);
+// with --channels its live view then opens with the seeded channels in its windows (the first
+// 64), as the client restores a wall it closed with them, unless the run folder already holds
+// the client's own "statusConfig.ini" or --empty-wall is given.
 #include "database/BvChannelRightTable.h"
 #include "database/BvEquipmentTable.h"
 #include "database/BvUser.h"
@@ -27,6 +30,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTextStream>
 
@@ -52,6 +56,63 @@ bool addAutoLoginUser(const QString &name, const QString &password)
     return table.modifyUser(*stored);
 }
 
+// The catalogue layout that shows n windows at once (the standard square grids), and the most
+// windows the seeded live view fills.
+constexpr int kMaxRestoredWindows = 64;
+int layoutForWindows(int n)
+{
+    const struct
+    {
+        int windows, index;
+    } grids[] = {{1, 0}, {4, 1}, {9, 4}, {16, 10}, {25, 14}, {48, 16}, {64, 17}};
+    for (const auto &g : grids)
+        if (n <= g.windows)
+            return g.index;
+    return 17;
+}
+
+// The live-view status the client saves when it closes, as though the seeded channels had been
+// open in the wall's windows: the next start restores them as their devices log in. Written
+// only where the client has saved none, so that a user's own wall is never replaced.
+bool writeRestoredWall(const QString &path, const QList<quint64> &channelIds)
+{
+    if (QFile::exists(path) || channelIds.isEmpty())
+        return false;
+    const int n = qMin(int(channelIds.size()), kMaxRestoredWindows);
+    QSettings s(path, QSettings::IniFormat);
+    s.beginWriteArray(QStringLiteral("window_status"));
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("isCurWindow"), true);
+    s.setValue(QStringLiteral("isMainWindow"), true);
+    s.setValue(QStringLiteral("isFullScreen"), false);
+    s.setValue(QStringLiteral("maxTabIndex"), 1);
+    s.beginWriteArray(QStringLiteral("view_status"));
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("isCurView"), true);
+    s.setValue(QStringLiteral("viewType"), 1);
+    s.setValue(QStringLiteral("order"), 0);
+    s.beginWriteArray(QStringLiteral("mainview_status"));
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("isFullScreen"), false);
+    s.setValue(QStringLiteral("screenIndex"), layoutForWindows(n));
+    s.setValue(QStringLiteral("screenBeginIndex"), 0);
+    s.setValue(QStringLiteral("isScreenEnlarge"), 0);
+    s.beginWriteArray(QStringLiteral("stream_status"));
+    for (int i = 0; i < n; ++i) {
+        s.setArrayIndex(i);
+        s.setValue(QStringLiteral("groupChannelID"), channelIds.at(i));
+        s.setValue(QStringLiteral("videoIndex"), i);
+        s.setValue(QStringLiteral("isCurSelected"), i == 0 ? 1 : 0);
+        s.setValue(QStringLiteral("isSoundOn"), 0);
+    }
+    s.endArray();
+    s.endArray();
+    s.endArray();
+    s.endArray();
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -74,6 +135,7 @@ int main(int argc, char **argv)
         {"channels", "Channel rows per device (0 to 256; 0: left to the first login).", "n", "0"},
         {"auto-login-user", "Adds a super user of this name who logs in automatically.", "name"},
         {"auto-login-password", "That user's password.", "text"},
+        {"empty-wall", "With --auto-login-user: the live view opens with no channel in its windows."},
     });
     p.process(app);
     QTextStream out(stdout), err(stderr);
@@ -120,6 +182,7 @@ int main(int argc, char **argv)
         out << "user " << p.value("auto-login-user") << " logs in automatically\n";
     }
     int written = 0, index = 0;
+    QList<quint64> seededChannels;
     for (const QString &portText : p.values("port")) {
         bool ok = false;
         const uint port = portText.toUInt(&ok);
@@ -177,11 +240,18 @@ int main(int argc, char **argv)
             continue;
         }
         ++written;
+        for (const bvChannelRow &c : channels)
+            seededChannels << c.ID;
         out << "seeded device " << dev.ID << ' ' << name << ' ' << dev.Address << ':' << port;
         if (channelCount > 0)
             out << " with " << channelCount << " channels";
         out << "\n";
     }
+    // An automatic login opens the live page: it shows the seeded channels, as a restored start does.
+    if (autoLogin && !p.isSet("empty-wall")
+        && writeRestoredWall(paths.runFolder + QStringLiteral("/statusConfig.ini"), seededChannels))
+        out << "the live view opens with " << qMin(int(seededChannels.size()), kMaxRestoredWindows)
+            << " seeded channels\n";
     out.flush();
     bvDatabaseSetup::releaseAll();
     return written > 0 || (autoLogin && p.values("port").isEmpty()) ? 0 : 1;

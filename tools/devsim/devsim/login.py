@@ -157,7 +157,7 @@ class LoginMixin:
         if o.alarm_chns:
             info[0xF7] |= 0x04
         if o.rights:
-            # Every right on every channel for this account (channels 0 to 31, then 32 to 287).
+            # The administrator holds every right on every channel (channels 0 to 31, then 32 to 287).
             low = (1 << min(o.channels, 32)) - 1
             for off in (0x7C, 0x80, 0x84, 0x88):
                 struct.pack_into("<I", info, off, low)

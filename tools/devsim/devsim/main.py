@@ -71,7 +71,11 @@ async def main():
     ap.add_argument("--alarm-chns", action="store_true",
                     help="login reply sets GetAlarmChns: alarm reports carry the 616-byte record")
     ap.add_argument("--intelligent", action="store_true", help="login reply sets IntelligentAnalysis")
-    ap.add_argument("--rights", action="store_true", help="login reply grants every right on every channel")
+    ap.add_argument("--rights", dest="rights", action="store_true", default=True,
+                    help="login reply grants every right on every channel (the default: the account is the "
+                         "device's administrator)")
+    ap.add_argument("--no-rights", dest="rights", action="store_false",
+                    help="login reply grants no right (an account whose rights were taken away)")
     ap.add_argument("--channel-abilities", type=lambda v: int(v, 0), default=0,
                     help="abilities word of every channel in the channel status report")
     ap.add_argument("--refuse-push", type=int, default=0, help="result code for push messages 335 and 416")
