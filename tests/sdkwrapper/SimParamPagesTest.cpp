@@ -264,6 +264,20 @@ TEST_F(SimUserPage, ModifyPasswordChangesTheAdministratorsPasswordsOnly)
     EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=1 kept=1"));
 }
 
+TEST(SimUserPageRefused, APasswordChangeTheDeviceRefusedIsNotSentWithTheNextSave)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--user-list", "32", "--control"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    ASSERT_TRUE(sim.control("reply 50 main=216"));
+    EXPECT_EQ(bv_set_param(d.dev, envelope(505, 800).c_str(), "newpassword1"), -18);
+    ASSERT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=50"));
+    // An element without passwords keeps the administrator's as held: the device's, not the refused ones.
+    EXPECT_EQ(bv_set_param(d.dev, envelope(505, 2000).c_str(), R"([{"HaveUser":1}])"), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
 }  // namespace
 
 namespace {
