@@ -1,7 +1,7 @@
 // Every descriptor page's conversions over arbitrary bytes: the first byte picks a page, the
 // rest is its record (cut or zero-filled to the page's size, in a buffer of exactly that size,
-// so a read or write past the record is caught), answered as JSON and saved back; the same
-// bytes are also taken as a save text written into the record.
+// so a read or write past the record is caught), answered as JSON, saved back and answered
+// again; the same bytes are also taken as a save text written into the record.
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
 
@@ -51,6 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bad;
     if (bvcommon::json::parse(text, &parsed) && !parampages::fromJson(t, parsed, record.get(), &bad))
         std::abort();  // a page's own answer is always a save it takes
+    // Saved back, the record answers the same again; the one loss is device text that is not
+    // UTF-8, which comes out as replacement characters that may not fit the field.
+    Json::Value again(Json::objectValue);
+    parampages::toJson(t, record.get(), again);
+    const bool replaced = text.find("\xEF\xBF\xBD") != std::string::npos || text.find("\\ufffd") != std::string::npos;
+    if (!(again == answer) && !replaced)
+        std::abort();
 
     Json::Value save;
     if (bvcommon::json::parse(reinterpret_cast<const char*>(data + 1), size - 1, &save))
