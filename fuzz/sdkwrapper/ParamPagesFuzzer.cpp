@@ -1,7 +1,7 @@
 // Every descriptor page's conversions over arbitrary bytes: the first byte picks a page, the
 // rest is its record (cut or zero-filled to the page's size, in a buffer of exactly that size,
-// so a read or write past the record is caught), answered as JSON and saved back; the same
-// bytes are also taken as a save text written into the record.
+// so a read or write past the record is caught), answered as JSON, saved back and answered
+// again; the same bytes are also taken as a save text written into the record.
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
 
@@ -17,10 +17,31 @@
 
 namespace {
 
+using namespace parampages;
+
+// The kinds no registered page uses yet, in one table of their own.
+constexpr Field kSharedKinds[] = {
+    dayMask("Normal", 8, 1, 0, DayWrite::Replace), dayMask("Pir", 8, 1, 7, DayWrite::Or),
+    dayMask("Keep", 8, 1, 3), dayMask("Word", 344, 4, 6), dayMask("Smart", 1688, 1, 1, DayWrite::Whole, 0x3F),
+    float32("Level", 2024), float32("Pair", 2028).array(2),
+};
+constexpr size_t kSharedKindsSize = 2040;
+
+bool hasFloat(const FieldTable& t)
+{
+    for (const Field* f = t.begin; f != t.end; ++f)
+        if (f->kind == Kind::Float)
+            return true;
+    return false;
+}
+
 std::vector<parampages::FieldTable>& allTables()
 {
     static std::vector<parampages::FieldTable>* tables = [] {
         auto* t = new std::vector<parampages::FieldTable>;
+        t->push_back(table(kSharedKinds, kSharedKindsSize));
+        if (!check(t->back()).empty())
+            std::abort();
         for (const auto& row : parampages::pageTable()) {
             auto page = row.make();
             if (const auto* p = dynamic_cast<const parampages::ParamPage*>(page.get()))
@@ -51,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string bad;
     if (bvcommon::json::parse(text, &parsed) && !parampages::fromJson(t, parsed, record.get(), &bad))
         std::abort();  // a page's own answer is always a save it takes
+    // Saved back, the record answers the same again; the losses are device text that is not
+    // UTF-8, which comes out as replacement characters that may not fit the field, and floats.
+    Json::Value again(Json::objectValue);
+    parampages::toJson(t, record.get(), again);
+    const bool replaced = text.find("\xEF\xBF\xBD") != std::string::npos || text.find("\\ufffd") != std::string::npos;
+    // Floats answer rounded to four decimals: a large one saved back rounds to another float.
+    if (!(again == answer) && !replaced && !hasFloat(t))
+        std::abort();
 
     Json::Value save;
     if (bvcommon::json::parse(reinterpret_cast<const char*>(data + 1), size - 1, &save))

@@ -110,6 +110,151 @@ TEST(Readers, DeviceTextThatIsNotUtf8ComesOutAsReplacementCharacters)
     EXPECT_EQ(recordText(overlong, 2), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// ---- shared kinds of the later pages: weekly half-hour schedules, floats ----
+
+// A record of one day-mask kind over byte blocks from offset 8 (day d, half hour k at 8 + 48 d + k).
+constexpr size_t kScheduleSize = 8 + 7 * 48;
+
+Record scheduleRecord(uint8_t fill)
+{
+    Record r(kScheduleSize, fill);
+    putU32(r.data(), uint32_t(kScheduleSize));
+    return r;
+}
+
+TEST(DayMasks, HalfHoursOfADayAnswerAsLowAndHighWords)
+{
+    const Field rows[] = {dayMask("Normal", 8, 1, 0)};
+    Record r = scheduleRecord(0);
+    r[8 + 0] = 1;
+    r[8 + 47] = 1;
+    std::fill(r.begin() + 8 + 48, r.begin() + 8 + 96, uint8_t(0xFF));  // Monday: every half hour
+    Json::Value o;
+    toJson(table(rows, kScheduleSize), r.data(), o);
+    ASSERT_EQ(o["Normal"].size(), 7u);
+    EXPECT_EQ(o["Normal"][0]["NormalLo"].asUInt(), 1u);
+    EXPECT_EQ(o["Normal"][0]["NormalHi"].asUInt(), 32768u);
+    EXPECT_EQ(o["Normal"][1]["NormalLo"].asUInt(), 4294967295u);
+    EXPECT_EQ(o["Normal"][1]["NormalHi"].asUInt(), 65535u);
+    EXPECT_EQ(o["Normal"][2]["NormalLo"].asUInt(), 0u);
+}
+
+struct DayMaskSaveRow
+{
+    const char* name;
+    const char* day0;     // Sunday's day object (the other days are sent as {})
+    uint64_t armed;       // half hours of Sunday armed afterwards
+};
+
+class DayMaskSaves : public ::testing::TestWithParam<DayMaskSaveRow>
+{
+};
+
+TEST_P(DayMaskSaves, ReadTruncatedNumbersAndIgnoreBitsPastTheDay)
+{
+    const DayMaskSaveRow& row = GetParam();
+    const Field rows[] = {dayMask("Flood", 8, 1, 0)};
+    Record r = scheduleRecord(0);
+    std::string bad;
+    ASSERT_TRUE(fromJson(table(rows, kScheduleSize),
+                         parsed(std::string(R"({"Flood":[)") + row.day0 + ",{},{},{},{},{},{}]}"), r.data(), &bad))
+        << row.name << " " << bad;
+    uint64_t armed = 0;
+    for (int k = 0; k < 48; ++k)
+        if (r[8 + size_t(k)] & 1)
+            armed |= uint64_t(1) << k;
+    EXPECT_EQ(armed, row.armed) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DayMaskSaves,
+    ::testing::Values(DayMaskSaveRow{"every", R"({"FloodLo":4294967295,"FloodHi":65535})", 0xFFFFFFFFFFFFull},
+                      DayMaskSaveRow{"minus one", R"({"FloodLo":-1,"FloodHi":0})", 0xFFFFFFFFull},
+                      DayMaskSaveRow{"past the day", R"({"FloodLo":0,"FloodHi":65536})", 0},
+                      DayMaskSaveRow{"truncated", R"({"FloodHi":1.9})", uint64_t(1) << 32},
+                      DayMaskSaveRow{"three point nine", R"({"FloodHi":3.9})", uint64_t(3) << 32},
+                      DayMaskSaveRow{"missing keys", R"({})", 0}, DayMaskSaveRow{"null day", "null", 0}));
+
+TEST(DayMasks, EachWriteModeTouchesTheBitsItShould)
+{
+    // Byte 0x88: bits 3 (no kind shows it) and 7 ("Pir"). Saved with the same JSON:
+    Record r = scheduleRecord(0x88);
+    putU32(r.data(), uint32_t(kScheduleSize));
+    const Field keep[] = {dayMask("Normal", 8, 1, 0), dayMask("Pir", 8, 1, 7)};
+    const Field ipc[] = {dayMask("Normal", 8, 1, 0, DayWrite::Replace), dayMask("Pir", 8, 1, 7, DayWrite::Or)};
+    const Field smart[] = {dayMask("Smart", 8, 1, 0, DayWrite::Whole, 0x3F)};
+    std::string bad;
+    Json::Value o;
+    toJson(table(keep, kScheduleSize), r.data(), o);
+    Record a = r;
+    ASSERT_TRUE(fromJson(table(keep, kScheduleSize), o, a.data(), &bad));
+    EXPECT_EQ(a[8], 0x88) << "only the kinds' bits are cleared and set";
+    Record b = r;
+    ASSERT_TRUE(fromJson(table(ipc, kScheduleSize), o, b.data(), &bad));
+    EXPECT_EQ(b[8], 0x80) << "the first kind clears the byte, the next ORs in";
+
+    Record c = scheduleRecord(0);
+    c[8] = 0x3F;
+    c[9] = 0x01;
+    c[10] = 0x02;
+    Json::Value s;
+    toJson(table(smart, kScheduleSize), c.data(), s);
+    EXPECT_EQ(s["Smart"][0]["SmartLo"].asUInt(), 3u) << "bit 0 is what shows armed";
+    ASSERT_TRUE(fromJson(table(smart, kScheduleSize), s, c.data(), &bad));
+    EXPECT_EQ(c[8], 0x3F);
+    EXPECT_EQ(c[9], 0x3F);
+    EXPECT_EQ(c[10], 0x00);
+
+    // Words (48 of them a day): the kind's bit of each word.
+    const Field words[] = {dayMask("Sound", 8, 4, 6, DayWrite::Replace)};
+    Record w(8 + 7 * 48 * 4, 0xFF);
+    ASSERT_TRUE(fromJson(table(words, w.size()), parsed(R"({"Sound":[{"SoundLo":2}]})"), w.data(), &bad));
+    EXPECT_EQ(getU32(w.data() + 8), 0u);
+    EXPECT_EQ(getU32(w.data() + 12), 64u);
+    EXPECT_EQ(getU32(w.data() + 8 + 48 * 4), 0u) << "a missing day clears the kind for that day";
+}
+
+TEST(DayMasks, OtherTypesAndMoreDaysThanTheRecordHasAreRefused)
+{
+    const Field rows[] = {dayMask("Normal", 8, 1, 0)};
+    for (const char* text : {R"({"Normal":[{"NormalLo":"1"}]})", R"({"Normal":[1]})", R"({"Normal":{}})",
+                             R"({"Normal":[{},{},{},{},{},{},{},{}]})"}) {
+        Record r = scheduleRecord(0x55);
+        std::string bad;
+        EXPECT_FALSE(fromJson(table(rows, kScheduleSize), parsed(text), r.data(), &bad)) << text;
+        EXPECT_EQ(bad, "Normal") << text;
+    }
+    Record r = scheduleRecord(0x55);
+    std::string bad;
+    ASSERT_TRUE(fromJson(table(rows, kScheduleSize), parsed("{}"), r.data(), &bad));
+    EXPECT_EQ(r[8], 0x54) << "a missing array clears every day of the kind";
+}
+
+TEST(Floats, AnswerRoundedToFourDecimalsHalfAwayFromZero)
+{
+    EXPECT_EQ(Round(2.5, 0), 3.0);
+    EXPECT_EQ(Round(-2.5, 0), -3.0);
+    EXPECT_DOUBLE_EQ(Round(0.12344999999, 4), 0.1235);
+    EXPECT_DOUBLE_EQ(Round(double(-0.00005f), 4), -0.0001);
+
+    const Field rows[] = {float32("Sensitivity", 4), float32("Pair", 8).array(2)};
+    Record r(16, 0);
+    const float x = 0.12344999f;
+    std::memcpy(r.data() + 4, &x, 4);
+    Json::Value o;
+    toJson(table(rows, 16), r.data(), o);
+    EXPECT_DOUBLE_EQ(o["Sensitivity"].asDouble(), 0.1234);
+    std::string bad;
+    ASSERT_TRUE(fromJson(table(rows, 16), parsed(R"({"Sensitivity":0.5,"Pair":[1,true]})"), r.data(), &bad));
+    float got[3] = {};
+    std::memcpy(got, r.data() + 4, 12);
+    EXPECT_EQ(got[0], 0.5f);
+    EXPECT_EQ(got[1], 1.0f);
+    EXPECT_EQ(got[2], 1.0f);
+    EXPECT_FALSE(fromJson(table(rows, 16), parsed(R"({"Sensitivity":"0.5"})"), r.data(), &bad));
+    EXPECT_FALSE(fromJson(table(rows, 16), parsed(R"({"Sensitivity":1e300})"), r.data(), &bad)) << "no float holds it";
+}
+
 // ---- table check ----
 
 TEST(FieldCheck, RowsOutsideTheRecordOrMalformedAreRefused)
@@ -126,6 +271,13 @@ TEST(FieldCheck, RowsOutsideTheRecordOrMalformedAreRefused)
     EXPECT_NE(check(table(badBits, 2)), "");
     const Field badWidth[] = {num("w", 0, 3)};
     EXPECT_NE(check(table(badWidth, 4)), "");
+    const Field longSchedule[] = {dayMask("Normal", 8, 1, 0)};
+    EXPECT_NE(check(table(longSchedule, kScheduleSize - 1)), "");
+    EXPECT_EQ(check(table(longSchedule, kScheduleSize)), "");
+    const Field badBit[] = {dayMask("Normal", 8, 1, 8)};
+    EXPECT_NE(check(table(badBit, kScheduleSize)), "");
+    const Field armedUnseen[] = {dayMask("Smart", 8, 1, 0, DayWrite::Whole, 0x3E)};
+    EXPECT_NE(check(table(armedUnseen, kScheduleSize)), "") << "an armed half hour would read back unarmed";
 }
 
 TEST(FieldCheck, EveryRegisteredPageIsBuiltAndSound)

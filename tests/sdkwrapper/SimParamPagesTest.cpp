@@ -8,6 +8,8 @@
 #include "net/DevSim.h"
 
 #include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/brevanto/DeviceManager/CBvDevice.h"
+#include "sdkwrapper/brevanto/DeviceManager/CParamBase.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include "BvNet/BvNet.h"
@@ -264,6 +266,20 @@ TEST_F(SimUserPage, ModifyPasswordChangesTheAdministratorsPasswordsOnly)
     EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=1 kept=1"));
 }
 
+TEST(SimUserPageRefused, APasswordChangeTheDeviceRefusedIsNotSentWithTheNextSave)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--user-list", "32", "--control"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    ASSERT_TRUE(sim.control("reply 50 main=216"));
+    EXPECT_EQ(bv_set_param(d.dev, envelope(505, 800).c_str(), "newpassword1"), -18);
+    ASSERT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=50"));
+    // An element without passwords keeps the administrator's as held: the device's, not the refused ones.
+    EXPECT_EQ(bv_set_param(d.dev, envelope(505, 2000).c_str(), R"([{"HaveUser":1}])"), 0);
+    EXPECT_TRUE(sim.waitFor("user-list", 1, 10000, "step=set result=0 users=2 changed=0 kept=1"));
+}
+
 }  // namespace
 
 namespace {
@@ -287,6 +303,29 @@ TEST(SimParamPagesHeld, ARefusedQueryLeavesNothingToSave)
 }
 
 }  // namespace
+
+TEST(SimParamPagesLogin, ThePagesLoginReaderTakesTheFieldsAsTheDeviceSentThem)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--video-format", "1", "--alarm-out-num", "4", "--ui-type", "52", "--page-control",
+                           "0x80000001", "--analog", "3"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    CBvDevice* device = CBvDevice::get_device(d.dev);
+    ASSERT_NE(device, nullptr);
+    const auto info = device->conn().device_info();
+    const LoginFields f = login_fields(info.data(), info.size());
+    EXPECT_EQ(f.videoFormat, 1);
+    EXPECT_EQ(f.alarmOutNum, 4);
+    EXPECT_EQ(f.uiType, 52) << "raw, not the login reply's 50";
+    EXPECT_EQ(f.pageControl, 0x80000001u);
+    EXPECT_EQ(f.analogChNum, 3);
+    // A block shorter than the fields reads zeros past its end.
+    const LoginFields cut = login_fields(info.data(), 0xA8);
+    EXPECT_EQ(cut.videoFormat, 1);
+    EXPECT_EQ(cut.alarmOutNum, 0);
+    EXPECT_EQ(cut.pageControl, 0u);
+}
 
 TEST(SimParamPagesDevCtl, PagesSavesEveryPageBackAndFindsEachAnswerIdentical)
 {

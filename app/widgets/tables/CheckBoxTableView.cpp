@@ -76,4 +76,6 @@ void CheckBoxTableView::modifyChannelRow(int row)
     Dialog_Base dialog(content.get(), LoadStringFromID(1173), nullptr, true, 0);
     dialog.exec();
     content.release();  // the frame owns its content and deletes it with itself
+    // The editor changes the channel object itself: the row shows it only once it is repainted.
+    viewport()->update();
 }

@@ -261,16 +261,21 @@ int SysParamUSer::ModifyPassword(std::string data)
     pp::UserHeld* h = held<pp::UserHeld>();
     if (!h || h->records.empty())
         return 0;
-    userrecords::Record& admin = h->records[0];
+    // A copy: a change the device did not take must not ride along with the next save.
+    std::vector<userrecords::Record> records = h->records;
+    userrecords::Record& admin = records[0];
     for (const auto& f : {std::make_pair(8, 8), std::make_pair(16, 8), std::make_pair(80, 32)}) {
         std::memset(admin.data() + f.first, 0, size_t(f.second));
         std::memcpy(admin.data() + f.first, data.data(), std::min(data.size(), size_t(f.second)));
     }
     pp::putU32(h->head.data(), uint32_t(userrecords::kHeadSize));
     std::vector<pp::Record> items;
-    for (auto& rec : h->records) {
+    for (auto& rec : records) {
         pp::putU32(rec.data(), uint32_t(userrecords::kRecordSize));
         items.emplace_back(rec.begin(), rec.end());
     }
-    return pp::saveAnswer(send(pp::kUserParam, &h->head, &items));
+    const int sdk = send(pp::kUserParam, &h->head, &items);
+    if (sdk != 0 && sdk != 2)
+        h->records = std::move(records);
+    return pp::saveAnswer(sdk);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -48,10 +49,112 @@ Json::Value elementValue(const Field& f, const uint8_t* at)
         std::snprintf(buf, sizeof buf, "%03d.%03d.%03d.%03d", at[0], at[1], at[2], at[3]);
         return Json::Value(buf);
     }
+    case Kind::Float: {
+        float x = 0;
+        std::memcpy(&x, at, sizeof x);
+        const double r = Round(double(x), 4);
+        return std::isfinite(r) ? Json::Value(r) : Json::Value(0.0);
+    }
     case Kind::Num:
+    case Kind::DayMask:
         break;
     }
     return numberValue(f, getNum(at, f.width));
+}
+
+// Day `day` of a day-mask field as its 48-bit mask.
+uint64_t dayBits(const Field& f, const uint8_t* base, uint32_t day)
+{
+    uint64_t mask = 0;
+    for (uint32_t k = 0; k < f.inner; ++k)
+        if ((getNum(base + (day * f.inner + k) * f.width, f.width) >> f.shift) & 1u)
+            mask |= uint64_t(1) << k;
+    return mask;
+}
+
+std::string lo(const Field& f) { return std::string(f.key) + "Lo"; }
+std::string hi(const Field& f) { return std::string(f.key) + "Hi"; }
+
+Json::Value dayMaskValue(const Field& f, const uint8_t* base)
+{
+    Json::Value a(Json::arrayValue);
+    for (uint32_t d = 0; d < f.count; ++d) {
+        const uint64_t mask = dayBits(f, base, d);
+        Json::Value o(Json::objectValue);
+        o[lo(f)] = Json::UInt(mask & 0xFFFFFFFFu);
+        o[hi(f)] = Json::UInt(mask >> 32);
+        a.append(o);
+    }
+    return a;
+}
+
+// A number of a float field: integers, reals, null 0, booleans 0 or 1; a number no float holds
+// refuses.
+bool readFloat(const Json::Value& v, float* out)
+{
+    switch (v.type()) {
+    case Json::nullValue:
+        *out = 0.0f;
+        return true;
+    case Json::booleanValue:
+        *out = v.asBool() ? 1.0f : 0.0f;
+        return true;
+    case Json::intValue:
+    case Json::uintValue:
+    case Json::realValue: {
+        const double d = v.asDouble();
+        if (!(std::fabs(d) <= double(std::numeric_limits<float>::max())))
+            return false;
+        *out = float(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool writeElement(const Field& f, const Json::Value& v, uint8_t* at);
+
+const Json::Value& memberOf(const Json::Value& o, const char* key);
+
+// The save of a day-mask field: `v` null (every day cleared) or an array of day objects.
+bool writeDayMask(const Field& f, const Json::Value& v, uint8_t* base)
+{
+    if (!v.isNull() && !(v.isArray() && v.size() <= f.count))
+        return false;
+    for (uint32_t d = 0; d < f.count; ++d) {
+        const Json::Value& day = v.isArray() && d < v.size() ? v[d] : Json::Value::nullSingleton();
+        if (!day.isObject() && !day.isNull())
+            return false;
+        uint64_t low = 0;
+        uint64_t high = 0;
+        if (!readReal(memberOf(day, lo(f).c_str()), &low) || !readReal(memberOf(day, hi(f).c_str()), &high))
+            return false;
+        const uint64_t mask = (low & 0xFFFFFFFFu) | ((high & 0xFFFFFFFFu) << 32);
+        const uint64_t bit = uint64_t(1) << f.shift;
+        for (uint32_t k = 0; k < f.inner; ++k) {
+            uint8_t* at = base + (d * f.inner + k) * f.width;
+            const bool armed = (mask >> k) & 1u;
+            const uint64_t old = getNum(at, f.width);
+            uint64_t now = old;
+            switch (f.dayWrite) {
+            case DayWrite::Bit:
+                now = (old & ~bit) | (armed ? bit : 0);
+                break;
+            case DayWrite::Replace:
+                now = armed ? bit : 0;
+                break;
+            case DayWrite::Or:
+                now = old | (armed ? bit : 0);
+                break;
+            case DayWrite::Whole:
+                now = armed ? f.match : 0;
+                break;
+            }
+            putNum(at, f.width, now);
+        }
+    }
+    return true;
 }
 
 bool writeElement(const Field& f, const Json::Value& v, uint8_t* at)
@@ -62,6 +165,13 @@ bool writeElement(const Field& f, const Json::Value& v, uint8_t* at)
             return false;
         std::memset(at, 0, f.width);
         std::memcpy(at, s.data(), std::min<size_t>(s.size(), f.width));
+        return true;
+    }
+    if (f.kind == Kind::Float) {
+        float x = 0;
+        if (!readFloat(v, &x))
+            return false;
+        std::memcpy(at, &x, sizeof x);
         return true;
     }
     uint64_t n = 0;
@@ -103,6 +213,13 @@ bool arrayFits(const Json::Value& a, size_t room)
 }
 
 }  // namespace
+
+double Round(double value, short digits)
+{
+    const double e = value >= 0 ? 0.0000001 : -0.0000001;
+    const double scale = std::pow(10.0, double(digits));
+    return std::floor((value + 5.0 / std::pow(10.0, double(digits + 1))) * scale + e) / scale;
+}
 
 uint32_t getU32(const uint8_t* at) { return uint32_t(getNum(at, 4)); }
 void putU32(uint8_t* at, uint32_t v) { putNum(at, 4, v); }
@@ -217,6 +334,17 @@ std::string check(const FieldTable& t)
             if (f->kind == Kind::Dotted && uint64_t(f->offset) + 4 > t.recordSize)
                 return name + ": outside the record";
             break;
+        case Kind::Float:
+            if (f->width != 4 || f->real || f->item)
+                return name + ": a float is 4 bytes";
+            break;
+        case Kind::DayMask:
+            if ((f->width != 1 && f->width != 2 && f->width != 4) || f->shift >= 8 * f->width || !f->count ||
+                f->inner == 0 || f->inner > 64 || f->item || f->group)
+                return name + ": day mask shape";
+            if (f->dayWrite == DayWrite::Whole && !((f->match >> f->shift) & 1u))
+                return name + ": an armed element must show armed";
+            break;
         case Kind::Text:
             break;
         }
@@ -235,6 +363,10 @@ void toJson(const FieldTable& t, const uint8_t* record, Json::Value& out)
             continue;
         Json::Value& slot = f->group ? out[f->group][f->key] : out[f->key];
         const uint8_t* base = record + f->offset;
+        if (f->kind == Kind::DayMask) {
+            slot = dayMaskValue(*f, base);
+            continue;
+        }
         if (!f->count) {
             slot = elementValue(*f, base);
             continue;
@@ -280,6 +412,11 @@ bool fromJson(const FieldTable& t, const Json::Value& element, uint8_t* record, 
             continue;
         *badKey = f->key;
         uint8_t* base = record + f->offset;
+        if (f->kind == Kind::DayMask) {
+            if (!writeDayMask(*f, v, base))
+                return false;
+            continue;
+        }
         if (!f->count) {
             if (!writeElement(*f, v, base))
                 return false;

@@ -20,6 +20,16 @@ enum class Kind : uint8_t {
     Bits,      // `bits` bits from bit `shift` of a 1- or 2-byte word
     Equals,    // query only: true when the byte holds `match`
     Dotted,    // query only: four bytes as "%03d.%03d.%03d.%03d"
+    Float,     // 32-bit IEEE float, answered as Round(v, 4) (half away from zero)
+    DayMask,   // weekly half-hour schedule: bit `shift` of `inner` elements a day, `count` days
+};
+
+// How a day mask's save writes each half-hour element (its other bits, other kinds' bits).
+enum class DayWrite : uint8_t {
+    Bit,       // only the kind's bit is cleared and set
+    Replace,   // the element becomes the kind's bit alone (or 0)
+    Or,        // the kind's bit is ORed in, nothing cleared
+    Whole,     // the element becomes `match` when armed, 0 when not
 };
 
 enum class Rule : uint8_t {
@@ -45,6 +55,7 @@ struct Field
     uint8_t shift = 0;
     uint8_t bits = 0;
     uint8_t match = 0;
+    DayWrite dayWrite = DayWrite::Bit;
 
     constexpr Field in(const char* g) const { Field f = *this; f.group = g; return f; }
     constexpr Field kept() const { Field f = *this; f.rule = Rule::Kept; return f; }
@@ -103,6 +114,34 @@ constexpr Field dotted(const char* key, uint32_t offset)
     f.rule = Rule::Kept;
     return f;
 }
+
+constexpr Field float32(const char* key, uint32_t offset)
+{
+    Field f = num(key, offset, 4);
+    f.kind = Kind::Float;
+    return f;
+}
+// A weekly half-hour schedule kind: `days` blocks of 48 elements of `elementWidth` bytes from
+// `offset` (day d, half hour k at offset + elementWidth * (48 d + k)), the kind's bit `bit` in
+// each. The query answers the array `key` of one object per day, {key + "Lo": half hours 0 to
+// 31, key + "Hi": 32 to 47}; the save reads them as truncated numbers (low 32 bits kept) and
+// writes as `mode` says (`armed`: the element of DayWrite::Whole).
+constexpr Field dayMask(const char* key, uint32_t offset, uint32_t elementWidth, uint8_t bit,
+                        DayWrite mode = DayWrite::Bit, uint8_t armed = 0, uint16_t days = 7)
+{
+    Field f = num(key, offset, elementWidth);
+    f.kind = Kind::DayMask;
+    f.count = days;
+    f.inner = 48;
+    f.shift = bit;
+    f.dayWrite = mode;
+    f.match = armed;
+    return f;
+}
+
+// Decimal rounding half away from zero (with a tolerance of 1e-7 of the last digit), as the
+// float fields are answered.
+double Round(double value, short digits);
 
 struct FieldTable
 {

@@ -10,6 +10,8 @@ record of what was served and what was set.
 Options:
   --param-size CODE=N     the device's records of CODE are N bytes (shorter or longer than
                           the client's), repeatable
+  --p2p-uid ID            the P2P ID the identity record (502) gives (default SIMP2P-0001-ABCD),
+                          so two simulators beside one client are two devices
 """
 
 import datetime
@@ -24,6 +26,7 @@ _opts = None
 def _options(ap):
     ap.add_argument("--param-size", action="append", default=[], metavar="CODE=N",
                     help="the device's records of a parameter code have N bytes")
+    ap.add_argument("--p2p-uid", default="SIMP2P-0001-ABCD", help="the P2P ID of the identity record")
 
 
 OPTIONS.append(_options)
@@ -158,10 +161,11 @@ def _display(rec, ch):
 
 
 def _identity(rec):
+    p2p = _opts.p2p_uid if _opts else "SIMP2P-0001-ABCD"
     for off, width, text in (
             (4, 36, "Brevanto Sim"), (45, 36, "BV-NVR-SIM"), (81, 36, "00:11:22:33:44:55"),
             (117, 36, "V1.0.0"), (153, 36, "HW1"), (189, 36, "IE1"), (225, 19, "127.0.0.1"),
-            (256, 35, "ddns.example"), (292, 36, "normal"), (328, 12, "K1"), (340, 45, "SIMP2P-0001-ABCD"),
+            (256, 35, "ddns.example"), (292, 36, "normal"), (328, 12, "K1"), (340, 45, p2p),
             (385, 16, "A1"), (401, 32, "D1"), (433, 17, "SN0001"), (453, 16, ""), (473, 36, "sim.example"),
             (509, 8, "T"), (517, 32, "SNEX0001"), (549, 36, "W1"), (585, 16, "255.255.255.0"),
             (617, 43, "::1"), (676, 16, "on")):

@@ -15,7 +15,8 @@ Options:
 
 EVENT lines (passwords are never written): "user-list step=query users=N fault=F" and
 "user-list step=set result=R users=N changed=0|1 kept=0|1" (kept: every byte but the
-administrator's passwords came back as the device sent it).
+administrator's passwords came back as the device sent it). A write that the control input's
+"reply" refuses changes nothing either.
 """
 
 import struct
@@ -162,7 +163,10 @@ async def _on_set(conn, main, sub, seq, body):
     changed = 0
     kept = 0
     items = []
-    if o.user_list_fault == "refuse":
+    forced = conn.dev.pending_result(main)
+    if forced:
+        result = forced    # refused by the control input: nothing is taken
+    elif o.user_list_fault == "refuse":
         result = 1
     elif parsed is None:
         result = 1

@@ -1,0 +1,40 @@
+"""Fields of the login reply's device block that the parameter pages read: the video standard,
+the alarm output count, the UI type (52 is sent as 52) and the page control words.
+
+Options:
+  --video-format N        byte 0xA7: 0 PAL, 1 NTSC (default: left as the device block has it)
+  --alarm-out-num N       byte 0xA9: alarm outputs (default: left as the device block has it)
+  --ui-type N             byte 0xEA (default: left as the device block has it)
+  --page-control N        word 0x1A0 (default: left as the device block has it)
+  --page-control2 N       word 0x1B0 (bit 27 announces an IPC's light settings)
+"""
+
+import struct
+
+from . import LOGIN_INFO, OPTIONS
+
+
+def _number(v):
+    return int(v, 0)
+
+
+def _options(ap):
+    ap.add_argument("--video-format", type=_number, default=None, help="login reply: video standard (0 PAL, 1 NTSC)")
+    ap.add_argument("--alarm-out-num", type=_number, default=None, help="login reply: alarm output count")
+    ap.add_argument("--ui-type", type=_number, default=None, help="login reply: UI type byte")
+    ap.add_argument("--page-control", type=_number, default=None, help="login reply: page control word")
+    ap.add_argument("--page-control2", type=_number, default=None, help="login reply: second page control word")
+
+
+def _login_info(dev, o, info):
+    # Only what was asked for: other modules may set these fields themselves.
+    for offset, value in ((0xA7, o.video_format), (0xA9, o.alarm_out_num), (0xEA, o.ui_type)):
+        if value is not None:
+            info[offset] = value & 0xFF
+    for offset, value in ((0x1A0, o.page_control), (0x1B0, o.page_control2)):
+        if value is not None:
+            struct.pack_into("<I", info, offset, value & 0xFFFFFFFF)
+
+
+OPTIONS.append(_options)
+LOGIN_INFO.append(_login_info)
