@@ -6,6 +6,7 @@
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+#include "sdkwrapper/brevanto/DeviceManager/p2p_tunnel.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ std::map<std::string, Row> generatedRows()
 const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"sdk_wrapper_init", {0, -1, -1, -1, -1}},
     {"create_device", {1, 0, 0, 0, 0}},
+    {"start_p2p_tunnel", {0, 0, 0, 0, 0}},
+    {"stop_p2p_tunnel", {-5, -1, -1, -1, -1}},
     {"destroy_device", {0, -1, -1, -1, -1}},
     {"device_login_ex", {-4, -1, -1, -1, -1}},
     {"device_logout", {-4, -1, -1, -1, -1}},
@@ -236,4 +239,31 @@ TEST(Dispatch, SimpleCommandOnALiveDeviceIsNotSupportedYet)
     // Nothing is sent, so the caller must not hear "done".
     EXPECT_EQ(bv_send_simple_command(dev, &p), -1);
     bv_destroy_device(dev);
+}
+
+TEST(P2PTunnel, RequestTypesAndReportTexts)
+{
+    const std::pair<const char*, int> types[] = {{"ip", 0},   {"id", 1},          {"tutk", 2},     {"tarvo", 4},
+                                                 {"qj", 5},   {"bvqj", 7},        {"tellomir v2", 9}, {"kirsona", 10},
+                                                 {"dovix ur", 11}, {"nosk", 21},  {"ddns", 23},    {"bv", 24},
+                                                 {"BV", 0},   {"", 0}};
+    for (const auto& t : types)
+        EXPECT_EQ(p2p_tunnel::typeCode(t.first), t.second) << t.first;
+    const std::pair<int, const char*> reports[] = {
+        {0, R"({"status":"connecting"})"}, {2, R"({"status":"close"})"}, {3, R"({"status":"close"})"},
+        {4, R"({"status":"close"})"},      {101, R"({"port":8123,"status":"success"})"},
+        {1, R"({"status":""})"},           {100, R"({"status":""})"}};
+    for (const auto& r : reports)
+        EXPECT_EQ(p2p_tunnel::reportText(r.first, 8123), r.second) << r.first;
+    // This network library opens no tunnel: every start ends without a session.
+    EXPECT_EQ(bv_start_p2p_tunnel("not json", nullptr, nullptr), nullptr);
+    EXPECT_EQ(bv_start_p2p_tunnel(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(bv_start_p2p_tunnel(R"({"ip or id": "ABC123", "media port": 9000, "p2p type": "id"})", nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(bv_stop_p2p_tunnel(nullptr), BV_ERR_NO_SESSION);
+    // A report that names no live session is dropped.
+    BvNetP2PReport report{};
+    report.state = 101;
+    p2p_tunnel::BvNetP2PTunnelCallbackFunction(&report);
+    p2p_tunnel::BvNetP2PTunnelCallbackFunction(nullptr);
 }
