@@ -125,7 +125,7 @@ int mp4_muxer::open(const char *path)
     // A recording without its recovery index would be lost by a crash: an index that cannot be
     // written fails the open as the file itself would.
     m_rixPath = recovery_path(path);
-    m_rixFd = ::open(m_rixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    m_rixFd = ::open(m_rixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (m_rixFd < 0) {
         m_rixPath.clear();
         file.close();

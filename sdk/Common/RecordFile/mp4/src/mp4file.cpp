@@ -52,7 +52,7 @@ int mp4file::open(const char *path, bool read)
     // another writer (or a recovery) holds is left as it is. An empty file is not truncated:
     // ext4 takes a truncation to nothing for a file being replaced and starts writing all of
     // it out at its close, a wait the close of a fresh file need not have.
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return openError(errno);
     struct stat st {};
