@@ -171,8 +171,15 @@ TEST_F(RecoveryPages, CertificateFile)
     };
     s.page.recvCertificate(173, QJsonObject{{"data", QJsonObject{{"certificate", "CERT-ÄBC"}}}}, 1);
     EXPECT_EQ(asked, 0) << "a failed export opens no file dialog";
+    {
+        // A file left readable to others before is overwritten as the user's alone.
+        QFile old(dir.path() + "/device.txt");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.setPermissions(old.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    }
     s.page.recvCertificate(173, QJsonObject{{"data", QJsonObject{{"certificate", "CERT-ÄBC"}}}}, 0);
     QFile f(dir.path() + "/device.txt");
+    EXPECT_EQ(f.permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QString("CERT-ÄBC").toUtf8());
     EXPECT_TRUE(s.page.certificateExported());
