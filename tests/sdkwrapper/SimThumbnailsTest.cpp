@@ -95,10 +95,10 @@ std::vector<NewRecordDetailRsp> Recordings(int n)
     return out;
 }
 
-// The simulator's picture of a kind, as made for it.
+// The simulator's picture of a kind, as made for it in its user's shared media folder.
 QByteArray SimPicture(const char* ext)
 {
-    QFile f(QDir::tempPath() + "/devsim-pictures/thumb-64x48." + ext);
+    QFile f(QDir::tempPath() + QStringLiteral("/devsim-media-%1/thumb-64x48.").arg(::getuid()) + ext);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
