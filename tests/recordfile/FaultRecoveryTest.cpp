@@ -168,6 +168,44 @@ TEST(RecordFileRecovery, Mp4CompletionAppendsOnly)
     }
 }
 
+// An MP4 whose completion cannot be written (here a full disk: no byte may be appended) is
+// read completed in memory, the file and its recovery index left as they were; a later read
+// that may write completes it on disk.
+TEST(RecordFileRecovery, Mp4ThatCannotBeCompletedOnDiskIsReadCompletedInMemory)
+{
+    for (const char *name : {"mp4-killed-before-close.mp4", "mp4-index-without-private-box.mp4"}) {
+        const std::string path = copyRecordFixture(name);
+        const QByteArray before = faultFileBytes(path);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl {rlim_t(before.size()), rlim_t(before.size())};
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                _exit(2);
+            auto file = CreateRecordFileByName(path.c_str());
+            if (!file || file->Open(path.c_str(), true, nullptr, true, nullptr) != 0)
+                _exit(3);
+            const size_t frames = readAll(*file).size();
+            file->Close();
+            _exit(frames == 16 ? 0 : 4);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": 2 no limit, 3 not opened, 4 frames missing";
+        const QByteArray after = faultFileBytes(path);
+        // The failed completion may have appended a part of its movie box, never changed media data.
+        EXPECT_TRUE(after.mid(48, before.size() - 48) == before.mid(48)) << name;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path + ".rix"))) << name;
+
+        auto file = CreateRecordFileByName(path.c_str());
+        ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr)) << name;
+        EXPECT_EQ(readAll(*file).size(), 16u) << name;
+        file->Close();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix"))) << name << ": completed on disk";
+    }
+}
+
 // A file that a writer still holds is neither repaired nor completed by anyone else, and a
 // reader opening it in the middle of the recording takes nothing away from it.
 TEST(RecordFileRecovery, LiveRecordingIsNotTouchedByReaders)
