@@ -4,6 +4,8 @@
 #include "Common/RecordFile/mp4/src/mp4_demuxer.h"
 #include "Common/RecordFile/mp4/src/mp4_muxer.h"
 
+#include <unistd.h>
+
 using namespace bvrec;
 
 CBvMP4RecordFile::CBvMP4RecordFile() : m_demuxer(new mp4_demuxer), m_muxer(new mp4_muxer) {}
