@@ -116,9 +116,9 @@ TEST_P(RecordFileFixtures, OpenAndReadAsExpected)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordFileFixtures,
     ::testing::Values(
-        // An AVI still being written (no index) with one flipped bit in a chunk length: every
-        // other chunk is read, and the read writes nothing.
-        FixtureCase{"avi-unclosed-one-flipped-bit-mid-movi.avi", 0, 15, true},
+        // An AVI never closed (no index) with one flipped bit in a chunk length: completed at
+        // the open with an index of every other chunk, all of which are read.
+        FixtureCase{"avi-unclosed-one-flipped-bit-mid-movi.avi", 0, 15, false},
         // Another program's AVI holds no frame records: refused rather than played as nothing.
         FixtureCase{"avi-foreign-no-records.avi", -1, 0, true},
         // A private-format recording killed before its second key frame: one key frame is enough.
@@ -127,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"stsz-count-0xffffffff.mp4", 1, -1, true},
         // A fragment run claiming billions of empty samples is refused at once.
         FixtureCase{"trun-billions-of-empty-samples.mp4", -1, 0, true},
-        // Found by the fuzzer: an audio byte rate whose bit rate overflows, and a fragmented
-        // key sample read without parameter sets; read without undefined behaviour.
-        FixtureCase{"avi-audio-byte-rate-overflow.avi", 1, -1, true},
+        // Found by the fuzzer: an audio byte rate whose bit rate overflows (an AVI never closed,
+        // so completed at the open), and a fragmented key sample read without parameter sets;
+        // read without undefined behaviour.
+        FixtureCase{"avi-audio-byte-rate-overflow.avi", 1, -1, false},
         FixtureCase{"mp4-fragment-key-sample-without-parameter-sets.mp4", 1, -1, true},
         // Killed after the movie box, before the private box: completed from the recovery
         // index, every frame kept.
