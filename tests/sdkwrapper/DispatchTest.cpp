@@ -3,6 +3,7 @@
 // dispatch must give (vendor 0 reaches the wrapper's handle checks, 1 and 2 the empty
 // adapters, 3 the ONVIF entries, which answer "not supported" in this build, 4 nothing).
 #include "sdkwrapper/OnvifAdapter.h"
+#include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <array>
 #include <cstring>
 #include <map>
@@ -266,4 +268,33 @@ TEST(P2PTunnel, RequestTypesAndReportTexts)
     report.state = 101;
     p2p_tunnel::BvNetP2PTunnelCallbackFunction(&report);
     p2p_tunnel::BvNetP2PTunnelCallbackFunction(nullptr);
+}
+
+// Device times are the device's wall clock: under a zone with summer time the hour Berlin skips
+// (31 March 2024) and the one it repeats (27 October) are plain hours, and a wall time read
+// from the machine's clock keeps its fields.
+TEST(DeviceTime, WallClocksKeepTheirHoursUnderEveryZone)
+{
+    const QByteArray saved = qgetenv("TZ");
+    for (const char *zone : {"Europe/Berlin", "Asia/Kolkata"}) {
+        qputenv("TZ", zone);
+        tzset();
+        SCOPED_TRACE(zone);
+        for (const char *text : {"2024-03-31 02:30:00", "2024-10-27 02:30:00", "2024-03-31 01:59:59"}) {
+            const QDateTime t = DeviceTime::fromText(QLatin1String(text));
+            ASSERT_TRUE(t.isValid()) << text;
+            EXPECT_EQ(DeviceTime::toText(t), QLatin1String(text));
+        }
+        const QDateTime before = DeviceTime::fromText(QStringLiteral("2024-03-31 01:59:59"));
+        EXPECT_EQ(before.secsTo(DeviceTime::fromText(QStringLiteral("2024-03-31 03:00:00"))), 3601);
+        EXPECT_EQ(DeviceTime::toText(before.addSecs(1800)), QStringLiteral("2024-03-31 02:29:59"));
+        const QDateTime local(QDate(2024, 10, 27), QTime(2, 30), Qt::LocalTime);
+        EXPECT_EQ(DeviceTime::toText(DeviceTime::wallOf(local)), QStringLiteral("2024-10-27 02:30:00"));
+        EXPECT_FALSE(DeviceTime::fromText(QStringLiteral("2024-02-30 00:00:00")).isValid());
+    }
+    if (saved.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
 }
