@@ -223,7 +223,10 @@ void recoverPswInitPage::recvCertificate(int, QJsonObject reply, int result)
         return;
     const QString path = certificateFileName(chosen);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // The certificate recovers the device's password: the user's alone, as every secret the
+    // client keeps, before a byte of it is written (also over a file that was readable to others).
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+        || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     const QByteArray text = reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("certificate"))
                                 .toString().toUtf8();

@@ -7,6 +7,7 @@
 #include "devicemanage/FormParts.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "widgets/inputs/bvLineEdit.h"
 
 #include <QAction>
@@ -88,7 +89,8 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent) : Widget_DialogBase(parent
     {
         bvLineEdit *&pwd, *&confirm;
         QLabel *&pwdTip, *&confirmTip;
-        const char *names[6];  // new and confirm edits, their tips, their labels
+        Widget_CipherStrength *&meter;
+        const char *names[8];  // new and confirm edits, their tips, their labels, the meter and its label
     };
     auto addPasswords = [](QWidget *page, QGridLayout *g, int r, const PasswordBlock &b) {
         g->addWidget(named(new QLabel(LoadStringFromID(911), page), b.names[4]), r, 0);
@@ -96,16 +98,20 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent) : Widget_DialogBase(parent
         g->addWidget(b.pwd, r, 1);
         b.pwdTip = tipLabel(page, b.names[2], true);
         g->addWidget(b.pwdTip, r + 1, 1);
-        g->addWidget(named(new QLabel(LoadStringFromID(912), page), b.names[5]), r + 2, 0);
+        g->addWidget(named(new QLabel(LoadStringFromID(953), page), b.names[7]), r + 2, 0);
+        b.meter = named(new Widget_CipherStrength(page), b.names[6]);
+        g->addWidget(b.meter, r + 2, 1);
+        QObject::connect(b.pwd, &QLineEdit::textChanged, b.meter, &Widget_CipherStrength::onPasswordEditTextChange);
+        g->addWidget(named(new QLabel(LoadStringFromID(912), page), b.names[5]), r + 3, 0);
         b.confirm = passwordEdit(page, b.names[1]);
-        g->addWidget(b.confirm, r + 2, 1);
+        g->addWidget(b.confirm, r + 3, 1);
         b.confirmTip = tipLabel(page, b.names[3], true);
-        g->addWidget(b.confirmTip, r + 3, 1);
+        g->addWidget(b.confirmTip, r + 4, 1);
     };
     addPasswords(m_pQuesPage, qg, row,
-                 {m_pNewPwdEdit1, m_pComfirmPwdEdit1, m_pToolLab4, m_pToolLab5,
+                 {m_pNewPwdEdit1, m_pComfirmPwdEdit1, m_pToolLab4, m_pToolLab5, m_pCipher1,
                   {"m_pNewPwdEdit1", "m_pComfirmPwdEdit1", "m_pToolLab4", "m_pToolLab5", "m_pNewPwdLab1",
-                   "m_pConfirmPwdLab1"}});
+                   "m_pConfirmPwdLab1", "m_pCipher1", "m_pPwdStrengthLab1"}});
     stackedWidget->addWidget(m_pQuesPage);
 
     // Certificate page.
@@ -119,9 +125,9 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent) : Widget_DialogBase(parent
     importRow->addWidget(m_pImport);
     cg->addLayout(importRow, 0, 1);
     addPasswords(m_pCertificatePage, cg, 1,
-                 {m_pNewPwdEdit2, m_pComfirmPwdEdit2, m_pCerToolTip1, m_pCerToolTip2,
+                 {m_pNewPwdEdit2, m_pComfirmPwdEdit2, m_pCerToolTip1, m_pCerToolTip2, m_pCipher2,
                   {"m_pNewPwdEdit2", "m_pComfirmPwdEdit2", "m_pCerToolTip1", "m_pCerToolTip2", "m_pNewPwdLab2",
-                   "m_pConfirmPwdLab2"}});
+                   "m_pConfirmPwdLab2", "m_pCipher2", "m_pPwdStrengthLab2"}});
     stackedWidget->addWidget(m_pCertificatePage);
 
     // Super-code page.
@@ -131,9 +137,9 @@ recoverPswUsePage::recoverPswUsePage(QWidget *parent) : Widget_DialogBase(parent
     m_pSuperCodeEdit = named(new bvBaseLineEdit(m_pSuperCodePage), "m_pSuperCodeEdit");
     sg->addWidget(m_pSuperCodeEdit, 0, 1);
     addPasswords(m_pSuperCodePage, sg, 1,
-                 {m_pNewPwdEdit3, m_pComfirmPwdEdit3, m_pToolTipSuperCode1, m_pToolTipSuperCode2,
+                 {m_pNewPwdEdit3, m_pComfirmPwdEdit3, m_pToolTipSuperCode1, m_pToolTipSuperCode2, m_pCipher3,
                   {"m_pNewPwdEdit3", "m_pComfirmPwdEdit3", "m_pToolTipSuperCode1", "m_pToolTipSuperCode2",
-                   "m_pNewPwdLab3", "m_pComfirmLabel3"}});
+                   "m_pNewPwdLab3", "m_pComfirmLabel3", "m_pCipher3", "m_pPwdStrengthLab3"}});
     stackedWidget->addWidget(m_pSuperCodePage);
 
     auto *buttons = new QHBoxLayout;

@@ -16,6 +16,7 @@ class BvXPComboBox;
 class DeviceIteminfo;
 class QAction;
 class QLabel;
+class Widget_CipherStrength;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -55,6 +56,7 @@ public:
     QLabel *m_pCerToolTip1 = nullptr, *m_pCerToolTip2 = nullptr;
     bvBaseLineEdit *m_pSuperCodeEdit = nullptr;
     bvLineEdit *m_pNewPwdEdit3 = nullptr, *m_pComfirmPwdEdit3 = nullptr;
+    Widget_CipherStrength *m_pCipher1 = nullptr, *m_pCipher2 = nullptr, *m_pCipher3 = nullptr;
     QLabel *m_pToolTipSuperCode1 = nullptr, *m_pToolTipSuperCode2 = nullptr;
     QPushButton *m_pOkButton = nullptr, *m_pCancelButton = nullptr;
 

@@ -1,5 +1,6 @@
 #include "devicemanage/widget_Device_Initialize.h"
 
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
 
@@ -41,6 +42,8 @@ widget_Device_Initialize::widget_Device_Initialize(QWidget *parent) : Widget_Dia
     m_pLineUser->setReadOnly(true);
     m_pLabPassword = label(this, "m_pLabPassword", QStringLiteral("Password"));
     m_pLinePassword = edit(this, "m_pLinePassword", true);
+    m_pWidStrength = new Widget_CipherStrength(this);
+    m_pWidStrength->setObjectName(QStringLiteral("m_pWidStrength"));
     m_pLabconfirm = label(this, "m_pLabconfirm", QStringLiteral("Confirm Pwd"));
     m_pLineConfirm = edit(this, "m_pLineConfirm", true);
     m_pWidswitch = new BvAlarmConfigBtn(this);
@@ -58,6 +61,7 @@ widget_Device_Initialize::widget_Device_Initialize(QWidget *parent) : Widget_Dia
     g->addWidget(m_pLineUser, 0, 1);
     g->addWidget(m_pLabPassword, 1, 0);
     g->addWidget(m_pLinePassword, 1, 1);
+    g->addWidget(m_pWidStrength, 2, 1);
     g->addWidget(m_pLabconfirm, 3, 0);
     g->addWidget(m_pLineConfirm, 3, 1);
     g->addWidget(m_pWidswitch, 5, 0, 1, 2);
@@ -70,6 +74,7 @@ widget_Device_Initialize::widget_Device_Initialize(QWidget *parent) : Widget_Dia
     g->addWidget(m_pBtnModify, 9, 0, 1, 2, Qt::AlignRight);
     setDisabledNet(false);
 
+    connect(m_pLinePassword, &QLineEdit::textChanged, m_pWidStrength, &Widget_CipherStrength::onPasswordEditTextChange);
     connect(m_pWidswitch, &BvAlarmConfigBtn::statusChange, this, &widget_Device_Initialize::setDisabledNet);
     connect(m_pBtnModify, &QPushButton::clicked, this, &widget_Device_Initialize::onModifyClicked);
 }
@@ -104,6 +109,7 @@ void widget_Device_Initialize::modifyNet()
     m_pLabPassword->setText(QStringLiteral("Confirm Pwd"));
     m_pWidswitch->setBtnStatus(true);
     m_pWidswitch->hide();
+    m_pWidStrength->hide();
     m_pLabconfirm->hide();
     m_pLineConfirm->hide();
 }

@@ -7,6 +7,7 @@
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 class BvAlarmConfigBtn;
+class Widget_CipherStrength;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,7 @@ public:
     QLabel *m_pLabIp = nullptr;
     QLabel *m_pLabMask = nullptr;
     QLabel *m_pLabGateway = nullptr;
+    Widget_CipherStrength *m_pWidStrength = nullptr;
     BvAlarmConfigBtn *m_pWidswitch = nullptr;
     QPushButton *m_pBtnModify = nullptr;
 

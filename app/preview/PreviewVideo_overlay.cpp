@@ -7,7 +7,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "videowindow/VideoScreen.h"
-#include "sdkwrapper/qt_dispatch.h"
+#include "sdkwrapper/devBase.h"
 
 #include <QFile>
 #include <QResizeEvent>
@@ -68,22 +68,26 @@ QRect PreviewVideo::recordIconRect(int w, int h, const QRect *alarmDrawn)
 
 void PreviewVideo::uploadPictures()
 {
-    if (!m_hPreview)
+    devBase *dev = liveDev();
+    if (!m_hPreview || !dev)
         return;
+    QList<QByteArray> pngs;
     for (const char *name : kCommonPictures) {
         QFile f(ResFun::GetPngResUrlByName(QLatin1String(name), true));
-        const QByteArray png = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const int id = png.isEmpty() ? 0 : qt_upload_picture_from_memory(m_nVendorType, m_hPreview, png.constData(), png.size());
-        m_picIds << (id > 0 ? id : 0);
+        pngs << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     }
+    // Through the device object, which takes pictures only for a session it still runs.
+    const QList<int> ids = dev->uploadPictureFromMemory(m_hPreview, pngs);
+    for (int i = 0; i < pngs.size(); ++i)
+        m_picIds << ids.value(i, 0);
 }
 
 void PreviewVideo::releasePictures()
 {
-    if (m_hPreview) {
+    if (devBase *dev = m_hPreview ? liveDev() : nullptr) {
         for (int id : qAsConst(m_picIds))
             if (id > 0)
-                qt_delete_picture(m_nVendorType, m_hPreview, id);
+                dev->deletePicture(m_hPreview, id);
     }
     m_picIds.clear();
     m_pAlarmPic = 0;

@@ -64,6 +64,15 @@ struct _BvUpgrade_Test_
     void* user = nullptr;
 };
 
+// A P2P tunnel: its reports reach owner as events of the given type.
+struct _Tunnel_Params_
+{
+    QObject* owner = nullptr;
+    void* user = nullptr;
+    int type = 0;
+    const char* json = nullptr;  // {"ip or id", "media port", "p2p type", "ddns id server addr"}
+};
+
 struct _Session_Context_
 {
     QObject* owner = nullptr;

@@ -60,6 +60,10 @@ public:
     void* startTalkToDev(const _Stream_Params_& params) override;
     void* startTalkToCh(const _Stream_Params_& params) override;
     void stopTalk(void* session) override;
+    QList<int> uploadPictureFromMemory(void* session, const QList<QByteArray>& pngs) override;
+    int deletePicture(void* session, int picture) override;
+    void* startp2pTunnel(const _Tunnel_Params_& params) override;
+    int stopp2pTunnel(void* session) override;
 
     bool isSessionExist(void* session);
 
@@ -68,6 +72,7 @@ public:
     static void alarmRptCallback(int kind, const char* bytes, int length, void* user);
     static void alarmJsonRptCallback(const char* type, const char* json, void* user);
     static void sessionCallback(const char* json, void* user);
+    static void linkp2pcallback(const char* json, void* user);
     static void remotTestCallback(unsigned msgId, const char* json, void* user);
     static void upgradeCallBack(const char* json, void* reserved, void* user);
     static void FaceAlarmDataCallBack(const char* bytes, int length, const char* text, void* user);

@@ -61,3 +61,5 @@ void bvDev::sessionCallback(const char* json, void* user)
     const auto* ctx = static_cast<const bvSessionContext*>(key);
     sessionEvent(ctx->type, json, ctx->ownerId, ctx->user);
 }
+
+void bvDev::linkp2pcallback(const char* json, void* user) { sessionCallback(json, user); }

@@ -2,6 +2,7 @@
 // that their first reports are delivered, and taken out of the registry before they stop.
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/bvDev.h"
+#include "sdkwrapper/qt_dispatch.h"
 #include "sdkwrapper/qt_dispatch_transfer.h"
 
 void* bvDev::transferSessionStart(int type, const char* json, _Session_Context_* key)
@@ -43,3 +44,36 @@ void* bvDev::startTalkToCh(const _Stream_Params_& params)
 }
 
 void bvDev::stopTalk(void* session) { sessionStop(session, &qt_stop_talk); }
+
+QList<int> bvDev::uploadPictureFromMemory(void* session, const QList<QByteArray>& pngs)
+{
+    QList<int> ids;
+    if (!isSessionExist(session))
+        return ids;
+    for (const QByteArray& png : pngs) {
+        const int id = png.isEmpty() ? 0 : qt_upload_picture_from_memory(m_vendor, session, png.constData(), png.size());
+        ids << (id > 0 ? id : 0);
+    }
+    return ids;
+}
+
+int bvDev::deletePicture(void* session, int picture)
+{
+    if (picture <= 0 || !isSessionExist(session))
+        return -1;
+    return qt_delete_picture(m_vendor, session, picture);
+}
+
+void* bvDev::startp2pTunnel(const _Tunnel_Params_& params)
+{
+    _Session_Context_* key = registerContext(params.type, params.owner, params.user);
+    return finishRegistration(key, qt_start_p2p_tunnel(m_vendor, params.json, &bvDev::linkp2pcallback, key));
+}
+
+int bvDev::stopp2pTunnel(void* session)
+{
+    if (!isSessionExist(session))
+        return 0;
+    std::unique_ptr<bvSessionContext> ctx(static_cast<bvSessionContext*>(sessionDestroy(session)));
+    return qt_stop_p2p_tunnel(m_vendor, session);
+}

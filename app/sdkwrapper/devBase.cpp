@@ -15,6 +15,7 @@ QMap<devBase*, int> devBase::s_devMaps;
 QMutex devBase::s_devMutex;
 QMap<_Session_Context_*, void*> devBase::m_previews;
 QMutex devBase::m_mutex;
+BvDelivery::ReceiverId devBase::s_p2pNetObj = 0;
 
 devBase::devBase(VendorType vendor, QObject* parent) : QObject(parent), m_vendor(vendor) {}
 
@@ -122,4 +123,23 @@ void devBase::sessionEvent(int type, const char* json, BvDelivery::ReceiverId re
 {
     if (receiver)
         BvDelivery::post(receiver, new QDevDataEvent(type, json, user));
+}
+
+void devBase::registP2PNetStatus(QObject* receiver)
+{
+    const BvDelivery::ReceiverId id = BvDelivery::idOf(receiver);
+    {
+        QMutexLocker lock(&m_mutex);
+        s_p2pNetObj = id;
+    }
+    // A null receiver only clears it: the SDK keeps the callback, whose texts are then dropped.
+    if (id)
+        bv_register_p2p_process_callback(&devBase::P2PNetStatusCallback, nullptr);
+}
+
+void devBase::P2PNetStatusCallback(const char* text, void*)
+{
+    QMutexLocker lock(&m_mutex);
+    if (s_p2pNetObj)
+        BvDelivery::post(s_p2pNetObj, new QDevDataEvent(DevEvent::P2PNetStatus, text ? text : "", static_cast<const char*>(nullptr), nullptr));
 }

@@ -144,6 +144,19 @@ public:
     virtual void* startTalkToDev(const _Stream_Params_& params) { return nullptr; }
     virtual void* startTalkToCh(const _Stream_Params_& params) { return nullptr; }
     virtual void stopTalk(void* session) {}
+    // Overlay pictures of a running session of this device: one picture id per PNG in order (0
+    // where the library took none); none at all for a session that is not this device's.
+    virtual QList<int> uploadPictureFromMemory(void* session, const QList<QByteArray>& pngs) { return {}; }
+    virtual int deletePicture(void* session, int picture) { return -1; }
+    // A P2P tunnel whose reports reach params.owner as events of params.type (null: refused);
+    // the stop answers 0 for a tunnel that is not this device's, else the dispatch's result.
+    virtual void* startp2pTunnel(const _Tunnel_Params_& params) { return nullptr; }
+    virtual int stopp2pTunnel(void* session) { return 0; }
+
+    // GUI thread. The receiver of the P2P network status texts (event 1051); null stops them.
+    static void registP2PNetStatus(QObject* receiver);
+    // The network SDK's P2P status callback (any thread).
+    static void P2PNetStatusCallback(const char* text, void* reserved);
 
     // Sets busy when a live view or remote playback of this device is running.
     void delChannel(bool& busy);
@@ -181,6 +194,8 @@ protected:
     // Local-play contexts and their sessions, under s_devMutex.
     static QMap<_Session_Context_*, void*> m_preview_local;
     static QMutex m_mutex;
+    // Under m_mutex: who receives the P2P network status texts.
+    static BvDelivery::ReceiverId s_p2pNetObj;
 
     friend class bvDev;
 };

@@ -104,4 +104,7 @@
     X(int, adjust_render_frame_rect, (int vendor, void* ses, const bv_rect* r), bv_adjust_render_frame_rect(ses, r), -1, -1,  \
       onvif_adjust_render_frame_rect(ses, r), -1)                                                                \
     X(int, clear_resources_shortage, (int vendor), bv_clear_resources_shortage(), -1, -1, -1, -1)                             \
-    X(int, destroy_p2p_resource_enter_background, (int vendor), bv_destroy_p2p_resource_enter_background(), -1, -1, -1, -1)
+    X(int, destroy_p2p_resource_enter_background, (int vendor), bv_destroy_p2p_resource_enter_background(), -1, -1, -1, -1) \
+    X(void*, start_p2p_tunnel, (int vendor, const char* json, bv_status_callback cb, void* user),                           \
+      bv_start_p2p_tunnel(json, cb, user), nullptr, nullptr, nullptr, nullptr)                                   \
+    X(int, stop_p2p_tunnel, (int vendor, void* ses), bv_stop_p2p_tunnel(ses), -1, -1, -1, -1)

@@ -12,6 +12,7 @@
 #include "shell/PageTable.h"
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
+#include "sdkwrapper/devBase.h"
 #include "userpages/Widget_Account_Lock.h"
 
 #include <QBuffer>
@@ -60,12 +61,14 @@ MainWindow::MainWindow(QWidget *parent) : BvWindBase(parent, false)
     SetStyle();
     m_loadingPicture = bmpOf("common/Loading");
     m_normalPicture = bmpOf("common/normal");
+    devBase::registP2PNetStatus(this);
 }
 
 MainWindow::~MainWindow()
 {
     if (Model_ServiceLocator::m_hMainWnd == this)
         Model_ServiceLocator::m_hMainWnd = nullptr;
+    devBase::registP2PNetStatus(nullptr);
     // The device libraries go with the main window, through their guards.
     DeviceLibraries::releaseAll();
     OnStopWait();

@@ -12,7 +12,7 @@
 #include "users/BvUserLog.h"
 #include "users/UserEditionFlags.h"
 #include "userpages/Widget_Account_Copy.h"
-#include "userpages/Widget_CipherStrength.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "users/bvAccountTableModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/bvBaseLineEdit.h"

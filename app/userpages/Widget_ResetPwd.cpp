@@ -5,7 +5,7 @@
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "users/BvPasswordRules.h"
-#include "userpages/Widget_CipherStrength.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "widgets/inputs/bvLineEdit.h"
 
 #include <QGridLayout>

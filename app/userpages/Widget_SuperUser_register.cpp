@@ -6,7 +6,7 @@
 #include "users/BvPasswordRules.h"
 #include "users/BvUserPwdTable.h"
 #include "users/UserEditionFlags.h"
-#include "userpages/Widget_CipherStrength.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "userpages/Widget_Register_Wizard.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/inputs/bvLineEdit.h"

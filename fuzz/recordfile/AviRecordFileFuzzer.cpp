@@ -1,4 +1,5 @@
-// Arbitrary bytes as an AVI record file: opened for reading (never repaired), read to the end,
+// Arbitrary bytes as an AVI record file: opened for reading (one never closed is completed
+// first, so the repair is fuzzed too), read to the end,
 // sought by time; then the index readers that other programs use.
 #include "Common/RecordFile/AVIRecordFile.h"
 #include "Common/RecordFile/AviFile.h"

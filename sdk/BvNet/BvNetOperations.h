@@ -48,6 +48,9 @@ typedef struct BvNetExportParam
     void* userData;
 } BvNetExportParam;
 int BvNetExportBackupNew(BvNetHandle connection, const BvNetExportParam* param);
+// The older import and export: not offered (they do nothing and answer 0).
+int BvNetRemoteParamImport(BvNetHandle connection, const void* param);
+int BvNetExportBackup(BvNetHandle connection, const void* param);
 
 // Firmware upgrade over a connection of its own. Status codes to the callback (param 0 unless
 // said): 390 closed or failed, 391 accepted, 392 file not readable or a block not sent, 393

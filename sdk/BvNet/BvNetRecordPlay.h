@@ -93,6 +93,12 @@ int BvNetReverseRecordData(BvNetHandle session, const BvNetRecordPlayPos* pos, i
 // A speed or direction command without a new span.
 int BvNetReqRecordPlayCtrol(BvNetHandle session, uint16_t command);
 int BvNetReplayRecordData(BvNetHandle session);
+// Key-frame capture: a playback session started by request in its key-frame mode (the device
+// chooses what it sends for the span); the same handle operations serve it.
+BvNetHandle BvNetStartCaptureIFrame(BvNetHandle connection, const BvNetRecordPlayLegacyParam* param);
+void BvNetStopCaptureIFrame(BvNetHandle* session);
+int BvNetReposIFrameData(BvNetHandle session, const BvNetRecordPlayPos* pos);
+int BvNetReplayIFrameData(BvNetHandle session);
 // Not offered by this session: -1.
 int BvNetPauseRecordPlay(BvNetHandle session);
 int BvNetResumeRecordPlay(BvNetHandle session);

@@ -44,8 +44,16 @@ extern "C" {
 
 BvNetHandle BvNetStartRecordPlay(BvNetHandle connection, const BvNetRecordPlayLegacyParam* param)
 {
-    return StartPlay(connection, param,
-                     [](bvnet::DevRecordPlay& s, const BvNetRecordPlayLegacyParam& p) { return s.Start(p); });
+    return StartPlay(connection, param, [](bvnet::DevRecordPlay& s, const BvNetRecordPlayLegacyParam& p) {
+        return s.Start(p, bvnet::DevRecordPlay::kModePlayback);
+    });
+}
+
+BvNetHandle BvNetStartCaptureIFrame(BvNetHandle connection, const BvNetRecordPlayLegacyParam* param)
+{
+    return StartPlay(connection, param, [](bvnet::DevRecordPlay& s, const BvNetRecordPlayLegacyParam& p) {
+        return s.Start(p, bvnet::DevRecordPlay::kModeKeyFrames);
+    });
 }
 
 BvNetHandle BvNetStartRecordPlayEx(BvNetHandle connection, const BvNetRecordPlayParam* param)
@@ -66,6 +74,8 @@ void BvNetStopRecordPlay(BvNetHandle* session)
     s->Stop();
 }
 
+void BvNetStopCaptureIFrame(BvNetHandle* session) { BvNetStopRecordPlay(session); }
+
 int BvNetReqRecordData(BvNetHandle session)
 {
     auto s = FindPlay(session);
@@ -79,6 +89,8 @@ int BvNetReposRecordData(BvNetHandle session, const BvNetRecordPlayPos* pos)
         return -1;
     return pos ? s->ReposRecordData(pos->begin, pos->end, -1) : 0;
 }
+
+int BvNetReposIFrameData(BvNetHandle session, const BvNetRecordPlayPos* pos) { return BvNetReposRecordData(session, pos); }
 
 int BvNetReverseRecordData(BvNetHandle session, const BvNetRecordPlayPos* pos, int command)
 {
@@ -101,6 +113,8 @@ int BvNetReplayRecordData(BvNetHandle session)
     auto s = FindPlay(session);
     return s ? s->ReplayRecordData() : -1;
 }
+
+int BvNetReplayIFrameData(BvNetHandle session) { return BvNetReplayRecordData(session); }
 
 int BvNetPauseRecordPlay(BvNetHandle) { return -1; }
 int BvNetResumeRecordPlay(BvNetHandle) { return -1; }

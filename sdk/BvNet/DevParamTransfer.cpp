@@ -109,6 +109,10 @@ int BvNetRemoteParamImportNew(BvNetHandle connection, const void* block)
     }
 }
 
+int BvNetRemoteParamImport(BvNetHandle, const void*) { return 0; }
+
+int BvNetExportBackup(BvNetHandle, const void*) { return 0; }
+
 int BvNetExportBackupNew(BvNetHandle connection, const BvNetExportParam* param)
 {
     try {

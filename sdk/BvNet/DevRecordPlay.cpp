@@ -215,8 +215,9 @@ bool DevRecordPlay::StartEx(const BvNetRecordPlayParam& p)
     return m_scheduled;
 }
 
-bool DevRecordPlay::Start(const BvNetRecordPlayLegacyParam& p)
+bool DevRecordPlay::Start(const BvNetRecordPlayLegacyParam& p, Mode mode)
 {
+    m_mode = mode;
     BvNetRecordPlayParam ex;
     std::memset(&ex, 0, sizeof ex);
     std::memcpy(&ex, &p, sizeof p);

@@ -46,8 +46,11 @@ public:
     explicit DevRecordPlay(std::shared_ptr<DevConnection> conn);
     ~DevRecordPlay();
 
+    // The mode a start by request gives the session: key frames only (capture) or playback.
+    enum Mode { kModeKeyFrames = 0, kModePlayback = 1 };
     bool StartEx(const BvNetRecordPlayParam& p);
-    bool Start(const BvNetRecordPlayLegacyParam& p);
+    bool Start(const BvNetRecordPlayLegacyParam& p, Mode mode);
+    Mode PlayMode() const { return m_mode; }
     // Returns once neither task runs and no callback of this session runs any more.
     void Stop();
     int ReqRecordData();
@@ -67,6 +70,7 @@ private:
         std::vector<uint8_t> body;
     };
 
+    Mode m_mode = kModePlayback;
     static long RecordPlayFun(void* self);
     static long SendFun(void* self);
     void MainTask();

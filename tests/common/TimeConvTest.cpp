@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -42,6 +43,31 @@ TEST_F(TimeConvTest, CivilTextsAndSecondsAgree)
         EXPECT_EQ(bvtime::to_seconds(t), c.seconds);
         EXPECT_EQ(bvtime::format_seconds(c.seconds), c.text);
     }
+}
+
+// The same under a zone with summer time: the hour Berlin skips on 31 March 2024 and the one it
+// repeats on 27 October are plain device hours, one second after another.
+TEST_F(TimeConvTest, SummerTimeOfTheMachineMovesNothing)
+{
+    const CivilCase cases[] = {
+        {"2024-03-31 01:59:59", 1711850399}, {"2024-03-31 02:30:00", 1711852200},
+        {"2024-03-31 03:00:00", 1711854000}, {"2024-10-27 02:30:00", 1729996200},
+        {"2024-10-27 03:00:00", 1729998000},
+    };
+    for (const char* zone : {"Europe/Berlin", "Asia/Kolkata"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        for (const CivilCase& c : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + c.text);
+            bvtime::CivilTime t;
+            ASSERT_TRUE(bvtime::parse(c.text, t));
+            EXPECT_EQ(bvtime::to_seconds(t), c.seconds);
+            EXPECT_EQ(bvtime::format_seconds(c.seconds), c.text);
+            EXPECT_EQ(bvtime::format_us(uint64_t(c.seconds) * 1000000ULL), c.text);
+        }
+    }
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
 }
 
 TEST_F(TimeConvTest, MicrosecondsRoundToTheNearestSecond)

@@ -5,6 +5,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devicemanage/widget_Device_Initialize.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "widgets/messages/Widget_Popup.h"
 #include "widgets/switches/BvAlarmConfigBtn.h"
@@ -161,6 +162,20 @@ TEST_F(DeviceInitialize, ModesAndTheSwitch)
     change.w.m_pLineGateway->clear();
     EXPECT_EQ(change.save(), "Ip,mask,gateway cannot be empty");
     EXPECT_FALSE(change.accepted);
+}
+
+TEST_F(DeviceInitialize, StrengthMeterFollowsTheNewPasswordAndIsHiddenForANetworkChange)
+{
+    Form act(record(false));
+    EXPECT_TRUE(act.w.m_pWidStrength->isVisibleTo(&act.w));
+    for (const auto &c : {std::make_pair("abcDEF12", Widget_CipherStrength::Strong),
+                          std::make_pair("abcdef12", Widget_CipherStrength::Medium),
+                          std::make_pair("", Widget_CipherStrength::None)}) {
+        act.w.m_pLinePassword->setText(c.first);
+        EXPECT_EQ(act.w.m_pWidStrength->level(), c.second) << c.first;
+    }
+    Form change(record(true));
+    EXPECT_FALSE(change.w.m_pWidStrength->isVisibleTo(&change.w));
 }
 
 }  // namespace

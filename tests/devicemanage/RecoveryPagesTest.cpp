@@ -12,6 +12,7 @@
 #include "devicemanage/recoverPswInitPage.h"
 #include "devicemanage/recoverPswUsePage.h"
 #include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/inputs/bvLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -170,8 +171,15 @@ TEST_F(RecoveryPages, CertificateFile)
     };
     s.page.recvCertificate(173, QJsonObject{{"data", QJsonObject{{"certificate", "CERT-ÄBC"}}}}, 1);
     EXPECT_EQ(asked, 0) << "a failed export opens no file dialog";
+    {
+        // A file left readable to others before is overwritten as the user's alone.
+        QFile old(dir.path() + "/device.txt");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.setPermissions(old.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    }
     s.page.recvCertificate(173, QJsonObject{{"data", QJsonObject{{"certificate", "CERT-ÄBC"}}}}, 0);
     QFile f(dir.path() + "/device.txt");
+    EXPECT_EQ(f.permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QString("CERT-ÄBC").toUtf8());
     EXPECT_TRUE(s.page.certificateExported());
@@ -235,6 +243,23 @@ TEST_F(RecoveryPages, UseMethodsAndQuestions)
     UsePage none(data("[]"));
     none.page.m_pOkButton->click();
     EXPECT_EQ(none.done, 0);
+}
+
+TEST_F(RecoveryPages, EachNewPasswordHasItsOwnStrengthMeter)
+{
+    UsePage all(data(R"(["Answer","Certificate","SuperPwd"])"));
+    const std::pair<bvLineEdit *, Widget_CipherStrength *> blocks[] = {{all.page.m_pNewPwdEdit1, all.page.m_pCipher1},
+                                                                      {all.page.m_pNewPwdEdit2, all.page.m_pCipher2},
+                                                                      {all.page.m_pNewPwdEdit3, all.page.m_pCipher3}};
+    for (const auto &typed : blocks) {
+        typed.first->setText(QStringLiteral("abcDEF12"));
+        for (const auto &b : blocks)
+            EXPECT_EQ(b.second->level(), b.first == typed.first ? Widget_CipherStrength::Strong : Widget_CipherStrength::None)
+                << typed.first->objectName().toStdString() << " " << b.second->objectName().toStdString();
+        EXPECT_NE(typed.second->parentWidget()->findChild<QLabel *>(typed.second->objectName().replace("m_pCipher", "m_pPwdStrengthLab")),
+                  nullptr);
+        typed.first->clear();
+    }
 }
 
 TEST_F(RecoveryPages, UseChecksPerPage)

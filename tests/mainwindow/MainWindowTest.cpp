@@ -7,6 +7,7 @@
 #include "preview/BvPreview.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoControlBarManager.h"
+#include "sdkwrapper/devBase.h"
 #include "settingspages/Widget_Config.h"
 #include "userpages/Widget_Account_Table.h"
 
@@ -154,6 +155,35 @@ TEST(MainWindowSingleDevice, LiveViewAndSettingsWithTheLiveViewCurrent)
     }
     Model_ServiceLocator::bv_nLoginType = 0;
     BvWindBase::m_pPages.clear();
+}
+
+namespace {
+// Counts the P2P network status events that reach a window.
+struct P2PStatusCounter : QObject
+{
+    int seen = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        seen += int(e->type()) == 1051;
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(MainWindowPages, TheWindowReceivesTheP2PNetworkStatusWhileItLives)
+{
+    P2PStatusCounter counter;
+    window->installEventFilter(&counter);
+    devBase::P2PNetStatusCallback("connecting", nullptr);
+    devBase::P2PNetStatusCallback("success", nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.seen, 2);
+    window->removeEventFilter(&counter);
+    window.reset();
+    // Gone with the window: a later status goes nowhere.
+    devBase::P2PNetStatusCallback("success", nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.seen, 2);
 }
 
 TEST_F(MainWindowPages, PlaceholderPicturesDiffer)

@@ -1,6 +1,7 @@
 // Entries kept in the interface for callers built against it: each answers as documented
 // and touches nothing.
 #include "BvNet/BvNet.h"
+#include "BvNet/BvNetOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ TEST(NetKeptEntries, AnswerWithoutDoingAnything)
     BvNetP2PEnterBackgroundDestroy();
     BvNetHttpReqDev(nullptr, nullptr);
     BvNetHttpReqDevStop(nullptr);
+    EXPECT_EQ(BvNetRemoteParamImport(nullptr, nullptr), 0);
+    EXPECT_EQ(BvNetExportBackup(nullptr, nullptr), 0);
 }
 
 TEST(NetKeptEntries, RequestsOnANullOrUnknownHandleAnswerFailure)

@@ -313,6 +313,36 @@ TEST_P(NetRecordPlay, RepositionPlaysTheNewSpanAfterReplay)
     ExpectConsecutive(after, kBaseUs + 3000000);
 }
 
+// Key-frame capture is a session started by request: it plays, repositions, replays and stops
+// through its own entries.
+TEST_P(NetRecordPlay, KeyFrameCaptureRunsThroughItsOwnEntries)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, Recordings({"--mode", GetParam(), "--playback-speed", "1"})));
+    PlayRecorder rec;
+    const auto ex = Request(&rec, kBase, kBase + 4);
+    BvNetRecordPlayLegacyParam p;
+    std::memcpy(&p, &ex, sizeof p);
+    EXPECT_EQ(BvNetStartCaptureIFrame(nullptr, &p), nullptr);
+    EXPECT_EQ(BvNetStartCaptureIFrame(dev.conn.h, nullptr), nullptr);
+    PlayGuard pg;
+    pg.h = BvNetStartCaptureIFrame(dev.conn.h, &p);
+    ASSERT_NE(pg.h, nullptr);
+    ASSERT_TRUE(rec.waitUntil([](PlayRecorder& r) { return r.frames.size() >= 5; }));
+    EXPECT_EQ(BvNetReposIFrameData(pg.h, nullptr), 0);
+    EXPECT_EQ(BvNetReposIFrameData(nullptr, nullptr), -1);
+    EXPECT_EQ(BvNetReplayIFrameData(nullptr), -1);
+    const BvNetRecordPlayPos pos{At(kBase + 3), At(kBase + 4)};
+    ASSERT_EQ(BvNetReposIFrameData(pg.h, &pos), 0);
+    EXPECT_EQ(dev.sim.count("playback-repos", "begin=2024-05-01_10:00:03"), 1);
+    ASSERT_EQ(BvNetReplayIFrameData(pg.h), 0);
+    ASSERT_TRUE(rec.waitStatus(BvNetMsgRecordPlayIFrameEnd));
+    BvNetStopCaptureIFrame(&pg.h);
+    EXPECT_EQ(pg.h, nullptr);
+    BvNetStopCaptureIFrame(&pg.h);
+    BvNetStopCaptureIFrame(nullptr);
+}
+
 // A stream opened at "reverse I skip 1" asks for the whole begin day and gets every other key
 // frame backwards.
 TEST_P(NetRecordPlay, BackwardsCommandAtOpen)

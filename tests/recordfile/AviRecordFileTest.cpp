@@ -134,10 +134,10 @@ TEST(AviRecordFile, CodecsAreLabelledForWhatTheyAre)
         EXPECT_EQ(100, CBvAVIRecordFile::AudioFormatTag(g726));
 }
 
-// A recording whose writer stopped without closing (crash, power loss) is read as it is: index
-// and frame times are rebuilt in memory from the chunks that are whole, and the file is not
-// touched. An explicit repair then completes it on disk by appending, for other programs.
-TEST(AviRecordFile, UnclosedRecordingIsReadWithoutChangingIt)
+// A recording whose writer stopped without closing (crash, power loss) is completed when it is
+// opened: its index and time table are appended behind the chunks that are whole, the media
+// data left as it was, so that other programs find every frame; the same frames are read.
+TEST(AviRecordFile, UnclosedRecordingIsCompletedAtItsNextOpen)
 {
     const Clip &clip = videoClip("h264");
     const auto audio = alawFrames(120, true, timeOf(clip.frames.front()));
@@ -176,9 +176,12 @@ TEST(AviRecordFile, UnclosedRecordingIsReadWithoutChangingIt)
                 EXPECT_EQ(timeOf(clip.frames[video++]), timeOf(f));
             }
         }
-        EXPECT_TRUE(bytesOf(path) == Record(crashed.begin(), crashed.begin() + long(cut))) << "a read changed the file";
-        ASSERT_EQ(0, AVI_repair(path.c_str()));
-        EXPECT_GE(bytesOf(path).size(), cut) << "a repair cut the file";
+        const Record completed = bytesOf(path);
+        ASSERT_GE(completed.size(), cut) << "the completion cut the file";
+        EXPECT_TRUE(Record(completed.begin() + 2048, completed.begin() + long(cut)) ==
+                    Record(crashed.begin() + 2048, crashed.begin() + long(cut)))
+            << "the completion changed media data";
+        EXPECT_EQ(0, AVI_repair(path.c_str())) << "a completed file needs nothing more";
         {
             CBvAVIRecordFile repaired;
             ASSERT_EQ(0, repaired.Open(path.c_str(), true, nullptr, true, nullptr));

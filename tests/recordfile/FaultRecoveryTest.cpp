@@ -116,9 +116,9 @@ TEST_P(RecordFileFixtures, OpenAndReadAsExpected)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordFileFixtures,
     ::testing::Values(
-        // An AVI still being written (no index) with one flipped bit in a chunk length: every
-        // other chunk is read, and the read writes nothing.
-        FixtureCase{"avi-unclosed-one-flipped-bit-mid-movi.avi", 0, 15, true},
+        // An AVI never closed (no index) with one flipped bit in a chunk length: completed at
+        // the open with an index of every other chunk, all of which are read.
+        FixtureCase{"avi-unclosed-one-flipped-bit-mid-movi.avi", 0, 15, false},
         // Another program's AVI holds no frame records: refused rather than played as nothing.
         FixtureCase{"avi-foreign-no-records.avi", -1, 0, true},
         // A private-format recording killed before its second key frame: one key frame is enough.
@@ -127,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"stsz-count-0xffffffff.mp4", 1, -1, true},
         // A fragment run claiming billions of empty samples is refused at once.
         FixtureCase{"trun-billions-of-empty-samples.mp4", -1, 0, true},
-        // Found by the fuzzer: an audio byte rate whose bit rate overflows, and a fragmented
-        // key sample read without parameter sets; read without undefined behaviour.
-        FixtureCase{"avi-audio-byte-rate-overflow.avi", 1, -1, true},
+        // Found by the fuzzer: an audio byte rate whose bit rate overflows (an AVI never closed,
+        // so completed at the open), and a fragmented key sample read without parameter sets;
+        // read without undefined behaviour.
+        FixtureCase{"avi-audio-byte-rate-overflow.avi", 1, -1, false},
         FixtureCase{"mp4-fragment-key-sample-without-parameter-sets.mp4", 1, -1, true},
         // Killed after the movie box, before the private box: completed from the recovery
         // index, every frame kept.
@@ -165,6 +166,44 @@ TEST(RecordFileRecovery, Mp4CompletionAppendsOnly)
                              &out))
             << name;
         EXPECT_EQ("8", out.trimmed().toStdString()) << name;
+    }
+}
+
+// An MP4 whose completion cannot be written (here a full disk: no byte may be appended) is
+// read completed in memory, the file and its recovery index left as they were; a later read
+// that may write completes it on disk.
+TEST(RecordFileRecovery, Mp4ThatCannotBeCompletedOnDiskIsReadCompletedInMemory)
+{
+    for (const char *name : {"mp4-killed-before-close.mp4", "mp4-index-without-private-box.mp4"}) {
+        const std::string path = copyRecordFixture(name);
+        const QByteArray before = faultFileBytes(path);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl {rlim_t(before.size()), rlim_t(before.size())};
+            if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                _exit(2);
+            auto file = CreateRecordFileByName(path.c_str());
+            if (!file || file->Open(path.c_str(), true, nullptr, true, nullptr) != 0)
+                _exit(3);
+            const size_t frames = readAll(*file).size();
+            file->Close();
+            _exit(frames == 16 ? 0 : 4);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": 2 no limit, 3 not opened, 4 frames missing";
+        const QByteArray after = faultFileBytes(path);
+        // The failed completion may have appended a part of its movie box, never changed media data.
+        EXPECT_TRUE(after.mid(48, before.size() - 48) == before.mid(48)) << name;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path + ".rix"))) << name;
+
+        auto file = CreateRecordFileByName(path.c_str());
+        ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr)) << name;
+        EXPECT_EQ(readAll(*file).size(), 16u) << name;
+        file->Close();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix"))) << name << ": completed on disk";
     }
 }
 

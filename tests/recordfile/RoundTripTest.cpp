@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <tuple>
 
 using namespace rectest;
@@ -71,6 +72,31 @@ TEST_P(RoundTrip, FramesComeBackAsWritten)
     // The private format ends at its last key frame, the others at the last frame.
     EXPECT_EQ(last, timeOf(ext == "bf" ? clip.frames[50] : clip.frames.back()));
     expectSameFrames(expected, readAll(*file));
+}
+
+TEST_P(RoundTrip, FilesAreTheirUsersAloneWhateverTheUmask)
+{
+    const auto &[ext, codec] = GetParam();
+    const std::string path = tempDir() + "/mode." + ext;
+    const auto modeOf = [](const std::string &p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const mode_t was = ::umask(022);
+    auto file = CreateRecordFileByName(path.c_str());
+    const int opened = file ? file->Open(path.c_str(), false, nullptr, false, nullptr) : -1;
+    ::umask(was);
+    ASSERT_EQ(opened, 0);
+    for (const Record &r : videoClip(codec).frames) {
+        int size = int(r.size());
+        ASSERT_GE(write_standard_frame(file.get(), r.data(), size), 0);
+    }
+    EXPECT_EQ(modeOf(path), 0600);
+    // The MP4 writer's recovery index beside the file while it is written.
+    if (ext == "mp4") {
+        EXPECT_EQ(modeOf(path + ".rix"), 0600);
+    }
+    EXPECT_EQ(file->Close(), 0);
 }
 
 TEST_P(RoundTrip, SeekReturnsAKeyFrameAndWhatFollowsIt)

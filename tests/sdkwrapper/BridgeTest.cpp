@@ -134,3 +134,45 @@ TEST(Bridge, DeviceObjectWithoutSessionsAnswersGuardedCallsWithDefaults)
     devBase::destroyDev(&nullDev);
     devBase::destroyDev(nullptr);
 }
+
+TEST(Bridge, P2PNetStatusTextsReachTheRegisteredReceiverUntilItIsCleared)
+{
+    EventSink sink;
+    devBase::registP2PNetStatus(&sink);
+    devBase::P2PNetStatusCallback("p2p connecting", nullptr);
+    devBase::P2PNetStatusCallback(nullptr, nullptr);
+    drain();
+    ASSERT_EQ(sink.count(DevEvent::P2PNetStatus), 2);
+    EXPECT_EQ(sink.events[0].text, QStringLiteral("p2p connecting"));
+    EXPECT_EQ(sink.events[0].user, nullptr);
+    EXPECT_TRUE(sink.events[0].data.isEmpty());
+    EXPECT_TRUE(sink.events[1].text.isEmpty());
+
+    devBase::registP2PNetStatus(nullptr);
+    devBase::P2PNetStatusCallback("p2p success", nullptr);
+    drain();
+    EXPECT_EQ(sink.count(DevEvent::P2PNetStatus), 2);
+}
+
+TEST(Bridge, P2PTunnelThatTheLibraryRefusesLeavesNoSessionAndItsStopAnswersZero)
+{
+    EventSink sink;
+    devBase* d = ownedDevice(VendorBrevanto, &sink, nullptr);
+    for (const char* json : {R"({"ip or id": "127.0.0.1", "media port": 9000, "p2p type": "bv"})", "not json"}) {
+        _Tunnel_Params_ p;
+        p.owner = &sink;
+        p.type = 1050;
+        p.json = json;
+        void* tunnel = d->startp2pTunnel(p);
+        EXPECT_EQ(tunnel, nullptr) << json;
+        EXPECT_EQ(d->stopp2pTunnel(tunnel), 0) << json;
+    }
+    // A report for a context that was never kept is dropped.
+    _Session_Context_ gone;
+    gone.owner = &sink;
+    gone.type = 1050;
+    bvDev::linkp2pcallback(R"({"status": "success", "port": 1})", &gone);
+    drain();
+    EXPECT_EQ(sink.count(1050), 0);
+    devBase::destroyDev(&d);
+}

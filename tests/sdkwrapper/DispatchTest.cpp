@@ -3,13 +3,16 @@
 // dispatch must give (vendor 0 reaches the wrapper's handle checks, 1 and 2 the empty
 // adapters, 3 the ONVIF entries, which answer "not supported" in this build, 4 nothing).
 #include "sdkwrapper/OnvifAdapter.h"
+#include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+#include "sdkwrapper/brevanto/DeviceManager/p2p_tunnel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <array>
 #include <cstring>
 #include <map>
@@ -67,6 +70,8 @@ std::map<std::string, Row> generatedRows()
 const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"sdk_wrapper_init", {0, -1, -1, -1, -1}},
     {"create_device", {1, 0, 0, 0, 0}},
+    {"start_p2p_tunnel", {0, 0, 0, 0, 0}},
+    {"stop_p2p_tunnel", {-5, -1, -1, -1, -1}},
     {"destroy_device", {0, -1, -1, -1, -1}},
     {"device_login_ex", {-4, -1, -1, -1, -1}},
     {"device_logout", {-4, -1, -1, -1, -1}},
@@ -236,4 +241,60 @@ TEST(Dispatch, SimpleCommandOnALiveDeviceIsNotSupportedYet)
     // Nothing is sent, so the caller must not hear "done".
     EXPECT_EQ(bv_send_simple_command(dev, &p), -1);
     bv_destroy_device(dev);
+}
+
+TEST(P2PTunnel, RequestTypesAndReportTexts)
+{
+    const std::pair<const char*, int> types[] = {{"ip", 0},   {"id", 1},          {"tutk", 2},     {"tarvo", 4},
+                                                 {"qj", 5},   {"bvqj", 7},        {"tellomir v2", 9}, {"kirsona", 10},
+                                                 {"dovix ur", 11}, {"nosk", 21},  {"ddns", 23},    {"bv", 24},
+                                                 {"BV", 0},   {"", 0}};
+    for (const auto& t : types)
+        EXPECT_EQ(p2p_tunnel::typeCode(t.first), t.second) << t.first;
+    const std::pair<int, const char*> reports[] = {
+        {0, R"({"status":"connecting"})"}, {2, R"({"status":"close"})"}, {3, R"({"status":"close"})"},
+        {4, R"({"status":"close"})"},      {101, R"({"port":8123,"status":"success"})"},
+        {1, R"({"status":""})"},           {100, R"({"status":""})"}};
+    for (const auto& r : reports)
+        EXPECT_EQ(p2p_tunnel::reportText(r.first, 8123), r.second) << r.first;
+    // This network library opens no tunnel: every start ends without a session.
+    EXPECT_EQ(bv_start_p2p_tunnel("not json", nullptr, nullptr), nullptr);
+    EXPECT_EQ(bv_start_p2p_tunnel(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(bv_start_p2p_tunnel(R"({"ip or id": "ABC123", "media port": 9000, "p2p type": "id"})", nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(bv_stop_p2p_tunnel(nullptr), BV_ERR_NO_SESSION);
+    // A report that names no live session is dropped.
+    BvNetP2PReport report{};
+    report.state = 101;
+    p2p_tunnel::BvNetP2PTunnelCallbackFunction(&report);
+    p2p_tunnel::BvNetP2PTunnelCallbackFunction(nullptr);
+}
+
+// Device times are the device's wall clock: under a zone with summer time the hour Berlin skips
+// (31 March 2024) and the one it repeats (27 October) are plain hours, and a wall time read
+// from the machine's clock keeps its fields.
+TEST(DeviceTime, WallClocksKeepTheirHoursUnderEveryZone)
+{
+    const QByteArray saved = qgetenv("TZ");
+    for (const char *zone : {"Europe/Berlin", "Asia/Kolkata"}) {
+        qputenv("TZ", zone);
+        tzset();
+        SCOPED_TRACE(zone);
+        for (const char *text : {"2024-03-31 02:30:00", "2024-10-27 02:30:00", "2024-03-31 01:59:59"}) {
+            const QDateTime t = DeviceTime::fromText(QLatin1String(text));
+            ASSERT_TRUE(t.isValid()) << text;
+            EXPECT_EQ(DeviceTime::toText(t), QLatin1String(text));
+        }
+        const QDateTime before = DeviceTime::fromText(QStringLiteral("2024-03-31 01:59:59"));
+        EXPECT_EQ(before.secsTo(DeviceTime::fromText(QStringLiteral("2024-03-31 03:00:00"))), 3601);
+        EXPECT_EQ(DeviceTime::toText(before.addSecs(1800)), QStringLiteral("2024-03-31 02:29:59"));
+        const QDateTime local(QDate(2024, 10, 27), QTime(2, 30), Qt::LocalTime);
+        EXPECT_EQ(DeviceTime::toText(DeviceTime::wallOf(local)), QStringLiteral("2024-10-27 02:30:00"));
+        EXPECT_FALSE(DeviceTime::fromText(QStringLiteral("2024-02-30 00:00:00")).isValid());
+    }
+    if (saved.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
 }

@@ -13,6 +13,8 @@
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
@@ -113,8 +115,21 @@ TEST_F(SimPreview, TwoChannelsPlayIntoTheirViewsWithStatusTextsInOrder)
     int bogus = 0;
     EXPECT_EQ(dev->setVolume(&bogus, 3), 0);
 
+    // Overlay pictures go through the device object: taken for its running session only.
+    QFile pngFile(bvtest::runDir() + QStringLiteral("/window.png"));
+    ASSERT_TRUE(pngFile.open(QIODevice::ReadOnly));
+    const QByteArray png = pngFile.readAll();
+    const QList<int> ids = dev->uploadPictureFromMemory(sa, {png, QByteArray()});
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_GT(ids[0], 0);
+    EXPECT_EQ(ids[1], 0);
+    EXPECT_TRUE(dev->uploadPictureFromMemory(&bogus, {png}).isEmpty());
+    EXPECT_EQ(dev->deletePicture(&bogus, ids[0]), -1);
+    EXPECT_EQ(dev->deletePicture(sa, ids[0]), 0);
+
     dev->stopPreview(sa);
     dev->stopPreview(sa);  // a second stop does nothing
+    EXPECT_TRUE(dev->uploadPictureFromMemory(sa, {png}).isEmpty()) << "the session has ended";
     const quint64 drawnB = b.framesDrawn();
     EXPECT_TRUE(waitUntil([&] { return b.framesDrawn() > drawnB + 3; })) << "the other channel stopped too";
     dev->stopPreview(sb);

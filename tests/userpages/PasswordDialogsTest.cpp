@@ -7,7 +7,7 @@
 #include "users/BvUserPwdTable.h"
 #include "userpages/UserLoginFlow.h"
 #include "userpages/Widget_Account_Lock.h"
-#include "userpages/Widget_CipherStrength.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 #include "userpages/Widget_Register_Wizard.h"
 #include "userpages/Widget_ResetPwd.h"
 #include "userpages/Widget_SuperUser_register.h"

@@ -24,8 +24,12 @@ int CBvAVIRecordFile::Open(const char *path, bool read, const char *, bool, cons
     if (!path || !*path)
         return -1;
     if (read) {
-        // A read never writes: a recording still being written, or one whose writer never
-        // closed it, is indexed in memory from the chunks' own frame records.
+        // A recording whose writer never closed it is completed first, as an MP4 is: its index
+        // and time table appended, so that other players find every key frame. Where that
+        // cannot be written (its writer still holds it, no write access, a full disk) it is
+        // indexed in memory from the chunks' own frame records, the file left as it is.
+        if (AVI_needs_repair(path))
+            AVI_repair(path);
         m_avi = AVI_open_input_file(path, 1);
     } else {
         m_avi = AVI_open_output_file(path);

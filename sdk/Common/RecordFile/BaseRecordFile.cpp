@@ -67,8 +67,8 @@ FILE *CBaseRecordFile::openLockedForWriting(const char *path)
 {
     // A writer locks before it truncates, and holds the lock for the file's life (as the AVI and
     // MP4 writers do): a second writer on the same path fails and leaves the first one's frames.
-    // The mode is fopen's own.
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Recordings are their user's alone, in every format.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
     struct stat st {};

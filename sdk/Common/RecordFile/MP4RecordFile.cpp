@@ -4,6 +4,8 @@
 #include "Common/RecordFile/mp4/src/mp4_demuxer.h"
 #include "Common/RecordFile/mp4/src/mp4_muxer.h"
 
+#include <unistd.h>
+
 using namespace bvrec;
 
 CBvMP4RecordFile::CBvMP4RecordFile() : m_demuxer(new mp4_demuxer), m_muxer(new mp4_muxer) {}
@@ -20,9 +22,13 @@ int CBvMP4RecordFile::Open(const char *path, bool read, const char *, bool, cons
     int rc = read ? m_demuxer->open(path) : m_muxer->open(path);
     if (rc != 0 && rc != -5 && read && ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) == 0) {
         // A recording that was not closed normally (crash, kill, power loss): complete it from
-        // its recovery index, by appending only, unless its writer is still at work.
+        // its recovery index, by appending only, where the file may be written; otherwise (no
+        // write access, a full disk, a writer still at work) read it completed in memory.
+        std::vector<mp4file::Patch> patches;
         if (mp4_muxer::recover(path) == 0)
             rc = m_demuxer->open(path);
+        else if (mp4_muxer::recover_in_memory(path, &patches) == 0)
+            rc = m_demuxer->open(path, std::move(patches));
     }
     if (rc != 0)
         return rc;

@@ -5,6 +5,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/LoginRequest.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/DeviceManager/http_client_session.h"
+#include "sdkwrapper/brevanto/DeviceManager/p2p_tunnel.h"
 
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
@@ -363,6 +364,35 @@ int bv_get_sdk_version(char* buffer, int length)
             return BV_ERR_BUFFER;
         std::memcpy(buffer, "1.3.5", 6);
         return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
+void* bv_start_p2p_tunnel(const char* json, bv_status_callback callback, void* user)
+{
+    try {
+        p2p_tunnel* s = p2p_tunnel::start(json, callback, user);
+        if (!s)
+            return nullptr;
+        void* h = liveSessions().handleOf(s);
+        if (!h)
+            delete s;  // no handle left in the table
+        return h;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+int bv_stop_p2p_tunnel(void* session)
+{
+    try {
+        base_instance* s = base_instance::lookup(session);
+        if (!s || s->kind_ != kSessionP2PTunnel)
+            return BV_ERR_NO_SESSION;
+        const int r = s->stop();
+        delete s;
+        return r;
     } catch (...) {
         return BV_ERR_FAIL;
     }

@@ -234,6 +234,12 @@ typedef struct http_client_param
 } http_client_param;
 void* bv_start_http_client(const http_client_param* param);
 int bv_stop_http_client(void* session);
+// A P2P tunnel to a device: {"ip or id", "media port", "p2p type", "ddns id server addr"}; its
+// reports {"status": "connecting", "close", "success" with "port", or ""} go to the callback on
+// an SDK thread. Null when the SDK opens no tunnel (this one opens none). The stop answers -5
+// for a handle that names no tunnel.
+void* bv_start_p2p_tunnel(const char* json, bv_status_callback callback, void* user);
+int bv_stop_p2p_tunnel(void* session);
 
 void* bv_start_preview(const _preview_param_* param);
 int bv_stop_preview(void* session);

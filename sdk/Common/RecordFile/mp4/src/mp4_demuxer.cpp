@@ -139,13 +139,17 @@ int mp4_demuxer::get_mp4_file_type()
     return m_file.fseek(0, SEEK_SET);
 }
 
-int mp4_demuxer::open(const char *path)
+int mp4_demuxer::open(const char *path) { return open(path, {}); }
+
+int mp4_demuxer::open(const char *path, std::vector<mp4file::Patch> patches)
 {
     close();
     m_file.read_mode = true;
     const int rc = m_file.open(path, true);
     if (rc != 0)
         return rc;
+    if (!patches.empty())
+        m_file.set_patches(std::move(patches));
     m_fileSize = m_file.size();
     const int type = get_mp4_file_type();
     if (type != 0) {

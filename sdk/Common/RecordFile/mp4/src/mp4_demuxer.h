@@ -18,6 +18,8 @@ public:
     mp4_demuxer &operator=(const mp4_demuxer &) = delete;
 
     int open(const char *path);
+    // Opens the file read through patches laid over it (a completion kept in memory).
+    int open(const char *path, std::vector<mp4file::Patch> patches);
     void close();
     int ReadFrame(uint8_t *frame, int &size);
     int SeekByTime(uint64_t time);

@@ -125,7 +125,7 @@ int mp4_muxer::open(const char *path)
     // A recording without its recovery index would be lost by a crash: an index that cannot be
     // written fails the open as the file itself would.
     m_rixPath = recovery_path(path);
-    m_rixFd = ::open(m_rixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    m_rixFd = ::open(m_rixPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (m_rixFd < 0) {
         m_rixPath.clear();
         file.close();
@@ -479,7 +479,14 @@ void mp4_muxer::reset()
     m_transcoded.shrink_to_fit();
 }
 
-int mp4_muxer::recover(const char *path)
+int mp4_muxer::recover(const char *path) { return complete(path, nullptr); }
+
+int mp4_muxer::recover_in_memory(const char *path, std::vector<mp4file::Patch> *patches)
+{
+    return patches ? complete(path, patches) : -1;
+}
+
+int mp4_muxer::complete(const char *path, std::vector<mp4file::Patch> *inMemory)
 {
     if (!path)
         return -1;
@@ -511,7 +518,7 @@ int mp4_muxer::recover(const char *path)
         return -1;
 
     mp4_muxer m;
-    const int rc = m.file.open_update(path);
+    const int rc = inMemory ? m.file.open_in_memory(path) : m.file.open_update(path);
     if (rc != 0)
         return rc == -4 ? -4 : -1;
     const int64_t fileLen = m.file.read_length();
@@ -603,6 +610,10 @@ int mp4_muxer::recover(const char *path)
         m.m_recoverAt = fileLen;
         if (m.close() != 0)
             return -1;
+    }
+    if (inMemory) {
+        *inMemory = m.file.take_patches();
+        return 0;  // the index stays: the file is as it was
     }
     ::unlink(rixPath.c_str());
     return 0;

@@ -44,6 +44,10 @@ public:
     // the movie box and the private box behind what the file holds (nothing is cut). 0 when the
     // file was completed; -4 while a writer holds it; -1 otherwise.
     static int recover(const char *path);
+    // The same completion kept in memory: the file is only read, and what the completion would
+    // write comes back as patches to read the file through (a file that cannot be written, a
+    // full disk, a recording whose writer still holds it). 0, or -1.
+    static int recover_in_memory(const char *path, std::vector<mp4file::Patch> *patches);
     // Before open: samples reach the file (and the recovery index) in large writes instead of
     // one flush a sample (see CBaseRecordFile::SetBatchedWrites).
     void set_batched(bool on) { m_batched = on; }
@@ -60,6 +64,9 @@ public:
     bool video_added = false, audio_added = false;
 
 private:
+    // recover and recover_in_memory: patches null writes the completion into the file.
+    static int complete(const char *path, std::vector<mp4file::Patch> *patches);
+
     int transcode_g726(const uint8_t *frame, const uint8_t *&out);
     int finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool key, uint64_t time, const uint8_t *head,
                       int headLength);

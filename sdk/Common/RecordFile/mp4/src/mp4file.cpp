@@ -1,5 +1,6 @@
 #include "Common/RecordFile/mp4/src/mp4file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,6 +40,9 @@ int mp4file::open(const char *path, bool read)
     close();
     m_failed = false;
     m_readLength = 0;
+    m_inMemory = false;
+    m_patches.clear();
+    m_pos = 0;
     if (read) {
         m_stream = std::fopen(path, "rb");
         if (!m_stream)
@@ -52,7 +56,7 @@ int mp4file::open(const char *path, bool read)
     // another writer (or a recovery) holds is left as it is. An empty file is not truncated:
     // ext4 takes a truncation to nothing for a file being replaced and starts writing all of
     // it out at its close, a wait the close of a fresh file need not have.
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return openError(errno);
     struct stat st {};
@@ -72,6 +76,8 @@ int mp4file::open_update(const char *path)
     close();
     m_failed = false;
     m_readLength = 0;
+    m_inMemory = false;
+    m_patches.clear();
     const int fd = ::open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return openError(errno);
@@ -89,6 +95,77 @@ int mp4file::open_update(const char *path)
     }
     m_readLength = int64_t(ftello(m_stream));
     return 0;
+}
+
+int mp4file::open_in_memory(const char *path)
+{
+    const int rc = open(path, true);
+    if (rc != 0)
+        return rc;
+    // read_mode stays the writer's: the completion builds its boxes as a writer does.
+    m_inMemory = true;
+    m_diskLength = m_readLength;
+    m_pos = m_diskLength;
+    return 0;
+}
+
+std::vector<mp4file::Patch> mp4file::take_patches()
+{
+    std::vector<Patch> out;
+    out.swap(m_patches);
+    m_inMemory = false;
+    return out;
+}
+
+void mp4file::set_patches(std::vector<Patch> patches)
+{
+    if (!m_stream)
+        return;
+    m_patches = std::move(patches);
+    m_diskLength = m_readLength;
+    m_pos = int64_t(ftello(m_stream));
+    m_readLength = virtualLength();
+}
+
+int64_t mp4file::virtualLength() const
+{
+    int64_t n = m_diskLength;
+    for (const Patch &p : m_patches)
+        n = std::max(n, p.at + int64_t(p.bytes.size()));
+    return n;
+}
+
+int mp4file::readPatched(void *buffer, int length)
+{
+    const int64_t end = m_pos + int64_t(length);
+    if (m_pos < 0 || end > virtualLength())
+        return 0;
+    auto *out = static_cast<uint8_t *>(buffer);
+    std::memset(out, 0, size_t(length));
+    if (m_pos < m_diskLength) {
+        const size_t n = size_t(std::min(end, m_diskLength) - m_pos);
+        if (fseeko(m_stream, off_t(m_pos), SEEK_SET) != 0 || std::fread(out, n, 1, m_stream) != 1)
+            return 0;
+    }
+    // Later patches lie over earlier ones, as later writes over earlier bytes.
+    for (const Patch &p : m_patches) {
+        const int64_t from = std::max(m_pos, p.at), to = std::min(end, p.at + int64_t(p.bytes.size()));
+        if (from < to)
+            std::memcpy(out + (from - m_pos), p.bytes.data() + (from - p.at), size_t(to - from));
+    }
+    m_pos = end;
+    return 1;
+}
+
+int mp4file::writePatch(const void *bytes, int length)
+{
+    const auto *b = static_cast<const uint8_t *>(bytes);
+    if (!m_patches.empty() && m_patches.back().at + int64_t(m_patches.back().bytes.size()) == m_pos)
+        m_patches.back().bytes.insert(m_patches.back().bytes.end(), b, b + length);
+    else
+        m_patches.push_back(Patch{m_pos, std::vector<uint8_t>(b, b + length)});
+    m_pos += length;
+    return length;
 }
 
 void mp4file::drain()
@@ -116,6 +193,10 @@ int mp4file::write(const void *bytes, int length)
         return -2;
     if (length <= 0)
         return 0;
+    if (m_inMemory)
+        return writePatch(bytes, length);
+    if (patched())
+        return -1;  // a file read through patches is not written
     const size_t n = size_t(length);
     if (n < m_buf.size() - m_used) {
         std::memcpy(m_buf.data() + m_used, bytes, n);
@@ -137,6 +218,8 @@ int mp4file::read(void *buffer, int length)
         return -2;
     if (length <= 0)
         return 1;
+    if (patched())
+        return readPatched(buffer, length);
     return std::fread(buffer, size_t(length), 1, m_stream) == 1 ? 1 : 0;
 }
 
@@ -144,6 +227,8 @@ int64_t mp4file::ftell()
 {
     if (!m_stream)
         return -2;
+    if (patched())
+        return m_pos;
     if (m_streamPos >= 0)
         return m_streamPos + int64_t(m_used);
     return int64_t(ftello(m_stream)) + int64_t(m_used);
@@ -153,6 +238,13 @@ int mp4file::fseek(int64_t offset, int origin)
 {
     if (!m_stream)
         return -2;
+    if (patched()) {
+        const int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? m_pos : virtualLength();
+        if (base + offset < 0)
+            return -1;
+        m_pos = base + offset;
+        return 0;
+    }
     drain();
     const bool ok = fseeko(m_stream, off_t(offset), origin) == 0;
     if (m_streamPos >= 0)

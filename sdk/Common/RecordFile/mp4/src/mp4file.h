@@ -7,6 +7,13 @@
 class mp4file
 {
 public:
+    // Bytes kept in memory over (or behind) the file's own: a completion that was not written.
+    struct Patch
+    {
+        int64_t at = 0;
+        std::vector<uint8_t> bytes;
+    };
+
     mp4file();
     mp4file(const char *path, bool readMode);
     ~mp4file();
@@ -17,6 +24,13 @@ public:
     // Opens an existing file for completing it: positioned at its end, locked like a writer's
     // file. -4 when a writer holds it.
     int open_update(const char *path);
+    // Opens an existing file for completing it in memory only: the file is opened for reading,
+    // positioned at its end, and every write becomes a patch; the file is never written.
+    int open_in_memory(const char *path);
+    // The patches written in memory (the file keeps reading through none after this).
+    std::vector<Patch> take_patches();
+    // Reading: the file's bytes with these patches laid over them, its length grown to cover them.
+    void set_patches(std::vector<Patch> patches);
     int write(const void *bytes, int length);
     int read(void *buffer, int length);
     int64_t ftell();
@@ -37,7 +51,18 @@ private:
     // fwrite of a writer's bytes; what went in.
     size_t put(const void *bytes, size_t n);
 
+    bool patched() const { return m_inMemory || !m_patches.empty(); }
+    int64_t virtualLength() const;
+    int readPatched(void *buffer, int length);
+    int writePatch(const void *bytes, int length);
+
     FILE *m_stream = nullptr;
+    // Completion in memory: writes go to m_patches; reads and positions are m_pos over the
+    // file's m_diskLength bytes and the patches.
+    bool m_inMemory = false;
+    std::vector<Patch> m_patches;
+    int64_t m_pos = 0;
+    int64_t m_diskLength = 0;
     // A writer's stream position, kept here (-1: unknown, ask the stream): the stream would ask
     // the system for it at every ftell, and the muxer asks at every sample.
     int64_t m_streamPos = -1;

@@ -1,4 +1,4 @@
-#include "userpages/Widget_CipherStrength.h"
+#include "widgets/inputs/Widget_CipherStrength.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpression>
