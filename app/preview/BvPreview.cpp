@@ -216,8 +216,10 @@ BvPreview::~BvPreview()
 void BvPreview::Init()
 {
     ui->m_pComSwitchScale->clear();
+    // The index is the play library's scale kind (0 fills the window, 1 keeps the picture's own
+    // proportion), so the labels follow the kinds: text 886 names the first, text 885 the second.
     ui->m_pComSwitchScale->addItems(
-        {LoadStringFromID(885), LoadStringFromID(886), QStringLiteral("4:3"), QStringLiteral("16:9")});
+        {LoadStringFromID(886), LoadStringFromID(885), QStringLiteral("4:3"), QStringLiteral("16:9")});
     ui->m_pBtnLight->setIconSize(QSize(48, 48));
 
     const bool quirks = edition()(Edition::ModelQuirks);

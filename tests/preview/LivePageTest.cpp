@@ -1,5 +1,7 @@
 // The live-view page without devices: what it shows by login mode and edition, the wall's
 // window-count requests, the tour plan list and the view tour's order and dwell times.
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
 
 #include "devices/DeviceIteminfo.h"
@@ -9,6 +11,7 @@
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/PreviewVideo.h"
 #include "preview/PreviewPtzCommands.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -24,6 +27,13 @@
 #include <set>
 
 using Edition = BvPreview::Edition;
+
+// The page's texts from the run folder's language file, for the tests that read words.
+struct LanguageScope
+{
+    LanguageScope() { InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml")); }
+    ~LanguageScope() { UnInitXmlLanguage(); }
+};
 
 class LivePageTest : public DatabaseTest
 {
@@ -307,4 +317,22 @@ TEST(LivePageSecret, TypedPasswordMatchesOnlyTheWholeDevicePassword)
     for (const Case &c : cases)
         EXPECT_EQ(BvPreview::sameSecret(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.same)
             << c.typed << " / " << c.expected;
+}
+
+// Each scale label names what its index asks the play library for.
+TEST_F(LivePageTest, ScaleLabelsNameWhatTheirIndexDoes)
+{
+    LanguageScope language;
+    makePage(0);
+    const struct {
+        const char *label, *proportion;
+    } scales[] = {{"Stretch", "full window"}, {"Original", "picture proportion"},
+                  {"4:3", "4:3 proportion"}, {"16:9", "16:9 proportion"}};
+    ASSERT_EQ(ui().m_pComSwitchScale->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ui().m_pComSwitchScale->itemText(i).toStdString(), scales[i].label) << i;
+        EXPECT_EQ(QJsonDocument::fromJson(PreviewVideo::displayScaleJson(i)).object()["proportion"].toString().toStdString(),
+                  scales[i].proportion)
+            << i;
+    }
 }
