@@ -89,7 +89,10 @@ BvPreview::Services &BvPreview::services()
 
 std::function<void(int)> &BvPreview::toastSink()
 {
-    static std::function<void(int)> fn = [](int textId) { Msg() << LoadStringFromID(textId); };
+    // The page's toasts are refusals except the closing note of "stop all".
+    static std::function<void(int)> fn = [](int textId) {
+        Msg().setMsg(LoadStringFromID(textId), textId == 1462 ? 1 : 0, false);
+    };
     return fn;
 }
 

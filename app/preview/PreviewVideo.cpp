@@ -45,7 +45,8 @@ std::function<void(int)> &PreviewVideo::toastSink()
 
 void PreviewVideo::toast(int textId)
 {
-    Msg() << LoadStringFromID(textId);
+    // Only "recording started" is good news; every other toast of a window is a refusal.
+    Msg().setMsg(LoadStringFromID(textId), textId == 265 ? 1 : 0, false);
     if (toastSink())
         toastSink()(textId);
 }

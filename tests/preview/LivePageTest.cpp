@@ -15,10 +15,13 @@
 #include "preview/PreviewPtzCommands.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/messages/Model_MsgHelper.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -335,4 +338,24 @@ TEST_F(LivePageTest, ScaleLabelsNameWhatTheirIndexDoes)
                   scales[i].proportion)
             << i;
     }
+}
+
+// A refusal of the page or of a window shows the failure picture; good news keeps the success one.
+TEST_F(LivePageTest, RefusalsUseTheFailureLookAndGoodNewsTheSuccessLook)
+{
+    LanguageScope language;
+    const struct {
+        std::function<void(int)> show;
+        int textId;
+        int titleStyle;  // 2 success, 3 failure
+    } cases[] = {{savedToast, 183, 3}, {savedToast, 1462, 2}, {&PreviewVideo::toast, 264, 3},
+                 {&PreviewVideo::toast, 855, 3}, {&PreviewVideo::toast, 265, 2}};
+    for (const auto &c : cases) {
+        c.show(c.textId);
+        Widget_Popup *popup = Msg().toastPopup();
+        ASSERT_NE(popup, nullptr) << c.textId;
+        EXPECT_EQ(popup->getTitle()->getStyleIndex(), c.titleStyle) << c.textId;
+        EXPECT_EQ(popup->textLabel()->text(), LoadStringFromID(c.textId)) << c.textId;
+    }
+    Msg().toastPopup()->hide();
 }
