@@ -247,3 +247,42 @@ TEST_F(ClientProcess, EveryHookIsFilledAfterStartUpExceptTheNamedEmpties)
 }
 
 }  // namespace
+
+// The log-out script of the run folder starts the client again only once the old process has
+// ended, and refuses a name that is not a plain file name of that folder.
+TEST(ClientLogOutScript, StartsTheClientAgainAfterItEnded)
+{
+    bvtest::RunDirCopy run;
+    ASSERT_TRUE(run.ok());
+    const QString script = run.path() + QStringLiteral("/v.sh");
+    ASSERT_TRUE(QFileInfo(script).isExecutable());
+    // A stand-in client that only leaves a mark.
+    QTemporaryDir dir;
+    const QString mark = dir.filePath(QStringLiteral("started"));
+    QFile app(dir.filePath(QStringLiteral("client")));
+    ASSERT_TRUE(app.open(QIODevice::WriteOnly));
+    app.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    app.close();
+    app.setPermissions(app.permissions() | QFileDevice::ExeOwner);
+
+    QProcess old;
+    old.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(old.waitForStarted());
+    QProcess restart;
+    restart.start(script, {QString::number(old.processId()), QStringLiteral("client"), dir.path()});
+    ASSERT_TRUE(restart.waitForStarted());
+    EXPECT_FALSE(restart.waitForFinished(300)) << "it waits while the old client runs";
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    old.kill();
+    ASSERT_TRUE(old.waitForFinished());
+    ASSERT_TRUE(restart.waitForFinished(bvtest::scaledMs(10000)));
+    EXPECT_EQ(restart.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(mark));
+
+    for (const QString &name : {QStringLiteral("../client"), QStringLiteral(""), QStringLiteral("missing")}) {
+        QProcess bad;
+        bad.start(script, {QStringLiteral("1"), name, dir.path()});
+        ASSERT_TRUE(bad.waitForFinished(bvtest::scaledMs(10000)));
+        EXPECT_EQ(bad.exitCode(), 2) << name.toStdString();
+    }
+}
