@@ -470,6 +470,10 @@ void BvPreview::SetStyle()
                                  48, l.slices, 0);
     }
     ui->m_pBtnRBLight->setToolTip(QStringLiteral("Wardlune"));
+    // The left panel's switches show only their pictures (the style sheet's indicators).
+    ui->m_pBtnGroup->setToolTip(LoadStringFromID(575));
+    ui->m_pBtnView->setToolTip(LoadStringFromID(1178));
+    ui->m_pBtnPTZ->setToolTip(LoadStringFromID(689));
     ui->m_pBtnVolume->setEnabled(false);
 
     const bool green = edition()(Edition::GreenAccentA) || edition()(Edition::GreenAccentB);

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -358,4 +359,24 @@ TEST_F(LivePageTest, RefusalsUseTheFailureLookAndGoodNewsTheSuccessLook)
         EXPECT_EQ(popup->textLabel()->text(), LoadStringFromID(c.textId)) << c.textId;
     }
     Msg().toastPopup()->hide();
+}
+
+// The left panel's switches are pictures only: each says what it opens.
+TEST_F(LivePageTest, LeftPanelSwitchesSayWhatTheyOpen)
+{
+    LanguageScope language;
+    makePage(0);
+    const struct {
+        QRadioButton *button;
+        const char *tip;
+        QWidget *page;
+    } switches[] = {{ui().m_pBtnGroup, "Device List", ui().m_pWidgetGroup},
+                    {ui().m_pBtnView, "View", ui().m_pWidgetView},
+                    {ui().m_pBtnPTZ, "PTZ Control", ui().m_pWidgetPTZ}};
+    for (const auto &sw : switches) {
+        EXPECT_TRUE(sw.button->text().isEmpty());
+        EXPECT_EQ(sw.button->toolTip().toStdString(), sw.tip);
+        sw.button->click();
+        EXPECT_EQ(ui().m_pStackLeft->currentWidget(), sw.page) << sw.tip;
+    }
 }
