@@ -153,7 +153,10 @@ TEST_F(DeviceObjectTest, LoginRequestNormalisesTheAddressAndNamesTheP2PId)
     EXPECT_EQ(d->getRealIpOrID(), QStringLiteral("cam.example"));
 }
 
-TEST_F(DeviceObjectTest, SeededDevicesLogInAtStartUpAndOutWhenTheClientCloses)
+// The registry the client builds at start-up, over rows that bv-devseed wrote: every seeded
+// device is loaded under its name, logs in with its channel rows, and logs out with the registry.
+// (The client process itself doing the same: ClientProcess in tests/shell.)
+TEST_F(DeviceObjectTest, SeededDevicesLoadLogInAndLogOutThroughTheRegistry)
 {
     DevSim sim;
     ASSERT_TRUE(sim.start({"--channels", "2", "--devices", "2"}));
