@@ -75,6 +75,7 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
         if (m_hPreview) {
             surfaceNative();
             m_bFrameArrived = true;
+            publishOverlay();  // the Tarvo status row waits for the first picture
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
         toast(220);
