@@ -98,7 +98,8 @@ std::vector<NewRecordDetailRsp> Recordings(int n)
 // The simulator's picture of a kind, as made for it.
 QByteArray SimPicture(const char* ext)
 {
-    QFile f(QDir::tempPath() + "/devsim-pictures/thumb-64x48." + ext);
+    // The simulator's shared folder of made media (one per user).
+    QFile f(QDir::tempPath() + QStringLiteral("/devsim-media-%1/thumb-64x48.").arg(::getuid()) + ext);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
