@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the client from the run folder (build/bin).
+# Installs what is missing, builds the client and the tools that the README uses beside it
+# (build/tools), and starts the client from the run folder (build/bin).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BV_BUILD_DIR:-$top/build}"
 "$top/scripts/install-deps.sh"
 BV_BUILD_DIR="$build" "$top/scripts/configure.sh"
-cmake --build "$build" --target BrevantoVMS
+cmake --build "$build" --target BrevantoVMS bv-devseed bv-devlive bv-devctl bv-lanprobe playclip
 cd "$build/bin"
 exec ./BrevantoVMS "$@"

@@ -3,6 +3,9 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDbJobs.h"
+#include "database/QDataBaseEvent.h"
+#include "database/bvgroupTable.h"
+#include "base/BvDelivery.h"
 #include "model/BvLocalRecordPlan.h"
 
 #include <QSqlQuery>
@@ -72,4 +75,33 @@ void bvAlarmAndManualSchedule::GetAlarmAndManualSchedule(QList<BvLocalRecordPlan
         p->IsStart = r.start;
         list.append(p);
     }
+}
+
+void bvAlarmAndManualSchedule::loadSwitches(QObject *receiver,
+                                            std::function<void(QObject *, const QList<Switch> &)> apply)
+{
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    auto answer = [to, apply](const QList<Switch> &rows) {
+        auto *event = new QDataBaseEvent(DB_OPERT_RECORD_SCHEDULE, DB_OP_LOAD, true, nullptr);
+        bvgroupTable::notifyUI(event, to, [apply, rows](QObject *r) {
+            if (apply)
+                apply(r, rows);
+        });
+    };
+    DataBaseWrap *wrap = localDb();
+    if (!wrap) {
+        answer({});
+        return;
+    }
+    wrap->postSqlexec([answer](bvDataBase *db) {
+        QList<Switch> rows;
+        if (db && db->isOpen() &&
+            db->execSql(QStringLiteral("SELECT ChannelID, IsChecked, IsStart FROM TAlarmAndManualSchedule"))) {
+            QSqlQuery *q = db->getQuery();
+            while (q->next())
+                rows.append({q->value(0).toULongLong(), q->value(1).toLongLong() != 0, q->value(2).toLongLong() != 0});
+            q->finish();
+        }
+        answer(rows);
+    });
 }

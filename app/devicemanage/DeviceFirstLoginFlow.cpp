@@ -129,7 +129,7 @@ void DeviceFirstLoginFlow::countFirstLoginReply()
 void DeviceFirstLoginFlow::SendSetPassWord()
 {
     if (!m_vinfo.rulesReceived()) {
-        Msg() << QStringLiteral("Get password rule failed,Please try again!");
+        Msg().setMsg(QStringLiteral("Get password rule failed,Please try again!"), 0, false);
         finish(false);
         return;
     }
@@ -153,7 +153,7 @@ void DeviceFirstLoginFlow::SendSetPassWord()
     }
     if (sealed.isEmpty()) {
         // The password could not be sealed for the device key: nothing goes out in clear.
-        Msg() << LoadStringFromID(devicemanage::kOperationFailedText);
+        Msg().setMsg(LoadStringFromID(devicemanage::kOperationFailedText), 0, false);
         finish(false);
         return;
     }

@@ -241,7 +241,7 @@ void recoverPswInitPage::recvCertificate(int, QJsonObject reply, int result)
 bool recoverPswInitPage::checkOk()
 {
     if (m_pAuthChkBox->isChecked() && !m_exported) {
-        Msg() << LoadStringFromID(1937);
+        Msg().setMsg(LoadStringFromID(1937), 0, false);
         return false;
     }
     if (!m_pQuestionChk->isChecked())
@@ -249,20 +249,20 @@ bool recoverPswInitPage::checkOk()
     const QString answers[3] = {m_pAnswerEdit1->text(), m_pAnswerEdit2->text(), m_pAnswerEdit3->text()};
     for (const QString &a : answers)
         if (a.isEmpty()) {
-            Msg() << LoadStringFromID(1934);
+            Msg().setMsg(LoadStringFromID(1934), 0, false);
             return false;
         }
     // A row without a question (the device offers fewer than three) cannot be set up.
     for (QComboBox *c : {static_cast<QComboBox *>(m_pQuestionCombo1), static_cast<QComboBox *>(m_pQuestionCombo2),
                          static_cast<QComboBox *>(m_pQuestionCombo3)})
         if (questionNumber(c->currentText()) == 0) {
-            Msg() << LoadStringFromID(1934);
+            Msg().setMsg(LoadStringFromID(1934), 0, false);
             return false;
         }
     const int lo = m_info ? m_info->minAnswerLength() : 1, hi = m_info ? m_info->maxAnswerLength() : 64;
     for (const QString &a : answers)
         if (!inInerval(lo, hi, a.length())) {
-            Msg() << LoadStringFromID(1892).arg(lo).arg(hi);
+            Msg().setMsg(LoadStringFromID(1892).arg(lo).arg(hi), 0, false);
             return false;
         }
     return true;
@@ -296,7 +296,7 @@ void recoverPswInitPage::onOkBtnClicked()
     if (!info->setupResult(m_pQuestionChk->isChecked(), m_pAuthChkBox->isChecked(), m_pSuperCodeChk->isChecked(), qa,
                            m_passwordEnc, r)) {
         // Sealing failed: nothing is to be sent.
-        Msg() << LoadStringFromID(kOperationFailedText);
+        Msg().setMsg(LoadStringFromID(kOperationFailedText), 0, false);
         return;
     }
     finish(r);

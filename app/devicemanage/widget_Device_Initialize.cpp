@@ -136,28 +136,28 @@ void widget_Device_Initialize::onModifyClicked()
     const QString user = m_pLineUser->text();
     const QString password = m_pLinePassword->text();
     if (user.isEmpty() || password.isEmpty()) {
-        Msg() << QStringLiteral("User name,password cannot be empty");
+        Msg().setMsg(QStringLiteral("User name,password cannot be empty"), 0, false);
         return;
     }
     if (m_record && !m_record->activated) {
         if (m_pLineConfirm->text().isEmpty()) {
-            Msg() << QStringLiteral("confirm password cannot be empty");
+            Msg().setMsg(QStringLiteral("confirm password cannot be empty"), 0, false);
             return;
         }
         if (m_pLineConfirm->text() != password) {
-            Msg() << QStringLiteral("Password and confirm password must be the same");
+            Msg().setMsg(QStringLiteral("Password and confirm password must be the same"), 0, false);
             return;
         }
         m_rules.setPassWord(password);
         QString message;
         if (!m_rules.isPassWordOk(message)) {
-            Msg() << message;
+            Msg().setMsg(message, 0, false);
             return;
         }
     }
     if (m_pWidswitch->getBtnStatus()) {
         if (m_pLineIp->text().isEmpty() || m_pLineMask->text().isEmpty() || m_pLineGateway->text().isEmpty()) {
-            Msg() << QStringLiteral("Ip,mask,gateway cannot be empty");
+            Msg().setMsg(QStringLiteral("Ip,mask,gateway cannot be empty"), 0, false);
             return;
         }
         if (m_record) {

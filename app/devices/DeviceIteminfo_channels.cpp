@@ -3,6 +3,8 @@
 // login.
 #include "devices/DeviceIteminfo.h"
 
+#include "comm/BvDevParamWrap.h"
+
 #include "database/BvChannelAlarmConfigTable.h"
 #include "database/BvChannelRightTable.h"
 #include "database/QDataBaseEvent.h"
@@ -18,11 +20,23 @@
 
 int DeviceIteminfo::initialStreamType(int chNo) const
 {
-    (void)chNo;
     const DeviceObjectServices &s = DeviceObjectServices::get();
     int type = s.liveDefaultStream && s.liveDefaultStream() == 1 ? 1 : 0;
-    if (s.editionFlag && s.editionFlag(2) && !m_pParamWrap && m_nRelayMode == 1)
-        type = 1;
+    // A battery camera always starts on its main stream.
+    if (m_pParamWrap && chNo >= 0 && m_pParamWrap->isBatterypowered(quint64(chNo)))
+        type = 0;
+    if (s.editionFlag && s.editionFlag(2)) {
+        if (m_pParamWrap) {
+            if (m_pParamWrap->isSupport4KType())
+                type = 1;
+            if (m_pParamWrap->m_DeviceNameType != QLatin1String("W9163"))
+                type = 0;
+            else if (m_nRelayMode == 1)
+                type = 1;
+        } else if (m_nRelayMode == 1) {
+            type = 1;
+        }
+    }
     return type;
 }
 

@@ -5,6 +5,7 @@
 
 #include "comm/BvDevParamWrap.h"
 #include "database/QDataBaseEvent.h"
+#include "devices/DeviceObjectPorts.h"
 #include "devices/DeviceTreePort.h"
 #include "devices/bvUpgradeCheck.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -51,6 +52,21 @@ int codeOfStatus(const QString &status)
         if (status == QLatin1String(row.text))
             return row.code;
     return -1;
+}
+
+// The toast of a single-device login that was up and ended with this code; 0: none.
+int lostLoginText(int code)
+{
+    switch (code) {
+    case 2: return 500;
+    case 5: return 495;
+    case 6: return 496;
+    case 8: return 497;
+    case 9: return 498;
+    case 12: return 499;
+    case 16: return 1850;
+    default: return 0;
+    }
 }
 
 // "dev_type" of the HTTP API's device information, read so that 64-bit values stay exact.
@@ -187,15 +203,24 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
     if (code < 0)
         return;
     m_nLoginStatus = code;
+    const DeviceObjectPorts &ports = DeviceObjectPorts::get();
     if (code == 14) {
         m_nRelayMode = 1;
-        if (s.editionFlag && s.editionFlag(2) && m_pParamWrap)
+        if (s.editionFlag && s.editionFlag(2) && m_pParamWrap) {
             emit setRelayModeStream(true);
+            if (ports.showMessage && s.loadString)
+                ports.showMessage(s.loadString(1457));
+        }
     }
     if (!isOnlineCode(code))
         goOffline(code, status);
     emit sendConnectStatus(m_nLoginStatus, m_bConnected, LoginType);
     emit webConnectstatus(m_nLoginStatus);
+    // A single-device login that was up says why it went down (the login dialog speaks for
+    // a login that never came up).
+    const int lostText = lostLoginText(code);
+    if (!isTreeMode() && m_bConnected && lostText && ports.showFailure && s.loadString)
+        ports.showFailure(s.loadString(lostText));
 }
 
 void DeviceIteminfo::goOffline(int code, const QString &status)

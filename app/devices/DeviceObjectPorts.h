@@ -32,6 +32,8 @@ struct DeviceObjectPorts
     std::function<int(DeviceIteminfo *, const char *text, int length)> sendHumanFaceParam;
     // A toast with the device's own text.
     std::function<void(const QString &)> showMessage;
+    // A toast in the failure look (a lost or refused single-device login).
+    std::function<void(const QString &)> showFailure;
     // Runs a modal dialog (tests replace it to answer or close it at once).
     std::function<int(QWidget *)> runModal;
 

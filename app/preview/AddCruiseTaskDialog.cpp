@@ -268,28 +268,28 @@ void AddCruiseTaskDialog::OnSaveBtnClick()
 {
     const QString name = m_pEditName->text();
     if (name.isEmpty()) {
-        Msg() << LoadStringFromID(550);
+        Msg().setMsg(LoadStringFromID(550), 0, false);
         return;
     }
     if (!m_view)
         return;
     if (m_bCruise) {
         if (m_names.contains(name, Qt::CaseSensitive)) {
-            Msg() << LoadStringFromID(286);
+            Msg().setMsg(LoadStringFromID(286), 0, false);
             return;
         }
         if (m_pEditTime->text().isEmpty()) {
-            Msg() << LoadStringFromID(551);
+            Msg().setMsg(LoadStringFromID(551), 0, false);
             return;
         }
         if (m_pEditTime->text().toInt() <= 0) {
-            Msg() << LoadStringFromID(1385);
+            Msg().setMsg(LoadStringFromID(1385), 0, false);
             return;
         }
     } else {
         m_informType = m_view->Name.isEmpty() ? 1 : 3;
         if (m_view->m_namesInUse.contains(name) && name != m_view->Name) {
-            Msg() << LoadStringFromID(1373);
+            Msg().setMsg(LoadStringFromID(1373), 0, false);
             return;
         }
         m_inform->Name = name;

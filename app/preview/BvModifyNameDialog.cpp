@@ -64,11 +64,11 @@ void BvModifyNameDialog::onOk()
 {
     const QString name = m_pEditName->text();
     if (name.isEmpty()) {
-        Msg() << LoadStringFromID(287);
+        Msg().setMsg(LoadStringFromID(287), 0, false);
         return;
     }
     if (m_names.contains(name, Qt::CaseSensitive)) {
-        Msg() << LoadStringFromID(286);
+        Msg().setMsg(LoadStringFromID(286), 0, false);
         return;
     }
     emit doneRequest(1, nullptr);

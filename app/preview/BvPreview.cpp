@@ -89,7 +89,10 @@ BvPreview::Services &BvPreview::services()
 
 std::function<void(int)> &BvPreview::toastSink()
 {
-    static std::function<void(int)> fn = [](int textId) { Msg() << LoadStringFromID(textId); };
+    // The page's toasts are refusals except the closing note of "stop all".
+    static std::function<void(int)> fn = [](int textId) {
+        Msg().setMsg(LoadStringFromID(textId), textId == 1462 ? 1 : 0, false);
+    };
     return fn;
 }
 
@@ -216,8 +219,10 @@ BvPreview::~BvPreview()
 void BvPreview::Init()
 {
     ui->m_pComSwitchScale->clear();
+    // The index is the play library's scale kind (0 fills the window, 1 keeps the picture's own
+    // proportion), so the labels follow the kinds: text 886 names the first, text 885 the second.
     ui->m_pComSwitchScale->addItems(
-        {LoadStringFromID(885), LoadStringFromID(886), QStringLiteral("4:3"), QStringLiteral("16:9")});
+        {LoadStringFromID(886), LoadStringFromID(885), QStringLiteral("4:3"), QStringLiteral("16:9")});
     ui->m_pBtnLight->setIconSize(QSize(48, 48));
 
     const bool quirks = edition()(Edition::ModelQuirks);
@@ -465,6 +470,10 @@ void BvPreview::SetStyle()
                                  48, l.slices, 0);
     }
     ui->m_pBtnRBLight->setToolTip(QStringLiteral("Wardlune"));
+    // The left panel's switches show only their pictures (the style sheet's indicators).
+    ui->m_pBtnGroup->setToolTip(LoadStringFromID(575));
+    ui->m_pBtnView->setToolTip(LoadStringFromID(1178));
+    ui->m_pBtnPTZ->setToolTip(LoadStringFromID(689));
     ui->m_pBtnVolume->setEnabled(false);
 
     const bool green = edition()(Edition::GreenAccentA) || edition()(Edition::GreenAccentB);

@@ -419,7 +419,7 @@ void BvVideoScreen::closeEvent(QCloseEvent *event)
         if (toastSink())
             toastSink()(LoadStringFromID(1914));
         else
-            Msg() << LoadStringFromID(1914);
+            Msg().setMsg(LoadStringFromID(1914), 0, false);
         event->ignore();
         return;
     }

@@ -39,7 +39,7 @@ void toast(const QString &text)
     if (BvVideoScreen::toastSink())
         BvVideoScreen::toastSink()(text);
     else
-        Msg() << text;
+        Msg().setMsg(text, 0, false);  // every toast of the wall is a refusal
 }
 } // namespace
 

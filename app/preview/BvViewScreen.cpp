@@ -140,7 +140,7 @@ void BvViewScreen::openChannel(bvChannelData *channel)
     if (m_frames.isEmpty() || !channel)
         return;
     if (!mayLiveView(channel)) {
-        Msg() << LoadStringFromID(183);
+        Msg().setMsg(LoadStringFromID(183), 0, false);
         return;
     }
     if (m_selected) {
@@ -174,9 +174,9 @@ void BvViewScreen::openGroupRequest(bvItemData *group)
     for (bvChannelData *ch : model->getAllChannel(group, 2))
         (mayLiveView(ch) ? permitted : refused) << ch;
     if (refused.size() == 1)
-        Msg() << LoadStringFromID(282) + refused.first()->itemName() + QLatin1Char(' ') + LoadStringFromID(183);
+        Msg().setMsg(LoadStringFromID(282) + refused.first()->itemName() + QLatin1Char(' ') + LoadStringFromID(183), 0, false);
     else if (refused.size() > 1)
-        Msg() << LoadStringFromID(254) + LoadStringFromID(183);
+        Msg().setMsg(LoadStringFromID(254) + LoadStringFromID(183), 0, false);
     openChannels(permitted, -1, true);
 }
 

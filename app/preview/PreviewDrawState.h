@@ -20,6 +20,9 @@ struct PreviewOverlay
     bv_rect alarmRect {0, 0, 0, 0};
     int recordPicture = 0;
     bv_rect recordRect {0, 0, 0, 0};
+    // The Tarvo edition's status row, one picture per slot (0: none).
+    int tarvoPicture[5] = {0, 0, 0, 0, 0};
+    bv_rect tarvoRect[5] = {};
 };
 
 class PreviewDrawState

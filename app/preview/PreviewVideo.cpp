@@ -10,6 +10,7 @@
 #include "model/bvTreeKinds.h"
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideoFrame.h"
+#include "settings/BvAppSettings.h"
 #include "videowindow/VideoScreen.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
@@ -45,7 +46,8 @@ std::function<void(int)> &PreviewVideo::toastSink()
 
 void PreviewVideo::toast(int textId)
 {
-    Msg() << LoadStringFromID(textId);
+    // Only "recording started" is good news; every other toast of a window is a refusal.
+    Msg().setMsg(LoadStringFromID(textId), textId == 265 ? 1 : 0, false);
     if (toastSink())
         toastSink()(textId);
 }
@@ -62,6 +64,12 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
     m_pAlarmIconTimer->start();
     m_pPersonSoundTimer = new QTimer(this);
     m_pPersonSoundTimer->setSingleShot(true);
+    connect(this, &PreviewVideo::sendPersonAlarmSound, this, &PreviewVideo::onPersonAlarmSound);
+    connect(m_pPersonSoundTimer, &QTimer::timeout, this, [] {
+        const BvAppSettings *settings = BvAppSettings::instance();
+        if (settings && soundPlayer())
+            soundPlayer()(settings->soundPersonDetection.value());
+    });
 
     m_pScreen = new VideoScreen(this);
     m_pScreen->installEventFilter(this);
@@ -120,8 +128,14 @@ void PreviewVideo::connectDevice(DeviceIteminfo *device, bool popup)
         return;
     }
     m_devConnections << connect(device, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
-    if (BvDevParamWrap *wrap = device->paramWrap())
+    if (BvDevParamWrap *wrap = device->paramWrap()) {
         m_devConnections << connect(wrap, &BvDevParamWrap::hddAlaramSig, this, &PreviewVideo::drawHddAlarmPic);
+        // The Tarvo status row follows the device's status reports.
+        m_devConnections << connect(wrap, &BvDevParamWrap::updateChState, this, [this](int, int) {
+            if (tarvoEdition())
+                publishOverlay();
+        });
+    }
 }
 
 void PreviewVideo::setPreviewChannel(bvChannelData *channel)
@@ -233,8 +247,7 @@ void PreviewVideo::startPreview()
     if ((m_pDevice->isBvVTutkP2P() || bvvP2p) && m_hPreview && m_pDevice->m_nLoginStatus == 14)
         m_pRelayTimer->start(kRelayLimitMs);
 
-    if (m_picIds.isEmpty())
-        uploadPictures();
+    uploadPictures();
     if (!m_pChannel->m_alarmList.isEmpty())
         updatePreviewPic(m_pChannel->m_alarmList.last(), 1);
 
@@ -414,15 +427,21 @@ void PreviewVideo::publishOverlay()
             overlay->selection = bv_rect {float(m_rectSelect.left()) / w, float(m_rectSelect.top()) / h,
                                           float(m_rectSelect.right() + 1) / w, float(m_rectSelect.bottom() + 1) / h};
         }
+        // The Tarvo edition shows its status row instead of the alarm and recording pictures.
+        const bool tarvo = tarvoEdition();
+        if (tarvo)
+            fillTarvoOverlay(*overlay, w, h);
         // The alarm picture, then the recording picture left of it.
         QRect alarm;
-        const bool showAlarm = m_pChannel && !m_picIds.isEmpty() && !m_bAlarmIconExpired && !m_bHideLogo && m_pAlarmPic > 0;
+        const bool showAlarm = !tarvo && m_pChannel && !m_picIds.isEmpty() && !m_bAlarmIconExpired && !m_bHideLogo &&
+                               m_pAlarmPic > 0;
         if (showAlarm) {
             alarm = alarmIconRect(w, h);
             overlay->alarmPicture = m_pAlarmPic;
             overlay->alarmRect = fractions(alarm);
         }
-        if (m_pChannel && (m_pChannel->m_recordState != 0 || m_bRecording) && m_picIds.size() > 4 && !m_bHideLogo) {
+        if (!tarvo && m_pChannel && (m_pChannel->m_recordState != 0 || m_bRecording) && m_picIds.size() > 4 &&
+            !m_bHideLogo) {
             overlay->recordPicture = m_picIds.at(4);
             overlay->recordRect = fractions(recordIconRect(w, h, showAlarm ? &alarm : nullptr));
         }
@@ -456,6 +475,9 @@ void PreviewVideo::drawCallback(void *, void *user)
         qt_draw_picture(vendor, session, overlay->alarmPicture, &overlay->alarmRect, 1.0f);
     if (overlay->recordPicture > 0)
         qt_draw_picture(vendor, session, overlay->recordPicture, &overlay->recordRect, 1.0f);
+    for (int slot = 0; slot < 5; ++slot)
+        if (overlay->tarvoPicture[slot] > 0)
+            qt_draw_picture(vendor, session, overlay->tarvoPicture[slot], &overlay->tarvoRect[slot], 1.0f);
 }
 
 void PreviewVideo::onRelayTimeout()
@@ -490,7 +512,11 @@ void PreviewVideo::resetAlarmTimer()
 
 void PreviewVideo::drawHddAlarmPic(int state)
 {
+    // Only the window of channel 0 keeps the disk state, so only it shows the disk picture.
+    if (!m_pChannel || m_pChannel->m_chNo != 0)
+        return;
     m_nHddState = state;
+    publishOverlay();
 }
 
 

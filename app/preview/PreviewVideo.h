@@ -22,6 +22,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -47,6 +48,7 @@ public:
     static constexpr int kMainStreamBudget = 8;
     static constexpr int kRelayLimitMs = 300000;
     static constexpr int kAlarmIconMs = 60000;
+    static constexpr int kPersonSoundMs = 4000;
 
     explicit PreviewVideo(PreviewVideoFrame *frame, QWidget *parent = nullptr);
     ~PreviewVideo() override;
@@ -180,12 +182,35 @@ public:
     void deleteRecordLogo();
     bool isLogoHidden() const { return m_bHideLogo; }
     bool isAlarmIconExpired() const { return m_bAlarmIconExpired; }
+    int hddState() const { return m_nHddState; }
+    // The person-alarm sound: whether the alarm centre's sound is on (empty: there is no alarm
+    // centre, nothing plays) and what plays a sound file (QSound unless replaced).
+    static std::function<bool()> &alarmSoundSwitch();
+    static std::function<void(const QString &file)> &soundPlayer();
+    bool isPersonSoundPending() const;
     // Picture rectangles in surface pixels (left, top, right, bottom): the alarm picture in the
     // top right corner, the recording picture left of it (or in the corner without one).
     static QRect alarmIconRect(int w, int h);
     static QRect recordIconRect(int w, int h, const QRect *alarmDrawn);
     // The common picture set's index for an alarm code, -1 for codes without a picture.
     static int alarmPictureIndex(int alarmCode);
+
+    // The Tarvo edition's status row in the bottom right corner: slot 0 motion, 1 I/O, 2 PIR,
+    // 3 continuous recording, 4 disk, leftwards from the corner.
+    struct TarvoInputs
+    {
+        int recordCode = 0;       // the channel's record-status code
+        int motion = 0, smart = 0, record = 0;  // the channel's status entry of the device
+        bool ioFlag = false, pirFlag = false;   // the device records on I/O (192) or PIR (187) alarms
+        bool p735 = false;        // model P735T4: the disk slot reads channel 0's "hdd" entry
+        int firstHdd = 1;         // that entry
+        int hddState = 0;         // the window's disk state (set in channel 0's window only)
+    };
+    // The kind drawn in each slot (0 nothing; 1 green or the slot's one picture, 2 red, 3 person).
+    static std::array<int, 5> tarvoSlotKinds(const TarvoInputs &in);
+    // The Tarvo set's index for a slot and kind; the set's first picture for any other pair.
+    static int tarvoPictureIndex(int slot, int kind);
+    static QRect tarvoSlotRect(int w, int h, int slot);
 
     // Milliseconds of a steady clock; tests set their own.
     static std::function<qint64()> &clock();
@@ -218,6 +243,8 @@ public slots:
     void stopPopStream(quint64 devID, qint32 chNo);
     void videoLostForVideoScreen(bool bVlost);
     void drawHddAlarmPic(int state);
+    // A person alarm asks for its sound: played 4 s later, once for all requests meanwhile.
+    void onPersonAlarmSound();
     void resetAlarmTimer();
     void hddAlaramSlot(int) {}
     // The device's HTTP clock reply (165) for a recording of this window.
@@ -268,6 +295,9 @@ private:
     void publishOverlay();
     void uploadPictures();
     void releasePictures();
+    static bool tarvoEdition();
+    // The status row's pictures and rectangles of this frame size.
+    void fillTarvoOverlay(PreviewOverlay &overlay, int w, int h) const;
     static void showPathPopup(const QString &path, int kind, bool ok);
     // Asks the device's clock for a recording's start or end time (HTTP reply or SDK answer).
     void askRecordDevTime();
@@ -287,6 +317,7 @@ private:
     int m_nVendorType = 4;
     int m_nStreamType = 0;
     QList<int> m_picIds;
+    QList<int> m_tarvoPicIds;
     int m_pAlarmPic = 0;
     void *m_hPreview = nullptr;
     void *m_hTalk = nullptr;

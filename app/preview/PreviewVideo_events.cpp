@@ -76,6 +76,7 @@ void PreviewVideo::handlePreviewStatus(const QString &status)
             setNotice(0);
             if (m_pChannel && m_pChannel->m_nPreviewStatus != bvTreeKind::CH_PLAYING)
                 m_pChannel->setPreviewStatus(bvTreeKind::CH_PLAYING, true);
+            publishOverlay();  // the Tarvo status row waits for the first picture
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
         refuse(220, " Not enough bandwith and stopPreview!");

@@ -47,6 +47,8 @@ QJsonObject PtzFocusAnswers::data(const QByteArray &text, const char *msgType)
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     builder["stackLimit"] = 64;
+    // A repeated member (two "msgType"s) would let the answer pass as either kind.
+    builder["rejectDupKeys"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;

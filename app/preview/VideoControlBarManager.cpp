@@ -418,7 +418,7 @@ void VideoControlBarManager::OnPlaybackBtnClick()
         if (hooks().toast)
             hooks().toast(1297);
         else
-            Msg() << LoadStringFromID(1297);
+            Msg().setMsg(LoadStringFromID(1297), 0, false);
         return;
     }
     if (hooks().playback)

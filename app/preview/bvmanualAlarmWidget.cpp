@@ -78,7 +78,7 @@ void bvmanualAlarmWidget::toast(int textId)
     if (toastSink())
         toastSink()(textId);
     else
-        Msg() << LoadStringFromID(textId);
+        Msg().setMsg(LoadStringFromID(textId), 0, false);  // the panel only reports failures
 }
 
 void bvmanualAlarmWidget::getManualInfo()

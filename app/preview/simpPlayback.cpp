@@ -189,7 +189,7 @@ void simpPlayback::showToast(int textId)
     if (seams().toast)
         seams().toast(textId);
     else
-        Msg() << LoadStringFromID(textId);
+        Msg().setMsg(LoadStringFromID(textId), 0, false);
 }
 
 QByteArray simpPlayback::controlJson(const char *member, const QString &value) const

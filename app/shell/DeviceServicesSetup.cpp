@@ -64,6 +64,7 @@ void DeviceServicesSetup::install()
     // their services exist.
     DeviceObjectPorts &ports = DeviceObjectPorts::get();
     ports.showMessage = [](const QString &text) { Msg() << text; };
+    ports.showFailure = [](const QString &text) { Msg().setMsg(text, 0, false); };
     ports.runModal = [](QWidget *w) {
         auto *dialog = qobject_cast<QDialog *>(w);
         return dialog ? dialog->exec() : 0;

@@ -21,6 +21,7 @@
 #include "preview/BvCruisePlanWidget.h"
 #include "preview/BvCruisePlans.h"
 #include "database/QDataBaseEvent.h"
+#include "database/bvAlarmAndManualSchedule.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
@@ -241,6 +242,25 @@ void Model_ServiceLocator::initServices()
     BvDelGroupChannel::getChannel(m_chLs, this, 0, 0);
 }
 
+void Model_ServiceLocator::loadRecordSchedules()
+{
+    using Switch = bvAlarmAndManualSchedule::Switch;
+    bvAlarmAndManualSchedule::loadSwitches(this, [](QObject *receiver, const QList<Switch> &rows) {
+        auto *self = qobject_cast<Model_ServiceLocator *>(receiver);
+        if (!self)
+            return;
+        self->m_alarmManualPlans.clear();
+        for (const Switch &r : rows) {
+            bvTreeModel::RecordPlan p;
+            p.ChannelID = r.channelId;
+            p.StrategyID = -1;  // an alarm and manual switch, no schedule
+            p.IsChecked = r.checked;
+            p.IsStart = r.start;
+            self->m_alarmManualPlans.append(p);
+        }
+    });
+}
+
 bvDelTreeModel *Model_ServiceLocator::getDelLogTreeModel()
 {
     return bvDelTreeModel::logModel();
@@ -274,13 +294,17 @@ void Model_ServiceLocator::customEvent(QEvent *event)
             copy.start();
             bv_treeModel->copyChannelData(static_cast<QDataBaseEvent *>(event)->m_channels, [this, copy]() {
                 qDebug() << "DB_OPERT_CHANNEL copy :" << copy.elapsed();
+                loadRecordSchedules();
                 if (bv_eMapModel)
                     bv_eMapModel->init(this);
             });
         }
         break;
     case kEventSchedules:
-        // Record schedules reach the tree with the local recording subsystem.
+        // The local record schedules themselves come with local recording: so far only the
+        // alarm and manual switches mark their channels.
+        if (op == DbAnswer::kOpFullLoad && bv_treeModel)
+            bv_treeModel->addAlarmManualTreeForRecordStategy(m_alarmManualPlans);
         break;
     case kEventEmaps:
         if (op == DbAnswer::kOpFullLoad && bv_eMapModel)

@@ -3,6 +3,7 @@
 // static getter. The one instance built by start-up is the parent of most of them and receives
 // the database answers of the start-up chain.
 #include "shell/DateTime.h"
+#include "tree/bvTreeModel.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -112,11 +113,15 @@ private:
     void installNodeEnv();
     static void loadPictures(QList<QImage> &list, const QStringList &names);
     void endOfChain();
+    // The alarm and manual recording switches of the "Local" database, read on its thread once
+    // the channel nodes exist; the answer 1046 marks them in the tree.
+    void loadRecordSchedules();
     void openLivePageAndLogins();
     // The device logins and the tree's placing, once the live page is open (pageMs: its time).
     void startLoginsAndTree(qint64 pageMs);
 
     QList<bvChannelData *> m_chLs;  // channels of deleted devices, filled by the 1052 answer
+    QList<bvTreeModel::RecordPlan> m_alarmManualPlans;  // filled by the 1046 answer
     bvChannelAlarm *m_channelAlarm = nullptr;  // loads the alarm linkage store at start-up (child)
 
     static BvEquipmentModel *bv_equipmentModel;

@@ -29,7 +29,7 @@
 
 #define BV_DEVICE_PORT_HOOKS(X)                                                                            \
     X(faceHttpAnswer) X(updateAiConfig) X(setListViewChannelName) X(modChannels) X(addHddAlarm)            \
-    X(sendHumanFaceParam) X(showMessage) X(runModal)
+    X(sendHumanFaceParam) X(showMessage) X(showFailure) X(runModal)
 
 #define BV_DEVICE_LOGIN_HOOKS(X)                                                                           \
     X(loginDevice) X(resetDevLogin) X(fillDevParam) X(history) X(classify) X(firstPassword)               \

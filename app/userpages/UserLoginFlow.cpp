@@ -66,7 +66,7 @@ Result registerSuperUser(bool *loggedIn)
         if (!users->addUser(admin)) {
             // Nothing was stored: say so and ask again rather than go on without a super user.
             delete admin;
-            Msg() << LoadStringFromID(141);
+            Msg().setMsg(LoadStringFromID(141), 0, false);
             continue;
         }
         users->setCurrentUser(admin);
@@ -92,7 +92,7 @@ Result loginDialogOrAutoLogin()
                 qDebug() << "automatic login";
                 return Result::LoggedIn;
             }
-            Msg() << LoadStringFromID(1143);
+            Msg().setMsg(LoadStringFromID(1143), 0, false);
         }
     }
     auto *content = new Widget_UserLogin(nullptr, false);
@@ -132,7 +132,7 @@ void switchUser()
 {
     BvUserTable table;
     if (table.allUserCount() <= 1) {
-        Msg() << LoadStringFromID(288);
+        Msg().setMsg(LoadStringFromID(288), 0, false);
         return;
     }
     auto *content = new Widget_UserLogin(nullptr, true);

@@ -111,15 +111,15 @@ void Widget_Account_Table::OnDelBtnClicked()
     if (!m_users)
         return;
     if (m_users->rowCount() == 0) {
-        Msg() << LoadStringFromID(937);
+        Msg().setMsg(LoadStringFromID(937), 0, false);
         return;
     }
     if (m_table->getHeaderView()->checkState() == Qt::Unchecked) {
-        Msg() << LoadStringFromID(938);
+        Msg().setMsg(LoadStringFromID(938), 0, false);
         return;
     }
     if (!BvUserDialogs::confirm(LoadStringFromID(939), LoadStringFromID(940), this))
         return;
     if (!m_users->deleteUsersInfo(this))
-        Msg() << LoadStringFromID(941);
+        Msg().setMsg(LoadStringFromID(941), 0, false);
 }

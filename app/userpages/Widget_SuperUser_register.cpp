@@ -218,7 +218,7 @@ void Widget_SuperUser_register::onBtnNextClicked()
     const QString pwd = m_pEdtPwd->text();
     const BvPasswordRules::Verdict v = BvPasswordRules::check(pwd, m_pEdtPwdConfirm->text());
     if (v == BvPasswordRules::Verdict::TooShort) {
-        Msg() << BvPasswordRules::message(v, 934);
+        Msg().setMsg(BvPasswordRules::message(v, 934), 0, false);
         return;
     }
     if (v != BvPasswordRules::Verdict::Ok) {
@@ -240,7 +240,7 @@ void Widget_SuperUser_register::onBtnNextClicked()
 void Widget_SuperUser_register::onBtnFinishClicked()
 {
     if (m_pEdtAnswer1->text().isEmpty()) {
-        Msg() << LoadStringFromID(1843);
+        Msg().setMsg(LoadStringFromID(1843), 0, false);
         return;
     }
     BvUserPwdTable table;

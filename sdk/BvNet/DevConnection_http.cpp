@@ -217,6 +217,11 @@ int DevConnection::HttpAPIConnectDevice(int mode, int& failures, bool& resolve)
         break;
     }
     case lr_unknown:
+        // Nothing answered at the address (refused, timed out, not resolved): that is a failed
+        // connection, not a refused login.
+        Report(BvNetMsgConnectFail);
+        result = 14;
+        break;
     case lr_https_failed:
     case lr_http_failed:
         Report(BvNetMsgLoginFail);

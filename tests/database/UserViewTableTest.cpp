@@ -221,6 +221,30 @@ TEST_F(DatabaseTest, AlarmAndManualScheduleOnLocal)
     EXPECT_TRUE(list[0]->IsStart);
     EXPECT_EQ(list[0]->StrategyID, -1);
     qDeleteAll(list);
+
+    // The start-up read: queued, its rows handed over just before the answer 1046 arrives.
+    struct Receiver : QObject
+    {
+        int answers = 0;
+        int rowsWhenAnswered = -1;
+        QList<bvAlarmAndManualSchedule::Switch> rows;
+        void customEvent(QEvent *e) override
+        {
+            if (int(e->type()) == 1046) {
+                ++answers;
+                rowsWhenAnswered = rows.size();
+            }
+        }
+    } receiver;
+    bvAlarmAndManualSchedule::loadSwitches(&receiver, [](QObject *r, const QList<bvAlarmAndManualSchedule::Switch> &rows) {
+        static_cast<Receiver *>(r)->rows = rows;
+    });
+    ASSERT_TRUE(waitFor([&] { return receiver.answers == 1; }));
+    EXPECT_EQ(receiver.rowsWhenAnswered, 1);
+    ASSERT_EQ(receiver.rows.size(), 1);
+    EXPECT_EQ(receiver.rows[0].channelId, 9u);
+    EXPECT_TRUE(receiver.rows[0].checked);
+    EXPECT_TRUE(receiver.rows[0].start);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // JSON alarm tracking with its 36-s rule, and the capability checks.
 #include "RecordSignals.h"
 
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
 
 #include <QJsonArray>
@@ -351,4 +353,54 @@ TEST(CapabilityChecksTalk, DevTypeIsReadAsWhole64BitNumber)
     int count = 0;
     EXPECT_TRUE(w.isLimitPreviewMainStream(count));
     EXPECT_EQ(count, 8);
+}
+
+// The stream a new channel starts on: the setting, then a battery camera's main stream, then
+// the relay edition's rules (4K, the W9163 model and relay mode).
+TEST(CapabilityRecord, NewChannelsStartOnTheStreamTheirDeviceAllows)
+{
+    const struct
+    {
+        int defaultStream;
+        bool edition2, wrap, k4;
+        const char *model;
+        int relay;
+        int battery, plain;  // the stream of channel 0 (battery powered) and channel 1
+    } cases[] = {
+        {1, false, true, false, "", 0, 0, 1},       // the setting, but a battery camera keeps its main stream
+        {1, false, false, false, "", 0, 1, 1},      // no capability record: nothing known of batteries
+        {0, false, true, true, "", 1, 0, 0},        // 4K and relay mean nothing without the edition
+        {1, true, true, true, "X1", 0, 0, 0},       // the edition: every model but one on the main stream
+        {0, true, true, false, "W9163", 1, 1, 1},   // that model in relay mode on the sub stream
+        {0, true, true, true, "W9163", 0, 1, 1},    // ... or when it is a 4K device
+        {0, true, true, false, "W9163", 0, 0, 0},
+        {0, true, false, false, "", 1, 1, 1},       // no record: relay mode alone decides
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.defaultStream << c.edition2 << c.wrap << c.k4 << c.model << c.relay);
+        DeviceObjectServices &s = DeviceObjectServices::get();
+        s.loginType = [] { return 1; };
+        s.liveDefaultStream = [&c] { return c.defaultStream; };
+        s.editionFlag = [&c](int flag) { return flag == 2 && c.edition2; };
+        DeviceIteminfo device(false, nullptr);
+        DeviceIteminfo *d = &device;
+        BvDevParamWrap wrap;
+        if (c.wrap) {
+            for (int battery : {1, 0}) {
+                auto *rec = new ChnStatusInfo();
+                rec->wirelessIpcType = uint8_t(battery);
+                wrap.m_chnStatus.append(rec);
+            }
+            wrap.m_is4KType = c.k4;
+            wrap.m_DeviceNameType = QLatin1String(c.model);
+            d->m_pParamWrap = &wrap;
+        }
+        d->m_nRelayMode = c.relay;
+        d->updateGroupChannels(2, 0);
+        ASSERT_EQ(d->m_ownChannels.size(), 2);
+        EXPECT_EQ(d->m_ownChannels[0]->m_streamType, quint64(c.battery));
+        EXPECT_EQ(d->m_ownChannels[1]->m_streamType, quint64(c.plain));
+        d->m_pParamWrap = nullptr;
+    }
+    DeviceObjectServices::get() = DeviceObjectServices();
 }

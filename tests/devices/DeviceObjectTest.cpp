@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 
 using bvtest::DevSim;
@@ -97,6 +98,32 @@ TEST_F(DeviceObjectTest, LostConnectionGoesOfflineOnceAlarmsAtTheThirdCloseAndEn
     EXPECT_EQ(tree.offline, 1);
 }
 
+// A single-device login that was up says why it went down, in the failure look; one that never
+// came up leaves the words to its login dialog.
+TEST_F(DeviceObjectTest, SingleDeviceLoginSaysWhyItWentDownNotWhyItNeverCameUp)
+{
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    s.loginType = [] { return 1; };
+    s.loadString = [](int id) { return QString::number(id); };
+    QStringList failures;
+    DeviceObjectPorts::get().showFailure = [&failures](const QString &text) { failures << text; };
+
+    DevSim refusing;
+    ASSERT_TRUE(refusing.start({"--mode", "4"}));
+    DeviceIteminfo *refused = device(refusing.port(), QStringLiteral("wrong"));
+    refused->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return refused->m_nLoginStatus == 5; })) << refused->m_nLoginStatus;
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(' ').toStdString();
+
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {});
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(failures.isEmpty());
+    sim.stop();
+    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }, 30000));
+    EXPECT_EQ(QSet<QString>(failures.begin(), failures.end()), QSet<QString>{QStringLiteral("500")}) << "the connection was lost";
+}
+
 TEST_F(DeviceObjectTest, LoginBuildsTheChannelRowsAndAFewerCountShrinksThem)
 {
     ASSERT_TRUE(openMain());
@@ -153,7 +180,10 @@ TEST_F(DeviceObjectTest, LoginRequestNormalisesTheAddressAndNamesTheP2PId)
     EXPECT_EQ(d->getRealIpOrID(), QStringLiteral("cam.example"));
 }
 
-TEST_F(DeviceObjectTest, SeededDevicesLogInAtStartUpAndOutWhenTheClientCloses)
+// The registry the client builds at start-up, over rows that bv-devseed wrote: every seeded
+// device is loaded under its name, logs in with its channel rows, and logs out with the registry.
+// (The client process itself doing the same: ClientProcess in tests/shell.)
+TEST_F(DeviceObjectTest, SeededDevicesLoadLogInAndLogOutThroughTheRegistry)
 {
     DevSim sim;
     ASSERT_TRUE(sim.start({"--channels", "2", "--devices", "2"}));

@@ -242,6 +242,27 @@ TEST_F(HttpApiConnectionTest, RefusedLoginsBecomeTheirStatusCodes)
     }
 }
 
+// An address where nothing listens is a failed connection, over HTTP and over the private
+// protocol, never a refused login (which the user would read as "unknown error").
+TEST_F(HttpApiConnectionTest, NothingListeningIsAFailedConnectionNotARefusedLogin)
+{
+    bvnet::testing::SetRetryPauseMs(100);
+    const uint16_t port = freeLoopbackPort();
+    ASSERT_NE(0, port);
+    for (const int protocolBits : {2, 1}) {
+        SCOPED_TRACE(protocolBits);
+        HttpConnRecorder rec;
+        ConnectionGuard conn;
+        auto p = connectionParam(port, "admin", "123456", &rec, true);
+        p.protocolBits = uint8_t(protocolBits);
+        conn.h = BvNetConnectionStartV1(&p);
+        ASSERT_NE(nullptr, conn.h);
+        ASSERT_TRUE(rec.waitFor(BvNetMsgConnectFail, 2));
+        EXPECT_EQ(0, rec.count(BvNetMsgLoginFail));
+        EXPECT_EQ(0, rec.count(BvNetMsgConnectSuccess));
+    }
+}
+
 TEST_F(HttpApiConnectionTest, HeartbeatOf404KeepsTheSessionWithTheGeneralConfiguration)
 {
     bvnet::testing::SetHttpKeepAliveIntervalMs(200);

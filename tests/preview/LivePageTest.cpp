@@ -1,5 +1,7 @@
 // The live-view page without devices: what it shows by login mode and edition, the wall's
 // window-count requests, the tour plan list and the view tour's order and dwell times.
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
 
 #include "devices/DeviceIteminfo.h"
@@ -9,13 +11,18 @@
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
 #include "preview/BvVideoScreen.h"
+#include "preview/PreviewVideo.h"
 #include "preview/PreviewPtzCommands.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "widgets/dialogs/Dialog_TitleBar.h"
+#include "widgets/messages/Model_MsgHelper.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,6 +31,13 @@
 #include <set>
 
 using Edition = BvPreview::Edition;
+
+// The page's texts from the run folder's language file, for the tests that read words.
+struct LanguageScope
+{
+    LanguageScope() { InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml")); }
+    ~LanguageScope() { UnInitXmlLanguage(); }
+};
 
 class LivePageTest : public DatabaseTest
 {
@@ -307,4 +321,62 @@ TEST(LivePageSecret, TypedPasswordMatchesOnlyTheWholeDevicePassword)
     for (const Case &c : cases)
         EXPECT_EQ(BvPreview::sameSecret(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.same)
             << c.typed << " / " << c.expected;
+}
+
+// Each scale label names what its index asks the play library for.
+TEST_F(LivePageTest, ScaleLabelsNameWhatTheirIndexDoes)
+{
+    LanguageScope language;
+    makePage(0);
+    const struct {
+        const char *label, *proportion;
+    } scales[] = {{"Stretch", "full window"}, {"Original", "picture proportion"},
+                  {"4:3", "4:3 proportion"}, {"16:9", "16:9 proportion"}};
+    ASSERT_EQ(ui().m_pComSwitchScale->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ui().m_pComSwitchScale->itemText(i).toStdString(), scales[i].label) << i;
+        EXPECT_EQ(QJsonDocument::fromJson(PreviewVideo::displayScaleJson(i)).object()["proportion"].toString().toStdString(),
+                  scales[i].proportion)
+            << i;
+    }
+}
+
+// A refusal of the page or of a window shows the failure picture; good news keeps the success one.
+TEST_F(LivePageTest, RefusalsUseTheFailureLookAndGoodNewsTheSuccessLook)
+{
+    LanguageScope language;
+    const struct {
+        std::function<void(int)> show;
+        int textId;
+        int titleStyle;  // 2 success, 3 failure
+    } cases[] = {{savedToast, 183, 3}, {savedToast, 1462, 2}, {&PreviewVideo::toast, 264, 3},
+                 {&PreviewVideo::toast, 855, 3}, {&PreviewVideo::toast, 265, 2}};
+    for (const auto &c : cases) {
+        c.show(c.textId);
+        Widget_Popup *popup = Msg().toastPopup();
+        ASSERT_NE(popup, nullptr) << c.textId;
+        EXPECT_EQ(popup->getTitle()->getStyleIndex(), c.titleStyle) << c.textId;
+        EXPECT_EQ(popup->textLabel()->text(), LoadStringFromID(c.textId)) << c.textId;
+    }
+    Msg().toastPopup()->hide();
+}
+
+// The left panel's switches are pictures only: each says what it opens.
+TEST_F(LivePageTest, LeftPanelSwitchesSayWhatTheyOpen)
+{
+    LanguageScope language;
+    makePage(0);
+    const struct {
+        QRadioButton *button;
+        const char *tip;
+        QWidget *page;
+    } switches[] = {{ui().m_pBtnGroup, "Device List", ui().m_pWidgetGroup},
+                    {ui().m_pBtnView, "View", ui().m_pWidgetView},
+                    {ui().m_pBtnPTZ, "PTZ Control", ui().m_pWidgetPTZ}};
+    for (const auto &sw : switches) {
+        EXPECT_TRUE(sw.button->text().isEmpty());
+        EXPECT_EQ(sw.button->toolTip().toStdString(), sw.tip);
+        sw.button->click();
+        EXPECT_EQ(ui().m_pStackLeft->currentWidget(), sw.page) << sw.tip;
+    }
 }

@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -487,6 +488,123 @@ TEST(DeviceAnswersTest, FixtureAnswersReadAsTheirNamesSay)
     const QJsonObject reply = QJsonDocument::fromJson(fixture("datetime-reply-day-first.json")).object();
     EXPECT_EQ(PreviewDeviceAnswers::timeFromDateTimeReply(reply.value("data").toObject()),
               QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+}
+
+// The Tarvo status row: what each slot shows for the channel's record-status code, its status
+// entry, the device's record flags and the disk state; where the slots sit, small and large.
+TEST_F(LiveWindowTest, TarvoStatusRowSlotsAndPlaces)
+{
+    using In = PreviewVideo::TarvoInputs;
+    const auto in = [](int code, int motion, int smart, int record, bool io, bool pir) {
+        In v;
+        v.recordCode = code;
+        v.motion = motion;
+        v.smart = smart;
+        v.record = record;
+        v.ioFlag = io;
+        v.pirFlag = pir;
+        return v;
+    };
+    const struct {
+        const char *what;
+        In in;
+        std::array<int, 5> kinds;  // motion, I/O, PIR, continuous, disk
+    } cases[] = {
+        {"motion recording is red motion", in(3, 0, 0, 0, false, false), {2, 0, 0, 0, 0}},
+        {"a motion entry of 2 too", in(0, 2, 0, 0, false, false), {2, 0, 0, 0, 0}},
+        {"smart recording shows the person", in(6, 0, 0, 0, false, false), {3, 0, 0, 0, 0}},
+        {"a smart entry of 2 too", in(0, 0, 2, 0, false, false), {3, 0, 0, 0, 0}},
+        {"motion and I/O recording", in(5, 0, 0, 0, false, false), {2, 2, 0, 0, 0}},
+        {"I/O record flag alone is green", in(0, 0, 0, 0, true, false), {0, 1, 0, 0, 0}},
+        {"PIR recording is red", in(7, 0, 0, 0, false, true), {0, 0, 2, 0, 0}},
+        {"normal recording with the PIR flag: continuous", in(1, 0, 0, 0, false, true), {0, 0, 1, 1, 0}},
+        {"a green I/O leaves continuous", in(1, 0, 0, 0, true, true), {0, 1, 1, 1, 0}},
+        {"a record entry of 2 is continuous too", in(0, 0, 0, 2, false, true), {0, 0, 1, 1, 0}},
+        {"a drawn motion slot takes continuous away", in(0, 2, 0, 2, false, true), {2, 0, 1, 0, 0}},
+        {"a red I/O takes it away", in(4, 0, 0, 2, false, true), {0, 2, 1, 0, 0}},
+        {"continuous needs the PIR flag", in(1, 0, 0, 0, false, false), {0, 0, 0, 0, 0}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PreviewVideo::tarvoSlotKinds(c.in), c.kinds) << c.what;
+    // The disk slot: the model P735T4 reads channel 0's "hdd" entry, others the window's state.
+    In disk;
+    disk.p735 = true;
+    disk.firstHdd = 0;
+    EXPECT_EQ(PreviewVideo::tarvoSlotKinds(disk)[4], 1);
+    disk.firstHdd = 1;
+    disk.hddState = 3;
+    EXPECT_EQ(PreviewVideo::tarvoSlotKinds(disk)[4], 0);
+    disk.p735 = false;
+    EXPECT_EQ(PreviewVideo::tarvoSlotKinds(disk)[4], 1);
+    disk.hddState = 1;
+    EXPECT_EQ(PreviewVideo::tarvoSlotKinds(disk)[4], 0);
+
+    EXPECT_EQ(PreviewVideo::tarvoPictureIndex(0, 3), 8);  // "model/Red_preson"
+    EXPECT_EQ(PreviewVideo::tarvoPictureIndex(3, 1), 6);  // "model/Continous"
+    EXPECT_EQ(PreviewVideo::tarvoPictureIndex(4, 1), 7);  // "model/Red_Hdd"
+    EXPECT_EQ(PreviewVideo::tarvoPictureIndex(1, 3), 0) << "another pair: the set's first picture";
+
+    const struct {
+        int w, h, slot;
+        QRect rect;
+    } places[] = {
+        {400, 300, 0, QRect(QPoint(363, 263), QPoint(395, 295))},
+        {400, 300, 1, QRect(QPoint(331, 263), QPoint(363, 295))},
+        {201, 147, 4, QRect(QPoint(36, 110), QPoint(68, 142))},  // large from 201 x 147 on
+        {200, 146, 0, QRect(QPoint(163, 109), QPoint(195, 141))},
+        {100, 100, 1, QRect(QPoint(63, 74), QPoint(79, 95))},
+    };
+    for (const auto &p : places)
+        EXPECT_EQ(PreviewVideo::tarvoSlotRect(p.w, p.h, p.slot), p.rect) << p.w << "x" << p.h << " slot " << p.slot;
+}
+
+// Only the window of channel 0 keeps the device's disk state.
+TEST_F(LiveWindowTest, OnlyChannelZerosWindowKeepsTheDiskState)
+{
+    for (const quint64 no : {0u, 1u}) {
+        PreviewVideo window(nullptr);
+        window.setPreviewChannel(channel(no));
+        window.drawHddAlarmPic(2);
+        EXPECT_EQ(window.hddState(), no == 0 ? 2 : 0) << no;
+    }
+}
+
+// A person alarm asks for its sound: it plays 4 s later, once for every request meanwhile, and
+// only while the alarm centre's sound is on.
+TEST_F(LiveWindowTest, PersonAlarmSoundPlaysOnceForTheRequestsOfFourSeconds)
+{
+    const auto savedSwitch = PreviewVideo::alarmSoundSwitch();
+    const auto savedPlayer = PreviewVideo::soundPlayer();
+    QStringList played;
+    PreviewVideo::soundPlayer() = [&played](const QString &file) { played << file; };
+    PreviewVideo window(nullptr);
+    QTimer *soundTimer = nullptr;
+    for (QTimer *t : window.findChildren<QTimer *>())
+        if (t->isSingleShot() && !t->isActive())
+            soundTimer = soundTimer ? soundTimer : t;
+
+    PreviewVideo::alarmSoundSwitch() = nullptr;  // no alarm centre
+    emit window.sendPersonAlarmSound();
+    EXPECT_FALSE(window.isPersonSoundPending());
+    PreviewVideo::alarmSoundSwitch() = [] { return false; };
+    emit window.sendPersonAlarmSound();
+    EXPECT_FALSE(window.isPersonSoundPending());
+
+    PreviewVideo::alarmSoundSwitch() = [] { return true; };
+    emit window.sendPersonAlarmSound();
+    ASSERT_TRUE(window.isPersonSoundPending());
+    for (QTimer *t : window.findChildren<QTimer *>())
+        if (t->isActive() && t->isSingleShot() && t->interval() == PreviewVideo::kPersonSoundMs)
+            soundTimer = t;
+    ASSERT_NE(soundTimer, nullptr);
+    const int remaining = soundTimer->remainingTime();
+    emit window.sendPersonAlarmSound();  // dropped: the first request's time runs on
+    EXPECT_LE(soundTimer->remainingTime(), remaining);
+    soundTimer->stop();
+    QMetaObject::invokeMethod(soundTimer, "timeout");
+    EXPECT_EQ(played.size(), 1);
+    PreviewVideo::alarmSoundSwitch() = savedSwitch;
+    PreviewVideo::soundPlayer() = savedPlayer;
 }
 
 }  // namespace live_window_test

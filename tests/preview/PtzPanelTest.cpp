@@ -397,7 +397,7 @@ QJsonObject focusFixture(const char *name, const char *msgType)
     return f.open(QIODevice::ReadOnly) ? PtzFocusAnswers::data(f.readAll(), msgType) : QJsonObject();
 }
 
-TEST(PtzFocusAnswersTest, FixturesReadWithoutThrowing)
+TEST(PtzFocusAnswersTest, FixturesReadByTheirCase)
 {
     const QJsonObject two = focusFixture("query-two-entries-same-channel.json", "getAfocusInfo");
     EXPECT_EQ(PtzFocusAnswers::entryFor(two, 0).value("AFMode").toInt(), 2) << "the last entry wins";
@@ -406,7 +406,9 @@ TEST(PtzFocusAnswersTest, FixturesReadWithoutThrowing)
     EXPECT_EQ(focusFixture("set-success.json", "setAfocusInfo").value("result").toString(), QStringLiteral("success"));
     EXPECT_TRUE(focusFixture("truncated.json", "getAfocusInfo").isEmpty());
     EXPECT_FALSE(focusFixture("deep-nesting.json", "getAfocusInfo").isEmpty());
-    focusFixture("repeated-key.json", "setAfocusInfo");
+    // Two "msgType" members make the answer ambiguous: it is no answer of either kind.
+    EXPECT_TRUE(focusFixture("repeated-key.json", "getAfocusInfo").isEmpty());
+    EXPECT_TRUE(focusFixture("repeated-key.json", "setAfocusInfo").isEmpty());
 }
 
 }  // namespace ptz_focus_answers_test

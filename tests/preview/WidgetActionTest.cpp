@@ -39,7 +39,7 @@ TEST(WidgetActionTest, ClickOnTheIconTriggersTheAction)
     EXPECT_EQ(triggered.count(), 1);
 }
 
-TEST(WidgetActionTest, HoverTurnsTheRowLightBlueAndLeaveWhite)
+TEST(WidgetActionTest, HoverTurnsTheRowGreenAndLeaveTheMenuColour)
 {
     QFile qss(QStringLiteral(BV_SOURCE_DIR "/resources/qss/res/darkgreen/Brevanto_gray1.qss"));
     ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
@@ -52,17 +52,17 @@ TEST(WidgetActionTest, HoverTurnsTheRowLightBlueAndLeaveWhite)
     w->resize(240, 40);
     w->ensurePolished();
     EXPECT_FALSE(w->property("hover").toBool());
-    EXPECT_EQ(backgroundOf(w), QColor(Qt::white));
+    EXPECT_EQ(backgroundOf(w), QColor(0x1e, 0x2a, 0x33));
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(w, &enter);
     EXPECT_TRUE(w->property("hover").toBool());
-    EXPECT_EQ(backgroundOf(w), QColor(0xd3, 0xee, 0xfb));
+    EXPECT_EQ(backgroundOf(w), QColor(0x24, 0x54, 0x3c));
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w, &leave);
     EXPECT_FALSE(w->property("hover").toBool());
-    EXPECT_EQ(backgroundOf(w), QColor(Qt::white));
+    EXPECT_EQ(backgroundOf(w), QColor(0x1e, 0x2a, 0x33));
     qApp->setStyleSheet(before);
 }
 

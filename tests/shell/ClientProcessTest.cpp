@@ -3,6 +3,7 @@
 // SIGTERM, an early exit, a socket file left by a killed run, and a full start (an automatic
 // login) after which every hook is filled but the deliberate empties.
 #include "common/TestSupport.h"
+#include "net/DevSim.h"
 #include "database/BvUser.h"
 #include "database/BvUserTable.h"
 #include "database/bvDatabaseSetup.h"
@@ -244,6 +245,79 @@ TEST_F(ClientProcess, EveryHookIsFilledAfterStartUpExceptTheNamedEmpties)
                                               << it.value().toStdString() << "?): take it from the list";
     ASSERT_TRUE(client.endBySignal(30000)) << client.text();
     EXPECT_EQ(client.process().exitCode(), 0);
+}
+
+// The log-out script of the run folder starts the client again only once the old process has
+// ended, and refuses a name that is not a plain file name of that folder.
+TEST(ClientLogOutScript, StartsTheClientAgainAfterItEnded)
+{
+    bvtest::RunDirCopy run;
+    ASSERT_TRUE(run.ok());
+    const QString script = run.path() + QStringLiteral("/v.sh");
+    ASSERT_TRUE(QFileInfo(script).isExecutable());
+    // A stand-in client that only leaves a mark.
+    QTemporaryDir dir;
+    const QString mark = dir.filePath(QStringLiteral("started"));
+    QFile app(dir.filePath(QStringLiteral("client")));
+    ASSERT_TRUE(app.open(QIODevice::WriteOnly));
+    app.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    app.close();
+    app.setPermissions(app.permissions() | QFileDevice::ExeOwner);
+
+    QProcess old;
+    old.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(old.waitForStarted());
+    QProcess restart;
+    restart.start(script, {QString::number(old.processId()), QStringLiteral("client"), dir.path()});
+    ASSERT_TRUE(restart.waitForStarted());
+    EXPECT_FALSE(restart.waitForFinished(300)) << "it waits while the old client runs";
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    old.kill();
+    ASSERT_TRUE(old.waitForFinished());
+    ASSERT_TRUE(restart.waitForFinished(bvtest::scaledMs(10000)));
+    EXPECT_EQ(restart.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(mark));
+
+    for (const QString &name : {QStringLiteral("../client"), QStringLiteral(""), QStringLiteral("missing")}) {
+        QProcess bad;
+        bad.start(script, {QStringLiteral("1"), name, dir.path()});
+        ASSERT_TRUE(bad.waitForFinished(bvtest::scaledMs(10000)));
+        EXPECT_EQ(bad.exitCode(), 2) << name.toStdString();
+    }
+}
+
+// Devices seeded into the database are logged in by the client's own start-up (no person at the
+// login: a seeded automatic login), and logged out by its close path, while the client still
+// runs, not merely cut off when the process ends.
+TEST_F(ClientProcess, SeededDevicesLogInAtStartUpAndOutWhenTheClientCloses)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2"}));
+    QProcess seed;
+    seed.start(QStringLiteral(BV_TOOLS_DIR "/bv-devseed"),
+               {"--run-folder", run.path(), "--data-folder", home.path() + QStringLiteral("/BrevantoVMS"), "--name",
+                "gate", "--port", QString::number(sim.port()), "--auto-login-user", "admin", "--auto-login-password",
+                "Secret123"});
+    ASSERT_TRUE(seed.waitForFinished(30000));
+    ASSERT_EQ(seed.exitCode(), 0) << seed.readAllStandardError().toStdString();
+
+    Client client(run.path(), env);
+    ASSERT_TRUE(sim.waitFor(QStringLiteral("login"), 1, 120000, QStringLiteral("result=0")))
+        << client.text();
+    // Earlier connections (the login's probes) may have ended already: count from here.
+    const int before = sim.count(QStringLiteral("disconnect"));
+    const qint64 pid = client.process().processId();
+    ASSERT_GT(pid, 0);
+    client.process().terminate();
+    ASSERT_TRUE(sim.waitFor(QStringLiteral("disconnect"), before + 1, 30000)) << client.text();
+    // Alive and not yet a zombie: the close path hung up, not the end of the process.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly)) << "the client ended before it logged out";
+    const QByteArray fields = stat.readAll();
+    EXPECT_NE(fields.mid(fields.lastIndexOf(')') + 2, 1), QByteArray("Z")) << "logged out by the close path, before the end";
+    ASSERT_TRUE(client.finish(30000)) << client.text();
+    EXPECT_EQ(client.process().exitCode(), 0);
+    EXPECT_EQ(sim.count(QStringLiteral("login"), QStringLiteral("result=0")), 1) << "no second login on the way out";
 }
 
 }  // namespace

@@ -68,18 +68,36 @@ TEST(TreeNode, ChildListBoundsChangeNothing)
     EXPECT_EQ(parent.childAt(0)->parent(), &parent);
 }
 
-TEST(TreeNode, CheckMembersFollowTheirRoles)
+// Every page's check role keeps a tick of its own: ticking a channel for one page leaves it
+// unticked on every other (the quiet playback role is the playback tick without a repaint).
+TEST(TreeNode, EveryCheckRoleKeepsItsOwnTick)
 {
+    const int roles[] = {PlaybackCheckRole,     LocalPlaybackCheckRole, PicturePlaybackCheckRole,
+                         TagPlaybackCheckRole,  AttendanceCheckRole,    RepeatVisitorsCheckRole,
+                         HeatMapCheckRole,      CrossCheckRole,         FaceStatisticsCheckRole,
+                         FaceCheckRole,         HumanVehicleCheckRole,  LogSearchCheckRole,
+                         AccountCheckRole,      AlarmCfgCheckRole,      LocalRecordCheckRole,
+                         CustomGroupCheckRole};
+    for (const int role : roles) {
+        bvChannelData c;
+        ASSERT_TRUE(c.setCheckState(role, 2)) << role;
+        for (const int other : roles)
+            EXPECT_EQ(c.checkState(other), other == role ? 2 : 0) << role << " ticked, " << other << " read";
+        EXPECT_EQ(c.checkState(PlaybackCheckQuietRole), role == PlaybackCheckRole ? 2 : 0) << role;
+    }
+
+    // A channel of the add-channel dialog's device list has its own tick under the playback
+    // role: the playback tree's tick of the same node is neither shown nor changed by it.
     bvChannelData c;
     c.setCheckState(PlaybackCheckRole, 2);
-    EXPECT_EQ(c.m_pbCheck, 2);
-    EXPECT_EQ(c.checkState(PlaybackCheckQuietRole), 2);
-    // A device-list channel keeps its own tick for role 359.
     c.m_treeItemType = bvTreeKind::DevListChannel;
     EXPECT_EQ(c.checkState(PlaybackCheckRole), 0);
     c.setCheckState(PlaybackCheckRole, 2);
-    EXPECT_EQ(c.m_devListCheck, 2);
+    c.setCheckState(PlaybackCheckRole, 0);
     EXPECT_EQ(c.m_pbCheck, 2);
+    EXPECT_EQ(c.checkState(PlaybackCheckRole), 0);
+
+    EXPECT_FALSE(c.setCheckState(HoverRole, 2)) << "not a check role";
     EXPECT_EQ(c.checkState(HoverRole), -1);
 }
 

@@ -251,6 +251,8 @@ void BvTab::resizeEvent(QResizeEvent *event)
     const int h = height();
     const QSize c = m_closeBtn->size();
     m_closeBtn->setGeometry(w - 1 - c.width(), 0, c.width(), c.height());
-    m_addBtn->move(w - 1 - c.width(), h - 21);
-    m_numLabel->setGeometry(0, h - 21, 20, 16);
+    // The add button and the window number stay inside the tab's rounded picture, the number
+    // as high as its 18-pixel font.
+    m_addBtn->move(w - 4 - m_addBtn->width(), h - 3 - m_addBtn->height());
+    m_numLabel->setGeometry(6, h - 24, 20, 22);
 }

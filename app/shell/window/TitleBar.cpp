@@ -206,7 +206,8 @@ void TitleBar::CreateLayout()
         row->addWidget(w);
     row->addSpacing(2);
     auto *right = new QVBoxLayout(m_rightColumn);
-    right->setContentsMargins(22, 0, 0, 0);
+    // A right margin, so that the gauge does not end at the screen's edge.
+    right->setContentsMargins(22, 0, 8, 0);
     right->setSpacing(0);
     right->addLayout(row);
     right->addSpacing(1);
