@@ -7,7 +7,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcMulticast)
 
-bvMulticastDriver::bvMulticastDriver(QObject *parent) : QObject(parent)
+bvMulticastDriver::bvMulticastDriver(QObject *parent) : QObject(parent), m_keys(std::make_unique<OwnKeyPair>())
 {
     qRegisterMetaType<DevinceInfo>();
     m_search = new bvMulticastSearch(this);
@@ -40,9 +40,10 @@ void bvMulticastDriver::setTimeouts(int searchWindowMs, int answerTimeoutMs)
 
 bool bvMulticastDriver::startSearch()
 {
-    if (m_keys.text().empty())
+    m_keys = std::make_unique<OwnKeyPair>();
+    if (m_keys->text().empty())
         return false;
-    const QByteArray d = bvmcast::composeSearch(bvmcast::newRequestId(), m_keys.text());
+    const QByteArray d = bvmcast::composeSearch(bvmcast::newRequestId(), m_keys->text());
     if (d.isEmpty())
         return false;
     m_found.clear();
@@ -72,10 +73,12 @@ bool bvMulticastDriver::modifyPassword(const QString &user, const QString &passw
 bool bvMulticastDriver::sendRequest(Op op, const std::string &nonce)
 {
     const std::string id = bvmcast::newRequestId();
+    // A fresh pair: answers sealed for any earlier exchange stop opening from here on.
+    m_keys = std::make_unique<OwnKeyPair>();
     const multicast::DecRequest req = op == SetPwd
         ? bvmcast::setPasswordRequest(m_password.toStdString())
         : bvmcast::updateRequest(m_user.toStdString(), m_password.toStdString(), nonce, m_target);
-    const QByteArray d = bvmcast::composeRequest(m_keys.handle(), id, m_keys.text(), m_target.devId.toStdString(),
+    const QByteArray d = bvmcast::composeRequest(m_keys->handle(), id, m_keys->text(), m_target.devId.toStdString(),
                                                  m_target.devKey.toStdString(), req);
     if (d.isEmpty()) {
         m_op = None;
@@ -96,7 +99,7 @@ bool bvMulticastDriver::sendRequest(Op op, const std::string &nonce)
 void bvMulticastDriver::recv_search(QByteArray datagram)
 {
     bvmcast::OpenedReply opened;
-    const auto res = bvmcast::openDatagram(m_keys.handle(), datagram, opened);
+    const auto res = bvmcast::openDatagram(m_keys->handle(), datagram, opened);
     if (res == bvmcast::ReadResult::DecryptFail)
         qCDebug(lcMulticast) << "decrypt fail";
     if (res != bvmcast::ReadResult::Opened)

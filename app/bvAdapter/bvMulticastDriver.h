@@ -1,11 +1,17 @@
 #pragma once
 // The protocol side of the LAN-search page: searches by multicast, keeps the devices found by
-// the current search, activates one and changes its wired address. One key pair for the
-// driver's life seals every request and opens every reply.
+// the current search, activates one and changes its wired address.
 //
-// A result counts only when it answers the pending request: sent by the target's key text, for
-// the target's dev_id, echoing the request's id in its first vias entry. Anything else is
-// dropped like a reply that does not open, and the answer timer ends the wait. A refused
+// Every search and every request goes out under a key pair of its own, made for it: a device
+// seals its answer for the key that came with the datagram it answers, so an answer sealed for
+// an earlier search or request no longer opens (the request id travels outside the seal, where
+// anyone on the path may rewrite it, and the sealed answer carries none). Each pair also gives
+// its exchange an AES key and IV of its own.
+//
+// A result counts only when it answers the pending request: opened with that request's key
+// pair, sent by the target's key text, for the target's dev_id, echoing the request's id in its
+// first vias entry. Anything else is dropped like a reply that does not open, and the answer
+// timer ends the wait. A refused
 // activation is reported at once and stays open: a later success answering that very request
 // (until the next request is sent) still completes it.
 #include "bvAdapter/DevinceInfo.h"
@@ -16,6 +22,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 
 class bvMulticastSearch;
@@ -51,7 +58,8 @@ public:
     const QList<DevinceInfo> &devices() const { return m_found; }
     bool searching() const { return m_window.isActive(); }
     bool requestPending() const { return m_op != None; }
-    const std::string &ownKey() const { return m_keys.text(); }
+    // The key text of the current search or request.
+    const std::string &ownKey() const { return m_keys->text(); }
     bvMulticastSearch *transport() const { return m_search; }
 
 signals:
@@ -89,7 +97,9 @@ private:
     void updateFound(const DevinceInfo &device);
 
     bvMulticastSearch *m_search = nullptr;
-    OwnKeyPair m_keys;  // outlives the transport, which the destructor ends first
+    // The pair of the latest search or request, replaced by the next; it outlives the transport,
+    // which the destructor ends first.
+    std::unique_ptr<OwnKeyPair> m_keys;
     QTimer m_window;
     QTimer m_answer;
     QList<DevinceInfo> m_found;

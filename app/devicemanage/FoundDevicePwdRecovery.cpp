@@ -13,8 +13,11 @@
 
 namespace {
 constexpr int kFoundRecoverySetIndex = 178;
+constexpr int kHttpsProbeIndex = 179;
 // "This device offered sealed password recovery before and no longer does; ..."
 constexpr int kSealingWithdrawnText = 9102;
+// "This device answered password recovery over HTTPS before and no longer does; ..."
+constexpr int kHttpsWithdrawnText = 9103;
 }
 
 FoundDevicePwdRecovery::FoundDevicePwdRecovery(QWidget *dialogParent, QObject *parent)
@@ -37,17 +40,52 @@ void FoundDevicePwdRecovery::onRecoverPwdClicked(const DevinceInfo &device)
     // The run number is the requests' context: a reply of an earlier run is recognised and
     // dropped, never counted for this one.
     ++m_run;
-    if (!device.passwordEnc && SealedRecoveryMemory::instance().offeredBefore(device.mac)) {
+    m_device = device;
+    m_replies = 0;
+    m_expected = 0;
+    m_uinfo.reset();
+    m_https = false;
+    if (device.webPort == 443 || !httpsPort) {
+        askRecoveryData();
+        return;
+    }
+    // HTTPS first: its answer cannot be rewritten on the way, and the certificate is held to
+    // the pin of this address.
+    m_http->post_http(QStringLiteral("https://%1:%2/API/Login/Range").arg(m_device.ip).arg(httpsPort), QJsonObject(),
+                      reinterpret_cast<void *>(m_run), kHttpsProbeIndex);
+}
+
+void FoundDevicePwdRecovery::onHttpsProbe(int result, const QJsonObject &reply)
+{
+    if (result == 0) {
+        m_https = true;
+        SealedRecoveryMemory::https().remember(m_device.mac);
+        // The offer of sealing as the protected answer gives it, not as the plain search read it.
+        const QJsonValue enc = reply.value(QLatin1String("data")).toObject().value(QLatin1String("password_enc"));
+        if (!enc.isUndefined())
+            m_device.passwordEnc = enc.isDouble() ? enc.toDouble() != 0 : enc.toBool();
+        if (m_device.passwordEnc)
+            SealedRecoveryMemory::instance().remember(m_device.mac);
+    } else if (SealedRecoveryMemory::https().offeredBefore(m_device.mac)) {
+        // A refused or failed TLS connection may be someone in between inviting plain HTTP.
+        qWarning() << "found device recovery:" << m_device.mac << "no longer answers over HTTPS; refused";
+        Msg() << LoadStringFromID(kHttpsWithdrawnText);
+        emit ended(false);
+        return;
+    }
+    askRecoveryData();
+}
+
+void FoundDevicePwdRecovery::askRecoveryData()
+{
+    if (!m_device.passwordEnc && SealedRecoveryMemory::instance().offeredBefore(m_device.mac)) {
         // The offer of sealing may have been stripped on the way: the new password would
         // then travel readable.
-        qWarning() << "found device recovery:" << device.mac << "no longer offers sealing; refused";
+        qWarning() << "found device recovery:" << m_device.mac << "no longer offers sealing; refused";
         Msg() << LoadStringFromID(kSealingWithdrawnText);
         emit ended(false);
         return;
     }
-    m_device = device;
-    m_replies = 0;
-    m_uinfo.reset();
     send("/API/RecoverPassword/Authorization/Range", QJsonObject(), 175);
     send("/API/RecoverPassword/Authorization/Get", QJsonObject(), 176);
     m_expected = 2;
@@ -61,13 +99,20 @@ void FoundDevicePwdRecovery::onRecoverPwdClicked(const DevinceInfo &device)
 
 void FoundDevicePwdRecovery::send(const char *path, const QJsonObject &body, int index)
 {
-    m_http->post_http(urlFor(m_device, QLatin1String(path)), body, reinterpret_cast<void *>(m_run), index);
+    const QString url = m_https
+        ? QStringLiteral("https://%1:%2/%3").arg(m_device.ip).arg(httpsPort).arg(QLatin1String(path + 1))
+        : urlFor(m_device, QLatin1String(path));
+    m_http->post_http(url, body, reinterpret_cast<void *>(m_run), index);
 }
 
 void FoundDevicePwdRecovery::onReply(int result, void *context, int index, const QJsonObject &reply)
 {
     if (reinterpret_cast<quintptr>(context) != m_run)
         return;
+    if (index == kHttpsProbeIndex) {
+        onHttpsProbe(result, reply);
+        return;
+    }
     if (index == kFoundRecoverySetIndex) {
         recvRecoverPswAuthSet(result, reply);
         return;

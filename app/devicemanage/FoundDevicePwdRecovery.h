@@ -1,8 +1,12 @@
 #pragma once
 // Recovering the lost password of a device found on the LAN (not configured here): the same
-// requests as for a configured device, sent by the page's own HTTP client to the device's web
-// port (HTTPS on 443); without "password_enc" only the methods and the questions are asked.
-// The device's answer is shown; nothing is stored, as a found device keeps no password here.
+// requests as for a configured device, sent by the page's own HTTP client. HTTPS comes first:
+// a device whose web port is not 443 is asked its login range on port 443 with its pinned
+// certificate, and when it answers, the recovery goes there and takes "password_enc" from that
+// answer. Plain HTTP on the web port is left for a device that never answered over HTTPS; one
+// that did and now does not is refused. Without "password_enc" only the methods and the
+// questions are asked. The device's answer is shown; nothing is stored, as a found device keeps
+// no password here.
 #include "bvAdapter/DevinceInfo.h"
 #include "bvAdapter/useRecoverPwdInfo.h"
 
@@ -27,6 +31,9 @@ public:
     // "http://ip:port/API/..." or, on web port 443, "https://...".
     static QString urlFor(const DevinceInfo &device, const QString &path);
 
+    // The port HTTPS is tried on first.
+    quint16 httpsPort = 443;
+
     // Runs the recovery page's frame; by default modally. Tests fill the form here.
     std::function<int(Dialog_Base &)> runDialog;
 
@@ -35,6 +42,8 @@ signals:
     void ended(bool accepted);
 
 private:
+    void onHttpsProbe(int result, const QJsonObject &reply);
+    void askRecoveryData();
     void send(const char *path, const QJsonObject &body, int index);
     void onReply(int result, void *context, int index, const QJsonObject &reply);
     void showUseRecoverPwdPage();
@@ -47,4 +56,5 @@ private:
     int m_replies = 0;
     int m_expected = 0;
     quintptr m_run = 0;
+    bool m_https = false;  // this run goes over HTTPS on httpsPort
 };

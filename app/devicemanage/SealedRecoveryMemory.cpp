@@ -5,7 +5,15 @@
 
 SealedRecoveryMemory &SealedRecoveryMemory::instance()
 {
-    static SealedRecoveryMemory memory;
+    static SealedRecoveryMemory memory(
+        "# Found devices that offered sealed password recovery, by MAC. Delete a line when that device was replaced.\n");
+    return memory;
+}
+
+SealedRecoveryMemory &SealedRecoveryMemory::https()
+{
+    static SealedRecoveryMemory memory(
+        "# Found devices that answered password recovery over HTTPS, by MAC. Delete a line when that device was replaced.\n");
     return memory;
 }
 
@@ -46,7 +54,7 @@ void SealedRecoveryMemory::remember(const QString &mac)
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return;
-    f.write("# Found devices that offered sealed password recovery, by MAC. Delete a line when that device was replaced.\n");
+    f.write(m_heading);
     for (const QString &m : qAsConst(m_macs))
         f.write(m.toLatin1() + '\n');
     f.commit();

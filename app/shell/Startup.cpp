@@ -227,6 +227,7 @@ int run(int argc, char **argv)
     SrpMemoryFile::useIn(settings->dataFolder());
     DeviceCertPins::instance().setPath(settings->dataFolder() + QStringLiteral("/device_http_pins.txt"));
     SealedRecoveryMemory::instance().setPath(settings->dataFolder() + QStringLiteral("/sealed_recovery_devices.txt"));
+    SealedRecoveryMemory::https().setPath(settings->dataFolder() + QStringLiteral("/https_recovery_devices.txt"));
 
     QTranslator translator;
     loadLanguage(runFolder, settings, translator);

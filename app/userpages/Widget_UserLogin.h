@@ -73,6 +73,9 @@ public:
     // The exchange service's request URL for an ID, from the setting's base address; empty
     // when the base is empty or not an HTTPS address.
     static QString p2pExchangeUrl(const QString &base, const QString &id);
+    // The ID in the exchange service's reply (the HTTP client's answer around its body
+    // {"id": text}); empty for anything else or for an ID that does not look like one.
+    static QString p2pExchangedId(const char *text);
     // How the device password flows run their dialogs; empty: modally. Tests fill the forms here.
     std::function<int(Dialog_Base &)> runPwdDialog;
     // Where the agent is asked; tests may point it elsewhere.

@@ -42,9 +42,10 @@ QHash<quint64, BvDelivery::ReceiverId> &userLoginExchanges()
     return table;
 }
 
-// The ID in a reply of the service: {"id": text}; anything else is no ID. The ID goes on to
-// the agent, the device library and the history, so it must look like one.
-QString userLoginExchangedId(const char *text)
+}  // namespace
+
+// The ID goes on to the agent, the device library and the history, so it must look like one.
+QString Widget_UserLogin::p2pExchangedId(const char *text)
 {
     QJsonParseError err{};
     const QJsonDocument doc = DeviceJson::parse(QByteArray(text), &err);
@@ -67,8 +68,6 @@ QString userLoginExchangedId(const char *text)
     }
     return id;
 }
-
-}  // namespace
 
 QString Widget_UserLogin::p2pExchangeUrl(const QString &base, const QString &id)
 {
@@ -144,7 +143,7 @@ void Widget_UserLogin::NewP2PGetCallBack(const char *text, void *user)
         }
         if (!receiver)
             return;
-        const QString id = userLoginExchangedId(text);
+        const QString id = p2pExchangedId(text);
         // QEvent::None reaches no handler; only the apply step matters.
         BvDelivery::post(receiver, new QEvent(QEvent::None), [token, id](QObject *r) {
             auto *dlg = qobject_cast<Widget_UserLogin *>(r);

@@ -11,8 +11,6 @@
 #include "SideRequest.h"
 #include "StreamKey.h"
 
-#include "Common/JsonRead.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,17 +67,9 @@ bool CaptureHttp(DevConnection& c, const HttpSessionInfo& s, const BvNetCaptureP
                  },
                  true);
     client->stop();
-    Json::Value v;
-    if (reply.empty() || !bvcommon::json::parse(reply, &v))
-        return false;
-    const std::string result = bvcommon::json::textMember(v, "result");
-    if (!result.empty() && result != "success")
-        return false;
-    const std::string b64 = bvcommon::json::textMember(bvcommon::json::member(v, "data"), "img_data");
     std::string picture;
-    if (b64.empty() || b64.size() / 4 * 3 > kMaxPictureBytes + 3 || !DecodeBase64(b64, picture) || picture.empty())
-        return false;
-    return WritePictureFile(path, reinterpret_cast<const uint8_t*>(picture.data()), picture.size());
+    return ReadScreenshotAnswer(reply, picture)
+        && WritePictureFile(path, reinterpret_cast<const uint8_t*>(picture.data()), picture.size());
 }
 
 }  // namespace capture

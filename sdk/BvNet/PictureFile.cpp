@@ -1,5 +1,7 @@
 #include "PictureFile.h"
 
+#include "Common/JsonRead.h"
+
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -42,6 +44,19 @@ bool DecodeBase64(const std::string& text, std::string& out)
     buf.resize(size_t(n) - pad);
     out.swap(buf);
     return true;
+}
+
+bool ReadScreenshotAnswer(const std::string& reply, std::string& picture)
+{
+    Json::Value v;
+    if (reply.empty() || !bvcommon::json::parse(reply, &v))
+        return false;
+    const std::string result = bvcommon::json::textMember(v, "result");
+    if (!result.empty() && result != "success")
+        return false;
+    const std::string b64 = bvcommon::json::textMember(bvcommon::json::member(v, "data"), "img_data");
+    picture.clear();
+    return !b64.empty() && b64.size() / 4 * 3 <= kMaxPictureBytes + 3 && DecodeBase64(b64, picture) && !picture.empty();
 }
 
 }  // namespace bvnet

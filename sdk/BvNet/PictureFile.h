@@ -16,4 +16,8 @@ bool WritePictureFile(const std::string& path, const uint8_t* data, size_t lengt
 // Standard Base64 (padding optional, no white space); false for anything else.
 bool DecodeBase64(const std::string& text, std::string& out);
 
+// The picture of an HTTP-API "/API/screenshots/Get" answer ("data"."img_data" in Base64, a
+// "result" other than "success" refused); false for anything else or a picture above the cap.
+bool ReadScreenshotAnswer(const std::string& reply, std::string& picture);
+
 }  // namespace bvnet

@@ -69,10 +69,15 @@ bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const c
                 },
                 true);
     client.stop();
-    Json::Value v;
-    const bool parsed = !body.empty() && bvcommon::json::parse(body, &v);
+    const bool ok = ReadStreamKey(body, id, key);
     WipeText(body);
-    if (!parsed)
+    return ok;
+}
+
+bool ReadStreamKey(const std::string& body, std::string& id, std::string& key)
+{
+    Json::Value v;
+    if (body.empty() || !bvcommon::json::parse(body, &v))
         return false;
     const Json::Value& k = bvcommon::json::element(bvcommon::json::member(v, "id_keys"), 0);
     id = bvcommon::json::textMember(k, "id");

@@ -25,6 +25,9 @@ void UseWebSession(bv::text_http_client& client, const HttpSessionInfo& s);
 bool RequestStreamKey(DevConnection& conn, bv::text_http_client& client, const char* logTag, std::string& id,
                       std::string& key, HttpSessionInfo& s);
 
+// The first key id and key of a "/API/Web/Get_Private_Key" answer; true when both are non-empty.
+bool ReadStreamKey(const std::string& body, std::string& id, std::string& key);
+
 // The session members every stream request carries (and a renewal alone): "id", "key", "ip",
 // "media port", "session_index", "login_type_bv_p2p", "log_dev".
 Json::Value StreamSessionJson(const std::string& id, const std::string& key, const HttpSessionInfo& s,

@@ -296,12 +296,15 @@ TEST_F(MulticastDriverTest, AnswersNotBoundToThePendingRequestEndAtTheAnswerTime
         {"wrong-dev-id", "mcast-wrong-dev-id"},    // the target's key, another dev_id
         {"wrong-request", "mcast-wrong-request"},  // the target's key and dev_id, another request id
         {"replay", "mcast-replay"},                // the previous request's answer again
+        // The previous request's sealed answer under this request's id and the target's key:
+        // sealed for the previous request's key pair, it no longer opens.
+        {"replay-sealed", "mcast-replay-sealed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
         startSim({dev("TGT")}, QString::fromLatin1(c.fault));
         search();
-        if (QByteArray(c.fault) == "replay") {
+        if (QByteArray(c.fault).startsWith("replay")) {
             // The first request is answered as it should be: its answer is what comes back later.
             QSignalSpy first(&driver, &bvMulticastDriver::activationResult);
             ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", find("TGT"), false));

@@ -33,14 +33,22 @@ protected:
     static void SetUpTestSuite() { BvNetInit(); }
 
     // `stripped`: the device offered sealing in an earlier search and now answers without it.
-    void recoverFromTheRow(bool sealed, bool stripped = false)
+    // `https`: the device also answers on port 443; `httpsGone`: it did in an earlier run and
+    // now does not.
+    void recoverFromTheRow(bool sealed, bool stripped = false, bool https = false, bool httpsGone = false)
     {
         SealedRecoveryMemory::instance().forgetAllInMemory();
+        SealedRecoveryMemory::https().forgetAllInMemory();
         if (stripped)
             SealedRecoveryMemory::instance().remember("00:5A:11:00:00:01");
-        ASSERT_TRUE(sim.start({"--http-port", "18080", "--http-api", "on", "--fl-recovery", "SuperPwd",
-                               "--password-enc", sealed ? "1" : "0", "--mcast-devices",
-                               R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"}])"}));
+        if (httpsGone)
+            SealedRecoveryMemory::https().remember("00:5A:11:00:00:01");
+        QStringList args{"--http-port", "18080", "--http-api", "on", "--fl-recovery", "SuperPwd",
+                         "--password-enc", sealed ? "1" : "0", "--mcast-devices",
+                         R"([{"dev_id":"CAM1","ip":"127.0.0.1","web_port":18080,"mac":"00:5a:11:00:00:01"}])"};
+        if (https)
+            args << "--https-port" << "443";
+        ASSERT_TRUE(sim.start(args));
         Widget_Device_Online page;
         page.setTimeouts(20000, 1500, 4000);
         bool ready = false;
@@ -72,8 +80,9 @@ protected:
         emit delegate->RecoverPwd(0);
         const QString recovered =
             QStringLiteral("step=recover mode=SuperPwd result=success sealed=%1").arg(sealed ? 1 : 0);
-        if (stripped) {
-            EXPECT_TRUE(bvtest::waitUntil([] { return lastToast() == LoadStringFromID(9102); }, 5000))
+        if (stripped || httpsGone) {
+            const int refusal = httpsGone ? 9103 : 9102;
+            EXPECT_TRUE(bvtest::waitUntil([refusal] { return lastToast() == LoadStringFromID(refusal); }, 5000))
                 << lastToast().toStdString();
             EXPECT_EQ(pages, 0);
             EXPECT_EQ(sim.count("first-login", "step=recover"), 0);
@@ -84,6 +93,11 @@ protected:
         EXPECT_TRUE(bvtest::waitUntil([&] { return sim.count("first-login", recovered) == 1; }, 15000));
         EXPECT_TRUE(bvtest::waitUntil([] { return lastToast() == LoadStringFromID(276); }, 5000)) << lastToast().toStdString();
         EXPECT_EQ(pages, 1);
+        // Over HTTPS when the device answers there, else over plain HTTP on its web port.
+        const QString set = QStringLiteral("method=POST path=/API/RecoverPassword/Authorization/Set");
+        EXPECT_EQ(sim.count("http-request", QStringLiteral("tls=1 ") + set), https ? 1 : 0);
+        EXPECT_EQ(sim.count("http-request", QStringLiteral("tls=0 ") + set), https ? 0 : 1);
+        EXPECT_EQ(SealedRecoveryMemory::https().offeredBefore("00:5a:11:00:00:01"), https);
         answer = nullptr;
     }
 
@@ -104,4 +118,14 @@ TEST_F(OnlineRecoveryTest, RowRecoversASealedFoundDevice)
 TEST_F(OnlineRecoveryTest, FoundDeviceThatStoppedOfferingSealingIsRefused)
 {
     recoverFromTheRow(false, true);
+}
+
+TEST_F(OnlineRecoveryTest, RowRecoversOverHttpsWhenTheDeviceAnswersThere)
+{
+    recoverFromTheRow(true, false, true);
+}
+
+TEST_F(OnlineRecoveryTest, FoundDeviceThatStoppedAnsweringOverHttpsIsRefused)
+{
+    recoverFromTheRow(true, false, false, true);
 }

@@ -2,6 +2,8 @@
 // snapshot is a real picture, the recording a file ffprobe reads, a folder that cannot be made
 // fails with its toast, and the recording's row in the manual-record index carries the device's
 // clock (the HTTP reply in each date format, or the local time when the device gives none).
+// Under the client's start-up umask the pictures, recordings and their folders are their
+// user's alone.
 #include "LiveSimFixture.h"
 #include "WebDeviceSim.h"
 
@@ -23,13 +25,26 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace live_record_sim_test {
+
+// No group or other bits on the file and on each folder from it up to `top`.
+void expectPrivate(const QString &path, const QString &top)
+{
+    for (QString p = path; p.size() > top.size(); p = QFileInfo(p).absolutePath()) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &st), 0) << p.toStdString();
+        EXPECT_EQ(st.st_mode & 077, 0u) << p.toStdString();
+    }
+}
 
 struct ManualRecordRow
 {
@@ -41,6 +56,8 @@ class LiveRecordSimTest : public LiveMediaSimFixture
 protected:
     void SetUp() override
     {
+        // As the client's start-up sets it for every writer.
+        ::umask(S_IRWXG | S_IRWXO);
         LiveMediaSimFixture::SetUp();
         PreviewVideo::toastSink() = [this](int id) { toasts << id; };
         PreviewVideo::popupSink() = [this](const QString &path, bool ok) { popups << qMakePair(path, ok); };
@@ -124,6 +141,7 @@ TEST_F(LiveRecordSimTest, SnapshotIsARealPictureInTheCaptureFolder)
     QImage picture;
     ASSERT_TRUE(bvtest::waitUntil([&] { return picture.load(path); }, 5000)) << "a picture Qt reads";
     EXPECT_GT(picture.width(), 0);
+    expectPrivate(path, m_dir.path());
     EXPECT_TRUE(toasts.isEmpty());
     ASSERT_EQ(popups.size(), 1);
     EXPECT_EQ(popups.first(), qMakePair(path, true));
@@ -157,6 +175,7 @@ TEST_F(LiveRecordSimTest, RecordingIsAFileFfprobeReadsWithItsRowStamped)
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     EXPECT_TRUE(probe.readAllStandardOutput().contains("video"));
+    expectPrivate(path, m_dir.path());
 }
 
 TEST_F(LiveRecordSimTest, HttpDeviceStampsTheRecordingFromItsClockInEachDateFormat)

@@ -67,36 +67,6 @@ namespace {
 
 int schemeResult(bool https, int httpsValue) { return https ? httpsValue : httpsValue + 1; }
 
-void parseDeviceInfo(const std::string& text, HttpApiSessionData& d)
-{
-    Json::Value v;
-    if (!json::parse(text, &v))
-        return;
-    const Json::Value& data = json::member(v, "data");
-    d.devType = json::intMember<uint64_t>(data, "dev_type");
-    d.mac = json::textMember(data, "mac_addr").substr(0, 36);
-    d.channelNum = json::intMember<uint8_t>(data, "channel_num");
-    d.analogChannelNum = json::intMember<uint8_t>(data, "analog_channel_num");
-    d.playbackCap = json::intMember<uint8_t>(data, "dev_play_backcap");
-    d.backwardPlay = json::boolMember(data, "support_backward_play");
-    d.encryption = json::boolMember(data, "enable_encryption", true);
-}
-
-void parseChannelInfo(const std::string& text, HttpApiSessionData& d)
-{
-    Json::Value v;
-    d.channelNames.clear();
-    if (!json::parse(text, &v))
-        return;
-    const Json::Value& data = json::member(v, "data");
-    // The items come as "data"."channel_param"."items"; older answers hold them as "data"
-    // itself or as "data"."channel_info".
-    const Json::Value& param = json::member(json::member(data, "channel_param"), "items");
-    const Json::Value& items = param.isArray() ? param : data.isArray() ? data : json::member(data, "channel_info");
-    for (Json::ArrayIndex i = 0; items.isArray() && i < items.size() && i < 256; ++i)
-        d.channelNames.push_back(json::textMember(json::element(items, i), "channel"));
-}
-
 std::string header(const bv::string_response& r, const char* name)
 {
     auto it = r.find(name);
@@ -159,17 +129,9 @@ login_result HttpApiSession::Login(const HttpApiLoginParam& p, HttpApiSessionDat
             result = schemeResult(https, lr_https_success);
             out.rangeText = text;
             out.rangeHttps = https;
-            Json::Value v;
-            if (json::parse(text, &v) && json::member(v, "data").isObject()) {
-                const Json::Value& d = json::member(v, "data");
-                out.passwordEnc = json::intMember<int>(d, "password_enc");
-                out.defaultUsername = json::textMember(d, "default_username");
-                out.supportRecoverPassword = json::boolMember(d, "support_recover_password");
-                out.useRecoverPassword = json::boolMember(d, "use_recover_password");
-                if (json::boolMember(d, "first_login_flag")) {
-                    out.mode = https ? 4 : 2;
-                    result = schemeResult(https, lr_https_first_login);
-                }
+            if (ReadRange(text, out)) {
+                out.mode = https ? 4 : 2;
+                result = schemeResult(https, lr_https_first_login);
             }
         } else {
             result = schemeResult(https, lr_https_failed);
@@ -180,8 +142,8 @@ login_result HttpApiSession::Login(const HttpApiLoginParam& p, HttpApiSessionDat
                 std::string channels, device;
                 if (Request("/API/Login/ChannelInfo/Get", "", channels) &&
                     Request("/API/Login/DeviceInfo/Get", "", device)) {
-                    parseDeviceInfo(device, out);
-                    parseChannelInfo(channels, out);
+                    ReadDeviceInfo(device, out);
+                    ReadChannelInfo(channels, out);
                     out.mode = https ? 4 : 2;
                     out.channelInfo = channels;
                     out.deviceInfo = device;
@@ -243,18 +205,65 @@ bool HttpApiSession::WebLogin(const HttpApiLoginParam& p, bool https, int& resul
         client_->csrf_token_ = token;
         return true;
     }
-    if (status == 400) {
-        Json::Value v;
-        const std::string code = json::parse(text, &v) ? json::textMember(v, "error_code") : std::string();
-        if (code == "login_failed_or_block")
-            result = schemeResult(https, lr_https_block);
-        else if (code == "illegal_param")
-            result = schemeResult(https, lr_https_illegal_param);
-        else
-            result = schemeResult(https, lr_https_failed);
-    }
+    if (status == 400)
+        result = WebLoginRefusal(text, https);
     return false;
 }
+
+int HttpApiSession::WebLoginRefusal(const std::string& text, bool https)
+{
+    Json::Value v;
+    const std::string code = json::parse(text, &v) ? json::textMember(v, "error_code") : std::string();
+    if (code == "login_failed_or_block")
+        return schemeResult(https, lr_https_block);
+    if (code == "illegal_param")
+        return schemeResult(https, lr_https_illegal_param);
+    return schemeResult(https, lr_https_failed);
+}
+
+bool HttpApiSession::ReadRange(const std::string& text, HttpApiSessionData& out)
+{
+    Json::Value v;
+    if (!json::parse(text, &v) || !json::member(v, "data").isObject())
+        return false;
+    const Json::Value& d = json::member(v, "data");
+    out.passwordEnc = json::intMember<int>(d, "password_enc");
+    out.defaultUsername = json::textMember(d, "default_username");
+    out.supportRecoverPassword = json::boolMember(d, "support_recover_password");
+    out.useRecoverPassword = json::boolMember(d, "use_recover_password");
+    return json::boolMember(d, "first_login_flag");
+}
+
+void HttpApiSession::ReadDeviceInfo(const std::string& text, HttpApiSessionData& d)
+{
+    Json::Value v;
+    if (!json::parse(text, &v))
+        return;
+    const Json::Value& data = json::member(v, "data");
+    d.devType = json::intMember<uint64_t>(data, "dev_type");
+    d.mac = json::textMember(data, "mac_addr").substr(0, 36);
+    d.channelNum = json::intMember<uint8_t>(data, "channel_num");
+    d.analogChannelNum = json::intMember<uint8_t>(data, "analog_channel_num");
+    d.playbackCap = json::intMember<uint8_t>(data, "dev_play_backcap");
+    d.backwardPlay = json::boolMember(data, "support_backward_play");
+    d.encryption = json::boolMember(data, "enable_encryption", true);
+}
+
+void HttpApiSession::ReadChannelInfo(const std::string& text, HttpApiSessionData& d)
+{
+    Json::Value v;
+    d.channelNames.clear();
+    if (!json::parse(text, &v))
+        return;
+    const Json::Value& data = json::member(v, "data");
+    // The items come as "data"."channel_param"."items"; older answers hold them as "data"
+    // itself or as "data"."channel_info".
+    const Json::Value& param = json::member(json::member(data, "channel_param"), "items");
+    const Json::Value& items = param.isArray() ? param : data.isArray() ? data : json::member(data, "channel_info");
+    for (Json::ArrayIndex i = 0; items.isArray() && i < items.size() && i < 256; ++i)
+        d.channelNames.push_back(json::textMember(json::element(items, i), "channel"));
+}
+
 
 std::string HttpApiSession::NextEventBody(const std::string& answer)
 {

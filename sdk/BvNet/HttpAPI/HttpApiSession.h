@@ -97,6 +97,14 @@ public:
     // 4 KiB and form, braced, a JSON object with those three members.
     static std::string NextEventBody(const std::string& answer);
 
+    // Readers of the device's login answers, any text accepted. The login range fills the
+    // recovery and encryption members and answers whether a first login is asked for.
+    static bool ReadRange(const std::string& text, HttpApiSessionData& out);
+    static void ReadDeviceInfo(const std::string& text, HttpApiSessionData& out);
+    static void ReadChannelInfo(const std::string& text, HttpApiSessionData& out);
+    // The result of a web login refused with status 400, from its "error_code".
+    static int WebLoginRefusal(const std::string& text, bool https);
+
     // Blocking POST; true for a non-empty 200 answer. `status` gets any status read.
     bool Request(const std::string& path, const std::string& body, std::string& text, int* status = nullptr,
                  bv::string_response* reply = nullptr, bv::http_err* err = nullptr);

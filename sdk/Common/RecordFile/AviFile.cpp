@@ -133,7 +133,8 @@ void buildHead(const avi_file_t *a, uint8_t *h, bool withAudio, bool indexWritte
     wr16le(h + 184, 1);
     wr16le(h + 186, uint16_t(a->bitsPerPixel));
     std::memcpy(h + 188, a->compressor, 4);
-    wr32le(h + 192, uint32_t(a->width * a->height * 4));
+    // The size a repair read from a damaged head may be anything: the product wraps, never overflows.
+    wr32le(h + 192, uint32_t(a->width) * uint32_t(a->height) * 4u);
     if (withAudio) {
         const uint32_t blockLen = a->audioBlockLen > 0 ? uint32_t(a->audioBlockLen) : 1u;
         put4cc(h + 212, "LIST");

@@ -14,6 +14,8 @@ repeat (answers per search), save_fail, rule {min, max, count, classes [numbers]
 with its own key and dev_id in place of the target), wrong-dev-id (the target's key seals an answer
 naming another dev_id), wrong-request (the target answers with another request id in its vias),
 replay (each request after the first is answered with the reply datagram of the one before),
+replay-sealed (each request after the first is answered with the sealed reply of the one before,
+carried under this request's id and the target's key),
 late-success (an activation is first refused with SAVE_FAILED, then answered as it really went),
 unpacked (repeated numbers unpacked).
 """
@@ -39,9 +41,10 @@ def add_options(ap):
     ap.add_argument("--mcast-devices", default="",
                     help="simulate devices found by multicast: a count or a JSON list (see ext/multicast.py)")
     ap.add_argument("--mcast-fault", default="", choices=("", "no-reply", "foreign", "wrong-dev-id", "wrong-request",
-                                                         "replay", "late-success", "unpacked"),
+                                                         "replay", "replay-sealed", "late-success", "unpacked"),
                     help="multicast faults: leave requests unanswered, answer them from a foreign "
-                         "sender, for another dev_id or request id, replay the previous answer, "
+                         "sender, for another dev_id or request id, replay the previous answer (whole or "
+                         "its sealed reply under the new request id), "
                          "refuse an activation before its real answer, "
                          "or write repeated numbers unpacked")
 
@@ -347,11 +350,14 @@ class McastSide(asyncio.DatagramProtocol):
         self.fault = opts.mcast_fault
         self.foreign = KeyPair()
         self.last_reply = None
+        self.last_sealed = None  # the sealed reply of the last request answered
+        self.sealed_sent = None
         self.send = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.send.bind(("127.0.0.1", 0))
 
     def reply(self, dev_keys, vias, client_key, inner, addr, foreign=False):
         sealed = dev_keys.seal(client_key, inner)
+        self.sealed_sent = sealed
         data = datagram(vias[:1], dev_keys.text, f_bytes(1, sealed))
         self.send_datagram(data, addr, foreign)
         return data
@@ -448,7 +454,14 @@ class McastSide(asyncio.DatagramProtocol):
             self.send_datagram(self.last_reply, addr)
             event("mcast-replay", dev=d.dev_id.decode())
             return
+        elif self.fault == "replay-sealed" and self.last_sealed is not None:
+            # The previous answer's sealed reply under this request's id: all that lies outside
+            # the seal is this request's.
+            self.send_datagram(datagram(vias[:1], d.keys.text, f_bytes(1, self.last_sealed)), addr)
+            event("mcast-replay-sealed", dev=d.dev_id.decode())
+            return
         self.last_reply = self.reply(d.keys, vias, client_key, body, addr)
+        self.last_sealed = self.sealed_sent
 
 
 async def start(dev, opts):
