@@ -212,7 +212,6 @@ function(bv_add_benchmark name)
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench AUTOMOC ON)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
-  target_compile_definitions(${name} PRIVATE
-    BV_RUN_DIR="${BV_RUN_DIR}" BV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BV_TOOLS_DIR="${BV_TOOLS_DIR}")
+  target_include_directories(${name} PRIVATE ${BV_GEN_DIR}/paths)
   bv_target_defaults(${name})
 endfunction()

@@ -1,6 +1,7 @@
 // 100,000 log rows through the batched writer of "Alarm" against the same rows through plain
 // SQLite in one transaction, in the same run; and the longest wait of a blocking read issued from
 // this (GUI) thread while the timer flush writes the batch. Prints one line against the goals.
+#include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"

@@ -19,6 +19,7 @@
 //   waits in, on CPU or not.
 // The wall opens at most eight main streams; the others play the sub stream, which the
 // simulator serves from the same clip.
+#include "BuildPaths.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"

@@ -11,6 +11,7 @@
 // Knobs: BV_STARTUP_DEVICES (1000), BV_STARTUP_CHANNELS (64), BV_STARTUP_LOGIN_SECONDS (60);
 // BV_STARTUP_KEEP_OUTPUT=<folder> keeps both clients' output there (baseline.log, seeded.log).
 
+#include "BuildPaths.h"
 #include "StartupSim.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // One simulator process serving many devices (--devices N, each on its own port), for the
 // start-up benchmarks. Its output is read by the event loop as it comes: the listening ports,
 // then one "EVENT login ... result=0" line per successful device login.
+#include "BuildPaths.h"
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>

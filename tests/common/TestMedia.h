@@ -2,6 +2,7 @@
 // Test clips are made once at build time (bv-testmedia, into <build>/tests/media) rather than by
 // every test process. A test asks for a clip by its parameters; a clip nobody listed in
 // MakeTestMedia.cpp is not there and the caller makes it itself.
+#include "BuildPaths.h"
 #include <string>
 #include <sys/stat.h>
 

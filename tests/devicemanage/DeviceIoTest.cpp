@@ -1,6 +1,7 @@
 // Export and import of the device list over a real "base": both formats into an empty
 // installation, the same installation importing nothing, a workbook checked by openpyxl, bad
 // workbooks as named fixtures, and the spreadsheet class's own bounds.
+#include "BuildPaths.h"
 #include "Toast.h"
 #include "TreeFixture.h"
 #include "common/TestSupport.h"

@@ -1,4 +1,5 @@
 // Binary status and alarm blocks, decoded from the case-named fixtures in fixtures/blocks.
+#include "BuildPaths.h"
 #include "RecordSignals.h"
 
 #include <QFile>

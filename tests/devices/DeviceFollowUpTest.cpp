@@ -2,6 +2,7 @@
 // simulator: the customer number of a device without HTTP API, the firmware checks over the
 // private protocol (the 615 block and the FTP check's remote test), disk notices, the login
 // range, face replies, the lock-out block, and the rights of the current user on new channels.
+#include "BuildPaths.h"
 #include "DeviceObjectFixture.h"
 
 #include "base/XmlLanguage.h"

@@ -2,6 +2,7 @@
 // (refusals log out at once; a lost connection takes the device offline once per outage, with
 // the offline alarm at the third "close" in a row and its end at the next success), and the
 // channel rows of a login (added, analog ones named "%1_%2", shrunk by a smaller count).
+#include "BuildPaths.h"
 #include "DeviceObjectFixture.h"
 
 #include "tree/BvEquipmentModel.h"

@@ -1,5 +1,6 @@
 // The P2P agent watcher with the agent stand-in of the run folder: an agent killed from outside
 // is started again, and only the devices that log in through P2P log out and in once more.
+#include "BuildPaths.h"
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 

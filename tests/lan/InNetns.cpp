@@ -2,6 +2,7 @@
 // again inside a private network namespace through scripts/netns-run.sh, so its fixed ports and
 // broadcasts meet no other test and no host network. When the namespace cannot be made, the
 // script says so and the test fails.
+#include "BuildPaths.h"
 #include <unistd.h>
 
 #include <cstdio>

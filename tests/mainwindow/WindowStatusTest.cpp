@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "shell/window/Widget_Status.h"
 
 #include "common/TestSupport.h"

@@ -1,6 +1,7 @@
 // The live window without a device: the idle surface, the cell's margin, cell drags (only this
 // process's payload of a live frame, never onto itself, not while zooming or before the drag
 // distance), and the channel status a stop leaves.
+#include "BuildPaths.h"
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"

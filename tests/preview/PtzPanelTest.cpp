@@ -1,5 +1,6 @@
 // The PTZ panel and its direction disc: the hit test with its release rule and the shared
 // centre toggle, the speed rule, presets, cruise, lens settings, coaxial mode and capabilities.
+#include "BuildPaths.h"
 #include "NumberedTexts.h"
 
 #include "preview/PTZControlWidget.h"

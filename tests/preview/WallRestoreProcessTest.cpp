@@ -10,6 +10,7 @@
 // The parent test runs the phases as child processes (WallRestoreChild.*, skipped unless the
 // parent names a status file); each child seeds its own "base" with bv-devseed for the same
 // port, so the channels have the same IDs in every process.
+#include "BuildPaths.h"
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"

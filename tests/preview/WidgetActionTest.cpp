@@ -1,5 +1,6 @@
 // Menu entries: the size split of icon and label, a click on the icon triggering the action,
 // and the hover colour that the application style sheet gives on enter and leave.
+#include "BuildPaths.h"
 #include "videowindow/BvWidgetAction.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 // login step, which waits for a person) with both device libraries ready, a second start while it runs, an orderly end on
 // SIGTERM, an early exit, a socket file left by a killed run, and a full start (an automatic
 // login) after which every hook is filled but the deliberate empties.
+#include "BuildPaths.h"
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
 #include "database/BvUser.h"

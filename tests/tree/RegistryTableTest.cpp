@@ -1,6 +1,7 @@
 // The device registry without devices on the network: names handed out, duplicate questions,
 // lookups, the device list's table face, the reading and cleaning of ONVIF search results, and
 // the channel table of the group page.
+#include "BuildPaths.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"

@@ -312,62 +312,85 @@ TEST_F(DeviceLoginExchangeTest, NoServiceShortIdLogsInAsTypedAndAgainFromTheHist
 }
 
 // Replies that give no ID: the request is stopped, the agent is not asked with a made-up ID,
-// every retry asks the service again, and the check ends with its time-out text; a press
-// meanwhile cancels it.
-TEST_F(DeviceLoginExchangeTest, FailedExchangesLeaveThePageUsable)
+// every retry asks the service again, and the check ends with its time-out text. Each case waits
+// out four retry periods, so the cases are tests of their own that CTest runs side by side.
+struct FailedExchange
 {
+    const char *name;
+    QString id;
+    bool serviceDown;
+};
+
+class DeviceLoginFailedExchangeTest : public DeviceLoginExchangeTest,
+                                      public ::testing::WithParamInterface<FailedExchange>
+{};
+
+const QString kNoId = QStringLiteral("NOIDNOIDNOID"), kNotJson = QStringLiteral("NOTJSONNOTJS"),
+              kLongId = QStringLiteral("LONGIDLONGID"), kNumberId = QStringLiteral("NUMBERIDNUMB");
+
+// The service answers every case's ID as its case needs.
+bool StartFailingService(ExchangeService &service)
+{
+    return service.start({"--raw", kNoId + "={\"other\":\"" + kRealId + "\"}", "--raw", kNotJson + "=<html>",
+                          "--raw", kLongId + "={\"id\":\"" + QString(65, QLatin1Char('A')) + "\"}", "--raw",
+                          kNumberId + "={\"id\":12345}"});
+}
+
+TEST_P(DeviceLoginFailedExchangeTest, LeavesThePageUsable)
+{
+    const FailedExchange &c = GetParam();
     startAgent({kRealId + QStringLiteral("=1,lan,media")});
     ExchangeService service;
-    const QString noId = QStringLiteral("NOIDNOIDNOID"), notJson = QStringLiteral("NOTJSONNOTJS"),
-                  longId = QStringLiteral("LONGIDLONGID"), numberId = QStringLiteral("NUMBERIDNUMB");
-    ASSERT_TRUE(service.start({"--raw", noId + "={\"other\":\"" + kRealId + "\"}", "--raw", notJson + "=<html>",
-                               "--raw", longId + "={\"id\":\"" + QString(65, QLatin1Char('A')) + "\"}", "--raw",
-                               numberId + "={\"id\":12345}"}));
+    ASSERT_TRUE(StartFailingService(service));
     useService(service);
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 closedPort = closed.serverPort();
     closed.close();
-    const struct
-    {
-        const char *name;
-        QString id;
-        bool serviceDown;
-    } cases[] = {
-        {"404 for an unknown ID", kShortId, false}, {"body without id", noId, false},
-        {"body not JSON", notJson, false},         {"id too long", longId, false},
-        {"id not a text", numberId, false},         {"service down", kShortId, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        BvAppSettings::instance()->deviceP2pExchangeServer.setValue(
-            QStringLiteral("127.0.0.1:%1").arg(c.serviceDown ? closedPort : service.port));
-        seen.clear();
-        agent.output();
-        const int before = service.requests(c.id);
-        auto dlg = dialog(c.id, 6036);
-        shortenAgentRetries(*dlg, 1500);
-        dlg->deviceLoginButton()->click();
-        EXPECT_TRUE(dlg->idExchangeRunning());
-        ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->idExchangeRunning(); }, 10000)) << "stopped after its reply";
-        EXPECT_TRUE(dlg->agentCheckRunning());
-        EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(28));
-        // The retries ask again and the fourth period ends the attempt.
-        ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->agentCheckRunning(); }, 20000));
-        EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(129));
-        EXPECT_TRUE(fieldsEnabled(*dlg));
-        EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
-        EXPECT_FALSE(dlg->idExchangeRunning());
-        if (!c.serviceDown) {
-            EXPECT_EQ(service.requests(c.id) - before, 4);
-        }
-        EXPECT_FALSE(agentSaw().contains("/Check")) << "no ID was delivered";
-        EXPECT_FALSE(dlg->deviceLoginRunning());
-        EXPECT_TRUE(std::make_unique<BvDevForCMSLogins>()->devs().isEmpty());
+    BvAppSettings::instance()->deviceP2pExchangeServer.setValue(
+        QStringLiteral("127.0.0.1:%1").arg(c.serviceDown ? closedPort : service.port));
+    seen.clear();
+    agent.output();
+    const int before = service.requests(c.id);
+    auto dlg = dialog(c.id, 6036);
+    shortenAgentRetries(*dlg, 1500);
+    dlg->deviceLoginButton()->click();
+    EXPECT_TRUE(dlg->idExchangeRunning());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->idExchangeRunning(); }, 10000)) << "stopped after its reply";
+    EXPECT_TRUE(dlg->agentCheckRunning());
+    EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(28));
+    // The retries ask again and the fourth period ends the attempt.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !dlg->agentCheckRunning(); }, 20000));
+    EXPECT_EQ(dlg->deviceTipLabel()->text(), LoadStringFromID(129));
+    EXPECT_TRUE(fieldsEnabled(*dlg));
+    EXPECT_EQ(dlg->deviceLoginButton()->text(), LoadStringFromID(973));
+    EXPECT_FALSE(dlg->idExchangeRunning());
+    if (!c.serviceDown) {
+        EXPECT_EQ(service.requests(c.id) - before, 4);
     }
-    // A press while the service is asked cancels at once, and a late reply starts nothing.
+    EXPECT_FALSE(agentSaw().contains("/Check")) << "no ID was delivered";
+    EXPECT_FALSE(dlg->deviceLoginRunning());
+    EXPECT_TRUE(std::make_unique<BvDevForCMSLogins>()->devs().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, DeviceLoginFailedExchangeTest,
+                         ::testing::Values(FailedExchange{"UnknownId404", kShortId, false},
+                                           FailedExchange{"BodyWithoutId", kNoId, false},
+                                           FailedExchange{"BodyNotJson", kNotJson, false},
+                                           FailedExchange{"IdTooLong", kLongId, false},
+                                           FailedExchange{"IdNotAText", kNumberId, false},
+                                           FailedExchange{"ServiceDown", kShortId, true}),
+                         [](const ::testing::TestParamInfo<FailedExchange> &info) { return std::string(info.param.name); });
+
+// A press while the service is asked cancels at once, and a late reply starts nothing.
+TEST_F(DeviceLoginExchangeTest, APressDuringTheExchangeCancelsIt)
+{
+    startAgent({kRealId + QStringLiteral("=1,lan,media")});
+    ExchangeService service;
+    ASSERT_TRUE(StartFailingService(service));
+    useService(service);
     BvAppSettings::instance()->deviceP2pExchangeServer.setValue(QStringLiteral("127.0.0.1:%1").arg(service.port));
-    auto dlg = dialog(notJson, 6036);
+    auto dlg = dialog(kNotJson, 6036);
     dlg->deviceLoginButton()->click();
     EXPECT_TRUE(dlg->idExchangeRunning());
     dlg->deviceLoginButton()->click();

@@ -1,4 +1,5 @@
 // "screen.xml": the golden round trip, tolerant reading, refused layouts and a failed write.
+#include "BuildPaths.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/bvcustomcutwidget.h"

@@ -9,6 +9,7 @@
 // ID is a device's dev_id or MAC text. The form is the client's activation form: a password
 // against the device's rules is refused there, and nothing is sent. Exit status: 0 done,
 // 1 usage, 2 device not found, 3 refused by the form, 4 error code from the device, 5 no answer.
+#include "BuildPaths.h"
 #include "base/XmlLanguage.h"
 #include "bvAdapter/PSW_Vertify_info.h"
 #include "bvAdapter/bvMulticastDriver.h"
