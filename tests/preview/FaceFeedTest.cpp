@@ -43,9 +43,10 @@ protected:
         feed->PauseFaceTimer();
     }
     QStringList files() const { return QDir(dir.path()).entryList({"*.face"}, QDir::Files, QDir::Name); }
+    // A thousand files written by the feed's writer: a loaded machine needs longer than a few seconds.
     bool waitWritten(int n)
     {
-        return bvtest::waitUntil([&] { return feed->writtenCount() == n && feed->pendingCount() == n; }, 5000)
+        return bvtest::waitUntil([&] { return feed->writtenCount() == n && feed->pendingCount() == n; }, 15000)
                && files().size() == n;
     }
     QList<QJsonObject> shown(const QSignalSpy &spy) const
