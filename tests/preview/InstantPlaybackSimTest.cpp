@@ -182,10 +182,12 @@ TEST_F(InstantPlaybackSimTest, SpanArithmeticOverTheFoundRecords)
             EXPECT_EQ(target, *c.seekTo ? instantAt(c.seekTo, c.day) : QDateTime());
             if (*c.seekTo) {
                 // A click on the slider seeks the device's playback there.
-                const int opened = simPtr->count("playback-open");
+                // Opens at the target are counted by themselves: the first tick's open may or may
+                // not have been seen yet.
+                const QString begin = "begin=" + target.toString(QStringLiteral("yyyy-MM-dd_hh:mm:ss"));
+                const int opened = simPtr->count("playback-open", begin);
                 p.Onclicked(c.position);
-                const QString stamp = target.toString(QStringLiteral("yyyy-MM-dd_hh:mm:ss"));
-                EXPECT_TRUE(simPtr->waitFor("playback-open", opened + 1, 10000, "begin=" + stamp));
+                EXPECT_TRUE(simPtr->waitFor("playback-open", opened + 1, 10000, begin));
                 EXPECT_TRUE(p.timer()->isActive()) << "progress goes on after the seek";
             }
             endCase();
