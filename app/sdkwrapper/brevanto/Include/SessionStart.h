@@ -38,3 +38,37 @@ int StopDeviceSession(void* session, int kind, Stop&& stop)
         return BV_ERR_FAIL;
     }
 }
+
+// The same for a session of no device (an HTTP client, a P2P tunnel): `start()` gives the new
+// session or null; one that finds no free handle is deleted.
+template <typename Session, typename Start>
+void* StartOwnSession(Start&& start)
+{
+    try {
+        Session* s = start();
+        if (!s)
+            return nullptr;
+        void* h = liveSessions().handleOf(static_cast<base_instance*>(s));
+        if (!h)
+            delete s;
+        return h;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Its stop: BV_ERR_NO_SESSION unless the handle names a live session of `kind`; the session is
+// stopped and deleted.
+inline int StopOwnSession(void* session, int kind)
+{
+    try {
+        base_instance* s = base_instance::lookup(session);
+        if (!s || s->kind_ != kind)
+            return BV_ERR_NO_SESSION;
+        const int r = s->stop();
+        delete s;
+        return r;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}

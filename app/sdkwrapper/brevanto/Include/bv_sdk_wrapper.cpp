@@ -4,6 +4,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/LiveHandles.h"
 #include "sdkwrapper/brevanto/DeviceManager/LoginRequest.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
+#include "sdkwrapper/brevanto/Include/SessionStart.h"
 #include "sdkwrapper/brevanto/DeviceManager/http_client_session.h"
 #include "sdkwrapper/brevanto/DeviceManager/p2p_tunnel.h"
 
@@ -371,60 +372,22 @@ int bv_get_sdk_version(char* buffer, int length)
 
 void* bv_start_p2p_tunnel(const char* json, bv_status_callback callback, void* user)
 {
-    try {
-        p2p_tunnel* s = p2p_tunnel::start(json, callback, user);
-        if (!s)
-            return nullptr;
-        void* h = liveSessions().handleOf(s);
-        if (!h)
-            delete s;  // no handle left in the table
-        return h;
-    } catch (...) {
-        return nullptr;
-    }
+    return StartOwnSession<p2p_tunnel>([&] { return p2p_tunnel::start(json, callback, user); });
 }
 
 int bv_stop_p2p_tunnel(void* session)
 {
-    try {
-        base_instance* s = base_instance::lookup(session);
-        if (!s || s->kind_ != kSessionP2PTunnel)
-            return BV_ERR_NO_SESSION;
-        const int r = s->stop();
-        delete s;
-        return r;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return StopOwnSession(session, kSessionP2PTunnel);
 }
 
 void* bv_start_http_client(const http_client_param* param)
 {
-    try {
-        bv_wrapper_http_client* s = bv_wrapper_http_client::start(param);
-        if (!s)
-            return nullptr;
-        void* h = liveSessions().handleOf(s);
-        if (!h)
-            delete s;  // no handle left in the table
-        return h;
-    } catch (...) {
-        return nullptr;
-    }
+    return StartOwnSession<bv_wrapper_http_client>([&] { return bv_wrapper_http_client::start(param); });
 }
 
 int bv_stop_http_client(void* session)
 {
-    try {
-        base_instance* s = base_instance::lookup(session);
-        if (!s || s->kind_ != kSessionHttpClient)
-            return BV_ERR_NO_SESSION;
-        const int r = s->stop();
-        delete s;
-        return r;
-    } catch (...) {
-        return BV_ERR_FAIL;
-    }
+    return StopOwnSession(session, kSessionHttpClient);
 }
 
 void* bv_start_preview(const _preview_param_* param)
