@@ -225,6 +225,25 @@ std::string SysParamUSer::QueryAll(std::string data)
     return query(false, int(uint32_t(mode)));
 }
 
+namespace {
+// Sends the head and the records; the held records become the sent ones only when the device
+// took them, so a refused change never rides along with a later save.
+template <typename Send>
+int sendRecords(Send&& send, pp::UserHeld* h, std::vector<userrecords::Record> records)
+{
+    pp::putU32(h->head.data(), uint32_t(userrecords::kHeadSize));
+    std::vector<pp::Record> items;
+    for (auto& rec : records) {
+        pp::putU32(rec.data(), uint32_t(userrecords::kRecordSize));
+        items.emplace_back(rec.begin(), rec.end());
+    }
+    const int sdk = send(pp::kUserParam, &h->head, &items);
+    if (sdk != 0 && sdk != 2)
+        h->records = std::move(records);
+    return pp::saveAnswer(sdk);
+}
+}  // namespace
+
 int SysParamUSer::SaveAll(std::string data)
 {
     pp::UserHeld* h = held<pp::UserHeld>();
@@ -241,16 +260,8 @@ int SysParamUSer::SaveAll(std::string data)
         return refuse(bad);
     if (r != 1)
         return r;
-    pp::putU32(h->head.data(), uint32_t(userrecords::kHeadSize));
-    std::vector<pp::Record> items;
-    for (auto& rec : records) {
-        pp::putU32(rec.data(), uint32_t(userrecords::kRecordSize));
-        items.emplace_back(rec.begin(), rec.end());
-    }
-    const int sdk = send(pp::kUserParam, &h->head, &items);
-    if (sdk != 0 && sdk != 2)
-        h->records = std::move(records);
-    return pp::saveAnswer(sdk);
+    return sendRecords([this](int type, auto* head, auto* items) { return send(type, head, items); }, h,
+                       std::move(records));
 }
 
 int SysParamUSer::ModifyPassword(std::string data)
@@ -268,14 +279,6 @@ int SysParamUSer::ModifyPassword(std::string data)
         std::memset(admin.data() + f.first, 0, size_t(f.second));
         std::memcpy(admin.data() + f.first, data.data(), std::min(data.size(), size_t(f.second)));
     }
-    pp::putU32(h->head.data(), uint32_t(userrecords::kHeadSize));
-    std::vector<pp::Record> items;
-    for (auto& rec : records) {
-        pp::putU32(rec.data(), uint32_t(userrecords::kRecordSize));
-        items.emplace_back(rec.begin(), rec.end());
-    }
-    const int sdk = send(pp::kUserParam, &h->head, &items);
-    if (sdk != 0 && sdk != 2)
-        h->records = std::move(records);
-    return pp::saveAnswer(sdk);
+    return sendRecords([this](int type, auto* head, auto* items) { return send(type, head, items); }, h,
+                       std::move(records));
 }
