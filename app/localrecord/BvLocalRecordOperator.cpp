@@ -83,8 +83,7 @@ BvLocalRecordOperator::~BvLocalRecordOperator()
 {
     stopWorker();
     stopAll(false);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    runJobsLocked();
+    runPending();
 }
 
 void BvLocalRecordOperator::setClock(std::function<QDateTime()> clock)
@@ -282,6 +281,12 @@ QString BvLocalRecordOperator::currentFile(quint64 channelId) const
     std::lock_guard<std::mutex> lock(m_viewMutex);
     auto it = m_view.find(channelId);
     return it == m_view.end() ? QString() : it->second.file;
+}
+
+void BvLocalRecordOperator::runPending()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    runJobsLocked();
 }
 
 void BvLocalRecordOperator::RecordScheManger()

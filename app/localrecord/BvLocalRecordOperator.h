@@ -112,6 +112,8 @@ public:
 
     // One schedule pass (the worker's job; tests call it directly).
     void RecordScheManger();
+    // Runs the commands posted so far without a pass (with the worker stopped: shut-down).
+    void runPending();
     // Starts the periodic worker (the first pass once the repair is done); stop ends it, and no
     // pass runs after it returns.
     void RecordScheRun(int intervalMs = 10000);
