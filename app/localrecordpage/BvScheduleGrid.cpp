@@ -64,6 +64,36 @@ void BvScheduleGrid::paintEvent(QPaintEvent *)
                 fill = (v & 1) ? QColor(0xc0, 0x8a, 0x2e) : QColor(0xd0, 0x3a, 0x3a);
             p.fillRect(r, fill);
         }
+    if (m_dragging) {
+        int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+        selection(m_current, r0, r1, c0, c1);
+        if (r1 > r0 && c1 > c0) {
+            p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(cellRect(r0, c0).united(cellRect(r1 - 1, c1 - 1)).adjusted(0, 0, -1, -1));
+        }
+    }
+}
+
+void BvScheduleGrid::clearLayer()
+{
+    const unsigned char bit = static_cast<unsigned char>(1u << m_layer);
+    for (unsigned char &v : m_cells)
+        v = static_cast<unsigned char>(v & ~bit);
+    update();
+    emit cellsChanged();
+}
+
+void BvScheduleGrid::selection(const QPoint &to, int &r0, int &r1, int &c0, int &c1) const
+{
+    const double w = double(width() - kLeft) / BvLocalRecordStrategy::kCells;
+    const double h = double(height() - kTop) / BvLocalRecordStrategy::kDays;
+    const double x0 = std::min(m_press.x(), to.x()) - kLeft, x1 = std::max(m_press.x(), to.x()) - kLeft;
+    const double y0 = std::min(m_press.y(), to.y()) - kTop, y1 = std::max(m_press.y(), to.y()) - kTop;
+    c0 = std::max(0, int(x0 / w));
+    c1 = std::min(BvLocalRecordStrategy::kCells, int(x1 / w + 1));
+    r0 = std::max(0, int(y0 / h));
+    r1 = std::min(BvLocalRecordStrategy::kDays, int(y1 / h + 1));
 }
 
 void BvScheduleGrid::mousePressEvent(QMouseEvent *e)
@@ -72,40 +102,31 @@ void BvScheduleGrid::mousePressEvent(QMouseEvent *e)
     if (e->button() != Qt::LeftButton || !cellAt(e->pos(), r, c))
         return;
     m_dragging = true;
-    m_before = m_cells;
-    m_row0 = r;
-    m_col0 = c;
-    applyDrag(e->pos());
+    m_press = m_current = e->pos();
+    update();
 }
 
 void BvScheduleGrid::mouseMoveEvent(QMouseEvent *e)
 {
-    if (m_dragging)
-        applyDrag(e->pos());
+    if (!m_dragging)
+        return;
+    m_current = e->pos();
+    update();
 }
 
 void BvScheduleGrid::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (!m_dragging)
+    if (!m_dragging || e->button() != Qt::LeftButton)
         return;
-    applyDrag(e->pos());
     m_dragging = false;
-    emit cellsChanged();
-}
-
-void BvScheduleGrid::applyDrag(const QPoint &pos)
-{
-    // A point outside the cells clamps to the nearest one: a drag past the edge covers the row's end.
-    const QPoint p(std::clamp(pos.x(), kLeft, width() - 1), std::clamp(pos.y(), kTop, height() - 1));
-    int r = 0, c = 0;
-    if (!cellAt(p, r, c))
-        return;
-    m_cells = m_before;
+    int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+    selection(e->pos(), r0, r1, c0, c1);
     const unsigned char bit = static_cast<unsigned char>(1u << m_layer);
-    for (int d = std::min(m_row0, r); d <= std::max(m_row0, r); ++d)
-        for (int k = std::min(m_col0, c); k <= std::max(m_col0, c); ++k) {
+    for (int d = r0; d < r1; ++d)
+        for (int k = c0; k < c1; ++k) {
             unsigned char &v = m_cells[size_t(d * BvLocalRecordStrategy::kCells + k)];
-            v = m_erase ? static_cast<unsigned char>(v & ~bit) : static_cast<unsigned char>(v | bit);
+            v = static_cast<unsigned char>(v ^ bit);
         }
     update();
+    emit cellsChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A week of half-hour cells, 7 rows (Sunday first) by 48 columns, painted with the mouse: a drag
-// sets the chosen layer's bit in every cell of the rectangle it spans, or clears it while erasing.
+// A week of half-hour cells, 7 rows (Sunday first) by 48 columns, painted with the mouse: the
+// release of a left-button drag flips the chosen layer's bit in every cell the rectangle touches
+// (so dragging twice over an area restores it); a drag past the edge stops at the last cell.
 // The two layers (bit 0 normal, green; bit 1 alarm, red) never touch each other.
 #include "localrecord/BvLocalRecordStrategy.h"
 
@@ -15,7 +16,8 @@ public:
     void setCells(const BvLocalRecordStrategy::Cells &cells);
     const BvLocalRecordStrategy::Cells &cells() const { return m_cells; }
     void setLayer(int layer) { m_layer = layer == 1 ? 1 : 0; }
-    void setErase(bool erase) { m_erase = erase; }
+    // Clears the chosen layer in every cell.
+    void clearLayer();
     // The cell under a point, or false outside the cells.
     bool cellAt(const QPoint &p, int &row, int &col) const;
     QRect cellRect(int row, int col) const;
@@ -31,13 +33,12 @@ protected:
     QSize sizeHint() const override { return {720, 200}; }
 
 private:
-    void applyDrag(const QPoint &p);
+    // The cells a selection from the press to `to` touches (rows and columns, end excluded).
+    void selection(const QPoint &to, int &r0, int &r1, int &c0, int &c1) const;
 
     BvLocalRecordStrategy::Cells m_cells{};
-    BvLocalRecordStrategy::Cells m_before{};
     int m_layer = 0;
-    bool m_erase = false;
     bool m_dragging = false;
-    int m_row0 = 0, m_col0 = 0;
+    QPoint m_press, m_current;
     static constexpr int kLeft = 40, kTop = 18;
 };

@@ -25,16 +25,8 @@
 namespace {
 
 // Overwrite choices: never, the oldest, or keep N days.
-const int kPolicies[] = {-1, 0, 1, 2, 3, 7, 14, 30, 90, 180, 365};
-
-QString policyText(int p)
-{
-    if (p < 0)
-        return LoadStringFromID(1098);
-    if (p == 0)
-        return LoadStringFromID(1099);
-    return QStringLiteral("%1 %2").arg(p).arg(LoadStringFromID(1100));
-}
+const struct { int value, text; } kPolicies[] = {{-1, 1098}, {0, 1099}, {1, 1100}, {2, 1376}, {3, 1101}, {7, 1102},
+                                                 {14, 1103}, {30, 1104}, {90, 1105}, {180, 1106}, {365, 1107}};
 
 QString gib(qint64 mib) { return QString::number(double(mib) / 1024.0, 'f', 3); }
 
@@ -84,8 +76,9 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     m_overwrite = new QComboBox(this);
     m_overwrite->setObjectName(QStringLiteral("m_pComOverWrite"));
     m_overwrite->setMinimumSize(120, 35);
-    for (int p : kPolicies)
-        m_overwrite->addItem(policyText(p), p);
+    for (const auto &p : kPolicies)
+        if (p.value != 2 || (BvAppSettings::instance() && BvAppSettings::instance()->isEdition(1)))
+            m_overwrite->addItem(LoadStringFromID(p.text), p.value);
     const BvAppSettings *s = BvAppSettings::instance();
     const int policy = s ? s->localRecordOverwriteIndex.value() : 0;
     m_overwrite->setCurrentIndex(std::max(0, m_overwrite->findData(policy)));
@@ -103,8 +96,8 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
 
     m_disks = new QTableWidget(0, 5, this);
     m_disks->setObjectName(QStringLiteral("m_pTableDisk"));
-    m_disks->setHorizontalHeaderLabels({QStringLiteral(" "), LoadStringFromID(1101), LoadStringFromID(1102),
-                                        LoadStringFromID(1103), LoadStringFromID(1104)});
+    m_disks->setHorizontalHeaderLabels({QStringLiteral(" "), LoadStringFromID(1115), LoadStringFromID(1117),
+                                        LoadStringFromID(1118), LoadStringFromID(1119)});
     m_disks->verticalHeader()->hide();
     m_disks->horizontalHeader()->setStretchLastSection(true);
     m_disks->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -334,9 +327,9 @@ BvLocalStrategyEditor::BvLocalStrategyEditor(BvLocalRecordService *service, Loca
     auto *left = new QVBoxLayout;
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("m_pStrategyList"));
-    auto *add = new QPushButton(LoadStringFromID(1072), this);
-    add->setObjectName(QStringLiteral("m_pAddStrategy"));
-    auto *del = new QPushButton(LoadStringFromID(1073), this);
+    auto *add = new QPushButton(LoadStringFromID(767), this);
+    add->setObjectName(QStringLiteral("m_pNewStartrgy"));
+    auto *del = new QPushButton(LoadStringFromID(54), this);
     del->setObjectName(QStringLiteral("m_pDelStrategy"));
     left->addWidget(m_list, 1);
     auto *ad = new QHBoxLayout;
@@ -349,10 +342,12 @@ BvLocalStrategyEditor::BvLocalStrategyEditor(BvLocalRecordService *service, Loca
     auto *opts = new QHBoxLayout;
     m_layer = new QComboBox(this);
     m_layer->setObjectName(QStringLiteral("m_pLayer"));
-    m_layer->addItem(LoadStringFromID(1077), 0);
-    m_layer->addItem(LoadStringFromID(1078), 1);
-    m_erase = new QCheckBox(LoadStringFromID(1079), this);
-    m_erase->setObjectName(QStringLiteral("m_pErase"));
+    m_layer->addItem(LoadStringFromID(1066), 0);
+    m_layer->addItem(LoadStringFromID(1067), 1);
+    // Only the normal layer decides scheduled recording; the alarm layer is not offered.
+    m_layer->hide();
+    auto *clear = new QPushButton(LoadStringFromID(1068), this);
+    clear->setObjectName(QStringLiteral("m_strategyClear"));
     m_stream = new QComboBox(this);
     m_stream->setObjectName(QStringLiteral("m_pStream"));
     m_stream->addItem(LoadStringFromID(1062), 0);
@@ -361,17 +356,24 @@ BvLocalStrategyEditor::BvLocalStrategyEditor(BvLocalRecordService *service, Loca
     m_switchMinutes->setObjectName(QStringLiteral("m_pSwitchTime"));
     m_switchMinutes->setRange(5, 60);
     m_switchMinutes->setValue(30);
-    opts->addWidget(m_layer);
-    opts->addWidget(m_erase);
-    opts->addWidget(m_stream);
+    opts->addWidget(new QLabel(LoadStringFromID(1077), this));
     opts->addWidget(m_switchMinutes);
+    opts->addWidget(new QLabel(LoadStringFromID(1078), this));
+    opts->addSpacing(40);
+    opts->addWidget(new QLabel(LoadStringFromID(1065), this));
+    opts->addWidget(m_stream);
+    opts->addWidget(m_layer);
     opts->addStretch();
     mid->addLayout(opts);
     m_grid = new BvScheduleGrid(this);
     mid->addWidget(m_grid, 1);
     auto *save = new QPushButton(LoadStringFromID(224), this);
-    save->setObjectName(QStringLiteral("m_pSaveStrategy"));
-    mid->addWidget(save, 0, Qt::AlignRight);
+    save->setObjectName(QStringLiteral("m_strategySave"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(clear);
+    buttons->addWidget(save);
+    mid->addLayout(buttons);
     h->addLayout(mid, 3);
 
     m_channels = new QListWidget(this);
@@ -382,7 +384,7 @@ BvLocalStrategyEditor::BvLocalStrategyEditor(BvLocalRecordService *service, Loca
     connect(del, &QPushButton::clicked, this, &BvLocalStrategyEditor::deleteStrategy);
     connect(save, &QPushButton::clicked, this, &BvLocalStrategyEditor::saveStrategy);
     connect(m_layer, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { m_grid->setLayer(i); });
-    connect(m_erase, &QCheckBox::toggled, this, [this](bool on) { m_grid->setErase(on); });
+    connect(clear, &QPushButton::clicked, m_grid, &BvScheduleGrid::clearLayer);
     connect(m_list, &QListWidget::currentRowChanged, this, &BvLocalStrategyEditor::showStrategy);
     reload();
 }
@@ -435,7 +437,7 @@ void BvLocalStrategyEditor::showStrategy(int row)
 bool BvLocalStrategyEditor::addStrategy()
 {
     if (m_strategies.size() >= kMaxStrategies) {
-        toast(1074);
+        toast(554);
         return false;
     }
     int number = 0;

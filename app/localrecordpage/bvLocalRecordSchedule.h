@@ -85,7 +85,6 @@ private:
     QListWidget *m_list = nullptr;
     BvScheduleGrid *m_grid = nullptr;
     QComboBox *m_layer = nullptr;
-    QCheckBox *m_erase = nullptr;
     QSpinBox *m_switchMinutes = nullptr;
     QComboBox *m_stream = nullptr;
     QListWidget *m_channels = nullptr;

@@ -31,45 +31,50 @@ int countBits(const Cells &c, unsigned char bit)
 
 QPoint centre(const BvScheduleGrid &g, int row, int col) { return g.cellRect(row, col).center(); }
 
-void drag(BvScheduleGrid &g, QPoint from, QPoint to)
+void drag(BvScheduleGrid &g, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
 {
-    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QTest::mousePress(&g, button, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, button, button, Qt::NoModifier);
     QApplication::sendEvent(&g, &move);
-    QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseRelease(&g, button, Qt::NoModifier, to);
 }
 
-TEST(LocalScheduleGrid, DragsPaintAndEraseRectanglesOfOneLayer)
+TEST(LocalScheduleGrid, DragsFlipTheCellsTheyTouchInOneLayer)
 {
     BvScheduleGrid g;
     g.resize(40 + 48 * 10, 18 + 7 * 20);
-    // Monday 08:00 to Wednesday 09:30: three rows of four cells.
-    drag(g, centre(g, 1, 16), centre(g, 3, 19));
-    EXPECT_EQ(countBits(g.cells(), 1), 12);
-    EXPECT_EQ(g.cells()[size_t(1 * 48 + 16)], 1);
-    EXPECT_EQ(g.cells()[size_t(3 * 48 + 19)], 1);
-    EXPECT_EQ(g.cells()[size_t(3 * 48 + 20)], 0);
+    const auto at = [&](int row, int col, int dx = 0) { return g.cellRect(row, col).topLeft() + QPoint(dx, 5); };
+    // Monday 08:10 to Tuesday 09:50: rows 1 and 2, columns 16 to 19.
+    drag(g, at(1, 16, 3), at(2, 19, 7));
+    EXPECT_EQ(countBits(g.cells(), 1), 8);
+    for (int idx : {1 * 48 + 16, 1 * 48 + 19, 2 * 48 + 16, 2 * 48 + 19})
+        EXPECT_EQ(g.cells()[size_t(idx)], 1) << idx;
+    EXPECT_EQ(g.cells()[size_t(1 * 48 + 20)], 0);
 
-    // The alarm layer over part of it leaves the normal layer as it is.
+    // The alarm layer over a mixed area leaves the normal layer as it is.
     g.setLayer(1);
     drag(g, centre(g, 2, 0), centre(g, 2, 47));
     EXPECT_EQ(countBits(g.cells(), 2), 48);
-    EXPECT_EQ(countBits(g.cells(), 1), 12);
+    EXPECT_EQ(countBits(g.cells(), 1), 8);
     EXPECT_EQ(g.cells()[size_t(2 * 48 + 17)], 3);
 
-    // Erasing the normal layer, dragged backwards and past the grid's edge.
+    // Past the edge: stops at the last column and row; dragged twice, the cells are restored.
     g.setLayer(0);
-    g.setErase(true);
-    drag(g, centre(g, 3, 19), QPoint(-50, centre(g, 2, 16).y()));
-    EXPECT_EQ(countBits(g.cells(), 1), 4);
-    EXPECT_EQ(g.cells()[size_t(1 * 48 + 16)], 1);
-    EXPECT_EQ(countBits(g.cells(), 2), 48);
-
-    // A press outside the cells paints nothing.
-    g.setErase(false);
     const Cells before = g.cells();
+    drag(g, centre(g, 5, 40), QPoint(g.width() + 50, g.height() + 50));
+    EXPECT_EQ(countBits(g.cells(), 1), 8 + 2 * 8);
+    EXPECT_EQ(g.cells()[size_t(6 * 48 + 47)], 1);
+    drag(g, centre(g, 5, 40), QPoint(g.width() + 50, g.height() + 50));
+    EXPECT_EQ(g.cells(), before);
+
+    // A right-button drag and a press outside the cells change nothing.
+    drag(g, centre(g, 0, 0), centre(g, 6, 47), Qt::RightButton);
     drag(g, QPoint(2, 2), centre(g, 6, 47));
     EXPECT_EQ(g.cells(), before);
+
+    g.clearLayer();
+    EXPECT_EQ(countBits(g.cells(), 1), 0);
+    EXPECT_EQ(countBits(g.cells(), 2), 48);
 }
 
 class LocalRecordPageTest : public DatabaseTest
