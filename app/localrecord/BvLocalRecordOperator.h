@@ -43,6 +43,7 @@ struct LocalRecChannel
     int vendor = 0;                 // VendorType of the device
     quint64 strategyId = quint64(-1);
     bool isStart = false;
+    QString devName;                // shown only
 };
 
 // What the recorder asks of the device side (a seam for the tests; the application's looks

@@ -137,7 +137,9 @@ void bvLocalDiskMng::scanDisk()
         QString next = m_current;
         if (enabled > 0 && full == enabled) {
             bool freed = false;
-            if (m_policy >= 0) {
+            // Overwrite makes room for a running recording; once it has given up (no save
+            // directory left), deleting what was recorded last could only lose it.
+            if (m_policy >= 1 || (m_policy == 0 && !m_current.isEmpty())) {
                 QList<BvLocalRecordFileInfo> rows;
                 const QString table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
                 if (!table.isEmpty()) {

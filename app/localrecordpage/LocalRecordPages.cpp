@@ -31,6 +31,7 @@ QWidget *makeLocalRecord(QWidget *parent, BvPageHost &host)
                 r.no = int(c->m_chNo);
                 r.name = c->m_itemName;
                 r.vendor = dev->FactoryType;
+                r.devName = dev->Name;
                 out << r;
             }
         }

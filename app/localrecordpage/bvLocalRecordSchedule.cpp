@@ -252,7 +252,7 @@ void bvLocalRecManger::reloadChannels()
                 strategyName = s.Name;
         m_records->setItem(r, 0, checkItem(p && p->IsChecked));
         m_records->setItem(r, 1, textItem(QString::number(r + 1)));
-        m_records->setItem(r, 2, textItem(QString::number(c.devId)));
+        m_records->setItem(r, 2, textItem(c.devName.isEmpty() ? QString::number(c.devId) : c.devName));
         m_records->setItem(r, 3, textItem(c.name));
         m_records->setItem(r, 4, textItem(strategyName));
         m_records->setItem(r, 5, textItem(statusText(c.isStart ? LocalRecStatus::Waiting : LocalRecStatus::Added)));

@@ -29,7 +29,7 @@ void MainWindow::startLocalRecording()
             QList<bvChannelData *> chs;
             tree->getChsForDev(quint64(dev->ID), chs, -1, 2);
             for (bvChannelData *c : chs)
-                out << LocalRecChannel{c->m_id, quint64(dev->ID), int(c->m_chNo), c->m_itemName, dev->FactoryType};
+                out << LocalRecChannel{c->m_id, quint64(dev->ID), int(c->m_chNo), c->m_itemName, dev->FactoryType, quint64(-1), false, dev->Name};
         }
         return out;
     });

@@ -106,7 +106,7 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
         ++asked;
         return folder;
     };
-    const QList<LocalRecChannel> channels = {{31, 7, 0, "Gate", 0, quint64(-1), false}, {32, 7, 1, "Yard", 0, quint64(-1), false}};
+    const QList<LocalRecChannel> channels = {{31, 7, 0, "Gate", 0, quint64(-1), false, "front"}, {32, 7, 1, "Yard", 0, quint64(-1), false, "front"}};
     bvLocalRecordSchedule page(service, [&] { return channels; });
     page.resize(1000, 700);
     page.show();

@@ -219,6 +219,20 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     EXPECT_EQ(after.size(), before.size() - 1);
     EXPECT_TRUE(QFileInfo::exists(recorder->currentFile(31)));
     EXPECT_EQ(disks.getRecrodDir(), a);
+
+    // With nothing left to delete but the open file, recording stops and what it wrote stays.
+    for (int i = 0; i < 8 && !disks.getRecrodDir().isEmpty(); ++i)
+        disks.scanDisk();
+    EXPECT_TRUE(disks.getRecrodDir().isEmpty());
+    recorder->RecordScheManger();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
+    const int kept = allRows().size();
+    EXPECT_GE(kept, 1);
+    disks.scanDisk();
+    disks.scanDisk();
+    EXPECT_EQ(allRows().size(), kept);
+    for (const BvLocalRecordFileInfo &r : allRows())
+        EXPECT_TRUE(QFileInfo::exists(r.filePath)) << r.filePath.toStdString();
     recorder->stopChannels({31});
     recorder->RecordScheManger();
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
