@@ -406,7 +406,7 @@ void BvLocalRecordOperator::endFile(Entry &e, QList<RecFileInfo> *batch)
     if (e.file.isEmpty())
         return;
     BvRecordParam times;
-    if (e.stream && e.dev && devBase::isDevExist(e.dev))
+    if (e.stream && deviceAlive(e))
         e.dev->stopRecordEx(e.stream, times);
     RecFileInfo info;
     info.tableName = BvLocalRecordFileInfoTable::getTableName(e.file);
@@ -429,9 +429,16 @@ void BvLocalRecordOperator::endFile(Entry &e, QList<RecFileInfo> *batch)
     updateView(e);
 }
 
+bool BvLocalRecordOperator::deviceAlive(const Entry &e)
+{
+    // A device object the stream was opened on may have gone with a logout: only a registered
+    // one, or the one the device list still gives for the channel, is called.
+    return e.dev && (devBase::isDevExist(e.dev) || m_devices->device(e.ch.devId) == e.dev);
+}
+
 void BvLocalRecordOperator::closeStream(Entry &e)
 {
-    if (e.stream && e.dev && devBase::isDevExist(e.dev))
+    if (e.stream && deviceAlive(e))
         e.dev->stopPreview(e.stream);
     e.stream = nullptr;
     e.dev = nullptr;
@@ -470,7 +477,9 @@ void BvLocalRecordOperator::customEvent(QEvent *event)
         return;
     auto *ev = static_cast<QDevDataEvent *>(event);
     const quint64 channelId = quint64(quintptr(ev->m_user));
-    const QJsonObject o = QJsonDocument::fromJson(ev->m_text.toUtf8()).object();
+    if (!ev->m_data)
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray(ev->m_data)).object();
     const QString status = o.value(QStringLiteral("status")).toString();
     if (status.isEmpty() || channelId == 0)
         return;

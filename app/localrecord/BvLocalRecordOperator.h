@@ -148,6 +148,7 @@ private:
     // Ends the open file; its times go into `batch` when given, else to the index at once.
     void endFile(Entry &e, QList<struct RecFileInfo> *batch);
     void closeStream(Entry &e);
+    bool deviceAlive(const Entry &e);
     void switchRecordFileForChannel(Entry &e, const QDateTime &now);
     void onStreamFailed(quint64 channelId);
     // Commands of other threads, run by the worker (or the next direct pass) under m_mutex, so
