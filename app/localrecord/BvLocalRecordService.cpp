@@ -4,6 +4,7 @@
 #include "settings/BvAppSettings.h"
 
 #include <QDir>
+#include <QTimer>
 #include <QStorageInfo>
 
 namespace {
@@ -31,6 +32,11 @@ BvLocalRecordService::BvLocalRecordService()
     // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
     connect(m_disks.get(), &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
     connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
+    // The devices as the recorder sees them are copied here, on the GUI thread.
+    auto *timer = new QTimer(this);
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, this, [this] { m_devices.refresh(channels()); });
+    timer->start();
 }
 
 void BvLocalRecordService::start()
@@ -55,6 +61,7 @@ void BvLocalRecordService::repairDone()
 
 void BvLocalRecordService::loadChannels()
 {
+    m_devices.refresh(channels());
     for (LocalRecChannel c : channels()) {
         for (const BvLocalRecordPlan &p : qAsConst(m_plans))
             if (p.ChannelID == c.id && p.StrategyID != quint64(-1)) {

@@ -60,9 +60,16 @@ protected:
             c.name = QStringLiteral("Gate:%1").arg(i);
             c.strategyId = 1;
             recorder->setChannel(c);
+            chans << c;
             ids << c.id;
         }
         recorder->startChannels(ids);
+    }
+    // One pass over the devices as they are now (the application copies them every second).
+    void pass()
+    {
+        devices.refresh(chans);
+        recorder->RecordScheManger();
     }
     // Waits until the channel's file holds some key frames' worth of data.
     bool waitForData(quint64 ch, qint64 bytes = 20000)
@@ -86,6 +93,7 @@ protected:
     }
 
     LocalRecDevices devices;
+    QList<LocalRecChannel> chans;
     BvLocalRecordStrategyList strategies;
     std::unique_ptr<BvLocalRecordOperator> recorder;
     std::atomic<qint64> clockOffsetSecs{0};
@@ -100,7 +108,7 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
     makeRecorder(2, dir);
     QSignalSpy statuses(recorder.get(), &BvLocalRecordOperator::localRecordStatusChanegeReq);
 
-    recorder->RecordScheManger();
+    pass();
     for (quint64 ch : {31u, 32u}) {
         EXPECT_EQ(recorder->status(ch), LocalRecStatus::Recording);
         const QString f = recorder->currentFile(ch);
@@ -116,12 +124,12 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
     // Past the strategy's five minutes: each channel switches to a new file.
     const QString first = recorder->currentFile(31);
     clockOffsetSecs = 6 * 60;
-    recorder->RecordScheManger();
+    pass();
     EXPECT_NE(recorder->currentFile(31), first);
     ASSERT_TRUE(waitForData(31));
     ASSERT_TRUE(waitForData(32));
     recorder->stopChannels({31, 32});
-    recorder->RecordScheManger();
+    pass();
     EXPECT_EQ(recorder->status(31), LocalRecStatus::Stopped);
     EXPECT_TRUE(recorder->openFiles().isEmpty());
 
@@ -175,7 +183,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     QObject::connect(&disks, &bvLocalDiskMng::diskPathChange, recorder.get(), &BvLocalRecordOperator::setSaveDir);
     QSignalSpy full(&disks, &bvLocalDiskMng::allSavePathsFull);
 
-    recorder->RecordScheManger();
+    pass();
     ASSERT_TRUE(waitForData(31));
     EXPECT_TRUE(recorder->currentFile(31).startsWith(a));
 
@@ -183,7 +191,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     freeOf[a] = 900;
     disks.scanDisk();
     EXPECT_EQ(disks.getRecrodDir(), b);
-    recorder->RecordScheManger();
+    pass();
     EXPECT_EQ(recorder->status(31), LocalRecStatus::Recording);
     EXPECT_TRUE(recorder->currentFile(31).startsWith(b));
     ASSERT_TRUE(waitForData(31));
@@ -194,7 +202,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     disks.scanDisk();
     EXPECT_EQ(full.size(), 1);
     EXPECT_TRUE(disks.getRecrodDir().isEmpty());
-    recorder->RecordScheManger();
+    pass();
     EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
     EXPECT_TRUE(recorder->openFiles().isEmpty());
     for (const BvLocalRecordFileInfo &r : allRows())
@@ -204,7 +212,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     freeOf[a] = 5000;
     disks.scanDisk();
     EXPECT_EQ(disks.getRecrodDir(), a);
-    recorder->RecordScheManger();
+    pass();
     EXPECT_EQ(recorder->status(31), LocalRecStatus::Recording);
     EXPECT_TRUE(recorder->currentFile(31).startsWith(a));
     ASSERT_TRUE(waitForData(31));
@@ -224,7 +232,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     for (int i = 0; i < 8 && !disks.getRecrodDir().isEmpty(); ++i)
         disks.scanDisk();
     EXPECT_TRUE(disks.getRecrodDir().isEmpty());
-    recorder->RecordScheManger();
+    pass();
     EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
     const int kept = allRows().size();
     EXPECT_GE(kept, 1);
@@ -234,7 +242,7 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     for (const BvLocalRecordFileInfo &r : allRows())
         EXPECT_TRUE(QFileInfo::exists(r.filePath)) << r.filePath.toStdString();
     recorder->stopChannels({31});
-    recorder->RecordScheManger();
+    pass();
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
 }
 
