@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -244,6 +245,97 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     recorder->stopChannels({31});
     pass();
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+}
+
+}  // namespace
+
+namespace {
+
+// The recording process of the kill test: started by the test below with BV_LOCALREC_CHILD set to
+// "<shared folder>|<simulator port>|<record format>", it records channel 0 into the shared folder
+// and its "Local" database until it is killed.
+class LocalRecordKilledChild : public LocalRecordSimTest
+{
+};
+
+TEST_F(LocalRecordKilledChild, RecordsUntilKilled)
+{
+    const QStringList args = qEnvironmentVariable("BV_LOCALREC_CHILD").split('|');
+    if (args.size() != 3)
+        GTEST_SKIP() << "run by KilledMidFileEveryRowGetsItsTimes";
+    bvDatabasePaths shared = paths();
+    shared.dbFolder = args[0] + "/db";
+    DataBaseWrap::releaseDB("Local");
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(shared, &error)) << error.toStdString();
+    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->GroupID = 70;
+    dev->Name = QStringLiteral("gate");
+    dev->Address = QStringLiteral("127.000.000.001");
+    dev->Port = args[1].toUShort();
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = false;
+    dev->login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->getChState(0) == 2; }, 20000));
+    makeRecorder(1, args[0] + "/rec");
+    recorder->setRecordType(args[2].toInt());
+    pass();
+    ASSERT_TRUE(waitForData(31, 30000));
+    printf("BV-RECORDING %s\n", qPrintable(recorder->currentFile(31)));
+    fflush(stdout);
+    bvtest::waitUntil([] { return false; }, 60000);  // killed long before
+}
+
+TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    for (int format : {1, 2}) {
+        const QString shared = m_dir.filePath(QString("kill%1").arg(format));
+        QDir().mkpath(shared + "/db");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BV_LOCALREC_CHILD", QString("%1|%2|%3").arg(shared).arg(simPtr->port()).arg(format));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LocalRecordKilledChild.*"});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QString file;
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+                if (line.startsWith("BV-RECORDING "))
+                    file = QString::fromUtf8(line.mid(13)).trimmed();
+            return !file.isEmpty() || child.state() == QProcess::NotRunning;
+        }, 60000));
+        ASSERT_FALSE(file.isEmpty()) << child.readAllStandardError().right(2000).toStdString();
+        // About two seconds more of the file, then the process dies without a word.
+        const qint64 size = QFileInfo(file).size();
+        bvtest::waitUntil([&] { return QFileInfo(file).size() > size * 2; }, 3000);
+        const QDateTime killedAt = QDateTime::currentDateTime();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+
+        // The next start: the repair gives the row its times from what the file holds.
+        bvDatabasePaths p = paths();
+        p.dbFolder = shared + "/db";
+        DataBaseWrap::releaseDB("Local");
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(p, &error)) << error.toStdString();
+        ASSERT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1) << format;
+        repairRecFile repair;
+        QSignalSpy done(&repair, &repairRecFile::sendRepairFishToUI);
+        repair.repairLocalRecFiles();
+        ASSERT_TRUE(done.wait(15000) || done.size() == 1);
+        const QList<BvLocalRecordFileInfo> rows = allRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(rows[0].TimeValid) << "format " << format;
+        EXPECT_EQ(rows[0].filePath, file);
+        EXPECT_TRUE(plays(file)) << file.toStdString();
+        // The frames of the device's clock reach to within a few seconds of the kill.
+        EXPECT_LE(qAbs(rows[0].EndTime.secsTo(killedAt)), 15) << rows[0].EndTime.toString().toStdString();
+        EXPECT_GE(rows[0].EndTime, rows[0].StartTime);
+    }
 }
 
 }  // namespace
