@@ -86,10 +86,24 @@ QString BvLocalRecordFileInfoTable::timeText(const QDateTime &t)
 
 QDateTime BvLocalRecordFileInfoTable::parseTime(const QString &text)
 {
-    if (text.isEmpty())
+    // "yyyyMMdd hh:mm:ss" read by hand: a day search parses four of these per row, and the
+    // general format parser costs more than the query itself.
+    if (text.size() != 17 || text.at(8) != QLatin1Char(' ') || text.at(11) != QLatin1Char(':') || text.at(14) != QLatin1Char(':'))
         return {};
-    QDateTime t = QDateTime::fromString(text, kTimeForm);
-    return t.isValid() ? t : QDateTime();
+    int v[6] = {0, 0, 0, 0, 0, 0};
+    const int from[6] = {0, 4, 6, 9, 12, 15}, len[6] = {4, 2, 2, 2, 2, 2};
+    for (int k = 0; k < 6; ++k)
+        for (int i = from[k]; i < from[k] + len[k]; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+            v[k] = v[k] * 10 + (c.unicode() - '0');
+        }
+    const QDate d(v[0], v[1], v[2]);
+    const QTime t(v[3], v[4], v[5]);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t);
 }
 
 QDateTime BvLocalRecordFileInfoTable::fromFrameTime(quint64 us)
@@ -284,10 +298,14 @@ QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::searchRecByDay(quint64 
 {
     QList<BvLocalRecordFileInfo> rows;
     const QString table = QStringLiteral("%1_%2").arg(QLatin1String(baseName()), begin.date().toString(QStringLiteral("yyyyMMdd")));
-    if (!isExistingForTableName(table))
-        return rows;
     runBlocking([&](bvDataBase *db) {
         if (!db || !db->isOpen())
+            return;
+        // The day's table may not exist: asked in the same job, so a search is one round trip.
+        QSqlQuery e(*db->getDB());
+        e.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name = :n"));
+        e.bindValue(QStringLiteral(":n"), table);
+        if (!execLogged(e) || !e.next() || e.value(0).toInt() == 0)
             return;
         QSqlQuery q(*db->getDB());
         q.prepare(selectAll(table) + QStringLiteral(" WHERE ChannelId = :ch"));
