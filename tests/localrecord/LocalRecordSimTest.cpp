@@ -332,8 +332,11 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
         EXPECT_TRUE(rows[0].TimeValid) << "format " << format;
         EXPECT_EQ(rows[0].filePath, file);
         EXPECT_TRUE(plays(file)) << file.toStdString();
-        // The frames of the device's clock reach to within a few seconds of the kill.
-        EXPECT_LE(qAbs(rows[0].EndTime.secsTo(killedAt)), 15) << rows[0].EndTime.toString().toStdString();
+        // The frames carry the device's wall clock, which the simulator keeps in UTC: they reach to
+        // within a few seconds of the kill, whatever this machine's zone.
+        const QDateTime utc = killedAt.toUTC();
+        const QDateTime killedOnDeviceClock(utc.date(), utc.time());
+        EXPECT_LE(qAbs(rows[0].EndTime.secsTo(killedOnDeviceClock)), 15) << rows[0].EndTime.toString().toStdString();
         EXPECT_GE(rows[0].EndTime, rows[0].StartTime);
     }
 }
