@@ -36,6 +36,8 @@ void MainWindow::startLocalRecording()
     BvLocalRecordOperator *recorder = service->recorder();
     m_repair->heldFiles = [recorder] { return recorder->openFiles(); };
     connect(m_repair, &repairRecFile::sendRepairFishToUI, service, &BvLocalRecordService::repairDone);
+    // The windows may be made again (another user): one toast connection only.
+    disconnect(service, &BvLocalRecordService::allSavePathsFull, this, nullptr);
     connect(service, &BvLocalRecordService::allSavePathsFull, this, [] { Msg() << LoadStringFromID(1125); });
     service->start();
 }
