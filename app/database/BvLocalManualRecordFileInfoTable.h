@@ -22,6 +22,11 @@ struct BvLocalRecordFileInfo
     QDateTime EndTime;
     int Factory = 0;
     int AlarmType = -1;
+    // Scheduled recordings only: when the recorder closed and began the file; TimeValid when
+    // both frame times are known (never stored).
+    QDateTime SaveTime;
+    QDateTime SaveStartTime;
+    bool TimeValid = false;
 };
 
 class BvLocalManualRecordFileInfoTable : public QObject

@@ -1,9 +1,46 @@
 #include "localrecord/repairRecFile.h"
 
-#include <QMetaObject>
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/LocalRecordSql.h"
+
+#include "sdkwrapper/devBase.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+repairRecFile::~repairRecFile()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 void repairRecFile::repairLocalRecFiles()
 {
-    // Nothing to repair: report done from the event loop, as the real worker would.
-    QMetaObject::invokeMethod(this, &repairRecFile::sendRepairFishToUI, Qt::QueuedConnection);
+    if (m_thread.joinable())
+        m_thread.join();
+    const QStringList held = heldFiles ? heldFiles() : QStringList();
+    m_repaired = 0;
+    m_thread = std::thread([this, held] {
+        const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
+        emit repairNullFsCount(rows.size());
+        int n = 0, repaired = 0;
+        for (const BvLocalRecordFileInfo &r : rows) {
+            emit repairCurNullFsNumber(++n);
+            if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath))
+                continue;
+            RecFileInfo info;
+            info.tableName = BvLocalRecordFileInfoTable::getTableName(r.filePath);
+            info.ID = r.ID;
+            // Any file with a key frame has a first and last frame time, however short.
+            if (!localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
+                continue;
+            info.SaveTime = QDateTime::currentDateTime();
+            if (BvLocalRecordFileInfoTable::updateRecordFile(info))
+                ++repaired;
+        }
+        m_repaired = repaired;
+        emit sendRepairFishToUI();
+    });
 }

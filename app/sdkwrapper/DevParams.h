@@ -33,6 +33,9 @@ struct _Stream_Params_
     int pictureMinIntervalMs = 0;
     int pictureWidth = 0;
     int pictureHeight = 0;
+    // For sessions opened off the GUI thread, with no owner: the delivery id of a receiver
+    // registered on the GUI thread beforehand (BvDelivery::idOf), which gets the status events.
+    quint64 ownerId = 0;
 };
 
 struct _Record_Params_

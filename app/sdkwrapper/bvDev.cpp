@@ -76,7 +76,7 @@ void bvDev::resetConnect() { qt_reset_connection(m_vendor, m_devHandle); }
 
 void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
 {
-    _Session_Context_* key = registerContext(type, params.owner, params.user);
+    _Session_Context_* key = registerContext(type, params.owner, params.user, params.ownerId);
     void* session = nullptr;
     if (type == DevEvent::Preview) {
         _preview_param_ p;
@@ -156,6 +156,12 @@ int bvDev::startRecord(void* session, const char* json)
 }
 
 int bvDev::stopRecord(void* session) { return isSessionExist(session) ? qt_stop_record(m_vendor, session) : -1; }
+
+int bvDev::stopRecordEx(void* session, BvRecordParam& times)
+{
+    times = BvRecordParam();
+    return isSessionExist(session) ? qt_stop_record_ex(m_vendor, session, &times.startTime, &times.endTime) : -1;
+}
 
 int bvDev::capturePictureByLocal(void* session, const char* json)
 {

@@ -36,6 +36,7 @@ public:
     int capturePictureByRemote(const char* json) override;
     int startRecord(void* session, const char* json) override;
     int stopRecord(void* session) override;
+    int stopRecordEx(void* session, BvRecordParam& times) override;
     int capturePictureByLocal(void* session, const char* json) override;
     int switchDispalyScale(void* session, const char* json) override;
     void* remoteTestStart(_BvRemote_Test_& test) override;
@@ -86,7 +87,7 @@ private:
     void* playSessionCreate(int type, const _Stream_Params_& params);
     // A session's context, entered in m_previews (with no session yet) before the session starts;
     // then the start's result entered for it, or the context dropped when there is none.
-    _Session_Context_* registerContext(int type, QObject* owner, void* user);
+    _Session_Context_* registerContext(int type, QObject* owner, void* user, quint64 ownerId = 0);
     void* finishRegistration(_Session_Context_* key, void* session);
     // A device session (record searches, downloads, talks) registered before its start.
     void* sessionCreate(int type, const char* json, QObject* owner, void* user);

@@ -17,11 +17,11 @@ namespace {
 constexpr int kSyncMembersMax = 16;
 }  // namespace
 
-_Session_Context_* bvDev::registerContext(int type, QObject* owner, void* user)
+_Session_Context_* bvDev::registerContext(int type, QObject* owner, void* user, quint64 ownerId)
 {
     auto ctx = std::make_unique<bvSessionContext>();
     ctx->owner = owner;
-    ctx->ownerId = BvDelivery::idOf(owner);
+    ctx->ownerId = owner ? BvDelivery::idOf(owner) : ownerId;
     ctx->user = user;
     ctx->device = this;
     ctx->type = type;

@@ -105,6 +105,8 @@ public:
     // "max single file size"}), its stop, and a snapshot of it ({"picture name"}); negative: refused.
     virtual int startRecord(void* session, const char* json) { return -1; }
     virtual int stopRecord(void* session) { return -1; }
+    // The same stop with the closed file's first and last frame times (µs, 0 when unknown).
+    virtual int stopRecordEx(void* session, BvRecordParam& times) { return -1; }
     virtual int capturePictureByLocal(void* session, const char* json) { return -1; }
     // How a session's picture fills its window ({"proportion": "full window", "picture
     // proportion", "4:3 proportion" or "16:9 proportion"}); negative: refused.

@@ -56,6 +56,17 @@ int qt_start_record(int vendor, void* ses, const char* json)
 
 int qt_stop_record(int vendor, void* ses) { return vendor == VendorBrevanto ? bv_stop_record(ses) : -1; }
 
+int qt_stop_record_ex(int vendor, void* ses, uint64_t* start, uint64_t* end)
+{
+    if (vendor != VendorBrevanto)
+        return -1;
+    record_ex_param times{};
+    const int r = bv_stop_record_ex(ses, &times);
+    *start = times.start_time;
+    *end = times.end_time;
+    return r;
+}
+
 int qt_capture_picture(int vendor, void* ses, const char* json)
 {
     return vendor == VendorBrevanto ? bv_capture_picture(ses, json) : -1;

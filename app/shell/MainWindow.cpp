@@ -95,6 +95,7 @@ void MainWindow::InitWindows()
         connect(m_repair, &repairRecFile::repairNullFsCount, splash, &BvSplashScreen::updateRepairLocalRecFiles);
         connect(m_repair, &repairRecFile::repairCurNullFsNumber, splash, &BvSplashScreen::updateCurRepairLocalRecFile);
     }
+    startLocalRecording();
 }
 
 void MainWindow::CreateWidget()

@@ -79,6 +79,11 @@ public slots:
     void selPage(QWidget *page, int index) override;
     bool isCtrBarShow(int top, int x, int height) override;
     void InitWindows() override;
+    // Local recording: started with the windows, its files ended first on the way out
+    // (MainWindow_localrecord.cpp).
+    void startLocalRecording();
+    void stopLocalRecording();
+    void localRecordHotKey();
     void CreateWidget() override;
     void CreateConnection() override;
     void CreateLayout() override;

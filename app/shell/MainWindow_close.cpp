@@ -80,6 +80,7 @@ void MainWindow::closeWindowRespone()
         return;
     }
     trace("stop recordings");
+    stopLocalRecording();
     trace("write record indexes");
     trace("save switch events");
     trace("close pages");

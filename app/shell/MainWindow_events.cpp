@@ -226,6 +226,8 @@ void MainWindow::SwitchFunc(int action)
         QString name = QStringLiteral("Local_Record");
         if (!isPageExist(name))
             Msg() << LoadStringFromID(1486);
+        else
+            localRecordHotKey();
         break;
     }
     default: break;

@@ -37,8 +37,6 @@ const Row kNotBuiltYet[] = {
      {"m_pBtnFaceID", 651, "home/controlPanel/06_Face", 0, 4}, 662},
     {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652, nullptr, &BvCurUserRight::isPermissionAlrmConfig, nullptr,
      {"m_pBtnAlarmConfig", 652, "home/controlPanel/08_AlarmConfig", 1, 1}, 664},
-    {10, "Local_Record", "home/Header/RecordTab", 1152, nullptr, nullptr, nullptr,
-     {"m_pBtnLocalRecord", 1152, "home/controlPanel/11_Record", 1, 4}, 667},
     // The intelligent search tile stays hidden in every edition.
     {12, "Intelligent_Search", "home/Header/IntelligentTab", 656, nullptr, nullptr, [] { return false; },
      {"m_pBtnIntelligentSearch", 656, "home/controlPanel/13_Intelligent", 1, 7}, 669},

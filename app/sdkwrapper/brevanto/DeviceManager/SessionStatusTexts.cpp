@@ -28,6 +28,8 @@ const char* preview_play_message_text(unsigned code)
 {
     switch (code) {
     case 21: return CreateDecoderFailed;
+    case 31: return FileCreateFailed;
+    case 32: return FileWriteFailed;
     case 34: return FisheyeFrame;
     case 35: return NormalFrame;
     default: return UnknownError;

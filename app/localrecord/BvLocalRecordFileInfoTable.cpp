@@ -1,0 +1,416 @@
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+
+#include "localrecord/LocalRecordSql.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStorageInfo>
+
+#include <mutex>
+
+namespace {
+
+const QString kTimeForm = QStringLiteral("yyyyMMdd hh:mm:ss");
+
+std::mutex s_nameMutex;
+QString s_tableName;  // the last day table an insert made sure of
+
+using localrec::execLogged;
+using localrec::runBlocking;
+
+bool validDayTable(const QString &table)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z]+_[0-9]{8}$"));
+    return re.match(table).hasMatch();
+}
+
+BvLocalRecordFileInfo readRow(const QSqlQuery &q)
+{
+    BvLocalRecordFileInfo r;
+    r.ID = q.value(0).toULongLong();
+    r.GroupDevId = q.value(1).toULongLong();
+    r.ChannelId = q.value(2).toULongLong();
+    r.filePath = q.value(3).toString();
+    r.SaveTime = BvLocalRecordFileInfoTable::parseTime(q.value(4).toString());
+    r.StartTime = BvLocalRecordFileInfoTable::parseTime(q.value(5).toString());
+    r.EndTime = BvLocalRecordFileInfoTable::parseTime(q.value(6).toString());
+    r.Factory = q.value(7).toInt();
+    r.SaveStartTime = BvLocalRecordFileInfoTable::parseTime(q.value(8).toString());
+    r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid();
+    return r;
+}
+
+QStringList tablesLike(QSqlDatabase &db, const QString &base)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE :p ESCAPE '\\' ORDER BY name ASC"));
+    q.bindValue(QStringLiteral(":p"), base + QStringLiteral("\\_%"));
+    if (!execLogged(q))
+        return names;
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        if (validDayTable(n))
+            names << n;
+    }
+    return names;
+}
+
+QString selectAll(const QString &table)
+{
+    return QStringLiteral("SELECT ID, GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime FROM %1")
+        .arg(table);
+}
+
+}  // namespace
+
+QString BvLocalRecordFileInfoTable::getTableName(const QString &filePath)
+{
+    const QStringList parts = filePath.split(QLatin1Char('/'));
+    if (parts.size() < 2)
+        return {};
+    const QString day = parts.at(parts.size() - 2);
+    static const QRegularExpression re(QStringLiteral("^[0-9]{8}$"));
+    if (!re.match(day).hasMatch())
+        return {};
+    return QStringLiteral("%1_%2").arg(QLatin1String(baseName()), day);
+}
+
+QString BvLocalRecordFileInfoTable::timeText(const QDateTime &t)
+{
+    return t.isValid() ? t.toString(kTimeForm) : QString(QLatin1String(""));
+}
+
+QDateTime BvLocalRecordFileInfoTable::parseTime(const QString &text)
+{
+    // "yyyyMMdd hh:mm:ss" read by hand: a day search parses four of these per row, and the
+    // general format parser costs more than the query itself.
+    if (text.size() != 17 || text.at(8) != QLatin1Char(' ') || text.at(11) != QLatin1Char(':') || text.at(14) != QLatin1Char(':'))
+        return {};
+    int v[6] = {0, 0, 0, 0, 0, 0};
+    const int from[6] = {0, 4, 6, 9, 12, 15}, len[6] = {4, 2, 2, 2, 2, 2};
+    for (int k = 0; k < 6; ++k)
+        for (int i = from[k]; i < from[k] + len[k]; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return {};
+            v[k] = v[k] * 10 + (c.unicode() - '0');
+        }
+    const QDate d(v[0], v[1], v[2]);
+    const QTime t(v[3], v[4], v[5]);
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t);
+}
+
+QDateTime BvLocalRecordFileInfoTable::fromFrameTime(quint64 us)
+{
+    if (us == 0)
+        return {};
+    // The wall clock is written as if it were UTC: read it back in UTC terms, keep it local.
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64((us + 500000) / 1000000), Qt::UTC);
+    return QDateTime(utc.date(), utc.time(), Qt::LocalTime);
+}
+
+void BvLocalRecordFileInfoTable::resetRememberedTable()
+{
+    std::lock_guard<std::mutex> lock(s_nameMutex);
+    s_tableName.clear();
+}
+
+bool BvLocalRecordFileInfoTable::addRecordFile(BvLocalRecordFileInfo &row)
+{
+    const QString table = getTableName(row.filePath);
+    if (table.isEmpty())
+        return false;
+    row.ID = 0;
+    quint64 id = 0;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(s_nameMutex);
+            if (table != s_tableName) {
+                QSqlQuery c(*db->getDB());
+                c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
+                                         "ChannelId INTEGER, filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, "
+                                         "Factory INTEGER, SaveStartTime TEXT)")
+                              .arg(table));
+                // Remembered only when made: a failed create is tried again by the next insert.
+                if (execLogged(c))
+                    s_tableName = table;
+            }
+        }
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, "
+                                 "SaveStartTime) VALUES (:dev, :ch, :path, :save, :start, :end, :factory, :savestart)")
+                      .arg(table));
+        q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+        q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+        q.bindValue(QStringLiteral(":path"), row.filePath);
+        q.bindValue(QStringLiteral(":save"), timeText(row.SaveTime));
+        q.bindValue(QStringLiteral(":start"), timeText(row.StartTime));
+        q.bindValue(QStringLiteral(":end"), timeText(row.EndTime));
+        q.bindValue(QStringLiteral(":factory"), row.Factory);
+        q.bindValue(QStringLiteral(":savestart"), timeText(row.SaveStartTime));
+        if (execLogged(q))
+            id = q.lastInsertId().toULongLong();
+        else {
+            // The day table may have gone (dropped by the disk check): forget it for the next try.
+            std::lock_guard<std::mutex> lock(s_nameMutex);
+            s_tableName.clear();
+        }
+    });
+    row.ID = id;
+    return row.ID != 0;
+}
+
+namespace {
+bool updateOne(QSqlDatabase &db, const RecFileInfo &info)
+{
+    if (!validDayTable(info.tableName))
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE %1 SET StartTime = :start, EndTime = :end, SaveTime = :save WHERE ID = :id").arg(info.tableName));
+    q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(info.StartTime));
+    q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(info.EndTime));
+    q.bindValue(QStringLiteral(":save"), BvLocalRecordFileInfoTable::timeText(info.SaveTime));
+    q.bindValue(QStringLiteral(":id"), info.ID);
+    return execLogged(q);
+}
+}  // namespace
+
+bool BvLocalRecordFileInfoTable::updateRecordFile(const RecFileInfo &info)
+{
+    bool ok = false;
+    runBlocking([&](bvDataBase *db) {
+        if (db && db->isOpen())
+            ok = updateOne(*db->getDB(), info);
+    });
+    return ok;
+}
+
+void BvLocalRecordFileInfoTable::updateRecordFile(const QList<RecFileInfo> &list)
+{
+    if (list.isEmpty())
+        return;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        const bool begun = db->execSql(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const RecFileInfo &info : list)
+            updateOne(*db->getDB(), info);
+        if (begun && !db->execSql(QStringLiteral("COMMIT")))
+            db->rollbackTransaction();
+    });
+}
+
+bool BvLocalRecordFileInfoTable::isExistingForTableName(const QString &table)
+{
+    bool found = false;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name = :n"));
+        q.bindValue(QStringLiteral(":n"), table);
+        found = execLogged(q) && q.next() && q.value(0).toInt() > 0;
+    });
+    return found;
+}
+
+bool BvLocalRecordFileInfoTable::delRecordFile(const BvLocalRecordFileInfo &row)
+{
+    return delRecordFileByID(getTableName(row.filePath), {row.ID});
+}
+
+bool BvLocalRecordFileInfoTable::delRecordFileByID(const QString &table, const QList<quint64> &ids)
+{
+    if (ids.isEmpty() || !validDayTable(table) || !isExistingForTableName(table))
+        return false;
+    bool ok = false;
+    QStringList marks;
+    for (int i = 0; i < ids.size(); ++i)
+        marks << QStringLiteral(":i%1").arg(i);
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(table, marks.join(QLatin1Char(','))));
+        for (int i = 0; i < ids.size(); ++i)
+            q.bindValue(marks.at(i), ids.at(i));
+        ok = execLogged(q);
+    });
+    return ok;
+}
+
+bool BvLocalRecordFileInfoTable::delTableByName(const QString &table)
+{
+    if (!validDayTable(table))
+        return false;
+    bool ok = false;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("DROP TABLE %1").arg(table));
+        ok = execLogged(q);
+        std::lock_guard<std::mutex> lock(s_nameMutex);
+        if (s_tableName == table)
+            s_tableName.clear();
+    });
+    return ok;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::getAllRecordFiles(const QString &table)
+{
+    QList<BvLocalRecordFileInfo> rows;
+    if (!validDayTable(table))
+        return rows;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(selectAll(table) + QStringLiteral(" ORDER BY SaveTime ASC"));
+        if (!execLogged(q))
+            return;
+        while (q.next())
+            rows.append(readRow(q));
+    });
+    return rows;
+}
+
+QStringList BvLocalRecordFileInfoTable::dayTables(const QString &base)
+{
+    QStringList names;
+    runBlocking([&](bvDataBase *db) {
+        if (db && db->isOpen())
+            names = tablesLike(*db->getDB(), base);
+    });
+    return names;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, const QDateTime &begin,
+                                                                       const QDateTime &end)
+{
+    QList<BvLocalRecordFileInfo> rows;
+    const QString table = QStringLiteral("%1_%2").arg(QLatin1String(baseName()), begin.date().toString(QStringLiteral("yyyyMMdd")));
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        // The day's table may not exist: asked in the same job, so a search is one round trip.
+        QSqlQuery e(*db->getDB());
+        e.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name = :n"));
+        e.bindValue(QStringLiteral(":n"), table);
+        if (!execLogged(e) || !e.next() || e.value(0).toInt() == 0)
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(selectAll(table) + QStringLiteral(" WHERE ChannelId = :ch"));
+        q.bindValue(QStringLiteral(":ch"), channelId);
+        if (!execLogged(q))
+            return;
+        while (q.next()) {
+            BvLocalRecordFileInfo r = readRow(q);
+            if (!r.TimeValid || !QFileInfo::exists(r.filePath))
+                continue;
+            if (r.SaveStartTime >= begin && r.SaveTime <= end)
+                rows.append(r);
+        }
+    });
+    return rows;
+}
+
+quint32 BvLocalRecordFileInfoTable::searchRecByMon(quint64 channelId, const QDate &first, const QDate &last)
+{
+    quint32 mask = 0;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QStringList names = tablesLike(*db->getDB(), QString::fromLatin1(baseName()));
+        names += tablesLike(*db->getDB(), QStringLiteral("TLocalAlarmRecordFileInfo"));
+        for (const QString &n : names) {
+            const QDate d = QDate::fromString(n.mid(n.indexOf(QLatin1Char('_')) + 1), QStringLiteral("yyyyMMdd"));
+            if (!d.isValid() || d < first || d > last)
+                continue;
+            QSqlQuery q(*db->getDB());
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = :ch").arg(n));
+            q.bindValue(QStringLiteral(":ch"), channelId);
+            if (execLogged(q) && q.next() && q.value(0).toLongLong() > 0)
+                mask |= 1u << (d.day() - 1);
+        }
+    });
+    return mask;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::searchAllNullRecFile()
+{
+    QList<BvLocalRecordFileInfo> rows;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        // Every day table: a crash just before midnight leaves its file in yesterday's table.
+        for (const QString &n : tablesLike(*db->getDB(), QString::fromLatin1(baseName()))) {
+            QSqlQuery q(*db->getDB());
+            q.prepare(selectAll(n) + QStringLiteral(" WHERE StartTime = '' OR EndTime = '' OR StartTime IS NULL OR EndTime IS NULL"));
+            if (!execLogged(q))
+                continue;
+            while (q.next()) {
+                BvLocalRecordFileInfo r = readRow(q);
+                r.TimeValid = false;
+                rows.append(r);
+            }
+        }
+    });
+    return rows;
+}
+
+bool BvLocalRecordFileInfoTable::bOutdateTable(QDate &date, const QString &table, int days, const QDate &today)
+{
+    if (table.isEmpty())
+        return false;
+    date = QDate::fromString(table.mid(table.indexOf(QLatin1Char('_')) + 1), QStringLiteral("yyyyMMdd"));
+    if (days == 0)
+        return true;
+    if (days < 0)
+        return false;
+    // A name without a day counts as out of date.
+    return !date.isValid() || date.addDays(days) <= today;
+}
+
+QString BvLocalRecordFileInfoTable::getOldestRecordFile(QList<BvLocalRecordFileInfo> &out, int days,
+                                                        const QStringList &volumes, const QDate &today)
+{
+    for (const QString &table : dayTables()) {
+        QDate d;
+        if (!bOutdateTable(d, table, days, today))
+            continue;
+        QList<BvLocalRecordFileInfo> kept;
+        for (const BvLocalRecordFileInfo &r : getAllRecordFiles(table)) {
+            // A row without SaveTime is a file being written (or one the repair has not reached).
+            if (!r.SaveTime.isValid())
+                continue;
+            if (volumes.contains(volumeOf()(r.filePath)))
+                kept.append(r);
+        }
+        if (!kept.isEmpty()) {
+            out = kept;
+            return table;
+        }
+    }
+    return {};
+}
+
+std::function<QString(const QString &)> &BvLocalRecordFileInfoTable::volumeOf()
+{
+    static std::function<QString(const QString &)> f = [](const QString &path) {
+        QFileInfo fi(path);
+        QString dir = fi.exists() ? fi.absoluteFilePath() : fi.absolutePath();
+        while (!QFileInfo::exists(dir) && dir.contains(QLatin1Char('/')) && dir != QLatin1String("/"))
+            dir = QFileInfo(dir).absolutePath();
+        return QStorageInfo(dir).rootPath();
+    };
+    return f;
+}

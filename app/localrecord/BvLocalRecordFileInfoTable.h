@@ -1,0 +1,70 @@
+#pragma once
+// Index of the scheduled local recordings: one table per recording day in "Local"
+// (TLocalRecordFileInfo_yyyyMMdd, named after the day folder that holds the file). Every call
+// runs its statement on the "Local" database thread and waits for it, so it is never made on
+// that thread; values are bound, only day-table names made from dates stand in the text.
+#include "database/BvLocalManualRecordFileInfoTable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct RecFileInfo
+{
+    QString tableName;
+    quint64 ID = 0;
+    QDateTime StartTime, EndTime, SaveTime;
+};
+
+class BvLocalRecordFileInfoTable
+{
+public:
+    static const char *baseName() { return "TLocalRecordFileInfo"; }
+    // "TLocalRecordFileInfo_<day folder>"; empty when the path has no folder, or the folder is not
+    // an 8-digit day (such a name never becomes a table).
+    static QString getTableName(const QString &filePath);
+    // Time text of the rows: "yyyyMMdd hh:mm:ss", empty for a null time; and back.
+    static QString timeText(const QDateTime &t);
+    static QDateTime parseTime(const QString &text);
+    // A frame time of the record files (µs since 1970 in wall-clock terms) as a local date-time,
+    // rounded to the second; null for 0.
+    static QDateTime fromFrameTime(quint64 us);
+
+    // Makes sure of the day table, inserts the row and sets its ID; false when nothing was stored.
+    static bool addRecordFile(BvLocalRecordFileInfo &row);
+    static bool updateRecordFile(const RecFileInfo &info);
+    // In one transaction; a failing record is logged and skipped.
+    static void updateRecordFile(const QList<RecFileInfo> &list);
+    static bool delRecordFile(const BvLocalRecordFileInfo &row);
+    static bool isExistingForTableName(const QString &table);
+    static bool delRecordFileByID(const QString &table, const QList<quint64> &ids);
+    // Drops the table; the remembered day is forgotten, so the next insert of it creates it again.
+    static bool delTableByName(const QString &table);
+    // Every row of a day table, ordered by SaveTime (rows never closed first).
+    static QList<BvLocalRecordFileInfo> getAllRecordFiles(const QString &table);
+    // Day tables, ascending.
+    static QStringList dayTables(const QString &base = QString::fromLatin1(baseName()));
+    // Rows of the channel whose files exist, with both times, saved within [begin, end].
+    static QList<BvLocalRecordFileInfo> searchRecByDay(quint64 channelId, const QDateTime &begin, const QDateTime &end);
+    // Bit d-1 set when day d of [first, last] has rows of the channel (scheduled or alarm index).
+    static quint32 searchRecByMon(quint64 channelId, const QDate &first, const QDate &last);
+    // Rows lacking a time in every day table (the start-up repair's work).
+    static QList<BvLocalRecordFileInfo> searchAllNullRecFile();
+
+    // The day of the table name (text after the first "_"), and whether it is out of date: 0 days
+    // always, fewer never, more when day + days is not after today.
+    static bool bOutdateTable(QDate &date, const QString &table, int days, const QDate &today);
+    // The oldest day table, out of date by `days`, whose closed files lie on one of the given
+    // volumes: its name and those rows (only closed ones: a file being written is never oldest).
+    static QString getOldestRecordFile(QList<BvLocalRecordFileInfo> &out, int days, const QStringList &volumes,
+                                       const QDate &today);
+
+    // The volume (mount point) a path lies on; tests put a fake disk in its place.
+    static std::function<QString(const QString &)> &volumeOf();
+    // Forgets the remembered day table (tests, and after a drop).
+    static void resetRememberedTable();
+};

@@ -1,0 +1,189 @@
+#pragma once
+// The scheduled local recorder. Each pass (every 10 s on a worker thread of its own) walks the
+// channels switched on for local recording: it opens a live session of its own per channel whose
+// strategy wants the current half hour, has the device layer write it into a file per slice in a
+// day folder of the save directory, and indexes every file. The index row comes first: a file is
+// begun only once its row exists, and a refused start deletes the row again, so no file is left
+// without a row. Each channel's status is reported with localRecordStatusChanegeReq (from the
+// worker: connect it queued).
+//
+// Locks: m_mutex (channels, sessions, save directory) before the strategy list's mutex, never the
+// reverse. The worker waits for markRepairDone() before its first pass.
+#include "localrecord/BvLocalRecordStrategy.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class devBase;
+
+// Status codes of a recording channel.
+namespace LocalRecStatus {
+enum : int {
+    Recording = 0, Stopped = 2, Offline = 3, NoStream = 4, NoSaveDir = 5, NoFileName = 6, OutOfSchedule = 8,
+    Relay = 9, Added = 10, Wireless = 11, Waiting = 12
+};
+}
+
+// A channel as the recorder sees it: values copied from the tree on the GUI thread.
+struct LocalRecChannel
+{
+    quint64 id = 0;
+    quint64 devId = 0;
+    int no = 0;
+    QString name;
+    int vendor = 0;                 // VendorType of the device
+    quint64 strategyId = quint64(-1);
+    bool isStart = false;
+    QString devName;                // shown only
+};
+
+// What the recorder asks of the device side (a seam for the tests; the application's looks
+// devices up by ID in the device list).
+class LocalRecDeviceSource
+{
+public:
+    virtual ~LocalRecDeviceSource() = default;
+    // The logged-in device's handle, or null.
+    virtual devBase *device(quint64 devId) = 0;
+    virtual int chState(quint64 devId, int no) = 0;  // 2: online
+    virtual bool isRelay(quint64 devId) = 0;
+    virtual bool isWireless(quint64 devId) = 0;
+    virtual bool autoConnect(quint64 devId, int no) = 0;
+};
+
+// The strategies the recorder reads from its worker, behind their own mutex.
+class BvLocalRecordStrategyList
+{
+public:
+    void set(const QList<BvLocalRecordStrategy> &list);
+    void put(const BvLocalRecordStrategy &s);  // adds or replaces by ID
+    void remove(quint64 id);
+    bool find(quint64 id, BvLocalRecordStrategy &out) const;
+    QList<BvLocalRecordStrategy> all() const;
+
+private:
+    mutable std::mutex m_mutex;
+    QList<BvLocalRecordStrategy> m_list;
+};
+
+class BvLocalRecordOperator : public QObject
+{
+    Q_OBJECT
+public:
+    // Files switch at this size at the latest (AVI stays below 2,000,000,000 bytes).
+    static constexpr qint64 kSwitchBytes = 1900ll * 1024 * 1024;
+
+    // GUI thread: the recorder registers itself there for its sessions' status events.
+    BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLocalRecordStrategyList *strategies, QObject *parent = nullptr);
+    ~BvLocalRecordOperator() override;
+
+    // Clock of cells, switches and midnight; record format (0 ".bf", 1 ".avi", 2 ".mp4").
+    void setClock(std::function<QDateTime()> clock);
+    void setRecordType(int type);
+    void setSwitchBytes(qint64 bytes);
+
+    // Channels: added, replaced or removed (a removed channel's file is ended and its late
+    // reports are dropped).
+    void setChannel(const LocalRecChannel &ch);
+    void removeChannel(quint64 channelId);
+    // Switches channels on (status 12 until the next pass) or off (their files end in one
+    // transaction, status 2).
+    void startChannels(const QList<quint64> &ids);
+    void stopChannels(const QList<quint64> &ids, bool reportStatus = true);
+    void stopAll(bool reportStatus = true);
+
+    // The save directory in use: another one ends every file and begins it there at once; none
+    // ends them with status 5, keeping the channels switched on.
+    void setSaveDir(const QString &dir);
+    QString saveDir() const;
+    // Files being written now (the disk check spares them).
+    QStringList openFiles() const;
+    bool isRecord() const;
+    int status(quint64 channelId) const;
+    QString currentFile(quint64 channelId) const;
+
+    // One schedule pass (the worker's job; tests call it directly).
+    void RecordScheManger();
+    // Runs the commands posted so far without a pass (with the worker stopped: shut-down).
+    void runPending();
+    // Starts the periodic worker (the first pass once the repair is done); stop ends it, and no
+    // pass runs after it returns.
+    void RecordScheRun(int intervalMs = 10000);
+    void stopWorker();
+    void markRepairDone();
+    bool isThreadRun() const { return m_thread.joinable(); }
+
+    // The file name of a new slice (creates the day folder); empty when none can be made.
+    QString getFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
+
+signals:
+    void localRecordStatusChanegeReq(quint64 channelId, int status);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    struct Entry
+    {
+        LocalRecChannel ch;
+        void *stream = nullptr;
+        devBase *dev = nullptr;   // the device the stream was opened on
+        QString file;
+        QDateTime fileStart;
+        quint64 rowId = 0;
+        int status = LocalRecStatus::Added;
+    };
+    void report(Entry &e, int status);
+    void startRecord(Entry &e, const QDateTime &now);
+    bool record(Entry &e, const QDateTime &now);
+    // Ends the open file; its times go into `batch` when given, else to the index at once.
+    void endFile(Entry &e, QList<struct RecFileInfo> *batch);
+    void closeStream(Entry &e);
+    bool deviceAlive(const Entry &e);
+    void switchRecordFileForChannel(Entry &e, const QDateTime &now);
+    void onStreamFailed(quint64 channelId);
+    // Commands of other threads, run by the worker (or the next direct pass) under m_mutex, so
+    // that no caller waits for a pass.
+    void post(std::function<void()> job, bool passNow = false);
+    void runJobsLocked();
+    void workerLoop(int intervalMs);
+    void updateView(const Entry &e);
+
+    struct View
+    {
+        int status = 10;
+        QString file;
+        bool online = false;
+    };
+    mutable std::mutex m_viewMutex;
+    std::map<quint64, View> m_view;
+    QString m_saveDirView;
+    std::vector<std::function<void()>> m_jobs;  // under m_workMutex
+    bool m_passNow = false;
+
+    LocalRecDeviceSource *m_devices;
+    BvLocalRecordStrategyList *m_strategies;
+    quint64 m_selfId = 0;
+
+    mutable std::mutex m_mutex;
+    std::map<quint64, Entry> m_channels;  // ascending channel ID
+    QString m_saveDir;
+    std::function<QDateTime()> m_clock;
+    int m_recordType = 2;
+    qint64 m_switchBytes = kSwitchBytes;
+
+    std::thread m_thread;
+    std::mutex m_workMutex;
+    std::condition_variable m_workCv;
+    bool m_stopWork = false;
+    bool m_repairDone = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Local recording as the application runs it: the strategies, the recorder, the disk check and
+// the save paths, made once and started by the main window; the page of local recording edits
+// them. GUI thread unless said otherwise.
+#include "localrecord/BvLocalRecordOperator.h"
+#include "localrecord/LocalRecDevices.h"
+#include "localrecord/bvLocalDiskMng.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class BvLocalRecordService : public QObject
+{
+    Q_OBJECT
+public:
+    // The process's service, made on first use; null after the exit-time clean-up.
+    static BvLocalRecordService *instance();
+
+    BvLocalRecordOperator *recorder() { return m_recorder.get(); }
+    bvLocalDiskMng *disks() { return m_disks.get(); }
+    BvLocalRecordStrategyList *strategies() { return &m_strategies; }
+
+    // Loads strategies, channel schedules, save paths and the policy, and starts the disk check
+    // and the recorder, whose first pass waits for repairDone().
+    void start();
+    void repairDone();
+    // Ends every file (one transaction) and stops both workers; nothing runs after it returns.
+    void shutdown();
+
+    // Save paths in the settings file ("LocalRecordSaveMng", "curSavePathInfoIndex") and the
+    // overwrite policy ("localRecord/overwriteIndex").
+    static QVector<LocalSavePath> loadSavePaths();
+    static void storeSavePaths(const QVector<LocalSavePath> &paths);
+    void applySavePaths(const QVector<LocalSavePath> &paths, int policy);
+    // A reserve typed in GiB: at most the free space, at least 3.0 on the system disk; MiB.
+    static bool parseReserve(const QString &text, qint64 freeMiB, bool systemDisk, qint64 &reservedMiB);
+
+    // The channels the user may record; the recorder gets every one that has a strategy when the
+    // start-up repair is done (so recording switched on before a restart resumes by itself).
+    void setChannelSource(std::function<QList<LocalRecChannel>()> source) { m_source = std::move(source); }
+    QList<LocalRecChannel> channels() const { return m_source ? m_source() : QList<LocalRecChannel>(); }
+    void loadChannels();
+
+    // Channel schedules: the channel's strategy and whether it is switched on; stored at once.
+    void setChannelPlan(const LocalRecChannel &ch, bool checked);
+    QList<BvLocalRecordPlan> plans() const { return m_plans; }
+
+signals:
+    // Every save path is full and nothing may be deleted (the toast's cue).
+    void allSavePathsFull();
+
+private:
+    BvLocalRecordService();
+    LocalRecDevices m_devices;
+    BvLocalRecordStrategyList m_strategies;
+    std::unique_ptr<BvLocalRecordOperator> m_recorder;
+    std::unique_ptr<bvLocalDiskMng> m_disks;
+    QList<BvLocalRecordPlan> m_plans;
+    std::function<QList<LocalRecChannel>()> m_source;
+    bool m_started = false;
+};

@@ -1,0 +1,57 @@
+#include "localrecord/LocalRecDevices.h"
+
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvNodeEnv.h"
+#include "sdkwrapper/devBase.h"
+
+void LocalRecDevices::refresh(const QList<LocalRecChannel> &channels)
+{
+    QHash<quint64, Snapshot> next;
+    const auto &lookup = bvNodeEnv::get().deviceById;
+    for (const LocalRecChannel &c : channels) {
+        DeviceIteminfo *d = lookup ? lookup(c.devId) : nullptr;
+        if (!d)
+            continue;
+        Snapshot &s = next[c.devId];
+        s.handle = d->isOnlineDev() ? d->conn() : nullptr;
+        s.relay = d->m_nRelayMode == 1;
+        s.wireless = d->paramWrap() && d->paramWrap()->isWirelessDev();
+        s.chState[c.no] = d->getChState(c.no);
+        s.autoConnect[c.no] = d->paramWrap() && d->paramWrap()->isSupportAutoConnect(quint64(c.no));
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_devices.swap(next);
+}
+
+devBase *LocalRecDevices::device(quint64 devId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    devBase *h = m_devices.value(devId).handle;
+    // A device object destroyed since the copy is not handed out.
+    return h && devBase::isDevExist(h) ? h : nullptr;
+}
+
+int LocalRecDevices::chState(quint64 devId, int no)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_devices.value(devId).chState.value(no, 0);
+}
+
+bool LocalRecDevices::isRelay(quint64 devId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_devices.value(devId).relay;
+}
+
+bool LocalRecDevices::isWireless(quint64 devId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_devices.value(devId).wireless;
+}
+
+bool LocalRecDevices::autoConnect(quint64 devId, int no)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_devices.value(devId).autoConnect.value(no, false);
+}

@@ -1,0 +1,240 @@
+#include "localrecord/bvLocalDiskMng.h"
+
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent)
+{
+    freeMiB = [](const QString &path) {
+        QStorageInfo s(path);
+        return s.isValid() ? qint64(s.bytesAvailable() >> 20) : qint64(0);
+    };
+    volumeOf = [](const QString &path) { return BvLocalRecordFileInfoTable::volumeOf()(path); };
+    today = [] { return QDate::currentDate(); };
+    heldFiles = [] { return QStringList(); };
+    recordingChannels = [] { return 1; };
+}
+
+bvLocalDiskMng::~bvLocalDiskMng() { stopWork(); }
+
+void bvLocalDiskMng::setPolicy(int policy)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_policy = policy;
+}
+
+int bvLocalDiskMng::policy() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_policy;
+}
+
+void bvLocalDiskMng::setSavePaths(const QVector<LocalSavePath> &paths)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paths = paths;
+    m_current.clear();
+    for (const LocalSavePath &p : m_paths)
+        if (p.status == 2) {
+            m_current = p.path;
+            break;
+        }
+    publish();
+}
+
+QVector<LocalSavePath> bvLocalDiskMng::savePaths() const
+{
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    return m_pathsView;
+}
+
+QString bvLocalDiskMng::getRecrodDir() const
+{
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    return m_currentView;
+}
+
+void bvLocalDiskMng::publish()
+{
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    m_pathsView = m_paths;
+    m_currentView = m_current;
+}
+
+bool bvLocalDiskMng::delRecFile(const QString &path, const QStringList &held)
+{
+    if (held.contains(path) || !QFileInfo::exists(path))
+        return false;
+    if (!QFile::remove(path))
+        return false;
+    QFile::remove(path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
+    return true;
+}
+
+int bvLocalDiskMng::deleteRows(const QString &table, const QList<BvLocalRecordFileInfo> &rows, int limit,
+                               const std::function<bool(const BvLocalRecordFileInfo &)> &wanted)
+{
+    const QStringList held = heldFiles();
+    QList<quint64> ids;
+    int removed = 0;
+    QString firstPath;
+    for (const BvLocalRecordFileInfo &r : rows) {
+        if (removed >= limit)
+            break;
+        if (!wanted(r))
+            continue;
+        if (firstPath.isEmpty())
+            firstPath = r.filePath;
+        if (!QFileInfo::exists(r.filePath)) {
+            ids << r.ID;  // gone already: only its row is left to remove
+            continue;
+        }
+        if (delRecFile(r.filePath, held)) {
+            ids << r.ID;
+            ++removed;
+        }
+    }
+    if (!ids.isEmpty())
+        BvLocalRecordFileInfoTable::delRecordFileByID(table, ids);
+    // A day left without rows goes with its table and, when empty, its folder.
+    if (!ids.isEmpty() && BvLocalRecordFileInfoTable::getAllRecordFiles(table).isEmpty()) {
+        QDate d;
+        BvLocalRecordFileInfoTable::bOutdateTable(d, table, 0, today());
+        if (d != today()) {
+            BvLocalRecordFileInfoTable::delTableByName(table);
+            if (!firstPath.isEmpty())
+                QDir().rmdir(QFileInfo(firstPath).absolutePath());
+        }
+    }
+    return removed;
+}
+
+void bvLocalDiskMng::scanDisk()
+{
+    QString announce;
+    bool changed = false, fullNow = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList fullVolumes;
+        int enabled = 0, full = 0;
+        for (LocalSavePath &p : m_paths) {
+            if (p.status != 1 && p.status != 2)
+                continue;
+            ++enabled;
+            p.freeMiB = freeMiB(p.path);
+            if (p.freeMiB <= p.reservedMiB) {
+                ++full;
+                fullVolumes << volumeOf(p.path);
+            }
+        }
+        const QDate day = today();
+        QString next = m_current;
+        if (enabled > 0 && full == enabled) {
+            bool freed = false;
+            // Overwrite makes room for a running recording; once it has given up (no save
+            // directory left), deleting what was recorded last could only lose it.
+            if (m_policy >= 1 || (m_policy == 0 && !m_current.isEmpty())) {
+                QList<BvLocalRecordFileInfo> rows;
+                const QString table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
+                if (!table.isEmpty()) {
+                    const int policy = m_policy;
+                    const int limit = policy == 0 ? std::max(1, recordingChannels()) : rows.size();
+                    freed = deleteRows(table, rows, limit, [policy, day](const BvLocalRecordFileInfo &r) {
+                                if (policy == 0)
+                                    return true;
+                                const QDate started = (r.StartTime.isValid() ? r.StartTime : r.SaveStartTime).date();
+                                return started.isValid() && started.addDays(policy) <= day;
+                            }) > 0;
+                }
+            }
+            // Recording goes on where it is while the oldest files make room; otherwise it stops
+            // until a save path has room again.
+            if (!freed || m_policy >= 1)
+                next.clear();
+            fullNow = next.isEmpty();
+        } else if (enabled > 0) {
+            const LocalSavePath *cur = nullptr;
+            for (const LocalSavePath &p : m_paths)
+                if (p.status == 2)
+                    cur = &p;
+            if (!cur || cur->freeMiB <= cur->reservedMiB || m_current.isEmpty()) {
+                for (LocalSavePath &p : m_paths)
+                    if (p.status == 2 && p.freeMiB <= p.reservedMiB)
+                        p.status = 1;
+                const LocalSavePath *keep = nullptr;
+                for (const LocalSavePath &p : m_paths)
+                    if (p.status == 2)
+                        keep = &p;
+                if (keep) {
+                    next = keep->path;
+                } else {
+                    for (LocalSavePath &p : m_paths)
+                        if (p.status == 1 && p.freeMiB > p.reservedMiB) {
+                            p.status = 2;
+                            next = p.path;
+                            break;
+                        }
+                }
+            }
+            // Retention: recordings whose day is more than N days back go, room or not.
+            if (m_policy >= 1) {
+                for (const QString &table : BvLocalRecordFileInfoTable::dayTables()) {
+                    QDate d;
+                    if (!BvLocalRecordFileInfoTable::bOutdateTable(d, table, m_policy, day) || !(d.addDays(m_policy) < day))
+                        break;
+                    const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::getAllRecordFiles(table);
+                    const int policy = m_policy;
+                    deleteRows(table, rows, rows.size(), [policy, day](const BvLocalRecordFileInfo &r) {
+                        return r.SaveTime.isValid() && r.SaveStartTime.date().addDays(policy) < day;
+                    });
+                }
+            }
+        }
+        if (next != m_current) {
+            m_current = next;
+            changed = true;
+            announce = next;
+        }
+        publish();
+    }
+    if (changed)
+        emit diskPathChange(announce);
+    if (fullNow && !m_fullAnnounced)
+        emit allSavePathsFull();
+    m_fullAnnounced = fullNow;
+    emit UpdataFreesize();
+}
+
+void bvLocalDiskMng::initDiskMng(int intervalMs)
+{
+    if (m_thread.joinable())
+        return;
+    m_stop = false;
+    m_thread = std::thread([this, intervalMs] {
+        std::unique_lock<std::mutex> lock(m_workMutex);
+        while (!m_stop) {
+            lock.unlock();
+            scanDisk();
+            lock.lock();
+            m_cv.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; });
+        }
+    });
+}
+
+void bvLocalDiskMng::stopWork()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}

@@ -1,0 +1,52 @@
+// The page of this module: local recording, over the process's local recording service and the
+// channels of the host's device registry.
+#include "base/BvPageDescriptor.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceTreePort.h"
+#include "localrecord/BvLocalRecordService.h"
+#include "localrecordpage/bvLocalRecordSchedule.h"
+#include "model/bvChannelData.h"
+#include "tree/BvEquipmentModel.h"
+
+namespace {
+
+QWidget *makeLocalRecord(QWidget *parent, BvPageHost &host)
+{
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    if (!service)
+        return nullptr;
+    BvEquipmentModel *registry = host.deviceRegistry();
+    auto channels = [registry]() {
+        QList<LocalRecChannel> out;
+        DeviceTreePort *tree = DeviceTreePort::instance();
+        if (!registry || !tree)
+            return out;
+        for (DeviceIteminfo *dev : registry->allDevices()) {
+            QList<bvChannelData *> chs;
+            tree->getChsForDev(quint64(dev->ID), chs, -1, 2);
+            for (bvChannelData *c : chs) {
+                LocalRecChannel r;
+                r.id = c->m_id;
+                r.devId = quint64(dev->ID);
+                r.no = int(c->m_chNo);
+                r.name = c->m_itemName;
+                r.vendor = dev->FactoryType;
+                r.devName = dev->Name;
+                out << r;
+            }
+        }
+        return out;
+    };
+    service->setChannelSource(channels);
+    return new bvLocalRecordSchedule(service, channels, parent);
+}
+
+}  // namespace
+
+BvPageList bvPages_localrecordpage()
+{
+    return {
+        {10, "Local_Record", "home/Header/RecordTab", 1152, &makeLocalRecord, nullptr, nullptr,
+         {"m_pBtnLocalRecord", 1152, "home/controlPanel/11_Record", 1, 4}, 667},
+    };
+}

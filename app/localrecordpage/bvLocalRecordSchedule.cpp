@@ -1,0 +1,577 @@
+#include "localrecordpage/bvLocalRecordSchedule.h"
+
+#include "localrecordpage/BvScheduleGrid.h"
+
+#include "base/XmlLanguage.h"
+#include "localrecord/BvLocalRecordService.h"
+#include "settings/BvAppSettings.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStorageInfo>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Overwrite choices: never, the oldest, or keep N days.
+const struct { int value, text; } kPolicies[] = {{-1, 1098}, {0, 1099}, {1, 1100}, {2, 1376}, {3, 1101}, {7, 1102},
+                                                 {14, 1103}, {30, 1104}, {90, 1105}, {180, 1106}, {365, 1107}};
+
+QString gib(qint64 mib) { return QString::number(double(mib) / 1024.0, 'f', 3); }
+
+QTableWidgetItem *checkItem(bool on)
+{
+    auto *it = new QTableWidgetItem;
+    it->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    return it;
+}
+
+QTableWidgetItem *textItem(const QString &t, bool editable = false)
+{
+    auto *it = new QTableWidgetItem(t);
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (editable)
+        f |= Qt::ItemIsEditable;
+    it->setFlags(f);
+    return it;
+}
+
+void toast(int text) { Msg() << LoadStringFromID(text); }
+
+const BvLocalRecordPlan *planOf(const QList<BvLocalRecordPlan> &plans, quint64 ch)
+{
+    for (const BvLocalRecordPlan &p : plans)
+        if (p.ChannelID == ch)
+            return &p;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- record manager -----------------------------------------------------------------------
+
+bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent)
+    : QWidget(parent), m_service(service), m_channels(std::move(channels))
+{
+    setObjectName(QStringLiteral("bvLocalRecManger"));
+    auto *v = new QVBoxLayout(this);
+    v->setSpacing(2);
+    v->setContentsMargins(2, 2, 2, 2);
+
+    auto *top = new QHBoxLayout;
+    auto *lab = new QLabel(LoadStringFromID(1097), this);
+    lab->setObjectName(QStringLiteral("m_pLabOverWrite"));
+    m_overwrite = new QComboBox(this);
+    m_overwrite->setObjectName(QStringLiteral("m_pComOverWrite"));
+    m_overwrite->setMinimumSize(120, 35);
+    for (const auto &p : kPolicies)
+        if (p.value != 2 || (BvAppSettings::instance() && BvAppSettings::instance()->isEdition(1)))
+            m_overwrite->addItem(LoadStringFromID(p.text), p.value);
+    const BvAppSettings *s = BvAppSettings::instance();
+    const int policy = s ? s->localRecordOverwriteIndex.value() : 0;
+    m_overwrite->setCurrentIndex(std::max(0, m_overwrite->findData(policy)));
+    auto *addPath = new QPushButton(LoadStringFromID(1181), this);
+    addPath->setObjectName(QStringLiteral("m_btnAddDiskPath"));
+    auto *save = new QPushButton(LoadStringFromID(224), this);
+    save->setObjectName(QStringLiteral("m_btnSaveDiskInfo"));
+    save->setMinimumSize(80, 35);
+    top->addWidget(lab);
+    top->addWidget(m_overwrite);
+    top->addStretch();
+    top->addWidget(addPath);
+    top->addWidget(save);
+    v->addLayout(top);
+
+    m_disks = new QTableWidget(0, 5, this);
+    m_disks->setObjectName(QStringLiteral("m_pTableDisk"));
+    m_disks->setHorizontalHeaderLabels({QStringLiteral(" "), LoadStringFromID(1115), LoadStringFromID(1117),
+                                        LoadStringFromID(1118), LoadStringFromID(1119)});
+    m_disks->verticalHeader()->hide();
+    m_disks->horizontalHeader()->setStretchLastSection(true);
+    m_disks->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_disks->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->addWidget(m_disks, 1);
+
+    m_records = new QTableWidget(0, 6, this);
+    m_records->setObjectName(QStringLiteral("m_pTableRecord"));
+    m_records->setHorizontalHeaderLabels({QStringLiteral(" "), LoadStringFromID(107), LoadStringFromID(491), LoadStringFromID(490),
+                                          LoadStringFromID(1085), LoadStringFromID(1084)});
+    m_records->verticalHeader()->hide();
+    m_records->horizontalHeader()->setStretchLastSection(true);
+    m_records->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_records->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_records->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(m_records, 2);
+
+    auto *bottom = new QHBoxLayout;
+    m_start = new QPushButton(LoadStringFromID(1070), this);
+    m_start->setObjectName(QStringLiteral("m_pStartRecord"));
+    m_start->setMinimumSize(90, 35);
+    m_stop = new QPushButton(LoadStringFromID(1069), this);
+    m_stop->setObjectName(QStringLiteral("m_pStopRecord"));
+    m_stop->setMinimumHeight(35);
+    bottom->addStretch();
+    bottom->addWidget(m_start);
+    bottom->addSpacing(20);
+    bottom->addWidget(m_stop);
+    v->addLayout(bottom);
+
+    connect(save, &QPushButton::clicked, this, &bvLocalRecManger::SaveDiskChange);
+    connect(addPath, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, LoadStringFromID(1181));
+        if (!dir.isEmpty())
+            addSavePath(dir);
+    });
+    connect(m_start, &QPushButton::clicked, this, &bvLocalRecManger::OnStartCheckedRecord);
+    connect(m_stop, &QPushButton::clicked, this, &bvLocalRecManger::OnStopCheckedRecord);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &bvLocalRecManger::refreshStatus);
+    m_timer->start();
+
+    reloadSavePaths();
+    reloadChannels();
+}
+
+QString bvLocalRecManger::statusText(int code)
+{
+    switch (code) {
+    case LocalRecStatus::Recording: return LoadStringFromID(1110);
+    case LocalRecStatus::Stopped: return LoadStringFromID(1091);
+    case LocalRecStatus::Offline: return LoadStringFromID(1111);
+    case LocalRecStatus::NoStream: return LoadStringFromID(1093);
+    case LocalRecStatus::NoSaveDir: return LoadStringFromID(1094);
+    case LocalRecStatus::NoFileName: return LoadStringFromID(1095);
+    case LocalRecStatus::OutOfSchedule: return LoadStringFromID(1112);
+    case LocalRecStatus::Relay: return LoadStringFromID(1113);
+    case LocalRecStatus::Added: return LoadStringFromID(1109);
+    case LocalRecStatus::Wireless: return LoadStringFromID(1114);
+    case LocalRecStatus::Waiting: return LoadStringFromID(1167);
+    default: return LoadStringFromID(1096);
+    }
+}
+
+void bvLocalRecManger::reloadSavePaths()
+{
+    const QVector<LocalSavePath> paths = m_service->disks()->savePaths();
+    m_disks->setRowCount(0);
+    for (const LocalSavePath &p : paths) {
+        if (p.status == 3)
+            continue;
+        addSavePath(p.path);
+        const int row = m_disks->rowCount() - 1;
+        m_disks->item(row, 0)->setCheckState(p.status != 0 ? Qt::Checked : Qt::Unchecked);
+        m_disks->item(row, 4)->setText(gib(p.reservedMiB));
+    }
+}
+
+void bvLocalRecManger::addSavePath(const QString &dir)
+{
+    const QStorageInfo info(dir);
+    const int row = m_disks->rowCount();
+    m_disks->insertRow(row);
+    m_disks->setItem(row, 0, checkItem(true));
+    m_disks->setItem(row, 1, textItem(dir));
+    m_disks->setItem(row, 2, textItem(gib(info.bytesTotal() >> 20)));
+    m_disks->setItem(row, 3, textItem(gib(info.bytesAvailable() >> 20)));
+    // 3 GiB kept free where the volume allows it; a small volume keeps a tenth.
+    const qint64 freeMiB = info.bytesAvailable() >> 20;
+    const qint64 reserve = freeMiB >= 6 * 1024 ? 3072 : freeMiB / 10;
+    m_disks->setItem(row, 4, textItem(gib(reserve), true));
+}
+
+void bvLocalRecManger::SaveDiskChange()
+{
+    QVector<LocalSavePath> paths;
+    bool first = true;
+    for (int r = 0; r < m_disks->rowCount(); ++r) {
+        LocalSavePath p;
+        p.path = m_disks->item(r, 1)->text();
+        const QStorageInfo info(p.path);
+        if (!BvLocalRecordService::parseReserve(m_disks->item(r, 4)->text(), info.bytesAvailable() >> 20, info.isRoot(),
+                                                p.reservedMiB)) {
+            toast(1122);
+            return;
+        }
+        const bool on = m_disks->item(r, 0)->checkState() == Qt::Checked;
+        p.status = on ? (first ? 2 : 1) : 0;
+        first = first && !on;
+        paths << p;
+    }
+    // The path in use may not be dropped or changed under a running recording.
+    const QString current = m_service->disks()->getRecrodDir();
+    if (!current.isEmpty() && m_service->recorder()->isRecord()) {
+        bool kept = false;
+        for (const LocalSavePath &p : paths)
+            kept = kept || (p.path == current && p.status == 2);
+        if (!kept) {
+            toast(1121);
+            return;
+        }
+    }
+    const int policy = m_overwrite->currentData().toInt();
+    if (BvAppSettings *s = BvAppSettings::instance())
+        s->localRecordOverwriteIndex.setValue(policy);
+    BvLocalRecordService::storeSavePaths(paths);
+    m_service->applySavePaths(paths, policy);
+}
+
+void bvLocalRecManger::reloadChannels()
+{
+    const QList<BvLocalRecordPlan> plans = m_service->plans();
+    const QList<BvLocalRecordStrategy> strategies = m_service->strategies()->all();
+    m_rows.clear();
+    for (LocalRecChannel c : m_channels ? m_channels() : QList<LocalRecChannel>()) {
+        const BvLocalRecordPlan *p = planOf(plans, c.id);
+        if (!p || p->StrategyID == quint64(-1))
+            continue;
+        c.strategyId = p->StrategyID;
+        c.isStart = p->IsStart;
+        m_rows << c;
+        m_service->recorder()->setChannel(c);
+    }
+    m_records->setRowCount(m_rows.size());
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const LocalRecChannel &c = m_rows[r];
+        const BvLocalRecordPlan *p = planOf(plans, c.id);
+        QString strategyName;
+        for (const BvLocalRecordStrategy &s : strategies)
+            if (s.ID == c.strategyId)
+                strategyName = s.Name;
+        m_records->setItem(r, 0, checkItem(p && p->IsChecked));
+        m_records->setItem(r, 1, textItem(QString::number(r + 1)));
+        m_records->setItem(r, 2, textItem(c.devName.isEmpty() ? QString::number(c.devId) : c.devName));
+        m_records->setItem(r, 3, textItem(c.name));
+        m_records->setItem(r, 4, textItem(strategyName));
+        m_records->setItem(r, 5, textItem(statusText(c.isStart ? LocalRecStatus::Waiting : LocalRecStatus::Added)));
+    }
+    refreshStatus();
+}
+
+void bvLocalRecManger::refreshStatus()
+{
+    for (int r = 0; r < m_rows.size() && r < m_records->rowCount(); ++r) {
+        const int code = m_service->recorder()->status(m_rows[r].id);
+        if (code >= 0 && m_records->item(r, 5))
+            m_records->item(r, 5)->setText(statusText(code));
+    }
+}
+
+QList<quint64> bvLocalRecManger::checkedChannels() const
+{
+    QList<quint64> ids;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_records->item(r, 0) && m_records->item(r, 0)->checkState() == Qt::Checked)
+            ids << m_rows[r].id;
+    return ids;
+}
+
+bool bvLocalRecManger::isConfigLocalChn() const { return !m_rows.isEmpty(); }
+
+void bvLocalRecManger::OnStartCheckedRecord()
+{
+    if (m_service->disks()->getRecrodDir().isEmpty()) {
+        toast(1127);
+        return;
+    }
+    const QList<quint64> ids = checkedChannels();
+    for (LocalRecChannel &c : m_rows)
+        if (ids.contains(c.id)) {
+            c.isStart = true;
+            m_service->setChannelPlan(c, true);
+        }
+    m_service->recorder()->startChannels(ids);
+    refreshStatus();
+}
+
+void bvLocalRecManger::OnStopCheckedRecord()
+{
+    const QList<quint64> ids = checkedChannels();
+    for (LocalRecChannel &c : m_rows)
+        if (ids.contains(c.id)) {
+            c.isStart = false;
+            m_service->setChannelPlan(c, true);
+        }
+    m_service->recorder()->stopChannels(ids);
+}
+
+void bvLocalRecManger::OpenOrCloseAllRecordChn(bool open)
+{
+    for (int r = 0; r < m_records->rowCount(); ++r)
+        m_records->item(r, 0)->setCheckState(Qt::Checked);
+    if (open)
+        OnStartCheckedRecord();
+    else
+        OnStopCheckedRecord();
+}
+
+// ---- strategy editor ----------------------------------------------------------------------
+
+BvLocalStrategyEditor::BvLocalStrategyEditor(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent)
+    : QWidget(parent), m_service(service), m_source(std::move(channels))
+{
+    setObjectName(QStringLiteral("BvLocalStrategyEditor"));
+    auto *h = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("m_pStrategyList"));
+    auto *add = new QPushButton(LoadStringFromID(767), this);
+    add->setObjectName(QStringLiteral("m_pNewStartrgy"));
+    auto *del = new QPushButton(LoadStringFromID(54), this);
+    del->setObjectName(QStringLiteral("m_pDelStrategy"));
+    left->addWidget(m_list, 1);
+    auto *ad = new QHBoxLayout;
+    ad->addWidget(add);
+    ad->addWidget(del);
+    left->addLayout(ad);
+    h->addLayout(left);
+
+    auto *mid = new QVBoxLayout;
+    auto *opts = new QHBoxLayout;
+    m_layer = new QComboBox(this);
+    m_layer->setObjectName(QStringLiteral("m_pLayer"));
+    m_layer->addItem(LoadStringFromID(1066), 0);
+    m_layer->addItem(LoadStringFromID(1067), 1);
+    // Only the normal layer decides scheduled recording; the alarm layer is not offered.
+    m_layer->hide();
+    auto *clear = new QPushButton(LoadStringFromID(1068), this);
+    clear->setObjectName(QStringLiteral("m_strategyClear"));
+    m_stream = new QComboBox(this);
+    m_stream->setObjectName(QStringLiteral("m_pStream"));
+    m_stream->addItem(LoadStringFromID(1062), 0);
+    m_stream->addItem(LoadStringFromID(1063), 1);
+    m_switchMinutes = new QSpinBox(this);
+    m_switchMinutes->setObjectName(QStringLiteral("m_pSwitchTime"));
+    m_switchMinutes->setRange(5, 60);
+    m_switchMinutes->setValue(30);
+    opts->addWidget(new QLabel(LoadStringFromID(1077), this));
+    opts->addWidget(m_switchMinutes);
+    opts->addWidget(new QLabel(LoadStringFromID(1078), this));
+    opts->addSpacing(40);
+    opts->addWidget(new QLabel(LoadStringFromID(1065), this));
+    opts->addWidget(m_stream);
+    opts->addWidget(m_layer);
+    opts->addStretch();
+    mid->addLayout(opts);
+    m_grid = new BvScheduleGrid(this);
+    mid->addWidget(m_grid, 1);
+    auto *save = new QPushButton(LoadStringFromID(224), this);
+    save->setObjectName(QStringLiteral("m_strategySave"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(clear);
+    buttons->addWidget(save);
+    mid->addLayout(buttons);
+    h->addLayout(mid, 3);
+
+    m_channels = new QListWidget(this);
+    m_channels->setObjectName(QStringLiteral("m_pStrategyChannels"));
+    h->addWidget(m_channels, 1);
+
+    connect(add, &QPushButton::clicked, this, &BvLocalStrategyEditor::addStrategy);
+    connect(del, &QPushButton::clicked, this, &BvLocalStrategyEditor::deleteStrategy);
+    connect(save, &QPushButton::clicked, this, &BvLocalStrategyEditor::saveStrategy);
+    connect(m_layer, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { m_grid->setLayer(i); });
+    connect(clear, &QPushButton::clicked, m_grid, &BvScheduleGrid::clearLayer);
+    connect(m_list, &QListWidget::currentRowChanged, this, &BvLocalStrategyEditor::showStrategy);
+    reload();
+}
+
+void BvLocalStrategyEditor::reload()
+{
+    m_strategies = m_service->strategies()->all();
+    if (m_strategies.isEmpty()) {
+        BvLocalRecordStrategy s;
+        s.Name = LoadStringFromID(502).replace(QStringLiteral("%1"), QStringLiteral("-1"));
+        if (BvLocalRecordStrategyTable::addRecordStrategy(s)) {
+            m_service->strategies()->put(s);
+            m_strategies << s;
+        } else {
+            toast(1075);
+        }
+    }
+    m_list->blockSignals(true);
+    m_list->clear();
+    for (const BvLocalRecordStrategy &s : m_strategies) {
+        auto *it = new QListWidgetItem(s.Name, m_list);
+        it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        it->setSizeHint(QSize(0, 25));
+    }
+    m_list->blockSignals(false);
+    m_list->setCurrentRow(m_strategies.isEmpty() ? -1 : std::clamp(m_current, 0, m_strategies.size() - 1));
+    showStrategy(m_list->currentRow());
+}
+
+void BvLocalStrategyEditor::showStrategy(int row)
+{
+    m_current = row;
+    m_channels->clear();
+    if (row < 0 || row >= m_strategies.size())
+        return;
+    const BvLocalRecordStrategy &s = m_strategies[row];
+    m_grid->setCells(s.cells);
+    m_switchMinutes->setValue(std::clamp(s.switchFileTime, 5, 60));
+    m_stream->setCurrentIndex(s.LocalRecordStreamType != 0 ? 1 : 0);
+    const QList<BvLocalRecordPlan> plans = m_service->plans();
+    for (const LocalRecChannel &c : m_source ? m_source() : QList<LocalRecChannel>()) {
+        auto *it = new QListWidgetItem(c.name, m_channels);
+        it->setData(Qt::UserRole, c.id);
+        it->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        const BvLocalRecordPlan *p = planOf(plans, c.id);
+        it->setCheckState(p && p->StrategyID == s.ID ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+bool BvLocalStrategyEditor::addStrategy()
+{
+    if (m_strategies.size() >= kMaxStrategies) {
+        toast(554);
+        return false;
+    }
+    int number = 0;
+    for (const BvLocalRecordStrategy &s : m_strategies)
+        number = std::max(number, s.Name.section(QLatin1Char('-'), 1, 1).toInt());
+    BvLocalRecordStrategy s;
+    s.Name = LoadStringFromID(502).replace(QStringLiteral("%1"), QStringLiteral("-%1").arg(number + 1));
+    if (!BvLocalRecordStrategyTable::addRecordStrategy(s)) {
+        toast(1075);
+        return false;
+    }
+    m_service->strategies()->put(s);
+    m_current = m_strategies.size();
+    reload();
+    emit strategiesChanged();
+    return true;
+}
+
+bool BvLocalStrategyEditor::deleteStrategy()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_strategies.size()) {
+        toast(113);
+        return false;
+    }
+    const quint64 id = m_strategies[row].ID;
+    // The channels let go of the strategy first; only then does it go.
+    for (const LocalRecChannel &c0 : m_source ? m_source() : QList<LocalRecChannel>()) {
+        const BvLocalRecordPlan *p = planOf(m_service->plans(), c0.id);
+        if (!p || p->StrategyID != id)
+            continue;
+        LocalRecChannel c = c0;
+        c.strategyId = quint64(-1);
+        c.isStart = false;
+        m_service->recorder()->stopChannels({c.id}, true);
+        m_service->setChannelPlan(c, false);
+    }
+    m_service->strategies()->remove(id);
+    BvLocalRecordStrategyTable::delRecordStrategy(id);
+    m_current = row - 1;
+    reload();
+    emit strategiesChanged();
+    return true;
+}
+
+bool BvLocalStrategyEditor::saveStrategy()
+{
+    if (m_current < 0 || m_current >= m_strategies.size())
+        return false;
+    BvLocalRecordStrategy s = m_strategies[m_current];
+    s.cells = m_grid->cells();
+    s.switchFileTime = m_switchMinutes->value();
+    s.LocalRecordStreamType = m_stream->currentData().toInt();
+    // Painting the alarm layer last must not switch scheduled recording off: it follows the
+    // normal layer's cells.
+    s.RecordType = 0;
+    if (!BvLocalRecordStrategyTable::modifyRecordStrategy(s))
+        return false;
+    m_service->strategies()->put(s);
+    m_strategies[m_current] = s;
+    const QList<LocalRecChannel> all = m_source ? m_source() : QList<LocalRecChannel>();
+    for (int i = 0; i < m_channels->count(); ++i) {
+        QListWidgetItem *it = m_channels->item(i);
+        const quint64 id = it->data(Qt::UserRole).toULongLong();
+        const BvLocalRecordPlan *p = planOf(m_service->plans(), id);
+        const bool mine = p && p->StrategyID == s.ID;
+        const bool want = it->checkState() == Qt::Checked;
+        if (mine == want)
+            continue;
+        for (LocalRecChannel c : all)
+            if (c.id == id) {
+                c.strategyId = want ? s.ID : quint64(-1);
+                c.isStart = want && p && p->IsStart;
+                if (!want)
+                    m_service->recorder()->stopChannels({id}, true);
+                m_service->setChannelPlan(c, want);
+            }
+    }
+    emit strategiesChanged();
+    return true;
+}
+
+namespace {
+bvLocalRecordSchedule *s_openPage = nullptr;
+}
+
+// ---- the page -----------------------------------------------------------------------------
+
+bvLocalRecordSchedule::bvLocalRecordSchedule(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent)
+    : QWidget(parent), m_service(service)
+{
+    setObjectName(QStringLiteral("bvLocalRecordSchedule"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabWidget(this);
+    m_manager = new bvLocalRecManger(service, channels, m_tabs);
+    m_editor = new BvLocalStrategyEditor(service, channels, m_tabs);
+    m_tabs->addTab(m_manager, LoadStringFromID(1149));
+    m_tabs->addTab(m_editor, LoadStringFromID(1150));
+    v->addWidget(m_tabs);
+    connect(m_editor, &BvLocalStrategyEditor::strategiesChanged, m_manager, &bvLocalRecManger::reloadChannels);
+    s_openPage = this;
+}
+
+bvLocalRecordSchedule::~bvLocalRecordSchedule()
+{
+    if (s_openPage == this)
+        s_openPage = nullptr;
+}
+
+bvLocalRecordSchedule *bvLocalRecordSchedule::openPage() { return s_openPage; }
+
+std::function<QString(QWidget *)> &bvLocalRecordSchedule::pathPrompt()
+{
+    static std::function<QString(QWidget *)> prompt = [](QWidget *parent) {
+        return QFileDialog::getExistingDirectory(parent, LoadStringFromID(1181));
+    };
+    return prompt;
+}
+
+void bvLocalRecordSchedule::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // Recording needs a save folder: without one in use, the user is asked for it first.
+    if (m_service && m_service->disks()->getRecrodDir().isEmpty()) {
+        const QString dir = pathPrompt() ? pathPrompt()(this) : QString();
+        if (!dir.isEmpty()) {
+            m_manager->addSavePath(dir);
+            m_manager->SaveDiskChange();
+        }
+    }
+}
+
+void bvLocalRecordSchedule::OpenOrCloseRecordSchedule()
+{
+    m_manager->OpenOrCloseAllRecordChn(!m_service->recorder()->isRecord());
+}

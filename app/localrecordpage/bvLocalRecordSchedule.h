@@ -1,0 +1,119 @@
+#pragma once
+// Page 10, local recording: two tabs, the record manager and the strategy editor, over the
+// local recording service. The page never waits for the recorder or the disk check: it reads
+// their copies (status, save directory) and hands changes over as commands.
+#include "localrecord/BvLocalRecordOperator.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class BvLocalRecordService;
+class BvScheduleGrid;
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+
+// The channels the user may record (the tree's channels of the registered devices).
+using LocalRecChannelSource = std::function<QList<LocalRecChannel>()>;
+
+class bvLocalRecManger : public QWidget
+{
+    Q_OBJECT
+public:
+    bvLocalRecManger(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent = nullptr);
+
+    void reloadChannels();
+    void reloadSavePaths();
+    bool isConfigLocalChn() const;
+    void OpenOrCloseAllRecordChn(bool open);
+    // Status text of a recording status code.
+    static QString statusText(int code);
+
+public slots:
+    void SaveDiskChange();
+    void OnStartCheckedRecord();
+    void OnStopCheckedRecord();
+    void addSavePath(const QString &dir);
+
+private:
+    void refreshStatus();
+    QList<quint64> checkedChannels() const;
+
+    BvLocalRecordService *m_service;
+    LocalRecChannelSource m_channels;
+    QComboBox *m_overwrite = nullptr;
+    QTableWidget *m_disks = nullptr;
+    QTableWidget *m_records = nullptr;
+    QPushButton *m_start = nullptr;
+    QPushButton *m_stop = nullptr;
+    QTimer *m_timer = nullptr;
+    QList<LocalRecChannel> m_rows;
+};
+
+class BvLocalStrategyEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxStrategies = 10;
+    BvLocalStrategyEditor(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent = nullptr);
+
+    void reload();
+    BvScheduleGrid *grid() const { return m_grid; }
+    QListWidget *strategyList() const { return m_list; }
+    QListWidget *channelList() const { return m_channels; }
+
+public slots:
+    bool addStrategy();
+    bool deleteStrategy();
+    // Stores the shown strategy and gives it to the checked channels.
+    bool saveStrategy();
+
+signals:
+    void strategiesChanged();
+
+private:
+    void showStrategy(int row);
+    QList<BvLocalRecordStrategy> m_strategies;
+    BvLocalRecordService *m_service;
+    LocalRecChannelSource m_source;
+    QListWidget *m_list = nullptr;
+    BvScheduleGrid *m_grid = nullptr;
+    QComboBox *m_layer = nullptr;
+    QSpinBox *m_switchMinutes = nullptr;
+    QComboBox *m_stream = nullptr;
+    QListWidget *m_channels = nullptr;
+    int m_current = -1;
+};
+
+class bvLocalRecordSchedule : public QWidget
+{
+    Q_OBJECT
+public:
+    bvLocalRecordSchedule(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent = nullptr);
+
+    bvLocalRecManger *manager() const { return m_manager; }
+    BvLocalStrategyEditor *editor() const { return m_editor; }
+    QTabWidget *tabs() const { return m_tabs; }
+    ~bvLocalRecordSchedule() override;
+    // The hot key: every configured channel on when none records, else all off.
+    void OpenOrCloseRecordSchedule();
+    // The page while one is open, else null.
+    static bvLocalRecordSchedule *openPage();
+    // Asks for a save folder when none is in use (title text 1181); tests answer it themselves.
+    static std::function<QString(QWidget *)> &pathPrompt();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    BvLocalRecordService *m_service;
+    QTabWidget *m_tabs = nullptr;
+    bvLocalRecManger *m_manager = nullptr;
+    BvLocalStrategyEditor *m_editor = nullptr;
+};

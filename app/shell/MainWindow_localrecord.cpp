@@ -1,0 +1,55 @@
+// The main window's part of local recording: the service starts with the windows (its first pass
+// waits for the start-up repair), a full disk shows its toast, the hot key switches the page's
+// channels, and the close path ends every file before anything else goes.
+#include "shell/MainWindow.h"
+#include "shell/PageTable.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceTreePort.h"
+#include "localrecord/BvLocalRecordService.h"
+#include "localrecord/repairRecFile.h"
+#include "localrecordpage/bvLocalRecordSchedule.h"
+#include "model/bvChannelData.h"
+#include "tree/BvEquipmentModel.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+void MainWindow::startLocalRecording()
+{
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    if (!service || !m_repair)
+        return;
+    BvEquipmentModel *registry = PageTable::host().deviceRegistry();
+    service->setChannelSource([registry]() {
+        QList<LocalRecChannel> out;
+        DeviceTreePort *tree = DeviceTreePort::instance();
+        if (!registry || !tree)
+            return out;
+        for (DeviceIteminfo *dev : registry->allDevices()) {
+            QList<bvChannelData *> chs;
+            tree->getChsForDev(quint64(dev->ID), chs, -1, 2);
+            for (bvChannelData *c : chs)
+                out << LocalRecChannel{c->m_id, quint64(dev->ID), int(c->m_chNo), c->m_itemName, dev->FactoryType, quint64(-1), false, dev->Name};
+        }
+        return out;
+    });
+    BvLocalRecordOperator *recorder = service->recorder();
+    m_repair->heldFiles = [recorder] { return recorder->openFiles(); };
+    connect(m_repair, &repairRecFile::sendRepairFishToUI, service, &BvLocalRecordService::repairDone);
+    // The windows may be made again (another user): one toast connection only.
+    disconnect(service, &BvLocalRecordService::allSavePathsFull, this, nullptr);
+    connect(service, &BvLocalRecordService::allSavePathsFull, this, [] { Msg() << LoadStringFromID(1125); });
+    service->start();
+}
+
+void MainWindow::stopLocalRecording()
+{
+    if (BvLocalRecordService *service = BvLocalRecordService::instance())
+        service->shutdown();
+}
+
+void MainWindow::localRecordHotKey()
+{
+    if (bvLocalRecordSchedule *page = bvLocalRecordSchedule::openPage())
+        page->OpenOrCloseRecordSchedule();
+}

@@ -1,0 +1,171 @@
+// A day of 64 channels x 48 scheduled files in the local-record index: a 16-channel day search
+// against bare SELECTs of the same rows, and a month search over 365 day tables against the bare
+// COUNT loop, in the same run. Prints one line against the goals.
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDatabaseSetup.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kChannels = 64, kFiles = 48, kSearched = 16, kDays = 365;
+const QDate kDay(2026, 12, 19);
+
+struct Figures
+{
+    double dayRatio = 0, monthRatio = 0, dayMs = 0, monthMs = 0;
+};
+Figures g_result;
+
+bool fill(const QString &root)
+{
+    bool ok = true;
+    const QString folder = root + "/rec/" + kDay.toString("yyyyMMdd");
+    QDir().mkpath(folder);
+    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
+        db->execSql("BEGIN IMMEDIATE");
+        for (int d = 0; d < kDays; ++d) {
+            const QString table = "TLocalRecordFileInfo_" + kDay.addDays(-d).toString("yyyyMMdd");
+            db->execSql(QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
+                                "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
+                            .arg(table));
+            QSqlQuery q(*db->getDB());
+            q.prepare(QString("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime) "
+                              "VALUES (1, :ch, :path, :save, :start, :end, 0, :savestart)")
+                          .arg(table));
+            const int channels = d == 0 ? kChannels : 4;
+            for (int c = 0; c < channels; ++c)
+                for (int f = 0; f < kFiles; ++f) {
+                    const QDateTime start(kDay.addDays(-d), QTime(f / 2, (f % 2) * 30));
+                    const QString path = folder + QString("/%1_%2.mp4").arg(c).arg(f);
+                    if (d == 0)
+                        QFile(path).open(QIODevice::WriteOnly);
+                    q.bindValue(":ch", c);
+                    q.bindValue(":path", path);
+                    q.bindValue(":save", start.addSecs(1799).toString("yyyyMMdd hh:mm:ss"));
+                    q.bindValue(":start", start.toString("yyyyMMdd hh:mm:ss"));
+                    q.bindValue(":end", start.addSecs(1798).toString("yyyyMMdd hh:mm:ss"));
+                    q.bindValue(":savestart", start.toString("yyyyMMdd hh:mm:ss"));
+                    ok = q.exec() && ok;
+                }
+        }
+        db->execSql("COMMIT");
+    });
+    return ok;
+}
+
+double bareDayMs()
+{
+    QElapsedTimer t;
+    t.start();
+    int rows = 0;
+    for (int c = 0; c < kSearched; ++c)
+        DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
+            QSqlQuery q(*db->getDB());
+            q.prepare("SELECT * FROM TLocalRecordFileInfo_" + kDay.toString("yyyyMMdd") + " WHERE ChannelId = :ch");
+            q.bindValue(":ch", c);
+            q.exec();
+            // The same rows read out, as any user of them must.
+            while (q.next()) {
+                for (int i = 0; i < 9; ++i)
+                    benchmark::DoNotOptimize(q.value(i));
+                ++rows;
+            }
+        });
+    benchmark::DoNotOptimize(rows);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double indexDayMs()
+{
+    QElapsedTimer t;
+    t.start();
+    int rows = 0;
+    for (int c = 0; c < kSearched; ++c)
+        rows += BvLocalRecordFileInfoTable::searchRecByDay(quint64(c), QDateTime(kDay, QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)))
+                    .size();
+    benchmark::DoNotOptimize(rows);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double bareMonthMs()
+{
+    QElapsedTimer t;
+    t.start();
+    int days = 0;
+    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
+        for (int d = 0; d < kDays; ++d) {
+            QSqlQuery q(*db->getDB());
+            q.prepare("SELECT COUNT(*) FROM TLocalRecordFileInfo_" + kDay.addDays(-d).toString("yyyyMMdd") + " WHERE ChannelId = :ch");
+            q.bindValue(":ch", 1);
+            if (q.exec() && q.next() && q.value(0).toInt() > 0)
+                ++days;
+        }
+    });
+    benchmark::DoNotOptimize(days);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double indexMonthMs()
+{
+    QElapsedTimer t;
+    t.start();
+    const quint32 mask = BvLocalRecordFileInfoTable::searchRecByMon(1, kDay.addDays(-kDays + 1), kDay);
+    benchmark::DoNotOptimize(mask);
+    return t.nsecsElapsed() / 1e6;
+}
+
+void BM_LocalRecordIndex(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        bvDatabasePaths paths;
+        paths.dataFolder = dir.path() + "/data";
+        paths.runFolder = QStringLiteral(BV_RUN_DIR);
+        paths.dbFolder = dir.path() + "/db";
+        QString error;
+        if (!bvDatabaseSetup::openLocal(paths, &error) || !fill(dir.path())) {
+            state.SkipWithError("the index could not be filled");
+            return;
+        }
+        // Best of five of each (the machine may be busy).
+        double bareDay = 1e9, day = 1e9, bareMonth = 1e9, month = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            bareDay = std::min(bareDay, bareDayMs());
+            day = std::min(day, indexDayMs());
+            bareMonth = std::min(bareMonth, bareMonthMs());
+            month = std::min(month, indexMonthMs());
+        }
+        bvDatabaseSetup::releaseAll();
+        g_result = {day / bareDay, month / bareMonth, day, month};
+        state.counters["day_ratio"] = g_result.dayRatio;
+        state.counters["month_ratio"] = g_result.monthRatio;
+    }
+}
+
+BENCHMARK(BM_LocalRecordIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_result.dayRatio > 0)
+        std::printf("localrecord: 16-channel day search %.1f ms, %.2f x bare SELECTs (goal <= 1.5); "
+                    "365-day month search %.1f ms, %.2f x bare COUNT loop (goal <= 2)\n",
+                    g_result.dayMs, g_result.dayRatio, g_result.monthMs, g_result.monthRatio);
+    return 0;
+}

@@ -1,0 +1,236 @@
+// The day index of scheduled recordings and the strategies over a fresh "Local" database.
+#include "database/DatabaseFixture.h"
+#include "database/bvDatabaseSetup.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordStrategy.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LocalIndexTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+    }
+    QString touch(const QString &day, const QString &name)
+    {
+        const QString dir = m_dir.path() + "/rec/" + day;
+        QDir().mkpath(dir);
+        QFile f(dir + "/" + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return f.fileName();
+    }
+    BvLocalRecordFileInfo row(const QString &path, quint64 ch, const QDateTime &saveStart, const QDateTime &save,
+                              bool times = true)
+    {
+        BvLocalRecordFileInfo r;
+        r.GroupDevId = 7;
+        r.ChannelId = ch;
+        r.filePath = path;
+        r.SaveStartTime = saveStart;
+        r.SaveTime = save;
+        if (times) {
+            r.StartTime = saveStart;
+            r.EndTime = save;
+        }
+        return r;
+    }
+};
+
+TEST(LocalIndexNames, DayTablesComeFromEightDigitFoldersOnly)
+{
+    const struct { const char *path, *table; } cases[] = {
+        {"/data/rec/20240315/12_Gate_20240315083000.mp4", "TLocalRecordFileInfo_20240315"},
+        {"/data/rec/2024031/12_Gate.mp4", ""},
+        {"/data/rec/abcdefgh/12_Gate.mp4", ""},
+        {"12_Gate.mp4", ""},
+        {"/data/rec/20240315; DROP TABLE x/1.mp4", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BvLocalRecordFileInfoTable::getTableName(c.path), QString(c.table)) << c.path;
+}
+
+TEST(LocalIndexNames, OutdatedTables)
+{
+    const QString t = "TLocalRecordFileInfo_20240301";
+    const struct { int days; const char *today; bool outdated; } cases[] = {
+        {30, "20240330", false}, {30, "20240331", true}, {0, "20000101", true}, {-1, "20990101", false},
+    };
+    for (const auto &c : cases) {
+        QDate d;
+        EXPECT_EQ(BvLocalRecordFileInfoTable::bOutdateTable(d, t, c.days, QDate::fromString(c.today, "yyyyMMdd")), c.outdated)
+            << c.days << " " << c.today;
+        EXPECT_EQ(d, QDate(2024, 3, 1));
+    }
+    QDate d;
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::bOutdateTable(d, QString(), 0, QDate(2024, 1, 1)));
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::bOutdateTable(d, "TLocalRecordFileInfo", 5, QDate(2024, 1, 1)));
+}
+
+TEST(LocalIndexNames, FrameTimesRoundToTheSecondInWallClockTerms)
+{
+    // 2024-03-15 08:30:00 written as if it were UTC, whatever the zone (the tests run in Kolkata too).
+    const quint64 base = 1710491400ull * 1000000ull;
+    EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 499999), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 0)));
+    EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 500000), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 1)));
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::fromFrameTime(0).isValid());
+}
+
+TEST_F(LocalIndexTest, RowsGetTablesTimesAndAreFoundAgain)
+{
+    const QDate day(2024, 3, 15);
+    const QString a = touch("20240315", "1_a.mp4"), b = touch("20240315", "1_b.mp4"), gone = touch("20240315", "1_c.mp4");
+    BvLocalRecordFileInfo ra = row(a, 1, QDateTime(day, QTime(10, 0)), QDateTime(day, QTime(10, 30)));
+    BvLocalRecordFileInfo rb = row(b, 1, QDateTime(day, QTime(9, 55)), QDateTime(day, QTime(10, 5)));
+    BvLocalRecordFileInfo rc = row(gone, 1, QDateTime(day, QTime(10, 10)), QDateTime(day, QTime(10, 20)));
+    BvLocalRecordFileInfo open = row(touch("20240315", "2_open.mp4"), 2, QDateTime(day, QTime(10, 40)), QDateTime(), false);
+    for (BvLocalRecordFileInfo *r : {&ra, &rb, &rc, &open})
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(*r));
+    QFile::remove(gone);
+    EXPECT_EQ(BvLocalRecordFileInfoTable::dayTables(), QStringList{"TLocalRecordFileInfo_20240315"});
+
+    // Files reaching outside the range, gone from disk or without times are not found.
+    const QList<BvLocalRecordFileInfo> found =
+        BvLocalRecordFileInfoTable::searchRecByDay(1, QDateTime(day, QTime(10, 0)), QDateTime(day, QTime(11, 0)));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].filePath, a);
+    EXPECT_TRUE(found[0].TimeValid);
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::searchRecByDay(1, QDateTime(day.addDays(1), QTime(0, 0)), QDateTime(day.addDays(1), QTime(23, 0))).isEmpty());
+
+    // The open file's row lacks times; a null time reads back null.
+    const QList<BvLocalRecordFileInfo> nulls = BvLocalRecordFileInfoTable::searchAllNullRecFile();
+    ASSERT_EQ(nulls.size(), 1);
+    EXPECT_EQ(nulls[0].ID, open.ID);
+    EXPECT_FALSE(nulls[0].StartTime.isValid());
+    EXPECT_EQ(dbScalar("Local", QString("SELECT StartTime FROM TLocalRecordFileInfo_20240315 WHERE ID=%1").arg(open.ID)), QString(""));
+
+    RecFileInfo u{"TLocalRecordFileInfo_20240315", open.ID, QDateTime(day, QTime(10, 40, 1)), QDateTime(day, QTime(10, 50)),
+                  QDateTime(day, QTime(10, 50, 2))};
+    BvLocalRecordFileInfoTable::updateRecordFile(QList<RecFileInfo>{u});
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::searchAllNullRecFile().isEmpty());
+    EXPECT_EQ(dbScalar("Local", QString("SELECT EndTime FROM TLocalRecordFileInfo_20240315 WHERE ID=%1").arg(open.ID)),
+              QString("20240315 10:50:00"));
+
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByMon(1, QDate(2024, 3, 1), QDate(2024, 3, 31)), 1u << 14);
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByMon(9, QDate(2024, 3, 1), QDate(2024, 3, 31)), 0u);
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByMon(1, QDate(2024, 4, 1), QDate(2024, 4, 30)), 0u);
+
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::delRecordFileByID("TLocalRecordFileInfo_20240315", {}));
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::delRecordFileByID("TLocalRecordFileInfo_20240315", {ra.ID, rb.ID}));
+    EXPECT_EQ(dbScalar("Local", "SELECT COUNT(*) FROM TLocalRecordFileInfo_20240315"), QString("2"));
+}
+
+TEST_F(LocalIndexTest, ADroppedDayTableIsMadeAgainByTheNextInsert)
+{
+    BvLocalRecordFileInfo r1 = row(touch("20240316", "1.mp4"), 1, QDateTime::currentDateTime(), QDateTime());
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r1));
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::delTableByName("TLocalRecordFileInfo_20240316"));
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::isExistingForTableName("TLocalRecordFileInfo_20240316"));
+    BvLocalRecordFileInfo r2 = row(touch("20240316", "2.mp4"), 1, QDateTime::currentDateTime(), QDateTime());
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r2));
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::delTableByName(QString()));
+    BvLocalRecordFileInfo bad = row("/no/folder.mp4", 1, QDateTime::currentDateTime(), QDateTime());
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::addRecordFile(bad));
+}
+
+TEST_F(LocalIndexTest, OldestFilesAreClosedOnesOnTheFullVolumes)
+{
+    const QDateTime t(QDate(2024, 3, 1), QTime(1, 0));
+    // Volume by the file name's first letter after the day folder: a fake disk per letter.
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    BvLocalRecordFileInfoTable::volumeOf() = [](const QString &p) { return QString(QFileInfo(p).fileName().at(0)); };
+    BvLocalRecordFileInfo other = row(touch("20240301", "B_1.mp4"), 1, t, t.addSecs(60));
+    BvLocalRecordFileInfo writing = row(touch("20240302", "A_open.mp4"), 1, t.addDays(1), QDateTime(), false);
+    BvLocalRecordFileInfo closed = row(touch("20240302", "A_1.mp4"), 1, t.addDays(1), t.addDays(1).addSecs(60));
+    for (BvLocalRecordFileInfo *r : {&other, &writing, &closed})
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(*r));
+    QList<BvLocalRecordFileInfo> out;
+    EXPECT_EQ(BvLocalRecordFileInfoTable::getOldestRecordFile(out, 0, {"A"}, QDate(2024, 3, 5)), QString("TLocalRecordFileInfo_20240302"));
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out[0].ID, closed.ID);
+    out.clear();
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::getOldestRecordFile(out, 0, {"C"}, QDate(2024, 3, 5)).isEmpty());
+    EXPECT_TRUE(out.isEmpty());
+    BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+}
+
+TEST(LocalStrategyCells, CellsOfTimesAndDayTexts)
+{
+    // Sunday is row 0; minute 30 is the second half hour.
+    const struct { QDateTime t; int cell; } cases[] = {
+        {QDateTime(QDate(2024, 3, 17), QTime(0, 0)), 0},      // Sunday
+        {QDateTime(QDate(2024, 3, 17), QTime(13, 29)), 26},
+        {QDateTime(QDate(2024, 3, 17), QTime(13, 30)), 27},
+        {QDateTime(QDate(2024, 3, 23), QTime(23, 59)), 335},  // Saturday
+        {QDateTime(QDate(2024, 3, 18), QTime(0, 0)), 48},     // Monday
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BvLocalRecordStrategy::cellIndex(c.t), c.cell) << c.t.toString().toStdString();
+
+    BvLocalRecordStrategy::Cells cells{};
+    EXPECT_EQ(BvLocalRecordStrategy::QBitArray2String64(cells, 0), QString("0,").repeated(48));
+    cells[16] = 1;
+    cells[17] = 3;
+    cells[47] = 2;
+    const QString day0 = BvLocalRecordStrategy::QBitArray2String64(cells, 0);
+    EXPECT_EQ(day0, QString("0,").repeated(16) + "1,3," + QString("0,").repeated(29) + "2,");
+    const BvLocalRecordStrategy::Cells back = BvLocalRecordStrategy::quint642QbitArray({day0, "x,1,,259", ""});
+    EXPECT_EQ(back[16], 1);
+    EXPECT_EQ(back[17], 3);
+    EXPECT_EQ(back[47], 2);
+    EXPECT_EQ(back[48], 0);   // not a number
+    EXPECT_EQ(back[49], 1);
+    EXPECT_EQ(back[51], 3);   // low 8 bits of 259
+    EXPECT_EQ(back[52], 0);   // missing cells stay 0
+
+    BvLocalRecordStrategy s;
+    s.cells = back;
+    EXPECT_TRUE(s.wantsRecording(QDateTime(QDate(2024, 3, 17), QTime(8, 10))));
+    EXPECT_FALSE(s.wantsRecording(QDateTime(QDate(2024, 3, 17), QTime(23, 40))));  // alarm layer only
+    s.RecordType = 1;
+    EXPECT_FALSE(s.wantsRecording(QDateTime(QDate(2024, 3, 17), QTime(8, 10))));
+}
+
+TEST_F(LocalIndexTest, StrategiesAndSchedulesAreStoredAndLoaded)
+{
+    BvLocalRecordStrategy s;
+    s.Name = "Plan-1";
+    s.cells[100] = 3;
+    s.switchFileTime = 5;
+    ASSERT_TRUE(BvLocalRecordStrategyTable::addRecordStrategy(s));
+    s.cells[101] = 1;
+    ASSERT_TRUE(BvLocalRecordStrategyTable::modifyRecordStrategy(s));
+    const QList<BvLocalRecordStrategy> all = BvLocalRecordStrategyTable::getAllStrategys();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].ID, s.ID);
+    EXPECT_EQ(all[0].cells, s.cells);
+    EXPECT_EQ(all[0].switchFileTime, 5);
+    EXPECT_EQ(all[0].LocalRecordStreamType, 1);
+
+    ASSERT_TRUE(BvLocalRecordStrategyTable::saveLocalRecordSchedules({{1, s.ID, true, true}, {2, quint64(-1), false, false}}));
+    ASSERT_TRUE(BvLocalRecordStrategyTable::saveLocalRecordSchedules({{1, s.ID, true, false}}));
+    const QList<BvLocalRecordPlan> plans = BvLocalRecordStrategyTable::getAllLocalRecordSchedules();
+    ASSERT_EQ(plans.size(), 2);
+    for (const BvLocalRecordPlan &p : plans) {
+        if (p.ChannelID == 1) {
+            EXPECT_EQ(p.StrategyID, s.ID);
+            EXPECT_FALSE(p.IsStart);
+        } else {
+            EXPECT_EQ(p.StrategyID, quint64(-1));
+        }
+    }
+    EXPECT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(s.ID));
+    EXPECT_TRUE(BvLocalRecordStrategyTable::getAllStrategys().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Page 10 headless: the weekly grid's drags, and the page over a fresh "Local" database: a save
+// folder asked for when none is in use, a painted strategy given to a channel, its row started.
+#include "common/SettingsFileSupport.h"
+#include "database/DatabaseFixture.h"
+#include "database/bvDatabaseSetup.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordService.h"
+#include "localrecordpage/BvScheduleGrid.h"
+#include "localrecordpage/bvLocalRecordSchedule.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Cells = BvLocalRecordStrategy::Cells;
+
+int countBits(const Cells &c, unsigned char bit)
+{
+    int n = 0;
+    for (unsigned char v : c)
+        n += (v & bit) ? 1 : 0;
+    return n;
+}
+
+QPoint centre(const BvScheduleGrid &g, int row, int col) { return g.cellRect(row, col).center(); }
+
+void drag(BvScheduleGrid &g, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(&g, button, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, button, button, Qt::NoModifier);
+    QApplication::sendEvent(&g, &move);
+    QTest::mouseRelease(&g, button, Qt::NoModifier, to);
+}
+
+TEST(LocalScheduleGrid, DragsFlipTheCellsTheyTouchInOneLayer)
+{
+    BvScheduleGrid g;
+    g.resize(40 + 48 * 10, 18 + 7 * 20);
+    const auto at = [&](int row, int col, int dx = 0) { return g.cellRect(row, col).topLeft() + QPoint(dx, 5); };
+    // Monday 08:10 to Tuesday 09:50: rows 1 and 2, columns 16 to 19.
+    drag(g, at(1, 16, 3), at(2, 19, 7));
+    EXPECT_EQ(countBits(g.cells(), 1), 8);
+    for (int idx : {1 * 48 + 16, 1 * 48 + 19, 2 * 48 + 16, 2 * 48 + 19})
+        EXPECT_EQ(g.cells()[size_t(idx)], 1) << idx;
+    EXPECT_EQ(g.cells()[size_t(1 * 48 + 20)], 0);
+
+    // The alarm layer over a mixed area leaves the normal layer as it is.
+    g.setLayer(1);
+    drag(g, centre(g, 2, 0), centre(g, 2, 47));
+    EXPECT_EQ(countBits(g.cells(), 2), 48);
+    EXPECT_EQ(countBits(g.cells(), 1), 8);
+    EXPECT_EQ(g.cells()[size_t(2 * 48 + 17)], 3);
+
+    // Past the edge: stops at the last column and row; dragged twice, the cells are restored.
+    g.setLayer(0);
+    const Cells before = g.cells();
+    drag(g, centre(g, 5, 40), QPoint(g.width() + 50, g.height() + 50));
+    EXPECT_EQ(countBits(g.cells(), 1), 8 + 2 * 8);
+    EXPECT_EQ(g.cells()[size_t(6 * 48 + 47)], 1);
+    drag(g, centre(g, 5, 40), QPoint(g.width() + 50, g.height() + 50));
+    EXPECT_EQ(g.cells(), before);
+
+    // A right-button drag and a press outside the cells change nothing.
+    drag(g, centre(g, 0, 0), centre(g, 6, 47), Qt::RightButton);
+    drag(g, QPoint(2, 2), centre(g, 6, 47));
+    EXPECT_EQ(g.cells(), before);
+
+    g.clearLayer();
+    EXPECT_EQ(countBits(g.cells(), 1), 0);
+    EXPECT_EQ(countBits(g.cells(), 2), 48);
+}
+
+class LocalRecordPageTest : public DatabaseTest
+{
+protected:
+    static void SetUpTestSuite() { bvtest::processSettingsFolder(); }
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(openMain());
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+        service = BvLocalRecordService::instance();
+        ASSERT_NE(service, nullptr);
+        service->strategies()->set({});
+        service->applySavePaths({}, 0);
+        service->recorder()->runPending();
+    }
+
+    BvLocalRecordService *service = nullptr;
+};
+
+TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
+{
+    const QString folder = m_dir.filePath("rec");
+    QDir().mkpath(folder);
+    int asked = 0;
+    bvLocalRecordSchedule::pathPrompt() = [&](QWidget *) {
+        ++asked;
+        return folder;
+    };
+    const QList<LocalRecChannel> channels = {{31, 7, 0, "Gate", 0, quint64(-1), false, "front"}, {32, 7, 1, "Yard", 0, quint64(-1), false, "front"}};
+    bvLocalRecordSchedule page(service, [&] { return channels; });
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(service->disks()->getRecrodDir(), folder);
+    EXPECT_EQ(BvLocalRecordService::loadSavePaths().size(), 1);
+    EXPECT_EQ(page.tabs()->count(), 2);
+    EXPECT_EQ(bvLocalRecordSchedule::openPage(), &page);
+
+    // The empty strategy list gets its first strategy, stored at once.
+    BvLocalStrategyEditor *editor = page.editor();
+    ASSERT_EQ(editor->strategyList()->count(), 1);
+    ASSERT_EQ(BvLocalRecordStrategyTable::getAllStrategys().size(), 1);
+
+    // Paint this half hour for the whole day and give it to the first channel.
+    page.tabs()->setCurrentIndex(1);
+    BvScheduleGrid *grid = editor->grid();
+    const int today = QDate::currentDate().dayOfWeek() % 7;
+    drag(*grid, centre(*grid, today, 0), centre(*grid, today, 47));
+    ASSERT_EQ(editor->channelList()->count(), 2);
+    editor->channelList()->item(0)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(editor->saveStrategy());
+    const QList<BvLocalRecordStrategy> stored = BvLocalRecordStrategyTable::getAllStrategys();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].wantsRecording(QDateTime::currentDateTime()));
+    const QList<BvLocalRecordPlan> plans = BvLocalRecordStrategyTable::getAllLocalRecordSchedules();
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].ChannelID, 31u);
+    EXPECT_EQ(plans[0].StrategyID, stored[0].ID);
+
+    // The manager lists the channel; Start switches it on and waits for the next pass.
+    auto *table = page.manager()->findChild<QTableWidget *>("m_pTableRecord");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 1);
+    table->item(0, 0)->setCheckState(Qt::Checked);
+    page.manager()->findChild<QPushButton *>("m_pStartRecord")->click();
+    service->recorder()->runPending();
+    EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::Waiting);
+    EXPECT_TRUE(BvLocalRecordStrategyTable::getAllLocalRecordSchedules()[0].IsStart);
+
+    // Deleting the strategy lets the channel go first.
+    editor->strategyList()->setCurrentRow(0);
+    ASSERT_TRUE(editor->deleteStrategy());
+    service->recorder()->runPending();
+    EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::Stopped);
+    for (const BvLocalRecordPlan &p : BvLocalRecordStrategyTable::getAllLocalRecordSchedules())
+        EXPECT_EQ(p.StrategyID, quint64(-1));
+    bvLocalRecordSchedule::pathPrompt() = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The recorder against the device simulator over loopback: switched-on channels give day folders
+// of files, each indexed before it is begun and measured when it ends; full disks stop or make
+// room by the overwrite policy and recording resumes by itself; the start-up repair gives times
+// to rows a crash left.
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "database/DataBaseWrap.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordOperator.h"
+#include "localrecord/LocalRecDevices.h"
+#include "localrecord/LocalRecordSql.h"
+#include "localrecord/bvLocalDiskMng.h"
+#include "localrecord/repairRecFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+class LocalRecordSimTest : public LiveSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveSimFixture::SetUp();
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+        BvLocalRecordStrategy s;
+        s.ID = 1;
+        s.cells.fill(1);
+        s.switchFileTime = 5;
+        strategies.set({s});
+        clockOffsetSecs = 0;
+    }
+    void endCase() override
+    {
+        recorder.reset();
+        LiveSimFixture::endCase();
+    }
+    // Channels 31.. of the logged-in device, switched on under strategy 1.
+    void makeRecorder(int count, const QString &dir)
+    {
+        recorder = std::make_unique<BvLocalRecordOperator>(&devices, &strategies);
+        recorder->setClock([this] { return QDateTime::currentDateTime().addSecs(clockOffsetSecs); });
+        recorder->setSaveDir(dir);
+        QList<quint64> ids;
+        for (int i = 0; i < count; ++i) {
+            LocalRecChannel c;
+            c.id = 31 + quint64(i);
+            c.devId = 7;
+            c.no = i;
+            c.name = QStringLiteral("Gate:%1").arg(i);
+            c.strategyId = 1;
+            recorder->setChannel(c);
+            chans << c;
+            ids << c.id;
+        }
+        recorder->startChannels(ids);
+    }
+    // One pass over the devices as they are now (the application copies them every second).
+    void pass()
+    {
+        devices.refresh(chans);
+        recorder->RecordScheManger();
+    }
+    // Waits until the channel's file holds some key frames' worth of data.
+    bool waitForData(quint64 ch, qint64 bytes = 20000)
+    {
+        return bvtest::waitUntil([&] {
+            const QString f = recorder->currentFile(ch);
+            return !f.isEmpty() && QFileInfo(f).size() >= bytes;
+        }, 15000);
+    }
+    static QList<BvLocalRecordFileInfo> allRows()
+    {
+        QList<BvLocalRecordFileInfo> rows;
+        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+            rows += BvLocalRecordFileInfoTable::getAllRecordFiles(t);
+        return rows;
+    }
+    static bool plays(const QString &file)
+    {
+        QDateTime a, b;
+        return localrec::measureFile(0, file, a, b);
+    }
+
+    LocalRecDevices devices;
+    QList<LocalRecChannel> chans;
+    BvLocalRecordStrategyList strategies;
+    std::unique_ptr<BvLocalRecordOperator> recorder;
+    std::atomic<qint64> clockOffsetSecs{0};
+};
+
+TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString dir = m_dir.filePath("rec");
+    makeRecorder(2, dir);
+    QSignalSpy statuses(recorder.get(), &BvLocalRecordOperator::localRecordStatusChanegeReq);
+
+    pass();
+    for (quint64 ch : {31u, 32u}) {
+        EXPECT_EQ(recorder->status(ch), LocalRecStatus::Recording);
+        const QString f = recorder->currentFile(ch);
+        const QString day = QDate::currentDate().toString("yyyyMMdd");
+        EXPECT_TRUE(f.startsWith(dir + "/" + day + "/" + QString::number(ch) + "_Gate_" )) << f.toStdString();
+        EXPECT_TRUE(f.endsWith(".mp4"));
+    }
+    // Rows exist while the files are written, without times yet.
+    EXPECT_EQ(allRows().size(), 2);
+    ASSERT_TRUE(waitForData(31));
+    ASSERT_TRUE(waitForData(32));
+
+    // Past the strategy's five minutes: each channel switches to a new file.
+    const QString first = recorder->currentFile(31);
+    clockOffsetSecs = 6 * 60;
+    pass();
+    EXPECT_NE(recorder->currentFile(31), first);
+    ASSERT_TRUE(waitForData(31));
+    ASSERT_TRUE(waitForData(32));
+    recorder->stopChannels({31, 32});
+    pass();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::Stopped);
+    EXPECT_TRUE(recorder->openFiles().isEmpty());
+
+    const QList<BvLocalRecordFileInfo> rows = allRows();
+    ASSERT_EQ(rows.size(), 4);
+    for (const BvLocalRecordFileInfo &r : rows) {
+        EXPECT_TRUE(r.TimeValid) << r.filePath.toStdString();
+        EXPECT_TRUE(r.SaveTime.isValid());
+        EXPECT_LE(r.StartTime, r.EndTime);
+        EXPECT_TRUE(plays(r.filePath)) << r.filePath.toStdString();
+    }
+    EXPECT_GE(statuses.size(), 4);
+
+    // A row left without times, as after a crash, gets them from the repair.
+    const BvLocalRecordFileInfo victim = rows.first();
+    RecFileInfo blank{BvLocalRecordFileInfoTable::getTableName(victim.filePath), victim.ID, {}, {}, {}};
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::updateRecordFile(blank));
+    ASSERT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1);
+    repairRecFile repair;
+    QSignalSpy done(&repair, &repairRecFile::sendRepairFishToUI);
+    repair.repairLocalRecFiles();
+    ASSERT_TRUE(done.wait(10000) || done.size() == 1);
+    EXPECT_EQ(repair.repaired(), 1);
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::searchAllNullRecFile().isEmpty());
+}
+
+TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString a = m_dir.filePath("a"), b = m_dir.filePath("b");
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    // A fake disk per save path.
+    std::map<QString, qint64> freeOf{{a, 5000}, {b, 5000}};
+    bvLocalDiskMng disks;
+    disks.freeMiB = [&](const QString &p) {
+        for (const auto &kv : freeOf)
+            if (p.startsWith(kv.first))
+                return kv.second;
+        return qint64(0);
+    };
+    disks.volumeOf = [&](const QString &p) { return p.startsWith(a) ? a : b; };
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
+    disks.setSavePaths({{a, 2, 1000, 0}, {b, 1, 1000, 0}});
+    disks.setPolicy(-1);
+    makeRecorder(1, disks.getRecrodDir());
+    disks.heldFiles = [&] { return recorder->openFiles(); };
+    QObject::connect(&disks, &bvLocalDiskMng::diskPathChange, recorder.get(), &BvLocalRecordOperator::setSaveDir);
+    QSignalSpy full(&disks, &bvLocalDiskMng::allSavePathsFull);
+
+    pass();
+    ASSERT_TRUE(waitForData(31));
+    EXPECT_TRUE(recorder->currentFile(31).startsWith(a));
+
+    // Failover: the first path fills, recording moves to the second at once.
+    freeOf[a] = 900;
+    disks.scanDisk();
+    EXPECT_EQ(disks.getRecrodDir(), b);
+    pass();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::Recording);
+    EXPECT_TRUE(recorder->currentFile(31).startsWith(b));
+    ASSERT_TRUE(waitForData(31));
+
+    // Never overwrite: every path full, the file ends and the channel waits with status 5.
+    freeOf[b] = 900;
+    disks.scanDisk();
+    disks.scanDisk();
+    EXPECT_EQ(full.size(), 1);
+    EXPECT_TRUE(disks.getRecrodDir().isEmpty());
+    pass();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
+    EXPECT_TRUE(recorder->openFiles().isEmpty());
+    for (const BvLocalRecordFileInfo &r : allRows())
+        EXPECT_TRUE(r.TimeValid) << r.filePath.toStdString();
+
+    // Room again: announced, and the next pass records there.
+    freeOf[a] = 5000;
+    disks.scanDisk();
+    EXPECT_EQ(disks.getRecrodDir(), a);
+    pass();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::Recording);
+    EXPECT_TRUE(recorder->currentFile(31).startsWith(a));
+    ASSERT_TRUE(waitForData(31));
+
+    // Overwrite: the oldest closed file on the full volume goes, the open one stays.
+    const QList<BvLocalRecordFileInfo> before = allRows();
+    disks.setPolicy(0);
+    freeOf[a] = 900;
+    freeOf[b] = 900;
+    disks.scanDisk();
+    const QList<BvLocalRecordFileInfo> after = allRows();
+    EXPECT_EQ(after.size(), before.size() - 1);
+    EXPECT_TRUE(QFileInfo::exists(recorder->currentFile(31)));
+    EXPECT_EQ(disks.getRecrodDir(), a);
+
+    // With nothing left to delete but the open file, recording stops and what it wrote stays.
+    for (int i = 0; i < 8 && !disks.getRecrodDir().isEmpty(); ++i)
+        disks.scanDisk();
+    EXPECT_TRUE(disks.getRecrodDir().isEmpty());
+    pass();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::NoSaveDir);
+    const int kept = allRows().size();
+    EXPECT_GE(kept, 1);
+    disks.scanDisk();
+    disks.scanDisk();
+    EXPECT_EQ(allRows().size(), kept);
+    for (const BvLocalRecordFileInfo &r : allRows())
+        EXPECT_TRUE(QFileInfo::exists(r.filePath)) << r.filePath.toStdString();
+    recorder->stopChannels({31});
+    pass();
+    BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+}
+
+}  // namespace
+
+namespace {
+
+// The recording process of the kill test: started by the test below with BV_LOCALREC_CHILD set to
+// "<shared folder>|<simulator port>|<record format>", it records channel 0 into the shared folder
+// and its "Local" database until it is killed.
+class LocalRecordKilledChild : public LocalRecordSimTest
+{
+};
+
+TEST_F(LocalRecordKilledChild, RecordsUntilKilled)
+{
+    const QStringList args = qEnvironmentVariable("BV_LOCALREC_CHILD").split('|');
+    if (args.size() != 3)
+        GTEST_SKIP() << "run by KilledMidFileEveryRowGetsItsTimes";
+    bvDatabasePaths shared = paths();
+    shared.dbFolder = args[0] + "/db";
+    DataBaseWrap::releaseDB("Local");
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(shared, &error)) << error.toStdString();
+    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->GroupID = 70;
+    dev->Name = QStringLiteral("gate");
+    dev->Address = QStringLiteral("127.000.000.001");
+    dev->Port = args[1].toUShort();
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = false;
+    dev->login(false, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->getChState(0) == 2; }, 20000));
+    makeRecorder(1, args[0] + "/rec");
+    recorder->setRecordType(args[2].toInt());
+    pass();
+    ASSERT_TRUE(waitForData(31, 30000));
+    printf("BV-RECORDING %s\n", qPrintable(recorder->currentFile(31)));
+    fflush(stdout);
+    bvtest::waitUntil([] { return false; }, 60000);  // killed long before
+}
+
+TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    for (int format : {1, 2}) {
+        const QString shared = m_dir.filePath(QString("kill%1").arg(format));
+        QDir().mkpath(shared + "/db");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BV_LOCALREC_CHILD", QString("%1|%2|%3").arg(shared).arg(simPtr->port()).arg(format));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LocalRecordKilledChild.*"});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QString file;
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+                if (line.startsWith("BV-RECORDING "))
+                    file = QString::fromUtf8(line.mid(13)).trimmed();
+            return !file.isEmpty() || child.state() == QProcess::NotRunning;
+        }, 60000));
+        ASSERT_FALSE(file.isEmpty()) << child.readAllStandardError().right(2000).toStdString();
+        // About two seconds more of the file, then the process dies without a word.
+        const qint64 size = QFileInfo(file).size();
+        bvtest::waitUntil([&] { return QFileInfo(file).size() > size * 2; }, 3000);
+        const QDateTime killedAt = QDateTime::currentDateTime();
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+
+        // The next start: the repair gives the row its times from what the file holds.
+        bvDatabasePaths p = paths();
+        p.dbFolder = shared + "/db";
+        DataBaseWrap::releaseDB("Local");
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(p, &error)) << error.toStdString();
+        ASSERT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1) << format;
+        repairRecFile repair;
+        QSignalSpy done(&repair, &repairRecFile::sendRepairFishToUI);
+        repair.repairLocalRecFiles();
+        ASSERT_TRUE(done.wait(15000) || done.size() == 1);
+        const QList<BvLocalRecordFileInfo> rows = allRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_TRUE(rows[0].TimeValid) << "format " << format;
+        EXPECT_EQ(rows[0].filePath, file);
+        EXPECT_TRUE(plays(file)) << file.toStdString();
+        // The frames carry the device's wall clock, which the simulator keeps in UTC: they reach to
+        // within a few seconds of the kill, whatever this machine's zone.
+        const QDateTime utc = killedAt.toUTC();
+        const QDateTime killedOnDeviceClock(utc.date(), utc.time());
+        EXPECT_LE(qAbs(rows[0].EndTime.secsTo(killedOnDeviceClock)), 15) << rows[0].EndTime.toString().toStdString();
+        EXPECT_GE(rows[0].EndTime, rows[0].StartTime);
+    }
+}
+
+}  // namespace

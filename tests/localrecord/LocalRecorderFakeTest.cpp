@@ -1,0 +1,226 @@
+// The recorder's decisions on a device stand-in (its own sessions and recordings counted), over a
+// fresh "Local" database: the status of each case, the row inserted before a file is begun and
+// removed when the start is refused, a failed write ending the file, and the batched stop.
+#include "database/DatabaseFixture.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDatabaseSetup.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordOperator.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class FakeDev : public devBase
+{
+public:
+    FakeDev() : devBase(VendorBrevanto, nullptr) {}
+    int startConnect(const _Connect_Params_ &) override { return 0; }
+    int stopConnect() override { return 0; }
+    void *startPreview(const _Stream_Params_ &p) override
+    {
+        ++previews;
+        lastJson = QByteArray(p.json);
+        return refusePreview ? nullptr : reinterpret_cast<void *>(quintptr(0x1000 + previews));
+    }
+    void stopPreview(void *) override { ++stops; }
+    int startRecord(void *, const char *json) override
+    {
+        const QString file = QJsonDocument::fromJson(json).object().value("file name").toString();
+        if (refuseRecord)
+            return -1;
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write("frames");
+        recording = file;
+        return 0;
+    }
+    int stopRecordEx(void *, BvRecordParam &t) override
+    {
+        // The file's frames: 08:00:00 to 08:00:09 in wall-clock terms, or none at all.
+        t.startTime = giveTimes ? 1797753600ull * 1000000ull : 0;
+        t.endTime = giveTimes ? t.startTime + 9000000ull : 0;
+        recording.clear();
+        return 0;
+    }
+    int switchStreamType(void *, const char *) override { return 0; }
+    int soundControl(void *, int) override { return 0; }
+    int setVolume(void *, int) override { return 0; }
+    int getVolume(void *) override { return 0; }
+    bool getchNums(int &, int &) override { return false; }
+    int getDevType() override { return 0; }
+    bool getDevRsp(QJsonObject &) override { return false; }
+    int drawRect(void *, bv_color, const bv_rect *, int) override { return 0; }
+    int drawLine(void *, bv_color, const bv_rect *, int) override { return 0; }
+    int drawSolidRect(void *, bv_color, const bv_rect *, int, float) override { return 0; }
+    int drawHollowCircle(void *, bv_color, const bv_rect *, int) override { return 0; }
+    int drawText(void *, bv_color, const char *, const bv_rect *) override { return 0; }
+    void sendSimpleCmd(unsigned, unsigned, const void *, int) override {}
+    int setViewArea(void *, const bv_rect *) override { return 0; }
+
+    int previews = 0, stops = 0;
+    bool refusePreview = false, refuseRecord = false, giveTimes = true;
+    QString recording;
+    QByteArray lastJson;
+};
+
+struct FakeSource : LocalRecDeviceSource
+{
+    devBase *device(quint64) override { return loggedIn ? &dev : nullptr; }
+    int chState(quint64, int) override { return online ? 2 : 0; }
+    bool isRelay(quint64) override { return relay; }
+    bool isWireless(quint64) override { return wireless; }
+    bool autoConnect(quint64, int) override { return false; }
+    FakeDev dev;
+    bool loggedIn = true, online = true, relay = false, wireless = false;
+};
+
+class LocalRecorderFakeTest : public DatabaseTest
+{
+public:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        QString error;
+        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+        recorder.reset();
+        source.loggedIn = source.online = true;
+        source.relay = source.wireless = false;
+        source.dev.refusePreview = source.dev.refuseRecord = false;
+        BvLocalRecordStrategy s;
+        s.ID = 1;
+        s.cells.fill(1);
+        strategies.set({s});
+        recorder = std::make_unique<BvLocalRecordOperator>(&source, &strategies);
+        now = QDateTime(QDate(2026, 12, 19), QTime(8, 0, 0));
+        recorder->setClock([this] { return now; });
+        recorder->setSaveDir(m_dir.filePath("rec"));
+        recorder->setChannel({12, 7, 0, "Gate/1", 0, 1, true, "front"});
+    }
+public:
+    int pass()
+    {
+        recorder->RecordScheManger();
+        return recorder->status(12);
+    }
+    static int rows()
+    {
+        int n = 0;
+        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+            n += BvLocalRecordFileInfoTable::getAllRecordFiles(t).size();
+        return n;
+    }
+
+    FakeSource source;
+    BvLocalRecordStrategyList strategies;
+    std::unique_ptr<BvLocalRecordOperator> recorder;
+    QDateTime now;
+};
+
+TEST_F(LocalRecorderFakeTest, StatusesOfEachCase)
+{
+    const struct { const char *name; std::function<void(LocalRecorderFakeTest &)> setup; int status; } cases[] = {
+        {"relay", [](LocalRecorderFakeTest &t) { t.source.relay = true; }, LocalRecStatus::Relay},
+        {"wireless", [](LocalRecorderFakeTest &t) { t.source.wireless = true; }, LocalRecStatus::Wireless},
+        {"offline", [](LocalRecorderFakeTest &t) { t.source.online = false; }, LocalRecStatus::Offline},
+        {"logged out", [](LocalRecorderFakeTest &t) { t.source.loggedIn = false; }, LocalRecStatus::Offline},
+        {"no stream", [](LocalRecorderFakeTest &t) { t.source.dev.refusePreview = true; }, LocalRecStatus::NoStream},
+        {"no save dir", [](LocalRecorderFakeTest &t) { t.recorder->setSaveDir(QString()); }, LocalRecStatus::NoSaveDir},
+        {"bad format", [](LocalRecorderFakeTest &t) { t.recorder->setRecordType(7); }, LocalRecStatus::NoFileName},
+        {"outside", [](LocalRecorderFakeTest &t) { t.strategies.set({}); }, LocalRecStatus::OutOfSchedule},
+        {"recording", [](LocalRecorderFakeTest &) {}, LocalRecStatus::Recording},
+    };
+    for (const auto &c : cases) {
+        TearDown();
+        SetUp();
+        c.setup(*this);
+        EXPECT_EQ(pass(), c.status) << c.name;
+    }
+}
+
+TEST_F(LocalRecorderFakeTest, RowFirstAndRefusedStartsLeaveNothing)
+{
+    source.dev.refuseRecord = true;
+    pass();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(recorder->currentFile(12).isEmpty());
+
+    source.dev.refuseRecord = false;
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    const QString file = recorder->currentFile(12);
+    EXPECT_EQ(file, m_dir.filePath("rec") + "/20261219/12_Gate_1_20261219080000.mp4");
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(source.dev.lastJson).object().value("stream type").toString(), QString("sub stream"));
+
+    // A day whose row cannot be stored (its name taken by a view) gives status 6 and begins nothing.
+    recorder->stopChannels({12});
+    recorder->RecordScheManger();
+    ASSERT_TRUE(DataBaseWrap::getSqlDB("Local")->sendSqlexec([](bvDataBase *db) {
+        db->execSql("CREATE VIEW TLocalRecordFileInfo_20261220 AS SELECT 1");
+    }));
+    now = QDateTime(QDate(2026, 12, 20), QTime(8, 0, 0));
+    recorder->startChannels({12});
+    EXPECT_EQ(pass(), LocalRecStatus::NoFileName);
+    EXPECT_TRUE(source.dev.recording.isEmpty());
+    EXPECT_TRUE(QDir(m_dir.filePath("rec/20261220")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LocalRecorderFakeTest, SwitchesMidnightFailedWritesAndTheBatchedStop)
+{
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    // 29 minutes: the same file; 30: the next one.
+    now = now.addSecs(29 * 60);
+    pass();
+    EXPECT_EQ(rows(), 1);
+    now = now.addSecs(60);
+    pass();
+    EXPECT_EQ(rows(), 2);
+    // Midnight switches at once, into the new day's folder and table.
+    now = QDateTime(QDate(2026, 12, 20), QTime(0, 0, 5));
+    pass();
+    EXPECT_TRUE(recorder->currentFile(12).contains("/20261220/"));
+    EXPECT_EQ(BvLocalRecordFileInfoTable::dayTables().size(), 2);
+
+    // A failed write on the recorder's stream ends the file at once; the next pass begins another.
+    const QByteArray status = QJsonDocument(QJsonObject{{"status", "file write failed"}}).toJson();
+    QDevDataEvent failed(1003, status.constData(), reinterpret_cast<void *>(quintptr(12)));
+    QCoreApplication::sendEvent(recorder.get(), &failed);
+    recorder->runPending();
+    EXPECT_TRUE(recorder->currentFile(12).isEmpty());
+    EXPECT_EQ(recorder->status(12), LocalRecStatus::NoFileName);
+    now = now.addSecs(10);
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+
+    // A file without frame times is measured, and one that cannot be keeps its row for the repair.
+    source.dev.giveTimes = false;
+    recorder->stopChannels({12});
+    recorder->runPending();
+    EXPECT_EQ(recorder->status(12), LocalRecStatus::Stopped);
+    EXPECT_EQ(source.dev.stops, 1);
+    int timed = 0, untimed = 0;
+    for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+        for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t)) {
+            EXPECT_TRUE(r.SaveTime.isValid()) << r.filePath.toStdString();
+            (r.TimeValid ? timed : untimed) += 1;
+            if (r.TimeValid) {
+                EXPECT_EQ(r.StartTime.time(), QTime(8, 0, 0));
+            }
+        }
+    EXPECT_EQ(timed, 3);
+    EXPECT_EQ(untimed, 1);
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1);
+}
+
+}  // namespace
