@@ -1,6 +1,7 @@
 // A day of 64 channels x 48 scheduled files in the local-record index: a 16-channel day search
 // against bare SELECTs of the same rows, and a month search over 365 day tables against the bare
 // COUNT loop, in the same run. Prints one line against the goals.
+#include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
