@@ -79,7 +79,6 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent, int windows)
     connect(m_zoomPlus, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomOut);
     connect(m_left, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnNext);
     connect(m_right, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnForward);
-    m_P = std::max(0, (width() - 200) / 12);
 }
 
 Widget_Playback_TimeCtrl::~Widget_Playback_TimeCtrl() = default;
@@ -149,10 +148,10 @@ void Widget_Playback_TimeCtrl::ClearWndRecFile(int w)
 
 int Widget_Playback_TimeCtrl::GetStartSecondTime() const
 {
-    if (m_P <= 0)
+    if (P() <= 0)
         return m_viewStart.hour() * 3600 + m_viewStart.minute() * 60;
     const double v = m_viewStart.hour() * 3600 + m_viewStart.minute() * 60
-                     - double(minutesPerInterval()) * 60.0 * m_offset / m_P;
+                     - double(minutesPerInterval()) * 60.0 * m_offset / P();
     return int(v + 0.5);
 }
 
@@ -160,16 +159,16 @@ int Widget_Playback_TimeCtrl::ChangeTimeToPos(int h, int m, int s) const
 {
     const int span = 60 * minutesPerInterval();
     const int d = h * 3600 + m * 60 + s - GetStartSecondTime();
-    const double pos = double(d % span) / span * m_P + double(m_P) * (d / span) + 0.5;
+    const double pos = double(d % span) / span * P() + double(P()) * (d / span) + 0.5;
     return int(pos);
 }
 
 bool Widget_Playback_TimeCtrl::GetCurTimeByPos(int x, QTime &t) const
 {
-    const QRect r(QPoint(kLeft, 0), QPoint(12 * m_P + kLeft - 1, height() - 1));
-    if (m_P <= 0 || !r.contains(QPoint(x, 1)))
+    const QRect r(QPoint(kLeft, 0), QPoint(12 * P() + kLeft - 1, height() - 1));
+    if (P() <= 0 || !r.contains(QPoint(x, 1)))
         return false;
-    const qint64 secs = GetStartSecondTime() + (720LL * x - 86400) * minutesPerInterval() / (12LL * m_P);
+    const qint64 secs = GetStartSecondTime() + (720LL * x - 86400) * minutesPerInterval() / (12LL * P());
     t = t.addSecs(int(secs));
     return true;
 }
@@ -189,11 +188,11 @@ int Widget_Playback_TimeCtrl::rowCount() const { return m_rows == 4 ? 4 : 1; }
 
 int Widget_Playback_TimeCtrl::windowOfRow(int row) const { return m_rows == 4 ? row : m_selected; }
 
-QRect Widget_Playback_TimeCtrl::topBand() const { return QRect(QPoint(kLeft, 0), QPoint(12 * m_P + kLeft - 1, kTop - 1)); }
+QRect Widget_Playback_TimeCtrl::topBand() const { return QRect(QPoint(kLeft, 0), QPoint(12 * P() + kLeft - 1, kTop - 1)); }
 
 QRect Widget_Playback_TimeCtrl::rowsRect() const
 {
-    return QRect(QPoint(kLeft, kTop), QPoint(12 * m_P + kLeft - 1, kTop + kPitch * windowCount() - 1));
+    return QRect(QPoint(kLeft, kTop), QPoint(12 * P() + kLeft - 1, kTop + kPitch * windowCount() - 1));
 }
 
 QList<QPair<QRect, QColor>> Widget_Playback_TimeCtrl::segmentRects(int j) const
@@ -219,7 +218,7 @@ QList<QPair<QRect, QColor>> Widget_Playback_TimeCtrl::segmentRects(int j) const
         }
         const int priority = priorityOf(unsigned(s.detail.type));
         const int xs = ChangeTimeToPos(begin.hour, begin.minute, begin.second);
-        const int xe = std::min(ChangeTimeToPos(s.detail.end.hour, s.detail.end.minute, s.detail.end.second), 12 * m_P);
+        const int xe = std::min(ChangeTimeToPos(s.detail.end.hour, s.detail.end.minute, s.detail.end.second), 12 * P());
         int right = xe + kLeft + (xs == xe ? 1 : 0);
         int left = xs < 0 ? kLeft : xs + kLeft;
         if (priority < prevPriority && left < prevRight)
@@ -263,7 +262,7 @@ void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
     p.setPen(QPen(QColor(175, 188, 195), 2));
     const QStringList texts = labels();
     for (int i = 0; i < texts.size(); ++i) {
-        const int X = m_offset + i * m_P + kLeft;
+        const int X = m_offset + i * P() + kLeft;
         p.drawText(QRect(QPoint(X - 15, 12), QPoint(X + 15, 21)), Qt::AlignCenter, texts[i]);
     }
     // Rows: label and bar.
@@ -325,7 +324,6 @@ void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int W = width();
-    m_P = std::max(0, (W - 200) / 12);
     m_left->setGeometry(86, 5, 20, 20);
     m_right->setGeometry(W - 69, 5, 20, 20);
     m_zoomPlus->setGeometry(W - 45, 5, 20, 20);
@@ -372,7 +370,7 @@ QTime Widget_Playback_TimeCtrl::getCurPlayTime(int w) const
 int Widget_Playback_TimeCtrl::GetCurSelWnd(const QPoint &p) const
 {
     for (int i = 0; i < windowCount(); ++i) {
-        if (QRect(QPoint(kLeft, kTop + kPitch * i), QPoint(12 * m_P + kLeft - 1, kTop + kPitch * i + kPitch - 1)).contains(p))
+        if (QRect(QPoint(kLeft, kTop + kPitch * i), QPoint(12 * P() + kLeft - 1, kTop + kPitch * i + kPitch - 1)).contains(p))
             return i;
     }
     return -1;
@@ -415,8 +413,8 @@ void Widget_Playback_TimeCtrl::moveView(int intervals)
     m_viewStart = m_viewStart.addSecs(60 * minutesPerInterval() * intervals);
     m_first += intervals;
     m_end += intervals;
-    if (m_P > 0)
-        m_offset %= m_P;
+    if (P() > 0)
+        m_offset %= P();
     update();
 }
 
@@ -497,17 +495,17 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
     };
     if (topBand().contains(pos, true)) {
         setCursorShape(Qt::OpenHandCursor);
-        if (m_pressTop && m_zoom != 0 && m_P > 0) {
+        if (m_pressTop && m_zoom != 0 && P() > 0) {
             const int dx = pos.x() - m_prev.x();
             const int o = m_offset + dx;
             if (dx > 0) {
-                if (o > m_P && m_first > 0) {
+                if (o > P() && m_first > 0) {
                     m_viewStart = m_viewStart.addSecs(-60 * minutesPerInterval());
                     --m_first;
                     --m_end;
-                    m_offset = o % m_P;
+                    m_offset = o % P();
                 } else {
-                    m_offset = m_first > 0 ? std::min(o, m_P - 1) : 0;
+                    m_offset = m_first > 0 ? std::min(o, P() - 1) : 0;
                 }
                 if (m_first == 0)
                     updateHoverText(pos.x());
@@ -517,7 +515,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
                 m_viewStart = m_viewStart.addSecs(60 * minutesPerInterval());
                 ++m_first;
                 ++m_end;
-                m_offset = (o + m_P) % m_P;
+                m_offset = (o + P()) % P();
             }
             if (dx <= 0 && m_end == intervalsPerDay())
                 updateHoverText(pos.x());

@@ -49,8 +49,9 @@ public:
     static int compareTime(const DateTime &a, const DateTime &b) { return PlaybackRecords::compare(a, b); }
 
     // Geometry and mapping.
-    int pixelsPerInterval() const { return m_P; }
-    int rightMargin() const { return width() - kLeft - 12 * m_P; }
+    // Read from the width at every use: a bar not shown yet has had no resize event.
+    int pixelsPerInterval() const { return P(); }
+    int rightMargin() const { return width() - kLeft - 12 * P(); }
     int zoomLevel() const { return m_zoom; }
     int minutesPerInterval() const;
     int intervalsPerDay() const { return 1440 / minutesPerInterval(); }
@@ -110,6 +111,7 @@ protected:
 
 private:
     int rowCount() const;
+    int P() const { return width() > 200 ? (width() - 200) / 12 : 0; }
     int windowOfRow(int row) const;
     QRect scaleRect() const;
     QRect topBand() const;
@@ -121,7 +123,6 @@ private:
     void drawPointer(QPainter &p, int x, int y, int length, const QColor &c, bool arrow, bool image);
 
     std::vector<_WndInfo> m_wnds;
-    int m_P = 0;
     int m_zoom = 0;
     QTime m_viewStart = QTime(0, 0);
     int m_first = 0;
