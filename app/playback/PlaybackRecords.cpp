@@ -70,7 +70,7 @@ QColor fillColour(quint64 type, bool edition2)
     }
 }
 
-bool clipToDay(RecordDetailRsp &r, const QDate &day, const QTime &t0, const QTime &t1)
+bool clipToDay(PbRecordDetail &r, const QDate &day, const QTime &t0, const QTime &t1)
 {
     const QDate b = dateOf(r.begin);
     const QDate e = dateOf(r.end);

@@ -2,7 +2,8 @@
 // The vocabulary of recordings that the remote playback page and its time bar share: the
 // system's 8-byte time record, one record as a day search reports it, the segment of a window
 // row and the time-bar colour of a record type. Device times are the device's wall clock read
-// as UTC fields, so no zone of this machine moves them.
+// as UTC fields, so no zone of this machine moves them. (The device library has a record of
+// its own with the same fields, PbRecordDetail is the page's copy.)
 #include "base/DateTime.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 
 #include <cstdint>
 
-struct RecordDetailRsp
+struct PbRecordDetail
 {
     quint32 length = 28;
     DateTime begin;
@@ -27,7 +28,7 @@ struct _recfile_info_t
     quint32 index = 0;
     qint32 downloadProgress = 0;
     QColor colour;
-    RecordDetailRsp detail;
+    PbRecordDetail detail;
     quint64 reserved = 0;
 };
 
@@ -50,7 +51,7 @@ QColor fillColour(quint64 type, bool edition2);
 // Keeps and clips a record to the searched day `day` and times [t0, t1]: false drops it. A
 // record that begins the day before starts at 00:00:00; one that runs past midnight into the
 // next day is clipped to t1, not dropped (a day's last span would vanish otherwise).
-bool clipToDay(RecordDetailRsp &r, const QDate &day, const QTime &t0, const QTime &t1);
+bool clipToDay(PbRecordDetail &r, const QDate &day, const QTime &t0, const QTime &t1);
 
 // "yyyy-MM-dd hh:mm:ss - yyyy-MM-dd hh:mm:ss" into two times; false when either is unreadable.
 bool parseSpan(const QString &text, DateTime &begin, DateTime &end);

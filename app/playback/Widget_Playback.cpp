@@ -314,7 +314,7 @@ void Widget_Playback::CreateConnection()
 {
     connect(m_pBtnSearch, &QPushButton::clicked, this, &Widget_Playback::searchRecFilesByDay);
     // The month search runs first: the day search needs its marks.
-    connect(m_pCalendar, &BvCalendar::dateChanged, this, &Widget_Playback::searchCalendarRecFilesByMonth);
+    connect(m_pCalendar, &BvCalendar::dateChanged, this, &Widget_Playback::onCalendarDateChanged);
     connect(m_pWaitTimer, &QTimer::timeout, this, &Widget_Playback::searchTimeOut);
     connect(m_pSyncTimer, &QTimer::timeout, this, &Widget_Playback::syncTick);
     connect(m_pTimeBar, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_Playback::changePlayPos);
@@ -527,6 +527,8 @@ void Widget_Playback::addDevLoginChannels()
 QList<bvChannelData *> Widget_Playback::checkedChannels() const
 {
     QList<bvChannelData *> out;
+    if (waitSeam().channels)
+        return waitSeam().channels();
     if (singleDeviceLogin()) {
         DeviceIteminfo *d = loginDevice();
         for (int i = 0; d && i < m_channelBoxes.size(); ++i) {

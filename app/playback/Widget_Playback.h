@@ -89,6 +89,8 @@ public:
     {
         std::function<void(Widget_Playback *)> run;   // runs the wait until stopWait()
         std::function<void(Widget_Playback *)> end;   // the wait ends
+        // The checked channels, instead of the tree's or the login device's (tests).
+        std::function<QList<bvChannelData *>()> channels;
     };
     static WaitSeam &waitSeam();
 
@@ -155,6 +157,8 @@ public slots:
     void searchRecFilesByDay();
     void searchCalendarRecFilesByMonth();
     void searchTimeOut();
+    // The calendar's day changed: its month's marks, then that day's records.
+    void onCalendarDateChanged();
     void playOrPause();
     void changePlayPos(QTime time, int window);
     void curIndexChangedRes(int index);
@@ -235,6 +239,7 @@ private:
     QTime m_searchBegin, m_searchEnd;
     QDate m_searchDay;
     int m_nextWindow = 0;
+    bool m_dayAfterMonth = false;
     Widget_Playback_Video *m_pDropWindow = nullptr;
 
     int m_playState = 0;

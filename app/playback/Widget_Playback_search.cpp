@@ -54,8 +54,24 @@ Widget_Playback::SearchTag *Widget_Playback::findTag(void *user)
     return nullptr;
 }
 
+void Widget_Playback::onCalendarDateChanged()
+{
+    if (m_bWaiting)
+        return;
+    m_dayAfterMonth = true;
+    searchCalendarRecFilesByMonth();
+    // Without a month search to wait for, the day search follows at once; otherwise at its end.
+    if (!m_bWaiting && m_dayAfterMonth) {
+        m_dayAfterMonth = false;
+        searchRecFilesByDay();
+    }
+}
+
 void Widget_Playback::searchRecFilesByDay()
 {
+    // One search at a time: a wait still open keeps its searches.
+    if (m_bWaiting)
+        return;
     m_tags.clear();
     m_searchKind = DaySearch;
     m_pBtnSearch->setEnabled(false);
@@ -289,9 +305,15 @@ void Widget_Playback::onDayRecord(SearchTag &tag, const QByteArray &text)
         m_bRefused = true;
         if (tag.channelNo < quint64(m_refused.size()))
             m_refused[int(tag.channelNo)] = true;
+        // A refused search says nothing more: it has ended (the device layer sends no end text
+        // after a refusal, and the wait would last to its time-out).
+        tag.ended = true;
+        ++m_answered;
+        if (m_answered >= m_tags.size())
+            stopWait();
         return;
     }
-    RecordDetailRsp r;
+    PbRecordDetail r;
     if (!PlaybackRecords::parseSpan(o.value(QLatin1String("time")).toString(), r.begin, r.end))
         return;
     r.type = o.value(QLatin1String("type")).toInt();
@@ -318,6 +340,11 @@ void Widget_Playback::onMonthDay(SearchTag &tag, const QByteArray &text)
     }
     if (o.value(QLatin1String("status")).toString() == QLatin1String("no authority")) {
         PlaybackEnv::toast(183);
+        // Nothing follows a refusal: this channel's month search has ended.
+        tag.ended = true;
+        ++m_answered;
+        if (m_answered >= m_monthStarted)
+            stopWait();
         return;
     }
     m_monthDays << o.value(QLatin1String("day")).toInt();
@@ -388,6 +415,10 @@ void Widget_Playback::stopWait()
     if (waitSeam().end)
         waitSeam().end(this);
     m_pBtnSearch->setEnabled(true);
+    if (m_searchKind == MonthSearch && m_dayAfterMonth) {
+        m_dayAfterMonth = false;
+        QTimer::singleShot(0, this, &Widget_Playback::searchRecFilesByDay);
+    }
 }
 
 void Widget_Playback::searchTimeOut()

@@ -300,7 +300,7 @@ TEST(RecordTypesTest, RecordsAreClippedToTheSearchedDay)
         {"2024-05-01 01:00:00 - 2024-05-02 02:00:00", "00:00:00", "23:59:59", false, "", ""},
     };
     for (const Case &c : cases) {
-        RecordDetailRsp r;
+        PbRecordDetail r;
         ASSERT_TRUE(PlaybackRecords::parseSpan(QLatin1String(c.span), r.begin, r.end)) << c.span;
         const bool kept = PlaybackRecords::clipToDay(r, QDate(2024, 5, 3), QTime::fromString(c.t0, "hh:mm:ss"),
                                                      QTime::fromString(c.t1, "hh:mm:ss"));
@@ -314,5 +314,5 @@ TEST(RecordTypesTest, RecordsAreClippedToTheSearchedDay)
     DateTime b, e;
     EXPECT_FALSE(PlaybackRecords::parseSpan(QStringLiteral("2024-05-03 09:00:00 -"), b, e));
     EXPECT_FALSE(PlaybackRecords::parseSpan(QStringLiteral("2024-13-03 09:00:00 - 2024-05-03 10:00:00"), b, e));
-    EXPECT_EQ(RecordDetailRsp().length, 28u);
+    EXPECT_EQ(PbRecordDetail().length, 28u);
 }

@@ -1,0 +1,343 @@
+// The remote playback page against the simulator's recordings: month marks, the day search's
+// rows in type colours and its messages, play control of a window (pause, speeds, reverse,
+// seek by a click on the bar), play all, synchronised playback, and late answers.
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Video.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "widgets/calendar/BvCalendar.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+const QDate kDay(2024, 5, 3);
+
+// The machine's zone for one scope: device times must not move with it.
+struct Zone
+{
+    explicit Zone(const char *tz)
+    {
+        if (const char *was = getenv("TZ"))
+            saved = was;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~Zone()
+    {
+        if (saved.isEmpty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", saved.constData(), 1);
+        tzset();
+    }
+    QByteArray saved;
+};
+
+}  // namespace
+
+class PlaybackSimTest : public LiveSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        LiveSimFixture::SetUp();
+        PlaybackEnv::Seams &s = PlaybackEnv::seams();
+        s.toast = [this](int id) { toasts << id; };
+        s.toastText = [this](const QString &t) { texts << t; };
+        s.playbackRight = [](bvChannelData *) { return true; };
+        Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
+        w.run = [this](Widget_Playback *) { ++waits; };
+        w.channels = [this] { return checked; };
+    }
+    void TearDown() override
+    {
+        LiveSimFixture::TearDown();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
+    }
+    void endCase() override
+    {
+        page.reset();
+        checked.clear();
+        toasts.clear();
+        texts.clear();
+        LiveSimFixture::endCase();
+    }
+    // A simulator recording three days up to kDay, `n` channels of it checked, the page on kDay.
+    void recordingDevice(int channels, int checkedCount, QStringList extra = {})
+    {
+        QStringList args{"--channels", QString::number(channels), "--record-dates",
+                         "2024-05-01,2024-05-02,2024-05-03", "--record-spans",
+                         "08:00:00+600,12:30:00+600,23:59:00+120"};
+        args << extra;
+        ASSERT_TRUE(newSim().start(args));
+        loginDevice(channels);
+        for (int i = 0; i < checkedCount; ++i)
+            checked << ch(i);
+        page = std::make_unique<Widget_Playback>();
+        page->resize(1280, 800);
+        page->show();
+        // Choosing the day runs its month's search and then the day's.
+        page->calendar()->setSelectDate(kDay);
+        ASSERT_TRUE(waitEnded());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitEnded());
+        toasts.clear();
+        texts.clear();
+    }
+    bool waitEnded() { return bvtest::waitUntil([&] { return !page->isSearching(); }, 15000); }
+    void monthSearch()
+    {
+        page->searchCalendarRecFilesByMonth();
+        ASSERT_TRUE(waitEnded());
+    }
+    void daySearch()
+    {
+        monthSearch();
+        page->searchButton()->click();
+        ASSERT_TRUE(waitEnded());
+    }
+    Widget_Playback_Video *playing(int i)
+    {
+        Widget_Playback_Video *w = page->window(i);
+        w->setSelected(true);
+        page->playVideo();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
+        return w;
+    }
+    void clickBar(int x, int row)
+    {
+        Widget_Playback_TimeCtrl *bar = page->timeBar();
+        const QPoint p(x, 30 + 25 * row + 10);
+        QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QCoreApplication::sendEvent(bar, &move);
+        QCoreApplication::sendEvent(bar, &release);
+    }
+
+    std::unique_ptr<Widget_Playback> page;
+    QList<bvChannelData *> checked;
+    QList<int> toasts;
+    QStringList texts;
+    int waits = 0;
+};
+
+TEST_F(PlaybackSimTest, MonthMarksAndADaySearchFillingRowsInTypeColours)
+{
+    const Zone zone("Asia/Kolkata");
+    recordingDevice(4, 4);
+    ASSERT_FALSE(HasFatalFailure());
+    monthSearch();
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 2), QDate(2024, 5, 3)}));
+    EXPECT_TRUE(page->calendar()->curMonthHasRecord());
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    for (int w = 0; w < 4; ++w) {
+        SCOPED_TRACE(w);
+        // The day before's last span reaches into the day: it starts at 00:00:00.
+        ASSERT_EQ(bar->getAllRecFilesCount(w), 4);
+        const QList<_recfile_info_t> &s = *bar->getAllRecFiles(w);
+        EXPECT_EQ(PlaybackRecords::timeOf(s[0].detail.begin), QTime(0, 0, 0));
+        EXPECT_EQ(PlaybackRecords::timeOf(s[0].detail.end), QTime(0, 1, 10 * w));
+        // Types come in turn 1, 2, 4: Normal, then the default green, then Motion.
+        EXPECT_EQ(s[0].colour, QColor(255, 255, 0));
+        EXPECT_EQ(s[1].colour, QColor(0, 128, 0));
+        EXPECT_EQ(s[2].colour, QColor(0, 255, 0));
+        EXPECT_EQ(s[3].colour, QColor(255, 255, 0));
+        EXPECT_EQ(PlaybackRecords::timeOf(s[1].detail.begin), QTime(8, 0, 10 * w));
+        // The day's last span runs past midnight: it is clipped to the searched end.
+        EXPECT_EQ(PlaybackRecords::timeOf(s[3].detail.end), QTime(23, 59, 59));
+        EXPECT_EQ(page->window(w)->getChannel(), ch(w));
+        EXPECT_FALSE(bar->segmentRects(w).isEmpty());
+    }
+    EXPECT_EQ(page->openSearches(), 0);
+}
+
+TEST_F(PlaybackSimTest, SearchRefusalsAndResultMessages)
+{
+    struct Case
+    {
+        const char *what;
+        int channels, checkedCount;
+        QStringList extra;
+        int toast;      // 0: none expected
+        bool monthFirst = true;
+    };
+    const Case cases[] = {
+        {"no channel", 2, 0, {}, 1225},
+        {"the shown month has no mark", 2, 1, {}, 825, false},
+        {"more channels than windows", 17, 17, {}, 285},
+        {"two channels, one beyond the device's: some found nothing", 2, 2, {"--record-channels", "1"}, 156},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recordingDevice(c.channels, c.checkedCount, c.extra);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.monthFirst)
+            monthSearch();
+        else
+            page->calendar()->clearAllRecordFlag();
+        if (c.checkedCount > 16) {
+            // The month search itself is skipped for too many channels: mark a day by hand.
+            page->calendar()->setRecordFlag(kDay);
+        }
+        toasts.clear();
+        page->searchButton()->click();
+        ASSERT_TRUE(waitEnded()) << toasts.value(0) << " " << page->openSearches();
+        EXPECT_EQ(toasts.value(0), c.toast);
+        EXPECT_TRUE(page->searchButton()->isEnabled());
+        endCase();
+    }
+}
+
+TEST_F(PlaybackSimTest, RefusedSearchesListTheirChannels)
+{
+    recordingDevice(2, 2, {"--record-refuse"});
+    ASSERT_FALSE(HasFatalFailure());
+    page->searchCalendarRecFilesByMonth();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(toasts.value(0), 183) << "a refused month search says so at once";
+    page->calendar()->setRecordFlag(kDay);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    ASSERT_EQ(texts.size(), 1) << toasts.value(0);
+    EXPECT_TRUE(texts[0].startsWith("CH1,CH2,")) << texts[0].toStdString();
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), 0);
+}
+
+TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
+{
+    for (bool reverseCapable : {false, true}) {
+        SCOPED_TRACE(reverseCapable);
+        recordingDevice(2, 1, reverseCapable ? QStringList{"--reverse-play"} : QStringList{});
+        ASSERT_FALSE(HasFatalFailure());
+        daySearch();
+        ASSERT_FALSE(HasFatalFailure());
+        Widget_Playback_Video *w = playing(0);
+        ASSERT_TRUE(w->isPlaying());
+        EXPECT_EQ(page->playButtonState(), 2);
+        EXPECT_FALSE(page->calendar()->isEnabled()) << "the calendar waits while a window plays";
+        // A second search while playing is refused.
+        toasts.clear();
+        page->searchButton()->click();
+        EXPECT_EQ(toasts.value(0), 826);
+        page->playOrPause();
+        EXPECT_TRUE(w->isPaused());
+        EXPECT_EQ(page->playButtonState(), 1);
+        page->playOrPause();
+        EXPECT_FALSE(w->isPaused());
+        EXPECT_EQ(page->playButtonState(), 2);
+        // Faster three times from normal: 2x, 4x, 8x; slower then starts again at 1/2.
+        const char *fast[] = {">>2x", ">>4x", ">>8x"};
+        for (const char *f : fast) {
+            page->fasterVideo();
+            EXPECT_EQ(w->speedText(), QLatin1String(f));
+        }
+        page->slowerVideo();
+        EXPECT_EQ(w->speedText(), ">>1/2");
+        toasts.clear();
+        const int r = w->reverse();
+        if (reverseCapable) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(w->speedText(), "<<2x");
+            EXPECT_EQ(w->reverseStep(), 2);
+        } else {
+            EXPECT_EQ(r, -1);
+            EXPECT_EQ(toasts.value(0), 1147);
+        }
+        // A click on the row at 12:35 seeks the window there.
+        const int opened = simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control");
+        const int x = 120 + page->timeBar()->positionOf(QTime(12, 35, 0));
+        clickBar(x, 0);
+        EXPECT_TRUE(bvtest::waitUntil([&] {
+            return simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control") > opened;
+        }, 10000));
+        page->stopVideo();
+        EXPECT_FALSE(w->isPlaying());
+        EXPECT_EQ(page->playButtonState(), 0);
+        EXPECT_TRUE(page->calendar()->isEnabled());
+        endCase();
+    }
+}
+
+TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
+{
+    recordingDevice(4, 4);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    page->playAll();
+    EXPECT_TRUE(bvtest::waitUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (!page->window(i)->isPlaying())
+                return false;
+        return true;
+    }, 15000));
+    page->stopAll();
+    EXPECT_FALSE(page->anyPlaying());
+    page->setSyncMode(true);
+    page->window(0)->setSelected(true);
+    page->playVideo();
+    ASSERT_NE(page->syncSession(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(page->window(i)->isPlaying()) << i;
+    page->normalPlayVideo();
+    const char *texts[] = {">>2x", ">>4x", ">>8x"};
+    for (const char *t : texts) {
+        page->fasterVideo();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(page->window(i)->speedText(), QLatin1String(t)) << i;
+    }
+    EXPECT_EQ(page->syncFasterStep(), 9);
+    page->slowerVideo();
+    EXPECT_EQ(page->window(0)->speedText(), ">>1/2");
+    EXPECT_EQ(page->syncFasterStep(), 6);
+    page->stopVideo();
+    EXPECT_EQ(page->syncSession(), nullptr);
+    EXPECT_FALSE(page->anyPlaying());
+}
+
+TEST_F(PlaybackSimTest, ADayRecordAfterItsWaitIsDropped)
+{
+    recordingDevice(2, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    monthSearch();
+    // The day search's token is caught from the wait seam's start.
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    const int before = page->timeBar()->getAllRecFilesCount(0);
+    ASSERT_GT(before, 0);
+    // Tokens of finished searches (and made-up ones) are in no list of open searches.
+    for (quintptr token : {quintptr(1), quintptr(2), quintptr(3), quintptr(1000)}) {
+        QCoreApplication::postEvent(page.get(), new QDevDataEvent(DevEvent::RecordByDay,
+            "{\"time\":\"2024-05-03 01:00:00 - 2024-05-03 02:00:00\",\"type\":1,\"size\":1,\"index\":9}",
+            reinterpret_cast<void *>(token)));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), before);
+}
+
+TEST(PlaybackLayoutTest, TheFirstLayoutWithEnoughWindows)
+{
+    struct Case
+    {
+        int needed, layout;
+    };
+    for (const Case &c : {Case{0, 1}, Case{1, 0}, Case{4, 1}, Case{5, 2}, Case{7, 3}, Case{9, 4}, Case{10, 5},
+                          Case{11, 7}, Case{14, 9}, Case{16, 10}, Case{20, 10}})
+        EXPECT_EQ(Widget_Playback::layoutFor(c.needed), c.layout) << c.needed;
+}
