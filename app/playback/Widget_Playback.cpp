@@ -133,12 +133,12 @@ void Widget_Playback_Videos::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-// Closing the full-screen window brings the wall home instead; it is never closed on its own.
+// The full-screen wall is never closed on its own: Escape or the button bring it home.
 void Widget_Playback_Videos::closeEvent(QCloseEvent *event)
 {
     if (m_bFull) {
         event->ignore();
-        doFullscreen();
+        PlaybackEnv::toast(1914);
         return;
     }
     QWidget::closeEvent(event);
@@ -485,9 +485,15 @@ void Widget_Playback::curIndexChangedRes(int index)
 
 void Widget_Playback::FullScreen() { m_pVideos->doFullscreen(); }
 
-void Widget_Playback::pageVisibilityChanged(bool visible)
+void Widget_Playback::closeVideos()
 {
-    if (!visible) {
+    if (m_pVideos->isFullScreenMode())
+        m_pVideos->doFullscreen();
+}
+
+void Widget_Playback::pageVisibilityChanged(bool hidden)
+{
+    if (hidden) {
         if (m_bSync)
             stopVideo();
         else

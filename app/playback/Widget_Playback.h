@@ -140,7 +140,6 @@ public:
     void pauseVideo(const QString &operation);
     void stopVideo();
     void stopAll();
-    void stopAllPlayBack(bool clearRows);
     void playAll();
     void fasterVideo();
     void slowerVideo();
@@ -154,6 +153,7 @@ public:
     static QColor getRecordFileFillColor(quint64 type);
 
 public slots:
+    void stopAllPlayBack(bool clearRows);
     void searchRecFilesByDay();
     void searchCalendarRecFilesByMonth();
     void searchTimeOut();
@@ -166,7 +166,10 @@ public slots:
     void mouseDoubleRes();
     void changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to);
     void openDragDevResp(bvItemData *group);
-    void pageVisibilityChanged(bool visible);
+    // The shell: leaving the page (hidden true) stops what plays.
+    void pageVisibilityChanged(bool hidden);
+    // The shell: the main window closes; a wall in full screen comes home first.
+    void closeVideos();
 
 signals:
     void updateSyncSpeed(const QString &text);

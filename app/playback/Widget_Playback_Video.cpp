@@ -619,11 +619,8 @@ void Widget_Playback_Video::mouseMoveEvent(QMouseEvent *event)
         return;
     m_pressed = false;
     // The payload names the page and the window; only this page's windows take it.
-    auto *mime = new QMimeData;
-    mime->setData(QLatin1String(kDragFormat),
-                  QByteArray::number(m_holder->pageToken()) + ':' + QByteArray::number(m_index));
     auto *drag = new QDrag(this);
-    drag->setMimeData(mime);
+    drag->setMimeData(swapDragData());
     drag->setPixmap(grab().scaled(160, 100, Qt::KeepAspectRatio));
     drag->exec(Qt::MoveAction);
 }
@@ -639,6 +636,29 @@ void Widget_Playback_Video::mouseDoubleClickEvent(QMouseEvent *event)
     m_pressed = false;
     emit mouseDoubleClickSignal();
     event->accept();
+}
+
+QMimeData *Widget_Playback_Video::swapDragData() const
+{
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(kDragFormat),
+                  QByteArray::number(m_holder ? m_holder->pageToken() : 0) + ':' + QByteArray::number(m_index));
+    return mime;
+}
+
+bool Widget_Playback_Video::takeSwapDrop(const QMimeData *mime, QObject *source)
+{
+    const QList<QByteArray> parts = mime ? mime->data(QLatin1String(kDragFormat)).split(':') : QList<QByteArray>();
+    auto *from = qobject_cast<Widget_Playback_Video *>(source);
+    bool tokenOk = false, indexOk = false;
+    const quint64 token = parts.size() == 2 ? parts[0].toULongLong(&tokenOk) : 0;
+    const int index = parts.size() == 2 ? parts[1].toInt(&indexOk) : -1;
+    if (!tokenOk || !indexOk || !m_holder || token != m_holder->pageToken() || !from || from->m_holder != m_holder
+        || from->m_index != index)
+        return false;
+    if (from != this)
+        emit changeFramPosition(from, this);
+    return true;
 }
 
 void Widget_Playback_Video::dragEnterEvent(QDragEnterEvent *event)
@@ -663,18 +683,10 @@ void Widget_Playback_Video::dropEvent(QDropEvent *event)
 {
     const QMimeData *m = event->mimeData();
     if (m->hasFormat(QLatin1String(kDragFormat))) {
-        const QList<QByteArray> parts = m->data(QLatin1String(kDragFormat)).split(':');
-        auto *from = qobject_cast<Widget_Playback_Video *>(event->source());
-        bool tokenOk = false, indexOk = false;
-        const quint64 token = parts.size() == 2 ? parts[0].toULongLong(&tokenOk) : 0;
-        const int index = parts.size() == 2 ? parts[1].toInt(&indexOk) : -1;
-        if (!tokenOk || !indexOk || !m_holder || token != m_holder->pageToken() || !from
-            || from->m_holder != m_holder || from->m_index != index)
-            return;
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        if (from != this)
-            emit changeFramPosition(from, this);
+        if (takeSwapDrop(m, event->source())) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        }
         return;
     }
     qint32 kind = 0;

@@ -12,6 +12,7 @@
 #include <QTime>
 
 class QLabel;
+class QMimeData;
 class QTimer;
 class Widget_Playback_TimeCtrl;
 class Widget_Playback_Video;
@@ -97,6 +98,11 @@ public:
     QTimer *titleClock() const { return m_pClock; }
     // The device object of the bound channel, looked up now.
     devBase *device() const;
+
+    // A window drag dropped here: taken only from another window of the same page whose
+    // payload names that page and window (then changeFramPosition); false otherwise.
+    bool takeSwapDrop(const QMimeData *mime, QObject *source);
+    QMimeData *swapDragData() const;
 
     // The speed title text and "operation type" of a code (1..10) and of a reverse step (1..4).
     static QString speedTitle(int code);
