@@ -131,11 +131,16 @@ void Widget_Playback_Video::setChannel(bvChannelData *channel)
 {
     if (m_pChannel == channel)
         return;
-    if (DeviceIteminfo *old = m_pChannel ? m_pChannel->getDevice() : nullptr)
+    if (DeviceIteminfo *old = m_pChannel ? m_pChannel->getDevice() : nullptr) {
         disconnect(old, &DeviceIteminfo::DevLogout, this, &Widget_Playback_Video::stopPlayBackStream);
+        disconnect(old, &DeviceIteminfo::sendConnectStatus, this, &Widget_Playback_Video::deviceStatusChanged);
+    }
     m_pChannel = channel;
-    if (DeviceIteminfo *d = channel ? channel->getDevice() : nullptr)
+    if (DeviceIteminfo *d = channel ? channel->getDevice() : nullptr) {
         connect(d, &DeviceIteminfo::DevLogout, this, &Widget_Playback_Video::stopPlayBackStream, Qt::UniqueConnection);
+        connect(d, &DeviceIteminfo::sendConnectStatus, this, &Widget_Playback_Video::deviceStatusChanged,
+                Qt::UniqueConnection);
+    }
 }
 
 void Widget_Playback_Video::clearChannel()
@@ -539,6 +544,10 @@ void Widget_Playback_Video::onStatus(const QByteArray &text)
             stop();
             emit otherClientPbNow();
         }
+    } else if (status == QLatin1String("open stream failed")) {
+        // The session could not be opened again (the device went away): it has ended.
+        stop();
+        emit updatePbPlayState();
     } else if (status == QLatin1String("device playback") || status == QLatin1String("create decoder failed")) {
         PlaybackEnv::toast(status == QLatin1String("device playback") ? 1146 : 1227);
         if (!m_syncPlay) {
@@ -563,6 +572,14 @@ void Widget_Playback_Video::stopPlayBackStream(qulonglong deviceId, int channel)
     if (m_pBar)
         m_pBar->ClearWndRecFile(m_index);
     emit updatePbPlayState();
+}
+
+// A device that went offline takes its channel's playback and records with it, as a logout.
+void Widget_Playback_Video::deviceStatusChanged()
+{
+    DeviceIteminfo *d = m_pChannel ? m_pChannel->getDevice() : nullptr;
+    if (d && !d->isOnlineDev())
+        stopPlayBackStream(qulonglong(d->ID), -1);
 }
 
 void Widget_Playback_Video::selected(bool on)

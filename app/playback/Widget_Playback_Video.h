@@ -115,6 +115,7 @@ public slots:
     void setSyncPlaySpeed(const QString &text);
     void stopPlayBackStream(qulonglong deviceId, int channel);
     void SetTitelTime();
+    void deviceStatusChanged();
 
 signals:
     void otherClientPbNow();

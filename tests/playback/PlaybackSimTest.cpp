@@ -15,6 +15,7 @@
 #include "widgets/calendar/BvCalendar.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -241,6 +242,16 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
         page->playOrPause();
         EXPECT_FALSE(w->isPaused());
         EXPECT_EQ(page->playButtonState(), 2);
+        // A click on the row at 12:35 seeks the window there.
+        const int opened = simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control");
+        const int x = 120 + page->timeBar()->positionOf(QTime(12, 35, 0));
+        QSignalSpy asked(page->timeBar(), &Widget_Playback_TimeCtrl::SendChangePos);
+        clickBar(x, 0);
+        ASSERT_EQ(asked.count(), 1);
+        EXPECT_EQ(asked[0][1].toInt(), 0);
+        EXPECT_TRUE(bvtest::waitUntil([&] {
+            return simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control") > opened;
+        }, 10000)) << simPtr->lines().mid(simPtr->lines().size() - 12).join("\n").toStdString();
         // Faster three times from normal: 2x, 4x, 8x; slower then starts again at 1/2.
         const char *fast[] = {">>2x", ">>4x", ">>8x"};
         for (const char *f : fast) {
@@ -259,13 +270,6 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
             EXPECT_EQ(r, -1);
             EXPECT_EQ(toasts.value(0), 1147);
         }
-        // A click on the row at 12:35 seeks the window there.
-        const int opened = simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control");
-        const int x = 120 + page->timeBar()->positionOf(QTime(12, 35, 0));
-        clickBar(x, 0);
-        EXPECT_TRUE(bvtest::waitUntil([&] {
-            return simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control") > opened;
-        }, 10000));
         page->stopVideo();
         EXPECT_FALSE(w->isPlaying());
         EXPECT_EQ(page->playButtonState(), 0);
@@ -340,4 +344,20 @@ TEST(PlaybackLayoutTest, TheFirstLayoutWithEnoughWindows)
     for (const Case &c : {Case{0, 1}, Case{1, 0}, Case{4, 1}, Case{5, 2}, Case{7, 3}, Case{9, 4}, Case{10, 5},
                           Case{11, 7}, Case{14, 9}, Case{16, 10}, Case{20, 10}})
         EXPECT_EQ(Widget_Playback::layoutFor(c.needed), c.layout) << c.needed;
+}
+
+TEST_F(PlaybackSimTest, TheDeviceGoneMidPlayStopsTheWindowsAndClearsTheirRows)
+{
+    recordingDevice(2, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    page->playAll();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return page->window(0)->isPlaying() && page->window(1)->isPlaying(); }, 15000));
+    simPtr->stop();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !page->anyPlaying(); }, 30000));
+    EXPECT_TRUE(bvtest::waitUntil([&] {
+        return page->timeBar()->getAllRecFilesCount(0) == 0 && page->timeBar()->getAllRecFilesCount(1) == 0;
+    }, 60000));
+    EXPECT_TRUE(page->calendar()->isEnabled());
 }
