@@ -18,7 +18,9 @@
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/Widget_Video.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "base/ResFun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,13 +66,18 @@ public:
     }
 };
 
-QToolButton *controlButton(QWidget *parent, const char *name, int tip)
+void setPicture(SSToolButton *b, const char *picture)
 {
-    auto *b = new QToolButton(parent);
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 48, 6, 0);
+}
+
+SSToolButton *controlButton(QWidget *parent, const char *name, int tip, const char *picture)
+{
+    auto *b = new SSToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(LoadStringFromID(tip));
-    b->setText(LoadStringFromID(tip));
-    b->setAutoRaise(true);
+    b->setFixedSize(36, 36);
+    setPicture(b, picture);
     return b;
 }
 
@@ -126,7 +133,7 @@ void Widget_Playback_Videos::doFullscreen()
 
 void Widget_Playback_Videos::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_bFull) {
+    if (event->key() == Qt::Key_Escape) {
         doFullscreen();
         return;
     }
@@ -248,7 +255,7 @@ void Widget_Playback::CreateWidget()
     times->addWidget(m_pBegin);
     times->addWidget(m_pEnd);
     lv->addLayout(times);
-    m_pBtnSearch = new QPushButton(LoadStringFromID(97), left);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(486), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     lv->addWidget(m_pBtnSearch);
     h->addWidget(left);
@@ -274,20 +281,20 @@ void Widget_Playback::CreateWidget()
     bar->setObjectName(QStringLiteral("m_pControlBar"));
     auto *bh = new QHBoxLayout(bar);
     bh->setContentsMargins(4, 2, 4, 2);
-    m_pBtnPlay = controlButton(bar, "m_pBtnPlay", 193);
-    m_pBtnStop = controlButton(bar, "m_pBtnStop", 194);
-    m_pBtnSlower = controlButton(bar, "m_pBtnSlower", 195);
-    m_pBtnFaster = controlButton(bar, "m_pBtnFaster", 196);
-    m_pBtnSingle = controlButton(bar, "m_pBtnPlaySingle", 197);
-    m_pBtnReverse = controlButton(bar, "m_pBtnReverse", 1145);
-    m_pBtnSound = controlButton(bar, "m_pBtnSound", 256);
-    m_pBtnPlayAll = controlButton(bar, "m_pBtnPlayAll", 286);
-    m_pBtnStopAll = controlButton(bar, "m_pBtnStopAll", 225);
-    m_pBtnSync = controlButton(bar, "m_pBtnPlaySmart", 842);
+    m_pBtnPlay = controlButton(bar, "m_pBtnPlay", 193, "playback/Play");
+    m_pBtnStop = controlButton(bar, "m_pBtnStop", 271, "playback/Stop");
+    m_pBtnSlower = controlButton(bar, "m_pBtnSlower", 1131, "playback/slower");
+    m_pBtnFaster = controlButton(bar, "m_pBtnFaster", 1130, "playback/Forward");
+    m_pBtnSingle = controlButton(bar, "m_pBtnPlaySingle", 1057, "playback/Single");
+    m_pBtnReverse = controlButton(bar, "m_pBtnReverse", 1132, "playback/Backward");
+    m_pBtnSound = controlButton(bar, "m_pBtnSound", 508, "playback/Mute");
+    m_pBtnPlayAll = controlButton(bar, "m_pBtnPlayAll", 193, "playback/Controlbar_play");
+    m_pBtnStopAll = controlButton(bar, "m_pBtnStopAll", 43, "playback/Controlbar_stop");
+    m_pBtnSync = controlButton(bar, "m_pBtnPlaySmart", 842, "playback/video-synchronization");
     m_pBtnSync->setCheckable(true);
-    m_pBtnLayout = controlButton(bar, "m_pBtnLayoutMenu", 243);
-    m_pBtnFull = controlButton(bar, "m_pBtnFullScreen", 244);
-    for (QToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse,
+    m_pBtnLayout = controlButton(bar, "m_pBtnLayoutMenu", 119, "playback/layoutMenu");
+    m_pBtnFull = controlButton(bar, "m_pBtnFullScreen", 99, "playback/Full");
+    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse,
                            m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);
     bh->addStretch(1);

@@ -33,6 +33,7 @@ class QStackedWidget;
 class QTimeEdit;
 class QTimer;
 class QToolButton;
+class SSToolButton;
 class QVBoxLayout;
 class WaitingDialog;
 class Widget_Playback_TimeCtrl;
@@ -116,7 +117,7 @@ public:
     BvTreeView *tree() const { return m_pTree; }
     QList<QCheckBox *> channelBoxes() const { return m_channelBoxes; }
     QPushButton *searchButton() const { return m_pBtnSearch; }
-    QToolButton *syncButton() const { return m_pBtnSync; }
+    SSToolButton *syncButton() const { return m_pBtnSync; }
     bool isSyncMode() const { return m_bSync; }
     void *syncSession() const { return m_hSync; }
     int syncFasterStep() const { return m_syncFaster; }
@@ -211,18 +212,18 @@ private:
     QVBoxLayout *m_pBoxesLayout = nullptr;
     QList<QCheckBox *> m_channelBoxes;
     QPushButton *m_pBtnSearch = nullptr;
-    QToolButton *m_pBtnPlay = nullptr;
-    QToolButton *m_pBtnStop = nullptr;
-    QToolButton *m_pBtnSlower = nullptr;
-    QToolButton *m_pBtnFaster = nullptr;
-    QToolButton *m_pBtnSingle = nullptr;
-    QToolButton *m_pBtnReverse = nullptr;
-    QToolButton *m_pBtnSound = nullptr;
-    QToolButton *m_pBtnPlayAll = nullptr;
-    QToolButton *m_pBtnStopAll = nullptr;
-    QToolButton *m_pBtnSync = nullptr;
-    QToolButton *m_pBtnLayout = nullptr;
-    QToolButton *m_pBtnFull = nullptr;
+    SSToolButton *m_pBtnPlay = nullptr;
+    SSToolButton *m_pBtnStop = nullptr;
+    SSToolButton *m_pBtnSlower = nullptr;
+    SSToolButton *m_pBtnFaster = nullptr;
+    SSToolButton *m_pBtnSingle = nullptr;
+    SSToolButton *m_pBtnReverse = nullptr;
+    SSToolButton *m_pBtnSound = nullptr;
+    SSToolButton *m_pBtnPlayAll = nullptr;
+    SSToolButton *m_pBtnStopAll = nullptr;
+    SSToolButton *m_pBtnSync = nullptr;
+    SSToolButton *m_pBtnLayout = nullptr;
+    SSToolButton *m_pBtnFull = nullptr;
     QTimer *m_pWaitTimer = nullptr;
     QTimer *m_pSyncTimer = nullptr;
     QPointer<WaitingDialog> m_pWait;

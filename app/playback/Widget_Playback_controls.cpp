@@ -10,9 +10,12 @@
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "base/ResFun.h"
 
 #include <QJsonDocument>
+#include <QSignalBlocker>
 #include <QJsonObject>
 #include <QTimer>
 #include <QToolButton>
@@ -40,12 +43,13 @@ void Widget_Playback::setPlayOrPauseState(bool showPause, int state)
 {
     m_playState = state;
     m_pBtnPlay->setToolTip(LoadStringFromID(showPause ? 178 : 193));
-    m_pBtnPlay->setText(LoadStringFromID(showPause ? 178 : 193));
+    m_pBtnPlay->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(showPause ? "playback/Pause" : "playback/Play"), true),
+                               3, 48, 6, 0);
 }
 
 void Widget_Playback::setControlBtnEnable(bool on)
 {
-    for (QToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse, m_pBtnSound})
+    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse, m_pBtnSound})
         b->setEnabled(on);
 }
 
@@ -338,12 +342,16 @@ void Widget_Playback::setSyncMode(bool on)
 {
     if (on == m_bSync)
         return;
-    // Leaving or entering the mode ends what plays in the other one.
-    if (m_bSync)
-        stopSync();
-    else
-        stopAll();
+    // The mode changes only while nothing plays.
+    if (anyPlaying()) {
+        PlaybackEnv::toast(823);
+        const QSignalBlocker block(m_pBtnSync);
+        m_pBtnSync->setChecked(m_bSync);
+        return;
+    }
     m_bSync = on;
+    m_pBtnPlayAll->setEnabled(!on);
+    m_pBtnStopAll->setEnabled(!on);
     for (Widget_Playback_Video *w : qAsConst(m_windows))
         w->setSyncPlay(on);
     if (m_pBtnSync->isChecked() != on)

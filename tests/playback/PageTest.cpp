@@ -109,6 +109,12 @@ TEST_F(PlaybackPageTest, FullScreenAndEscape)
     EXPECT_FALSE(wall->isFullScreenMode());
     EXPECT_NE(wall->parentWidget(), nullptr);
     EXPECT_FALSE(wall->isWindow());
+    // Escape toggles: on the embedded wall it enters full screen.
+    QKeyEvent esc2(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(wall, &esc2);
+    EXPECT_TRUE(wall->isFullScreenMode());
+    QApplication::sendEvent(wall, &esc2);
+    EXPECT_FALSE(wall->isFullScreenMode());
     // The main window's closing brings a full-screen wall home first.
     page->FullScreen();
     page->closeVideos();

@@ -291,9 +291,14 @@ TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
                 return false;
         return true;
     }, 15000));
+    // The mode does not change while windows play.
+    page->setSyncMode(true);
+    EXPECT_FALSE(page->isSyncMode());
+    EXPECT_EQ(toasts.value(0), 823);
     page->stopAll();
     EXPECT_FALSE(page->anyPlaying());
     page->setSyncMode(true);
+    EXPECT_TRUE(page->isSyncMode());
     page->window(0)->setSelected(true);
     page->playVideo();
     ASSERT_NE(page->syncSession(), nullptr);
