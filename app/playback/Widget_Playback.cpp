@@ -66,18 +66,13 @@ public:
     }
 };
 
-void setPicture(SSToolButton *b, const char *picture)
-{
-    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 48, 6, 0);
-}
-
-SSToolButton *controlButton(QWidget *parent, const char *name, int tip, const char *picture)
+SSToolButton *controlButton(QWidget *parent, const char *name, int tip, const char *picture, int step = 48)
 {
     auto *b = new SSToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setToolTip(LoadStringFromID(tip));
     b->setFixedSize(36, 36);
-    setPicture(b, picture);
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, step, 6, 0);
     return b;
 }
 
@@ -230,10 +225,10 @@ void Widget_Playback::CreateWidget()
         m_pTree->setObjectName(QStringLiteral("treeView"));
         m_pTree->setHeaderHidden(true);
         m_pProxy = new PlaybackTreeProxy(this);
-        if (bvTreeModel *model = bvTreeServices::treeModel()) {
+        m_pProxy->setRexType(bvTreeKind::REXTYPE_PREVIEW);
+        m_pProxy->setDynamicSortFilter(true);
+        if (bvTreeModel *model = bvTreeServices::treeModel())
             m_pProxy->setSourceModel(model);
-            m_pProxy->update();
-        }
         m_pTree->setModel(m_pProxy);
         m_pTree->setProxyModel(m_pProxy);
         m_pTree->setDeviceDragEnabled(true);
@@ -246,6 +241,7 @@ void Widget_Playback::CreateWidget()
     lv->addWidget(m_pStream);
     m_pCalendar = new BvCalendar(left);
     m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
+    m_pCalendar->setMinimumHeight(230);
     lv->addWidget(m_pCalendar);
     auto *times = new QHBoxLayout;
     m_pBegin = new QTimeEdit(QTime(0, 0, 0), left);
@@ -288,8 +284,8 @@ void Widget_Playback::CreateWidget()
     m_pBtnSingle = controlButton(bar, "m_pBtnPlaySingle", 1057, "playback/Single");
     m_pBtnReverse = controlButton(bar, "m_pBtnReverse", 1132, "playback/Backward");
     m_pBtnSound = controlButton(bar, "m_pBtnSound", 508, "playback/Mute");
-    m_pBtnPlayAll = controlButton(bar, "m_pBtnPlayAll", 193, "playback/Controlbar_play");
-    m_pBtnStopAll = controlButton(bar, "m_pBtnStopAll", 43, "playback/Controlbar_stop");
+    m_pBtnPlayAll = controlButton(bar, "m_pBtnPlayAll", 193, "playback/Controlbar_play", 32);
+    m_pBtnStopAll = controlButton(bar, "m_pBtnStopAll", 43, "playback/Controlbar_stop", 32);
     m_pBtnSync = controlButton(bar, "m_pBtnPlaySmart", 842, "playback/video-synchronization");
     m_pBtnSync->setCheckable(true);
     m_pBtnLayout = controlButton(bar, "m_pBtnLayoutMenu", 119, "playback/layoutMenu");
