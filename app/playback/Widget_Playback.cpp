@@ -513,7 +513,7 @@ void Widget_Playback::addDevLoginChannels()
         bvChannelData *ch = d->getDevRemoteChannel(i);
         if (!ch)
             break;
-        auto *box = new QCheckBox(ch->objectName().isEmpty() ? QStringLiteral("CH%1").arg(i + 1) : ch->objectName(),
+        auto *box = new QCheckBox(ch->itemName(),
                                   m_pBoxesFrame);
         m_pBoxesLayout->addWidget(box);
         m_channelBoxes << box;

@@ -11,6 +11,9 @@
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "tree/BvTreeView.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvSession.h"
 #include "videowindow/Widget_Video.h"
 
 #include <QApplication>
@@ -567,8 +570,13 @@ void Widget_Playback_Video::stopPlayBackStream(qulonglong deviceId, int channel)
     m_pClock->stop();
     stop();
     m_pChannel->stopRemoteRecordSearch(d, 2);
+    const quint64 chNo = m_pChannel->m_chNo;
     m_keepChannel = false;
     setChannel(nullptr);
+    // The tree's playback selection forgets the channel (a single-device login has no tree).
+    if (BvSession::loginType == 0)
+        if (bvTreeModel *tree = bvTreeServices::treeModel())
+            tree->removePbCkChannel(deviceId, int(chNo));
     if (m_pBar)
         m_pBar->ClearWndRecFile(m_index);
     emit updatePbPlayState();

@@ -6,6 +6,7 @@
 #include "common/TestSupport.h"
 
 #include "playback/PlaybackEnv.h"
+#include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QMouseEvent>
+#include <QCheckBox>
 #include <QPushButton>
 
 namespace {
@@ -365,4 +367,40 @@ TEST_F(PlaybackSimTest, TheDeviceGoneMidPlayStopsTheWindowsAndClearsTheirRows)
         return page->timeBar()->getAllRecFilesCount(0) == 0 && page->timeBar()->getAllRecFilesCount(1) == 0;
     }, 60000));
     EXPECT_TRUE(page->calendar()->isEnabled());
+}
+
+TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
+{
+    // Logged in straight to one device: its own channels, one box each, instead of the tree.
+    Widget_Playback::waitSeam().channels = nullptr;
+    DeviceObjectServices::get().loginType = [] { return 1; };
+    const int savedLogin = BvSession::loginType;
+    BvSession::loginType = 1;
+    ASSERT_TRUE(newSim().start({"--channels", "4", "--record-dates", "2024-05-01,2024-05-03"}));
+    loginDevice(4);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->getDevRemoteChannel(3) != nullptr; }, 10000));
+    bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+    page = std::make_unique<Widget_Playback>();
+    page->resize(1280, 800);
+    page->show();
+    EXPECT_EQ(page->tree(), nullptr);
+    ASSERT_EQ(page->channelBoxes().size(), 4);
+    page->calendar()->setSelectDate(kDay);
+    ASSERT_TRUE(waitEnded());
+    QCoreApplication::processEvents();
+    page->channelBoxes()[1]->click();
+    ASSERT_TRUE(waitEnded());
+    page->channelBoxes()[2]->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(page->checkedChannels(), (QList<bvChannelData *>{dev->getDevRemoteChannel(1), dev->getDevRemoteChannel(2)}));
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
+    toasts.clear();
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    EXPECT_GT(page->timeBar()->getAllRecFilesCount(0), 0);
+    EXPECT_GT(page->timeBar()->getAllRecFilesCount(1), 0);
+    EXPECT_EQ(page->window(0)->getChannel(), dev->getDevRemoteChannel(1));
+    page.reset();
+    BvSession::loginType = savedLogin;
 }
