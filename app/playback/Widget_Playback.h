@@ -134,6 +134,9 @@ public:
     bool search(bvChannelData *channel, int window, bool fromSearchButton);
     void searchRecFilesByMonth(bvChannelData *channel);
     void stopWait();
+    // Opens each channel in the next window that does not play: its month, its day, play.
+    void openCurDevChannels(const QList<bvChannelData *> &channels);
+    void searchResponseByDrag(bvChannelData *channel, Widget_Playback_Video *window);
 
     // Controls.
     void playVideo();
@@ -192,7 +195,7 @@ private:
     void stopSync();
     void addDevLoginChannels();
     void onTreeDrop(Widget_Playback_Video *window, int kind, quint64 id);
-    void searchResponseByDrag(bvChannelData *channel, Widget_Playback_Video *window);
+    void setPlaybackTick(bvChannelData *channel, bool on);
     QString streamText() const;
     quint32 recordMask() const;
     devBase *syncDevice() const;

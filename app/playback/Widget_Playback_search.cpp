@@ -443,17 +443,72 @@ void Widget_Playback::openDragDevResp(bvItemData *group)
     QList<bvChannelData *> channels;
     model->getChnsByGroupID(channels, g->m_id);
     std::sort(channels.begin(), channels.end(), [](bvChannelData *a, bvChannelData *b) { return a->m_chNo < b->m_chNo; });
-    model->resetPlaybackCheckLs();
-    int ticked = 0;
-    for (bvChannelData *ch : channels) {
-        if (ticked >= int(m_windows.size()))
-            break;
-        const QModelIndex index = model->getModelIndex(ch);
-        if (index.isValid() && model->setData(index, Qt::Checked, PlaybackCheckQuietRole))
-            ++ticked;
+    for (bvChannelData *ch : qAsConst(channels)) {
+        for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+            if (w->isPlaying() && w->getChannel() == ch) {
+                PlaybackEnv::toast(1299);
+                return;
+            }
+        }
     }
-    SetScreenLayout(layoutFor(ticked));
-    searchCalendarRecFilesByMonth();
+    // Those the user may play, up to the window count; the others are named once.
+    QList<bvChannelData *> allowed, denied;
+    for (bvChannelData *ch : qAsConst(channels)) {
+        if (allowed.size() >= int(m_windows.size()))
+            break;
+        (PlaybackEnv::mayPlay(ch) ? allowed : denied) << ch;
+    }
+    if (m_bSync) {
+        if (m_hSync)
+            PlaybackEnv::toast(1299);
+        else
+            openCurDevChannels(allowed);
+        return;
+    }
+    if (!denied.isEmpty()) {
+        const QString head = denied.size() == 1 ? LoadStringFromID(282) + ' ' + denied.first()->itemName() + ' '
+                                                : LoadStringFromID(254);
+        PlaybackEnv::toastText(head + LoadStringFromID(183));
+    }
+    openCurDevChannels(allowed);
+}
+
+void Widget_Playback::setPlaybackTick(bvChannelData *channel, bool on)
+{
+    bvTreeModel *model = bvTreeServices::treeModel();
+    const QModelIndex index = model && channel ? model->getModelIndex(channel) : QModelIndex();
+    if (index.isValid())
+        model->setData(index, on ? Qt::Checked : Qt::Unchecked, PlaybackCheckQuietRole);
+}
+
+// Each channel goes into the next window that does not play; the layout then shows them all.
+void Widget_Playback::openCurDevChannels(const QList<bvChannelData *> &channels)
+{
+    QList<Widget_Playback_Video *> ordered = m_windows;
+    std::sort(ordered.begin(), ordered.end(),
+              [](Widget_Playback_Video *a, Widget_Playback_Video *b) { return a->getWndIndex() < b->getWndIndex(); });
+    int cursor = 0;
+    for (bvChannelData *ch : channels) {
+        while (cursor < ordered.size() && ordered[cursor]->isPlaying())
+            ++cursor;
+        if (cursor >= ordered.size())
+            break;
+        Widget_Playback_Video *w = ordered[cursor];
+        if (bvChannelData *old = w->getChannel()) {
+            if (old != ch)
+                setPlaybackTick(old, false);
+        }
+        setPlaybackTick(ch, true);
+        w->setSelected(true);
+        searchResponseByDrag(ch, w);
+        ++cursor;
+    }
+    int shown = 0;
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        if (w->getChannel())
+            shown = std::max(shown, w->getWndIndex() + 1);
+    }
+    SetScreenLayout(layoutFor(shown));
 }
 
 void Widget_Playback::onTreeDrop(Widget_Playback_Video *w, int kind, quint64 id)
@@ -482,13 +537,25 @@ void Widget_Playback::onTreeDrop(Widget_Playback_Video *w, int kind, quint64 id)
 
 void Widget_Playback::searchResponseByDrag(bvChannelData *channel, Widget_Playback_Video *w)
 {
-    if (w->isPlaying())
-        w->stop();
-    m_pTimeBar->ClearWndRecFile(w->getWndIndex());
+    if (m_bSync && m_hSync) {
+        PlaybackEnv::toast(1299);
+        return;
+    }
+    // The month's marks first (the wait runs to its end), then this window's day.
     searchRecFilesByMonth(channel);
+    if (m_bWaiting)
+        return;
     m_tags.clear();
     m_searchKind = DropSearch;
     m_answered = 0;
-    if (search(channel, w->getWndIndex(), false))
+    if (w->isPlaying())
+        w->stop();
+    m_pTimeBar->ClearWndRecFile(w->getWndIndex());
+    w->setChannel(channel);
+    if (search(channel, w->getWndIndex(), false)) {
         startWait();
+        if (!m_bWaiting && m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) > 0)
+            w->play();
+    }
+    m_pCalendar->setEnabled(!anyPlaying());
 }

@@ -59,7 +59,11 @@ protected:
         s.toastText = [this](const QString &t) { texts << t; };
         s.playbackRight = [](bvChannelData *) { return true; };
         Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
-        w.run = [this](Widget_Playback *) { ++waits; };
+        // The wait runs its own loop to the end of the search, as the modal dialog does.
+        w.run = [this](Widget_Playback *p) {
+            ++waits;
+            bvtest::waitUntil([p] { return !p->isSearching(); }, 20000);
+        };
         w.channels = [this] { return checked; };
     }
     void TearDown() override
@@ -403,4 +407,28 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
     EXPECT_EQ(page->window(0)->getChannel(), dev->getDevRemoteChannel(1));
     page.reset();
     BvSession::loginType = savedLogin;
+}
+
+TEST_F(PlaybackSimTest, AGroupOfTwentyOpensSixteenWindowsAndPicksTheirLayout)
+{
+    recordingDevice(20, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    QList<bvChannelData *> group;
+    for (int i = 0; i < 20; ++i)
+        group << ch(i);
+    page->SetScreenLayout(0);
+    // The first channel alone: the one-window layout.
+    page->openCurDevChannels(group.mid(0, 1));
+    EXPECT_EQ(page->currentLayout(), 0);
+    page->stopAllPlayBack(true);
+    page->openCurDevChannels(group);
+    EXPECT_EQ(page->currentLayout(), 10);
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->window(i)->getChannel(), ch(i));
+        EXPECT_GT(page->timeBar()->getAllRecFilesCount(i), 0);
+        EXPECT_TRUE(page->window(i)->isPlaying());
+    }
+    EXPECT_EQ(page->openSearches(), 0);
+    EXPECT_FALSE(page->calendar()->isEnabled()) << "windows play";
 }
