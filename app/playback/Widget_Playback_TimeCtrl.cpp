@@ -87,6 +87,7 @@ int Widget_Playback_TimeCtrl::minutesPerInterval() const { return kMinutes[m_zoo
 
 void Widget_Playback_TimeCtrl::setSearchChlNum(int n)
 {
+    m_layerValid = false;
     m_rows = n;
     if (n == 4) {
         setFixedHeight(130);
@@ -102,6 +103,8 @@ void Widget_Playback_TimeCtrl::setSearchChlNum(int n)
 
 void Widget_Playback_TimeCtrl::AddWndRecTime(int w, const _recfile_info_t &seg, unsigned bits)
 {
+    m_layerValid = false;
+    m_cache.clear();
     if (w < 0 || w >= windowCount())
         return;
     m_wnds[size_t(w)].segments.append(seg);
@@ -111,6 +114,8 @@ void Widget_Playback_TimeCtrl::AddWndRecTime(int w, const _recfile_info_t &seg, 
 
 void Widget_Playback_TimeCtrl::AddWndRecTimes(int w, const QList<_recfile_info_t> &segs, unsigned bits)
 {
+    m_layerValid = false;
+    m_cache.clear();
     if (w < 0 || w >= windowCount() || segs.isEmpty())
         return;
     m_wnds[size_t(w)].segments.append(segs);
@@ -120,6 +125,8 @@ void Widget_Playback_TimeCtrl::AddWndRecTimes(int w, const QList<_recfile_info_t
 
 _WndInfo *Widget_Playback_TimeCtrl::getWndRecTime(int w)
 {
+    m_layerValid = false;
+    m_cache.clear();
     return w < 0 || w >= windowCount() ? nullptr : &m_wnds[size_t(w)];
 }
 
@@ -140,6 +147,8 @@ int Widget_Playback_TimeCtrl::getAllRecFilesCount(int w) const
 
 void Widget_Playback_TimeCtrl::ClearWndRecFile(int w)
 {
+    m_layerValid = false;
+    m_cache.clear();
     if (w < 0 || w >= windowCount())
         return;
     m_wnds[size_t(w)].segments.clear();
@@ -195,41 +204,107 @@ QRect Widget_Playback_TimeCtrl::rowsRect() const
     return QRect(QPoint(kLeft, kTop), QPoint(12 * P() + kLeft - 1, kTop + kPitch * windowCount() - 1));
 }
 
+const Widget_Playback_TimeCtrl::RowCache &Widget_Playback_TimeCtrl::rowCache(int w) const
+{
+    if (m_cache.size() != m_wnds.size())
+        m_cache.assign(m_wnds.size(), RowCache());
+    RowCache &c = m_cache[size_t(w)];
+    if (c.valid)
+        return c;
+    const QList<_recfile_info_t> &segs = m_wnds[size_t(w)].segments;
+    c.segs.clear();
+    c.segs.reserve(size_t(segs.size()));
+    c.ordered = true;
+    auto key = [](const DateTime &d) {
+        return ((((qint64(d.year) * 13 + d.month) * 32 + d.day) * 24 + d.hour) * 60 + d.minute) * 60 + d.second;
+    };
+    for (const _recfile_info_t &s : segs) {
+        TimeBarSegment t;
+        t.beginKey = key(s.detail.begin);
+        t.endKey = key(s.detail.end);
+        t.beginSec = s.detail.begin.hour * 3600 + s.detail.begin.minute * 60 + s.detail.begin.second;
+        t.endSec = s.detail.end.hour * 3600 + s.detail.end.minute * 60 + s.detail.end.second;
+        t.priority = priorityOf(unsigned(s.detail.type));
+        t.colour = s.colour.rgba();
+        if (!c.segs.empty() && (t.beginKey < c.segs.back().beginKey || t.endKey < c.segs.back().endKey))
+            c.ordered = false;
+        c.segs.push_back(t);
+    }
+    c.valid = true;
+    return c;
+}
+
+// The rectangles of row j in drawing order: overlaps start at the previous end, a lower
+// priority never covers the last filled pixel of a higher one, one-pixel spans are two wide.
+template <typename Fill>
+void Widget_Playback_TimeCtrl::forEachRect(int j, Fill &&fill) const
+{
+    const int w = windowOfRow(j);
+    if (w < 0 || w >= windowCount())
+        return;
+    const RowCache &c = rowCache(w);
+    const std::vector<TimeBarSegment> &segs = c.segs;
+    const int span = 60 * minutesPerInterval();
+    const int V = GetStartSecondTime();
+    const int P = this->P();
+    const int scale = 12 * P;
+    auto pos = [span, V, P](int t) {
+        const int d = t - V;
+        return int(double(d % span) / span * P + double(P) * (d / span) + 0.5);
+    };
+    int prevPriority = 1;
+    int prevRight = 0;
+    bool hasLast = false;
+    qint64 lastEnd = 0;
+    int lastEndSec = 0;
+    const int y = kTop + kPitch * j;
+    size_t k = 0;
+    // In a row in time order the segments that end an interval or more before the view draw
+    // nothing and change nothing but the last end: start after them.
+    if (c.ordered && !segs.empty() && V > span) {
+        const int from = V - span;
+        k = size_t(std::lower_bound(segs.begin(), segs.end(), from,
+                                    [](const TimeBarSegment &s, int t) { return s.endSec < t; })
+                   - segs.begin());
+        if (k > 0) {
+            hasLast = true;
+            lastEnd = segs[k - 1].endKey;
+            lastEndSec = segs[k - 1].endSec;
+        }
+    }
+    for (; k < segs.size(); ++k) {
+        const TimeBarSegment &s = segs[k];
+        int beginSec = s.beginSec;
+        if (hasLast) {
+            if (s.endKey <= lastEnd)
+                continue;
+            if (s.beginKey < lastEnd)
+                beginSec = lastEndSec;
+        }
+        const int xs = pos(beginSec);
+        // In time order, a segment that begins past the scale ends the row.
+        if (c.ordered && xs > scale)
+            break;
+        const int xe = std::min(pos(s.endSec), scale);
+        const int right = xe + kLeft + (xs == xe ? 1 : 0);
+        int left = xs < 0 ? kLeft : xs + kLeft;
+        if (s.priority < prevPriority && left < prevRight)
+            left = prevRight;
+        if (right > left) {
+            fill(QRect(QPoint(left, y), QPoint(right, y + kBar - 1)), s.colour);
+            prevRight = right;
+            prevPriority = s.priority;
+        }
+        hasLast = true;
+        lastEnd = s.endKey;
+        lastEndSec = s.endSec;
+    }
+}
+
 QList<QPair<QRect, QColor>> Widget_Playback_TimeCtrl::segmentRects(int j) const
 {
     QList<QPair<QRect, QColor>> out;
-    const int w = windowOfRow(j);
-    if (w < 0 || w >= windowCount())
-        return out;
-    const QList<_recfile_info_t> &segs = m_wnds[size_t(w)].segments;
-    int prevPriority = 1;
-    int prevRight = 0;
-    DateTime lastEnd;
-    const int y = kTop + kPitch * j;
-    // Past the view's end nothing more can be drawn: segments come in time order.
-    for (int k = 0; k < segs.size(); ++k) {
-        const _recfile_info_t &s = segs[k];
-        DateTime begin = s.detail.begin;
-        if (k > 0) {
-            if (PlaybackRecords::compare(s.detail.end, lastEnd) <= 0)
-                continue;
-            if (PlaybackRecords::compare(begin, lastEnd) < 0)
-                begin = lastEnd;
-        }
-        const int priority = priorityOf(unsigned(s.detail.type));
-        const int xs = ChangeTimeToPos(begin.hour, begin.minute, begin.second);
-        const int xe = std::min(ChangeTimeToPos(s.detail.end.hour, s.detail.end.minute, s.detail.end.second), 12 * P());
-        int right = xe + kLeft + (xs == xe ? 1 : 0);
-        int left = xs < 0 ? kLeft : xs + kLeft;
-        if (priority < prevPriority && left < prevRight)
-            left = prevRight;
-        if (right > left) {
-            out.append({QRect(QPoint(left, y), QPoint(right, y + kBar - 1)), s.colour});
-            prevRight = right;
-            prevPriority = priority;
-        }
-        lastEnd = s.detail.end;
-    }
+    forEachRect(j, [&out](const QRect &r, QRgb c) { out.append({r, QColor::fromRgba(c)}); });
     return out;
 }
 
@@ -248,7 +323,7 @@ void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length
     }
 }
 
-void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
+void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
 {
     const int W = width();
     const int H = height();
@@ -279,16 +354,32 @@ void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
                    QStringLiteral("%1 %2").arg(word).arg(n, 2, 10, QLatin1Char('0')));
         p.fillRect(QRect(QPoint(kLeft, y), QPoint(W - 1, y + kBar - 1)), rowColour());
     }
+    // Segments.
+    for (int j = 0; j < rows; ++j)
+        forEachRect(j, [&p](const QRect &r, QRgb c) { p.fillRect(r, QColor::fromRgba(c)); });
+}
+
+void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
+{
+    const int W = width();
+    const int H = height();
+    // Layer: drawn again only after a change of records, view, rows or selection.
+    if (!m_layerValid || m_layer.size() != size()) {
+        if (m_layer.size() != size())
+            m_layer = QImage(size(), QImage::Format_RGB32);
+        QPainter lp(&m_layer);
+        drawLayer(lp);
+        m_layerValid = true;
+    }
+    p.drawImage(0, 0, m_layer);
+    const int rows = rowCount();
+    const QFont rowFont(QStringLiteral("Arial"), 10);
+    p.setFont(rowFont);
     // Hover time.
     if (!m_hoverText.isEmpty()) {
         p.setPen(QPen(QColor(31, 78, 106), 1));
         const int mx = m_cur.x();
         p.drawText(QRect(QPoint(mx - 30, 0), QPoint(mx + 29, 9)), Qt::AlignCenter, m_hoverText);
-    }
-    // Segments.
-    for (int j = 0; j < rows; ++j) {
-        for (const auto &r : segmentRects(j))
-            p.fillRect(r.first, r.second);
     }
     // Pointers.
     const int limit = W - 1 - rightMargin();
@@ -392,6 +483,7 @@ void Widget_Playback_TimeCtrl::SetBtnStatus(bool disabled)
 
 void Widget_Playback_TimeCtrl::ZoomChange()
 {
+    m_layerValid = false;
     const int M = minutesPerInterval();
     const QTime T = m_common ? m_commonTime : getCurPlayTime(m_selected);
     const int tm = 60 * T.hour() + T.minute();
@@ -410,6 +502,7 @@ void Widget_Playback_TimeCtrl::ZoomChange()
 
 void Widget_Playback_TimeCtrl::moveView(int intervals)
 {
+    m_layerValid = false;
     m_viewStart = m_viewStart.addSecs(60 * minutesPerInterval() * intervals);
     m_first += intervals;
     m_end += intervals;
@@ -496,6 +589,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
     if (topBand().contains(pos, true)) {
         setCursorShape(Qt::OpenHandCursor);
         if (m_pressTop && m_zoom != 0 && P() > 0) {
+            m_layerValid = false;
             const int dx = pos.x() - m_prev.x();
             const int o = m_offset + dx;
             if (dx > 0) {

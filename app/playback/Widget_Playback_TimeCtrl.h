@@ -6,6 +6,7 @@
 // time clicked. GUI thread only; every change asks for one paint (update), never paints at once.
 #include "playback/PlaybackRecords.h"
 
+#include <QImage>
 #include <QList>
 #include <QTime>
 #include <QWidget>
@@ -20,6 +21,17 @@ struct _WndInfo
     QTime pointer = QTime(0, 0, 0);
     quint32 recordBits = 0;
     QList<_recfile_info_t> segments;
+};
+
+// What the drawing needs of one segment, made once after the row changes.
+struct TimeBarSegment
+{
+    qint64 beginKey = 0;  // date and time, for the overlap rule
+    qint64 endKey = 0;
+    int beginSec = 0;     // time of day, for positions
+    int endSec = 0;
+    int priority = 1;
+    QRgb colour = 0;
 };
 
 class Widget_Playback_TimeCtrl : public QWidget
@@ -75,7 +87,12 @@ public:
     bool isCommonPointer() const { return m_common; }
     int GetCurSelWnd(const QPoint &p) const;
     int GetCurSelWnd_() const { return m_selected; }
-    void setCurSelWnd(int w) { m_selected = w; }
+    void setCurSelWnd(int w)
+    {
+        if (w != m_selected)
+            m_layerValid = false;
+        m_selected = w;
+    }
     // Whether window w can play at t: between its first segment's begin and its last one's end.
     bool IsValidTime(int w, const QTime &t) const;
     void SetBtnStatus(bool disabled);
@@ -87,8 +104,12 @@ public:
     SSToolButton *leftButton() const { return m_left; }
     SSToolButton *rightButton() const { return m_right; }
 
-    // Paints the bar into any device (a QImage in tests and the benchmark).
+    // Paints the bar into any device (a QImage in tests and the benchmark). What changes only
+    // with the records, the view or the selection (background, labels, rows, segments) is
+    // drawn once into a layer and blitted; pointers and the hover time are drawn on top.
     void paintTo(QPainter &p);
+    // The layer is drawn again at the next paint (the rows were changed from outside).
+    void invalidateLayer() { m_layerValid = false; }
 
 public slots:
     void btnZoomIn();
@@ -143,6 +164,20 @@ private:
     QString m_hoverText;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     int m_paints = 0;
+    QImage m_layer;
+    // Per window: the drawing's view of its segments and whether they run in time order.
+    struct RowCache
+    {
+        bool valid = false;
+        bool ordered = true;
+        std::vector<TimeBarSegment> segs;
+    };
+    mutable std::vector<RowCache> m_cache;
+    const RowCache &rowCache(int w) const;
+    template <typename Fill>
+    void forEachRect(int row, Fill &&fill) const;
+    bool m_layerValid = false;
+    void drawLayer(QPainter &p);
     SSToolButton *m_zoomPlus = nullptr;
     SSToolButton *m_zoomMinus = nullptr;
     SSToolButton *m_left = nullptr;
