@@ -72,41 +72,85 @@ QColor fillColour(quint64 type, bool edition2)
 
 bool clipToDay(PbRecordDetail &r, const QDate &day, const QTime &t0, const QTime &t1)
 {
-    const QDate b = dateOf(r.begin);
-    const QDate e = dateOf(r.end);
-    if (!b.isValid() || !e.isValid() || !day.isValid() || !t0.isValid() || !t1.isValid())
+    if (!day.isValid() || !t0.isValid() || !t1.isValid())
         return false;
-    if (e < day || b > day)
+    const int dayKey = day.year() * 10000 + day.month() * 100 + day.day();
+    auto dateKey = [](const DateTime &d) { return int(d.year) * 10000 + d.month * 100 + d.day; };
+    auto secs = [](const DateTime &d) { return d.hour * 3600 + d.minute * 60 + d.second; };
+    auto set = [&day](DateTime &d, const QTime &t) {
+        d = DateTime();
+        d.year = quint16(day.year());
+        d.month = quint8(day.month());
+        d.day = quint8(day.day());
+        d.hour = quint8(t.hour());
+        d.minute = quint8(t.minute());
+        d.second = quint8(t.second());
+    };
+    if (!dateOf(r.begin).isValid() || !dateOf(r.end).isValid())
         return false;
-    auto set = [&day](DateTime &d, const QTime &t) { d = toDateTime(QDateTime(day, t, Qt::UTC)); };
-    if (e > day)
+    const int b = dateKey(r.begin);
+    const int e = dateKey(r.end);
+    if (e < dayKey || b > dayKey)
+        return false;
+    const int s0 = t0.hour() * 3600 + t0.minute() * 60 + t0.second();
+    const int s1 = t1.hour() * 3600 + t1.minute() * 60 + t1.second();
+    if (e > dayKey)
         set(r.end, t1);
-    if (b < day)
+    if (b < dayKey)
         set(r.begin, QTime(0, 0, 0));
-    if (timeOf(r.begin) < t0)
+    if (secs(r.begin) < s0)
         set(r.begin, t0);
-    if (timeOf(r.end) >= t1)
+    if (secs(r.end) >= s1)
         set(r.end, t1);
     // A record wholly outside the searched times has nothing left to show.
-    return compare(r.begin, r.end) < 0 || (compare(r.begin, r.end) == 0 && timeOf(r.begin) > t0);
+    const int c = compare(r.begin, r.end);
+    return c < 0 || (c == 0 && secs(r.begin) > s0);
 }
+
+namespace {
+
+// "yyyy-MM-dd hh:mm:ss" at `at`, read digit by digit (a day of thousands of records is read on
+// the GUI thread); false for anything else or an impossible date or time.
+bool readStamp(const QChar *c, DateTime &out)
+{
+    auto num = [c](int from, int n, int &v) {
+        v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const ushort u = c[i].unicode();
+            if (u < '0' || u > '9')
+                return false;
+            v = v * 10 + (u - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, se;
+    if (c[4] != '-' || c[7] != '-' || c[10] != ' ' || c[13] != ':' || c[16] != ':')
+        return false;
+    if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, se))
+        return false;
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, se))
+        return false;
+    out = DateTime();
+    out.year = quint16(y);
+    out.month = quint8(mo);
+    out.day = quint8(d);
+    out.hour = quint8(h);
+    out.minute = quint8(mi);
+    out.second = quint8(se);
+    return true;
+}
+
+}  // namespace
 
 bool parseSpan(const QString &text, DateTime &begin, DateTime &end)
 {
-    if (text.size() < 41 || text.mid(19, 3) != QLatin1String(" - "))
+    if (text.size() < 41 || text.midRef(19, 3) != QLatin1String(" - "))
         return false;
-    // Date and time read apart: a wall time that a summer-time change skips here is still a
-    // device time.
-    const QDate bd = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime bt = QTime::fromString(text.mid(11, 8), QStringLiteral("hh:mm:ss"));
-    const QDate ed = QDate::fromString(text.mid(22, 10), QStringLiteral("yyyy-MM-dd"));
-    const QTime et = QTime::fromString(text.mid(33, 8), QStringLiteral("hh:mm:ss"));
-    if (!bd.isValid() || !bt.isValid() || !ed.isValid() || !et.isValid())
+    DateTime b, e;
+    if (!readStamp(text.constData(), b) || !readStamp(text.constData() + 22, e))
         return false;
-    const QDateTime b(bd, bt, Qt::UTC);
-    const QDateTime e(ed, et, Qt::UTC);
-    begin = toDateTime(b);
-    end = toDateTime(e);
+    begin = b;
+    end = e;
     return true;
 }
 
