@@ -242,7 +242,11 @@ void Widget_Playback::CreateWidget()
     m_pCalendar = new BvCalendar(left);
     m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
     m_pCalendar->setMinimumHeight(230);
-    lv->addWidget(m_pCalendar);
+    // The single-device layout (single-device login with edition flag 2) puts the calendar first.
+    if (singleDeviceLogin() && PlaybackEnv::edition(EditionFlag::kTarvo))
+        lv->insertWidget(0, m_pCalendar);
+    else
+        lv->addWidget(m_pCalendar);
     auto *times = new QHBoxLayout;
     m_pBegin = new QTimeEdit(QTime(0, 0, 0), left);
     m_pBegin->setDisplayFormat(QStringLiteral("hh:mm:ss"));

@@ -5,9 +5,13 @@
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
+#include "model/bvNodeEnv.h"
+#include "users/BvSession.h"
+#include "widgets/calendar/BvCalendar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -120,4 +124,21 @@ TEST_F(PlaybackPageTest, FullScreenAndEscape)
     page->closeVideos();
     EXPECT_FALSE(wall->isFullScreenMode());
     EXPECT_FALSE(wall->isWindow());
+}
+
+TEST_F(PlaybackPageTest, TheSingleDeviceLayoutPutsTheCalendarFirst)
+{
+    const int saved = BvSession::loginType;
+    const auto savedFlag = bvNodeEnv::get().editionFlag;
+    BvSession::loginType = 1;
+    for (bool edition2 : {false, true}) {
+        bvNodeEnv::get().editionFlag = [edition2](int flag) { return edition2 && flag == 2; };
+        Widget_Playback single;
+        EXPECT_EQ(single.tree(), nullptr);
+        auto *column = single.calendar()->parentWidget();
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->layout()->indexOf(single.calendar()) == 0, edition2);
+    }
+    bvNodeEnv::get().editionFlag = savedFlag;
+    BvSession::loginType = saved;
 }

@@ -432,3 +432,23 @@ TEST_F(PlaybackSimTest, AGroupOfTwentyOpensSixteenWindowsAndPicksTheirLayout)
     EXPECT_EQ(page->openSearches(), 0);
     EXPECT_FALSE(page->calendar()->isEnabled()) << "windows play";
 }
+
+TEST_F(PlaybackSimTest, TheTimeOutEndsASearchStillWaitingForItsDevice)
+{
+    recordingDevice(2, 2, {"--record-delay", "5"});
+    ASSERT_FALSE(HasFatalFailure());
+    page->calendar()->setRecordFlag(kDay);
+    // The wait returns at once here; the time-out fires while the device still thinks.
+    Widget_Playback::waitSeam().run = [](Widget_Playback *) {};
+    toasts.clear();
+    page->searchButton()->click();
+    ASSERT_TRUE(page->isSearching());
+    EXPECT_EQ(page->openSearches(), 2);
+    EXPECT_FALSE(page->searchButton()->isEnabled());
+    page->searchTimeOut();
+    EXPECT_FALSE(page->isSearching());
+    EXPECT_EQ(page->openSearches(), 0);
+    EXPECT_EQ(toasts.value(0), 155);
+    EXPECT_TRUE(page->searchButton()->isEnabled());
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), 0);
+}
