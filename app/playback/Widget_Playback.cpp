@@ -17,6 +17,7 @@
 #include "users/BvSession.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Video.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
@@ -294,8 +295,11 @@ void Widget_Playback::CreateWidget()
     m_pBtnSync->setCheckable(true);
     m_pBtnLayout = controlButton(bar, "m_pBtnLayoutMenu", 119, "playback/layoutMenu");
     m_pBtnFull = controlButton(bar, "m_pBtnFullScreen", 99, "playback/Full");
-    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse,
-                           m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
+    m_pBtnPlayControl = controlButton(bar, "m_pBtnPlayControl", 1056, "playback/faster_nor");
+    m_pSpeedPopup = new Widget_Playback_PlayControl(this);
+    m_pSpeedPopup->hide();
+    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
+                           m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);
     bh->addStretch(1);
     bh->addWidget(m_pBtnLayout);
@@ -335,6 +339,18 @@ void Widget_Playback::CreateConnection()
     connect(m_pBtnStopAll, &QToolButton::clicked, this, &Widget_Playback::stopAll);
     connect(m_pBtnFull, &QToolButton::clicked, this, &Widget_Playback::FullScreen);
     connect(m_pBtnSync, &QToolButton::toggled, this, &Widget_Playback::setSyncMode);
+    connect(m_pSpeedPopup, &Widget_Playback_PlayControl::updatePlaySpeed, this,
+            [this](uchar code) { setVideoWndSpeed(code); });
+    connect(m_pBtnPlayControl, &QToolButton::clicked, this, [this] {
+        if (m_pSpeedPopup->isVisible()) {
+            m_pSpeedPopup->hide();
+            return;
+        }
+        QPoint at = m_pBtnPlayControl->mapToGlobal(QPoint(0, 0));
+        at.ry() += m_pBtnPlayControl->height() - 1 + 6;
+        m_pSpeedPopup->move(at);
+        m_pSpeedPopup->show();
+    });
     connect(m_pBtnSound, &QToolButton::clicked, this, [this] {
         Widget_Playback_Video *w = currentWindow();
         if (!w || !w->isPlaying())
@@ -356,9 +372,13 @@ void Widget_Playback::CreateConnection()
         connect(w, &Widget_Playback_Video::mouseDoubleClickSignal, this, &Widget_Playback::mouseDoubleRes);
         connect(w, &Widget_Playback_Video::changeFramPosition, this, &Widget_Playback::changeFramPosition);
         connect(w, &Widget_Playback_Video::treeNodeDropped, this, [this, w](int kind, quint64 id) { onTreeDrop(w, kind, id); });
-        connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned) {
-            if (w == currentWindow() && !m_bSync)
-                setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
+        // A window's speed shows on the bar and in the popup.
+        connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned code) {
+            if (w != currentWindow() || m_bSync)
+                return;
+            setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
+            updateSpeedIcon(quint8(code));
+            m_pSpeedPopup->SetCurPlaySpeed(uchar(code));
         });
         connect(w, &Widget_Playback_Video::otherClientPbNow, this, [this] {
             if (!anyPlaying())

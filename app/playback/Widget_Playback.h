@@ -36,6 +36,7 @@ class QToolButton;
 class SSToolButton;
 class QVBoxLayout;
 class WaitingDialog;
+class Widget_Playback_PlayControl;
 class Widget_Playback_TimeCtrl;
 #include "model/bvChannelData.h"
 class bvGroupData;
@@ -150,6 +151,12 @@ public:
     int setSyncSpeedOrder(bool faster);
     void onBtnPlaySingleClicked();
     void reverseVideo();
+    // The speed popup's choice: the current window's speed, or one synchronised step.
+    void setVideoWndSpeed(quint8 code);
+    void updateSpeedIcon(quint8 code);
+    int speedIconCode() const { return m_speedIcon; }
+    Widget_Playback_PlayControl *speedPopup() const { return m_pSpeedPopup; }
+    SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
 
@@ -227,6 +234,8 @@ private:
     SSToolButton *m_pBtnSync = nullptr;
     SSToolButton *m_pBtnLayout = nullptr;
     SSToolButton *m_pBtnFull = nullptr;
+    SSToolButton *m_pBtnPlayControl = nullptr;
+    Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
     QTimer *m_pWaitTimer = nullptr;
     QTimer *m_pSyncTimer = nullptr;
     QPointer<WaitingDialog> m_pWait;
@@ -258,4 +267,5 @@ private:
     bool m_syncPaused = false;
     int m_syncFaster = 6;
     int m_syncSlower = 4;
+    int m_speedIcon = 5;
 };

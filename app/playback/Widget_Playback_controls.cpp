@@ -10,6 +10,7 @@
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
+#include "videowindow/Widget_Playback_PlayControl.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
 #include "base/ResFun.h"
@@ -118,7 +119,9 @@ void Widget_Playback::normalPlayVideo()
         Widget_Playback_Video *w = currentWindow();
         if (w && w->normalPlay() == 0) {
             m_fromNormal = true;
+            updateSpeedIcon(5);
             setPlayOrPauseState(true, 2);
+            m_pSpeedPopup->SetCurPlaySpeed(5);
             w->setVideoSpeed(5);
         }
         m_pCalendar->setEnabled(!anyPlaying());
@@ -132,7 +135,9 @@ void Widget_Playback::normalPlayVideo()
         for (Widget_Playback_Video *w : qAsConst(m_syncMembers))
             w->setPaused(false);
         emit updateSyncSpeed(QString());
+        updateSpeedIcon(5);
         setPlayOrPauseState(true, 2);
+        m_pSpeedPopup->SetCurPlaySpeed(5);
     }
 }
 
@@ -193,6 +198,9 @@ void Widget_Playback::stopSync()
 
 void Widget_Playback::stopVideo()
 {
+    m_pSpeedPopup->hide();
+    updateSpeedIcon(5);
+    m_pSpeedPopup->SetCurPlaySpeed(5);
     if (!m_bSync) {
         if (Widget_Playback_Video *w = currentWindow())
             w->stop();
@@ -206,6 +214,9 @@ void Widget_Playback::stopVideo()
 
 void Widget_Playback::stopAll()
 {
+    m_pSpeedPopup->hide();
+    updateSpeedIcon(5);
+    m_pSpeedPopup->SetCurPlaySpeed(5);
     if (m_bSync) {
         stopSync();
         return;
@@ -399,4 +410,40 @@ void Widget_Playback::syncTick()
     if (!now.isValid())
         return;
     m_pTimeBar->SetPointerPos(0, now.time().hour(), now.time().minute(), now.time().second(), true);
+}
+
+void Widget_Playback::updateSpeedIcon(quint8 code)
+{
+    static const char *const pictures[] = {"playback/faster_nor", "playback/slower_16", "playback/slower_8",
+                                           "playback/slower_4",   "playback/slower_2",  "playback/faster_nor",
+                                           "playback/faster_2",   "playback/faster_4",  "playback/faster_8",
+                                           "playback/faster_16"};
+    m_speedIcon = code >= 1 && code <= 9 ? code : 5;
+    m_pBtnPlayControl->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(pictures[m_speedIcon]), true), 3, 48,
+                                      6, 0);
+}
+
+void Widget_Playback::setVideoWndSpeed(quint8 code)
+{
+    if (m_bSync) {
+        if (code >= 1 && code <= 4) {
+            m_syncSlower = code;
+            setSyncSpeedOrder(false);
+        } else if (code == 5) {
+            normalPlayVideo();
+        } else if (code >= 6 && code <= 9) {
+            m_syncFaster = code;
+            setSyncSpeedOrder(true);
+        } else {
+            setSyncSpeedOrder(true);
+        }
+        updateSpeedIcon(code);
+        return;
+    }
+    Widget_Playback_Video *w = currentWindow();
+    if (!w)
+        return;
+    w->setVideoSpeed(code);
+    setPlayOrPauseState(false, 1);
+    updateSpeedIcon(quint8(w->speedCode()));
 }

@@ -5,6 +5,8 @@
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_PlayControl.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "model/bvNodeEnv.h"
 #include "users/BvSession.h"
 #include "widgets/calendar/BvCalendar.h"
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMimeData>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +144,28 @@ TEST_F(PlaybackPageTest, TheSingleDeviceLayoutPutsTheCalendarFirst)
     }
     bvNodeEnv::get().editionFlag = savedFlag;
     BvSession::loginType = saved;
+}
+
+TEST(PlaybackSpeedPopupTest, ButtonsReportTheirCodeAndMarksAreSilent)
+{
+    Widget_Playback_PlayControl popup;
+    QSignalSpy spy(&popup, &Widget_Playback_PlayControl::updatePlaySpeed);
+    EXPECT_EQ(popup.currentSpeed(), 5);
+    for (uchar code = 1; code <= 9; ++code) {
+        popup.button(code)->click();
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.takeFirst()[0].value<uchar>(), code);
+        EXPECT_EQ(popup.currentSpeed(), code);
+    }
+    popup.button(9)->click();
+    EXPECT_EQ(spy.count(), 1) << "the checked button reports again";
+    spy.clear();
+    for (uchar code : {uchar(0), uchar(10), uchar(3)}) {
+        popup.SetCurPlaySpeed(code);
+        EXPECT_EQ(popup.currentSpeed(), code == 3 ? 3 : 5);
+    }
+    EXPECT_EQ(spy.count(), 0);
+    popup.show();
+    EXPECT_FALSE(popup.close());
+    EXPECT_FALSE(popup.isVisible());
 }

@@ -266,6 +266,12 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
         }
         page->slowerVideo();
         EXPECT_EQ(w->speedText(), ">>1/2");
+        // The speed popup sets a window's speed at once.
+        page->setVideoWndSpeed(9);
+        EXPECT_EQ(w->speedText(), ">>16x");
+        EXPECT_EQ(page->speedIconCode(), 9);
+        page->setVideoWndSpeed(4);
+        EXPECT_EQ(w->speedText(), ">>1/2");
         toasts.clear();
         const int r = w->reverse();
         if (reverseCapable) {
@@ -321,6 +327,12 @@ TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
     page->slowerVideo();
     EXPECT_EQ(page->window(0)->speedText(), ">>1/2");
     EXPECT_EQ(page->syncFasterStep(), 6);
+    // The speed popup: code 8 sends "8 times faster", code 0 the current faster step.
+    page->setVideoWndSpeed(8);
+    EXPECT_EQ(page->window(3)->speedText(), ">>8x");
+    EXPECT_EQ(page->speedIconCode(), 8);
+    page->setVideoWndSpeed(0);
+    EXPECT_EQ(page->window(3)->speedText(), ">>8x");
     page->stopVideo();
     EXPECT_EQ(page->syncSession(), nullptr);
     EXPECT_FALSE(page->anyPlaying());
