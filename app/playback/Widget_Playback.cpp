@@ -21,6 +21,8 @@
 #include "videowindow/Widget_Video.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/filters/CheckComboBox.h"
+#include "widgets/filters/bvRecordTYpeWidget.h"
 #include "base/ResFun.h"
 
 #include <QApplication>
@@ -204,6 +206,7 @@ Widget_Playback::~Widget_Playback()
     stopAllPlayBack(false);
     if (m_pVideos && !m_pVideos->parent())
         delete m_pVideos;
+    delete m_pRecordTypes;
 }
 
 void Widget_Playback::CreateWidget()
@@ -240,6 +243,19 @@ void Widget_Playback::CreateWidget()
     m_pStream->setObjectName(QStringLiteral("combo_StreamType"));
     m_pStream->addItems({QStringLiteral("MainStream"), QStringLiteral("SubStream")});
     lv->addWidget(m_pStream);
+    // Record types: the summary combo and, behind ">>", the pop-up; each mirrors the other.
+    auto *types = new QHBoxLayout;
+    m_pRecordCombo = new CheckComboBox(left);
+    m_pRecordCombo->setObjectName(QStringLiteral("combo_RecordType"));
+    m_pBtnOthers = new QPushButton(QStringLiteral(">>"), left);
+    m_pBtnOthers->setObjectName(QStringLiteral("othersButton"));
+    m_pBtnOthers->setFixedWidth(36);
+    types->addWidget(m_pRecordCombo, 1);
+    types->addWidget(m_pBtnOthers);
+    lv->addLayout(types);
+    m_pRecordTypes = new bvRecordTYpeWidget;
+    m_pRecordTypes->setChkState(kAllTypes, false);
+    m_pRecordCombo->setRecordChk(kAllTypes, false);
     m_pCalendar = new BvCalendar(left);
     m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
     m_pCalendar->setMinimumHeight(230);
@@ -339,6 +355,18 @@ void Widget_Playback::CreateConnection()
     connect(m_pBtnStopAll, &QToolButton::clicked, this, &Widget_Playback::stopAll);
     connect(m_pBtnFull, &QToolButton::clicked, this, &Widget_Playback::FullScreen);
     connect(m_pBtnSync, &QToolButton::toggled, this, &Widget_Playback::setSyncMode);
+    connect(m_pRecordTypes, &bvRecordTYpeWidget::chkChange, m_pRecordCombo, &CheckComboBox::setRecordChk);
+    connect(m_pRecordCombo, &CheckComboBox::chkChange, m_pRecordTypes,
+            [this](unsigned int mask) { m_pRecordTypes->setChkState(mask, false); });
+    connect(m_pBtnOthers, &QPushButton::clicked, this, [this] {
+        if (m_pRecordTypes->isVisible()) {
+            m_pRecordTypes->close();
+            return;
+        }
+        const QPoint at = m_pBtnOthers->mapToGlobal(QPoint(m_pBtnOthers->width() + 5, -m_pRecordTypes->height()));
+        m_pRecordTypes->move(at);
+        m_pRecordTypes->show();
+    });
     connect(m_pSpeedPopup, &Widget_Playback_PlayControl::updatePlaySpeed, this,
             [this](uchar code) { setVideoWndSpeed(code); });
     connect(m_pBtnPlayControl, &QToolButton::clicked, this, [this] {

@@ -36,6 +36,8 @@ class QToolButton;
 class SSToolButton;
 class QVBoxLayout;
 class WaitingDialog;
+class CheckComboBox;
+class bvRecordTYpeWidget;
 class Widget_Playback_PlayControl;
 class Widget_Playback_TimeCtrl;
 #include "model/bvChannelData.h"
@@ -113,6 +115,10 @@ public:
     Widget_Playback_Videos *videos() const { return m_pVideos; }
     BvCalendar *calendar() const { return m_pCalendar; }
     QComboBox *streamCombo() const { return m_pStream; }
+    bvRecordTYpeWidget *recordTypes() const { return m_pRecordTypes; }
+    CheckComboBox *recordCombo() const { return m_pRecordCombo; }
+    // The record-type mask of the next day search.
+    quint32 recordMask() const;
     QTimeEdit *beginEdit() const { return m_pBegin; }
     QTimeEdit *endEdit() const { return m_pEnd; }
     BvTreeView *tree() const { return m_pTree; }
@@ -204,7 +210,6 @@ private:
     void onTreeDrop(Widget_Playback_Video *window, int kind, quint64 id);
     void setPlaybackTick(bvChannelData *channel, bool on);
     QString streamText() const;
-    quint32 recordMask() const;
     devBase *syncDevice() const;
 
     QList<Widget_Playback_Video *> m_windows;
@@ -215,6 +220,9 @@ private:
     BvCalendar *m_pCalendar = nullptr;
     QComboBox *m_pStream = nullptr;
     QTimeEdit *m_pBegin = nullptr;
+    CheckComboBox *m_pRecordCombo = nullptr;
+    bvRecordTYpeWidget *m_pRecordTypes = nullptr;
+    QPushButton *m_pBtnOthers = nullptr;
     QTimeEdit *m_pEnd = nullptr;
     BvTreeView *m_pTree = nullptr;
     bvTreeModelProxy *m_pProxy = nullptr;

@@ -17,6 +17,7 @@
 #include "tree/bvTreeServices.h"
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/filters/bvRecordTYpeWidget.h"
 #include "base/XmlLanguage.h"
 
 #include <QComboBox>
@@ -42,7 +43,7 @@ QString Widget_Playback::streamText() const
     return m_pStream->currentIndex() != 0 ? QStringLiteral("sub stream") : QStringLiteral("main stream");
 }
 
-quint32 Widget_Playback::recordMask() const { return kAllTypes; }
+quint32 Widget_Playback::recordMask() const { return m_pRecordTypes->getRecordType(false); }
 
 Widget_Playback::SearchTag *Widget_Playback::findTag(void *user)
 {

@@ -14,6 +14,7 @@
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/filters/bvRecordTYpeWidget.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -463,4 +464,22 @@ TEST_F(PlaybackSimTest, TheTimeOutEndsASearchStillWaitingForItsDevice)
     EXPECT_EQ(toasts.value(0), 155);
     EXPECT_TRUE(page->searchButton()->isEnabled());
     EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), 0);
+}
+
+TEST_F(PlaybackSimTest, TheRecordTypesChosenNarrowTheDaySearch)
+{
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    monthSearch();
+    EXPECT_EQ(page->recordMask(), 0xFFFFFFFFu) << "all types at first";
+    // Motion alone (the pop-up's box mirrors into the combo).
+    page->recordTypes()->setChkState(0x4, false);
+    EXPECT_EQ(page->recordMask(), 0x4u);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    const QList<_recfile_info_t> *segs = page->timeBar()->getAllRecFiles(0);
+    ASSERT_TRUE(segs && !segs->isEmpty());
+    for (const _recfile_info_t &s : *segs)
+        EXPECT_EQ(s.detail.type, 4);
+    EXPECT_EQ(page->window(0)->recordType(), 0x4u) << "the window plays the same types";
 }
