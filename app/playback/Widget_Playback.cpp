@@ -129,6 +129,13 @@ void Widget_Playback_Videos::doFullscreen()
     emit exitFullscreen();
 }
 
+void Widget_Playback_Videos::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        emit contextMenuAsked(mapToGlobal(event->pos()) + QPoint(2, 2));
+    QWidget::mouseReleaseEvent(event);
+}
+
 void Widget_Playback_Videos::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
@@ -367,6 +374,11 @@ void Widget_Playback::CreateConnection()
         m_pRecordTypes->move(at);
         m_pRecordTypes->show();
     });
+    connect(m_pVideos, &Widget_Playback_Videos::contextMenuAsked, this, [this](const QPoint &at) {
+        QMenu menu(m_pVideos);
+        fillContextMenu(menu);
+        menu.exec(at);
+    });
     connect(m_pSpeedPopup, &Widget_Playback_PlayControl::updatePlaySpeed, this,
             [this](uchar code) { setVideoWndSpeed(code); });
     connect(m_pBtnPlayControl, &QToolButton::clicked, this, [this] {
@@ -602,6 +614,30 @@ QList<bvChannelData *> Widget_Playback::checkedChannels() const
     if (bvTreeModel *model = bvTreeServices::treeModel())
         out = model->getPlaybackCheckLs();
     return out;
+}
+
+void Widget_Playback::fillContextMenu(QMenu &menu)
+{
+    Widget_Playback_Video *w = currentWindow();
+    const bool usable = w && w->getChannel() && m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) > 0;
+    QAction *play = menu.addAction(LoadStringFromID(193), this, [this] {
+        if (Widget_Playback_Video *cur = currentWindow()) {
+            cur->play();
+            if (cur->isPlaying()) {
+                setPlayOrPauseState(true, 2);
+                m_pCalendar->setEnabled(false);
+            }
+        }
+    });
+    QAction *stop = menu.addAction(LoadStringFromID(271), this, [this] { stopVideo(); });
+    QAction *full = menu.addAction(LoadStringFromID(m_pVideos->isFullScreenMode() ? 205 : 99), this,
+                                   [this] { m_pVideos->doFullscreen(); });
+    play->setObjectName(QStringLiteral("play"));
+    stop->setObjectName(QStringLiteral("stop"));
+    full->setObjectName(QStringLiteral("fullscreen"));
+    play->setEnabled(usable && !m_bSync && (!w->isPlaying() || w->isPaused()));
+    stop->setEnabled(usable && !m_bSync && w->isPlaying());
+    full->setEnabled(true);
 }
 
 QColor Widget_Playback::getRecordFileFillColor(quint64 type)

@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTimeEdit;
@@ -58,9 +59,12 @@ public:
 
 signals:
     void exitFullscreen();
+    // A right-click released at this global point.
+    void contextMenuAsked(const QPoint &global);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -165,6 +169,10 @@ public:
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
+
+    // The wall's right-click menu for the current window: play, stop, full screen, enabled by the
+    // window's state and the page's mode.
+    void fillContextMenu(QMenu &menu);
 
     // The colour of a record type on the time bar.
     static QColor getRecordFileFillColor(quint64 type);

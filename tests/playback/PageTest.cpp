@@ -7,6 +7,7 @@
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "base/XmlLanguage.h"
 #include "model/bvNodeEnv.h"
 #include "users/BvSession.h"
 #include "widgets/calendar/BvCalendar.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 
@@ -99,6 +101,25 @@ TEST_F(PlaybackPageTest, ADragSwapsTwoWindowsOfThisPageOnly)
     junk.setData(Widget_Playback_Video::kDragFormat, "x:y");
     EXPECT_FALSE(b->takeSwapDrop(&junk, a));
     EXPECT_EQ(b->getWndIndex(), 0);
+}
+
+TEST_F(PlaybackPageTest, TheMenuOfAnEmptyWindowOffersOnlyFullScreen)
+{
+    page->window(0)->setSelected(true);
+    QMenu menu;
+    page->fillContextMenu(menu);
+    const QList<QAction *> a = menu.actions();
+    ASSERT_EQ(a.size(), 3);
+    EXPECT_FALSE(a[0]->isEnabled());
+    EXPECT_FALSE(a[1]->isEnabled());
+    EXPECT_TRUE(a[2]->isEnabled());
+    EXPECT_EQ(a[2]->text(), LoadStringFromID(99));
+    page->FullScreen();
+    QMenu again;
+    page->fillContextMenu(again);
+    EXPECT_EQ(again.actions()[2]->text(), LoadStringFromID(205));
+    again.actions()[2]->trigger();
+    EXPECT_FALSE(page->videos()->isFullScreenMode());
 }
 
 TEST_F(PlaybackPageTest, FullScreenAndEscape)

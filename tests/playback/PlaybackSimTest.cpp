@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QMouseEvent>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -283,9 +284,29 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
             EXPECT_EQ(r, -1);
             EXPECT_EQ(toasts.value(0), 1147);
         }
+        // The wall's right-click menu: a playing window can be stopped, not played again.
+        {
+            QMenu menu;
+            page->fillContextMenu(menu);
+            const QList<QAction *> a = menu.actions();
+            ASSERT_EQ(a.size(), 3);
+            EXPECT_FALSE(a[0]->isEnabled());
+            EXPECT_TRUE(a[1]->isEnabled());
+            EXPECT_TRUE(a[2]->isEnabled());
+        }
         page->stopVideo();
         EXPECT_FALSE(w->isPlaying());
         EXPECT_EQ(page->playButtonState(), 0);
+        {
+            QMenu menu;
+            page->fillContextMenu(menu);
+            EXPECT_TRUE(menu.actions()[0]->isEnabled()) << "a stopped window with records can play";
+            EXPECT_FALSE(menu.actions()[1]->isEnabled());
+            menu.actions()[0]->trigger();
+            EXPECT_TRUE(w->isPlaying());
+            EXPECT_FALSE(page->calendar()->isEnabled());
+            page->stopVideo();
+        }
         EXPECT_TRUE(page->calendar()->isEnabled());
         endCase();
     }
