@@ -211,6 +211,10 @@ Widget_Playback::~Widget_Playback()
     }
     m_tags.clear();
     stopAllPlayBack(false);
+    // The windows go while the page (their selection holder) is still whole.
+    m_pSelected = nullptr;
+    qDeleteAll(m_windows);
+    m_windows.clear();
     if (m_pVideos && !m_pVideos->parent())
         delete m_pVideos;
     delete m_pRecordTypes;
