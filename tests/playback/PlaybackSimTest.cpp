@@ -27,17 +27,19 @@ namespace {
 
 const QDate kDay(2024, 5, 3);
 
+}  // namespace
+
 // The machine's zone for one scope: device times must not move with it.
-struct Zone
+struct PlaybackZone
 {
-    explicit Zone(const char *tz)
+    explicit PlaybackZone(const char *tz)
     {
         if (const char *was = getenv("TZ"))
             saved = was;
         setenv("TZ", tz, 1);
         tzset();
     }
-    ~Zone()
+    ~PlaybackZone()
     {
         if (saved.isEmpty())
             unsetenv("TZ");
@@ -48,13 +50,14 @@ struct Zone
     QByteArray saved;
 };
 
-}  // namespace
 
 class PlaybackSimTest : public LiveSimFixture
 {
 protected:
     void SetUp() override
     {
+        // Device times must not move with the machine's zone: every case runs in one far from UTC.
+        zone = std::make_unique<PlaybackZone>("Asia/Kolkata");
         LiveSimFixture::SetUp();
         PlaybackEnv::Seams &s = PlaybackEnv::seams();
         s.toast = [this](int id) { toasts << id; };
@@ -73,6 +76,7 @@ protected:
         LiveSimFixture::TearDown();
         PlaybackEnv::seams() = PlaybackEnv::Seams();
         Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
+        zone.reset();
     }
     void endCase() override
     {
@@ -136,6 +140,7 @@ protected:
         QCoreApplication::sendEvent(bar, &release);
     }
 
+    std::unique_ptr<PlaybackZone> zone;
     std::unique_ptr<Widget_Playback> page;
     QList<bvChannelData *> checked;
     QList<int> toasts;
@@ -145,7 +150,6 @@ protected:
 
 TEST_F(PlaybackSimTest, MonthMarksAndADaySearchFillingRowsInTypeColours)
 {
-    const Zone zone("Asia/Kolkata");
     recordingDevice(4, 4);
     ASSERT_FALSE(HasFatalFailure());
     monthSearch();
