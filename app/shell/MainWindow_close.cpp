@@ -84,6 +84,11 @@ void MainWindow::closeWindowRespone()
     trace("write record indexes");
     trace("save switch events");
     trace("close pages");
+    // A playback wall in full screen comes home first: closing it alone would be refused.
+    for (QWidget *page : findChildren<QWidget *>()) {
+        if (page->metaObject()->indexOfMethod("closeVideos()") >= 0)
+            QMetaObject::invokeMethod(page, "closeVideos", Qt::DirectConnection);
+    }
     trace("save window status");
     saveWindowsStatus();
     trace("show closing screen");

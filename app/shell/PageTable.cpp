@@ -24,8 +24,6 @@ bool edition(int flag)
 // The pages no module builds yet: their tab and tile show, and the page shows its title only.
 // A page module that lands brings its own descriptor and its row goes from here.
 const Row kNotBuiltYet[] = {
-    {1, "Remote_PlayBack", "home/Header/RemotePBTab", 216, nullptr, nullptr, nullptr,
-     {"m_pBtnRemotePlayBack", 648, "home/controlPanel/02_RemotePB", 0, 1}, 658},
     {2, "Local_PlayBack", "home/Header/LocalPBTab", 1148, nullptr, nullptr, nullptr,
      {"m_pBtnLocalPlayBack", 649, "home/controlPanel/03_LocalPB", 0, 2}, 659},
     {3, "Local_Log", "home/Header/LogTab", 744, nullptr, &BvCurUserRight::isPermissionLogOP, nullptr,

@@ -327,6 +327,9 @@ void BvWindBase::tabClosed(QWidget *page)
     // A closed live view stops its windows before it goes.
     if (auto *live = qobject_cast<BvPreview *>(page))
         live->doStopAllClicked();
+    // The playback page stops its windows and clears its rows.
+    if (page->metaObject()->indexOfMethod("stopAllPlayBack(bool)") >= 0)
+        QMetaObject::invokeMethod(page, "stopAllPlayBack", Qt::DirectConnection, Q_ARG(bool, true));
     page->setParent(nullptr);
     delete page;
     if (m_detached && m_titleBar->count() == 0) {

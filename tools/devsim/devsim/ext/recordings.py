@@ -42,6 +42,11 @@ def add_options(ap):
     ap.add_argument("--record-spans", default="08:00:00+60,12:30:00+120,23:59:00+60",
                     help="recordings of each day: START+SECONDS, comma separated; channel N "
                          "starts 10·N seconds later")
+    ap.add_argument("--record-every", default="",
+                    help="SECONDS+LENGTH: instead of --record-spans, a span of LENGTH seconds every "
+                         "SECONDS from 00:00:00 through the day (evenly spread spans)")
+    ap.add_argument("--record-channels", default="",
+                    help="comma-separated channel numbers (from 0) that hold recordings (default: all)")
     ap.add_argument("--record-refuse", action="store_true",
                     help="searches answered with result 50 / HTTP 400 no_permission")
     ap.add_argument("--record-kbps", type=int, default=256, help="bit rate the reported sizes assume")
@@ -62,6 +67,10 @@ def _days(o):
 
 def _spans(o):
     out = []
+    if o.record_every:
+        every, _, length = o.record_every.partition("+")
+        every, length = max(int(every), 1), max(int(length or "1"), 1)
+        return [(t, min(length, DAY - t)) for t in range(0, DAY, every)]
     for part in o.record_spans.split(","):
         part = part.strip()
         if not part:
@@ -74,6 +83,8 @@ def _spans(o):
 
 def recordings(o, ch):
     recs = []
+    if o.record_channels and ch not in {int(x) for x in o.record_channels.split(",") if x.strip()}:
+        return recs
     rid = ch * 10000
     for day in _days(o):
         for i, (offset, length) in enumerate(_spans(o)):

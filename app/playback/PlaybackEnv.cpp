@@ -1,0 +1,50 @@
+#include "playback/PlaybackEnv.h"
+
+#include "base/XmlLanguage.h"
+#include "model/bvNodeEnv.h"
+#include "settings/EditionFlags.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+namespace PlaybackEnv {
+
+Seams &seams()
+{
+    static Seams s;
+    return s;
+}
+
+void toast(int textId)
+{
+    if (seams().toast)
+        seams().toast(textId);
+    else
+        Msg() << LoadStringFromID(textId);
+}
+
+void toastText(const QString &text)
+{
+    if (seams().toastText)
+        seams().toastText(text);
+    else
+        Msg() << text;
+}
+
+bool mayPlay(bvChannelData *channel)
+{
+    if (seams().playbackRight)
+        return seams().playbackRight(channel);
+    const BvCurUserRight *r = BvSession::curUserRight();
+    return r && r->isPermissionChannelPlayback(channel);
+}
+
+bool edition(int flag)
+{
+    const auto &f = bvNodeEnv::get().editionFlag;
+    return f && f(flag);
+}
+
+bool isVintor() { return edition(EditionFlag::kVintor); }
+
+}  // namespace PlaybackEnv

@@ -1,0 +1,26 @@
+#pragma once
+// What remote playback asks of its surroundings: the message toast and the current user's
+// playback right. Empty entries take the defaults; tests replace them.
+#include <QString>
+
+#include <functional>
+
+class bvChannelData;
+
+namespace PlaybackEnv {
+
+struct Seams
+{
+    std::function<void(int textId)> toast;
+    std::function<void(const QString &text)> toastText;
+    std::function<bool(bvChannelData *)> playbackRight;
+};
+Seams &seams();
+void toast(int textId);
+void toastText(const QString &text);
+bool mayPlay(bvChannelData *channel);
+bool edition(int flag);
+// "isVintor" of play-mode and seek requests, read afresh for each request.
+bool isVintor();
+
+}  // namespace PlaybackEnv

@@ -1,0 +1,59 @@
+#pragma once
+// The vocabulary of recordings that the remote playback page and its time bar share: the
+// system's 8-byte time record, one record as a day search reports it, the segment of a window
+// row and the time-bar colour of a record type. Device times are the device's wall clock read
+// as UTC fields, so no zone of this machine moves them. (The device library has a record of
+// its own with the same fields, PbRecordDetail is the page's copy.)
+#include "base/DateTime.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cstdint>
+
+struct PbRecordDetail
+{
+    quint32 length = 28;
+    DateTime begin;
+    DateTime end;
+    qint32 type = 0;
+    qint32 size = 0;
+};
+
+struct _recfile_info_t
+{
+    qint32 downloadState = 0;
+    quint32 index = 0;
+    qint32 downloadProgress = 0;
+    QColor colour;
+    PbRecordDetail detail;
+    quint64 reserved = 0;
+};
+
+namespace PlaybackRecords {
+
+// The colour of records a smart search found, whatever their type.
+inline QColor smartColour() { return QColor(0, 85, 255); }
+
+DateTime toDateTime(const QDateTime &t);
+// Invalid for an impossible date; always a UTC QDateTime holding the wall fields.
+QDateTime fromDateTime(const DateTime &t);
+QTime timeOf(const DateTime &t);
+QDate dateOf(const DateTime &t);
+// -1, 0 or 1 over year, month, day, hour, minute, second.
+int compare(const DateTime &a, const DateTime &b);
+
+// The time-bar colour of a reported type value, compared as a whole (never bit by bit).
+QColor fillColour(quint64 type, bool edition2);
+
+// Keeps and clips a record to the searched day `day` and times [t0, t1]: false drops it. A
+// record that begins the day before starts at 00:00:00; one that runs past midnight into the
+// next day is clipped to t1, not dropped (a day's last span would vanish otherwise).
+bool clipToDay(PbRecordDetail &r, const QDate &day, const QTime &t0, const QTime &t1);
+
+// "yyyy-MM-dd hh:mm:ss - yyyy-MM-dd hh:mm:ss" into two times; false when either is unreadable.
+bool parseSpan(const QString &text, DateTime &begin, DateTime &end);
+
+}  // namespace PlaybackRecords

@@ -1,0 +1,663 @@
+#include "playback/Widget_Playback.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "model/bvTreeKinds.h"
+#include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+#include "sdkwrapper/DeviceTime.h"
+#include "sdkwrapper/devBase.h"
+#include "settings/EditionFlags.h"
+#include "tree/BvTreeView.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeModelProxy.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvSession.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/Widget_Playback_PlayControl.h"
+#include "videowindow/Widget_Video.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/calendar/BvCalendar.h"
+#include "widgets/filters/CheckComboBox.h"
+#include "widgets/filters/bvRecordTYpeWidget.h"
+#include "base/ResFun.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The page's tree shows the playback tick as the check box of each row.
+class PlaybackTreeProxy : public bvTreeModelProxy
+{
+public:
+    explicit PlaybackTreeProxy(QObject *parent) : bvTreeModelProxy(true, parent) {}
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::CheckStateRole && index.column() == 0)
+            return sourceModel() ? sourceModel()->data(mapToSource(index), PlaybackCheckRole) : QVariant();
+        return bvTreeModelProxy::data(index, role);
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role == Qt::CheckStateRole)
+            return sourceModel() && sourceModel()->setData(mapToSource(index), value, PlaybackCheckRole);
+        return bvTreeModelProxy::setData(index, value, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return bvTreeModelProxy::flags(index) | Qt::ItemIsUserCheckable;
+    }
+};
+
+SSToolButton *controlButton(QWidget *parent, const char *name, int tip, const char *picture, int step = 48)
+{
+    auto *b = new SSToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(LoadStringFromID(tip));
+    b->setFixedSize(36, 36);
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, step, 6, 0);
+    return b;
+}
+
+bool singleDeviceLogin() { return BvSession::loginType == 1; }
+
+DeviceIteminfo *loginDevice()
+{
+    const auto &fn = bvNodeEnv::get().loginDevice;
+    return fn ? fn() : nullptr;
+}
+
+}  // namespace
+
+// ---- the wall container -------------------------------------------------------------------
+
+Widget_Playback_Videos::Widget_Playback_Videos(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Widget_Playback_Videos"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void Widget_Playback_Videos::doFullscreen()
+{
+    QWidget *main = window() == this ? nullptr : window();
+    if (!m_bFull) {
+        auto *stack = qobject_cast<QStackedWidget *>(parentWidget());
+        m_homeParent = parentWidget();
+        m_homeIndex = stack ? stack->indexOf(this) : -1;
+        const QRect screen = (m_homeParent && m_homeParent->screen() ? m_homeParent->screen() : QGuiApplication::primaryScreen())
+                                 ->geometry();
+        setParent(nullptr);
+        setWindowFlags(Qt::Window);
+        setGeometry(screen);
+        showFullScreen();
+        activateWindow();
+        raise();
+        setFocus();
+        m_bFull = true;
+        Q_UNUSED(main);
+        return;
+    }
+    m_bFull = false;
+    setWindowFlags(Qt::SubWindow);
+    if (auto *stack = qobject_cast<QStackedWidget *>(m_homeParent.data())) {
+        stack->insertWidget(std::max(m_homeIndex, 0), this);
+        stack->setCurrentWidget(this);
+    } else if (m_homeParent) {
+        setParent(m_homeParent);
+    }
+    showNormal();
+    emit exitFullscreen();
+}
+
+void Widget_Playback_Videos::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        emit contextMenuAsked(mapToGlobal(event->pos()) + QPoint(2, 2));
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Widget_Playback_Videos::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        doFullscreen();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The full-screen wall is never closed on its own: Escape or the button bring it home.
+void Widget_Playback_Videos::closeEvent(QCloseEvent *event)
+{
+    if (m_bFull) {
+        event->ignore();
+        PlaybackEnv::toast(1914);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---- the page -----------------------------------------------------------------------------
+
+Widget_Playback::WaitSeam &Widget_Playback::waitSeam()
+{
+    static WaitSeam s;
+    return s;
+}
+
+int Widget_Playback::windowLimit()
+{
+    return PlaybackEnv::edition(EditionFlag::kVintor) ? 4 : 16;
+}
+
+QVector<int> Widget_Playback::layoutCounts()
+{
+    if (PlaybackEnv::edition(EditionFlag::kVintor))
+        return {1, 4};
+    return {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16};
+}
+
+int Widget_Playback::layoutFor(int needed)
+{
+    if (needed <= 0)
+        needed = 4;
+    const QVector<int> counts = layoutCounts();
+    for (int i = 0; i < counts.size(); ++i) {
+        if (counts[i] >= needed)
+            return i;
+    }
+    return counts.size() - 1;
+}
+
+Widget_Playback::Widget_Playback(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Widget_Playback"));
+    m_refused.fill(false, 256);
+    CreateWidget();
+    CreateConnection();
+    SetScreenLayout(1);
+    setPlayOrPauseState(false, 0);
+    setControlBtnEnable(false);
+}
+
+// Stop before delete: every session and search of the page ends here.
+Widget_Playback::~Widget_Playback()
+{
+    m_pWaitTimer->stop();
+    m_pSyncTimer->stop();
+    for (const SearchTag &t : qAsConst(m_tags)) {
+        if (t.channel)
+            if (DeviceIteminfo *d = t.channel->getDevice())
+                t.channel->stopRemoteRecordSearch(d, 2);
+    }
+    m_tags.clear();
+    stopAllPlayBack(false);
+    // The windows go while the page (their selection holder) is still whole.
+    m_pSelected = nullptr;
+    qDeleteAll(m_windows);
+    m_windows.clear();
+    if (m_pVideos && !m_pVideos->parent())
+        delete m_pVideos;
+    delete m_pRecordTypes;
+}
+
+void Widget_Playback::CreateWidget()
+{
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    // Left panel.
+    auto *left = new QFrame(this);
+    left->setObjectName(QStringLiteral("m_pLayoutLeft"));
+    left->setFixedWidth(260);
+    auto *lv = new QVBoxLayout(left);
+    if (singleDeviceLogin()) {
+        m_pBoxesFrame = new QWidget(left);
+        m_pBoxesLayout = new QVBoxLayout(m_pBoxesFrame);
+        lv->addWidget(m_pBoxesFrame, 1);
+        addDevLoginChannels();
+    } else {
+        m_pTree = new BvTreeView(left);
+        m_pTree->setObjectName(QStringLiteral("treeView"));
+        m_pTree->setHeaderHidden(true);
+        m_pProxy = new PlaybackTreeProxy(this);
+        m_pProxy->setRexType(bvTreeKind::REXTYPE_PREVIEW);
+        m_pProxy->setDynamicSortFilter(true);
+        if (bvTreeModel *model = bvTreeServices::treeModel())
+            m_pProxy->setSourceModel(model);
+        m_pTree->setModel(m_pProxy);
+        m_pTree->setProxyModel(m_pProxy);
+        m_pTree->setDeviceDragEnabled(true);
+        m_pTree->setChannelDragEnabled(true);
+        lv->addWidget(m_pTree, 1);
+    }
+    m_pStream = new QComboBox(left);
+    m_pStream->setObjectName(QStringLiteral("combo_StreamType"));
+    m_pStream->addItems({QStringLiteral("MainStream"), QStringLiteral("SubStream")});
+    lv->addWidget(m_pStream);
+    // Record types: the summary combo and, behind ">>", the pop-up; each mirrors the other.
+    auto *types = new QHBoxLayout;
+    m_pRecordCombo = new CheckComboBox(left);
+    m_pRecordCombo->setObjectName(QStringLiteral("combo_RecordType"));
+    m_pBtnOthers = new QPushButton(QStringLiteral(">>"), left);
+    m_pBtnOthers->setObjectName(QStringLiteral("othersButton"));
+    m_pBtnOthers->setFixedWidth(36);
+    types->addWidget(m_pRecordCombo, 1);
+    types->addWidget(m_pBtnOthers);
+    lv->addLayout(types);
+    m_pRecordTypes = new bvRecordTYpeWidget;
+    m_pRecordTypes->setChkState(kAllTypes, false);
+    m_pRecordCombo->setRecordChk(kAllTypes, false);
+    m_pCalendar = new BvCalendar(left);
+    m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
+    m_pCalendar->setMinimumHeight(230);
+    // The single-device layout (single-device login with edition flag 2) puts the calendar first.
+    if (singleDeviceLogin() && PlaybackEnv::edition(EditionFlag::kTarvo))
+        lv->insertWidget(0, m_pCalendar);
+    else
+        lv->addWidget(m_pCalendar);
+    auto *times = new QHBoxLayout;
+    m_pBegin = new QTimeEdit(QTime(0, 0, 0), left);
+    m_pBegin->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+    m_pEnd = new QTimeEdit(QTime(23, 59, 59), left);
+    m_pEnd->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+    times->addWidget(m_pBegin);
+    times->addWidget(m_pEnd);
+    lv->addLayout(times);
+    m_pBtnSearch = new QPushButton(LoadStringFromID(486), left);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    lv->addWidget(m_pBtnSearch);
+    h->addWidget(left);
+
+    // Right: wall, time bar, control bar.
+    auto *right = new QWidget(this);
+    auto *rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    rv->setSpacing(0);
+    m_pVideosStack = new QStackedWidget(right);
+    m_pVideosStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
+    m_pVideos = new Widget_Playback_Videos(m_pVideosStack);
+    m_pVideosStack->addWidget(m_pVideos);
+    m_pGrid = new QGridLayout(m_pVideos);
+    m_pGrid->setSpacing(1);
+    m_pGrid->setContentsMargins(0, 0, 0, 0);
+    rv->addWidget(m_pVideosStack, 1);
+    const int count = windowLimit();
+    m_pTimeBar = new Widget_Playback_TimeCtrl(right, count);
+    m_pTimeBar->setSearchChlNum(4);
+    rv->addWidget(m_pTimeBar);
+    auto *bar = new QFrame(right);
+    bar->setObjectName(QStringLiteral("m_pControlBar"));
+    auto *bh = new QHBoxLayout(bar);
+    bh->setContentsMargins(4, 2, 4, 2);
+    m_pBtnPlay = controlButton(bar, "m_pBtnPlay", 193, "playback/Play");
+    m_pBtnStop = controlButton(bar, "m_pBtnStop", 271, "playback/Stop");
+    m_pBtnSlower = controlButton(bar, "m_pBtnSlower", 1131, "playback/slower");
+    m_pBtnFaster = controlButton(bar, "m_pBtnFaster", 1130, "playback/Forward");
+    m_pBtnSingle = controlButton(bar, "m_pBtnPlaySingle", 1057, "playback/Single");
+    m_pBtnReverse = controlButton(bar, "m_pBtnReverse", 1132, "playback/Backward");
+    m_pBtnSound = controlButton(bar, "m_pBtnSound", 508, "playback/Mute");
+    m_pBtnPlayAll = controlButton(bar, "m_pBtnPlayAll", 193, "playback/Controlbar_play", 32);
+    m_pBtnStopAll = controlButton(bar, "m_pBtnStopAll", 43, "playback/Controlbar_stop", 32);
+    m_pBtnSync = controlButton(bar, "m_pBtnPlaySmart", 842, "playback/video-synchronization");
+    m_pBtnSync->setCheckable(true);
+    m_pBtnLayout = controlButton(bar, "m_pBtnLayoutMenu", 119, "playback/layoutMenu");
+    m_pBtnFull = controlButton(bar, "m_pBtnFullScreen", 99, "playback/Full");
+    m_pBtnPlayControl = controlButton(bar, "m_pBtnPlayControl", 1056, "playback/faster_nor");
+    m_pSpeedPopup = new Widget_Playback_PlayControl(this);
+    m_pSpeedPopup->hide();
+    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
+                           m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
+        bh->addWidget(b);
+    bh->addStretch(1);
+    bh->addWidget(m_pBtnLayout);
+    bh->addWidget(m_pBtnFull);
+    m_pBtnLayout->setVisible(count >= 5);
+    rv->addWidget(bar);
+    h->addWidget(right, 1);
+
+    for (int i = 0; i < count; ++i) {
+        auto *w = new Widget_Playback_Video(m_pVideos, this);
+        w->setWndIndex(i);
+        w->setTimeControl(m_pTimeBar);
+        w->hide();
+        m_windows << w;
+    }
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setInterval(kWaitTimeoutMs);
+    m_pSyncTimer = new QTimer(this);
+    m_pSyncTimer->setInterval(kSyncTickMs);
+}
+
+void Widget_Playback::CreateConnection()
+{
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &Widget_Playback::searchRecFilesByDay);
+    // The month search runs first: the day search needs its marks.
+    connect(m_pCalendar, &BvCalendar::dateChanged, this, &Widget_Playback::onCalendarDateChanged);
+    connect(m_pWaitTimer, &QTimer::timeout, this, &Widget_Playback::searchTimeOut);
+    connect(m_pSyncTimer, &QTimer::timeout, this, &Widget_Playback::syncTick);
+    connect(m_pTimeBar, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_Playback::changePlayPos);
+    connect(m_pBtnPlay, &QToolButton::clicked, this, &Widget_Playback::playOrPause);
+    connect(m_pBtnStop, &QToolButton::clicked, this, &Widget_Playback::stopVideo);
+    connect(m_pBtnFaster, &QToolButton::clicked, this, &Widget_Playback::fasterVideo);
+    connect(m_pBtnSlower, &QToolButton::clicked, this, &Widget_Playback::slowerVideo);
+    connect(m_pBtnSingle, &QToolButton::clicked, this, &Widget_Playback::onBtnPlaySingleClicked);
+    connect(m_pBtnReverse, &QToolButton::clicked, this, &Widget_Playback::reverseVideo);
+    connect(m_pBtnPlayAll, &QToolButton::clicked, this, &Widget_Playback::playAll);
+    connect(m_pBtnStopAll, &QToolButton::clicked, this, &Widget_Playback::stopAll);
+    connect(m_pBtnFull, &QToolButton::clicked, this, &Widget_Playback::FullScreen);
+    connect(m_pBtnSync, &QToolButton::toggled, this, &Widget_Playback::setSyncMode);
+    connect(m_pRecordTypes, &bvRecordTYpeWidget::chkChange, m_pRecordCombo, &CheckComboBox::setRecordChk);
+    connect(m_pRecordCombo, &CheckComboBox::chkChange, m_pRecordTypes,
+            [this](unsigned int mask) { m_pRecordTypes->setChkState(mask, false); });
+    connect(m_pBtnOthers, &QPushButton::clicked, this, [this] {
+        if (m_pRecordTypes->isVisible()) {
+            m_pRecordTypes->close();
+            return;
+        }
+        const QPoint at = m_pBtnOthers->mapToGlobal(QPoint(m_pBtnOthers->width() + 5, -m_pRecordTypes->height()));
+        m_pRecordTypes->move(at);
+        m_pRecordTypes->show();
+    });
+    connect(m_pVideos, &Widget_Playback_Videos::contextMenuAsked, this, [this](const QPoint &at) {
+        QMenu menu(m_pVideos);
+        fillContextMenu(menu);
+        menu.exec(at);
+    });
+    connect(m_pSpeedPopup, &Widget_Playback_PlayControl::updatePlaySpeed, this,
+            [this](uchar code) { setVideoWndSpeed(code); });
+    connect(m_pBtnPlayControl, &QToolButton::clicked, this, [this] {
+        if (m_pSpeedPopup->isVisible()) {
+            m_pSpeedPopup->hide();
+            return;
+        }
+        QPoint at = m_pBtnPlayControl->mapToGlobal(QPoint(0, 0));
+        at.ry() += m_pBtnPlayControl->height() - 1 + 6;
+        m_pSpeedPopup->move(at);
+        m_pSpeedPopup->show();
+    });
+    connect(m_pBtnSound, &QToolButton::clicked, this, [this] {
+        Widget_Playback_Video *w = currentWindow();
+        if (!w || !w->isPlaying())
+            return;
+        if (w->isSoundOn())
+            w->closeSound();
+        else
+            w->openSound();
+    });
+    connect(m_pBtnLayout, &QToolButton::clicked, this, [this] {
+        QMenu menu(this);
+        const QVector<int> counts = layoutCounts();
+        for (int i = 0; i < counts.size(); ++i)
+            menu.addAction(QString::number(counts[i]), this, [this, i] { SetScreenLayout(i); });
+        menu.exec(m_pBtnLayout->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
+    });
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        connect(w, &Widget_Playback_Video::curIndexChanged, this, &Widget_Playback::curIndexChangedRes);
+        connect(w, &Widget_Playback_Video::mouseDoubleClickSignal, this, &Widget_Playback::mouseDoubleRes);
+        connect(w, &Widget_Playback_Video::changeFramPosition, this, &Widget_Playback::changeFramPosition);
+        connect(w, &Widget_Playback_Video::treeNodeDropped, this, [this, w](int kind, quint64 id) { onTreeDrop(w, kind, id); });
+        // A window's speed shows on the bar and in the popup.
+        connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned code) {
+            if (w != currentWindow() || m_bSync)
+                return;
+            setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
+            updateSpeedIcon(quint8(code));
+            m_pSpeedPopup->SetCurPlaySpeed(uchar(code));
+        });
+        connect(w, &Widget_Playback_Video::otherClientPbNow, this, [this] {
+            if (!anyPlaying())
+                m_pCalendar->setEnabled(true);
+            if (currentWindow() && !currentWindow()->isPlaying())
+                setPlayOrPauseState(false, 0);
+        });
+        connect(w, &Widget_Playback_Video::updatePbPlayState, this, [this] {
+            if (!anyPlaying()) {
+                m_pCalendar->setEnabled(true);
+                setPlayOrPauseState(false, 0);
+            }
+        });
+        connect(this, &Widget_Playback::updateSyncSpeed, w, &Widget_Playback_Video::setSyncPlaySpeed);
+    }
+    if (bvTreeModel *model = bvTreeServices::treeModel()) {
+        connect(m_pTree, &QTreeView::clicked, this, [this, model](const QModelIndex &proxyIndex) {
+            auto *ch = qobject_cast<bvChannelData *>(bvTreeModel::objectPointFromIndex(m_pProxy->mapToSource(proxyIndex)));
+            for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+                if (ch && w->getChannel() == ch) {
+                    w->setSelected(true);
+                    break;
+                }
+            }
+            Q_UNUSED(model);
+        });
+        // A tick that leaves or joins the selection marks that channel's month.
+        connect(model, &bvTreeModel::SendCkBoxChangeToPB, this, [this](bvChannelData *ch) {
+            if (ch && ch->checkState(PlaybackCheckRole) == Qt::Checked)
+                searchRecFilesByMonth(ch);
+        });
+    }
+}
+
+Widget_Playback_Video *Widget_Playback::window(int index) const
+{
+    for (Widget_Playback_Video *w : m_windows) {
+        if (w->getWndIndex() == index)
+            return w;
+    }
+    return nullptr;
+}
+
+void Widget_Playback::SetScreenLayout(int layout)
+{
+    const QVector<int> counts = layoutCounts();
+    if (layout < 0 || layout >= counts.size() || (layout == m_layout && layout != 0))
+        return;
+    BvVideoScreenLayoutManager *catalogue = BvVideoScreenLayoutManager::instance();
+    BvVideoScreenLayout *l = catalogue ? catalogue->getLayout(layout) : nullptr;
+    if (!l)
+        return;
+    m_layout = layout;
+    while (m_pGrid->count() > 0)
+        m_pGrid->takeAt(0);
+    const QVector<BvVideoScreenLayout::Placement> cells = l->placements();
+    uint8_t rows = 1, cols = 1;
+    l->dimension(rows, cols);
+    for (int r = 0; r < 16; ++r) {
+        m_pGrid->setRowStretch(r, r < rows ? 1 : 0);
+        m_pGrid->setColumnStretch(r, r < cols ? 1 : 0);
+    }
+    // Windows are placed in index order; the rest are hidden.
+    QList<Widget_Playback_Video *> ordered = m_windows;
+    std::sort(ordered.begin(), ordered.end(),
+              [](Widget_Playback_Video *a, Widget_Playback_Video *b) { return a->getWndIndex() < b->getWndIndex(); });
+    for (int i = 0; i < ordered.size(); ++i) {
+        Widget_Playback_Video *w = ordered[i];
+        if (i < cells.size()) {
+            const auto &c = cells[i];
+            m_pGrid->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan);
+            w->show();
+        } else {
+            w->hide();
+        }
+    }
+    m_pTimeBar->setSearchChlNum(layout == 0 ? 1 : 4);
+    Widget_Playback_Video *sel = currentWindow();
+    if (!sel || sel->isHidden())
+        sel = ordered.isEmpty() ? nullptr : ordered.first();
+    if (sel)
+        sel->setSelected(true);
+}
+
+void Widget_Playback::mouseDoubleRes()
+{
+    if (m_layout != 0) {
+        m_layoutBeforeSingle = m_layout;
+        // The double-clicked window is the selected one: it takes the single cell.
+        Widget_Playback_Video *w = currentWindow();
+        if (w && w->getWndIndex() != 0) {
+            if (Widget_Playback_Video *first = window(0))
+                changeFramPosition(w, first);
+        }
+        SetScreenLayout(0);
+    } else if (m_layoutBeforeSingle >= 0) {
+        SetScreenLayout(m_layoutBeforeSingle);
+    }
+}
+
+// The two windows trade places and indexes; their rows on the time bar trade with them.
+void Widget_Playback::changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to)
+{
+    if (!from || !to || from == to || !m_windows.contains(from) || !m_windows.contains(to))
+        return;
+    const int a = from->getWndIndex();
+    const int b = to->getWndIndex();
+    _WndInfo *ra = m_pTimeBar->getWndRecTime(a);
+    _WndInfo *rb = m_pTimeBar->getWndRecTime(b);
+    if (ra && rb)
+        std::swap(*ra, *rb);
+    from->setWndIndex(b);
+    to->setWndIndex(a);
+    const int layout = m_layout;
+    m_layout = -1;
+    SetScreenLayout(layout);
+    m_pTimeBar->update();
+}
+
+void Widget_Playback::curIndexChangedRes(int index)
+{
+    m_pTimeBar->setCurSelWnd(index);
+    m_pTimeBar->update();
+    Widget_Playback_Video *w = currentWindow();
+    if (!w)
+        return;
+    if (!m_bSync)
+        setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
+    setControlBtnEnable(m_pTimeBar->getAllRecFilesCount(index) > 0);
+}
+
+void Widget_Playback::FullScreen() { m_pVideos->doFullscreen(); }
+
+void Widget_Playback::closeVideos()
+{
+    if (m_pVideos->isFullScreenMode())
+        m_pVideos->doFullscreen();
+}
+
+void Widget_Playback::pageVisibilityChanged(bool hidden)
+{
+    if (hidden) {
+        if (m_bSync)
+            stopVideo();
+        else
+            stopAll();
+    }
+}
+
+void Widget_Playback::addDevLoginChannels()
+{
+    DeviceIteminfo *d = loginDevice();
+    if (!d || !m_pBoxesLayout)
+        return;
+    for (int i = 0;; ++i) {
+        bvChannelData *ch = d->getDevRemoteChannel(i);
+        if (!ch)
+            break;
+        auto *box = new QCheckBox(ch->itemName(),
+                                  m_pBoxesFrame);
+        m_pBoxesLayout->addWidget(box);
+        m_channelBoxes << box;
+        connect(box, &QCheckBox::clicked, this, [this, box, ch](bool on) {
+            int checked = 0;
+            for (QCheckBox *b : qAsConst(m_channelBoxes))
+                checked += b->isChecked() ? 1 : 0;
+            if (on && checked > windowLimit()) {
+                box->setChecked(false);
+                PlaybackEnv::toast(285);
+                return;
+            }
+            if (on)
+                searchRecFilesByMonth(ch);
+        });
+    }
+    m_pBoxesLayout->addStretch(1);
+}
+
+QList<bvChannelData *> Widget_Playback::checkedChannels() const
+{
+    QList<bvChannelData *> out;
+    if (waitSeam().channels)
+        return waitSeam().channels();
+    if (singleDeviceLogin()) {
+        DeviceIteminfo *d = loginDevice();
+        for (int i = 0; d && i < m_channelBoxes.size(); ++i) {
+            if (m_channelBoxes[i]->isChecked())
+                if (bvChannelData *ch = d->getDevRemoteChannel(i))
+                    out << ch;
+        }
+        return out;
+    }
+    if (bvTreeModel *model = bvTreeServices::treeModel())
+        out = model->getPlaybackCheckLs();
+    return out;
+}
+
+void Widget_Playback::fillContextMenu(QMenu &menu)
+{
+    Widget_Playback_Video *w = currentWindow();
+    const bool usable = w && w->getChannel() && m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) > 0;
+    QAction *play = menu.addAction(LoadStringFromID(193), this, [this] {
+        if (Widget_Playback_Video *cur = currentWindow()) {
+            cur->play();
+            if (cur->isPlaying()) {
+                setPlayOrPauseState(true, 2);
+                m_pCalendar->setEnabled(false);
+            }
+        }
+    });
+    QAction *stop = menu.addAction(LoadStringFromID(271), this, [this] { stopVideo(); });
+    QAction *full = menu.addAction(LoadStringFromID(m_pVideos->isFullScreenMode() ? 205 : 99), this,
+                                   [this] { m_pVideos->doFullscreen(); });
+    play->setObjectName(QStringLiteral("play"));
+    stop->setObjectName(QStringLiteral("stop"));
+    full->setObjectName(QStringLiteral("fullscreen"));
+    play->setEnabled(usable && !m_bSync && (!w->isPlaying() || w->isPaused()));
+    stop->setEnabled(usable && !m_bSync && w->isPlaying());
+    full->setEnabled(true);
+}
+
+QColor Widget_Playback::getRecordFileFillColor(quint64 type)
+{
+    return PlaybackRecords::fillColour(type, PlaybackEnv::edition(EditionFlag::kTarvo));
+}
+
+QList<QDate> Widget_Playback::markedDays() const
+{
+    QList<QDate> out;
+    const QDate shown = m_pCalendar->GetCurrentDate();
+    const QDate first(shown.year(), shown.month(), 1);
+    for (int d = 0; d < first.daysInMonth(); ++d) {
+        const QDate day = first.addDays(d);
+        if (m_monthMarks.contains(day))
+            out << day;
+    }
+    return out;
+}

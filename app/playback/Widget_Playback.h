@@ -1,0 +1,287 @@
+#pragma once
+// The remote playback page in video mode. Left: the channel tree with its playback ticks (or,
+// in single-device login, one box per channel of the login device), stream, record types and
+// the day's period with a calendar whose marked days hold recordings. Right: up to 16 playback
+// windows in the page's layouts over the 24-hour time bar, and the control bar (play, pause,
+// stop, speeds 1/16-16x, single frame, reverse, sound, play all, stop all, synchronised play,
+// layouts, full screen).
+//
+// A search runs between startWait() and stopWait(): the waiting dialog runs modally while the
+// device layer's events (1004 day records, 1005 month days) arrive. Every search's user pointer
+// is a token kept in the page's list of open searches; an event whose token is not (or no more)
+// in that list is dropped, so a late answer never reaches a finished search. GUI thread only.
+#include "playback/Widget_Playback_Video.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QTime>
+#include <QVector>
+
+#include <functional>
+
+class BvCalendar;
+class BvTreeView;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimeEdit;
+class QTimer;
+class QToolButton;
+class SSToolButton;
+class QVBoxLayout;
+class WaitingDialog;
+class CheckComboBox;
+class bvRecordTYpeWidget;
+class Widget_Playback_PlayControl;
+class Widget_Playback_TimeCtrl;
+#include "model/bvChannelData.h"
+class bvGroupData;
+class bvItemData;
+class bvTreeModel;
+class bvTreeModelProxy;
+class devBase;
+
+// The wall of playback windows; in full screen it leaves its stack as a window of its own.
+class Widget_Playback_Videos : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Widget_Playback_Videos(QWidget *parent = nullptr);
+    void doFullscreen();
+    bool isFullScreenMode() const { return m_bFull; }
+
+signals:
+    void exitFullscreen();
+    // A right-click released at this global point.
+    void contextMenuAsked(const QPoint &global);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_bFull = false;
+    QPointer<QWidget> m_homeParent;
+    int m_homeIndex = -1;
+};
+
+class Widget_Playback : public QFrame, public BvIndexObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kWaitTimeoutMs = 30000;
+    static constexpr int kSyncTickMs = 1000;
+    static constexpr quint32 kAllTypes = 4294967295u;
+    enum SearchKind { MonthSearch = 0, DaySearch = 1, DropSearch = 2 };
+
+    // One open search: the token its events carry, its window and channel.
+    struct SearchTag
+    {
+        quint64 token = 0;
+        int window = -1;
+        quint64 channelNo = 0;
+        QPointer<bvChannelData> channel;
+        bool ended = false;
+    };
+
+    // How the page waits for a search; tests replace the modal dialog.
+    struct WaitSeam
+    {
+        std::function<void(Widget_Playback *)> run;   // runs the wait until stopWait()
+        std::function<void(Widget_Playback *)> end;   // the wait ends
+        // The checked channels, instead of the tree's or the login device's (tests).
+        std::function<QList<bvChannelData *>()> channels;
+    };
+    static WaitSeam &waitSeam();
+
+    explicit Widget_Playback(QWidget *parent = nullptr);
+    ~Widget_Playback() override;
+
+    // Windows and layouts.
+    static int windowLimit();
+    static QVector<int> layoutCounts();
+    // The first layout with at least `needed` windows (4 windows when needed is 0).
+    static int layoutFor(int needed);
+    void SetScreenLayout(int layout);
+    int currentLayout() const { return m_layout; }
+    const QList<Widget_Playback_Video *> &windows() const { return m_windows; }
+    Widget_Playback_Video *window(int index) const;
+    Widget_Playback_Video *currentWindow() const { return m_pSelected; }
+    Widget_Playback_TimeCtrl *timeBar() const { return m_pTimeBar; }
+    Widget_Playback_Videos *videos() const { return m_pVideos; }
+    BvCalendar *calendar() const { return m_pCalendar; }
+    QComboBox *streamCombo() const { return m_pStream; }
+    bvRecordTYpeWidget *recordTypes() const { return m_pRecordTypes; }
+    CheckComboBox *recordCombo() const { return m_pRecordCombo; }
+    // The record-type mask of the next day search.
+    quint32 recordMask() const;
+    QTimeEdit *beginEdit() const { return m_pBegin; }
+    QTimeEdit *endEdit() const { return m_pEnd; }
+    BvTreeView *tree() const { return m_pTree; }
+    QList<QCheckBox *> channelBoxes() const { return m_channelBoxes; }
+    QPushButton *searchButton() const { return m_pBtnSearch; }
+    SSToolButton *syncButton() const { return m_pBtnSync; }
+    bool isSyncMode() const { return m_bSync; }
+    void *syncSession() const { return m_hSync; }
+    int syncFasterStep() const { return m_syncFaster; }
+    int syncSlowerStep() const { return m_syncSlower; }
+    int playButtonState() const { return m_playState; }
+    bool isSearching() const { return m_bWaiting; }
+    int openSearches() const { return m_tags.size(); }
+    QList<QDate> markedDays() const;
+
+    // The channels the search uses: the ticked tree channels, or the login device's boxes.
+    QList<bvChannelData *> checkedChannels() const;
+
+    // Search.
+    bool search(bvChannelData *channel, int window, bool fromSearchButton);
+    void searchRecFilesByMonth(bvChannelData *channel);
+    void stopWait();
+    // Opens each channel in the next window that does not play: its month, its day, play.
+    void openCurDevChannels(const QList<bvChannelData *> &channels);
+    void searchResponseByDrag(bvChannelData *channel, Widget_Playback_Video *window);
+
+    // Controls.
+    void playVideo();
+    void normalPlayVideo();
+    void pauseVideo(const QString &operation);
+    void stopVideo();
+    void stopAll();
+    void playAll();
+    void fasterVideo();
+    void slowerVideo();
+    int setSyncSpeedOrder(bool faster);
+    void onBtnPlaySingleClicked();
+    void reverseVideo();
+    // The speed popup's choice: the current window's speed, or one synchronised step.
+    void setVideoWndSpeed(quint8 code);
+    void updateSpeedIcon(quint8 code);
+    int speedIconCode() const { return m_speedIcon; }
+    Widget_Playback_PlayControl *speedPopup() const { return m_pSpeedPopup; }
+    SSToolButton *speedButton() const { return m_pBtnPlayControl; }
+    void setSyncMode(bool on);
+    bool anyPlaying() const;
+
+    // The wall's right-click menu for the current window: play, stop, full screen, enabled by the
+    // window's state and the page's mode.
+    void fillContextMenu(QMenu &menu);
+
+    // The colour of a record type on the time bar.
+    static QColor getRecordFileFillColor(quint64 type);
+
+public slots:
+    void stopAllPlayBack(bool clearRows);
+    void searchRecFilesByDay();
+    void searchCalendarRecFilesByMonth();
+    void searchTimeOut();
+    // The calendar's day changed: its month's marks, then that day's records.
+    void onCalendarDateChanged();
+    void playOrPause();
+    void changePlayPos(QTime time, int window);
+    void curIndexChangedRes(int index);
+    void FullScreen();
+    void mouseDoubleRes();
+    void changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to);
+    void openDragDevResp(bvItemData *group);
+    // The shell: leaving the page (hidden true) stops what plays.
+    void pageVisibilityChanged(bool hidden);
+    // The shell: the main window closes; a wall in full screen comes home first.
+    void closeVideos();
+
+signals:
+    void updateSyncSpeed(const QString &text);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void CreateWidget();
+    void CreateConnection();
+    void startWait();
+    SearchTag *findTag(void *user);
+    void onDayRecord(SearchTag &tag, const QByteArray &text);
+    void onMonthDay(SearchTag &tag, const QByteArray &text);
+    void notifyForNoAuthority();
+    void setPlayOrPauseState(bool showPause, int state);
+    void setControlBtnEnable(bool on);
+    void syncTick();
+    void stopSync();
+    void addDevLoginChannels();
+    void onTreeDrop(Widget_Playback_Video *window, int kind, quint64 id);
+    void setPlaybackTick(bvChannelData *channel, bool on);
+    QString streamText() const;
+    devBase *syncDevice() const;
+
+    QList<Widget_Playback_Video *> m_windows;
+    Widget_Playback_TimeCtrl *m_pTimeBar = nullptr;
+    Widget_Playback_Videos *m_pVideos = nullptr;
+    QStackedWidget *m_pVideosStack = nullptr;
+    QGridLayout *m_pGrid = nullptr;
+    BvCalendar *m_pCalendar = nullptr;
+    QComboBox *m_pStream = nullptr;
+    QTimeEdit *m_pBegin = nullptr;
+    CheckComboBox *m_pRecordCombo = nullptr;
+    bvRecordTYpeWidget *m_pRecordTypes = nullptr;
+    QPushButton *m_pBtnOthers = nullptr;
+    QTimeEdit *m_pEnd = nullptr;
+    BvTreeView *m_pTree = nullptr;
+    bvTreeModelProxy *m_pProxy = nullptr;
+    QWidget *m_pBoxesFrame = nullptr;
+    QVBoxLayout *m_pBoxesLayout = nullptr;
+    QList<QCheckBox *> m_channelBoxes;
+    QPushButton *m_pBtnSearch = nullptr;
+    SSToolButton *m_pBtnPlay = nullptr;
+    SSToolButton *m_pBtnStop = nullptr;
+    SSToolButton *m_pBtnSlower = nullptr;
+    SSToolButton *m_pBtnFaster = nullptr;
+    SSToolButton *m_pBtnSingle = nullptr;
+    SSToolButton *m_pBtnReverse = nullptr;
+    SSToolButton *m_pBtnSound = nullptr;
+    SSToolButton *m_pBtnPlayAll = nullptr;
+    SSToolButton *m_pBtnStopAll = nullptr;
+    SSToolButton *m_pBtnSync = nullptr;
+    SSToolButton *m_pBtnLayout = nullptr;
+    SSToolButton *m_pBtnFull = nullptr;
+    SSToolButton *m_pBtnPlayControl = nullptr;
+    Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
+    QTimer *m_pWaitTimer = nullptr;
+    QTimer *m_pSyncTimer = nullptr;
+    QPointer<WaitingDialog> m_pWait;
+
+    int m_layout = -1;
+    int m_layoutBeforeSingle = -1;
+    int m_searchKind = DaySearch;
+    QList<SearchTag> m_tags;
+    int m_answered = 0;
+    int m_monthStarted = 0;
+    QList<int> m_monthDays;
+    QSet<QDate> m_monthMarks;
+    QVector<bool> m_refused;
+    bool m_bRefused = false;
+    bool m_bResult = false;
+    bool m_bWaiting = false;
+    QTime m_searchBegin, m_searchEnd;
+    QDate m_searchDay;
+    int m_nextWindow = 0;
+    bool m_dayAfterMonth = false;
+    Widget_Playback_Video *m_pDropWindow = nullptr;
+
+    int m_playState = 0;
+    bool m_fromNormal = false;
+    bool m_bSync = false;
+    void *m_hSync = nullptr;
+    devBase *m_pSyncDev = nullptr;
+    QList<Widget_Playback_Video *> m_syncMembers;
+    bool m_syncPaused = false;
+    int m_syncFaster = 6;
+    int m_syncSlower = 4;
+    int m_speedIcon = 5;
+};

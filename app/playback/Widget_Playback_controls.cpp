@@ -1,0 +1,449 @@
+// The control bar of the remote playback page: the current window's play, pause, stop, speeds,
+// single frame and reverse; play all and stop all; and synchronised playback, where one device
+// session plays every window with records in step.
+#include "playback/Widget_Playback.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+#include "sdkwrapper/DeviceTime.h"
+#include "sdkwrapper/devBase.h"
+#include "videowindow/Widget_Playback_PlayControl.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/calendar/BvCalendar.h"
+#include "base/ResFun.h"
+
+#include <QJsonDocument>
+#include <QSignalBlocker>
+#include <QJsonObject>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QByteArray modeJson(const QString &operation)
+{
+    return QJsonDocument(QJsonObject{{"operation type", operation}, {"isVintor", PlaybackEnv::isVintor()}})
+        .toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+bool Widget_Playback::anyPlaying() const
+{
+    for (Widget_Playback_Video *w : m_windows) {
+        if (w->isPlaying())
+            return true;
+    }
+    return false;
+}
+
+void Widget_Playback::setPlayOrPauseState(bool showPause, int state)
+{
+    m_playState = state;
+    m_pBtnPlay->setToolTip(LoadStringFromID(showPause ? 178 : 193));
+    m_pBtnPlay->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(showPause ? "playback/Pause" : "playback/Play"), true),
+                               3, 48, 6, 0);
+}
+
+void Widget_Playback::setControlBtnEnable(bool on)
+{
+    for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse, m_pBtnSound})
+        b->setEnabled(on);
+}
+
+devBase *Widget_Playback::syncDevice() const { return devBase::isDevExist(m_pSyncDev) ? m_pSyncDev : nullptr; }
+
+void Widget_Playback::playOrPause()
+{
+    if (m_playState == 0)
+        playVideo();
+    else if (m_playState == 1)
+        normalPlayVideo();
+    else
+        pauseVideo(QStringLiteral("pause"));
+}
+
+void Widget_Playback::playVideo()
+{
+    if (!m_bSync) {
+        Widget_Playback_Video *w = currentWindow();
+        if (!w)
+            return;
+        w->play();
+        if (w->isPlaying() && !w->isPaused())
+            setPlayOrPauseState(true, 2);
+        m_pCalendar->setEnabled(!anyPlaying());
+        return;
+    }
+    if (anyPlaying())
+        return;
+    Widget_Playback_Video *first = nullptr;
+    m_syncMembers.clear();
+    QList<void *> handles;
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        w->setSyncPlay(true);
+        if (m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) <= 0)
+            continue;
+        if (w->play() && w->isPlaying()) {
+            w->setPaused(false);
+            handles << w->playHandle();
+            m_syncMembers << w;
+            if (!first)
+                first = w;
+        }
+    }
+    if (!first)
+        return;
+    m_pCalendar->setEnabled(false);
+    devBase *dev = first->device();
+    if (m_hSync || !dev)
+        return;
+    _Stream_Params_ params;
+    params.owner = this;
+    params.user = this;
+    m_hSync = dev->startSyncPlayback(handles, params);
+    if (!m_hSync)
+        return;
+    m_pSyncDev = dev;
+    m_pSyncTimer->start();
+    m_pTimeBar->ShowPointer(0, true, true);
+    setPlayOrPauseState(true, 2);
+}
+
+void Widget_Playback::normalPlayVideo()
+{
+    if (!m_bSync) {
+        Widget_Playback_Video *w = currentWindow();
+        if (w && w->normalPlay() == 0) {
+            m_fromNormal = true;
+            updateSpeedIcon(5);
+            setPlayOrPauseState(true, 2);
+            m_pSpeedPopup->SetCurPlaySpeed(5);
+            w->setVideoSpeed(5);
+        }
+        m_pCalendar->setEnabled(!anyPlaying());
+        return;
+    }
+    devBase *dev = syncDevice();
+    if (!m_hSync || !dev)
+        return;
+    m_fromNormal = true;
+    if (dev->setPlayMode(m_hSync, modeJson(QStringLiteral("normal")).constData()) == 0) {
+        for (Widget_Playback_Video *w : qAsConst(m_syncMembers))
+            w->setPaused(false);
+        emit updateSyncSpeed(QString());
+        updateSpeedIcon(5);
+        setPlayOrPauseState(true, 2);
+        m_pSpeedPopup->SetCurPlaySpeed(5);
+    }
+}
+
+void Widget_Playback::pauseVideo(const QString &operation)
+{
+    if (!m_bSync) {
+        Widget_Playback_Video *w = currentWindow();
+        if (!w)
+            return;
+        w->pause(operation);
+        if (w->isPaused())
+            setPlayOrPauseState(false, 1);
+        return;
+    }
+    devBase *dev = syncDevice();
+    if (!m_hSync || !dev)
+        return;
+    if (dev->setPlayMode(m_hSync, modeJson(operation).constData()) >= 0) {
+        m_syncPaused = !m_syncPaused;
+        setPlayOrPauseState(false, 1);
+        for (Widget_Playback_Video *w : qAsConst(m_syncMembers))
+            w->setPaused(true);
+    }
+}
+
+void Widget_Playback::stopSync()
+{
+    // Members of another device than the group's are not ended by the group's stop: each
+    // leaves its own device.
+    QList<QPair<devBase *, void *>> others;
+    devBase *group = syncDevice();
+    for (Widget_Playback_Video *w : qAsConst(m_syncMembers)) {
+        devBase *own = w->device();
+        if (own && own != group && w->playHandle())
+            others.append({own, w->playHandle()});
+    }
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        if (w->isPlaying())
+            w->stop();
+    }
+    m_pSyncTimer->stop();
+    m_pTimeBar->ShowPointer(0, false, true);
+    if (m_hSync && group)
+        group->stopRemotePlay(m_hSync);
+    for (const auto &o : qAsConst(others)) {
+        if (devBase::isDevExist(o.first))
+            o.first->stopRemotePlay(o.second);
+    }
+    m_syncMembers.clear();
+    m_syncPaused = false;
+    m_hSync = nullptr;
+    m_pSyncDev = nullptr;
+    m_pCalendar->setEnabled(true);
+    m_syncFaster = 6;
+    m_syncSlower = 4;
+    setPlayOrPauseState(false, 0);
+}
+
+void Widget_Playback::stopVideo()
+{
+    m_pSpeedPopup->hide();
+    updateSpeedIcon(5);
+    m_pSpeedPopup->SetCurPlaySpeed(5);
+    if (!m_bSync) {
+        if (Widget_Playback_Video *w = currentWindow())
+            w->stop();
+        setPlayOrPauseState(false, 0);
+        if (!anyPlaying())
+            m_pCalendar->setEnabled(true);
+        return;
+    }
+    stopSync();
+}
+
+void Widget_Playback::stopAll()
+{
+    m_pSpeedPopup->hide();
+    updateSpeedIcon(5);
+    m_pSpeedPopup->SetCurPlaySpeed(5);
+    if (m_bSync) {
+        stopSync();
+        return;
+    }
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        if (w->isPlaying())
+            w->stop();
+    }
+    m_pCalendar->setEnabled(true);
+    setPlayOrPauseState(false, 0);
+}
+
+void Widget_Playback::stopAllPlayBack(bool clearRows)
+{
+    stopAll();
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        w->closeWnd();
+        if (clearRows)
+            m_pTimeBar->ClearWndRecFile(w->getWndIndex());
+    }
+}
+
+void Widget_Playback::playAll()
+{
+    if (m_bSync)
+        return;
+    for (Widget_Playback_Video *w : qAsConst(m_windows)) {
+        if (!w->isPlaying())
+            w->play();
+    }
+    if (anyPlaying()) {
+        m_pCalendar->setEnabled(false);
+        if (Widget_Playback_Video *w = currentWindow())
+            if (w->isPlaying())
+                setPlayOrPauseState(true, 2);
+    }
+}
+
+int Widget_Playback::setSyncSpeedOrder(bool faster)
+{
+    static const char *const fast[] = {"2 times faster", "4 times faster", "8 times faster", "16 times faster"};
+    static const char *const fastText[] = {">>2x", ">>4x", ">>8x", ">>16x"};
+    static const char *const slow[] = {"16 times slower", "8 times slower", "4 times slower", "2 times slower"};
+    static const char *const slowText[] = {">>1/16", ">>1/8", ">>1/4", ">>1/2"};
+    devBase *dev = syncDevice();
+    const int step = faster ? m_syncFaster : m_syncSlower;
+    const bool valid = faster ? (step >= 6 && step <= 9) : (step >= 1 && step <= 4);
+    if (!valid || !dev || !m_hSync)
+        return -1;
+    const int i = faster ? step - 6 : step - 1;
+    const int r = dev->setPlayMode(m_hSync, modeJson(QLatin1String(faster ? fast[i] : slow[i])).constData());
+    if (r >= 0) {
+        setPlayOrPauseState(false, 1);
+        emit updateSyncSpeed(QLatin1String(faster ? fastText[i] : slowText[i]));
+    }
+    return r;
+}
+
+void Widget_Playback::fasterVideo()
+{
+    if (!m_bSync) {
+        if (Widget_Playback_Video *w = currentWindow()) {
+            w->setJustResumed(m_fromNormal);
+            m_fromNormal = false;
+            w->faster();
+            setPlayOrPauseState(false, 1);
+        }
+        return;
+    }
+    if (!m_hSync)
+        return;
+    m_syncSlower = 4;
+    if (m_fromNormal) {
+        m_syncFaster = 6;
+        setSyncSpeedOrder(true);
+        m_syncFaster = 7;
+        m_fromNormal = false;
+    } else if (setSyncSpeedOrder(true) >= 0) {
+        m_syncFaster = m_syncFaster >= 9 ? 6 : m_syncFaster + 1;
+    }
+}
+
+void Widget_Playback::slowerVideo()
+{
+    if (!m_bSync) {
+        if (Widget_Playback_Video *w = currentWindow()) {
+            w->setJustResumed(m_fromNormal);
+            m_fromNormal = false;
+            w->slower();
+            setPlayOrPauseState(false, 1);
+        }
+        return;
+    }
+    if (!m_hSync)
+        return;
+    m_syncFaster = 6;
+    if (m_fromNormal) {
+        m_syncSlower = 4;
+        setSyncSpeedOrder(false);
+        m_syncSlower = 3;
+        m_fromNormal = false;
+    } else if (setSyncSpeedOrder(false) >= 0) {
+        m_syncSlower = m_syncSlower <= 1 ? 4 : m_syncSlower - 1;
+    }
+}
+
+void Widget_Playback::onBtnPlaySingleClicked()
+{
+    if (m_bSync)
+        return;
+    if (Widget_Playback_Video *w = currentWindow()) {
+        w->single();
+        setPlayOrPauseState(false, 1);
+    }
+}
+
+void Widget_Playback::reverseVideo()
+{
+    if (m_bSync)
+        return;
+    Widget_Playback_Video *w = currentWindow();
+    if (!w || !w->getChannel())
+        return;
+    DeviceIteminfo *d = w->getChannel()->getDevice();
+    if (d && d->FactoryType != 0) {
+        PlaybackEnv::toast(1147);
+        return;
+    }
+    if (w->reverse() == 0)
+        setPlayOrPauseState(false, 1);
+}
+
+void Widget_Playback::setSyncMode(bool on)
+{
+    if (on == m_bSync)
+        return;
+    // The mode changes only while nothing plays.
+    if (anyPlaying()) {
+        PlaybackEnv::toast(823);
+        const QSignalBlocker block(m_pBtnSync);
+        m_pBtnSync->setChecked(m_bSync);
+        return;
+    }
+    m_bSync = on;
+    m_pBtnPlayAll->setEnabled(!on);
+    m_pBtnStopAll->setEnabled(!on);
+    for (Widget_Playback_Video *w : qAsConst(m_windows))
+        w->setSyncPlay(on);
+    if (m_pBtnSync->isChecked() != on)
+        m_pBtnSync->setChecked(on);
+}
+
+void Widget_Playback::changePlayPos(QTime time, int index)
+{
+    if (m_bSync) {
+        if (!m_hSync)
+            playVideo();
+        devBase *dev = syncDevice();
+        if (!m_hSync || !dev)
+            return;
+        const QDateTime at(m_searchDay.isValid() ? m_searchDay : m_pCalendar->getSelectDate(), time, Qt::UTC);
+        const QByteArray json =
+            QJsonDocument(QJsonObject{{"curDateTime", DeviceTime::toText(at)}, {"isVintor", PlaybackEnv::isVintor()}})
+                .toJson(QJsonDocument::Compact);
+        dev->switchRemotePlayTime(m_hSync, json.constData());
+        return;
+    }
+    if (index < 0)
+        return;
+    if (Widget_Playback_Video *w = window(index)) {
+        w->changeVideoPlayTime(time);
+        if (w == currentWindow() && w->isPlaying())
+            setPlayOrPauseState(true, 2);
+        if (anyPlaying())
+            m_pCalendar->setEnabled(false);
+    }
+}
+
+// One tick of the synchronised clock: the common pointer follows the first member's play time.
+void Widget_Playback::syncTick()
+{
+    devBase *dev = syncDevice();
+    if (!dev || !m_hSync || m_syncMembers.isEmpty())
+        return;
+    char buffer[64] = {};
+    if (dev->getRemotePlayTime(m_syncMembers.first()->playHandle(), buffer, int(sizeof buffer)) < 0)
+        return;
+    buffer[sizeof buffer - 1] = '\0';
+    const QDateTime now = DeviceTime::fromText(QString::fromLatin1(buffer));
+    // An unreadable time skips this tick.
+    if (!now.isValid())
+        return;
+    m_pTimeBar->SetPointerPos(0, now.time().hour(), now.time().minute(), now.time().second(), true);
+}
+
+void Widget_Playback::updateSpeedIcon(quint8 code)
+{
+    static const char *const pictures[] = {"playback/faster_nor", "playback/slower_16", "playback/slower_8",
+                                           "playback/slower_4",   "playback/slower_2",  "playback/faster_nor",
+                                           "playback/faster_2",   "playback/faster_4",  "playback/faster_8",
+                                           "playback/faster_16"};
+    m_speedIcon = code >= 1 && code <= 9 ? code : 5;
+    m_pBtnPlayControl->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(pictures[m_speedIcon]), true), 3, 48,
+                                      6, 0);
+}
+
+void Widget_Playback::setVideoWndSpeed(quint8 code)
+{
+    if (m_bSync) {
+        if (code >= 1 && code <= 4) {
+            m_syncSlower = code;
+            setSyncSpeedOrder(false);
+        } else if (code == 5) {
+            normalPlayVideo();
+        } else if (code >= 6 && code <= 9) {
+            m_syncFaster = code;
+            setSyncSpeedOrder(true);
+        } else {
+            setSyncSpeedOrder(true);
+        }
+        updateSpeedIcon(code);
+        return;
+    }
+    Widget_Playback_Video *w = currentWindow();
+    if (!w)
+        return;
+    w->setVideoSpeed(code);
+    setPlayOrPauseState(false, 1);
+    updateSpeedIcon(quint8(w->speedCode()));
+}

@@ -1,0 +1,192 @@
+// The remote playback page without a device: its windows in the page's layouts, the swap of
+// two windows by a drag, the one-window toggle, full screen with Escape, and the drag payload
+// that only the same page takes.
+#include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Playback_PlayControl.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "base/XmlLanguage.h"
+#include "model/bvNodeEnv.h"
+#include "users/BvSession.h"
+#include "widgets/calendar/BvCalendar.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct PlaybackPageTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        PlaybackEnv::seams().toast = [this](int id) { toasts << id; };
+        page = std::make_unique<Widget_Playback>();
+        page->resize(1280, 800);
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+    }
+    int shown() const
+    {
+        int n = 0;
+        for (Widget_Playback_Video *w : page->windows())
+            n += w->isVisibleTo(page.get()) || w->isVisible() ? 1 : 0;
+        return n;
+    }
+    std::unique_ptr<Widget_Playback> page;
+    QList<int> toasts;
+};
+
+TEST_F(PlaybackPageTest, LayoutsShowTheirWindowCountAndTheBarItsRows)
+{
+    EXPECT_EQ(page->windows().size(), 16);
+    const QVector<int> counts = Widget_Playback::layoutCounts();
+    ASSERT_EQ(counts, (QVector<int>{1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16}));
+    for (int i = counts.size() - 1; i >= 0; --i) {
+        page->SetScreenLayout(i);
+        EXPECT_EQ(shown(), counts[i]) << i;
+        EXPECT_EQ(page->timeBar()->rowsSetting(), i == 0 ? 1 : 4) << i;
+    }
+}
+
+TEST_F(PlaybackPageTest, ADoubleClickTogglesOneWindowAndBack)
+{
+    page->SetScreenLayout(4);
+    Widget_Playback_Video *third = page->window(2);
+    third->setSelected(true);
+    page->mouseDoubleRes();
+    EXPECT_EQ(page->currentLayout(), 0);
+    EXPECT_EQ(third->getWndIndex(), 0) << "the chosen window takes the one cell";
+    EXPECT_TRUE(third->isVisible());
+    page->mouseDoubleRes();
+    EXPECT_EQ(page->currentLayout(), 4);
+    EXPECT_EQ(shown(), 9);
+}
+
+TEST_F(PlaybackPageTest, ADragSwapsTwoWindowsOfThisPageOnly)
+{
+    Widget_Playback_Video *a = page->window(0);
+    Widget_Playback_Video *b = page->window(3);
+    _recfile_info_t s;
+    s.detail.begin = PlaybackRecords::toDateTime(QDateTime(QDate(2024, 5, 3), QTime(1, 0), Qt::UTC));
+    s.detail.end = PlaybackRecords::toDateTime(QDateTime(QDate(2024, 5, 3), QTime(2, 0), Qt::UTC));
+    page->timeBar()->AddWndRecTime(0, s, 1);
+    std::unique_ptr<QMimeData> mime(a->swapDragData());
+    ASSERT_TRUE(b->takeSwapDrop(mime.get(), a));
+    EXPECT_EQ(a->getWndIndex(), 3);
+    EXPECT_EQ(b->getWndIndex(), 0);
+    EXPECT_EQ(page->window(3), a);
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(3), 1) << "the row moves with its window";
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), 0);
+
+    // Another page's window, a payload naming another window, or no source: refused.
+    Widget_Playback other;
+    std::unique_ptr<QMimeData> foreign(other.window(1)->swapDragData());
+    EXPECT_FALSE(b->takeSwapDrop(foreign.get(), other.window(1)));
+    std::unique_ptr<QMimeData> stale(page->window(1)->swapDragData());
+    EXPECT_FALSE(b->takeSwapDrop(stale.get(), page->window(2)));
+    EXPECT_FALSE(b->takeSwapDrop(stale.get(), nullptr));
+    QMimeData junk;
+    junk.setData(Widget_Playback_Video::kDragFormat, "x:y");
+    EXPECT_FALSE(b->takeSwapDrop(&junk, a));
+    EXPECT_EQ(b->getWndIndex(), 0);
+}
+
+TEST_F(PlaybackPageTest, TheMenuOfAnEmptyWindowOffersOnlyFullScreen)
+{
+    page->window(0)->setSelected(true);
+    QMenu menu;
+    page->fillContextMenu(menu);
+    const QList<QAction *> a = menu.actions();
+    ASSERT_EQ(a.size(), 3);
+    EXPECT_FALSE(a[0]->isEnabled());
+    EXPECT_FALSE(a[1]->isEnabled());
+    EXPECT_TRUE(a[2]->isEnabled());
+    EXPECT_EQ(a[2]->text(), LoadStringFromID(99));
+    page->FullScreen();
+    QMenu again;
+    page->fillContextMenu(again);
+    EXPECT_EQ(again.actions()[2]->text(), LoadStringFromID(205));
+    again.actions()[2]->trigger();
+    EXPECT_FALSE(page->videos()->isFullScreenMode());
+}
+
+TEST_F(PlaybackPageTest, FullScreenAndEscape)
+{
+    Widget_Playback_Videos *wall = page->videos();
+    page->FullScreen();
+    EXPECT_TRUE(wall->isFullScreenMode());
+    EXPECT_EQ(wall->parentWidget(), nullptr);
+    EXPECT_TRUE(wall->isWindow());
+    // Closing it alone is refused with a message.
+    EXPECT_FALSE(wall->close());
+    EXPECT_EQ(toasts.value(0), 1914);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(wall, &esc);
+    EXPECT_FALSE(wall->isFullScreenMode());
+    EXPECT_NE(wall->parentWidget(), nullptr);
+    EXPECT_FALSE(wall->isWindow());
+    // Escape toggles: on the embedded wall it enters full screen.
+    QKeyEvent esc2(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(wall, &esc2);
+    EXPECT_TRUE(wall->isFullScreenMode());
+    QApplication::sendEvent(wall, &esc2);
+    EXPECT_FALSE(wall->isFullScreenMode());
+    // The main window's closing brings a full-screen wall home first.
+    page->FullScreen();
+    page->closeVideos();
+    EXPECT_FALSE(wall->isFullScreenMode());
+    EXPECT_FALSE(wall->isWindow());
+}
+
+TEST_F(PlaybackPageTest, TheSingleDeviceLayoutPutsTheCalendarFirst)
+{
+    const int saved = BvSession::loginType;
+    const auto savedFlag = bvNodeEnv::get().editionFlag;
+    BvSession::loginType = 1;
+    for (bool edition2 : {false, true}) {
+        bvNodeEnv::get().editionFlag = [edition2](int flag) { return edition2 && flag == 2; };
+        Widget_Playback single;
+        EXPECT_EQ(single.tree(), nullptr);
+        auto *column = single.calendar()->parentWidget();
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->layout()->indexOf(single.calendar()) == 0, edition2);
+    }
+    bvNodeEnv::get().editionFlag = savedFlag;
+    BvSession::loginType = saved;
+}
+
+TEST(PlaybackSpeedPopupTest, ButtonsReportTheirCodeAndMarksAreSilent)
+{
+    Widget_Playback_PlayControl popup;
+    QSignalSpy spy(&popup, &Widget_Playback_PlayControl::updatePlaySpeed);
+    EXPECT_EQ(popup.currentSpeed(), 5);
+    for (uchar code = 1; code <= 9; ++code) {
+        popup.button(code)->click();
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.takeFirst()[0].value<uchar>(), code);
+        EXPECT_EQ(popup.currentSpeed(), code);
+    }
+    popup.button(9)->click();
+    EXPECT_EQ(spy.count(), 1) << "the checked button reports again";
+    spy.clear();
+    for (uchar code : {uchar(0), uchar(10), uchar(3)}) {
+        popup.SetCurPlaySpeed(code);
+        EXPECT_EQ(popup.currentSpeed(), code == 3 ? 3 : 5);
+    }
+    EXPECT_EQ(spy.count(), 0);
+    popup.show();
+    EXPECT_FALSE(popup.close());
+    EXPECT_FALSE(popup.isVisible());
+}

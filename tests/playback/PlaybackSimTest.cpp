@@ -1,0 +1,510 @@
+// The remote playback page against the simulator's recordings: month marks, the day search's
+// rows in type colours and its messages, play control of a window (pause, speeds, reverse,
+// seek by a click on the bar), play all, synchronised playback, and late answers.
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "playback/PlaybackEnv.h"
+#include "users/BvSession.h"
+#include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+#include "playback/Widget_Playback_Video.h"
+#include "videowindow/Widget_Video.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "widgets/calendar/BvCalendar.h"
+#include "widgets/filters/bvRecordTYpeWidget.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QMouseEvent>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+const QDate kDay(2024, 5, 3);
+
+}  // namespace
+
+// The machine's zone for one scope: device times must not move with it.
+struct PlaybackZone
+{
+    explicit PlaybackZone(const char *tz)
+    {
+        if (const char *was = getenv("TZ"))
+            saved = was;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~PlaybackZone()
+    {
+        if (saved.isEmpty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", saved.constData(), 1);
+        tzset();
+    }
+    QByteArray saved;
+};
+
+
+class PlaybackSimTest : public LiveSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Device times must not move with the machine's zone: every case runs in one far from UTC.
+        zone = std::make_unique<PlaybackZone>("Asia/Kolkata");
+        LiveSimFixture::SetUp();
+        PlaybackEnv::Seams &s = PlaybackEnv::seams();
+        s.toast = [this](int id) { toasts << id; };
+        s.toastText = [this](const QString &t) { texts << t; };
+        s.playbackRight = [](bvChannelData *) { return true; };
+        Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
+        // The wait runs its own loop to the end of the search, as the modal dialog does.
+        w.run = [this](Widget_Playback *p) {
+            ++waits;
+            bvtest::waitUntil([p] { return !p->isSearching(); }, 20000);
+        };
+        w.channels = [this] { return checked; };
+    }
+    void TearDown() override
+    {
+        LiveSimFixture::TearDown();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
+        zone.reset();
+    }
+    void endCase() override
+    {
+        page.reset();
+        checked.clear();
+        toasts.clear();
+        texts.clear();
+        LiveSimFixture::endCase();
+    }
+    // A simulator recording three days up to kDay, `n` channels of it checked, the page on kDay.
+    void recordingDevice(int channels, int checkedCount, QStringList extra = {})
+    {
+        QStringList args{"--channels", QString::number(channels), "--record-dates",
+                         "2024-05-01,2024-05-02,2024-05-03", "--record-spans",
+                         "08:00:00+600,12:30:00+600,23:59:00+120"};
+        args << extra;
+        ASSERT_TRUE(newSim().start(args));
+        loginDevice(channels);
+        for (int i = 0; i < checkedCount; ++i)
+            checked << ch(i);
+        page = std::make_unique<Widget_Playback>();
+        page->resize(1280, 800);
+        page->show();
+        // Choosing the day runs its month's search and then the day's.
+        page->calendar()->setSelectDate(kDay);
+        ASSERT_TRUE(waitEnded());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitEnded());
+        toasts.clear();
+        texts.clear();
+    }
+    bool waitEnded() { return bvtest::waitUntil([&] { return !page->isSearching(); }, 15000); }
+    void monthSearch()
+    {
+        page->searchCalendarRecFilesByMonth();
+        ASSERT_TRUE(waitEnded());
+    }
+    void daySearch()
+    {
+        monthSearch();
+        page->searchButton()->click();
+        ASSERT_TRUE(waitEnded());
+    }
+    Widget_Playback_Video *playing(int i)
+    {
+        Widget_Playback_Video *w = page->window(i);
+        w->setSelected(true);
+        page->playVideo();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
+        return w;
+    }
+    void clickBar(int x, int row)
+    {
+        Widget_Playback_TimeCtrl *bar = page->timeBar();
+        const QPoint p(x, 30 + 25 * row + 10);
+        QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QCoreApplication::sendEvent(bar, &move);
+        QCoreApplication::sendEvent(bar, &release);
+    }
+
+    std::unique_ptr<PlaybackZone> zone;
+    std::unique_ptr<Widget_Playback> page;
+    QList<bvChannelData *> checked;
+    QList<int> toasts;
+    QStringList texts;
+    int waits = 0;
+};
+
+TEST_F(PlaybackSimTest, MonthMarksAndADaySearchFillingRowsInTypeColours)
+{
+    recordingDevice(4, 4);
+    ASSERT_FALSE(HasFatalFailure());
+    monthSearch();
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 2), QDate(2024, 5, 3)}));
+    EXPECT_TRUE(page->calendar()->curMonthHasRecord());
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    for (int w = 0; w < 4; ++w) {
+        SCOPED_TRACE(w);
+        // The day before's last span reaches into the day: it starts at 00:00:00.
+        ASSERT_EQ(bar->getAllRecFilesCount(w), 4);
+        const QList<_recfile_info_t> &s = *bar->getAllRecFiles(w);
+        EXPECT_EQ(PlaybackRecords::timeOf(s[0].detail.begin), QTime(0, 0, 0));
+        EXPECT_EQ(PlaybackRecords::timeOf(s[0].detail.end), QTime(0, 1, 10 * w));
+        // Types come in turn 1, 2, 4: Normal, then the default green, then Motion.
+        EXPECT_EQ(s[0].colour, QColor(255, 255, 0));
+        EXPECT_EQ(s[1].colour, QColor(0, 128, 0));
+        EXPECT_EQ(s[2].colour, QColor(0, 255, 0));
+        EXPECT_EQ(s[3].colour, QColor(255, 255, 0));
+        EXPECT_EQ(PlaybackRecords::timeOf(s[1].detail.begin), QTime(8, 0, 10 * w));
+        // The day's last span runs past midnight: it is clipped to the searched end.
+        EXPECT_EQ(PlaybackRecords::timeOf(s[3].detail.end), QTime(23, 59, 59));
+        EXPECT_EQ(page->window(w)->getChannel(), ch(w));
+        EXPECT_FALSE(bar->segmentRects(w).isEmpty());
+    }
+    EXPECT_EQ(page->openSearches(), 0);
+}
+
+TEST_F(PlaybackSimTest, SearchRefusalsAndResultMessages)
+{
+    struct Case
+    {
+        const char *what;
+        int channels, checkedCount;
+        QStringList extra;
+        int toast;      // 0: none expected
+        bool monthFirst = true;
+    };
+    const Case cases[] = {
+        {"no channel", 2, 0, {}, 1225},
+        {"the shown month has no mark", 2, 1, {}, 825, false},
+        {"more channels than windows", 17, 17, {}, 285},
+        {"two channels, one beyond the device's: some found nothing", 2, 2, {"--record-channels", "1"}, 156},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recordingDevice(c.channels, c.checkedCount, c.extra);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.monthFirst)
+            monthSearch();
+        else
+            page->calendar()->clearAllRecordFlag();
+        if (c.checkedCount > 16) {
+            // The month search itself is skipped for too many channels: mark a day by hand.
+            page->calendar()->setRecordFlag(kDay);
+        }
+        toasts.clear();
+        page->searchButton()->click();
+        ASSERT_TRUE(waitEnded()) << toasts.value(0) << " " << page->openSearches();
+        EXPECT_EQ(toasts.value(0), c.toast);
+        EXPECT_TRUE(page->searchButton()->isEnabled());
+        endCase();
+    }
+}
+
+TEST_F(PlaybackSimTest, RefusedSearchesListTheirChannels)
+{
+    recordingDevice(2, 2, {"--record-refuse"});
+    ASSERT_FALSE(HasFatalFailure());
+    page->searchCalendarRecFilesByMonth();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(toasts.value(0), 183) << "a refused month search says so at once";
+    page->calendar()->setRecordFlag(kDay);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    ASSERT_EQ(texts.size(), 1) << toasts.value(0);
+    EXPECT_TRUE(texts[0].startsWith("CH1,CH2,")) << texts[0].toStdString();
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), 0);
+}
+
+TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
+{
+    for (bool reverseCapable : {false, true}) {
+        SCOPED_TRACE(reverseCapable);
+        recordingDevice(2, 1, reverseCapable ? QStringList{"--reverse-play"} : QStringList{});
+        ASSERT_FALSE(HasFatalFailure());
+        daySearch();
+        ASSERT_FALSE(HasFatalFailure());
+        Widget_Playback_Video *w = playing(0);
+        ASSERT_TRUE(w->isPlaying());
+        EXPECT_EQ(page->playButtonState(), 2);
+        EXPECT_FALSE(page->calendar()->isEnabled()) << "the calendar waits while a window plays";
+        // A second search while playing is refused.
+        toasts.clear();
+        page->searchButton()->click();
+        EXPECT_EQ(toasts.value(0), 826);
+        page->playOrPause();
+        EXPECT_TRUE(w->isPaused());
+        EXPECT_EQ(page->playButtonState(), 1);
+        page->playOrPause();
+        EXPECT_FALSE(w->isPaused());
+        EXPECT_EQ(page->playButtonState(), 2);
+        // A click on the row at 12:35 seeks the window there.
+        const int opened = simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control");
+        const int x = 120 + page->timeBar()->positionOf(QTime(12, 35, 0));
+        QSignalSpy asked(page->timeBar(), &Widget_Playback_TimeCtrl::SendChangePos);
+        clickBar(x, 0);
+        ASSERT_EQ(asked.count(), 1);
+        EXPECT_EQ(asked[0][1].toInt(), 0);
+        EXPECT_TRUE(bvtest::waitUntil([&] {
+            return simPtr->count("playback-open") + simPtr->count("playback-repos") + simPtr->count("playback-control") > opened;
+        }, 10000)) << simPtr->lines().mid(simPtr->lines().size() - 12).join("\n").toStdString();
+        // Faster three times from normal: 2x, 4x, 8x; slower then starts again at 1/2.
+        const char *fast[] = {">>2x", ">>4x", ">>8x"};
+        for (const char *f : fast) {
+            page->fasterVideo();
+            EXPECT_EQ(w->speedText(), QLatin1String(f));
+        }
+        page->slowerVideo();
+        EXPECT_EQ(w->speedText(), ">>1/2");
+        // The speed popup sets a window's speed at once.
+        page->setVideoWndSpeed(9);
+        EXPECT_EQ(w->speedText(), ">>16x");
+        EXPECT_EQ(page->speedIconCode(), 9);
+        page->setVideoWndSpeed(4);
+        EXPECT_EQ(w->speedText(), ">>1/2");
+        toasts.clear();
+        const int r = w->reverse();
+        if (reverseCapable) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(w->speedText(), "<<2x");
+            EXPECT_EQ(w->reverseStep(), 2);
+        } else {
+            EXPECT_EQ(r, -1);
+            EXPECT_EQ(toasts.value(0), 1147);
+        }
+        // The wall's right-click menu: a playing window can be stopped, not played again.
+        {
+            QMenu menu;
+            page->fillContextMenu(menu);
+            const QList<QAction *> a = menu.actions();
+            ASSERT_EQ(a.size(), 3);
+            EXPECT_FALSE(a[0]->isEnabled());
+            EXPECT_TRUE(a[1]->isEnabled());
+            EXPECT_TRUE(a[2]->isEnabled());
+        }
+        page->stopVideo();
+        EXPECT_FALSE(w->isPlaying());
+        EXPECT_EQ(page->playButtonState(), 0);
+        {
+            QMenu menu;
+            page->fillContextMenu(menu);
+            EXPECT_TRUE(menu.actions()[0]->isEnabled()) << "a stopped window with records can play";
+            EXPECT_FALSE(menu.actions()[1]->isEnabled());
+            menu.actions()[0]->trigger();
+            EXPECT_TRUE(w->isPlaying());
+            EXPECT_FALSE(page->calendar()->isEnabled());
+            page->stopVideo();
+        }
+        EXPECT_TRUE(page->calendar()->isEnabled());
+        endCase();
+    }
+}
+
+TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
+{
+    recordingDevice(4, 4);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    page->playAll();
+    EXPECT_TRUE(bvtest::waitUntil([&] {
+        for (int i = 0; i < 4; ++i)
+            if (!page->window(i)->isPlaying())
+                return false;
+        return true;
+    }, 15000));
+    // The mode does not change while windows play.
+    page->setSyncMode(true);
+    EXPECT_FALSE(page->isSyncMode());
+    EXPECT_EQ(toasts.value(0), 823);
+    page->stopAll();
+    EXPECT_FALSE(page->anyPlaying());
+    page->setSyncMode(true);
+    EXPECT_TRUE(page->isSyncMode());
+    page->window(0)->setSelected(true);
+    page->playVideo();
+    ASSERT_NE(page->syncSession(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(page->window(i)->isPlaying()) << i;
+    page->normalPlayVideo();
+    const char *texts[] = {">>2x", ">>4x", ">>8x"};
+    for (const char *t : texts) {
+        page->fasterVideo();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(page->window(i)->speedText(), QLatin1String(t)) << i;
+    }
+    EXPECT_EQ(page->syncFasterStep(), 9);
+    page->slowerVideo();
+    EXPECT_EQ(page->window(0)->speedText(), ">>1/2");
+    EXPECT_EQ(page->syncFasterStep(), 6);
+    // The speed popup: code 8 sends "8 times faster", code 0 the current faster step.
+    page->setVideoWndSpeed(8);
+    EXPECT_EQ(page->window(3)->speedText(), ">>8x");
+    EXPECT_EQ(page->speedIconCode(), 8);
+    page->setVideoWndSpeed(0);
+    EXPECT_EQ(page->window(3)->speedText(), ">>8x");
+    page->stopVideo();
+    EXPECT_EQ(page->syncSession(), nullptr);
+    EXPECT_FALSE(page->anyPlaying());
+}
+
+TEST_F(PlaybackSimTest, ADayRecordAfterItsWaitIsDropped)
+{
+    recordingDevice(2, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    monthSearch();
+    // The day search's token is caught from the wait seam's start.
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    const int before = page->timeBar()->getAllRecFilesCount(0);
+    ASSERT_GT(before, 0);
+    // Tokens of finished searches (and made-up ones) are in no list of open searches.
+    for (quintptr token : {quintptr(1), quintptr(2), quintptr(3), quintptr(1000)}) {
+        QCoreApplication::postEvent(page.get(), new QDevDataEvent(DevEvent::RecordByDay,
+            "{\"time\":\"2024-05-03 01:00:00 - 2024-05-03 02:00:00\",\"type\":1,\"size\":1,\"index\":9}",
+            reinterpret_cast<void *>(token)));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), before);
+}
+
+TEST(PlaybackLayoutTest, TheFirstLayoutWithEnoughWindows)
+{
+    struct Case
+    {
+        int needed, layout;
+    };
+    for (const Case &c : {Case{0, 1}, Case{1, 0}, Case{4, 1}, Case{5, 2}, Case{7, 3}, Case{9, 4}, Case{10, 5},
+                          Case{11, 7}, Case{14, 9}, Case{16, 10}, Case{20, 10}})
+        EXPECT_EQ(Widget_Playback::layoutFor(c.needed), c.layout) << c.needed;
+}
+
+TEST_F(PlaybackSimTest, TheDeviceGoneMidPlayStopsTheWindowsAndClearsTheirRows)
+{
+    recordingDevice(2, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    page->playAll();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return page->window(0)->isPlaying() && page->window(1)->isPlaying(); }, 15000));
+    simPtr->stop();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !page->anyPlaying(); }, 30000));
+    EXPECT_TRUE(bvtest::waitUntil([&] {
+        return page->timeBar()->getAllRecFilesCount(0) == 0 && page->timeBar()->getAllRecFilesCount(1) == 0;
+    }, 60000));
+    EXPECT_TRUE(page->calendar()->isEnabled());
+}
+
+TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
+{
+    // Logged in straight to one device: its own channels, one box each, instead of the tree.
+    Widget_Playback::waitSeam().channels = nullptr;
+    DeviceObjectServices::get().loginType = [] { return 1; };
+    const int savedLogin = BvSession::loginType;
+    BvSession::loginType = 1;
+    ASSERT_TRUE(newSim().start({"--channels", "4", "--record-dates", "2024-05-01,2024-05-03"}));
+    loginDevice(4);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->getDevRemoteChannel(3) != nullptr; }, 10000));
+    bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+    page = std::make_unique<Widget_Playback>();
+    page->resize(1280, 800);
+    page->show();
+    EXPECT_EQ(page->tree(), nullptr);
+    ASSERT_EQ(page->channelBoxes().size(), 4);
+    page->calendar()->setSelectDate(kDay);
+    ASSERT_TRUE(waitEnded());
+    QCoreApplication::processEvents();
+    page->channelBoxes()[1]->click();
+    ASSERT_TRUE(waitEnded());
+    page->channelBoxes()[2]->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(page->checkedChannels(), (QList<bvChannelData *>{dev->getDevRemoteChannel(1), dev->getDevRemoteChannel(2)}));
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
+    toasts.clear();
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    EXPECT_GT(page->timeBar()->getAllRecFilesCount(0), 0);
+    EXPECT_GT(page->timeBar()->getAllRecFilesCount(1), 0);
+    EXPECT_EQ(page->window(0)->getChannel(), dev->getDevRemoteChannel(1));
+    page.reset();
+    BvSession::loginType = savedLogin;
+}
+
+TEST_F(PlaybackSimTest, AGroupOfTwentyOpensSixteenWindowsAndPicksTheirLayout)
+{
+    recordingDevice(20, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    QList<bvChannelData *> group;
+    for (int i = 0; i < 20; ++i)
+        group << ch(i);
+    page->SetScreenLayout(0);
+    // The first channel alone: the one-window layout.
+    page->openCurDevChannels(group.mid(0, 1));
+    EXPECT_EQ(page->currentLayout(), 0);
+    page->stopAllPlayBack(true);
+    page->openCurDevChannels(group);
+    EXPECT_EQ(page->currentLayout(), 10);
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->window(i)->getChannel(), ch(i));
+        EXPECT_GT(page->timeBar()->getAllRecFilesCount(i), 0);
+        EXPECT_TRUE(page->window(i)->isPlaying());
+    }
+    EXPECT_EQ(page->openSearches(), 0);
+    EXPECT_FALSE(page->calendar()->isEnabled()) << "windows play";
+}
+
+TEST_F(PlaybackSimTest, TheTimeOutEndsASearchStillWaitingForItsDevice)
+{
+    recordingDevice(2, 2, {"--record-delay", "5"});
+    ASSERT_FALSE(HasFatalFailure());
+    page->calendar()->setRecordFlag(kDay);
+    // The wait returns at once here; the time-out fires while the device still thinks.
+    Widget_Playback::waitSeam().run = [](Widget_Playback *) {};
+    toasts.clear();
+    page->searchButton()->click();
+    ASSERT_TRUE(page->isSearching());
+    EXPECT_EQ(page->openSearches(), 2);
+    EXPECT_FALSE(page->searchButton()->isEnabled());
+    page->searchTimeOut();
+    EXPECT_FALSE(page->isSearching());
+    EXPECT_EQ(page->openSearches(), 0);
+    EXPECT_EQ(toasts.value(0), 155);
+    EXPECT_TRUE(page->searchButton()->isEnabled());
+    EXPECT_EQ(page->timeBar()->getAllRecFilesCount(0), 0);
+}
+
+TEST_F(PlaybackSimTest, TheRecordTypesChosenNarrowTheDaySearch)
+{
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    monthSearch();
+    EXPECT_EQ(page->recordMask(), 0xFFFFFFFFu) << "all types at first";
+    // Motion alone (the pop-up's box mirrors into the combo).
+    page->recordTypes()->setChkState(0x4, false);
+    EXPECT_EQ(page->recordMask(), 0x4u);
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    const QList<_recfile_info_t> *segs = page->timeBar()->getAllRecFiles(0);
+    ASSERT_TRUE(segs && !segs->isEmpty());
+    for (const _recfile_info_t &s : *segs)
+        EXPECT_EQ(s.detail.type, 4);
+    EXPECT_EQ(page->window(0)->recordType(), 0x4u) << "the window plays the same types";
+}

@@ -1,0 +1,318 @@
+// The record time bar without a window: geometry and the time-pixel mapping at 800 and 811 px,
+// labels, segment rectangles (overlap, priority, one-pixel spans, the view's edges), painting
+// into a QImage, click-to-seek, zoom and scroll; and the record vocabulary beside it: type
+// colours and clipping to the searched day.
+#include "playback/PlaybackRecords.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+_recfile_info_t seg(const char *begin, const char *end, int type = 1, QColor colour = QColor(0, 128, 0),
+                    const char *day = "2024-05-03")
+{
+    _recfile_info_t s;
+    s.colour = colour;
+    s.detail.type = type;
+    const QString d = QLatin1String(day);
+    EXPECT_TRUE(PlaybackRecords::parseSpan(d + ' ' + QLatin1String(begin) + " - " + d + ' ' + QLatin1String(end),
+                                           s.detail.begin, s.detail.end));
+    return s;
+}
+
+struct Bar
+{
+    explicit Bar(int width = 800) : bar(nullptr, 16)
+    {
+        bar.setSearchChlNum(4);
+        bar.resize(width, 130);
+    }
+    void click(int x, int y)
+    {
+        const QPoint p(x, y);
+        QMouseEvent press(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&bar, &press);
+        QCoreApplication::sendEvent(&bar, &move);
+        QCoreApplication::sendEvent(&bar, &release);
+    }
+    Widget_Playback_TimeCtrl bar;
+};
+
+}  // namespace
+
+TEST(TimeBarTest, GeometryAndMappingAtTwoWidths)
+{
+    struct Case
+    {
+        int width, P, margin;
+    };
+    for (const Case &c : {Case{800, 50, 80}, Case{811, 50, 91}, Case{1920, 143, 84}}) {
+        Bar b(c.width);
+        EXPECT_EQ(b.bar.pixelsPerInterval(), c.P) << c.width;
+        EXPECT_EQ(b.bar.rightMargin(), c.margin) << c.width;
+        // One pixel is 60·M/P seconds; the scale spans exactly 12 intervals.
+        EXPECT_EQ(b.bar.ChangeTimeToPos(0, 0, 0), 0);
+        EXPECT_EQ(b.bar.ChangeTimeToPos(2, 0, 0), c.P);
+        QTime t(0, 0, 0);
+        EXPECT_TRUE(b.bar.GetCurTimeByPos(120, t));
+        EXPECT_EQ(t, QTime(0, 0, 0));
+        QTime off(0, 0, 0);
+        EXPECT_FALSE(b.bar.GetCurTimeByPos(119, off));
+        EXPECT_FALSE(b.bar.GetCurTimeByPos(120 + 12 * c.P, off));
+    }
+    Bar b;
+    const QStringList labels = b.bar.labels();
+    ASSERT_EQ(labels.size(), 13);
+    EXPECT_EQ(labels.first(), "00:00");
+    EXPECT_EQ(labels[1], "02:00");
+    EXPECT_EQ(labels[11], "22:00");
+    EXPECT_EQ(labels.last(), "00:00") << "the 13th label closes the day";
+    QTime t(0, 0, 0);
+    ASSERT_TRUE(b.bar.GetCurTimeByPos(145, t));
+    EXPECT_EQ(t, QTime(1, 0, 0));
+}
+
+TEST(TimeBarTest, SegmentRectanglesOfARow)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<_recfile_info_t> segs;
+        std::vector<std::pair<int, int>> spans;  // left, right of each drawn rectangle
+    };
+    const QColor a(0, 128, 0), m(255, 255, 0);
+    const Case cases[] = {
+        {"01:00-01:30 fills 145..158", {seg("01:00:00", "01:30:00")}, {{145, 158}}},
+        {"begin and end on one pixel: two wide", {seg("01:00:00", "01:00:10")}, {{145, 146}}},
+        {"a second segment that starts inside the first begins at its end",
+         {seg("01:00:00", "02:00:00"), seg("01:30:00", "03:00:00")}, {{145, 170}, {170, 195}}},
+        {"a segment wholly inside the previous one is not drawn",
+         {seg("01:00:00", "03:00:00"), seg("01:30:00", "02:00:00")}, {{145, 195}}},
+        {"a priority-1 segment left of a motion (7) segment's edge starts at that edge",
+         {seg("01:00:00", "02:00:00", 4, m), seg("02:00:00", "03:00:00", 1, a)}, {{145, 170}, {170, 195}}},
+        {"the day's end is clamped to the scale", {seg("23:00:00", "23:59:59")}, {{695, 720}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bar b;
+        for (const auto &s : c.segs)
+            b.bar.AddWndRecTime(0, s, unsigned(s.detail.type));
+        const auto rects = b.bar.segmentRects(0);
+        ASSERT_EQ(size_t(rects.size()), c.spans.size());
+        for (size_t i = 0; i < c.spans.size(); ++i) {
+            EXPECT_EQ(rects[int(i)].first.left(), c.spans[i].first);
+            EXPECT_EQ(rects[int(i)].first.right(), c.spans[i].second);
+            EXPECT_EQ(rects[int(i)].first.top(), 30);
+            EXPECT_EQ(rects[int(i)].first.bottom(), 49);
+        }
+    }
+    // Zoomed in to 5-minute intervals at 10:00: a segment before the view is not drawn, one that
+    // reaches into it starts at x = 120.
+    Bar z;
+    z.bar.SetPointerPos(0, 10, 0, 0, false);
+    for (int i = 0; i < 5; ++i)
+        z.bar.btnZoomOut();
+    EXPECT_EQ(z.bar.viewStart(), QTime(10, 0));
+    z.bar.AddWndRecTime(0, seg("09:00:00", "09:30:00"), 1);
+    z.bar.AddWndRecTime(0, seg("09:50:00", "10:05:00"), 1);
+    const auto rects = z.bar.segmentRects(0);
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_EQ(rects[0].first.left(), 120);
+    EXPECT_EQ(rects[0].first.right(), 170);
+}
+
+TEST(TimeBarTest, PaintsRowsSegmentsAndPointerIntoAnImage)
+{
+    Bar b;
+    b.bar.AddWndRecTime(1, seg("01:00:00", "01:30:00", 4, QColor(255, 255, 0)), 4);
+    b.bar.ShowPointer(1, true, false);
+    b.bar.SetPointerPos(1, 12, 0, 0, false);
+    QImage img(800, 130, QImage::Format_RGB32);
+    QPainter p(&img);
+    b.bar.paintTo(p);
+    p.end();
+    EXPECT_EQ(img.pixelColor(150, 60), QColor(255, 255, 0)) << "row 1's segment";
+    EXPECT_EQ(img.pixelColor(150, 40), QColor(199, 214, 222)) << "row 0's empty bar";
+    EXPECT_EQ(img.pixelColor(400, 5), QColor(245, 247, 248)) << "the top band";
+    EXPECT_EQ(img.pixelColor(420, 66), QColor(0, 43, 54)) << "the pointer of window 1 at 12:00";
+    // A pointer in the right margin is not drawn.
+    b.bar.SetPointerPos(1, 23, 59, 59, false);
+    QImage img2(800, 130, QImage::Format_RGB32);
+    QPainter p2(&img2);
+    b.bar.paintTo(p2);
+    p2.end();
+    EXPECT_NE(img2.pixelColor(719, 66), QColor(0, 43, 54));
+}
+
+TEST(TimeBarTest, AClickOnARowSeeksOnlyInsideItsRecords)
+{
+    struct Case
+    {
+        int x, y;
+        int window;  // -1: no signal
+    };
+    Bar b;
+    b.bar.AddWndRecTime(2, seg("01:00:00", "02:00:00"), 1);
+    b.bar.AddWndRecTime(2, seg("04:00:00", "06:00:00"), 1);
+    const Case cases[] = {
+        {157, 92, 2},   // row 2 at 01:28:48
+        {195, 92, 2},   // 03:00 falls in the gap: still inside the span
+        {145, 92, -1},  // exactly at the first begin: nothing
+        {157, 67, -1},  // row 1 holds nothing
+        {270, 92, -1},  // after the last end
+        {157, 15, -1},  // the top band
+    };
+    for (const Case &c : cases) {
+        QSignalSpy spy(&b.bar, &Widget_Playback_TimeCtrl::SendChangePos);
+        b.click(c.x, c.y);
+        if (c.window < 0) {
+            EXPECT_EQ(spy.count(), 0) << c.x << "," << c.y;
+            continue;
+        }
+        ASSERT_EQ(spy.count(), 1) << c.x << "," << c.y;
+        EXPECT_EQ(spy[0][1].toInt(), c.window);
+        QTime expect(0, 0, 0);
+        ASSERT_TRUE(b.bar.GetCurTimeByPos(c.x, expect));
+        EXPECT_EQ(spy[0][0].toTime(), expect);
+    }
+    // Common pointer: a click before the latest end of all rows seeks every window (-1).
+    b.bar.ShowPointer(0, true, true);
+    QSignalSpy spy(&b.bar, &Widget_Playback_TimeCtrl::SendChangePos);
+    b.click(157, 40);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][1].toInt(), -1);
+    b.click(300, 40);
+    EXPECT_EQ(spy.count(), 1) << "after the latest end nothing is sent";
+}
+
+TEST(TimeBarTest, ZoomAndScroll)
+{
+    struct Case
+    {
+        int level;
+        QTime pointer;
+        QTime start;
+        int first, end;
+    };
+    const Case cases[] = {
+        {1, QTime(23, 0), QTime(12, 0), 12, 24},
+        {2, QTime(5, 40), QTime(5, 30), 11, 23},
+        {5, QTime(10, 0), QTime(10, 0), 120, 132},
+    };
+    for (const Case &c : cases) {
+        Bar b;
+        b.bar.SetPointerPos(0, c.pointer.hour(), c.pointer.minute(), 0, false);
+        for (int i = 0; i < c.level; ++i)
+            b.bar.btnZoomOut();
+        EXPECT_EQ(b.bar.zoomLevel(), c.level);
+        EXPECT_EQ(b.bar.viewStart(), c.start) << c.level;
+        EXPECT_EQ(b.bar.firstIndex(), c.first);
+        EXPECT_EQ(b.bar.endIndex(), c.end);
+    }
+    Bar b;
+    b.bar.btnZoomIn();
+    EXPECT_EQ(b.bar.zoomLevel(), 0) << "no zoom below 0";
+    b.bar.btnNext();
+    EXPECT_EQ(b.bar.firstIndex(), 0) << "the view never starts before 00:00";
+    for (int i = 0; i < 7; ++i)
+        b.bar.btnZoomOut();
+    EXPECT_EQ(b.bar.zoomLevel(), 5) << "no zoom past 5";
+    b.bar.btnForward();
+    EXPECT_EQ(b.bar.firstIndex(), 1);
+    EXPECT_EQ(b.bar.viewStart(), QTime(0, 5));
+    b.bar.btnNext();
+    EXPECT_EQ(b.bar.viewStart(), QTime(0, 0));
+}
+
+TEST(TimeBarTest, ValidTimesLieBetweenTheRowsFirstBeginAndLastEnd)
+{
+    Bar b;
+    EXPECT_FALSE(b.bar.IsValidTime(0, QTime(1, 0)));
+    b.bar.AddWndRecTime(0, seg("01:00:00", "02:00:00"), 1);
+    b.bar.AddWndRecTime(0, seg("04:00:00", "05:00:00"), 1);
+    EXPECT_TRUE(b.bar.IsValidTime(0, QTime(1, 0)));
+    EXPECT_TRUE(b.bar.IsValidTime(0, QTime(3, 0)));
+    EXPECT_FALSE(b.bar.IsValidTime(0, QTime(0, 59, 59)));
+    EXPECT_FALSE(b.bar.IsValidTime(0, QTime(5, 0, 1)));
+    EXPECT_FALSE(b.bar.IsValidTime(99, QTime(3, 0)));
+}
+
+TEST(TimeBarTest, ManyMouseMovesAskForOnePaint)
+{
+    Bar b;
+    b.bar.show();
+    QCoreApplication::processEvents();
+    const int before = b.bar.paintCount();
+    for (int i = 0; i < 200; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPoint(130 + i, 60), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&b.bar, &move);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_LE(b.bar.paintCount() - before, 1);
+}
+
+TEST(RecordTypesTest, TimeBarColourOfAType)
+{
+    struct Case
+    {
+        quint64 type;
+        bool edition2;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {0x1, false, QColor(0, 128, 0)},     {0x2, false, QColor(0, 255, 0)},   {0x2, true, QColor(0, 129, 199)},
+        {0x4, false, QColor(255, 255, 0)},   {0x8, false, QColor(255, 55, 55)}, {0x8, true, QColor(255, 0, 0)},
+        {0x5, false, QColor(0, 255, 0)},     {0x0, false, QColor(0, 255, 0)},   {0x10, false, QColor(0, 180, 255)},
+        {0x8000, false, QColor(255, 120, 0)}, {0x7FFFFFFF, false, QColor(255, 120, 0)},
+        {0x10000, false, QColor(158, 51, 255)}, {0x40000, false, QColor(122, 201, 67)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlaybackRecords::fillColour(c.type, c.edition2), c.colour) << std::hex << c.type;
+}
+
+TEST(RecordTypesTest, RecordsAreClippedToTheSearchedDay)
+{
+    struct Case
+    {
+        const char *span;
+        const char *t0, *t1;
+        bool kept;
+        const char *begin, *end;
+    };
+    const Case cases[] = {
+        {"2024-05-02 23:30:00 - 2024-05-03 00:40:00", "00:00:00", "23:59:59", true, "2024-05-03 00:00:00",
+         "2024-05-03 00:40:00"},
+        // A record running past midnight is clipped to the searched end, not dropped.
+        {"2024-05-03 23:50:00 - 2024-05-04 00:10:00", "00:00:00", "23:59:59", true, "2024-05-03 23:50:00",
+         "2024-05-03 23:59:59"},
+        {"2024-05-03 09:00:00 - 2024-05-03 13:00:00", "10:00:00", "12:00:00", true, "2024-05-03 10:00:00",
+         "2024-05-03 12:00:00"},
+        {"2024-05-03 07:00:00 - 2024-05-03 08:00:00", "10:00:00", "12:00:00", false, "", ""},
+        {"2024-05-04 01:00:00 - 2024-05-04 02:00:00", "00:00:00", "23:59:59", false, "", ""},
+        {"2024-05-01 01:00:00 - 2024-05-02 02:00:00", "00:00:00", "23:59:59", false, "", ""},
+    };
+    for (const Case &c : cases) {
+        PbRecordDetail r;
+        ASSERT_TRUE(PlaybackRecords::parseSpan(QLatin1String(c.span), r.begin, r.end)) << c.span;
+        const bool kept = PlaybackRecords::clipToDay(r, QDate(2024, 5, 3), QTime::fromString(c.t0, "hh:mm:ss"),
+                                                     QTime::fromString(c.t1, "hh:mm:ss"));
+        EXPECT_EQ(kept, c.kept) << c.span;
+        if (!kept)
+            continue;
+        const QString f = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        EXPECT_EQ(PlaybackRecords::fromDateTime(r.begin).toString(f), QLatin1String(c.begin)) << c.span;
+        EXPECT_EQ(PlaybackRecords::fromDateTime(r.end).toString(f), QLatin1String(c.end)) << c.span;
+    }
+    DateTime b, e;
+    EXPECT_FALSE(PlaybackRecords::parseSpan(QStringLiteral("2024-05-03 09:00:00 -"), b, e));
+    EXPECT_FALSE(PlaybackRecords::parseSpan(QStringLiteral("2024-13-03 09:00:00 - 2024-05-03 10:00:00"), b, e));
+    EXPECT_EQ(PbRecordDetail().length, 28u);
+}
