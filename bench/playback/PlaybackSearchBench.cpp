@@ -6,6 +6,7 @@
 //   counts (the bare rate, or the clip's own rate times the windows when the decoders are
 //   faster): >= 0.85 at 16 x 1080p; also the longest GUI stall, play to 16 first pictures and the
 //   spread of the 16 play times. BV_PB_SECONDS: seconds of steady play measured (default 6).
+#include "BuildPaths.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
