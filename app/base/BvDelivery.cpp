@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QObject>
@@ -11,12 +12,20 @@
 #include <QThread>
 
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <mutex>
 
 namespace BvDelivery {
 namespace {
 
 QEvent::Type envelopeType()
+{
+    static const QEvent::Type t = QEvent::Type(QEvent::registerEventType());
+    return t;
+}
+
+QEvent::Type wakeType()
 {
     static const QEvent::Type t = QEvent::Type(QEvent::registerEventType());
     return t;
@@ -32,7 +41,6 @@ public:
     }
     ~Envelope() override
     {
-        // Also reached without event(): Qt deletes envelopes still queued when it shuts down.
         bvcommon::handOverAcquire(this);
         delete event;
     }
@@ -60,25 +68,86 @@ public:
         return it == byId.cend() ? nullptr : it.value().data();
     }
 
-    bool event(QEvent *e) override
+    // Envelopes wait here in the order they were sent, so that a burst of them (a thousand
+    // devices logging in at once) is taken in slices: after kSliceMs of deliveries the rest waits
+    // for the next turn of the event loop, and timers, input and painting go first.
+    std::mutex queueMutex;
+    std::deque<Envelope *> queue;  // under queueMutex
+    bool wakePosted = false;       // under queueMutex: a wake-up event is on its way
+    static constexpr qint64 kSliceMs = 4;
+
+    void enqueue(Envelope *env)
     {
-        // The poster's writes (the envelope, its event and values) become visible to TSan here.
-        bvcommon::handOverAcquire(e);
-        if (e->type() != envelopeType())
-            return QObject::event(e);
-        auto *env = static_cast<Envelope *>(e);
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            queue.push_back(env);
+            wake = !wakePosted;
+            wakePosted = true;
+        }
+        if (wake)
+            postWake();
+    }
+
+    void postWake()
+    {
+        auto *wake = new QEvent(wakeType());
+        // Qt's queue is not instrumented: the wake-up event is handed over explicitly.
+        bvcommon::handOverRelease(wake);
+        QCoreApplication::postEvent(this, wake, Qt::NormalEventPriority);
+    }
+
+    void deliver(Envelope *env)
+    {
         if (env->run) {
             env->run();
-            return true;
+            return;
         }
         QObject *r = lookup(env->receiver);
         if (!r)
-            return true;  // the receiver is gone: the envelope's destructor drops the event
+            return;  // the receiver is gone: the envelope's destructor drops the event
         QPointer<QObject> guard(r);
         if (env->apply)
             env->apply(r);
         if (env->event && guard)
             QCoreApplication::sendEvent(r, env->event);
+    }
+
+    void drain()
+    {
+        QElapsedTimer slice;
+        slice.start();
+        for (;;) {
+            Envelope *env = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(queueMutex);
+                if (queue.empty()) {
+                    wakePosted = false;
+                    return;
+                }
+                if (slice.elapsed() >= kSliceMs) {
+                    // Posted now, it is handled in the loop's next pass, not in this one.
+                    postWake();
+                    return;
+                }
+                env = queue.front();
+                queue.pop_front();
+            }
+            // The sender's writes (the envelope, its event and values) become visible to TSan here.
+            bvcommon::handOverAcquire(env);
+            // One at a time off the queue: a receiver that runs a nested event loop drains the
+            // rest from there, still in order.
+            std::unique_ptr<Envelope> owned(env);
+            deliver(env);
+        }
+    }
+
+    bool event(QEvent *e) override
+    {
+        bvcommon::handOverAcquire(e);
+        if (e->type() != wakeType())
+            return QObject::event(e);
+        drain();
         return true;
     }
 };
@@ -115,7 +184,7 @@ bool onHubThread(Hub *h, const char *what)
 void send(Envelope *env)
 {
     bvcommon::handOverRelease(env);
-    QCoreApplication::postEvent(hub(), env, Qt::NormalEventPriority);
+    hub()->enqueue(env);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // one long-lived object on the GUI thread, which looks the id up through a QPointer taken at
 // registration and delivers the event at once, or drops it when the receiver is gone. Nothing a
 // worker does can reach a freed object, and the order of everything posted from one thread is
-// the order of delivery.
+// the order of delivery. A burst is delivered in slices of a few milliseconds, each
+// behind whatever else the event loop has waiting.
 #include <QtGlobal>
 
 #include <functional>

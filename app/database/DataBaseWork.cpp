@@ -1,12 +1,15 @@
 #include "database/DataBaseWork.h"
 
 #include "database/bvDataBase.h"
+#include "database/bvDirectStatement.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 
 DataBaseWork::DataBaseWork(QObject *parent) : QObject(parent) {}
 
@@ -17,6 +20,8 @@ DataBaseWork::~DataBaseWork()
         std::lock_guard<std::mutex> lock(m_callsMutex);
         m_calls.clear();
     }
+    // Every statement is released before its connection closes.
+    m_last = nullptr;
     m_prepared.clear();
     m_db.reset();
     qDebug() << "db thread end 11";
@@ -37,7 +42,8 @@ void DataBaseWork::createTime()
 
     m_db = std::make_unique<bvDataBase>();
     m_db->setDB(m_user, m_password);
-    m_db->initDB(m_conName, m_path, m_newFile);
+    if (m_db->initDB(m_conName, m_path, m_newFile))
+        m_direct = bvDirectStatement::handleOf(*m_db->getDB());
     // The credentials are not needed any more on this side.
     m_password.fill(QLatin1Char(' '));
     m_password.clear();
@@ -67,7 +73,6 @@ void DataBaseWork::runQueuedCall()
 
 void DataBaseWork::postSqlslot(sqlCallback cb)
 {
-    jobStarted();
     if (cb)
         cb(m_db.get());
 }
@@ -146,26 +151,81 @@ void DataBaseWork::takeBatch()
     }
 }
 
-void DataBaseWork::execStatement(const bvSqlStatement &s)
+DataBaseWork::Prepared *DataBaseWork::preparedFor(const QString &sql)
 {
-    auto it = m_prepared.find(s.sql);
+    if (m_last && (sql.constData() == m_lastSql.constData() || sql == m_lastSql))
+        return m_last;
+    auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
-        QSqlQuery q(*m_db->getDB());
-        if (!q.prepare(s.sql)) {
-            qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
-            return;
-        }
         // Texts are few (one per log kind); a caller that builds texts freely must not
         // make the cache grow without bound.
-        if (m_prepared.size() >= 64)
+        if (m_prepared.size() >= 64) {
+            m_last = nullptr;
             m_prepared.clear();
-        it = m_prepared.insert(s.sql, q);
+        }
+        auto p = std::make_shared<Prepared>();
+        if (m_direct) {
+            auto direct = std::make_shared<bvDirectStatement>();
+            QString error;
+            if (direct->prepare(m_direct, sql, &error))
+                p->direct = std::move(direct);
+            // A text SQLite refuses goes to Qt SQL, which reports it.
+        }
+        it = m_prepared.insert(sql, p);
     }
-    QSqlQuery &q = it.value();
-    for (const auto &v : s.values)
+    m_lastSql = sql;
+    m_last = it.value().get();
+    return m_last;
+}
+
+void DataBaseWork::execStatement(const bvSqlStatement &s)
+{
+    Prepared *p = preparedFor(s.sql);
+    if (p->direct) {
+        bool bound = false;
+        QString error;
+        const bool ok = p->direct->exec(s, &bound, &error);
+        if (bound) {
+            if (!ok)
+                qDebug() << "sql errno:" << error << "sql :" << s.sql;
+            return;
+        }
+    }
+    if (!p->query) {
+        auto q = std::make_unique<QSqlQuery>(*m_db->getDB());
+        if (!q->prepare(s.sql)) {
+            qDebug() << "sql errno:" << q->lastError().text() << "sql :" << s.sql;
+            return;  // tried again with the next row of the text
+        }
+        p->query = std::move(q);
+    }
+    QSqlQuery &q = *p->query;
+    // A name the row before bound and this one leaves out is NULL, as in a query of its own.
+    for (const QString &name : qAsConst(p->boundNames)) {
+        bool given = false;
+        for (const auto &v : s.values)
+            given = given || v.first == name;
+        if (!given)
+            q.bindValue(name, QVariant());
+    }
+    p->boundNames.clear();
+    for (const auto &v : s.values) {
         q.bindValue(v.first, v.second);
+        p->boundNames.append(v.first);
+    }
     if (!q.exec())
         qDebug() << "sql errno:" << q.lastError().text() << "sql :" << s.sql;
+}
+
+void DataBaseWork::finishPrepared()
+{
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        Prepared &p = *it.value();
+        if (p.direct)
+            p.direct->finish();
+        if (p.query)
+            p.query->finish();
+    }
 }
 
 void DataBaseWork::writeTaken(bool mayYield)
@@ -176,7 +236,7 @@ void DataBaseWork::writeTaken(bool mayYield)
         return;
     }
     if (!m_db || !m_db->isOpen()) {
-        for (int i = m_takenPos; i < m_taken.size(); ++i)
+        for (int i = m_takenPos; i < int(m_taken.size()); ++i)
             qDebug() << "sql errno:" << "no open database" << "sql :" << m_taken.at(i).sql;
         m_taken.clear();
         m_takenPos = 0;
@@ -197,24 +257,41 @@ void DataBaseWork::writeTaken(bool mayYield)
             && slice.elapsed() >= kSliceMs)
             break;
     }
-    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it)
-        it.value().finish();
+    finishPrepared();
     const bool finished = m_takenPos >= m_taken.size();
     if (began && !m_db->commitTransaction(finished))
         qDebug() << "sql errno:" << "batch not committed," << (m_takenPos - first)
                  << "statements rolled back";
-    // The written statements are freed slice by slice: freeing a whole large batch at once
-    // would hold the job waiting behind the last slice.
-    m_taken.erase(m_taken.begin(), m_taken.begin() + m_takenPos);
-    m_takenPos = 0;
     if (!finished) {
         // Behind the jobs that are waiting now; jobs issued later wait for one more slice.
         if (!m_continuePosted) {
             m_continuePosted = true;
             QMetaObject::invokeMethod(this, "continueFlush", Qt::QueuedConnection);
         }
-    } else {
-        m_taken.clear();
-        m_takenPos = 0;
+        return;
+    }
+    // The written statements are freed behind the jobs waiting now, a part at a time: freeing
+    // a large batch here would hold them (and cost the flush a tenth of its time).
+    if (m_spent.isEmpty())
+        m_spent.swap(m_taken);
+    else
+        m_spent.append(m_taken);
+    m_taken.clear();
+    m_takenPos = 0;
+    if (!m_releasePosted) {
+        m_releasePosted = true;
+        QMetaObject::invokeMethod(this, "releaseSpent", Qt::QueuedConnection);
+    }
+}
+
+void DataBaseWork::releaseSpent()
+{
+    m_releasePosted = false;
+    constexpr int kPart = 8192;
+    const int n = std::min(kPart, int(m_spent.size()));
+    m_spent.erase(m_spent.end() - n, m_spent.end());
+    if (!m_spent.isEmpty()) {
+        m_releasePosted = true;
+        QMetaObject::invokeMethod(this, "releaseSpent", Qt::QueuedConnection);
     }
 }

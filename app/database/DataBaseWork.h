@@ -1,14 +1,16 @@
 #pragma once
 // The worker of one connection: lives on the database thread, runs the jobs and writes the
-// pending batch of statements at every flush. A timer flush gives way to waiting jobs: after a
-// slice of about kSliceMs it commits what it wrote, lets the jobs run and goes on in a new
-// transaction, so that no job waits behind a whole large batch.
+// pending batch of statements at every flush, in one transaction. A timer flush gives way to a
+// caller waiting on a blocking job: after a slice of about kSliceMs it commits what it wrote,
+// lets the jobs run and goes on in a new transaction, so that no caller waits behind a whole
+// large batch.
 #include "database/bvSqlStatement.h"
 
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QHash>
 #include <QVector>
 
@@ -19,7 +21,9 @@
 #include <mutex>
 
 class bvDataBase;
+class bvDirectStatement;
 class QTimer;
+struct sqlite3;
 
 using sqlCallback = std::function<void(bvDataBase *)>;
 Q_DECLARE_METATYPE(sqlCallback)
@@ -49,8 +53,9 @@ public:
     // instrumented) could not order against its use here.
     void queueCall(std::function<void()> call);
 
-    // Any thread, by the wrapper around every job it posts: a flush that sees jobs waiting ends
-    // its slice and lets them run.
+    // Any thread, by the wrapper around every blocking job (a caller waits for it): a flush
+    // that sees such a job waiting ends its slice and lets it run. Queued jobs wait for the
+    // flush: nobody is held by them, and the flush stays one transaction.
     void jobIssued() { ++m_jobsWaiting; }
     void jobStarted() { --m_jobsWaiting; }
 
@@ -66,6 +71,7 @@ public slots:
     void armTimer();
     void continueFlush();
     void runQueuedCall();
+    void releaseSpent();
 
 private:
     // Moves the pending batch behind the statements a flush has taken and not yet written.
@@ -80,6 +86,9 @@ private:
     QList<bvSqlStatement> m_taken;
     int m_takenPos = 0;
     bool m_continuePosted = false;
+    // Written by the last flushes, freed a part at a time behind the jobs; database thread only.
+    QList<bvSqlStatement> m_spent;
+    bool m_releasePosted = false;
     std::atomic<int> m_jobsWaiting{0};
     QString m_conName;
     QString m_path;
@@ -92,6 +101,19 @@ private:
     std::mutex m_batchMutex;
     std::mutex m_callsMutex;
     std::deque<std::function<void()>> m_calls;
-    // Statements of the batch prepared once per text and reused at every flush.
-    QHash<QString, QSqlQuery> m_prepared;
+    // Statements of the batch prepared once per text and reused at every flush: straight
+    // through SQLite where the connection allows it, else through Qt SQL.
+    struct Prepared
+    {
+        std::shared_ptr<bvDirectStatement> direct;
+        std::unique_ptr<QSqlQuery> query;  // prepared on first use: rows the direct one cannot bind
+        QStringList boundNames;            // by the last row through query
+    };
+    Prepared *preparedFor(const QString &sql);
+    void finishPrepared();
+    QHash<QString, std::shared_ptr<Prepared>> m_prepared;
+    // The text of the row before: rows of one batch nearly always share it.
+    QString m_lastSql;
+    Prepared *m_last = nullptr;
+    sqlite3 *m_direct = nullptr;  // the connection's SQLite, when it can be written directly
 };

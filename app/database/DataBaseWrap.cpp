@@ -136,7 +136,6 @@ void DataBaseWrap::setConName(const QString &name)
 
 void DataBaseWrap::postSqlexec(sqlCallback job)
 {
-    m_worker->jobIssued();
     DataBaseWork *worker = m_worker;
     worker->queueCall([worker, job = std::move(job)]() mutable { worker->postSqlslot(std::move(job)); });
 }

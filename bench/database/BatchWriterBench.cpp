@@ -1,6 +1,8 @@
 // 100,000 log rows through the batched writer of "Alarm" against the same rows through plain
 // SQLite in one transaction, in the same run; and the longest wait of a blocking read issued from
-// this (GUI) thread while the timer flush writes the batch. Prints one line against the goals.
+// this (GUI) thread while the timer flush writes the batch. Each round runs both back to back;
+// the line against the goals gives the medians of the rounds (BV_BENCH_RUNS, 3) with their range
+// and the load average at start and end.
 #include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
@@ -14,8 +16,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "../common/BenchRounds.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,7 +59,8 @@ struct Figures
 {
     double plain = 0, batched = 0, longestWaitMs = 0;
 };
-Figures g_result;
+std::vector<Figures> g_rounds;
+double g_loadStart = 0, g_loadEnd = 0;
 
 // One round: the plain rows, then the same rows through the batched writer.
 bool oneRound(Figures *f, QString *error)
@@ -109,9 +115,9 @@ bool oneRound(Figures *f, QString *error)
         }
         const double batched = kRows / (flushNs / 1e9);
         bvDatabaseSetup::releaseAll();
-        f->plain = std::max(f->plain, plain);
-        f->batched = std::max(f->batched, batched);
-        f->longestWaitMs = std::max(f->longestWaitMs, longestWaitNs / 1e6);
+        f->plain = plain;
+        f->batched = batched;
+        f->longestWaitMs = longestWaitNs / 1e6;
     }
     return true;
 }
@@ -119,20 +125,27 @@ bool oneRound(Figures *f, QString *error)
 void BM_BatchWriterAgainstPlainSqlite(benchmark::State &state)
 {
     for (auto _ : state) {
-        // Best of three rounds for the rates (the machine may be busy), worst for the wait.
-        Figures f;
-        for (int round = 0; round < 3; ++round) {
+        g_loadStart = bvbench::printLoad("database");
+        g_rounds.clear();
+        std::vector<double> ratios, waits;
+        const int rounds = bvbench::roundCount();
+        for (int round = 0; round < rounds; ++round) {
+            Figures f;
             QString error;
             if (!oneRound(&f, &error)) {
                 state.SkipWithError(error.toUtf8().constData());
                 return;
             }
+            std::printf("round %d: plain %.0f rows/s, batched %.0f rows/s (%.2f), longest GUI wait %.1f ms\n",
+                        round + 1, f.plain, f.batched, f.batched / f.plain, f.longestWaitMs);
+            std::fflush(stdout);
+            g_rounds.push_back(f);
+            ratios.push_back(f.batched / f.plain);
+            waits.push_back(f.longestWaitMs);
         }
-        state.counters["plain_rows_per_s"] = f.plain;
-        state.counters["batched_rows_per_s"] = f.batched;
-        state.counters["ratio"] = f.batched / f.plain;
-        state.counters["longest_gui_wait_ms"] = f.longestWaitMs;
-        g_result = f;
+        g_loadEnd = bvbench::loadAverage();
+        state.counters["ratio"] = bvbench::spread(ratios).median;
+        state.counters["longest_gui_wait_ms"] = bvbench::spread(waits).median;
     }
 }
 
@@ -145,8 +158,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (g_result.plain > 0)
-        std::printf("database: longest GUI wait %.0f ms (goal < 50 ms), batched/plain %.2f (goal >= 0.8)\n",
-                    g_result.longestWaitMs, g_result.batched / g_result.plain);
+    if (!g_rounds.empty()) {
+        std::vector<double> ratios, waits;
+        for (const Figures &f : g_rounds) {
+            ratios.push_back(f.batched / f.plain);
+            waits.push_back(f.longestWaitMs);
+        }
+        std::printf("database (load %.2f at start, %.2f at end): longest GUI wait %s ms (goal < 50 ms), "
+                    "batched/plain %s (goal >= 0.8)\n",
+                    g_loadStart, g_loadEnd, bvbench::describe(waits, "%.0f").c_str(),
+                    bvbench::describe(ratios).c_str());
+    }
     return 0;
 }

@@ -3,21 +3,25 @@
 // The devices are served by one simulator process (--devices 1000, each its own port); the
 // registry takes them and logs them in as at start-up (its batched login: five every 500 ms),
 // and once more all at once (the worst case for the GUI thread: every login status at once).
-// BV_STARTUP_DEVICES overrides the count.
+// BV_STARTUP_DEVICES overrides the count, BV_BENCH_RUNS the rounds (3); BV_STARTUP_BATCHED=0
+// leaves out the batched login (about 100 s a round at 1,000 devices).
 #include "devices/DeviceIteminfo.h"
 #include "tree/BvEquipmentModel.h"
 
 #include "BvNet/BvNet.h"
 
 #include "StartupSim.h"
+#include "../common/BenchRounds.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,32 +58,34 @@ public:
 };
 
 // Runs the event loop until done() or the time is up; answers the longest gap between two
-// turns of a 5 ms heartbeat beyond its own period (the GUI thread's longest stall).
+// turns of a 5 ms heartbeat beyond its own period (the GUI thread's longest stall). The loop
+// sleeps in the event loop between events: a loop of timed processEvents calls would spin
+// (Qt 5 ignores WaitForMoreEvents with a timeout) and take a core from the threads measured.
 qint64 longestStall(const std::function<bool()> &done, int timeoutMs)
 {
-    QElapsedTimer since, total;
+    QElapsedTimer since;
     since.start();
-    total.start();
     qint64 worst = 0;
+    QEventLoop loop;
     QTimer beat;
     beat.setInterval(5);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         worst = qMax(worst, since.restart() - 5);
     });
-    beat.start();
-    // The end is tested between waits, not after every event: a test that walks all devices
+    // The end is tested every 100 ms, not after every event: a test that walks all devices
     // after each event would load the GUI thread with work the client never does.
-    QElapsedTimer sinceCheck;
-    sinceCheck.start();
-    while (total.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (sinceCheck.elapsed() >= 100) {
-            if (done())
-                break;
-            sinceCheck.restart();
-        }
-    }
+    QTimer check;
+    check.setInterval(100);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    beat.start();
+    check.start();
+    loop.exec();
     beat.stop();
+    check.stop();
     return worst;
 }
 
@@ -123,6 +129,48 @@ void report(const char *what, const BvEquipmentModel &registry, qint64 stall, qi
     app->reset();
 }
 
+// One round: the heartbeat alone for a second (the baseline: what the machine's load alone
+// stalls the GUI thread), the batched start-up login (unless BV_STARTUP_BATCHED=0), then every
+// device logging in at once.
+struct Round
+{
+    double idleStall = 0, batchedStall = -1, allStall = 0;
+};
+
+Round oneRound(const StartupSim &sim)
+{
+    Round r;
+    r.idleStall = double(longestStall([] { return false; }, 1000));
+    std::printf("baseline, nothing logging in: longest GUI-thread stall %.0f ms\n", r.idleStall);
+    if (!qEnvironmentVariableIsSet("BV_STARTUP_BATCHED") || qEnvironmentVariableIntValue("BV_STARTUP_BATCHED") != 0) {
+        auto registry = makeRegistry(sim.ports);
+        static_cast<TimedApp *>(QCoreApplication::instance())->reset();
+        QElapsedTimer t;
+        t.start();
+        registry->LoginAllDevice();
+        const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); },
+                                          20000 + registry->deviceCount() * 150);
+        report("batched start-up login", *registry, stall, t.elapsed());
+        r.batchedStall = double(stall);
+        registry->LogoutAllDevice();
+    }
+    {
+        auto registry = makeRegistry(sim.ports);
+        static_cast<TimedApp *>(QCoreApplication::instance())->reset();
+        QElapsedTimer t;
+        t.start();
+        for (DeviceIteminfo *d : registry->devices())
+            d->login(false, true);
+        const qint64 loginCalls = t.elapsed();
+        const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); }, 120000);
+        report("all at once", *registry, qMax(stall, loginCalls), t.elapsed());
+        std::printf("  (the %d login calls themselves took %lld ms)\n", registry->deviceCount(), (long long)loginCalls);
+        r.allStall = double(qMax(stall, loginCalls));
+        registry->LogoutAllDevice();
+    }
+    return r;
+}
+
 void BM_StartupLogin(benchmark::State &state)
 {
     StartupSim sim;
@@ -131,31 +179,28 @@ void BM_StartupLogin(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        {
-            auto registry = makeRegistry(sim.ports);
-            static_cast<TimedApp *>(QCoreApplication::instance())->reset();
-            QElapsedTimer t;
-            t.start();
-            registry->LoginAllDevice();
-            const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); },
-                                              20000 + registry->deviceCount() * 150);
-            report("batched start-up login", *registry, stall, t.elapsed());
-            state.counters["batched_stall_ms"] = double(stall);
-            registry->LogoutAllDevice();
+        const double loadStart = bvbench::printLoad("startup");
+        std::vector<double> idle, batched, all;
+        const int rounds = bvbench::roundCount();
+        for (int i = 0; i < rounds; ++i) {
+            const Round r = oneRound(sim);
+            idle.push_back(r.idleStall);
+            if (r.batchedStall >= 0)
+                batched.push_back(r.batchedStall);
+            all.push_back(r.allStall);
         }
-        {
-            auto registry = makeRegistry(sim.ports);
-            QElapsedTimer t;
-            t.start();
-            for (DeviceIteminfo *d : registry->devices())
-                d->login(false, true);
-            const qint64 loginCalls = t.elapsed();
-            const qint64 stall = longestStall([&] { return onlineCount(*registry) == registry->deviceCount(); }, 120000);
-            report("all at once", *registry, qMax(stall, loginCalls), t.elapsed());
-            std::printf("  (the %d login calls themselves took %lld ms)\n", registry->deviceCount(), (long long)loginCalls);
-            state.counters["all_at_once_stall_ms"] = double(qMax(stall, loginCalls));
-            registry->LogoutAllDevice();
-        }
+        const double loadEnd = bvbench::loadAverage();
+        std::printf("startup (%d devices, load %.2f at start, %.2f at end): longest GUI-thread stall, medians of "
+                    "rounds: all at once %s ms (goal <= 100)",
+                    deviceCount(), loadStart, loadEnd, bvbench::describe(all, "%.0f").c_str());
+        if (!batched.empty())
+            std::printf(", batched %s ms", bvbench::describe(batched, "%.0f").c_str());
+        std::printf("; baseline with nothing logging in %s ms\n", bvbench::describe(idle, "%.0f").c_str());
+        std::fflush(stdout);
+        state.counters["all_at_once_stall_ms"] = bvbench::spread(all).median;
+        if (!batched.empty())
+            state.counters["batched_stall_ms"] = bvbench::spread(batched).median;
+        state.counters["idle_stall_ms"] = bvbench::spread(idle).median;
     }
 }
 BENCHMARK(BM_StartupLogin)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 
+#include <QDateTime>
 #include <QMutex>
 #include <QSqlQuery>
 #include <QStringList>
@@ -328,6 +329,85 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
     }
     QSqlDatabase::removeDatabase("batch-other-reader");
     EXPECT_EQ(rows, kRows);
+}
+
+// The batch binds its rows itself on the log databases: every value type, rows of one text
+// binding their names in another order, leaving one out or naming one the text lacks, must land
+// (or fail) exactly as each row through a Qt SQL query of its own on the same connection.
+TEST_F(BatchFlushTest, RowsOfEveryValueTypeAndBindOrderLandAsThroughQtSql)
+{
+    DataBaseWrap *w = openAlarm();
+    ASSERT_NE(w, nullptr);
+    // Columns without a type keep whatever type the value was bound with.
+    ASSERT_TRUE(w->sendSqlexec([](bvDataBase *db) {
+        db->execSql("CREATE TABLE TBindCheck (ID INTEGER PRIMARY KEY, Src INTEGER, K INTEGER, A, B, C)");
+    }));
+    const QString text = "INSERT INTO TBindCheck (Src, K, A, B, C) VALUES (:Src, :K, :A, :B, :C)";
+    const QList<QVariantList> values = {
+        {7, QString("x"), 1.5},
+        {QString(), QString(""), QByteArray("\0\1", 2)},
+        {qlonglong(1) << 40, 4000000000u, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)},
+        {true, QVariant(), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f""e \xe6\x9d\xb1")},
+        {QVariant(QVariant::Int), qulonglong(18000000000000000000ull), QByteArray()},
+        {QVariant(QVariant::Double), QVariant(QVariant::String), QTime(1, 2, 3)},
+    };
+    // Each case in three bind orders, once without :C (NULL, not the row before's value) and
+    // once with a name the text does not have.
+    const QList<QStringList> orders = {{":A", ":B", ":C"}, {":C", ":A", ":B"}, {":B", ":C", ":A"},
+                                       {":A", ":B"}, {":A", ":B", ":C", ":D"}};
+    auto rowsOf = [&](int src) {
+        QVector<bvSqlStatement> rows;
+        int k = 0;
+        for (const QVariantList &v : values)
+            for (const QStringList &order : orders) {
+                bvSqlStatement st(text);
+                st.bind(":Src", src).bind(":K", k++);
+                for (const QString &name : order)
+                    st.bind(name, v.at(name == ":A" ? 0 : name == ":B" ? 1 : name == ":C" ? 2 : 0));
+                rows.append(st);
+            }
+        return rows;
+    };
+
+    int qtFailures = 0;
+    const QVector<bvSqlStatement> reference = rowsOf(2);
+    w->sendSqlexec([&](bvDataBase *db) {
+        for (const bvSqlStatement &st : reference) {
+            QSqlQuery q(*db->getDB());  // a query of its own: nothing left from another row
+            if (!q.prepare(text)) {
+                ++qtFailures;
+                continue;
+            }
+            for (const auto &v : st.values)
+                q.bindValue(v.first, v.second);
+            qtFailures += q.exec() ? 0 : 1;
+        }
+    });
+
+    SqlErrorCounter errors;
+    w->postSqlList(rowsOf(1));
+    w->sqlStop();
+    EXPECT_EQ(errors.count(), qtFailures);
+
+    auto written = [&](int src) {
+        QStringList out;
+        w->sendSqlexec([&](bvDataBase *db) {
+            QSqlQuery q(*db->getDB());
+            q.exec(QString("SELECT K, typeof(A), quote(A), typeof(B), quote(B), typeof(C), quote(C) "
+                           "FROM TBindCheck WHERE Src = %1 ORDER BY K")
+                       .arg(src));
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < 7; ++i)
+                    row << q.value(i).toString();
+                out << row.join('|');
+            }
+        });
+        return out;
+    };
+    const QStringList viaQt = written(2);
+    EXPECT_EQ(viaQt.size(), reference.size() - qtFailures);
+    EXPECT_EQ(written(1), viaQt);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -134,4 +135,38 @@ TEST(DeliveryRoad, RegistrationOffTheGuiThreadIsRefused)
     QThread other;
     elsewhere.moveToThread(&other);
     EXPECT_EQ(BvDelivery::idOf(&elsewhere), 0u);
+}
+
+// A burst on the road is taken in slices: what else was posted to the GUI thread meanwhile runs
+// before the burst is through, and the burst still runs whole and in order.
+TEST(DeliveryRoad, ABurstIsTakenInSlicesWithOtherEventsBetween)
+{
+    // What earlier posts left on the road goes first, so that the burst starts a slice.
+    bool earlierDone = false;
+    BvDelivery::run([&earlierDone] { earlierDone = true; });
+    for (int pass = 0; pass < 100000 && !earlierDone; ++pass)
+        roadDrain();
+    ASSERT_TRUE(earlierDone);
+
+    constexpr int kBurst = 40;
+    std::vector<int> ran;
+    int ranBeforeOther = -1;
+    for (int i = 0; i < kBurst; ++i)
+        BvDelivery::run([&ran, i] {
+            // About a millisecond of work each: the burst is far longer than one slice.
+            QElapsedTimer t;
+            t.start();
+            while (t.nsecsElapsed() < 1000000) {
+            }
+            ran.push_back(i);
+        });
+    QObject other;
+    QMetaObject::invokeMethod(&other, [&] { ranBeforeOther = int(ran.size()); }, Qt::QueuedConnection);
+    for (int pass = 0; pass < 10 * kBurst && int(ran.size()) < kBurst; ++pass)
+        roadDrain();
+    ASSERT_EQ(int(ran.size()), kBurst);
+    for (int i = 0; i < kBurst; ++i)
+        EXPECT_EQ(ran[i], i);
+    EXPECT_GT(ranBeforeOther, 0);
+    EXPECT_LT(ranBeforeOther, kBurst) << "the burst held the event loop until it was through";
 }
