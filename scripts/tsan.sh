@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tests of the threaded areas (play library, network SDK, device SDK adapter,
-# database) with ThreadSanitizer in a build folder of their own and runs them in parallel.
+# database, local recording) with ThreadSanitizer in a build folder of their own and runs them in parallel.
 # Fails on any data race, lock-order inversion or test failure.
 #
 #   scripts/tsan.sh [extra ctest arguments]
@@ -22,6 +22,7 @@ targets=(
   BvNetHttpApiStreamTest BvNetHttpApiDownloadTest BvNetHttpApiConnectionTest BvNetDownloadTest
   sdkwrapper_tests sdkwrapper_sim_tests
   database_tests
+  localrecord_tests localrecord_sim_tests localrecord_page_tests
 )
 
 # Tests left out under TSan, each with its reason (a ctest -E regular expression):

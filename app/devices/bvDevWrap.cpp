@@ -1,10 +1,13 @@
 #include "devices/bvDevWrap.h"
 
+#include "base/TsanHandOver.h"
+
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/qt_dispatch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -15,7 +18,31 @@
 namespace {
 
 QMutex g_createMutex;
+// A request on its way to the worker thread, and the worker's object that runs it.
+class RequestEvent : public QEvent
+{
+public:
+    explicit RequestEvent(std::function<void()> run) : QEvent(QEvent::User), run(std::move(run)) {}
+    std::function<void()> run;
+};
+
+class RequestRunner : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        // Before anything of the event is read, its type included.
+        BvHandOver::acquire(e);
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        static_cast<RequestEvent *>(e)->run();
+        return true;
+    }
+};
+
 bvDevWrap *g_wrap = nullptr;
+// The hand-over mark of the worker's end.
+const char g_workerEnded = 0;
 bool g_shutDown = false;
 
 constexpr int kReplyBuffer = 0x400000;  // 4 MiB
@@ -51,6 +78,7 @@ bool bvDevWrap::shutdown(int waitMs)
         qWarning() << "bvDevWrap: the parameter worker is still inside an SDK call at exit";
         return false;
     }
+    BvHandOver::acquire(&g_workerEnded);
     delete w;
     return true;
 }
@@ -60,9 +88,12 @@ bvDevWrap::bvDevWrap()
     m_calls = sdkCalls();
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("bvDevWrap"));
-    m_msgWrap = new QObject;
+    m_msgWrap = new RequestRunner;
     m_msgWrap->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_msgWrap, &QObject::deleteLater);
+    // The thread's last act (direct, on the worker): what it did is ordered before the wait in
+    // shutdown() for ThreadSanitizer too.
+    connect(m_thread, &QThread::finished, [] { BvHandOver::release(&g_workerEnded); });
     m_thread->start();
 }
 
@@ -92,7 +123,7 @@ bvDevWrap::~bvDevWrap() = default;
 
 void bvDevWrap::setCalls(const Calls &calls)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (calls.query)
         m_calls.query = calls.query;
     if (calls.set)
@@ -107,12 +138,15 @@ void bvDevWrap::post(Request r)
 {
     r.to = r.requester ? BvDelivery::idOf(r.requester) : 0;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (r.requester)
             m_webRemoteMap.insert(r.requester, 1);
         m_devIdMap.insert(r.device, false);
     }
-    QMetaObject::invokeMethod(m_msgWrap, [this, r] { execute(r); }, Qt::QueuedConnection);
+    // Handed over as an event marked for ThreadSanitizer (Qt's own locks are invisible to it).
+    auto *e = new RequestEvent([this, r] { execute(r); });
+    BvHandOver::release(e);
+    QCoreApplication::postEvent(m_msgWrap, e);
 }
 
 void bvDevWrap::postQueryMsgToDev(int vendor, void *device, int msgId, const QString &json, QObject *requester)
@@ -183,38 +217,38 @@ void bvDevWrap::postPtzToDev(int vendor, void *device, const QString &json, QObj
 
 void bvDevWrap::RemoveWebRemoteMap(QObject *requester)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_webRemoteMap.remove(requester);
 }
 
 void bvDevWrap::RemoveDevIdMap(void *device)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_devIdMap.remove(device);
 }
 
 bool bvDevWrap::isIntab(QObject *requester)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_webRemoteMap.contains(requester);
 }
 
 bool bvDevWrap::existDevId(void *device)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_devIdMap.contains(device);
 }
 
 bool bvDevWrap::isExecutingTask(void *device)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_devIdMap.values(device).contains(true);
 }
 
 bool bvDevWrap::beginTask(void *device)
 {
     // One lock section tests and marks, so that a RemoveDevIdMap cannot fall between them.
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_devIdMap.find(device); it != m_devIdMap.end() && it.key() == device; ++it) {
         if (!it.value()) {
             it.value() = true;
@@ -226,7 +260,7 @@ bool bvDevWrap::beginTask(void *device)
 
 void bvDevWrap::endTask(void *device)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_devIdMap.find(device); it != m_devIdMap.end() && it.key() == device; ++it) {
         if (it.value()) {
             m_devIdMap.erase(it);
@@ -240,7 +274,7 @@ void bvDevWrap::deliver(const Request &r, int result, const QByteArray &text)
 {
     if (!r.requester)
         return;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_webRemoteMap.contains(r.requester))
         return;
     const int type = r.kind == Kind::Query ? 1027 : (r.kind == Kind::Set ? 1028 : 1029);
@@ -255,7 +289,7 @@ void bvDevWrap::execute(const Request &r)
         return;
     Calls calls;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         calls = m_calls;
     }
     int result = -1;

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 class QThread;
 
@@ -89,7 +90,8 @@ private:
 
     QThread *m_thread = nullptr;
     QObject *m_msgWrap = nullptr;
-    QMutex m_mutex;
+    // A std::mutex, so ThreadSanitizer sees what it orders (Qt 5's own locks are not instrumented).
+    std::mutex m_mutex;
     QHash<QObject *, int> m_webRemoteMap;
     QMultiMap<void *, bool> m_devIdMap;
     Calls m_calls;

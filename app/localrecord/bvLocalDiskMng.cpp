@@ -2,6 +2,8 @@
 
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 
+#include "base/bvDiskWorkThreadWrap.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,7 @@
 
 #include <algorithm>
 
-bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent)
+bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this))
 {
     freeMiB = [](const QString &path) {
         QStorageInfo s(path);
@@ -213,28 +215,17 @@ void bvLocalDiskMng::scanDisk()
 
 void bvLocalDiskMng::initDiskMng(int intervalMs)
 {
-    if (m_thread.joinable())
+    if (m_pThreadWrap->isThreadRun())
         return;
-    m_stop = false;
-    m_thread = std::thread([this, intervalMs] {
-        std::unique_lock<std::mutex> lock(m_workMutex);
-        while (!m_stop) {
-            lock.unlock();
-            scanDisk();
-            lock.lock();
-            m_cv.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; });
-        }
-    });
+    m_pThreadWrap->startWork(intervalMs, [this] { scanDisk(); }, true);
 }
 
 void bvLocalDiskMng::stopWork()
 {
-    if (!m_thread.joinable())
+    if (!m_pThreadWrap->isThreadRun())
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_workMutex);
-        m_stop = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
+    m_pThreadWrap->stopWork();
+    m_pThreadWrap->waitStopped();
 }
+
+bool bvLocalDiskMng::isThreadRun() const { return m_pThreadWrap->isThreadRun(); }

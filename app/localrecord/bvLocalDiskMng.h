@@ -1,5 +1,5 @@
 #pragma once
-// The disk check of local recording (every 3000 ms on a worker of its own): when the save path
+// The disk check of local recording (every 3000 ms on a disk worker of its own): when the save path
 // in use is full it moves recording to the next enabled one with room; when every one is full it
 // deletes the oldest recordings as the overwrite policy allows, or announces that no save
 // directory is left; once a save path has room again it announces it, so recording resumes by
@@ -15,10 +15,10 @@
 #include <QStringList>
 #include <QVector>
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+class bvDiskWorkThreadWrap;
 
 struct LocalSavePath
 {
@@ -54,8 +54,9 @@ public:
     // One check (the worker's job; tests call it directly).
     void scanDisk();
     void initDiskMng(int intervalMs = 3000);
+    // Ends the worker and waits for the check that runs.
     void stopWork();
-    bool isThreadRun() const { return m_thread.joinable(); }
+    bool isThreadRun() const;
 
 signals:
     // The save directory changes to `path`; empty: no save directory is left.
@@ -82,8 +83,5 @@ private:
     QVector<LocalSavePath> m_pathsView;
     QString m_currentView;
 
-    std::thread m_thread;
-    std::mutex m_workMutex;
-    std::condition_variable m_cv;
-    bool m_stop = false;
+    bvDiskWorkThreadWrap *m_pThreadWrap = nullptr;
 };

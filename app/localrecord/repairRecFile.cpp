@@ -3,6 +3,7 @@
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
 
+#include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/devBase.h"
 
 #include <QDateTime>
@@ -10,19 +11,26 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+repairRecFile::repairRecFile(QObject *parent) : QObject(parent) {}
+
 repairRecFile::~repairRecFile()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    // The stop runs behind the repair posted before it: the repair ends before its object.
+    if (m_worker && m_worker->isThreadRun()) {
+        m_worker->stopWork();
+        m_worker->waitStopped();
+    }
 }
 
 void repairRecFile::repairLocalRecFiles()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_worker)
+        m_worker = new bvDiskWorkThreadWrap(this);
+    if (!m_worker->isThreadRun())
+        m_worker->startWork(0, threadCallback(), false);
     const QStringList held = heldFiles ? heldFiles() : QStringList();
     m_repaired = 0;
-    m_thread = std::thread([this, held] {
+    m_worker->postWork([this, held] {
         const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
         emit repairNullFsCount(rows.size());
         int n = 0, repaired = 0;

@@ -8,13 +8,14 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
+
+class bvDiskWorkThreadWrap;
 
 class repairRecFile : public QObject
 {
     Q_OBJECT
 public:
-    explicit repairRecFile(QObject *parent = nullptr) : QObject(parent) {}
+    explicit repairRecFile(QObject *parent = nullptr);
     ~repairRecFile() override;
 
     // Starts the repair without waiting; the signals come from the worker (connect them queued
@@ -30,6 +31,6 @@ signals:
     void sendRepairFishToUI();
 
 private:
-    std::thread m_thread;
+    bvDiskWorkThreadWrap *m_worker = nullptr;
     std::atomic<int> m_repaired{0};
 };

@@ -4,6 +4,7 @@
 
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalRecordService.h"
+#include "localrecord/bvLocalDiskMng.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -140,6 +141,9 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &bvLocalRecManger::refreshStatus);
     m_timer->start();
+    // The disk check measures every enabled save path; its figures replace the ones taken when
+    // the path was added (emitted on the check's worker, so queued here).
+    connect(m_service->disks(), &bvLocalDiskMng::UpdataFreesize, this, &bvLocalRecManger::refreshFreeSpace);
 
     reloadSavePaths();
     reloadChannels();
@@ -174,6 +178,17 @@ void bvLocalRecManger::reloadSavePaths()
         const int row = m_disks->rowCount() - 1;
         m_disks->item(row, 0)->setCheckState(p.status != 0 ? Qt::Checked : Qt::Unchecked);
         m_disks->item(row, 4)->setText(gib(p.reservedMiB));
+    }
+}
+
+void bvLocalRecManger::refreshFreeSpace()
+{
+    for (const LocalSavePath &p : m_service->disks()->savePaths()) {
+        if (p.status != 1 && p.status != 2)
+            continue;
+        for (int r = 0; r < m_disks->rowCount(); ++r)
+            if (m_disks->item(r, 1)->text() == p.path)
+                m_disks->item(r, 3)->setText(gib(p.freeMiB));
     }
 }
 

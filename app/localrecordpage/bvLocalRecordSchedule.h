@@ -43,6 +43,7 @@ public slots:
 
 private:
     void refreshStatus();
+    void refreshFreeSpace();
     QList<quint64> checkedChannels() const;
 
     BvLocalRecordService *m_service;

@@ -1,10 +1,12 @@
 // Page 10 headless: the weekly grid's drags, and the page over a fresh "Local" database: a save
 // folder asked for when none is in use, a painted strategy given to a channel, its row started.
 #include "common/SettingsFileSupport.h"
+#include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
 #include "database/bvDatabaseSetup.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordService.h"
+#include "localrecord/bvLocalDiskMng.h"
 #include "localrecordpage/BvScheduleGrid.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 
@@ -116,6 +118,16 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     EXPECT_EQ(BvLocalRecordService::loadSavePaths().size(), 1);
     EXPECT_EQ(page.tabs()->count(), 2);
     EXPECT_EQ(bvLocalRecordSchedule::openPage(), &page);
+
+    // The free-space column follows the disk check, not only the moment the path was added.
+    auto *disks = page.manager()->findChild<QTableWidget *>("m_pTableDisk");
+    ASSERT_NE(disks, nullptr);
+    ASSERT_EQ(disks->rowCount(), 1);
+    const auto measure = service->disks()->freeMiB;
+    service->disks()->freeMiB = [](const QString &) { return qint64(4096) * 1024; };
+    service->disks()->scanDisk();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return disks->item(0, 3)->text() == "4096.000"; }, 5000));
+    service->disks()->freeMiB = measure;
 
     // The empty strategy list gets its first strategy, stored at once.
     BvLocalStrategyEditor *editor = page.editor();

@@ -150,9 +150,12 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
     ASSERT_TRUE(BvLocalRecordFileInfoTable::updateRecordFile(blank));
     ASSERT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1);
     repairRecFile repair;
-    QSignalSpy done(&repair, &repairRecFile::sendRepairFishToUI);
+    // Queued to this thread: the repair signals from its worker.
+    bool done = false;
+    QObject context;
+    QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
     repair.repairLocalRecFiles();
-    ASSERT_TRUE(done.wait(10000) || done.size() == 1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
     EXPECT_EQ(repair.repaired(), 1);
     EXPECT_TRUE(BvLocalRecordFileInfoTable::searchAllNullRecFile().isEmpty());
 }
@@ -324,9 +327,11 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
         ASSERT_TRUE(bvDatabaseSetup::openLocal(p, &error)) << error.toStdString();
         ASSERT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1) << format;
         repairRecFile repair;
-        QSignalSpy done(&repair, &repairRecFile::sendRepairFishToUI);
+        bool done = false;
+        QObject context;
+        QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
         repair.repairLocalRecFiles();
-        ASSERT_TRUE(done.wait(15000) || done.size() == 1);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 15000));
         const QList<BvLocalRecordFileInfo> rows = allRows();
         ASSERT_EQ(rows.size(), 1);
         EXPECT_TRUE(rows[0].TimeValid) << "format " << format;
