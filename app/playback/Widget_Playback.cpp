@@ -6,6 +6,7 @@
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
 #include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
@@ -325,6 +326,9 @@ void Widget_Playback::CreateWidget()
     m_pBtnPlayControl = controlButton(bar, "m_pBtnPlayControl", 1056, "playback/faster_nor");
     m_pSpeedPopup = new Widget_Playback_PlayControl(this);
     m_pSpeedPopup->hide();
+    m_pWndCtrlBar = new Widget_Playback_Controlbar(this);
+    m_pWndCtrlBar->setParent1(this);
+    m_pWndCtrlBar->hide();
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
                            m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);
@@ -434,6 +438,7 @@ void Widget_Playback::CreateConnection()
             if (!anyPlaying()) {
                 m_pCalendar->setEnabled(true);
                 setPlayOrPauseState(false, 0);
+                m_pWndCtrlBar->setControlbarhide();
             }
         });
         connect(this, &Widget_Playback::updateSyncSpeed, w, &Widget_Playback_Video::setSyncPlaySpeed);

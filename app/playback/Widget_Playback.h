@@ -22,6 +22,7 @@
 
 #include <functional>
 
+class Widget_Playback_Controlbar;
 class BvCalendar;
 class BvTreeView;
 class QCheckBox;
@@ -166,6 +167,7 @@ public:
     void updateSpeedIcon(quint8 code);
     int speedIconCode() const { return m_speedIcon; }
     Widget_Playback_PlayControl *speedPopup() const { return m_pSpeedPopup; }
+    Widget_Playback_Controlbar *windowControlBar() const { return m_pWndCtrlBar; }
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
@@ -252,6 +254,7 @@ private:
     SSToolButton *m_pBtnFull = nullptr;
     SSToolButton *m_pBtnPlayControl = nullptr;
     Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
+    Widget_Playback_Controlbar *m_pWndCtrlBar = nullptr;
     QTimer *m_pWaitTimer = nullptr;
     QTimer *m_pSyncTimer = nullptr;
     QPointer<WaitingDialog> m_pWait;

@@ -2,6 +2,7 @@
 // single frame and reverse; play all and stop all; and synchronised playback, where one device
 // session plays every window with records in step.
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Controlbar.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -365,6 +366,7 @@ void Widget_Playback::setSyncMode(bool on)
     m_pBtnStopAll->setEnabled(!on);
     for (Widget_Playback_Video *w : qAsConst(m_windows))
         w->setSyncPlay(on);
+    m_pWndCtrlBar->setSyncPlay(on);
     if (m_pBtnSync->isChecked() != on)
         m_pBtnSync->setChecked(on);
 }

@@ -3,6 +3,8 @@
 // that only the same page takes.
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Video_Controlbar.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
@@ -120,6 +122,38 @@ TEST_F(PlaybackPageTest, TheMenuOfAnEmptyWindowOffersOnlyFullScreen)
     EXPECT_EQ(again.actions()[2]->text(), LoadStringFromID(205));
     again.actions()[2]->trigger();
     EXPECT_FALSE(page->videos()->isFullScreenMode());
+}
+
+TEST(PlaybackControlbarTest, ThePlacedRowAndAnIdleWindow)
+{
+    Widget_Playback_Video w(nullptr, nullptr);
+    w.resize(400, 300);
+    Widget_Playback_Controlbar *bar = w.controlBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->row()->isHidden());
+    bar->row()->setFixedHeight(30);
+    bar->locateControlBar(&w);
+    EXPECT_EQ(bar->row()->parentWidget(), &w);
+    EXPECT_EQ(bar->row()->geometry(), QRect(1, 269, 398, 30));
+    EXPECT_TRUE(bar->row()->isHidden()) << "placing does not show";
+    bar->locateControlBar(nullptr);
+    EXPECT_EQ(bar->row()->parentWidget(), &w);
+    // An idle window without records keeps the row hidden on entry.
+    w.show();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(bar->row()->isHidden());
+    EXPECT_FALSE(w.isControlBarShown());
+    // The record button's picture follows the recording state it is told.
+    bar->updateRecordState(true);
+    EXPECT_EQ(bar->recordPicture(), "playback/Controlbar_recording");
+    bar->updateRecordState(false);
+    EXPECT_EQ(bar->recordPicture(), "playback/Controlbar_record");
+    // A bar without a window ignores show requests and clicks.
+    Widget_Playback_Controlbar lone;
+    lone.hideControlbar(false);
+    EXPECT_TRUE(lone.row()->isHidden());
+    lone.button(Widget_Playback_Controlbar::Capture)->click();
 }
 
 TEST_F(PlaybackPageTest, FullScreenAndEscape)

@@ -8,6 +8,9 @@
 #include "playback/PlaybackEnv.h"
 #include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Video_Controlbar.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Video.h"
@@ -314,6 +317,53 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
         EXPECT_TRUE(page->calendar()->isEnabled());
         endCase();
     }
+}
+
+TEST_F(PlaybackSimTest, TheFloatingBarComesUpOverAPlayingWindowWithRecords)
+{
+    recordingDevice(2, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_Video *w = playing(0);
+    ASSERT_TRUE(w->isPlaying());
+    Widget_Playback_Controlbar *bar = w->controlBar();
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &enter);
+    ASSERT_EQ(bar->row()->parentWidget(), w);
+    EXPECT_TRUE(bar->row()->isVisible());
+    EXPECT_TRUE(w->isControlBarShown());
+    EXPECT_EQ(w->controlBarHeight(), bar->row()->height());
+    EXPECT_EQ(bar->row()->width(), w->width() - 2);
+    EXPECT_EQ(bar->row()->y(), w->height() - bar->row()->height() - 1);
+    EXPECT_FALSE(bar->button(Widget_Playback_Controlbar::Record)->isEnabled()) << "no record right";
+    PlaybackEnv::seams().recordRight = [](bvChannelData *) { return true; };
+    PlaybackEnv::seams().captureRight = [](bvChannelData *) { return true; };
+    bar->updateButtonStatus();
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Record)->isEnabled());
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Capture)->isEnabled());
+    // A paused window may not start a clip recording.
+    page->playOrPause();
+    ASSERT_TRUE(w->isPaused());
+    bar->updateButtonStatus();
+    EXPECT_FALSE(bar->button(Widget_Playback_Controlbar::Record)->isEnabled());
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Zoom)->isEnabled());
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Capture)->isEnabled());
+    QCoreApplication::sendEvent(w, &leave);
+    EXPECT_FALSE(bar->row()->isVisible());
+    EXPECT_FALSE(w->isControlBarShown());
+    // A bar that is hidden already tells nothing; a concealed one is not told either.
+    w->controlBarEnter(true, 7);
+    QCoreApplication::sendEvent(w, &leave);
+    EXPECT_TRUE(w->isControlBarShown());
+    QCoreApplication::sendEvent(w, &enter);
+    bar->concealControlbar();
+    EXPECT_FALSE(bar->row()->isVisible());
+    EXPECT_TRUE(w->isControlBarShown());
+    // A window whose bar is switched off never shows it.
+    w->hideTitleBar();
+    QCoreApplication::sendEvent(w, &enter);
+    EXPECT_FALSE(bar->row()->isVisible());
 }
 
 TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
