@@ -458,6 +458,8 @@ void Widget_Playback::CreateConnection()
         connect(model, &bvTreeModel::SendCkBoxChangeToPB, this, [this](bvChannelData *ch) {
             if (ch && ch->checkState(PlaybackCheckRole) == Qt::Checked)
                 searchRecFilesByMonth(ch);
+            else
+                removeMonthDays(ch);
         });
     }
 }
@@ -601,6 +603,8 @@ void Widget_Playback::addDevLoginChannels()
             }
             if (on)
                 searchRecFilesByMonth(ch);
+            else
+                removeMonthDays(ch);
         });
     }
     m_pBoxesLayout->addStretch(1);

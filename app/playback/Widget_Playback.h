@@ -219,6 +219,8 @@ private:
     void addDevLoginChannels();
     void onTreeDrop(Widget_Playback_Video *window, int kind, quint64 id);
     void setPlaybackTick(bvChannelData *channel, bool on);
+    // The channel's record days leave the calendar (those of no other channel).
+    void removeMonthDays(bvChannelData *channel);
     QString streamText() const;
     devBase *syncDevice() const;
 
@@ -265,7 +267,16 @@ private:
     QList<SearchTag> m_tags;
     int m_answered = 0;
     int m_monthStarted = 0;
-    QList<int> m_monthDays;
+    // One pair per day with recordings per channel (device ID and channel number as its key):
+    // an unticked channel takes off the marks no other channel shares.
+    struct MonthDay
+    {
+        quint64 device = 0;
+        quint64 channel = 0;
+        int day = 0;
+        bool operator==(const MonthDay &o) const { return device == o.device && channel == o.channel && day == o.day; }
+    };
+    QList<MonthDay> m_monthDays;
     QSet<QDate> m_monthMarks;
     QVector<bool> m_refused;
     bool m_bRefused = false;

@@ -348,7 +348,11 @@ void Widget_Playback::onMonthDay(SearchTag &tag, const QByteArray &text)
             stopWait();
         return;
     }
-    m_monthDays << o.value(QLatin1String("day")).toInt();
+    MonthDay md;
+    md.device = tag.channel ? tag.channel->m_deviceID : 0;
+    md.channel = tag.channelNo;
+    md.day = o.value(QLatin1String("day")).toInt();
+    m_monthDays << md;
 }
 
 void Widget_Playback::notifyForNoAuthority()
@@ -390,8 +394,8 @@ void Widget_Playback::stopWait()
         }
     } else {
         const QDate shown = m_pCalendar->GetCurrentDate();
-        for (int day : qAsConst(m_monthDays)) {
-            const QDate date(shown.year(), shown.month(), day);
+        for (const MonthDay &md : qAsConst(m_monthDays)) {
+            const QDate date(shown.year(), shown.month(), md.day);
             if (date.isValid()) {
                 m_pCalendar->setRecordFlag(date);
                 m_monthMarks.insert(date);
@@ -474,12 +478,36 @@ void Widget_Playback::openDragDevResp(bvItemData *group)
     openCurDevChannels(allowed);
 }
 
+void Widget_Playback::removeMonthDays(bvChannelData *channel)
+{
+    if (!channel)
+        return;
+    const QDate shown = m_pCalendar->GetCurrentDate();
+    QList<MonthDay> own;
+    for (const MonthDay &md : qAsConst(m_monthDays))
+        if (md.device == channel->m_deviceID && md.channel == channel->m_chNo)
+            own << md;
+    for (const MonthDay &md : qAsConst(own)) {
+        bool shared = false;
+        for (const MonthDay &other : qAsConst(m_monthDays))
+            shared = shared || (other.day == md.day && !(other.device == md.device && other.channel == md.channel));
+        const QDate date(shown.year(), shown.month(), md.day);
+        if (!shared && date.isValid()) {
+            m_pCalendar->clearRecordFlag(date);
+            m_monthMarks.remove(date);
+        }
+        m_monthDays.removeOne(md);
+    }
+}
+
 void Widget_Playback::setPlaybackTick(bvChannelData *channel, bool on)
 {
     bvTreeModel *model = bvTreeServices::treeModel();
     const QModelIndex index = model && channel ? model->getModelIndex(channel) : QModelIndex();
     if (index.isValid())
         model->setData(index, on ? Qt::Checked : Qt::Unchecked, PlaybackCheckQuietRole);
+    if (!on)
+        removeMonthDays(channel);
 }
 
 // Each channel goes into the next window that does not play; the layout then shows them all.
@@ -529,6 +557,7 @@ void Widget_Playback::onTreeDrop(Widget_Playback_Video *w, int kind, quint64 id)
         const QModelIndex oi = model->getModelIndex(old);
         if (oi.isValid())
             model->setData(oi, Qt::Unchecked, PlaybackCheckQuietRole);
+        removeMonthDays(old);
     }
     const QModelIndex ni = model->getModelIndex(ch);
     if (ni.isValid())

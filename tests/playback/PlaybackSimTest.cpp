@@ -493,6 +493,15 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
     EXPECT_GT(page->timeBar()->getAllRecFilesCount(0), 0);
     EXPECT_GT(page->timeBar()->getAllRecFilesCount(1), 0);
     EXPECT_EQ(page->window(0)->getChannel(), dev->getDevRemoteChannel(1));
+    // A box unticked takes off only the marks no other ticked channel shares.
+    page->channelBoxes()[2]->click();
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
+    page->channelBoxes()[1]->click();
+    EXPECT_TRUE(page->markedDays().isEmpty());
+    EXPECT_FALSE(page->calendar()->curMonthHasRecord());
+    page->channelBoxes()[2]->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
     page.reset();
     BvSession::loginType = savedLogin;
 }
