@@ -7,6 +7,7 @@
 #include "model/bvTreeKinds.h"
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback_Controlbar.h"
+#include "playback/Widget_Playback_Option.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
@@ -329,6 +330,11 @@ void Widget_Playback::CreateWidget()
     m_pWndCtrlBar = new Widget_Playback_Controlbar(this);
     m_pWndCtrlBar->setParent1(this);
     m_pWndCtrlBar->hide();
+    // The options pop-up; a new stream marks the month again.
+    m_pOption = new Widget_Playback_Option(this);
+    m_pOption->hide();
+    connect(m_pOption, &Widget_Playback_SearchConfig::SwitchstreamType, this,
+            &Widget_Playback::searchCalendarRecFilesByMonth);
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
                            m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);

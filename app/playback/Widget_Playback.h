@@ -23,6 +23,7 @@
 #include <functional>
 
 class Widget_Playback_Controlbar;
+class Widget_Playback_SearchConfig;
 class BvCalendar;
 class BvTreeView;
 class QCheckBox;
@@ -168,6 +169,7 @@ public:
     int speedIconCode() const { return m_speedIcon; }
     Widget_Playback_PlayControl *speedPopup() const { return m_pSpeedPopup; }
     Widget_Playback_Controlbar *windowControlBar() const { return m_pWndCtrlBar; }
+    Widget_Playback_SearchConfig *optionsPanel() const { return m_pOption; }
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
@@ -257,6 +259,7 @@ private:
     SSToolButton *m_pBtnPlayControl = nullptr;
     Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
     Widget_Playback_Controlbar *m_pWndCtrlBar = nullptr;
+    Widget_Playback_SearchConfig *m_pOption = nullptr;
     QTimer *m_pWaitTimer = nullptr;
     QTimer *m_pSyncTimer = nullptr;
     QPointer<WaitingDialog> m_pWait;

@@ -3,6 +3,7 @@
 // session plays every window with records in step.
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Controlbar.h"
+#include "playback/Widget_Playback_Option.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -367,6 +368,7 @@ void Widget_Playback::setSyncMode(bool on)
     for (Widget_Playback_Video *w : qAsConst(m_windows))
         w->setSyncPlay(on);
     m_pWndCtrlBar->setSyncPlay(on);
+    m_pOption->setRemotePlayWay(on);
     if (m_pBtnSync->isChecked() != on)
         m_pBtnSync->setChecked(on);
 }

@@ -4,6 +4,12 @@
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Controlbar.h"
+#include "playback/Widget_Playback_Option.h"
+#include "widgets/filters/Widget_Playback_CheckBox.h"
+#include "widgets/switches/BvSwitchControl.h"
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTimeEdit>
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
@@ -154,6 +160,63 @@ TEST(PlaybackControlbarTest, ThePlacedRowAndAnIdleWindow)
     lone.hideControlbar(false);
     EXPECT_TRUE(lone.row()->isHidden());
     lone.button(Widget_Playback_Controlbar::Capture)->click();
+}
+
+TEST(PlaybackOptionTest, RecordTypesTimesAndStreamOfTheCheckBoxPanel)
+{
+    using O = Widget_Playback_Option;
+    O p;
+    auto click = [&](O::Box b) { p.box(b)->box()->click(); };
+    EXPECT_EQ(p.getRecordType(false), 0xFFFFFFFFull);
+    EXPECT_EQ(p.getRecordType(true), 0xFFFFFFFFull);
+    EXPECT_EQ(p.getStartTime(), "00:00:00");
+    EXPECT_EQ(p.getEndTime(), "23:59:59");
+    EXPECT_EQ(p.getStreamType(true), "main stream");
+    p.subStream()->setChecked(true);
+    EXPECT_EQ(p.getStreamType(false), "main stream");
+    EXPECT_EQ(p.getStreamType(true), "sub stream");
+    EXPECT_FALSE(p.box(O::Sensor)->isVisibleTo(&p));
+    EXPECT_TRUE(p.box(O::Person)->isVisibleTo(&p));
+
+    // Normal off: the all box is partial and the hidden boxes keep their bits.
+    click(O::Normal);
+    EXPECT_EQ(p.box(O::All)->checkState(), Qt::PartiallyChecked);
+    const quint64 rec = p.getRecordType(false);
+    EXPECT_EQ(rec & 0x1, 0u);
+    EXPECT_EQ(rec & (0x100 | 0x10 | 0x20 | 0x40 | 0x7927270), quint64(0x100 | 0x10 | 0x20 | 0x40 | 0x7927270));
+
+    // The all box off unchecks every other box, hidden ones included.
+    click(O::All);
+    if (p.box(O::All)->checkState() != Qt::Unchecked)
+        click(O::All);
+    EXPECT_EQ(p.getRecordType(false), 0u);
+    EXPECT_EQ(p.getRecordType(true), 0u);
+    struct Case { O::Box box; quint64 recorder, ipc; };
+    for (const Case &c : {Case{O::Alarm, 0x2, 0x1402}, Case{O::Smart, 0x80, 0x3E8}, Case{O::Manual, 0x40000, 0x40000},
+                          Case{O::IO, 0x8, 0x4}}) {
+        click(c.box);
+        EXPECT_EQ(p.getRecordType(false), c.recorder) << c.box;
+        EXPECT_EQ(p.getRecordType(true), c.ipc) << c.box;
+        EXPECT_EQ(p.box(O::All)->checkState(), Qt::PartiallyChecked) << c.box;
+        click(c.box);
+        EXPECT_EQ(p.box(O::All)->checkState(), Qt::Unchecked) << c.box;
+    }
+    // Checking every deciding box by hand makes the all box whole again.
+    for (O::Box b : {O::Normal, O::IO, O::Motion, O::Alarm, O::Smart, O::PIR, O::Manual, O::SD, O::Person})
+        click(b);
+    EXPECT_EQ(p.box(O::All)->checkState(), Qt::Checked);
+
+    // An edited end time keeps its 59 seconds; a close only hides.
+    p.endEdit()->setTime(QTime(18, 30, 59));
+    EXPECT_EQ(p.getEndTime(), "18:30:59");
+    p.show();
+    p.close();
+    EXPECT_TRUE(p.isHidden());
+    QSignalSpy stream(&p, &Widget_Playback_SearchConfig::SwitchstreamType);
+    p.mainStream()->click();
+    EXPECT_EQ(stream.count(), 1);
+    p.setRemotePlayWay(true);
+    EXPECT_TRUE(p.syncSwitch()->isChecked());
 }
 
 TEST_F(PlaybackPageTest, FullScreenAndEscape)
