@@ -8,6 +8,8 @@
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
@@ -269,22 +271,27 @@ void Widget_Playback::CreateWidget()
     m_pRecordTypes = new bvRecordTYpeWidget;
     m_pRecordTypes->setChkState(kAllTypes, false);
     m_pRecordCombo->setRecordChk(kAllTypes, false);
-    m_pCalendar = new BvCalendar(left);
-    m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
-    m_pCalendar->setMinimumHeight(230);
-    // The single-device layout (single-device login with edition flag 2) puts the calendar first.
-    if (singleDeviceLogin() && PlaybackEnv::edition(EditionFlag::kTarvo))
+    // The single-device layout (single-device login with edition flag 2) puts its own calendar
+    // first and the options panel below it; otherwise the period editor holds day and times.
+    m_pOption = new Widget_Playback_Option(this);
+    if (singleDeviceLogin() && PlaybackEnv::edition(EditionFlag::kTarvo)) {
+        m_pCalendar = new BvCalendar(left);
+        m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
+        m_pCalendar->setMinimumHeight(230);
         lv->insertWidget(0, m_pCalendar);
-    else
-        lv->addWidget(m_pCalendar);
-    auto *times = new QHBoxLayout;
-    m_pBegin = new QTimeEdit(QTime(0, 0, 0), left);
-    m_pBegin->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    m_pEnd = new QTimeEdit(QTime(23, 59, 59), left);
-    m_pEnd->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    times->addWidget(m_pBegin);
-    times->addWidget(m_pEnd);
-    lv->addLayout(times);
+        m_pOption->setWindowFlags(Qt::Widget);
+        m_pOption->setParent(left);
+        lv->insertWidget(1, m_pOption);
+        m_pOption->updateStreamRadio();
+        m_pOption->show();
+    } else {
+        m_pPeriod = new periodDateTimeEdit(left);
+        m_pPeriod->setObjectName(QStringLiteral("periodLineEdit"));
+        m_pPeriod->setMinimumHeight(35);
+        lv->addWidget(m_pPeriod);
+        m_pCalendar = m_pPeriod->popup()->calendar();
+        m_pOption->hide();
+    }
     m_pBtnSearch = new QPushButton(LoadStringFromID(486), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     lv->addWidget(m_pBtnSearch);
@@ -330,9 +337,7 @@ void Widget_Playback::CreateWidget()
     m_pWndCtrlBar = new Widget_Playback_Controlbar(this);
     m_pWndCtrlBar->setParent1(this);
     m_pWndCtrlBar->hide();
-    // The options pop-up; a new stream marks the month again.
-    m_pOption = new Widget_Playback_Option(this);
-    m_pOption->hide();
+    // A new stream in the options panel marks the month again.
     connect(m_pOption, &Widget_Playback_SearchConfig::SwitchstreamType, this,
             &Widget_Playback::searchCalendarRecFilesByMonth);
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,

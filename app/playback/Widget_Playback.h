@@ -23,6 +23,7 @@
 #include <functional>
 
 class Widget_Playback_Controlbar;
+class periodDateTimeEdit;
 class Widget_Playback_SearchConfig;
 class BvCalendar;
 class BvTreeView;
@@ -125,8 +126,9 @@ public:
     CheckComboBox *recordCombo() const { return m_pRecordCombo; }
     // The record-type mask of the next day search.
     quint32 recordMask() const;
-    QTimeEdit *beginEdit() const { return m_pBegin; }
-    QTimeEdit *endEdit() const { return m_pEnd; }
+    // The day and times of the search (null in the single-device layout, where the options panel
+    // gives the times and the page's own calendar the day).
+    periodDateTimeEdit *periodEdit() const { return m_pPeriod; }
     BvTreeView *tree() const { return m_pTree; }
     QList<QCheckBox *> channelBoxes() const { return m_channelBoxes; }
     QPushButton *searchButton() const { return m_pBtnSearch; }
@@ -233,11 +235,10 @@ private:
     QGridLayout *m_pGrid = nullptr;
     BvCalendar *m_pCalendar = nullptr;
     QComboBox *m_pStream = nullptr;
-    QTimeEdit *m_pBegin = nullptr;
+    periodDateTimeEdit *m_pPeriod = nullptr;
     CheckComboBox *m_pRecordCombo = nullptr;
     bvRecordTYpeWidget *m_pRecordTypes = nullptr;
     QPushButton *m_pBtnOthers = nullptr;
-    QTimeEdit *m_pEnd = nullptr;
     BvTreeView *m_pTree = nullptr;
     bvTreeModelProxy *m_pProxy = nullptr;
     QWidget *m_pBoxesFrame = nullptr;

@@ -2,6 +2,8 @@
 // with recordings, the day search that puts each checked channel's records on its window's
 // row of the time bar, and the wait they run in (modal dialog, 30-s time-out, result message).
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Option.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
@@ -143,8 +145,10 @@ bool Widget_Playback::search(bvChannelData *channel, int index, bool fromSearchB
         return false;
     w->setChannel(channel);
     m_searchDay = m_pCalendar->getSelectDate();
-    m_searchBegin = m_pBegin->time();
-    m_searchEnd = m_pEnd->time();
+    const QString beginText = m_pPeriod ? m_pPeriod->getStartTime() : m_pOption->getStartTime();
+    const QString endText = m_pPeriod ? m_pPeriod->getEndTime() : m_pOption->getEndTime();
+    m_searchBegin = QTime::fromString(beginText, QStringLiteral("hh:mm:ss"));
+    m_searchEnd = QTime::fromString(endText, QStringLiteral("hh:mm:ss"));
     const QString stream = streamText();
     if (PlaybackEnv::edition(EditionFlag::kTarvo) && d->m_nLoginStatus == 14 && stream == QLatin1String("main stream"))
         PlaybackEnv::toast(1459);

@@ -5,6 +5,8 @@
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
 #include "widgets/filters/Widget_Playback_CheckBox.h"
 #include "widgets/switches/BvSwitchControl.h"
 #include <QCheckBox>
@@ -256,9 +258,21 @@ TEST_F(PlaybackPageTest, TheSingleDeviceLayoutPutsTheCalendarFirst)
         bvNodeEnv::get().editionFlag = [edition2](int flag) { return edition2 && flag == 2; };
         Widget_Playback single;
         EXPECT_EQ(single.tree(), nullptr);
+        if (!edition2) {
+            // The period editor holds the day and the times.
+            ASSERT_NE(single.periodEdit(), nullptr);
+            EXPECT_EQ(single.periodEdit()->objectName(), "periodLineEdit");
+            EXPECT_EQ(single.calendar(), single.periodEdit()->popup()->calendar());
+            EXPECT_TRUE(single.optionsPanel()->isHidden());
+            continue;
+        }
+        // Its own calendar first, the options panel below it giving the times.
+        EXPECT_EQ(single.periodEdit(), nullptr);
         auto *column = single.calendar()->parentWidget();
         ASSERT_NE(column, nullptr);
-        EXPECT_EQ(column->layout()->indexOf(single.calendar()) == 0, edition2);
+        EXPECT_EQ(column->layout()->indexOf(single.calendar()), 0);
+        EXPECT_EQ(column->layout()->indexOf(single.optionsPanel()), 1);
+        EXPECT_FALSE(single.optionsPanel()->isHidden());
     }
     bvNodeEnv::get().editionFlag = savedFlag;
     BvSession::loginType = saved;

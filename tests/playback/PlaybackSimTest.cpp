@@ -8,6 +8,9 @@
 #include "playback/PlaybackEnv.h"
 #include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
+#include <QTimeEdit>
 #include "playback/Widget_Playback_Controlbar.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -181,6 +184,21 @@ TEST_F(PlaybackSimTest, MonthMarksAndADaySearchFillingRowsInTypeColours)
         EXPECT_FALSE(bar->segmentRects(w).isEmpty());
     }
     EXPECT_EQ(page->openSearches(), 0);
+}
+
+TEST_F(PlaybackSimTest, ThePeriodEditorsTimesBoundTheDaySearch)
+{
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    periodDateTimePopup *popup = page->periodEdit()->popup();
+    popup->startEdit()->setTime(QTime(8, 0, 0));
+    popup->endEdit()->setTime(QTime(12, 0, 0));
+    EXPECT_EQ(page->periodEdit()->getStartTime(), "08:00:00");
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    ASSERT_EQ(bar->getAllRecFilesCount(0), 1);
+    EXPECT_EQ(PlaybackRecords::timeOf((*bar->getAllRecFiles(0))[0].detail.begin), QTime(8, 0, 0));
 }
 
 TEST_F(PlaybackSimTest, SearchRefusalsAndResultMessages)
