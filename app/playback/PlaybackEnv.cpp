@@ -55,6 +55,12 @@ bool mayRecord(bvChannelData *channel)
     return r && r->isPermissionChannelRecord(channel);
 }
 
+void logPlaybackOperation(bvChannelData *channel, bool start)
+{
+    if (seams().playbackOperation)
+        seams().playbackOperation(channel, start);
+}
+
 bool edition(int flag)
 {
     const auto &f = bvNodeEnv::get().editionFlag;

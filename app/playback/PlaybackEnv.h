@@ -16,6 +16,9 @@ struct Seams
     std::function<bool(bvChannelData *)> playbackRight;
     std::function<bool(bvChannelData *)> captureRight;
     std::function<bool(bvChannelData *)> recordRight;
+    // The operation log's rows for a channel's remote playback start (true) and stop (false);
+    // nothing is written until a log writer is installed here.
+    std::function<void(bvChannelData *, bool start)> playbackOperation;
 };
 Seams &seams();
 void toast(int textId);
@@ -23,6 +26,7 @@ void toastText(const QString &text);
 bool mayPlay(bvChannelData *channel);
 bool mayCapture(bvChannelData *channel);
 bool mayRecord(bvChannelData *channel);
+void logPlaybackOperation(bvChannelData *channel, bool start);
 bool edition(int flag);
 // "isVintor" of play-mode and seek requests, read afresh for each request.
 bool isVintor();

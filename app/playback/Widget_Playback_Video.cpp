@@ -226,6 +226,7 @@ bool Widget_Playback_Video::play()
         return false;
     }
     m_pPlayDev = dev;
+    PlaybackEnv::logPlaybackOperation(m_pChannel, true);
     m_bPaused = false;
     m_pClock->start();
     m_pVideo->setRender(true);
@@ -249,6 +250,8 @@ void Widget_Playback_Video::stop()
     m_pVideo->setRender(false);
     if (!m_syncPlay && devBase::isDevExist(m_pPlayDev))
         m_pPlayDev->stopRemotePlay(m_hPlay);
+    if (m_pPlayDev && m_pChannel)
+        PlaybackEnv::logPlaybackOperation(m_pChannel, false);
     m_pClock->stop();
     m_hPlay = nullptr;
     m_pPlayDev = nullptr;

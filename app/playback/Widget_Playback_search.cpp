@@ -23,6 +23,7 @@
 #include "base/XmlLanguage.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -375,13 +376,20 @@ void Widget_Playback::stopWait()
     m_bResult = false;
     if (m_searchKind == DaySearch || m_searchKind == DropSearch) {
         int found = 0;
+        Widget_Playback_Video *last = nullptr;
         for (const SearchTag &t : qAsConst(m_tags)) {
             if (m_pTimeBar->getAllRecFilesCount(t.window) > 0) {
                 ++found;
-                if (Widget_Playback_Video *w = window(t.window))
+                if (Widget_Playback_Video *w = window(t.window)) {
                     w->showVideoCtrlBar(true);
+                    last = w;
+                }
             }
         }
+        // A dropped channel with records: the window under the mouse takes it as an entry, so
+        // its floating bar is placed on it.
+        if (m_searchKind == DropSearch && last)
+            QCoreApplication::postEvent(last, new QEvent(QEvent::Enter));
         if (found == 0) {
             if (m_bRefused)
                 notifyForNoAuthority();

@@ -201,6 +201,19 @@ TEST_F(PlaybackSimTest, ThePeriodEditorsTimesBoundTheDaySearch)
     EXPECT_EQ(PlaybackRecords::timeOf((*bar->getAllRecFiles(0))[0].detail.begin), QTime(8, 0, 0));
 }
 
+TEST_F(PlaybackSimTest, ADroppedChannelWithRecordsEntersItsWindow)
+{
+    recordingDevice(2, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_Video *w = page->window(2);
+    ASSERT_NE(w->controlBar()->row()->parentWidget(), w);
+    page->searchResponseByDrag(ch(0), w);
+    ASSERT_TRUE(waitEnded());
+    ASSERT_GT(page->timeBar()->getAllRecFilesCount(2), 0);
+    // The posted entry places the floating bar on the window.
+    EXPECT_TRUE(bvtest::waitUntil([&] { return w->controlBar()->row()->parentWidget() == w; }, 5000));
+}
+
 TEST_F(PlaybackSimTest, SearchRefusalsAndResultMessages)
 {
     struct Case
@@ -343,8 +356,11 @@ TEST_F(PlaybackSimTest, TheFloatingBarComesUpOverAPlayingWindowWithRecords)
     ASSERT_FALSE(HasFatalFailure());
     daySearch();
     ASSERT_FALSE(HasFatalFailure());
+    QList<QPair<bvChannelData *, bool>> logged;
+    PlaybackEnv::seams().playbackOperation = [&](bvChannelData *c, bool start) { logged << qMakePair(c, start); };
     Widget_Playback_Video *w = playing(0);
     ASSERT_TRUE(w->isPlaying());
+    EXPECT_EQ(logged, (QList<QPair<bvChannelData *, bool>>{{ch(0), true}})) << "the operation log has the start";
     Widget_Playback_Controlbar *bar = w->controlBar();
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
     QCoreApplication::sendEvent(w, &enter);
@@ -382,6 +398,9 @@ TEST_F(PlaybackSimTest, TheFloatingBarComesUpOverAPlayingWindowWithRecords)
     w->hideTitleBar();
     QCoreApplication::sendEvent(w, &enter);
     EXPECT_FALSE(bar->row()->isVisible());
+    w->stop();
+    w->stop();
+    EXPECT_EQ(logged, (QList<QPair<bvChannelData *, bool>>{{ch(0), true}, {ch(0), false}}));
 }
 
 TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
