@@ -8,6 +8,7 @@
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
+#include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
@@ -39,6 +40,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QDebug>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -410,15 +412,14 @@ void Widget_Playback::CreateConnection()
         m_pSpeedPopup->move(at);
         m_pSpeedPopup->show();
     });
-    connect(m_pBtnSound, &QToolButton::clicked, this, [this] {
-        Widget_Playback_Video *w = currentWindow();
-        if (!w || !w->isPlaying())
-            return;
-        if (w->isSoundOn())
-            w->closeSound();
-        else
-            w->openSound();
-    });
+    m_volWid = new BvVolumeWidget(this);
+    m_volWid->setObjectName(QStringLiteral("m_volWid"));
+    m_volWid->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    m_volWid->Reset(false, 25, 0, 100);
+    m_volWid->hide();
+    connect(m_pBtnSound, &QToolButton::clicked, this, &Widget_Playback::onBtnSoundClicked);
+    connect(m_volWid, &BvVolumeWidget::SoundControlReq, this, &Widget_Playback::setSoundResp);
+    connect(m_volWid, &BvVolumeWidget::setVolumeReq, this, &Widget_Playback::setVolumeResp);
     connect(m_pBtnLayout, &QToolButton::clicked, this, [this] {
         QMenu menu(this);
         const QVector<int> counts = layoutCounts();
@@ -449,6 +450,7 @@ void Widget_Playback::CreateConnection()
             if (!anyPlaying()) {
                 m_pCalendar->setEnabled(true);
                 setPlayOrPauseState(false, 0);
+                setSoundButtonOff();
                 m_pWndCtrlBar->setControlbarhide();
             }
         });
@@ -570,6 +572,63 @@ void Widget_Playback::curIndexChangedRes(int index)
     if (!m_bSync)
         setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
     setControlBtnEnable(m_pTimeBar->getAllRecFilesCount(index) > 0);
+    // The popup and the sound follow the selection.
+    if (m_volShown && w->isPlaying())
+        m_volWid->show();
+    if (m_volWid->isOn() && w->isPlaying() && !w->isSoundOn()) {
+        w->openSound();
+        w->setVolume(m_volWid->volume());
+    }
+}
+
+void Widget_Playback::onBtnSoundClicked()
+{
+    Widget_Playback_Video *w = currentWindow();
+    if (!w)
+        return;
+    if (m_volWid->isHidden()) {
+        if (!w->isPlaying())
+            return;
+        QPoint at = m_pBtnSound->mapToGlobal(QPoint(0, 0));
+        at.ry() -= m_volWid->sizeHint().height() + 4;
+        m_volWid->move(at);
+        m_volWid->show();
+        m_volShown = true;
+    } else {
+        m_volWid->hide();
+        m_volShown = false;
+    }
+}
+
+void Widget_Playback::setSoundResp(bool on)
+{
+    Widget_Playback_Video *w = currentWindow();
+    if (!w)
+        return;
+    qDebug() << "Widget_Playback::setSoundResp: " << (on ? "true" : "false");
+    if (on) {
+        w->openSound();
+        w->setVolume(m_volWid->volume());
+        m_pBtnSound->setToolTip(LoadStringFromID(256));
+        m_pBtnSound->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Volume"), true), 3, 48, 6, 0);
+    } else {
+        w->closeSound();
+        m_pBtnSound->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Mute"), true), 3, 48, 6, 0);
+    }
+}
+
+void Widget_Playback::setVolumeResp(int volume)
+{
+    if (Widget_Playback_Video *w = currentWindow())
+        w->setVolume(volume);
+}
+
+void Widget_Playback::setSoundButtonOff()
+{
+    m_volWid->Reset(false, 25, 0, 100);
+    m_volWid->hide();
+    m_volShown = false;
+    m_pBtnSound->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Mute"), true), 3, 48, 6, 0);
 }
 
 void Widget_Playback::FullScreen() { m_pVideos->doFullscreen(); }

@@ -23,6 +23,7 @@
 #include <functional>
 
 class Widget_Playback_Controlbar;
+class BvVolumeWidget;
 class periodDateTimeEdit;
 class Widget_Playback_SearchConfig;
 class BvCalendar;
@@ -172,6 +173,8 @@ public:
     Widget_Playback_PlayControl *speedPopup() const { return m_pSpeedPopup; }
     Widget_Playback_Controlbar *windowControlBar() const { return m_pWndCtrlBar; }
     Widget_Playback_SearchConfig *optionsPanel() const { return m_pOption; }
+    BvVolumeWidget *volumePopup() const { return m_volWid; }
+    SSToolButton *soundButton() const { return m_pBtnSound; }
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
@@ -193,6 +196,11 @@ public slots:
     void playOrPause();
     void changePlayPos(QTime time, int window);
     void curIndexChangedRes(int index);
+    // The sound button: the volume popup over a playing current window, shown or hidden.
+    void onBtnSoundClicked();
+    void setSoundResp(bool on);
+    void setVolumeResp(int volume);
+    void setSoundButtonOff();
     void FullScreen();
     void mouseDoubleRes();
     void changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to);
@@ -261,6 +269,8 @@ private:
     Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
     Widget_Playback_Controlbar *m_pWndCtrlBar = nullptr;
     Widget_Playback_SearchConfig *m_pOption = nullptr;
+    BvVolumeWidget *m_volWid = nullptr;
+    bool m_volShown = false;
     QTimer *m_pWaitTimer = nullptr;
     QTimer *m_pSyncTimer = nullptr;
     QPointer<WaitingDialog> m_pWait;

@@ -229,6 +229,8 @@ void Widget_Playback::stopAll()
     }
     m_pCalendar->setEnabled(true);
     setPlayOrPauseState(false, 0);
+    setSoundButtonOff();
+    m_pWndCtrlBar->setControlbarhide();
 }
 
 void Widget_Playback::stopAllPlayBack(bool clearRows)

@@ -8,6 +8,7 @@
 #include "playback/PlaybackEnv.h"
 #include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
+#include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
 #include <QTimeEdit>
@@ -212,6 +213,37 @@ TEST_F(PlaybackSimTest, ADroppedChannelWithRecordsEntersItsWindow)
     ASSERT_GT(page->timeBar()->getAllRecFilesCount(2), 0);
     // The posted entry places the floating bar on the window.
     EXPECT_TRUE(bvtest::waitUntil([&] { return w->controlBar()->row()->parentWidget() == w; }, 5000));
+}
+
+TEST_F(PlaybackSimTest, TheSoundButtonsVolumePopupOverAPlayingWindow)
+{
+    recordingDevice(2, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    BvVolumeWidget *vol = page->volumePopup();
+    page->window(0)->setSelected(true);
+    // Not playing yet: the popup stays hidden.
+    page->soundButton()->click();
+    EXPECT_TRUE(vol->isHidden());
+    Widget_Playback_Video *w = playing(0);
+    ASSERT_TRUE(w->isPlaying());
+    page->soundButton()->click();
+    EXPECT_FALSE(vol->isHidden());
+    vol->openOrCloseSound();
+    EXPECT_TRUE(vol->isOn());
+    EXPECT_TRUE(w->isSoundOn());
+    page->soundButton()->click();
+    EXPECT_TRUE(vol->isHidden());
+    vol->openOrCloseSound();
+    EXPECT_FALSE(w->isSoundOn());
+    // Nothing plays any more: the switch is reset and the popup stays hidden.
+    page->soundButton()->click();
+    ASSERT_FALSE(vol->isHidden());
+    page->stopAll();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return vol->isHidden(); }, 5000));
+    EXPECT_FALSE(vol->isOn());
+    EXPECT_EQ(vol->volume(), 25);
 }
 
 TEST_F(PlaybackSimTest, SearchRefusalsAndResultMessages)
