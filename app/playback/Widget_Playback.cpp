@@ -6,6 +6,7 @@
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
 #include "playback/PlaybackEnv.h"
+#include "playback/BvPlayBackModelDelege.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
 #include "widgets/volume/BvVolumeWidget.h"
@@ -251,6 +252,7 @@ void Widget_Playback::CreateWidget()
         if (bvTreeModel *model = bvTreeServices::treeModel())
             m_pProxy->setSourceModel(model);
         m_pTree->setModel(m_pProxy);
+        m_pTree->setItemDelegate(new BvPlayBackModelDelege(1, m_pTree));
         m_pTree->setProxyModel(m_pProxy);
         m_pTree->setDeviceDragEnabled(true);
         m_pTree->setChannelDragEnabled(true);

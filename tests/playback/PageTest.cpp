@@ -5,6 +5,10 @@
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
+#include "playback/BvPlayBackModelDelege.h"
+#include "model/bvTreeKinds.h"
+#include <QStandardItemModel>
+#include <QStyle>
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
 #include "widgets/filters/Widget_Playback_CheckBox.h"
@@ -219,6 +223,57 @@ TEST(PlaybackOptionTest, RecordTypesTimesAndStreamOfTheCheckBoxPanel)
     EXPECT_EQ(stream.count(), 1);
     p.setRemotePlayWay(true);
     EXPECT_TRUE(p.syncSwitch()->isChecked());
+}
+
+TEST(PlaybackTreeDelegateTest, ChannelRowsOnlyAndAPressInTheBoxToggles)
+{
+    struct Exposed : BvPlayBackModelDelege
+    {
+        using BvPlayBackModelDelege::BvPlayBackModelDelege;
+        QStyleOptionViewItem optionFor(const QModelIndex &i) const
+        {
+            QStyleOptionViewItem o;
+            o.rect = QRect(0, 0, 200, 20);
+            initStyleOption(&o, i);
+            return o;
+        }
+    };
+    const int roles[] = {369, 359, 378};
+    for (int kind : {0, 1, 2})
+        EXPECT_EQ(BvPlayBackModelDelege(kind).role(), roles[kind]) << kind;
+    QStandardItemModel model;
+    auto *device = new QStandardItem(QStringLiteral("dev"));
+    device->setData(QStringLiteral("UnShowCheckBox"), PlaybackCheckRole);
+    device->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    auto *channel = new QStandardItem(QStringLiteral("ch"));
+    channel->setData(int(Qt::Unchecked), PlaybackCheckRole);
+    channel->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    model.appendRow(device);
+    model.appendRow(channel);
+    Exposed d(1);
+    const QModelIndex dev = device->index(), ch = channel->index();
+    EXPECT_FALSE(d.optionFor(dev).features & QStyleOptionViewItem::HasCheckIndicator);
+    const QStyleOptionViewItem o = d.optionFor(ch);
+    ASSERT_TRUE(o.features & QStyleOptionViewItem::HasCheckIndicator);
+    const QPoint in = QApplication::style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, nullptr).center();
+    auto send = [&](QEvent::Type t, Qt::MouseButton b, const QModelIndex &i, QPoint at) {
+        QMouseEvent e(t, at, b, b, Qt::NoModifier);
+        return d.editorEvent(&e, &model, o, i);
+    };
+    EXPECT_FALSE(send(QEvent::MouseButtonPress, Qt::LeftButton, dev, in));
+    // A press toggles at once; the release changes nothing.
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, Qt::LeftButton, ch, in));
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
+    EXPECT_TRUE(send(QEvent::MouseButtonRelease, Qt::LeftButton, ch, in));
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
+    // A double click toggles on its press and on the double-click event: back where it was.
+    send(QEvent::MouseButtonPress, Qt::LeftButton, ch, in);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, ch, in);
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
+    // A right press or a press beside the box is taken but changes nothing.
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, Qt::RightButton, ch, in));
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, Qt::LeftButton, ch, QPoint(190, 10)));
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
 }
 
 TEST_F(PlaybackPageTest, FullScreenAndEscape)
