@@ -6,6 +6,7 @@
 //   counts (the bare rate, or the clip's own rate times the windows when the decoders are
 //   faster): >= 0.85 at 16 x 1080p; also the longest GUI stall, play to 16 first pictures and the
 //   spread of the 16 play times. BV_PB_SECONDS: seconds of steady play measured (default 6).
+#include "BuildPaths.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
@@ -27,6 +28,8 @@
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -344,7 +347,7 @@ PlayFigures runPlay(bool d1, bool sync)
         page.show();
         // The simulator starts channel N's recording 10·N s into the day: from 00:03 on every
         // channel records, so a synchronised start shows all of them at once.
-        page.beginEdit()->setTime(QTime(0, 3, 0));
+        page.periodEdit()->popup()->startEdit()->setTime(QTime(0, 3, 0));
         page.calendar()->setSelectDate(kDay);
         spinUntil([&] { return !page.isSearching(); }, 30000);
         spin(50);
