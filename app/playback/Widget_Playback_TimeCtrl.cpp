@@ -354,9 +354,28 @@ void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
                    QStringLiteral("%1 %2").arg(word).arg(n, 2, 10, QLatin1Char('0')));
         p.fillRect(QRect(QPoint(kLeft, y), QPoint(W - 1, y + kBar - 1)), rowColour());
     }
-    // Segments.
-    for (int j = 0; j < rows; ++j)
-        forEachRect(j, [&p](const QRect &r, QRgb c) { p.fillRect(r, QColor::fromRgba(c)); });
+}
+
+// Segments are plain opaque rectangles: written straight into the layer's scan lines, which
+// costs a fraction of a painter call per rectangle.
+void Widget_Playback_TimeCtrl::fillLayerSegments()
+{
+    const QRect bounds = m_layer.rect();
+    const int stride = m_layer.bytesPerLine();
+    uchar *bits = m_layer.bits();
+    const int rows = rowCount();
+    for (int j = 0; j < rows; ++j) {
+        forEachRect(j, [&](const QRect &r, QRgb c) {
+            const QRect q = r.intersected(bounds);
+            if (q.isEmpty())
+                return;
+            const QRgb v = 0xFF000000u | c;
+            for (int y = q.top(); y <= q.bottom(); ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(bits + size_t(y) * size_t(stride));
+                std::fill(line + q.left(), line + q.right() + 1, v);
+            }
+        });
+    }
 }
 
 void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
@@ -367,8 +386,11 @@ void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
     if (!m_layerValid || m_layer.size() != size()) {
         if (m_layer.size() != size())
             m_layer = QImage(size(), QImage::Format_RGB32);
-        QPainter lp(&m_layer);
-        drawLayer(lp);
+        {
+            QPainter lp(&m_layer);
+            drawLayer(lp);
+        }
+        fillLayerSegments();
         m_layerValid = true;
     }
     p.drawImage(0, 0, m_layer);

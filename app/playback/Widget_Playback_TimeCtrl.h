@@ -178,6 +178,7 @@ private:
     void forEachRect(int row, Fill &&fill) const;
     bool m_layerValid = false;
     void drawLayer(QPainter &p);
+    void fillLayerSegments();
     SSToolButton *m_zoomPlus = nullptr;
     SSToolButton *m_zoomMinus = nullptr;
     SSToolButton *m_left = nullptr;
