@@ -323,6 +323,31 @@ void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length
     }
 }
 
+// The layer's texts repeat from one drawing to the next (hours, window names): each is drawn
+// once into a small image with the painter's font and pen and then only blitted.
+void Widget_Playback_TimeCtrl::drawCachedText(QPainter &p, const QRect &r, const QString &text)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
+                            .arg(text, p.font().key())
+                            .arg(p.pen().color().rgba())
+                            .arg(r.width())
+                            .arg(r.height());
+    auto it = m_textCache.constFind(key);
+    if (it == m_textCache.constEnd()) {
+        if (m_textCache.size() > 512)
+            m_textCache.clear();
+        QImage img(r.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter tp(&img);
+        tp.setFont(p.font());
+        tp.setPen(p.pen());
+        tp.drawText(QRect(QPoint(0, 0), r.size()), Qt::AlignCenter, text);
+        tp.end();
+        it = m_textCache.insert(key, img);
+    }
+    p.drawImage(r.topLeft(), *it);
+}
+
 void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
 {
     const int W = width();
@@ -338,7 +363,7 @@ void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
     const QStringList texts = labels();
     for (int i = 0; i < texts.size(); ++i) {
         const int X = m_offset + i * P() + kLeft;
-        p.drawText(QRect(QPoint(X - 15, 12), QPoint(X + 15, 21)), Qt::AlignCenter, texts[i]);
+        drawCachedText(p, QRect(QPoint(X - 15, 12), QPoint(X + 15, 21)), texts[i]);
     }
     // Rows: label and bar.
     const QFont rowFont(QStringLiteral("Arial"), 10);
@@ -350,8 +375,8 @@ void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
         const int n = m_rows == 4 ? r + 1 : m_selected + 1;
         const bool red = m_singleRow || windowOfRow(r) == m_selected;
         p.setPen(red ? QColor(255, 0, 0) : QColor(0, 43, 54));
-        p.drawText(QRect(QPoint(0, y), QPoint(kLeft - 1, y + kBar - 1)), Qt::AlignCenter,
-                   QStringLiteral("%1 %2").arg(word).arg(n, 2, 10, QLatin1Char('0')));
+        drawCachedText(p, QRect(QPoint(0, y), QPoint(kLeft - 1, y + kBar - 1)),
+                       QStringLiteral("%1 %2").arg(word).arg(n, 2, 10, QLatin1Char('0')));
         p.fillRect(QRect(QPoint(kLeft, y), QPoint(W - 1, y + kBar - 1)), rowColour());
     }
 }
