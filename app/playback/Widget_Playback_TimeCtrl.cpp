@@ -327,23 +327,25 @@ void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length
 // once into a small image with the painter's font and pen and then only blitted.
 void Widget_Playback_TimeCtrl::drawCachedText(QPainter &p, const QRect &r, const QString &text)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
-                            .arg(text, p.font().key())
-                            .arg(p.pen().color().rgba())
-                            .arg(r.width())
-                            .arg(r.height());
-    auto it = m_textCache.constFind(key);
-    if (it == m_textCache.constEnd()) {
-        if (m_textCache.size() > 512)
-            m_textCache.clear();
+    // The layer uses two fonts only (labels by pixel size, rows by point size): size, pen colour
+    // and box name the style; the text names the image within it.
+    const QFont &f = p.font();
+    const quint64 style = (quint64(p.pen().color().rgba()) << 32) ^ (quint64(quint16(r.width())) << 16)
+        ^ quint64(quint16(r.height())) ^ (quint64(quint8(f.pixelSize() + 1)) << 40)
+        ^ (quint64(quint8(f.pointSize() + 1)) << 48);
+    QHash<QString, QImage> &bucket = m_textCache[style];
+    auto it = bucket.constFind(text);
+    if (it == bucket.constEnd()) {
+        if (bucket.size() > 256)
+            bucket.clear();
         QImage img(r.size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter tp(&img);
-        tp.setFont(p.font());
+        tp.setFont(f);
         tp.setPen(p.pen());
         tp.drawText(QRect(QPoint(0, 0), r.size()), Qt::AlignCenter, text);
         tp.end();
-        it = m_textCache.insert(key, img);
+        it = bucket.insert(text, img);
     }
     p.drawImage(r.topLeft(), *it);
 }

@@ -178,7 +178,7 @@ private:
     template <typename Fill>
     void forEachRect(int row, Fill &&fill) const;
     bool m_layerValid = false;
-    QHash<QString, QImage> m_textCache;
+    QHash<quint64, QHash<QString, QImage>> m_textCache;
     void drawLayer(QPainter &p);
     void fillLayerSegments();
     void drawCachedText(QPainter &p, const QRect &r, const QString &text);
