@@ -39,6 +39,28 @@ bool mayPlay(bvChannelData *channel)
     return r && r->isPermissionChannelPlayback(channel);
 }
 
+bool mayCapture(bvChannelData *channel)
+{
+    if (seams().captureRight)
+        return seams().captureRight(channel);
+    const BvCurUserRight *r = BvSession::curUserRight();
+    return r && r->isPermissionChannelCapture(channel);
+}
+
+bool mayRecord(bvChannelData *channel)
+{
+    if (seams().recordRight)
+        return seams().recordRight(channel);
+    const BvCurUserRight *r = BvSession::curUserRight();
+    return r && r->isPermissionChannelRecord(channel);
+}
+
+void logPlaybackOperation(bvChannelData *channel, bool start)
+{
+    if (seams().playbackOperation)
+        seams().playbackOperation(channel, start);
+}
+
 bool edition(int flag)
 {
     const auto &f = bvNodeEnv::get().editionFlag;

@@ -6,6 +6,12 @@
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
 #include "playback/PlaybackEnv.h"
+#include "playback/BvPlayBackModelDelege.h"
+#include "playback/Widget_Playback_Controlbar.h"
+#include "playback/Widget_Playback_Option.h"
+#include "widgets/volume/BvVolumeWidget.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
@@ -35,6 +41,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QDebug>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -245,6 +252,7 @@ void Widget_Playback::CreateWidget()
         if (bvTreeModel *model = bvTreeServices::treeModel())
             m_pProxy->setSourceModel(model);
         m_pTree->setModel(m_pProxy);
+        m_pTree->setItemDelegate(new BvPlayBackModelDelege(1, m_pTree));
         m_pTree->setProxyModel(m_pProxy);
         m_pTree->setDeviceDragEnabled(true);
         m_pTree->setChannelDragEnabled(true);
@@ -267,22 +275,27 @@ void Widget_Playback::CreateWidget()
     m_pRecordTypes = new bvRecordTYpeWidget;
     m_pRecordTypes->setChkState(kAllTypes, false);
     m_pRecordCombo->setRecordChk(kAllTypes, false);
-    m_pCalendar = new BvCalendar(left);
-    m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
-    m_pCalendar->setMinimumHeight(230);
-    // The single-device layout (single-device login with edition flag 2) puts the calendar first.
-    if (singleDeviceLogin() && PlaybackEnv::edition(EditionFlag::kTarvo))
+    // The single-device layout (single-device login with edition flag 2) puts its own calendar
+    // first and the options panel below it; otherwise the period editor holds day and times.
+    m_pOption = new Widget_Playback_Option(this);
+    if (singleDeviceLogin() && PlaybackEnv::edition(EditionFlag::kTarvo)) {
+        m_pCalendar = new BvCalendar(left);
+        m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
+        m_pCalendar->setMinimumHeight(230);
         lv->insertWidget(0, m_pCalendar);
-    else
-        lv->addWidget(m_pCalendar);
-    auto *times = new QHBoxLayout;
-    m_pBegin = new QTimeEdit(QTime(0, 0, 0), left);
-    m_pBegin->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    m_pEnd = new QTimeEdit(QTime(23, 59, 59), left);
-    m_pEnd->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    times->addWidget(m_pBegin);
-    times->addWidget(m_pEnd);
-    lv->addLayout(times);
+        m_pOption->setWindowFlags(Qt::Widget);
+        m_pOption->setParent(left);
+        lv->insertWidget(1, m_pOption);
+        m_pOption->updateStreamRadio();
+        m_pOption->show();
+    } else {
+        m_pPeriod = new periodDateTimeEdit(left);
+        m_pPeriod->setObjectName(QStringLiteral("periodLineEdit"));
+        m_pPeriod->setMinimumHeight(35);
+        lv->addWidget(m_pPeriod);
+        m_pCalendar = m_pPeriod->popup()->calendar();
+        m_pOption->hide();
+    }
     m_pBtnSearch = new QPushButton(LoadStringFromID(486), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     lv->addWidget(m_pBtnSearch);
@@ -325,6 +338,12 @@ void Widget_Playback::CreateWidget()
     m_pBtnPlayControl = controlButton(bar, "m_pBtnPlayControl", 1056, "playback/faster_nor");
     m_pSpeedPopup = new Widget_Playback_PlayControl(this);
     m_pSpeedPopup->hide();
+    m_pWndCtrlBar = new Widget_Playback_Controlbar(this);
+    m_pWndCtrlBar->setParent1(this);
+    m_pWndCtrlBar->hide();
+    // A new stream in the options panel marks the month again.
+    connect(m_pOption, &Widget_Playback_SearchConfig::SwitchstreamType, this,
+            &Widget_Playback::searchCalendarRecFilesByMonth);
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
                            m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);
@@ -395,15 +414,14 @@ void Widget_Playback::CreateConnection()
         m_pSpeedPopup->move(at);
         m_pSpeedPopup->show();
     });
-    connect(m_pBtnSound, &QToolButton::clicked, this, [this] {
-        Widget_Playback_Video *w = currentWindow();
-        if (!w || !w->isPlaying())
-            return;
-        if (w->isSoundOn())
-            w->closeSound();
-        else
-            w->openSound();
-    });
+    m_volWid = new BvVolumeWidget(this);
+    m_volWid->setObjectName(QStringLiteral("m_volWid"));
+    m_volWid->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    m_volWid->Reset(false, 25, 0, 100);
+    m_volWid->hide();
+    connect(m_pBtnSound, &QToolButton::clicked, this, &Widget_Playback::onBtnSoundClicked);
+    connect(m_volWid, &BvVolumeWidget::SoundControlReq, this, &Widget_Playback::setSoundResp);
+    connect(m_volWid, &BvVolumeWidget::setVolumeReq, this, &Widget_Playback::setVolumeResp);
     connect(m_pBtnLayout, &QToolButton::clicked, this, [this] {
         QMenu menu(this);
         const QVector<int> counts = layoutCounts();
@@ -434,6 +452,8 @@ void Widget_Playback::CreateConnection()
             if (!anyPlaying()) {
                 m_pCalendar->setEnabled(true);
                 setPlayOrPauseState(false, 0);
+                setSoundButtonOff();
+                m_pWndCtrlBar->setControlbarhide();
             }
         });
         connect(this, &Widget_Playback::updateSyncSpeed, w, &Widget_Playback_Video::setSyncPlaySpeed);
@@ -453,6 +473,8 @@ void Widget_Playback::CreateConnection()
         connect(model, &bvTreeModel::SendCkBoxChangeToPB, this, [this](bvChannelData *ch) {
             if (ch && ch->checkState(PlaybackCheckRole) == Qt::Checked)
                 searchRecFilesByMonth(ch);
+            else
+                removeMonthDays(ch);
         });
     }
 }
@@ -552,6 +574,63 @@ void Widget_Playback::curIndexChangedRes(int index)
     if (!m_bSync)
         setPlayOrPauseState(w->isPlaying() && w->playState() == Widget_Playback_Video::Normal, w->playState());
     setControlBtnEnable(m_pTimeBar->getAllRecFilesCount(index) > 0);
+    // The popup and the sound follow the selection.
+    if (m_volShown && w->isPlaying())
+        m_volWid->show();
+    if (m_volWid->isOn() && w->isPlaying() && !w->isSoundOn()) {
+        w->openSound();
+        w->setVolume(m_volWid->volume());
+    }
+}
+
+void Widget_Playback::onBtnSoundClicked()
+{
+    Widget_Playback_Video *w = currentWindow();
+    if (!w)
+        return;
+    if (m_volWid->isHidden()) {
+        if (!w->isPlaying())
+            return;
+        QPoint at = m_pBtnSound->mapToGlobal(QPoint(0, 0));
+        at.ry() -= m_volWid->sizeHint().height() + 4;
+        m_volWid->move(at);
+        m_volWid->show();
+        m_volShown = true;
+    } else {
+        m_volWid->hide();
+        m_volShown = false;
+    }
+}
+
+void Widget_Playback::setSoundResp(bool on)
+{
+    Widget_Playback_Video *w = currentWindow();
+    if (!w)
+        return;
+    qDebug() << "Widget_Playback::setSoundResp: " << (on ? "true" : "false");
+    if (on) {
+        w->openSound();
+        w->setVolume(m_volWid->volume());
+        m_pBtnSound->setToolTip(LoadStringFromID(256));
+        m_pBtnSound->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Volume"), true), 3, 48, 6, 0);
+    } else {
+        w->closeSound();
+        m_pBtnSound->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Mute"), true), 3, 48, 6, 0);
+    }
+}
+
+void Widget_Playback::setVolumeResp(int volume)
+{
+    if (Widget_Playback_Video *w = currentWindow())
+        w->setVolume(volume);
+}
+
+void Widget_Playback::setSoundButtonOff()
+{
+    m_volWid->Reset(false, 25, 0, 100);
+    m_volWid->hide();
+    m_volShown = false;
+    m_pBtnSound->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Mute"), true), 3, 48, 6, 0);
 }
 
 void Widget_Playback::FullScreen() { m_pVideos->doFullscreen(); }
@@ -596,6 +675,8 @@ void Widget_Playback::addDevLoginChannels()
             }
             if (on)
                 searchRecFilesByMonth(ch);
+            else
+                removeMonthDays(ch);
         });
     }
     m_pBoxesLayout->addStretch(1);

@@ -22,6 +22,10 @@
 
 #include <functional>
 
+class Widget_Playback_Controlbar;
+class BvVolumeWidget;
+class periodDateTimeEdit;
+class Widget_Playback_SearchConfig;
 class BvCalendar;
 class BvTreeView;
 class QCheckBox;
@@ -123,8 +127,9 @@ public:
     CheckComboBox *recordCombo() const { return m_pRecordCombo; }
     // The record-type mask of the next day search.
     quint32 recordMask() const;
-    QTimeEdit *beginEdit() const { return m_pBegin; }
-    QTimeEdit *endEdit() const { return m_pEnd; }
+    // The day and times of the search (null in the single-device layout, where the options panel
+    // gives the times and the page's own calendar the day).
+    periodDateTimeEdit *periodEdit() const { return m_pPeriod; }
     BvTreeView *tree() const { return m_pTree; }
     QList<QCheckBox *> channelBoxes() const { return m_channelBoxes; }
     QPushButton *searchButton() const { return m_pBtnSearch; }
@@ -166,6 +171,10 @@ public:
     void updateSpeedIcon(quint8 code);
     int speedIconCode() const { return m_speedIcon; }
     Widget_Playback_PlayControl *speedPopup() const { return m_pSpeedPopup; }
+    Widget_Playback_Controlbar *windowControlBar() const { return m_pWndCtrlBar; }
+    Widget_Playback_SearchConfig *optionsPanel() const { return m_pOption; }
+    BvVolumeWidget *volumePopup() const { return m_volWid; }
+    SSToolButton *soundButton() const { return m_pBtnSound; }
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
@@ -187,6 +196,11 @@ public slots:
     void playOrPause();
     void changePlayPos(QTime time, int window);
     void curIndexChangedRes(int index);
+    // The sound button: the volume popup over a playing current window, shown or hidden.
+    void onBtnSoundClicked();
+    void setSoundResp(bool on);
+    void setVolumeResp(int volume);
+    void setSoundButtonOff();
     void FullScreen();
     void mouseDoubleRes();
     void changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to);
@@ -217,6 +231,8 @@ private:
     void addDevLoginChannels();
     void onTreeDrop(Widget_Playback_Video *window, int kind, quint64 id);
     void setPlaybackTick(bvChannelData *channel, bool on);
+    // The channel's record days leave the calendar (those of no other channel).
+    void removeMonthDays(bvChannelData *channel);
     QString streamText() const;
     devBase *syncDevice() const;
 
@@ -227,11 +243,10 @@ private:
     QGridLayout *m_pGrid = nullptr;
     BvCalendar *m_pCalendar = nullptr;
     QComboBox *m_pStream = nullptr;
-    QTimeEdit *m_pBegin = nullptr;
+    periodDateTimeEdit *m_pPeriod = nullptr;
     CheckComboBox *m_pRecordCombo = nullptr;
     bvRecordTYpeWidget *m_pRecordTypes = nullptr;
     QPushButton *m_pBtnOthers = nullptr;
-    QTimeEdit *m_pEnd = nullptr;
     BvTreeView *m_pTree = nullptr;
     bvTreeModelProxy *m_pProxy = nullptr;
     QWidget *m_pBoxesFrame = nullptr;
@@ -252,6 +267,10 @@ private:
     SSToolButton *m_pBtnFull = nullptr;
     SSToolButton *m_pBtnPlayControl = nullptr;
     Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
+    Widget_Playback_Controlbar *m_pWndCtrlBar = nullptr;
+    Widget_Playback_SearchConfig *m_pOption = nullptr;
+    BvVolumeWidget *m_volWid = nullptr;
+    bool m_volShown = false;
     QTimer *m_pWaitTimer = nullptr;
     QTimer *m_pSyncTimer = nullptr;
     QPointer<WaitingDialog> m_pWait;
@@ -262,7 +281,16 @@ private:
     QList<SearchTag> m_tags;
     int m_answered = 0;
     int m_monthStarted = 0;
-    QList<int> m_monthDays;
+    // One pair per day with recordings per channel (device ID and channel number as its key):
+    // an unticked channel takes off the marks no other channel shares.
+    struct MonthDay
+    {
+        quint64 device = 0;
+        quint64 channel = 0;
+        int day = 0;
+        bool operator==(const MonthDay &o) const { return device == o.device && channel == o.channel && day == o.day; }
+    };
+    QList<MonthDay> m_monthDays;
     QSet<QDate> m_monthMarks;
     QVector<bool> m_refused;
     bool m_bRefused = false;

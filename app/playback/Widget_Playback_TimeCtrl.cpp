@@ -323,6 +323,33 @@ void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length
     }
 }
 
+// The layer's texts repeat from one drawing to the next (hours, window names): each is drawn
+// once into a small image with the painter's font and pen and then only blitted.
+void Widget_Playback_TimeCtrl::drawCachedText(QPainter &p, const QRect &r, const QString &text)
+{
+    // The layer uses two fonts only (labels by pixel size, rows by point size): size, pen colour
+    // and box name the style; the text names the image within it.
+    const QFont &f = p.font();
+    const quint64 style = (quint64(p.pen().color().rgba()) << 32) ^ (quint64(quint16(r.width())) << 16)
+        ^ quint64(quint16(r.height())) ^ (quint64(quint8(f.pixelSize() + 1)) << 40)
+        ^ (quint64(quint8(f.pointSize() + 1)) << 48);
+    QHash<QString, QImage> &bucket = m_textCache[style];
+    auto it = bucket.constFind(text);
+    if (it == bucket.constEnd()) {
+        if (bucket.size() > 256)
+            bucket.clear();
+        QImage img(r.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter tp(&img);
+        tp.setFont(f);
+        tp.setPen(p.pen());
+        tp.drawText(QRect(QPoint(0, 0), r.size()), Qt::AlignCenter, text);
+        tp.end();
+        it = bucket.insert(text, img);
+    }
+    p.drawImage(r.topLeft(), *it);
+}
+
 void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
 {
     const int W = width();
@@ -338,7 +365,7 @@ void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
     const QStringList texts = labels();
     for (int i = 0; i < texts.size(); ++i) {
         const int X = m_offset + i * P() + kLeft;
-        p.drawText(QRect(QPoint(X - 15, 12), QPoint(X + 15, 21)), Qt::AlignCenter, texts[i]);
+        drawCachedText(p, QRect(QPoint(X - 15, 12), QPoint(X + 15, 21)), texts[i]);
     }
     // Rows: label and bar.
     const QFont rowFont(QStringLiteral("Arial"), 10);
@@ -350,13 +377,32 @@ void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
         const int n = m_rows == 4 ? r + 1 : m_selected + 1;
         const bool red = m_singleRow || windowOfRow(r) == m_selected;
         p.setPen(red ? QColor(255, 0, 0) : QColor(0, 43, 54));
-        p.drawText(QRect(QPoint(0, y), QPoint(kLeft - 1, y + kBar - 1)), Qt::AlignCenter,
-                   QStringLiteral("%1 %2").arg(word).arg(n, 2, 10, QLatin1Char('0')));
+        drawCachedText(p, QRect(QPoint(0, y), QPoint(kLeft - 1, y + kBar - 1)),
+                       QStringLiteral("%1 %2").arg(word).arg(n, 2, 10, QLatin1Char('0')));
         p.fillRect(QRect(QPoint(kLeft, y), QPoint(W - 1, y + kBar - 1)), rowColour());
     }
-    // Segments.
-    for (int j = 0; j < rows; ++j)
-        forEachRect(j, [&p](const QRect &r, QRgb c) { p.fillRect(r, QColor::fromRgba(c)); });
+}
+
+// Segments are plain opaque rectangles: written straight into the layer's scan lines, which
+// costs a fraction of a painter call per rectangle.
+void Widget_Playback_TimeCtrl::fillLayerSegments()
+{
+    const QRect bounds = m_layer.rect();
+    const int stride = m_layer.bytesPerLine();
+    uchar *bits = m_layer.bits();
+    const int rows = rowCount();
+    for (int j = 0; j < rows; ++j) {
+        forEachRect(j, [&](const QRect &r, QRgb c) {
+            const QRect q = r.intersected(bounds);
+            if (q.isEmpty())
+                return;
+            const QRgb v = 0xFF000000u | c;
+            for (int y = q.top(); y <= q.bottom(); ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(bits + size_t(y) * size_t(stride));
+                std::fill(line + q.left(), line + q.right() + 1, v);
+            }
+        });
+    }
 }
 
 void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
@@ -367,8 +413,11 @@ void Widget_Playback_TimeCtrl::paintTo(QPainter &p)
     if (!m_layerValid || m_layer.size() != size()) {
         if (m_layer.size() != size())
             m_layer = QImage(size(), QImage::Format_RGB32);
-        QPainter lp(&m_layer);
-        drawLayer(lp);
+        {
+            QPainter lp(&m_layer);
+            drawLayer(lp);
+        }
+        fillLayerSegments();
         m_layerValid = true;
     }
     p.drawImage(0, 0, m_layer);

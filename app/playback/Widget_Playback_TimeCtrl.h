@@ -6,6 +6,7 @@
 // time clicked. GUI thread only; every change asks for one paint (update), never paints at once.
 #include "playback/PlaybackRecords.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QTime>
@@ -177,7 +178,10 @@ private:
     template <typename Fill>
     void forEachRect(int row, Fill &&fill) const;
     bool m_layerValid = false;
+    QHash<quint64, QHash<QString, QImage>> m_textCache;
     void drawLayer(QPainter &p);
+    void fillLayerSegments();
+    void drawCachedText(QPainter &p, const QRect &r, const QString &text);
     SSToolButton *m_zoomPlus = nullptr;
     SSToolButton *m_zoomMinus = nullptr;
     SSToolButton *m_left = nullptr;

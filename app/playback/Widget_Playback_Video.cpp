@@ -5,6 +5,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DeviceTime.h"
@@ -106,6 +107,9 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, BvIndexObject *hol
     m_pClock = new QTimer(this);
     m_pClock->setInterval(1000);
     connect(m_pClock, &QTimer::timeout, this, &Widget_Playback_Video::SetTitelTime);
+    m_pCtrlBar = new Widget_Playback_Controlbar(nullptr);
+    m_pCtrlBar->setCurVideoWidget(this);
+    m_pCtrlBar->hideControlbar(true);
     selected(false);
 }
 
@@ -114,6 +118,8 @@ Widget_Playback_Video::~Widget_Playback_Video()
 {
     m_syncPlay = false;
     stop();
+    delete m_pCtrlBar;
+    m_pCtrlBar = nullptr;
     if (m_holder && m_holder->m_pSelected == this)
         m_holder->m_pSelected = nullptr;
 }
@@ -220,6 +226,7 @@ bool Widget_Playback_Video::play()
         return false;
     }
     m_pPlayDev = dev;
+    PlaybackEnv::logPlaybackOperation(m_pChannel, true);
     m_bPaused = false;
     m_pClock->start();
     m_pVideo->setRender(true);
@@ -243,6 +250,8 @@ void Widget_Playback_Video::stop()
     m_pVideo->setRender(false);
     if (!m_syncPlay && devBase::isDevExist(m_pPlayDev))
         m_pPlayDev->stopRemotePlay(m_hPlay);
+    if (m_pPlayDev && m_pChannel)
+        PlaybackEnv::logPlaybackOperation(m_pChannel, false);
     m_pClock->stop();
     m_hPlay = nullptr;
     m_pPlayDev = nullptr;
@@ -684,6 +693,28 @@ bool Widget_Playback_Video::takeSwapDrop(const QMimeData *mime, QObject *source)
     if (from != this)
         emit changeFramPosition(from, this);
     return true;
+}
+
+// The floating bar comes up only over a window that plays records of its row.
+void Widget_Playback_Video::enterEvent(QEvent *event)
+{
+    QFrame::enterEvent(event);
+    if (!m_pCtrlBar)
+        return;
+    m_pCtrlBar->locateControlBar(this);
+    const bool hasRecords = m_pBar && m_index >= 0 && m_pBar->getAllRecFilesCount(m_index) > 0;
+    m_pCtrlBar->hideControlbar(!(hasRecords && isPlaying() && m_ctrlBarAllowed));
+}
+
+void Widget_Playback_Video::leaveEvent(QEvent *event)
+{
+    QFrame::leaveEvent(event);
+    if (m_pCtrlBar)
+        m_pCtrlBar->hideControlbar(true);
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+    else
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
 }
 
 void Widget_Playback_Video::dragEnterEvent(QDragEnterEvent *event)

@@ -14,6 +14,7 @@
 class QLabel;
 class QMimeData;
 class QTimer;
+class Widget_Playback_Controlbar;
 class Widget_Playback_TimeCtrl;
 class Widget_Playback_Video;
 class Widget_Video;
@@ -62,6 +63,17 @@ public:
     void setSyncPlay(bool on) { m_syncPlay = on; }
     bool isSyncPlay() const { return m_syncPlay; }
     void setJustResumed(bool on) { m_justResumed = on; }
+    // Told by the floating control bar when it shows (true) or leaves (false), with its height.
+    void controlBarEnter(bool shown, int height)
+    {
+        m_ctrlBarShown = shown;
+        m_ctrlBarHeight = height;
+    }
+    bool isControlBarShown() const { return m_ctrlBarShown; }
+    int controlBarHeight() const { return m_ctrlBarHeight; }
+    // This window never shows its floating control bar from now on.
+    void hideTitleBar() { m_ctrlBarAllowed = false; }
+    Widget_Playback_Controlbar *controlBar() const { return m_pCtrlBar; }
 
     bool play();
     void stop();
@@ -138,6 +150,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -178,4 +192,8 @@ private:
     QLabel *m_pSpeed = nullptr;
     Widget_Video *m_pVideo = nullptr;
     QTimer *m_pClock = nullptr;
+    Widget_Playback_Controlbar *m_pCtrlBar = nullptr;
+    bool m_ctrlBarAllowed = true;
+    bool m_ctrlBarShown = false;
+    int m_ctrlBarHeight = 30;
 };

@@ -2,6 +2,8 @@
 // single frame and reverse; play all and stop all; and synchronised playback, where one device
 // session plays every window with records in step.
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Controlbar.h"
+#include "playback/Widget_Playback_Option.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -227,6 +229,8 @@ void Widget_Playback::stopAll()
     }
     m_pCalendar->setEnabled(true);
     setPlayOrPauseState(false, 0);
+    setSoundButtonOff();
+    m_pWndCtrlBar->setControlbarhide();
 }
 
 void Widget_Playback::stopAllPlayBack(bool clearRows)
@@ -365,6 +369,8 @@ void Widget_Playback::setSyncMode(bool on)
     m_pBtnStopAll->setEnabled(!on);
     for (Widget_Playback_Video *w : qAsConst(m_windows))
         w->setSyncPlay(on);
+    m_pWndCtrlBar->setSyncPlay(on);
+    m_pOption->setRemotePlayWay(on);
     if (m_pBtnSync->isChecked() != on)
         m_pBtnSync->setChecked(on);
 }

@@ -2,6 +2,8 @@
 // with recordings, the day search that puts each checked channel's records on its window's
 // row of the time bar, and the wait they run in (modal dialog, 30-s time-out, result message).
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Option.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
@@ -21,6 +23,7 @@
 #include "base/XmlLanguage.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -143,8 +146,10 @@ bool Widget_Playback::search(bvChannelData *channel, int index, bool fromSearchB
         return false;
     w->setChannel(channel);
     m_searchDay = m_pCalendar->getSelectDate();
-    m_searchBegin = m_pBegin->time();
-    m_searchEnd = m_pEnd->time();
+    const QString beginText = m_pPeriod ? m_pPeriod->getStartTime() : m_pOption->getStartTime();
+    const QString endText = m_pPeriod ? m_pPeriod->getEndTime() : m_pOption->getEndTime();
+    m_searchBegin = QTime::fromString(beginText, QStringLiteral("hh:mm:ss"));
+    m_searchEnd = QTime::fromString(endText, QStringLiteral("hh:mm:ss"));
     const QString stream = streamText();
     if (PlaybackEnv::edition(EditionFlag::kTarvo) && d->m_nLoginStatus == 14 && stream == QLatin1String("main stream"))
         PlaybackEnv::toast(1459);
@@ -348,7 +353,11 @@ void Widget_Playback::onMonthDay(SearchTag &tag, const QByteArray &text)
             stopWait();
         return;
     }
-    m_monthDays << o.value(QLatin1String("day")).toInt();
+    MonthDay md;
+    md.device = tag.channel ? tag.channel->m_deviceID : 0;
+    md.channel = tag.channelNo;
+    md.day = o.value(QLatin1String("day")).toInt();
+    m_monthDays << md;
 }
 
 void Widget_Playback::notifyForNoAuthority()
@@ -367,13 +376,20 @@ void Widget_Playback::stopWait()
     m_bResult = false;
     if (m_searchKind == DaySearch || m_searchKind == DropSearch) {
         int found = 0;
+        Widget_Playback_Video *last = nullptr;
         for (const SearchTag &t : qAsConst(m_tags)) {
             if (m_pTimeBar->getAllRecFilesCount(t.window) > 0) {
                 ++found;
-                if (Widget_Playback_Video *w = window(t.window))
+                if (Widget_Playback_Video *w = window(t.window)) {
                     w->showVideoCtrlBar(true);
+                    last = w;
+                }
             }
         }
+        // A dropped channel with records: the window under the mouse takes it as an entry, so
+        // its floating bar is placed on it.
+        if (m_searchKind == DropSearch && last)
+            QCoreApplication::postEvent(last, new QEvent(QEvent::Enter));
         if (found == 0) {
             if (m_bRefused)
                 notifyForNoAuthority();
@@ -390,8 +406,8 @@ void Widget_Playback::stopWait()
         }
     } else {
         const QDate shown = m_pCalendar->GetCurrentDate();
-        for (int day : qAsConst(m_monthDays)) {
-            const QDate date(shown.year(), shown.month(), day);
+        for (const MonthDay &md : qAsConst(m_monthDays)) {
+            const QDate date(shown.year(), shown.month(), md.day);
             if (date.isValid()) {
                 m_pCalendar->setRecordFlag(date);
                 m_monthMarks.insert(date);
@@ -474,12 +490,36 @@ void Widget_Playback::openDragDevResp(bvItemData *group)
     openCurDevChannels(allowed);
 }
 
+void Widget_Playback::removeMonthDays(bvChannelData *channel)
+{
+    if (!channel)
+        return;
+    const QDate shown = m_pCalendar->GetCurrentDate();
+    QList<MonthDay> own;
+    for (const MonthDay &md : qAsConst(m_monthDays))
+        if (md.device == channel->m_deviceID && md.channel == channel->m_chNo)
+            own << md;
+    for (const MonthDay &md : qAsConst(own)) {
+        bool shared = false;
+        for (const MonthDay &other : qAsConst(m_monthDays))
+            shared = shared || (other.day == md.day && !(other.device == md.device && other.channel == md.channel));
+        const QDate date(shown.year(), shown.month(), md.day);
+        if (!shared && date.isValid()) {
+            m_pCalendar->clearRecordFlag(date);
+            m_monthMarks.remove(date);
+        }
+        m_monthDays.removeOne(md);
+    }
+}
+
 void Widget_Playback::setPlaybackTick(bvChannelData *channel, bool on)
 {
     bvTreeModel *model = bvTreeServices::treeModel();
     const QModelIndex index = model && channel ? model->getModelIndex(channel) : QModelIndex();
     if (index.isValid())
         model->setData(index, on ? Qt::Checked : Qt::Unchecked, PlaybackCheckQuietRole);
+    if (!on)
+        removeMonthDays(channel);
 }
 
 // Each channel goes into the next window that does not play; the layout then shows them all.
@@ -529,6 +569,7 @@ void Widget_Playback::onTreeDrop(Widget_Playback_Video *w, int kind, quint64 id)
         const QModelIndex oi = model->getModelIndex(old);
         if (oi.isValid())
             model->setData(oi, Qt::Unchecked, PlaybackCheckQuietRole);
+        removeMonthDays(old);
     }
     const QModelIndex ni = model->getModelIndex(ch);
     if (ni.isValid())

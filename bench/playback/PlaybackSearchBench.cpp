@@ -28,6 +28,8 @@
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -345,7 +347,7 @@ PlayFigures runPlay(bool d1, bool sync)
         page.show();
         // The simulator starts channel N's recording 10·N s into the day: from 00:03 on every
         // channel records, so a synchronised start shows all of them at once.
-        page.beginEdit()->setTime(QTime(0, 3, 0));
+        page.periodEdit()->popup()->startEdit()->setTime(QTime(0, 3, 0));
         page.calendar()->setSelectDate(kDay);
         spinUntil([&] { return !page.isSearching(); }, 30000);
         spin(50);

@@ -3,6 +3,20 @@
 // that only the same page takes.
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Controlbar.h"
+#include "playback/Widget_Playback_Option.h"
+#include "playback/BvPlayBackModelDelege.h"
+#include "model/bvTreeKinds.h"
+#include <QStandardItemModel>
+#include <QStyle>
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
+#include "widgets/filters/Widget_Playback_CheckBox.h"
+#include "widgets/switches/BvSwitchControl.h"
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include "videowindow/Widget_Video_Controlbar.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
@@ -122,6 +136,146 @@ TEST_F(PlaybackPageTest, TheMenuOfAnEmptyWindowOffersOnlyFullScreen)
     EXPECT_FALSE(page->videos()->isFullScreenMode());
 }
 
+TEST(PlaybackControlbarTest, ThePlacedRowAndAnIdleWindow)
+{
+    Widget_Playback_Video w(nullptr, nullptr);
+    w.resize(400, 300);
+    Widget_Playback_Controlbar *bar = w.controlBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->row()->isHidden());
+    bar->row()->setFixedHeight(30);
+    bar->locateControlBar(&w);
+    EXPECT_EQ(bar->row()->parentWidget(), &w);
+    EXPECT_EQ(bar->row()->geometry(), QRect(1, 269, 398, 30));
+    EXPECT_TRUE(bar->row()->isHidden()) << "placing does not show";
+    bar->locateControlBar(nullptr);
+    EXPECT_EQ(bar->row()->parentWidget(), &w);
+    // An idle window without records keeps the row hidden on entry.
+    w.show();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(bar->row()->isHidden());
+    EXPECT_FALSE(w.isControlBarShown());
+    // The record button's picture follows the recording state it is told.
+    bar->updateRecordState(true);
+    EXPECT_EQ(bar->recordPicture(), "playback/Controlbar_recording");
+    bar->updateRecordState(false);
+    EXPECT_EQ(bar->recordPicture(), "playback/Controlbar_record");
+    // A bar without a window ignores show requests and clicks.
+    Widget_Playback_Controlbar lone;
+    lone.hideControlbar(false);
+    EXPECT_TRUE(lone.row()->isHidden());
+    lone.button(Widget_Playback_Controlbar::Capture)->click();
+}
+
+TEST(PlaybackOptionTest, RecordTypesTimesAndStreamOfTheCheckBoxPanel)
+{
+    using O = Widget_Playback_Option;
+    O p;
+    auto click = [&](O::Box b) { p.box(b)->box()->click(); };
+    EXPECT_EQ(p.getRecordType(false), 0xFFFFFFFFull);
+    EXPECT_EQ(p.getRecordType(true), 0xFFFFFFFFull);
+    EXPECT_EQ(p.getStartTime(), "00:00:00");
+    EXPECT_EQ(p.getEndTime(), "23:59:59");
+    EXPECT_EQ(p.getStreamType(true), "main stream");
+    p.subStream()->setChecked(true);
+    EXPECT_EQ(p.getStreamType(false), "main stream");
+    EXPECT_EQ(p.getStreamType(true), "sub stream");
+    EXPECT_FALSE(p.box(O::Sensor)->isVisibleTo(&p));
+    EXPECT_TRUE(p.box(O::Person)->isVisibleTo(&p));
+
+    // Normal off: the all box is partial and the hidden boxes keep their bits.
+    click(O::Normal);
+    EXPECT_EQ(p.box(O::All)->checkState(), Qt::PartiallyChecked);
+    const quint64 rec = p.getRecordType(false);
+    EXPECT_EQ(rec & 0x1, 0u);
+    EXPECT_EQ(rec & (0x100 | 0x10 | 0x20 | 0x40 | 0x7927270), quint64(0x100 | 0x10 | 0x20 | 0x40 | 0x7927270));
+
+    // The all box off unchecks every other box, hidden ones included.
+    click(O::All);
+    if (p.box(O::All)->checkState() != Qt::Unchecked)
+        click(O::All);
+    EXPECT_EQ(p.getRecordType(false), 0u);
+    EXPECT_EQ(p.getRecordType(true), 0u);
+    struct Case { O::Box box; quint64 recorder, ipc; };
+    for (const Case &c : {Case{O::Alarm, 0x2, 0x1402}, Case{O::Smart, 0x80, 0x3E8}, Case{O::Manual, 0x40000, 0x40000},
+                          Case{O::IO, 0x8, 0x4}}) {
+        click(c.box);
+        EXPECT_EQ(p.getRecordType(false), c.recorder) << c.box;
+        EXPECT_EQ(p.getRecordType(true), c.ipc) << c.box;
+        EXPECT_EQ(p.box(O::All)->checkState(), Qt::PartiallyChecked) << c.box;
+        click(c.box);
+        EXPECT_EQ(p.box(O::All)->checkState(), Qt::Unchecked) << c.box;
+    }
+    // Checking every deciding box by hand makes the all box whole again.
+    for (O::Box b : {O::Normal, O::IO, O::Motion, O::Alarm, O::Smart, O::PIR, O::Manual, O::SD, O::Person})
+        click(b);
+    EXPECT_EQ(p.box(O::All)->checkState(), Qt::Checked);
+
+    // An edited end time keeps its 59 seconds; a close only hides.
+    p.endEdit()->setTime(QTime(18, 30, 59));
+    EXPECT_EQ(p.getEndTime(), "18:30:59");
+    p.show();
+    p.close();
+    EXPECT_TRUE(p.isHidden());
+    QSignalSpy stream(&p, &Widget_Playback_SearchConfig::SwitchstreamType);
+    p.mainStream()->click();
+    EXPECT_EQ(stream.count(), 1);
+    p.setRemotePlayWay(true);
+    EXPECT_TRUE(p.syncSwitch()->isChecked());
+}
+
+TEST(PlaybackTreeDelegateTest, ChannelRowsOnlyAndAPressInTheBoxToggles)
+{
+    struct Exposed : BvPlayBackModelDelege
+    {
+        using BvPlayBackModelDelege::BvPlayBackModelDelege;
+        QStyleOptionViewItem optionFor(const QModelIndex &i) const
+        {
+            QStyleOptionViewItem o;
+            o.rect = QRect(0, 0, 200, 20);
+            initStyleOption(&o, i);
+            return o;
+        }
+    };
+    const int roles[] = {369, 359, 378};
+    for (int kind : {0, 1, 2})
+        EXPECT_EQ(BvPlayBackModelDelege(kind).role(), roles[kind]) << kind;
+    QStandardItemModel model;
+    auto *device = new QStandardItem(QStringLiteral("dev"));
+    device->setData(QStringLiteral("UnShowCheckBox"), PlaybackCheckRole);
+    device->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    auto *channel = new QStandardItem(QStringLiteral("ch"));
+    channel->setData(int(Qt::Unchecked), PlaybackCheckRole);
+    channel->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    model.appendRow(device);
+    model.appendRow(channel);
+    Exposed d(1);
+    const QModelIndex dev = device->index(), ch = channel->index();
+    EXPECT_FALSE(d.optionFor(dev).features & QStyleOptionViewItem::HasCheckIndicator);
+    const QStyleOptionViewItem o = d.optionFor(ch);
+    ASSERT_TRUE(o.features & QStyleOptionViewItem::HasCheckIndicator);
+    const QPoint in = QApplication::style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, nullptr).center();
+    auto send = [&](QEvent::Type t, Qt::MouseButton b, const QModelIndex &i, QPoint at) {
+        QMouseEvent e(t, at, b, b, Qt::NoModifier);
+        return d.editorEvent(&e, &model, o, i);
+    };
+    EXPECT_FALSE(send(QEvent::MouseButtonPress, Qt::LeftButton, dev, in));
+    // A press toggles at once; the release changes nothing.
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, Qt::LeftButton, ch, in));
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
+    EXPECT_TRUE(send(QEvent::MouseButtonRelease, Qt::LeftButton, ch, in));
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
+    // A double click toggles on its press and on the double-click event: back where it was.
+    send(QEvent::MouseButtonPress, Qt::LeftButton, ch, in);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, ch, in);
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
+    // A right press or a press beside the box is taken but changes nothing.
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, Qt::RightButton, ch, in));
+    EXPECT_TRUE(send(QEvent::MouseButtonPress, Qt::LeftButton, ch, QPoint(190, 10)));
+    EXPECT_EQ(ch.data(PlaybackCheckRole).toInt(), int(Qt::Checked));
+}
+
 TEST_F(PlaybackPageTest, FullScreenAndEscape)
 {
     Widget_Playback_Videos *wall = page->videos();
@@ -159,9 +313,21 @@ TEST_F(PlaybackPageTest, TheSingleDeviceLayoutPutsTheCalendarFirst)
         bvNodeEnv::get().editionFlag = [edition2](int flag) { return edition2 && flag == 2; };
         Widget_Playback single;
         EXPECT_EQ(single.tree(), nullptr);
+        if (!edition2) {
+            // The period editor holds the day and the times.
+            ASSERT_NE(single.periodEdit(), nullptr);
+            EXPECT_EQ(single.periodEdit()->objectName(), "periodLineEdit");
+            EXPECT_EQ(single.calendar(), single.periodEdit()->popup()->calendar());
+            EXPECT_TRUE(single.optionsPanel()->isHidden());
+            continue;
+        }
+        // Its own calendar first, the options panel below it giving the times.
+        EXPECT_EQ(single.periodEdit(), nullptr);
         auto *column = single.calendar()->parentWidget();
         ASSERT_NE(column, nullptr);
-        EXPECT_EQ(column->layout()->indexOf(single.calendar()) == 0, edition2);
+        EXPECT_EQ(column->layout()->indexOf(single.calendar()), 0);
+        EXPECT_EQ(column->layout()->indexOf(single.optionsPanel()), 1);
+        EXPECT_FALSE(single.optionsPanel()->isHidden());
     }
     bvNodeEnv::get().editionFlag = savedFlag;
     BvSession::loginType = saved;

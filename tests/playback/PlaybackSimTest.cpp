@@ -8,6 +8,13 @@
 #include "playback/PlaybackEnv.h"
 #include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
+#include "widgets/volume/BvVolumeWidget.h"
+#include "widgets/datetime/periodDateTimeEdit.h"
+#include "widgets/datetime/periodDateTimePopup.h"
+#include <QTimeEdit>
+#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Video_Controlbar.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Video.h"
@@ -180,6 +187,65 @@ TEST_F(PlaybackSimTest, MonthMarksAndADaySearchFillingRowsInTypeColours)
     EXPECT_EQ(page->openSearches(), 0);
 }
 
+TEST_F(PlaybackSimTest, ThePeriodEditorsTimesBoundTheDaySearch)
+{
+    recordingDevice(1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    periodDateTimePopup *popup = page->periodEdit()->popup();
+    popup->startEdit()->setTime(QTime(8, 0, 0));
+    popup->endEdit()->setTime(QTime(12, 0, 0));
+    EXPECT_EQ(page->periodEdit()->getStartTime(), "08:00:00");
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    ASSERT_EQ(bar->getAllRecFilesCount(0), 1);
+    EXPECT_EQ(PlaybackRecords::timeOf((*bar->getAllRecFiles(0))[0].detail.begin), QTime(8, 0, 0));
+}
+
+TEST_F(PlaybackSimTest, ADroppedChannelWithRecordsEntersItsWindow)
+{
+    recordingDevice(2, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_Video *w = page->window(2);
+    ASSERT_NE(w->controlBar()->row()->parentWidget(), w);
+    page->searchResponseByDrag(ch(0), w);
+    ASSERT_TRUE(waitEnded());
+    ASSERT_GT(page->timeBar()->getAllRecFilesCount(2), 0);
+    // The posted entry places the floating bar on the window.
+    EXPECT_TRUE(bvtest::waitUntil([&] { return w->controlBar()->row()->parentWidget() == w; }, 5000));
+}
+
+TEST_F(PlaybackSimTest, TheSoundButtonsVolumePopupOverAPlayingWindow)
+{
+    recordingDevice(2, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    BvVolumeWidget *vol = page->volumePopup();
+    page->window(0)->setSelected(true);
+    // Not playing yet: the popup stays hidden.
+    page->soundButton()->click();
+    EXPECT_TRUE(vol->isHidden());
+    Widget_Playback_Video *w = playing(0);
+    ASSERT_TRUE(w->isPlaying());
+    page->soundButton()->click();
+    EXPECT_FALSE(vol->isHidden());
+    vol->openOrCloseSound();
+    EXPECT_TRUE(vol->isOn());
+    EXPECT_TRUE(w->isSoundOn());
+    page->soundButton()->click();
+    EXPECT_TRUE(vol->isHidden());
+    vol->openOrCloseSound();
+    EXPECT_FALSE(w->isSoundOn());
+    // Nothing plays any more: the switch is reset and the popup stays hidden.
+    page->soundButton()->click();
+    ASSERT_FALSE(vol->isHidden());
+    page->stopAll();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return vol->isHidden(); }, 5000));
+    EXPECT_FALSE(vol->isOn());
+    EXPECT_EQ(vol->volume(), 25);
+}
+
 TEST_F(PlaybackSimTest, SearchRefusalsAndResultMessages)
 {
     struct Case
@@ -316,6 +382,59 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
     }
 }
 
+TEST_F(PlaybackSimTest, TheFloatingBarComesUpOverAPlayingWindowWithRecords)
+{
+    recordingDevice(2, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    daySearch();
+    ASSERT_FALSE(HasFatalFailure());
+    QList<QPair<bvChannelData *, bool>> logged;
+    PlaybackEnv::seams().playbackOperation = [&](bvChannelData *c, bool start) { logged << qMakePair(c, start); };
+    Widget_Playback_Video *w = playing(0);
+    ASSERT_TRUE(w->isPlaying());
+    EXPECT_EQ(logged, (QList<QPair<bvChannelData *, bool>>{{ch(0), true}})) << "the operation log has the start";
+    Widget_Playback_Controlbar *bar = w->controlBar();
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &enter);
+    ASSERT_EQ(bar->row()->parentWidget(), w);
+    EXPECT_TRUE(bar->row()->isVisible());
+    EXPECT_TRUE(w->isControlBarShown());
+    EXPECT_EQ(w->controlBarHeight(), bar->row()->height());
+    EXPECT_EQ(bar->row()->width(), w->width() - 2);
+    EXPECT_EQ(bar->row()->y(), w->height() - bar->row()->height() - 1);
+    EXPECT_FALSE(bar->button(Widget_Playback_Controlbar::Record)->isEnabled()) << "no record right";
+    PlaybackEnv::seams().recordRight = [](bvChannelData *) { return true; };
+    PlaybackEnv::seams().captureRight = [](bvChannelData *) { return true; };
+    bar->updateButtonStatus();
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Record)->isEnabled());
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Capture)->isEnabled());
+    // A paused window may not start a clip recording.
+    page->playOrPause();
+    ASSERT_TRUE(w->isPaused());
+    bar->updateButtonStatus();
+    EXPECT_FALSE(bar->button(Widget_Playback_Controlbar::Record)->isEnabled());
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Zoom)->isEnabled());
+    EXPECT_TRUE(bar->button(Widget_Playback_Controlbar::Capture)->isEnabled());
+    QCoreApplication::sendEvent(w, &leave);
+    EXPECT_FALSE(bar->row()->isVisible());
+    EXPECT_FALSE(w->isControlBarShown());
+    // A bar that is hidden already tells nothing; a concealed one is not told either.
+    w->controlBarEnter(true, 7);
+    QCoreApplication::sendEvent(w, &leave);
+    EXPECT_TRUE(w->isControlBarShown());
+    QCoreApplication::sendEvent(w, &enter);
+    bar->concealControlbar();
+    EXPECT_FALSE(bar->row()->isVisible());
+    EXPECT_TRUE(w->isControlBarShown());
+    // A window whose bar is switched off never shows it.
+    w->hideTitleBar();
+    QCoreApplication::sendEvent(w, &enter);
+    EXPECT_FALSE(bar->row()->isVisible());
+    w->stop();
+    w->stop();
+    EXPECT_EQ(logged, (QList<QPair<bvChannelData *, bool>>{{ch(0), true}, {ch(0), false}}));
+}
+
 TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
 {
     recordingDevice(4, 4);
@@ -443,6 +562,15 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
     EXPECT_GT(page->timeBar()->getAllRecFilesCount(0), 0);
     EXPECT_GT(page->timeBar()->getAllRecFilesCount(1), 0);
     EXPECT_EQ(page->window(0)->getChannel(), dev->getDevRemoteChannel(1));
+    // A box unticked takes off only the marks no other ticked channel shares.
+    page->channelBoxes()[2]->click();
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
+    page->channelBoxes()[1]->click();
+    EXPECT_TRUE(page->markedDays().isEmpty());
+    EXPECT_FALSE(page->calendar()->curMonthHasRecord());
+    page->channelBoxes()[2]->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
     page.reset();
     BvSession::loginType = savedLogin;
 }
