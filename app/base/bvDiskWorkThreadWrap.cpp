@@ -101,7 +101,14 @@ void bvDiskWorkThreadWrap::startWork(int interval, threadCallback job, bool runA
 
 void bvDiskWorkThreadWrap::postWork(threadCallback job) { emit postWorkSig(job); }
 
-void bvDiskWorkThreadWrap::stopWork() { emit stopWorkSig(); }
+void bvDiskWorkThreadWrap::stopWork()
+{
+    emit stopWorkSig();
+    // With the application object gone (a service ended at the process's exit) queued calls are
+    // never delivered, so the stop could not reach the thread: it is ended directly instead.
+    if (!QCoreApplication::instance())
+        m_thread->quit();
+}
 
 void bvDiskWorkThreadWrap::waitStopped()
 {
