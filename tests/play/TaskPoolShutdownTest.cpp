@@ -13,7 +13,8 @@
 
 namespace {
 
-// Threads of this process as the kernel sees them: a joined worker is gone from here.
+// Threads of this process as the kernel sees them: a joined worker is gone from here, though
+// the kernel may list an exited thread a moment after its join returned (seen on a loaded machine).
 int kernelThreads()
 {
     int n = 0;
@@ -87,7 +88,8 @@ TEST(TaskPoolShutdown, LastReleaseJoinsIdleAndBusyWorkersAndThePoolStartsAgain)
         EXPECT_EQ(slow.chainedFinished.load(), chained);
         EXPECT_EQ(bvcommon::taskPoolThreadCount(), 0);
         EXPECT_EQ(bvcommon::taskPoolIdleCount(), 0);
-        EXPECT_EQ(kernelThreads(), baseline) << "a worker thread outlived the release";
+        EXPECT_TRUE(bvtest::waitUntil([&] { return kernelThreads() == baseline; }, 2000))
+            << "a worker thread outlived the release: " << kernelThreads() << " threads, " << baseline << " before";
         EXPECT_EQ(bvcommon::taskPoolUserCount(), 0);
     }
     // An unbalanced release does nothing; the pool still takes work afterwards.
@@ -98,7 +100,7 @@ TEST(TaskPoolShutdown, LastReleaseJoinsIdleAndBusyWorkersAndThePoolStartsAgain)
     ASSERT_TRUE(again.started.Wait(5000));
     bvcommon::taskPoolShutdown();
     EXPECT_TRUE(again.finished.load());
-    EXPECT_EQ(kernelThreads(), baseline);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return kernelThreads() == baseline; }, 2000)) << kernelThreads();
 }
 
 TEST(TaskPoolShutdown, ShutdownFromAWorkerJoinsTheOthersAndNotItself)
