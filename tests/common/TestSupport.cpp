@@ -12,6 +12,9 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cstdlib>
+#include <ctime>
+
 namespace bvtest {
 
 QString runDir() { return QStringLiteral(BV_RUN_DIR); }
@@ -251,6 +254,25 @@ QString systemPython()
 {
     return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                  : QStringLiteral("python3");
+}
+
+ScopedZone::ScopedZone(const char *tz)
+{
+    if (const char *was = getenv("TZ")) {
+        m_saved = was;
+        m_had = true;
+    }
+    setenv("TZ", tz, 1);
+    tzset();
+}
+
+ScopedZone::~ScopedZone()
+{
+    if (m_had)
+        setenv("TZ", m_saved.constData(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace bvtest

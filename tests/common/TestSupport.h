@@ -129,4 +129,19 @@ private:
 // Debian's python3 (the device simulator does not depend on another interpreter on PATH).
 QString systemPython();
 
+// The machine's zone for one scope (device times must not move with it); the earlier zone comes
+// back at the scope's end.
+class ScopedZone
+{
+public:
+    explicit ScopedZone(const char *tz);
+    ~ScopedZone();
+    ScopedZone(const ScopedZone &) = delete;
+    ScopedZone &operator=(const ScopedZone &) = delete;
+
+private:
+    QByteArray m_saved;
+    bool m_had = false;
+};
+
 }  // namespace bvtest

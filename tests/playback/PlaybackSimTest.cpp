@@ -36,27 +36,6 @@ const QDate kDay(2024, 5, 3);
 
 }  // namespace
 
-// The machine's zone for one scope: device times must not move with it.
-struct PlaybackZone
-{
-    explicit PlaybackZone(const char *tz)
-    {
-        if (const char *was = getenv("TZ"))
-            saved = was;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~PlaybackZone()
-    {
-        if (saved.isEmpty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", saved.constData(), 1);
-        tzset();
-    }
-    QByteArray saved;
-};
-
 
 class PlaybackSimTest : public LiveSimFixture
 {
@@ -64,7 +43,7 @@ protected:
     void SetUp() override
     {
         // Device times must not move with the machine's zone: every case runs in one far from UTC.
-        zone = std::make_unique<PlaybackZone>("Asia/Kolkata");
+        zone = std::make_unique<bvtest::ScopedZone>("Asia/Kolkata");
         LiveSimFixture::SetUp();
         PlaybackEnv::Seams &s = PlaybackEnv::seams();
         s.toast = [this](int id) { toasts << id; };
@@ -147,7 +126,7 @@ protected:
         QCoreApplication::sendEvent(bar, &release);
     }
 
-    std::unique_ptr<PlaybackZone> zone;
+    std::unique_ptr<bvtest::ScopedZone> zone;
     std::unique_ptr<Widget_Playback> page;
     QList<bvChannelData *> checked;
     QList<int> toasts;

@@ -33,26 +33,6 @@ QDateTime instantAt(const char *hms, const char *day = kInstantDay)
     return simpPlayback::deviceTime(QLatin1String(day) + QLatin1Char(' ') + QLatin1String(hms));
 }
 
-// The machine's zone for one scope: device times must not move with it.
-struct Zone
-{
-    explicit Zone(const char *tz)
-    {
-        if (const char *was = getenv("TZ"))
-            saved = was;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone()
-    {
-        if (saved.isEmpty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", saved.constData(), 1);
-        tzset();
-    }
-    QByteArray saved;
-};
 }  // namespace
 
 class InstantPlaybackSimTest : public LiveSimFixture
@@ -154,7 +134,7 @@ TEST_F(InstantPlaybackSimTest, SpanArithmeticOverTheFoundRecords)
     };
     // Kolkata has no summer time; Berlin skips 02:00–03:00 on 31 March and repeats it on 27 October.
     for (const char *tz : {"Asia/Kolkata", "Europe/Berlin"}) {
-        const Zone zone(tz);
+        const bvtest::ScopedZone zone(tz);
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(tz) + " " + c.day + " " + c.spans);
             deviceRecording(c.spans, {}, c.day);
