@@ -20,6 +20,7 @@
 // The wall opens at most eight main streams; the others play the sub stream, which the
 // simulator serves from the same clip.
 #include "BuildPaths.h"
+#include "../common/BenchSim.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
@@ -329,40 +330,14 @@ const WallClip &wallClip(bool d1)
 int streamFps() { return std::max(1, wallEnv("BV_WALL_FPS", kClipFps)); }
 
 // The simulator serving the clip on all 64 channels.
-class WallSim
+class WallSim : public bvbench::BenchSim
 {
 public:
     bool start(const WallClip &clip, bool d1)
     {
-        m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_proc.setArguments({QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--channels",
-                             QString::number(kWallChannels), "--clip", clip.path, "--clip-size",
-                             d1 ? "704x576" : "1920x1080", "--fps", QString::number(streamFps())});
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start();
-        if (!m_proc.waitForStarted(5000))
-            return false;
-        static const QRegularExpression listening(QStringLiteral("devsim listening on 127\\.0\\.0\\.1:(\\d+)"));
-        return spinUntil([&] {
-            m_out += m_proc.readAllStandardOutput();
-            const auto m = listening.match(QString::fromUtf8(m_out));
-            if (m.hasMatch())
-                m_port = quint16(m.captured(1).toUInt());
-            return m_port != 0;
-        }, 20000);
+        return BenchSim::start({"--channels", QString::number(kWallChannels), "--clip", clip.path, "--clip-size",
+                                d1 ? "704x576" : "1920x1080", "--fps", QString::number(streamFps())});
     }
-    quint16 port() const { return m_port; }
-    ~WallSim()
-    {
-        m_proc.terminate();
-        if (!m_proc.waitForFinished(5000))
-            m_proc.kill();
-    }
-
-private:
-    QProcess m_proc;
-    QByteArray m_out;
-    quint16 m_port = 0;
 };
 
 struct WallFigures

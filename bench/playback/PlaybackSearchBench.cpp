@@ -7,6 +7,7 @@
 //   faster): >= 0.85 at 16 x 1080p; also the longest GUI stall, play to 16 first pictures and the
 //   spread of the 16 play times. BV_PB_SECONDS: seconds of steady play measured (default 6).
 #include "BuildPaths.h"
+#include "../common/BenchSim.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
@@ -113,40 +114,14 @@ protected:
     }
 };
 
-class Sim
+// The simulator with recordings on the benchmark's day.
+class Sim : public bvbench::BenchSim
 {
 public:
-    bool start(QStringList extra = {"--channels", "1", "--record-every", "17+10"})
+    bool start(const QStringList &extra = {"--channels", "1", "--record-every", "17+10"})
     {
-        m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
-        QStringList args{QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0", "--record-dates",
-                         kDay.toString(Qt::ISODate)};
-        m_proc.setArguments(args + extra);
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start();
-        if (!m_proc.waitForStarted(5000))
-            return false;
-        static const QRegularExpression listening(QStringLiteral("devsim listening on 127\\.0\\.0\\.1:(\\d+)"));
-        return spinUntil([&] {
-            m_out += m_proc.readAllStandardOutput();
-            const auto m = listening.match(QString::fromUtf8(m_out));
-            if (m.hasMatch())
-                m_port = quint16(m.captured(1).toUInt());
-            return m_port != 0;
-        }, 20000);
+        return BenchSim::start(QStringList{"--record-dates", kDay.toString(Qt::ISODate)} + extra);
     }
-    quint16 port() const { return m_port; }
-    ~Sim()
-    {
-        m_proc.terminate();
-        if (!m_proc.waitForFinished(5000))
-            m_proc.kill();
-    }
-
-private:
-    QProcess m_proc;
-    QByteArray m_out;
-    quint16 m_port = 0;
 };
 
 struct Figures
