@@ -395,8 +395,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, NetDownloadWriteFailure, ::testing::Values("bf
 TEST(NetDownloadSpan, SplitsAtOneMebibyteAndEndsAfterTheSpan)
 {
     SimConnection dev;
+    // 6 Mbit/s: 1 MiB is passed well before the key frame at 2 s, whatever the encoder made of the
+    // clip (at 4 Mbit/s a 2-s group of pictures is 1 MiB give or take the encoder's noise).
     ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--clip", "", "--clip-dir", BV_NET_MEDIA_DIR, "--clip-size",
-                                  "1920x1080", "--bitrate", "4096", "--gop", "50"}));
+                                  "1920x1080", "--bitrate", "6000", "--gop", "50"}));
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/a.mp4";
     DownloadRecorder rec;
