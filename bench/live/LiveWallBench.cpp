@@ -21,6 +21,7 @@
 // simulator serves from the same clip.
 #include "BuildPaths.h"
 #include "../common/BenchSim.h"
+#include "../common/DeviceBenchSetup.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
@@ -497,22 +498,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;
-    bvDatabasePaths paths;
-    paths.dataFolder = data.path() + QStringLiteral("/data");
-    paths.runFolder = QStringLiteral(BV_RUN_DIR);
-    paths.dbFolder = data.path() + QStringLiteral("/sqldatabase");
-    QString error;
-    if (!bvDatabaseSetup::openMain(paths, &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    if (!bvbench::setUpDeviceBench(data))
         return 1;
-    }
-    BvNetInit();
-    BvPlayInitPlayLib(4, 0, nullptr);
-    bvnet::testing::ForgetSrpDevicesInMemory();
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.loginType = [] { return 0; };
-    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
-    DeviceIteminfo::installNodeHooks();
     BvVideoScreen::toastSink() = [](const QString &) {};
     BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
     PreviewVideo::toastSink() = [](int) {};

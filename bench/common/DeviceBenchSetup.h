@@ -1,0 +1,41 @@
+#pragma once
+// What a benchmark that logs devices in needs before its first login: the databases in a
+// temporary data folder, both device libraries, no remembered SRP devices, and the device
+// objects' hooks with plain channel names.
+#include "BuildPaths.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/NetTesting.h"
+#include "BvPlay/BvPlay.h"
+#include "database/bvDatabaseSetup.h"
+#include "devices/DeviceIteminfo.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace bvbench {
+
+inline bool setUpDeviceBench(const QTemporaryDir &data)
+{
+    bvDatabasePaths paths;
+    paths.dataFolder = data.path() + QStringLiteral("/data");
+    paths.runFolder = QStringLiteral(BV_RUN_DIR);
+    paths.dbFolder = data.path() + QStringLiteral("/sqldatabase");
+    QString error;
+    if (!bvDatabaseSetup::openMain(paths, &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return false;
+    }
+    BvNetInit();
+    BvPlayInitPlayLib(4, 0, nullptr);
+    bvnet::testing::ForgetSrpDevicesInMemory();
+    DeviceObjectServices &s = DeviceObjectServices::get();
+    s.loginType = [] { return 0; };
+    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    DeviceIteminfo::installNodeHooks();
+    return true;
+}
+
+}  // namespace bvbench
