@@ -446,9 +446,12 @@ public:
 
     // Blocking POST: returns once this request's callback has run. Not on an I/O thread.
     // `is_post` false sends the same request as a GET that carries the body.
+    // The body-specific calls are member templates, so that instantiating a client leaves out
+    // the calls its body type does not have.
+    template <class R = ReqBody>
     void post(client_info&& info, http_callback&& cb, bool re_resolve, bool is_post = true)
     {
-        static_assert(std::is_same<ReqBody, http::string_body>::value, "post is for the text-body client");
+        static_assert(std::is_same<R, http::string_body>::value, "post is for the text-body client");
         const boost::system::error_code ok;
         if (io_service_.running_in_this_thread()) {
             // Waiting here could never end.
@@ -475,15 +478,17 @@ public:
         io_service_.forget_waiter(ev);
     }
 
+    template <class R = ReqBody>
     void async_post(client_info&& info, http_callback&& cb)
     {
-        static_assert(std::is_same<ReqBody, http::string_body>::value, "async_post is for the text-body client");
+        static_assert(std::is_same<R, http::string_body>::value, "async_post is for the text-body client");
         dispatch(std::move(info), std::move(cb), true);
     }
 
+    template <class R = ReqBody>
     void async_get(client_info&& info, http_callback&& cb)
     {
-        static_assert(std::is_same<ReqBody, http::empty_body>::value, "async_get is for the empty-body client");
+        static_assert(std::is_same<R, http::empty_body>::value, "async_get is for the empty-body client");
         dispatch(std::move(info), std::move(cb), false);
     }
 
@@ -713,5 +718,12 @@ private:
 
 using text_http_client = http_client<http::string_body, http::string_body>;
 using get_http_client = http_client<http::empty_body, http::string_body>;
+
+// The two clients are instantiated once, in bv_http_client.cpp: Beast's templates behind them
+// cost every including file tens of seconds of compiling otherwise.
+extern template class private_client<http::string_body, http::string_body>;
+extern template class private_client<http::empty_body, http::string_body>;
+extern template class http_client<http::string_body, http::string_body>;
+extern template class http_client<http::empty_body, http::string_body>;
 
 }  // namespace bv
