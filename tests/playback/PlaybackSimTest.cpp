@@ -459,6 +459,11 @@ TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
     EXPECT_EQ(page->speedIconCode(), 8);
     page->setVideoWndSpeed(0);
     EXPECT_EQ(page->window(3)->speedText(), ">>8x");
+    // No channel opens into a running synchronised playback.
+    toasts.clear();
+    page->searchResponseByDrag(ch(1), page->window(1));
+    EXPECT_EQ(toasts, (QList<int>{1299}));
+    EXPECT_EQ(page->window(1)->getChannel(), ch(1));
     page->stopVideo();
     EXPECT_EQ(page->syncSession(), nullptr);
     EXPECT_FALSE(page->anyPlaying());
