@@ -90,6 +90,9 @@ void BvCalendar::buildForm()
     setFont(QFont(QStringLiteral("System")));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
+    // A day cell is a few pixels wider than its number: the application's button padding
+    // would clip the number, whatever look the edition gives the cell.
+    setStyleSheet(QStringLiteral("BvCalendar QPushButton{padding:0px;}"));
 
     auto *main = new QVBoxLayout(this);
     main->setObjectName(QStringLiteral("verticalLayout"));

@@ -19,8 +19,6 @@ void BvCalendarButton::setDate(int year, int month, int day)
 }
 
 namespace {
-constexpr const char *kNoPadding = "QPushButton{padding:0px;}";
-
 BvCalendarButton::StyleHook &calendarStyleHook()
 {
     static BvCalendarButton::StyleHook hook;
@@ -40,10 +38,6 @@ void BvCalendarButton::select(ButtonStatus status)
     const StyleHook &hook = calendarStyleHook();
     if (!hook || !hook(QStringLiteral("select_true"), this, status))
         setStyleSheet(styleForStatus(status));
-    // A cell is a few pixels wider than its number: the application's button padding would
-    // clip the number, whatever look the edition gives the cell.
-    if (!styleSheet().contains(QLatin1String(kNoPadding)))
-        setStyleSheet(styleSheet() + QLatin1String(kNoPadding));
     m_status = status;
 }
 
