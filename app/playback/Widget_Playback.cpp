@@ -18,6 +18,7 @@
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/EditionFlags.h"
+#include "settings/GlobalArg.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -176,6 +177,9 @@ Widget_Playback::WaitSeam &Widget_Playback::waitSeam()
 
 int Widget_Playback::windowLimit()
 {
+    // Start-up fixes the count by edition (4 for two of them); without it, the Vintor rule.
+    if (const int *n = GlobalArg::supportPlayBackWnd(); n && *n > 0)
+        return std::min(*n, 16);
     return PlaybackEnv::edition(EditionFlag::kVintor) ? 4 : 16;
 }
 

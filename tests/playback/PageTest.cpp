@@ -9,6 +9,7 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
+#include "settings/GlobalArg.h"
 #include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/filters/CheckComboBox.h"
 #include <QComboBox>
@@ -81,6 +82,21 @@ TEST_F(PlaybackPageTest, LayoutsShowTheirWindowCountAndTheBarItsRows)
         EXPECT_EQ(shown(), counts[i]) << i;
         EXPECT_EQ(page->timeBar()->rowsSetting(), i == 0 ? 1 : 4) << i;
     }
+}
+
+TEST_F(PlaybackPageTest, TheStartUpsWindowCountHoldsForThePage)
+{
+    int *count = GlobalArg::supportPlayBackWnd();
+    const int saved = *count;
+    *count = 4;
+    {
+        Widget_Playback four;
+        EXPECT_EQ(four.windows().size(), 4);
+        EXPECT_EQ(four.timeBar()->windowCount(), 4);
+        EXPECT_TRUE(four.findChild<SSToolButton *>("m_pBtnLayoutMenu")->isHidden());
+    }
+    *count = saved;
+    EXPECT_EQ(page->windows().size(), 16) << "16 without a count from start-up";
 }
 
 TEST_F(PlaybackPageTest, ADoubleClickTogglesOneWindowAndBack)
