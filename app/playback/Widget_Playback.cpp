@@ -306,8 +306,8 @@ void Widget_Playback::CreateWidget()
     m_pRecordTypes->setChkState(kAllTypes, false);
     m_pRecordCombo->setRecordChk(kAllTypes, false);
     if (m_bCompact) {
-        // Its own calendar first; the single-choice panel sits below it, the check-box panel
-        // opens from the search-config button.
+        // Its own calendar below the channel boxes; the single-choice panel sits below the
+        // calendar, the check-box panel opens from the search-config button.
         block->hide();
         m_pCalendar = new BvCalendar(left);
         m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
