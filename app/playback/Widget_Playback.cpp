@@ -9,6 +9,8 @@
 #include "playback/BvPlayBackModelDelege.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
+#include "playback/Widget_Playback_Optionl.h"
+#include "comm/BvDevParamWrap.h"
 #include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
@@ -16,6 +18,7 @@
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/EditionFlags.h"
+#include "settings/GlobalArg.h"
 #include "tree/BvTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -45,6 +48,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QTimer>
@@ -173,6 +177,9 @@ Widget_Playback::WaitSeam &Widget_Playback::waitSeam()
 
 int Widget_Playback::windowLimit()
 {
+    // Start-up fixes the count by edition (4 for two of them); without it, the Vintor rule.
+    if (const int *n = GlobalArg::supportPlayBackWnd(); n && *n > 0)
+        return std::min(*n, 16);
     return PlaybackEnv::edition(EditionFlag::kVintor) ? 4 : 16;
 }
 
@@ -238,9 +245,17 @@ void Widget_Playback::CreateWidget()
     left->setFixedWidth(260);
     auto *lv = new QVBoxLayout(left);
     if (singleDeviceLogin()) {
-        m_pBoxesFrame = new QWidget(left);
+        // The login device's channels, two to a row, scrolled when they do not fit.
+        auto *scroll = new QScrollArea(left);
+        scroll->setObjectName(QStringLiteral("m_pChannelBoxes"));
+        scroll->setWidgetResizable(true);
+        scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_pBoxesFrame = new QWidget(scroll);
         m_pBoxesLayout = new QVBoxLayout(m_pBoxesFrame);
-        lv->addWidget(m_pBoxesFrame, 1);
+        m_pBoxesLayout->setSpacing(0);
+        m_pBoxesLayout->setContentsMargins(5, 3, 0, 0);
+        scroll->setWidget(m_pBoxesFrame);
+        lv->addWidget(scroll, 1);
         addDevLoginChannels();
     } else {
         m_pTree = new BvTreeView(left);
@@ -258,44 +273,80 @@ void Widget_Playback::CreateWidget()
         m_pTree->setChannelDragEnabled(true);
         lv->addWidget(m_pTree, 1);
     }
-    m_pStream = new QComboBox(left);
+    const bool single = singleDeviceLogin();
+    m_bCompact = single && PlaybackEnv::edition(EditionFlag::kTarvo);
+    // A single-device login whose device shows the third UI type chooses its kinds from a list.
+    DeviceIteminfo *login = single ? loginDevice() : nullptr;
+    const bool singleChoice = login && login->paramWrap() && login->paramWrap()->getDevUIType() == 3;
+    if (singleChoice)
+        m_pOption = new Widget_Playback_Optionl(this);
+    else
+        m_pOption = new Widget_Playback_Option(this);
+    m_pOption->hide();
+    // Stream, record types and period; the compact layout leaves this block out, since its
+    // search reads the options panel.
+    auto *block = new QWidget(left);
+    block->setObjectName(QStringLiteral("m_pSearchBlock"));
+    auto *bv = new QVBoxLayout(block);
+    bv->setContentsMargins(0, 0, 0, 0);
+    m_pStream = new QComboBox(block);
     m_pStream->setObjectName(QStringLiteral("combo_StreamType"));
-    m_pStream->addItems({QStringLiteral("MainStream"), QStringLiteral("SubStream")});
-    lv->addWidget(m_pStream);
     // Record types: the summary combo and, behind ">>", the pop-up; each mirrors the other.
     auto *types = new QHBoxLayout;
-    m_pRecordCombo = new CheckComboBox(left);
+    m_pRecordCombo = new CheckComboBox(block);
     m_pRecordCombo->setObjectName(QStringLiteral("combo_RecordType"));
-    m_pBtnOthers = new QPushButton(QStringLiteral(">>"), left);
+    m_pBtnOthers = new QPushButton(QStringLiteral(">>"), block);
     m_pBtnOthers->setObjectName(QStringLiteral("othersButton"));
     m_pBtnOthers->setFixedWidth(36);
     types->addWidget(m_pRecordCombo, 1);
     types->addWidget(m_pBtnOthers);
-    lv->addLayout(types);
+    bv->addWidget(m_pStream);
+    bv->addLayout(types);
     m_pRecordTypes = new bvRecordTYpeWidget;
     m_pRecordTypes->setChkState(kAllTypes, false);
     m_pRecordCombo->setRecordChk(kAllTypes, false);
-    // The single-device layout (single-device login with edition flag 2) puts its own calendar
-    // first and the options panel below it; otherwise the period editor holds day and times.
-    m_pOption = new Widget_Playback_Option(this);
-    if (singleDeviceLogin() && PlaybackEnv::edition(EditionFlag::kTarvo)) {
+    if (m_bCompact) {
+        // Its own calendar below the channel boxes; the single-choice panel sits below the
+        // calendar, the check-box panel opens from the search-config button.
+        block->hide();
         m_pCalendar = new BvCalendar(left);
         m_pCalendar->setObjectName(QStringLiteral("m_pCalendar"));
         m_pCalendar->setMinimumHeight(230);
-        lv->insertWidget(0, m_pCalendar);
-        m_pOption->setWindowFlags(Qt::Widget);
-        m_pOption->setParent(left);
-        lv->insertWidget(1, m_pOption);
-        m_pOption->updateStreamRadio();
-        m_pOption->show();
+        lv->insertWidget(1, m_pCalendar);
+        if (singleChoice) {
+            m_pOption->setWindowFlags(Qt::Widget);
+            m_pOption->setParent(left);
+            lv->insertWidget(2, m_pOption);
+            lv->addSpacing(5);
+            m_pOption->updateStreamRadio();
+            m_pOption->show();
+        }
     } else {
-        m_pPeriod = new periodDateTimeEdit(left);
+        m_pStream->addItems({QStringLiteral("MainStream"), QStringLiteral("SubStream")});
+        m_pPeriod = new periodDateTimeEdit(block);
         m_pPeriod->setObjectName(QStringLiteral("periodLineEdit"));
         m_pPeriod->setMinimumHeight(35);
-        lv->addWidget(m_pPeriod);
+        bv->addWidget(m_pPeriod);
+        lv->addWidget(block);
         m_pCalendar = m_pPeriod->popup()->calendar();
-        m_pOption->hide();
+        if (!single)
+            m_pOption->setFixedWidth(260);
     }
+    auto *config = new QHBoxLayout;
+    config->setObjectName(QStringLiteral("horizontalLayout_31"));
+    m_pSearchConfigLab = new QLabel(LoadStringFromID(820), left);
+    m_pSearchConfigLab->setObjectName(QStringLiteral("m_pSearchConfigLab"));
+    m_pBtnSearchConfig = new QPushButton(left);
+    m_pBtnSearchConfig->setObjectName(QStringLiteral("m_pBtnSearchConfig"));
+    m_pBtnSearchConfig->setMinimumHeight(35);
+    m_pBtnSearchConfig->setIconSize(QSize(20, 20));
+    m_pBtnSearchConfig->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("playback/FilterBtn"), true)));
+    config->addWidget(m_pSearchConfigLab);
+    config->addWidget(m_pBtnSearchConfig, 1);
+    lv->addLayout(config);
+    const bool configShown = m_bCompact && !singleChoice;
+    m_pSearchConfigLab->setVisible(configShown);
+    m_pBtnSearchConfig->setVisible(configShown);
     m_pBtnSearch = new QPushButton(LoadStringFromID(486), left);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     lv->addWidget(m_pBtnSearch);
@@ -303,6 +354,7 @@ void Widget_Playback::CreateWidget()
 
     // Right: wall, time bar, control bar.
     auto *right = new QWidget(this);
+    m_pRightArea = right;
     auto *rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     rv->setSpacing(0);
@@ -351,6 +403,12 @@ void Widget_Playback::CreateWidget()
     bh->addWidget(m_pBtnLayout);
     bh->addWidget(m_pBtnFull);
     m_pBtnLayout->setVisible(count >= 5);
+    // A single-device login steps speeds through the speed pop-up; the tree mode has the two
+    // speed buttons.
+    m_pBtnSlower->setVisible(!single);
+    m_pBtnFaster->setVisible(!single);
+    m_pBtnReverse->setVisible(!single);
+    m_pBtnPlayControl->setVisible(single);
     rv->addWidget(bar);
     h->addWidget(right, 1);
 
@@ -370,6 +428,7 @@ void Widget_Playback::CreateWidget()
 void Widget_Playback::CreateConnection()
 {
     connect(m_pBtnSearch, &QPushButton::clicked, this, &Widget_Playback::searchRecFilesByDay);
+    connect(m_pBtnSearchConfig, &QPushButton::clicked, this, &Widget_Playback::openSearchConfig);
     // The month search runs first: the day search needs its marks.
     connect(m_pCalendar, &BvCalendar::dateChanged, this, &Widget_Playback::onCalendarDateChanged);
     connect(m_pWaitTimer, &QTimer::timeout, this, &Widget_Playback::searchTimeOut);
@@ -635,6 +694,21 @@ void Widget_Playback::setSoundButtonOff()
 
 void Widget_Playback::FullScreen() { m_pVideos->doFullscreen(); }
 
+void Widget_Playback::openSearchConfig()
+{
+    if (m_pOption->isVisible()) {
+        m_pOption->hide();
+        return;
+    }
+    m_pOption->updateStreamRadio();
+    // Placed once shown, at its laid-out height: its bottom edge meets the button's, at the
+    // left of the wall.
+    m_pOption->show();
+    const int x = m_pRightArea->mapToGlobal(QPoint(0, 0)).x();
+    const int y = m_pBtnSearchConfig->mapToGlobal(QPoint(0, 0)).y() + m_pBtnSearchConfig->height() - m_pOption->height();
+    m_pOption->move(x, y);
+}
+
 void Widget_Playback::closeVideos()
 {
     if (m_pVideos->isFullScreenMode())
@@ -656,13 +730,15 @@ void Widget_Playback::addDevLoginChannels()
     DeviceIteminfo *d = loginDevice();
     if (!d || !m_pBoxesLayout)
         return;
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_pBoxesLayout->addLayout(grid);
     for (int i = 0;; ++i) {
         bvChannelData *ch = d->getDevRemoteChannel(i);
         if (!ch)
             break;
-        auto *box = new QCheckBox(ch->itemName(),
-                                  m_pBoxesFrame);
-        m_pBoxesLayout->addWidget(box);
+        auto *box = new QCheckBox(ch->itemName(), m_pBoxesFrame);
+        grid->addWidget(box, i / 2, i % 2);
         m_channelBoxes << box;
         connect(box, &QCheckBox::clicked, this, [this, box, ch](bool on) {
             int checked = 0;

@@ -173,6 +173,12 @@ public:
     Widget_Playback_PlayControl *speedPopup() const { return m_pSpeedPopup; }
     Widget_Playback_Controlbar *windowControlBar() const { return m_pWndCtrlBar; }
     Widget_Playback_SearchConfig *optionsPanel() const { return m_pOption; }
+    // Single-device login with edition flag 2: the page's own calendar, the login device's
+    // channel boxes and the options panel give the search (embedded single-choice panel, or the
+    // check-box panel behind "m_pBtnSearchConfig").
+    bool isCompactLayout() const { return m_bCompact; }
+    QPushButton *searchConfigButton() const { return m_pBtnSearchConfig; }
+    QLabel *searchConfigLabel() const { return m_pSearchConfigLab; }
     BvVolumeWidget *volumePopup() const { return m_volWid; }
     SSToolButton *soundButton() const { return m_pBtnSound; }
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
@@ -202,6 +208,8 @@ public slots:
     void setVolumeResp(int volume);
     void setSoundButtonOff();
     void FullScreen();
+    // The check-box options panel as a pop-up over the search-config button, shown or hidden.
+    void openSearchConfig();
     void mouseDoubleRes();
     void changeFramPosition(Widget_Playback_Video *from, Widget_Playback_Video *to);
     void openDragDevResp(bvItemData *group);
@@ -253,6 +261,10 @@ private:
     QVBoxLayout *m_pBoxesLayout = nullptr;
     QList<QCheckBox *> m_channelBoxes;
     QPushButton *m_pBtnSearch = nullptr;
+    QLabel *m_pSearchConfigLab = nullptr;
+    QPushButton *m_pBtnSearchConfig = nullptr;
+    QWidget *m_pRightArea = nullptr;
+    bool m_bCompact = false;
     SSToolButton *m_pBtnPlay = nullptr;
     SSToolButton *m_pBtnStop = nullptr;
     SSToolButton *m_pBtnSlower = nullptr;

@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -383,8 +384,9 @@ void Widget_Playback_TimeCtrl::drawLayer(QPainter &p)
     }
 }
 
-// Segments are plain opaque rectangles: written straight into the layer's scan lines, which
-// costs a fraction of a painter call per rectangle.
+// Segments are plain opaque rectangles of one row's height: each row's spans are written into
+// its first scan line, which is then copied to the row's other lines. The result is that of
+// filling each rectangle in turn, at a fraction of a painter call per rectangle.
 void Widget_Playback_TimeCtrl::fillLayerSegments()
 {
     const QRect bounds = m_layer.rect();
@@ -392,16 +394,26 @@ void Widget_Playback_TimeCtrl::fillLayerSegments()
     uchar *bits = m_layer.bits();
     const int rows = rowCount();
     for (int j = 0; j < rows; ++j) {
+        int top = -1, bottom = -1, from = bounds.right() + 1, to = -1;
         forEachRect(j, [&](const QRect &r, QRgb c) {
             const QRect q = r.intersected(bounds);
             if (q.isEmpty())
                 return;
+            top = q.top();
+            bottom = q.bottom();
+            from = std::min(from, q.left());
+            to = std::max(to, q.right());
+            QRgb *line = reinterpret_cast<QRgb *>(bits + size_t(top) * size_t(stride));
             const QRgb v = 0xFF000000u | c;
-            for (int y = q.top(); y <= q.bottom(); ++y) {
-                QRgb *line = reinterpret_cast<QRgb *>(bits + size_t(y) * size_t(stride));
-                std::fill(line + q.left(), line + q.right() + 1, v);
-            }
+            for (int x = q.left(); x <= q.right(); ++x)
+                line[x] = v;
         });
+        if (to < from)
+            continue;
+        const uchar *first = bits + size_t(top) * size_t(stride) + size_t(from) * sizeof(QRgb);
+        const size_t bytes = size_t(to - from + 1) * sizeof(QRgb);
+        for (int y = top + 1; y <= bottom; ++y)
+            std::memcpy(bits + size_t(y) * size_t(stride) + size_t(from) * sizeof(QRgb), first, bytes);
     }
 }
 

@@ -150,18 +150,19 @@ bool Widget_Playback::search(bvChannelData *channel, int index, bool fromSearchB
     const QString endText = m_pPeriod ? m_pPeriod->getEndTime() : m_pOption->getEndTime();
     m_searchBegin = QTime::fromString(beginText, QStringLiteral("hh:mm:ss"));
     m_searchEnd = QTime::fromString(endText, QStringLiteral("hh:mm:ss"));
-    const QString stream = streamText();
+    const QString stream = m_bCompact ? m_pOption->getStreamType(d->isSupportSubType()) : streamText();
+    const quint32 mask = m_bCompact ? quint32(m_pOption->getRecordType(d->isIPCDevice())) : recordMask();
     if (PlaybackEnv::edition(EditionFlag::kTarvo) && d->m_nLoginStatus == 14 && stream == QLatin1String("main stream"))
         PlaybackEnv::toast(1459);
     const QString begin = DeviceTime::toText(QDateTime(m_searchDay, m_searchBegin, Qt::UTC));
     const QString end = DeviceTime::toText(QDateTime(m_searchDay, m_searchEnd, Qt::UTC));
-    w->setStartRecoedInfo(begin, end, stream, recordMask());
+    w->setStartRecoedInfo(begin, end, stream, mask);
     if (m_searchEnd < m_searchBegin) {
         PlaybackEnv::toast(641);
         return false;
     }
     const QByteArray json = searchJson(QJsonObject{{"channel", qint64(channel->m_chNo)},
-                                                {"record type", qint64(recordMask())},
+                                                {"record type", qint64(mask)},
                                                 {"stream type", stream},
                                                 {"begin time", begin},
                                                 {"end time", end}});
@@ -218,7 +219,7 @@ void Widget_Playback::searchRecFilesByMonth(bvChannelData *channel)
     const QDate shown = m_pCalendar->GetCurrentDate();
     const QByteArray json = searchJson(QJsonObject{{"channel", qint64(channel->m_chNo)},
                                                 {"record type", qint64(kAllTypes)},
-                                                {"stream type", streamText()},
+                                                {"stream type", m_bCompact ? m_pOption->getStreamType(d->isSupportSubType()) : streamText()},
                                                 {"time", shown.toString(QStringLiteral("yyyy-MM"))}});
     SearchTag tag;
     tag.token = ++s_searchTokens;

@@ -5,6 +5,15 @@
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_Option.h"
+#include "playback/Widget_Playback_Optionl.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "settings/BvAppSettings.h"
+#include "settings/GlobalArg.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/filters/CheckComboBox.h"
+#include <QComboBox>
+#include <QJsonObject>
 #include "playback/BvPlayBackModelDelege.h"
 #include "model/bvTreeKinds.h"
 #include <QStandardItemModel>
@@ -29,6 +38,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -72,6 +82,21 @@ TEST_F(PlaybackPageTest, LayoutsShowTheirWindowCountAndTheBarItsRows)
         EXPECT_EQ(shown(), counts[i]) << i;
         EXPECT_EQ(page->timeBar()->rowsSetting(), i == 0 ? 1 : 4) << i;
     }
+}
+
+TEST_F(PlaybackPageTest, TheStartUpsWindowCountHoldsForThePage)
+{
+    int *count = GlobalArg::supportPlayBackWnd();
+    const int saved = *count;
+    *count = 4;
+    {
+        Widget_Playback four;
+        EXPECT_EQ(four.windows().size(), 4);
+        EXPECT_EQ(four.timeBar()->windowCount(), 4);
+        EXPECT_TRUE(four.findChild<SSToolButton *>("m_pBtnLayoutMenu")->isHidden());
+    }
+    *count = saved;
+    EXPECT_EQ(page->windows().size(), 16) << "16 without a count from start-up";
 }
 
 TEST_F(PlaybackPageTest, ADoubleClickTogglesOneWindowAndBack)
@@ -225,6 +250,136 @@ TEST(PlaybackOptionTest, RecordTypesTimesAndStreamOfTheCheckBoxPanel)
     EXPECT_TRUE(p.syncSwitch()->isChecked());
 }
 
+TEST(PlaybackOptionlTest, RecordEntriesFollowTheLoginDevice)
+{
+    using O = Widget_Playback_Optionl;
+    using E = O::Entries;
+    struct Case
+    {
+        const char *what;
+        O::DeviceTraits t;
+        E entries;
+    };
+    auto traits = [](bool edition2, int devType) {
+        O::DeviceTraits t;
+        t.edition2 = edition2;
+        t.devType = devType;
+        return t;
+    };
+    O::DeviceTraits rich = traits(false, 3);
+    rich.pir = rich.intelAnalysis = rich.person = true;
+    O::DeviceTraits nvrPir = traits(true, 3);
+    nvrPir.pir = true;
+    O::DeviceTraits nvrWireless = traits(true, 3);
+    nvrWireless.wirelessModel1 = true;
+    nvrWireless.pir = true;
+    O::DeviceTraits plainAlarms = traits(false, 0);
+    plainAlarms.alarmInputs = plainAlarms.intelAnalysis = true;
+    O::DeviceTraits second = traits(false, 3);
+    second.wirelessModel2 = true;
+    O::DeviceTraits wireless = traits(false, 4);
+    wireless.wireless = wireless.person = true;
+    wireless.model = "W9163";
+    O::DeviceTraits special = wireless;
+    special.model = "P735T4";
+    const Case cases[] = {
+        {"plain recorder", traits(false, 3), E{{14, 0}, {49, 1}, {1, 2}, {146, 3}, {847, 4}, {1301, 20}}},
+        {"every feature",
+         rich,
+         E{{14, 0}, {49, 1}, {1, 2}, {146, 3}, {847, 4}, {189, 18}, {846, 9}, {1301, 20}, {1434, 21}}},
+        {"edition 2 NVR", nvrPir, E{{14, 0}, {49, 1}, {1, 4}, {146, 3}, {847, 2}, {189, 18}}},
+        {"edition 2 wireless NVR", nvrWireless, E{{14, 0}, {146, 3}, {189, 18}}},
+        {"edition 2 kind 6 without alarm inputs", traits(true, 6), E{{14, 0}, {49, 1}, {146, 3}}},
+        {"kind 0 with alarm inputs", plainAlarms, E{{14, 0}, {49, 1}, {1, 2}, {146, 3}, {847, 4}, {846, 9}, {1301, 20}}},
+        {"second wireless line", second, E{{14, 0}, {49, 1}, {146, 3}}},
+        {"wireless camera", wireless, E{{133, 1}, {146, 3}, {1434, 21}}},
+        {"special model", special, E{{1432, 1}, {1433, 3}, {1434, 21}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(O::recordEntries(c.t), c.entries) << c.what;
+}
+
+TEST(PlaybackOptionlTest, RecordTypeIndexesAsRecorderAndIpcBits)
+{
+    using O = Widget_Playback_Optionl;
+    struct Case { unsigned index; quint64 recorder, ipc; };
+    const Case cases[] = {
+        {0, 0xFFFFFFFF, 0xFFFFFFFF}, {1, 0x1, 0x1},       {2, 0x2, 0xFFFFFFFF},      {3, 0x4, 0x2},
+        {4, 0x8, 0x4},               {5, 0x10, 0x10},     {6, 0x10, 0x8},            {7, 0x20, 0x10},
+        {8, 0x40, 0x20},             {9, 0x80, 0x80},     {10, 0x100, 0x100},        {11, 0x200, 0x40},
+        {14, 0x1000, 0x80},          {17, 0x8000, 0},     {18, 0x10000, 0x400},      {19, 0x7FFFFFFF, 0},
+        {20, 0x20000, 0x1000},       {21, 0x200000, 0},   {22, 0, 0},                {4096, 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(O::GetRightRecordType(c.index), c.recorder) << c.index;
+        EXPECT_EQ(O::GetNewRightRecordType(c.index), c.ipc) << c.index;
+    }
+}
+
+TEST(PlaybackOptionlTest, ThePanelOfALoginDeviceGivesItsChoice)
+{
+    using O = Widget_Playback_Optionl;
+    DeviceIteminfo device(false, nullptr);
+    device.DevType = 3;
+    auto *wrap = new BvDevParamWrap(&device);
+    QJsonObject reply{{"support_pir_record", true}, {"UiType", 3}};
+    wrap->init(3, reply, 0, true);
+    device.m_pParamWrap = wrap;
+    auto &login = bvNodeEnv::get().loginDevice;
+    const auto savedLogin = login;
+    const auto savedFlag = bvNodeEnv::get().editionFlag;
+    login = [&device] { return &device; };
+    auto indexes = [](const O &p) {
+        QList<int> out;
+        for (int i = 0; i < p.recordCombo()->count(); ++i)
+            out << p.recordCombo()->itemData(i).toInt();
+        return out;
+    };
+    {
+        O p;
+        EXPECT_EQ(indexes(p), (QList<int>{0, 1, 2, 3, 4, 18, 9, 20, 21}));
+        EXPECT_EQ(p.recordCombo()->currentIndex(), 0);
+        EXPECT_EQ(p.getRecordType(false), 0xFFFFFFFFull);
+        p.recordCombo()->setCurrentIndex(3);
+        EXPECT_EQ(p.getRecordType(false), 0x4u);
+        EXPECT_EQ(p.getRecordType(true), 0x2u);
+        EXPECT_EQ(p.getStartTime(), "00:00:00");
+        EXPECT_EQ(p.getEndTime(), "23:59:59");
+        EXPECT_EQ(p.streamCombo()->count(), 1);
+        EXPECT_EQ(p.getStreamType(true), "main stream");
+        EXPECT_TRUE(p.syncSwitch()->isHidden());
+        p.show();
+        p.close();
+        EXPECT_TRUE(p.isHidden());
+        // The sub stream joins once when the settings allow it.
+        BvAppSettings *s = BvAppSettings::instance();
+        ASSERT_NE(s, nullptr);
+        const bool savedDefault = s->subStream.defaultValue;
+        s->subStream.defaultValue = true;
+        if (s->subStream.value()) {
+            p.updateStreamRadio();
+            p.updateStreamRadio();
+            EXPECT_EQ(p.streamCombo()->count(), 2);
+            p.streamCombo()->setCurrentIndex(1);
+            EXPECT_EQ(p.getStreamType(true), "sub stream");
+            EXPECT_EQ(p.getStreamType(false), "main stream");
+        }
+        s->subStream.defaultValue = savedDefault;
+    }
+    {
+        // Edition 2's recorder list: the alarm text carries the I/O index.
+        bvNodeEnv::get().editionFlag = [](int flag) { return flag == 2; };
+        O p;
+        EXPECT_EQ(indexes(p), (QList<int>{0, 1, 4, 3, 2, 18, 9, 21}));
+        p.recordCombo()->setCurrentIndex(2);
+        EXPECT_EQ(p.recordCombo()->currentText(), LoadStringFromID(1));
+        EXPECT_EQ(p.getRecordType(false), 0x8u);
+    }
+    bvNodeEnv::get().editionFlag = savedFlag;
+    login = savedLogin;
+    device.m_pParamWrap = nullptr;
+}
+
 TEST(PlaybackTreeDelegateTest, ChannelRowsOnlyAndAPressInTheBoxToggles)
 {
     struct Exposed : BvPlayBackModelDelege
@@ -304,31 +459,76 @@ TEST_F(PlaybackPageTest, FullScreenAndEscape)
     EXPECT_FALSE(wall->isWindow());
 }
 
-TEST_F(PlaybackPageTest, TheSingleDeviceLayoutPutsTheCalendarFirst)
+TEST_F(PlaybackPageTest, TheCompactLayoutOfASingleDeviceLogin)
 {
     const int saved = BvSession::loginType;
     const auto savedFlag = bvNodeEnv::get().editionFlag;
+    auto &login = bvNodeEnv::get().loginDevice;
+    const auto savedLogin = login;
     BvSession::loginType = 1;
+    // A login device of the third UI type takes the single-choice panel.
+    DeviceIteminfo device(false, nullptr);
+    device.DevType = 3;
+    auto *wrap = new BvDevParamWrap(&device);
+    QJsonObject reply{{"UiType", 3}};
+    wrap->init(3, reply, 0, true);
+    device.m_pParamWrap = wrap;
+    auto shownIn = [](QWidget *w, Widget_Playback &p) { return w && w->isVisibleTo(&p); };
     for (bool edition2 : {false, true}) {
-        bvNodeEnv::get().editionFlag = [edition2](int flag) { return edition2 && flag == 2; };
-        Widget_Playback single;
-        EXPECT_EQ(single.tree(), nullptr);
-        if (!edition2) {
-            // The period editor holds the day and the times.
-            ASSERT_NE(single.periodEdit(), nullptr);
-            EXPECT_EQ(single.periodEdit()->objectName(), "periodLineEdit");
-            EXPECT_EQ(single.calendar(), single.periodEdit()->popup()->calendar());
+        for (bool uiType3 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "edition 2 " << edition2 << ", UI type 3 " << uiType3);
+            bvNodeEnv::get().editionFlag = [edition2](int flag) { return edition2 && flag == 2; };
+            login = [&device, uiType3]() -> DeviceIteminfo * { return uiType3 ? &device : nullptr; };
+            Widget_Playback single;
+            single.resize(1280, 800);
+            single.show();
+            EXPECT_EQ(single.tree(), nullptr);
+            EXPECT_EQ(single.isCompactLayout(), edition2);
+            EXPECT_EQ(qobject_cast<Widget_Playback_Optionl *>(single.optionsPanel()) != nullptr, uiType3);
+            // The speed pop-up instead of the slower, faster and reverse buttons.
+            EXPECT_TRUE(shownIn(single.speedButton(), single));
+            EXPECT_FALSE(shownIn(single.findChild<SSToolButton *>("m_pBtnSlower"), single));
+            EXPECT_FALSE(shownIn(single.findChild<SSToolButton *>("m_pBtnReverse"), single));
+            if (!edition2) {
+                // The period editor holds the day and the times.
+                ASSERT_NE(single.periodEdit(), nullptr);
+                EXPECT_EQ(single.periodEdit()->objectName(), "periodLineEdit");
+                EXPECT_EQ(single.calendar(), single.periodEdit()->popup()->calendar());
+                EXPECT_TRUE(single.optionsPanel()->isHidden());
+                EXPECT_FALSE(shownIn(single.searchConfigButton(), single));
+                continue;
+            }
+            // The channel boxes, then its own calendar; stream, record types and period are gone.
+            EXPECT_EQ(single.periodEdit(), nullptr);
+            EXPECT_FALSE(shownIn(single.streamCombo(), single));
+            EXPECT_FALSE(shownIn(single.recordCombo(), single));
+            QWidget *column = single.calendar()->parentWidget();
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(column->layout()->indexOf(single.findChild<QWidget *>("m_pChannelBoxes")), 0);
+            EXPECT_EQ(column->layout()->indexOf(single.calendar()), 1);
+            EXPECT_TRUE(shownIn(single.calendar(), single));
+            if (uiType3) {
+                // Embedded below the calendar, always shown; no search-config button.
+                EXPECT_EQ(column->layout()->indexOf(single.optionsPanel()), 2);
+                EXPECT_TRUE(shownIn(single.optionsPanel(), single));
+                EXPECT_FALSE(shownIn(single.searchConfigButton(), single));
+                EXPECT_FALSE(shownIn(single.searchConfigLabel(), single));
+                continue;
+            }
+            // The check-box panel opens and closes from its button, bottom edges aligned.
+            EXPECT_TRUE(shownIn(single.searchConfigButton(), single));
+            EXPECT_TRUE(shownIn(single.searchConfigLabel(), single));
             EXPECT_TRUE(single.optionsPanel()->isHidden());
-            continue;
+            single.searchConfigButton()->click();
+            EXPECT_TRUE(single.optionsPanel()->isVisible());
+            QPushButton *b = single.searchConfigButton();
+            EXPECT_EQ(single.optionsPanel()->y() + single.optionsPanel()->height(), b->mapToGlobal(QPoint(0, b->height())).y());
+            single.searchConfigButton()->click();
+            EXPECT_TRUE(single.optionsPanel()->isHidden());
         }
-        // Its own calendar first, the options panel below it giving the times.
-        EXPECT_EQ(single.periodEdit(), nullptr);
-        auto *column = single.calendar()->parentWidget();
-        ASSERT_NE(column, nullptr);
-        EXPECT_EQ(column->layout()->indexOf(single.calendar()), 0);
-        EXPECT_EQ(column->layout()->indexOf(single.optionsPanel()), 1);
-        EXPECT_FALSE(single.optionsPanel()->isHidden());
     }
+    device.m_pParamWrap = nullptr;
+    login = savedLogin;
     bvNodeEnv::get().editionFlag = savedFlag;
     BvSession::loginType = saved;
 }

@@ -8,6 +8,8 @@
 #include "playback/PlaybackEnv.h"
 #include "users/BvSession.h"
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Optionl.h"
+#include "widgets/inputs/BvXPComboBox.h"
 #include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
@@ -457,6 +459,11 @@ TEST_F(PlaybackSimTest, PlayAllAndSynchronisedSpeedSteps)
     EXPECT_EQ(page->speedIconCode(), 8);
     page->setVideoWndSpeed(0);
     EXPECT_EQ(page->window(3)->speedText(), ">>8x");
+    // No channel opens into a running synchronised playback.
+    toasts.clear();
+    page->searchResponseByDrag(ch(1), page->window(1));
+    EXPECT_EQ(toasts, (QList<int>{1299}));
+    EXPECT_EQ(page->window(1)->getChannel(), ch(1));
     page->stopVideo();
     EXPECT_EQ(page->syncSession(), nullptr);
     EXPECT_FALSE(page->anyPlaying());
@@ -551,6 +558,58 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
     ASSERT_TRUE(waitEnded());
     EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
     page.reset();
+    BvSession::loginType = savedLogin;
+}
+
+TEST_F(PlaybackSimTest, TheCompactLayoutSearchesWithItsSingleChoicePanel)
+{
+    // Single-device login with edition flag 2 to a device of the third UI type: its own
+    // calendar, the channel boxes and the single-choice panel give the search.
+    Widget_Playback::waitSeam().channels = nullptr;
+    DeviceObjectServices::get().loginType = [] { return 1; };
+    const int savedLogin = BvSession::loginType;
+    BvSession::loginType = 1;
+    const auto savedFlag = bvNodeEnv::get().editionFlag;
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--record-dates", "2024-05-01,2024-05-03", "--record-spans",
+                                "08:00:00+600,12:30:00+600,23:59:00+120", "--ui-type", "3"}));
+    loginDevice(2);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->getDevRemoteChannel(1) != nullptr; }, 10000));
+    bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+    bvNodeEnv::get().editionFlag = [](int flag) { return flag == 2; };
+    page = std::make_unique<Widget_Playback>();
+    page->resize(1280, 800);
+    page->show();
+    ASSERT_TRUE(page->isCompactLayout());
+    auto *panel = qobject_cast<Widget_Playback_Optionl *>(page->optionsPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(page->periodEdit(), nullptr);
+    // The alarm entry (index 2: a recorder's 0x2) from noon on.
+    const int alarm = panel->recordCombo()->findData(2);
+    ASSERT_GE(alarm, 0);
+    panel->recordCombo()->setCurrentIndex(alarm);
+    panel->beginEdit()->setTime(QTime(12, 0, 0));
+    page->channelBoxes()[0]->click();
+    ASSERT_TRUE(waitEnded());
+    page->calendar()->setSelectDate(kDay);
+    ASSERT_TRUE(waitEnded());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 3)}));
+    toasts.clear();
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    const QList<_recfile_info_t> *segs = page->timeBar()->getAllRecFiles(0);
+    ASSERT_TRUE(segs && !segs->isEmpty());
+    for (const _recfile_info_t &r : *segs) {
+        EXPECT_EQ(r.detail.type, 2);
+        EXPECT_GE(r.detail.begin.hour, 12);
+    }
+    EXPECT_EQ(page->window(0)->recordType(), 0x2u);
+    EXPECT_EQ(page->window(0)->streamType(), "main stream");
+    page.reset();
+    bvNodeEnv::get().editionFlag = savedFlag;
     BvSession::loginType = savedLogin;
 }
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -260,3 +262,37 @@ TEST(Calendar, SolarHijriConversion)
 }
 
 }  // namespace
+
+// Every day number is drawn whole inside its cell, in the period editor's narrow pop-up and in
+// the single-device layout's column, with the application's general button padding and font
+// size and without them.
+TEST(CalendarLook, DayNumbersFitTheirCells)
+{
+    struct Case { int width, height; const char *sheet; };
+    const char *theme = "QWidget{font-size:12px;} QPushButton{padding:4px 12px;border:1px solid #2c3b46;}";
+    for (const Case c : {Case{183, 0, theme}, Case{240, 230, theme}, Case{183, 0, ""}, Case{240, 230, ""}}) {
+        qApp->setStyleSheet(QString::fromLatin1(c.sheet));
+        BvCalendar calendar(QDate(2024, 5, 3), true, true);
+        calendar.setFixedWidth(c.width);
+        calendar.resize(c.width, c.height ? c.height : calendar.sizeHint().height());
+        if (c.height)
+            calendar.setFixedHeight(c.height);
+        calendar.show();
+        QApplication::processEvents();
+        if (qEnvironmentVariableIsSet("BV_CALENDAR_SHOT"))
+            calendar.grab().save(QStringLiteral("%1/calendar-%2-%3.png").arg(qgetenv("BV_CALENDAR_SHOT").constData()).arg(c.width).arg(*c.sheet ? "theme" : "plain"));
+        const QList<BvCalendarButton *> cells = calendar.findChildren<BvCalendarButton *>();
+        ASSERT_EQ(cells.size(), 42);
+        for (BvCalendarButton *b : cells) {
+            QStyleOptionButton o;
+            o.initFrom(b);
+            o.text = b->text();
+            const QRect inner = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+            const QFontMetrics fm(b->font());
+            EXPECT_LE(fm.horizontalAdvance(b->text()), inner.width()) << c.width << " " << b->text().toStdString();
+            EXPECT_LE(fm.height(), inner.height()) << c.width << " " << b->text().toStdString();
+            EXPECT_TRUE(calendar.rect().contains(b->geometry())) << c.width << " " << b->text().toStdString();
+        }
+    }
+    qApp->setStyleSheet(QString());
+}

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kDaySpacing = 12;
+
 constexpr int kDayCells = 42;
 
 QToolButton *headerButton(QWidget *parent, const char *name, const QRect &geometry)
@@ -88,6 +90,9 @@ void BvCalendar::buildForm()
     setFont(QFont(QStringLiteral("System")));
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
+    // A day cell is a few pixels wider than its number: the application's button padding
+    // would clip the number, whatever look the edition gives the cell.
+    setStyleSheet(QStringLiteral("BvCalendar QPushButton{padding:0px;}"));
 
     auto *main = new QVBoxLayout(this);
     main->setObjectName(QStringLiteral("verticalLayout"));
@@ -135,14 +140,49 @@ void BvCalendar::buildForm()
 
     auto *days = new QGridLayout;
     days->setObjectName(QStringLiteral("gridLayout"));
-    days->setHorizontalSpacing(12);
-    days->setVerticalSpacing(12);
+    days->setHorizontalSpacing(kDaySpacing);
+    days->setVerticalSpacing(kDaySpacing);
     grid->addLayout(days);
     main->addLayout(grid);
     main->addSpacing(5);
 
     addTimeRow(this, main, "horizontalLayout", "m_pLabBeginTime", "m_pEditBeginTime", m_beginLabel, m_beginEdit);
     addTimeRow(this, main, "horizontalLayout_2", "m_pLabEndTime", "m_pEditEndTime", m_endLabel, m_endEdit);
+}
+
+void BvCalendar::fitDayCells()
+{
+    auto *days = findChild<QGridLayout *>(QStringLiteral("gridLayout"));
+    if (!days || m_buttons.isEmpty())
+        return;
+    const QRect area = days->geometry();
+    if (area.isEmpty())
+        return;
+    // A cell holds the widest two-digit day and a line of text inside its one-pixel border.
+    BvCalendarButton *cell = m_buttons.first();
+    cell->ensurePolished();
+    const QFontMetrics fm = cell->fontMetrics();
+    const int wide = fm.horizontalAdvance(QStringLiteral("88")) + 4;
+    const int high = fm.height() + 2;
+    auto fit = [](int room, int cells, int need) { return qBound(1, (room - cells * need) / (cells - 1), kDaySpacing); };
+    const int h = fit(area.width(), 7, wide);
+    const int v = fit(area.height(), 6, high);
+    if (days->horizontalSpacing() != h)
+        days->setHorizontalSpacing(h);
+    if (days->verticalSpacing() != v)
+        days->setVerticalSpacing(v);
+}
+
+void BvCalendar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitDayCells();
+}
+
+void BvCalendar::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    fitDayCells();
 }
 
 void BvCalendar::Init()

@@ -71,8 +71,12 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The day grid's spacing shrinks (from 12 pixels) until every cell holds a two-digit day.
+    void fitDayCells();
     void buildForm();
     void Init();
     void InitText();
