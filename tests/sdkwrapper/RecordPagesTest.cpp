@@ -55,7 +55,7 @@ Record patterned(const std::vector<FieldTable>& tables, size_t size, int salt)
     putU32(r.data(), uint32_t(size));
     int n = salt;
     for (const FieldTable& t : tables)
-        for (const Field* f = t.begin; f != t.end; ++f) {
+        for (const Field* f = t.begin; t.recordSize == size && f != t.end; ++f) {
             if (f->kind != Kind::Text)
                 continue;
             for (uint32_t e = 0; e < (f->count ? f->count : 1u); ++e) {
