@@ -121,7 +121,7 @@ public:
     static void SetUpTestSuite()
     {
         sim = new DevSim;
-        ASSERT_TRUE(sim->start({"--channels", "4", "--alarm-out-num", "4", "--analog", "2"}));
+        ASSERT_TRUE(sim->start({"--channels", "4", "--alarm-out-num", "4", "--analog", "2", "--control"}));
         device = new Device;
         ASSERT_TRUE(device->login(*sim));
     }
@@ -235,6 +235,73 @@ TEST_F(SimRecordPages, FaceDefaultsComeInTheirTwoVariantsOnly)
     EXPECT_TRUE(sim->waitFor("param-query", 1, 10000, "main=217 code=873 "));
     EXPECT_EQ(query(device->dev, 706, 900, &answer, R"({"defaultKind":705})"), -1);
     EXPECT_EQ(query(device->dev, 706, 900, &answer, "x"), -1);
+}
+
+TEST_F(SimRecordPages, TheAlarmStreamSavesBothListsAndStopsAtTheFirstRefusal)
+{
+    std::string answer;
+    ASSERT_EQ(query(device->dev, 815, 1000, &answer), 0);
+    const int mains = sim->count("param-set", "code=570 ");
+    ASSERT_TRUE(sim->control("reply 50 main=216"));
+    EXPECT_EQ(save(device->dev, 815, answer), -18);
+    EXPECT_EQ(sim->count("param-set", "code=570 "), mains) << "nothing more after a refused alarm stream";
+    ASSERT_TRUE(sim->control("reply 0 main=216"));
+    ASSERT_TRUE(sim->control("reply 50 main=216"));
+    EXPECT_EQ(save(device->dev, 815, answer), -18) << "a refused main stream is a refusal too";
+    EXPECT_TRUE(sim->waitFor("param-set", mains + 1, 10000, "code=570 "));
+}
+
+TEST_F(SimRecordPages, ImageSettingsSaveOneChannelOrAll)
+{
+    std::string answer;
+    ASSERT_EQ(query(device->dev, 587, 1000, &answer), 0);
+    Json::Value all = parsed(answer);
+    Json::Value one(Json::arrayValue);
+    one.append(all[2]);
+    one[0]["Mirror"] = 1;
+    const int sets = sim->count("param-set", "code=587 ");
+    ASSERT_EQ(save(device->dev, 587, text(one)), 0);
+    ASSERT_TRUE(sim->waitFor("param-set", sets + 1, 10000, "code=587 head=4 items=1 "));
+    ASSERT_EQ(save(device->dev, 587, answer), 0);
+    ASSERT_TRUE(sim->waitFor("param-set", sets + 2, 10000, "code=587 "));
+    EXPECT_EQ(sim->count("param-set", "code=587 head=4 items=4 "), 1);
+    one[0]["ch"] = 4;
+    EXPECT_EQ(save(device->dev, 587, text(one)), -1) << "no such channel held";
+    std::string again;
+    ASSERT_EQ(query(device->dev, 587, 1000, &again), 0);
+    EXPECT_EQ(parsed(again)[2]["Mirror"], all[2]["Mirror"]) << "the full save after it sent the answer as queried";
+}
+
+TEST_F(SimRecordPages, NewAlarmInputPositionsReachTheThirdSlotAndNoFurther)
+{
+    std::string answer;
+    ASSERT_EQ(query(device->dev, 808, 1000, &answer), 0);
+    Json::Value a = parsed(answer);
+    ASSERT_EQ(a.size(), 4u);
+    Json::Value twelve(Json::arrayValue);
+    for (int i = 0; i < 12; ++i)
+        twelve.append(a[i % 4]);
+    const int sets = sim->count("param-set", "code=808 ");
+    ASSERT_EQ(save(device->dev, 808, text(twelve)), 0);
+    ASSERT_TRUE(sim->waitFor("param-set", sets + 1, 10000, "code=808 "));
+    twelve.append(a[0]);
+    EXPECT_EQ(save(device->dev, 808, text(twelve)), -1);
+    EXPECT_EQ(sim->count("param-set", "code=808 "), sets + 1);
+}
+
+TEST_F(SimRecordPages, AFailedQueryLeavesNothingToSave)
+{
+    for (int page : {711, 722, 804, 819, 516, 549}) {
+        SCOPED_TRACE(page);
+        std::string answer;
+        ASSERT_EQ(query(device->dev, page, 1000, &answer), 0);
+        ASSERT_TRUE(sim->control("reply 1 main=211"));
+        std::string failed;
+        EXPECT_EQ(query(device->dev, page, 1000, &failed), -1);
+        const int sets = sim->count("param-set", QString("code=%1 ").arg(page));
+        EXPECT_EQ(save(device->dev, page, answer), -1);
+        EXPECT_EQ(sim->count("param-set", QString("code=%1 ").arg(page)), sets);
+    }
 }
 
 // ---- device rules by login fields ----
