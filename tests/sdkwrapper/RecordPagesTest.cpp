@@ -474,6 +474,45 @@ TEST(RecordPages, FilterEntriesEndWhereTheListEnds)
     EXPECT_FALSE(IPFilter::object(head, entries).isMember("IpInfo"));
 }
 
+TEST(RecordPages, PtzLinkageAnswersTheRecordsAndThePresetTable)
+{
+    AlarmPtz page;
+    std::vector<Record> records(2, Record(112, 0));
+    records[1][9] = 1;
+    Record presets(AlarmPtz::kPresetTableSize, 0);
+    presets[8 + 256 * 3 + 5] = 1;
+    const Json::Value o = page.answer(records, presets);
+    ASSERT_EQ(o["AllChData"].size(), 2u);
+    EXPECT_EQ(o["AllChData"][1]["ch"].asInt(), 1);
+    EXPECT_EQ(o["AllChData"][1]["MotionLinkage"].asUInt(), 1u);
+    ASSERT_EQ(o["NoChData"].size(), 256u);
+    ASSERT_EQ(o["NoChData"][3].size(), 256u);
+    EXPECT_EQ(o["NoChData"][3][5].asUInt(), 1u);
+    EXPECT_EQ(o["NoChData"][5][3].asUInt(), 0u);
+}
+
+TEST(RecordPages, TheEventScheduleComesFromTheFirstElementAlone)
+{
+    EmailPlan page;
+    Record head(EmailPlan::kHeadSize, 0);
+    putU32(head.data(), uint32_t(EmailPlan::kHeadSize));
+    head[4] = 1;
+    head[4 + 48 * 6 + 47] = 1;
+    Record rec(392, 0);
+    putU32(rec.data(), 392);
+    const Json::Value a = page.objectWithHead(rec, head, 0);
+    const Json::Value b = page.objectWithHead(rec, head, 3);
+    EXPECT_EQ(text(a["Event"]), text(b["Event"])) << "every element carries the same schedule";
+    EXPECT_EQ(a["Event"][0]["EventLo"].asUInt(), 1u);
+    EXPECT_EQ(a["Event"][6]["EventHi"].asUInt(), 32768u);
+    std::string bad;
+    Record back = head;
+    ASSERT_TRUE(EmailPlan::applyHead(Json::Value(), back, &bad));
+    EXPECT_EQ(back[4], 0) << "no first element: cleared";
+    ASSERT_TRUE(EmailPlan::applyHead(parsed(text(a)), back, &bad));
+    EXPECT_EQ(back, head);
+}
+
 // ---- IP channel operations on the held records ----
 
 std::vector<Record> channels(size_t n)
