@@ -18,7 +18,7 @@ namespace {
         u8("AudioAlert", 276), u8("AudioSelect", 277), u8("AlarmDurationTime", 278), u8("CloudNotify", 279),  \
         u32("RecordChannel_EX", 312).array(8).asReal(), u8("AlarmOutManagerEx", 344).nested(3, 32)
 
-constexpr Field kMotion[] = {
+constexpr Field kMotionRecord[] = {
     DETECTION_HEAD,
     u8("Pirflag", 280).kept(), u8("SensitivityExNight", 281), u8("onlySDexit", 282).kept(), u8("sendToFTP", 283),
     u8("LightLinkage", 284), u8("LoudSpeaker", 285), u8("Distance", 286), u8("PageBit", 287).kept(),
@@ -26,7 +26,7 @@ constexpr Field kMotion[] = {
     u8("Snapshot", 294).present(), u8("HumanDetect", 295).present(),
 };
 
-constexpr Field kPir[] = {
+constexpr Field kPirRecord[] = {
     DETECTION_HEAD,
     u8("PIRFlag", 280).kept(), u8("LightLinkage", 283), u8("LoudSpeaker", 284), u8("FtpVideoLink", 285),
     u8("CloudPicUpload", 286), u8("CloudVideoUpload", 287), u8("sendToFTP", 288).present(),
@@ -37,9 +37,9 @@ constexpr Field kPir[] = {
 constexpr Field kPirPoint[] = {u16("x", 0), u16("y", 2)};
 
 constexpr size_t kOutputRoom = 16;
-constexpr uint32_t kOutputs = 56;
+constexpr uint32_t kMotionOutputs = 56;
 constexpr uint32_t kDetectionGrid = 72;
-constexpr uint32_t kMbRow = 52;
+constexpr uint32_t kDetectionRow = 52;
 constexpr uint32_t kDetectArea = 440;
 constexpr size_t kDetectPoints = 8;
 
@@ -50,15 +50,15 @@ AlarmDetection::AlarmDetection(int id, FieldTable fields, bool detectArea)
 {
 }
 
-AlarmMotion::AlarmMotion() : AlarmDetection(516, table(kMotion, 440), false) {}
-AlarmPIR::AlarmPIR() : AlarmDetection(723, table(kPir, 472), true) {}
+AlarmMotion::AlarmMotion() : AlarmDetection(516, table(kMotionRecord, 440), false) {}
+AlarmPIR::AlarmPIR() : AlarmDetection(723, table(kPirRecord, 472), true) {}
 
 Json::Value AlarmDetection::object(const Record& record, int index) const
 {
     Json::Value o = ListPage::object(record, index);
     const size_t n = outputs(kOutputRoom);
     if (n)
-        o["AlarmOutManager"] = outputsJson(record.data() + kOutputs, n, false);
+        o["AlarmOutManager"] = outputsJson(record.data() + kMotionOutputs, n, false);
     areaJson(record.data() + kDetectionGrid, o);
     if (detectArea_)
         o["DetectArea"] = entriesJson(table(kPirPoint, 4), record.data() + kDetectArea, 4, kDetectPoints);
@@ -71,10 +71,10 @@ bool AlarmDetection::apply(const Json::Value& e, Record& record, std::string* ba
         return false;
     if (!presentArray(member(e, "RegionSetting"), record.data() + 20, 1, 32, "RegionSetting", badKey))
         return false;
-    if (!outputsApply(member(e, "AlarmOutManager"), record.data() + kOutputs, outputs(kOutputRoom), false,
+    if (!outputsApply(member(e, "AlarmOutManager"), record.data() + kMotionOutputs, outputs(kOutputRoom), false,
                       "AlarmOutManager", badKey))
         return false;
-    if (!areaApply(e, record[kMbRow], record.data() + kDetectionGrid, badKey))
+    if (!areaApply(e, record[kDetectionRow], record.data() + kDetectionGrid, badKey))
         return false;
     if (detectArea_ && !entriesApply(table(kPirPoint, 4), member(e, "DetectArea"), record.data() + kDetectArea, 4,
                                      kDetectPoints, false, "DetectArea", badKey))
@@ -165,14 +165,14 @@ int AlarmAbnormity::SaveAll(std::string data)
 // ---- 810 ----
 
 namespace {
-constexpr Field kReport[] = {
+constexpr Field kReportRecord[] = {
     text("ReportIpAddr1", 4, 64), text("ReportIpAddr2", 68, 64), u32("Port1", 132), u32("Port2", 136),
     u32("ReportTypeMask", 140).kept(), u32("ReportType", 144), u8("ReportPeriod", 148),
     u8("EnableReport", 149).signedNum(),
 };
 }  // namespace
 
-QuibReport::QuibReport() : HeadPage(810, table(kReport, 160), Query::Fixed, false, true) {}
+QuibReport::QuibReport() : HeadPage(810, table(kReportRecord, 160), Query::Fixed, false, true) {}
 
 // ---- 518 ----
 
@@ -187,7 +187,7 @@ constexpr Field kAlarmIO[] = {
     u8("FTPUpload", 77), u8("Snapshot", 78).present(),
 };
 
-constexpr int kKindShift = 40;
+constexpr int kAlarmKindShift = 40;
 constexpr int kKindCamera = 4;
 
 }  // namespace
@@ -196,7 +196,7 @@ AlarmIO::AlarmIO() : TypedListPage(518, table(kAlarmIO, 136), "ch", true) {}
 
 uint32_t AlarmIO::type() const
 {
-    return ((login().devType >> kKindShift) & 0xF) == kKindCamera ? 531 : 518;
+    return ((login().devType >> kAlarmKindShift) & 0xF) == kKindCamera ? 531 : 518;
 }
 
 Json::Value AlarmIO::object(const Record& record, int index) const
@@ -233,7 +233,7 @@ namespace {
 constexpr Field kNewIO[3][14] = {NEWIO_SLOT(0), NEWIO_SLOT(1), NEWIO_SLOT(2)};
 #undef NEWIO_SLOT
 constexpr size_t kNewIOSize = 3632;
-constexpr int kSlots = 3;
+constexpr int kNewIOSlots = 3;
 
 }  // namespace
 
@@ -271,8 +271,8 @@ int AlarmNewIO::SaveAll(std::string data)
     if (!root.isArray())
         return refuse("(root)");
     const size_t n = h->records.size();
-    if (root.size() > kSlots * n)
-        return refuse("(element " + std::to_string(kSlots * n) + ")");
+    if (root.size() > kNewIOSlots * n)
+        return refuse("(element " + std::to_string(kNewIOSlots * n) + ")");
     std::vector<Record> copy = h->records;
     std::string bad;
     for (Json::ArrayIndex i = 0; i < root.size(); ++i)
@@ -287,14 +287,14 @@ int AlarmNewIO::SaveAll(std::string data)
 // ---- 814 ----
 
 namespace {
-constexpr Field kPtz[] = {
+constexpr Field kPtzLinkage[] = {
     u8("ChnSwitch", 8), u8("MotionLinkage", 9), u8("IOLinkage", 10), u8("PIRLinkage", 11),
     u8("IntelliLinkage", 12), u8("AlarmLinkagePtzChn", 16).array(32), u8("LinkagePtzPointIndex", 48).array(32),
     u8("AlarmLinkPtzEnable", 80).array(32),
 };
 }  // namespace
 
-AlarmPtz::AlarmPtz() : TypedListPage(814, table(kPtz, 112), "ch", true) {}
+AlarmPtz::AlarmPtz() : TypedListPage(814, table(kPtzLinkage, 112), "ch", true) {}
 
 Json::Value AlarmPtz::answer(const std::vector<Record>& records, const Record& presets) const
 {
@@ -334,7 +334,7 @@ std::string AlarmPtz::QueryAll(bool defaults)
 // ---- 592 ----
 
 namespace {
-constexpr Field kLens[] = {
+constexpr Field kLensShade[] = {
     u8("ODSwitch", 8), u8("Sensitivity", 9), u8("EmailLink", 10), u8("FtpLink", 11), u8("Alarmout", 12),
     u8("LatchTime", 13), u8("sendToFTP", 14), u8("RecordDelayTime", 15), u8("ShowMessage", 16),
     u8("FullScreen", 17), u8("RecordSwitch", 18), u8("BuzzerMooTime", 19), u32("RecordChannel", 24).array(8).asReal(),
@@ -344,7 +344,7 @@ constexpr size_t kLensOutputs = 17;
 }  // namespace
 
 // The page always asks for the current values.
-LensShade::LensShade() : TypedListPage(592, table(kLens, 88), nullptr, false) {}
+LensShade::LensShade() : TypedListPage(592, table(kLensShade, 88), nullptr, false) {}
 
 Json::Value LensShade::object(const Record& record, int index) const
 {
@@ -365,11 +365,11 @@ bool LensShade::apply(const Json::Value& e, Record& record, std::string* badKey)
 // ---- 818 ----
 
 namespace {
-constexpr Field kSensors[] = {
+constexpr Field kSensorNames[] = {
     u32("DispatchedFlag", 4), u8("ChangeDispatched", 16).array(16), text("SensorName", 32, 64).array(16),
 };
 }  // namespace
 
-IOAlarmManage::IOAlarmManage() : HeadPage(818, table(kSensors, 1056), Query::Fixed, false, false) {}
+IOAlarmManage::IOAlarmManage() : HeadPage(818, table(kSensorNames, 1056), Query::Fixed, false, false) {}
 
 }  // namespace parampages

@@ -17,17 +17,17 @@ namespace {
         u8("CloudPicUpload", 420), u8("CloudVideoUpload", 421), u8("SnapModel", 422), u16("MinPixel", 428),    \
         u8("RuleKind", 430), u8("SnapNum", 431), u8("MotionDet", 433)
 
-constexpr Field kFace[] = {
+constexpr Field kFaceRecord[] = {
     TARGET_COMMON, u8("FaceType", 423), u8("RollRange", 424), u8("PitchRange", 425), u8("YawRange", 426),
     u8("BlurStage", 427), u8("FaceEnhance", 434).present(),
 };
-constexpr Field kHuman[] = {TARGET_COMMON, u8("DetectType", 432)};
+constexpr Field kHumanRecord[] = {TARGET_COMMON, u8("DetectType", 432)};
 #undef TARGET_COMMON
 
-constexpr uint32_t kRules = 16;
+constexpr uint32_t kTargetRules = 16;
 
 // Arrays the save writes as far as they go (real: 32-bit masks read as truncated numbers).
-bool masks(const Json::Value& v, uint8_t* at, size_t room, const char* key, std::string* badKey)
+bool channelMasks(const Json::Value& v, uint8_t* at, size_t room, const char* key, std::string* badKey)
 {
     if (!(v.isNull() || (v.isArray() && v.size() <= room))) {
         *badKey = key;
@@ -46,14 +46,14 @@ bool masks(const Json::Value& v, uint8_t* at, size_t room, const char* key, std:
 
 }  // namespace
 
-FaceDetection::FaceDetection() : TargetDetection(706, table(kFace, 440)) {}
-HumanDetection::HumanDetection() : TargetDetection(705, table(kHuman, 440)) {}
+FaceDetection::FaceDetection() : TargetDetection(706, table(kFaceRecord, 440)) {}
+HumanDetection::HumanDetection() : TargetDetection(705, table(kHumanRecord, 440)) {}
 
 Json::Value TargetDetection::object(const Record& record, int index) const
 {
     Json::Value o = ListPage::object(record, index);
-    o["RuleRect"] = segmentsJson(record.data() + 32, kRules, SegmentShow::WholeIfX1Negative);
-    o["RuleLine"] = segmentsJson(record.data() + 160, kRules, SegmentShow::WholeIfX1Negative);
+    o["RuleRect"] = segmentsJson(record.data() + 32, kTargetRules, SegmentShow::WholeIfX1Negative);
+    o["RuleLine"] = segmentsJson(record.data() + 160, kTargetRules, SegmentShow::WholeIfX1Negative);
     return o;
 }
 
@@ -61,9 +61,9 @@ bool TargetDetection::apply(const Json::Value& e, Record& record, std::string* b
 {
     return ListPage::apply(e, record, badKey) &&
            presentArray(member(e, "AlarmOutManager"), record.data() + 12, 1, 4, "AlarmOutManager", badKey) &&
-           segmentsApply(member(e, "RuleRect"), record.data() + 32, kRules, "RuleRect", badKey) &&
-           segmentsApply(member(e, "RuleLine"), record.data() + 160, kRules, "RuleLine", badKey) &&
-           masks(member(e, "RecordChannel_EX"), record.data() + 288, 8, "RecordChannel_EX", badKey);
+           segmentsApply(member(e, "RuleRect"), record.data() + 32, kTargetRules, "RuleRect", badKey) &&
+           segmentsApply(member(e, "RuleLine"), record.data() + 160, kTargetRules, "RuleLine", badKey) &&
+           channelMasks(member(e, "RecordChannel_EX"), record.data() + 288, 8, "RecordChannel_EX", badKey);
 }
 
 std::string FaceDetection::QueryAll(std::string data)
@@ -102,7 +102,7 @@ constexpr Field kGoods[] = {
     u8("PushSwitch", 427), u8("DetonateTime", 428), u8("FtpVideoLink", 429), u8("CloudPicUpload", 430),
     u8("CloudVideoUpload", 431),
 };
-constexpr uint32_t kAreas = 32;
+constexpr uint32_t kGoodsAreas = 32;
 }  // namespace
 
 GoodsLostLegacy::GoodsLostLegacy() : TypedListPage(568, table(kGoods, 432), "ch", true) {}
@@ -110,7 +110,7 @@ GoodsLostLegacy::GoodsLostLegacy() : TypedListPage(568, table(kGoods, 432), "ch"
 Json::Value GoodsLostLegacy::object(const Record& record, int index) const
 {
     Json::Value o = ListPage::object(record, index);
-    o["RuleRect"] = segmentsJson(record.data() + 40, kAreas, SegmentShow::EachNegative);
+    o["RuleRect"] = segmentsJson(record.data() + 40, kGoodsAreas, SegmentShow::EachNegative);
     return o;
 }
 
@@ -119,8 +119,8 @@ bool GoodsLostLegacy::apply(const Json::Value& e, Record& record, std::string* b
     return ListPage::apply(e, record, badKey) &&
            presentArray(member(e, "AlarmOutManager"), record.data() + 12, 1, 4, "AlarmOutManager", badKey) &&
            presentArray(member(e, "RuleRectEnable"), record.data() + 32, 1, 8, "RuleRectEnable", badKey) &&
-           segmentsApply(member(e, "RuleRect"), record.data() + 40, kAreas, "RuleRect", badKey) &&
-           masks(member(e, "RecordChannel_EX"), record.data() + 296, 8, "RecordChannel_EX", badKey);
+           segmentsApply(member(e, "RuleRect"), record.data() + 40, kGoodsAreas, "RuleRect", badKey) &&
+           channelMasks(member(e, "RecordChannel_EX"), record.data() + 296, 8, "RecordChannel_EX", badKey);
 }
 
 // ---- 725 ----
@@ -133,8 +133,8 @@ constexpr Field kIntrusion[] = {
     float32("minOverlapRatio", 168), float32("pesRectRatio", 172), float32("pesRectMaxRatio", 176),
     float32("footRectRatioFrom", 180), float32("footRectRatioTo", 184), u8("Enable", 188).signedNum(),
 };
-constexpr Field kPoint[] = {u32("x", 0).signedNum(), u32("y", 4).signedNum()};
-constexpr int kPoints = 16;
+constexpr Field kIntrusionPoint[] = {u32("x", 0).signedNum(), u32("y", 4).signedNum()};
+constexpr int kIntrusionPoints = 16;
 }  // namespace
 
 IntrusionDetection::IntrusionDetection() : TypedListPage(725, table(kIntrusion, 200), "ch", true) {}
@@ -144,7 +144,7 @@ Json::Value IntrusionDetection::object(const Record& record, int index) const
     Json::Value o = ListPage::object(record, index);
     const int total = int32_t(getU32(record.data() + 8));
     if (total > 0)
-        o["points"] = entriesJson(table(kPoint, 8), record.data() + 12, 8, size_t(std::min(total, kPoints)));
+        o["points"] = entriesJson(table(kIntrusionPoint, 8), record.data() + 12, 8, size_t(std::min(total, kIntrusionPoints)));
     return o;
 }
 
@@ -153,12 +153,12 @@ bool IntrusionDetection::apply(const Json::Value& e, Record& record, std::string
     if (!ListPage::apply(e, record, badKey))
         return false;
     const int total = int32_t(getU32(record.data() + 8));
-    if (total > kPoints) {
+    if (total > kIntrusionPoints) {
         *badKey = "totalPoints";
         return false;
     }
     const Json::Value& points = member(e, "points");
-    if (!(points.isNull() || (points.isArray() && points.size() <= kPoints))) {
+    if (!(points.isNull() || (points.isArray() && points.size() <= kIntrusionPoints))) {
         *badKey = "points";
         return false;
     }
@@ -166,7 +166,7 @@ bool IntrusionDetection::apply(const Json::Value& e, Record& record, std::string
     for (int n = 0; n < total; ++n) {
         const Json::Value& p = points.isArray() && Json::ArrayIndex(n) < points.size() ? points[n] : Json::Value();
         std::string inner;
-        if (!fromJson(table(kPoint, 8), p, record.data() + 12 + 8 * n, &inner)) {
+        if (!fromJson(table(kIntrusionPoint, 8), p, record.data() + 12 + 8 * n, &inner)) {
             *badKey = "points";
             return false;
         }

@@ -46,13 +46,13 @@ Json::Value ChnInfo::object(const Record& record, int index) const
 // ---- 597 ----
 
 namespace {
-constexpr Field kAnalog[] = {
+constexpr Field kAnalogChannel[] = {
     text("ChnName", 8, 20).kept(), u8("Status", 28), u8("NewNameFlag", 31).kept(),
     text("ExtendChnNameMask", 32, 64).kept(),
 };
 }  // namespace
 
-AnalogCh::AnalogCh() : TypedListPage(597, table(kAnalog, 96), "ch", true) {}
+AnalogCh::AnalogCh() : TypedListPage(597, table(kAnalogChannel, 96), "ch", true) {}
 
 bool AnalogCh::apply(const Json::Value& e, Record& record, std::string* badKey) const
 {
@@ -98,7 +98,7 @@ int AnalogCh::SaveAll(std::string data)
 // ---- 598 ----
 
 namespace {
-constexpr Field kCapture[] = {
+constexpr Field kCaptureSettings[] = {
     u8("ChnEnable", 8), u8("ManualEnable", 9), u8("StreamType", 10), u8("NormalCapInterv", 11),
     u8("AlarmCapInterv", 12), u8("HideStreamType", 13).kept(), u8("AlarmCapEncIndex", 14).present(),
     u8("AlarmCapQuality", 15).present(), text("FileName", 88, 64).present(), u8("FileMode", 152).present(),
@@ -107,7 +107,7 @@ constexpr Field kCapture[] = {
 };
 }  // namespace
 
-CaptureSet::CaptureSet() : TypedListPage(598, table(kCapture, 344), "ch", true) {}
+CaptureSet::CaptureSet() : TypedListPage(598, table(kCaptureSettings, 344), "ch", true) {}
 
 Json::Value CaptureSet::object(const Record& record, int index) const
 {
@@ -131,7 +131,7 @@ Json::Value CaptureSet::object(const Record& record, int index) const
 // ---- 521 ----
 
 namespace {
-constexpr Field kDefaults[] = {
+constexpr Field kRestoreGroups[] = {
     u8("DisplaySet_flag", 4), u8("RecordSet_flag", 5), u8("NetworkSet_flag", 6), u8("AlarmSet_flag", 7),
     u8("DeviceSet_flag", 8), u8("SystemSet_flag", 9), u8("AdvanceSet_flag", 10), u8("IntelligentSet_flag", 11),
     u8("Pairing_flag", 12),
@@ -141,7 +141,7 @@ constexpr size_t kDefaultsSize = 24;
 
 Defaultparam::Defaultparam() : ParamPage(521) {}
 
-std::vector<FieldTable> Defaultparam::tables() const { return {table(kDefaults, kDefaultsSize)}; }
+std::vector<FieldTable> Defaultparam::tables() const { return {table(kRestoreGroups, kDefaultsSize)}; }
 
 bool Defaultparam::build(const Json::Value& root, Record& record, std::string* badKey)
 {
@@ -151,7 +151,7 @@ bool Defaultparam::build(const Json::Value& root, Record& record, std::string* b
     }
     record.assign(kDefaultsSize, 0);
     putU32(record.data(), uint32_t(kDefaultsSize));
-    return fromJson(table(kDefaults, kDefaultsSize), root, record.data(), badKey);
+    return fromJson(table(kRestoreGroups, kDefaultsSize), root, record.data(), badKey);
 }
 
 int Defaultparam::SaveAll(std::string data)
@@ -169,18 +169,18 @@ int Defaultparam::SaveAll(std::string data)
 // ---- 556 ----
 
 namespace {
-constexpr Field kUpgrade[] = {
+constexpr Field kAutoUpgrade[] = {
     u8("AutoUpgradeEnable", 4), u8("AutoUpgradePrompt", 5), text("DeviceType", 16, 36).kept(),
     text("SoftwareVer", 52, 36).kept(),
 };
 }  // namespace
 
-AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kUpgrade, 88), Query::Fixed, true, true) {}
+AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kAutoUpgrade, 88), Query::Fixed, true, true) {}
 
 // ---- 838 ----
 
 namespace {
-constexpr Field kFlood[] = {
+constexpr Field kFloodLight[] = {
     u8("BrightTime", 8), u8("FloodLightMode", 9), u8("FloodLightValue", 10), u8("FloodLightSwitch", 11),
     u8("StrobeFrequency", 12), u8("MbRow", 13).kept(), u8("MbCol", 14).kept(), u8("Sensitivity", 15),
     // Only bit 0 of a schedule byte is the light's: the save writes each byte as 0 or 1.
@@ -193,7 +193,7 @@ constexpr Field kFlood[] = {
 constexpr uint32_t kFloodGrid = 400;
 }  // namespace
 
-FloodLight::FloodLight() : TypedListPage(838, table(kFlood, 624), "ch", true) {}
+FloodLight::FloodLight() : TypedListPage(838, table(kFloodLight, 624), "ch", true) {}
 
 Json::Value FloodLight::object(const Record& record, int index) const
 {
@@ -210,7 +210,7 @@ bool FloodLight::apply(const Json::Value& e, Record& record, std::string* badKey
 // ---- 549 ----
 
 namespace {
-constexpr Field kFtp[] = {
+constexpr Field kFtpRecord[] = {
     text("FtpIpAddr", 4, 16), text("FtpLoginName", 20, 64), text("FtpLoginPwd", 84, 64), u32("FtpPort", 148),
     u8("UseFtp", 152), u8("VideoSwitch", 153), u8("useFtpIpAddr2", 155).kept(), u32("SendFileSize", 156),
     // Shown to its 128 bytes, saved into its first 96 (the next 32 keep their value).
@@ -229,13 +229,13 @@ FTP::FTP() : ParamPage(549) {}
 
 std::vector<FieldTable> FTP::tables() const
 {
-    return {table(kFtp, kSize), table(kFtpPath, kSize), table(kFtpRequest, kRequestSize)};
+    return {table(kFtpRecord, kSize), table(kFtpPath, kSize), table(kFtpRequest, kRequestSize)};
 }
 
 Json::Value FTP::object(const Record& record, const Record& request)
 {
     Json::Value o(Json::objectValue);
-    toJson(table(kFtp, kSize), record.data(), o);
+    toJson(table(kFtpRecord, kSize), record.data(), o);
     toJson(table(kFtpRequest, kRequestSize), request.data(), o);
     return o;
 }
@@ -246,7 +246,7 @@ bool FTP::apply(const Json::Value& root, Record& record, Record& request, std::s
         *badKey = "(root)";
         return false;
     }
-    return fromJson(table(kFtp, kSize), root, record.data(), badKey) &&
+    return fromJson(table(kFtpRecord, kSize), root, record.data(), badKey) &&
            fromJson(table(kFtpPath, kSize), root, record.data(), badKey) &&
            fromJson(table(kFtpRequest, kRequestSize), root, request.data(), badKey);
 }
@@ -298,7 +298,7 @@ constexpr Field kFishEye[] = {
     u8("code_mode", 4), u8("cur_pos", 5), u8("bsave_pos", 6), u8("mount_mode_0", 16), u8("show_mode_0", 17),
     u8("mount_mode_1", 32), u8("show_mode_1", 33),
 };
-constexpr Field kWindow[] = {u16("x", 0).signedNum(), u16("y", 2).signedNum(), u16("w", 4).signedNum(),
+constexpr Field kFishEyeWindow[] = {u16("x", 0).signedNum(), u16("y", 2).signedNum(), u16("w", 4).signedNum(),
                              u16("h", 6).signedNum()};
 }  // namespace
 
@@ -307,25 +307,25 @@ FishEye::FishEye() : HeadPage(711, table(kFishEye, 80), Query::OwnRecord, false,
 Json::Value FishEye::object(const Record& record, int index) const
 {
     Json::Value o = HeadPage::object(record, index);
-    o["pos"] = entriesJson(table(kWindow, 8), record.data() + 48, 8, 4);
+    o["pos"] = entriesJson(table(kFishEyeWindow, 8), record.data() + 48, 8, 4);
     return o;
 }
 
 bool FishEye::apply(const Json::Value& e, Record& record, std::string* badKey) const
 {
     return HeadPage::apply(e, record, badKey) &&
-           entriesApply(table(kWindow, 8), member(e, "pos"), record.data() + 48, 8, 4, true, "pos", badKey);
+           entriesApply(table(kFishEyeWindow, 8), member(e, "pos"), record.data() + 48, 8, 4, true, "pos", badKey);
 }
 
 // ---- 722, 709 ----
 
 namespace {
-constexpr Field kGb[] = {
+constexpr Field kGb28181[] = {
     u32("server_port", 4), text("server_ip", 8, 32), text("server_id", 40, 64), text("device_id", 104, 64),
     text("channel_nvr_id", 168, 64).array(64), text("pwd", 4264, 32), text("alarm_id", 4296, 32),
     u8("enableflag", 4328), u8("transprotocol", 4329), u32("local_port", 4332),
 };
-constexpr Field kGrid[] = {
+constexpr Field kGridPlatform[] = {
     text("device_name", 4, 128), text("passwd", 164, 64), text("device_id", 228, 32), text("channel_id", 260, 2048),
     u8("platform_ip", 2308).array(4).items(), text("platform_id", 2324, 32), text("scenes_id", 2356, 32),
     u32("sip_port", 2388).signedNum(), u32("rtsp_port", 2392).signedNum(), u8("expire", 2396),
@@ -333,13 +333,13 @@ constexpr Field kGrid[] = {
 };
 }  // namespace
 
-GB28181::GB28181() : HeadPage(722, table(kGb, 4348), Query::Fixed, true, false) {}
-EPlatform::EPlatform() : HeadPage(709, table(kGrid, 2400), Query::Callback, true, false) {}
+GB28181::GB28181() : HeadPage(722, table(kGb28181, 4348), Query::Fixed, true, false) {}
+EPlatform::EPlatform() : HeadPage(709, table(kGridPlatform, 2400), Query::Callback, true, false) {}
 
 // ---- 804, 819 ----
 
 namespace {
-constexpr Field kHttp[] = {
+constexpr Field kHttpAlarm[] = {
     u8("Switch", 4).signedNum(), u8("CurAlarmType", 5).signedNum(), text("c2Name", 12, 32), text("c2URL", 44, 128),
     text("UserName", 172, 32), text("Password", 204, 32),
 };
@@ -347,12 +347,12 @@ constexpr Field kHttpEntry[] = {
     u8("AlarmType", 0).signedNum(), u8("PostAlarmTime", 1).signedNum(), u8("IntervalTime", 2).signedNum(),
     u8("AlarmEnable", 3).signedNum(), text("MessageInfo", 8, 80),
 };
-constexpr Field kIeee[] = {
+constexpr Field kIeee8021x[] = {
     u8("Ieee8021xSwitch", 4), u32("EapolVersion", 36), text("EapId", 40, 32), text("Password", 72, 32),
 };
 }  // namespace
 
-HttpSet::HttpSet() : HeadPage(804, table(kHttp, 1028), Query::Fixed, false, false) {}
+HttpSet::HttpSet() : HeadPage(804, table(kHttpAlarm, 1028), Query::Fixed, false, false) {}
 
 Json::Value HttpSet::object(const Record& record, int index) const
 {
@@ -367,7 +367,7 @@ bool HttpSet::apply(const Json::Value& e, Record& record, std::string* badKey) c
            entriesApply(table(kHttpEntry, 88), member(e, "data"), record.data() + 236, 88, 9, true, "data", badKey);
 }
 
-IEEEX::IEEEX() : HeadPage(819, table(kIeee, 104), Query::Callback, false, true) {}
+IEEEX::IEEEX() : HeadPage(819, table(kIeee8021x, 104), Query::Callback, false, true) {}
 
 // ---- 863 ----
 
@@ -376,7 +376,7 @@ constexpr Field kFilterList[] = {
     u8("EnableIPFilter", 4), u8("ChooseIPFilter", 5), u8("RestrictedType", 6), u32("BlacklistCount", 8),
     u32("WhitelistCount", 12),
 };
-constexpr Field kRange[] = {u8("StartIPAddress", 0).array(16), u8("EndIPAddress", 16).array(16), u8("IPType", 32)};
+constexpr Field kFilterRange[] = {u8("StartIPAddress", 0).array(16), u8("EndIPAddress", 16).array(16), u8("IPType", 32)};
 }  // namespace
 
 IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), Query::Fixed, true, true) {}
@@ -384,17 +384,17 @@ IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), Query::Fi
 Json::Value IPFilterList::object(const Record& record, int index) const
 {
     Json::Value o = HeadPage::object(record, index);
-    o["Blacklist"] = entriesJson(table(kRange, 40), record.data() + 16, 40, 64);
-    o["Whitelist"] = entriesJson(table(kRange, 40), record.data() + 2576, 40, 64);
+    o["Blacklist"] = entriesJson(table(kFilterRange, 40), record.data() + 16, 40, 64);
+    o["Whitelist"] = entriesJson(table(kFilterRange, 40), record.data() + 2576, 40, 64);
     return o;
 }
 
 bool IPFilterList::apply(const Json::Value& e, Record& record, std::string* badKey) const
 {
     return HeadPage::apply(e, record, badKey) &&
-           entriesApply(table(kRange, 40), member(e, "Blacklist"), record.data() + 16, 40, 64, true, "Blacklist",
+           entriesApply(table(kFilterRange, 40), member(e, "Blacklist"), record.data() + 16, 40, 64, true, "Blacklist",
                         badKey) &&
-           entriesApply(table(kRange, 40), member(e, "Whitelist"), record.data() + 2576, 40, 64, true, "Whitelist",
+           entriesApply(table(kFilterRange, 40), member(e, "Whitelist"), record.data() + 2576, 40, 64, true, "Whitelist",
                         badKey);
 }
 
@@ -405,8 +405,8 @@ namespace {
 constexpr Field kFilterHead[] = {u8("FilterSwitch", 4)};
 constexpr Field kFilterEntry[] = {u8("IPAddr_0", 8), u8("IPAddr_1", 9), u8("IPAddr_2", 10), u8("IPAddr_3", 11),
                                   u8("Enable", 12)};
-constexpr size_t kHeadSize = 8;
-constexpr size_t kEntrySize = 16;
+constexpr size_t kFilterHeadSize = 8;
+constexpr size_t kFilterEntrySize = 16;
 
 struct FilterCollector
 {
@@ -415,14 +415,14 @@ struct FilterCollector
     {
         auto* c = static_cast<FilterCollector*>(user);
         if (rec && c)
-            std::memcpy(c->into->head.data(), rec, std::min<size_t>(size, kHeadSize));
+            std::memcpy(c->into->head.data(), rec, std::min<size_t>(size, kFilterHeadSize));
     }
     static void onItem(void* rec, void* user)
     {
         auto* c = static_cast<FilterCollector*>(user);
         if (rec && c) {
             const auto* p = static_cast<const uint8_t*>(rec);
-            c->into->entries.emplace_back(p, p + kEntrySize);
+            c->into->entries.emplace_back(p, p + kFilterEntrySize);
         }
     }
 };
@@ -433,7 +433,7 @@ IPFilter::IPFilter() : ParamPage(547) {}
 
 std::vector<FieldTable> IPFilter::tables() const
 {
-    return {table(kFilterHead, kHeadSize), table(kFilterEntry, kEntrySize)};
+    return {table(kFilterHead, kFilterHeadSize), table(kFilterEntry, kFilterEntrySize)};
 }
 
 Json::Value IPFilter::object(const Record& head, const std::vector<Record>& entries)
@@ -443,12 +443,12 @@ Json::Value IPFilter::object(const Record& head, const std::vector<Record>& entr
         ++n;
     Json::Value o(Json::objectValue);
     o["Count"] = Json::UInt(n);
-    toJson(table(kFilterHead, kHeadSize), head.data(), o);
+    toJson(table(kFilterHead, kFilterHeadSize), head.data(), o);
     if (n) {
         Json::Value a(Json::arrayValue);
         for (size_t i = 0; i < n; ++i) {
             Json::Value e(Json::objectValue);
-            toJson(table(kFilterEntry, kEntrySize), entries[i].data(), e);
+            toJson(table(kFilterEntry, kFilterEntrySize), entries[i].data(), e);
             a.append(e);
         }
         o["IpInfo"] = a;
@@ -470,14 +470,14 @@ bool IPFilter::apply(const Json::Value& root, Record& head, std::vector<Record>&
     // Elements past the entries the device sent are ignored; entries past the list end it.
     const size_t written = std::min<size_t>(info.isArray() ? info.size() : 0, entries.size());
     for (size_t j = 0; j < written; ++j)
-        if (!fromJson(table(kFilterEntry, kEntrySize), info[Json::ArrayIndex(j)], entries[j].data(), badKey))
+        if (!fromJson(table(kFilterEntry, kFilterEntrySize), info[Json::ArrayIndex(j)], entries[j].data(), badKey))
             return false;
     for (size_t j = written; j < entries.size(); ++j)
         entries[j][8] = 0;
     for (Record& e : entries)
-        putU32(e.data(), uint32_t(kEntrySize));
-    putU32(head.data(), uint32_t(kHeadSize));
-    return fromJson(table(kFilterHead, kHeadSize), root, head.data(), badKey);
+        putU32(e.data(), uint32_t(kFilterEntrySize));
+    putU32(head.data(), uint32_t(kFilterHeadSize));
+    return fromJson(table(kFilterHead, kFilterHeadSize), root, head.data(), badKey);
 }
 
 std::string IPFilter::query(bool camera)
@@ -488,15 +488,15 @@ std::string IPFilter::query(bool camera)
         putU32(condition.data() + 4, 0xFFFFu);  // channels 0 to 15
     }
     auto h = std::make_unique<FilterHeld>();
-    h->head.assign(kHeadSize, 0);
+    h->head.assign(kFilterHeadSize, 0);
     FilterCollector c;
     c.into = h.get();
     BvNetQueryParamParam q {};
     q.code = 547;
     q.request = condition.data();
-    q.headSize = uint32_t(kHeadSize);
+    q.headSize = uint32_t(kFilterHeadSize);
     q.headCallback = &FilterCollector::onHead;
-    q.itemSize = uint32_t(kEntrySize);
+    q.itemSize = uint32_t(kFilterEntrySize);
     q.itemCallback = &FilterCollector::onItem;
     q.userData = &c;
     const int r = BvNetQueryParam(handle(), &q);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t kChannelSize = 528;
 
-constexpr Field kChannel[] = {
+constexpr Field kIpChannel[] = {
     u8("IP0", 8).kept(), u8("IP1", 9).kept(), u8("IP2", 10).kept(), u8("IP3", 11).kept(), u32("Port", 12).kept(),
     text("UserName", 16, 36).kept(), text("UserPW", 52, 36).kept(), u8("ChnNo", 88).kept(),
     u8("Protocol", 89).kept(), u8("Enable", 90).kept(), u8("ChnMax", 91).kept(), u8("IPChnStatus", 92).kept(),
@@ -24,7 +24,7 @@ constexpr Field kChannel[] = {
     u8("poePhyMode", 444).kept(), text("Ipv6Addr", 456, 64).kept(), u8("netMode", 520).kept(),
 };
 
-constexpr Field kSearch[] = {
+constexpr Field kCameraSearch[] = {
     u32("port", 24).kept(), u32("WebPort", 28).kept(), text("UserName", 40, 36).kept(), text("UserPW", 76, 36).kept(),
     u8("Protocol", 148).kept(), u8("chnmax", 149).kept(), u8("Version", 150).kept(), u8("switchmode", 151).kept(),
     text("MacAddr", 152, 36).kept(), u8("switchflag", 188).kept(), u8("portnum", 189).kept(),
@@ -54,14 +54,14 @@ struct Quad
 constexpr Quad kAddQuads[] = {
     {"Dns1_0", "Dns1_", 396}, {"Dns2_0", "Dns2_", 400}, {"Netmask_0", "mask_", 284}, {"GateWay_0", "GateWay_", 392}};
 
-constexpr Field kModify[] = {
+constexpr Field kIpModify[] = {
     text("devalias", 288, 36), u8("aliaspos", 324), u8("poeflag", 442), u8("netMode", 520), text("ip", 328, 64),
     text("Ipv6Addr", 456, 64).present(), u32("port", 12), u8("protocol", 89), u8("poePhyMode", 444),
     text("username", 16, 36), text("password", 52, 36), text("mac", 104, 36).present(), u8("ChnNo", 88).present(),
     u8("chnmax", 91).present(),
 };
 
-constexpr Field kNetwork[] = {
+constexpr Field kCameraNetwork[] = {
     u32("ChannelMask", 4), u32("DevTypeULL_Low", 8), u32("DevTypeULL_High", 12), u32("httpPort", 16),
     u32("mediaPort", 20), u32("Protocol", 24), u8("Version", 28), u8("netMode", 29), text("DevType", 60, 64),
     text("Manufacturer", 124, 64), text("DevVersion", 188, 64), u8("oldIPAddr", 252).array(4),
@@ -84,7 +84,7 @@ bool refuseKey(const std::string& key, std::string* badKey)
 }
 
 // Element i's index into the held records, or false.
-bool indexOf(const Json::Value& e, const char* key, size_t held, size_t* out, std::string* badKey)
+bool ipIndexOf(const Json::Value& e, const char* key, size_t held, size_t* out, std::string* badKey)
 {
     uint64_t v = 0;
     if (!readInteger(member(e, key), &v))
@@ -96,7 +96,7 @@ bool indexOf(const Json::Value& e, const char* key, size_t held, size_t* out, st
     return true;
 }
 
-bool quad(const Json::Value& e, const char* prefix, uint8_t* at, std::string* badKey)
+bool ipQuad(const Json::Value& e, const char* prefix, uint8_t* at, std::string* badKey)
 {
     for (int k = 0; k < 4; ++k) {
         const std::string key = prefix + std::to_string(k);
@@ -124,16 +124,16 @@ struct SearchCollector
 
 }  // namespace
 
-IPCSet::IPCSet() : TypedListPage(530, table(kChannel, kChannelSize), "ch", false) {}
+IPCSet::IPCSet() : TypedListPage(530, table(kIpChannel, kChannelSize), "ch", false) {}
 
 std::vector<FieldTable> IPCSet::tables() const
 {
     return {fields_,
-            table(kSearch, kSearchSize),
+            table(kCameraSearch, kSearchSize),
             table(kAddAlways, kChannelSize),
             table(kAddGiven, kChannelSize),
-            table(kModify, kChannelSize),
-            table(kNetwork, kNetworkSize)};
+            table(kIpModify, kChannelSize),
+            table(kCameraNetwork, kNetworkSize)};
 }
 
 std::string IPCSet::cameraKey(const uint8_t* address, uint32_t port)
@@ -151,7 +151,7 @@ Json::Value IPCSet::object(const Record& record, int index) const
 Json::Value IPCSet::searchObject(const Record& r)
 {
     Json::Value o(Json::objectValue);
-    toJson(table(kSearch, kSearchSize), r.data(), o);
+    toJson(table(kCameraSearch, kSearchSize), r.data(), o);
     o["IPAddr"] = dottedPlain(r.data() + 4);
     const struct
     {
@@ -237,14 +237,14 @@ bool IPCSet::add(const Json::Value& data, std::vector<Record>& held, std::vector
         size_t ch = 0;
         if (!e.isObject())
             return refuseKey("data", badKey);
-        if (!indexOf(e, "boundchannel", held.size(), &ch, badKey))
+        if (!ipIndexOf(e, "boundchannel", held.size(), &ch, badKey))
             return false;
         Record& r = held[ch];
         if (!fromJson(table(kAddAlways, kChannelSize), e, r.data(), badKey) ||
             !fromJson(table(kAddGiven, kChannelSize), e, r.data(), badKey))
             return false;
         for (const Quad& q : kAddQuads)
-            if (given(e, q.when) && !quad(e, q.prefix, r.data() + q.at, badKey))
+            if (given(e, q.when) && !ipQuad(e, q.prefix, r.data() + q.at, badKey))
                 return false;
         if (given(e, "DevTypeULLhi") && given(e, "DevTypeULLlo")) {
             uint64_t hi = 0;
@@ -274,14 +274,14 @@ bool IPCSet::modify(const Json::Value& data, std::vector<Record>& held, std::vec
     size_t ch = 0;
     if (!data.isObject())
         return refuseKey("data", badKey);
-    if (!indexOf(data, "boundchannel", held.size(), &ch, badKey))
+    if (!ipIndexOf(data, "boundchannel", held.size(), &ch, badKey))
         return false;
     Record& r = held[ch];
-    if (!fromJson(table(kModify, kChannelSize), data, r.data(), badKey))
+    if (!fromJson(table(kIpModify, kChannelSize), data, r.data(), badKey))
         return false;
-    if (!quad(data, "netmask_", r.data() + 284, badKey))
+    if (!ipQuad(data, "netmask_", r.data() + 284, badKey))
         return false;
-    if (given(data, "GateWay_0") && !quad(data, "GateWay_", r.data() + 392, badKey))
+    if (given(data, "GateWay_0") && !ipQuad(data, "GateWay_", r.data() + 392, badKey))
         return false;
     putU32(r.data() + 4, channelMask(int(ch)));
     putU32(r.data(), uint32_t(kChannelSize));
@@ -296,7 +296,7 @@ bool IPCSet::remove(const Json::Value& data, std::vector<Record>& held, std::vec
         return refuseKey("data", badKey);
     for (Json::ArrayIndex k = 0; k < data.size() && k < held.size(); ++k) {
         size_t idx = 0;
-        if (!indexOf(data[k], "deleteindex", held.size(), &idx, badKey))
+        if (!ipIndexOf(data[k], "deleteindex", held.size(), &idx, badKey))
             return false;
         held[idx][90] = 0;
         out->push_back(held[idx]);
@@ -309,7 +309,7 @@ bool IPCSet::cameraNetwork(const Json::Value& data, Record* out, std::string* ba
     if (!data.isObject())
         return refuseKey("data", badKey);
     out->assign(kNetworkSize, 0);
-    if (!fromJson(table(kNetwork, kNetworkSize), data, out->data(), badKey))
+    if (!fromJson(table(kCameraNetwork, kNetworkSize), data, out->data(), badKey))
         return false;
     putU32(out->data(), uint32_t(kNetworkSize));
     return true;
@@ -370,23 +370,23 @@ namespace {
         u8("HLCStrength", 61), u8("IRLEDBrightness", 62).present(), u8("IRLEDStrength", 63).present(),           \
         u8("IRLEDStrengthEx", 64).present(), u8("IRLEDNum", 65).kept()
 
-constexpr Field kImage[] = {IMAGE_ROWS, u8("Second", 40).in("StartTime"), u8("Second", 44).in("EndTime"),
+constexpr Field kImageSettings[] = {IMAGE_ROWS, u8("Second", 40).in("StartTime"), u8("Second", 44).in("EndTime"),
                             u8("HideRotate", 46)};
 // A mode block: the rotation choices and the seconds stay the device's.
 constexpr Field kModeBlock[] = {IMAGE_ROWS, u8("Second", 40).in("StartTime").kept(),
                                 u8("Second", 44).in("EndTime").kept(), u8("HideRotate", 46).kept()};
 #undef IMAGE_ROWS
 
-constexpr size_t kImageSize = 104;
+constexpr size_t kImageRecordSize = 104;
 constexpr uint32_t kModeBlocks = 24;
 
 }  // namespace
 
-ImgCtrl::ImgCtrl() : TypedListPage(587, table(kImage, kImageSize), "ch", true) {}
+ImgCtrl::ImgCtrl() : TypedListPage(587, table(kImageSettings, kImageRecordSize), "ch", true) {}
 
 std::vector<FieldTable> ImgCtrl::tables() const
 {
-    return {fields_, table(kModeBlock, kImageSize)};
+    return {fields_, table(kModeBlock, kImageRecordSize)};
 }
 
 ImgHeld& ImgCtrl::state()
@@ -398,7 +398,7 @@ ImgHeld& ImgCtrl::state()
 std::string ImgCtrl::QueryAll(bool defaults)
 {
     std::vector<Record> got;
-    const int r = queryList(587, defaults, -1, kImageSize, &got);
+    const int r = queryList(587, defaults, -1, kImageRecordSize, &got);
     ImgHeld& h = state();
     h.full = r != 0 && r != 2;
     h.records = h.full ? std::move(got) : std::vector<Record>();
@@ -418,7 +418,7 @@ Json::Value ImgCtrl::modeObject(const Record& record, int index) const
     Json::Value items(Json::arrayValue);
     for (int j = 0; j < 3; ++j) {
         Json::Value b(Json::objectValue);
-        toJson(table(kImage, kImageSize), record.data() + kModeBlocks + kImageSize * size_t(j), b);
+        toJson(table(kImageSettings, kImageRecordSize), record.data() + kModeBlocks + kImageRecordSize * size_t(j), b);
         items.append(b);
     }
     o["item"] = items;
@@ -436,7 +436,7 @@ bool ImgCtrl::applyMode(const Json::Value& e, Record& record, std::string* badKe
         return refuseKey("item", badKey);
     for (Json::ArrayIndex j = 0; j < 3; ++j) {
         const Json::Value& b = items.isArray() && j < items.size() ? items[j] : Json::Value();
-        if (!fromJson(table(kModeBlock, kImageSize), b, record.data() + kModeBlocks + kImageSize * j, badKey))
+        if (!fromJson(table(kModeBlock, kImageRecordSize), b, record.data() + kModeBlocks + kImageRecordSize * j, badKey))
             return false;
     }
     putU32(record.data(), uint32_t(kModeSize));
@@ -492,7 +492,7 @@ int ImgCtrl::SaveAll(std::string data)
     std::vector<Record> copy = h->records;
     if (root.size() == 1) {
         size_t ch = 0;
-        if (!indexOf(root[0], "ch", copy.size(), &ch, &bad))
+        if (!ipIndexOf(root[0], "ch", copy.size(), &ch, &bad))
             return refuse(bad);
         if (!apply(root[0], copy[ch], &bad))
             return refuse(bad);

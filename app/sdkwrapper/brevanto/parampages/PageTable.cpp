@@ -41,7 +41,7 @@ const std::vector<PageRow>& pageTable()
         {518, "AlarmIO", "MsgParamIOAlarm", "518 531", "518 531", &make<AlarmIO>},
         {521, "Defaultparam", "MsgParamDefault", "", "521", &make<Defaultparam>},
         {522, "IntelligentPlan", "MsgParamIntelligent", "520", "520", &make<IntelligentPlan>},
-        {530, "IPCSet", "MsgParamIpc", "530 310", "530 848", &make<IPCSet>},
+        {530, "IPCSet", "MsgParamIpc", "530", "530 848", &make<IPCSet>},
         {547, "IPFilter", "MsgParamIPFilter", "547", "547", &make<IPFilter>},
         {549, "FTP", "MsgParamFtp", "549", "549", &make<FTP>},
         {556, "AutoUpgrade", "MsgParamFtpAutoUpgrade", "556", "556", &make<AutoUpgrade>},

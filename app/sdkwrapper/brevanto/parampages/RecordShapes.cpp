@@ -6,26 +6,26 @@ namespace parampages {
 
 namespace {
 
-const Json::Value& nullJson()
+const Json::Value& shapeNull()
 {
     static const Json::Value kNull;
     return kNull;
 }
 
-bool fail(const char* key, std::string* badKey)
+bool shapeFail(const char* key, std::string* badKey)
 {
     *badKey = key;
     return false;
 }
 
-bool isList(const Json::Value& v, size_t room)
+bool shapeList(const Json::Value& v, size_t room)
 {
     return v.isNull() || (v.isArray() && v.size() <= room);
 }
 
-constexpr Field kRect[] = {u16("x", 0).signedNum(), u16("y", 2).signedNum(), u16("w", 4).signedNum(),
+constexpr Field kShapeRect[] = {u16("x", 0).signedNum(), u16("y", 2).signedNum(), u16("w", 4).signedNum(),
                            u16("h", 6).signedNum()};
-constexpr Field kSegment[] = {u16("x1", 0).signedNum(), u16("y1", 2).signedNum(), u16("x2", 4).signedNum(),
+constexpr Field kShapeSegment[] = {u16("x1", 0).signedNum(), u16("y1", 2).signedNum(), u16("x2", 4).signedNum(),
                               u16("y2", 6).signedNum()};
 
 constexpr uint32_t kGridBytes = 200;
@@ -43,9 +43,9 @@ void putU16(uint8_t* at, uint16_t v)
 const Json::Value& member(const Json::Value& o, const char* key)
 {
     if (!o.isObject())
-        return nullJson();
+        return shapeNull();
     const Json::Value* v = o.find(key, key + std::strlen(key));
-    return v ? *v : nullJson();
+    return v ? *v : shapeNull();
 }
 
 bool given(const Json::Value& o, const char* key) { return !member(o, key).isNull(); }
@@ -64,14 +64,14 @@ Json::Value entriesJson(const FieldTable& entry, const uint8_t* base, size_t str
 bool entriesApply(const FieldTable& entry, const Json::Value& v, uint8_t* base, size_t stride, size_t n, bool all,
                   const char* key, std::string* badKey)
 {
-    if (!isList(v, n))
-        return fail(key, badKey);
+    if (!shapeList(v, n))
+        return shapeFail(key, badKey);
     const size_t upto = all ? n : (v.isArray() ? v.size() : 0);
     for (size_t k = 0; k < upto; ++k) {
-        const Json::Value& e = v.isArray() && k < v.size() ? v[Json::ArrayIndex(k)] : nullJson();
+        const Json::Value& e = v.isArray() && k < v.size() ? v[Json::ArrayIndex(k)] : shapeNull();
         std::string inner;
         if (!fromJson(entry, e, base + k * stride, &inner))
-            return fail(key, badKey);
+            return shapeFail(key, badKey);
     }
     return true;
 }
@@ -79,8 +79,8 @@ bool entriesApply(const FieldTable& entry, const Json::Value& v, uint8_t* base, 
 bool presentArray(const Json::Value& v, uint8_t* base, uint32_t width, size_t room, const char* key,
                   std::string* badKey)
 {
-    if (!isList(v, room))
-        return fail(key, badKey);
+    if (!shapeList(v, room))
+        return shapeFail(key, badKey);
     if (v.isNull())
         return true;
     const Field one[] = {num("v", 0, width)};
@@ -89,7 +89,7 @@ bool presentArray(const Json::Value& v, uint8_t* base, uint32_t width, size_t ro
         o["v"] = v[k];
         std::string inner;
         if (!fromJson(FieldTable{one, one + 1, width}, o, base + size_t(k) * width, &inner))
-            return fail(key, badKey);
+            return shapeFail(key, badKey);
     }
     return true;
 }
@@ -113,14 +113,14 @@ bool outputsApply(const Json::Value& v, uint8_t* at, size_t count, bool items, c
                   std::string* badKey)
 {
     if (!v.isNull() && !v.isArray())
-        return fail(key, badKey);
+        return shapeFail(key, badKey);
     for (size_t k = 0; k < count; ++k) {
-        const Json::Value& e = v.isArray() && k < v.size() ? v[Json::ArrayIndex(k)] : nullJson();
+        const Json::Value& e = v.isArray() && k < v.size() ? v[Json::ArrayIndex(k)] : shapeNull();
         if (items && !e.isObject() && !e.isNull())
-            return fail(key, badKey);
+            return shapeFail(key, badKey);
         uint64_t n = 0;
         if (!readInteger(items ? member(e, "item") : e, &n))
-            return fail(key, badKey);
+            return shapeFail(key, badKey);
         at[k] = uint8_t(n);
     }
     return true;
@@ -140,7 +140,7 @@ void areaJson(const uint8_t* grid, Json::Value& out)
         sens.append(Json::UInt(grid[36 + k]));
     }
     rect["MotionNum"] = motion;
-    rect["Rect"] = entriesJson(table(kRect, 8), grid + 4, 8, kRects);
+    rect["Rect"] = entriesJson(table(kShapeRect, 8), grid + 4, 8, kRects);
     rect["Sensitivities"] = sens;
     out["RectRegion"] = rect;
 }
@@ -151,21 +151,21 @@ bool areaApply(const Json::Value& e, uint8_t mbRow, uint8_t* grid, std::string* 
         return presentArray(member(e, "BlockRegion"), grid, 1, kGridBytes, "BlockRegion", badKey);
     const Json::Value& r = member(e, "RectRegion");
     if (!r.isObject() && !r.isNull())
-        return fail("RectRegion", badKey);
+        return shapeFail("RectRegion", badKey);
     const Json::Value& motion = member(r, "MotionNum");
     const Json::Value& sens = member(r, "Sensitivities");
-    if (!isList(motion, kRects) || !isList(sens, kRects))
-        return fail("RectRegion", badKey);
+    if (!shapeList(motion, kRects) || !shapeList(sens, kRects))
+        return shapeFail("RectRegion", badKey);
     for (uint32_t k = 0; k < kRects; ++k) {
         uint64_t m = 0;
         uint64_t s = 0;
-        if (!readInteger(k < motion.size() ? motion[k] : nullJson(), &m) ||
-            !readInteger(k < sens.size() ? sens[k] : nullJson(), &s))
-            return fail("RectRegion", badKey);
+        if (!readInteger(k < motion.size() ? motion[k] : shapeNull(), &m) ||
+            !readInteger(k < sens.size() ? sens[k] : shapeNull(), &s))
+            return shapeFail("RectRegion", badKey);
         grid[k] = uint8_t(m);
         grid[36 + k] = uint8_t(s);
     }
-    return entriesApply(table(kRect, 8), member(r, "Rect"), grid + 4, 8, kRects, true, "RectRegion", badKey);
+    return entriesApply(table(kShapeRect, 8), member(r, "Rect"), grid + 4, 8, kRects, true, "RectRegion", badKey);
 }
 
 Json::Value segmentsJson(const uint8_t* base, size_t n, SegmentShow show)
@@ -189,21 +189,21 @@ Json::Value segmentsJson(const uint8_t* base, size_t n, SegmentShow show)
 
 bool segmentsApply(const Json::Value& v, uint8_t* base, size_t room, const char* key, std::string* badKey)
 {
-    return entriesApply(table(kSegment, 8), v, base, 8, room, false, key, badKey);
+    return entriesApply(table(kShapeSegment, 8), v, base, 8, room, false, key, badKey);
 }
 
 Json::Value rectJson(const uint8_t* at)
 {
     Json::Value o(Json::objectValue);
-    toJson(table(kRect, 8), at, o);
+    toJson(table(kShapeRect, 8), at, o);
     return o;
 }
 
 bool rectApply(const Json::Value& v, uint8_t* at, const char* key, std::string* badKey)
 {
     std::string inner;
-    if (!fromJson(table(kRect, 8), v, at, &inner))
-        return fail(key, badKey);
+    if (!fromJson(table(kShapeRect, 8), v, at, &inner))
+        return shapeFail(key, badKey);
     return true;
 }
 
@@ -231,16 +231,16 @@ Json::Value dayKindJson(const DayKind& kind, const uint8_t* base, uint32_t width
 bool dayKindApply(const DayKind& kind, const Json::Value& days, uint8_t* base, uint32_t width,
                   std::string* badKey)
 {
-    if (!isList(days, 7))
-        return fail(kind.key, badKey);
+    if (!shapeList(days, 7))
+        return shapeFail(kind.key, badKey);
     for (uint32_t d = 0; d < 7; ++d) {
-        const Json::Value& day = days.isArray() && d < days.size() ? days[d] : nullJson();
+        const Json::Value& day = days.isArray() && d < days.size() ? days[d] : shapeNull();
         if (!day.isObject() && !day.isNull())
-            return fail(kind.key, badKey);
+            return shapeFail(kind.key, badKey);
         uint64_t low = 0;
         uint64_t high = 0;
         if (!readReal(member(day, kind.lo), &low) || !readReal(member(day, kind.hi), &high))
-            return fail(kind.key, badKey);
+            return shapeFail(kind.key, badKey);
         const uint64_t mask = (low & 0xFFFFFFFFu) | ((high & 0xFFFFFFFFu) << 32);
         const uint32_t bit = 1u << kind.bit;
         for (uint32_t k = 0; k < 48; ++k) {

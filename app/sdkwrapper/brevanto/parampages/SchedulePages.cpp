@@ -25,7 +25,7 @@ constexpr DayKind kAlarmPlan[] = {
 };
 
 // Bit 5 shows twice; the save takes it from "Pir" ("JEQAlarm2" is shown only).
-constexpr DayKind kEmail[] = {
+constexpr DayKind kEmailKinds[] = {
     {"Motion", "MotionLo", "MotionHi", 0, DayWrite::Replace},
     {"Alarm", "AlarmLo", "AlarmHi", 1, DayWrite::Or},
     {"JEQEvent", "EventLo", "EventHi", 2, DayWrite::Or},
@@ -35,11 +35,11 @@ constexpr DayKind kEmail[] = {
     {"JEQAlarm3", "AlarmLo", "AlarmHi", 6, DayWrite::Or},
 };
 constexpr DayKind kEmailShownOnly = {"JEQAlarm2", "AlarmLo", "AlarmHi", 5, DayWrite::Or};
-constexpr DayKind kEvent = {"Event", "EventLo", "EventHi", 0, DayWrite::Whole};
+constexpr DayKind kEmailEvent = {"Event", "EventLo", "EventHi", 0, DayWrite::Whole};
 constexpr uint32_t kEventBase = 4;
 
 // Field tables need a row; these pages' records have none beyond the size word.
-constexpr Field kNoFields[] = {u32("reserved", 4).kept().saveOnly()};
+constexpr Field kScheduleNoFields[] = {u32("reserved", 4).kept().saveOnly()};
 
 }  // namespace
 
@@ -76,12 +76,12 @@ CaptureJh::CaptureJh()
 }
 
 AlarmPlan::AlarmPlan()
-    : SchedulePage(716, table(kNoFields, 392), kAlarmPlan, sizeof kAlarmPlan / sizeof kAlarmPlan[0], kScheduleBlocks)
+    : SchedulePage(716, table(kScheduleNoFields, 392), kAlarmPlan, sizeof kAlarmPlan / sizeof kAlarmPlan[0], kScheduleBlocks)
 {
 }
 
 EmailPlan::EmailPlan()
-    : SchedulePage(578, table(kNoFields, 392), kEmail, sizeof kEmail / sizeof kEmail[0], kScheduleBlocks)
+    : SchedulePage(578, table(kScheduleNoFields, 392), kEmailKinds, sizeof kEmailKinds / sizeof kEmailKinds[0], kScheduleBlocks)
 {
 }
 
@@ -89,13 +89,13 @@ Json::Value EmailPlan::objectWithHead(const Record& record, const Record& head, 
 {
     Json::Value o = object(record, index);
     o[kEmailShownOnly.key] = dayKindJson(kEmailShownOnly, record.data() + kScheduleBlocks, 1);
-    o[kEvent.key] = dayKindJson(kEvent, head.data() + kEventBase, 1);
+    o[kEmailEvent.key] = dayKindJson(kEmailEvent, head.data() + kEventBase, 1);
     return o;
 }
 
 bool EmailPlan::applyHead(const Json::Value& first, Record& head, std::string* badKey)
 {
-    if (!dayKindApply(kEvent, member(first, kEvent.key), head.data() + kEventBase, 1, badKey))
+    if (!dayKindApply(kEmailEvent, member(first, kEmailEvent.key), head.data() + kEventBase, 1, badKey))
         return false;
     putU32(head.data(), uint32_t(kHeadSize));
     return true;
@@ -182,7 +182,7 @@ Json::Value emptyDays(const DayKind& kind)
 
 }  // namespace
 
-IntelligentPlan::IntelligentPlan() : TypedListPage(522, table(kNoFields, 2268), "ch", true) {}
+IntelligentPlan::IntelligentPlan() : TypedListPage(522, table(kScheduleNoFields, 2268), "ch", true) {}
 
 bool IntelligentPlan::intelligentInBytes() const
 {

@@ -22,16 +22,16 @@ constexpr size_t kEncodeSize = 132;
 
 // The audio codec is never answered: written only when a save gives it, or every save would
 // reset the channel's codec.
-constexpr Field kMain[] = {
+constexpr Field kMainStream[] = {
     ENCODE_COMMON(0), u8("AudioEncType", 117).present().saveOnly(), u8("AMRSwitch", 121),
     u8("SoleResolutionMode", 122).kept(), RESERVED,
 };
-constexpr Field kAlarm[] = {
+constexpr Field kAlarmStream[] = {
     ENCODE_COMMON(0), u8("AudioEncType", 117).present().saveOnly(), u8("AMRSwitch", 121),
     u8("SoleResolutionMode", 122).kept(),
 };
-constexpr Field kSub[] = {ENCODE_COMMON(0), u8("VideoSwitch", 116), RESERVED};
-constexpr Field kMobile[] = {ENCODE_COMMON(0), u8("VideoSwitch", 116), u8("AudioEncType", 117), RESERVED};
+constexpr Field kSubStream[] = {ENCODE_COMMON(0), u8("VideoSwitch", 116), RESERVED};
+constexpr Field kMobileStream[] = {ENCODE_COMMON(0), u8("VideoSwitch", 116), u8("AudioEncType", 117), RESERVED};
 constexpr Field kMobileArea[] = {
     ENCODE_COMMON(20), u8("VideoSwitch", 136), u8("AudioEncType", 137), u16("res_w", 8).signedNum().kept(),
     u16("res_h", 10).signedNum().kept(), u8("areaSwitch", 152),
@@ -42,7 +42,7 @@ constexpr Field kMobileArea[] = {
 constexpr uint32_t kAreaRect = 12;
 
 // The eight resolution entries (12 bytes each from `at`), five arrays of {"item": v}.
-void resolutions(const uint8_t* at, Json::Value& o)
+void encodeResolutions(const uint8_t* at, Json::Value& o)
 {
     const char* const keys[] = {"FrameRateMin", "FrameRateMax", "ResolutionWidth", "ResolutionHight", "BitrateRange"};
     Json::Value a[5];
@@ -64,13 +64,13 @@ void resolutions(const uint8_t* at, Json::Value& o)
 Json::Value EncodePage::object(const Record& record, int index) const
 {
     Json::Value o = ListPage::object(record, index);
-    resolutions(record.data() + 20, o);
+    encodeResolutions(record.data() + 20, o);
     return o;
 }
 
-MainEncode::MainEncode() : EncodePage(570, table(kMain, kEncodeSize)) {}
-SubEncode::SubEncode() : EncodePage(571, table(kSub, kEncodeSize)) {}
-AlarmEncode::AlarmEncode() : EncodePage(815, table(kAlarm, kEncodeSize)) {}
+MainEncode::MainEncode() : EncodePage(570, table(kMainStream, kEncodeSize)) {}
+SubEncode::SubEncode() : EncodePage(571, table(kSubStream, kEncodeSize)) {}
+AlarmEncode::AlarmEncode() : EncodePage(815, table(kAlarmStream, kEncodeSize)) {}
 
 Json::Value AlarmEncode::pair(const Record& main, const Record& alarm, int index) const
 {
@@ -148,7 +148,7 @@ int AlarmEncode::SaveAll(std::string data)
 
 // ---- 572 ----
 
-MobileEncode::MobileEncode() : EncodePage(572, table(kMobile, kEncodeSize)) {}
+MobileEncode::MobileEncode() : EncodePage(572, table(kMobileStream, kEncodeSize)) {}
 
 std::vector<FieldTable> MobileEncode::tables() const
 {
@@ -167,7 +167,7 @@ Json::Value MobileEncode::areaObject(const Record& record, int index) const
     Json::Value o(Json::objectValue);
     o["ch"] = index;
     toJson(table(kMobileArea, kAreaSize), record.data(), o);
-    resolutions(record.data() + 40, o);
+    encodeResolutions(record.data() + 40, o);
     o["rect"] = rectJson(record.data() + kAreaRect);
     o["TvSystem"] = Json::UInt(login().videoFormat);
     return o;
