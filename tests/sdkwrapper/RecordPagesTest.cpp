@@ -95,6 +95,8 @@ std::function<std::unique_ptr<ListPage>()> with(LoginFields f = outputs(4))
         auto p = std::make_unique<T>();
         if constexpr (std::is_base_of<TypedListPage, T>::value)
             p->fixedLogin = f;
+        else
+            (void)f;  // a device-wide record reads no login field
         return std::unique_ptr<ListPage>(std::move(p));
     };
 }
