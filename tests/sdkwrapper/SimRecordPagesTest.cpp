@@ -304,6 +304,47 @@ TEST_F(SimRecordPages, AFailedQueryLeavesNothingToSave)
     }
 }
 
+// Devices whose records are shorter or longer than the pages' read zeros past their end, or
+// only the part the page knows; the answer saved back is what the next query answers.
+class SimRecordSizes : public ::testing::TestWithParam<int>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        sim = new DevSim;
+        ASSERT_TRUE(sim->start({"--channels", "2", "--alarm-out-num", "2", "--param-size", "516=400", "--param-size",
+                                "723=500", "--param-size", "570=120", "--param-size", "838=700", "--param-size",
+                                "810=120", "--param-size", "818=1100", "--param-size", "725=150"}));
+        device = new Device;
+        ASSERT_TRUE(device->login(*sim));
+    }
+    static void TearDownTestSuite()
+    {
+        delete device;
+        delete sim;
+        device = nullptr;
+        sim = nullptr;
+    }
+    static DevSim* sim;
+    static Device* device;
+};
+
+DevSim* SimRecordSizes::sim = nullptr;
+Device* SimRecordSizes::device = nullptr;
+
+TEST_P(SimRecordSizes, TheAnswerSavedBackIsTheNextAnswer)
+{
+    const int page = GetParam();
+    std::string answer;
+    ASSERT_EQ(query(device->dev, page, 1000, &answer), 0);
+    ASSERT_EQ(save(device->dev, page, answer), 0);
+    std::string again;
+    ASSERT_EQ(query(device->dev, page, 1000, &again), 0);
+    EXPECT_EQ(again, answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SimRecordSizes, ::testing::Values(516, 723, 570, 838, 810, 818, 725));
+
 // ---- device rules by login fields ----
 
 TEST(SimRecordPagesKinds, ACameraKindAndTheAreaFlagChooseTheirRecords)
