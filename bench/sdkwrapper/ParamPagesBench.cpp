@@ -8,6 +8,8 @@
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
+#include "sdkwrapper/brevanto/parampages/AlarmPages.h"
+#include "sdkwrapper/brevanto/parampages/RecordPages.h"
 
 #include "Common/JsonRead.h"
 
@@ -50,6 +52,8 @@ Record patterned(const std::vector<FieldTable>& tables, size_t size, int channel
 {
     Record r(size, 0);
     for (const FieldTable& t : tables) {
+        if (t.recordSize != size)
+            continue;  // another record of the page (a search entry, an area form)
         for (const Field* f = t.begin; f != t.end; ++f) {
             const uint32_t elements = (f->count ? f->count : 1u) * (f->inner ? f->inner : 1u);
             for (uint32_t e = 0; e < elements; ++e) {
@@ -82,8 +86,13 @@ Case listCase(int id)
 {
     auto page = std::shared_ptr<ListPage>(dynamic_cast<ListPage*>(find_param_page(id)), [](ListPage*) {});
     auto records = std::make_shared<std::vector<Record>>();
-    for (int ch = 0; ch < kChannels; ++ch)
+    // A device-wide record is one; the others one per channel.
+    const int n = dynamic_cast<HeadPage*>(page.get()) ? 1 : kChannels;
+    for (int ch = 0; ch < n; ++ch) {
         records->push_back(patterned(page->tables(), page->recordSize(), ch));
+        if (id == 725)
+            putU32(records->back().data() + 8, 16);  // the polygon's points in use: all
+    }
     Case c;
     c.id = id;
     c.bytes = page->recordSize() * records->size();
@@ -183,12 +192,45 @@ Case usersCase()
     return c;
 }
 
+// The PTZ linkage: 64 channel records and the 65544-byte preset table, answered as one object
+// with 256 x 256 numbers; the save takes the records' array.
+Case ptzCase()
+{
+    auto page = std::make_shared<AlarmPtz>();
+    auto records = std::make_shared<std::vector<Record>>();
+    for (int ch = 0; ch < kChannels; ++ch)
+        records->push_back(patterned(page->tables(), page->recordSize(), ch));
+    auto presets = std::make_shared<Record>(AlarmPtz::kPresetTableSize);
+    for (size_t i = 0; i < presets->size(); ++i)
+        (*presets)[i] = uint8_t(i % 3 == 0);
+    Case c;
+    c.id = 814;
+    c.bytes = page->recordSize() * records->size() + presets->size();
+    c.query = [page, records, presets] { return writeAnswer(page->answer(*records, *presets)); };
+    c.save = [page, records](const std::string& text) {
+        Json::Value root;
+        if (!bvcommon::json::parse(text, &root) || !root.isObject() || !root["AllChData"].isArray())
+            return false;
+        const Json::Value& all = root["AllChData"];
+        std::vector<Record> copy = *records;
+        std::string bad;
+        for (Json::ArrayIndex i = 0; i < all.size() && i < copy.size(); ++i)
+            if (!page->apply(all[i], copy[i], &bad))
+                return false;
+        benchmark::DoNotOptimize(copy.data());
+        return true;
+    };
+    return c;
+}
+
 std::vector<Case> cases()
 {
     std::vector<Case> all;
     for (const PageRow& row : pageTable()) {
         CParamBase* page = find_param_page(row.id);
-        if (dynamic_cast<ListPage*>(page))
+        if (row.id == 814)
+            all.push_back(ptzCase());
+        else if (dynamic_cast<ListPage*>(page))
             all.push_back(listCase(row.id));
         else if (row.id == 524)
             all.push_back(generalCase());
@@ -255,6 +297,11 @@ void BM_PagesAgainstBaseline(benchmark::State& state)
             total.baseline += t.baseline;
             const double ratio = t.baseline > 0 ? t.pages / t.baseline : 0;
             state.counters["ratio_" + std::to_string(c.id)] = ratio;
+            if (c.id == 814) {
+                std::printf("PTZ linkage (%d channels and the 65544-byte preset table): page/baseline %.2f\n", kChannels,
+                            ratio);
+                continue;
+            }
             char part[64];
             std::snprintf(part, sizeof part, " %d %.2f", c.id, ratio);
             line += part;

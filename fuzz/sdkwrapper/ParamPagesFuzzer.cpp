@@ -1,9 +1,13 @@
 // Every descriptor page's conversions over arbitrary bytes: the first byte picks a page, the
 // rest is its record (cut or zero-filled to the page's size, in a buffer of exactly that size,
 // so a read or write past the record is caught), answered as JSON, saved back and answered
-// again; the same bytes are also taken as a save text written into the record.
+// again; the same bytes are also taken as a save text written into the record. A first byte of
+// 0xFF picks a page of records by its id (bytes 1 and 2) instead, with the device's login fields
+// from bytes 3 to 6 (alarm outputs, kind, UI type, page control), and runs the page's own
+// conversions: its answer of the record, that answer saved back, and the bytes as a save text.
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
+#include "sdkwrapper/brevanto/parampages/RecordPages.h"
 
 #include "Common/JsonRead.h"
 
@@ -53,12 +57,69 @@ std::vector<parampages::FieldTable>& allTables()
     return *tables;
 }
 
+// The pages whose records convert through their own object and apply (areas, outputs as many
+// as the device has, segments, points), by page id.
+std::vector<std::pair<int, std::unique_ptr<parampages::ListPage>>>& recordPages()
+{
+    static auto* pages = [] {
+        auto* v = new std::vector<std::pair<int, std::unique_ptr<parampages::ListPage>>>;
+        for (const auto& row : parampages::pageTable()) {
+            auto page = row.make();
+            if (auto* p = dynamic_cast<parampages::ListPage*>(page.get())) {
+                page.release();
+                v->emplace_back(row.id, std::unique_ptr<parampages::ListPage>(p));
+            }
+        }
+        return v;
+    }();
+    return *pages;
+}
+
+void runPage(const uint8_t* data, size_t size)
+{
+    auto& pages = recordPages();
+    if (size < 7 || pages.empty())
+        return;
+    const int id = data[1] | (data[2] << 8);
+    size_t pick = size_t(id) % pages.size();
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].first == id)
+            pick = i;
+    parampages::ListPage& page = *pages[pick].second;
+    LoginFields f;
+    f.alarmOutNum = data[3];
+    f.devType = uint64_t(data[4] & 0xF) << 40;
+    f.uiType = data[5];
+    f.pageControl = data[6];
+    f.analogChNum = data[3];
+    if (auto* typed = dynamic_cast<parampages::TypedListPage*>(&page))
+        typed->fixedLogin = f;
+    data += 7;
+    size -= 7;
+    parampages::Record record(page.recordSize(), 0);
+    std::memcpy(record.data(), data, std::min(size, record.size()));
+    const std::string text = parampages::writeAnswer(page.object(record, 0));
+    Json::Value parsed;
+    std::string bad;
+    if (bvcommon::json::parse(text, &parsed))
+        page.apply(parsed, record, &bad);  // refused only where a device count passes the room
+    Json::Value save;
+    if (bvcommon::json::parse(reinterpret_cast<const char*>(data), size, &save))
+        page.apply(save, record, &bad);
+    if (record.size() != page.recordSize())
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    if (data[0] == 0xFF) {
+        runPage(data, size);
+        return 0;
+    }
     const auto& tables = allTables();
     const parampages::FieldTable& t = tables[data[0] % tables.size()];
     std::unique_ptr<uint8_t[]> record(new uint8_t[t.recordSize]);

@@ -287,7 +287,7 @@ TEST(FieldCheck, EveryRegisteredPageIsBuiltAndSound)
         EXPECT_EQ(checkPage(*page), "") << row.id;
         EXPECT_NE(find_param_page(row.id), nullptr) << row.id;
     }
-    EXPECT_EQ(find_param_page(516), nullptr) << "an unbuilt page answers -11";
+    EXPECT_EQ(find_param_page(12345), nullptr) << "an id without a page answers -11";
 }
 
 // ---- round trips ----

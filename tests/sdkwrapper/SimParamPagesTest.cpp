@@ -171,7 +171,7 @@ TEST(SimParamPagesHeld, SavesWithoutAQueryOfTheSameDeviceSendNothingAndLogoutDro
         << "four channels do not fit B's two records";
     EXPECT_EQ(b.count("param-set"), 0);
 
-    EXPECT_EQ(query(da.dev, 516, 1000, &answerB), -11) << "an unbuilt page";
+    EXPECT_EQ(query(da.dev, 12345, 1000, &answerB), -11) << "an id without a page";
     EXPECT_EQ(bv_set_param(da.dev, envelope(714, 2).c_str(), R"({"AFMode":1})"), -1) << "no single-channel query of 2";
 
     std::string clock;

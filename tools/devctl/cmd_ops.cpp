@@ -155,6 +155,13 @@ int runParam(QCommandLineParser& args)
     qt_cms_register_callback(vendor, h, &cb);
     const QByteArray envelope = args.value("request").toUtf8();
     int r = 0;
+    // A page saves into what its last query of this device fetched, as the configuration pages
+    // query before they save: --first runs those queries in this session.
+    for (const QString& first : args.values("first")) {
+        std::vector<char> answer(4 << 20, 0);
+        const int q = qt_query_param(vendor, h, first.toUtf8().constData(), answer.data(), int(answer.size()));
+        printLine("first: " + num(q) + '\n');
+    }
     if (args.isSet("data")) {
         r = qt_set_param(vendor, h, envelope.constData(), args.value("data").toUtf8().constData());
         printLine("set: " + num(r) + '\n');
@@ -252,6 +259,8 @@ const Command paramCmd("param", "query (or with --data set) a parameter page and
                        [](QCommandLineParser& p) {
                            p.addOption({"request", "envelope {\"message\", \"type\", \"data\"}", "json"});
                            p.addOption({"data", "the text to set", "text"});
+                           p.addOption({"first", "an envelope queried before, as the pages query before a save (repeatable)",
+                                        "json"});
                            p.addOption({"wait", "wait this long for web messages (ms)", "ms", "0"});
                        },
                        runParam);

@@ -63,6 +63,10 @@ int runPages(QCommandLineParser& args)
         if (!dynamic_cast<const parampages::ParamPage*>(page.get()))
             continue;  // not a page of binary records
         const uint32_t ops = page->operations();
+        // Saves that are commands, not the answer written back: restoring factory settings,
+        // binding and freeing IP channels.
+        if (row.id == 521 || row.id == 530)
+            continue;
         int queryType = 0;
         int saveType = 0;
         std::string data;
@@ -86,7 +90,12 @@ int runPages(QCommandLineParser& args)
             continue;
         }
         const std::string first(answer.data());
-        r = qt_set_param(vendor, h, envelope(row.id, saveType, "").c_str(), first.c_str());
+        // The PTZ linkage answers an object and saves the array of its records.
+        Json::Value parsedFirst;
+        std::string back = first;
+        if (bvcommon::json::parse(first, &parsedFirst) && parsedFirst.isObject() && parsedFirst.isMember("AllChData"))
+            back = Json::FastWriter().write(parsedFirst["AllChData"]);
+        r = qt_set_param(vendor, h, envelope(row.id, saveType, "").c_str(), back.c_str());
         if (r != 0) {
             printLine(head + "save " + QByteArray::number(r) + '\n');
             ++bad;
