@@ -16,12 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)doc.root->toXml();
     const XmlNode* body = doc.root->child("Body");
     const XmlNode* answer = nullptr;
-    if (body)
-        for (const auto& c : body->children)
-            if (!c->isText) {
-                answer = c.get();
-                break;
-            }
+    if (body && !body->children.empty())
+        answer = body->children.front().get();
     if (!answer)
         return 0;
     Capabilities caps;

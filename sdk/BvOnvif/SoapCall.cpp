@@ -184,16 +184,13 @@ SoapResult SoapClient::once(const std::string& path, const std::string& bodyXml,
     if (!answer.doc.ok())
         return SoapResult::BadAnswer;
     const XmlNode& env = *answer.doc.root;
-    if (env.name != "Envelope" || (env.ns != ns::kSoapEnv && env.ns != ns::kSoap11Env))
+    if (env.name != "Envelope" || (env.ns() != ns::kSoapEnv && env.ns() != ns::kSoap11Env))
         return SoapResult::BadAnswer;
-    const XmlNode* body = env.child("Body", env.ns.c_str());
+    const XmlNode* body = env.child("Body", env.ns().c_str());
     if (!body)
         return SoapResult::BadAnswer;
-    for (const auto& c : body->children)
-        if (!c->isText) {
-            answer.body = c.get();
-            break;
-        }
+    if (!body->children.empty())
+        answer.body = body->children.front().get();
     if (answer.body && answer.body->name == "Fault") {
         const XmlNode* reason = answer.body->path("Reason/Text");
         answer.faultText = reason ? reason->value() : std::string();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 namespace bvonvif {
@@ -15,26 +16,29 @@ const char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// "uri\nlocal\nprefix", "uri\nlocal" or "local".
-void splitName(const char* qname, std::string& ns, std::string& local, std::string& prefix)
+bool blank(const std::string& s)
 {
-    const char* a = std::strchr(qname, kSep);
-    if (!a) {
-        ns.clear();
-        local = qname;
-        prefix.clear();
-        return;
-    }
-    ns.assign(qname, size_t(a - qname));
-    const char* b = std::strchr(a + 1, kSep);
-    if (!b) {
-        local = a + 1;
-        prefix.clear();
-        return;
-    }
-    local.assign(a + 1, size_t(b - a - 1));
-    prefix = b + 1;
+    for (char c : s)
+        if (!isSpace(c))
+            return false;
+    return true;
 }
+
+// The URIs and prefixes of one document, each kept once (a document uses a handful).
+struct NamePool
+{
+    std::deque<std::string> names;
+    const std::string* intern(const char* s, size_t n)
+    {
+        if (n == 0)
+            return &emptyName();
+        for (const std::string& e : names)
+            if (e.size() == n && std::memcmp(e.data(), s, n) == 0)
+                return &e;
+        names.emplace_back(s, n);
+        return &names.back();
+    }
+};
 
 struct Builder
 {
@@ -43,6 +47,7 @@ struct Builder
     std::unique_ptr<XmlNode> root;
     std::vector<XmlNode*> stack;
     std::vector<XmlAttr> pendingNs;
+    std::shared_ptr<NamePool> pool = std::make_shared<NamePool>();
     size_t elements = 0;
     XmlError error = XmlError::None;
 
@@ -51,6 +56,27 @@ struct Builder
         if (error == XmlError::None)
             error = e;
         XML_StopParser(parser, XML_FALSE);
+    }
+
+    // "uri\nlocal\nprefix", "uri\nlocal" or "local".
+    void split(const char* qname, const std::string*& ns, std::string& local, const std::string*& prefix)
+    {
+        const char* a = std::strchr(qname, kSep);
+        if (!a) {
+            ns = &emptyName();
+            local = qname;
+            prefix = &emptyName();
+            return;
+        }
+        ns = pool->intern(qname, size_t(a - qname));
+        const char* b = std::strchr(a + 1, kSep);
+        if (!b) {
+            local = a + 1;
+            prefix = &emptyName();
+            return;
+        }
+        local.assign(a + 1, size_t(b - a - 1));
+        prefix = pool->intern(b + 1, std::strlen(b + 1));
     }
 };
 
@@ -64,12 +90,12 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
     if (int(b->stack.size()) + 1 > b->limits.maxDepth)
         return b->fail(XmlError::TooDeep);
     auto node = std::make_unique<XmlNode>();
-    splitName(name, node->ns, node->name, node->prefix);
+    b->split(name, node->nsp, node->name, node->prefixp);
     node->attrs = std::move(b->pendingNs);
     b->pendingNs.clear();
     for (int i = 0; atts[i] && atts[i + 1]; i += 2) {
         XmlAttr a;
-        splitName(atts[i], a.ns, a.name, a.prefix);
+        b->split(atts[i], a.nsp, a.name, a.prefixp);
         a.value = atts[i + 1];
         node->attrs.push_back(std::move(a));
     }
@@ -79,7 +105,11 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
             return b->fail(XmlError::Malformed);
         b->root = std::move(node);
     } else {
-        b->stack.back()->children.push_back(std::move(node));
+        XmlNode* parent = b->stack.back();
+        // Text that only separates elements is no content.
+        if (parent->children.empty() && blank(parent->text))
+            parent->text.clear();
+        parent->children.push_back(std::move(node));
     }
     b->stack.push_back(raw);
 }
@@ -87,8 +117,12 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts)
 void XMLCALL onEnd(void* data, const XML_Char*)
 {
     auto* b = static_cast<Builder*>(data);
-    if (!b->stack.empty())
-        b->stack.pop_back();
+    if (b->stack.empty())
+        return;
+    XmlNode* n = b->stack.back();
+    if (!n->children.empty() && blank(n->text))
+        n->text.clear();
+    b->stack.pop_back();
 }
 
 void XMLCALL onText(void* data, const XML_Char* s, int len)
@@ -97,23 +131,26 @@ void XMLCALL onText(void* data, const XML_Char* s, int len)
     if (b->error != XmlError::None || b->stack.empty() || len <= 0)
         return;
     XmlNode* top = b->stack.back();
-    if (!top->children.empty() && top->children.back()->isText) {
-        top->children.back()->text.append(s, size_t(len));
-        return;
+    // White space after a child element adds nothing to an element that has children.
+    if (!top->children.empty() && top->text.empty()) {
+        bool allSpace = true;
+        for (int i = 0; i < len && allSpace; ++i)
+            allSpace = isSpace(s[i]);
+        if (allSpace)
+            return;
     }
-    auto t = std::make_unique<XmlNode>();
-    t->isText = true;
-    t->text.assign(s, size_t(len));
-    top->children.push_back(std::move(t));
+    top->text.append(s, size_t(len));
 }
 
 void XMLCALL onNsStart(void* data, const XML_Char* prefix, const XML_Char* uri)
 {
     auto* b = static_cast<Builder*>(data);
     XmlAttr a;
-    a.ns = kXmlnsUri;
+    static const std::string xmlnsUri = kXmlnsUri;
+    static const std::string xmlns = "xmlns";
+    a.nsp = &xmlnsUri;
     if (prefix) {
-        a.prefix = "xmlns";
+        a.prefixp = &xmlns;
         a.name = prefix;
     } else {
         a.name = "xmlns";
@@ -136,33 +173,6 @@ void XMLCALL onEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int
 int XMLCALL onExternalRef(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*)
 {
     return XML_STATUS_ERROR;
-}
-
-// Drops the white space that only separates elements.
-void dropBlankText(XmlNode& n)
-{
-    bool hasElement = false;
-    for (const auto& c : n.children)
-        if (!c->isText)
-            hasElement = true;
-    std::vector<std::unique_ptr<XmlNode>> kept;
-    kept.reserve(n.children.size());
-    for (auto& c : n.children) {
-        if (c->isText) {
-            bool blank = true;
-            for (char ch : c->text)
-                if (!isSpace(ch)) {
-                    blank = false;
-                    break;
-                }
-            if (blank && (hasElement || c->text.empty()))
-                continue;
-        } else {
-            dropBlankText(*c);
-        }
-        kept.push_back(std::move(c));
-    }
-    n.children = std::move(kept);
 }
 
 std::string writtenName(const std::string& prefix, const std::string& name)
@@ -195,38 +205,38 @@ void jsonString(std::string& out, const std::string& s)
 
 void jsonValue(std::string& out, const XmlNode& n);
 
-// Members of an element: attributes (unless skipped), then children grouped by name in the
-// order their names first occur.
-void jsonMembers(std::string& out, const XmlNode& n, bool withAttrs, bool& first)
+void jsonAttrs(std::string& out, const XmlNode& n, bool& first)
 {
-    auto comma = [&] {
+    for (const XmlAttr& a : n.attrs) {
         if (!first)
             out += ',';
         first = false;
-    };
-    if (withAttrs)
-        for (const XmlAttr& a : n.attrs) {
-            comma();
-            jsonString(out, "@" + writtenName(a.prefix, a.name));
-            out += ':';
-            jsonString(out, a.value);
-        }
-    std::vector<std::string> names;
+        jsonString(out, "@" + writtenName(a.prefix(), a.name));
+        out += ':';
+        jsonString(out, a.value);
+    }
+}
+
+// Children grouped by name in the order their names first occur.
+void jsonChildren(std::string& out, const XmlNode& n, bool& first)
+{
+    std::vector<const std::string*> names;
     std::vector<std::vector<const XmlNode*>> groups;
     for (const auto& c : n.children) {
-        const std::string key = c->isText ? std::string("#text") : c->name;
         size_t i = 0;
-        while (i < names.size() && names[i] != key)
+        while (i < names.size() && *names[i] != c->name)
             ++i;
         if (i == names.size()) {
-            names.push_back(key);
+            names.push_back(&c->name);
             groups.emplace_back();
         }
         groups[i].push_back(c.get());
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        comma();
-        jsonString(out, names[i]);
+        if (!first)
+            out += ',';
+        first = false;
+        jsonString(out, *names[i]);
         out += ':';
         if (groups[i].size() == 1) {
             jsonValue(out, *groups[i][0]);
@@ -244,66 +254,46 @@ void jsonMembers(std::string& out, const XmlNode& n, bool withAttrs, bool& first
 
 void jsonValue(std::string& out, const XmlNode& n)
 {
-    if (n.isText) {
-        jsonString(out, n.text);
-        return;
-    }
-    const bool oneText = n.children.size() == 1 && n.children[0]->isText;
-    if (!n.attrs.empty()) {
-        out += '{';
-        bool first = true;
-        if (oneText) {
-            jsonString(out, "#text");
-            out += ':';
-            jsonString(out, n.children[0]->text);
-            first = false;
-            for (const XmlAttr& a : n.attrs) {
-                out += ',';
-                jsonString(out, "@" + writtenName(a.prefix, a.name));
-                out += ':';
-                jsonString(out, a.value);
-            }
-        } else {
-            jsonMembers(out, n, true, first);
-        }
-        out += '}';
-        return;
-    }
-    if (n.children.empty()) {
-        out += "null";
-        return;
-    }
-    if (oneText) {
-        jsonString(out, n.children[0]->text);
+    const bool hasText = !n.text.empty();
+    if (n.attrs.empty() && n.children.empty()) {
+        if (hasText)
+            jsonString(out, n.text);
+        else
+            out += "null";
         return;
     }
     out += '{';
     bool first = true;
-    jsonMembers(out, n, false, first);
+    if (hasText) {
+        // Text beside attributes comes first; text beside elements before them.
+        jsonString(out, "#text");
+        out += ':';
+        jsonString(out, n.text);
+        first = false;
+    }
+    jsonAttrs(out, n, first);
+    jsonChildren(out, n, first);
     out += '}';
 }
 
 void writeXml(std::string& out, const XmlNode& n)
 {
-    if (n.isText) {
-        out += xmlEscape(n.text);
-        return;
-    }
-    const std::string tag = writtenName(n.prefix, n.name);
+    const std::string tag = writtenName(n.prefix(), n.name);
     out += '<';
     out += tag;
     for (const XmlAttr& a : n.attrs) {
         out += ' ';
-        out += writtenName(a.prefix, a.name);
+        out += writtenName(a.prefix(), a.name);
         out += "=\"";
         out += xmlEscape(a.value);
         out += '"';
     }
-    if (n.children.empty()) {
+    if (n.children.empty() && n.text.empty()) {
         out += "/>";
         return;
     }
     out += '>';
+    out += xmlEscape(n.text);
     for (const auto& c : n.children)
         writeXml(out, *c);
     out += "</";
@@ -313,10 +303,16 @@ void writeXml(std::string& out, const XmlNode& n)
 
 }  // namespace
 
+const std::string& emptyName()
+{
+    static const std::string empty;
+    return empty;
+}
+
 const XmlNode* XmlNode::child(const char* local, const char* nsUri) const
 {
     for (const auto& c : children)
-        if (!c->isText && c->name == local && (!nsUri || c->ns == nsUri))
+        if (c->name == local && (!nsUri || c->ns() == nsUri))
             return c.get();
     return nullptr;
 }
@@ -325,7 +321,7 @@ std::vector<const XmlNode*> XmlNode::childrenNamed(const char* local, const char
 {
     std::vector<const XmlNode*> out;
     for (const auto& c : children)
-        if (!c->isText && c->name == local && (!nsUri || c->ns == nsUri))
+        if (c->name == local && (!nsUri || c->ns() == nsUri))
             out.push_back(c.get());
     return out;
 }
@@ -348,10 +344,7 @@ const XmlNode* XmlNode::path(const std::string& localPath) const
 
 std::string XmlNode::value() const
 {
-    std::string s;
-    for (const auto& c : children)
-        if (c->isText)
-            s += c->text;
+    const std::string& s = text;
     size_t a = 0, b = s.size();
     while (a < b && isSpace(s[a]))
         ++a;
@@ -363,7 +356,7 @@ std::string XmlNode::value() const
 std::string XmlNode::attr(const char* local, const std::string& fallback) const
 {
     for (const XmlAttr& a : attrs)
-        if (a.name == local && a.ns != kXmlnsUri)
+        if (a.name == local && a.ns() != kXmlnsUri)
             return a.value;
     return fallback;
 }
@@ -371,7 +364,7 @@ std::string XmlNode::attr(const char* local, const std::string& fallback) const
 bool XmlNode::hasAttr(const char* local) const
 {
     for (const XmlAttr& a : attrs)
-        if (a.name == local && a.ns != kXmlnsUri)
+        if (a.name == local && a.ns() != kXmlnsUri)
             return true;
     return false;
 }
@@ -422,8 +415,8 @@ XmlDoc parseXml(const char* data, size_t size, const XmlLimits& limits)
     }
     XML_ParserFree(b.parser);
     if (doc.error == XmlError::None) {
-        dropBlankText(*b.root);
         doc.root = std::move(b.root);
+        doc.names = b.pool;
     }
     return doc;
 }
@@ -448,7 +441,7 @@ std::string xmlEscape(const std::string& text)
 std::string xmlToJson(const XmlNode& node)
 {
     std::string out = "{";
-    jsonString(out, node.isText ? std::string("#text") : node.name);
+    jsonString(out, node.name);
     out += ':';
     jsonValue(out, node);
     out += '}';

@@ -20,32 +20,40 @@ struct XmlLimits
     size_t maxElements = 50000;
 };
 
+// Namespace URIs and prefixes are kept once per document; nodes point at them.
+const std::string& emptyName();
+
 struct XmlAttr
 {
-    std::string ns;      // namespace URI, empty when unqualified
-    std::string name;    // local name
-    std::string prefix;  // as written, for the JSON view and write-back
+    const std::string* nsp = &emptyName();      // namespace URI, empty when unqualified
+    std::string name;                           // local name
+    const std::string* prefixp = &emptyName();  // as written, for the JSON view and write-back
     std::string value;
+    const std::string& ns() const { return *nsp; }
+    const std::string& prefix() const { return *prefixp; }
 };
 
 struct XmlNode
 {
-    std::string ns;
+    const std::string* nsp = &emptyName();
     std::string name;
-    std::string prefix;
+    const std::string* prefixp = &emptyName();
     std::vector<XmlAttr> attrs;
-    // Children in document order; text runs between elements are kept as nodes with an empty
-    // name and isText set.
+    // Child elements in document order.
     std::vector<std::unique_ptr<XmlNode>> children;
-    bool isText = false;
-    std::string text;  // the text of a text node
+    // The element's own text (its text runs joined; white space that only separates child
+    // elements is dropped). Text mixed with elements is written back before them.
+    std::string text;
+
+    const std::string& ns() const { return *nsp; }
+    const std::string& prefix() const { return *prefixp; }
 
     // The first child element with this local name (and namespace, when ns is not null).
     const XmlNode* child(const char* local, const char* ns = nullptr) const;
     std::vector<const XmlNode*> childrenNamed(const char* local, const char* ns = nullptr) const;
     // Follows local names ("Capabilities/Media/XAddr"); null when a step is missing.
     const XmlNode* path(const std::string& localPath) const;
-    // The element's text content (its direct text nodes joined), trimmed of white space.
+    // The element's text, trimmed of white space.
     std::string value() const;
     // The attribute's value by local name, or the fallback.
     std::string attr(const char* local, const std::string& fallback = std::string()) const;
@@ -66,6 +74,7 @@ enum class XmlError {
 struct XmlDoc
 {
     std::unique_ptr<XmlNode> root;
+    std::shared_ptr<const void> names;  // the URIs and prefixes the nodes point at
     XmlError error = XmlError::None;
     std::string message;
     bool ok() const { return root && error == XmlError::None; }

@@ -58,22 +58,26 @@ class Camera:
     def __init__(self, index, args):
         self.index = index
         self.args = args
-        self.port = 0
         self.user = args.user
         self.password = args.password
         self.clock_offset = args.clock_offset
         self.manual = args.date_type == "Manual"
         self.tz = args.time_zone
         self.seen_nonces = set()
-        # The last twelve hex digits of the endpoint are the camera's MAC.
-        self.mac = "00163e%06x" % (0x100000 + index)
-        self.endpoint = "urn:uuid:%08x-0000-4000-8000-%s" % (0x5eed0000 + index, self.mac)
+        self.set_port(0)
         mixed = args.mixed_case_paths
         self.paths = {
             "device": "/onvif/device_service",
             "media": "/onvif/Media_Service" if mixed else "/onvif/media_service",
             "media2": "/onvif/Media2_Service" if mixed else "/onvif/media2_service",
         }
+
+    def set_port(self, port):
+        """The port names the camera: its MAC (the last twelve hex digits of its endpoint) and
+        endpoint differ from every other simulated camera's, in this process or another."""
+        self.port = port
+        self.mac = "00163e%06x" % (0x100000 + port)
+        self.endpoint = "urn:uuid:%08x-0000-4000-8000-%s" % (0x5eed0000 + self.index, self.mac)
 
     # ---- clock
     def now(self):
@@ -431,7 +435,7 @@ async def main():
     for i, cam in enumerate(cameras):
         port = args.port + i if args.port else 0
         server = await asyncio.start_server(cam.serve, "127.0.0.1", port, reuse_address=True)
-        cam.port = server.sockets[0].getsockname()[1]
+        cam.set_port(server.sockets[0].getsockname()[1])
         servers.append(server)
         event("camera", index=i, port=cam.port, sources=args.sources, mac=cam.mac)
     state = {"stray": args.stray}
