@@ -17,6 +17,7 @@ import asyncio
 import base64
 import datetime
 import hashlib
+import re
 import socket
 import struct
 import sys
@@ -47,6 +48,23 @@ def event(name, **kv):
     parts = ["EVENT", name] + ["%s=%s" % (k, str(v).replace(" ", "_")) for k, v in kv.items()]
     sys.stdout.write(" ".join(parts) + "\n")
     sys.stdout.flush()
+
+
+def parse_created(text):
+    """An xsd:dateTime as UsernameTokens carry it ("2026-12-19T10:00:00Z", with or without
+    fractions of a second, "Z" or an offset); seconds since the epoch, or None."""
+    m = re.fullmatch(r"(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|[+-]\d{2}:\d{2})?", text)
+    if not m:
+        return None
+    try:
+        when = datetime.datetime(*(int(m.group(i)) for i in range(1, 7)), tzinfo=datetime.timezone.utc)
+    except ValueError:
+        return None
+    zone = m.group(8)
+    shift = 0
+    if zone and zone != "Z":
+        shift = (int(zone[1:3]) * 60 + int(zone[4:6])) * 60 * (1 if zone[0] == "+" else -1)
+    return when.timestamp() + float(m.group(7) or 0) - shift
 
 
 def esc(text):
@@ -106,14 +124,12 @@ class Camera:
             return "bad-nonce"
         if len(nonce) < 8:
             return "short-nonce"
-        try:
-            when = datetime.datetime.strptime(created, "%Y-%m-%dT%H:%M:%SZ").replace(
-                tzinfo=datetime.timezone.utc).timestamp()
-        except ValueError:
+        when = parse_created(created)
+        if when is None:
             return "bad-created"
         if abs(when - self.now()) > 5:
             return "stale"
-        if nonce in self.seen_nonces:
+        if nonce in self.seen_nonces and not self.args.allow_nonce_reuse:
             return "replay"
         expect = base64.b64encode(hashlib.sha1(nonce + created.encode() + self.password.encode()).digest()).decode()
         if user != self.user or (pw.text or "").strip() != expect:
@@ -425,6 +441,8 @@ async def main():
     ap.add_argument("--clock-offset", type=float, default=0.0, help="camera clock minus real time, seconds")
     ap.add_argument("--date-type", choices=["NTP", "Manual"], default="NTP")
     ap.add_argument("--time-zone", default="UTC0")
+    ap.add_argument("--allow-nonce-reuse", action="store_true",
+                    help="accept a nonce seen before (some clients send one per session)")
     ap.add_argument("--discovery", action="store_true", help="answer WS-Discovery probes")
     ap.add_argument("--stray", action="store_true", help="send a ProbeMatch for another probe before each answer")
     ap.add_argument("--control", action="store_true")
