@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -36,6 +37,22 @@ std::string probeText(const std::string& messageId)
          "<a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</a:Action></s:Header>"
          "<s:Body><d:Probe><d:Types>dn:NetworkVideoTransmitter</d:Types><d:Scopes/></d:Probe></s:Body></s:Envelope>";
     return s;
+}
+
+// The text of the first Address element of a datagram, found without reading the XML; only
+// compared with endpoints that were read and checked before.
+std::string quickEndpoint(const char* data, size_t size)
+{
+    static const char kTag[] = "Address>";
+    const char* end = data + size;
+    const char* p = std::search(data, end, kTag, kTag + sizeof kTag - 1);
+    if (p == end)
+        return std::string();
+    p += sizeof kTag - 1;
+    const char* q = std::find(p, end, '<');
+    if (q == end || q - p > 256)
+        return std::string();
+    return std::string(p, size_t(q - p));
 }
 
 }  // namespace
@@ -112,6 +129,9 @@ void OnvifSearch::probe(const std::string& address)
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, address.c_str(), &local.sin_addr);
     in_addr ifAddr = local.sin_addr;
+    // Hundreds of cameras answer within a few milliseconds: room for all of them.
+    const int rcvbuf = 1024 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
     const unsigned char loop = 1, ttl = 1;
     ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
     ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
@@ -142,6 +162,14 @@ void OnvifSearch::probe(const std::string& address)
             const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
             if (n <= 0)
                 continue;
+            // An endpoint already reported (by this probe or another address's) is not read
+            // again: with hundreds of cameras answering every probe, reading costs the most.
+            const std::string quick = quickEndpoint(buf.data(), size_t(n));
+            if (!quick.empty()) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_seen.count(quick))
+                    continue;
+            }
             ProbeMatchInfo m;
             if (!readProbeMatch(buf.data(), size_t(n), messageId, m))
                 continue;

@@ -386,7 +386,25 @@ XmlDoc parseXml(const char* data, size_t size, const XmlLimits& limits)
     }
     Builder b;
     b.limits = limits;
-    b.parser = XML_ParserCreateNS(nullptr, kSep);
+    // One parser per thread, reset between answers: creating one costs more than reading a
+    // small answer.
+    struct ThreadParser
+    {
+        XML_Parser p = nullptr;
+        ~ThreadParser()
+        {
+            if (p)
+                XML_ParserFree(p);
+        }
+    };
+    thread_local ThreadParser cached;
+    if (cached.p && XML_ParserReset(cached.p, nullptr) != XML_TRUE) {
+        XML_ParserFree(cached.p);
+        cached.p = nullptr;
+    }
+    if (!cached.p)
+        cached.p = XML_ParserCreateNS(nullptr, kSep);
+    b.parser = cached.p;
     if (!b.parser) {
         doc.error = XmlError::Malformed;
         doc.message = "no parser";
@@ -413,7 +431,6 @@ XmlDoc parseXml(const char* data, size_t size, const XmlLimits& limits)
         doc.error = XmlError::Malformed;
         doc.message = "no element";
     }
-    XML_ParserFree(b.parser);
     if (doc.error == XmlError::None) {
         doc.root = std::move(b.root);
         doc.names = b.pool;
