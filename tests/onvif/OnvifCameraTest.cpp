@@ -195,6 +195,21 @@ TEST_F(OnvifCamera, WrongPasswordAndUnreachableRepeatEveryPass)
     EXPECT_EQ(codes, (std::vector<int>{0, 2, 0, 2}));
 }
 
+// A camera that is away at login and comes up later is logged in by the next pass, through the
+// same handle.
+TEST_F(OnvifCamera, LogsInOnceTheCameraComesUp)
+{
+    const quint16 port = bvtest::freeLoopbackPort();
+    Connection conn;
+    conn.h = connect(port);
+    ASSERT_TRUE(rec.waitCode(2, 1));
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--port", QString::number(port), "--sources", "4"}));
+    ASSERT_TRUE(rec.waitCode(101));
+    const std::vector<int> codes = rec.codesNow();
+    EXPECT_EQ(std::vector<int>(codes.end() - 5, codes.end()), (std::vector<int>{0, 890, 611, 190, 101}));
+}
+
 TEST_F(OnvifCamera, StopMidPassEndsEverything)
 {
     bvtest::OnvifSim sim;
