@@ -257,6 +257,10 @@ class Camera:
                                '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec))
             out.append('</%s:GetProfilesResponse>' % pre)
             return "".join(out)
+        if op == "GetVideoSources" and not media2:
+            return "<trt:GetVideoSourcesResponse>%s</trt:GetVideoSourcesResponse>" % "".join(
+                '<trt:VideoSources token="%s"><tt:Framerate>25</tt:Framerate><tt:Resolution><tt:Width>1920</tt:Width>'
+                '<tt:Height>1080</tt:Height></tt:Resolution></trt:VideoSources>' % src for src in self.sources())
         if op == "GetStreamUri":
             token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
             for p in self.profiles():
