@@ -17,16 +17,18 @@ using bvonvif::OnvifSession;
 
 namespace {
 
+// Never destroyed: a stop that comes during the process's exit (a device object destroyed by
+// another static) still finds its table.
 bvcommon::HandleTable<OnvifSession>& sessions()
 {
-    static bvcommon::HandleTable<OnvifSession> t;
-    return t;
+    static auto* t = new bvcommon::HandleTable<OnvifSession>;
+    return *t;
 }
 
 bvcommon::HandleTable<OnvifSearch>& searches()
 {
-    static bvcommon::HandleTable<OnvifSearch> t;
-    return t;
+    static auto* t = new bvcommon::HandleTable<OnvifSearch>;
+    return *t;
 }
 
 std::shared_ptr<OnvifSession> session(void* handle)

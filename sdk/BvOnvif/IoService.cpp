@@ -4,8 +4,10 @@ namespace bvonvif {
 
 IoService& IoService::instance()
 {
-    static IoService s;
-    return s;
+    // Never destroyed, so that a process that ends without BvOnvifRelease does not end on a
+    // running thread's destructor.
+    static auto* s = new IoService;
+    return *s;
 }
 
 void IoService::start()

@@ -9,10 +9,12 @@ namespace onvifentry {
 
 using Table = bvcommon::HandleTable<CONVIFDevice>;
 
+// Never destroyed: a device left at exit is not logged out by a static destructor after the
+// library's tables are gone.
 Table& devices()
 {
-    static Table t;
-    return t;
+    static auto* t = new Table;
+    return *t;
 }
 
 std::shared_ptr<CONVIFDevice> deviceOf(void* handle)
