@@ -418,6 +418,18 @@ TEST(OnvifLoginAnswer, BlockFields)
     EXPECT_FALSE(v.isMember("UI52Type"));
 }
 
+TEST(OnvifLoginAnswer, StatusTexts)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "connecting"}, {2, "close"},    {3, "close"},      {4, "close"},       {101, "success"},
+        {103, "user or password error"},    {104, "user or password error"},       {106, "user no right"},
+        {111, "force change password"},     {122, "relay mode"}, {105, ""},        {109, ""},
+        {123, ""},        {190, ""},        {611, ""},         {890, ""},          {-1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(onvif_connection::status_text(c.first), c.second) << c.first;
+}
+
 TEST(OnvifSearchJson, RecordFields)
 {
     SearchDevRsp r{};
