@@ -20,6 +20,8 @@ PACKAGES=(
   libboost-dev libboost-system-dev libssl-dev libjsoncpp-dev rapidjson-dev libinih-dev
   # the LAN multicast messages (generated at build time)
   libprotobuf-dev protobuf-compiler
+  # the bounded reader of ONVIF camera answers
+  libexpat1-dev
   # device list spreadsheets: written by libxlsxwriter, read over QuaZip; openpyxl checks them in tests
   libxlsxwriter-dev libquazip1-qt5-dev python3-openpyxl
   # device ID QR codes; zbarimg reads them back in tests

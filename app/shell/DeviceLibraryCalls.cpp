@@ -4,7 +4,9 @@
 
 #include "BvNet/BvNet.h"
 #include "BvPlay/BvPlay.h"
+#include "BvOnvif/BvOnvif.h"
 #include "sdkwrapper/OnvifAdapter.h"
+#include "sdkwrapper/onvif/CONVIFDevice.h"
 
 #include <QDebug>
 
@@ -26,10 +28,12 @@ DeviceLibraries::Calls DeviceLibraries::realCalls()
             qWarning() << "device libraries: play library failed to start:" << rc;
     };
     c.playDeinit = [] { BvPlayDeinitPlayLib(); };
-    // The ONVIF library is not part of the build yet: its start registers the adapter's "not
-    // supported" entries (the ONVIF support will register its own here) and its release does
-    // nothing.
-    c.onvifInit = [] { registerOnvifEntries(onvifNotSupportedEntries()); };
-    c.onvifRelease = [] {};
+    // The ONVIF library's I/O thread, then the adapter's entries for vendor 3.
+    c.onvifInit = [] {
+        BvOnvifInit();
+        registerOnvifEntries(onvifSupportEntries());
+        qDebug() << "device libraries: ONVIF library ready";
+    };
+    c.onvifRelease = [] { BvOnvifRelease(); };
     return c;
 }

@@ -131,7 +131,7 @@ const std::map<std::string, std::array<long long, 5>> kExpected = {
     {"cms_register_callback", {-5, -1, -1, -1, -1}},
 };
 
-// As start-up does: the ONVIF entries are the adapter's "not supported" set.
+// The adapter's own "not supported" set (start-up registers the ONVIF support's entries instead).
 const bool g_onvifRegistered = registerOnvifEntries(onvifNotSupportedEntries());
 
 int g_onvifLogins = 0;

@@ -6,9 +6,11 @@
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/SrpMemoryFile.h"
 #include "sdkwrapper/devBase.h"
+#include "sdkwrapper/onvif/CONVIFDevice.h"
 #include "sdkwrapper/qt_dispatch.h"
 
 #include "BvNet/BvNet.h"
+#include "BvOnvif/BvOnvif.h"
 #include "BvPlay/BvPlay.h"
 
 #include <QCoreApplication>
@@ -116,6 +118,11 @@ Session::Session(const QCommandLineParser& args) : m_args(args)
     std::signal(SIGTERM, onSignal);
     BvNetInit();
     BvPlayInitPlayLib(4, 0, nullptr);
+    if (args.value("vendor") == QLatin1String("3")) {
+        m_vendor = VendorOnvif;
+        BvOnvifInit();
+        registerOnvifEntries(onvifSupportEntries());
+    }
     SrpMemoryFile::useIn(args.value("data-folder"));
     // The libraries' log files go to a folder of our own, never to a guessed one.
     QString logDir = args.value("log-dir");
@@ -135,6 +142,8 @@ Session::~Session()
         devBase::destroyDev(&m_dev);
     }
     qt_sdk_wrapper_uninit(int(VendorBrevanto), nullptr);
+    if (m_vendor == VendorOnvif)
+        BvOnvifRelease();
     BvPlayDeinitPlayLib();
     BvNetRelease();
     delete m_tmp;
@@ -161,7 +170,7 @@ bool Session::login()
         }
         request.insert("protocol", protocol);
     }
-    m_dev = devBase::createDev(VendorBrevanto);
+    m_dev = devBase::createDev(m_vendor);
     const QByteArray login = QJsonDocument(request).toJson(QJsonDocument::Compact);
     _Connect_Params_ cp;
     cp.owner = &m_watcher;

@@ -1,6 +1,7 @@
 // bv-devctl's shared pieces: the command table, the output line, the wait loop and the login
 // through the UI's device object that most commands start with.
 #pragma once
+#include "sdkwrapper/VendorType.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
@@ -57,8 +58,11 @@ public:
     devBase* dev() const { return m_dev; }
     Watcher& watcher() { return m_watcher; }
     const QCommandLineParser& args() const { return m_args; }
+    // --vendor: 0 the family's devices, 3 ONVIF cameras.
+    VendorType vendor() const { return m_vendor; }
 
 private:
+    VendorType m_vendor = VendorBrevanto;
     const QCommandLineParser& m_args;
     Watcher m_watcher;
     devBase* m_dev = nullptr;

@@ -21,7 +21,7 @@ struct SearchRun
     bool ended = false;
 
     // Starts the search; the caller stops it with devBase::searchDevStop.
-    void* start(Watcher& w, const QString& first, const QString& last)
+    void* start(Watcher& w, const QString& first, const QString& last, VendorType vendor = VendorBrevanto)
     {
         w.onEvent = [this](QEvent* e) {
             if (int(e->type()) != DevEvent::LanSearch)
@@ -44,7 +44,7 @@ struct SearchRun
         }
         const QByteArray json = QJsonDocument(req).toJson(QJsonDocument::Compact);
         _Search_Params_ p;
-        p.vendor = VendorBrevanto;
+        p.vendor = vendor;
         p.owner = &w;
         p.json = json.constData();
         return devBase::searchDev(&p);

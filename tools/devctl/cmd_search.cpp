@@ -1,5 +1,6 @@
 // bv-devctl search: LAN search of the family's devices through the device object's search
-// objects, by broadcast or over --range FIRST-LAST:
+// objects, by broadcast or over --range FIRST-LAST; with --vendor 3 the WS-Discovery search of
+// ONVIF cameras:
 //   device <result JSON on one line>      (event 1001, one per device found)
 //   end <count>                           (the search's end)
 #include "LanSearchRun.h"
@@ -19,7 +20,7 @@ int runSearch(QCommandLineParser& args)
         last = r[1];
     }
     SearchRun run;
-    void* search = run.start(s.watcher(), first, last);
+    void* search = run.start(s.watcher(), first, last, s.vendor());
     const bool ended = waitFor([&] { return run.ended; }, args.value("timeout").toInt());
     devBase::searchDevStop(&search);
     return ended ? 0 : fail("the search did not end in time");

@@ -1,6 +1,6 @@
 // bv-devctl <command> [options]: device control from the command line through the UI's device
 // object. Every command takes --host, --port, --user, --password, --timeout (ms to wait for the
-// login) and --log-dir (folder of the device libraries' log files); `bv-devctl <command> --help`
+// login), --log-dir (folder of the device libraries' log files) and --vendor (3: ONVIF cameras); `bv-devctl <command> --help`
 // lists its own options. Exit 0 on success, 1 when the command failed (no login within
 // --timeout ms included), 2 for an unknown command.
 #include "DevCtl.h"
@@ -38,6 +38,7 @@ int main(int argc, char** argv)
                      {"timeout", "wait for the login in ms", "ms", "15000"},
                      {"log-dir", "folder of the device libraries' log files", "dir"},
                      {"protocol", "http or https: log in through the device's HTTP API", "protocol"},
+                     {"vendor", "0 the family's devices, 3 ONVIF cameras (--port their HTTP port)", "vendor", "0"},
                      {"data-folder", "data folder whose SRP memory file is used (the client's by default)", "dir",
                       SrpMemoryFile::clientDataFolder()}});
     if (cmd->addOptions)

@@ -1,0 +1,103 @@
+#pragma once
+// The ONVIF client library as the rest of the system reaches it: plain functions on handles,
+// the network SDK's records, callbacks with a user pointer, small integer results (0 refused or
+// unknown handle, non-zero done). Handles are integers from a table: a stopped one never
+// matches again.
+//
+// Threads: BvOnvifInit starts the one I/O thread on which every status code, channel message
+// and search result is delivered. Each connection runs its login loop, and each search its
+// per-address probes, on threads the library owns; the stop functions end and join them, and no
+// callback of a connection or search runs once its stop has returned. A callback must not call
+// back into the library.
+#include "BvNet/BvNet.h"
+#include "BvNet/BvNetSearch.h"
+
+#include <cstdint>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#pragma pack(push, 1)
+// Page flags of a logged-in camera.
+typedef struct ONVIF_PAGE_S
+{
+    uint8_t subStream;
+    uint8_t mobileStream;
+    uint8_t subStreamPage;
+    uint8_t mobileStreamPage;
+    uint8_t livePage;
+    uint8_t adminLogin;
+} ONVIF_PAGE_S;
+
+// Service flags from GetServices.
+typedef struct Onvif_ser_s
+{
+    uint8_t firmwareUpgrade;
+    uint8_t osd;
+} Onvif_ser_s;
+
+typedef struct PTZControlReq
+{
+    uint32_t channel;
+    uint32_t value;
+    uint32_t speed;
+} PTZControlReq;
+
+typedef struct NVC_PTZ_Preset_s
+{
+    char token[64];
+    char name[64];
+} NVC_PTZ_Preset_s;
+#pragma pack(pop)
+
+// Connection status codes on the status callback.
+enum {
+    BvOnvifStatusConnecting = 0,
+    BvOnvifStatusClosed = 2,
+    BvOnvifStatusLoggedIn = 101,
+    BvOnvifStatusRefused = 104,
+    BvOnvifStatusChannels = 190,     // {"data":[{"channelstatus":2|-1},...]} on the message callback
+    BvOnvifStatusChannelsEx = 611,   // the same with "ChnStatus"
+    BvOnvifStatusMultiChannel = 890,
+};
+
+enum { BvOnvifDevInfoSize = 1232, BvOnvifDevInfoChannelByte = 166 };
+
+int BvOnvifInit(void);
+void BvOnvifRelease(void);
+
+// Results one per endpoint as they arrive, then one null record at the end; a null handle when
+// no search was started. A new search stops the one before it.
+void* BvOnvifSearchDevStart(const BvNetSearchDevParam* param);
+void BvOnvifSearchDevStop(void** handle);
+// Connect, send and receive seconds of later searches (all non-zero to apply).
+int BvOnvifSetSeachTimeout(int connectSeconds, int sendSeconds, int receiveSeconds);
+
+void* BvOnvifConnectionStart(const BvNetConnectionParam* param);
+void BvOnvifConnectionStop(void** handle);
+
+int BvOnvifStartPreview(void* handle, const BvNetPreviewParam* param);
+void BvOnvifStopPreview(void* handle, int index);
+int BvOnvifReconnect(void);
+int BvOnvifGetPresets(void* handle, NVC_PTZ_Preset_s* presets, int count);
+int BvOnvifPTZControl(void* handle, unsigned command, const PTZControlReq* request);
+int BvOnvifQueryParam(void* handle, const BvNetQueryParamParam* param);
+int BvOnvifQueryParamEx(void* handle, BvNetQueryParamParamEx* param);
+int BvOnvifSetParam(void* handle, const BvNetSetParamParam* param);
+int BvOnvifRemoteTest(void* handle, const BvNetRemoteTestParam* param);
+int BvOnvifAlarmSubscribe(void* handle, int enable);
+// The computer's offset from UTC as "+08:00"; `out` holds at least 7 characters.
+int BvOnvifGetLocalTimeZone(char* out);
+int BvOnvifGetDevPages(void* handle, ONVIF_PAGE_S* pages);
+int BvOnvifGetServices(void* handle, Onvif_ser_s* services);
+// Copies up to `length` bytes of the connection's 1232-byte information block (zero-filled
+// first): 1 done, 0 for a null or unknown handle or a zero length.
+int BvOnvifGetDevInfo(void* handle, void* destination, int length);
+
+#ifdef __cplusplus
+}
+
+// Test seam: the wait between login passes (22 s by default).
+void BvOnvifSetPassIntervalMs(int ms);
+#endif

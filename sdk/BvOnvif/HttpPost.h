@@ -1,0 +1,31 @@
+#pragma once
+// SOAP's transport: one HTTP/1.1 POST per call over a fresh TCP connection, bounded in time
+// and size. A cancel flag ends any wait within 10 ms.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace bvonvif {
+
+struct HttpTimeouts
+{
+    int connectMs = 30000;
+    int sendMs = 20000;
+    int receiveMs = 30000;
+};
+
+struct HttpReply
+{
+    int status = 0;          // HTTP status; 0 when no answer arrived
+    std::string body;
+    std::string error;       // why no usable answer came (transport, limits)
+};
+
+constexpr size_t kMaxHttpHead = 16 * 1024;
+constexpr size_t kMaxHttpBody = 1024 * 1024;
+
+HttpReply httpPost(const std::string& host, uint16_t port, const std::string& path, const std::string& body,
+                   const std::string& contentType, const HttpTimeouts& timeouts,
+                   const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace bvonvif

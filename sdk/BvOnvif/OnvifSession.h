@@ -1,0 +1,69 @@
+#pragma once
+// One ONVIF camera connection: a login loop on a thread of its own that reads the clock,
+// capabilities, services, media profiles and stream addresses, reports the network SDK's
+// status codes on the I/O thread, and tries again every pass interval while it is not online.
+#include "BvOnvif.h"
+#include "OnvifAnswers.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bvonvif {
+
+void setPassIntervalMs(int ms);
+
+class OnvifSession : public std::enable_shared_from_this<OnvifSession>
+{
+public:
+    explicit OnvifSession(const BvNetConnectionParam& p);
+    ~OnvifSession();
+    void start();
+    // Ends the loop and joins it; no callback of this session runs after it returns.
+    void stop();
+
+    bool online() const { return m_online.load(); }
+    void copyInfo(void* destination, size_t length) const;
+    bool pages(ONVIF_PAGE_S& out) const;
+    void services(Onvif_ser_s& out) const;
+
+private:
+    void loop();
+    bool pass();
+    void notify(int code, std::string message = std::string());
+    void deliver(int code, const std::string& message);
+    std::string channelJson(const char* key) const;
+
+    std::string m_host, m_user, m_password;
+    uint16_t m_port;
+    void* m_userData;
+    BvNetMessageCallback m_messageCb;
+    BvNetStatusCallback m_statusCb;
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_needConnect{true};
+    std::atomic<bool> m_online{false};
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    // Held while a callback of this session runs, so that stop can wait for it.
+    std::mutex m_callbackMutex;
+
+    mutable std::mutex m_stateMutex;  // what the loop found, read by the exported queries
+    std::array<uint8_t, BvOnvifDevInfoSize> m_info{};
+    Capabilities m_caps;
+    Services m_services;
+    std::vector<MediaProfile> m_profiles;
+    std::vector<std::string> m_uris;
+    ChannelTable m_channels;
+    ClockInfo m_clockInfo;
+    bool m_admin = false;
+    bool m_media2 = false;
+};
+
+}  // namespace bvonvif

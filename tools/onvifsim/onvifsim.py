@@ -1,0 +1,479 @@
+#!/usr/bin/python3
+"""Simulated ONVIF cameras: the device service, Media and Media2 profiles and stream
+addresses, WS-Security UsernameToken checking, and WS-Discovery answers.
+
+Written from the camera's side of the protocols and sharing no code with the client, so that
+the client's mistakes are not mirrored here.  Listens on loopback only (HTTP on 127.0.0.1,
+WS-Discovery on the multicast group joined on the loopback interface).  Every notable thing it
+sees is printed to stdout as one line "EVENT <name> key=value ...", flushed at once, so that
+tests can follow it.  With --control it reads commands from stdin, one per line, and
+acknowledges each with "EVENT control cmd=<word>" (" error=..." when it failed).
+
+Commands: "password <text>", "clock-offset <seconds>", "stray on|off".
+"""
+
+import argparse
+import asyncio
+import base64
+import datetime
+import hashlib
+import re
+import socket
+import struct
+import sys
+import time
+import uuid
+import xml.etree.ElementTree as ET
+
+NS = {
+    "s": "http://www.w3.org/2003/05/soap-envelope",
+    "wsse": "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd",
+    "wsu": "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd",
+    "tds": "http://www.onvif.org/ver10/device/wsdl",
+    "trt": "http://www.onvif.org/ver10/media/wsdl",
+    "tr2": "http://www.onvif.org/ver20/media/wsdl",
+    "tt": "http://www.onvif.org/ver10/schema",
+    "ter": "http://www.onvif.org/ver10/error",
+    "d": "http://schemas.xmlsoap.org/ws/2005/04/discovery",
+    "a": "http://schemas.xmlsoap.org/ws/2004/08/addressing",
+    "dn": "http://www.onvif.org/ver10/network/wsdl",
+}
+DIGEST_TYPE = "PasswordDigest"
+OPEN_OPS = {"GetSystemDateAndTime", "GetCapabilities", "GetServices", "GetServiceCapabilities"}
+GROUP = "239.255.255.250"
+DISCOVERY_PORT = 3702
+
+
+def event(name, **kv):
+    parts = ["EVENT", name] + ["%s=%s" % (k, str(v).replace(" ", "_")) for k, v in kv.items()]
+    sys.stdout.write(" ".join(parts) + "\n")
+    sys.stdout.flush()
+
+
+def parse_created(text):
+    """An xsd:dateTime as UsernameTokens carry it ("2026-12-19T10:00:00Z", with or without
+    fractions of a second, "Z" or an offset); seconds since the epoch, or None."""
+    m = re.fullmatch(r"(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(\.\d+)?(Z|[+-]\d{2}:\d{2})?", text)
+    if not m:
+        return None
+    try:
+        when = datetime.datetime(*(int(m.group(i)) for i in range(1, 7)), tzinfo=datetime.timezone.utc)
+    except ValueError:
+        return None
+    zone = m.group(8)
+    shift = 0
+    if zone and zone != "Z":
+        shift = (int(zone[1:3]) * 60 + int(zone[4:6])) * 60 * (1 if zone[0] == "+" else -1)
+    return when.timestamp() + float(m.group(7) or 0) - shift
+
+
+def esc(text):
+    return (str(text).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            .replace('"', "&quot;"))
+
+
+class Camera:
+    def __init__(self, index, args):
+        self.index = index
+        self.args = args
+        self.user = args.user
+        self.password = args.password
+        self.clock_offset = args.clock_offset
+        self.manual = args.date_type == "Manual"
+        self.tz = args.time_zone
+        self.seen_nonces = set()
+        self.set_port(0)
+        mixed = args.mixed_case_paths
+        self.paths = {
+            "device": "/onvif/device_service",
+            "media": "/onvif/Media_Service" if mixed else "/onvif/media_service",
+            "media2": "/onvif/Media2_Service" if mixed else "/onvif/media2_service",
+        }
+
+    def set_port(self, port):
+        """The port names the camera: its MAC (the last twelve hex digits of its endpoint) and
+        endpoint differ from every other simulated camera's, in this process or another."""
+        self.port = port
+        self.mac = "00163e%06x" % (0x100000 + port)
+        self.endpoint = "urn:uuid:%08x-0000-4000-8000-%s" % (0x5eed0000 + self.index, self.mac)
+
+    # ---- clock
+    def now(self):
+        return time.time() + self.clock_offset
+
+    def utc(self):
+        return datetime.datetime.fromtimestamp(self.now(), datetime.timezone.utc)
+
+    # ---- security
+    def check_token(self, header):
+        """'none', 'ok', or why the token was refused."""
+        if header is None:
+            return "none"
+        tok = header.find("wsse:Security/wsse:UsernameToken", NS)
+        if tok is None:
+            return "none"
+        user = (tok.findtext("wsse:Username", "", NS) or "").strip()
+        pw = tok.find("wsse:Password", NS)
+        nonce_text = (tok.findtext("wsse:Nonce", "", NS) or "").strip()
+        created = (tok.findtext("wsu:Created", "", NS) or "").strip()
+        if pw is None or not pw.get("Type", "").endswith(DIGEST_TYPE):
+            return "not-digest"
+        try:
+            nonce = base64.b64decode(nonce_text, validate=True)
+        except Exception:
+            return "bad-nonce"
+        if len(nonce) < 8:
+            return "short-nonce"
+        when = parse_created(created)
+        if when is None:
+            return "bad-created"
+        if abs(when - self.now()) > 5:
+            return "stale"
+        if nonce in self.seen_nonces and not self.args.allow_nonce_reuse:
+            return "replay"
+        expect = base64.b64encode(hashlib.sha1(nonce + created.encode() + self.password.encode()).digest()).decode()
+        if user != self.user or (pw.text or "").strip() != expect:
+            return "bad-digest"
+        self.seen_nonces.add(nonce)
+        return "ok"
+
+    # ---- answers
+    def sources(self):
+        return ["VideoSource_%d" % i for i in range(self.args.sources)]
+
+    def profiles(self):
+        out = []
+        for s, src in enumerate(self.sources()):
+            for k in range(self.args.profiles):
+                w, h = [(1920, 1080), (640, 360), (320, 180)][min(k, 2)]
+                out.append({"token": "Profile_%d_%d" % (s + 1, k), "name": "ch%02d_%d" % (s + 1, k),
+                            "source": src, "w": w, "h": h, "ch": s + 1, "k": k})
+        return out
+
+    def uri(self, p, media2):
+        return "rtsp://127.0.0.1:554/Streaming/ch%02d/%d%s" % (p["ch"], p["k"], "/m2" if media2 else "")
+
+    def xaddr(self, key):
+        return "http://127.0.0.1:%d%s" % (self.port, self.paths[key])
+
+    def has_media1(self):
+        return self.args.media in ("1", "both")
+
+    def has_media2(self):
+        return self.args.media in ("2", "both")
+
+    def body_for(self, op, req):
+        tt = NS["tt"]
+        if op == "GetSystemDateAndTime":
+            u = self.utc()
+            return ('<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>'
+                    '<tt:DateTimeType>%s</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings>'
+                    '<tt:TimeZone><tt:TZ>%s</tt:TZ></tt:TimeZone>'
+                    '<tt:UTCDateTime><tt:Date><tt:Year>%d</tt:Year><tt:Month>%d</tt:Month><tt:Day>%d</tt:Day></tt:Date>'
+                    '<tt:Time><tt:Hour>%d</tt:Hour><tt:Minute>%d</tt:Minute><tt:Second>%d</tt:Second></tt:Time>'
+                    '</tt:UTCDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>'
+                    % ("Manual" if self.manual else "NTP", esc(self.tz), u.year, u.month, u.day, u.hour, u.minute,
+                       u.second))
+        if op == "SetSystemDateAndTime":
+            mode = req.findtext("tds:DateTimeType", "", NS)
+            d = req.find("tds:UTCDateTime", NS)
+            if d is not None:
+                try:
+                    when = datetime.datetime(int(d.findtext("tt:Date/tt:Year", "0", NS)),
+                                             int(d.findtext("tt:Date/tt:Month", "0", NS)),
+                                             int(d.findtext("tt:Date/tt:Day", "0", NS)),
+                                             int(d.findtext("tt:Time/tt:Hour", "0", NS)),
+                                             int(d.findtext("tt:Time/tt:Minute", "0", NS)),
+                                             int(d.findtext("tt:Time/tt:Second", "0", NS)),
+                                             tzinfo=datetime.timezone.utc).timestamp()
+                    self.clock_offset = when - time.time()
+                except ValueError:
+                    return None
+            self.manual = mode == "Manual"
+            event("clock-set", camera=self.index, mode=mode, offset=int(self.clock_offset))
+            return "<tds:SetSystemDateAndTimeResponse/>"
+        if op == "GetCapabilities":
+            media = ""
+            if self.has_media1():
+                media = ('<tt:Media><tt:XAddr>%s</tt:XAddr><tt:StreamingCapabilities><tt:RTPMulticast>false'
+                         '</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP>'
+                         '</tt:StreamingCapabilities></tt:Media>' % self.xaddr("media"))
+            ext = "" if self.args.no_extension else (
+                '<tt:Extension><tt:DeviceIO><tt:XAddr>%s</tt:XAddr><tt:VideoSources>%d</tt:VideoSources>'
+                '</tt:DeviceIO></tt:Extension>' % (self.xaddr("device"), self.args.sources))
+            return ('<tds:GetCapabilitiesResponse><tds:Capabilities>'
+                    '<tt:Device><tt:XAddr>%s</tt:XAddr><tt:System><tt:FirmwareUpgrade>true</tt:FirmwareUpgrade>'
+                    '</tt:System><tt:Unknown><tt:Kept>1</tt:Kept></tt:Unknown></tt:Device>%s%s'
+                    '</tds:Capabilities></tds:GetCapabilitiesResponse>' % (self.xaddr("device"), media, ext))
+        if op == "GetServices":
+            inc = (req.findtext("tds:IncludeCapability", "false", NS) or "").strip() == "true"
+            out = ['<tds:GetServicesResponse>']
+            items = [(NS["tds"], "device",
+                      '<tds:Capabilities><tds:System FirmwareUpgrade="true" DiscoveryBye="true"/></tds:Capabilities>')]
+            if self.has_media1():
+                items.append((NS["trt"], "media", '<trt:Capabilities SnapshotUri="true" OSD="true"/>'))
+            if self.has_media2():
+                items.append((NS["tr2"], "media2", '<tr2:Capabilities SnapshotUri="true" OSD="true"/>'))
+            for ns_uri, key, caps in items:
+                out.append('<tds:Service><tds:Namespace>%s</tds:Namespace><tds:XAddr>%s</tds:XAddr>%s'
+                           '<tds:Version><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tds:Version></tds:Service>'
+                           % (ns_uri, self.xaddr(key),
+                              ('<tds:Capabilities>%s</tds:Capabilities>' % caps) if inc else ""))
+            out.append('</tds:GetServicesResponse>')
+            return "".join(out)
+        if op == "GetUsers":
+            return ('<tds:GetUsersResponse><tds:User><tt:Username>%s</tt:Username>'
+                    '<tt:UserLevel>Administrator</tt:UserLevel></tds:User></tds:GetUsersResponse>' % esc(self.user))
+        if op == "GetDeviceInformation":
+            return ('<tds:GetDeviceInformationResponse><tds:Manufacturer>Simcam</tds:Manufacturer>'
+                    '<tds:Model>SC-%d</tds:Model><tds:FirmwareVersion>1.0.%d</tds:FirmwareVersion>'
+                    '<tds:SerialNumber>SIM%06d</tds:SerialNumber><tds:HardwareId>HW1</tds:HardwareId>'
+                    '</tds:GetDeviceInformationResponse>' % (self.args.sources, self.index, self.index))
+        return None
+
+    def media_body(self, op, req, media2):
+        pre = "tr2" if media2 else "trt"
+        if op == "GetProfiles":
+            out = ['<%s:GetProfilesResponse>' % pre]
+            for p in self.profiles():
+                src_token = "" if self.args.no_source_token else "<tt:SourceToken>%s</tt:SourceToken>" % p["source"]
+                res = "" if self.args.no_resolution else (
+                    "<tt:Resolution><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height></tt:Resolution>" % (p["w"], p["h"]))
+                vsc = ('<tt:Name>vsc%d</tt:Name><tt:UseCount>1</tt:UseCount>%s'
+                       '<tt:Bounds x="0" y="0" width="1920" height="1080"/>' % (p["ch"], src_token))
+                vec = ('<tt:Name>enc</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding>%s'
+                       '<tt:RateControl><tt:FrameRateLimit>25</tt:FrameRateLimit>'
+                       '<tt:BitrateLimit>2048</tt:BitrateLimit></tt:RateControl>' % res)
+                if media2:
+                    out.append('<tr2:Profiles token="%s" fixed="true"><tr2:Name>%s</tr2:Name><tr2:Configurations>'
+                               '<tr2:VideoSource token="VSC_%d">%s</tr2:VideoSource>'
+                               '<tr2:VideoEncoder token="VEC_%s">%s</tr2:VideoEncoder>'
+                               '</tr2:Configurations></tr2:Profiles>'
+                               % (p["token"], p["name"], p["ch"], vsc, p["token"], vec))
+                else:
+                    out.append('<trt:Profiles token="%s" fixed="true"><tt:Name>%s</tt:Name>'
+                               '<tt:VideoSourceConfiguration token="VSC_%d">%s</tt:VideoSourceConfiguration>'
+                               '<tt:VideoEncoderConfiguration token="VEC_%s">%s</tt:VideoEncoderConfiguration>'
+                               '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec))
+            out.append('</%s:GetProfilesResponse>' % pre)
+            return "".join(out)
+        if op == "GetVideoSources" and not media2:
+            return "<trt:GetVideoSourcesResponse>%s</trt:GetVideoSourcesResponse>" % "".join(
+                '<trt:VideoSources token="%s"><tt:Framerate>25</tt:Framerate><tt:Resolution><tt:Width>1920</tt:Width>'
+                '<tt:Height>1080</tt:Height></tt:Resolution></trt:VideoSources>' % src for src in self.sources())
+        if op == "GetStreamUri":
+            token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
+            for p in self.profiles():
+                if p["token"] == token:
+                    if media2:
+                        return '<tr2:GetStreamUriResponse><tr2:Uri>%s</tr2:Uri></tr2:GetStreamUriResponse>' % (
+                            self.uri(p, True))
+                    return ('<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>%s</tt:Uri>'
+                            '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect>'
+                            '<tt:InvalidAfterReboot>false</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout>'
+                            '</trt:MediaUri></trt:GetStreamUriResponse>' % self.uri(p, False))
+            return "FAULT:InvalidArgVal:NoProfile"
+        return None
+
+    def envelope(self, body, relates=None):
+        ns_decl = " ".join('xmlns:%s="%s"' % (k, v) for k, v in NS.items() if k not in ("d", "a", "dn"))
+        return ('<?xml version="1.0" encoding="UTF-8"?><s:Envelope %s><s:Body>%s</s:Body></s:Envelope>'
+                % (ns_decl, body)).encode()
+
+    def fault(self, code, sub, text):
+        return self.envelope('<s:Fault><s:Code><s:Value>s:%s</s:Value><s:Subcode><s:Value>ter:%s</s:Value>'
+                             '</s:Subcode></s:Code><s:Reason><s:Text xml:lang="en">%s</s:Text></s:Reason></s:Fault>'
+                             % (code, sub, esc(text)))
+
+    def handle(self, path, data):
+        """(HTTP status, body bytes)."""
+        service = None
+        for key, p in self.paths.items():
+            if p == path:
+                service = key
+        if service is None or (service == "media" and not self.has_media1()) or (
+                service == "media2" and not self.has_media2()):
+            event("http", camera=self.index, path=path, status=404)
+            return 404, b""
+        try:
+            root = ET.fromstring(data)
+        except ET.ParseError:
+            return 400, self.fault("Sender", "WellFormed", "bad XML")
+        header = root.find("s:Header", NS)
+        body = root.find("s:Body", NS)
+        req = body[0] if body is not None and len(body) else None
+        if req is None:
+            return 400, self.fault("Sender", "WellFormed", "no body")
+        op = req.tag.split("}")[-1]
+        auth = self.check_token(header)
+        event("soap", camera=self.index, op=op, service=service, auth=auth)
+        needs = op not in OPEN_OPS or (self.args.auth_all and op != "GetSystemDateAndTime")
+        if auth not in ("ok", "none") or (needs and auth != "ok"):
+            return 400, self.fault("Sender", "NotAuthorized", "Sender not authorized")
+        if service == "device":
+            answer = self.body_for(op, req)
+        else:
+            answer = self.media_body(op, req, service == "media2")
+        if answer is None:
+            return 400, self.fault("Sender", "ActionNotSupported", "not supported: " + op)
+        if answer.startswith("FAULT:"):
+            _, sub, text = answer.split(":", 2)
+            return 400, self.fault("Sender", sub, text)
+        return 200, self.envelope(answer)
+
+    async def serve(self, reader, writer):
+        try:
+            head = await asyncio.wait_for(reader.readuntil(b"\r\n\r\n"), 30)
+            lines = head.decode("latin-1").split("\r\n")
+            method, path = lines[0].split(" ")[:2]
+            length = 0
+            for line in lines[1:]:
+                if line.lower().startswith("content-length:"):
+                    length = int(line.split(":", 1)[1])
+            data = await asyncio.wait_for(reader.readexactly(length), 30) if length else b""
+            status, body = (405, b"") if method != "POST" else self.handle(path, data)
+            reason = {200: "OK", 400: "Bad Request", 404: "Not Found", 405: "Method Not Allowed"}[status]
+            writer.write(("HTTP/1.1 %d %s\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+                          "Content-Length: %d\r\nConnection: close\r\n\r\n" % (status, reason, len(body))).encode()
+                         + body)
+            await writer.drain()
+        except (asyncio.IncompleteReadError, asyncio.TimeoutError, ConnectionError, ValueError, asyncio.LimitOverrunError):
+            pass
+        finally:
+            writer.close()
+
+    def probe_match(self, relates):
+        scopes = ["onvif://www.onvif.org/type/video_encoder", "onvif://www.onvif.org/hardware/SC-%d" % self.args.sources]
+        if self.args.family_scopes:
+            scopes += ["onvif://www.onvif.org/name/brevanto-ipc", "onvif://www.onvif.org/software/V2.1.%d" % self.index,
+                       "onvif://www.onvif.org/devicetype/IPC-%d" % self.args.sources,
+                       "onvif://www.onvif.org/mediaport/10554", "onvif://www.onvif.org/netmask/255.0.0.0",
+                       "onvif://www.onvif.org/gateway/127.0.0.254", "onvif://www.onvif.org/netdns/127.0.0.53"]
+        else:
+            scopes += ["onvif://www.onvif.org/name/Simcam%%20%d" % self.index,
+                       "onvif://www.onvif.org/vender/Simcam"]
+        return ('<?xml version="1.0" encoding="UTF-8"?><e:Envelope xmlns:e="%s" xmlns:w="%s" xmlns:d="%s" '
+                'xmlns:dn="%s"><e:Header><w:MessageID>%s</w:MessageID><w:RelatesTo>%s</w:RelatesTo>'
+                '<w:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</w:To>'
+                '<w:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</w:Action></e:Header>'
+                '<e:Body><d:ProbeMatches><d:ProbeMatch><w:EndpointReference><w:Address>%s</w:Address>'
+                '</w:EndpointReference><d:Types>dn:NetworkVideoTransmitter</d:Types><d:Scopes>%s</d:Scopes>'
+                '<d:XAddrs>%s</d:XAddrs><d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch></d:ProbeMatches>'
+                '</e:Body></e:Envelope>' % (NS["s"], NS["a"], NS["d"], NS["dn"], uuid.uuid4().urn, esc(relates),
+                                            self.endpoint, " ".join(scopes), self.xaddr("device"))).encode()
+
+
+class Discovery(asyncio.DatagramProtocol):
+    def __init__(self, cameras, state):
+        self.cameras = cameras
+        self.state = state
+        self.transport = None
+
+    def connection_made(self, transport):
+        self.transport = transport
+
+    def datagram_received(self, data, addr):
+        try:
+            root = ET.fromstring(data)
+        except ET.ParseError:
+            return
+        body = root.find("s:Body", NS)
+        if body is None or body.find("d:Probe", NS) is None:
+            return
+        msg_id = (root.findtext("s:Header/a:MessageID", "", NS) or "").strip()
+        event("probe", source="%s:%d" % addr, id=msg_id)
+        for cam in self.cameras:
+            if self.state["stray"]:
+                self.transport.sendto(cam.probe_match(uuid.uuid4().urn), addr)
+            self.transport.sendto(cam.probe_match(msg_id), addr)
+
+
+def discovery_socket():
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+    s.bind(("0.0.0.0", DISCOVERY_PORT))
+    mreq = struct.pack("4s4s", socket.inet_aton(GROUP), socket.inet_aton("127.0.0.1"))
+    s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, mreq)
+    s.setblocking(False)
+    return s
+
+
+async def control(cameras, state):
+    loop = asyncio.get_running_loop()
+    reader = asyncio.StreamReader()
+    await loop.connect_read_pipe(lambda: asyncio.StreamReaderProtocol(reader), sys.stdin)
+    while True:
+        line = await reader.readline()
+        if not line:
+            return
+        words = line.decode().split()
+        if not words:
+            continue
+        cmd, rest = words[0], words[1:]
+        try:
+            if cmd == "password" and rest:
+                for c in cameras:
+                    c.password = rest[0]
+            elif cmd == "clock-offset" and rest:
+                for c in cameras:
+                    c.clock_offset = float(rest[0])
+            elif cmd == "stray" and rest:
+                state["stray"] = rest[0] == "on"
+            else:
+                raise ValueError("unknown")
+            event("control", cmd=cmd)
+        except ValueError as e:
+            event("control", cmd=cmd, error=e)
+
+
+async def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--port", type=int, default=0, help="HTTP port of the first camera (0: any free one)")
+    ap.add_argument("--cameras", type=int, default=1)
+    ap.add_argument("--user", default="admin")
+    ap.add_argument("--password", default="admin123")
+    ap.add_argument("--sources", type=int, default=1, help="video sources (channels) per camera")
+    ap.add_argument("--profiles", type=int, default=2, help="media profiles per source")
+    ap.add_argument("--media", choices=["1", "2", "both"], default="1")
+    ap.add_argument("--no-resolution", action="store_true", help="encoders without Resolution")
+    ap.add_argument("--no-source-token", action="store_true", help="profiles that name no video source")
+    ap.add_argument("--no-extension", action="store_true", help="capabilities without Extension")
+    ap.add_argument("--mixed-case-paths", action="store_true")
+    ap.add_argument("--family-scopes", action="store_true")
+    ap.add_argument("--auth-all", action="store_true", help="refuse every request but the clock read without a valid token")
+    ap.add_argument("--clock-offset", type=float, default=0.0, help="camera clock minus real time, seconds")
+    ap.add_argument("--date-type", choices=["NTP", "Manual"], default="NTP")
+    ap.add_argument("--time-zone", default="UTC0")
+    ap.add_argument("--allow-nonce-reuse", action="store_true",
+                    help="accept a nonce seen before (some clients send one per session)")
+    ap.add_argument("--discovery", action="store_true", help="answer WS-Discovery probes")
+    ap.add_argument("--stray", action="store_true", help="send a ProbeMatch for another probe before each answer")
+    ap.add_argument("--control", action="store_true")
+    args = ap.parse_args()
+
+    cameras = [Camera(i, args) for i in range(args.cameras)]
+    servers = []
+    for i, cam in enumerate(cameras):
+        port = args.port + i if args.port else 0
+        server = await asyncio.start_server(cam.serve, "127.0.0.1", port, reuse_address=True)
+        cam.set_port(server.sockets[0].getsockname()[1])
+        servers.append(server)
+        event("camera", index=i, port=cam.port, sources=args.sources, mac=cam.mac)
+    state = {"stray": args.stray}
+    tasks = []
+    if args.discovery:
+        loop = asyncio.get_running_loop()
+        await loop.create_datagram_endpoint(lambda: Discovery(cameras, state), sock=discovery_socket())
+        event("discovery", port=DISCOVERY_PORT)
+    if args.control:
+        tasks.append(asyncio.ensure_future(control(cameras, state)))
+    print("listening on 127.0.0.1:%d" % cameras[0].port, flush=True)
+    await asyncio.Event().wait()
+
+
+if __name__ == "__main__":
+    try:
+        asyncio.run(main())
+    except KeyboardInterrupt:
+        pass
