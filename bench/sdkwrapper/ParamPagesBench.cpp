@@ -6,6 +6,7 @@
 // counters show each page, "ratio" the total. BV_BENCH_ROUNDS sets the rounds (default 300).
 #include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
+#include "sdkwrapper/brevanto/parampages/HeadPage.h"
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
 
@@ -183,6 +184,28 @@ Case usersCase()
     return c;
 }
 
+// A page of one record per device.
+Case headCase(int id)
+{
+    auto page = std::shared_ptr<HeadPage>(dynamic_cast<HeadPage*>(find_param_page(id)), [](HeadPage*) {});
+    auto rec = std::make_shared<Record>(patterned(page->tables(), page->recordSize(), 0));
+    Case c;
+    c.id = id;
+    c.bytes = rec->size();
+    c.query = [page, rec] { return writeAnswer(page->object(*rec)); };
+    c.save = [page, rec](const std::string& text) {
+        Json::Value root;
+        if (!bvcommon::json::parse(text, &root))
+            return false;
+        Record copy = *rec;
+        std::string bad;
+        const bool ok = page->apply(root, copy, &bad);
+        benchmark::DoNotOptimize(copy.data());
+        return ok;
+    };
+    return c;
+}
+
 std::vector<Case> cases()
 {
     std::vector<Case> all;
@@ -190,6 +213,8 @@ std::vector<Case> cases()
         CParamBase* page = find_param_page(row.id);
         if (dynamic_cast<ListPage*>(page))
             all.push_back(listCase(row.id));
+        else if (dynamic_cast<HeadPage*>(page))
+            all.push_back(headCase(row.id));
         else if (row.id == 524)
             all.push_back(generalCase());
         else if (row.id == 502)

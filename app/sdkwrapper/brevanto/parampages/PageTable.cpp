@@ -4,6 +4,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
+#include "sdkwrapper/brevanto/parampages/SettingPages.h"
 
 namespace parampages {
 
@@ -29,6 +30,28 @@ const std::vector<PageRow>& pageTable()
         {714, "UserAF", "MsgParamIPCCameaFocusInfo", "714", "714", &make<UserAF>},
         {715, "LiveParam", "MsgParamPreviewCtrl", "715", "715", &make<LiveParam>},
         {Devlog::kPage, "Devlog", "MsgParamDevLog", "", "", &make<Devlog>},
+        // Network services, mail, cloud, push, SNMP, platform, switch, Wi-Fi, analysis and
+        // recording pages.
+        {512, "NetDNS", "MsgParamDDNS", "512", "512", &make<NetDNS>},
+        {514, "NetEmail", "MsgParamEmail", "514", "514", &make<NetEmail>},
+        {520, "RecPlan", "MsgParamSchedule", "520", "520", &make<RecPlan>},
+        {529, "PlatformSet", "MsgParamPlatform", "529", "529", &make<PlatformSet>},
+        {548, "RTSP", "MsgParamRtsp", "548", "548", &make<RTSP>},
+        {563, "NormalCloSto", "MsgParamNormalCloSto", "563", "563", &make<NormalCloSto>},
+        {564, "NormalCloStoEm", "MsgParamNormalCloStoEm", "564", "564", &make<NormalCloStoEm>},
+        {585, "RecPlanSmart", "MsgParamIntelliRec", "585", "585", &make<RecPlanSmart>},
+        {702, "RecInfo", "MsgParamRecInfo", "702", "", &make<RecInfo>},
+        {708, "ShowIntell", "MsgParamIntManage", "708", "", &make<ShowIntell>},
+        {713, "SwitchSet", "MsgParamSwitch", "713", "713", &make<SwitchSet>},
+        {717, "MelkoWifi", "MsgParamMelkoWifi", "717", "717", &make<MelkoWifi>},
+        {724, "TypeMeterRecognition", "", "724", "724", &make<TypeMeterRecognition>},
+        {726, "RedMantleDetection", "", "726", "726", &make<RedMantleDetection>},
+        {728, "BvPushSubscription", "", "728", "728", &make<BvPushSubscription>},
+        {813, "NewNetEmail", "MsgParamNewEmail", "813", "813", &make<NewNetEmail>},
+        {817, "VelmiraFD", "MsgParamVELMIRAFaceDetection", "817", "817", &make<VelmiraFD>},
+        {822, "SSL", "MsgParamHttps", "822", "822", &make<SSL>},
+        {825, "SNMP", "MsgParamSnmp", "825", "825", &make<SNMP>},
+        {160825, "RecPlanIPC", "MsgParamScheduleIPC", "520", "520", &make<RecPlanIPC>},
     };
     return rows;
 }

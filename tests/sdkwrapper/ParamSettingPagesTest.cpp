@@ -1,0 +1,429 @@
+// The setting, analysis and recording pages on bytes alone: each page's answer saved back into
+// the record it came from leaves every byte but the page's own losses, the edge cases of each
+// page as rows, and the registry over every page id a device's web pages may name.
+#include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
+#include "sdkwrapper/brevanto/parampages/PageTable.h"
+#include "sdkwrapper/brevanto/parampages/SettingPages.h"
+
+#include "Common/JsonRead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using namespace parampages;
+
+// Named: the test sources build as one unit.
+namespace settingpagestest {
+
+Json::Value parsed(const std::string& text)
+{
+    Json::Value v;
+    EXPECT_TRUE(bvcommon::json::parse(text, &v)) << text;
+    return v;
+}
+
+// A record as a device fills it: bytes patterned, texts well formed with zeros after them,
+// floats of at most four decimals.
+Record patterned(const std::vector<FieldTable>& tables, size_t size, int salt)
+{
+    Record r(size);
+    for (size_t i = 0; i < r.size(); ++i)
+        r[i] = uint8_t(i * 7 + salt);
+    putU32(r.data(), uint32_t(size));
+    static const char* const kTexts[] = {"Cam", "\xE5\x89\x8D\xE9\x96\x80", "a-1", ""};
+    int n = salt;
+    for (const FieldTable& t : tables)
+        for (const Field* f = t.begin; f != t.end; ++f) {
+            const uint32_t elems = (f->count ? f->count : 1u) * (f->inner ? f->inner : 1u);
+            for (uint32_t e = 0; e < elems; ++e) {
+                uint8_t* at = r.data() + f->offset + e * f->width;
+                if (f->kind == Kind::Text) {
+                    std::memset(at, 0, f->width);
+                    const std::string s = kTexts[n++ % 4];
+                    std::memcpy(at, s.data(), std::min<size_t>(s.size(), f->width - 1));
+                } else if (f->kind == Kind::Float) {
+                    const float x = 0.25f * float(n++ % 40) - 3.0f;
+                    std::memcpy(at, &x, 4);
+                }
+            }
+        }
+    return r;
+}
+
+// ---- round trips ----
+
+struct HeadCase
+{
+    const char* name;
+    std::function<std::unique_ptr<HeadPage>()> make;
+    // The record a save of the answer leaves, from the one served (the page's losses).
+    std::function<Record(const HeadPage&, const Record&)> expected;
+};
+
+Record same(const HeadPage&, const Record& r) { return r; }
+
+// A save into a fresh record: only the bytes of the fields it writes survive.
+Record writtenOnly(const HeadPage& page, const Record& r)
+{
+    Record out(r.size(), 0);
+    putU32(out.data(), uint32_t(r.size()));
+    for (const Field* f = page.fields().begin; f != page.fields().end; ++f)
+        if (f->rule != Rule::Kept)
+            std::memcpy(out.data() + f->offset, r.data() + f->offset, f->span());
+    return out;
+}
+
+template <typename T>
+std::function<std::unique_ptr<HeadPage>()> head()
+{
+    return [] { return std::make_unique<T>(); };
+}
+
+class HeadRoundTrip : public ::testing::TestWithParam<HeadCase>
+{
+};
+
+TEST_P(HeadRoundTrip, SavingTheAnswerBackLeavesEveryByteButThePagesLosses)
+{
+    const auto page = GetParam().make();
+    for (int salt : {0, 1, 2}) {
+        const Record r = patterned(page->tables(), page->recordSize(), salt);
+        const Json::Value answer = parsed(writeAnswer(page->object(r)));
+        Record back = GetParam().name == std::string("BvPushSubscription") ? Record(r.size(), 0) : r;
+        std::string bad;
+        ASSERT_TRUE(page->apply(answer, back, &bad)) << bad;
+        EXPECT_EQ(back, GetParam().expected(*page, r)) << GetParam().name << " salt " << salt;
+    }
+    Record r(page->recordSize(), 0);
+    std::string bad;
+    EXPECT_FALSE(page->apply(parsed("[{}]"), r, &bad)) << "a save of one record is an object";
+    EXPECT_FALSE(page->apply(parsed("7"), r, &bad));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HeadRoundTrip,
+    ::testing::Values(HeadCase{"RTSP", head<RTSP>(), same}, HeadCase{"NetDNS", head<NetDNS>(), same},
+                      HeadCase{"NetEmail", head<NetEmail>(), same}, HeadCase{"NewNetEmail", head<NewNetEmail>(), same},
+                      HeadCase{"NormalCloStoEm", head<NormalCloStoEm>(), same},
+                      HeadCase{"NormalCloSto", head<NormalCloSto>(), same}, HeadCase{"SSL", head<SSL>(), same},
+                      HeadCase{"SNMP", head<SNMP>(), same}, HeadCase{"PlatformSet", head<PlatformSet>(), same},
+                      HeadCase{"SwitchSet", head<SwitchSet>(), same}, HeadCase{"MelkoWifi", head<MelkoWifi>(), same},
+                      HeadCase{"BvPushSubscription", head<BvPushSubscription>(), writtenOnly}),
+    [](const ::testing::TestParamInfo<HeadCase>& i) { return std::string(i.param.name); });
+
+struct ChannelCase
+{
+    const char* name;
+    std::function<std::unique_ptr<ListPage>()> make;
+    std::function<void(Record&)> expected;  // the served record turned into what the save leaves
+};
+
+template <typename T>
+std::function<std::unique_ptr<ListPage>()> list()
+{
+    return [] { return std::make_unique<T>(); };
+}
+
+void none(Record&) {}
+
+class ChannelRoundTrip : public ::testing::TestWithParam<ChannelCase>
+{
+};
+
+TEST_P(ChannelRoundTrip, SavingTheAnswerBackLeavesEveryByteButThePagesLosses)
+{
+    const auto page = GetParam().make();
+    for (int salt : {0, 1, 2}) {
+        const Record r = patterned(page->tables(), page->recordSize(), salt);
+        const Json::Value answer = parsed(writeAnswer(page->object(r, salt)));
+        Record back = r;
+        std::string bad;
+        ASSERT_TRUE(page->apply(answer, back, &bad)) << bad;
+        Record want = r;
+        GetParam().expected(want);
+        EXPECT_EQ(back, want) << GetParam().name << " salt " << salt;
+    }
+}
+
+// Recording schedules over type 520 as the camera view saves them: of each half-hour byte bits
+// 0, 1, 2 and 7 stay, of each word bit 6 (days 0 to 6; the eighth day as served).
+void cameraScheduleLoss(Record& r)
+{
+    for (size_t d = 0; d < 7; ++d)
+        for (size_t k = 0; k < 48; ++k) {
+            r[348 + 48 * d + k] &= 0x87;
+            uint8_t* w = r.data() + 732 + 192 * d + 4 * k;
+            putU32(w, getU32(w) & 0x40u);
+        }
+}
+
+// The smart schedule writes whole bytes: 0x3F armed (bit 0), 0 not.
+void smartScheduleLoss(Record& r)
+{
+    for (size_t i = 8; i < 8 + 7 * 48; ++i)
+        r[i] = (r[i] & 1) ? 0x3F : 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ChannelRoundTrip,
+    ::testing::Values(ChannelCase{"RedMantleDetection", list<RedMantleDetection>(), none},
+                      ChannelCase{"TypeMeterRecognition", list<TypeMeterRecognition>(), none},
+                      ChannelCase{"VelmiraFD", list<VelmiraFD>(), none},
+                      ChannelCase{"RecPlanSmart", list<RecPlanSmart>(), smartScheduleLoss},
+                      ChannelCase{"RecPlanIPC", list<RecPlanIPC>(), cameraScheduleLoss},
+                      // Without smart scheduling held, byte 136 goes back as 0.
+                      ChannelCase{"RecPlan", list<RecPlan>(), [](Record& r) { r[136] = 0; }}),
+    [](const ::testing::TestParamInfo<ChannelCase>& i) { return std::string(i.param.name); });
+
+// ---- page edge cases ----
+
+Record zeroed(size_t size)
+{
+    Record r(size, 0);
+    putU32(r.data(), uint32_t(size));
+    return r;
+}
+
+TEST(AnalysisPages, FloatsAnswerRoundedAndSignedFieldsKeepTheirBits)
+{
+    RedMantleDetection page;
+    Record r = zeroed(80);
+    const float seven = 0.7f, small = 0.123456f, half = 2.5f;
+    std::memcpy(r.data() + 8, &seven, 4);
+    std::memcpy(r.data() + 12, &small, 4);
+    std::memcpy(r.data() + 16, &half, 4);
+    putU32(r.data() + 24, 0xFFFFFFFFu);
+    r[72] = 0xFF;
+    const Json::Value o = page.object(r, 3);
+    EXPECT_EQ(o["fImgResizeFactor"].asDouble(), 0.7);
+    EXPECT_EQ(o["minCircleConf"].asDouble(), 0.1235);
+    EXPECT_EQ(o["filterSeconds"].asDouble(), 2.5);
+    EXPECT_EQ(o["nSkipFrames"].asInt(), -1);
+    EXPECT_EQ(o["Enable"].asInt(), -1);
+    EXPECT_EQ(o["ch"].asInt(), 3);
+    Record back = zeroed(80);
+    std::string bad;
+    ASSERT_TRUE(page.apply(parsed(R"({"nSkipFrames":4294967295,"Enable":-1,"minCircleConf":0.123456})"), back, &bad));
+    EXPECT_EQ(getU32(back.data() + 24), 0xFFFFFFFFu);
+    EXPECT_EQ(back[72], 0xFF);
+    float stored = 0;
+    std::memcpy(&stored, back.data() + 12, 4);
+    EXPECT_EQ(stored, small) << "a save stores the value as read, not rounded";
+
+    TypeMeterRecognition meter;
+    Record m = patterned(meter.tables(), 48, 5);
+    const Record served = m;
+    Json::Value edit = parsed(writeAnswer(meter.object(m, 0)));
+    edit.removeMember("valuescale");
+    edit["left"] = -4;
+    ASSERT_TRUE(meter.apply(edit, m, &bad));
+    EXPECT_EQ(getU32(m.data() + 36), 0u) << "a missing key writes 0";
+    EXPECT_EQ(getU32(m.data() + 8), uint32_t(-4));
+    EXPECT_EQ(Record(m.begin() + 4, m.begin() + 8), Record(served.begin() + 4, served.begin() + 8));
+    EXPECT_EQ(Record(m.begin() + 41, m.end()), Record(served.begin() + 41, served.end()));
+}
+
+TEST(AnalysisPages, FaceCaptureHasNoIndexAndTheDisplayPageNoSave)
+{
+    VelmiraFD face;
+    Record r = zeroed(96);
+    putU32(r.data() + 68, 0xFFFFFFFFu);
+    const Json::Value o = face.object(r, 2);
+    EXPECT_FALSE(o.isMember("ch"));
+    EXPECT_EQ(o["faceImageType"].asInt(), -1);
+    Record back = zeroed(96);
+    std::string bad;
+    ASSERT_TRUE(face.apply(parsed(writeAnswer(o)), back, &bad));
+    EXPECT_EQ(getU32(back.data() + 68), 0xFFFFFFFFu);
+
+    ShowIntell show;
+    EXPECT_TRUE(show.object(zeroed(288), 4).isMember("ch"));
+    EXPECT_EQ(show.operations() & CParamBase::kSaveAll, 0u);
+    EXPECT_EQ(route_set(show, nullptr, nullptr, 2000, "[]"), -1) << "no save: refused, nothing sent";
+}
+
+TEST(RecordingPages, StatusShowsOnlyChannelsWithStatus)
+{
+    RecInfo page;
+    Record r = zeroed(32);
+    EXPECT_EQ(writeAnswer(page.object(r, 5)), "{\"ch\":5}\n");
+    putU32(r.data() + 4, 1);
+    r[16] = 704 & 0xFF, r[17] = 704 >> 8, r[18] = 576 & 0xFF, r[19] = 576 >> 8;
+    putU32(r.data() + 12, 4096);
+    const Json::Value o = page.object(r, 5);
+    EXPECT_EQ(o["Resolution"].asString(), "704 x 576");
+    EXPECT_EQ(o["ChnNo"].asInt(), 5);
+    EXPECT_EQ(o["Bitrate"].asUInt(), 4096u);
+    EXPECT_EQ(page.operations() & CParamBase::kSaveAll, 0u);
+}
+
+TEST(RecordingPages, TheTwoViewsOfOneScheduleRecordWriteTheirOwnBits)
+{
+    Record r = patterned({}, 2268, 1);
+    std::fill(r.begin() + 348, r.begin() + 348 + 8 * 48, uint8_t(0x88));
+    r[136] = 0;
+    RecPlan plan;
+    RecPlanIPC ipc;
+    EXPECT_EQ(ipc.paramType(), 520u);
+    std::string bad;
+    Record a = r;
+    ASSERT_TRUE(plan.apply(parsed(writeAnswer(plan.object(r, 0))), a, &bad));
+    EXPECT_EQ(a[348], 0x88) << "the bits no kind names stay";
+    Record b = r;
+    ASSERT_TRUE(ipc.apply(parsed(writeAnswer(ipc.object(r, 0))), b, &bad));
+    EXPECT_EQ(b[348], 0x80);
+    EXPECT_EQ(b[348 + 7 * 48], 0x88) << "the eighth day goes back as served";
+    EXPECT_EQ(Record(b.begin() + 4, b.begin() + 348), Record(r.begin() + 4, r.begin() + 348));
+}
+
+TEST(RecordingPages, SmartFieldsNeedTheDevicesFlagAndScheduleModeOne)
+{
+    RecPlan plan;
+    Record r = patterned({}, 2268, 2);
+    r[136] = 0;
+    Json::Value o = plan.object(r, 0);
+    EXPECT_FALSE(o.isMember("SmartNormalResolution")) << "no smart scheduling: no smart keys";
+    r[136] = 7;
+    o = plan.object(r, 0);
+    ASSERT_EQ(o["SmartNormalResolution"].size(), 7u);
+    for (auto& d : o["SmartNormalResolution"])
+        d["item"] = 9;
+    std::string bad;
+    for (const auto& row : std::vector<std::tuple<bool, int, int, int>>{
+             {true, 1, 9, 1}, {true, 0, -1, 1}, {false, 1, -1, 0}}) {
+        plan.setSmart(std::get<0>(row));
+        o["ScheduleMode"] = std::get<1>(row);
+        Record rec = r;
+        ASSERT_TRUE(plan.apply(o, rec, &bad)) << bad;
+        EXPECT_EQ(int(rec[140]), std::get<2>(row) < 0 ? int(r[140]) : std::get<2>(row));
+        EXPECT_EQ(rec[136], std::get<3>(row)) << "byte 136 carries the flag, 0 or 1";
+    }
+    plan.setSmart(false);
+    EXPECT_TRUE(RecPlan::smartIn({zeroed(2268), r}));
+    EXPECT_FALSE(RecPlan::smartIn({zeroed(2268)}));
+}
+
+TEST(RecordingPages, SmartScheduleShowsBitZeroAndWritesWholeBytes)
+{
+    RecPlanSmart page;
+    Record r = zeroed(392);
+    r[8] = 0x3F, r[9] = 0x01, r[10] = 0x02;
+    const Json::Value o = page.object(r, 0);
+    EXPECT_EQ(o["Smart"][0]["SmartLo"].asUInt(), 3u);
+    std::string bad;
+    ASSERT_TRUE(page.apply(o, r, &bad));
+    EXPECT_EQ(Record(r.begin() + 8, r.begin() + 11), (Record{0x3F, 0x3F, 0x00}));
+}
+
+struct EditRow
+{
+    const char* name;
+    std::function<std::unique_ptr<HeadPage>()> make;
+    const char* edit;                           // keys replaced in (null: removed from) the answer
+    std::vector<std::pair<size_t, int>> bytes;  // offsets and the bytes expected there (-1: as served)
+};
+
+class HeadSave : public ::testing::TestWithParam<EditRow>
+{
+};
+
+TEST_P(HeadSave, WritesTheFieldsAsTheRowSays)
+{
+    const auto page = GetParam().make();
+    const Record r = patterned(page->tables(), page->recordSize(), 3);
+    Json::Value e = parsed(writeAnswer(page->object(r)));
+    const Json::Value edit = parsed(GetParam().edit);
+    for (const auto& k : edit.getMemberNames())
+        if (edit[k].isNull())
+            e.removeMember(k);
+        else
+            e[k] = edit[k];
+    Record rec = r;
+    std::string bad;
+    ASSERT_TRUE(page->apply(e, rec, &bad)) << bad;
+    for (const auto& b : GetParam().bytes)
+        EXPECT_EQ(int(rec[b.first]), b.second < 0 ? int(r[b.first]) : b.second) << GetParam().name << " at " << b.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeadSave,
+    ::testing::Values(
+        EditRow{"CloudChannelSetReadAsRealKeepsBit31", head<NormalCloSto>(), R"({"Channel":-2147483648})",
+                {{424, 0}, {425, 0}, {426, 0}, {427, 0x80}}},
+        EditRow{"CloudChannelSetAllBits", head<NormalCloSto>(), R"({"Channel":4294967295.0})",
+                {{424, 0xFF}, {427, 0xFF}}},
+        EditRow{"CloudMailSwitchesLieTheOtherWayRound", head<NormalCloStoEm>(), R"({"EmailSwitch":1,"SSLSwitch":0})",
+                {{224, 0}, {225, 1}}},
+        EditRow{"TwoPasswordMailFlagsClearTheThird", head<NewNetEmail>(), R"({"EnReceivePasswd":[1,1]})",
+                {{4, 1}, {5, 1}, {6, 0}}},
+        EditRow{"ALongServerNameFillsItsFieldWithoutTerminator", head<NetEmail>(),
+                R"({"SMTP":"123456789012345678901234567890123456789"})", {{4, '1'}, {39, '6'}, {40, -1}}},
+        EditRow{"SwitchOctetsKeepTheirLowByteAndPortModesStay", head<SwitchSet>(),
+                R"({"IPAddr":[192,168,1,300],"TransmissionMode":[9,9,9]})", {{4, 192}, {7, 44}, {16, -1}, {18, -1}}},
+        EditRow{"SnmpWithoutTheReadWriteUserClearsIt", head<SNMP>(), R"({"UserRW":null,"SnmpEnable":null})",
+                {{240, 0}, {241, 0}, {248, 0}, {264, 0}, {280, 0}, {242, -1}, {12, -1}, {184, -1}}},
+        EditRow{"DdnsUpdateAddressOnlyWhenGivenAndOfferedServicesKept", head<NetDNS>(),
+                R"({"UserUrl":null,"IpType":null,"DDNSUseFlag":0,"P2pKeyID":"x","DDNSID":"123456789012"})",
+                {{176, -1}, {177, -1}, {172, -1}, {112, -1}, {132, -1}, {120, '1'}, {131, '2'}, {132, -1}}},
+        EditRow{"RtspKeepsItsExternalPort", head<RTSP>(), R"({"RtspEnable":0})", {{12, 0}, {84, -1}, {87, -1}}},
+        EditRow{"WifiVersionIsTheModulesOwn", head<MelkoWifi>(), R"({"wifiVersion":"zzz","region":300})",
+                {{16, 44}, {17, -1}, {18, -1}}}),
+    [](const ::testing::TestParamInfo<EditRow>& i) { return std::string(i.param.name); });
+
+TEST(PushPages, ASubscriptionSaveSendsZerosWhereItWritesNothing)
+{
+    BvPushSubscription page;
+    Record r(620, 0xAA);
+    std::string bad;
+    ASSERT_TRUE(page.apply(parsed(R"({"motionAlarm":[1,-1,3],"intellect":1})"), r, &bad));
+    EXPECT_EQ(getU32(r.data() + 80), 0xFFFFFFFFu);
+    EXPECT_EQ(getU32(r.data() + 88), 0u) << "words past the array's end are written as 0";
+    EXPECT_EQ(getU32(r.data() + 300), 0xAAAAAAAAu) << "apply writes the fields; the save starts from zeros";
+    Record fresh(620, 0);
+    ASSERT_TRUE(page.apply(parsed(R"({"motionAlarm":[1,-1,3],"intellect":1})"), fresh, &bad));
+    EXPECT_EQ(getU32(fresh.data() + 300), 0u);
+    EXPECT_EQ(getU32(fresh.data()), 620u);
+    EXPECT_EQ(fresh[10], 1);
+}
+
+// ---- registry ----
+
+// Every page id the web pages and callers may name.
+constexpr int kAllIds[] = {
+    429, 502, 503, 504, 505, 508, 509, 510, 511, 512, 514, 516, 517, 518, 519, 520, 521, 522, 524, 525,
+    529, 530, 547, 548, 549, 556, 558, 563, 564, 566, 568, 570, 571, 572, 573, 578, 581, 582, 585, 587,
+    589, 591, 592, 596, 597, 598, 599, 601, 701, 702, 703, 705, 706, 707, 708, 709, 711, 713, 714, 715,
+    716, 717, 722, 723, 724, 725, 726, 728, 804, 805, 807, 808, 809, 810, 813, 814, 815, 817, 818, 819,
+    822, 823, 825, 826, 827, 838, 861, 863, 866, 868, 872, 160608, 160825, 161121,
+};
+
+TEST(Registry, EveryIdReachesItsClassOrAnswersNoSuchPage)
+{
+    EXPECT_EQ(sizeof kAllIds / sizeof kAllIds[0], 94u);
+    std::set<int> built;
+    for (const PageRow& row : pageTable()) {
+        built.insert(row.id);
+        CParamBase* page = find_param_page(row.id);
+        ASSERT_NE(page, nullptr) << row.id;
+        EXPECT_TRUE(typeid(*page) == typeid(*row.make())) << row.id << " " << row.className;
+        EXPECT_EQ(find_param_page(row.id), page) << "built once";
+    }
+    for (int id : kAllIds) {
+        if (!built.count(id)) {
+            EXPECT_EQ(find_param_page(id), nullptr) << id;
+        }
+    }
+    for (const PageRow& row : pageTable())
+        EXPECT_NE(std::find(std::begin(kAllIds), std::end(kAllIds), row.id), std::end(kAllIds)) << row.id;
+}
+
+}  // namespace settingpagestest

@@ -1,0 +1,172 @@
+// The setting, analysis and recording pages end to end against one device simulator: each page
+// queried through bv_query_param and its answer saved back through bv_set_param makes the
+// simulator store the very bytes it served; refusals and pages without a save send nothing.
+#include "common/TestSupport.h"
+#include "SimPlainLogin.h"
+#include "net/DevSim.h"
+
+#include "sdkwrapper/BvStatusTexts.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+
+#include "BvNet/BvNet.h"
+
+#include <gtest/gtest.h>
+#include <json/writer.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+using bvtest::DevSim;
+
+// Named: the test sources build as one unit.
+namespace simsettingpages {
+
+struct Login
+{
+    void* dev = nullptr;
+    std::string json;
+    std::atomic<bool> success {false};
+    bool open(const DevSim& sim)
+    {
+        BvNetInit();
+        dev = bv_create_device();
+        json = sdkwtest::simLoginJson(sim);
+        device_login_param p = sdkwtest::simLoginParam(dev, json);
+        p.user = this;
+        p.status_callback = [](const char* text, void* user) {
+            if (QJsonDocument::fromJson(text).object().value("status").toString() == BvLoginStatus::Success)
+                static_cast<Login*>(user)->success = true;
+        };
+        return bv_device_login_ex(&p) == 0 && sdkwtest::waitUntil([&] { return success.load(); });
+    }
+    ~Login()
+    {
+        if (dev) {
+            bv_device_logout(dev);
+            bv_destroy_device(dev);
+        }
+    }
+};
+
+std::string envelope(int page, int type)
+{
+    Json::Value e(Json::objectValue);
+    e["message"] = page;
+    e["type"] = type;
+    return Json::FastWriter().write(e);
+}
+
+int query(void* dev, int page, int type, std::string* answer)
+{
+    std::vector<char> buf(1 << 20);
+    const int r = bv_query_param(dev, envelope(page, type).c_str(), buf.data(), int(buf.size()));
+    *answer = r == 0 ? std::string(buf.data()) : std::string();
+    return r;
+}
+
+int save(void* dev, int page, const std::string& text)
+{
+    return bv_set_param(dev, envelope(page, 2000).c_str(), text.c_str());
+}
+
+// The "records=" value of the simulator's last EVENT line `name` for parameter code `code`.
+QString lastRecords(DevSim& sim, const char* name, int code, const char* extra = "")
+{
+    QString found;
+    const QString head = QString("EVENT %1 ").arg(name);
+    for (const QString& l : sim.lines()) {
+        if (!l.startsWith(head) || !l.contains(QString(" code=%1 ").arg(code)) || !l.contains(extra))
+            continue;
+        for (const QString& kv : l.split(' '))
+            if (kv.startsWith("records="))
+                found = kv.mid(8);
+    }
+    return found;
+}
+
+class SimSettingPages : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sim_ = new DevSim;
+        ASSERT_TRUE(sim_->start({"--channels", "4", "--control"}));
+        login_ = new Login;
+        ASSERT_TRUE(login_->open(*sim_));
+    }
+    static void TearDownTestSuite()
+    {
+        delete login_;
+        delete sim_;
+        login_ = nullptr;
+        sim_ = nullptr;
+    }
+    static DevSim* sim_;
+    static Login* login_;
+};
+
+DevSim* SimSettingPages::sim_ = nullptr;
+Login* SimSettingPages::login_ = nullptr;
+
+TEST_F(SimSettingPages, EachPageSavedBackUnchangedStoresTheBytesServed)
+{
+    struct Row
+    {
+        int page;
+        int code;
+    };
+    // 160825 shows type 520 as cameras see it: its save clears the bits that view does not name,
+    // so it comes after 520's own round trip.
+    for (const Row& row : std::vector<Row>{{548, 548}, {512, 512}, {514, 514}, {813, 813}, {564, 564}, {563, 563},
+                                           {822, 822}, {825, 825}, {529, 529}, {713, 713}, {717, 717}, {728, 728},
+                                           {726, 726}, {724, 724}, {817, 817}, {520, 520}, {585, 585},
+                                           {160825, 520}}) {
+        SCOPED_TRACE(row.page);
+        std::string answer;
+        ASSERT_EQ(query(login_->dev, row.page, 1000, &answer), 0);
+        const int sets = sim_->count("param-set");
+        ASSERT_EQ(save(login_->dev, row.page, answer), 0);
+        ASSERT_TRUE(sim_->waitFor("param-set", sets + 1, 10000));
+        const QString served = lastRecords(*sim_, "param-query", row.code, "main=211");
+        EXPECT_FALSE(served.isEmpty());
+        if (row.page != 160825) {
+            EXPECT_EQ(lastRecords(*sim_, "param-set", row.code), served);
+        }
+        std::string again;
+        ASSERT_EQ(query(login_->dev, row.page, 1000, &again), 0);
+        EXPECT_EQ(again, answer);
+    }
+}
+
+TEST_F(SimSettingPages, PagesWithoutASaveAndRefusalsSendNothing)
+{
+    std::string answer;
+    for (int page : {702, 708}) {
+        ASSERT_EQ(query(login_->dev, page, 1200, &answer), 0) << "no defaults form: the current values";
+        EXPECT_EQ(answer.front(), '[');
+        EXPECT_EQ(save(login_->dev, page, answer), -1) << page;
+    }
+    EXPECT_EQ(sim_->count("param-set", "code=702 "), 0);
+    EXPECT_EQ(sim_->count("param-set", "code=708 "), 0);
+
+    // A refused single-record query leaves zeros: "no_right", and nothing held to save.
+    ASSERT_EQ(query(login_->dev, 529, 1000, &answer), 0);
+    const int platformSets = sim_->count("param-set", "code=529 ");
+    ASSERT_TRUE(sim_->control("reply 50 main=211"));
+    std::string refused;
+    EXPECT_EQ(query(login_->dev, 529, 1000, &refused), -18);
+    EXPECT_EQ(save(login_->dev, 529, answer), -1);
+    EXPECT_EQ(sim_->count("param-set", "code=529 "), platformSets);
+
+    // A refused save answers as refused, the push subscription's too.
+    ASSERT_EQ(query(login_->dev, 728, 1000, &answer), 0);
+    ASSERT_TRUE(sim_->control("reply 50 main=216"));
+    EXPECT_EQ(save(login_->dev, 728, answer), -18);
+}
+
+}  // namespace simsettingpages

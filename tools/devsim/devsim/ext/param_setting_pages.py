@@ -1,0 +1,88 @@
+"""The device's records of the single-record setting pages (RTSP 548, dynamic DNS 512, mail
+514, 813 and 564, cloud upload 563, HTTPS 822, SNMP 825, platform 529, built-in switch 713,
+Wi-Fi module 717, push events 728) and of the per-channel analysis and recording pages (red
+mantle 726, meter reading 724, analysis display 708, face capture 817, recording status 702,
+the recording schedules 520 and the smart schedule 585).  They are served and stored like the
+pages of param_pages.py: a set is checked and stored, so the next query serves the bytes set.
+
+Texts are well formed (zero after their end), floats hold values with at most four decimals,
+and bytes a save writes as a whole hold what a save writes (the smart schedule's 0x3F or 0x00,
+the push record's unused bytes zero), so that a page saved back unchanged stores what it was
+served.
+"""
+
+import struct
+
+from ..params import PAGES
+from .param_pages import HeadPage, ListPage, _text
+
+
+def _texts(*fields):
+    def fill(rec, ch=None):
+        for off, width, value in fields:
+            _text(rec, off, width, value)
+    return fill
+
+
+def _floats(rec, offsets, ch):
+    for n, off in enumerate(offsets):
+        struct.pack_into("<f", rec, off, [0.5, 2.5, 1.25, 0.75, 10.0, 0.125][(n + ch) % 6])
+
+
+def _red_mantle(rec, ch):
+    _floats(rec, [8, 12, 16] + list(range(28, 72, 4)), ch)
+
+
+def _push(rec):
+    # A save builds the record anew: the device's unused bytes are zero as well.
+    for start, end in ((4, 10), (16, 76), (268, 620)):
+        rec[start:end] = bytes(end - start)
+
+
+def _smart(rec, ch):
+    # Armed half hours hold 0x3F, the others 0, as a save writes them.
+    for i in range(8, 8 + 8 * 48):
+        rec[i] = 0x3F if (i + ch) % 3 else 0
+
+
+def _plan(rec, ch):
+    rec[136] = 1   # smart scheduling on (the save writes the one flag of the device into each)
+    rec[137] = 1
+
+
+_PAGES = (
+    HeadPage(548, 88, _texts((16, 32, "rtspuser"), (48, 32, "rtsp-secret"))),
+    HeadPage(512, 304, _texts((4, 36, "cam.ddns.example"), (40, 36, "ddnsuser"), (76, 36, "ddns-secret"),
+                              (120, 12, "DDNS-1"), (132, 36, "P2PKEY-1"), (176, 128, "https://update.example/"))),
+    HeadPage(514, 264, _texts((4, 36, "smtp.example"), (40, 36, "cam@example"), (76, 36, "mail-secret"),
+                              (112, 36, "one@example"), (148, 36, "two@example"), (184, 36, ""),
+                              (228, 36, "cam"))),
+    HeadPage(813, 912, _texts((8, 128, "smtp.example"), (136, 128, "cam@example"), (264, 128, "mail-secret"),
+                              (392, 128, "one@example"), (520, 128, ""), (648, 128, "three@example"),
+                              (784, 128, "cam"))),
+    HeadPage(564, 240, _texts((4, 36, "smtp.example"), (40, 36, "cloud@example"), (76, 36, "cloud-secret"),
+                              (112, 36, "owner@example"))),
+    HeadPage(563, 496, _texts((4, 64, "app-key-0"), (68, 64, "app-key-1"), (196, 64, "app-secret-0"),
+                              (260, 64, "app-secret-1"), (392, 32, "Recorder"), (428, 36, "/uploads"))),
+    HeadPage(822, 16, None),
+    HeadPage(825, 296, _texts((88, 16, "public"), (104, 16, "private"), (120, 32, "192.0.2.10"),
+                              (152, 32, "127.0.0.1"), (192, 16, "reader"), (208, 16, "reader-auth"),
+                              (224, 16, "reader-priv"), (248, 16, "writer"), (264, 16, "writer-auth"),
+                              (280, 16, "writer-priv"))),
+    HeadPage(529, 88, _texts((4, 36, "PUID-0001"), (40, 36, "platform.example"))),
+    HeadPage(713, 48, None),
+    HeadPage(717, 56, _texts((17, 39, "WIFI-1.2"))),
+    HeadPage(728, 620, _push),
+    ListPage(726, 80, _red_mantle),
+    ListPage(724, 48),
+    ListPage(708, 288),
+    ListPage(817, 96),
+    ListPage(702, 32),
+    ListPage(520, 2268, _plan),
+    ListPage(585, 392, _smart),
+)
+
+for _p in _PAGES:
+    if _p.fill is None:
+        _p.fill = (lambda rec, ch=None: None)
+    PAGES[_p.code] = _p
