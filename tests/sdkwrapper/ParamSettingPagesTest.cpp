@@ -397,18 +397,10 @@ TEST(PushPages, ASubscriptionSaveSendsZerosWhereItWritesNothing)
 
 // ---- registry ----
 
-// Every page id the web pages and callers may name.
-constexpr int kAllIds[] = {
-    429, 502, 503, 504, 505, 508, 509, 510, 511, 512, 514, 516, 517, 518, 519, 520, 521, 522, 524, 525,
-    529, 530, 547, 548, 549, 556, 558, 563, 564, 566, 568, 570, 571, 572, 573, 578, 581, 582, 585, 587,
-    589, 591, 592, 596, 597, 598, 599, 601, 701, 702, 703, 705, 706, 707, 708, 709, 711, 713, 714, 715,
-    716, 717, 722, 723, 724, 725, 726, 728, 804, 805, 807, 808, 809, 810, 813, 814, 815, 817, 818, 819,
-    822, 823, 825, 826, 827, 838, 861, 863, 866, 868, 872, 160608, 160825, 161121,
-};
-
 TEST(Registry, EveryIdReachesItsClassOrAnswersNoSuchPage)
 {
-    EXPECT_EQ(sizeof kAllIds / sizeof kAllIds[0], 94u);
+    const std::vector<int>& ids = knownPageIds();
+    EXPECT_EQ(ids.size(), 94u);
     std::set<int> built;
     for (const PageRow& row : pageTable()) {
         built.insert(row.id);
@@ -417,13 +409,13 @@ TEST(Registry, EveryIdReachesItsClassOrAnswersNoSuchPage)
         EXPECT_TRUE(typeid(*page) == typeid(*row.make())) << row.id << " " << row.className;
         EXPECT_EQ(find_param_page(row.id), page) << "built once";
     }
-    for (int id : kAllIds) {
+    for (int id : ids) {
         if (!built.count(id)) {
             EXPECT_EQ(find_param_page(id), nullptr) << id;
         }
     }
     for (const PageRow& row : pageTable())
-        EXPECT_NE(std::find(std::begin(kAllIds), std::end(kAllIds), row.id), std::end(kAllIds)) << row.id;
+        EXPECT_NE(std::find(ids.begin(), ids.end(), row.id), ids.end()) << row.id;
 }
 
 }  // namespace settingpagestest

@@ -170,3 +170,160 @@ TEST_F(SimSettingPages, PagesWithoutASaveAndRefusalsSendNothing)
 }
 
 }  // namespace simsettingpages
+
+#include "sdkwrapper/brevanto/DeviceManager/ChosenFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace simsettingpages {
+
+// Certificate and key files as openssl makes them, and files of exact sizes.
+class SimCertificatePages : public SimSettingPages
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        forget_chosen_files();
+    }
+    void TearDown() override { forget_chosen_files(); }
+    QString path(const char* name) const { return dir.filePath(name); }
+    bool openssl(const QStringList& args)
+    {
+        QProcess p;
+        p.start("/usr/bin/openssl", args);
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QString sized(const char* name, int bytes)
+    {
+        const QString f = path(name);
+        if (bytes == 0) {
+            QFile e(f);
+            EXPECT_TRUE(e.open(QIODevice::WriteOnly));
+        } else {
+            EXPECT_TRUE(openssl({"rand", "-out", f, QString::number(bytes)}));
+        }
+        return f;
+    }
+    static QByteArray digest(const QStringList& files)
+    {
+        QByteArray all;
+        for (const QString& f : files) {
+            QFile in(f);
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            all += in.readAll();
+        }
+        return QCryptographicHash::hash(all, QCryptographicHash::Sha1).toHex().left(12);
+    }
+    // The set's answer, and the simulator's report of the files it received (empty: nothing set).
+    QString setFiles(int page, const Json::Value& save, int* result)
+    {
+        const int before = sim_->count("param-files", QString("code=%1 ").arg(page));
+        *result = bv_set_param(login_->dev, envelope(page, 2000).c_str(), Json::FastWriter().write(save).c_str());
+        if (*result != 0)
+            return QString();
+        EXPECT_TRUE(sim_->waitFor("param-files", before + 1, 10000, QString("code=%1 ").arg(page)));
+        const QStringList lines = sim_->lines().filter(QString("EVENT param-files code=%1 ").arg(page));
+        return lines.isEmpty() ? QString() : lines.last().section(' ', 3);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SimCertificatePages, OneFileIsSentOnlyWhenChosenRegularAndAtMostFiveKilobytes)
+{
+    const QString exact = sized("exact.bin", 5120);
+    const QString over = sized("over.bin", 5121);
+    const QString empty = sized("empty.pem", 0);
+    const QString folder = path("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString unchosen = sized("unchosen.bin", 100);
+    for (const QString& f : {exact, over, empty, folder, fifo})
+        choose_local_file(f.toStdString());
+
+    struct Row
+    {
+        QString file;
+        bool install;
+        int result;
+        QString lengths;  // as reported; empty: nothing reached the device
+    };
+    const int setsBefore = sim_->count("param-set", "code=823 ");
+    int sent = 0;
+    for (const Row& row : std::vector<Row>{{unchosen, true, -1, ""},
+                                           {folder, true, -1, ""},
+                                           {fifo, true, -1, ""},
+                                           {over, true, -1, ""},
+                                           {path("missing.pem"), true, -1, ""},
+                                           {exact, true, 0, "lengths=5120 digest=" + digest({exact})},
+                                           {empty, true, 0, "lengths=0 digest=" + digest({})},
+                                           {unchosen, false, 0, "lengths=0 digest=" + digest({})}}) {
+        SCOPED_TRACE(row.file.toStdString());
+        Json::Value save(Json::objectValue);
+        save["CerType"] = 3;
+        save["bInstall"] = row.install;
+        save["filePath"] = row.file.toStdString();
+        int result = 0;
+        EXPECT_EQ(setFiles(823, save, &result), row.lengths);
+        EXPECT_EQ(result, row.result);
+        sent += row.result == 0;
+    }
+    EXPECT_EQ(sim_->count("param-set", "code=823 "), setsBefore + sent);
+}
+
+TEST_F(SimCertificatePages, CertificateAndKeyGoTogetherWithinTenKilobytes)
+{
+    const QString cert = path("cert.pem");
+    const QString key = path("key.pem");
+    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                         "-subj", "/CN=cam.example", "-days", "1", "-keyout", key, "-out", cert}));
+    const QString half = sized("half.bin", 5120);
+    const QString rest = sized("rest.bin", 5120);
+    const QString more = sized("more.bin", 5121);
+    const QString unchosen = sized("unchosen.pem", 300);
+    for (const QString& f : {cert, key, half, rest, more})
+        choose_local_file(f.toStdString());
+    std::string answer;
+    ASSERT_EQ(query(login_->dev, 827, 1000, &answer), 0);
+    const auto sizeOf = [](const QString& f) { return QString::number(QFileInfo(f).size()); };
+
+    struct Row
+    {
+        const char* name;
+        QString cer;
+        QString keyFile;
+        int result;
+        QString reported;
+    };
+    const int setsBefore = sim_->count("param-set", "code=827 ");
+    int sent = 0;
+    for (const Row& row : std::vector<Row>{
+             {"made by openssl", cert, key, 0, "lengths=" + sizeOf(cert) + "," + sizeOf(key) + " digest=" + digest({cert, key})},
+             {"exactly ten kilobytes", half, rest, 0, "lengths=5120,5120 digest=" + digest({half, rest})},
+             {"one byte over", half, more, -1, ""},
+             {"a key not chosen", cert, unchosen, -1, ""},
+             {"a certificate without key", cert, QString(), 0, "lengths=0,0 digest=" + digest({})}}) {
+        SCOPED_TRACE(row.name);
+        Json::Value save(Json::objectValue);
+        save["HttpsEnable"] = 1;
+        save["FileType"] = 1;
+        save["CerFile"] = row.cer.toStdString();
+        if (!row.keyFile.isEmpty())
+            save["KeyFile"] = row.keyFile.toStdString();
+        int result = 0;
+        EXPECT_EQ(setFiles(827, save, &result), row.reported);
+        EXPECT_EQ(result, row.result);
+        sent += row.result == 0;
+    }
+    EXPECT_EQ(sim_->count("param-set", "code=827 "), setsBefore + sent);
+}
+
+}  // namespace simsettingpages

@@ -15,6 +15,7 @@
 
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/brevanto/DeviceManager/ChosenFiles.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
@@ -154,8 +155,22 @@ int runParam(QCommandLineParser& args)
     cms_register_callback_param cb {&webMessage, nullptr};
     qt_cms_register_callback(vendor, h, &cb);
     const QByteArray envelope = args.value("request").toUtf8();
+    // As the configuration window's file choosers do: only such files may be sent.
+    for (const QString& f : args.values("chosen-file"))
+        choose_local_file(f.toStdString());
     int r = 0;
     if (args.isSet("data")) {
+        // A page saves only what a query of the same device fetched, as the configuration
+        // window queries a page before it saves it: a full save first queries the page.
+        const QJsonObject e = QJsonDocument::fromJson(envelope).object();
+        if (e.value("type").toInt() == 2000) {
+            QJsonObject q = e;
+            q["type"] = 1000;
+            std::vector<char> answer(4 << 20, 0);
+            const int held = qt_query_param(vendor, h, QJsonDocument(q).toJson(QJsonDocument::Compact).constData(),
+                                            answer.data(), int(answer.size()));
+            printLine("query first: " + num(held) + '\n');
+        }
         r = qt_set_param(vendor, h, envelope.constData(), args.value("data").toUtf8().constData());
         printLine("set: " + num(r) + '\n');
     } else {
@@ -252,6 +267,8 @@ const Command paramCmd("param", "query (or with --data set) a parameter page and
                        [](QCommandLineParser& p) {
                            p.addOption({"request", "envelope {\"message\", \"type\", \"data\"}", "json"});
                            p.addOption({"data", "the text to set", "text"});
+                           p.addOption({"chosen-file", "a local file the save may send, as if chosen in the "
+                                                       "configuration window (repeatable)", "path"});
                            p.addOption({"wait", "wait this long for web messages (ms)", "ms", "0"});
                        },
                        runParam);

@@ -3,6 +3,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/Devlog.h"
 #include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
+#include "sdkwrapper/brevanto/parampages/CertificatePages.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
 #include "sdkwrapper/brevanto/parampages/SettingPages.h"
 
@@ -50,10 +51,24 @@ const std::vector<PageRow>& pageTable()
         {813, "NewNetEmail", "MsgParamNewEmail", "813", "813", &make<NewNetEmail>},
         {817, "VelmiraFD", "MsgParamVELMIRAFaceDetection", "817", "817", &make<VelmiraFD>},
         {822, "SSL", "MsgParamHttps", "822", "822", &make<SSL>},
+        {823, "SendCertificate", "MsgParamCertificates", "", "823", &make<SendCertificate>},
         {825, "SNMP", "MsgParamSnmp", "825", "825", &make<SNMP>},
+        {827, "SXHTTPS", "MsgHttpsFileParam", "827", "827", &make<SXHTTPS>},
         {160825, "RecPlanIPC", "MsgParamScheduleIPC", "520", "520", &make<RecPlanIPC>},
     };
     return rows;
+}
+
+const std::vector<int>& knownPageIds()
+{
+    static const std::vector<int> ids = {
+        429, 502, 503, 504, 505, 508, 509, 510, 511, 512, 514, 516, 517, 518, 519, 520, 521, 522, 524, 525,
+        529, 530, 547, 548, 549, 556, 558, 563, 564, 566, 568, 570, 571, 572, 573, 578, 581, 582, 585, 587,
+        589, 591, 592, 596, 597, 598, 599, 601, 701, 702, 703, 705, 706, 707, 708, 709, 711, 713, 714, 715,
+        716, 717, 722, 723, 724, 725, 726, 728, 804, 805, 807, 808, 809, 810, 813, 814, 815, 817, 818, 819,
+        822, 823, 825, 826, 827, 838, 861, 863, 866, 868, 872, 160608, 160825, 161121,
+    };
+    return ids;
 }
 
 std::string checkPage(const CParamBase& page)

@@ -4,7 +4,7 @@ namespace parampages {
 
 namespace {
 
-constexpr size_t kSize = 292;
+constexpr size_t kGeneralSize = 292;
 
 #define DST(key, at) u8(key, at).in("DSTSet")
 constexpr Field kSysParamDst[] = {
@@ -52,7 +52,7 @@ SysParamDst::SysParamDst() : ParamPage(524) {}
 
 const FieldTable& SysParamDst::fields()
 {
-    static const FieldTable t = table(kSysParamDst, kSize);
+    static const FieldTable t = table(kSysParamDst, kGeneralSize);
     return t;
 }
 
@@ -76,15 +76,15 @@ bool SysParamDst::apply(const Json::Value& root, Record& record, std::string* ba
     if (!fromJson(fields(), copy, record.data(), badKey))
         return false;
     if (copy.isMember("SiteNumber") && !copy["SiteNumber"].isNull() &&
-        !fromJson(table(kSite, kSize), copy, record.data(), badKey))
+        !fromJson(table(kSite, kGeneralSize), copy, record.data(), badKey))
         return false;
     putU32(record.data() + kTimeBlock, 44);
     putU32(record.data() + kNtpBlock, 20);
     // A device with a shorter record gets its own size back; a size word no record can have
     // goes as the full one.
     const uint32_t size = getU32(record.data());
-    if (size < 8 || size > kSize)
-        putU32(record.data(), uint32_t(kSize));
+    if (size < 8 || size > kGeneralSize)
+        putU32(record.data(), uint32_t(kGeneralSize));
     return true;
 }
 
@@ -97,7 +97,7 @@ struct DstHeld : HeldState
 
 std::string SysParamDst::QueryAll(bool defaults)
 {
-    Record rec(kSize, 0);
+    Record rec(kGeneralSize, 0);
     const int r = queryHead(uint32_t(id()), defaults, &rec);
     if (r == 0 || r == 2)
         release();

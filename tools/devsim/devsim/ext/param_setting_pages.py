@@ -11,8 +11,10 @@ the push record's unused bytes zero), so that a page saved back unchanged stores
 served.
 """
 
+import hashlib
 import struct
 
+from ..events import event
 from ..params import PAGES
 from .param_pages import HeadPage, ListPage, _text
 
@@ -86,3 +88,36 @@ for _p in _PAGES:
     if _p.fill is None:
         _p.fill = (lambda rec, ch=None: None)
     PAGES[_p.code] = _p
+
+
+def _https_files(rec):
+    # The device's description of its installed files; a save clears both (the files' bytes
+    # go there), so they read back empty.
+    _text(rec, 16, 40, "cert 1200 key 900")
+    _text(rec, 56, 10240, "-----BEGIN CERTIFICATE----- (installed)")
+
+
+
+class _FilePage(HeadPage):
+    """A page whose set carries local files: reported by lengths and a digest of the files'
+    bytes, never their content."""
+
+    def __init__(self, code, size, fill, lengths):
+        super().__init__(code, size, fill)
+        self.lengths = lengths   # (offset of each length word, ...), offset of the bytes
+
+    def merge(self, old, head, items):
+        stored = super().merge(old, head, items)
+        if isinstance(stored, str):
+            return stored
+        words, at = self.lengths
+        lens = [struct.unpack_from("<I", head, w)[0] for w in words]
+        files = bytes(head[at:at + sum(lens)])
+        event("param-files", code=self.code, lengths=",".join(str(n) for n in lens),
+              digest=hashlib.sha1(files).hexdigest()[:12])
+        return stored
+
+
+PAGES[827] = _FilePage(827, 10296, _https_files, ((16, 20), 56))
+# Certificates have no query: a set alone, one file per set.
+PAGES[823] = _FilePage(823, 5144, lambda rec: rec.__setitem__(slice(4, 5144), bytes(5140)), ((5128,), 8))
