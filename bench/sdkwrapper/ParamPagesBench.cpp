@@ -7,6 +7,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 #include "sdkwrapper/brevanto/parampages/HeadPage.h"
+#include "sdkwrapper/brevanto/parampages/NetBase.h"
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
 
@@ -206,6 +207,32 @@ Case headCase(int id)
     return c;
 }
 
+// The network page's three records.
+Case networkCase()
+{
+    const std::vector<FieldTable> t = NetBase().tables();
+    auto held = std::make_shared<NetBaseHeld>();
+    held->base = patterned({t.begin(), t.begin() + 5}, 460, 0);
+    held->ipv6 = patterned({t[5]}, 136, 0);
+    held->rtsp = patterned({t[6]}, 88, 0);
+    held->base[265] = 1;
+    Case c;
+    c.id = 511;
+    c.bytes = 460 + 136 + 88;
+    c.query = [held] { return writeAnswer(NetBase::object(*held)); };
+    c.save = [held](const std::string& text) {
+        Json::Value root;
+        if (!bvcommon::json::parse(text, &root))
+            return false;
+        NetBaseHeld copy = *held;
+        std::string bad;
+        const bool ok = NetBase::apply(root, copy, &bad);
+        benchmark::DoNotOptimize(copy.base.data());
+        return ok;
+    };
+    return c;
+}
+
 std::vector<Case> cases()
 {
     std::vector<Case> all;
@@ -215,6 +242,8 @@ std::vector<Case> cases()
             all.push_back(listCase(row.id));
         else if (dynamic_cast<HeadPage*>(page))
             all.push_back(headCase(row.id));
+        else if (row.id == 511)
+            all.push_back(networkCase());
         else if (row.id == 524)
             all.push_back(generalCase());
         else if (row.id == 502)

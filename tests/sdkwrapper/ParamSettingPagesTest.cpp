@@ -419,3 +419,98 @@ TEST(Registry, EveryIdReachesItsClassOrAnswersNoSuchPage)
 }
 
 }  // namespace settingpagestest
+
+#include "sdkwrapper/brevanto/parampages/NetBase.h"
+
+namespace settingpagestest {
+
+NetBaseHeld networkRecords(uint8_t mode, bool ipv6)
+{
+    NetBaseHeld h;
+    const std::vector<FieldTable> t = NetBase().tables();
+    h.base = patterned({t.begin(), t.begin() + 5}, 460, 1);
+    h.base[24] = mode;
+    h.base[265] = ipv6 ? 1 : 0;
+    h.ipv6 = patterned({t[5]}, 136, 2);
+    h.rtsp = patterned({t[6]}, 88, 3);
+    return h;
+}
+
+TEST(NetworkPage, TheAnswerSavedBackLeavesTheThreeRecords)
+{
+    for (uint8_t mode : {0, 1, 3, 4}) {
+        const NetBaseHeld h = networkRecords(mode, true);
+        NetBaseHeld back = h;
+        std::string bad;
+        ASSERT_TRUE(NetBase::apply(parsed(writeAnswer(NetBase::object(h))), back, &bad)) << bad;
+        EXPECT_EQ(back.base, h.base) << int(mode);
+        EXPECT_EQ(back.ipv6, h.ipv6);
+        EXPECT_EQ(back.rtsp, h.rtsp);
+    }
+}
+
+struct CredentialRow
+{
+    int mode;
+    const char* curPage;          // JSON, or null for none
+    std::vector<size_t> written;  // offsets of the texts the save writes
+};
+
+TEST(NetworkPage, TheNetworkModeOrThePageChoosesTheCredentialsWritten)
+{
+    const std::vector<size_t> all = {36, 72, 108, 144, 180, 216, 280, 316};
+    for (const CredentialRow& row : std::vector<CredentialRow>{
+             {0, nullptr, {}},
+             {1, nullptr, {36, 72}},
+             {1, "3", {36, 72}},
+             {3, nullptr, {108, 144, 180, 216, 280, 316}},
+             {4, nullptr, {180, 216}},
+             {0, "1", {36, 72}},
+             {0, "2", {108, 144, 180, 216, 280, 316}},
+             {0, "3", {180, 216}},
+             {2, "7", {}}}) {
+        SCOPED_TRACE(std::to_string(row.mode) + " " + (row.curPage ? row.curPage : "-"));
+        NetBaseHeld h = networkRecords(0, false);
+        Json::Value save(Json::objectValue);
+        save["NetworkMode"] = row.mode;
+        if (row.curPage)
+            save["curPage"] = parsed(std::string("[") + row.curPage + "]")[0];
+        for (const char* key : {"PPPOEuser", "Password", "APN", "DialCode", "WirelessUser", "WirelessPwd", "User3G", "Pwd3G"})
+            save[key] = "";
+        const NetBaseHeld before = h;
+        std::string bad;
+        ASSERT_TRUE(NetBase::apply(save, h, &bad)) << bad;
+        for (size_t at : all) {
+            const bool written = std::find(row.written.begin(), row.written.end(), at) != row.written.end();
+            EXPECT_EQ(Record(h.base.begin() + long(at), h.base.begin() + long(at) + 36),
+                      written ? Record(36, 0) : Record(before.base.begin() + long(at), before.base.begin() + long(at) + 36))
+                << at;
+        }
+    }
+}
+
+TEST(NetworkPage, MissingAddressesAreZeroTheSwitchAndIpv6OnlyWhenGivenOrUsed)
+{
+    NetBaseHeld h = networkRecords(0, false);
+    const NetBaseHeld before = h;
+    std::string bad;
+    ASSERT_TRUE(NetBase::apply(parsed(R"({"Local_ipv6_addr":"1234567890123456789012345678901234567890x","RtspPort":554})"),
+                               h, &bad));
+    EXPECT_EQ(Record(h.base.begin() + 4, h.base.begin() + 8), Record(4, 0)) << "no IPAddr: 0.0.0.0";
+    EXPECT_EQ(Record(h.base.begin() + 352, h.base.begin() + 364), Record(before.base.begin() + 352, before.base.begin() + 364));
+    EXPECT_EQ(h.base[270], before.base[270]) << "P2Pswitch only when given";
+    EXPECT_EQ(h.ipv6, before.ipv6) << "the device uses no static IPv6 address";
+    EXPECT_EQ(getU32(h.rtsp.data() + 4), 554u);
+    EXPECT_EQ(Record(h.rtsp.begin() + 8, h.rtsp.begin() + 82), Record(before.rtsp.begin() + 8, before.rtsp.begin() + 82));
+
+    h = networkRecords(0, true);
+    ASSERT_TRUE(NetBase::apply(parsed(R"({"Local_ipv6_addr":"1234567890123456789012345678901234567890x","switchIPAddr":[10,0,0,300]})"),
+                               h, &bad));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.ipv6.data() + 8), 40), "1234567890123456789012345678901234567890");
+    EXPECT_EQ(h.ipv6[48], 0);
+    EXPECT_EQ(Record(h.base.begin() + 352, h.base.begin() + 364), (Record{10, 0, 0, 44, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(NetBase::apply(parsed(R"({"curPage":"1"})"), h, &bad));
+    EXPECT_FALSE(NetBase::apply(parsed("[]"), h, &bad));
+}
+
+}  // namespace settingpagestest

@@ -327,3 +327,85 @@ TEST_F(SimCertificatePages, CertificateAndKeyGoTogetherWithinTenKilobytes)
 }
 
 }  // namespace simsettingpages
+
+namespace simsettingpages {
+
+// The network page's three records: 511 with its IPv6 (600) and RTSP (548) records.
+class SimNetworkPage : public SimSettingPages
+{
+protected:
+    int sets(int code) { return sim_->count("param-set", QString("code=%1 ").arg(code)); }
+    int queries(int main, int code)
+    {
+        return sim_->count("param-query", QString("main=%1 code=%2 ").arg(main).arg(code));
+    }
+};
+
+TEST_F(SimNetworkPage, SavedBackUnchangedItStoresTheThreeRecordsServed)
+{
+    std::string answer;
+    ASSERT_EQ(query(login_->dev, 511, 1000, &answer), 0);
+    const Json::Value a = [&] {
+        Json::Value v;
+        EXPECT_TRUE(Json::Reader().parse(answer, v));
+        return v;
+    }();
+    EXPECT_EQ(a["IPAddr"][0]["item"].asInt(), 127);
+    EXPECT_EQ(a["Local_ipv6_addr"].asString(), "fd00::10");
+    EXPECT_TRUE(a.isMember("RtspPort"));
+    EXPECT_FALSE(a.isMember("RtspUserName")) << "of the RTSP record only its ports";
+    const int all = sim_->count("param-set");
+    ASSERT_EQ(save(login_->dev, 511, answer), 0);
+    ASSERT_TRUE(sim_->waitFor("param-set", all + 3, 10000));
+    for (int code : {548, 511, 600})
+        EXPECT_EQ(lastRecords(*sim_, "param-set", code), lastRecords(*sim_, "param-query", code, "main=211")) << code;
+
+    // The factory values are the base record's alone.
+    const int d511 = queries(217, 511), d600 = queries(217, 600), c600 = queries(211, 600);
+    ASSERT_EQ(query(login_->dev, 511, 1200, &answer), 0);
+    EXPECT_EQ(queries(217, 511), d511 + 1);
+    EXPECT_EQ(queries(217, 600), d600);
+    EXPECT_EQ(queries(211, 600), c600 + 1);
+}
+
+TEST_F(SimNetworkPage, ARecordWhoseQueryFailedIsLeftOutOfTheAnswerAndTheSave)
+{
+    for (int code : {600, 548}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(sim_->control(QString("param-result %1 1").arg(code)));
+        std::string answer;
+        ASSERT_EQ(query(login_->dev, 511, 1000, &answer), 0);
+        EXPECT_EQ(answer.find(code == 600 ? "\"Local_ipv6_addr\"" : "\"RtspPort\""), std::string::npos);
+        const int before = sets(code), base = sets(511);
+        ASSERT_EQ(save(login_->dev, 511, answer), 0);
+        ASSERT_TRUE(sim_->waitFor("param-set", base + 1, 10000, "code=511 "));
+        EXPECT_EQ(sets(code), before) << "a record not received is not sent as zeros";
+    }
+}
+
+TEST_F(SimNetworkPage, ARefusedRtspSendStopsTheSaveAndAFailedIpv6SendFailsIt)
+{
+    std::string answer;
+    ASSERT_EQ(query(login_->dev, 511, 1000, &answer), 0);
+    int base = sets(511);
+    ASSERT_TRUE(sim_->control("param-result 548 50 main=216"));
+    EXPECT_EQ(save(login_->dev, 511, answer), -18);
+    ASSERT_TRUE(sim_->waitFor("reply", 1, 10000, "main=216 sub=548"));
+    EXPECT_EQ(sets(511), base) << "nothing after the refused RTSP record";
+
+    ASSERT_TRUE(sim_->control("param-result 600 1 main=216"));
+    EXPECT_EQ(save(login_->dev, 511, answer), -1) << "the IPv6 record failed";
+    EXPECT_EQ(sets(511), base + 1);
+
+    // Without a static IPv6 address the IPv6 record is not sent at all.
+    ASSERT_TRUE(sim_->control("param-byte 511 265 0"));
+    ASSERT_EQ(query(login_->dev, 511, 1000, &answer), 0);
+    const int v6 = sets(600);
+    base = sets(511);
+    EXPECT_EQ(save(login_->dev, 511, answer), 0);
+    ASSERT_TRUE(sim_->waitFor("param-set", base + 1, 10000, "code=511 "));
+    EXPECT_EQ(sets(600), v6);
+    ASSERT_TRUE(sim_->control("param-byte 511 265 1"));
+}
+
+}  // namespace simsettingpages

@@ -4,6 +4,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 #include "sdkwrapper/brevanto/parampages/CertificatePages.h"
+#include "sdkwrapper/brevanto/parampages/NetBase.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
 #include "sdkwrapper/brevanto/parampages/SettingPages.h"
 
@@ -33,6 +34,7 @@ const std::vector<PageRow>& pageTable()
         {Devlog::kPage, "Devlog", "MsgParamDevLog", "", "", &make<Devlog>},
         // Network services, mail, cloud, push, SNMP, platform, switch, Wi-Fi, analysis and
         // recording pages.
+        {511, "NetBase", "MsgParamNetworkBase", "511 600 548", "548 511 600", &make<NetBase>},
         {512, "NetDNS", "MsgParamDDNS", "512", "512", &make<NetDNS>},
         {514, "NetEmail", "MsgParamEmail", "514", "514", &make<NetEmail>},
         {520, "RecPlan", "MsgParamSchedule", "520", "520", &make<RecPlan>},

@@ -14,6 +14,7 @@ served.
 import hashlib
 import struct
 
+from . import CONTROL, STARTUP
 from ..events import event
 from ..params import PAGES
 from .param_pages import HeadPage, ListPage, _text
@@ -121,3 +122,91 @@ class _FilePage(HeadPage):
 PAGES[827] = _FilePage(827, 10296, _https_files, ((16, 20), 56))
 # Certificates have no query: a set alone, one file per set.
 PAGES[823] = _FilePage(823, 5144, lambda rec: rec.__setitem__(slice(4, 5144), bytes(5140)), ((5128,), 8))
+
+
+def _network_base(rec):
+    rec[4:8] = bytes([127, 0, 0, 1])
+    rec[8:12] = bytes([255, 0, 0, 0])
+    rec[12:16] = bytes([127, 0, 0, 254])
+    struct.pack_into("<II", rec, 16, _opts.port if _opts else 0, 80)
+    rec[24] = 1   # network mode: PPPoE
+    rec[28:36] = bytes([127, 0, 0, 53, 0, 0, 0, 0])
+    for off, value in ((36, "pppoe-user"), (72, "pppoe-secret"), (108, "internet"), (144, "*99#"),
+                       (180, "SimWifi"), (216, "wifi-secret"), (280, "user3g"), (316, "secret3g")):
+        _text(rec, off, 36, value)
+    rec[265] = 1  # a static IPv6 address in use
+    _text(rec, 400, 16, "198.51.100.7")
+
+
+def _ipv6(rec):
+    struct.pack_into("<i", rec, 4, 64)
+    _text(rec, 8, 40, "fd00::10")
+    _text(rec, 48, 40, "fd00::1")
+    _text(rec, 88, 40, "fd00::53")
+
+
+PAGES[511] = HeadPage(511, 460, _network_base)
+PAGES[600] = HeadPage(600, 136, _ipv6)
+
+# "param-result CODE RESULT [main=211|216] [count=N]": the next N queries (211, the default) or
+# sets (216) of that parameter code are answered with that result code (a device that does not
+# know the code, or refuses it).
+_results = {}
+_dev = None
+
+
+class _Answering:
+    """Wraps a page so that a query of its code can be answered with a chosen result."""
+
+    def __init__(self, page):
+        self.page = page
+        self.code = page.code
+
+    def made(self):
+        return self.page.made()
+
+    def _take(self, main):
+        left = _results.get((self.code, main))
+        if left and _dev is not None:
+            result, n = left
+            _results[(self.code, main)] = (result, n - 1) if n > 1 else None
+            _dev.results.insert(0, (main, result))
+
+    def merge(self, old, head, items):
+        self._take(216)
+        return self.page.merge(old, head, items)
+
+    def select(self, items, body):
+        self._take(211)
+        return self.page.select(items, body)
+
+
+for _code in (511, 548, 600):
+    PAGES[_code] = _Answering(PAGES[_code])
+
+
+async def _ctl_param_result(dev, pos, kv):
+    _results[(int(pos[0]), int(kv.get("main", 211)))] = (int(pos[1]), int(kv.get("count", 1)))
+    event("control", cmd="param-result", code=pos[0], result=pos[1])
+
+
+async def _ctl_param_byte(dev, pos, kv):
+    """param-byte CODE OFFSET VALUE: changes one byte of the code's head record as stored."""
+    code, off, value = int(pos[0]), int(pos[1]), int(pos[2], 0)
+    head, items, stride = dev.params.records.get(code) or PAGES[code].made()
+    head = bytearray(head)
+    head[off] = value
+    dev.params.records[code] = (bytes(head), items, stride)
+    event("control", cmd="param-byte", code=code, offset=off, value=value)
+
+
+async def _startup(dev, o):
+    global _dev, _opts
+    _dev, _opts = dev, o
+    return []
+
+
+_opts = None
+CONTROL["param-result"] = _ctl_param_result
+CONTROL["param-byte"] = _ctl_param_byte
+STARTUP.append(_startup)
