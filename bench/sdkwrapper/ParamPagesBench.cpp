@@ -6,6 +6,7 @@
 // counters show each page, "ratio" the total. BV_BENCH_ROUNDS sets the rounds (default 300).
 #include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
+#include "sdkwrapper/brevanto/parampages/HeadListPage.h"
 #include "sdkwrapper/brevanto/parampages/HeadPage.h"
 #include "sdkwrapper/brevanto/parampages/NetBase.h"
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
@@ -207,6 +208,36 @@ Case headCase(int id)
     return c;
 }
 
+// A head record with one record per channel.
+Case headListCase(int id)
+{
+    auto page = std::shared_ptr<HeadListPage>(dynamic_cast<HeadListPage*>(find_param_page(id)), [](HeadListPage*) {});
+    auto held = std::make_shared<HeadListHeld>();
+    held->head = patterned({page->headFields()}, page->headFields().recordSize, 0);
+    for (int ch = 0; ch < kChannels; ++ch)
+        held->records.push_back(patterned({page->itemFields()}, page->itemFields().recordSize, ch));
+    Case c;
+    c.id = id;
+    c.bytes = held->head.size() + held->records.size() * page->itemFields().recordSize;
+    c.query = [page, held] {
+        Json::Value a(Json::arrayValue);
+        for (size_t i = 0; i < held->records.size(); ++i)
+            a.append(page->object(held->head, held->records[i], int(i)));
+        return writeAnswer(a);
+    };
+    c.save = [page, held](const std::string& text) {
+        Json::Value root;
+        if (!bvcommon::json::parse(text, &root))
+            return false;
+        HeadListHeld copy = *held;
+        std::string bad;
+        const bool ok = page->apply(root, copy, &bad);
+        benchmark::DoNotOptimize(copy.head.data());
+        return ok;
+    };
+    return c;
+}
+
 // The network page's three records.
 Case networkCase()
 {
@@ -242,6 +273,8 @@ std::vector<Case> cases()
             all.push_back(listCase(row.id));
         else if (dynamic_cast<HeadPage*>(page))
             all.push_back(headCase(row.id));
+        else if (dynamic_cast<HeadListPage*>(page))
+            all.push_back(headListCase(row.id));
         else if (row.id == 511)
             all.push_back(networkCase());
         else if (row.id == 524)

@@ -514,3 +514,153 @@ TEST(NetworkPage, MissingAddressesAreZeroTheSwitchAndIpv6OnlyWhenGivenOrUsed)
 }
 
 }  // namespace settingpagestest
+
+#include "sdkwrapper/brevanto/parampages/CloudRecordFilterPushPages.h"
+
+namespace settingpagestest {
+
+HeadListHeld headAndChannels(const HeadListPage& page, int channels)
+{
+    HeadListHeld h;
+    h.head = patterned({page.headFields()}, page.headFields().recordSize, 7);
+    for (int ch = 0; ch < channels; ++ch)
+        h.records.push_back(patterned({page.itemFields()}, page.itemFields().recordSize, ch));
+    return h;
+}
+
+Json::Value answerOf(const HeadListPage& page, const HeadListHeld& h)
+{
+    Json::Value a(Json::arrayValue);
+    for (size_t i = 0; i < h.records.size(); ++i)
+        a.append(page.object(h.head, h.records[i], int(i)));
+    return parsed(writeAnswer(a));
+}
+
+TEST(HeadListPages, SavedBackTheyLeaveEveryByteAndTheHeadComesFromCurCh)
+{
+    MelkoCloSto cloud;
+    RecConfig rec;
+    for (const HeadListPage* page : std::vector<const HeadListPage*>{&cloud, &rec}) {
+        SCOPED_TRACE(page->id());
+        const HeadListHeld h = headAndChannels(*page, 4);
+        HeadListHeld back = h;
+        std::string bad;
+        Json::Value a = answerOf(*page, h);
+        ASSERT_TRUE(page->apply(a, back, &bad)) << bad;
+        EXPECT_EQ(back.head, h.head);
+        EXPECT_EQ(back.records, h.records);
+
+        // The head's values from the element "curCh" names, not from element 0.
+        const std::string headKey = page->id() == 805 ? "CloudType" : "RecordMode";
+        a[2][headKey] = 9;
+        a[0]["curCh"] = 2;
+        back = h;
+        ASSERT_TRUE(page->apply(a, back, &bad)) << bad;
+        EXPECT_EQ(back.head[4], 9);
+        // Fewer elements than channels: the others go back as held.
+        Json::Value two(Json::arrayValue);
+        two.append(a[0]);
+        two.append(a[1]);
+        two[0]["curCh"] = 1;
+        back = h;
+        ASSERT_TRUE(page->apply(two, back, &bad)) << bad;
+        EXPECT_EQ(back.records[3], h.records[3]);
+        // A "curCh" naming no element, or more elements than channels, refuse.
+        for (int cur : {2, 7, -1}) {
+            two[0]["curCh"] = cur;
+            back = h;
+            EXPECT_FALSE(page->apply(two, back, &bad)) << cur;
+            EXPECT_EQ(bad, "curCh");
+        }
+        a.append(a[0]);
+        EXPECT_FALSE(page->apply(a, back, &bad));
+    }
+}
+
+TEST(HeadListPages, RecordingShowsItsResolutionListAndWritesAudioOnlyWhenGiven)
+{
+    RecConfig page;
+    HeadListHeld h = headAndChannels(page, 1);
+    Record& r = h.records[0];
+    r[12 + 12] = 5, r[13 + 12] = 30, r[16 + 12] = 0x80, r[17 + 12] = 0x07, r[18 + 12] = 0x38, r[19 + 12] = 0x04;
+    putU32(r.data() + 20 + 12, 8192);
+    Json::Value a = answerOf(page, h);
+    EXPECT_EQ(a[0]["FrameRateMin"][1]["item"].asUInt(), 5u);
+    EXPECT_EQ(a[0]["FrameRateMax"][1]["item"].asUInt(), 30u);
+    EXPECT_EQ(a[0]["ResolutionWidth"][1]["item"].asUInt(), 1920u);
+    EXPECT_EQ(a[0]["ResolutionHight"][1]["item"].asUInt(), 1080u);
+    EXPECT_EQ(a[0]["BitrateRange"][1]["item"].asUInt(), 8192u);
+    EXPECT_EQ(a[0]["ResolutionWidth"].size(), 8u);
+    a[0].removeMember("Audio");
+    a[0]["ResolutionWidth"][1]["item"] = 1;
+    HeadListHeld back = h;
+    std::string bad;
+    ASSERT_TRUE(page.apply(a, back, &bad));
+    EXPECT_EQ(back.records[0], h.records[0]) << "no Audio: the device's; the resolution list is not written";
+    a[0]["Audio"] = 0;
+    ASSERT_TRUE(page.apply(a, back, &bad));
+    EXPECT_EQ(back.records[0][112], 0);
+}
+
+TEST(FilterPage, RulesFollowTheCountWithinTheRecordsRoom)
+{
+    NetFilter page;
+    Record r = patterned(page.tables(), 304, 4);
+    std::string bad;
+    for (const auto& row : std::vector<std::pair<int32_t, size_t>>{{3, 3}, {0, 0}, {-2, 0}, {16, 16}, {40, 16}}) {
+        putU32(r.data() + 4, uint32_t(row.first));
+        const Json::Value o = page.object(r);
+        EXPECT_EQ(o["RowsData"].size(), row.second) << row.first;
+        EXPECT_EQ(o["RowNum"].asInt(), row.first);
+    }
+    putU32(r.data() + 4, 3);
+    Json::Value o = parsed(writeAnswer(page.object(r)));
+    EXPECT_EQ(o["RowsData"][1]["AddressArr"][7].asUInt(), r[8 + 16 + 7]);
+    Record back = r;
+    ASSERT_TRUE(page.apply(o, back, &bad));
+    EXPECT_EQ(back, r);
+    o["RowsData"] = Json::Value(Json::arrayValue);
+    ASSERT_TRUE(page.apply(o, back, &bad));
+    EXPECT_EQ(getU32(back.data() + 4), 0u);
+    EXPECT_EQ(Record(back.begin() + 8, back.begin() + 280), Record(r.begin() + 8, r.begin() + 280))
+        << "rules past the count stay";
+    for (int i = 0; i < 17; ++i)
+        o["RowsData"].append(parsed(R"({"Type":1,"AddressArr":[1,2,3,4,5,6]})"));
+    EXPECT_FALSE(page.apply(o, back, &bad)) << "17 rules do not fit";
+    EXPECT_EQ(bad, "RowsData");
+}
+
+TEST(PushRegistration, TextsAreCutAtTheirWidthAndTheWaitAtAMinute)
+{
+    Json::Value save = parsed(R"({"msg type":1,"device type":-1,"push flag":1,"push type":2,"status":0,
+        "channel id":"c","api key":"k","secret key":"s","deviece name":"NVR","phone name":"p","phone type":"t"})");
+    save["device token"] = std::string(300, 'x');
+    Record r;
+    std::string bad;
+    ASSERT_TRUE(BvPush::build(save, &r, &bad)) << bad;
+    EXPECT_EQ(r.size(), 1824u);
+    EXPECT_EQ(getU32(r.data()), 1824u);
+    EXPECT_EQ(getU32(r.data() + 8), 0xFFFFFFFFu);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 32), 256), std::string(256, 'x'));
+    EXPECT_EQ(r[288], 'c');
+    EXPECT_EQ(r[289], 0);
+    EXPECT_EQ(Record(r.begin() + 24, r.begin() + 32), Record(8, 0));
+    for (const char* broken : {R"({"phone type":null})", R"({"phone type":5})", R"({"phone type":"t","api key":null})"}) {
+        Json::Value b = save;
+        const Json::Value edit = parsed(broken);
+        for (const auto& k : edit.getMemberNames())
+            b[k] = edit[k];
+        EXPECT_FALSE(BvPush::build(b, &r, &bad)) << broken;
+    }
+    Json::Value missing = save;
+    missing.removeMember("phone name");
+    EXPECT_FALSE(BvPush::build(missing, &r, &bad));
+    EXPECT_EQ(bad, "phone name");
+    for (const auto& row : std::vector<std::pair<const char*, int>>{
+             {"0", 0}, {"null", 0}, {"5000", 5000}, {"60000", 60000}, {"60001", 60000}, {"-1", 60000},
+             {"4294967295", 60000}, {"\"5\"", -1}}) {
+        EXPECT_EQ(BvPush::waitMs(parsed(std::string("[") + row.first + "]")[0]), row.second) << row.first;
+    }
+}
+
+}  // namespace settingpagestest

@@ -125,6 +125,7 @@ TEST_F(SimSettingPages, EachPageSavedBackUnchangedStoresTheBytesServed)
     for (const Row& row : std::vector<Row>{{548, 548}, {512, 512}, {514, 514}, {813, 813}, {564, 564}, {563, 563},
                                            {822, 822}, {825, 825}, {529, 529}, {713, 713}, {717, 717}, {728, 728},
                                            {726, 726}, {724, 724}, {817, 817}, {520, 520}, {585, 585},
+                                           {805, 805}, {519, 519}, {809, 809},
                                            {160825, 520}}) {
         SCOPED_TRACE(row.page);
         std::string answer;
@@ -162,6 +163,17 @@ TEST_F(SimSettingPages, PagesWithoutASaveAndRefusalsSendNothing)
     EXPECT_EQ(query(login_->dev, 529, 1000, &refused), -18);
     EXPECT_EQ(save(login_->dev, 529, answer), -1);
     EXPECT_EQ(sim_->count("param-set", "code=529 "), platformSets);
+
+    // The phone's registration is built from the save alone.
+    const int pushes = sim_->count("param-set", "code=596 ");
+    EXPECT_EQ(save(login_->dev, 596,
+                   R"({"msg type":1,"device type":2,"push flag":1,"push type":0,"status":0,"device token":"t",)"
+                   R"("channel id":"c","api key":"k","secret key":"s","deviece name":"n","phone name":"p",)"
+                   R"("phone type":"x","time out":3000})"),
+              0);
+    ASSERT_TRUE(sim_->waitFor("param-set", pushes + 1, 10000, "code=596 head=1824 "));
+    EXPECT_EQ(save(login_->dev, 596, R"({"device token":"t"})"), -1) << "texts missing: refused";
+    EXPECT_EQ(sim_->count("param-set", "code=596 "), pushes + 1);
 
     // A refused save answers as refused, the push subscription's too.
     ASSERT_EQ(query(login_->dev, 728, 1000, &answer), 0);

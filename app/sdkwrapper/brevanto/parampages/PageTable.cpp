@@ -4,6 +4,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
 #include "sdkwrapper/brevanto/parampages/CertificatePages.h"
+#include "sdkwrapper/brevanto/parampages/CloudRecordFilterPushPages.h"
 #include "sdkwrapper/brevanto/parampages/NetBase.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
 #include "sdkwrapper/brevanto/parampages/SettingPages.h"
@@ -37,12 +38,14 @@ const std::vector<PageRow>& pageTable()
         {511, "NetBase", "MsgParamNetworkBase", "511 600 548", "548 511 600", &make<NetBase>},
         {512, "NetDNS", "MsgParamDDNS", "512", "512", &make<NetDNS>},
         {514, "NetEmail", "MsgParamEmail", "514", "514", &make<NetEmail>},
+        {519, "RecConfig", "MsgParamRecord", "519", "519", &make<RecConfig>},
         {520, "RecPlan", "MsgParamSchedule", "520", "520", &make<RecPlan>},
         {529, "PlatformSet", "MsgParamPlatform", "529", "529", &make<PlatformSet>},
         {548, "RTSP", "MsgParamRtsp", "548", "548", &make<RTSP>},
         {563, "NormalCloSto", "MsgParamNormalCloSto", "563", "563", &make<NormalCloSto>},
         {564, "NormalCloStoEm", "MsgParamNormalCloStoEm", "564", "564", &make<NormalCloStoEm>},
         {585, "RecPlanSmart", "MsgParamIntelliRec", "585", "585", &make<RecPlanSmart>},
+        {596, "BvPush", "", "", "596", &make<BvPush>},
         {702, "RecInfo", "MsgParamRecInfo", "702", "", &make<RecInfo>},
         {708, "ShowIntell", "MsgParamIntManage", "708", "", &make<ShowIntell>},
         {713, "SwitchSet", "MsgParamSwitch", "713", "713", &make<SwitchSet>},
@@ -50,6 +53,8 @@ const std::vector<PageRow>& pageTable()
         {724, "TypeMeterRecognition", "", "724", "724", &make<TypeMeterRecognition>},
         {726, "RedMantleDetection", "", "726", "726", &make<RedMantleDetection>},
         {728, "BvPushSubscription", "", "728", "728", &make<BvPushSubscription>},
+        {805, "MelkoCloSto", "MsgParamNewCloudestorage", "805", "805", &make<MelkoCloSto>},
+        {809, "NetFilter", "MsgParamNetFilter", "809", "809", &make<NetFilter>},
         {813, "NewNetEmail", "MsgParamNewEmail", "813", "813", &make<NewNetEmail>},
         {817, "VelmiraFD", "MsgParamVELMIRAFaceDetection", "817", "817", &make<VelmiraFD>},
         {822, "SSL", "MsgParamHttps", "822", "822", &make<SSL>},

@@ -210,3 +210,35 @@ _opts = None
 CONTROL["param-result"] = _ctl_param_result
 CONTROL["param-byte"] = _ctl_param_byte
 STARTUP.append(_startup)
+
+
+class _HeadListPage(ListPage):
+    """A page of a device-wide head record and one list record per channel."""
+
+    def __init__(self, code, head_size, size, head_fill=None, fill=None):
+        super().__init__(code, size, fill)
+        self.head_size, self.head_fill = head_size, head_fill
+
+    def made(self):
+        _, items, stride = super().made()
+        head = HeadPage(self.code, self.head_size, self.head_fill or (lambda rec: None)).made()[0]
+        return head, items, stride
+
+    def merge(self, old, head, items):
+        stored = super().merge(old, head, items)
+        if isinstance(stored, str):
+            return stored
+        (n,) = struct.unpack_from("<I", head, 0)
+        if n != len(head) or n != self.head_size:
+            return "head size"
+        return bytes(head), stored[1], stored[2]
+
+
+def _filter(rec):
+    struct.pack_into("<i", rec, 4, 3)   # three rules in use
+
+
+PAGES[805] = _HeadListPage(805, 196, 164, _texts((5, 128, "sl.token-0001")),
+                           lambda rec, ch: _text(rec, 36, 64, "/cam%d" % ch))
+PAGES[519] = _HeadListPage(519, 8, 116)
+PAGES[809] = HeadPage(809, 304, _filter)
