@@ -664,3 +664,121 @@ TEST(PushRegistration, TextsAreCutAtTheirWidthAndTheWaitAtAMinute)
 }
 
 }  // namespace settingpagestest
+
+#include "sdkwrapper/brevanto/parampages/RulePages.h"
+
+namespace settingpagestest {
+
+// Rule records as devices send them: drawn segments have a non-negative x1.
+Record ruleRecord(const ListPage& page, int salt)
+{
+    Record r = patterned(page.tables(), page.recordSize(), salt);
+    for (size_t n = 0; n < 32; ++n)
+        r[32 + 8 * n + 1] &= 0x7F;
+    return r;
+}
+
+TEST(RulePages, SavedBackTheyLeaveEveryByte)
+{
+    PeopleCrossCounting counting;
+    PerimeterLine line;
+    PerimeterZone zone;
+    ProManage protocols;
+    for (const ListPage* page : std::vector<const ListPage*>{&counting, &line, &zone, &protocols}) {
+        SCOPED_TRACE(page->id());
+        const Record r = ruleRecord(*page, 2);
+        Record back = r;
+        std::string bad;
+        ASSERT_TRUE(page->apply(parsed(writeAnswer(page->object(r, 0))), back, &bad)) << bad;
+        EXPECT_EQ(back, r);
+    }
+}
+
+TEST(RulePages, SegmentsOutputsAndMasksFollowTheirRules)
+{
+    PerimeterLine page;
+    Record r = ruleRecord(page, 1);
+    r[32] = 0xFF, r[33] = 0xFF;  // segment 0: x1 = -1
+    r[30] = 0xFF;
+    putU32(r.data() + 16, 0xFFFFFFFFu);
+    Json::Value o = parsed(writeAnswer(page.object(r, 0)));
+    EXPECT_EQ(writeAnswer(o["RuleLine"][0]), "{\"x1\":0,\"x2\":0,\"y1\":0,\"y2\":0}\n");
+    EXPECT_EQ(o["AIChannel"].asInt(), -1);
+    EXPECT_EQ(o["RecordChannel"].asUInt(), 4294967295u);
+    Record back = r;
+    std::string bad;
+    ASSERT_TRUE(page.apply(o, back, &bad));
+    EXPECT_EQ(Record(back.begin() + 32, back.begin() + 40), Record(8, 0)) << "an empty segment goes back as zeros";
+    EXPECT_EQ(back[30], 0xFF);
+    EXPECT_EQ(getU32(back.data() + 16), 0xFFFFFFFFu);
+
+    // Sixteen segments, two outputs, three masks: the rest stays as the device sent it.
+    Json::Value part = o;
+    part["RuleLine"].resize(16);
+    part["AlarmOutManager"] = parsed("[1,0]");
+    part["RecordChannel_EX"] = parsed("[1,2,4294967295.0]");
+    part.removeMember("AlarmOutManagerEx");
+    back = r;
+    ASSERT_TRUE(page.apply(part, back, &bad)) << bad;
+    EXPECT_EQ(Record(back.begin() + 32 + 128, back.begin() + 288), Record(r.begin() + 32 + 128, r.begin() + 288));
+    EXPECT_EQ(back[12], 1);
+    EXPECT_EQ(Record(back.begin() + 14, back.begin() + 16), Record(r.begin() + 14, r.begin() + 16));
+    EXPECT_EQ(getU32(back.data() + 296), 0xFFFFFFFFu);
+    EXPECT_EQ(getU32(back.data() + 300), getU32(r.data() + 300));
+    EXPECT_EQ(Record(back.begin() + 328, back.begin() + 424), Record(96, 0)) << "the extended outputs always written";
+    for (const char* over : {R"({"RuleLine":[{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}]})",
+                             R"({"AlarmOutManager":[1,1,1,1,1]})", R"({"RecordChannel_EX":[1,2,3,4,5,6,7,8,9]})"}) {
+        back = r;
+        EXPECT_FALSE(page.apply(parsed(over), back, &bad)) << over;
+    }
+}
+
+TEST(SoundAlarmPage, OutputsAsManyAsTheDeviceHasWithinTheRecordsRoom)
+{
+    SoundAlarm page;
+    Record r = patterned(page.tables(), 664, 3);
+    r[24] = 0x03;
+    std::string bad;
+    for (const auto& row : std::vector<std::pair<int, size_t>>{{0, 0}, {2, 2}, {17, 17}, {40, 17}}) {
+        page.setOutputs(row.first);
+        const Json::Value o = page.object(r, 0);
+        EXPECT_EQ(o.isMember("AlarmOutManager"), row.second > 0);
+        EXPECT_EQ(o["AlarmOutManager"].size(), row.second) << row.first;
+        Record back = r;
+        ASSERT_TRUE(page.apply(parsed(writeAnswer(o)), back, &bad)) << bad;
+        EXPECT_EQ(back[24], 0x01) << "an armed half hour is written as 1";
+        EXPECT_EQ(back[459], r[459]) << "past the outputs' room nothing is touched";
+        EXPECT_EQ(Record(back.begin() + 360, back.begin() + 408), Record(r.begin() + 360, r.begin() + 408))
+            << "the eighth day goes back as served";
+    }
+    page.setOutputs(2);
+    Json::Value o = page.object(r, 0);
+    o["RecordChannel"] = parsed("[1,2,3,4]");
+    o.removeMember("Snapshot");
+    o["AlarmOutManager"] = parsed("[7,8]");
+    Record back = r;
+    ASSERT_TRUE(page.apply(o, back, &bad));
+    EXPECT_EQ(getU32(back.data() + 424), 0u) << "masks missing from the array are cleared";
+    EXPECT_EQ(back[23], r[23]) << "Snapshot only when given";
+    EXPECT_EQ(back[443], 8);
+    o["AlarmOutManager"] = parsed("[7,8,9]");
+    EXPECT_FALSE(page.apply(o, back, &bad)) << "more outputs than the device has";
+}
+
+TEST(ProtocolPage, NamesAndPathsFillTheirFieldsAtMost)
+{
+    ProManage page;
+    Record r = zeroed(284);
+    std::string bad;
+    ASSERT_TRUE(page.apply(parsed(R"({"ProtocolName":"12345678901234567890","MainSourcePath":")" + std::string(119, 'p') +
+                                  R"(","MainPort":554})"),
+                           r, &bad));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 12), 16), "1234567890123456");
+    EXPECT_EQ(r[36 + 118], 'p');
+    EXPECT_EQ(r[36 + 119], 0);
+    EXPECT_EQ(page.object(r, 0)["ProtocolName"].asString(), "1234567890123456");
+    EXPECT_EQ(page.object(r, 0)["MainPort"].asUInt(), 554u);
+    EXPECT_EQ(Record(r.begin() + 164, r.end()), Record(120, 0));
+}
+
+}  // namespace settingpagestest

@@ -7,6 +7,7 @@
 #include "sdkwrapper/brevanto/parampages/CloudRecordFilterPushPages.h"
 #include "sdkwrapper/brevanto/parampages/NetBase.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
+#include "sdkwrapper/brevanto/parampages/RulePages.h"
 #include "sdkwrapper/brevanto/parampages/SettingPages.h"
 
 namespace parampages {
@@ -44,9 +45,13 @@ const std::vector<PageRow>& pageTable()
         {548, "RTSP", "MsgParamRtsp", "548", "548", &make<RTSP>},
         {563, "NormalCloSto", "MsgParamNormalCloSto", "563", "563", &make<NormalCloSto>},
         {564, "NormalCloStoEm", "MsgParamNormalCloStoEm", "564", "564", &make<NormalCloStoEm>},
+        {566, "PerimeterLine", "MsgParamPerimeterLine", "566", "566", &make<PerimeterLine>},
         {585, "RecPlanSmart", "MsgParamIntelliRec", "585", "585", &make<RecPlanSmart>},
+        {589, "ProManage", "MsgParamCustomProtocol", "589", "589", &make<ProManage>},
         {596, "BvPush", "", "", "596", &make<BvPush>},
         {702, "RecInfo", "MsgParamRecInfo", "702", "", &make<RecInfo>},
+        {703, "PerimeterZone", "MsgParamPerimeter", "703", "703", &make<PerimeterZone>},
+        {707, "PeopleCrossCounting", "MsgParamIntPCC", "707", "707", &make<PeopleCrossCounting>},
         {708, "ShowIntell", "MsgParamIntManage", "708", "", &make<ShowIntell>},
         {713, "SwitchSet", "MsgParamSwitch", "713", "713", &make<SwitchSet>},
         {717, "MelkoWifi", "MsgParamMelkoWifi", "717", "717", &make<MelkoWifi>},
@@ -61,6 +66,7 @@ const std::vector<PageRow>& pageTable()
         {823, "SendCertificate", "MsgParamCertificates", "", "823", &make<SendCertificate>},
         {825, "SNMP", "MsgParamSnmp", "825", "825", &make<SNMP>},
         {827, "SXHTTPS", "MsgHttpsFileParam", "827", "827", &make<SXHTTPS>},
+        {861, "SoundAlarm", "MsgSoundAlarmParam", "861", "861", &make<SoundAlarm>},
         {160825, "RecPlanIPC", "MsgParamScheduleIPC", "520", "520", &make<RecPlanIPC>},
     };
     return rows;

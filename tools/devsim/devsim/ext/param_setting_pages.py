@@ -242,3 +242,27 @@ PAGES[805] = _HeadListPage(805, 196, 164, _texts((5, 128, "sl.token-0001")),
                            lambda rec, ch: _text(rec, 36, 64, "/cam%d" % ch))
 PAGES[519] = _HeadListPage(519, 8, 116)
 PAGES[809] = HeadPage(809, 304, _filter)
+
+
+def _rule_lines(rec, ch):
+    # Drawn segments hold points of the 704 x 576 drawing surface (an unused one, x1 negative,
+    # shows as zeros and would be saved back so).
+    for n in range(32):
+        struct.pack_into("<hhhh", rec, 32 + 8 * n, 10 * n, 20 + n, 300 + n, 400 - n)
+
+
+def _sound(rec, ch):
+    # Armed half hours hold 1, as a save writes them.
+    for i in range(24, 24 + 7 * 48):
+        rec[i] = 1 if (i + ch) % 4 == 0 else 0
+
+
+def _protocol(rec, ch):
+    _text(rec, 12, 16, "proto%d" % ch)
+    _text(rec, 36, 120, "/stream/main")
+    _text(rec, 164, 120, "/stream/sub" if ch % 2 else "")
+
+
+for _p in (ListPage(707, 440, _rule_lines), ListPage(566, 424, _rule_lines), ListPage(703, 424, _rule_lines),
+           ListPage(861, 664, _sound), ListPage(589, 284, _protocol)):
+    PAGES[_p.code] = _p
