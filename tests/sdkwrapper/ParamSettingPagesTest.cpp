@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadCase{"NormalCloSto", head<NormalCloSto>(), same}, HeadCase{"SSL", head<SSL>(), same},
                       HeadCase{"SNMP", head<SNMP>(), same}, HeadCase{"PlatformSet", head<PlatformSet>(), same},
                       HeadCase{"SwitchSet", head<SwitchSet>(), same}, HeadCase{"MelkoWifi", head<MelkoWifi>(), same},
+                      HeadCase{"VideoOutput", head<VideoOutput>(), same}, HeadCase{"ZeroChannel", head<ZeroChannel>(), same},
+                      HeadCase{"VoiceCtrl", head<VoiceCtrl>(), same}, HeadCase{"CSysMaintain", head<CSysMaintain>(), same},
+                      HeadCase{"CSystemID", head<CSystemID>(), same}, HeadCase{"SysParamSerial", head<SysParamSerial>(), same},
                       HeadCase{"BvPushSubscription", head<BvPushSubscription>(), writtenOnly}),
     [](const ::testing::TestParamInfo<HeadCase>& i) { return std::string(i.param.name); });
 
@@ -375,6 +378,16 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"UserUrl":null,"IpType":null,"DDNSUseFlag":0,"P2pKeyID":"x","DDNSID":"123456789012"})",
                 {{176, -1}, {177, -1}, {172, -1}, {112, -1}, {132, -1}, {120, '1'}, {131, '2'}, {132, -1}}},
         EditRow{"RtspKeepsItsExternalPort", head<RTSP>(), R"({"RtspEnable":0})", {{12, 0}, {84, -1}, {87, -1}}},
+        EditRow{"OutputsKeepWhatTheyOfferAndTheSpotSwitchesWhenMissing", head<VideoOutput>(),
+                R"({"UseMask":[0,0,0,0],"IsSpot":null,"HideNCD":null,"VideoIndex":[[1,2]]})",
+                {{4, -1}, {20, -1}, {1160, -1}, {85, -1}, {128, 1}, {129, 2}, {130, 0}, {384, 0}}},
+        EditRow{"ZeroChannelListMissingEntriesAreZero", head<ZeroChannel>(),
+                R"({"ChnList":[1,2,3],"ChnName":"1234567890123456789012345678901234567890123456789012345678901234567890"})",
+                {{80, 1}, {83, 0}, {335, 0}, {67, '4'}, {68, -1}}},
+        EditRow{"AudioKeepsWhatTheDeviceOffers", head<VoiceCtrl>(), R"({"AudioSampleEnable":0,"AdecEncodingSupport":0})",
+                {{11, -1}, {12, -1}}},
+        EditRow{"MaintenanceLeavesTheUsersAlone", head<CSysMaintain>(), R"({"EnabledUserList":0,"UserName_1":"x"})",
+                {{12, -1}, {48, -1}, {49, -1}}},
         EditRow{"WifiVersionIsTheModulesOwn", head<MelkoWifi>(), R"({"wifiVersion":"zzz","region":300})",
                 {{16, 44}, {17, -1}, {18, -1}}}),
     [](const ::testing::TestParamInfo<EditRow>& i) { return std::string(i.param.name); });

@@ -54,14 +54,13 @@ NetDNS::NetDNS() : HeadPage(512, table(kDdns, 304), kFixed) {}
 SSL::SSL() : HeadPage(822, table(kHttps, 16), kCallbackCurrent) {}
 SNMP::SNMP() : HeadPage(825, table(kSnmp, 296), kCallback) {}
 PlatformSet::PlatformSet() : HeadPage(529, table(kPlatform, 88), kFixedCurrent) {}
-SwitchSet::SwitchSet() : HeadPage(713, table(kSwitch, 48), kCallbackCurrent) {}
+SwitchSet::SwitchSet() : SelfConditionPage(713, table(kSwitch, 48), kCallbackCurrent) {}
 MelkoWifi::MelkoWifi() : HeadPage(717, table(kWifi, 56), kFixed) {}
 
-Record SwitchSet::condition() const
+Record SelfConditionPage::condition() const
 {
-    // The device takes the page's own record, zeroed with its size, as the condition.
-    Record r(48, 0);
-    putU32(r.data(), 48);
+    Record r(recordSize(), 0);
+    putU32(r.data(), uint32_t(recordSize()));
     return r;
 }
 

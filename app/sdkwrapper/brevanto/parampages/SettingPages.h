@@ -24,15 +24,30 @@ class SSL : public HeadPage { public: SSL(); };
 class SNMP : public HeadPage { public: SNMP(); };
 // Page 529: the management platform connection (88 bytes).
 class PlatformSet : public HeadPage { public: PlatformSet(); };
-// Page 713: the built-in network switch (48 bytes).
-class SwitchSet : public HeadPage
+// A page whose query sends its own record, zeroed with its size, as the condition.
+class SelfConditionPage : public HeadPage
 {
 public:
-    SwitchSet();
+    using HeadPage::HeadPage;
 
 protected:
     Record condition() const override;
 };
+
+// Page 713: the built-in network switch (48 bytes).
+class SwitchSet : public SelfConditionPage { public: SwitchSet(); };
+// Page 807: the recorder's video outputs (1216 bytes).
+class VideoOutput : public SelfConditionPage { public: VideoOutput(); };
+// Page 601: the zero channel (352 bytes).
+class ZeroChannel : public SelfConditionPage { public: ZeroChannel(); };
+// Page 581: audio switch, volumes and encoding (24 bytes).
+class VoiceCtrl : public SelfConditionPage { public: VoiceCtrl(); };
+// Page 525: the scheduled maintenance (400 bytes).
+class CSysMaintain : public HeadPage { public: CSysMaintain(); };
+// Page 558: the system ID (24 bytes).
+class CSystemID : public HeadPage { public: CSystemID(); };
+// Page 504: the device's serial port (12 bytes).
+class SysParamSerial : public HeadPage { public: SysParamSerial(); };
 // Page 717: the Wi-Fi module (56 bytes).
 class MelkoWifi : public HeadPage { public: MelkoWifi(); };
 // Page 728: the events pushed to phones (620 bytes, written afresh on each save).

@@ -266,3 +266,15 @@ def _protocol(rec, ch):
 for _p in (ListPage(707, 440, _rule_lines), ListPage(566, 424, _rule_lines), ListPage(703, 424, _rule_lines),
            ListPage(861, 664, _sound), ListPage(589, 284, _protocol)):
     PAGES[_p.code] = _p
+
+
+def _maintain(rec):
+    for n in range(7):
+        _text(rec, 16 + 32 * n, 32, "user%d" % n if n < 3 else "")
+
+
+for _p in (HeadPage(807, 1216, None), HeadPage(601, 352, _texts((4, 64, "Zero channel"))), HeadPage(581, 24, None),
+           HeadPage(525, 400, _maintain), HeadPage(558, 24, None), HeadPage(504, 12, None)):
+    if _p.fill is None:
+        _p.fill = (lambda rec: None)
+    PAGES[_p.code] = _p
