@@ -795,3 +795,154 @@ TEST(ProtocolPage, NamesAndPathsFillTheirFieldsAtMost)
 }
 
 }  // namespace settingpagestest
+
+#include "sdkwrapper/brevanto/parampages/AreaPages.h"
+
+namespace settingpagestest {
+
+TEST(DiskPage, SizesInMebibytesNoIndexAndTheHeadFromElementZero)
+{
+    SysInfHdd page;
+    HeadListHeld h = headAndChannels(page, 3);
+    putU32(h.records[1].data() + 16, 0x80000000u);
+    putU32(h.records[1].data() + 20, 0);
+    const Json::Value a = answerOf(page, h);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1]["HddTotalSize"].asUInt(), 2097152u) << "2 TiB";
+    EXPECT_FALSE(a[0].isMember("ch"));
+    EXPECT_EQ(a[0]["OverWriteList"], a[2]["OverWriteList"]);
+    Record head = h.head;
+    std::string bad;
+    Json::Value edit = a;
+    edit[0]["OverWrite"] = 7;
+    edit[1]["OverWrite"] = 9;
+    ASSERT_TRUE(page.applyHead(edit, head, &bad));
+    EXPECT_EQ(head[4], 7);
+    EXPECT_EQ(Record(head.begin() + 5, head.begin() + 7), Record(h.head.begin() + 5, h.head.begin() + 7));
+    EXPECT_FALSE(page.applyHead(parsed("{}"), head, &bad)) << "a root that is not an array";
+    EXPECT_FALSE(page.applyHead(parsed("[]"), head, &bad));
+}
+
+TEST(PtzPage, TheAddressCheckReadsOnlyCruisingAnalogChannelsHeld)
+{
+    const auto records = [](std::vector<std::pair<int, uint32_t>> lines) {
+        std::vector<Record> out;
+        for (const auto& l : lines) {
+            Record r = zeroed(1300);
+            r[13] = uint8_t(l.first);
+            putU32(r.data() + 16, l.second);
+            out.push_back(r);
+        }
+        return out;
+    };
+    const auto dup = records({{1, 3}, {1, 5}, {1, 3}, {0, 0}});
+    EXPECT_TRUE(SysParamPTZ::addressTwice(dup, 4, 0));
+    EXPECT_FALSE(SysParamPTZ::addressTwice(dup, 4, 52)) << "UI type 52 checks none";
+    EXPECT_FALSE(SysParamPTZ::addressTwice(dup, 4, 50));
+    EXPECT_FALSE(SysParamPTZ::addressTwice(records({{1, 3}, {1, 5}, {0, 3}}), 4, 0)) << "channel 2 does not cruise";
+    EXPECT_FALSE(SysParamPTZ::addressTwice(dup, 2, 0)) << "the duplicate lies past the analog channels";
+    EXPECT_FALSE(SysParamPTZ::addressTwice(records({{1, 0}, {1, 0}}), 4, 0)) << "address 0 twice";
+    EXPECT_FALSE(SysParamPTZ::addressTwice(dup, 0, 0));
+    EXPECT_TRUE(SysParamPTZ::addressTwice(records({{1, 3}, {1, 3}}), 16, 0)) << "fewer records than analog channels";
+}
+
+TEST(PtzPage, LineBitsAndTheSingleChannelsTours)
+{
+    SysParamPTZ page;
+    Record r = patterned(page.tables(), 1300, 6);
+    r[15] = 0;
+    std::string bad;
+    Record back = r;
+    ASSERT_TRUE(page.apply(parsed(R"({"SignalType":3,"FocusMode":1})"), back, &bad));
+    EXPECT_EQ(back[15], 0xE0);
+    ASSERT_TRUE(page.apply(parsed(R"({"SignalType":5})"), back, &bad));
+    EXPECT_EQ(back[15], 0x40);
+    r = patterned(page.tables(), 1300, 6);
+    back = r;
+    ASSERT_TRUE(page.apply(parsed(writeAnswer(page.object(r, 0))), back, &bad));
+    EXPECT_EQ(back, r);
+
+    Json::Value one = parsed(writeAnswer(page.singleObject(r, 3)));
+    EXPECT_EQ(one["ChnCruiseTime"].size(), 256u);
+    EXPECT_FALSE(one.isMember("ch"));
+    back = r;
+    ASSERT_TRUE(page.applySingle(one, back, 3, &bad)) << bad;
+    EXPECT_EQ(getU32(back.data() + 4), 8u);
+    EXPECT_EQ(Record(back.begin() + 8, back.end()), Record(r.begin() + 8, r.end()));
+    one["Tour"].resize(3);
+    ASSERT_TRUE(page.applySingle(one, back, 40, &bad));
+    EXPECT_EQ(getU32(back.data() + 4), 0xFFFF0000u + 40);
+    EXPECT_EQ(Record(back.begin() + 276 + 3 * 128, back.end()), Record(5 * 128, 0)) << "tours 3 to 7 cleared";
+}
+
+TEST(CoverPage, TheShelterModeChoosesWhatIsShownAndWritten)
+{
+    VideoCover page;
+    std::string bad;
+    for (uint8_t mode : {0, 1, 2}) {
+        SCOPED_TRACE(int(mode));
+        Record r = patterned(page.tables(), 308, mode);
+        r[8] = uint8_t((r[8] & 0xF3) | (mode << 2));
+        const Json::Value o = parsed(writeAnswer(page.object(r, 0)));
+        EXPECT_EQ(o.isMember("VideoCoverArea"), mode < 2);
+        EXPECT_EQ(o.isMember("regionSonix"), mode < 2);
+        if (mode == 1) {
+            EXPECT_EQ(o["VideoCoverArea"][3]["x"].asInt(), 0);
+            EXPECT_EQ(o["regionSonix"][5].asUInt(), r[17]);
+        }
+        Record back = r;
+        ASSERT_TRUE(page.apply(o, back, &bad)) << bad;
+        EXPECT_EQ(back, r) << "saved back unchanged";
+        Json::Value edit = o;
+        edit["VideoCoverArea"] = parsed(R"([{"CoverSwitch":1,"x":1,"y":2,"w":3,"h":4}])");
+        edit["regionSonix"] = parsed("[9]");
+        edit.removeMember("mosaicLevel");
+        edit["VideoCoverSwitch"] = 5;
+        back = r;
+        ASSERT_TRUE(page.apply(edit, back, &bad));
+        EXPECT_EQ(back[8] & 3, 1);
+        EXPECT_EQ(back[11], r[11]) << "no mosaic level: kept";
+        EXPECT_EQ(back[12], mode == 1 ? 9 : r[12]);
+        EXPECT_EQ(getU32(back.data() + 20), mode == 0 ? 1u : mode == 1 ? 0u : getU32(r.data() + 20))
+            << "the grid is written whole: missing entries 0";
+    }
+    Record r = zeroed(308);
+    EXPECT_FALSE(page.apply(parsed(R"({"VideoCoverArea":[{},{},{},{},{},{},{},{},{}]})"), r, &bad));
+    EXPECT_FALSE(page.apply(parsed(R"({"VideoCoverArea2":[{},{},{},{},{}]})"), r, &bad));
+}
+
+TEST(RoiPage, EveryRecordHeldIsWrittenAndARegionsIndexIsItsPosition)
+{
+    std::vector<Record> records;
+    for (int s = 0; s < 3; ++s) {
+        Record r = patterned(VideoRoi().tables(), 208, s);
+        for (uint8_t k = 0; k < 8; ++k)
+            r[8 + 24 * k] = k;
+        records.push_back(r);
+    }
+    Json::Value a = parsed(writeAnswer(VideoRoi::answer(records)));
+    ASSERT_EQ(a["data"].size(), 3u);
+    std::vector<Record> back = records;
+    std::string bad;
+    ASSERT_TRUE(VideoRoi::applyAll(a, back, &bad)) << bad;
+    EXPECT_EQ(back, records);
+    a["data"][0]["roi"][2]["RoiIndex"] = 5;
+    a["data"].resize(1);
+    back = records;
+    ASSERT_TRUE(VideoRoi::applyAll(a, back, &bad));
+    EXPECT_EQ(back[0][8 + 48], 2);
+    Record zeros = zeroed(208);
+    for (uint8_t k = 0; k < 8; ++k)
+        zeros[8 + 24 * k] = k;
+    for (size_t b = 0; b < 208; ++b) {
+        const bool untouched = b == 4 + 0 ? false : (b >= 201) || (b >= 8 && b < 200 && (b - 8) % 24 >= 5 && (b - 8) % 24 < 8);
+        if (untouched)
+            EXPECT_EQ(back[1][b], records[1][b]) << b;
+        else
+            EXPECT_EQ(back[1][b], zeros[b]) << "a record without element: zeros at " << b;
+    }
+    EXPECT_FALSE(VideoRoi::applyAll(parsed(R"({"data":{}})"), back, &bad));
+    EXPECT_FALSE(VideoRoi::applyAll(parsed("[]"), back, &bad));
+}
+
+}  // namespace settingpagestest

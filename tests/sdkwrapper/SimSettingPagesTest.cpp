@@ -127,7 +127,8 @@ TEST_F(SimSettingPages, EachPageSavedBackUnchangedStoresTheBytesServed)
                                            {726, 726}, {724, 724}, {817, 817}, {520, 520}, {585, 585},
                                            {805, 805}, {519, 519}, {809, 809}, {707, 707}, {566, 566},
                                            {703, 703}, {861, 861}, {589, 589}, {807, 807}, {601, 601},
-                                           {581, 581}, {525, 525}, {558, 558}, {504, 504},
+                                           {581, 581}, {525, 525}, {558, 558}, {504, 504}, {503, 503},
+                                           {509, 509}, {510, 510}, {591, 591},
                                            {160825, 520}}) {
         SCOPED_TRACE(row.page);
         std::string answer;
@@ -137,7 +138,10 @@ TEST_F(SimSettingPages, EachPageSavedBackUnchangedStoresTheBytesServed)
         ASSERT_TRUE(sim_->waitFor("param-set", sets + 1, 10000));
         const QString served = lastRecords(*sim_, "param-query", row.code, "main=211");
         EXPECT_FALSE(served.isEmpty());
-        if (row.page != 160825) {
+        if (row.page == 503) {
+            // The disks' settings go back alone: the head.
+            EXPECT_EQ(lastRecords(*sim_, "param-set", row.code), served.section(',', 0, 0));
+        } else if (row.page != 160825) {
             EXPECT_EQ(lastRecords(*sim_, "param-set", row.code), served);
         }
         std::string again;

@@ -50,7 +50,7 @@ std::string HeadListPage::QueryAll(bool defaults)
     auto state = std::make_unique<HeadListHeld>();
     state->head.assign(head_.recordSize, 0);
     const int r = queryList(uint32_t(id()), defaults, -1, items_.recordSize, &state->records, head_.recordSize,
-                            &state->head);
+                            &state->head, noCondition_);
     if (r == 0 || r == 2) {
         release();
         return r == 0 ? "err" : "no_right";

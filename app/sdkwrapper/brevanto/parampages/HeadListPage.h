@@ -30,6 +30,9 @@ public:
     // longer than the records held, a "curCh" naming no element).
     bool apply(const Json::Value& root, HeadListHeld& held, std::string* badKey) const;
 
+protected:
+    bool noCondition_ = false;  // the query sends no condition record
+
 private:
     FieldTable head_;
     FieldTable items_;

@@ -3,6 +3,7 @@
 #include "sdkwrapper/brevanto/DeviceManager/Devlog.h"
 #include "sdkwrapper/brevanto/DeviceManager/JsonPage.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
+#include "sdkwrapper/brevanto/parampages/AreaPages.h"
 #include "sdkwrapper/brevanto/parampages/CertificatePages.h"
 #include "sdkwrapper/brevanto/parampages/CloudRecordFilterPushPages.h"
 #include "sdkwrapper/brevanto/parampages/NetBase.h"
@@ -36,7 +37,10 @@ const std::vector<PageRow>& pageTable()
         {Devlog::kPage, "Devlog", "MsgParamDevLog", "", "", &make<Devlog>},
         // Network services, mail, cloud, push, SNMP, platform, switch, Wi-Fi, analysis and
         // recording pages.
+        {503, "SysInfHdd", "MsgParamHdd", "503", "503", &make<SysInfHdd>},
         {504, "SysParamSerial", "MsgParamSerial", "504", "504", &make<SysParamSerial>},
+        {509, "VideoCover", "MsgParamVideoCover", "509", "509", &make<VideoCover>},
+        {510, "SysParamPTZ", "MsgParamPtz", "510", "510", &make<SysParamPTZ>},
         {511, "NetBase", "MsgParamNetworkBase", "511 600 548", "548 511 600", &make<NetBase>},
         {512, "NetDNS", "MsgParamDDNS", "512", "512", &make<NetDNS>},
         {514, "NetEmail", "MsgParamEmail", "514", "514", &make<NetEmail>},
@@ -52,6 +56,7 @@ const std::vector<PageRow>& pageTable()
         {581, "VoiceCtrl", "MsgParamVoice", "581", "581", &make<VoiceCtrl>},
         {585, "RecPlanSmart", "MsgParamIntelliRec", "585", "585", &make<RecPlanSmart>},
         {589, "ProManage", "MsgParamCustomProtocol", "589", "589", &make<ProManage>},
+        {591, "VideoRoi", "MsgParamIPCROI", "591", "591", &make<VideoRoi>},
         {596, "BvPush", "", "", "596", &make<BvPush>},
         {601, "ZeroChannel", "MsgParamZeroChn", "601", "601", &make<ZeroChannel>},
         {702, "RecInfo", "MsgParamRecInfo", "702", "", &make<RecInfo>},

@@ -26,20 +26,20 @@ constexpr Field kPerimeter[] = {
 };
 
 // Arrays whose save writes only the elements given (the others stay as the device sent them).
-constexpr uint32_t kOutputs = 12, kOutputCount = 4;
-constexpr uint32_t kSegments = 32, kSegmentCount = 32;
-constexpr uint32_t kChannelsEx = 288, kChannelsExCount = 8;
+constexpr uint32_t kRuleOutputs = 12, kRuleOutputCount = 4;
+constexpr uint32_t kRuleSegments = 32, kRuleSegmentCount = 32;
+constexpr uint32_t kRuleChannelsEx = 288, kRuleChannelsExCount = 8;
 constexpr Field kLineParts[] = {
-    u8("AlarmOutManager", kOutputs).array(kOutputCount), u16("RuleLine", kSegments).array(kSegmentCount * 4),
-    u32("RecordChannel_EX", kChannelsEx).array(kChannelsExCount),
+    u8("AlarmOutManager", kRuleOutputs).array(kRuleOutputCount), u16("RuleLine", kRuleSegments).array(kRuleSegmentCount * 4),
+    u32("RecordChannel_EX", kRuleChannelsEx).array(kRuleChannelsExCount),
 };
 
-int16_t s16(const uint8_t* at) { return int16_t(uint16_t(at[0] | (at[1] << 8))); }
+int16_t ruleS16(const uint8_t* at) { return int16_t(uint16_t(at[0] | (at[1] << 8))); }
 
 // Writes the elements of `v` (an array of at most `room`, or missing) with `write`; false when
 // it is neither or an element refuses.
 template <typename Write>
-bool eachGiven(const Json::Value& v, uint32_t room, Write write)
+bool ruleEachGiven(const Json::Value& v, uint32_t room, Write write)
 {
     if (v.isNull())
         return true;
@@ -84,24 +84,24 @@ Json::Value LineRulePage::object(const Record& record, int index) const
 {
     Json::Value o = ListPage::object(record, index);
     Json::Value outputs(Json::arrayValue);
-    for (uint32_t j = 0; j < kOutputCount; ++j)
-        outputs.append(record[kOutputs + j]);
+    for (uint32_t j = 0; j < kRuleOutputCount; ++j)
+        outputs.append(record[kRuleOutputs + j]);
     o["AlarmOutManager"] = outputs;
     Json::Value lines(Json::arrayValue);
-    for (uint32_t n = 0; n < kSegmentCount; ++n) {
-        const uint8_t* at = record.data() + kSegments + 8 * n;
-        const bool empty = s16(at) < 0;  // an unused segment
+    for (uint32_t n = 0; n < kRuleSegmentCount; ++n) {
+        const uint8_t* at = record.data() + kRuleSegments + 8 * n;
+        const bool empty = ruleS16(at) < 0;  // an unused segment
         Json::Value seg(Json::objectValue);
-        seg["x1"] = empty ? 0 : s16(at);
-        seg["y1"] = empty ? 0 : s16(at + 2);
-        seg["x2"] = empty ? 0 : s16(at + 4);
-        seg["y2"] = empty ? 0 : s16(at + 6);
+        seg["x1"] = empty ? 0 : ruleS16(at);
+        seg["y1"] = empty ? 0 : ruleS16(at + 2);
+        seg["x2"] = empty ? 0 : ruleS16(at + 4);
+        seg["y2"] = empty ? 0 : ruleS16(at + 6);
         lines.append(seg);
     }
     o["RuleLine"] = lines;
     Json::Value ex(Json::arrayValue);
-    for (uint32_t n = 0; n < kChannelsExCount; ++n)
-        ex.append(Json::UInt(getU32(record.data() + kChannelsEx + 4 * n)));
+    for (uint32_t n = 0; n < kRuleChannelsExCount; ++n)
+        ex.append(Json::UInt(getU32(record.data() + kRuleChannelsEx + 4 * n)));
     o["RecordChannel_EX"] = ex;
     return o;
 }
@@ -112,16 +112,16 @@ bool LineRulePage::apply(const Json::Value& element, Record& record, std::string
         return false;
     const auto member = [&](const char* key) { return element.isObject() ? element.get(key, Json::Value()) : Json::Value(); };
     *badKey = "AlarmOutManager";
-    if (!eachGiven(member("AlarmOutManager"), kOutputCount, [&](Json::ArrayIndex j, const Json::Value& v) {
+    if (!ruleEachGiven(member("AlarmOutManager"), kRuleOutputCount, [&](Json::ArrayIndex j, const Json::Value& v) {
             uint64_t n = 0;
             if (!readInteger(v, &n))
                 return false;
-            record[kOutputs + j] = uint8_t(n);
+            record[kRuleOutputs + j] = uint8_t(n);
             return true;
         }))
         return false;
     *badKey = "RuleLine";
-    if (!eachGiven(member("RuleLine"), kSegmentCount, [&](Json::ArrayIndex n, const Json::Value& seg) {
+    if (!ruleEachGiven(member("RuleLine"), kRuleSegmentCount, [&](Json::ArrayIndex n, const Json::Value& seg) {
             if (!seg.isObject() && !seg.isNull())
                 return false;
             static const char* const kPoints[] = {"x1", "y1", "x2", "y2"};
@@ -129,7 +129,7 @@ bool LineRulePage::apply(const Json::Value& element, Record& record, std::string
                 uint64_t v = 0;
                 if (!readInteger(seg.isObject() ? seg.get(kPoints[p], Json::Value()) : Json::Value(), &v))
                     return false;
-                uint8_t* at = record.data() + kSegments + 8 * n + 2 * p;
+                uint8_t* at = record.data() + kRuleSegments + 8 * n + 2 * p;
                 at[0] = uint8_t(v);
                 at[1] = uint8_t(v >> 8);
             }
@@ -137,11 +137,11 @@ bool LineRulePage::apply(const Json::Value& element, Record& record, std::string
         }))
         return false;
     *badKey = "RecordChannel_EX";
-    if (!eachGiven(member("RecordChannel_EX"), kChannelsExCount, [&](Json::ArrayIndex n, const Json::Value& v) {
+    if (!ruleEachGiven(member("RecordChannel_EX"), kRuleChannelsExCount, [&](Json::ArrayIndex n, const Json::Value& v) {
             uint64_t mask = 0;
             if (!readReal(v, &mask))
                 return false;
-            putU32(record.data() + kChannelsEx + 4 * n, uint32_t(mask));
+            putU32(record.data() + kRuleChannelsEx + 4 * n, uint32_t(mask));
             return true;
         }))
         return false;

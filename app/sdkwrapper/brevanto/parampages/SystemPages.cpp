@@ -9,7 +9,7 @@ using namespace shapes;
 namespace {
 
 // What each output offers is the device's: shown, never written.
-constexpr Field kOutputs[] = {
+constexpr Field kVideoOutputs[] = {
     u32("UseMask", 4).array(4).kept(), u32("ResolutionMask", 20).array(4).kept(),
     u32("SplitModeMask", 36).array(4).kept(), u32("OutputDevFlag", 52).kept(), u32("AutoSEQTime", 56).array(4),
     u8("SeqSplitMode", 72).array(4), u8("resolution", 76).array(4), u8("transparency", 80).array(4),
@@ -46,7 +46,7 @@ constexpr Field kSerial[] = {
 
 }  // namespace
 
-VideoOutput::VideoOutput() : SelfConditionPage(807, table(kOutputs, 1216), kCallbackCurrent) {}
+VideoOutput::VideoOutput() : SelfConditionPage(807, table(kVideoOutputs, 1216), kCallbackCurrent) {}
 ZeroChannel::ZeroChannel() : SelfConditionPage(601, table(kZeroChannel, 352), kCallbackCurrent) {}
 VoiceCtrl::VoiceCtrl() : SelfConditionPage(581, table(kVoice, 24), kCallbackCurrent) {}
 CSysMaintain::CSysMaintain() : HeadPage(525, table(kMaintain, 400), kFixed) {}

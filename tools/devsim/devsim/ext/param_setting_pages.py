@@ -215,9 +215,9 @@ STARTUP.append(_startup)
 class _HeadListPage(ListPage):
     """A page of a device-wide head record and one list record per channel."""
 
-    def __init__(self, code, head_size, size, head_fill=None, fill=None):
+    def __init__(self, code, head_size, size, head_fill=None, fill=None, head_only=False):
         super().__init__(code, size, fill)
-        self.head_size, self.head_fill = head_size, head_fill
+        self.head_size, self.head_fill, self.head_only = head_size, head_fill, head_only
 
     def made(self):
         _, items, stride = super().made()
@@ -225,12 +225,14 @@ class _HeadListPage(ListPage):
         return head, items, stride
 
     def merge(self, old, head, items):
+        (n,) = struct.unpack_from("<I", head, 0) if len(head) >= 4 else (0,)
+        if n != len(head) or n != self.head_size:
+            return "head size"
+        if not items and self.head_only:
+            return bytes(head), list(old[1]), old[2]   # the disks' settings: the head alone
         stored = super().merge(old, head, items)
         if isinstance(stored, str):
             return stored
-        (n,) = struct.unpack_from("<I", head, 0)
-        if n != len(head) or n != self.head_size:
-            return "head size"
         return bytes(head), stored[1], stored[2]
 
 
@@ -277,4 +279,40 @@ for _p in (HeadPage(807, 1216, None), HeadPage(601, 352, _texts((4, 64, "Zero ch
            HeadPage(525, 400, _maintain), HeadPage(558, 24, None), HeadPage(504, 12, None)):
     if _p.fill is None:
         _p.fill = (lambda rec: None)
+    PAGES[_p.code] = _p
+
+
+def _disks(rec):
+    for n in range(24):
+        _text(rec, 528 + 16 * n, 16, "overwrite %d" % n if n < 4 else "")
+
+
+def _disk(rec, n):
+    struct.pack_into("<QQ", rec, 16, 2147483648 >> n, 1073741824 >> n)   # 2 TiB, 1 TiB: in KiB
+
+
+def _cover(rec, ch):
+    rec[8] = (rec[8] & 0xF3) | ((ch % 3) << 2)   # rectangles, grid, or neither, by channel
+
+
+def _roi(rec, ch):
+    for k in range(8):
+        rec[8 + 24 * k] = k   # a region's index is its position
+
+
+def _ptz(rec, ch):
+    rec[13] = 1                                   # cruising
+    struct.pack_into("<I", rec, 16, ch + 1)       # its own address
+
+
+class _StreamPage(ListPage):
+    """A camera's records of its three streams (main, sub, mobile), whatever its channels."""
+
+    def made(self):
+        head, items, stride = super().made()
+        return head, items[:3], stride
+
+
+PAGES[503] = _HeadListPage(503, 912, 48, _disks, _disk, head_only=True)
+for _p in (ListPage(510, 1300, _ptz), ListPage(509, 308, _cover), _StreamPage(591, 208, _roi)):
     PAGES[_p.code] = _p
