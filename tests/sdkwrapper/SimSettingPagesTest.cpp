@@ -427,3 +427,68 @@ TEST_F(SimNetworkPage, ARefusedRtspSendStopsTheSaveAndAFailedIpv6SendFailsIt)
 }
 
 }  // namespace simsettingpages
+
+namespace simsettingpages {
+
+// The PTZ page's address check against the device's analog channels and UI type.
+class SimPtzPage : public ::testing::Test
+{
+protected:
+    // Saves the full answer with channel 2 given channel 0's address; both cruise.
+    static int saveWithSharedAddress(const QStringList& args, int* setsSent)
+    {
+        DevSim sim;
+        EXPECT_TRUE(sim.start(QStringList{"--channels", "4"} + args));
+        Login login;
+        EXPECT_TRUE(login.open(sim));
+        std::string answer;
+        EXPECT_EQ(query(login.dev, 510, 1000, &answer), 0);
+        Json::Value a;
+        EXPECT_TRUE(Json::Reader().parse(answer, a));
+        a[2]["Number"] = a[0]["Number"];
+        const int r = save(login.dev, 510, Json::FastWriter().write(a));
+        if (r == 0) {
+            EXPECT_TRUE(sim.waitFor("param-set", 1, 10000, "code=510 "));
+        }
+        *setsSent = sim.count("param-set", "code=510 ");
+        return r;
+    }
+};
+
+TEST_F(SimPtzPage, TwoCruisingAnalogChannelsOnOneAddressAreRefusedUnlessTheUiTypeChecksNone)
+{
+    int sent = 0;
+    EXPECT_EQ(saveWithSharedAddress({"--analog", "4"}, &sent), -1) << "answer 5";
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(saveWithSharedAddress({"--analog", "4", "--ui-type", "52"}, &sent), 0);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(saveWithSharedAddress({"--analog", "2"}, &sent), 0) << "channel 2 is no analog channel";
+}
+
+TEST_F(SimSettingPages, ASingleChannelSaveSendsTheRecordFetchedForThatChannel)
+{
+    std::string tours;
+    ASSERT_EQ(query(login_->dev, 510, 2, &tours), 0);
+    const int before = sim_->count("param-set", "code=510 ");
+    EXPECT_EQ(bv_set_param(login_->dev, envelope(510, 3).c_str(), tours.c_str()), -1) << "channel 3 was not fetched";
+    EXPECT_EQ(sim_->count("param-set", "code=510 "), before);
+    ASSERT_EQ(bv_set_param(login_->dev, envelope(510, 2).c_str(), tours.c_str()), 0);
+    ASSERT_TRUE(sim_->waitFor("param-set", before + 1, 10000, "code=510 "));
+    EXPECT_TRUE(sim_->lines().filter("EVENT param-set code=510 ").last().contains(" items=1 "));
+    std::string again;
+    ASSERT_EQ(query(login_->dev, 510, 2, &again), 0);
+    EXPECT_EQ(again, tours);
+
+    // A cover query of one channel refreshes that channel's held record only.
+    std::string all;
+    ASSERT_EQ(query(login_->dev, 509, 1000, &all), 0);
+    std::string one;
+    ASSERT_EQ(query(login_->dev, 509, 1, &one), 0);
+    Json::Value a;
+    Json::Value o;
+    ASSERT_TRUE(Json::Reader().parse(all, a));
+    ASSERT_TRUE(Json::Reader().parse(one, o));
+    EXPECT_EQ(o, a[1]);
+}
+
+}  // namespace simsettingpages
