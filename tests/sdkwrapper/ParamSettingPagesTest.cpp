@@ -419,7 +419,9 @@ TEST(Registry, EveryIdReachesItsClassOrAnswersNoSuchPage)
         built.insert(row.id);
         CParamBase* page = find_param_page(row.id);
         ASSERT_NE(page, nullptr) << row.id;
-        EXPECT_TRUE(typeid(*page) == typeid(*row.make())) << row.id << " " << row.className;
+        const std::unique_ptr<CParamBase> made = row.make();
+        const CParamBase& expected = *made;
+        EXPECT_TRUE(typeid(*page) == typeid(expected)) << row.id << " " << row.className;
         EXPECT_EQ(find_param_page(row.id), page) << "built once";
     }
     for (int id : ids) {
