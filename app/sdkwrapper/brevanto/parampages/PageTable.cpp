@@ -31,6 +31,7 @@ std::unique_ptr<CParamBase> make()
 
 const std::vector<PageRow>& pageTable()
 {
+    // The fuzz target's seeds pick field tables by their place in this order: new rows go last.
     static const std::vector<PageRow> rows = {
         {429, "JsonPage", "MsgJsonTypeMsg", "", "", &make<JsonPage>},
         {502, "CSysInfBase", "MsgParamSystemBase", "502 803", "502 803", &make<CSysInfBase>},
