@@ -6,9 +6,12 @@
 // counters show each page, "ratio" the total. BV_BENCH_ROUNDS sets the rounds (default 300).
 #include "sdkwrapper/brevanto/DeviceManager/ParamRouter.h"
 #include "sdkwrapper/brevanto/DeviceManager/SysParamUSer.h"
+#include "sdkwrapper/brevanto/parampages/AlarmPages.h"
+#include "sdkwrapper/brevanto/parampages/HeadListPage.h"
+#include "sdkwrapper/brevanto/parampages/HeadPage.h"
+#include "sdkwrapper/brevanto/parampages/NetBase.h"
 #include "sdkwrapper/brevanto/parampages/PageTable.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
-#include "sdkwrapper/brevanto/parampages/AlarmPages.h"
 #include "sdkwrapper/brevanto/parampages/RecordPages.h"
 
 #include "Common/JsonRead.h"
@@ -86,9 +89,7 @@ Case listCase(int id)
 {
     auto page = std::shared_ptr<ListPage>(dynamic_cast<ListPage*>(find_param_page(id)), [](ListPage*) {});
     auto records = std::make_shared<std::vector<Record>>();
-    // A device-wide record is one; the others one per channel.
-    const int n = dynamic_cast<HeadPage*>(page.get()) ? 1 : kChannels;
-    for (int ch = 0; ch < n; ++ch) {
+    for (int ch = 0; ch < kChannels; ++ch) {
         records->push_back(patterned(page->tables(), page->recordSize(), ch));
         if (id == 725)
             putU32(records->back().data() + 8, 16);  // the polygon's points in use: all
@@ -223,6 +224,84 @@ Case ptzCase()
     return c;
 }
 
+// A page of one record per device.
+Case headCase(int id)
+{
+    auto page = std::shared_ptr<HeadPage>(dynamic_cast<HeadPage*>(find_param_page(id)), [](HeadPage*) {});
+    auto rec = std::make_shared<Record>(patterned(page->tables(), page->recordSize(), 0));
+    Case c;
+    c.id = id;
+    c.bytes = rec->size();
+    c.query = [page, rec] { return writeAnswer(page->object(*rec)); };
+    c.save = [page, rec](const std::string& text) {
+        Json::Value root;
+        if (!bvcommon::json::parse(text, &root))
+            return false;
+        Record copy = *rec;
+        std::string bad;
+        const bool ok = page->apply(root, copy, &bad);
+        benchmark::DoNotOptimize(copy.data());
+        return ok;
+    };
+    return c;
+}
+
+// A head record with one record per channel.
+Case headListCase(int id)
+{
+    auto page = std::shared_ptr<HeadListPage>(dynamic_cast<HeadListPage*>(find_param_page(id)), [](HeadListPage*) {});
+    auto held = std::make_shared<HeadListHeld>();
+    held->head = patterned({page->headFields()}, page->headFields().recordSize, 0);
+    for (int ch = 0; ch < kChannels; ++ch)
+        held->records.push_back(patterned({page->itemFields()}, page->itemFields().recordSize, ch));
+    Case c;
+    c.id = id;
+    c.bytes = held->head.size() + held->records.size() * page->itemFields().recordSize;
+    c.query = [page, held] {
+        Json::Value a(Json::arrayValue);
+        for (size_t i = 0; i < held->records.size(); ++i)
+            a.append(page->object(held->head, held->records[i], int(i)));
+        return writeAnswer(a);
+    };
+    c.save = [page, held](const std::string& text) {
+        Json::Value root;
+        if (!bvcommon::json::parse(text, &root))
+            return false;
+        HeadListHeld copy = *held;
+        std::string bad;
+        const bool ok = page->apply(root, copy, &bad);
+        benchmark::DoNotOptimize(copy.head.data());
+        return ok;
+    };
+    return c;
+}
+
+// The network page's three records.
+Case networkCase()
+{
+    const std::vector<FieldTable> t = NetBase().tables();
+    auto held = std::make_shared<NetBaseHeld>();
+    held->base = patterned({t.begin(), t.begin() + 5}, 460, 0);
+    held->ipv6 = patterned({t[5]}, 136, 0);
+    held->rtsp = patterned({t[6]}, 88, 0);
+    held->base[265] = 1;
+    Case c;
+    c.id = 511;
+    c.bytes = 460 + 136 + 88;
+    c.query = [held] { return writeAnswer(NetBase::object(*held)); };
+    c.save = [held](const std::string& text) {
+        Json::Value root;
+        if (!bvcommon::json::parse(text, &root))
+            return false;
+        NetBaseHeld copy = *held;
+        std::string bad;
+        const bool ok = NetBase::apply(root, copy, &bad);
+        benchmark::DoNotOptimize(copy.base.data());
+        return ok;
+    };
+    return c;
+}
+
 std::vector<Case> cases()
 {
     std::vector<Case> all;
@@ -232,6 +311,12 @@ std::vector<Case> cases()
             all.push_back(ptzCase());
         else if (dynamic_cast<ListPage*>(page))
             all.push_back(listCase(row.id));
+        else if (dynamic_cast<HeadPage*>(page))
+            all.push_back(headCase(row.id));
+        else if (dynamic_cast<HeadListPage*>(page))
+            all.push_back(headListCase(row.id));
+        else if (row.id == 511)
+            all.push_back(networkCase());
         else if (row.id == 524)
             all.push_back(generalCase());
         else if (row.id == 502)

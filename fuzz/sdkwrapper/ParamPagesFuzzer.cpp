@@ -58,17 +58,39 @@ std::vector<parampages::FieldTable>& allTables()
 }
 
 // The pages whose records convert through their own object and apply (areas, outputs as many
-// as the device has, segments, points), by page id.
-std::vector<std::pair<int, std::unique_ptr<parampages::ListPage>>>& recordPages()
+// as the device has, segments, points), by page id: one record per channel or one for the
+// whole device.
+struct RecordPage
+{
+    int id = 0;
+    std::unique_ptr<parampages::ParamPage> page;
+    parampages::ListPage* list = nullptr;
+    parampages::HeadPage* head = nullptr;
+
+    size_t recordSize() const { return list ? list->recordSize() : head->recordSize(); }
+    Json::Value object(const parampages::Record& r) const { return list ? list->object(r, 0) : head->object(r); }
+    bool apply(const Json::Value& e, parampages::Record& r, std::string* bad) const
+    {
+        return list ? list->apply(e, r, bad) : head->apply(e, r, bad);
+    }
+};
+
+std::vector<RecordPage>& recordPages()
 {
     static auto* pages = [] {
-        auto* v = new std::vector<std::pair<int, std::unique_ptr<parampages::ListPage>>>;
+        auto* v = new std::vector<RecordPage>;
         for (const auto& row : parampages::pageTable()) {
             auto page = row.make();
-            if (auto* p = dynamic_cast<parampages::ListPage*>(page.get())) {
-                page.release();
-                v->emplace_back(row.id, std::unique_ptr<parampages::ListPage>(p));
-            }
+            auto* list = dynamic_cast<parampages::ListPage*>(page.get());
+            auto* head = dynamic_cast<parampages::HeadPage*>(page.get());
+            if (!list && !head)
+                continue;
+            RecordPage p;
+            p.id = row.id;
+            p.list = list;
+            p.head = head;
+            p.page.reset(static_cast<parampages::ParamPage*>(page.release()));
+            v->push_back(std::move(p));
         }
         return v;
     }();
@@ -83,22 +105,22 @@ void runPage(const uint8_t* data, size_t size)
     const int id = data[1] | (data[2] << 8);
     size_t pick = size_t(id) % pages.size();
     for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i].first == id)
+        if (pages[i].id == id)
             pick = i;
-    parampages::ListPage& page = *pages[pick].second;
+    const RecordPage& page = pages[pick];
     LoginFields f;
     f.alarmOutNum = data[3];
     f.devType = uint64_t(data[4] & 0xF) << 40;
     f.uiType = data[5];
     f.pageControl = data[6];
     f.analogChNum = data[3];
-    if (auto* typed = dynamic_cast<parampages::TypedListPage*>(&page))
+    if (auto* typed = dynamic_cast<parampages::TypedListPage*>(page.list))
         typed->fixedLogin = f;
     data += 7;
     size -= 7;
     parampages::Record record(page.recordSize(), 0);
     std::memcpy(record.data(), data, std::min(size, record.size()));
-    const std::string text = parampages::writeAnswer(page.object(record, 0));
+    const std::string text = parampages::writeAnswer(page.object(record));
     Json::Value parsed;
     std::string bad;
     if (bvcommon::json::parse(text, &parsed))

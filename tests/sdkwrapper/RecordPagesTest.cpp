@@ -81,23 +81,46 @@ void positiveWords(Record& r, size_t from, size_t to)
         r[i] &= 0x7F;
 }
 
+// A page's conversions on their own, whether it holds one record per channel or one for the
+// whole device.
+struct Converter
+{
+    std::unique_ptr<ParamPage> page;
+    const ListPage* list = nullptr;
+    const HeadPage* head = nullptr;
+
+    std::vector<FieldTable> tables() const { return page->tables(); }
+    size_t recordSize() const { return list ? list->recordSize() : head->recordSize(); }
+    Json::Value object(const Record& r, int index) const { return list ? list->object(r, index) : head->object(r); }
+    bool apply(const Json::Value& e, Record& r, std::string* bad) const
+    {
+        return list ? list->apply(e, r, bad) : head->apply(e, r, bad);
+    }
+};
+
 struct RoundTripCase
 {
     const char* name;
-    std::function<std::unique_ptr<ListPage>()> make;
+    std::function<std::unique_ptr<Converter>()> make;
     std::function<void(Record&, int)> prepare;  // makes the device's record one the page keeps whole
 };
 
 template <typename T>
-std::function<std::unique_ptr<ListPage>()> with(LoginFields f = outputs(4))
+std::function<std::unique_ptr<Converter>()> with(LoginFields f = outputs(4))
 {
     return [f] {
         auto p = std::make_unique<T>();
+        auto c = std::make_unique<Converter>();
         if constexpr (std::is_base_of<TypedListPage, T>::value)
             p->fixedLogin = f;
         else
             (void)f;  // a device-wide record reads no login field
-        return std::unique_ptr<ListPage>(std::move(p));
+        if constexpr (std::is_base_of<HeadPage, T>::value)
+            c->head = p.get();
+        else
+            c->list = p.get();
+        c->page = std::move(p);
+        return c;
     };
 }
 
@@ -175,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EditRow
 {
     const char* name;
-    std::function<std::unique_ptr<ListPage>()> make;
+    std::function<std::unique_ptr<Converter>()> make;
     std::function<void(Record&)> device;          // the device's record, before the query
     std::function<void(Json::Value&)> edit;       // the answer's element, edited before the save
     std::vector<std::pair<size_t, int>> bytes;    // offsets and the bytes expected after the save (-1: as before)

@@ -346,4 +346,9 @@ TEST(SimParamPagesDevCtl, PagesSavesEveryPageBackAndFindsEachAnswerIdentical)
     for (const char* page : {"502 CSysInfBase", "505 SysParamUSer", "508 VideoSet", "524 SysParamDst", "573 ChLive",
                              "714 UserAF", "715 LiveParam"})
         EXPECT_TRUE(out.contains(QByteArray(page) + ": identical")) << page << "\n" << out.toStdString();
+    for (const char* line : {"511 NetBase: identical\n", "520 RecPlan: identical\n", "160825 RecPlanIPC: identical\n",
+                             "827 SXHTTPS: identical but for its losses FileSize Filebuff\n",
+                             "516 AlarmMotion: identical\n", "522 IntelligentPlan: identical\n",
+                             "711 FishEye: identical\n", "814 AlarmPtz: identical\n", "866: -11\n"})
+        EXPECT_TRUE(out.contains(line)) << line << out.toStdString();
 }

@@ -15,6 +15,7 @@
 
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/brevanto/DeviceManager/ChosenFiles.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
@@ -154,13 +155,25 @@ int runParam(QCommandLineParser& args)
     cms_register_callback_param cb {&webMessage, nullptr};
     qt_cms_register_callback(vendor, h, &cb);
     const QByteArray envelope = args.value("request").toUtf8();
+    // As the configuration window's file choosers do: only such files may be sent.
+    for (const QString& f : args.values("chosen-file"))
+        choose_local_file(f.toStdString());
     int r = 0;
-    // A page saves into what its last query of this device fetched, as the configuration pages
-    // query before they save: --first runs those queries in this session.
-    for (const QString& first : args.values("first")) {
+    // A page saves only into what a query of the same device fetched, as the configuration window
+    // queries a page before it saves it. A full save (type 2000) queries its own page first;
+    // --first names other queries instead, such as a channel's query before a one-channel save.
+    QStringList first = args.values("first");
+    if (first.isEmpty() && args.isSet("data")) {
+        QJsonObject q = QJsonDocument::fromJson(envelope).object();
+        if (q.value("type").toInt() == 2000) {
+            q["type"] = 1000;
+            first.append(QString::fromUtf8(QJsonDocument(q).toJson(QJsonDocument::Compact)));
+        }
+    }
+    for (const QString& f : first) {
         std::vector<char> answer(4 << 20, 0);
-        const int q = qt_query_param(vendor, h, first.toUtf8().constData(), answer.data(), int(answer.size()));
-        printLine("first: " + num(q) + '\n');
+        const int q = qt_query_param(vendor, h, f.toUtf8().constData(), answer.data(), int(answer.size()));
+        printLine("query first: " + num(q) + '\n');
     }
     if (args.isSet("data")) {
         r = qt_set_param(vendor, h, envelope.constData(), args.value("data").toUtf8().constData());
@@ -259,8 +272,10 @@ const Command paramCmd("param", "query (or with --data set) a parameter page and
                        [](QCommandLineParser& p) {
                            p.addOption({"request", "envelope {\"message\", \"type\", \"data\"}", "json"});
                            p.addOption({"data", "the text to set", "text"});
-                           p.addOption({"first", "an envelope queried before, as the pages query before a save (repeatable)",
-                                        "json"});
+                           p.addOption({"first", "an envelope queried before, in place of the page's own query that "
+                                                 "a full save makes first (repeatable)", "json"});
+                           p.addOption({"chosen-file", "a local file the save may send, as if chosen in the "
+                                                       "configuration window (repeatable)", "path"});
                            p.addOption({"wait", "wait this long for web messages (ms)", "ms", "0"});
                        },
                        runParam);

@@ -49,6 +49,18 @@ void differences(const Json::Value& a, const Json::Value& b, const std::string& 
     }
 }
 
+// Keys a page's save does not carry back by design: the HTTPS file page clears the device's
+// description of its installed files, whose place the files' bytes take.
+bool expectedLoss(int page, const std::vector<std::string>& diff)
+{
+    if (page != 827 || diff.empty())
+        return false;
+    for (const std::string& d : diff)
+        if (d != "FileSize" && d != "Filebuff")
+            return false;
+    return true;
+}
+
 int runPages(QCommandLineParser& args)
 {
     Session s(args);
@@ -63,6 +75,8 @@ int runPages(QCommandLineParser& args)
         if (!dynamic_cast<const parampages::ParamPage*>(page.get()))
             continue;  // not a page of binary records
         const uint32_t ops = page->operations();
+        if (!(ops & (CParamBase::kQueryAllDefault | CParamBase::kQueryAllCondition)))
+            continue;  // a save of files or of a phone's registration: nothing to read back
         // Saves that are commands, not the answer written back: restoring factory settings,
         // binding and freeing IP channels.
         if (row.id == 521 || row.id == 530)
@@ -113,11 +127,24 @@ int runPages(QCommandLineParser& args)
         bvcommon::json::parse(second, &b);
         std::vector<std::string> diff;
         differences(a, b, "", &diff, 8);
-        QByteArray line = head + "differs at";
+        const bool expected = expectedLoss(row.id, diff);
+        QByteArray line = head + (expected ? "identical but for its losses" : "differs at");
         for (const std::string& d : diff)
             line += ' ' + QByteArray::fromStdString(d);
         printLine(line + '\n');
-        ++bad;
+        bad += expected ? 0 : 1;
+    }
+    // The ids no page serves yet answer "no such page".
+    for (int id : parampages::knownPageIds()) {
+        bool built = false;
+        for (const parampages::PageRow& row : parampages::pageTable())
+            built = built || row.id == id;
+        if (built)
+            continue;
+        std::vector<char> answer(64, 0);
+        const int r = qt_query_param(vendor, h, envelope(id, 1000, "").c_str(), answer.data(), int(answer.size()));
+        printLine(QByteArray::number(id) + ": " + QByteArray::number(r) + '\n');
+        bad += r == -11 ? 0 : 1;
     }
     return bad ? 1 : 0;
 }

@@ -172,7 +172,7 @@ constexpr Field kReportRecord[] = {
 };
 }  // namespace
 
-QuibReport::QuibReport() : HeadPage(810, table(kReportRecord, 160), Query::Fixed, false, true) {}
+QuibReport::QuibReport() : HeadPage(810, table(kReportRecord, 160), shapes::kFixedCurrent) {}
 
 // ---- 518 ----
 
@@ -194,7 +194,7 @@ constexpr int kKindCamera = 4;
 
 AlarmIO::AlarmIO() : TypedListPage(518, table(kAlarmIO, 136), "ch", true) {}
 
-uint32_t AlarmIO::type() const
+uint32_t AlarmIO::paramType() const
 {
     return ((login().devType >> kAlarmKindShift) & 0xF) == kKindCamera ? 531 : 518;
 }
@@ -370,6 +370,6 @@ constexpr Field kSensorNames[] = {
 };
 }  // namespace
 
-IOAlarmManage::IOAlarmManage() : HeadPage(818, table(kSensorNames, 1056), Query::Fixed, false, false) {}
+IOAlarmManage::IOAlarmManage() : HeadPage(818, table(kSensorNames, 1056), shapes::kFixedCurrentAsQueried) {}
 
 }  // namespace parampages

@@ -71,7 +71,7 @@ public:
     bool apply(const Json::Value& element, Record& record, std::string* badKey) const override;
 
 protected:
-    uint32_t type() const override;
+    uint32_t paramType() const override;
 };
 
 // Page 808: three alarm-input slots per record; JSON position i is slot i / n of record i % n.

@@ -175,7 +175,7 @@ constexpr Field kAutoUpgrade[] = {
 };
 }  // namespace
 
-AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kAutoUpgrade, 88), Query::Fixed, true, true) {}
+AutoUpgrade::AutoUpgrade() : HeadPage(556, table(kAutoUpgrade, 88), shapes::kFixed) {}
 
 // ---- 838 ----
 
@@ -302,11 +302,11 @@ constexpr Field kFishEyeWindow[] = {u16("x", 0).signedNum(), u16("y", 2).signedN
                              u16("h", 6).signedNum()};
 }  // namespace
 
-FishEye::FishEye() : HeadPage(711, table(kFishEye, 80), Query::OwnRecord, false, false) {}
+FishEye::FishEye() : SelfConditionPage(711, table(kFishEye, 80), shapes::kCallbackCurrentAsQueried) {}
 
-Json::Value FishEye::object(const Record& record, int index) const
+Json::Value FishEye::object(const Record& record) const
 {
-    Json::Value o = HeadPage::object(record, index);
+    Json::Value o = HeadPage::object(record);
     o["pos"] = entriesJson(table(kFishEyeWindow, 8), record.data() + 48, 8, 4);
     return o;
 }
@@ -333,8 +333,8 @@ constexpr Field kGridPlatform[] = {
 };
 }  // namespace
 
-GB28181::GB28181() : HeadPage(722, table(kGb28181, 4348), Query::Fixed, true, false) {}
-EPlatform::EPlatform() : HeadPage(709, table(kGridPlatform, 2400), Query::Callback, true, false) {}
+GB28181::GB28181() : HeadPage(722, table(kGb28181, 4348), shapes::kFixedAsQueried) {}
+EPlatform::EPlatform() : HeadPage(709, table(kGridPlatform, 2400), shapes::kCallbackAsQueried) {}
 
 // ---- 804, 819 ----
 
@@ -352,11 +352,11 @@ constexpr Field kIeee8021x[] = {
 };
 }  // namespace
 
-HttpSet::HttpSet() : HeadPage(804, table(kHttpAlarm, 1028), Query::Fixed, false, false) {}
+HttpSet::HttpSet() : HeadPage(804, table(kHttpAlarm, 1028), shapes::kFixedCurrentAsQueried) {}
 
-Json::Value HttpSet::object(const Record& record, int index) const
+Json::Value HttpSet::object(const Record& record) const
 {
-    Json::Value o = HeadPage::object(record, index);
+    Json::Value o = HeadPage::object(record);
     o["data"] = entriesJson(table(kHttpEntry, 88), record.data() + 236, 88, 9);
     return o;
 }
@@ -367,7 +367,7 @@ bool HttpSet::apply(const Json::Value& e, Record& record, std::string* badKey) c
            entriesApply(table(kHttpEntry, 88), member(e, "data"), record.data() + 236, 88, 9, true, "data", badKey);
 }
 
-IEEEX::IEEEX() : HeadPage(819, table(kIeee8021x, 104), Query::Callback, false, true) {}
+IEEEX::IEEEX() : HeadPage(819, table(kIeee8021x, 104), shapes::kCallbackCurrent) {}
 
 // ---- 863 ----
 
@@ -379,11 +379,11 @@ constexpr Field kFilterList[] = {
 constexpr Field kFilterRange[] = {u8("StartIPAddress", 0).array(16), u8("EndIPAddress", 16).array(16), u8("IPType", 32)};
 }  // namespace
 
-IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), Query::Fixed, true, true) {}
+IPFilterList::IPFilterList() : HeadPage(863, table(kFilterList, 5136), shapes::kFixed) {}
 
-Json::Value IPFilterList::object(const Record& record, int index) const
+Json::Value IPFilterList::object(const Record& record) const
 {
-    Json::Value o = HeadPage::object(record, index);
+    Json::Value o = HeadPage::object(record);
     o["Blacklist"] = entriesJson(table(kFilterRange, 40), record.data() + 16, 40, 64);
     o["Whitelist"] = entriesJson(table(kFilterRange, 40), record.data() + 2576, 40, 64);
     return o;

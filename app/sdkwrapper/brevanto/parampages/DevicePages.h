@@ -87,12 +87,12 @@ public:
 };
 
 // Page 711: the fish-eye dewarping modes and four view windows.
-class FishEye : public HeadPage
+class FishEye : public SelfConditionPage
 {
 public:
     FishEye();
-    Json::Value object(const Record& record, int index) const override;
-    bool apply(const Json::Value& element, Record& record, std::string* badKey) const override;
+    Json::Value object(const Record& record) const override;
+    bool apply(const Json::Value& root, Record& record, std::string* badKey) const override;
 };
 
 // Page 722: registration at a GB/T 28181 platform.
@@ -114,8 +114,8 @@ class HttpSet : public HeadPage
 {
 public:
     HttpSet();
-    Json::Value object(const Record& record, int index) const override;
-    bool apply(const Json::Value& element, Record& record, std::string* badKey) const override;
+    Json::Value object(const Record& record) const override;
+    bool apply(const Json::Value& root, Record& record, std::string* badKey) const override;
 };
 
 // Page 819: IEEE 802.1X authentication of the network port.
@@ -130,8 +130,8 @@ class IPFilterList : public HeadPage
 {
 public:
     IPFilterList();
-    Json::Value object(const Record& record, int index) const override;
-    bool apply(const Json::Value& element, Record& record, std::string* badKey) const override;
+    Json::Value object(const Record& record) const override;
+    bool apply(const Json::Value& root, Record& record, std::string* badKey) const override;
 };
 
 struct FilterHeld : HeldState

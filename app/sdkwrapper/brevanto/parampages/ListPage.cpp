@@ -40,7 +40,7 @@ std::string ListPage::QueryAll(bool defaults)
 std::string ListPage::queryAllRecords(bool defaults)
 {
     std::vector<Record> records;
-    const int r = queryList(uint32_t(id()), defaults && defaultsForm_, -1, recordSize(), &records);
+    const int r = queryList(paramType(), defaults && defaultsForm_, -1, recordSize(), &records);
     ListHeld* h = held<ListHeld>();
     if (r == 0 || r == 2) {
         if (h) {
@@ -79,7 +79,7 @@ int ListPage::SaveAll(std::string data)
             return refuse(bad);
     for (Record& r : records)
         putU32(r.data(), uint32_t(recordSize()));
-    const int sdk = send(uint32_t(id()), nullptr, &records);
+    const int sdk = send(paramType(), nullptr, &records);
     if (sdk != 0 && sdk != 2)
         h->records = std::move(records);
     return saveAnswer(sdk);
@@ -88,7 +88,7 @@ int ListPage::SaveAll(std::string data)
 std::string ListPage::querySingle(int channel, uint32_t zeroSize)
 {
     std::vector<Record> got;
-    const int r = queryList(uint32_t(id()), false, channel, recordSize(), &got);
+    const int r = queryList(paramType(), false, channel, recordSize(), &got);
     if (r == 0 || r == 2) {
         if (ListHeld* h = held<ListHeld>())
             h->single.erase(channel);
@@ -119,7 +119,7 @@ int ListPage::saveSingle(int channel, const std::string& data)
     if (!applySingle(root, rec, channel, &bad))
         return refuse(bad);
     const std::vector<Record> one{rec};
-    const int sdk = send(uint32_t(id()), nullptr, &one);
+    const int sdk = send(paramType(), nullptr, &one);
     afterSingleSend(rec);
     h->single[channel] = rec;
     return saveAnswer(sdk);

@@ -32,6 +32,8 @@ public:
     const FieldTable& fields() const { return fields_; }
     std::vector<FieldTable> tables() const override { return {fields_}; }
     size_t recordSize() const { return fields_.recordSize; }
+    // The parameter type the page queries and sets: its id, unless two pages share a type.
+    virtual uint32_t paramType() const { return uint32_t(id()); }
 
     // The single-channel conversions of the pages that have them.
     virtual Json::Value singleObject(const Record& record, int channel) const { return object(record, channel); }

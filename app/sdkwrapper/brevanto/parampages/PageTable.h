@@ -20,6 +20,8 @@ struct PageRow
 };
 
 const std::vector<PageRow>& pageTable();
+// Every page id the configuration web pages and the client's callers may name, built or not.
+const std::vector<int>& knownPageIds();
 
 // Empty when every field table of the page is sound, else what is wrong.
 std::string checkPage(const CParamBase& page);

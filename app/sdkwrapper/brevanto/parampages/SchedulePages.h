@@ -60,7 +60,7 @@ public:
     bool apply(const Json::Value& element, Record& record, std::string* badKey) const override;
 
 protected:
-    uint32_t type() const override { return 520; }
+    uint32_t paramType() const override { return 520; }
 
 private:
     // The general kind lives in bit 3 of the slot bytes (else in bit 0 of the slot words).

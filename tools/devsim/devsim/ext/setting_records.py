@@ -298,8 +298,8 @@ for _p in (
         ListPage(587, 104), ListPage(712, 336), HeadList(547, 8, 16, _filter_head, _filter_entry, count=8),
         HeadPage(863, 5136, lambda r: None), CameraNetwork()):
     PAGES[_p.code] = _p
-# The weekly recording schedule may be described by the recording pages as well.
-PAGES.setdefault(520, ListPage(520, 2268))
+# The weekly recording schedules (520), which the intelligent schedule (522) reads and sets as
+# well, are served by param_setting_pages.py.
 
 
 async def _startup(dev, o):
