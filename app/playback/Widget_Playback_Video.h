@@ -145,6 +145,7 @@ public:
     QRect shotRect() const { return m_shotRect; }
     // The device's play time (invalid without a session).
     QDateTime getCurRemoteTime() const;
+    QDateTime shownPlayTime() const;
     // A tag at the window's play time: "Tag" at once (quick) or named in the tag dialog.
     void AddTagPlayRecord(bool quick);
     // Smart search: the overlay over the surface and its 18 row masks.

@@ -102,6 +102,15 @@ QDateTime Widget_Playback_Video::getCurRemoteTime() const
     return DeviceTime::fromText(QString::fromLatin1(buffer));
 }
 
+// The play time files are named after: the title's, or the device's before the title's first tick.
+QDateTime Widget_Playback_Video::shownPlayTime() const
+{
+    QDateTime at = QDateTime::fromString(m_pTime->text(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!at.isValid())
+        at = getCurRemoteTime();
+    return at.isValid() ? at : QDateTime::currentDateTime();
+}
+
 void Widget_Playback_Video::record()
 {
     if (!m_pChannel || !m_hPlay || !devBase::isDevExist(m_pPlayDev))
@@ -135,9 +144,7 @@ void Widget_Playback_Video::record()
         emit updateVideoRecord(m_bRecording);
         return;
     }
-    const QDateTime at = QDateTime::fromString(m_pTime->text(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString path = FileSearch::getRecordFileName(at.isValid() ? at : QDateTime::currentDateTime(), ch,
-                                                       FileSearch::PlaybackRecord, false);
+    const QString path = FileSearch::getRecordFileName(shownPlayTime(), ch, FileSearch::PlaybackRecord, false);
     if (path.isEmpty()) {
         // No folder could be made for the clip: nothing to record into.
         PlaybackEnv::toast(264);
@@ -170,9 +177,8 @@ void Widget_Playback_Video::capture()
 {
     if (!m_pChannel || !m_hPlay || !devBase::isDevExist(m_pPlayDev))
         return;
-    const QDateTime at = QDateTime::fromString(m_pTime->text(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString path = FileSearch::getCaptureFileName(at.isValid() ? at : QDateTime::currentDateTime(), m_pChannel,
-                                                        FileSearch::PlaybackCapture, false, false);
+    const QString path =
+        FileSearch::getCaptureFileName(shownPlayTime(), m_pChannel, FileSearch::PlaybackCapture, false, false);
     const int rc = path.isEmpty() ? -1
                                   : m_pPlayDev->capturePictureByLocal(
                                         m_hPlay, toolJson(QJsonObject{{"picture name", path}}).constData());

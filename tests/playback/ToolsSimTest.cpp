@@ -1,0 +1,442 @@
+// A playing remote-playback window's tools against the simulator: a clip recorded into the
+// manual-record index that bv-devctl plays, a refused clip start and a stop whose session is
+// gone, instant and rectangle snapshots cut from the surface's picture, digital zoom with its
+// selection drawn by the draw callback, quick and named tags, and the tag list's search,
+// rename and delete (with a device that refuses every change).
+#include "LiveSimFixture.h"
+#include "WebDeviceSim.h"
+
+#include "common/TestSupport.h"
+
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+#include "playback/Widget_Playback_Video.h"
+#include "playback/tags/BvPlaybackTagList.h"
+#include "playback/tags/tagInfoModel.h"
+#include "sdkwrapper/devBase.h"
+#include "settings/BvAppSettings.h"
+#include "users/BvSession.h"
+#include "videowindow/Widget_Video.h"
+#include "widgets/calendar/BvCalendar.h"
+#include "widgets/delegates/BvTagdelegate.h"
+
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSqlQuery>
+
+namespace {
+
+const QDate kToolDay(2024, 5, 3);
+
+}  // namespace
+
+class PlaybackToolsSimTest : public LiveMediaSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        zone = std::make_unique<bvtest::ScopedZone>("Asia/Kolkata");
+        LiveMediaSimFixture::SetUp();
+        PlaybackEnv::Seams &s = PlaybackEnv::seams();
+        s.toast = [this](int id) { toasts << id; };
+        s.playbackRight = [](bvChannelData *) { return true; };
+        s.captureRight = [](bvChannelData *) { return true; };
+        s.recordRight = [](bvChannelData *) { return true; };
+        Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
+        w.run = [](Widget_Playback *p) { bvtest::waitUntil([p] { return !p->isSearching(); }, 20000); };
+        w.channels = [this] { return checked; };
+        savedTools = Widget_Playback_Video::toolSeams();
+        Widget_Playback_Video::ToolSeams &t = Widget_Playback_Video::toolSeams();
+        t.popup = [this](const QString &path, int kind) { popups << qMakePair(path, kind); };
+        t.shotDelayMs = 0;
+        savedTagList = BvPlaybackTagList::seams();
+        BvPlaybackTagList::seams().runWait = [](BvPlaybackTagList *l) {
+            bvtest::waitUntil([l] { return !l->isWaiting(); }, 20000);
+        };
+    }
+    void TearDown() override
+    {
+        LiveMediaSimFixture::TearDown();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
+        Widget_Playback_Video::toolSeams() = savedTools;
+        BvPlaybackTagList::seams() = savedTagList;
+        zone.reset();
+    }
+    void endCase() override
+    {
+        tagList.reset();
+        page.reset();
+        checked.clear();
+        toasts.clear();
+        popups.clear();
+        LiveMediaSimFixture::endCase();
+    }
+    // A simulator recording kDay with one channel, searched, and window 0 playing it.
+    Widget_Playback_Video *playingWindow(QStringList extra = {})
+    {
+        QStringList args{"--channels", "1", "--record-dates", "2024-05-03", "--record-spans", "08:00:00+600"};
+        args << extra;
+        EXPECT_TRUE(newSim().start(args));
+        loginDevice(1);
+        ch(0)->m_id = 31;
+        ch(0)->setTreeItemName(QStringLiteral("Gate"));
+        checked << ch(0);
+        page = std::make_unique<Widget_Playback>();
+        page->resize(1280, 800);
+        page->show();
+        page->calendar()->setSelectDate(kToolDay);
+        EXPECT_TRUE(waitEnded());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitEnded());
+        page->searchCalendarRecFilesByMonth();
+        EXPECT_TRUE(waitEnded());
+        page->searchButton()->click();
+        EXPECT_TRUE(waitEnded());
+        Widget_Playback_Video *w = page->window(0);
+        w->setSelected(true);
+        page->playVideo();
+        EXPECT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
+        // The title and the bar's pointer show the play time from the clock's first tick.
+        EXPECT_TRUE(bvtest::waitUntil([&] { return w->timeText().startsWith("2024-05-03 08:"); }, 5000));
+        toasts.clear();
+        return w;
+    }
+    bool waitEnded() { return bvtest::waitUntil([&] { return !page->isSearching(); }, 15000); }
+    static void mouse(QWidget *target, QEvent::Type type, QPoint at)
+    {
+        const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, target->mapToGlobal(at), b, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    }
+    static void drag(QWidget *target, QPoint from, QPoint to, bool release = true)
+    {
+        mouse(target, QEvent::MouseButtonPress, from);
+        mouse(target, QEvent::MouseMove, to);
+        if (release)
+            mouse(target, QEvent::MouseButtonRelease, to);
+    }
+    static QStringList clipRows()
+    {
+        QStringList rows;
+        DataBaseWrap::getSqlDB(QStringLiteral("Local"))->sendSqlexec([&](bvDataBase *db) {
+            if (!db || !db->execSql(QStringLiteral("SELECT filePath, StartTime, EndTime FROM TLocalManualRecordFileInfo")))
+                return;
+            QSqlQuery *q = db->getQuery();
+            while (q->next())
+                rows << q->value(0).toString() + '|' + q->value(1).toString() + '|' + q->value(2).toString();
+            q->finish();
+        });
+        return rows;
+    }
+    // Whether the surface's finished picture has a red line along column x between y0 and y1.
+    static bool redColumn(Widget_Video *surface, int x, int y0, int y1)
+    {
+        const QImage img = surface->renderView()->frontImage();
+        if (img.isNull() || img.size() != surface->size())
+            return false;
+        int red = 0;
+        for (int y = y0; y <= y1; ++y) {
+            const QColor c = img.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+        return red > (y1 - y0) * 3 / 4;
+    }
+    // The simulator's answers reach the client while the event loop runs.
+    bool simEvents(const QString &name, int n, const QString &match = QString())
+    {
+        return bvtest::waitUntil([&] { return simPtr->count(name, match) >= n; }, 10000);
+    }
+    QJsonObject tagEventBody(int n)
+    {
+        int seen = 0;
+        for (const QString &l : simPtr->lines()) {
+            if (!l.contains(QStringLiteral("EVENT tag-set ")) || ++seen != n)
+                continue;
+            const int at = l.indexOf(QStringLiteral("body=")) + 5;
+            return QJsonDocument::fromJson(l.mid(at, l.lastIndexOf(QStringLiteral(" ok=")) - at).toUtf8()).object();
+        }
+        return {};
+    }
+
+    std::unique_ptr<bvtest::ScopedZone> zone;
+    std::unique_ptr<Widget_Playback> page;
+    std::unique_ptr<BvPlaybackTagList> tagList;
+    QList<bvChannelData *> checked;
+    QList<int> toasts;
+    QList<QPair<QString, int>> popups;
+    Widget_Playback_Video::ToolSeams savedTools;
+    BvPlaybackTagList::Seams savedTagList;
+};
+
+TEST_F(PlaybackToolsSimTest, AClipGoesIntoTheIndexAndPlays)
+{
+    BvAppSettings *s = BvAppSettings::instance();
+    const int savedType = s->recordType.value();
+    // The family's own format, which bv-devctl's local player reads.
+    s->recordType.setValue(0);
+    Widget_Playback_Video *w = playingWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    QSignalSpy recordState(w, &Widget_Playback_Video::updateVideoRecord);
+    w->record();
+    ASSERT_TRUE(w->isRecording()) << toasts.value(0);
+    EXPECT_EQ(toasts, QList<int>{265});
+    const QString clip = w->clipPath();
+    EXPECT_TRUE(clip.startsWith(m_dir.filePath("videos") + "/Manual Record/20240503/31_3_Gate_20240503")) << clip.toStdString();
+    EXPECT_TRUE(clip.endsWith(".bf"));
+    EXPECT_EQ(w->clipPicturePath(), clip.left(clip.lastIndexOf('.')) + ".png");
+    // Two seconds of the recording reach the file.
+    const QDateTime begun = w->getCurRemoteTime();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->getCurRemoteTime() >= begun.addSecs(2); }, 15000));
+    w->record();
+    EXPECT_FALSE(w->isRecording());
+    EXPECT_EQ(recordState.count(), 2);
+    EXPECT_EQ(popups.value(0), qMakePair(clip, 2));
+    EXPECT_TRUE(ch(0)->m_bHasRecord);
+    QStringList rows;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !(rows = clipRows()).isEmpty(); }, 10000));
+    const QStringList row = rows.first().split('|');
+    EXPECT_EQ(row[0], clip);
+    // Stamped with the device's play time, on the recorded day.
+    EXPECT_TRUE(row[1].startsWith("20240503 08:0")) << row[1].toStdString();
+    EXPECT_TRUE(row[2].startsWith("20240503 08:0")) << row[2].toStdString();
+    EXPECT_LT(row[1], row[2]);
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl", {"local", clip});
+    ASSERT_TRUE(p.waitForFinished(bvtest::scaledMs(60000)));
+    const QString out = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("status file play end")) << out.toStdString();
+
+    // A stop whose session went meanwhile: both files go, no row is written.
+    w->record();
+    ASSERT_TRUE(w->isRecording());
+    const QString second = w->clipPath();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo::exists(second); }, 10000));
+    toasts.clear();
+    w->device()->stopRemotePlay(w->playHandle());
+    w->record();
+    EXPECT_FALSE(w->isRecording());
+    EXPECT_EQ(toasts, QList<int>{850});
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_FALSE(QFileInfo::exists(w->clipPicturePath()));
+    w->stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clipRows().size(), 1);
+
+    // No record folder can be made: the start is refused.
+    s->video.setValue("/dev/null/videos");
+    page->playVideo();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying(); }, 15000));
+    toasts.clear();
+    w->record();
+    EXPECT_FALSE(w->isRecording());
+    EXPECT_EQ(toasts, QList<int>{264});
+    s->recordType.setValue(savedType);
+}
+
+TEST_F(PlaybackToolsSimTest, SnapshotsAndZoom)
+{
+    Widget_Playback_Video *w = playingWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Video *surface = w->surface();
+    ASSERT_GE(surface->width(), 200);
+    ASSERT_GE(surface->height(), 150);
+
+    // Instant: the session's picture, named after the play time.
+    w->capture();
+    const QString instant = w->lastCapturePath();
+    EXPECT_TRUE(instant.startsWith(m_dir.filePath("pictures") + "/Manual Capture/20240503/31_2_Gate_20240503"))
+        << instant.toStdString();
+    QImage picture;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return picture.load(instant); }, 5000));
+    EXPECT_GT(picture.width(), 0);
+    EXPECT_EQ(popups.value(0), qMakePair(instant, 1));
+
+    // Rectangle: the playback pauses, the part inside the red frame is previewed and saved.
+    QList<QSize> previews;
+    bool save = true;
+    Widget_Playback_Video::toolSeams().shotDialog = [&](const QPixmap &p) {
+        previews << p.size();
+        return save;
+    };
+    w->videoScreenShot();
+    ASSERT_TRUE(w->isShotMode());
+    EXPECT_TRUE(w->isPaused());
+    drag(surface, QPoint(20, 20), QPoint(120, 90));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !previews.isEmpty(); }, 5000));
+    EXPECT_EQ(previews[0], QSize(96, 66));
+    ASSERT_EQ(popups.size(), 2);
+    EXPECT_TRUE(QImage(popups[1].first).size() == QSize(96, 66)) << popups[1].first.toStdString();
+    EXPECT_EQ(w->shotRect(), QRect());
+    // 9 x 50 is dropped without a preview; an Exit saves nothing.
+    drag(surface, QPoint(20, 20), QPoint(29, 70));
+    save = false;
+    drag(surface, QPoint(20, 20), QPoint(30, 30));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return previews.size() == 2; }, 5000));
+    EXPECT_EQ(previews[1], QSize(6, 6));
+    EXPECT_EQ(popups.size(), 2);
+    // Zoom mode ends snapshot mode and resumes the playback.
+    w->videoZoom();
+    EXPECT_FALSE(w->isShotMode());
+    EXPECT_TRUE(w->isZoomMode());
+    EXPECT_FALSE(w->isPaused());
+
+    // The selection being dragged is drawn into the pictures by the draw callback.
+    drag(surface, QPoint(40, 30), QPoint(140, 110), false);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return redColumn(surface, 40, 40, 100); }, 10000));
+    mouse(surface, QEvent::MouseButtonRelease, QPoint(140, 110));
+    EXPECT_EQ(w->zoomView(), QRect(40, 30, 100, 80));
+    EXPECT_EQ(w->zoomSelection(), QRect());
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !redColumn(surface, 40, 40, 100); }, 10000)) << "no frame after the release";
+    // Further in by a scaled 4 pixels is refused; a click shows the whole picture again.
+    drag(surface, QPoint(0, 0), QPoint(10, 10));
+    EXPECT_EQ(w->zoomView(), QRect(40, 30, 100, 80));
+    mouse(surface, QEvent::MouseButtonPress, QPoint(50, 50));
+    mouse(surface, QEvent::MouseButtonRelease, QPoint(50, 50));
+    EXPECT_EQ(w->zoomView(), QRect());
+    w->videoZoom();
+    EXPECT_FALSE(w->isZoomMode());
+    // Not playing: neither mode starts.
+    w->stop();
+    toasts.clear();
+    w->videoZoom();
+    w->videoScreenShot();
+    EXPECT_EQ(toasts, (QList<int>{852, 852}));
+    EXPECT_FALSE(w->isZoomMode() || w->isShotMode());
+}
+
+TEST_F(PlaybackToolsSimTest, TagsAddedFromAWindowAreSearchedRenamedAndDeleted)
+{
+    Widget_Playback_Video *w = playingWindow({"--http-api", "on", "--http-port", "0"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+    dev->m_bSupportRecordTag = true;
+    const QString board = dev->getBoardChName(0);
+
+    // Quick, then named in the dialog (after AddTagSig); a cancelled dialog sends nothing.
+    QSignalSpy asked(w, &Widget_Playback_Video::AddTagSig);
+    QStringList shown;
+    QString answer = "Front gate";
+    Widget_Playback_Video::toolSeams().tagDialog = [&](const QString &c, const QString &t, QString *name) {
+        shown << c + '|' + t;
+        if (answer.isEmpty())
+            return false;
+        *name = answer;
+        return true;
+    };
+    w->AddTagPlayRecord(true);
+    ASSERT_TRUE(simEvents("tag-set", 1, "ok=1"));
+    w->AddTagPlayRecord(false);
+    ASSERT_TRUE(simEvents("tag-set", 2, "ok=1"));
+    answer.clear();
+    w->AddTagPlayRecord(false);
+    EXPECT_EQ(asked.count(), 2);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(board + "|2024/05/03 08:0")) << shown[0].toStdString();
+    const QJsonObject quick = tagEventBody(1);
+    EXPECT_EQ(quick.value("Tag_name").toString(), "Tag");
+    EXPECT_EQ(quick.value("Tag_date").toString(), "05/03/2024");
+    EXPECT_TRUE(quick.value("Tag_time").toString().startsWith("08:0")) << quick.value("Tag_time").toString().toStdString();
+    EXPECT_EQ(quick.value("label_id").toInt(-1), 0);
+    EXPECT_EQ(quick.value("record_id").toInt(-1), 0);
+    EXPECT_EQ(quick.value("operate").toInt(-1), 0);
+    EXPECT_EQ(tagEventBody(2).value("Tag_name").toString(), "Front gate");
+    EXPECT_EQ(simPtr->count("tag-set"), 2);
+
+    tagList = std::make_unique<BvPlaybackTagList>();
+    tagList->startEdit()->setDateTime(QDateTime(kToolDay, QTime(0, 0, 0)));
+    tagList->endEdit()->setDateTime(QDateTime(kToolDay, QTime(23, 59, 59)));
+    // Refusals: nothing is sent.
+    struct Refusal
+    {
+        const char *what;
+        DeviceIteminfo *device;
+        QList<int> channels;
+        int toast;
+    };
+    for (const Refusal &r : {Refusal{"no device", nullptr, {0}, 1225}, Refusal{"no channel", dev.get(), {}, 626}}) {
+        SCOPED_TRACE(r.what);
+        toasts.clear();
+        tagList->searchTags(r.device, r.channels);
+        EXPECT_EQ(toasts, QList<int>{r.toast});
+    }
+    dev->m_bSupportRecordTag = false;
+    toasts.clear();
+    tagList->searchTags(dev.get(), {0});
+    EXPECT_EQ(toasts, QList<int>{1837});
+    dev->m_bSupportRecordTag = true;
+    tagList->endEdit()->setDateTime(QDateTime(kToolDay.addDays(-1), QTime(0, 0, 0)));
+    toasts.clear();
+    tagList->searchTags(dev.get(), {0});
+    EXPECT_EQ(toasts, QList<int>{1349});
+    EXPECT_EQ(simPtr->count("tag-get"), 0);
+    tagList->endEdit()->setDateTime(QDateTime(kToolDay, QTime(23, 59, 59)));
+
+    tagList->searchTags(dev.get(), {0});
+    EXPECT_FALSE(tagList->isWaiting());
+    tagInfoModel *model = tagList->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->getCurRowInfo(0).tagName, "Tag");
+    EXPECT_EQ(model->getCurRowInfo(1).tagName, "Front gate");
+    EXPECT_EQ(model->getCurRowInfo(1).deviceId, 7u);
+
+    // Delete the first row: the second tag moves up and is still renamed by its key.
+    BvPlaybackTagList::seams().confirmDelete = [] { return true; };
+    BvPlaybackTagList::seams().rename = [](const QString &, const QString &, const QString &, QString *out) {
+        *out = "Back gate";
+        return true;
+    };
+    tagList->OperateRes(0, BvTagdelegate::DeleteColumn);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->getCurRowInfo(0).tagName, "Front gate");
+    tagList->OperateRes(0, BvTagdelegate::EditColumn);
+    EXPECT_EQ(model->getCurRowInfo(0).tagName, "Back gate");
+    // What the device keeps: the keyword finds the renamed tag only.
+    tagList->keywordEdit()->setText("gate");
+    tagList->searchTags(dev.get(), {0});
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->getCurRowInfo(0).tagName, "Back gate");
+    EXPECT_TRUE(simPtr->count("tag-get", "keyword=gate found=1") == 1);
+}
+
+TEST_F(PlaybackToolsSimTest, ARefusedRenameOrDeleteKeepsTheRow)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--tag-set-fail",
+                                "--tag-seed", "2"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+    dev->m_bSupportRecordTag = true;
+    tagList = std::make_unique<BvPlaybackTagList>();
+    tagList->startEdit()->setDateTime(QDateTime(kToolDay, QTime(0, 0, 0)));
+    tagList->endEdit()->setDateTime(QDateTime(kToolDay, QTime(23, 59, 59)));
+    tagList->searchTags(dev.get(), {0});
+    tagInfoModel *model = tagList->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    BvPlaybackTagList::seams().confirmDelete = [] { return true; };
+    BvPlaybackTagList::seams().rename = [](const QString &, const QString &, const QString &, QString *out) {
+        *out = "Other";
+        return true;
+    };
+    QSignalSpy ended(tagList.get(), &BvPlaybackTagList::waitEnded);
+    tagList->OperateRes(1, BvTagdelegate::EditColumn);
+    tagList->OperateRes(0, BvTagdelegate::DeleteColumn);
+    EXPECT_EQ(ended.count(), 2) << "the wait ends whatever the answer";
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->getCurRowInfo(0).tagName, "Seed0");
+    EXPECT_EQ(model->getCurRowInfo(1).tagName, "Seed1");
+    EXPECT_EQ(simPtr->count("tag-set", "ok=0"), 2);
+}
