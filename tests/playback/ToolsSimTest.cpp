@@ -12,6 +12,9 @@
 #include "database/bvDataBase.h"
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_Controlbar.h"
+#include "videowindow/Widget_Video_Controlbar.h"
+#include "widgets/buttons/SSToolButton.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "playback/tags/BvPlaybackTagList.h"
@@ -439,4 +442,73 @@ TEST_F(PlaybackToolsSimTest, ARefusedRenameOrDeleteKeepsTheRow)
     EXPECT_EQ(model->getCurRowInfo(0).tagName, "Seed0");
     EXPECT_EQ(model->getCurRowInfo(1).tagName, "Seed1");
     EXPECT_EQ(simPtr->count("tag-set", "ok=0"), 2);
+}
+
+// The floating bar over a playing window: rights, pause, zoom support, and the tag buttons by
+// the device's HTTP API kind, its tag support and the login mode; its buttons drive the tools.
+TEST_F(PlaybackToolsSimTest, TheFloatingBarFollowsTheWindowAndDrivesItsTools)
+{
+    Widget_Playback_Video *w = playingWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    Widget_Playback_Controlbar *bar = w->controlBar();
+    using B = Widget_Playback_Controlbar;
+    struct Case
+    {
+        const char *what;
+        bool capture, record, paused;
+        int factory, https, login;
+        bool tagSupport;
+        bool expCapture, expRecord, expZoom, expTags;
+    };
+    const Case cases[] = {
+        {"all rights, HTTP API with tags", true, true, false, 0, 1, 0, true, true, true, true, true},
+        {"no snapshot right", false, true, false, 0, 1, 0, true, false, true, true, true},
+        {"paused: no clip", true, true, true, 0, 1, 0, true, true, false, true, true},
+        {"no digital zoom", true, false, false, 2, 1, 0, true, true, false, false, true},
+        {"no HTTP API", true, true, false, 3, 2, 0, true, true, true, true, false},
+        {"no tag support", true, true, false, 0, 0, 0, false, true, true, true, false},
+        {"single-device login", true, true, false, 0, 1, 1, true, true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaybackEnv::seams().captureRight = [&c](bvChannelData *) { return c.capture; };
+        PlaybackEnv::seams().recordRight = [&c](bvChannelData *) { return c.record; };
+        w->setPaused(c.paused);
+        dev->FactoryType = c.factory;
+        dev->m_IsHttps = c.https;
+        dev->m_bSupportRecordTag = c.tagSupport;
+        BvSession::loginType = c.login;
+        bar->hideControlbar(true);
+        bar->locateControlBar(w);
+        bar->hideControlbar(false);
+        EXPECT_EQ(bar->button(B::Capture)->isEnabled(), c.expCapture);
+        EXPECT_EQ(bar->button(B::Record)->isEnabled(), c.expRecord);
+        EXPECT_EQ(bar->button(B::Zoom)->isVisibleTo(bar->row()), c.expZoom);
+        EXPECT_TRUE(bar->button(B::Zoom)->isEnabled());
+        EXPECT_EQ(bar->button(B::DefaultTag)->isVisibleTo(bar->row()), c.expTags);
+        EXPECT_EQ(bar->button(B::CustomTag)->isVisibleTo(bar->row()), c.expTags);
+    }
+    BvSession::loginType = 0;
+    w->setPaused(false);
+    dev->FactoryType = 0;
+    PlaybackEnv::seams().captureRight = [](bvChannelData *) { return true; };
+    PlaybackEnv::seams().recordRight = [](bvChannelData *) { return true; };
+    bar->hideControlbar(false);
+
+    // Snapshot, clip and zoom from the bar.
+    bar->button(B::Capture)->click();
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0].first, w->lastCapturePath());
+    bar->button(B::Record)->click();
+    EXPECT_TRUE(w->isRecording());
+    EXPECT_EQ(bar->recordPicture(), "playback/Controlbar_recording");
+    bar->button(B::Record)->click();
+    EXPECT_FALSE(w->isRecording());
+    EXPECT_EQ(bar->recordPicture(), "playback/Controlbar_record");
+    bar->button(B::Zoom)->click();
+    EXPECT_TRUE(w->isZoomMode());
+    EXPECT_TRUE(bar->button(B::Zoom)->isChecked());
+    bar->button(B::Zoom)->click();
+    EXPECT_FALSE(w->isZoomMode());
+    EXPECT_FALSE(bar->button(B::Zoom)->isChecked());
 }
