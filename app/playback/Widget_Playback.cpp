@@ -350,6 +350,7 @@ void Widget_Playback::CreateWidget()
     bh->addStretch(1);
     bh->addWidget(m_pBtnLayout);
     bh->addWidget(m_pBtnFull);
+    buildSmartSearch(bar, bh);
     m_pBtnLayout->setVisible(count >= 5);
     rv->addWidget(bar);
     h->addWidget(right, 1);

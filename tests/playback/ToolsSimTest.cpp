@@ -17,6 +17,8 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
+#include "playback/PlaybackRecords.h"
+#include "playback/smart/widget_playback_SmartRect.h"
 #include "playback/tags/BvPlaybackTagList.h"
 #include "playback/tags/tagInfoModel.h"
 #include "sdkwrapper/devBase.h"
@@ -511,4 +513,105 @@ TEST_F(PlaybackToolsSimTest, TheFloatingBarFollowsTheWindowAndDrivesItsTools)
     bar->button(B::Zoom)->click();
     EXPECT_FALSE(w->isZoomMode());
     EXPECT_FALSE(bar->button(B::Zoom)->isChecked());
+}
+
+// Smart search: the search button looks over the whole picture, the cells drawn on the playing
+// window's overlay go to the device as its region, and the motion records found play; an IPC,
+// a device without smart search and two channels are refused.
+TEST_F(PlaybackToolsSimTest, SmartSearchSendsTheDrawnCellsAndPlaysTheMotionFound)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--smart-search", "--record-dates", "2024-05-03", "--record-spans",
+                                "08:00:00+600,12:30:00+600,20:00:00+600"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    checked << ch(0);
+    page = std::make_unique<Widget_Playback>();
+    page->resize(1280, 800);
+    page->show();
+    page->calendar()->setSelectDate(kToolDay);
+    ASSERT_TRUE(waitEnded());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitEnded());
+    page->window(0)->setSelected(true);
+    page->OnSmartSearch();
+    ASSERT_TRUE(page->isSmartSearchMode());
+    EXPECT_FALSE(page->smartToolButton()->isHidden());
+    EXPECT_FALSE(page->clearToolButton()->isHidden());
+    Widget_Playback_Video *w = page->window(0);
+    EXPECT_TRUE(w->isSmartSearchMode());
+    EXPECT_FALSE(page->window(1)->isSmartSearchMode());
+
+    page->searchCalendarRecFilesByMonth();
+    ASSERT_TRUE(waitEnded());
+    const QString whole = QStringList(QVector<QString>(18, "ffffffff").toList()).join(',');
+    page->searchButton()->click();
+    ASSERT_TRUE(waitEnded());
+    ASSERT_TRUE(simEvents("record-day", 1, "smart=1 region=" + whole));
+    // Only the motion span (the second of three), in the smart-search colour.
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    ASSERT_EQ(bar->getAllRecFilesCount(0), 1);
+    EXPECT_EQ(PlaybackRecords::timeOf((*bar->getAllRecFiles(0))[0].detail.begin), QTime(12, 30, 0));
+    EXPECT_EQ((*bar->getAllRecFiles(0))[0].colour, QColor(0, 85, 255));
+
+    // Not playing yet: no smart search with cells.
+    toasts.clear();
+    page->smartToolButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1390});
+    page->playVideo();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying(); }, 15000));
+    widget_playback_SmartRect *overlay = w->smartOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), w->surface()->geometry());
+    toasts.clear();
+    page->OnSmartSearch();
+    EXPECT_EQ(toasts, QList<int>{823}) << "no switch while a window plays";
+    // Cells (0, 0) to (1, 1) through the overlay's own mouse.
+    const int cw = overlay->cellWidth(), chh = overlay->cellHeight();
+    ASSERT_GT(cw, 2);
+    drag(overlay, QPoint(1, 1), QPoint(cw + 1, chh + 1));
+    EXPECT_EQ(overlay->region()[0], 3u);
+    EXPECT_EQ(overlay->region()[1], 3u);
+    page->smartToolButton()->click();
+    ASSERT_TRUE(waitEnded());
+    ASSERT_TRUE(simEvents("record-day", 1, "smart=1 region=3,3,0,0,"));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
+    EXPECT_FALSE(page->calendar()->isEnabled());
+    page->clearToolButton()->click();
+    EXPECT_EQ(overlay->region()[0], 0u);
+
+    // Two channels are refused; so is a device without smart search.
+    page->stopAll();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !w->isPlaying(); }, 5000));
+    checked << ch(1);
+    toasts.clear();
+    page->searchButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1381});
+    page->OnSmartSearch();
+    EXPECT_FALSE(page->isSmartSearchMode());
+    EXPECT_FALSE(w->isSmartSearchMode());
+    EXPECT_TRUE(page->smartToolButton()->isHidden());
+    endCase();
+
+    struct Refusal
+    {
+        const char *what;
+        QStringList options;
+        int toast;
+    };
+    for (const Refusal &r : {Refusal{"an IPC", {"--dev-type", "4", "--smart-search"}, 1412},
+                             Refusal{"no smart search", {}, 1437}}) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(newSim().start(QStringList{"--channels", "1", "--record-dates", "2024-05-03"} + r.options));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        checked << ch(0);
+        page = std::make_unique<Widget_Playback>();
+        page->OnSmartSearch();
+        toasts.clear();
+        page->searchButton()->click();
+        EXPECT_EQ(toasts, QList<int>{r.toast});
+        EXPECT_TRUE(page->searchButton()->isEnabled());
+        EXPECT_EQ(simPtr->count("record-day"), 0);
+        endCase();
+    }
 }
