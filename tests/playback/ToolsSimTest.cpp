@@ -20,6 +20,9 @@
 #include "playback/PlaybackRecords.h"
 #include "playback/smart/widget_playback_SmartRect.h"
 #include "playback/tags/BvPlaybackTagList.h"
+#include "playback/pictures/BvPicPlayBackWidget.h"
+#include "playback/pictures/BvPlayBackImageWidget.h"
+#include "playback/pictures/BvPlaybackPictureMode.h"
 #include "playback/tags/tagInfoModel.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/BvAppSettings.h"
@@ -29,6 +32,10 @@
 #include "widgets/delegates/BvTagdelegate.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QImage>
@@ -64,6 +71,7 @@ protected:
         t.popup = [this](const QString &path, int kind) { popups << qMakePair(path, kind); };
         t.shotDelayMs = 0;
         savedTagList = BvPlaybackTagList::seams();
+        savedPictureMode = BvPlaybackPictureMode::seams();
         BvPlaybackTagList::seams().runWait = [](BvPlaybackTagList *l) {
             bvtest::waitUntil([l] { return !l->isWaiting(); }, 20000);
         };
@@ -75,6 +83,7 @@ protected:
         Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
         Widget_Playback_Video::toolSeams() = savedTools;
         BvPlaybackTagList::seams() = savedTagList;
+        BvPlaybackPictureMode::seams() = savedPictureMode;
         zone.reset();
     }
     void endCase() override
@@ -182,6 +191,7 @@ protected:
     QList<QPair<QString, int>> popups;
     Widget_Playback_Video::ToolSeams savedTools;
     BvPlaybackTagList::Seams savedTagList;
+    BvPlaybackPictureMode::Seams savedPictureMode;
 };
 
 TEST_F(PlaybackToolsSimTest, AClipGoesIntoTheIndexAndPlays)
@@ -614,4 +624,89 @@ TEST_F(PlaybackToolsSimTest, SmartSearchSendsTheDrawnCellsAndPlaysTheMotionFound
         EXPECT_EQ(simPtr->count("record-day"), 0);
         endCase();
     }
+}
+
+// Picture mode on an HTTP-API device: 65 pictures make three pages; the pager's buttons and the
+// typed number fetch pages; one failing image still shows the page's other 29; a tile is
+// downloaded and two are exported; the calendar marks the day with pictures.
+TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--pictures", "65",
+                                "--picture-fail", "35", "--record-dates", "2024-05-03"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+    dev->m_bPicPlayBack = true;
+    BvPlaybackPictureMode::seams().runWait = [](BvPlaybackPictureMode *m) {
+        bvtest::waitUntil([m] { return !m->isWaiting(); }, 20000);
+    };
+    auto mode = std::make_unique<BvPlaybackPictureMode>();
+    mode->resize(1200, 800);
+    mode->show();
+    BvCalendar calendar;
+    calendar.setSelectDate(kToolDay);
+    mode->setCalendar(&calendar);
+    mode->searchImagePlayBackbyMonth(dev.get(), {0}, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return calendar.curMonthHasRecord(); }, 10000));
+    EXPECT_TRUE(simPtr->count("picture-month", "days=3") == 1);
+
+    toasts.clear();
+    mode->searchPictures(dev.get(), {0}, kToolDay, "00:00:00", "23:59:59", 0x2 | 0x8);
+    EXPECT_FALSE(mode->isWaiting());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    EXPECT_EQ(simPtr->count("picture-search", "record_type=9 found=65"), 1);
+    EXPECT_EQ(mode->pageLabel()->text(), "/3");
+    EXPECT_EQ(mode->pageCount(), 3);
+    EXPECT_EQ(simPtr->count("picture-image"), 30);
+    ASSERT_EQ(mode->grid()->tileCount(), 30);
+    EXPECT_EQ(mode->grid()->tile(0)->channelText(), "[CH1]");
+    // The tiles come in the order the images arrive.
+    EXPECT_TRUE(mode->grid()->tile(0)->timeLabelText().startsWith("05/03/2024 08:0"));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return mode->grid()->decodedCount() == 30; }, 10000));
+    EXPECT_EQ(mode->grid()->tile(0)->shownImage().isNull(), false);
+
+    // Next: page 2, whose picture 35 fails; the other 29 show.
+    mode->nextButton()->click();
+    EXPECT_EQ(mode->pageEdit()->text(), "2");
+    EXPECT_EQ(simPtr->count("picture-image", "id=pic-59 ok=1"), 1);
+    EXPECT_EQ(simPtr->count("picture-image", "ok=0"), 1);
+    EXPECT_EQ(mode->grid()->tileCount(), 29);
+    // Last, then Next on the last page asks nothing; typed 0 says so, beyond the last is ignored.
+    mode->lastButton()->click();
+    EXPECT_EQ(mode->grid()->tileCount(), 5);
+    const int asked = simPtr->count("picture-image");
+    mode->nextButton()->click();
+    toasts.clear();
+    mode->pageEdit()->setText("0");
+    mode->pageTyped();
+    EXPECT_EQ(toasts, QList<int>{195});
+    mode->pageEdit()->setText("9");
+    mode->pageTyped();
+    EXPECT_EQ(simPtr->count("picture-image"), asked);
+    mode->pageEdit()->setText("1");
+    mode->pageTyped();
+    EXPECT_EQ(mode->currentPage(), 0);
+    ASSERT_EQ(mode->grid()->tileCount(), 30);
+
+    // Download of one tile, export of two.
+    QStringList saved;
+    BvPlayBackImageWidget::savedPopup() = [&](const QString &path) { saved << path; };
+    mode->grid()->tile(3)->downloadButton()->click();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].startsWith(m_dir.filePath("pictures") + "/Download Capture/05_03_2024_08_0")) << saved[0].toStdString();
+    EXPECT_EQ(QImage(saved[0]).size(), QSize(320, 240));
+    EXPECT_EQ(BvPlayBackImageWidget::selectedTile(), mode->grid()->tile(3));
+    mode->grid()->tile(1)->setChkState(true);
+    mode->grid()->tile(2)->setChkState(true);
+    const QString out = m_dir.filePath("export");
+    QDir().mkpath(out);
+    BvPlaybackPictureMode::seams().exportFolder = [&] { return out; };
+    mode->exportButton()->click();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
+    mode->selectAllBox()->click();
+    QList<QJsonObject> all;
+    mode->grid()->getSelPlayBackImage(all);
+    EXPECT_EQ(all.size(), 30);
+    BvPlayBackImageWidget::savedPopup() = nullptr;
+    mode.reset();
 }
