@@ -1,5 +1,7 @@
 #include "playback/pictures/PlaybackPictureRecords.h"
 
+#include "base/DeviceJson.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -102,7 +104,7 @@ PageReply readPageReply(const QByteArray &text)
 {
     PageReply r;
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
+    const QJsonDocument doc = DeviceJson::parse(text, &err);
     if (err.error != QJsonParseError::NoError)
         return r;
     r.parsed = true;
