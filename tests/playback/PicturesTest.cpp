@@ -135,8 +135,10 @@ TEST(PlaybackPictures, GridFillsAndSelects)
     EXPECT_FALSE(grid.tile(1)->shownImage().isNull());
     grid.tile(1)->DrawColorRect();
     EXPECT_EQ(BvPlayBackImageWidget::selectedTile(), grid.tile(1));
-    EXPECT_TRUE(grid.tile(0)->styleSheet().contains("#f5f7f8"));
-    EXPECT_FALSE(grid.tile(1)->styleSheet().contains("#f5f7f8"));
+    EXPECT_FALSE(grid.tile(0)->isShownSelected());
+    EXPECT_TRUE(grid.tile(1)->isShownSelected());
+    EXPECT_TRUE(grid.styleSheet().contains("BvPlayBackImageWidget {border:2px solid #f5f7f8;}"));
+    EXPECT_TRUE(grid.styleSheet().contains("#336ed3"));
     grid.tile(0)->setChkState(true);
     grid.tile(2)->setChkState(true);
     QList<QJsonObject> checked;

@@ -9,6 +9,7 @@ BvPicPlayBackWidget::BvPicPlayBackWidget(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("m_pSearchPlayBackPic"));
     m_pLayout = new BvFlowlayout(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setStyleSheet(BvPlayBackImageWidget::borderStyleSheet());
 }
 
 void BvPicPlayBackWidget::clearTiles()

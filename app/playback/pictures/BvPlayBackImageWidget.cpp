@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QRunnable>
 #include <QSaveFile>
+#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -199,17 +200,28 @@ void BvPlayBackImageWidget::startDecode()
         }));
 }
 
-void BvPlayBackImageWidget::setBorder(bool selected)
+QString BvPlayBackImageWidget::borderStyleSheet()
 {
-    if (!selected) {
-        setStyleSheet(QStringLiteral("BvPlayBackImageWidget {border:2px solid #f5f7f8;}"));
-        return;
-    }
     const char *colour = PlaybackEnv::edition(81) ? "#1b2026"
                          : PlaybackEnv::edition(67) || PlaybackEnv::edition(89) ? "#00b450"
                                                                                 : "#336ed3";
-    setStyleSheet(QStringLiteral("BvPlayBackImageWidget {border:2px solid %1;}").arg(QLatin1String(colour)));
+    return QStringLiteral("BvPlayBackImageWidget {border:2px solid #f5f7f8;}"
+                          "BvPlayBackImageWidget[tileSelected=\"true\"] {border:2px solid %1;}")
+        .arg(QLatin1String(colour));
 }
+
+// The border comes from the grid's one style sheet (a sheet per tile costs a parse each).
+void BvPlayBackImageWidget::setBorder(bool selected)
+{
+    if (property("tileSelected").toBool() == selected && property("tileSelected").isValid())
+        return;
+    setProperty("tileSelected", selected);
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+bool BvPlayBackImageWidget::isShownSelected() const { return property("tileSelected").toBool(); }
 
 BvPlayBackImageWidget *BvPlayBackImageWidget::selectedTile() { return s_selected; }
 

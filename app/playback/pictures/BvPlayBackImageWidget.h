@@ -32,6 +32,9 @@ public:
     bool isSelPic() const;
     void setChkState(bool checked);
     static BvPlayBackImageWidget *selectedTile();
+    // Whether the tile shows the selected border; the borders' style sheet, set on the grid.
+    bool isShownSelected() const;
+    static QString borderStyleSheet();
 
     const QByteArray &pictureBytes() const { return m_picture; }
     QString timeLabelText() const;
