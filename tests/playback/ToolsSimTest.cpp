@@ -166,6 +166,13 @@ protected:
         }
         return red > (y1 - y0) * 3 / 4;
     }
+    // With BV_SHOTS_DIR set (a run under Xvfb), the widget's picture is kept there for a look.
+    static void shot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("BV_SHOTS_DIR");
+        if (!dir.isEmpty())
+            w->window()->grab().save(dir + '/' + name + ".png");
+    }
     // The simulator's answers reach the client while the event loop runs.
     bool simEvents(const QString &name, int n, const QString &match = QString())
     {
@@ -581,6 +588,10 @@ TEST_F(PlaybackToolsSimTest, SmartSearchSendsTheDrawnCellsAndPlaysTheMotionFound
     drag(overlay, QPoint(1, 1), QPoint(cw + 1, chh + 1));
     EXPECT_EQ(overlay->region()[0], 3u);
     EXPECT_EQ(overlay->region()[1], 3u);
+    if (!qEnvironmentVariableIsEmpty("BV_SHOTS_DIR")) {
+        bvtest::waitUntil([&] { return w->surface()->hasPicture() && w->timeText().startsWith("2024"); }, 5000);
+        shot(page.get(), "smart-search-cells");
+    }
     page->smartToolButton()->click();
     ASSERT_TRUE(waitEnded());
     ASSERT_TRUE(simEvents("record-day", 1, "smart=1 region=3,3,0,0,"));
@@ -664,6 +675,7 @@ TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
     EXPECT_TRUE(mode->grid()->tile(0)->timeLabelText().startsWith("05/03/2024 08:0"));
     EXPECT_TRUE(bvtest::waitUntil([&] { return mode->grid()->decodedCount() == 30; }, 10000));
     EXPECT_EQ(mode->grid()->tile(0)->shownImage().isNull(), false);
+    shot(mode.get(), "picture-grid-page-1");
 
     // Next: page 2, whose picture 35 fails; the other 29 show.
     mode->nextButton()->click();
