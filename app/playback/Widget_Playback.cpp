@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -719,6 +720,24 @@ void Widget_Playback::fillContextMenu(QMenu &menu)
         }
     });
     QAction *stop = menu.addAction(LoadStringFromID(271), this, [this] { stopVideo(); });
+    QAction *snap = menu.addAction(LoadStringFromID(30), this, [this] {
+        if (Widget_Playback_Video *cur = currentWindow())
+            cur->capture();
+    });
+    const bool recording = w && w->isRecording();
+    QAction *rec = menu.addAction(LoadStringFromID(recording ? 272 : 263), this, [this] {
+        if (Widget_Playback_Video *cur = currentWindow())
+            cur->record();
+    });
+    snap->setObjectName(QStringLiteral("snapshot"));
+    rec->setObjectName(QStringLiteral("localrecord"));
+    snap->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/action_snap"), true, QStringLiteral("svg"))));
+    rec->setIcon(QIcon(ResFun::GetPngResUrlByName(
+        QLatin1String(recording ? "preview/action_record_rec" : "preview/action_record"), true, QStringLiteral("svg"))));
+    const bool playing = usable && w->isPlaying();
+    snap->setEnabled(playing && PlaybackEnv::mayCapture(w->getChannel()));
+    rec->setEnabled(playing && !w->isPaused() && PlaybackEnv::mayRecord(w->getChannel()));
+    menu.addSeparator();
     QAction *full = menu.addAction(LoadStringFromID(m_pVideos->isFullScreenMode() ? 205 : 99), this,
                                    [this] { m_pVideos->doFullscreen(); });
     play->setObjectName(QStringLiteral("play"));

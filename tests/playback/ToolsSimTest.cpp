@@ -32,6 +32,8 @@
 #include "widgets/delegates/BvTagdelegate.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include "base/XmlLanguage.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -721,4 +723,34 @@ TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
     EXPECT_EQ(all.size(), 30);
     BvPlayBackImageWidget::savedPopup() = nullptr;
     mode.reset();
+}
+
+// The wall's menu: snapshot and local record act on the current playing window.
+TEST_F(PlaybackToolsSimTest, TheWallMenuTakesASnapshotAndRecords)
+{
+    Widget_Playback_Video *w = playingWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    QMenu menu;
+    page->fillContextMenu(menu);
+    QAction *snap = menu.findChild<QAction *>("snapshot");
+    QAction *rec = menu.findChild<QAction *>("localrecord");
+    ASSERT_TRUE(snap && rec);
+    ASSERT_TRUE(snap->isEnabled() && rec->isEnabled());
+    snap->trigger();
+    ASSERT_EQ(popups.size(), 1);
+    EXPECT_EQ(popups[0].first, w->lastCapturePath());
+    rec->trigger();
+    EXPECT_TRUE(w->isRecording());
+    QMenu again;
+    page->fillContextMenu(again);
+    QAction *stopRec = again.findChild<QAction *>("localrecord");
+    EXPECT_EQ(stopRec->text(), LoadStringFromID(272));
+    stopRec->trigger();
+    EXPECT_FALSE(w->isRecording());
+    // Paused: no clip.
+    w->setPaused(true);
+    QMenu paused;
+    page->fillContextMenu(paused);
+    EXPECT_FALSE(paused.findChild<QAction *>("localrecord")->isEnabled());
+    EXPECT_TRUE(paused.findChild<QAction *>("snapshot")->isEnabled());
 }
