@@ -4,6 +4,8 @@
 #include "playback/pictures/PlaybackPictureRecords.h"
 #include "widgets/layouts/BvFlowlayout.h"
 
+#include <QTimer>
+
 BvPicPlayBackWidget::BvPicPlayBackWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("m_pSearchPlayBackPic"));
@@ -26,7 +28,7 @@ void BvPicPlayBackWidget::addTile(BvPlayBackImageWidget *tile, const QJsonObject
 {
     connect(tile, &BvPlayBackImageWidget::sendImageChkStatus, this, &BvPicPlayBackWidget::picSelImageReq);
     connect(tile, &BvPlayBackImageWidget::decoded, this, [this] {
-        if (decodedCount() == m_tiles.size())
+        if (m_pending.isEmpty() && decodedCount() == m_tiles.size())
             emit allDecoded();
     });
     if (m_tiles.isEmpty())
@@ -37,37 +39,46 @@ void BvPicPlayBackWidget::addTile(BvPlayBackImageWidget *tile, const QJsonObject
     m_records.insert(tile, record);
 }
 
-void BvPicPlayBackWidget::finishFill()
+void BvPicPlayBackWidget::startFill(const QList<QJsonObject> &records, bool session)
 {
+    clearTiles();
+    m_pending = records;
+    m_pendingSession = session;
+    fillSome(++m_fill);
+}
+
+void BvPicPlayBackWidget::fillSome(quint64 fill)
+{
+    // A newer fill replaced this one.
+    if (fill != m_fill)
+        return;
+    for (int n = 0; n < kTilesPerTurn && !m_pending.isEmpty(); ++n) {
+        const QJsonObject p = m_pending.takeFirst();
+        if (m_pendingSession) {
+            const QByteArray bytes = PlaybackPictures::decodePicture(p.value(QLatin1String("Image")).toString());
+            addTile(new BvPlayBackImageWidget(bytes, p.value(QLatin1String("Channel")).toInt(),
+                                              p.value(QLatin1String("Time")).toArray(), this),
+                    p);
+        } else {
+            const QJsonObject pic = p.value(QLatin1String("picture")).toObject();
+            const QByteArray bytes = PlaybackPictures::decodePicture(pic.value(QLatin1String("image")).toString());
+            addTile(new BvPlayBackImageWidget(bytes, pic.value(QLatin1String("channel")).toString(),
+                                              pic.value(QLatin1String("time")).toString(), this),
+                    pic);
+        }
+    }
+    if (!m_pending.isEmpty()) {
+        QTimer::singleShot(0, this, [this, fill] { fillSome(fill); });
+        return;
+    }
     emit addPicPlayBackFinish();
     if (decodedCount() == m_tiles.size())
         emit allDecoded();
 }
 
-void BvPicPlayBackWidget::AddPlayBackPicWidget(const QList<QJsonObject> &pictures)
-{
-    clearTiles();
-    for (const QJsonObject &p : pictures) {
-        const QByteArray bytes = PlaybackPictures::decodePicture(p.value(QLatin1String("Image")).toString());
-        addTile(new BvPlayBackImageWidget(bytes, p.value(QLatin1String("Channel")).toInt(),
-                                          p.value(QLatin1String("Time")).toArray(), this),
-                p);
-    }
-    finishFill();
-}
+void BvPicPlayBackWidget::AddPlayBackPicWidget(const QList<QJsonObject> &pictures) { startFill(pictures, true); }
 
-void BvPicPlayBackWidget::AddAPIPlayBackPicWidget(const QList<QJsonObject> &pictures)
-{
-    clearTiles();
-    for (const QJsonObject &p : pictures) {
-        const QJsonObject pic = p.value(QLatin1String("picture")).toObject();
-        const QByteArray bytes = PlaybackPictures::decodePicture(pic.value(QLatin1String("image")).toString());
-        addTile(new BvPlayBackImageWidget(bytes, pic.value(QLatin1String("channel")).toString(),
-                                          pic.value(QLatin1String("time")).toString(), this),
-                pic);
-    }
-    finishFill();
-}
+void BvPicPlayBackWidget::AddAPIPlayBackPicWidget(const QList<QJsonObject> &pictures) { startFill(pictures, false); }
 
 void BvPicPlayBackWidget::getSelPlayBackImage(QList<QJsonObject> &out) const
 {

@@ -1,7 +1,9 @@
 #pragma once
 // The grid of stored pictures: one tile per picture record of a page, in a flow layout, the
 // first tile selected. Fills from the device session's records ("Image", "Channel", "Time") or
-// the HTTP API's ({"picture": {"image", "channel", "time"}}). GUI thread only.
+// the HTTP API's ({"picture": {"image", "channel", "time"}}). A fill makes a few tiles per turn
+// of the event loop, so that a page of 30 never holds the GUI thread long; it ends with
+// addPicPlayBackFinish(). GUI thread only.
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -25,6 +27,8 @@ public:
     BvPlayBackImageWidget *tile(int i) const { return m_tiles.value(i); }
     QList<BvPlayBackImageWidget *> checkedTiles() const;
     int decodedCount() const;
+    bool isFilling() const { return !m_pending.isEmpty(); }
+    static constexpr int kTilesPerTurn = 5;
 
 signals:
     void addPicPlayBackFinish();
@@ -34,10 +38,14 @@ signals:
 
 private:
     void clearTiles();
+    void startFill(const QList<QJsonObject> &records, bool session);
+    void fillSome(quint64 fill);
     void addTile(BvPlayBackImageWidget *tile, const QJsonObject &record);
-    void finishFill();
 
     BvFlowlayout *m_pLayout = nullptr;
     QList<BvPlayBackImageWidget *> m_tiles;
     QMap<BvPlayBackImageWidget *, QJsonObject> m_records;
+    QList<QJsonObject> m_pending;
+    bool m_pendingSession = false;
+    quint64 m_fill = 0;
 };
