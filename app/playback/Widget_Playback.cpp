@@ -355,6 +355,7 @@ void Widget_Playback::CreateWidget()
     m_pBtnLayout->setVisible(count >= 5);
     rv->addWidget(bar);
     h->addWidget(right, 1);
+    buildModes(lv, bar);
 
     for (int i = 0; i < count; ++i) {
         auto *w = new Widget_Playback_Video(m_pVideos, this);

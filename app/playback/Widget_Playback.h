@@ -31,6 +31,9 @@ class BvTreeView;
 class QCheckBox;
 class QComboBox;
 class QBoxLayout;
+class QRadioButton;
+class BvPlaybackPictureMode;
+class BvPlaybackTagList;
 class QJsonObject;
 class QToolButton;
 class QGridLayout;
@@ -128,6 +131,14 @@ public:
     // Smart search: one window, one channel, motion looked for in the cells drawn over its
     // picture (Widget_Playback_smart.cpp).
     void OnSmartSearch();
+    // Video (0), picture (1) or tag (2) mode; the picture and tag widgets take the wall's place.
+    enum Mode { VideoMode = 0, PictureMode = 1, TagMode = 2 };
+    void setMode(int mode);
+    int mode() const { return m_mode; }
+    BvPlaybackPictureMode *pictureMode() const { return m_pPictures; }
+    BvPlaybackTagList *tagList() const { return m_pTagList; }
+    QRadioButton *modeButton(int mode) const { return m_pModeButtons[mode]; }
+    void searchImagePlayBackbyMonth();
     // The search with the drawn cells ("smarttoolbtn") or the cells cleared ("ClearToolbtn").
     void SmartSearchOperation(QObject *sender);
     bool isSmartSearchMode() const { return m_bSmart; }
@@ -233,6 +244,9 @@ private:
     void CreateWidget();
     void CreateConnection();
     void buildSmartSearch(QWidget *bar, QBoxLayout *row);
+    void buildModes(QBoxLayout *left, QWidget *controlBar);
+    // The search button in picture and tag mode (Widget_Playback_modes.cpp).
+    void searchPicturesOrTags();
     // The refusal text of a smart search on this channel's device (0: none).
     int smartRefusal(bvChannelData *channel) const;
     // "enable_smart_search" and "smart_region" of a day search in smart-search mode.
@@ -330,6 +344,13 @@ private:
     int m_syncFaster = 6;
     int m_syncSlower = 4;
     int m_speedIcon = 5;
+
+    // Picture and tag modes (Widget_Playback_modes.cpp).
+    int m_mode = VideoMode;
+    BvPlaybackPictureMode *m_pPictures = nullptr;
+    BvPlaybackTagList *m_pTagList = nullptr;
+    QRadioButton *m_pModeButtons[3] = {};
+    QWidget *m_pModeControlBar = nullptr;
 
     // Smart search (Widget_Playback_smart.cpp).
     bool m_bSmart = false;

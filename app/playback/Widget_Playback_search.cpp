@@ -62,6 +62,10 @@ void Widget_Playback::onCalendarDateChanged()
 {
     if (m_bWaiting)
         return;
+    if (m_mode == PictureMode) {
+        searchImagePlayBackbyMonth();
+        return;
+    }
     m_dayAfterMonth = true;
     searchCalendarRecFilesByMonth();
     // Without a month search to wait for, the day search follows at once; otherwise at its end.
@@ -76,6 +80,10 @@ void Widget_Playback::searchRecFilesByDay()
     // One search at a time: a wait still open keeps its searches.
     if (m_bWaiting)
         return;
+    if (m_mode != VideoMode) {
+        searchPicturesOrTags();
+        return;
+    }
     m_tags.clear();
     m_searchKind = DaySearch;
     m_pBtnSearch->setEnabled(false);

@@ -32,6 +32,7 @@
 #include "widgets/delegates/BvTagdelegate.h"
 
 #include <QCoreApplication>
+#include <QRadioButton>
 #include <QMenu>
 #include "base/XmlLanguage.h"
 #include <QCheckBox>
@@ -753,4 +754,45 @@ TEST_F(PlaybackToolsSimTest, TheWallMenuTakesASnapshotAndRecords)
     page->fillContextMenu(paused);
     EXPECT_FALSE(paused.findChild<QAction *>("localrecord")->isEnabled());
     EXPECT_TRUE(paused.findChild<QAction *>("snapshot")->isEnabled());
+}
+
+// The page's picture and tag modes: the search button asks the checked channel's device for its
+// pictures or its tags, and the widgets take the wall's place.
+TEST_F(PlaybackToolsSimTest, ThePagesPictureAndTagModes)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--pictures", "31",
+                                "--tag-seed", "3", "--record-dates", "2024-05-03"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+    dev->m_bPicPlayBack = true;
+    dev->m_bSupportRecordTag = true;
+    BvPlaybackPictureMode::seams().runWait = [](BvPlaybackPictureMode *m) {
+        bvtest::waitUntil([m] { return !m->isWaiting(); }, 20000);
+    };
+    checked << ch(0);
+    page = std::make_unique<Widget_Playback>();
+    page->resize(1280, 800);
+    page->show();
+    page->calendar()->setSelectDate(kToolDay);
+    ASSERT_TRUE(waitEnded());
+    page->modeButton(Widget_Playback::PictureMode)->click();
+    EXPECT_EQ(page->mode(), int(Widget_Playback::PictureMode));
+    EXPECT_TRUE(page->pictureMode()->isVisible());
+    EXPECT_FALSE(page->timeBar()->isVisible());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return simPtr->count("picture-month", "days=3") == 1; }, 10000));
+    page->searchButton()->click();
+    EXPECT_EQ(page->pictureMode()->pageLabel()->text(), "/2");
+    EXPECT_EQ(page->pictureMode()->grid()->tileCount(), 30);
+
+    page->modeButton(Widget_Playback::TagMode)->click();
+    EXPECT_TRUE(page->tagList()->isVisible());
+    page->tagList()->startEdit()->setDateTime(QDateTime(kToolDay, QTime(0, 0, 0)));
+    page->tagList()->endEdit()->setDateTime(QDateTime(kToolDay, QTime(23, 59, 59)));
+    page->searchButton()->click();
+    EXPECT_EQ(page->tagList()->model()->rowCount(), 3);
+
+    page->modeButton(Widget_Playback::VideoMode)->click();
+    EXPECT_TRUE(page->timeBar()->isVisible());
+    EXPECT_FALSE(page->tagList()->isVisible());
 }
