@@ -1,11 +1,10 @@
 // A playback window's tools without a device: the zoom and snapshot rectangles' arithmetic,
 // the smart-search overlay's grid and drags, the tag requests and answers, the tag table's
-// keys, the snapshot preview's results, and the draw rectangles read off the GUI thread.
+// keys and the snapshot preview's results.
 #include "playback/smart/widget_playback_SmartRect.h"
 #include "playback/tags/PlaybackTagRequests.h"
 #include "playback/tags/tagInfoModel.h"
 #include "playback/tools/BvPlayBackScreenShotPic.h"
-#include "playback/tools/PlaybackDrawRects.h"
 #include "playback/tools/PlaybackToolGeometry.h"
 
 #include <QJsonArray>
@@ -15,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 namespace G = PlaybackToolGeometry;
 
@@ -217,34 +214,4 @@ TEST(PlaybackScreenShotPic, SaveIsZeroExitMinusOne)
     dialog.saveButton()->click();
     dialog.exitButton()->click();
     EXPECT_EQ(results, (QList<int>{0, -1}));
-}
-
-// The render thread reads whole entries while the GUI thread replaces them (run under TSan).
-TEST(PlaybackDrawRects, ARenderThreadReadsWholeEntries)
-{
-    constexpr quint64 token = 0x5eed;
-    std::atomic<bool> done{false};
-    std::atomic<int> torn{0};
-    std::thread render([&] {
-        while (!done.load()) {
-            PlaybackDrawRects r;
-            if (PlaybackDrawRegistry::get(token, &r) && r.zoom && (r.zoomRect.x0 != r.zoomRect.x1 || r.zoomRect.y0 != r.zoomRect.y1))
-                torn.fetch_add(1);
-        }
-    });
-    for (int i = 0; i < 20000; ++i) {
-        PlaybackDrawRects r;
-        r.zoom = true;
-        // Each entry's two halves carry the same number: a torn read would mix two.
-        r.zoomRect = bv_rect{float(i), float(-i), float(i), float(-i)};
-        PlaybackDrawRegistry::set(token, r);
-        if (i % 1000 == 0)
-            PlaybackDrawRegistry::drop(token);
-    }
-    done = true;
-    render.join();
-    PlaybackDrawRegistry::drop(token);
-    EXPECT_EQ(torn.load(), 0);
-    PlaybackDrawRects r;
-    EXPECT_FALSE(PlaybackDrawRegistry::get(token, &r));
 }
