@@ -438,8 +438,14 @@ void Widget_Playback::CreateConnection()
         connect(w, &Widget_Playback_Video::changeFramPosition, this, &Widget_Playback::changeFramPosition);
         connect(w, &Widget_Playback_Video::treeNodeDropped, this, [this, w](int kind, quint64 id) { onTreeDrop(w, kind, id); });
         // A snapshot rectangle is drawn over a paused picture.
-        connect(w, &Widget_Playback_Video::pauseOrStartPreview, this,
-                [w](bool resume) { w->pause(resume ? QStringLiteral("normal") : QStringLiteral("pause")); });
+        connect(w, &Widget_Playback_Video::pauseOrStartPreview, this, [this, w](bool resume) {
+            if (w != currentWindow())
+                w->pause(resume ? QStringLiteral("normal") : QStringLiteral("pause"));
+            else if (resume)
+                normalPlayVideo();
+            else
+                pauseVideo(QStringLiteral("pause"));
+        });
         // A window's speed shows on the bar and in the popup.
         connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned code) {
             if (w != currentWindow() || m_bSync)

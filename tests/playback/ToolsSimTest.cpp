@@ -300,6 +300,7 @@ TEST_F(PlaybackToolsSimTest, SnapshotsAndZoom)
     w->videoScreenShot();
     ASSERT_TRUE(w->isShotMode());
     EXPECT_TRUE(w->isPaused());
+    EXPECT_EQ(page->playButtonState(), 1);
     drag(surface, QPoint(20, 20), QPoint(120, 90));
     ASSERT_TRUE(bvtest::waitUntil([&] { return !previews.isEmpty(); }, 5000));
     EXPECT_EQ(previews[0], QSize(96, 66));
@@ -748,8 +749,13 @@ TEST_F(PlaybackToolsSimTest, TheWallMenuTakesASnapshotAndRecords)
     EXPECT_EQ(stopRec->text(), LoadStringFromID(272));
     stopRec->trigger();
     EXPECT_FALSE(w->isRecording());
-    // Paused: no clip.
-    w->setPaused(true);
+    // Pausing the page's window ends its clip; paused, the menu offers none.
+    w->record();
+    ASSERT_TRUE(w->isRecording());
+    page->pauseVideo("pause");
+    EXPECT_TRUE(w->isPaused());
+    EXPECT_FALSE(w->isRecording());
+    EXPECT_EQ(page->playButtonState(), 1);
     QMenu paused;
     page->fillContextMenu(paused);
     EXPECT_FALSE(paused.findChild<QAction *>("localrecord")->isEnabled());
