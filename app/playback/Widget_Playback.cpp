@@ -355,7 +355,6 @@ void Widget_Playback::CreateWidget()
     m_pBtnLayout->setVisible(count >= 5);
     rv->addWidget(bar);
     h->addWidget(right, 1);
-    buildModes(lv, bar);
 
     for (int i = 0; i < count; ++i) {
         auto *w = new Widget_Playback_Video(m_pVideos, this);
@@ -364,6 +363,7 @@ void Widget_Playback::CreateWidget()
         w->hide();
         m_windows << w;
     }
+    buildModes(lv, bar);
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setInterval(kWaitTimeoutMs);
     m_pSyncTimer = new QTimer(this);

@@ -236,6 +236,8 @@ public slots:
 
 signals:
     void updateSyncSpeed(const QString &text);
+    // A window's smart-search playback started (true) or ended (false); for the status bar.
+    void smartPlayBackSig(bool playing);
 
 protected:
     void customEvent(QEvent *event) override;

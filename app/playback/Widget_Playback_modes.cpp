@@ -65,6 +65,8 @@ void Widget_Playback::buildModes(QBoxLayout *left, QWidget *controlBar)
     m_pVideosStack->addWidget(m_pPictures);
     m_pVideosStack->addWidget(m_pTagList);
     connect(group, &QButtonGroup::idClicked, this, &Widget_Playback::setMode);
+    for (Widget_Playback_Video *w : qAsConst(m_windows))
+        connect(w, &Widget_Playback_Video::SmartPlaySig, this, &Widget_Playback::smartPlayBackSig);
 }
 
 void Widget_Playback::setMode(int mode)

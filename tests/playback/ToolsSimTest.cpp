@@ -578,8 +578,11 @@ TEST_F(PlaybackToolsSimTest, SmartSearchSendsTheDrawnCellsAndPlaysTheMotionFound
     toasts.clear();
     page->smartToolButton()->click();
     EXPECT_EQ(toasts, QList<int>{1390});
+    QSignalSpy smartPlay(page.get(), &Widget_Playback::smartPlayBackSig);
     page->playVideo();
     ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying(); }, 15000));
+    ASSERT_GE(smartPlay.count(), 1);
+    EXPECT_TRUE(smartPlay.last()[0].toBool());
     widget_playback_SmartRect *overlay = w->smartOverlay();
     ASSERT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->geometry(), w->surface()->geometry());
