@@ -15,7 +15,6 @@
 #include "playback/tools/BvPlayBackScreenShotPic.h"
 #include "playback/tools/PlaybackDrawRects.h"
 #include "playback/tools/PlaybackToolGeometry.h"
-#include "playback/smart/widget_playback_SmartRect.h"
 #include "settings/BvAppSettings.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/DeviceTime.h"
@@ -26,9 +25,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
-#include <QApplication>
 #include <QCursor>
-#include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>

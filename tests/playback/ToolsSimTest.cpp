@@ -23,6 +23,7 @@
 #include "playback/pictures/BvPicPlayBackWidget.h"
 #include "playback/pictures/BvPlayBackImageWidget.h"
 #include "playback/pictures/BvPlaybackPictureMode.h"
+#include "playback/pictures/bvOpenPlayBackPic.h"
 #include "playback/tags/tagInfoModel.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/BvAppSettings.h"
@@ -706,6 +707,22 @@ TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
     mode->pageTyped();
     EXPECT_EQ(mode->currentPage(), 0);
     ASSERT_EQ(mode->grid()->tileCount(), 30);
+
+    // A double click shows the tile's picture at its own size, titled with its time.
+    QList<QPair<QSize, QString>> enlarged;
+    const auto savedEnlarge = BvPlayBackImageWidget::enlarge();
+    BvPlayBackImageWidget::enlarge() = [&](const QByteArray &picture, const QString &title) {
+        bvOpenPlayBackPic view;
+        view.showPic(picture);
+        enlarged << qMakePair(view.imageLabel()->pixmap(Qt::ReturnByValue).size(), title);
+    };
+    BvPlayBackImageWidget *first = mode->grid()->tile(0);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPoint(20, 40), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(first, &dbl);
+    BvPlayBackImageWidget::enlarge() = savedEnlarge;
+    ASSERT_EQ(enlarged.size(), 1);
+    EXPECT_EQ(enlarged[0].first, QSize(320, 240));
+    EXPECT_EQ(enlarged[0].second, first->timeLabelText());
 
     // Download of one tile, export of two.
     QStringList saved;
