@@ -810,6 +810,10 @@ TEST_F(PlaybackToolsSimTest, ThePagesPictureAndTagModes)
     page->searchButton()->click();
     EXPECT_EQ(page->pictureMode()->pageLabel()->text(), "/2");
     EXPECT_EQ(page->pictureMode()->grid()->tileCount(), 30);
+    if (!qEnvironmentVariableIsEmpty("BV_SHOTS_DIR")) {
+        bvtest::waitUntil([&] { return page->pictureMode()->grid()->decodedCount() == 30; }, 5000);
+        shot(page.get(), "page-picture-mode");
+    }
 
     page->modeButton(Widget_Playback::TagMode)->click();
     EXPECT_TRUE(page->tagList()->isVisible());
