@@ -172,7 +172,6 @@ const QMap<QString, QString> &deliberateEmpties()
         {"DeviceObjectServices.getFaceGroupInfo", "the face pages (face groups)"},
         {"DeviceObjectServices.sharedFaceClient", "the face pages (the shared face client)"},
         {"DeviceObjectServices.makeFaceClient", "the face pages (a device's face client)"},
-        {"DeviceObjectServices.picClient", "the picture playback page (its picture client)"},
         {"DeviceObjectServices.faceFunctionOn", "the face pages (the settings' face switch; on while empty)"},
         {"DeviceObjectPorts.faceHttpAnswer", "the face pages (their HTTP answers)"},
         {"DeviceObjectPorts.updateAiConfig", "the AI configuration page (its device lists)"},
