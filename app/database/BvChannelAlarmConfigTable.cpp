@@ -1,6 +1,7 @@
 #include "database/BvChannelAlarmConfigTable.h"
 
 #include "base/BvDelivery.h"
+#include "database/BvAlarmLogTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvChannelAlarm.h"
 #include "database/bvDataBase.h"
@@ -56,6 +57,8 @@ void BvChannelAlarmConfigTable::getAllChannelAlarmConfigs()
         if (ok) {
             QSqlQuery q(*db->getDB());
             repairTable(&q);
+            // The alarm log came later than some "Alarm" files.
+            BvAlarmLogTable::repairTable(&q);
             q.setForwardOnly(true);
             ok = q.exec(QLatin1String(kAlarmConfigSelect));
             if (!ok)

@@ -19,3 +19,15 @@ CREATE TABLE TChannelAlarmConfig (
   IntelligentBit INTEGER
 );
 CREATE INDEX TChannelAlarmConfigPair ON TChannelAlarmConfig (ChannelID, AlarmType);
+-- The alarm log: one row per logged alarm (level 5 channel rows, level 2 device rows).
+CREATE TABLE TAlarmLog (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  UserID INTEGER,
+  GroupID INTEGER,
+  GroupDeviceID INTEGER,
+  GroupChannelID INTEGER,
+  HappenTime TEXT,
+  LogType INTEGER,
+  Content INTEGER,
+  Comment TEXT
+);

@@ -1,0 +1,208 @@
+#include "alarm/DevMsgDistributor.h"
+
+#include "alarm/AlarmCentreHooks.h"
+#include "alarm/alarm_tablemodel.h"
+#include "database/BvAlarmLogTable.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+
+#include <QAudioDeviceInfo>
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTimer>
+
+namespace {
+
+enum class SharedState { NotCreated, Created, Destroyed };
+QMutex s_sharedMutex;
+SharedState s_sharedState = SharedState::NotCreated;
+DevMsgDistributor *s_shared = nullptr;
+QPointer<DevMsgDistributor> s_service;
+
+// Deleted while the application still runs its event loop (aboutToQuit). A process that ends
+// without it only marks it gone: inside the application's destructor its timer could no longer
+// be stopped, and the object stays reachable until the process ends.
+void destroyShared()
+{
+    QMutexLocker lock(&s_sharedMutex);
+    delete s_shared;
+    s_shared = nullptr;
+    s_sharedState = SharedState::Destroyed;
+}
+
+void markSharedGone()
+{
+    QMutexLocker lock(&s_sharedMutex);
+    s_sharedState = SharedState::Destroyed;
+}
+
+}  // namespace
+
+DevMsgDistributor::DevMsgDistributor(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(kCycleMs);
+    connect(m_timer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
+    m_timer->start();
+    m_hasAudioOutput = !QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty();
+}
+
+DevMsgDistributor::~DevMsgDistributor() = default;
+
+DevMsgDistributor *DevMsgDistributor::getmsgDistributor()
+{
+    QMutexLocker lock(&s_sharedMutex);
+    if (s_sharedState == SharedState::NotCreated) {
+        s_shared = new DevMsgDistributor(nullptr);
+        s_sharedState = SharedState::Created;
+        lock.unlock();
+        // Before the application's objects go, so that its timer dies on a living thread.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { destroyShared(); });
+        qAddPostRoutine(markSharedGone);
+        return s_shared;
+    }
+    return s_sharedState == SharedState::Created ? s_shared : nullptr;
+}
+
+DevMsgDistributor *DevMsgDistributor::serviceInstance() { return s_service.data(); }
+void DevMsgDistributor::setServiceInstance(DevMsgDistributor *d) { s_service = d; }
+
+void DevMsgDistributor::removeAlarmDevEverywhere(DeviceIteminfo *dev)
+{
+    if (DevMsgDistributor *d = serviceInstance())
+        d->removeAlarmDev(dev);
+    QMutexLocker lock(&s_sharedMutex);
+    DevMsgDistributor *shared = s_sharedState == SharedState::Created ? s_shared : nullptr;
+    lock.unlock();
+    if (shared)
+        shared->removeAlarmDev(dev);
+}
+
+void DevMsgDistributor::cache(DeviceIteminfo *dev, const AlarmCache &entry)
+{
+    if (m_stopped || !dev)
+        return;
+    auto it = m_cache.find(dev);
+    if (it == m_cache.end())
+        it = m_cache.insert(dev, {});
+    it->append(entry);
+    if (!m_order.contains(dev))
+        m_order.append(dev);
+}
+
+int DevMsgDistributor::cachedCount() const
+{
+    int n = 0;
+    for (const auto &v : m_cache)
+        n += v.size();
+    return n;
+}
+
+void DevMsgDistributor::distributeAlarm(DeviceIteminfo *dev, int code, quint64 channel, int status,
+                                        const DateTime &time)
+{
+    ALARM_TYPE kind;
+    if (!setAlarmType(code, kind))
+        return;
+    if (code == 189)
+        videoLossRsp(dev, int(channel), status != 0);
+    AlarmCache c;
+    c.alarmType = kind;
+    c.channel = channel;
+    c.status = status;
+    c.time = time;
+    cache(dev, c);
+}
+
+void DevMsgDistributor::distributeHDDAlarm(DeviceIteminfo *dev, int code, int status, const DateTime &time)
+{
+    ALARM_TYPE kind;
+    if (!setAlarmType(code, kind))
+        return;
+    AlarmCache c;
+    c.alarmType = kind;
+    c.channel = 0;
+    c.status = status;
+    c.time = time;
+    cache(dev, c);
+}
+
+void DevMsgDistributor::insertJsonAlarmData(DeviceIteminfo *dev, const QByteArray &text)
+{
+    AlarmCache c;
+    c.alarmType = ALARM_JSON_REPORT;
+    c.jsonData = text;
+    cache(dev, c);
+}
+
+void DevMsgDistributor::videoLossRsp(DeviceIteminfo *dev, int channel, bool lost)
+{
+    const AlarmCentreHooks &h = AlarmCentreHooks::get();
+    if (!dev || !h.previewChannelsOf || !h.liveVideoLoss)
+        return;
+    for (bvChannelData *c : h.previewChannelsOf(dev, channel))
+        if (c)
+            h.liveVideoLoss(c, lost);
+}
+
+void DevMsgDistributor::updatePreviewDrawPic(DeviceIteminfo *dev, int code, quint64 channel, int status,
+                                             const DateTime &)
+{
+    const AlarmCentreHooks &h = AlarmCentreHooks::get();
+    if (!dev || !h.previewChannelsOf)
+        return;
+    for (bvChannelData *c : h.previewChannelsOf(dev, qint64(channel))) {
+        if (!c)
+            continue;
+        c->updateAlarmList(code, status);
+        if (h.livePreviewPic)
+            h.livePreviewPic(c, code, status);
+    }
+}
+
+void DevMsgDistributor::removeAlarmDev(DeviceIteminfo *dev)
+{
+    m_cache.remove(dev);
+    m_order.removeAll(dev);
+}
+
+void DevMsgDistributor::StopTimer()
+{
+    m_stopped = true;
+    delete m_timer;
+    m_timer = nullptr;
+    m_cache.clear();
+    m_order.clear();
+}
+
+void DevMsgDistributor::processAlarmCache()
+{
+    if (m_order.isEmpty() || !m_timer)
+        return;
+    alarm_tablemodel *list = alarm_tablemodel::getATModel();
+    QVector<bvSqlStatement> batch;
+    // Taken out first: whatever the list does cannot change the cycle being handed on.
+    const QVector<DeviceIteminfo *> order = std::move(m_order);
+    QHash<DeviceIteminfo *, QVector<AlarmCache>> cached = std::move(m_cache);
+    m_order.clear();
+    m_cache.clear();
+    for (DeviceIteminfo *dev : order) {
+        const auto it = cached.constFind(dev);
+        if (it == cached.constEnd() || !dev)
+            continue;
+        const QVector<AlarmCache> &entries = *it;
+        for (int i = entries.size() - 1; i >= 0; --i) {  // newest first
+            const AlarmCache &e = entries[i];
+            if (e.alarmType == ALARM_JSON_REPORT) {
+                list->addCurDevJsonAlarm(dev, e);
+                continue;
+            }
+            bvSqlStatement sql;
+            list->addAlarm(dev, e, sql);
+            if (!sql.sql.isEmpty())
+                batch.append(sql);
+        }
+    }
+    if (!AlarmCentreHooks::singleDeviceLogin() && !batch.isEmpty())
+        BvAlarmLogTable::addAlarmLog(batch);
+}
