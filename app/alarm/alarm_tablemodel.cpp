@@ -111,6 +111,11 @@ const alarm_modelitem *alarm_tablemodel::entry(quint64 id) const
     return nullptr;
 }
 
+int alarm_tablemodel::countOfKind(int kind) const
+{
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [kind](const auto &e) { return e->type == kind; }));
+}
+
 const alarm_modelitem *alarm_tablemodel::entryAtRow(int row) const
 {
     const QStandardItem *item = m_model->item(row, 0);

@@ -72,6 +72,8 @@ public:
     int activeCount() const { return int(m_active.size()); }
     int soundQueueSize() const { return m_sounds.size(); }
     const alarm_modelitem *entry(quint64 id) const;
+    // Entries of a kind, shown or not.
+    int countOfKind(int kind) const;
     const alarm_modelitem *entryAtRow(int row) const;
 
     // Sound queue: on queues the entry's sound, off withdraws it.

@@ -1,16 +1,13 @@
 #include "shell/AlarmCentreSetup.h"
 
 #include "alarm/AlarmCentreHooks.h"
-#include "alarm/BvAlarmLogWriter.h"
+#include "alarm/AlarmDeviceHooks.h"
 #include "alarm/DevMsgDistributor.h"
 #include "alarm/Dialog_Alarm.h"
 #include "alarm/alarm_tablemodel.h"
-#include "base/XmlLanguage.h"
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
 #include "settings/BvAppSettingItem.h"
@@ -31,19 +28,6 @@
 namespace {
 
 bool treeMode() { return Model_ServiceLocator::bv_nLoginType == 0; }
-
-DateTime nowRecord()
-{
-    const QDateTime t = AlarmCentreHooks::now();
-    DateTime d;
-    d.year = uint16_t(t.date().year());
-    d.month = uint8_t(t.date().month());
-    d.day = uint8_t(t.date().day());
-    d.hour = uint8_t(t.time().hour());
-    d.minute = uint8_t(t.time().minute());
-    d.second = uint8_t(t.time().second());
-    return d;
-}
 
 void installHooks()
 {
@@ -118,50 +102,6 @@ void installHooks()
     };
 }
 
-void installDeviceHooks()
-{
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.distributeAlarm = [](DeviceIteminfo *dev, int code, quint64 chNo, int state, const DateTime &t) {
-        if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
-            d->distributeAlarm(dev, code, chNo, state, t);
-    };
-    s.insertJsonAlarmData = [](DeviceIteminfo *dev, const QByteArray &json) {
-        if (DevMsgDistributor *d = DevMsgDistributor::getmsgDistributor())
-            d->insertJsonAlarmData(dev, json);
-    };
-    s.updatePreviewDrawPic = [](DeviceIteminfo *dev, int code, quint64 chNo, int state, const DateTime &t) {
-        if (DevMsgDistributor *d = DevMsgDistributor::getmsgDistributor())
-            d->updatePreviewDrawPic(dev, code, chNo, state, t);
-    };
-    s.distributeHDDAlarm = [](DeviceIteminfo *dev, int code, int state, const DateTime &t) {
-        if (DevMsgDistributor *d = DevMsgDistributor::getmsgDistributor())
-            d->distributeHDDAlarm(dev, code, state, t);
-    };
-    s.videoLossRsp = [](DeviceIteminfo *dev, int chNo, bool lost) {
-        if (DevMsgDistributor *d = DevMsgDistributor::getmsgDistributor())
-            d->videoLossRsp(dev, chNo, lost);
-    };
-    s.urgentAlarm = [](const QStringList &row) {
-        if (row.size() >= 4)
-            AlarmCentreSetup::urgentAlarm(row[0], row[1], row[2], row[3]);
-    };
-    bvNodeEnv::get().distributeAlarm = [](DeviceIteminfo *dev, int code, quint64 chNo, int state) {
-        if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
-            d->distributeAlarm(dev, code, chNo, state, nowRecord());
-    };
-    // A disk status: the urgent entry, its log row and, in the edition that has it, the sound.
-    DeviceObjectPorts::get().addHddAlarm = [](DeviceIteminfo *dev, const QString &time, const QString &text) {
-        if (!treeMode())
-            return false;
-        const bool shown = AlarmCentreSetup::urgentAlarm(time, dev ? dev->Name : QString(), LoadStringFromID(71), text);
-        QDateTime when = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (!when.isValid())
-            when = AlarmCentreHooks::now();
-        BvAlarmLogWriter::addAlarmLog_dev(dev, 21, when, text);
-        return shown;
-    };
-}
-
 }  // namespace
 
 namespace AlarmCentreSetup {
@@ -186,7 +126,9 @@ void install(QObject *serviceLocator)
         DevMsgDistributor::setServiceInstance(new DevMsgDistributor(serviceLocator));
     DevMsgDistributor::getmsgDistributor();
     alarm_tablemodel::getATModel();
-    installDeviceHooks();
+    AlarmDeviceHooks::install([](const EagerAlarm &a) {
+        return AlarmCentreSetup::urgentAlarm(a.time, a.deviceName, a.type, a.content);
+    });
     if (BvEquipmentModel *registry = Model_ServiceLocator::getDevicesModel()) {
         registry->hooks().stopAlarmActions = [](DeviceIteminfo *dev, bool modified) {
             alarm_tablemodel::getATModel()->processDelRealDev(dev, modified);
