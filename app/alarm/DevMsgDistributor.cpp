@@ -190,9 +190,9 @@ void DevMsgDistributor::processAlarmCache()
         const auto it = cached.constFind(dev);
         if (it == cached.constEnd() || !dev)
             continue;
-        const QVector<AlarmCache> &entries = *it;
-        for (int i = entries.size() - 1; i >= 0; --i) {  // newest first
-            const AlarmCache &e = entries[i];
+        // In arrival order: handed newest first, a start and its end within one cycle would
+        // reach the list end first, and the end, finding no start, would be lost.
+        for (const AlarmCache &e : *it) {
             if (e.alarmType == ALARM_JSON_REPORT) {
                 list->addCurDevJsonAlarm(dev, e);
                 continue;

@@ -2,7 +2,7 @@
 // The entry of device alarms into the alarm centre (GUI thread). A device alarm code becomes an
 // alarm kind; live windows that react at once (video loss, alarm overlays) are told at once;
 // every alarm is cached per device and a 500 ms timer hands the cache to the alarm list, device
-// by device in the order each first reported in the cycle, each device's newest first, and
+// by device in the order each first reported in the cycle, each device's in arrival order, and
 // writes the log inserts of the cycle in one batch.
 //
 // Two instances: the service locator's (channel alarms of the device objects and channels; it

@@ -37,7 +37,7 @@ TEST_F(AlarmListTest, DeviceCodesMapToKindsAndEveryOtherCodeIsDropped)
     EXPECT_EQ(dist.cachedCount(), 0);
 }
 
-TEST_F(AlarmListTest, ACycleHandsOnDeviceByDeviceEachNewestFirst)
+TEST_F(AlarmListTest, ACycleHandsOnDeviceByDeviceEachInArrivalOrder)
 {
     DeviceIteminfo *a = addDevice(1, 2, QStringLiteral("a"));
     DeviceIteminfo *b = addDevice(2, 2, QStringLiteral("b"));
@@ -45,22 +45,23 @@ TEST_F(AlarmListTest, ACycleHandsOnDeviceByDeviceEachNewestFirst)
     dist.distributeAlarm(b, 191, 0, 1, record(clock));
     dist.distributeAlarm(a, 192, 1, 1, record(clock));
     dist.distributeAlarm(b, 187, 1, 1, record(clock));
-    // A start and its end within one cycle: the end comes first and finds no start.
+    // A start and its end within one cycle: both are listed, start first.
     dist.distributeAlarm(a, 191, 0, 1, record(clock));
     dist.distributeAlarm(a, 191, 0, 0, record(clock));
     dist.processAlarmCache();
     EXPECT_EQ(dist.cachedCount(), 0);
-    // b reported first, so it goes first, its newest (the PIR) first; the newest row is on top.
+    // b reported first, so it goes first; the newest row is on top.
     QStringList sources;
     for (int r = 0; r < list->model()->rowCount(); ++r)
         sources << cell(r, 1) + QLatin1Char('|') + cell(r, 3);
-    EXPECT_EQ(sources, (QStringList{"a CH2|I/O alarm started", "a CH1|Motion detection alarm started",
-                                    "b CH1|Motion detection alarm started", "b CH2|PIR alarm started"}))
+    EXPECT_EQ(sources, (QStringList{"a CH1|Motion detection alarm ended", "a CH1|Motion detection alarm started",
+                                    "a CH2|I/O alarm started", "b CH2|PIR alarm started",
+                                    "b CH1|Motion detection alarm started"}))
         << sources.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(list->activeCount(), 4);
+    EXPECT_EQ(list->activeCount(), 3);
     // One batch of log rows: every listed alarm has its row.
     EXPECT_EQ(alarmDb("SELECT group_concat(LogType, ',') FROM (SELECT LogType FROM TAlarmLog ORDER BY ID)"),
-              QStringLiteral("11,3,3,5"));
+              QStringLiteral("3,11,5,3,3"));
 }
 
 TEST_F(AlarmListTest, StartsPairWithEndsAndTheListKeepsTheNewest500)
@@ -210,11 +211,11 @@ TEST_F(AlarmListTest, DeviceLogEventsOfJsonReportsWriteTheirRowAtOnce)
         dist.insertJsonAlarmData(d, QByteArray(c.json));
     dist.processAlarmCache();
     EXPECT_EQ(alarmDb("SELECT group_concat(LogType, ',') FROM (SELECT LogType FROM TAlarmLog ORDER BY ID)"),
-              QStringLiteral("24,25,23,22")) << "newest first";
+              QStringLiteral("22,23,25,24"));
     EXPECT_EQ(list->entryCount(), 7) << "each report is listed on the device's channel 0";
     EXPECT_EQ(cell(0, 1), QStringLiteral("nvr"));
-    EXPECT_EQ(cell(0, 0), clock.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    EXPECT_EQ(cell(6, 0), QString()) << "a report that does not parse has no time";
+    EXPECT_EQ(cell(6, 0), clock.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    EXPECT_EQ(cell(0, 0), QString()) << "a report that does not parse has no time";
 }
 
 TEST_F(AlarmListTest, RowsShowTheirSourceKindAndFileCells)

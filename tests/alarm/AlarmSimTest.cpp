@@ -168,6 +168,22 @@ TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
               QStringLiteral("21/70/") + urgent.first().content);
 }
 
+// Several reports of one channel in one cycle: each is listed, in the order it came.
+TEST_F(AlarmSimTest, EveryReportOfAFloodIsListedAndLogged)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 16);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(sim.control("flood 191 chans=16 rate=320 seconds=1", 20000));
+    ASSERT_EQ(sim.count("control", "cmd=flood kind=191 reports=320 starts=160 ends=160 sent=320"), 1)
+        << sim.lines().join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return list->entryCount() == 320; })) << list->entryCount();
+    EXPECT_EQ(list->activeCount(), 0);
+    EXPECT_EQ(rows().filter(QStringLiteral("ended")).size(), 160);
+    EXPECT_EQ(alarmDb("SELECT COUNT(*) FROM TAlarmLog WHERE LogType = 3"), QStringLiteral("320"));
+}
+
 TEST_F(AlarmSimTest, ADeviceDeletedDuringAFloodLeavesNothing)
 {
     ASSERT_TRUE(openMain());
