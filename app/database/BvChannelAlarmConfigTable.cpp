@@ -2,6 +2,7 @@
 
 #include "base/BvDelivery.h"
 #include "database/BvAlarmLogTable.h"
+#include "database/BvAlarmStrategyTables.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvChannelAlarm.h"
 #include "database/bvDataBase.h"
@@ -57,8 +58,9 @@ void BvChannelAlarmConfigTable::getAllChannelAlarmConfigs()
         if (ok) {
             QSqlQuery q(*db->getDB());
             repairTable(&q);
-            // The alarm log came later than some "Alarm" files.
+            // The alarm log and the strategy tables came later than some "Alarm" files.
             BvAlarmLogTable::repairTable(&q);
+            BvAlarmStrategyTables::repairTables(&q);
             q.setForwardOnly(true);
             ok = q.exec(QLatin1String(kAlarmConfigSelect));
             if (!ok)

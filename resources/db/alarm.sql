@@ -31,3 +31,25 @@ CREATE TABLE TAlarmLog (
   Content INTEGER,
   Comment TEXT
 );
+-- Alarm strategies: named strategies, their linkage rows per kind, and channel assignments.
+CREATE TABLE TAlarmConfigStrategy (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT
+);
+CREATE TABLE TAlarmConfig (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  StrategyID INTEGER,
+  TriggerCapture INTEGER,
+  TriggerRecord INTEGER,
+  TriggerRecordTime INTEGER,
+  TriggerPopup INTEGER,
+  TriggerPopupTime INTEGER,
+  TriggerSound INTEGER,
+  SoundFilePath TEXT,
+  CapturePicCount INTEGER,
+  AlarmType INTEGER
+);
+CREATE TABLE TChannelAlarmStrategy (
+  ChannelID INTEGER,
+  StrategyID INTEGER
+);
