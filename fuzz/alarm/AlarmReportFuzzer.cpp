@@ -8,6 +8,7 @@
 #include "model/bvChannelData.h"
 
 #include <QCoreApplication>
+#include <QStandardItem>
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     c.alarmType = ALARM_JSON_REPORT;
     c.jsonData = text;
     alarm_modelitem entry(dev, c, 0);
-    (void)entry.toRowItems();
+    qDeleteAll(entry.toRowItems());  // the cells are the caller's
     dist->insertJsonAlarmData(dev, text);
     dist->processAlarmCache();
     if (list->entryCount() >= alarm_tablemodel::kMaxEntries)

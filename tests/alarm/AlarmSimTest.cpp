@@ -49,8 +49,9 @@ protected:
             return nullptr;
         };
         h.liveVideoLoss = [this](bvChannelData *c, bool lost) {
+            if (videoLoss.isEmpty())
+                videoLossRowsThen = rowsOfKind(LoadStringFromID(308));
             videoLoss.append(qMakePair(int(c->m_chNo), lost));
-            videoLossRowsThen = rowsOfKind(LoadStringFromID(308));
         };
         bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
             for (DeviceIteminfo *d : qAsConst(devices))
@@ -126,7 +127,9 @@ TEST_F(AlarmSimTest, ReportsBecomeRowsAndLogRowsAndVideoLossIsToldAtOnce)
     ASSERT_TRUE(sim.control("report 189 mask=0x4 state=0x4"));
     ASSERT_TRUE(sim.control("report 187 mask=0x8 state=0x8"));
     ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() >= 5; })) << rows().join('\n').toStdString();
-    EXPECT_EQ(videoLoss, (QList<QPair<int, bool>>{{2, true}}));
+    // (The device's channel status may tell of the video coming back later.)
+    ASSERT_FALSE(videoLoss.isEmpty());
+    EXPECT_EQ(videoLoss.first(), qMakePair(2, true));
     EXPECT_EQ(videoLossRowsThen, 0) << "the live window hears of it before the alarm is listed";
     QStringList got = rows();
     std::sort(got.begin(), got.end());
