@@ -11,6 +11,8 @@
 #include <QMutex>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 enum class SharedState { NotCreated, Created, Destroyed };
@@ -92,7 +94,7 @@ void DevMsgDistributor::cache(DeviceIteminfo *dev, const AlarmCache &entry)
 
 int DevMsgDistributor::cachedCount() const
 {
-    int n = 0;
+    int n = int(m_handing.size());
     for (const auto &v : m_cache)
         n += v.size();
     return n;
@@ -164,6 +166,8 @@ void DevMsgDistributor::removeAlarmDev(DeviceIteminfo *dev)
 {
     m_cache.remove(dev);
     m_order.removeAll(dev);
+    m_handing.erase(std::remove_if(m_handing.begin(), m_handing.end(), [dev](const Handing &h) { return h.dev == dev; }),
+                    m_handing.end());
 }
 
 void DevMsgDistributor::StopTimer()
@@ -173,36 +177,55 @@ void DevMsgDistributor::StopTimer()
     m_timer = nullptr;
     m_cache.clear();
     m_order.clear();
+    m_handing.clear();
 }
 
 void DevMsgDistributor::processAlarmCache()
 {
-    if (m_order.isEmpty() || !m_timer)
+    if (!m_timer)
+        return;
+    // Taken out first, device by device in the order each first reported, each device's in
+    // arrival order: handed newest first, a start and its end within one cycle would reach the
+    // list end first, and the end, finding no start, would be lost.
+    for (DeviceIteminfo *dev : qAsConst(m_order)) {
+        const auto it = m_cache.constFind(dev);
+        if (it == m_cache.constEnd() || !dev)
+            continue;
+        for (const AlarmCache &e : *it)
+            m_handing.push_back({dev, e});
+    }
+    m_order.clear();
+    m_cache.clear();
+    handSlice();
+}
+
+void DevMsgDistributor::handSlice()
+{
+    m_sliceQueued = false;
+    if (m_handing.empty() || !m_timer)
         return;
     alarm_tablemodel *list = alarm_tablemodel::getATModel();
     QVector<bvSqlStatement> batch;
-    // Taken out first: whatever the list does cannot change the cycle being handed on.
-    const QVector<DeviceIteminfo *> order = std::move(m_order);
-    QHash<DeviceIteminfo *, QVector<AlarmCache>> cached = std::move(m_cache);
-    m_order.clear();
-    m_cache.clear();
-    for (DeviceIteminfo *dev : order) {
-        const auto it = cached.constFind(dev);
-        if (it == cached.constEnd() || !dev)
+    list->beginBatch();
+    for (int n = 0; n < kSliceAlarms && !m_handing.empty(); ++n) {
+        const Handing h = m_handing.front();
+        m_handing.pop_front();
+        if (h.entry.alarmType == ALARM_JSON_REPORT) {
+            list->addCurDevJsonAlarm(h.dev, h.entry);
             continue;
-        // In arrival order: handed newest first, a start and its end within one cycle would
-        // reach the list end first, and the end, finding no start, would be lost.
-        for (const AlarmCache &e : *it) {
-            if (e.alarmType == ALARM_JSON_REPORT) {
-                list->addCurDevJsonAlarm(dev, e);
-                continue;
-            }
-            bvSqlStatement sql;
-            list->addAlarm(dev, e, sql);
-            if (!sql.sql.isEmpty())
-                batch.append(sql);
         }
+        bvSqlStatement sql;
+        list->addAlarm(h.dev, h.entry, sql);
+        if (!sql.sql.isEmpty())
+            batch.append(sql);
     }
+    list->endBatch();
     if (!AlarmCentreHooks::singleDeviceLogin() && !batch.isEmpty())
         BvAlarmLogTable::addAlarmLog(batch);
+    // A long cycle goes on at the next turn of the event loop, so that the GUI thread is never
+    // held for a whole burst.
+    if (!m_handing.empty() && !m_sliceQueued) {
+        m_sliceQueued = true;
+        QTimer::singleShot(0, this, &DevMsgDistributor::handSlice);
+    }
 }

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QVector>
 
+#include <deque>
+
 class DeviceIteminfo;
 class QTimer;
 
@@ -23,6 +25,8 @@ class DevMsgDistributor : public QObject
     Q_OBJECT
 public:
     static constexpr int kCycleMs = 500;
+    // A cycle reaches the list in slices of this many alarms, one per turn of the event loop.
+    static constexpr int kSliceAlarms = 200;
 
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;
@@ -52,6 +56,7 @@ public:
     bool alarmPopupSwitch() const { return m_popupOn; }
     void closeSound() { emit closeSoundRequest(); }
 
+    // Alarms cached or still being handed on.
     int cachedCount() const;
 
 signals:
@@ -61,12 +66,20 @@ public slots:
     void processAlarmCache();
 
 private:
+    struct Handing
+    {
+        DeviceIteminfo *dev;
+        AlarmCache entry;
+    };
     void cache(DeviceIteminfo *dev, const AlarmCache &entry);
+    void handSlice();
 
     QTimer *m_timer = nullptr;
     bool m_stopped = false;
     QHash<DeviceIteminfo *, QVector<AlarmCache>> m_cache;  // per device, in arrival order
     QVector<DeviceIteminfo *> m_order;
+    std::deque<Handing> m_handing;  // the cycle being handed on, in order
+    bool m_sliceQueued = false;
     bool m_soundOn = false;
     bool m_popupOn = false;
     bool m_hasAudioOutput = false;

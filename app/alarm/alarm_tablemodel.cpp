@@ -126,22 +126,64 @@ void alarm_tablemodel::dropOldest()
 {
     if (m_entries.empty())
         return;
-    const quint64 id = m_entries.front()->id;
-    const int row = rowOf(id);
-    if (row >= 0)
-        m_model->removeRow(row);
+    const alarm_modelitem &oldest = *m_entries.front();
+    if (m_batch) {
+        // Rows are newest first, so the oldest entries with a row own the bottom rows.
+        if (!m_pending.remove(oldest.id) && shown(oldest) && m_dropRows < m_model->rowCount())
+            ++m_dropRows;
+    } else {
+        const int row = rowOf(oldest.id);
+        if (row >= 0)
+            m_model->removeRow(row);
+    }
     m_entries.pop_front();
 }
 
 void alarm_tablemodel::appendEntry(std::unique_ptr<alarm_modelitem> e)
 {
+    ++m_added;
     while (int(m_entries.size()) >= kMaxEntries)
         dropOldest();
     const bool show = shown(*e);
+    if (m_batch) {
+        if (show)
+            m_pending.insert(e->id);
+        m_entries.push_back(std::move(e));
+        return;
+    }
     const QList<QStandardItem *> cells = show ? e->toRowItems() : QList<QStandardItem *>();
     m_entries.push_back(std::move(e));
     if (show)
         m_model->insertRow(0, cells);
+}
+
+void alarm_tablemodel::beginBatch()
+{
+    m_batch = true;
+}
+
+void alarm_tablemodel::endBatch()
+{
+    if (!m_batch)
+        return;
+    m_batch = false;
+    if (m_dropRows > 0)
+        m_model->removeRows(m_model->rowCount() - m_dropRows, m_dropRows);
+    m_dropRows = 0;
+    if (m_pending.isEmpty())
+        return;
+    // The batch's entries are the newest, in arrival order at the end of the list.
+    QList<const alarm_modelitem *> rows;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend() && rows.size() < m_pending.size(); ++it)
+        if (m_pending.contains((*it)->id))
+            rows.append(it->get());
+    m_pending.clear();
+    m_model->insertRows(0, rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const QList<QStandardItem *> cells = rows[r]->toRowItems();
+        for (int c = 0; c < cells.size(); ++c)
+            m_model->setItem(r, c, cells[c]);
+    }
 }
 
 void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, const AlarmCache &cache, bvSqlStatement &sql)
@@ -231,6 +273,8 @@ void alarm_tablemodel::setHeaders()
 
 void alarm_tablemodel::refresh()
 {
+    m_pending.clear();  // the rebuild below shows every entry of the filter
+    m_dropRows = 0;
     m_model->clear();
     setHeaders();
     for (const auto &e : m_entries)
@@ -295,6 +339,8 @@ void alarm_tablemodel::sweep()
     const QDateTime now = AlarmCentreHooks::now();
     QVector<bvSqlStatement> batch;
     const std::map<Key, Active> copy = m_active;
+    const bool outer = m_batch;
+    beginBatch();
     for (const auto &kv : copy) {
         if (kv.second.received.secsTo(now) < kStaleSeconds)
             continue;
@@ -312,6 +358,8 @@ void alarm_tablemodel::sweep()
         if (!sql.sql.isEmpty())
             batch.append(sql);
     }
+    if (!outer)
+        endBatch();
     if (!batch.isEmpty() && !AlarmCentreHooks::singleDeviceLogin())
         BvAlarmLogTable::addAlarmLog(batch);
 }

@@ -43,6 +43,11 @@ public:
     explicit alarm_tablemodel(QObject *parent = nullptr);
     ~alarm_tablemodel() override;
 
+    // A cycle's alarms between these two reach the table model in one insert and one removal
+    // (a row per alarm would make the view follow 500 inserts a cycle).
+    void beginBatch();
+    void endBatch();
+
     // One alarm of any kind but ALARM_JSON_REPORT; sql receives the log insert of the last
     // entry made (empty when none, or for a kind without channel rows).
     void addAlarm(DeviceIteminfo *realDev, const AlarmCache &cache, bvSqlStatement &sql);
@@ -69,6 +74,8 @@ public:
 
     QStandardItemModel *model() const { return m_model; }
     int entryCount() const { return int(m_entries.size()); }
+    // Entries made since the list was, pushed out or not.
+    quint64 addedCount() const { return m_added; }
     int activeCount() const { return int(m_active.size()); }
     int soundQueueSize() const { return m_sounds.size(); }
     const alarm_modelitem *entry(quint64 id) const;
@@ -118,6 +125,10 @@ private:
     std::map<Key, Active> m_active;
     QList<Sound> m_sounds;
     std::unique_ptr<Sound> m_current;
+    quint64 m_added = 0;
+    bool m_batch = false;
+    QSet<quint64> m_pending;  // entries of the batch whose rows are not in the model yet
+    int m_dropRows = 0;       // rows at the bottom whose entries the batch pushed out
     QTimer m_sweepTimer;
     QTimer m_soundTimer;
 

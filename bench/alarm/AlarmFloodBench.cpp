@@ -90,6 +90,7 @@ struct Flood
     long alarms = 0;
     long listed = 0;
     long shownLate = 0;
+    long shownRows = 0;
     double cpu = 0;
     qint64 longestStallMs = 0;
     long rss20 = 0;
@@ -136,14 +137,22 @@ Flood runFlood(int seconds)
     panel.resize(1200, 230);
     panel.show();
 
-    // Every row inserted is one alarm shown, in the order sent (all kinds pass the filter).
+    // Alarms are listed in the order sent (all kinds pass the filter and every start and end
+    // pairs); a cycle of more than 500 pushes its oldest out before they get a row.
     std::deque<qint64> sentAt;
     QElapsedTimer clock;
     clock.start();
+    quint64 seen = 0;
     QObject::connect(list->model(), &QStandardItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
-        for (int i = first; i <= last && !sentAt.empty(); ++i) {
-            if (clock.elapsed() - sentAt.front() > 1000)
-                ++out.shownLate;
+        const quint64 added = list->addedCount() - seen;
+        seen = list->addedCount();
+        const quint64 shown = quint64(last - first + 1);
+        for (quint64 i = 0; i < added && !sentAt.empty(); ++i) {
+            if (i + shown >= added) {
+                ++out.shownRows;
+                if (clock.elapsed() - sentAt.front() > 1000)
+                    ++out.shownLate;
+            }
             sentAt.pop_front();
             ++out.listed;
         }
@@ -278,8 +287,10 @@ void BM_AlarmFlood(benchmark::State &state)
         std::printf("alarms sent %ld, listed %ld, log rows %ld (goal: = alarms logged)\n", f.alarms, f.listed, logRows);
         std::printf("CPU per alarm %.1f us against bare %.1f us: %.2fx (goal <= 2x)\n", perAlarm, barePer,
                     barePer > 0 ? perAlarm / barePer : 0.0);
-        std::printf("shown later than 1 s: %ld of %ld (%.2f %%; goal <= 1 %%)\n", f.shownLate, f.listed,
-                    f.listed ? 100.0 * double(f.shownLate) / double(f.listed) : 0.0);
+        std::printf("rows shown later than 1 s: %ld of %ld (%.2f %%; goal <= 1 %%); %ld listed without a row "
+                    "(pushed out within their cycle)\n",
+                    f.shownLate, f.shownRows, f.shownRows ? 100.0 * double(f.shownLate) / double(f.shownRows) : 0.0,
+                    f.listed - f.shownRows);
         std::printf("longest GUI stall %lld ms (goal <= 50 ms)\n", static_cast<long long>(f.longestStallMs));
         std::printf("bounds: entries %d, rows %d (<= 500), sounds %d (<= 500), cached %d\n", f.maxEntries, f.maxRows,
                     f.maxSounds, f.maxCached);

@@ -23,6 +23,12 @@
 #include <memory>
 #include <vector>
 
+// Failures show texts as text.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace alarm_test {
 
 inline DateTime record(const QDateTime &t)

@@ -64,6 +64,43 @@ TEST_F(AlarmListTest, ACycleHandsOnDeviceByDeviceEachInArrivalOrder)
               QStringLiteral("3,11,5,3,3"));
 }
 
+// A burst reaches the list in slices, one per turn of the event loop, in order; a device
+// deleted between two slices loses the rest of its burst.
+TEST_F(AlarmListTest, ABurstIsHandedOnInSlices)
+{
+    constexpr int slice = DevMsgDistributor::kSliceAlarms;
+    static_assert(slice <= 300, "the burst below is longer than a slice");
+    DeviceIteminfo *a = addDevice(1, 100, QStringLiteral("a"));
+    DeviceIteminfo *b = addDevice(2, 100, QStringLiteral("b"));
+    DevMsgDistributor dist;
+    // a: starts of motion and input on channels 0 to 99, then the motion ends; b: 50 starts.
+    for (int code : {191, 192})
+        for (int i = 0; i < 100; ++i)
+            dist.distributeAlarm(a, code, quint64(i), 1, record(clock));
+    for (int i = 0; i < 100; ++i)
+        dist.distributeAlarm(a, 191, quint64(i), 0, record(clock));
+    for (int i = 0; i < 50; ++i)
+        dist.distributeAlarm(b, 191, quint64(i), 1, record(clock));
+    dist.processAlarmCache();
+    EXPECT_EQ(list->entryCount(), slice);
+    EXPECT_EQ(dist.cachedCount(), 350 - slice);
+    ASSERT_TRUE(waitFor([&] { return dist.cachedCount() == 0; }));
+    EXPECT_EQ(list->entryCount(), 350);
+    EXPECT_EQ(list->activeCount(), 150) << "every motion start met its end, in order";
+    EXPECT_EQ(cell(0, 1), QStringLiteral("b CH50"));
+
+    list->clearList();
+    for (int code : {187, 218, 11})
+        for (int i = 0; i < 100 && i + (code == 187 ? 0 : code == 218 ? 100 : 200) < slice + 30; ++i)
+            dist.distributeAlarm(a, code, quint64(i), 1, record(clock));
+    dist.processAlarmCache();
+    EXPECT_EQ(dist.cachedCount(), 30);
+    dist.removeAlarmDev(a);
+    EXPECT_EQ(dist.cachedCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->entryCount(), slice);
+}
+
 TEST_F(AlarmListTest, StartsPairWithEndsAndTheListKeepsTheNewest500)
 {
     DeviceIteminfo *d = addDevice(1, 1, QStringLiteral("nvr"));
