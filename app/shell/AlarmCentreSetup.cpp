@@ -5,6 +5,7 @@
 #include "alarm/DevMsgDistributor.h"
 #include "alarm/Dialog_Alarm.h"
 #include "alarm/alarm_tablemodel.h"
+#include "alarm/alarm_widget.h"
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
@@ -13,6 +14,7 @@
 #include "settings/BvAppSettingItem.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
+#include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
 #include "shell/window/BvWindBase.h"
 #include "tree/BvEquipmentModel.h"
@@ -135,6 +137,13 @@ void install(QObject *serviceLocator)
         };
         registry->hooks().removeAlarmDev = [](DeviceIteminfo *dev) { DevMsgDistributor::removeAlarmDevEverywhere(dev); };
     }
+    // The live windows' person-detection sound follows the bar's sound switch.
+    PreviewVideo::alarmSoundSwitch() = [] {
+        const DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
+        return d && d->getAlarmSoundSwitch();
+    };
+    // A row's record cell opens the local record-file player (no picture viewer exists yet).
+    alarm_widget::openVideo() = [](const QString &path) { MainWindow::openVideo(path); };
     if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
         tree->hooks().stopAlarmActions = [](bvChannelData *c) {
             alarm_tablemodel::getATModel()->processDelGroupChannel(c);
