@@ -5,6 +5,7 @@
 #include "database/BvAlarmLogTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
+#include "sdkwrapper/devBase.h"
 
 #include <QAudioDeviceInfo>
 #include <QCoreApplication>
@@ -160,6 +161,12 @@ void DevMsgDistributor::updatePreviewDrawPic(DeviceIteminfo *dev, int code, quin
         if (h.livePreviewPic)
             h.livePreviewPic(c, code, status);
     }
+}
+
+void DevMsgDistributor::openSound(devBase *dev, void *const &session, int on)
+{
+    if (dev && session)
+        dev->soundControl(session, on);
 }
 
 void DevMsgDistributor::removeAlarmDev(DeviceIteminfo *dev)

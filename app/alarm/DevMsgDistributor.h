@@ -19,6 +19,7 @@
 
 class DeviceIteminfo;
 class QTimer;
+class devBase;
 
 class DevMsgDistributor : public QObject
 {
@@ -54,6 +55,9 @@ public:
     bool getAlarmSoundSwitch() const { return m_soundOn && m_hasAudioOutput; }
     void alarmPopupControl(bool on) { m_popupOn = on; }
     bool alarmPopupSwitch() const { return m_popupOn; }
+    // A live window's audio through the device layer; closeSound() asks every window that
+    // routed its audio here to give it up (closeSoundRequest()).
+    void openSound(devBase *dev, void *const &session, int on);
     void closeSound() { emit closeSoundRequest(); }
 
     // Alarms cached or still being handed on.
