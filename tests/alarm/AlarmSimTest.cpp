@@ -156,6 +156,23 @@ TEST_F(AlarmSimTest, ReportsBecomeRowsAndLogRowsAndVideoLossIsToldAtOnce)
         << rows().join('\n').toStdString();
 }
 
+// An HTTP-API device: the alarm its event check returns becomes a row.
+TEST_F(AlarmSimTest, AnHttpEventBecomesARow)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "12", "--channels",
+                           "2"}));
+    DeviceIteminfo *d = device(httpPort(sim), QStringLiteral("123456"));
+    d->EnableHttpCheck = true;
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 2; }))
+        << d->m_nLoginStatus << " " << tree.byDevice.value(7).size();
+    ASSERT_TRUE(sim.control("http-event ch=1 flags=m"));
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() >= 1; })) << rows().join('\n').toStdString();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("front IP_CH2_front|Motion detection alarm started")});
+}
+
 TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
 {
     ASSERT_TRUE(openMain());
