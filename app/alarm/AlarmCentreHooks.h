@@ -32,7 +32,8 @@ struct AlarmCentreHooks
     std::function<bool()> splashHidden;
     // Plays a sound file; the answer tells later whether it has finished. Empty: nothing plays.
     std::function<std::function<bool()>(const QString &file)> playSound;
-    // The sound file of a settings key ("sound/motiondetection" ...), empty for the default.
+    // The sound file of a settings key ("sound/motiondetection" ...); the default file when the
+    // key is missing or empty.
     std::function<QString(const QString &key)> soundFile;
     // The setting "function-customize/AlarmSound".
     std::function<bool()> soundSetting;

@@ -58,16 +58,19 @@ void install(std::function<bool(const EagerAlarm &)> urgent)
         if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
             d->distributeAlarm(dev, code, chNo, state, nowRecord());
     };
-    // A disk status: the urgent entry and its log row.
+    // A disk status, where the urgent popup exists: its entry, its log row and, with edition
+    // flag 33, the device-exception sound.
     DeviceObjectPorts::get().addHddAlarm = [urgent](DeviceIteminfo *dev, const QString &time, const QString &text) {
-        if (AlarmCentreHooks::singleDeviceLogin())
+        if (AlarmCentreHooks::singleDeviceLogin() || !urgent)
             return false;
-        const bool shown = urgent && urgent({time, dev ? dev->Name : QString(), LoadStringFromID(71), text});
-        QDateTime when = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (!when.isValid())
-            when = AlarmCentreHooks::now();
-        BvAlarmLogWriter::addAlarmLog_dev(dev, 21, when, text);
-        return shown;
+        if (!urgent({time, dev ? dev->Name : QString(), LoadStringFromID(71), text}))
+            return false;
+        BvAlarmLogWriter::addAlarmLog_dev(dev, 21, AlarmCentreHooks::now(), text);
+        const DeviceObjectServices &s = DeviceObjectServices::get();
+        const AlarmCentreHooks &h = AlarmCentreHooks::get();
+        if (s.editionFlag && s.editionFlag(33) && h.playSound)
+            h.playSound(h.soundFile ? h.soundFile(QStringLiteral("sound/deviceexception")) : QString());
+        return true;
     };
 }
 

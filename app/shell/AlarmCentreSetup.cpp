@@ -88,7 +88,8 @@ void installHooks()
     h.soundFile = [](const QString &key) {
         const QString fallback = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Alarm.WAV"));
         QSettings *s = BvAppSettingItemBase::settings();
-        return s ? s->value(key, fallback).toString() : fallback;
+        const QString file = s ? s->value(key).toString() : QString();
+        return file.isEmpty() ? fallback : file;
     };
     h.playSound = [](const QString &file) -> std::function<bool()> {
         QPointer<QSound> sound = new QSound(file, QCoreApplication::instance());

@@ -179,8 +179,17 @@ TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
     bvtest::DevSim sim;
     DeviceIteminfo *d = firstLogin(sim, {"--control"}, 2);
     ASSERT_NE(d, nullptr);
+    // The edition with the device-exception sound.
+    QStringList played;
+    DeviceObjectServices::get().editionFlag = [](int flag) { return flag == 33; };
+    AlarmCentreHooks::get().soundFile = [](const QString &key) { return key; };
+    AlarmCentreHooks::get().playSound = [&played](const QString &file) -> std::function<bool()> {
+        played << file;
+        return [] { return true; };
+    };
     ASSERT_TRUE(sim.control("hdd-status status=2 sn=WX123"));
     ASSERT_TRUE(waitFor([&] { return !urgent.isEmpty(); }));
+    EXPECT_EQ(played, QStringList{QStringLiteral("sound/deviceexception")});
     EXPECT_EQ(urgent.first().deviceName, QStringLiteral("front"));
     EXPECT_EQ(urgent.first().type, LoadStringFromID(71));
     EXPECT_TRUE(urgent.first().content.startsWith(QStringLiteral("HddSN: WX123 "))) << urgent.first().content.toStdString();
