@@ -1,6 +1,8 @@
 #include "database/BvChannelAlarmConfigTable.h"
 
 #include "base/BvDelivery.h"
+#include "database/BvAlarmLogTable.h"
+#include "database/BvAlarmStrategyTables.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvChannelAlarm.h"
 #include "database/bvDataBase.h"
@@ -56,6 +58,9 @@ void BvChannelAlarmConfigTable::getAllChannelAlarmConfigs()
         if (ok) {
             QSqlQuery q(*db->getDB());
             repairTable(&q);
+            // The alarm log and the strategy tables came later than some "Alarm" files.
+            BvAlarmLogTable::repairTable(&q);
+            BvAlarmStrategyTables::repairTables(&q);
             q.setForwardOnly(true);
             ok = q.exec(QLatin1String(kAlarmConfigSelect));
             if (!ok)

@@ -2,6 +2,14 @@
 
 #include "base/BvDelivery.h"
 #include "database/BvChannelAlarmConfigTable.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDbJobs.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <limits>
 
@@ -14,6 +22,69 @@ bvChannelAlarm::~bvChannelAlarm() = default;
 void bvChannelAlarm::readAlarmConfig()
 {
     m_table->getAllChannelAlarmConfigs();
+}
+
+namespace {
+
+const char kAlarmConfigUpdate[] =
+    "UPDATE TChannelAlarmConfig SET TriggerCapture = :TriggerCapture,TriggerRecord = :TriggerRecord,"
+    "TriggerPopup = :TriggerPopup,TriggerSound = :TriggerSound ,IntelligentBit = :IntelligentBit where "
+    "ChannelID = :ChannelID and AlarmType = :AlarmType;";
+
+bool sameSwitches(const BvChannelAlarmConfig &a, const BvChannelAlarmConfig &b)
+{
+    return a.m_triggerCapture == b.m_triggerCapture && a.m_triggerRecord == b.m_triggerRecord
+           && a.m_triggerPopup == b.m_triggerPopup && a.m_triggerSound == b.m_triggerSound
+           && a.m_intelligentBit == b.m_intelligentBit;
+}
+
+}  // namespace
+
+void bvChannelAlarm::saveAlarmConfig()
+{
+    QVector<BvChannelAlarmConfig> rows;
+    for (const auto &kv : m_alarmChs)
+        if (kv.second.m_modified != 0)
+            rows.append(kv.second);
+    QPointer<bvChannelAlarm> self(this);
+    DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([self, rows](bvDataBase *db) {
+        bool ok = db && db->isOpen();
+        const bool began = ok && db->beginTransaction();
+        if (ok && !began)
+            qDebug() << "sql errno: BEGIN IMMEDIATE failed";
+        if (ok) {
+            QSqlQuery q(*db->getDB());
+            for (const BvChannelAlarmConfig &r : rows) {
+                const bool one = bvDbJobs::execPrepared(q, QLatin1String(kAlarmConfigUpdate),
+                                                        {{":TriggerCapture", r.m_triggerCapture},
+                                                         {":TriggerRecord", r.m_triggerRecord},
+                                                         {":TriggerPopup", r.m_triggerPopup},
+                                                         {":TriggerSound", r.m_triggerSound},
+                                                         {":IntelligentBit", r.m_intelligentBit},
+                                                         {":ChannelID", QVariant(qulonglong(r.m_channelId))},
+                                                         {":AlarmType", qint32(r.m_alarmType)}});
+                if (!one) {
+                    qDebug() << "sql errno:" << q.lastError().text();
+                    ok = false;
+                }
+            }
+            if (began && !db->commitTransaction())
+                ok = false;
+        }
+        BvDelivery::run([self, rows, ok]() {
+            // A row changed again while the job ran keeps its flag: what it holds now is not
+            // what was written.
+            if (ok)
+                for (const BvChannelAlarmConfig &w : rows)
+                    if (BvChannelAlarmConfig *now = find(w.m_channelId, int(w.m_alarmType)))
+                        if (sameSwitches(*now, w))
+                            now->m_modified = 0;
+            if (!self)
+                return;
+            emit self->StopWaitreq();
+            emit self->saved(ok);
+        });
+    });
 }
 
 void bvChannelAlarm::addAlarmConfigs(const BvChannelAlarmConfig &row)

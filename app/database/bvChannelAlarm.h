@@ -23,6 +23,11 @@ public:
 
     // Starts the start-up load (a queued job on "Alarm"); nothing waits for it.
     void readAlarmConfig();
+    // Starts the save of every modified row: a copy of them is taken now, written by one job in
+    // one transaction (one UPDATE each, a failed one does not stop the others); the answer
+    // clears the flag of the rows that still hold what was written (all of them only when every
+    // update succeeded), then StopWaitreq() and saved(ok) are emitted on the GUI thread.
+    void saveAlarmConfig();
     BvChannelAlarmConfigTable *table() const { return m_table; }
 
     // GUI thread: stores the row under (its channel ID, its kind), replacing what was there.
@@ -38,6 +43,10 @@ public:
     static int size();
     // Empties the store (tests, and a process that loads another database).
     static void clear();
+
+signals:
+    void StopWaitreq();
+    void saved(bool ok);  // the page shows text 720 (true) or 721
 
 private:
     BvChannelAlarmConfigTable *m_table = nullptr;

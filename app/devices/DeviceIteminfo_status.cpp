@@ -81,7 +81,7 @@ void DeviceIteminfo::hddAlarmDeviceNotice()
 {
     const DeviceObjectServices &s = DeviceObjectServices::get();
     if (s.distributeAlarm)
-        s.distributeAlarm(this, 3, 0, 1, toDateTime(QDateTime::currentDateTime()));
+        s.distributeAlarm(this, 213, 0, 1, toDateTime(QDateTime::currentDateTime()));
 }
 
 void DeviceIteminfo::HttpAlarmInfo(const QByteArray &json)

@@ -40,6 +40,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -402,6 +403,7 @@ void Widget_Playback::CreateWidget()
     bh->addStretch(1);
     bh->addWidget(m_pBtnLayout);
     bh->addWidget(m_pBtnFull);
+    buildSmartSearch(bar, bh);
     m_pBtnLayout->setVisible(count >= 5);
     // A single-device login steps speeds through the speed pop-up; the tree mode has the two
     // speed buttons.
@@ -419,6 +421,7 @@ void Widget_Playback::CreateWidget()
         w->hide();
         m_windows << w;
     }
+    buildModes(lv, bar);
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setInterval(kWaitTimeoutMs);
     m_pSyncTimer = new QTimer(this);
@@ -493,6 +496,15 @@ void Widget_Playback::CreateConnection()
         connect(w, &Widget_Playback_Video::mouseDoubleClickSignal, this, &Widget_Playback::mouseDoubleRes);
         connect(w, &Widget_Playback_Video::changeFramPosition, this, &Widget_Playback::changeFramPosition);
         connect(w, &Widget_Playback_Video::treeNodeDropped, this, [this, w](int kind, quint64 id) { onTreeDrop(w, kind, id); });
+        // A snapshot rectangle is drawn over a paused picture.
+        connect(w, &Widget_Playback_Video::pauseOrStartPreview, this, [this, w](bool resume) {
+            if (w != currentWindow())
+                w->pause(resume ? QStringLiteral("normal") : QStringLiteral("pause"));
+            else if (resume)
+                normalPlayVideo();
+            else
+                pauseVideo(QStringLiteral("pause"));
+        });
         // A window's speed shows on the bar and in the popup.
         connect(w, &Widget_Playback_Video::updateVideoSpeed, this, [this, w](unsigned code) {
             if (w != currentWindow() || m_bSync)
@@ -791,6 +803,24 @@ void Widget_Playback::fillContextMenu(QMenu &menu)
         }
     });
     QAction *stop = menu.addAction(LoadStringFromID(271), this, [this] { stopVideo(); });
+    QAction *snap = menu.addAction(LoadStringFromID(30), this, [this] {
+        if (Widget_Playback_Video *cur = currentWindow())
+            cur->capture();
+    });
+    const bool recording = w && w->isRecording();
+    QAction *rec = menu.addAction(LoadStringFromID(recording ? 272 : 263), this, [this] {
+        if (Widget_Playback_Video *cur = currentWindow())
+            cur->record();
+    });
+    snap->setObjectName(QStringLiteral("snapshot"));
+    rec->setObjectName(QStringLiteral("localrecord"));
+    snap->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/action_snap"), true, QStringLiteral("svg"))));
+    rec->setIcon(QIcon(ResFun::GetPngResUrlByName(
+        QLatin1String(recording ? "preview/action_record_rec" : "preview/action_record"), true, QStringLiteral("svg"))));
+    const bool playing = usable && w->isPlaying();
+    snap->setEnabled(playing && PlaybackEnv::mayCapture(w->getChannel()));
+    rec->setEnabled(playing && !w->isPaused() && PlaybackEnv::mayRecord(w->getChannel()));
+    menu.addSeparator();
     QAction *full = menu.addAction(LoadStringFromID(m_pVideos->isFullScreenMode() ? 205 : 99), this,
                                    [this] { m_pVideos->doFullscreen(); });
     play->setObjectName(QStringLiteral("play"));

@@ -30,6 +30,12 @@ class BvCalendar;
 class BvTreeView;
 class QCheckBox;
 class QComboBox;
+class QBoxLayout;
+class QRadioButton;
+class BvPlaybackPictureMode;
+class BvPlaybackTagList;
+class QJsonObject;
+class QToolButton;
 class QGridLayout;
 class QLabel;
 class QMenu;
@@ -121,6 +127,24 @@ public:
     Widget_Playback_Video *currentWindow() const { return m_pSelected; }
     Widget_Playback_TimeCtrl *timeBar() const { return m_pTimeBar; }
     Widget_Playback_Videos *videos() const { return m_pVideos; }
+
+    // Smart search: one window, one channel, motion looked for in the cells drawn over its
+    // picture (Widget_Playback_smart.cpp).
+    void OnSmartSearch();
+    // Video (0), picture (1) or tag (2) mode; the picture and tag widgets take the wall's place.
+    enum Mode { VideoMode = 0, PictureMode = 1, TagMode = 2 };
+    void setMode(int mode);
+    int mode() const { return m_mode; }
+    BvPlaybackPictureMode *pictureMode() const { return m_pPictures; }
+    BvPlaybackTagList *tagList() const { return m_pTagList; }
+    QRadioButton *modeButton(int mode) const { return m_pModeButtons[mode]; }
+    void searchImagePlayBackbyMonth();
+    // The search with the drawn cells ("smarttoolbtn") or the cells cleared ("ClearToolbtn").
+    void SmartSearchOperation(QObject *sender);
+    bool isSmartSearchMode() const { return m_bSmart; }
+    SSToolButton *smartSearchButton() const { return m_pBtnSmartSearch; }
+    QToolButton *smartToolButton() const { return m_pSmartTool; }
+    SSToolButton *clearToolButton() const { return m_pClearTool; }
     BvCalendar *calendar() const { return m_pCalendar; }
     QComboBox *streamCombo() const { return m_pStream; }
     bvRecordTYpeWidget *recordTypes() const { return m_pRecordTypes; }
@@ -147,7 +171,7 @@ public:
     QList<bvChannelData *> checkedChannels() const;
 
     // Search.
-    bool search(bvChannelData *channel, int window, bool fromSearchButton);
+    bool search(bvChannelData *channel, int window, bool wholePicture);
     void searchRecFilesByMonth(bvChannelData *channel);
     void stopWait();
     // Opens each channel in the next window that does not play: its month, its day, play.
@@ -220,6 +244,8 @@ public slots:
 
 signals:
     void updateSyncSpeed(const QString &text);
+    // A window's smart-search playback started (true) or ended (false); for the status bar.
+    void smartPlayBackSig(bool playing);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -227,6 +253,14 @@ protected:
 private:
     void CreateWidget();
     void CreateConnection();
+    void buildSmartSearch(QWidget *bar, QBoxLayout *row);
+    void buildModes(QBoxLayout *left, QWidget *controlBar);
+    // The search button in picture and tag mode (Widget_Playback_modes.cpp).
+    void searchPicturesOrTags();
+    // The refusal text of a smart search on this channel's device (0: none).
+    int smartRefusal(bvChannelData *channel) const;
+    // "enable_smart_search" and "smart_region" of a day search in smart-search mode.
+    void addSmartFields(QJsonObject &request, bool wholePicture);
     void startWait();
     SearchTag *findTag(void *user);
     void onDayRecord(SearchTag &tag, const QByteArray &text);
@@ -324,4 +358,18 @@ private:
     int m_syncFaster = 6;
     int m_syncSlower = 4;
     int m_speedIcon = 5;
+
+    // Picture and tag modes (Widget_Playback_modes.cpp).
+    int m_mode = VideoMode;
+    BvPlaybackPictureMode *m_pPictures = nullptr;
+    BvPlaybackTagList *m_pTagList = nullptr;
+    QRadioButton *m_pModeButtons[3] = {};
+    QWidget *m_pModeControlBar = nullptr;
+
+    // Smart search (Widget_Playback_smart.cpp).
+    bool m_bSmart = false;
+    int m_layoutBeforeSmart = 0;
+    SSToolButton *m_pBtnSmartSearch = nullptr;
+    QToolButton *m_pSmartTool = nullptr;
+    SSToolButton *m_pClearTool = nullptr;
 };

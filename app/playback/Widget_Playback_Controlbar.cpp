@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPixmap>
 
 namespace {
 
@@ -33,6 +34,21 @@ const BarButtonSpec kBarButtons[Widget_Playback_Controlbar::ButtonCount] = {
 void barSetPicture(SSToolButton *b, const QString &name, int states)
 {
     b->setBorderImage(ResFun::GetPngResUrlByName(name, true, QStringLiteral("svg")), 3, 32, states, 0);
+}
+
+void setOverrideCursor(const QCursor &cursor)
+{
+    // One override at most: the bar changes it rather than stacking another.
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(cursor);
+    else
+        QApplication::setOverrideCursor(cursor);
+}
+
+QCursor barThemeCursor(const char *name)
+{
+    const QPixmap pic(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")));
+    return pic.isNull() ? QCursor(Qt::CrossCursor) : QCursor(pic, pic.width() / 2, pic.height() / 2);
 }
 
 void setArrowCursor()
@@ -119,10 +135,14 @@ void Widget_Playback_Controlbar::updateControlBar(Widget_Playback_Video *w)
 {
     if (!w)
         return;
-    // Zoom and snapshot modes belong to the window's tools; a window in neither shows the arrow.
-    m_buttons[Zoom]->setChecked(false);
-    setArrowCursor();
-    setRecordPicture(false);
+    m_buttons[Zoom]->setChecked(w->isZoomMode());
+    if (w->isZoomMode())
+        setOverrideCursor(barThemeCursor("preview/zoom_mouse_icon"));
+    else if (w->isShotMode())
+        setOverrideCursor(barThemeCursor("preview/Cut_mouse_icon"));
+    else
+        setArrowCursor();
+    setRecordPicture(w->isRecording());
 
     const bool playing = w->isPlaying();
     m_buttons[Zoom]->setEnabled(playing);
@@ -187,24 +207,32 @@ void Widget_Playback_Controlbar::setRecordPicture(bool recording)
     barSetPicture(m_buttons[Record], name, 6);
 }
 
-// Snapshot, clip recording, zoom and tags are the window's tools; until a window offers them a
-// click only makes it the selected window (the tag buttons leave the selection alone).
+// Snapshot, record and zoom select the window first; the tag buttons leave the selection alone.
 void Widget_Playback_Controlbar::onButton(Button b)
 {
-    Widget_Playback_Video *w = m_pCurWnd;
+    const QPointer<Widget_Playback_Video> w = m_pCurWnd;
     if (!w)
         return;
     switch (b) {
     case Capture:
         w->setSelected(true);
+        w->capture();
         break;
     case Record:
         w->setSelected(true);
-        setRecordPicture(false);
+        w->record();
+        setRecordPicture(w->isRecording());
         break;
     case Zoom:
         w->setSelected(true);
-        m_buttons[Zoom]->setChecked(false);
+        w->videoZoom();
+        m_buttons[Zoom]->setChecked(w->isZoomMode());
+        break;
+    case DefaultTag:
+        w->AddTagPlayRecord(true);
+        break;
+    case CustomTag:
+        w->AddTagPlayRecord(false);
         break;
     default:
         break;

@@ -7,6 +7,8 @@
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
+#include "playback/smart/widget_playback_SmartRect.h"
+#include "playback/tools/PlaybackDrawRects.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -18,6 +20,7 @@
 #include "videowindow/Widget_Video.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -110,6 +113,12 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, BvIndexObject *hol
     m_pCtrlBar = new Widget_Playback_Controlbar(nullptr);
     m_pCtrlBar->setCurVideoWidget(this);
     m_pCtrlBar->hideControlbar(true);
+    // The smart-search overlay lies over the surface, hidden until a smart-mode play.
+    m_pSmart = new widget_playback_SmartRect(this);
+    m_pSmart->hide();
+    connect(m_pSmart, &widget_playback_SmartRect::systree, this, [this] { setSelected(true); });
+    connect(m_pSmart, &widget_playback_SmartRect::channelDropped, this,
+            [this](quint64 id) { emit treeNodeDropped(3, id); });
     selected(false);
 }
 
@@ -220,6 +229,7 @@ bool Widget_Playback_Video::play()
     params.user = reinterpret_cast<void *>(quintptr(m_playToken));
     params.json = json.constData();
     params.window = m_pVideo->playWindow();
+    params.drawCallback = &Widget_Playback_Video::drawCallback;
     m_hPlay = dev->startRemotePlay(params);
     if (!m_hPlay) {
         qDebug() << "Widget_Playback_Video::play: refused" << m_index;
@@ -232,6 +242,11 @@ bool Widget_Playback_Video::play()
     m_pVideo->setRender(true);
     m_pBar->ShowPointer(m_index, true, m_syncPlay);
     m_playState = Normal;
+    publishDraw();
+    if (m_bSmart) {
+        moveSmartWidget();
+        emit SmartPlaySig(true);
+    }
     emitSpeedIfSelected();
     return true;
 }
@@ -242,6 +257,15 @@ void Widget_Playback_Video::stop()
         return;
     if (m_bSoundOn)
         closeSound();
+    if (m_bRecording)
+        record();
+    if (m_bZoom) {
+        videoZoom();
+        if (QApplication::overrideCursor())
+            QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    if (m_bShot)
+        videoScreenShot();
     m_bPaused = false;
     m_playState = Stopped;
     m_speed = m_slow = m_fast = 5;
@@ -253,6 +277,7 @@ void Widget_Playback_Video::stop()
     if (m_pPlayDev && m_pChannel)
         PlaybackEnv::logPlaybackOperation(m_pChannel, false);
     m_pClock->stop();
+    PlaybackDrawRegistry::drop(m_playToken);
     m_hPlay = nullptr;
     m_pPlayDev = nullptr;
     m_playToken = 0;
@@ -262,6 +287,8 @@ void Widget_Playback_Video::stop()
         m_pBar->ShowPointer(m_index, false, m_syncPlay);
         m_pBar->SetPointerPos(m_index, 0, 0, 0, m_syncPlay);
     }
+    m_pSmart->hide();
+    emit SmartPlaySig(false);
     emitSpeedIfSelected();
 }
 
@@ -628,13 +655,24 @@ void Widget_Playback_Video::setSelected(bool select)
 
 bool Widget_Playback_Video::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_pVideo && event->type() == QEvent::MouseButtonDblClick)
-        m_pressed = false;
+    if (watched == m_pVideo) {
+        // The tools take the surface's mouse; the event still reaches the surface.
+        if (m_bZoom)
+            zoomMouse(event);
+        else if (m_bShot)
+            shotMouse(event);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            m_pressed = false;
+    }
     return QFrame::eventFilter(watched, event);
 }
 
 void Widget_Playback_Video::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && smartTakesMouse()) {
+        m_pSmart->mousePress(m_pSmart->mapFrom(this, event->pos()));
+        return;
+    }
     setSelected(true);
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
@@ -645,7 +683,16 @@ void Widget_Playback_Video::mousePressEvent(QMouseEvent *event)
 
 void Widget_Playback_Video::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !m_pressed || !m_holder) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
+    if (smartTakesMouse()) {
+        m_pSmart->mouseMove(m_pSmart->mapFrom(this, event->pos()));
+        return;
+    }
+    // No window drag while the mouse draws a tool's rectangle.
+    if (!m_pressed || !m_holder || m_bZoom || m_bShot) {
         event->ignore();
         return;
     }
@@ -661,6 +708,8 @@ void Widget_Playback_Video::mouseMoveEvent(QMouseEvent *event)
 
 void Widget_Playback_Video::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && smartTakesMouse())
+        m_pSmart->mouseRelease();
     m_pressed = false;
     QFrame::mouseReleaseEvent(event);
 }
@@ -668,7 +717,8 @@ void Widget_Playback_Video::mouseReleaseEvent(QMouseEvent *event)
 void Widget_Playback_Video::mouseDoubleClickEvent(QMouseEvent *event)
 {
     m_pressed = false;
-    emit mouseDoubleClickSignal();
+    if (!m_bSmart)
+        emit mouseDoubleClickSignal();
     event->accept();
 }
 
@@ -703,7 +753,7 @@ void Widget_Playback_Video::enterEvent(QEvent *event)
         return;
     m_pCtrlBar->locateControlBar(this);
     const bool hasRecords = m_pBar && m_index >= 0 && m_pBar->getAllRecFilesCount(m_index) > 0;
-    m_pCtrlBar->hideControlbar(!(hasRecords && isPlaying() && m_ctrlBarAllowed));
+    m_pCtrlBar->hideControlbar(!(hasRecords && isPlaying() && !m_bSmart && m_ctrlBarAllowed));
 }
 
 void Widget_Playback_Video::leaveEvent(QEvent *event)

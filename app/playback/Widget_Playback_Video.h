@@ -9,15 +9,20 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QPointer>
+#include <QRect>
 #include <QTime>
 
+#include <functional>
+
 class QLabel;
+class QPixmap;
 class QMimeData;
 class QTimer;
 class Widget_Playback_Controlbar;
 class Widget_Playback_TimeCtrl;
 class Widget_Playback_Video;
 class Widget_Video;
+class widget_playback_SmartRect;
 #include "model/bvChannelData.h"
 class bvGroupData;
 class devBase;
@@ -122,6 +127,51 @@ public:
     static QString reverseTitle(int step);
     static QString reverseOperation(int step);
 
+    // Tools of a playing window (Widget_Playback_Video_tools.cpp, _tags.cpp, _smart.cpp).
+    // A clip of what plays into the manual-record index; an instant snapshot; zoom mode and
+    // snapshot mode, in which the mouse on the surface draws the rectangle.
+    void record();
+    void capture();
+    void videoZoom();
+    void videoScreenShot();
+    bool isRecording() const { return m_bRecording; }
+    bool isZoomMode() const { return m_bZoom; }
+    bool isShotMode() const { return m_bShot; }
+    QString clipPath() const { return m_clipPath; }
+    QString clipPicturePath() const { return m_clipPicture; }
+    QString lastCapturePath() const { return m_lastCapture; }
+    QRect zoomView() const { return m_zoomView; }
+    QRect zoomSelection() const { return m_zoomSel; }
+    QRect shotRect() const { return m_shotRect; }
+    // The device's play time (invalid without a session).
+    QDateTime getCurRemoteTime() const;
+    QDateTime shownPlayTime() const;
+    // A tag at the window's play time: "Tag" at once (quick) or named in the tag dialog.
+    void AddTagPlayRecord(bool quick);
+    // Smart search: the overlay over the surface and its 18 row masks.
+    void setSmartSearchEnable(bool on);
+    bool isSmartSearchMode() const { return m_bSmart; }
+    void moveSmartWidget();
+    void updateSmartWndState();
+    bool isCanOperateSmartSearch();
+    const quint32 *getSmartRegion() const;
+    void updateSmartWndRect(int n);
+    widget_playback_SmartRect *smartOverlay() const { return m_pSmart; }
+
+    // Seams of the tools' dialogs and popups; tests replace them.
+    struct ToolSeams
+    {
+        // The tag dialog: true with the confirmed name.
+        std::function<bool(const QString &channel, const QString &time, QString *name)> tagDialog;
+        // The snapshot preview: true when the user saves it.
+        std::function<bool(const QPixmap &picture)> shotDialog;
+        // The path popup of a saved snapshot (kind 1) or clip (kind 2).
+        std::function<void(const QString &path, int kind)> popup;
+        // Wait before a rectangle snapshot is cut, so that the frame's last picture is shown.
+        int shotDelayMs = 1000;
+    };
+    static ToolSeams &toolSeams();
+
 public slots:
     void setSelected(bool select = true);
     void setSyncPlaySpeed(const QString &text);
@@ -140,6 +190,10 @@ signals:
     void curIndexChanged(int index);
     void openDragDev(bvGroupData *device);
     void SendChangeSmartRecordPos(QTime time, int index);
+    void updateVideoRecord(bool recording);
+    void pauseOrStartPreview(bool resume);
+    void AddTagSig();
+    void SmartPlaySig(bool playing);
     // A device (2) or channel (3) node of the tree, by its ID, was dropped here.
     void treeNodeDropped(int kind, quint64 id);
 
@@ -155,8 +209,19 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool zoomMouse(QEvent *event);
+    bool shotMouse(QEvent *event);
+    void leaveZoom();
+    void leaveShot();
+    void cutShot(QRect rect);
+    void applyViewArea(float l, float t, float r, float b);
+    void publishDraw();
+    static void drawCallback(void *session, void *user);
+    bool smartTakesMouse() const;
     void selected(bool on);
     int sendPlayMode(const QString &operation);
     void onStatus(const QByteArray &text);
@@ -196,4 +261,18 @@ private:
     bool m_ctrlBarAllowed = true;
     bool m_ctrlBarShown = false;
     int m_ctrlBarHeight = 30;
+
+    // Tools.
+    bool m_bRecording = false;
+    QString m_clipPath, m_clipPicture, m_lastCapture;
+    bool m_bZoom = false;
+    bool m_zoomPressed = false;
+    QRect m_zoomSel;
+    QRect m_zoomView;
+    QPoint m_toolPress, m_toolCur;
+    bool m_bShot = false;
+    bool m_shotSelecting = false;
+    QRect m_shotRect;
+    bool m_bSmart = false;
+    widget_playback_SmartRect *m_pSmart = nullptr;
 };

@@ -62,8 +62,13 @@ void Widget_Playback::playOrPause()
 {
     if (m_playState == 0)
         playVideo();
-    else if (m_playState == 1)
+    else if (m_playState == 1) {
+        // Resuming ends a snapshot selection first.
+        for (Widget_Playback_Video *w : qAsConst(m_windows))
+            if (w->isShotMode() && (m_bSync || w == currentWindow()))
+                w->videoScreenShot();
         normalPlayVideo();
+    }
     else
         pauseVideo(QStringLiteral("pause"));
 }
@@ -150,8 +155,12 @@ void Widget_Playback::pauseVideo(const QString &operation)
         if (!w)
             return;
         w->pause(operation);
-        if (w->isPaused())
+        if (w->isPaused()) {
             setPlayOrPauseState(false, 1);
+            // A clip never holds a paused picture.
+            if (w->isRecording())
+                w->record();
+        }
         return;
     }
     devBase *dev = syncDevice();
@@ -160,8 +169,11 @@ void Widget_Playback::pauseVideo(const QString &operation)
     if (dev->setPlayMode(m_hSync, modeJson(operation).constData()) >= 0) {
         m_syncPaused = !m_syncPaused;
         setPlayOrPauseState(false, 1);
-        for (Widget_Playback_Video *w : qAsConst(m_syncMembers))
+        for (Widget_Playback_Video *w : qAsConst(m_syncMembers)) {
             w->setPaused(true);
+            if (w->isRecording())
+                w->record();
+        }
     }
 }
 

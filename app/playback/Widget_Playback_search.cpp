@@ -62,6 +62,10 @@ void Widget_Playback::onCalendarDateChanged()
 {
     if (m_bWaiting)
         return;
+    if (m_mode == PictureMode) {
+        searchImagePlayBackbyMonth();
+        return;
+    }
     m_dayAfterMonth = true;
     searchCalendarRecFilesByMonth();
     // Without a month search to wait for, the day search follows at once; otherwise at its end.
@@ -76,6 +80,10 @@ void Widget_Playback::searchRecFilesByDay()
     // One search at a time: a wait still open keeps its searches.
     if (m_bWaiting)
         return;
+    if (m_mode != VideoMode) {
+        searchPicturesOrTags();
+        return;
+    }
     m_tags.clear();
     m_searchKind = DaySearch;
     m_pBtnSearch->setEnabled(false);
@@ -86,6 +94,10 @@ void Widget_Playback::searchRecFilesByDay()
     const QList<bvChannelData *> channels = checkedChannels();
     if (channels.isEmpty())
         return refuse(1225);
+    if (m_bSmart && channels.size() == 1) {
+        if (const int text = smartRefusal(channels.first()))
+            return refuse(text);
+    }
     if (!m_pCalendar->curMonthHasRecord())
         return refuse(825);
     if (channels.size() > int(m_windows.size()))
@@ -99,6 +111,8 @@ void Widget_Playback::searchRecFilesByDay()
     }
     if (anyPlaying())
         return refuse(826);
+    if (m_bSmart && channels.size() >= 2)
+        return refuse(1381);
     for (Widget_Playback_Video *w : qAsConst(m_windows)) {
         m_pTimeBar->ClearWndRecFile(w->getWndIndex());
         w->showVideoCtrlBar(false);
@@ -110,6 +124,9 @@ void Widget_Playback::searchRecFilesByDay()
     for (bvChannelData *ch : channels) {
         if (!ch)
             continue;
+        // Smart search works in the selected window.
+        if (m_bSmart)
+            m_nextWindow = currentWindow() ? currentWindow()->getWndIndex() : 0;
         if (search(ch, m_nextWindow, true))
             lastWindow = m_nextWindow;
         ++m_nextWindow;
@@ -129,9 +146,8 @@ void Widget_Playback::searchRecFilesByDay()
         m_pBtnSearch->setEnabled(true);
 }
 
-bool Widget_Playback::search(bvChannelData *channel, int index, bool fromSearchButton)
+bool Widget_Playback::search(bvChannelData *channel, int index, bool wholePicture)
 {
-    Q_UNUSED(fromSearchButton);
     DeviceIteminfo *d = channel ? channel->getDevice() : nullptr;
     devBase *dev = d ? d->conn() : nullptr;
     if (!dev)
@@ -161,11 +177,13 @@ bool Widget_Playback::search(bvChannelData *channel, int index, bool fromSearchB
         PlaybackEnv::toast(641);
         return false;
     }
-    const QByteArray json = searchJson(QJsonObject{{"channel", qint64(channel->m_chNo)},
-                                                {"record type", qint64(mask)},
-                                                {"stream type", stream},
-                                                {"begin time", begin},
-                                                {"end time", end}});
+    QJsonObject request{{"channel", qint64(channel->m_chNo)},
+                        {"record type", qint64(mask)},
+                        {"stream type", stream},
+                        {"begin time", begin},
+                        {"end time", end}};
+    addSmartFields(request, wholePicture);
+    const QByteArray json = searchJson(request);
     SearchTag tag;
     tag.token = ++s_searchTokens;
     tag.window = w->getWndIndex();
@@ -329,7 +347,7 @@ void Widget_Playback::onDayRecord(SearchTag &tag, const QByteArray &text)
         return;
     _recfile_info_t seg;
     seg.index = quint32(o.value(QLatin1String("index")).toVariant().toUInt());
-    seg.colour = getRecordFileFillColor(quint64(quint32(r.type)));
+    seg.colour = m_bSmart ? QColor(0, 85, 255) : getRecordFileFillColor(quint64(quint32(r.type)));
     seg.detail = r;
     if (tag.window >= 0 && tag.window < m_pTimeBar->windowCount())
         m_pTimeBar->AddWndRecTime(tag.window, seg, unsigned(r.type));
@@ -584,6 +602,13 @@ void Widget_Playback::searchResponseByDrag(bvChannelData *channel, Widget_Playba
         PlaybackEnv::toast(1299);
         return;
     }
+    if (m_bSmart) {
+        if (const int text = smartRefusal(channel)) {
+            m_pBtnSearch->setEnabled(true);
+            PlaybackEnv::toast(text);
+            return;
+        }
+    }
     // The month's marks first (the wait runs to its end), then this window's day.
     searchRecFilesByMonth(channel);
     if (m_bWaiting)
@@ -595,7 +620,8 @@ void Widget_Playback::searchResponseByDrag(bvChannelData *channel, Widget_Playba
         w->stop();
     m_pTimeBar->ClearWndRecFile(w->getWndIndex());
     w->setChannel(channel);
-    if (search(channel, w->getWndIndex(), false)) {
+    // A freshly dropped channel is searched over the whole picture.
+    if (search(channel, w->getWndIndex(), true)) {
         startWait();
         if (!m_bWaiting && m_pTimeBar->getAllRecFilesCount(w->getWndIndex()) > 0)
             w->play();

@@ -257,6 +257,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void routeSound(devBase *dev);
+    void unrouteSound();
     // The stream to ask for, after the edition, battery, budget and mobile rules; takes a
     // main place when it grants one. atStart: the edition rule runs before the battery rule.
     int chooseStream(int wanted, bool atStart);

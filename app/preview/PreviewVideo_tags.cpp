@@ -7,7 +7,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
-#include "preview/BvTagWidget.h"
+#include "widgets/dialogs/BvTagWidget.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 

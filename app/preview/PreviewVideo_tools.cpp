@@ -2,6 +2,7 @@
 // published to the draw callback as a snapshot; the zoom area goes to the play library as fractions.
 #include "preview/PreviewVideo.h"
 
+#include "alarm/DevMsgDistributor.h"
 #include "base/ResFun.h"
 #include "videowindow/VideoScreen.h"
 #include "sdkwrapper/devBase.h"
@@ -37,12 +38,30 @@ std::function<qint64()> &PreviewVideo::clock()
     return now;
 }
 
+// The audio goes on through the alarm centre's distributor, which may ask for it back.
+void PreviewVideo::routeSound(devBase *dev)
+{
+    DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
+    if (!d) {
+        dev->soundControl(m_hPreview, 1);
+        return;
+    }
+    d->openSound(dev, m_hPreview, 1);
+    connect(d, &DevMsgDistributor::closeSoundRequest, this, &PreviewVideo::closeSoundSwitchVideo, Qt::UniqueConnection);
+}
+
+void PreviewVideo::unrouteSound()
+{
+    if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
+        disconnect(d, &DevMsgDistributor::closeSoundRequest, this, &PreviewVideo::closeSoundSwitchVideo);
+}
+
 void PreviewVideo::openSound()
 {
     devBase *dev = liveDev();
     if (m_bSoundOn || !m_bPlaying || !m_hPreview || !dev)
         return;
-    dev->soundControl(m_hPreview, 1);
+    routeSound(dev);
     m_bSoundOn = true;
     m_bSoundRouted = true;
     qDebug() << "ch:" << m_nChannel << "opensound";
@@ -56,6 +75,7 @@ void PreviewVideo::closeSound()
     dev->soundControl(m_hPreview, 0);
     m_bSoundOn = false;
     m_bSoundRouted = false;
+    unrouteSound();
     qDebug() << "closeSound";
     emit videoStatusChanged();
 }
@@ -83,6 +103,7 @@ void PreviewVideo::closeSoundSwitchVideo()
         return;
     dev->soundControl(m_hPreview, 0);
     m_bSoundRouted = false;
+    unrouteSound();
     emit videoStatusChanged();
 }
 
@@ -91,7 +112,7 @@ void PreviewVideo::openSoundSwitchVideo()
     devBase *dev = liveDev();
     if (!m_bSoundOn || !m_bPlaying || m_bSoundRouted || !dev || !m_hPreview)
         return;
-    dev->soundControl(m_hPreview, 1);
+    routeSound(dev);
     m_bSoundRouted = true;
 }
 

@@ -6,6 +6,7 @@
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
 #include "face/FaceOperateObj.h"
+#include "playback/pictures/BvPicOperateObj.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
 #include "tree/BvEquipmentModel.h"
@@ -57,6 +58,9 @@ void DeviceServicesSetup::install()
     };
     DeviceIteminfo::installNodeHooks();
     s.p2pWatcher = []() -> QObject * { return bvSingleton<bvDoublecheckPross>::getInstance(); };
+    // The picture client exists from start-up: a device's picture reply always has its receiver.
+    Model_ServiceLocator::getPicOperateObj();
+    s.picClient = []() -> QObject * { return static_cast<QObject *>(Model_ServiceLocator::getPicOperateObj()); };
     FaceOperateObj::installDeviceHooks();
 
     // The device objects' own texts and dialogs; faceHttpAnswer, updateAiConfig,

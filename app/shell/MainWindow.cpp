@@ -1,5 +1,8 @@
 #include "shell/MainWindow.h"
 
+#include "alarm/Dialog_Alarm.h"
+#include "alarm/Widget_StatusBar.h"
+#include "alarm/alarm_widget.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/repairRecFile.h"
@@ -122,10 +125,9 @@ void MainWindow::CreateLayout()
     // The alarm bar: a 30 px bar over the alarm list, across the bottom.
     m_alarmDock = new BvDockWidget(this);
     m_alarmDock->setObjectName(QStringLiteral("alarm"));
-    m_alarmBar = new QFrame(m_alarmDock);
-    m_alarmBar->setFixedHeight(30);
-    m_alarmBar->setStyleSheet(QStringLiteral("background: rgb(40, 48, 56);"));
-    m_alarmList = new QWidget(m_alarmDock);
+    m_alarmBar = new Widget_StatusBar(false, true, m_alarmDock);
+    m_alarmBar->setStyleSheet(QStringLiteral("#widget_statusbar { background: rgb(40, 48, 56); }"));
+    m_alarmList = new alarm_widget(m_alarmDock);
     m_alarmDock->setTitleBarWidget(m_alarmBar);
     m_alarmDock->setWidget(m_alarmList);
     m_alarmList->hide();
@@ -137,6 +139,16 @@ void MainWindow::CreateLayout()
     // their bottom rows (the settings page's Save button). An opened alarm list still overlays.
     if (QLayout *own = layout())
         own->setContentsMargins(1, 1, 1, 1 + m_alarmBar->height());
+    connectAlarmBar();
+    // The urgent alarm popup of tree mode, in the bottom-right corner above the dock.
+    if (Model_ServiceLocator::bv_nLoginType == 0 && !Alarmdialog) {
+        Alarmdialog = new Dialog_Alarm(LoadStringFromID(60), this);
+        // It goes with this window; the shared pointer must not outlive it.
+        connect(Alarmdialog, &QObject::destroyed, [] { Alarmdialog = nullptr; });
+        Alarmdialog->hide();
+        setAlarmPos();
+        m_alarmBar->setPopVisiable(true);
+    }
 }
 
 void MainWindow::CreateConnection()

@@ -20,6 +20,8 @@ class BvHomepage;
 class BvCloseFlash;
 class Dialog_Base;
 class QFrame;
+class Widget_StatusBar;
+class alarm_widget;
 class repairRecFile;
 
 class MainWindow : public BvWindBase
@@ -55,7 +57,8 @@ public:
     QByteArray getImage(int kind) const;
     BvHomepage *homePage() const { return m_home; }
     BvDockWidget *alarmDock() const { return m_alarmDock; }
-    QWidget *alarmList() const { return m_alarmList; }
+    QWidget *alarmList() const;
+    Widget_StatusBar *alarmBar() const { return m_alarmBar; }
     static QString pageName(int id);
     bool isLocked() const { return m_locked; }
     bool askBeforeClose() const { return m_askBeforeClose; }
@@ -119,12 +122,13 @@ private:
 
 private:
     void placeAlarmDock(int height);
+    void connectAlarmBar();
     void trace(const char *step);
 
     BvHomepage *m_home = nullptr;
     BvDockWidget *m_alarmDock = nullptr;
-    QFrame *m_alarmBar = nullptr;
-    QWidget *m_alarmList = nullptr;
+    Widget_StatusBar *m_alarmBar = nullptr;
+    alarm_widget *m_alarmList = nullptr;
     repairRecFile *m_repair = nullptr;
     bool m_serviceReady = false;
     bool m_widgetsCreated = false;

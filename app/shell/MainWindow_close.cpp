@@ -2,6 +2,8 @@
 // workers have stopped, the closing screen, and the window status of the live-view pages.
 #include "shell/MainWindow.h"
 
+#include "alarm/DevMsgDistributor.h"
+
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "preview/BvPreview.h"
@@ -72,6 +74,8 @@ void MainWindow::closeWindowRespone()
 {
     m_askBeforeClose = false;
     trace("stop alarm timers");
+    if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
+        d->StopTimer();
     if (Model_ServiceLocator::bv_nLoginType == 1) {
         trace("log out device");
         trace("release databases");

@@ -2,6 +2,10 @@
 // the lock and the hot keys.
 #include "shell/MainWindow.h"
 
+#include "alarm/DevMsgDistributor.h"
+#include "alarm/Widget_StatusBar.h"
+#include "alarm/alarm_tablemodel.h"
+#include "alarm/alarm_widget.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -114,6 +118,8 @@ void MainWindow::btnMaxClicked()
 {
     if (pageStack()->indexOf(m_alarmDock) >= 0)
         return;
+    m_alarmBar->setTabMode(true);
+    m_alarmBar->setButtonVisiable(false);
     m_alarmList->show();
     if (QLayout *l = m_alarmDock->layout())
         l->setContentsMargins(0, 0, 0, 0);
@@ -123,10 +129,49 @@ void MainWindow::btnMaxClicked()
     setAlarmPos();
 }
 
-void MainWindow::btnAlarmClicked() {}
-void MainWindow::btnClearClicked() {}
-void MainWindow::btnAlarmSoundClicked(bool) {}
-void MainWindow::btnAlarmPopupClicked(bool) {}
+QWidget *MainWindow::alarmList() const { return m_alarmList; }
+
+void MainWindow::connectAlarmBar()
+{
+    connect(m_alarmBar, &Widget_StatusBar::AlarmClicked, this, &MainWindow::btnAlarmClicked);
+    connect(m_alarmBar, &Widget_StatusBar::HideClicked, this, &MainWindow::btnHideClicked);
+    connect(m_alarmBar, &Widget_StatusBar::MaxClicked, this, &MainWindow::btnMaxClicked);
+    connect(m_alarmBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
+    connect(m_alarmBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
+    connect(m_alarmBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+    connect(m_alarmBar, &Widget_StatusBar::RestoreClicked, this, [this] { closePage(m_alarmDock); });
+    connect(m_alarmDock, &BvDockWidget::hide, m_alarmBar, &Widget_StatusBar::setAutoHide);
+    connect(this, &MainWindow::HideIoAlarm, m_alarmList, &alarm_widget::SetHideIoAlarm);
+    connect(this, &MainWindow::HidePirAlarm, m_alarmList, &alarm_widget::SetHidePirAlarm);
+    // The alarm tab closed: the panel is docked again, as collapsed or open as the bar says.
+    connect(this, &BvWindBase::widgetRemoved, this, [this](QWidget *page) {
+        if (page != m_alarmDock)
+            return;
+        m_alarmBar->setTabMode(false);
+        m_alarmBar->setButtonVisiable(true);
+        btnHideClicked(m_alarmBar->isHide());
+    });
+}
+
+void MainWindow::btnAlarmClicked() { m_alarmList->setCurrentIndex(0); }
+
+void MainWindow::btnClearClicked()
+{
+    alarm_tablemodel::getATModel()->clearList();
+    m_alarmList->setColumnWidth();
+}
+
+void MainWindow::btnAlarmSoundClicked(bool on)
+{
+    if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
+        d->alarmSoundControl(on);
+}
+
+void MainWindow::btnAlarmPopupClicked(bool on)
+{
+    if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
+        d->alarmPopupControl(on);
+}
 
 bool MainWindow::isCtrBarShow(int top, int x, int h)
 {
@@ -208,7 +253,7 @@ void MainWindow::SwitchFunc(int action)
     case 1: openSubWindow(0, true); break;
     case 2: openSubWindow(1, true); break;
     case 3: openSubWindow(11, true); break;
-    case 4: btnMaxClicked(); break;
+    case 4: m_alarmBar->btnMaxClicked(); break;
     case 5: openSubWindow(8, true); break;
     case 6: {
         BvCurUserRight *right = Model_ServiceLocator::getCurUserRight();
@@ -220,7 +265,7 @@ void MainWindow::SwitchFunc(int action)
     }
     case 7: titleBar()->openlock(); break;
     case 8: titleBar()->switchUser(); break;
-    case 9: btnAlarmSoundClicked(true); break;
+    case 9: m_alarmBar->btnAlarmSoundClicked(); break;
     case 10: {
         openSubWindow(10, true);
         QString name = QStringLiteral("Local_Record");

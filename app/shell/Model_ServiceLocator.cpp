@@ -9,6 +9,7 @@
 #include "shell/BvStyleSheet.h"
 #include "database/DbAnswer.h"
 #include "database/bvChannelAlarm.h"
+#include "shell/AlarmCentreSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/StartupDatabases.h"
 #include "tree/BvDelGroupChannel.h"
@@ -200,6 +201,7 @@ void Model_ServiceLocator::createServices()
     createIcons();
     installNodeEnv();
     DeviceServicesSetup::install();
+    AlarmCentreSetup::install(this);
     if (bv_PicForPreviewDraw.isEmpty())
         loadPictures(bv_PicForPreviewDraw, previewPictureNames());
     if (bv_PicFortarvoDraw.isEmpty())

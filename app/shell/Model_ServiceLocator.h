@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 
+class BvPicOperateObj;
 class BvAppSettings;
 class BvCruisePlans;
 class BvCurUserRight;
@@ -97,6 +98,8 @@ public:
     static int getChFactoryType(const bvChannelData *ch);
     // Digital zoom of the picture: devices of the own protocol and ONVIF.
     static bool isSupportVideoZoom(const bvChannelData *ch);
+    // The stored-picture client of devices without the HTTP API (one per process).
+    static BvPicOperateObj *getPicOperateObj();
     // The Name of the row with this ID in a table of "base"; empty when there is none.
     static QString getNameByID(const QString &table, qint64 id);
 

@@ -6,6 +6,7 @@
 #include "base/XmlLanguage.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "playback/pictures/BvPlaybackPictureMode.h"
 #include "settings/BvAppSettings.h"
 #include "users/BvChannelRightEnv.h"
 
@@ -230,3 +231,5 @@ QString Model_ServiceLocator::getNameByID(const QString &table, qint64 id)
     });
     return name;
 }
+
+BvPicOperateObj *Model_ServiceLocator::getPicOperateObj() { return BvPlaybackPictureMode::picClient(); }

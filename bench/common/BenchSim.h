@@ -42,6 +42,8 @@ public:
         return m_port != 0;
     }
     quint16 port() const { return m_port; }
+    // What the simulator printed up to its listening line (its HTTP port line comes before it).
+    const QByteArray &output() const { return m_out; }
     ~BenchSim()
     {
         m_proc.terminate();

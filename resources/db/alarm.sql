@@ -19,3 +19,37 @@ CREATE TABLE TChannelAlarmConfig (
   IntelligentBit INTEGER
 );
 CREATE INDEX TChannelAlarmConfigPair ON TChannelAlarmConfig (ChannelID, AlarmType);
+-- The alarm log: one row per logged alarm (level 5 channel rows, level 2 device rows).
+CREATE TABLE TAlarmLog (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  UserID INTEGER,
+  GroupID INTEGER,
+  GroupDeviceID INTEGER,
+  GroupChannelID INTEGER,
+  HappenTime TEXT,
+  LogType INTEGER,
+  Content INTEGER,
+  Comment TEXT
+);
+-- Alarm strategies: named strategies, their linkage rows per kind, and channel assignments.
+CREATE TABLE TAlarmConfigStrategy (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Name TEXT
+);
+CREATE TABLE TAlarmConfig (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  StrategyID INTEGER,
+  TriggerCapture INTEGER,
+  TriggerRecord INTEGER,
+  TriggerRecordTime INTEGER,
+  TriggerPopup INTEGER,
+  TriggerPopupTime INTEGER,
+  TriggerSound INTEGER,
+  SoundFilePath TEXT,
+  CapturePicCount INTEGER,
+  AlarmType INTEGER
+);
+CREATE TABLE TChannelAlarmStrategy (
+  ChannelID INTEGER,
+  StrategyID INTEGER
+);

@@ -186,3 +186,45 @@ TEST_F(ChannelAlarmConfigTest, FailedLoadLeavesTheStoreEmpty)
     ASSERT_EQ(load(), false);
     EXPECT_EQ(bvChannelAlarm::size(), 0);
 }
+
+// The save writes the modified rows: a failed update keeps every flag (and the other updates),
+// a row changed again while the job ran keeps its own flag, and an empty save still answers.
+TEST_F(ChannelAlarmConfigTest, SaveWritesModifiedRowsAndClearsOnlyWhatWasWritten)
+{
+    ASSERT_EQ(addDefaults({5, 6}), true);
+    bvChannelAlarm store;
+    QSignalSpy saved(&store, &bvChannelAlarm::saved);
+    QSignalSpy stopped(&store, &bvChannelAlarm::StopWaitreq);
+    store.saveAlarmConfig();
+    ASSERT_TRUE(saved.wait(10000));
+    EXPECT_EQ(saved.last().first().toBool(), true) << "nothing modified is a success";
+    EXPECT_EQ(stopped.count(), 1);
+
+    BvChannelAlarmConfig *motion5 = bvChannelAlarm::find(5, ALARM_MOTION);
+    BvChannelAlarmConfig *intel6 = bvChannelAlarm::find(6, ALARM_INTELLIGENT);
+    ASSERT_TRUE(motion5 && intel6);
+    motion5->m_triggerCapture = true;
+    motion5->m_modified = 1;
+    intel6->m_triggerSound = true;
+    intel6->m_intelligentBit = BvChannelAlarmConfig::kAllIntelligentBits;
+    intel6->m_modified = 1;
+    ASSERT_EQ(alarm("CREATE TRIGGER refuse6 BEFORE UPDATE ON TChannelAlarmConfig WHEN NEW.ChannelID = 6 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              QString());
+    store.saveAlarmConfig();
+    ASSERT_TRUE(saved.wait(10000));
+    EXPECT_EQ(saved.last().first().toBool(), false);
+    EXPECT_EQ(motion5->m_modified, 1);
+    EXPECT_EQ(intel6->m_modified, 1);
+    EXPECT_EQ(tableRows(5).first(), QStringLiteral("0:1,0,0,0,0")) << "the update that worked is kept";
+
+    ASSERT_EQ(alarm("DROP TRIGGER refuse6"), QString());
+    store.saveAlarmConfig();
+    motion5->m_triggerRecord = true;  // changed again before the answer
+    ASSERT_TRUE(saved.wait(10000));
+    EXPECT_EQ(saved.last().first().toBool(), true);
+    EXPECT_EQ(intel6->m_modified, 0);
+    EXPECT_EQ(motion5->m_modified, 1) << "what it holds now was not written";
+    EXPECT_EQ(tableRows(6).at(4), QStringLiteral("4:0,0,0,1,4095"));
+    EXPECT_EQ(stopped.count(), 3);
+}

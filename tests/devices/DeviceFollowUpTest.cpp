@@ -184,7 +184,8 @@ TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)
     }
 }
 
-TEST_F(DeviceObjectTest, DiskAlarmWithoutDetailStartsADeviceAlarmOfCodeThree)
+// Sent as the disk alarm code 213: the alarm centre knows no code 3, and would drop it.
+TEST_F(DeviceObjectTest, DiskAlarmWithoutDetailStartsADeviceDiskAlarm)
 {
     DevSim sim;
     DeviceIteminfo *d = loggedIn(sim, {});
@@ -196,7 +197,7 @@ TEST_F(DeviceObjectTest, DiskAlarmWithoutDetailStartsADeviceAlarmOfCodeThree)
     EXPECT_EQ(alarms, (QList<QPair<int, int>>()));
     QDevDataEvent bad(1044, "BvSDKAlarmStatus", R"([{"hdd":2},{"hdd":0}])", nullptr);
     QCoreApplication::sendEvent(d, &bad);
-    EXPECT_EQ(alarms, (QList<QPair<int, int>>{{3, 1}}));
+    EXPECT_EQ(alarms, (QList<QPair<int, int>>{{213, 1}}));
 }
 
 TEST_F(DeviceObjectTest, LoginRangeBlockSetsThePasswordRulesAndTheHttpSession)

@@ -1,3 +1,4 @@
+#include "alarm/Widget_StatusBar.h"
 #include "shell/BvDockWidget.h"
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
@@ -239,4 +240,47 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
                                   "show closing screen", "log out devices", "release databases",
                                   "close windows"};
     EXPECT_EQ(steps, expected);
+}
+
+// The alarm bar drives the dock: 30 px collapsed, 230 px open; maximise puts the panel into a
+// tab and restore docks it again as it was; the hot keys go through the bar, so a smart search
+// refuses the maximise there too.
+TEST_F(MainWindowPages, AlarmBarOpensCollapsesAndMaximisesTheAlarmDock)
+{
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+    auto *dock = window->findChild<BvDockWidget *>(QStringLiteral("alarm"));
+    Widget_StatusBar *bar = window->alarmBar();
+    ASSERT_TRUE(dock && bar);
+    EXPECT_EQ(dock->height(), 30);
+    EXPECT_TRUE(bar->isHide());
+    bar->btnAlarmClicked();
+    EXPECT_EQ(dock->height(), 230);
+    EXPECT_FALSE(window->alarmList()->isHidden());
+    EXPECT_EQ(dock->geometry().bottom(), window->height() - 1);
+    bar->btnHideClicked();
+    EXPECT_EQ(dock->height(), 30);
+
+    bar->smartPalyBackResp(true);
+    const int tabs = window->titleBar()->count();
+    window->SwitchFunc(4);
+    EXPECT_EQ(window->titleBar()->count(), tabs) << "refused during a smart search";
+    bar->smartPalyBackResp(false);
+    window->SwitchFunc(4);
+    EXPECT_EQ(window->titleBar()->count(), tabs + 1);
+    EXPECT_TRUE(bar->isTabMode());
+    bar->btnAlarmClicked();
+    EXPECT_TRUE(bar->isHide()) << "in the tab the alarm button only shows the alarm page";
+    emit bar->RestoreClicked();
+    QApplication::processEvents();
+    EXPECT_EQ(window->titleBar()->count(), tabs);
+    EXPECT_FALSE(bar->isTabMode());
+    EXPECT_EQ(dock->height(), 30) << "docked again as the bar says: collapsed";
+
+    const bool sound = bar->isSoundOn();
+    window->SwitchFunc(9);
+    EXPECT_EQ(bar->isSoundOn(), !sound);
+    window->SwitchFunc(9);
+    EXPECT_EQ(bar->isSoundOn(), sound);
 }

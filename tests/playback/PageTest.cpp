@@ -148,16 +148,19 @@ TEST_F(PlaybackPageTest, TheMenuOfAnEmptyWindowOffersOnlyFullScreen)
     QMenu menu;
     page->fillContextMenu(menu);
     const QList<QAction *> a = menu.actions();
-    ASSERT_EQ(a.size(), 3);
-    EXPECT_FALSE(a[0]->isEnabled());
-    EXPECT_FALSE(a[1]->isEnabled());
-    EXPECT_TRUE(a[2]->isEnabled());
-    EXPECT_EQ(a[2]->text(), LoadStringFromID(99));
+    // Play, stop, snapshot, local record, a separator and full screen.
+    ASSERT_EQ(a.size(), 6);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(a[i]->isEnabled()) << i;
+    EXPECT_EQ(a[3]->text(), LoadStringFromID(263));
+    EXPECT_TRUE(a[4]->isSeparator());
+    EXPECT_TRUE(a[5]->isEnabled());
+    EXPECT_EQ(a[5]->text(), LoadStringFromID(99));
     page->FullScreen();
     QMenu again;
     page->fillContextMenu(again);
-    EXPECT_EQ(again.actions()[2]->text(), LoadStringFromID(205));
-    again.actions()[2]->trigger();
+    EXPECT_EQ(again.actions()[5]->text(), LoadStringFromID(205));
+    again.actions()[5]->trigger();
     EXPECT_FALSE(page->videos()->isFullScreenMode());
 }
 

@@ -340,10 +340,13 @@ TEST_F(PlaybackSimTest, PlayPauseSpeedsReverseAndSeekByAClick)
             QMenu menu;
             page->fillContextMenu(menu);
             const QList<QAction *> a = menu.actions();
-            ASSERT_EQ(a.size(), 3);
+            ASSERT_EQ(a.size(), 6);
             EXPECT_FALSE(a[0]->isEnabled());
             EXPECT_TRUE(a[1]->isEnabled());
-            EXPECT_TRUE(a[2]->isEnabled());
+            // Snapshot and local record follow the user's rights on the channel.
+            EXPECT_EQ(a[2]->isEnabled(), PlaybackEnv::mayCapture(w->getChannel()));
+            EXPECT_EQ(a[3]->isEnabled(), PlaybackEnv::mayRecord(w->getChannel()));
+            EXPECT_TRUE(a[5]->isEnabled());
         }
         page->stopVideo();
         EXPECT_FALSE(w->isPlaying());

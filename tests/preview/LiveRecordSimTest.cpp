@@ -7,6 +7,7 @@
 #include "LiveSimFixture.h"
 #include "WebDeviceSim.h"
 
+#include "alarm/DevMsgDistributor.h"
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 
@@ -145,6 +146,32 @@ TEST_F(LiveRecordSimTest, SnapshotIsARealPictureInTheCaptureFolder)
     EXPECT_TRUE(toasts.isEmpty());
     ASSERT_EQ(popups.size(), 1);
     EXPECT_EQ(popups.first(), qMakePair(path, true));
+}
+
+// The window's audio goes through the alarm centre's distributor, which can ask for it back:
+// the window gives up the routing and keeps the user's choice, and takes it again later.
+TEST_F(LiveRecordSimTest, SoundIsRoutedThroughTheDistributorThatCanAskForItBack)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    PreviewVideo *w = play();
+    ASSERT_TRUE(w->hasSession());
+    DevMsgDistributor dist;
+    DevMsgDistributor::setServiceInstance(&dist);
+    w->openSound();
+    EXPECT_TRUE(w->isSoundOn() && w->isSoundRouted());
+    dist.closeSound();
+    EXPECT_TRUE(w->isSoundOn()) << "the user's choice stays";
+    EXPECT_FALSE(w->isSoundRouted());
+    w->openSoundSwitchVideo();
+    EXPECT_TRUE(w->isSoundRouted());
+    w->closeSound();
+    EXPECT_FALSE(w->isSoundOn() || w->isSoundRouted());
+    w->openSoundSwitchVideo();  // the sound is off: nothing to route
+    dist.closeSound();
+    EXPECT_FALSE(w->isSoundRouted());
+    DevMsgDistributor::setServiceInstance(nullptr);
 }
 
 TEST_F(LiveRecordSimTest, RecordingIsAFileFfprobeReadsWithItsRowStamped)

@@ -13,7 +13,7 @@
 #include "model/bvTreeKinds.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
-#include "preview/BvTagWidget.h"
+#include "widgets/dialogs/BvTagWidget.h"
 #include "preview/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/BvWidgetAction.h"

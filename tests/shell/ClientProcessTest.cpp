@@ -156,23 +156,14 @@ TEST_F(ClientProcess, SocketFileOfAKilledRunIsCleared)
 const QMap<QString, QString> &deliberateEmpties()
 {
     static const QMap<QString, QString> empties = {
-        // The alarm centre and the alarm window: device alarms stop here until they land.
-        {"bvNodeEnv.distributeAlarm", "the alarm centre (channel alarms of the tree's channels)"},
-        {"DeviceObjectServices.distributeAlarm", "the alarm centre (channel and device alarms)"},
-        {"DeviceObjectServices.insertJsonAlarmData", "the alarm centre (alarm-log entries)"},
-        {"DeviceObjectServices.distributeHDDAlarm", "the alarm centre (disk alarms of single-device login)"},
-        {"DeviceObjectServices.updatePreviewDrawPic", "the alarm centre (a live window's alarm picture)"},
+        // The alarm centre: the alarm-recording download, and the switch alarm reports.
         {"DeviceObjectServices.stopAlarmRecordForLogout", "the alarm centre (alarm-recording downloads)"},
-        {"DeviceObjectServices.urgentAlarm", "the alarm window (urgent rows)"},
-        {"DeviceObjectServices.videoLossRsp", "the alarm centre and live view (video loss)"},
-        {"DeviceObjectPorts.addHddAlarm", "the alarm window (urgent disk entries and their sound)"},
         {"DeviceObjectServices.switchAlarmEvent", "the PoE switch pages (switch alarm reports)"},
         {"BvPreview::Services.manualAlarmPanel", "the alarm output page (manual alarm outputs)"},
         // Face, AI and vehicles.
         {"DeviceObjectServices.getFaceGroupInfo", "the face pages (face groups)"},
         {"DeviceObjectServices.sharedFaceClient", "the face pages (the shared face client)"},
         {"DeviceObjectServices.makeFaceClient", "the face pages (a device's face client)"},
-        {"DeviceObjectServices.picClient", "the picture playback page (its picture client)"},
         {"DeviceObjectServices.faceFunctionOn", "the face pages (the settings' face switch; on while empty)"},
         {"DeviceObjectPorts.faceHttpAnswer", "the face pages (their HTTP answers)"},
         {"DeviceObjectPorts.updateAiConfig", "the AI configuration page (its device lists)"},

@@ -197,7 +197,13 @@ async def on_search(conn, main, sub, seq, body):
             return
         size = ITEM_NEW if main == 112 else ITEM_OLD
         recs = [r for r in recordings_between(o, word0, start, end) if _type_matches(rtype, r.rtype)]
-        event("record-day", ch=word0, count=len(recs), item=size)
+        # A smart search (byte 57, the 18 row masks from byte 64) finds motion records only.
+        smart = len(body) >= 136 and body[57] != 0
+        region = struct.unpack_from("<18I", body, 64) if smart else ()
+        if smart:
+            recs = [r for r in recs if r.rtype & 2]
+        event("record-day", ch=word0, count=len(recs), item=size, smart=int(smart),
+              region=",".join("%x" % m for m in region) or "-")
         await conn.answer(0, main, sub, seq, b"".join(_item(r, size) for r in recs))
         return
     await conn.answer(1, main, sub, seq)

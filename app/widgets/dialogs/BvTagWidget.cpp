@@ -1,4 +1,4 @@
-#include "preview/BvTagWidget.h"
+#include "widgets/dialogs/BvTagWidget.h"
 
 #include "base/XmlLanguage.h"
 #include "widgets/messages/Model_MsgHelper.h"

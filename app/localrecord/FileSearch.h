@@ -15,6 +15,8 @@ public:
     enum FileType {
         MainViewCapture = 2,
         MainViewRecord = 5,
+        PlaybackCapture = 8,
+        PlaybackRecord = 17,
     };
 
     // Full path of a new snapshot or recording, or an empty text when its folder cannot be made.

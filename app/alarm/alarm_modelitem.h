@@ -1,0 +1,60 @@
+#pragma once
+// One entry of the alarm list: one alarm start or end of one channel (disk alarms and JSON
+// reports of a device are listed on its channel numbered 0), with the texts the list shows, the
+// files its actions produced and its alarm-log insert. Every entry has an ID of its own; queues,
+// threads and late answers refer to an entry by it, never by address.
+#include "alarm/AlarmCache.h"
+#include "database/bvSqlStatement.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class DeviceIteminfo;
+class QStandardItem;
+class bvChannelData;
+
+class alarm_modelitem : public QObject
+{
+    Q_OBJECT
+public:
+    // The data role of the time cell that carries the entry's ID.
+    static constexpr int kIdRole = Qt::UserRole + 1;
+
+    alarm_modelitem(DeviceIteminfo *dev, const AlarmCache &cache, quint64 channelId, QObject *parent = nullptr);
+
+    void setAlarmInfo(DeviceIteminfo *dev, const AlarmCache &cache, quint64 channelId);
+    // The table row's cells (six; four in single-device login).
+    QList<QStandardItem *> toRowItems() const;
+    // The kind as the filter and the linkage see it: every intelligent kind is 4.
+    int alarmType() const { return coarseKind(type); }
+    static int coarseKind(int kind);
+    // The kind text of the list's third column.
+    static QString kindText(int kind);
+
+    // The channel with that key (database ID; number in single-device login), or null.
+    static bvChannelData *getChannel(quint64 channelKey);
+    // The device's channels with that number, custom-group copies excluded.
+    static QList<bvChannelData *> getChannel(DeviceIteminfo *dev, quint64 channelNo);
+
+    // A linked action reports its file.
+    void setCaptureResult(const QString &path);
+    void SetUpdataReordStatus(const QString &path, bool ok);
+
+    quint64 id = 0;
+    QString devName;
+    QString chName;
+    bvChannelData *pChannel = nullptr;
+    QDateTime alarmTime;
+    ALARM_TYPE type = ALARM_MOTION;
+    QString description;
+    bool valid = true;
+    qint32 isStart = 0;
+    QString capturePath;
+    QString recordPath;
+    bvSqlStatement logSql;
+    bool captureDone = false;
+    bool recordFlag = false;
+    bool recordLinked = false;
+};

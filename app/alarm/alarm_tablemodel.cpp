@@ -1,0 +1,476 @@
+#include "alarm/alarm_tablemodel.h"
+
+#include "alarm/AlarmCentreHooks.h"
+#include "alarm/alarm_modelitem.h"
+#include "base/XmlLanguage.h"
+#include "database/BvAlarmLogTable.h"
+#include "database/bvChannelAlarm.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+alarm_tablemodel *alarm_tablemodel::s_instance = nullptr;
+
+namespace {
+
+// The sub-kind bit of an intelligent kind in the linkage row's IntelligentBit; -1 for none.
+int intelligentBit(int kind)
+{
+    switch (kind) {
+    case 4: case 5: return 0;
+    case 6: return 1;
+    case 7: return 2;
+    case 10: return 3;
+    case 11: return 4;
+    case 12: return 5;
+    case 14: return 6;
+    case 19: return 7;
+    case 20: return 8;
+    case 21: return 9;
+    case 22: return 10;
+    case 18: return 11;
+    default: return -1;
+    }
+}
+
+DateTime toDateTime(const QDateTime &t)
+{
+    DateTime d;
+    d.year = uint16_t(t.date().year());
+    d.month = uint8_t(t.date().month());
+    d.day = uint8_t(t.date().day());
+    d.hour = uint8_t(t.time().hour());
+    d.minute = uint8_t(t.time().minute());
+    d.second = uint8_t(t.time().second());
+    return d;
+}
+
+// Kinds that no filter box stands for: shown whatever the boxes say.
+const ALARM_TYPE kAlwaysShown[] = {ALARM_DISK, ALARM_CH_MODE, ALARM_JSON_REPORT, ALARM_AD};
+
+}  // namespace
+
+alarm_tablemodel *alarm_tablemodel::getATModel()
+{
+    if (!s_instance)
+        new alarm_tablemodel(nullptr);  // becomes s_instance; lives to the end of the process
+    return s_instance;
+}
+
+bool alarm_tablemodel::exists() { return s_instance != nullptr; }
+
+alarm_tablemodel::alarm_tablemodel(QObject *parent) : QObject(parent), m_model(new QStandardItemModel(this))
+{
+    if (!s_instance)
+        s_instance = this;
+    m_filter = {ALARM_MOTION, ALARM_IO,      ALARM_VIDEO_LOSS, ALARM_INTELLIGENT, ALARM_VT,
+                ALARM_DISK,   ALARM_PID,     ALARM_CH_MODE,    ALARM_SD,          ALARM_PIR,
+                ALARM_JSON_REPORT, ALARM_PERSON, ALARM_AD};
+    m_sweepTimer.setInterval(kSweepMs);
+    connect(&m_sweepTimer, &QTimer::timeout, this, &alarm_tablemodel::sweep);
+    m_sweepTimer.start();
+    m_soundTimer.setInterval(1000);
+    connect(&m_soundTimer, &QTimer::timeout, this, &alarm_tablemodel::pollSound);
+    refresh();
+}
+
+alarm_tablemodel::~alarm_tablemodel()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+quint64 alarm_tablemodel::channelKey(const bvChannelData *ch) const
+{
+    return AlarmCentreHooks::singleDeviceLogin() ? ch->m_chNo : ch->m_id;
+}
+
+bool alarm_tablemodel::shown(const alarm_modelitem &e) const
+{
+    return m_filter.contains(ALARM_TYPE(e.alarmType()));
+}
+
+int alarm_tablemodel::rowOf(quint64 entryId) const
+{
+    for (int r = m_model->rowCount() - 1; r >= 0; --r) {
+        const QStandardItem *item = m_model->item(r, 0);
+        if (item && item->data(alarm_modelitem::kIdRole).toULongLong() == entryId)
+            return r;
+    }
+    return -1;
+}
+
+const alarm_modelitem *alarm_tablemodel::entry(quint64 id) const
+{
+    for (const auto &e : m_entries)
+        if (e->id == id)
+            return e.get();
+    return nullptr;
+}
+
+int alarm_tablemodel::countOfKind(int kind) const
+{
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [kind](const auto &e) { return e->type == kind; }));
+}
+
+const alarm_modelitem *alarm_tablemodel::entryAtRow(int row) const
+{
+    const QStandardItem *item = m_model->item(row, 0);
+    return item ? entry(item->data(alarm_modelitem::kIdRole).toULongLong()) : nullptr;
+}
+
+void alarm_tablemodel::dropOldest()
+{
+    if (m_entries.empty())
+        return;
+    const alarm_modelitem &oldest = *m_entries.front();
+    if (m_batch) {
+        // Rows are newest first, so the oldest entries with a row own the bottom rows.
+        if (!m_pending.remove(oldest.id) && shown(oldest) && m_dropRows < m_model->rowCount())
+            ++m_dropRows;
+    } else {
+        const int row = rowOf(oldest.id);
+        if (row >= 0)
+            m_model->removeRow(row);
+    }
+    m_entries.pop_front();
+}
+
+void alarm_tablemodel::appendEntry(std::unique_ptr<alarm_modelitem> e)
+{
+    ++m_added;
+    while (int(m_entries.size()) >= kMaxEntries)
+        dropOldest();
+    const bool show = shown(*e);
+    if (m_batch) {
+        if (show)
+            m_pending.insert(e->id);
+        m_entries.push_back(std::move(e));
+        return;
+    }
+    const QList<QStandardItem *> cells = show ? e->toRowItems() : QList<QStandardItem *>();
+    m_entries.push_back(std::move(e));
+    if (show)
+        m_model->insertRow(0, cells);
+}
+
+void alarm_tablemodel::beginBatch()
+{
+    m_batch = true;
+}
+
+void alarm_tablemodel::endBatch()
+{
+    if (!m_batch)
+        return;
+    m_batch = false;
+    if (m_dropRows > 0)
+        m_model->removeRows(m_model->rowCount() - m_dropRows, m_dropRows);
+    m_dropRows = 0;
+    if (m_pending.isEmpty())
+        return;
+    // The batch's entries are the newest, in arrival order at the end of the list.
+    QList<const alarm_modelitem *> rows;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend() && rows.size() < m_pending.size(); ++it)
+        if (m_pending.contains((*it)->id))
+            rows.append(it->get());
+    m_pending.clear();
+    m_model->insertRows(0, rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        const QList<QStandardItem *> cells = rows[r]->toRowItems();
+        for (int c = 0; c < cells.size(); ++c)
+            m_model->setItem(r, c, cells[c]);
+    }
+}
+
+void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, const AlarmCache &cache, bvSqlStatement &sql)
+{
+    const QList<bvChannelData *> channels = alarm_modelitem::getChannel(realDev, cache.channel);
+    for (bvChannelData *ch : channels) {
+        auto e = std::make_unique<alarm_modelitem>(realDev, cache, channelKey(ch));
+        if (!e->valid)
+            continue;
+        const Key key{channelKey(ch), int(e->type)};
+        const auto it = m_active.find(key);
+        QDateTime startTime;
+        if (e->isStart == 1) {
+            // A repeated start skips only this channel; the alarm's other channels go on.
+            if (it != m_active.end())
+                continue;
+            m_active[key] = {AlarmCentreHooks::now(), e->alarmTime, quint64(realDev ? realDev->ID : 0)};
+        } else {
+            if (it == m_active.end())
+                continue;  // an end without a known start is not listed
+            startTime = it->second.alarmTime;
+            m_active.erase(it);
+        }
+        sql = e->logSql;
+        runLinkage(*e, ch, startTime);
+        alarm_modelitem *raw = e.get();
+        appendEntry(std::move(e));
+        emit sendAlarmInfoForEmap(raw);
+    }
+}
+
+void alarm_tablemodel::runLinkage(alarm_modelitem &e, bvChannelData *ch, const QDateTime &)
+{
+    if (AlarmCentreHooks::singleDeviceLogin()) {
+        emitAlarmSound(&e, e.isStart == 1);
+        return;
+    }
+    const int coarse = e.alarmType();
+    const BvChannelAlarmConfig *cfg = nullptr;
+    switch (coarse) {
+    case ALARM_MOTION: case ALARM_IO: case ALARM_VIDEO_LOSS: case ALARM_PIR: case ALARM_OFFLINE:
+        cfg = bvChannelAlarm::find(ch->m_id, coarse);
+        break;
+    case ALARM_INTELLIGENT: {
+        const BvChannelAlarmConfig *row = bvChannelAlarm::find(ch->m_id, ALARM_INTELLIGENT);
+        const int bit = intelligentBit(e.type);
+        if (row && bit >= 0 && (row->m_intelligentBit & (1 << bit)))
+            cfg = row;
+        break;
+    }
+    default: break;
+    }
+    if (!cfg || !cfg->m_triggerSound)
+        return;
+    emitAlarmSound(&e, e.isStart == 1);
+}
+
+void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo *dev, const AlarmCache &cache)
+{
+    for (bvChannelData *ch : alarm_modelitem::getChannel(dev, cache.channel)) {
+        auto e = std::make_unique<alarm_modelitem>(dev, cache, channelKey(ch));
+        if (e->valid)
+            appendEntry(std::move(e));
+    }
+}
+
+void alarm_tablemodel::setShowAlarmType(const QVector<ALARM_TYPE> &types)
+{
+    m_filter = types;
+    for (ALARM_TYPE t : kAlwaysShown)
+        if (!m_filter.contains(t))
+            m_filter.append(t);
+    refresh();
+}
+
+void alarm_tablemodel::setHeaders()
+{
+    const int ids[] = {11, 10, 12, 108, 2, 6};
+    const int columns = AlarmCentreHooks::singleDeviceLogin() ? 4 : 6;
+    m_model->setColumnCount(columns);
+    for (int c = 0; c < columns; ++c) {
+        auto *h = new QStandardItem(LoadStringFromID(ids[c]));
+        h->setTextAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        m_model->setHorizontalHeaderItem(c, h);
+    }
+}
+
+void alarm_tablemodel::refresh()
+{
+    m_pending.clear();  // the rebuild below shows every entry of the filter
+    m_dropRows = 0;
+    m_model->clear();
+    setHeaders();
+    for (const auto &e : m_entries)
+        if (shown(*e))
+            m_model->insertRow(0, e->toRowItems());
+}
+
+void alarm_tablemodel::RefreshTable()
+{
+    refresh();
+    emit SetTableColumnWidth();
+}
+
+void alarm_tablemodel::clearList()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    m_entries.clear();
+    refresh();
+    emit clearAllAlarmForEmap();
+}
+
+void alarm_tablemodel::processDelRealDev(DeviceIteminfo *dev, bool modify)
+{
+    if (!dev)
+        return;
+    const quint64 devId = quint64(dev->ID);
+    for (const auto &e : m_entries)
+        if (e->pChannel && e->pChannel->m_deviceID == devId)
+            e->pChannel = nullptr;
+    QSet<quint64> keys;
+    for (auto it = m_active.begin(); it != m_active.end();) {
+        if (it->second.deviceId == devId) {
+            keys.insert(it->first.first);
+            it = modify ? std::next(it) : m_active.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_current && keys.contains(m_current->channel))
+        m_current.reset();
+    for (int i = m_sounds.size() - 1; i >= 0; --i)
+        if (keys.contains(m_sounds[i].channel))
+            m_sounds.removeAt(i);
+    if (!m_current)
+        setnextSound();
+}
+
+void alarm_tablemodel::processDelGroupChannel(bvChannelData *ch)
+{
+    if (!ch)
+        return;
+    for (const auto &e : m_entries)
+        if (e->pChannel == ch)
+            e->pChannel = nullptr;
+    const quint64 key = channelKey(ch);
+    for (auto it = m_active.begin(); it != m_active.end();)
+        it = it->first.first == key ? m_active.erase(it) : std::next(it);
+}
+
+void alarm_tablemodel::sweep()
+{
+    const QDateTime now = AlarmCentreHooks::now();
+    QVector<bvSqlStatement> batch;
+    const std::map<Key, Active> copy = m_active;
+    const bool outer = m_batch;
+    beginBatch();
+    for (const auto &kv : copy) {
+        if (kv.second.received.secsTo(now) < kStaleSeconds)
+            continue;
+        bvChannelData *ch = alarm_modelitem::getChannel(kv.first.first);
+        DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
+        if (!ch || !dev)
+            continue;  // stays active until its channel is found or deleted
+        AlarmCache end;
+        end.alarmType = ALARM_TYPE(kv.first.second);
+        end.channel = ch->m_chNo;
+        end.status = 0;
+        end.time = toDateTime(now);
+        bvSqlStatement sql;
+        addAlarm(dev, end, sql);
+        if (!sql.sql.isEmpty())
+            batch.append(sql);
+    }
+    if (!outer)
+        endBatch();
+    if (!batch.isEmpty() && !AlarmCentreHooks::singleDeviceLogin())
+        BvAlarmLogTable::addAlarmLog(batch);
+}
+
+void alarm_tablemodel::updateRow(quint64 entryId)
+{
+    const alarm_modelitem *e = entry(entryId);
+    const int row = rowOf(entryId);
+    if (!e || row < 0)
+        return;
+    const QList<QStandardItem *> cells = e->toRowItems();
+    for (int c = 0; c < cells.size(); ++c)
+        m_model->setItem(row, c, cells[c]);
+    emit SetTableColumnWidth();
+}
+
+void alarm_tablemodel::setCaptureResult(quint64 entryId, const QString &path)
+{
+    for (const auto &e : m_entries)
+        if (e->id == entryId) {
+            e->setCaptureResult(path);
+            updateRow(entryId);
+            return;
+        }
+}
+
+void alarm_tablemodel::setRecordResult(quint64 entryId, const QString &path, bool ok)
+{
+    for (const auto &e : m_entries)
+        if (e->id == entryId) {
+            e->SetUpdataReordStatus(path, ok);
+            updateRow(entryId);
+            return;
+        }
+}
+
+// ---- sound ----------------------------------------------------------------------------------
+
+QString alarm_tablemodel::soundKey(int kind)
+{
+    switch (kind) {
+    case ALARM_MOTION: return QStringLiteral("sound/motiondetection");
+    case ALARM_IO: return QStringLiteral("sound/alarminput");
+    case ALARM_VIDEO_LOSS: return QStringLiteral("sound/videoexception");
+    case ALARM_PID: return QStringLiteral("sound/pidexception");
+    case ALARM_LCD: return QStringLiteral("sound/lcdexception");
+    case ALARM_SOD: return QStringLiteral("sound/sodexception");
+    case ALARM_PIR: return QStringLiteral("sound/pirexception");
+    case ALARM_PD: return QStringLiteral("sound/pdexception");
+    case ALARM_FD: return QStringLiteral("sound/fdexception");
+    case ALARM_CC: return QStringLiteral("sound/ccexception");
+    case ALARM_SD: return QStringLiteral("sound/sdexception");
+    case ALARM_PERSON: return QStringLiteral("sound/persondetection");
+    case ALARM_OFFLINE: return QStringLiteral("sound/offlineexception");
+    case ALARM_PVD: return QStringLiteral("sound/pvdexception");
+    case ALARM_CD: return QStringLiteral("sound/cdexception");
+    case ALARM_QD: return QStringLiteral("sound/qdexception");
+    case ALARM_LPD: return QStringLiteral("sound/lpdexception");
+    case ALARM_RSD: return QStringLiteral("sound/rsdexception");
+    case ALARM_AD: return QStringLiteral("sound/adexception");
+    default: return QStringLiteral("sound/motiondetection");
+    }
+}
+
+void alarm_tablemodel::emitAlarmSound(const alarm_modelitem *e, bool on)
+{
+    if (!e || !e->pChannel)
+        return;
+    const quint64 channel = channelKey(e->pChannel);
+    const int kind = e->type;
+    if (!on) {
+        if (m_current && m_current->kind == kind && m_current->channel == channel) {
+            m_current.reset();  // a sound already playing is not cut off: the player keeps it
+            setnextSound();
+            return;
+        }
+        for (int i = 0; i < m_sounds.size(); ++i)
+            if (m_sounds[i].kind == kind && m_sounds[i].channel == channel) {
+                m_sounds.removeAt(i);
+                break;
+            }
+        return;
+    }
+    if (m_sounds.size() >= kMaxSounds)
+        m_sounds.removeFirst();
+    const AlarmCentreHooks &h = AlarmCentreHooks::get();
+    Sound s;
+    s.kind = kind;
+    s.channel = channel;
+    s.file = h.soundFile ? h.soundFile(soundKey(kind)) : QString();
+    m_sounds.append(s);
+    if (!m_current)
+        setnextSound();
+}
+
+void alarm_tablemodel::setnextSound()
+{
+    if (m_sounds.isEmpty())
+        return;
+    m_current = std::make_unique<Sound>(m_sounds.takeFirst());
+    const AlarmCentreHooks &h = AlarmCentreHooks::get();
+    if (h.playSound && h.soundSetting && h.soundSetting())
+        m_current->done = h.playSound(m_current->file);
+    if (!m_soundTimer.isActive())
+        m_soundTimer.start();
+}
+
+void alarm_tablemodel::pollSound()
+{
+    if (m_current && (!m_current->done || m_current->done())) {
+        m_current.reset();
+        setnextSound();
+    }
+}

@@ -1,0 +1,248 @@
+#include "playback/tags/BvPlaybackTagList.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
+#include "playback/PlaybackEnv.h"
+#include "playback/tags/PlaybackTagRequests.h"
+#include "users/BvSession.h"
+#include "widgets/delegates/BvTagdelegate.h"
+#include "widgets/dialogs/BvTagWidget.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
+#include "widgets/dialogs/Widget_ConfirmBox.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+BvPlaybackTagList::Seams &BvPlaybackTagList::seams()
+{
+    static Seams s = [] {
+        Seams d;
+        d.confirmDelete = [] {
+            auto *box = new Widget_ConfirmBox(LoadStringFromID(312));
+            Dialog_Base frame(box, LoadStringFromID(1830));
+            frame.activateWindow();
+            frame.raise();
+            return frame.exec() == 0;
+        };
+        d.rename = [](const QString &channel, const QString &time, const QString &name, QString *out) {
+            auto *content = new BvTagWidget;
+            content->SetInitChnNameTime(channel, time, name);
+            Dialog_Base frame(content, LoadStringFromID(1829));
+            frame.activateWindow();
+            frame.raise();
+            if (frame.exec() != 0)
+                return false;
+            *out = content->getTagName();
+            return true;
+        };
+        d.runWait = [](BvPlaybackTagList *list) {
+            auto *dialog = new WaitingDialog(nullptr, 1);
+            list->m_pWait = dialog;
+            dialog->Start();
+            dialog->exec();
+        };
+        return d;
+    }();
+    return s;
+}
+
+BvPlaybackTagList::BvPlaybackTagList(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BvPlaybackTagList"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *filters = new QHBoxLayout;
+    m_pDateStart = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(0, 0, 0)), this);
+    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
+    m_pDateEnd = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(23, 59, 59)), this);
+    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
+    for (QDateTimeEdit *e : {m_pDateStart, m_pDateEnd}) {
+        e->setDisplayFormat(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+        e->setCalendarPopup(true);
+    }
+    m_pLinekeyword = new QLineEdit(this);
+    m_pLinekeyword->setObjectName(QStringLiteral("m_pLinekeyword"));
+    filters->addWidget(m_pDateStart);
+    filters->addWidget(new QLabel(QStringLiteral("-"), this));
+    filters->addWidget(m_pDateEnd);
+    filters->addWidget(m_pLinekeyword, 1);
+    v->addLayout(filters);
+
+    m_pModel = new tagInfoModel(this);
+    m_pDelegate = new BvTagdelegate(this);
+    m_pTable = new QTableView(this);
+    m_pTable->setObjectName(QStringLiteral("tagTableView"));
+    m_pTable->setModel(m_pModel);
+    m_pTable->setItemDelegate(m_pDelegate);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->horizontalHeader()->setMouseTracking(true);
+    m_pTable->setMouseTracking(true);
+    m_pTable->setFocusPolicy(Qt::NoFocus);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setAlternatingRowColors(true);
+    m_pTable->setShowGrid(false);
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(m_pTable, 1);
+    connect(m_pDelegate, &BvTagdelegate::SendOperatesig, this, &BvPlaybackTagList::OperateRes);
+
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setSingleShot(true);
+    m_pWaitTimer->setInterval(kWaitMs);
+    connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
+        if (m_waiting)
+            PlaybackEnv::toast(1224);
+        stopWait();
+    });
+}
+
+// Stop before delete: the wait ends and no device answers into a gone list.
+BvPlaybackTagList::~BvPlaybackTagList()
+{
+    moveAnswerConnections(nullptr);
+    stopWait();
+}
+
+void BvPlaybackTagList::moveAnswerConnections(DeviceIteminfo *device)
+{
+    if (m_pTagDev) {
+        disconnect(m_pTagDev, &DeviceIteminfo::sendSearchTagPlayBack, this, &BvPlaybackTagList::AnalyseTagBackInfo);
+        disconnect(m_pTagDev, &DeviceIteminfo::sendDelTagPlayBack, this, &BvPlaybackTagList::AnalyDelTag);
+        disconnect(m_pTagDev, &DeviceIteminfo::sendModifyTagName, this, &BvPlaybackTagList::AnalyModify);
+    }
+    m_pTagDev = device;
+    if (device) {
+        connect(device, &DeviceIteminfo::sendSearchTagPlayBack, this, &BvPlaybackTagList::AnalyseTagBackInfo);
+        connect(device, &DeviceIteminfo::sendDelTagPlayBack, this, &BvPlaybackTagList::AnalyDelTag);
+        connect(device, &DeviceIteminfo::sendModifyTagName, this, &BvPlaybackTagList::AnalyModify);
+    }
+}
+
+void BvPlaybackTagList::searchTags(DeviceIteminfo *device, const QList<int> &channels)
+{
+    if (!device) {
+        PlaybackEnv::toast(1225);
+        return;
+    }
+    if (BvSession::loginType != 0 || device->m_IsHttps == 2 || !device->m_bSupportRecordTag) {
+        PlaybackEnv::toast(1837);
+        return;
+    }
+    if (channels.isEmpty()) {
+        PlaybackEnv::toast(626);
+        return;
+    }
+    const QDateTime begin = m_pDateStart->dateTime(), end = m_pDateEnd->dateTime();
+    if (begin > end) {
+        PlaybackEnv::toast(1349);
+        return;
+    }
+    moveAnswerConnections(device);
+    httpObj *http = device->http();
+    if (!http)
+        return;
+    QStringList names;
+    for (int ch : channels)
+        names << device->getBoardChName(ch);
+    http->postAPI(PlaybackTagRequests::kGetPath,
+                  PlaybackTagRequests::searchBody(begin, end, names, m_pLinekeyword->text()),
+                  PlaybackTagRequests::kSearch, PlaybackTagRequests::kTimeoutSec, -1);
+    startWait();
+}
+
+void BvPlaybackTagList::startWait()
+{
+    if (m_waiting)
+        return;
+    m_waiting = true;
+    m_pWaitTimer->start();
+    emit waitStarted();
+    if (seams().runWait)
+        seams().runWait(this);
+}
+
+void BvPlaybackTagList::stopWait()
+{
+    m_pWaitTimer->stop();
+    const bool was = m_waiting;
+    m_waiting = false;
+    if (m_pWait) {
+        m_pWait->dismiss();
+        m_pWait = nullptr;
+    }
+    if (was)
+        emit waitEnded();
+}
+
+void BvPlaybackTagList::AnalyseTagBackInfo(int, QJsonObject reply, int result)
+{
+    if (PlaybackTagRequests::succeeded(reply, result))
+        m_pModel->setTagInfo(PlaybackTagRequests::readSearchAnswer(reply, m_pTagDev ? quint64(m_pTagDev->ID) : 0));
+    stopWait();
+}
+
+void BvPlaybackTagList::AnalyDelTag(int, QJsonObject reply, int result)
+{
+    if (PlaybackTagRequests::succeeded(reply, result))
+        m_pModel->delTag(m_tagKey);
+    stopWait();
+}
+
+void BvPlaybackTagList::AnalyModify(int, QJsonObject reply, int result)
+{
+    if (PlaybackTagRequests::succeeded(reply, result))
+        m_pModel->ModifyTag(m_tagKey, m_newTagName);
+    stopWait();
+}
+
+void BvPlaybackTagList::OperateRes(int row, int col)
+{
+    if (row < 0 || row >= m_pModel->rowCount())
+        return;
+    const tagDevInfo_ tag = m_pModel->getCurRowInfo(row);
+    // The dialogs run their own loops: the list or the device may go meanwhile.
+    const QPointer<BvPlaybackTagList> self(this);
+    if (col == BvTagdelegate::DeleteColumn) {
+        if (!seams().confirmDelete || !seams().confirmDelete() || !self)
+            return;
+        m_tagKey = tag.key;
+        httpObj *http = m_pTagDev ? m_pTagDev->http() : nullptr;
+        if (!http)
+            return;
+        http->postAPI(PlaybackTagRequests::kSetPath, PlaybackTagRequests::deleteBody(tag), PlaybackTagRequests::kDelete,
+                      PlaybackTagRequests::kTimeoutSec, -1);
+        startWait();
+    } else if (col == BvTagdelegate::EditColumn) {
+        QString name;
+        if (!seams().rename || !seams().rename(tag.channel, tag.time, tag.tagName, &name) || !self)
+            return;
+        m_tagKey = tag.key;
+        m_newTagName = name;
+        httpObj *http = m_pTagDev ? m_pTagDev->http() : nullptr;
+        if (!http)
+            return;
+        http->postAPI(PlaybackTagRequests::kSetPath, PlaybackTagRequests::renameBody(tag, name),
+                      PlaybackTagRequests::kRename, PlaybackTagRequests::kTimeoutSec, -1);
+        startWait();
+    }
+}
+
+void BvPlaybackTagList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QHeaderView *h = m_pTable->horizontalHeader();
+    const int widths[] = {30, 200, 100, 150, 150};
+    for (int c = 0; c < 5; ++c)
+        h->resizeSection(c, widths[c]);
+    const int rest = m_pModel->columnCount() - 4;
+    for (int c = 5; c < m_pModel->columnCount(); ++c)
+        h->resizeSection(c, std::max(0, (m_pTable->width() - 630) / rest));
+}

@@ -1,0 +1,154 @@
+#include "shell/AlarmCentreSetup.h"
+
+#include "alarm/AlarmCentreHooks.h"
+#include "alarm/AlarmDeviceHooks.h"
+#include "alarm/DevMsgDistributor.h"
+#include "alarm/Dialog_Alarm.h"
+#include "alarm/alarm_tablemodel.h"
+#include "alarm/alarm_widget.h"
+#include "database/BvUser.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvChannelData.h"
+#include "preview/PreviewMap.h"
+#include "preview/PreviewVideo.h"
+#include "settings/BvAppSettingItem.h"
+#include "settings/BvAppSettings.h"
+#include "settings/BvSplashScreen.h"
+#include "shell/MainWindow.h"
+#include "shell/Model_ServiceLocator.h"
+#include "shell/window/BvWindBase.h"
+#include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QPointer>
+#include <QSettings>
+#include <QtMultimedia/QSound>
+
+namespace {
+
+bool treeMode() { return Model_ServiceLocator::bv_nLoginType == 0; }
+
+void installHooks()
+{
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.loginType = [] { return int(Model_ServiceLocator::bv_nLoginType); };
+    h.channelsOf = [](DeviceIteminfo *dev, quint64 chNo) {
+        QList<bvChannelData *> out;
+        if (!treeMode()) {
+            dev->getChsForDev(out, int(chNo));
+        } else if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel()) {
+            tree->getChsForDev(quint64(dev->ID), out, int(chNo), bvTreeModel::OwnChannels);
+        }
+        return out;
+    };
+    h.previewChannelsOf = [](DeviceIteminfo *dev, qint64 chNo) {
+        QList<bvChannelData *> out;
+        if (!treeMode())
+            dev->getChsForDev(out, int(chNo));
+        else if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
+            tree->getChsForDev(quint64(dev->ID), out, int(chNo), bvTreeModel::AllChannels);
+        return out;
+    };
+    h.channelByKey = [](quint64 key) -> bvChannelData * {
+        if (!treeMode()) {
+            DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+            QList<bvChannelData *> out;
+            if (dev)
+                dev->getChsForDev(out, int(key));
+            return out.isEmpty() ? nullptr : out.first();
+        }
+        bvTreeModel *tree = Model_ServiceLocator::getGroupModel();
+        return tree ? tree->getChForID(key) : nullptr;
+    };
+    h.liveVideoLoss = [](bvChannelData *c, bool lost) {
+        for (PreviewVideo *v : PreviewMap::getPreviewVideo(c))
+            if (v)
+                v->videoLostForVideoScreen(lost);
+    };
+    h.livePreviewPic = [](bvChannelData *c, int code, int status) {
+        for (PreviewVideo *v : PreviewMap::getPreviewVideo(c))
+            if (v)
+                v->updatePreviewPic(code, status);
+    };
+    h.currentUserId = [] {
+        const BvUser *u = Model_ServiceLocator::getCurUser();
+        return u ? u->ID : qint64(0);
+    };
+    h.splashHidden = [] {
+        const BvSplashScreen *s = Model_ServiceLocator::getStartSplashScreen();
+        return !s || s->isHidden();
+    };
+    h.soundSetting = [] {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return s && s->alarmSound.value();
+    };
+    h.soundFile = [](const QString &key) {
+        const QString fallback = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Alarm.WAV"));
+        QSettings *s = BvAppSettingItemBase::settings();
+        const QString file = s ? s->value(key).toString() : QString();
+        return file.isEmpty() ? fallback : file;
+    };
+    h.playSound = [](const QString &file) -> std::function<bool()> {
+        QPointer<QSound> sound = new QSound(file, QCoreApplication::instance());
+        sound->play();
+        return [sound]() {
+            if (!sound)
+                return true;
+            if (!sound->isFinished())
+                return false;
+            sound->deleteLater();
+            return true;
+        };
+    };
+}
+
+}  // namespace
+
+namespace AlarmCentreSetup {
+
+bool urgentAlarm(const QString &time, const QString &deviceName, const QString &type, const QString &content)
+{
+    if (!treeMode())
+        return false;
+    auto *popup = qobject_cast<Dialog_Alarm *>(BvWindBase::Alarmdialog);
+    if (!popup)
+        return false;
+    popup->show();
+    popup->raise();
+    popup->inSertAlarmList({time, deviceName, type, content});
+    return true;
+}
+
+void install(QObject *serviceLocator)
+{
+    installHooks();
+    if (!DevMsgDistributor::serviceInstance())
+        DevMsgDistributor::setServiceInstance(new DevMsgDistributor(serviceLocator));
+    DevMsgDistributor::getmsgDistributor();
+    alarm_tablemodel::getATModel();
+    AlarmDeviceHooks::install([](const EagerAlarm &a) {
+        return AlarmCentreSetup::urgentAlarm(a.time, a.deviceName, a.type, a.content);
+    });
+    if (BvEquipmentModel *registry = Model_ServiceLocator::getDevicesModel()) {
+        registry->hooks().stopAlarmActions = [](DeviceIteminfo *dev, bool modified) {
+            alarm_tablemodel::getATModel()->processDelRealDev(dev, modified);
+        };
+        registry->hooks().removeAlarmDev = [](DeviceIteminfo *dev) { DevMsgDistributor::removeAlarmDevEverywhere(dev); };
+    }
+    // The live windows' person-detection sound follows the bar's sound switch.
+    PreviewVideo::alarmSoundSwitch() = [] {
+        const DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
+        return d && d->getAlarmSoundSwitch();
+    };
+    // A row's record cell opens the local record-file player (no picture viewer exists yet).
+    alarm_widget::openVideo() = [](const QString &path) { MainWindow::openVideo(path); };
+    if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
+        tree->hooks().stopAlarmActions = [](bvChannelData *c) {
+            alarm_tablemodel::getATModel()->processDelGroupChannel(c);
+        };
+}
+
+}  // namespace AlarmCentreSetup

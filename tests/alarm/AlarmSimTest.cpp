@@ -1,0 +1,243 @@
+// Alarm reports of a device logged in to the simulator, through the device object, both
+// distributors and the list, to rows, log rows and the urgent popup.
+#include "DeviceObjectFixture.h"
+
+#include "alarm/AlarmCentreHooks.h"
+#include "alarm/AlarmDeviceHooks.h"
+#include "alarm/DevMsgDistributor.h"
+#include "alarm/alarm_modelitem.h"
+#include "alarm/alarm_tablemodel.h"
+#include "base/XmlLanguage.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvChannelAlarm.h"
+#include "model/bvNodeEnv.h"
+
+#include <QStandardItemModel>
+
+#include <memory>
+
+namespace alarm_sim_test {
+
+class AlarmSimTest : public device_object_test::DeviceObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceObjectTest::SetUp();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        bvChannelAlarm::clear();
+        AlarmCentreHooks &h = AlarmCentreHooks::get();
+        h = AlarmCentreHooks();
+        h.loginType = [] { return 0; };
+        h.channelsOf = [this](DeviceIteminfo *dev, quint64 chNo) {
+            QList<bvChannelData *> out;
+            if (bvChannelData *c = tree.byDevice.value(quint64(dev->ID)).value(int(chNo)))
+                out.append(c);
+            return out;
+        };
+        h.previewChannelsOf = [this](DeviceIteminfo *dev, qint64 chNo) {
+            QList<bvChannelData *> out;
+            for (bvChannelData *c : tree.byDevice.value(quint64(dev->ID)))
+                if (chNo < 0 || c->m_chNo == quint64(chNo))
+                    out.append(c);
+            return out;
+        };
+        h.channelByKey = [this](quint64 id) -> bvChannelData * {
+            for (bvChannelData *c : qAsConst(tree.owned))
+                if (c->m_id == id)
+                    return c;
+            return nullptr;
+        };
+        h.liveVideoLoss = [this](bvChannelData *c, bool lost) {
+            if (videoLoss.isEmpty())
+                videoLossRowsThen = rowsOfKind(LoadStringFromID(308));
+            videoLoss.append(qMakePair(int(c->m_chNo), lost));
+        };
+        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+            for (DeviceIteminfo *d : qAsConst(devices))
+                if (quint64(d->ID) == id)
+                    return d;
+            return nullptr;
+        };
+        list = std::make_unique<alarm_tablemodel>();
+        service = std::make_unique<DevMsgDistributor>();
+        DevMsgDistributor::setServiceInstance(service.get());
+        AlarmDeviceHooks::install([this](const EagerAlarm &a) {
+            urgent.append(a);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        DeviceObjectTest::TearDown();
+        DevMsgDistributor::setServiceInstance(nullptr);
+        service.reset();
+        list.reset();
+        AlarmCentreHooks::get() = AlarmCentreHooks();
+        bvNodeEnv::get().deviceById = nullptr;
+        bvNodeEnv::get().distributeAlarm = nullptr;
+        bvChannelAlarm::clear();
+    }
+    // A device logged in for the first time: its channels are made and handed to the tree.
+    DeviceIteminfo *firstLogin(bvtest::DevSim &sim, QStringList args, int channels)
+    {
+        if (!sim.start(args << QStringLiteral("--channels") << QString::number(channels)))
+            return nullptr;
+        DeviceIteminfo *d = device(sim.port(), QStringLiteral("123456"));
+        d->login(false, true);
+        const bool ok = waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == channels; });
+        return ok ? d : nullptr;
+    }
+    int rowsOfKind(const QString &kindText) const
+    {
+        int n = 0;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            n += list->model()->item(r, 2)->text() == kindText ? 1 : 0;
+        return n;
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int r = list->model()->rowCount() - 1; r >= 0; --r)
+            out << list->model()->item(r, 1)->text() + QLatin1Char('|') + list->model()->item(r, 3)->text();
+        return out;
+    }
+    static QString alarmDb(const QString &sql)
+    {
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
+        return dbScalar(QStringLiteral("Alarm"), sql);
+    }
+
+    std::unique_ptr<alarm_tablemodel> list;
+    std::unique_ptr<DevMsgDistributor> service;
+    QList<QPair<int, bool>> videoLoss;
+    int videoLossRowsThen = -1;
+    QList<EagerAlarm> urgent;
+};
+
+TEST_F(AlarmSimTest, ReportsBecomeRowsAndLogRowsAndVideoLossIsToldAtOnce)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 64);
+    ASSERT_NE(d, nullptr);
+    // Motion on channels 0 and 33, input on 1, video loss on 2, PIR on 3.
+    ASSERT_TRUE(sim.control("report 191 mask=0x200000001 state=0x200000001"));
+    ASSERT_TRUE(sim.control("report 192 mask=0x2 state=0x2"));
+    ASSERT_TRUE(sim.control("report 189 mask=0x4 state=0x4"));
+    ASSERT_TRUE(sim.control("report 187 mask=0x8 state=0x8"));
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() >= 5; })) << rows().join('\n').toStdString();
+    // (The device's channel status may tell of the video coming back later.)
+    ASSERT_FALSE(videoLoss.isEmpty());
+    EXPECT_EQ(videoLoss.first(), qMakePair(2, true));
+    EXPECT_EQ(videoLossRowsThen, 0) << "the live window hears of it before the alarm is listed";
+    QStringList got = rows();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (QStringList{"front IP_CH1_front|Motion detection alarm started",
+                                "front IP_CH2_front|I/O alarm started", "front IP_CH34_front|Motion detection alarm started",
+                                "front IP_CH3_front|" + LoadStringFromID(308), "front IP_CH4_front|PIR alarm started"}))
+        << got.join('\n').toStdString();
+    EXPECT_EQ(alarmDb("SELECT COUNT(*) FROM TAlarmLog WHERE LogType IN (3, 4, 5, 11) AND UserID IS NOT NULL"),
+              QStringLiteral("5"));
+
+    // The motion of channel 0 ends: one end row.
+    ASSERT_TRUE(sim.control("report 191 mask=0x200000001 state=0x200000000"));
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 6; })) << rows().join('\n').toStdString();
+    EXPECT_EQ(list->activeCount(), 4);
+    EXPECT_EQ(list->model()->item(0, 3)->text(), LoadStringFromID(149));
+
+    // The device goes away: its offline alarm is an entry on its channel 0 (no filter box
+    // stands for the kind, so it is not shown at first).
+    sim.stop();
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 2; }, 30000)) << d->m_nLoginStatus;
+    ASSERT_TRUE(waitFor([&] { return list->countOfKind(ALARM_OFFLINE) == 1; }));
+    list->setShowAlarmType({ALARM_OFFLINE});
+    EXPECT_TRUE(rows().contains(QStringLiteral("front IP_CH1_front|") + LoadStringFromID(1901)))
+        << rows().join('\n').toStdString();
+}
+
+// An HTTP-API device: the alarm its event check returns becomes a row.
+TEST_F(AlarmSimTest, AnHttpEventBecomesARow)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "12", "--channels",
+                           "2"}));
+    DeviceIteminfo *d = device(httpPort(sim), QStringLiteral("123456"));
+    d->EnableHttpCheck = true;
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 2; }))
+        << d->m_nLoginStatus << " " << tree.byDevice.value(7).size();
+    ASSERT_TRUE(sim.control("http-event ch=1 flags=m"));
+    ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() >= 1; })) << rows().join('\n').toStdString();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("front IP_CH2_front|Motion detection alarm started")});
+}
+
+TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control"}, 2);
+    ASSERT_NE(d, nullptr);
+    // The edition with the device-exception sound.
+    QStringList played;
+    DeviceObjectServices::get().editionFlag = [](int flag) { return flag == 33; };
+    AlarmCentreHooks::get().soundFile = [](const QString &key) { return key; };
+    AlarmCentreHooks::get().playSound = [&played](const QString &file) -> std::function<bool()> {
+        played << file;
+        return [] { return true; };
+    };
+    ASSERT_TRUE(sim.control("hdd-status status=2 sn=WX123"));
+    ASSERT_TRUE(waitFor([&] { return !urgent.isEmpty(); }));
+    EXPECT_EQ(played, QStringList{QStringLiteral("sound/deviceexception")});
+    EXPECT_EQ(urgent.first().deviceName, QStringLiteral("front"));
+    EXPECT_EQ(urgent.first().type, LoadStringFromID(71));
+    EXPECT_TRUE(urgent.first().content.startsWith(QStringLiteral("HddSN: WX123 "))) << urgent.first().content.toStdString();
+    EXPECT_EQ(alarmDb("SELECT LogType || '/' || GroupID || '/' || Comment FROM TAlarmLog"),
+              QStringLiteral("21/70/") + urgent.first().content);
+}
+
+// Several reports of one channel in one cycle: each is listed, in the order it came.
+TEST_F(AlarmSimTest, EveryReportOfAFloodIsListedAndLogged)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 16);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(sim.control("flood 191 chans=16 rate=320 seconds=1", 20000));
+    ASSERT_EQ(sim.count("control", "cmd=flood kind=191 reports=320 starts=160 ends=160 sent=320"), 1)
+        << sim.lines().join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return list->entryCount() == 320; })) << list->entryCount();
+    EXPECT_EQ(list->activeCount(), 0);
+    EXPECT_EQ(rows().filter(QStringLiteral("ended")).size(), 160);
+    EXPECT_EQ(alarmDb("SELECT COUNT(*) FROM TAlarmLog WHERE LogType = 3"), QStringLiteral("320"));
+}
+
+TEST_F(AlarmSimTest, ADeviceDeletedDuringAFloodLeavesNothing)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 8);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(sim.control("report 191 mask=0xff state=0xff count=20"));
+    ASSERT_TRUE(waitFor([&] { return list->entryCount() > 0 || service->cachedCount() > 0; }));
+    // The registry's order: stop the list's work for it, purge both caches, log out, delete.
+    list->processDelRealDev(d, false);
+    DevMsgDistributor::removeAlarmDevEverywhere(d);
+    d->logout(false);
+    devices.removeAll(d);
+    for (bvChannelData *c : tree.byDevice.value(7))
+        list->processDelGroupChannel(c);
+    delete d;
+    tree.byDevice.remove(7);
+    const int entries = list->entryCount();
+    // Whatever was still on its way is delivered, and a cycle runs: nothing of the device
+    // reaches the list any more.
+    QCoreApplication::processEvents();
+    service->processAlarmCache();
+    EXPECT_EQ(list->entryCount(), entries);
+    EXPECT_EQ(list->activeCount(), 0);
+    EXPECT_EQ(service->cachedCount(), 0);
+}
+
+}  // namespace alarm_sim_test
