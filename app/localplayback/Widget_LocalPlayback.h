@@ -1,0 +1,142 @@
+#pragma once
+// Page 2, local playback: the checked channels' local recordings of a chosen day in up to 16
+// windows over the shared 24-hour time bar. The calendar marks the days the three local indexes
+// hold for the checked channels; Search fills each window with its channel's rows, drawn on its
+// row of the bar; the play buttons act on the selected window, or on all of them. The index
+// searches run on a worker thread and hand their rows over with their answer; an answer of an
+// earlier search or month is dropped by its token. GUI thread only.
+#include "localplayback/Widget_LocalPlayback_Video.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+class BvCalendar;
+class BvDelTreeView;
+class BvTreeView;
+class QGridLayout;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class SSToolButton;
+class WaitingDialog;
+class Widget_Playback_TimeCtrl;
+class bvChannelData;
+class bvRecordTYpeWidget;
+class bvTreeModelProxy;
+class periodDateTimeEdit;
+
+class Widget_LocalPlayback : public QFrame, public BvLocalIndexObject
+{
+    Q_OBJECT
+public:
+    // What the page asks of its surroundings; tests replace them.
+    struct Seams
+    {
+        std::function<void(int textId)> toast;
+        std::function<void(const QString &text)> toastText;
+        std::function<bool(bvChannelData *)> playbackRight;
+        std::function<QList<bvChannelData *>()> channels;
+    };
+    static Seams &seams();
+
+    explicit Widget_LocalPlayback(QWidget *parent = nullptr);
+    ~Widget_LocalPlayback() override;
+
+    // The shell: a page switch stops playback; closing the main window stops and resets all.
+    Q_INVOKABLE void openOrCloseVideoForPageChange(bool close);
+    Q_INVOKABLE void pageVisibilityChanged(bool hidden);
+    Q_INVOKABLE void stopAllPlayBack(bool resetLists);
+
+    void SetScreenLayout(int layout);
+    int currentLayout() const { return m_layout; }
+    Widget_LocalPlayback_Video *getPlaybackWndByIndex(int index) const;
+    Widget_LocalPlayback_Video *currentWindow() const { return m_curWnd; }
+    const QList<Widget_LocalPlayback_Video *> &windows() const { return m_windows; }
+    bool isVideoPlaying() const;
+    bool isSearching() const { return m_searching; }
+    bool isMonthSearching() const { return m_monthIssued > m_monthAnswers; }
+    bool syncMode() const { return m_syncMode; }
+
+    BvCalendar *calendar() const { return m_calendar; }
+    periodDateTimeEdit *periodEdit() const { return m_period; }
+    Widget_Playback_TimeCtrl *timeBar() const { return m_bar; }
+    QPushButton *searchButton() const { return m_btnSearch; }
+    SSToolButton *button(const char *objectName) const;
+    bvRecordTYpeWidget *recordTypePage() const { return m_typePage; }
+
+public slots:
+    void onBtnSearchClicked();
+    void playOrPause();
+    void stopVideo();
+    void playAllVideo();
+    void stopAllVideo();
+    void fasterVideo();
+    void slowerVideo();
+    void onBtnPlaySingleClicked();
+    void onBtnSoundClicked();
+    void FullScreen();
+    void setSyncMode(bool on);
+    void changePlayPos(const QTime &time, int wndIndex);
+    void searchMonth(bvChannelData *channel, bool up);
+    void onCalendarMonth();
+
+private:
+    QList<bvChannelData *> chosenChannels() const;
+    void searchFileByDay();
+    void dayAnswer(quint64 token, int wndIndex, const QList<BvLocalRecordFileInfo> &rows);
+    void repairReport();
+    void stopSearchFileByDay();
+    void monthAnswer(quint64 token, quint64 channelId, quint32 days);
+    void setRecordFlags(quint32 days);
+    void setControlBtnEnable(bool on);
+    void setPlayOrPauseState(bool playing);
+    void curIndexChangedRes(int index);
+    void showWait();
+    void stopWait();
+    void toast(int textId);
+    bool mayPlay(bvChannelData *channel) const;
+    void playVideo();
+    void pauseVideo();
+    void normalPlayVideo();
+
+    QList<Widget_LocalPlayback_Video *> m_windows;
+    QVector<int> m_layoutCounts;
+    int m_layout = -1;
+    int m_playState = 0;
+    bool m_syncMode = false;
+
+    // Search state: answers are counted against what was issued; the repair phase ends when
+    // every window given a channel has reported.
+    quint64 m_dayToken = 0;
+    int m_issued = 0;
+    int m_answers = 0;
+    int m_repairExpected = 0;
+    int m_repairReports = 0;
+    bool m_searching = false;
+    QString m_noRight;
+    quint64 m_monthToken = 0;
+    int m_monthIssued = 0;
+    int m_monthAnswers = 0;
+    QHash<quint64, quint32> m_monthDays;
+
+    BvTreeView *m_tree = nullptr;
+    bvTreeModelProxy *m_proxy = nullptr;
+    BvDelTreeView *m_delTree = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    bvRecordTYpeWidget *m_typePage = nullptr;
+    periodDateTimeEdit *m_period = nullptr;
+    BvCalendar *m_calendar = nullptr;
+    QPushButton *m_btnSearch = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QFrame *m_videos = nullptr;
+    QGridLayout *m_grid = nullptr;
+    Widget_Playback_TimeCtrl *m_bar = nullptr;
+    QTimer *m_syncTimer = nullptr;
+    QPointer<WaitingDialog> m_wait;
+};

@@ -1,0 +1,455 @@
+#include "localplayback/Widget_LocalPlayback_Video.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "localplayback/LocalPlaybackIndex.h"
+#include "model/bvChannelData.h"
+#include "sdkwrapper/DevParams.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
+#include "videowindow/PlaybackRecords.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Video.h"
+
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const char kTimeForm[] = "yyyy-MM-dd hh:mm:ss";
+}  // namespace
+
+Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget *parent, BvLocalIndexObject *slot)
+    : QFrame(parent), m_slot(slot)
+{
+    setObjectName(QStringLiteral("Widget_LocalPlayback_Video"));
+    resize(463, 338);
+    auto *v = new QVBoxLayout(this);
+    v->setSpacing(0);
+    v->setContentsMargins(1, 1, 1, 1);
+    auto *title = new QWidget(this);
+    title->setObjectName(QStringLiteral("titlebar"));
+    title->setFixedHeight(20);
+    auto *h = new QHBoxLayout(title);
+    h->setSpacing(2);
+    h->setContentsMargins(1, 1, 1, 1);
+    m_name = new QLabel(QStringLiteral("Window01"), title);
+    m_name->setObjectName(QStringLiteral("window"));
+    m_time = new QLabel(QStringLiteral("0000-00-00 00:00:00"), title);
+    m_time->setObjectName(QStringLiteral("datetime"));
+    m_speed = new QLabel(title);
+    m_speed->setObjectName(QStringLiteral("speed"));
+    m_speed->hide();
+    h->addWidget(m_name);
+    h->addStretch(1);
+    h->addWidget(m_time);
+    h->addStretch(1);
+    h->addWidget(m_speed);
+    v->addWidget(title);
+    m_video = new Widget_Video(this);
+    m_video->setObjectName(QStringLiteral("video"));
+    m_video->installEventFilter(this);
+    v->addWidget(m_video, 1);
+    m_titleTimer = new QTimer(this);
+    m_titleTimer->setInterval(1000);
+    connect(m_titleTimer, &QTimer::timeout, this, &Widget_LocalPlayback_Video::SetTitelTime);
+    selected(false);
+}
+
+Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()
+{
+    // Stopped before the window goes: no report of the session comes after this.
+    stop();
+    if (m_slot && m_slot->m_curWnd == this)
+        m_slot->m_curWnd = nullptr;
+}
+
+void Widget_LocalPlayback_Video::setWndIndex(int index)
+{
+    m_index = index;
+    m_name->setText(QStringLiteral("%1 %2").arg(LoadStringFromID(313)).arg(index + 1));
+}
+
+void Widget_LocalPlayback_Video::setCurChannel(bvChannelData *channel)
+{
+    if (m_channel && m_channel->getDevice())
+        disconnect(m_channel->getDevice(), &DeviceIteminfo::DevLogout, this, &Widget_LocalPlayback_Video::stopLocalPlayBackStream);
+    m_channel = channel;
+    m_channelId = channel ? channel->m_id : 0;
+    m_channelNo = channel ? channel->m_chNo : 0;
+    m_deviceId = channel ? channel->m_deviceID : 0;
+    if (channel && channel->getDevice()) {
+        DeviceIteminfo *dev = channel->getDevice();
+        m_vendor = unsigned(dev->FactoryType);
+        m_deviceId = quint64(dev->ID);
+        connect(dev, &DeviceIteminfo::DevLogout, this, &Widget_LocalPlayback_Video::stopLocalPlayBackStream,
+                Qt::UniqueConnection);
+    }
+}
+
+void Widget_LocalPlayback_Video::setSearchTimeInterval(const QDateTime &begin, const QDateTime &end)
+{
+    m_begin = begin;
+    m_end = end;
+}
+
+void Widget_LocalPlayback_Video::appendRecordFiles(const QList<BvLocalRecordFileInfo> &rows)
+{
+    m_rows += rows;
+}
+
+void Widget_LocalPlayback_Video::resetRecordFileLs()
+{
+    m_validFiles = 0;
+    if (m_bar)
+        m_bar->ClearWndRecFile(m_index);
+    setCurChannel(nullptr);
+    m_rows.clear();
+}
+
+void Widget_LocalPlayback_Video::resetTimeCtrlBarRespone()
+{
+    if (m_rows.isEmpty()) {
+        if (m_channel)
+            emit repairFileFinish();
+        return;
+    }
+    // Rows without times were left out by the index search; what remains is put in time order
+    // and drawn.
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const BvLocalRecordFileInfo &a, const BvLocalRecordFileInfo &b) { return a.StartTime < b.StartTime; });
+    drawRows();
+    emit repairFileFinish();
+}
+
+void Widget_LocalPlayback_Video::drawRows()
+{
+    m_validFiles = 0;
+    QList<_recfile_info_t> segs;
+    quint32 bits = 0;
+    for (BvLocalRecordFileInfo &r : m_rows) {
+        if (!r.TimeValid)
+            continue;
+        if (!r.StartTime.isValid() || !r.EndTime.isValid()) {
+            r.TimeValid = false;
+            continue;
+        }
+        ++m_validFiles;
+        const LocalPlaybackIndex::RowLook look = LocalPlaybackIndex::rowLook(r.AlarmType);
+        _recfile_info_t s;
+        s.colour = look.colour;
+        s.detail.begin = PlaybackRecords::toDateTime(r.StartTime);
+        s.detail.end = PlaybackRecords::toDateTime(r.EndTime);
+        s.detail.type = qint32(look.bits);
+        segs << s;
+        bits |= look.bits;
+    }
+    if (m_bar) {
+        m_bar->ClearWndRecFile(m_index);
+        m_bar->AddWndRecTimes(m_index, segs, bits);
+    }
+}
+
+bool Widget_LocalPlayback_Video::play(bool syncPlay)
+{
+    if (m_handle)
+        return false;
+    const QByteArray request = LocalPlaybackIndex::playRequest(m_rows, syncPlay);
+    if (request.isEmpty())
+        return false;
+    _Stream_Params_ p;
+    p.owner = this;
+    p.user = this;
+    p.json = request.constData();
+    p.window = m_video->playWindow();
+    m_handle = devBase::startLocalPlay(m_vendor, kStatusEvent, p);
+    if (!m_handle)
+        return false;
+    m_paused = false;
+    m_titleTimer->start();
+    m_playing = true;
+    m_playState = 2;
+    m_video->setRender(true);
+    m_speed->show();
+    if (m_bar)
+        m_bar->ShowPointer(m_index, true, m_syncMode);
+    return true;
+}
+
+void Widget_LocalPlayback_Video::stop()
+{
+    if (m_handle) {
+        m_titleTimer->stop();
+        if (m_soundOn)
+            closeSound();
+        devBase::stopLocalPlay(m_vendor, m_handle);
+        m_handle = nullptr;
+    }
+    clearData();
+}
+
+void Widget_LocalPlayback_Video::clearData()
+{
+    const bool wasPlaying = m_playing;
+    m_playing = false;
+    m_paused = false;
+    m_playState = 0;
+    m_speedCode = 5;
+    m_slowerStep = m_fasterStep = 5;
+    m_singleMark = false;
+    m_soundOn = false;
+    m_playTime.clear();
+    m_lastSeek.clear();
+    m_time->setText(QStringLiteral("0000-00-00 00:00:00"));
+    m_speed->clear();
+    m_speed->hide();
+    if (m_video)
+        m_video->setRender(false);
+    if (m_bar && wasPlaying)
+        m_bar->ShowPointer(m_index, false, m_syncMode);
+    if (m_slot && m_slot->m_curWnd == this)
+        emit updateVideoSpeed(5);
+}
+
+int Widget_LocalPlayback_Video::sendMode(const char *mode)
+{
+    if (!m_handle)
+        return -1;
+    const QByteArray text = LocalPlaybackIndex::modeRequest(mode);
+    return devBase::setLocalPlayMode(m_vendor, m_handle, text.constData());
+}
+
+int Widget_LocalPlayback_Video::pause(const QString &mode)
+{
+    if (!m_playing)
+        return -1;
+    const QByteArray m = mode.toLatin1();
+    const int r = sendMode(m.constData());
+    if (r == 0) {
+        m_paused = mode != QLatin1String("normal");
+        if (m_paused)
+            m_playState = 1;
+    }
+    return r;
+}
+
+int Widget_LocalPlayback_Video::normalPlay()
+{
+    if (!m_playing)
+        return -1;
+    const int r = sendMode("normal");
+    if (r == 0) {
+        m_paused = false;
+        m_playState = 2;
+        m_speed->clear();
+    }
+    return r;
+}
+
+int Widget_LocalPlayback_Video::single()
+{
+    if (!m_handle)
+        return -1;
+    const int r = sendMode("single frame");
+    if (r == 0) {
+        m_speed->setText(QStringLiteral(">>>"));
+        m_playState = 1;
+        if (m_slot && m_slot->m_curWnd == this)
+            m_singleMark = true;
+    }
+    return r;
+}
+
+int Widget_LocalPlayback_Video::stepOrder(int step)
+{
+    const int r = sendMode(LocalPlaybackIndex::speed(step).mode);
+    if (r == 0) {
+        m_speed->setText(QString::fromLatin1(LocalPlaybackIndex::speed(step).stepLabel));
+        m_playState = 1;
+    }
+    return r;
+}
+
+int Widget_LocalPlayback_Video::faster()
+{
+    if (!m_playing || !m_channel)
+        return -1;
+    int a = m_fasterStep;
+    if (m_singleMark) {
+        m_singleMark = false;
+        a = m_fasterStep = 5;
+    }
+    const int step = LocalPlaybackIndex::nextFaster(a, m_restartSteps);
+    m_restartSteps = false;
+    const int r = stepOrder(step);
+    m_fasterStep = r == 0 ? step : a;
+    return r;
+}
+
+int Widget_LocalPlayback_Video::slower()
+{
+    if (!m_playing || !m_channel)
+        return -1;
+    int a = m_slowerStep;
+    if (m_singleMark) {
+        m_singleMark = false;
+        a = m_slowerStep = 5;
+    }
+    const int step = LocalPlaybackIndex::nextSlower(a, m_restartSteps);
+    m_restartSteps = false;
+    const int r = stepOrder(step);
+    m_slowerStep = r == 0 ? step : a;
+    return r;
+}
+
+int Widget_LocalPlayback_Video::setSpeedOrder()
+{
+    if (!m_handle)
+        return -1;
+    const LocalPlaybackIndex::Speed &s = LocalPlaybackIndex::speed(m_speedCode);
+    const int r = sendMode(s.mode);
+    m_speed->setText(r < 0 ? QString() : QString::fromLatin1(s.label));
+    return r;
+}
+
+void Widget_LocalPlayback_Video::setVideoSpeed(uchar code)
+{
+    if (!m_playing || code < 1 || code > 9)
+        return;
+    const uchar before = m_speedCode;
+    m_speedCode = code;
+    if (setSpeedOrder() < 0)
+        m_speedCode = before;
+    else
+        m_singleMark = false;
+}
+
+QString Widget_LocalPlayback_Video::speedText() const { return m_speed->text(); }
+
+QString Widget_LocalPlayback_Video::titleTime() const { return m_time->text(); }
+
+bool Widget_LocalPlayback_Video::changeVideoPlayTime(const QTime &t)
+{
+    if (!m_playing || m_playTime.isEmpty() || !m_bar || !m_bar->IsValidTime(m_index, t))
+        return false;
+    if (!LocalPlaybackIndex::isNewSeek(m_lastSeek, t))
+        return false;
+    const QDateTime now = QDateTime::fromString(m_playTime, QLatin1String(kTimeForm));
+    if (!now.isValid())
+        return false;
+    const QString target = QDateTime(now.date(), t).toString(QLatin1String(kTimeForm));
+    const QByteArray text = target.toUtf8();
+    if (devBase::switchLocalPlayTime(m_vendor, m_handle, text.constData()) != 0)
+        return false;
+    m_lastSeek = target;
+    return true;
+}
+
+int Widget_LocalPlayback_Video::openSound()
+{
+    if (!m_channel || !m_handle || devBase::setLocalPlaySound(m_vendor, m_handle, true) != 0)
+        return -1;
+    m_soundOn = true;
+    emit updateVideoSound(true);
+    return 0;
+}
+
+int Widget_LocalPlayback_Video::closeSound()
+{
+    if (!m_handle || devBase::setLocalPlaySound(m_vendor, m_handle, false) != 0)
+        return -1;
+    m_soundOn = false;
+    emit updateVideoSound(false);
+    return 0;
+}
+
+void Widget_LocalPlayback_Video::selected(bool on)
+{
+    setStyleSheet(on ? QStringLiteral("QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(255,153,0);}")
+                     : QStringLiteral("QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(0,0,0);}"));
+}
+
+void Widget_LocalPlayback_Video::setSelected(bool on)
+{
+    if (!m_slot || m_slot->m_curWnd == this)
+        return;
+    if (Widget_LocalPlayback_Video *old = m_slot->m_curWnd) {
+        old->selected(false);
+        if (old->m_soundOn)
+            old->closeSound();
+    }
+    if (on) {
+        selected(true);
+        m_slot->m_curWnd = this;
+        if (m_bar)
+            m_bar->setCurSelWnd(m_index);
+        emit curIndexChanged(m_index);
+        emit updateVideoSpeed(m_speedCode);
+    } else {
+        m_slot->m_curWnd = nullptr;
+    }
+}
+
+void Widget_LocalPlayback_Video::SetTitelTime()
+{
+    if (!m_handle)
+        return;
+    char buffer[64] = {0};
+    if (devBase::getLocalCurTime(m_vendor, m_handle, buffer, int(sizeof buffer) - 1) != 0)
+        return;
+    m_playTime = QString::fromLatin1(buffer, int(qstrnlen(buffer, sizeof buffer - 1)));
+    m_time->setText(m_playTime);
+    if (m_bar && !m_syncMode) {
+        const QTime t = QDateTime::fromString(m_playTime, QLatin1String(kTimeForm)).time();
+        if (t.isValid())
+            m_bar->SetPointerPos(m_index, t.hour(), t.minute(), t.second(), false);
+    }
+}
+
+void Widget_LocalPlayback_Video::stopLocalPlayBackStream(qulonglong deviceId, int channelNo)
+{
+    if (!m_channel || m_deviceId != deviceId || (channelNo != -1 && quint64(channelNo) != m_channelNo))
+        return;
+    stop();
+    if (m_bar)
+        m_bar->ClearWndRecFile(m_index);
+    m_validFiles = 0;
+}
+
+void Widget_LocalPlayback_Video::customEvent(QEvent *event)
+{
+    if (int(event->type()) != kStatusEvent) {
+        QFrame::customEvent(event);
+        return;
+    }
+    auto *d = dynamic_cast<QDevDataEvent *>(event);
+    if (!d || !d->m_data)
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray(d->m_data)).object();
+    if (o.isEmpty())
+        return;
+    const QString status = o.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("file play end")) {
+        stop();
+        emit curWndPlayFileEnd();
+    } else if (status == QLatin1String("file play next")) {
+        if (m_handle)
+            devBase::nextLocalFilePlay(m_vendor, m_handle);
+    } else if (status == QLatin1String("create decoder failed")) {
+        stop();
+        emit curWndPlayFileEnd();
+    }
+}
+
+bool Widget_LocalPlayback_Video::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_video && event->type() == QEvent::MouseButtonPress)
+        setSelected(true);
+    return QFrame::eventFilter(watched, event);
+}
