@@ -2,6 +2,9 @@
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/FileSearch.h"
+#include "settings/BvAppSettings.h"
+#include "widgets/messages/Model_MsgHelper.h"
 #include "localplayback/LocalPlaybackIndex.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/DevParams.h"
@@ -11,10 +14,14 @@
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -185,6 +192,8 @@ bool Widget_LocalPlayback_Video::play(bool syncPlay)
 void Widget_LocalPlayback_Video::stop()
 {
     if (m_handle) {
+        if (m_clipRecording)
+            record();
         m_titleTimer->stop();
         if (m_soundOn)
             closeSound();
@@ -452,4 +461,124 @@ bool Widget_LocalPlayback_Video::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_video && event->type() == QEvent::MouseButtonPress)
         setSelected(true);
     return QFrame::eventFilter(watched, event);
+}
+
+namespace {
+
+// A name already taken in that second gets a suffix: an earlier snapshot is never overwritten.
+QString freeName(const QString &name)
+{
+    if (!QFileInfo::exists(name))
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name, ext = dot > 0 ? name.mid(dot) : QString();
+    for (int i = 1; i < 1000; ++i) {
+        const QString n = QStringLiteral("%1_%2%3").arg(stem).arg(i).arg(ext);
+        if (!QFileInfo::exists(n))
+            return n;
+    }
+    return QString();
+}
+
+void windowToast(int textId) { Msg() << LoadStringFromID(textId); }
+
+}  // namespace
+
+QString Widget_LocalPlayback_Video::capture()
+{
+    if (!m_handle || !m_channel)
+        return QString();
+    const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
+    QString name = t.isValid() ? FileSearch::getCaptureFileName(t, m_channel, FileSearch::LocalPlaybackCapture) : QString();
+    if (!name.isEmpty())
+        name = freeName(name);
+    if (name.isEmpty()) {
+        windowToast(682);
+        return QString();
+    }
+    const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("picture name"), name}}).toJson();
+    if (devBase::getLocalPlayCapture(m_vendor, m_handle, text.constData()) == -1) {
+        // Only what this snapshot wrote goes.
+        QFile::remove(name);
+        windowToast(682);
+        return QString();
+    }
+    Msg().Popup(name, 1, true, false, 3000, true);
+    return name;
+}
+
+bool Widget_LocalPlayback_Video::record()
+{
+    if (!m_handle || !m_channel)
+        return false;
+    const QDateTime s = getDevLocalTime();
+    BvLocalManualRecordFileInfoTable *index = BvLocalManualRecordFileInfoTable::instance();
+    if (!m_clipRecording) {
+        const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
+        const QString name = t.isValid() ? FileSearch::getRecordFileName(t, m_channel, FileSearch::LocalPlaybackRecord) : QString();
+        if (name.isEmpty()) {
+            windowToast(264);
+            emit updateVideoRecord(false);
+            return false;
+        }
+        const QString picture = name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
+        const BvAppSettings *settings = BvAppSettings::instance();
+        const qint64 maxMb = settings ? settings->recordFileMaxSizeMb() : 1024;
+        const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("file name"), name},
+                                                          {QStringLiteral("picture name"), picture},
+                                                          {QStringLiteral("max single file size"), maxMb}})
+                                    .toJson();
+        m_clipPicture = picture;
+        m_clipFile = name;
+        const int rc = devBase::startLocalRecord(m_vendor, m_handle, text.constData());
+        if (index) {
+            auto *row = new BvLocalRecordFileInfo;
+            row->GroupDevId = m_deviceId;
+            row->ChannelId = m_channelId;
+            row->filePath = name;
+            row->StartTime = s;
+            row->Factory = int(m_vendor);
+            index->AddLocalManualRecordToList(row);
+        }
+        m_clipRecording = rc != -1;
+        windowToast(m_clipRecording ? 265 : 264);
+    } else {
+        const int rc = devBase::stopLocalRecord(m_vendor, m_handle);
+        if (index)
+            index->getChannelToDb(m_channelId, s);
+        if (rc == -1) {
+            QFile::remove(m_clipPicture);
+            QFile::remove(m_clipFile);
+            windowToast(850);
+        } else {
+            Msg().Popup(m_clipFile, 2, true, false, 3000, true);
+        }
+        m_clipRecording = false;
+    }
+    emit updateVideoRecord(m_clipRecording);
+    return m_clipRecording;
+}
+
+QDateTime Widget_LocalPlayback_Video::getDevLocalTime() const
+{
+    char buffer[64] = {0};
+    if (m_handle && devBase::getLocalCurTime(m_vendor, m_handle, buffer, int(sizeof buffer) - 1) == 0) {
+        const QDateTime t = QDateTime::fromString(QString::fromLatin1(buffer), QLatin1String(kTimeForm));
+        if (t.isValid())
+            return t;
+    }
+    return QDateTime::currentDateTime();
+}
+
+void Widget_LocalPlayback_Video::contextMenuEvent(QContextMenuEvent *event)
+{
+    setSelected(true);
+    if (!m_handle)
+        return;
+    QMenu menu(this);
+    menu.addAction(LoadStringFromID(30), this, [this] { capture(); });
+    QAction *clip = menu.addAction(LoadStringFromID(207), this, [this] { record(); });
+    clip->setCheckable(true);
+    clip->setChecked(m_clipRecording);
+    menu.exec(event->globalPos());
 }

@@ -56,6 +56,13 @@ public:
     void setRestartSteps(bool on) { m_restartSteps = on; }
     void setVideoSpeed(uchar code);
     bool changeVideoPlayTime(const QTime &t);
+    // A snapshot of the shown picture named after the shown play time; its path, or empty.
+    QString capture();
+    // Starts or ends a clip of the played file; the clip is indexed as a manual recording.
+    bool record();
+    QDateTime getDevLocalTime() const;
+    bool isRecording() const { return m_clipRecording; }
+    QString clipFile() const { return m_clipFile; }
     int openSound();
     int closeSound();
     void setSelected(bool on);
@@ -81,12 +88,14 @@ signals:
     void curIndexChanged(int index);
     void updateVideoSpeed(uchar code);
     void updateVideoSound(bool on);
+    void updateVideoRecord(bool recording);
     void curWndPlayFileEnd();
     void repairFileFinish();
 
 protected:
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     int sendMode(const char *mode);
@@ -118,6 +127,9 @@ private:
     bool m_singleMark = false;
     bool m_soundOn = false;
     bool m_syncMode = false;
+    bool m_clipRecording = false;
+    QString m_clipFile;
+    QString m_clipPicture;
     QString m_playTime;
     QString m_lastSeek;
     QLabel *m_name = nullptr;

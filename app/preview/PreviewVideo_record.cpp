@@ -9,7 +9,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
-#include "preview/FileSearch.h"
+#include "devices/FileSearch.h"
 #include "preview/PreviewVideoFrame.h"
 #include "preview/VideoControlBarManager.h"
 #include "settings/BvAppSettings.h"

@@ -21,18 +21,19 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class LocalPlaybackSimTest : public LiveSimFixture
+class LocalPlaybackSimTest : public LiveMediaSimFixture
 {
 protected:
     void SetUp() override
     {
-        LiveSimFixture::SetUp();
-        QString error;
-        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+        // Snapshots, clips and the "Local" database go into this case's folder.
+        LiveMediaSimFixture::SetUp();
         BvLocalRecordFileInfoTable::resetRememberedTable();
         BvLocalRecordStrategy s;
         s.ID = 1;
@@ -47,14 +48,14 @@ protected:
     }
     void TearDown() override
     {
-        LiveSimFixture::TearDown();
+        LiveMediaSimFixture::TearDown();
         Widget_LocalPlayback::seams() = Widget_LocalPlayback::Seams();
     }
     void endCase() override
     {
         page.reset();
         recorder.reset();
-        LiveSimFixture::endCase();
+        LiveMediaSimFixture::endCase();
     }
     // `count` channels of the logged-in device recorded until each file holds some key frames,
     // then stopped: every row has its times.
@@ -178,6 +179,24 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_FALSE(w->changeVideoPlayTime(target));
     EXPECT_FALSE(w->changeVideoPlayTime(QTime(0, 0, 1))) << "outside the recording";
 
+    // A snapshot is named after the play time; a second one in the same second gets a suffix.
+    // (The seek's first picture may not be decoded yet: nothing to capture until it is.)
+    QString shot;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !(shot = w->capture()).isEmpty(); }, 5000));
+    EXPECT_TRUE(shot.contains(QStringLiteral("/Manual Capture/"))) << shot.toStdString();
+    EXPECT_TRUE(QFileInfo(shot).fileName().startsWith(QStringLiteral("31_11_Gate_0_"))) << shot.toStdString();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(shot).size() > 0; }, 5000)) << shot.toStdString();
+    const QString again = w->capture();
+    EXPECT_NE(again, shot);
+    EXPECT_TRUE(QFileInfo::exists(shot));
+    // A clip of the played file: indexed as a manual recording, found by the next search.
+    EXPECT_TRUE(w->record());
+    const QString clip = w->clipFile();
+    EXPECT_TRUE(clip.contains(QStringLiteral("/Manual Record/"))) << clip.toStdString();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(clip).size() > 0; }, 8000)) << clip.toStdString();
+    EXPECT_FALSE(w->record());
+    EXPECT_TRUE(QFileInfo::exists(clip));
+
     // In step: both windows play on one pointer; leaving the page stops them.
     page->setSyncMode(true);
     EXPECT_FALSE(w->isPlaying());
@@ -203,8 +222,12 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     page->searchButton()->click();
     page->searchButton()->setEnabled(true);
     ASSERT_TRUE(search());
-    EXPECT_EQ(wnd(0)->getRecFileCount(), 1);
-    EXPECT_EQ(wnd(0)->getRecordFileLs().size(), 1);
+    const QList<BvLocalRecordFileInfo> found = wnd(0)->getRecordFileLs();
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(wnd(0)->getRecFileCount(), 2);
+    const auto manual = std::find_if(found.begin(), found.end(), [](const BvLocalRecordFileInfo &r) { return r.AlarmType == -2; });
+    ASSERT_NE(manual, found.end());
+    EXPECT_EQ(manual->filePath, clip);
     EXPECT_EQ(wnd(1)->getRecFileCount(), 0);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Gate:1 "))) << texts.last().toStdString();

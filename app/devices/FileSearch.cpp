@@ -1,4 +1,4 @@
-#include "preview/FileSearch.h"
+#include "devices/FileSearch.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
@@ -25,6 +25,8 @@ QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *
     switch (kind) {
     case MainViewCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 0; break;
     case MainViewRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 1; break;
+    case LocalPlaybackRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 3; break;
+    case LocalPlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 11; break;
     }
     folder += QLatin1Char('/') + kindFolder;
     if (!folder.endsWith(QLatin1Char('/')))

@@ -15,6 +15,8 @@ public:
     enum FileType {
         MainViewCapture = 2,
         MainViewRecord = 5,
+        LocalPlaybackRecord = 17,
+        LocalPlaybackCapture = 8192,
     };
 
     // Full path of a new snapshot or recording, or an empty text when its folder cannot be made.
