@@ -3,6 +3,7 @@
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "localplayback/LocalPlaybackIndex.h"
+#include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "tree/BvDelTreeView.h"
@@ -19,6 +20,7 @@
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -218,6 +220,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(button("m_pBtnPlayAll"), &QToolButton::clicked, this, &Widget_LocalPlayback::playAllVideo);
     connect(button("m_pBtnStopAll"), &QToolButton::clicked, this, &Widget_LocalPlayback::stopAllVideo);
     connect(button("m_pBtnFullScreen"), &QToolButton::clicked, this, &Widget_LocalPlayback::FullScreen);
+    connect(button("m_pBtnDownload"), &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnDownloadClicked);
     connect(button("mode"), &QToolButton::clicked, this, &Widget_LocalPlayback::setSyncMode);
     connect(m_bar, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_LocalPlayback::changePlayPos);
 
@@ -767,4 +770,16 @@ void Widget_LocalPlayback::FullScreen()
         m_stack->insertWidget(0, m_videos);
         m_stack->setCurrentWidget(m_videos);
     }
+}
+
+void Widget_LocalPlayback::onBtnDownloadClicked()
+{
+    Widget_LocalPlayback_Video *w = m_curWnd;
+    if (!w || w->getRecordFileLs().isEmpty())
+        return;
+    auto *content = new widget_localplayback_downloadrecord_file(nullptr);
+    content->SetChannelInfo(w->getChannel(), w->getRecordFileLs());
+    // The frame owns the content and runs until the user closes it.
+    Dialog_Base frame(content, LoadStringFromID(72), this);
+    frame.exec();
 }

@@ -81,6 +81,7 @@ public slots:
     void onBtnPlaySingleClicked();
     void onBtnSoundClicked();
     void FullScreen();
+    void onBtnDownloadClicked();
     void setSyncMode(bool on);
     void changePlayPos(const QTime &time, int wndIndex);
     void searchMonth(bvChannelData *channel, bool up);

@@ -1,13 +1,16 @@
 // The local playback page over recordings that the local recorder made from the device
 // simulator: month marks, Search filling the windows' rows, play control of a window (pause,
 // speeds, single frame, seek by the bar), all windows in step, the right check, a search that
-// replaces one still running, the device's logout and leaving the page.
+// replaces one still running, the device's logout, leaving the page, a snapshot, a clip found
+// by the next search, and the export of the window's files.
 #include "LiveSimFixture.h"
 
 #include "common/TestSupport.h"
 
 #include "database/DataBaseWrap.h"
+#include "localplayback/BvLoDownloadFileModel.h"
 #include "localplayback/LocalPlaybackIndex.h"
+#include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "localplayback/Widget_LocalPlayback.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
@@ -17,7 +20,9 @@
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -231,6 +236,34 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_EQ(wnd(1)->getRecFileCount(), 0);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Gate:1 "))) << texts.last().toStdString();
+
+    // Export of the window's two files: refused without room, then copied whole into a folder;
+    // a second start has nothing left to copy.
+    widget_localplayback_downloadrecord_file exportDialog;
+    exportDialog.SetChannelInfo(ch(0), found);
+    exportDialog.headerCheckBox()->click();
+    EXPECT_EQ(exportDialog.model()->getChkFileLs(), (QList<int>{0, 1}));
+    EXPECT_NE(exportDialog.selectedSizeText(), QStringLiteral("0.00M"));
+    const QString out = m_dir.filePath(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    exportDialog.setTargetFolder(out);
+    exportDialog.setFreeSpaceForTest(5);
+    toasts.clear();
+    exportDialog.downloadButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1169});
+    EXPECT_FALSE(exportDialog.isDownloading());
+    exportDialog.setFreeSpaceForTest(100000);
+    exportDialog.downloadButton()->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !exportDialog.isDownloading(); }, 15000));
+    for (int r : {0, 1}) {
+        EXPECT_EQ(exportDialog.model()->state(r), BvLoDownloadFileModel::Copied) << r;
+        const QString copy = exportDialog.model()->targetPath(r);
+        EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(found[r].filePath).size()) << copy.toStdString();
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), out);
+    }
+    toasts.clear();
+    exportDialog.downloadButton()->click();
+    EXPECT_EQ(toasts, QList<int>{995});
 }
 
 }  // namespace
