@@ -5,6 +5,7 @@
 #include "localplayback/LocalPlaybackIndex.h"
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "model/bvChannelData.h"
+#include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
 #include "tree/BvDelTreeView.h"
 #include "tree/BvTreeView.h"
@@ -247,6 +248,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
         w->setTimeControl(m_bar);
         connect(w, &Widget_LocalPlayback_Video::curIndexChanged, this, &Widget_LocalPlayback::curIndexChangedRes);
         connect(w, &Widget_LocalPlayback_Video::repairFileFinish, this, &Widget_LocalPlayback::repairReport);
+        connect(w, &Widget_LocalPlayback_Video::changeFramPosition, this, &Widget_LocalPlayback::changeFramPositionRsp);
+        connect(w, &Widget_LocalPlayback_Video::mouseDoubleClickSignal, this, &Widget_LocalPlayback::mouseDoubleRes);
+        connect(w, &Widget_LocalPlayback_Video::treeNodeDropped, this, [this, w](int kind, quint64 id) { onTreeDrop(w, kind, id); });
         connect(w, &Widget_LocalPlayback_Video::curWndPlayFileEnd, this, [this] {
             if (!isVideoPlaying())
                 stopAllVideo();
@@ -474,25 +478,49 @@ void Widget_LocalPlayback::searchFileByDay()
         toast(641);
         return;
     }
-    const QList<int> codes = m_typePage->getLocalRecordType();
-    const QList<LocalPlaybackIndex::Kind> kinds = LocalPlaybackIndex::searchesFor(codes);
-    const QList<int> alarmKinds = LocalPlaybackIndex::alarmCodes(codes);
+    QList<QPair<bvChannelData *, int>> targets;
     const QList<bvChannelData *> channels = chosenChannels();
-    Widget_LocalPlayback *self = this;
-    const BvDelivery::ReceiverId rid = BvDelivery::idOf(this);
-    const quint64 token = m_dayToken;
     for (int j = 0; j < channels.size() && j < m_windows.size(); ++j) {
-        Widget_LocalPlayback_Video *w = getPlaybackWndByIndex(j);
         bvChannelData *c = channels[j];
-        if (!w || !c)
+        if (!c || !getPlaybackWndByIndex(j))
             continue;
         if (!mayPlay(c)) {
             m_noRight += c->itemName() + QLatin1Char(' ');
             continue;
         }
-        w->setCurChannel(c);
+        targets << qMakePair(c, j);
+    }
+    issueSearches(targets, begin, end);
+}
+
+void Widget_LocalPlayback::showNoRight()
+{
+    if (m_noRight.isEmpty())
+        return;
+    if (seams().toastText)
+        seams().toastText(m_noRight + LoadStringFromID(183));
+    else
+        Msg().Popup(m_noRight + LoadStringFromID(183), 0, false, false, 3000, true);
+    m_noRight.clear();
+}
+
+void Widget_LocalPlayback::issueSearches(const QList<QPair<bvChannelData *, int>> &targets, const QDateTime &begin,
+                                         const QDateTime &end)
+{
+    const QList<int> codes = m_typePage->getLocalRecordType();
+    const QList<LocalPlaybackIndex::Kind> kinds = LocalPlaybackIndex::searchesFor(codes);
+    const QList<int> alarmKinds = LocalPlaybackIndex::alarmCodes(codes);
+    Widget_LocalPlayback *self = this;
+    const BvDelivery::ReceiverId rid = BvDelivery::idOf(this);
+    const quint64 token = m_dayToken;
+    for (const auto &t : targets) {
+        Widget_LocalPlayback_Video *w = getPlaybackWndByIndex(t.second);
+        if (!w)
+            continue;
+        const int j = t.second;
+        w->setCurChannel(t.first);
         w->setSearchTimeInterval(begin, end);
-        const quint64 id = c->m_id;
+        const quint64 id = t.first->m_id;
         for (LocalPlaybackIndex::Kind k : kinds) {
             ++m_issued;
             // The rows travel with the answer and are appended on the GUI thread.
@@ -506,13 +534,7 @@ void Widget_LocalPlayback::searchFileByDay()
         }
     }
     if (m_issued <= 0) {
-        if (!m_noRight.isEmpty()) {
-            if (seams().toastText)
-                seams().toastText(m_noRight + LoadStringFromID(183));
-            else
-                Msg().Popup(m_noRight + LoadStringFromID(183), 0, false, false, 3000, true);
-            m_noRight.clear();
-        }
+        showNoRight();
         return;
     }
     m_searching = true;
@@ -555,14 +577,18 @@ void Widget_LocalPlayback::stopSearchFileByDay()
         toast(155);
     setControlBtnEnable(m_curWnd && m_curWnd->getRecFileCount() > 0);
     stopWait();
-    if (!m_noRight.isEmpty()) {
-        if (seams().toastText)
-            seams().toastText(m_noRight + LoadStringFromID(183));
-        else
-            Msg().Popup(m_noRight + LoadStringFromID(183), 0, false, false, 3000, true);
-        m_noRight.clear();
-    }
+    showNoRight();
     m_btnSearch->setEnabled(true);
+    // Windows a channel was dropped on play once their files are in.
+    for (Widget_LocalPlayback_Video *w : qAsConst(m_windows)) {
+        if (w->playWhenFound() && w->getRecFileCount() > 0) {
+            w->setPlayWhenFound(false);
+            w->setSyncMode(m_syncMode);
+            w->play(false);
+        }
+    }
+    if (m_curWnd && m_curWnd->isPlaying())
+        setPlayOrPauseState(true);
 }
 
 void Widget_LocalPlayback::showWait()
@@ -782,4 +808,132 @@ void Widget_LocalPlayback::onBtnDownloadClicked()
     // The frame owns the content and runs until the user closes it.
     Dialog_Base frame(content, LoadStringFromID(72), this);
     frame.exec();
+}
+
+void Widget_LocalPlayback::changeFramPositionRsp(Widget_LocalPlayback_Video *a, Widget_LocalPlayback_Video *b)
+{
+    const int i = m_windows.indexOf(a), j = m_windows.indexOf(b);
+    if (i < 0 || j < 0 || i == j)
+        return;
+    m_windows.swapItemsAt(i, j);
+    const int layout = m_layout;
+    m_layout = -1;
+    SetScreenLayout(layout);
+}
+
+void Widget_LocalPlayback::mouseDoubleRes()
+{
+    if (m_layout != 0) {
+        m_previousLayout = m_layout;
+        // The double-clicked window takes the single cell.
+        Widget_LocalPlayback_Video *w = m_curWnd;
+        if (w && !m_windows.isEmpty() && m_windows.first() != w)
+            m_windows.swapItemsAt(0, m_windows.indexOf(w));
+        SetScreenLayout(0);
+    } else {
+        SetScreenLayout(m_previousLayout > 0 ? m_previousLayout : 1);
+    }
+}
+
+void Widget_LocalPlayback::onTreeDrop(Widget_LocalPlayback_Video *w, int kind, quint64 id)
+{
+    bvTreeModel *model = bvTreeServices::treeModel();
+    if (!model || !w)
+        return;
+    if (kind == 2) {
+        dropDevice(id);
+        return;
+    }
+    bvChannelData *ch = model->getChForID(id);
+    if (kind == 3 && ch)
+        dropChannel(ch, w);
+}
+
+void Widget_LocalPlayback::dropChannel(bvChannelData *ch, Widget_LocalPlayback_Video *w)
+{
+    // A channel another window shows already: nothing happens.
+    for (Widget_LocalPlayback_Video *v : qAsConst(m_windows))
+        if (v->getChannel() == ch)
+            return;
+    if (!mayPlay(ch)) {
+        m_noRight = ch->itemName() + QLatin1Char(' ');
+        showNoRight();
+        return;
+    }
+    w->setSelected(true);
+    if (bvTreeModel *model = bvTreeServices::treeModel()) {
+        if (bvChannelData *old = w->getChannel()) {
+            const QModelIndex oi = model->getModelIndex(old);
+            if (oi.isValid())
+                model->setData(oi, 0, LocalPlaybackCheckRole);
+        }
+        const QModelIndex ni = model->getModelIndex(ch);
+        if (ni.isValid())
+            model->setData(ni, 2, LocalPlaybackCheckRole);
+    }
+    w->resetRecordFileLs();
+    w->setPlayWhenFound(true);
+    dragSearch({qMakePair(ch, w->getWndIndex())});
+}
+
+void Widget_LocalPlayback::dragSearch(const QList<QPair<bvChannelData *, int>> &targets)
+{
+    // The whole selected day, whatever the period editor says.
+    const QDate day = m_calendar->getSelectDate();
+    ++m_dayToken;
+    m_issued = m_answers = 0;
+    m_repairExpected = m_repairReports = 0;
+    issueSearches(targets, QDateTime(day, QTime(0, 0, 0)), QDateTime(day, QTime(23, 59, 59)));
+}
+
+void Widget_LocalPlayback::dropDevice(quint64 groupId)
+{
+    bvTreeModel *model = bvTreeServices::treeModel();
+    auto *g = model ? model->getGroupByGrpID(groupId) : nullptr;
+    if (!g)
+        return;
+    QList<bvChannelData *> channels;
+    model->getChnsByGroupID(channels, g->m_id);
+    std::sort(channels.begin(), channels.end(), [](bvChannelData *a, bvChannelData *b) { return a->m_chNo < b->m_chNo; });
+    for (bvChannelData *ch : qAsConst(channels))
+        for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
+            if (w->isPlaying() && w->getChannel() == ch) {
+                toast(1299);
+                return;
+            }
+    if (!m_calendar->curDateHasRecord()) {
+        for (bvChannelData *ch : qAsConst(channels)) {
+            const QModelIndex i = model->getModelIndex(ch);
+            if (i.isValid())
+                model->setData(i, 0, LocalPlaybackCheckRole);
+        }
+        toast(1142);
+        return;
+    }
+    // Each channel the right allows goes into the next idle window, in page order.
+    QList<QPair<bvChannelData *, int>> targets;
+    int p = 0;
+    for (bvChannelData *ch : qAsConst(channels)) {
+        if (!mayPlay(ch)) {
+            m_noRight += ch->itemName() + QLatin1Char(' ');
+            continue;
+        }
+        while (p < m_windows.size() && m_windows[p]->isPlaying())
+            ++p;
+        if (p >= m_windows.size())
+            break;
+        Widget_LocalPlayback_Video *w = m_windows[p++];
+        const QModelIndex i = model->getModelIndex(ch);
+        if (i.isValid())
+            model->setData(i, 2, LocalPlaybackCheckRole);
+        w->resetRecordFileLs();
+        w->setPlayWhenFound(true);
+        targets << qMakePair(ch, w->getWndIndex());
+    }
+    int k = 1;
+    while (k < m_layoutCounts.size() - 1 && m_layoutCounts[k] < channels.size())
+        ++k;
+    if (m_layoutCounts.size() >= 2 && k >= m_layout)
+        SetScreenLayout(k);
+    dragSearch(targets);
 }

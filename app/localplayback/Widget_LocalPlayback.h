@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QPair>
 #include <QVector>
 
 #include <functional>
@@ -66,6 +67,7 @@ public:
     BvCalendar *calendar() const { return m_calendar; }
     periodDateTimeEdit *periodEdit() const { return m_period; }
     Widget_Playback_TimeCtrl *timeBar() const { return m_bar; }
+    QWidget *videoArea() const { return m_videos; }
     QPushButton *searchButton() const { return m_btnSearch; }
     SSToolButton *button(const char *objectName) const;
     bvRecordTYpeWidget *recordTypePage() const { return m_typePage; }
@@ -82,6 +84,11 @@ public slots:
     void onBtnSoundClicked();
     void FullScreen();
     void onBtnDownloadClicked();
+    void changeFramPositionRsp(Widget_LocalPlayback_Video *a, Widget_LocalPlayback_Video *b);
+    void mouseDoubleRes();
+    // A tree node dropped on a window: a channel searched into it, a device's channels into the
+    // idle windows; each plays once its files are in.
+    void onTreeDrop(Widget_LocalPlayback_Video *w, int kind, quint64 id);
     void setSyncMode(bool on);
     void changePlayPos(const QTime &time, int wndIndex);
     void searchMonth(bvChannelData *channel, bool up);
@@ -90,6 +97,11 @@ public slots:
 private:
     QList<bvChannelData *> chosenChannels() const;
     void searchFileByDay();
+    void issueSearches(const QList<QPair<bvChannelData *, int>> &targets, const QDateTime &begin, const QDateTime &end);
+    void dragSearch(const QList<QPair<bvChannelData *, int>> &targets);
+    void dropChannel(bvChannelData *ch, Widget_LocalPlayback_Video *w);
+    void dropDevice(quint64 groupId);
+    void showNoRight();
     void dayAnswer(quint64 token, int wndIndex, const QList<BvLocalRecordFileInfo> &rows);
     void repairReport();
     void stopSearchFileByDay();
@@ -109,6 +121,7 @@ private:
     QList<Widget_LocalPlayback_Video *> m_windows;
     QVector<int> m_layoutCounts;
     int m_layout = -1;
+    int m_previousLayout = 0;
     int m_playState = 0;
     bool m_syncMode = false;
 

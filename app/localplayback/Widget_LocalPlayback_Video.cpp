@@ -10,6 +10,7 @@
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
+#include "tree/BvTreeView.h"
 #include "videowindow/PlaybackRecords.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
@@ -19,7 +20,11 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -114,6 +119,7 @@ void Widget_LocalPlayback_Video::appendRecordFiles(const QList<BvLocalRecordFile
 void Widget_LocalPlayback_Video::resetRecordFileLs()
 {
     m_validFiles = 0;
+    m_playWhenFound = false;
     if (m_bar)
         m_bar->ClearWndRecFile(m_index);
     setCurChannel(nullptr);
@@ -460,6 +466,8 @@ bool Widget_LocalPlayback_Video::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_video && event->type() == QEvent::MouseButtonPress)
         setSelected(true);
+    if (watched == m_video && event->type() == QEvent::MouseButtonDblClick)
+        emit mouseDoubleClickSignal();
     return QFrame::eventFilter(watched, event);
 }
 
@@ -581,4 +589,76 @@ void Widget_LocalPlayback_Video::contextMenuEvent(QContextMenuEvent *event)
     clip->setCheckable(true);
     clip->setChecked(m_clipRecording);
     menu.exec(event->globalPos());
+}
+
+void Widget_LocalPlayback_Video::mousePressEvent(QMouseEvent *event)
+{
+    setSelected(true);
+    if (event->button() == Qt::LeftButton)
+        m_dragStart = event->pos();
+    QFrame::mousePressEvent(event);
+}
+
+void Widget_LocalPlayback_Video::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || (event->pos() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(dragFormat()), QByteArray::number(m_index));
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+}
+
+bool Widget_LocalPlayback_Video::takeSwapDrop(const QMimeData *mime, QObject *source)
+{
+    // Only a window of this page: the source is checked as an object of this process, and the
+    // index it carries must be its own.
+    auto *from = qobject_cast<Widget_LocalPlayback_Video *>(source);
+    bool ok = false;
+    const int index = mime ? mime->data(QLatin1String(dragFormat())).toInt(&ok) : -1;
+    if (!from || !ok || from->m_slot != m_slot || from->m_index != index)
+        return false;
+    if (from != this)
+        emit changeFramPosition(from, this);
+    return true;
+}
+
+void Widget_LocalPlayback_Video::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *m = event->mimeData();
+    if (m->hasFormat(QLatin1String(dragFormat())) || m->hasFormat(BvTreeView::dragFormat())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    QFrame::dragEnterEvent(event);
+}
+
+void Widget_LocalPlayback_Video::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QMimeData *m = event->mimeData();
+    if (m->hasFormat(QLatin1String(dragFormat())) || m->hasFormat(BvTreeView::dragFormat())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+}
+
+void Widget_LocalPlayback_Video::dropEvent(QDropEvent *event)
+{
+    const QMimeData *m = event->mimeData();
+    if (m->hasFormat(QLatin1String(dragFormat()))) {
+        if (takeSwapDrop(m, event->source())) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        }
+        return;
+    }
+    qint32 kind = 0;
+    quint64 id = 0;
+    if (m_playing || !BvTreeView::readDragPayload(m, event->source(), &kind, &id))
+        return;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    emit treeNodeDropped(kind, id);
 }

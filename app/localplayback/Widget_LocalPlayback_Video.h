@@ -8,10 +8,12 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
 class QLabel;
+class QMimeData;
 class QTimer;
 class Widget_LocalPlayback_Video;
 class Widget_Playback_TimeCtrl;
@@ -78,6 +80,11 @@ public:
     void *playHandle() const { return m_handle; }
     Widget_Video *surface() const { return m_video; }
     void setSyncMode(bool on) { m_syncMode = on; }
+    void setPlayWhenFound(bool on) { m_playWhenFound = on; }
+    bool playWhenFound() const { return m_playWhenFound; }
+    // The drag payload of a window: its index, taken only by windows of the same page.
+    static const char *dragFormat() { return "plaback-video-drag"; }
+    bool takeSwapDrop(const QMimeData *mime, QObject *source);
 
 public slots:
     void resetTimeCtrlBarRespone();
@@ -91,11 +98,20 @@ signals:
     void updateVideoRecord(bool recording);
     void curWndPlayFileEnd();
     void repairFileFinish();
+    void mouseDoubleClickSignal();
+    void changeFramPosition(Widget_LocalPlayback_Video *from, Widget_LocalPlayback_Video *to);
+    // A tree node dropped on an idle window: kind 2 a device, 3 a channel, with its ID.
+    void treeNodeDropped(int kind, quint64 id);
 
 protected:
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     int sendMode(const char *mode);
@@ -127,6 +143,8 @@ private:
     bool m_singleMark = false;
     bool m_soundOn = false;
     bool m_syncMode = false;
+    bool m_playWhenFound = false;
+    QPoint m_dragStart;
     bool m_clipRecording = false;
     QString m_clipFile;
     QString m_clipPicture;

@@ -24,7 +24,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
@@ -236,6 +238,29 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_EQ(wnd(1)->getRecFileCount(), 0);
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Gate:1 "))) << texts.last().toStdString();
+
+    // Windows swap places by a drag between them; a payload that is not its source's own index
+    // is refused. A double click shows the selected window alone, a second one the grid again.
+    Widget_LocalPlayback_Video *first = page->windows().at(0), *second = page->windows().at(1);
+    QMimeData swap;
+    swap.setData(Widget_LocalPlayback_Video::dragFormat(), "5");
+    EXPECT_FALSE(first->takeSwapDrop(&swap, second));
+    swap.setData(Widget_LocalPlayback_Video::dragFormat(), "1");
+    EXPECT_TRUE(first->takeSwapDrop(&swap, second));
+    EXPECT_EQ(page->windows().at(0), second);
+    EXPECT_EQ(page->windows().at(1), first);
+    page->mouseDoubleRes();
+    EXPECT_EQ(page->currentLayout(), 0);
+    page->mouseDoubleRes();
+    EXPECT_EQ(page->currentLayout(), 1);
+    // Full screen and back with Escape.
+    page->button("m_pBtnFullScreen")->click();
+    QWidget *area = page->videoArea();
+    EXPECT_EQ(area->parentWidget(), nullptr);
+    EXPECT_TRUE(area->isFullScreen());
+    QTest::keyClick(area, Qt::Key_Escape);
+    EXPECT_NE(area->parentWidget(), nullptr);
+    EXPECT_FALSE(area->isFullScreen());
 
     // Export of the window's two files: refused without room, then copied whole into a folder;
     // a second start has nothing left to copy.
