@@ -16,6 +16,8 @@
 #include "users/BvSession.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/BvVideoScreenLayoutMenu.h"
+#include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
@@ -93,7 +95,8 @@ const ButtonSpec kButtons[] = {
     {"m_pBtnDownload", 0, false}, {"mode", 842, true},          {"m_pBtnPlay", 193, true},
     {"m_pBtnStop", 269, false},   {"m_pBtnSlower", 1131, false}, {"m_pBtnFaster", 1130, false},
     {"m_pBtnPlaySingle", 1057, false}, {"m_pBtnSound", 0, true}, {"m_pBtnPlayAll", 1049, false},
-    {"m_pBtnStopAll", 1050, false}, {"m_pBtnFullScreen", 99, false},
+    {"m_pBtnStopAll", 1050, false}, {"m_pBtnPlayControl", 1056, false}, {"m_pBtnLayoutMenu", 119, false},
+    {"m_pBtnFullScreen", 99, false},
 };
 
 }  // namespace
@@ -223,6 +226,29 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(button("m_pBtnFullScreen"), &QToolButton::clicked, this, &Widget_LocalPlayback::FullScreen);
     connect(button("m_pBtnDownload"), &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnDownloadClicked);
     connect(button("mode"), &QToolButton::clicked, this, &Widget_LocalPlayback::setSyncMode);
+    // The speed popup of the playback pages; its button stays hidden, as on this page's bar.
+    m_speedPopup = new Widget_Playback_PlayControl(this);
+    m_speedPopup->setWindowFlags(Qt::Popup);
+    m_speedPopup->hide();
+    button("m_pBtnPlayControl")->hide();
+    connect(button("m_pBtnPlayControl"), &QToolButton::clicked, this, [this] {
+        m_speedPopup->move(button("m_pBtnPlayControl")->mapToGlobal(QPoint(0, -m_speedPopup->sizeHint().height())));
+        m_speedPopup->show();
+    });
+    connect(m_speedPopup, &Widget_Playback_PlayControl::updatePlaySpeed, this, &Widget_LocalPlayback::setVideoWndSpeed);
+    // The layout menu, with more than 4 windows.
+    m_layoutMenu = new BvVideoScreenLayoutMenu(nullptr);
+    m_layoutMenu->setLayoutNums(count);
+    m_layoutMenu->hide();
+    connect(button("m_pBtnLayoutMenu"), &QToolButton::clicked, this, [this] {
+        SSToolButton *b = button("m_pBtnLayoutMenu");
+        m_layoutMenu->move(b->mapToGlobal(QPoint(0, -m_layoutMenu->sizeHint().height())));
+        m_layoutMenu->show();
+    });
+    connect(m_layoutMenu, &BvVideoScreenLayoutMenu::currentIndexChanged, this, [this](int layout) {
+        SetScreenLayout(layout);
+        m_layoutMenu->hide();
+    });
     connect(m_bar, &Widget_Playback_TimeCtrl::SendChangePos, this, &Widget_LocalPlayback::changePlayPos);
 
     // In step, the common pointer follows the selected window's play time.
@@ -272,6 +298,7 @@ Widget_LocalPlayback::~Widget_LocalPlayback()
     qDeleteAll(m_windows);
     m_windows.clear();
     delete m_typePage;
+    delete m_layoutMenu;
 }
 
 SSToolButton *Widget_LocalPlayback::button(const char *objectName) const
@@ -936,4 +963,14 @@ void Widget_LocalPlayback::dropDevice(quint64 groupId)
     if (m_layoutCounts.size() >= 2 && k >= m_layout)
         SetScreenLayout(k);
     dragSearch(targets);
+}
+
+void Widget_LocalPlayback::setVideoWndSpeed(uchar code)
+{
+    const QList<Widget_LocalPlayback_Video *> targets =
+        m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
+    for (Widget_LocalPlayback_Video *w : targets)
+        if (w && w->isPlaying())
+            w->setVideoSpeed(code);
+    m_speedPopup->SetCurPlaySpeed(code);
 }

@@ -17,6 +17,8 @@
 #include <functional>
 
 class BvCalendar;
+class BvVideoScreenLayoutMenu;
+class Widget_Playback_PlayControl;
 class BvDelTreeView;
 class BvTreeView;
 class QGridLayout;
@@ -84,6 +86,8 @@ public slots:
     void onBtnSoundClicked();
     void FullScreen();
     void onBtnDownloadClicked();
+    // A speed code 1..9 of the speed popup for the selected window, or all of them in step.
+    void setVideoWndSpeed(uchar code);
     void changeFramPositionRsp(Widget_LocalPlayback_Video *a, Widget_LocalPlayback_Video *b);
     void mouseDoubleRes();
     // A tree node dropped on a window: a channel searched into it, a device's channels into the
@@ -152,5 +156,7 @@ private:
     QGridLayout *m_grid = nullptr;
     Widget_Playback_TimeCtrl *m_bar = nullptr;
     QTimer *m_syncTimer = nullptr;
+    Widget_Playback_PlayControl *m_speedPopup = nullptr;
+    BvVideoScreenLayoutMenu *m_layoutMenu = nullptr;
     QPointer<WaitingDialog> m_wait;
 };

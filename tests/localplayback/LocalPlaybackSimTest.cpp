@@ -175,6 +175,10 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_EQ(w->speedText(), QStringLiteral(">>1/2"));
     page->button("m_pBtnPlaySingle")->click();
     EXPECT_EQ(w->speedText(), QStringLiteral(">>>"));
+    // The speed popup's code: 16 times.
+    page->setVideoWndSpeed(9);
+    EXPECT_EQ(w->speedCode(), 9);
+    EXPECT_EQ(w->speedText(), QStringLiteral("16x"));
     w->normalPlay();
 
     // A click on the bar seeks inside the recording, once for the same time.
