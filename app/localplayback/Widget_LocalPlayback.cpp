@@ -2,6 +2,8 @@
 
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
+#include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch_playback.h"
 #include "localplayback/LocalPlaybackIndex.h"
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "model/bvChannelData.h"
@@ -28,6 +30,7 @@
 #include "widgets/filters/bvRecordTYpeWidget.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -40,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -255,6 +259,17 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_syncTimer = new QTimer(this);
     m_syncTimer->setInterval(1000);
     connect(m_syncTimer, &QTimer::timeout, this, [this] {
+        if (m_syncHandle) {
+            char buffer[64] = {0};
+            if (devBase::getLocalCurTime(0, m_syncHandle, buffer, int(sizeof buffer) - 1) != 0)
+                return;
+            for (Widget_LocalPlayback_Video *v : qAsConst(m_windows))
+                v->SetTitelTime();
+            const QTime t = QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss")).time();
+            if (t.isValid())
+                m_bar->SetPointerPos(0, t.hour(), t.minute(), t.second(), true);
+            return;
+        }
         Widget_LocalPlayback_Video *w = m_curWnd && m_curWnd->isPlaying() ? m_curWnd : nullptr;
         for (Widget_LocalPlayback_Video *v : qAsConst(m_windows)) {
             v->SetTitelTime();
@@ -692,6 +707,17 @@ void Widget_LocalPlayback::playVideo()
 
 void Widget_LocalPlayback::pauseVideo()
 {
+    if (m_syncHandle) {
+        if (syncOrder("pause") >= 0) {
+            for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
+                if (w->isRecording())
+                    w->record();
+            if (SSToolButton *b = button("m_pBtnPlay"))
+                b->setChecked(false);
+            m_playState = 1;
+        }
+        return;
+    }
     const QList<Widget_LocalPlayback_Video *> targets =
         m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
     for (Widget_LocalPlayback_Video *w : targets)
@@ -706,6 +732,12 @@ void Widget_LocalPlayback::pauseVideo()
 
 void Widget_LocalPlayback::normalPlayVideo()
 {
+    if (m_syncHandle) {
+        m_normalMark = true;
+        if (syncOrder("normal") == 0)
+            setPlayOrPauseState(true);
+        return;
+    }
     const QList<Widget_LocalPlayback_Video *> targets =
         m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
     for (Widget_LocalPlayback_Video *w : targets)
@@ -727,6 +759,36 @@ void Widget_LocalPlayback::stopVideo()
 
 void Widget_LocalPlayback::playAllVideo()
 {
+    if (m_syncMode) {
+        // One group plays every window that holds files: opened without starting, then started
+        // together.
+        if (isVideoPlaying() || m_syncHandle)
+            return;
+        m_syncMembers.clear();
+        for (Widget_LocalPlayback_Video *w : qAsConst(m_windows)) {
+            w->setSyncMode(true);
+            if (w->getRecFileCount() > 0 && w->play(true))
+                m_syncMembers << w->playHandle();
+        }
+        if (m_syncMembers.isEmpty())
+            return;
+        sync_playback_param p;
+        std::memset(&p, 0, sizeof p);
+        p.sessions = m_syncMembers.constData();
+        p.count = int32_t(m_syncMembers.size());
+        p.status_callback = &Widget_LocalPlayback::syncCallback;
+        p.user = reinterpret_cast<void *>(quintptr(BvDelivery::idOf(this)));
+        m_syncHandle = qt_start_sync_playback(0, &p);
+        if (!m_syncHandle)
+            return;
+        devBase::insertSynPlayID(m_syncHandle);
+        m_syncTimer->start();
+        m_bar->ShowPointer(0, true, true);
+        m_syncFaster = 6;
+        m_syncSlower = 4;
+        setPlayOrPauseState(true);
+        return;
+    }
     bool any = false;
     for (Widget_LocalPlayback_Video *w : qAsConst(m_windows)) {
         w->setSyncMode(m_syncMode);
@@ -741,6 +803,7 @@ void Widget_LocalPlayback::playAllVideo()
 
 void Widget_LocalPlayback::stopAllVideo()
 {
+    stopSync();
     m_syncTimer->stop();
     for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
         w->stop();
@@ -749,6 +812,17 @@ void Widget_LocalPlayback::stopAllVideo()
 
 void Widget_LocalPlayback::fasterVideo()
 {
+    if (m_syncHandle) {
+        if (m_normalMark) {
+            m_normalMark = false;
+            m_syncFaster = 6;
+        }
+        const int step = m_syncFaster;
+        if (syncOrder(LocalPlaybackIndex::speed(step).mode) >= 0)
+            m_syncFaster = LocalPlaybackIndex::nextFaster(step, false);
+        m_playState = 1;
+        return;
+    }
     const QList<Widget_LocalPlayback_Video *> targets =
         m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
     for (Widget_LocalPlayback_Video *w : targets)
@@ -759,6 +833,17 @@ void Widget_LocalPlayback::fasterVideo()
 
 void Widget_LocalPlayback::slowerVideo()
 {
+    if (m_syncHandle) {
+        if (m_normalMark) {
+            m_normalMark = false;
+            m_syncSlower = 4;
+        }
+        const int step = m_syncSlower;
+        if (syncOrder(LocalPlaybackIndex::speed(step).mode) >= 0)
+            m_syncSlower = LocalPlaybackIndex::nextSlower(step, false);
+        m_playState = 1;
+        return;
+    }
     const QList<Widget_LocalPlayback_Video *> targets =
         m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
     for (Widget_LocalPlayback_Video *w : targets)
@@ -789,8 +874,12 @@ void Widget_LocalPlayback::onBtnSoundClicked()
 
 void Widget_LocalPlayback::setSyncMode(bool on)
 {
-    // The windows are stopped on a change: they start again together.
-    stopAllVideo();
+    // Nothing changes while a window plays.
+    if (isVideoPlaying()) {
+        if (SSToolButton *b = button("mode"))
+            b->setChecked(m_syncMode);
+        return;
+    }
     m_syncMode = on;
     for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
         w->setSyncMode(on);
@@ -800,6 +889,18 @@ void Widget_LocalPlayback::setSyncMode(bool on)
 
 void Widget_LocalPlayback::changePlayPos(const QTime &time, int wndIndex)
 {
+    if (m_syncHandle) {
+        if (wndIndex < 0)
+            return;
+        Widget_LocalPlayback_Video *w = getPlaybackWndByIndex(wndIndex);
+        QDate day = m_calendar->getSelectDate();
+        const QDateTime now = w ? QDateTime::fromString(w->titleTime(), QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QDateTime();
+        if (now.isValid())
+            day = now.date();
+        const QByteArray text = QDateTime(day, time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+        devBase::switchLocalPlayTime(0, m_syncHandle, text.constData());
+        return;
+    }
     if (m_syncMode) {
         for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
             w->changeVideoPlayTime(time);
@@ -967,10 +1068,73 @@ void Widget_LocalPlayback::dropDevice(quint64 groupId)
 
 void Widget_LocalPlayback::setVideoWndSpeed(uchar code)
 {
+    if (m_syncHandle) {
+        if (code == 5) {
+            normalPlayVideo();
+        } else if (code >= 1 && code <= 4) {
+            m_syncSlower = code;
+            slowerVideo();
+        } else if (code >= 6 && code <= 9) {
+            m_syncFaster = code;
+            m_normalMark = false;
+            fasterVideo();
+        }
+        m_speedPopup->SetCurPlaySpeed(code);
+        return;
+    }
     const QList<Widget_LocalPlayback_Video *> targets =
         m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
     for (Widget_LocalPlayback_Video *w : targets)
         if (w && w->isPlaying())
             w->setVideoSpeed(code);
     m_speedPopup->SetCurPlaySpeed(code);
+}
+
+int Widget_LocalPlayback::syncOrder(const char *mode)
+{
+    if (!m_syncHandle)
+        return -1;
+    const QByteArray text = LocalPlaybackIndex::modeRequest(mode);
+    const int r = devBase::setLocalPlayMode(0, m_syncHandle, text.constData());
+    if (r < 0)
+        return r;
+    // The group's speed shows in every window; normal and pause show none.
+    QString label;
+    for (int c = 1; c <= 9; ++c)
+        if (c != 5 && std::strcmp(LocalPlaybackIndex::speed(c).mode, mode) == 0)
+            label = QString::fromLatin1(LocalPlaybackIndex::speed(c).stepLabel);
+    for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
+        w->setSyncSpeedText(label);
+    return r;
+}
+
+void Widget_LocalPlayback::stopSync()
+{
+    if (!m_syncHandle)
+        return;
+    m_syncTimer->stop();
+    m_bar->ShowPointer(0, false, true);
+    // The group ends its members; the windows then only forget theirs.
+    devBase::stopLocalPlay(0, m_syncHandle);
+    m_syncHandle = nullptr;
+    m_syncMembers.clear();
+    for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
+        w->stop();
+    m_syncFaster = 6;
+    m_syncSlower = 4;
+    setPlayOrPauseState(false);
+}
+
+void Widget_LocalPlayback::syncCallback(const char *, void *user)
+{
+    BvDelivery::post(BvDelivery::ReceiverId(quintptr(user)), new QEvent(QEvent::Type(kSyncEndEvent)));
+}
+
+void Widget_LocalPlayback::customEvent(QEvent *event)
+{
+    if (int(event->type()) == kSyncEndEvent) {
+        stopAllVideo();
+        return;
+    }
+    QFrame::customEvent(event);
 }

@@ -65,6 +65,8 @@ public:
     bool isSearching() const { return m_searching; }
     bool isMonthSearching() const { return m_monthIssued > m_monthAnswers; }
     bool syncMode() const { return m_syncMode; }
+    void *syncHandle() const { return m_syncHandle; }
+    static constexpr int kSyncEndEvent = 1046;
 
     BvCalendar *calendar() const { return m_calendar; }
     periodDateTimeEdit *periodEdit() const { return m_period; }
@@ -98,7 +100,14 @@ public slots:
     void searchMonth(bvChannelData *channel, bool up);
     void onCalendarMonth();
 
+protected:
+    void customEvent(QEvent *event) override;
+
 private:
+    // The sync group's status callback (a play-library thread): only posts its end to the page.
+    static void syncCallback(const char *json, void *user);
+    void stopSync();
+    int syncOrder(const char *mode);
     QList<bvChannelData *> chosenChannels() const;
     void searchFileByDay();
     void issueSearches(const QList<QPair<bvChannelData *, int>> &targets, const QDateTime &begin, const QDateTime &end);
@@ -128,6 +137,11 @@ private:
     int m_previousLayout = 0;
     int m_playState = 0;
     bool m_syncMode = false;
+    void *m_syncHandle = nullptr;
+    QVector<void *> m_syncMembers;
+    int m_syncFaster = 6;
+    int m_syncSlower = 4;
+    bool m_normalMark = false;
 
     // Search state: answers are counted against what was issued; the repair phase ends when
     // every window given a channel has reported.

@@ -662,3 +662,9 @@ void Widget_LocalPlayback_Video::dropEvent(QDropEvent *event)
     event->accept();
     emit treeNodeDropped(kind, id);
 }
+
+void Widget_LocalPlayback_Video::setSyncSpeedText(const QString &text)
+{
+    if (m_playing)
+        m_speed->setText(text);
+}

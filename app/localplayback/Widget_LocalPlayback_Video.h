@@ -80,6 +80,8 @@ public:
     void *playHandle() const { return m_handle; }
     Widget_Video *surface() const { return m_video; }
     void setSyncMode(bool on) { m_syncMode = on; }
+    // The speed text of the window's sync group.
+    void setSyncSpeedText(const QString &text);
     void setPlayWhenFound(bool on) { m_playWhenFound = on; }
     bool playWhenFound() const { return m_playWhenFound; }
     // The drag payload of a window: its index, taken only by windows of the same page.

@@ -208,15 +208,28 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_FALSE(w->record());
     EXPECT_TRUE(QFileInfo::exists(clip));
 
-    // In step: both windows play on one pointer; leaving the page stops them.
+    // In step: the toggle waits for the windows to stop; then one group plays both windows on
+    // one pointer, with the speed steps of the group; leaving the page stops it.
     page->setSyncMode(true);
-    EXPECT_FALSE(w->isPlaying());
-    page->playAllVideo();
+    EXPECT_FALSE(page->syncMode());
+    page->stopAllVideo();
+    page->setSyncMode(true);
+    ASSERT_TRUE(page->syncMode());
+    page->button("m_pBtnPlay")->click();
+    ASSERT_NE(page->syncHandle(), nullptr);
     EXPECT_TRUE(wnd(0)->isPlaying());
     EXPECT_TRUE(wnd(1)->isPlaying());
     EXPECT_TRUE(bar->isCommonPointer());
+    page->button("m_pBtnFaster")->click();
+    EXPECT_EQ(wnd(1)->speedText(), QStringLiteral(">>2x"));
+    page->button("m_pBtnFaster")->click();
+    EXPECT_EQ(wnd(0)->speedText(), QStringLiteral(">>4x"));
+    page->button("m_pBtnPlay")->click();
+    EXPECT_EQ(wnd(0)->speedText(), QString());
     page->pageVisibilityChanged(true);
+    EXPECT_EQ(page->syncHandle(), nullptr);
     EXPECT_FALSE(page->isVideoPlaying());
+    EXPECT_FALSE(bar->isCommonPointer());
     page->setSyncMode(false);
 
     // The device's logout stops its windows and empties their rows.
