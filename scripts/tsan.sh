@@ -23,6 +23,7 @@ targets=(
   sdkwrapper_tests sdkwrapper_sim_tests
   database_tests
   localrecord_tests localrecord_sim_tests localrecord_page_tests
+  localplayback_sim_tests
 )
 
 # Tests left out under TSan, each with its reason (a ctest -E regular expression):

@@ -2,6 +2,7 @@
 
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
+#include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch_playback.h"
 #include "localplayback/LocalPlaybackIndex.h"
@@ -38,7 +39,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -283,6 +283,10 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
             m_bar->SetPointerPos(w->getWndIndex(), t.hour(), t.minute(), t.second(), true);
     });
 
+    // The index searches wait for the "Local" database: they run in order on a worker of the page.
+    m_searchWorker = new bvDiskWorkThreadWrap(this);
+    m_searchWorker->startWork(0, threadCallback(), false);
+
     for (int k = 0; k < count; ++k) {
         auto *w = new Widget_LocalPlayback_Video(m_videos, this);
         w->setWndIndex(k);
@@ -304,6 +308,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
 
 Widget_LocalPlayback::~Widget_LocalPlayback()
 {
+    // No search job runs after this; an answer of one that ran is dropped by the road.
+    m_searchWorker->stopWork();
+    m_searchWorker->waitStopped();
     stopWait();
     openOrCloseVideoForPageChange(true);
     m_delTree->clearChk();
@@ -312,6 +319,9 @@ Widget_LocalPlayback::~Widget_LocalPlayback()
     // The windows stop their sessions before the page's parts go.
     qDeleteAll(m_windows);
     m_windows.clear();
+    // A video area still out in full screen has no parent to take it.
+    if (!m_videos->parentWidget())
+        delete m_videos;
     delete m_typePage;
     delete m_layoutMenu;
 }
@@ -358,6 +368,12 @@ void Widget_LocalPlayback::stopAllPlayBack(bool resetLists)
     }
     m_syncTimer->stop();
     setPlayOrPauseState(false);
+}
+
+void Widget_LocalPlayback::closeVideos()
+{
+    if (!m_videos->parentWidget())
+        FullScreen();
 }
 
 void Widget_LocalPlayback::SetScreenLayout(int layout)
@@ -440,13 +456,13 @@ void Widget_LocalPlayback::searchMonth(bvChannelData *channel, bool up)
     // The worker holds only the page's delivery id; the answer finds the page through it.
     Widget_LocalPlayback *self = this;
     const BvDelivery::ReceiverId rid = BvDelivery::idOf(this);
-    QThreadPool::globalInstance()->start([self, rid, token, id, month] {
+    m_searchWorker->postWork(threadCallback([self, rid, token, id, month] {
         const quint32 days = LocalPlaybackIndex::monthDays(id, month);
         BvDelivery::run([self, rid, token, id, days] {
             if (BvDelivery::isAlive(rid))
                 self->monthAnswer(token, id, days);
         });
-    });
+    }));
 }
 
 void Widget_LocalPlayback::onCalendarMonth()
@@ -566,13 +582,13 @@ void Widget_LocalPlayback::issueSearches(const QList<QPair<bvChannelData *, int>
         for (LocalPlaybackIndex::Kind k : kinds) {
             ++m_issued;
             // The rows travel with the answer and are appended on the GUI thread.
-            QThreadPool::globalInstance()->start([self, rid, token, j, k, id, begin, end, alarmKinds] {
+            m_searchWorker->postWork(threadCallback([self, rid, token, j, k, id, begin, end, alarmKinds] {
                 QList<BvLocalRecordFileInfo> rows = LocalPlaybackIndex::searchDay(k, id, begin, end, alarmKinds);
                 BvDelivery::run([self, rid, token, j, rows] {
                     if (BvDelivery::isAlive(rid))
                         self->dayAnswer(token, j, rows);
                 });
-            });
+            }));
         }
     }
     if (m_issued <= 0) {

@@ -18,6 +18,7 @@
 
 class BvCalendar;
 class BvVideoScreenLayoutMenu;
+class bvDiskWorkThreadWrap;
 class Widget_Playback_PlayControl;
 class BvDelTreeView;
 class BvTreeView;
@@ -55,6 +56,8 @@ public:
     Q_INVOKABLE void openOrCloseVideoForPageChange(bool close);
     Q_INVOKABLE void pageVisibilityChanged(bool hidden);
     Q_INVOKABLE void stopAllPlayBack(bool resetLists);
+    // The video area out in full screen comes back into the page (the main window closes).
+    Q_INVOKABLE void closeVideos();
 
     void SetScreenLayout(int layout);
     int currentLayout() const { return m_layout; }
@@ -170,6 +173,7 @@ private:
     QGridLayout *m_grid = nullptr;
     Widget_Playback_TimeCtrl *m_bar = nullptr;
     QTimer *m_syncTimer = nullptr;
+    bvDiskWorkThreadWrap *m_searchWorker = nullptr;
     Widget_Playback_PlayControl *m_speedPopup = nullptr;
     BvVideoScreenLayoutMenu *m_layoutMenu = nullptr;
     QPointer<WaitingDialog> m_wait;
