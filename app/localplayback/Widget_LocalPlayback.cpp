@@ -283,9 +283,13 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
             m_bar->SetPointerPos(w->getWndIndex(), t.hour(), t.minute(), t.second(), true);
     });
 
-    // The index searches wait for the "Local" database: they run in order on a worker of the page.
-    m_searchWorker = new bvDiskWorkThreadWrap(this);
-    m_searchWorker->startWork(0, threadCallback(), false);
+    // The index searches wait for the "Local" database: they run on a few workers of the page,
+    // so that one waits while another's statement runs; a channel's searches share one worker.
+    for (int i = 0; i < kSearchWorkers; ++i) {
+        auto *worker = new bvDiskWorkThreadWrap(this);
+        worker->startWork(0, threadCallback(), false);
+        m_searchWorkers << worker;
+    }
 
     for (int k = 0; k < count; ++k) {
         auto *w = new Widget_LocalPlayback_Video(m_videos, this);
@@ -309,8 +313,10 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
 Widget_LocalPlayback::~Widget_LocalPlayback()
 {
     // No search job runs after this; an answer of one that ran is dropped by the road.
-    m_searchWorker->stopWork();
-    m_searchWorker->waitStopped();
+    for (bvDiskWorkThreadWrap *worker : qAsConst(m_searchWorkers))
+        worker->stopWork();
+    for (bvDiskWorkThreadWrap *worker : qAsConst(m_searchWorkers))
+        worker->waitStopped();
     stopWait();
     openOrCloseVideoForPageChange(true);
     m_delTree->clearChk();
@@ -456,7 +462,7 @@ void Widget_LocalPlayback::searchMonth(bvChannelData *channel, bool up)
     // The worker holds only the page's delivery id; the answer finds the page through it.
     Widget_LocalPlayback *self = this;
     const BvDelivery::ReceiverId rid = BvDelivery::idOf(this);
-    m_searchWorker->postWork(threadCallback([self, rid, token, id, month] {
+    m_searchWorkers[int(id % quint64(m_searchWorkers.size()))]->postWork(threadCallback([self, rid, token, id, month] {
         const quint32 days = LocalPlaybackIndex::monthDays(id, month);
         BvDelivery::run([self, rid, token, id, days] {
             if (BvDelivery::isAlive(rid))
@@ -582,7 +588,7 @@ void Widget_LocalPlayback::issueSearches(const QList<QPair<bvChannelData *, int>
         for (LocalPlaybackIndex::Kind k : kinds) {
             ++m_issued;
             // The rows travel with the answer and are appended on the GUI thread.
-            m_searchWorker->postWork(threadCallback([self, rid, token, j, k, id, begin, end, alarmKinds] {
+            m_searchWorkers[j % m_searchWorkers.size()]->postWork(threadCallback([self, rid, token, j, k, id, begin, end, alarmKinds] {
                 QList<BvLocalRecordFileInfo> rows = LocalPlaybackIndex::searchDay(k, id, begin, end, alarmKinds);
                 BvDelivery::run([self, rid, token, j, rows] {
                     if (BvDelivery::isAlive(rid))

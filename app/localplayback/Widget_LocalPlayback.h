@@ -173,7 +173,8 @@ private:
     QGridLayout *m_grid = nullptr;
     Widget_Playback_TimeCtrl *m_bar = nullptr;
     QTimer *m_syncTimer = nullptr;
-    bvDiskWorkThreadWrap *m_searchWorker = nullptr;
+    static constexpr int kSearchWorkers = 4;
+    QList<bvDiskWorkThreadWrap *> m_searchWorkers;
     Widget_Playback_PlayControl *m_speedPopup = nullptr;
     BvVideoScreenLayoutMenu *m_layoutMenu = nullptr;
     QPointer<WaitingDialog> m_wait;
