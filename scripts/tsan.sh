@@ -24,6 +24,7 @@ targets=(
   database_tests
   localrecord_tests localrecord_sim_tests localrecord_page_tests
   playback_draw_tests
+  localplayback_sim_tests
 )
 
 # Tests left out under TSan, each with its reason (a ctest -E regular expression):

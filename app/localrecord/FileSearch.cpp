@@ -27,6 +27,7 @@ QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *
     case MainViewRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 1; break;
     case PlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 2; break;
     case PlaybackRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 3; break;
+    case LocalPlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 11; break;
     }
     folder += QLatin1Char('/') + kindFolder;
     if (!folder.endsWith(QLatin1Char('/')))

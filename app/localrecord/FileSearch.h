@@ -17,6 +17,7 @@ public:
         MainViewRecord = 5,
         PlaybackCapture = 8,
         PlaybackRecord = 17,
+        LocalPlaybackCapture = 8192,
     };
 
     // Full path of a new snapshot or recording, or an empty text when its folder cannot be made.

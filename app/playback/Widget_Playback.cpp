@@ -14,7 +14,7 @@
 #include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
 #include "widgets/datetime/periodDateTimePopup.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/EditionFlags.h"

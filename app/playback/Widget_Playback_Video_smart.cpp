@@ -3,7 +3,7 @@
 #include "playback/Widget_Playback_Video.h"
 
 #include "playback/PlaybackEnv.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/smart/widget_playback_SmartRect.h"
 #include "videowindow/Widget_Video.h"
 

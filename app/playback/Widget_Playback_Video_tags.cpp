@@ -6,7 +6,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/tags/PlaybackTagRequests.h"
 #include "sdkwrapper/DeviceTime.h"
 

@@ -9,7 +9,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "playback/PlaybackEnv.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/devBase.h"
 #include "videowindow/Widget_Playback_PlayControl.h"

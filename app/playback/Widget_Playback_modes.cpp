@@ -8,7 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "playback/PlaybackEnv.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/pictures/BvPlaybackPictureMode.h"
 #include "playback/tags/BvPlaybackTagList.h"
 #include "widgets/calendar/BvCalendar.h"

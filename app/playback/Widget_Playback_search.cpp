@@ -9,7 +9,7 @@
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "playback/PlaybackEnv.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DeviceTime.h"
 #include "sdkwrapper/QDevDataEvent.h"

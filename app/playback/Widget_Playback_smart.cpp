@@ -10,7 +10,7 @@
 #include "model/bvChannelData.h"
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback_Controlbar.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/smart/widget_playback_SmartRect.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"

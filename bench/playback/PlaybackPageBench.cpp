@@ -2,8 +2,8 @@
 //   time bar, 4 rows x 5,000 segments at 1,920 px, zoom 0 and 5, painted into a QImage:
 //     median <= 1.2 x a bare QPainter filling the same rectangles (same run), 95th percentile <= 8 ms
 //   200 mouse moves over the bar: at most one paint per event-loop pass
-#include "playback/PlaybackRecords.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/PlaybackRecords.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

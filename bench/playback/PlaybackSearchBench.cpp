@@ -23,7 +23,7 @@
 #include "model/bvTreeKinds.h"
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Video.h"
 #include "sdkwrapper/DevEventTypes.h"

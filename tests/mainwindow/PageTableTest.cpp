@@ -23,7 +23,7 @@ TEST(PageTable, OneRowPerIdAndFactoriesBuildTheirPage)
     EXPECT_EQ(PageTable::row(-1), nullptr);
 
     QWidget parent;
-    for (int id : {9, 11}) {
+    for (int id : {2, 9, 11}) {
         const PageTable::Row *row = PageTable::row(id);
         ASSERT_NE(row->factory, nullptr) << id;
         QWidget *page = row->factory(&parent, PageTable::host());
@@ -49,7 +49,7 @@ TEST(PageTable, PageModulesDescribeTheirPagesOnceAndTheTilesKeepTheirOrder)
         EXPECT_FALSE(ids.contains(row.id)) << "page " << row.id << " is described twice";
         ids.insert(row.id);
     }
-    for (int id : {0, 6, 8, 9, 11})
+    for (int id : {0, 2, 6, 8, 9, 11})
         EXPECT_NE(PageTable::row(id)->factory, nullptr) << id;
 
     const char *operation[] = {"m_pBtnPreview", "m_pBtnRemotePlayBack", "m_pBtnLocalPlayBack", "m_pBtnLocalLog",

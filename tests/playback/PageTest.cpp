@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include "videowindow/Widget_Video_Controlbar.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "widgets/buttons/SSToolButton.h"

@@ -17,7 +17,7 @@
 #include "playback/Widget_Playback_Controlbar.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/Widget_Playback_Video.h"
 #include "videowindow/Widget_Video.h"
 #include "sdkwrapper/DevEventTypes.h"

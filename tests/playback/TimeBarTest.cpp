@@ -2,8 +2,8 @@
 // labels, segment rectangles (overlap, priority, one-pixel spans, the view's edges), painting
 // into a QImage, click-to-seek, zoom and scroll; and the record vocabulary beside it: type
 // colours and clipping to the searched day.
-#include "playback/PlaybackRecords.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/PlaybackRecords.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 
 #include <QImage>
 #include <QMouseEvent>

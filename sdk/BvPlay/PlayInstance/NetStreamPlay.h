@@ -228,7 +228,9 @@ protected:
     // The pool worker that ran the last decode step: the next one goes there when it is idle,
     // where the decoder's reference pictures are still in the caches.
     uint32_t m_decodeWorker = 0;
-    bool m_firstDecoded = false, m_over200 = false, m_endReached = false, m_cleared = false, m_step = false;
+    // Written by the decode step, read by a snapshot on the caller's thread.
+    std::atomic<bool> m_firstDecoded{false};
+    bool m_over200 = false, m_endReached = false, m_cleared = false, m_step = false;
     int64_t m_nextRenderUs = 0;
     uint64_t m_lastShownStamp = 0;
     bool m_lastKeyKind = false;

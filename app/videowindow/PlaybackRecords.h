@@ -1,5 +1,5 @@
 #pragma once
-// The vocabulary of recordings that the remote playback page and its time bar share: the
+// The vocabulary of recordings that the playback pages and their time bar share: the
 // system's 8-byte time record, one record as a day search reports it, the segment of a window
 // row and the time-bar colour of a record type. Device times are the device's wall clock read
 // as UTC fields, so no zone of this machine moves them. (The device library has a record of

@@ -1,4 +1,4 @@
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"

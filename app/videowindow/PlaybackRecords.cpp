@@ -1,4 +1,4 @@
-#include "playback/PlaybackRecords.h"
+#include "videowindow/PlaybackRecords.h"
 
 #include <QString>
 

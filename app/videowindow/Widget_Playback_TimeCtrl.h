@@ -4,7 +4,7 @@
 // the zoom level, time labels, each window's play pointer (or one common pointer while all
 // windows play in step) and the time under the mouse. A click on a row asks to play from the
 // time clicked. GUI thread only; every change asks for one paint (update), never paints at once.
-#include "playback/PlaybackRecords.h"
+#include "videowindow/PlaybackRecords.h"
 
 #include <QHash>
 #include <QImage>

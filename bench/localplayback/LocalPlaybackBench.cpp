@@ -1,0 +1,171 @@
+// A day of 64 channels x 48 scheduled files in the local-record index: the local playback page's
+// search of 16 channels, from the click to the last window's report (rows handed over, sorted and
+// drawn on the time bar), against the index's day search of the same rows alone, in the same
+// run; and the longest gap of a 5 ms GUI timer meanwhile. Prints one line against the goals.
+#include "BuildPaths.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "database/bvDatabaseSetup.h"
+#include "localplayback/Widget_LocalPlayback.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "model/bvChannelData.h"
+#include "widgets/calendar/BvCalendar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 64, kFiles = 48, kSearched = 16;
+const QDate kDay = QDate::currentDate();
+
+struct Figures
+{
+    double ratio = 0, pageMs = 0, indexMs = 0, stallMs = 0;
+};
+Figures g_result;
+
+bool fill(const QString &root)
+{
+    bool ok = true;
+    const QString folder = root + "/rec/" + kDay.toString("yyyyMMdd");
+    QDir().mkpath(folder);
+    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
+        db->execSql("BEGIN IMMEDIATE");
+        const QString table = "TLocalRecordFileInfo_" + kDay.toString("yyyyMMdd");
+        db->execSql(QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
+                            "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
+                        .arg(table));
+        QSqlQuery q(*db->getDB());
+        q.prepare(QString("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime) "
+                          "VALUES (1, :ch, :path, :save, :start, :end, 0, :savestart)")
+                      .arg(table));
+        for (int c = 1; c <= kChannels; ++c)
+            for (int f = 0; f < kFiles; ++f) {
+                const QDateTime start(kDay, QTime(f / 2, (f % 2) * 30));
+                const QString path = folder + QString("/%1_%2.mp4").arg(c).arg(f);
+                QFile(path).open(QIODevice::WriteOnly);
+                q.bindValue(":ch", c);
+                q.bindValue(":path", path);
+                q.bindValue(":save", start.addSecs(1799).toString("yyyyMMdd hh:mm:ss"));
+                q.bindValue(":start", start.toString("yyyyMMdd hh:mm:ss"));
+                q.bindValue(":end", start.addSecs(1798).toString("yyyyMMdd hh:mm:ss"));
+                q.bindValue(":savestart", start.toString("yyyyMMdd hh:mm:ss"));
+                ok = q.exec() && ok;
+            }
+        db->execSql("COMMIT");
+    });
+    return ok;
+}
+
+double indexDayMs()
+{
+    QElapsedTimer t;
+    t.start();
+    int rows = 0;
+    for (int c = 1; c <= kSearched; ++c)
+        rows += BvLocalRecordFileInfoTable::searchRecByDay(quint64(c), QDateTime(kDay, QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)))
+                    .size();
+    benchmark::DoNotOptimize(rows);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// From the click to the end of the search; the longest gap between two ticks of a 5 ms timer.
+double pageDayMs(Widget_LocalPlayback &page, double *stall)
+{
+    QElapsedTimer gap, t;
+    double longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.nsecsElapsed() / 1e6);
+        gap.restart();
+    });
+    tick.start();
+    gap.start();
+    t.start();
+    page.searchButton()->click();
+    while (page.isSearching() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const double ms = t.nsecsElapsed() / 1e6;
+    tick.stop();
+    *stall = longest;
+    return ms;
+}
+
+void BM_LocalPlaybackDaySearch(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        bvDatabasePaths paths;
+        paths.dataFolder = dir.path() + "/data";
+        paths.runFolder = QStringLiteral(BV_RUN_DIR);
+        paths.dbFolder = dir.path() + "/db";
+        QString error;
+        if (!bvDatabaseSetup::openLocal(paths, &error) || !fill(dir.path())) {
+            state.SkipWithError("the index could not be filled");
+            return;
+        }
+        std::vector<std::unique_ptr<bvChannelData>> channels;
+        QList<bvChannelData *> chosen;
+        for (int c = 1; c <= kSearched; ++c) {
+            channels.push_back(std::make_unique<bvChannelData>());
+            channels.back()->m_id = quint64(c);
+            chosen << channels.back().get();
+        }
+        Widget_LocalPlayback::Seams &s = Widget_LocalPlayback::seams();
+        s.toast = [](int) {};
+        s.toastText = [](const QString &) {};
+        s.playbackRight = [](bvChannelData *) { return true; };
+        s.channels = [chosen] { return chosen; };
+        {
+            Widget_LocalPlayback page;
+            page.resize(1400, 900);
+            page.SetScreenLayout(10);
+            page.calendar()->setSelectDate(kDay);
+            page.calendar()->setRecordFlag(kDay);
+            // Best of five of each (the machine may be busy).
+            double pageMs = 1e9, indexMs = 1e9, stall = 0;
+            for (int round = 0; round < 5; ++round) {
+                double st = 0;
+                pageMs = std::min(pageMs, pageDayMs(page, &st));
+                stall = std::max(stall, st);
+                indexMs = std::min(indexMs, indexDayMs());
+            }
+            g_result = {pageMs / indexMs, pageMs, indexMs, stall};
+        }
+        Widget_LocalPlayback::seams() = Widget_LocalPlayback::Seams();
+        bvDatabaseSetup::releaseAll();
+        state.counters["ratio"] = g_result.ratio;
+        state.counters["stall_ms"] = g_result.stallMs;
+    }
+}
+
+BENCHMARK(BM_LocalPlaybackDaySearch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_result.ratio > 0)
+        std::printf("localplayback: 16-channel day search to the last report %.1f ms, %.2f x the index search alone "
+                    "(goal <= 1.3); longest GUI stall %.1f ms (goal <= 100)\n",
+                    g_result.pageMs, g_result.ratio, g_result.stallMs);
+    return 0;
+}

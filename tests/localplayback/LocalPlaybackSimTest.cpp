@@ -1,0 +1,311 @@
+// The local playback page over recordings that the local recorder made from the device
+// simulator: month marks, Search filling the windows' rows, play control of a window (pause,
+// speeds, single frame, seek by the bar), all windows in step, the right check, a search that
+// replaces one still running, the device's logout, leaving the page, a snapshot, a clip found
+// by the next search, and the export of the window's files.
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "database/DataBaseWrap.h"
+#include "localplayback/BvLoDownloadFileModel.h"
+#include "localplayback/LocalPlaybackIndex.h"
+#include "localplayback/widget_localplayback_downloadrecord_file.h"
+#include "localplayback/Widget_LocalPlayback.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordOperator.h"
+#include "localrecord/LocalRecDevices.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Video.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/calendar/BvCalendar.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LocalPlaybackSimTest : public LiveMediaSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Snapshots, clips and the "Local" database go into this case's folder.
+        LiveMediaSimFixture::SetUp();
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+        BvLocalRecordStrategy s;
+        s.ID = 1;
+        s.cells.fill(1);
+        s.switchFileTime = 5;
+        strategies.set({s});
+        Widget_LocalPlayback::Seams &seams = Widget_LocalPlayback::seams();
+        seams.toast = [this](int id) { toasts << id; };
+        seams.toastText = [this](const QString &t) { texts << t; };
+        seams.playbackRight = [this](bvChannelData *c) { return !denied.contains(c); };
+        seams.channels = [this] { return checked; };
+    }
+    void TearDown() override
+    {
+        LiveMediaSimFixture::TearDown();
+        Widget_LocalPlayback::seams() = Widget_LocalPlayback::Seams();
+    }
+    void endCase() override
+    {
+        page.reset();
+        recorder.reset();
+        LiveMediaSimFixture::endCase();
+    }
+    // `count` channels of the logged-in device recorded until each file holds some key frames,
+    // then stopped: every row has its times.
+    void record(int count)
+    {
+        recorder = std::make_unique<BvLocalRecordOperator>(&devices, &strategies);
+        recorder->setSaveDir(m_dir.filePath(QStringLiteral("rec")));
+        QList<quint64> ids;
+        for (int i = 0; i < count; ++i) {
+            LocalRecChannel c;
+            c.id = 31 + quint64(i);
+            c.devId = 7;
+            c.no = i;
+            c.name = QStringLiteral("Gate:%1").arg(i);
+            c.strategyId = 1;
+            recorder->setChannel(c);
+            chans << c;
+            ids << c.id;
+            ch(i)->m_id = c.id;
+            ch(i)->setTreeItemName(c.name);
+        }
+        recorder->startChannels(ids);
+        devices.refresh(chans);
+        recorder->RecordScheManger();
+        for (quint64 id : ids) {
+            ASSERT_TRUE(bvtest::waitUntil([&] {
+                const QString f = recorder->currentFile(id);
+                return !f.isEmpty() && QFileInfo(f).size() >= 60000;
+            }, 15000));
+        }
+        recorder->stopChannels(ids);
+        devices.refresh(chans);
+        recorder->RecordScheManger();
+    }
+    void openPage()
+    {
+        page = std::make_unique<Widget_LocalPlayback>();
+        page->resize(1280, 800);
+        page->show();
+        page->calendar()->setSelectDate(QDate::currentDate());
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isMonthSearching(); }, 10000));
+    }
+    bool search()
+    {
+        page->searchButton()->click();
+        return bvtest::waitUntil([&] { return !page->isSearching(); }, 15000);
+    }
+    Widget_LocalPlayback_Video *wnd(int i) { return page->getPlaybackWndByIndex(i); }
+
+    LocalRecDevices devices;
+    QList<LocalRecChannel> chans;
+    BvLocalRecordStrategyList strategies;
+    std::unique_ptr<BvLocalRecordOperator> recorder;
+    std::unique_ptr<Widget_LocalPlayback> page;
+    QList<bvChannelData *> checked, denied;
+    QList<int> toasts;
+    QStringList texts;
+};
+
+TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    record(2);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Nothing checked: Search says so.
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    page->searchButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1225});
+    toasts.clear();
+
+    // Both channels checked: the month search marks today.
+    checked = {ch(0), ch(1)};
+    page->onCalendarMonth();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isMonthSearching(); }, 10000));
+    EXPECT_TRUE(page->calendar()->curDateHasRecord());
+
+    ASSERT_TRUE(search());
+    EXPECT_TRUE(toasts.isEmpty());
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(wnd(i)->getRecFileCount(), 1) << i;
+        EXPECT_EQ(wnd(i)->channelId(), 31u + quint64(i));
+        const auto rects = bar->segmentRects(i);
+        ASSERT_FALSE(rects.isEmpty()) << i;
+        EXPECT_EQ(rects.first().second, QColor(0, 255, 0));
+    }
+    EXPECT_EQ(wnd(2)->getRecFileCount(), 0);
+
+    // Play the selected window; pause, resume, the speed steps and a single frame.
+    wnd(0)->setSelected(true);
+    page->button("m_pBtnPlay")->click();
+    Widget_LocalPlayback_Video *w = wnd(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 5000));
+    page->button("m_pBtnPlay")->click();
+    EXPECT_TRUE(w->isPaused());
+    EXPECT_EQ(w->playState(), 1);
+    page->button("m_pBtnPlay")->click();
+    EXPECT_FALSE(w->isPaused());
+    EXPECT_EQ(w->playState(), 2);
+    page->button("m_pBtnFaster")->click();
+    EXPECT_EQ(w->speedText(), QStringLiteral(">>2x"));
+    page->button("m_pBtnFaster")->click();
+    EXPECT_EQ(w->speedText(), QStringLiteral(">>4x"));
+    page->button("m_pBtnSlower")->click();
+    EXPECT_EQ(w->speedText(), QStringLiteral(">>1/2"));
+    page->button("m_pBtnPlaySingle")->click();
+    EXPECT_EQ(w->speedText(), QStringLiteral(">>>"));
+    // The speed popup's code: 16 times.
+    page->setVideoWndSpeed(9);
+    EXPECT_EQ(w->speedCode(), 9);
+    EXPECT_EQ(w->speedText(), QStringLiteral("16x"));
+    w->normalPlay();
+
+    // A click on the bar seeks inside the recording, once for the same time.
+    const QList<BvLocalRecordFileInfo> rows = w->getRecordFileLs();
+    ASSERT_EQ(rows.size(), 1);
+    const QTime target = rows.first().StartTime.time().addSecs(1);
+    page->changePlayPos(target, 0);
+    EXPECT_EQ(w->lastSeek(), QDateTime(rows.first().StartTime.date(), target).toString("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_FALSE(w->changeVideoPlayTime(target));
+    EXPECT_FALSE(w->changeVideoPlayTime(QTime(0, 0, 1))) << "outside the recording";
+
+    // A snapshot is named after the play time; a second one in the same second gets a suffix.
+    // (The seek's first picture may not be decoded yet: nothing to capture until it is.)
+    QString shot;
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !(shot = w->capture()).isEmpty(); }, 5000));
+    EXPECT_TRUE(shot.contains(QStringLiteral("/Manual Capture/"))) << shot.toStdString();
+    EXPECT_TRUE(QFileInfo(shot).fileName().startsWith(QStringLiteral("31_11_Gate_0_"))) << shot.toStdString();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(shot).size() > 0; }, 5000)) << shot.toStdString();
+    const QString again = w->capture();
+    EXPECT_NE(again, shot);
+    EXPECT_TRUE(QFileInfo::exists(shot));
+    // A clip of the played file: indexed as a manual recording, found by the next search.
+    EXPECT_TRUE(w->record());
+    const QString clip = w->clipFile();
+    EXPECT_TRUE(clip.contains(QStringLiteral("/Manual Record/"))) << clip.toStdString();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(clip).size() > 0; }, 8000)) << clip.toStdString();
+    EXPECT_FALSE(w->record());
+    EXPECT_TRUE(QFileInfo::exists(clip));
+
+    // In step: the toggle waits for the windows to stop; then one group plays both windows on
+    // one pointer, with the speed steps of the group; leaving the page stops it.
+    page->setSyncMode(true);
+    EXPECT_FALSE(page->syncMode());
+    page->stopAllVideo();
+    page->setSyncMode(true);
+    ASSERT_TRUE(page->syncMode());
+    page->button("m_pBtnPlay")->click();
+    ASSERT_NE(page->syncHandle(), nullptr);
+    EXPECT_TRUE(wnd(0)->isPlaying());
+    EXPECT_TRUE(wnd(1)->isPlaying());
+    EXPECT_TRUE(bar->isCommonPointer());
+    page->button("m_pBtnFaster")->click();
+    EXPECT_EQ(wnd(1)->speedText(), QStringLiteral(">>2x"));
+    page->button("m_pBtnFaster")->click();
+    EXPECT_EQ(wnd(0)->speedText(), QStringLiteral(">>4x"));
+    page->button("m_pBtnPlay")->click();
+    EXPECT_EQ(wnd(0)->speedText(), QString());
+    page->pageVisibilityChanged(true);
+    EXPECT_EQ(page->syncHandle(), nullptr);
+    EXPECT_FALSE(page->isVideoPlaying());
+    EXPECT_FALSE(bar->isCommonPointer());
+    page->setSyncMode(false);
+
+    // The device's logout stops its windows and empties their rows.
+    page->playAllVideo();
+    ASSERT_TRUE(wnd(1)->isPlaying());
+    emit dev->DevLogout(7, -1);
+    EXPECT_FALSE(page->isVideoPlaying());
+    EXPECT_EQ(wnd(1)->getRecFileCount(), 0);
+    EXPECT_TRUE(bar->segmentRects(1).isEmpty());
+
+    // A channel without the right is named with text 183 and searched no further; a search
+    // started while one runs replaces it, and the rows are not doubled.
+    denied = {ch(1)};
+    page->searchButton()->click();
+    page->searchButton()->setEnabled(true);
+    ASSERT_TRUE(search());
+    const QList<BvLocalRecordFileInfo> found = wnd(0)->getRecordFileLs();
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(wnd(0)->getRecFileCount(), 2);
+    const auto manual = std::find_if(found.begin(), found.end(), [](const BvLocalRecordFileInfo &r) { return r.AlarmType == -2; });
+    ASSERT_NE(manual, found.end());
+    EXPECT_EQ(manual->filePath, clip);
+    EXPECT_EQ(wnd(1)->getRecFileCount(), 0);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().startsWith(QStringLiteral("Gate:1 "))) << texts.last().toStdString();
+
+    // Windows swap places by a drag between them; a payload that is not its source's own index
+    // is refused. A double click shows the selected window alone, a second one the grid again.
+    Widget_LocalPlayback_Video *first = page->windows().at(0), *second = page->windows().at(1);
+    QMimeData swap;
+    swap.setData(Widget_LocalPlayback_Video::dragFormat(), "5");
+    EXPECT_FALSE(first->takeSwapDrop(&swap, second));
+    swap.setData(Widget_LocalPlayback_Video::dragFormat(), "1");
+    EXPECT_TRUE(first->takeSwapDrop(&swap, second));
+    EXPECT_EQ(page->windows().at(0), second);
+    EXPECT_EQ(page->windows().at(1), first);
+    page->mouseDoubleRes();
+    EXPECT_EQ(page->currentLayout(), 0);
+    page->mouseDoubleRes();
+    EXPECT_EQ(page->currentLayout(), 1);
+    // Full screen and back with Escape.
+    page->button("m_pBtnFullScreen")->click();
+    QWidget *area = page->videoArea();
+    EXPECT_EQ(area->parentWidget(), nullptr);
+    EXPECT_TRUE(area->isFullScreen());
+    QTest::keyClick(area, Qt::Key_Escape);
+    EXPECT_NE(area->parentWidget(), nullptr);
+    EXPECT_FALSE(area->isFullScreen());
+
+    // Export of the window's two files: refused without room, then copied whole into a folder;
+    // a second start has nothing left to copy.
+    widget_localplayback_downloadrecord_file exportDialog;
+    exportDialog.SetChannelInfo(ch(0), found);
+    exportDialog.headerCheckBox()->click();
+    EXPECT_EQ(exportDialog.model()->getChkFileLs(), (QList<int>{0, 1}));
+    EXPECT_NE(exportDialog.selectedSizeText(), QStringLiteral("0.00M"));
+    const QString out = m_dir.filePath(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    exportDialog.setTargetFolder(out);
+    exportDialog.setFreeSpaceForTest(5);
+    toasts.clear();
+    exportDialog.downloadButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1169});
+    EXPECT_FALSE(exportDialog.isDownloading());
+    exportDialog.setFreeSpaceForTest(100000);
+    exportDialog.downloadButton()->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !exportDialog.isDownloading(); }, 15000));
+    for (int r : {0, 1}) {
+        EXPECT_EQ(exportDialog.model()->state(r), BvLoDownloadFileModel::Copied) << r;
+        const QString copy = exportDialog.model()->targetPath(r);
+        EXPECT_EQ(QFileInfo(copy).size(), QFileInfo(found[r].filePath).size()) << copy.toStdString();
+        EXPECT_EQ(QFileInfo(copy).absolutePath(), out);
+    }
+    toasts.clear();
+    exportDialog.downloadButton()->click();
+    EXPECT_EQ(toasts, QList<int>{995});
+}
+
+}  // namespace

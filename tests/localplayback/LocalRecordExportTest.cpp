@@ -1,0 +1,75 @@
+// The export without a dialog: size texts, the refusals before a start, and the copy into a
+// folder (a whole copy under the real name only, a file never copied onto itself).
+#include "localplayback/LocalRecordExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace lre = LocalRecordExport;
+
+TEST(LocalRecordExportTest, SizeTexts)
+{
+    struct Free
+    {
+        quint64 mib;
+        const char *text;
+    } free[] = {{5, "05M"}, {1000, "1000M"}, {1001, "0.98G"}, {20480, "20.00G"}};
+    for (const Free &f : free)
+        EXPECT_EQ(lre::freeSpaceText(f.mib), QLatin1String(f.text)) << f.mib;
+    EXPECT_EQ(lre::selectedSizeText(0), QStringLiteral("0.00M"));
+    EXPECT_EQ(lre::selectedSizeText(900), QStringLiteral("900.00M"));
+    EXPECT_EQ(lre::selectedSizeText(1024), QStringLiteral("1.00G"));
+}
+
+TEST(LocalRecordExportTest, RefusalsInOrder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    struct Case
+    {
+        int chosen;
+        bool allCopied;
+        QString folder;
+        quint64 freeMib;
+        double chosenMib;
+        int text;
+    } cases[] = {
+        {0, false, folder, 5000, 1, 994},  {2, true, folder, 5000, 1, 995},
+        {2, false, folder + "/none", 5000, 1, 1168}, {2, false, QString(), 5000, 1, 1168},
+        {2, false, folder, 20, 10, 1169},  {2, false, folder, 21, 10, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lre::refusal(c.chosen, c.allCopied, c.folder, c.freeMib, c.chosenMib), c.text) << c.text;
+}
+
+TEST(LocalRecordExportTest, CopyIntoFolderReplacesOnlyWithAWholeCopyAndSkipsItself)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath("day");
+    root.mkpath("out");
+    const QString src = root.filePath("day/31_Gate_0_20241219.mp4");
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'r'));
+    f.close();
+    QFile old(root.filePath("out/31_Gate_0_20241219.mp4"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older");
+    old.close();
+
+    QString dest;
+    EXPECT_EQ(lre::copyInto(src, root.filePath("out"), &dest), lre::CopyResult::Copied);
+    EXPECT_EQ(dest, root.filePath("out/31_Gate_0_20241219.mp4"));
+    EXPECT_EQ(QFileInfo(dest).size(), 4096);
+    EXPECT_FALSE(QFileInfo::exists(dest + ".part"));
+
+    // Exported into its own day folder: the recording stays as it is.
+    EXPECT_EQ(lre::copyInto(src, root.filePath("day"), &dest), lre::CopyResult::SkippedOwnFolder);
+    EXPECT_EQ(QFileInfo(src).size(), 4096);
+    EXPECT_EQ(lre::copyInto(root.filePath("day/gone.mp4"), root.filePath("out"), &dest), lre::CopyResult::Failed);
+    EXPECT_EQ(lre::copyInto(src, root.filePath("nowhere"), &dest), lre::CopyResult::Failed);
+}
