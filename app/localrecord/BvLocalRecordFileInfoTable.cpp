@@ -27,18 +27,48 @@ bool validDayTable(const QString &table)
     return re.match(table).hasMatch();
 }
 
-BvLocalRecordFileInfo readRow(const QSqlQuery &q)
+// Turns the rows' time texts into local date-times. The C library's local-time conversion checks
+// the zone file on every call, which cost more than the query itself in a day search: a day whose
+// zone offset is the same at its start and its end gets one offset, asked once, and its times are
+// built from it (the same instants and wall-clock values); a day with a transition is converted
+// time by time.
+class LocalTimes
+{
+public:
+    QDateTime parse(const QString &text)
+    {
+        QDate d;
+        QTime t;
+        if (!BvLocalRecordFileInfoTable::parseParts(text, d, t))
+            return {};
+        if (d != m_day) {
+            m_day = d;
+            const int first = QDateTime(d, QTime(0, 0)).offsetFromUtc();
+            const int last = QDateTime(d, QTime(23, 59, 59)).offsetFromUtc();
+            m_uniform = first == last;
+            m_offset = first;
+        }
+        return m_uniform ? QDateTime(d, t, Qt::OffsetFromUTC, m_offset) : QDateTime(d, t);
+    }
+
+private:
+    QDate m_day;
+    bool m_uniform = false;
+    int m_offset = 0;
+};
+
+BvLocalRecordFileInfo readRow(const QSqlQuery &q, LocalTimes &times)
 {
     BvLocalRecordFileInfo r;
     r.ID = q.value(0).toULongLong();
     r.GroupDevId = q.value(1).toULongLong();
     r.ChannelId = q.value(2).toULongLong();
     r.filePath = q.value(3).toString();
-    r.SaveTime = BvLocalRecordFileInfoTable::parseTime(q.value(4).toString());
-    r.StartTime = BvLocalRecordFileInfoTable::parseTime(q.value(5).toString());
-    r.EndTime = BvLocalRecordFileInfoTable::parseTime(q.value(6).toString());
+    r.SaveTime = times.parse(q.value(4).toString());
+    r.StartTime = times.parse(q.value(5).toString());
+    r.EndTime = times.parse(q.value(6).toString());
     r.Factory = q.value(7).toInt();
-    r.SaveStartTime = BvLocalRecordFileInfoTable::parseTime(q.value(8).toString());
+    r.SaveStartTime = times.parse(q.value(8).toString());
     r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid();
     return r;
 }
@@ -84,26 +114,31 @@ QString BvLocalRecordFileInfoTable::timeText(const QDateTime &t)
     return t.isValid() ? t.toString(kTimeForm) : QString(QLatin1String(""));
 }
 
-QDateTime BvLocalRecordFileInfoTable::parseTime(const QString &text)
+bool BvLocalRecordFileInfoTable::parseParts(const QString &text, QDate &date, QTime &time)
 {
     // "yyyyMMdd hh:mm:ss" read by hand: a day search parses four of these per row, and the
     // general format parser costs more than the query itself.
     if (text.size() != 17 || text.at(8) != QLatin1Char(' ') || text.at(11) != QLatin1Char(':') || text.at(14) != QLatin1Char(':'))
-        return {};
+        return false;
     int v[6] = {0, 0, 0, 0, 0, 0};
     const int from[6] = {0, 4, 6, 9, 12, 15}, len[6] = {4, 2, 2, 2, 2, 2};
     for (int k = 0; k < 6; ++k)
         for (int i = from[k]; i < from[k] + len[k]; ++i) {
             const QChar c = text.at(i);
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return {};
+                return false;
             v[k] = v[k] * 10 + (c.unicode() - '0');
         }
-    const QDate d(v[0], v[1], v[2]);
-    const QTime t(v[3], v[4], v[5]);
-    if (!d.isValid() || !t.isValid())
-        return {};
-    return QDateTime(d, t);
+    date = QDate(v[0], v[1], v[2]);
+    time = QTime(v[3], v[4], v[5]);
+    return date.isValid() && time.isValid();
+}
+
+QDateTime BvLocalRecordFileInfoTable::parseTime(const QString &text)
+{
+    QDate d;
+    QTime t;
+    return parseParts(text, d, t) ? QDateTime(d, t) : QDateTime();
 }
 
 QDateTime BvLocalRecordFileInfoTable::fromFrameTime(quint64 us)
@@ -275,10 +310,12 @@ QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::getAllRecordFiles(const
             return;
         QSqlQuery q(*db->getDB());
         q.prepare(selectAll(table) + QStringLiteral(" ORDER BY SaveTime ASC"));
+        q.setForwardOnly(true);
         if (!execLogged(q))
             return;
+        LocalTimes times;
         while (q.next())
-            rows.append(readRow(q));
+            rows.append(readRow(q, times));
     });
     return rows;
 }
@@ -301,23 +338,30 @@ QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::searchRecByDay(quint64 
     runBlocking([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
-        // The day's table may not exist: asked in the same job, so a search is one round trip.
-        QSqlQuery e(*db->getDB());
-        e.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name = :n"));
-        e.bindValue(QStringLiteral(":n"), table);
-        if (!execLogged(e) || !e.next() || e.value(0).toInt() == 0)
-            return;
         QSqlQuery q(*db->getDB());
-        q.prepare(selectAll(table) + QStringLiteral(" WHERE ChannelId = :ch"));
+        // Read once, front to back: a scrollable query keeps a copy of every row it steps over.
+        q.setForwardOnly(true);
+        // A day without recordings has no table: the statement does not prepare, which is the
+        // answer (asking the catalogue first cost a statement per search).
+        if (!q.prepare(selectAll(table) + QStringLiteral(" WHERE ChannelId = :ch"))) {
+            if (!q.lastError().text().contains(QLatin1String("no such table")))
+                qDebug() << "sql errno:" << q.lastError().text();
+            return;
+        }
         q.bindValue(QStringLiteral(":ch"), channelId);
         if (!execLogged(q))
             return;
+        // Compared as instants: a local-time bound would be converted again for every row.
+        const qint64 from = begin.toMSecsSinceEpoch(), to = end.toMSecsSinceEpoch();
+        LocalTimes times;
         while (q.next()) {
-            BvLocalRecordFileInfo r = readRow(q);
-            if (!r.TimeValid || !QFileInfo::exists(r.filePath))
+            BvLocalRecordFileInfo r = readRow(q, times);
+            // Cheap tests first: the file's existence is asked of the disk only for a row in range.
+            // (A row not yet closed has no SaveTime and is not held back by the end.)
+            if (!r.TimeValid || !r.SaveStartTime.isValid() || r.SaveStartTime.toMSecsSinceEpoch() < from ||
+                (r.SaveTime.isValid() && r.SaveTime.toMSecsSinceEpoch() > to) || !QFileInfo::exists(r.filePath))
                 continue;
-            if (r.SaveStartTime >= begin && r.SaveTime <= end)
-                rows.append(r);
+            rows.append(r);
         }
     });
     return rows;
@@ -355,10 +399,12 @@ QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::searchAllNullRecFile()
         for (const QString &n : tablesLike(*db->getDB(), QString::fromLatin1(baseName()))) {
             QSqlQuery q(*db->getDB());
             q.prepare(selectAll(n) + QStringLiteral(" WHERE StartTime = '' OR EndTime = '' OR StartTime IS NULL OR EndTime IS NULL"));
+            q.setForwardOnly(true);
             if (!execLogged(q))
                 continue;
+            LocalTimes times;
             while (q.next()) {
-                BvLocalRecordFileInfo r = readRow(q);
+                BvLocalRecordFileInfo r = readRow(q, times);
                 r.TimeValid = false;
                 rows.append(r);
             }

@@ -30,6 +30,8 @@ public:
     // Time text of the rows: "yyyyMMdd hh:mm:ss", empty for a null time; and back.
     static QString timeText(const QDateTime &t);
     static QDateTime parseTime(const QString &text);
+    // The same text's date and time; false when it is no such text.
+    static bool parseParts(const QString &text, QDate &date, QTime &time);
     // A frame time of the record files (µs since 1970 in wall-clock terms) as a local date-time,
     // rounded to the second; null for 0.
     static QDateTime fromFrameTime(quint64 us);

@@ -5,6 +5,7 @@
 #include "devices/DeviceTreePort.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
+#include "localrecordpage/bvLocalSetRecPath.h"
 #include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"
 
@@ -38,6 +39,9 @@ QWidget *makeLocalRecord(QWidget *parent, BvPageHost &host)
         return out;
     };
     service->setChannelSource(channels);
+    // Without a save path in use the user sets one first; the page opens only when that is saved.
+    if (service->disks()->getRecrodDir().isEmpty() && !bvLocalSetRecPath::ask(service, parent))
+        return nullptr;
     return new bvLocalRecordSchedule(service, channels, parent);
 }
 

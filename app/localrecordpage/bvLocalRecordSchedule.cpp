@@ -77,12 +77,7 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     m_overwrite = new QComboBox(this);
     m_overwrite->setObjectName(QStringLiteral("m_pComOverWrite"));
     m_overwrite->setMinimumSize(120, 35);
-    for (const auto &p : kPolicies)
-        if (p.value != 2 || (BvAppSettings::instance() && BvAppSettings::instance()->isEdition(1)))
-            m_overwrite->addItem(LoadStringFromID(p.text), p.value);
-    const BvAppSettings *s = BvAppSettings::instance();
-    const int policy = s ? s->localRecordOverwriteIndex.value() : 0;
-    m_overwrite->setCurrentIndex(std::max(0, m_overwrite->findData(policy)));
+    fillPolicies(m_overwrite);
     auto *addPath = new QPushButton(LoadStringFromID(1181), this);
     addPath->setObjectName(QStringLiteral("m_btnAddDiskPath"));
     auto *save = new QPushButton(LoadStringFromID(224), this);
@@ -197,50 +192,67 @@ void bvLocalRecManger::addSavePath(const QString &dir)
     const QStorageInfo info(dir);
     const int row = m_disks->rowCount();
     m_disks->insertRow(row);
-    m_disks->setItem(row, 0, checkItem(true));
-    m_disks->setItem(row, 1, textItem(dir));
-    m_disks->setItem(row, 2, textItem(gib(info.bytesTotal() >> 20)));
-    m_disks->setItem(row, 3, textItem(gib(info.bytesAvailable() >> 20)));
     // 3 GiB kept free where the volume allows it; a small volume keeps a tenth.
     const qint64 freeMiB = info.bytesAvailable() >> 20;
-    const qint64 reserve = freeMiB >= 6 * 1024 ? 3072 : freeMiB / 10;
-    m_disks->setItem(row, 4, textItem(gib(reserve), true));
+    setDiskRow(m_disks, row, dir, true, freeMiB >= 6 * 1024 ? 3072 : freeMiB / 10);
 }
 
-void bvLocalRecManger::SaveDiskChange()
+void bvLocalRecManger::SaveDiskChange() { saveDiskTable(m_service, m_disks, m_overwrite->currentData().toInt()); }
+
+bool bvLocalRecManger::saveDiskTable(BvLocalRecordService *service, QTableWidget *disks, int policy)
 {
     QVector<LocalSavePath> paths;
     bool first = true;
-    for (int r = 0; r < m_disks->rowCount(); ++r) {
+    for (int r = 0; r < disks->rowCount(); ++r) {
         LocalSavePath p;
-        p.path = m_disks->item(r, 1)->text();
+        p.path = disks->item(r, 1)->text();
         const QStorageInfo info(p.path);
-        if (!BvLocalRecordService::parseReserve(m_disks->item(r, 4)->text(), info.bytesAvailable() >> 20, info.isRoot(),
+        if (!BvLocalRecordService::parseReserve(disks->item(r, 4)->text(), info.bytesAvailable() >> 20, info.isRoot(),
                                                 p.reservedMiB)) {
             toast(1122);
-            return;
+            return false;
         }
-        const bool on = m_disks->item(r, 0)->checkState() == Qt::Checked;
+        const bool on = disks->item(r, 0)->checkState() == Qt::Checked;
         p.status = on ? (first ? 2 : 1) : 0;
         first = first && !on;
         paths << p;
     }
     // The path in use may not be dropped or changed under a running recording.
-    const QString current = m_service->disks()->getRecrodDir();
-    if (!current.isEmpty() && m_service->recorder()->isRecord()) {
+    const QString current = service->disks()->getRecrodDir();
+    if (!current.isEmpty() && service->recorder()->isRecord()) {
         bool kept = false;
         for (const LocalSavePath &p : paths)
             kept = kept || (p.path == current && p.status == 2);
         if (!kept) {
             toast(1121);
-            return;
+            return false;
         }
     }
-    const int policy = m_overwrite->currentData().toInt();
     if (BvAppSettings *s = BvAppSettings::instance())
         s->localRecordOverwriteIndex.setValue(policy);
     BvLocalRecordService::storeSavePaths(paths);
-    m_service->applySavePaths(paths, policy);
+    service->applySavePaths(paths, policy);
+    return true;
+}
+
+void bvLocalRecManger::fillPolicies(QComboBox *box)
+{
+    for (const auto &p : kPolicies)
+        if (p.value != 2 || (BvAppSettings::instance() && BvAppSettings::instance()->isEdition(1)))
+            box->addItem(LoadStringFromID(p.text), p.value);
+    const BvAppSettings *s = BvAppSettings::instance();
+    const int policy = s ? s->localRecordOverwriteIndex.value() : 0;
+    box->setCurrentIndex(std::max(0, box->findData(policy)));
+}
+
+void bvLocalRecManger::setDiskRow(QTableWidget *disks, int row, const QString &dir, bool checked, qint64 reserveMiB)
+{
+    const QStorageInfo info(dir);
+    disks->setItem(row, 0, checkItem(checked));
+    disks->setItem(row, 1, textItem(dir));
+    disks->setItem(row, 2, textItem(gib(info.bytesTotal() >> 20)));
+    disks->setItem(row, 3, textItem(gib(info.bytesAvailable() >> 20)));
+    disks->setItem(row, 4, textItem(gib(reserveMiB), true));
 }
 
 void bvLocalRecManger::reloadChannels()

@@ -34,6 +34,12 @@ public:
     void OpenOrCloseAllRecordChn(bool open);
     // Status text of a recording status code.
     static QString statusText(int code);
+    // Shared with the save-path dialog, whose table has the same columns (check, path, total,
+    // free, reserve in GiB): the overwrite choices, one row, and the save of the table's paths
+    // with the policy (false, with its toast, when refused).
+    static void fillPolicies(QComboBox *box);
+    static void setDiskRow(QTableWidget *disks, int row, const QString &dir, bool checked, qint64 reserveMiB);
+    static bool saveDiskTable(BvLocalRecordService *service, QTableWidget *disks, int policy);
 
 public slots:
     void SaveDiskChange();

@@ -1,18 +1,22 @@
 // A day of 64 channels x 48 scheduled files in the local-record index: a 16-channel day search
 // against bare SELECTs of the same rows, and a month search over 365 day tables against the bare
-// COUNT loop, in the same run. Prints one line against the goals.
+// COUNT loop, in the same run; and a disk check deleting 5,000 expired files on its worker while
+// the GUI thread keeps reading the save paths as the pages do. Prints one line against the goals.
 #include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/bvLocalDiskMng.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +32,14 @@ struct Figures
     double dayRatio = 0, monthRatio = 0, dayMs = 0, monthMs = 0;
 };
 Figures g_result;
+
+struct StallFigures
+{
+    double stallMs = -1, checkMs = 0;
+    int deleted = 0;
+};
+StallFigures g_stall;
+constexpr int kDeleted = 5000;
 
 bool fill(const QString &root)
 {
@@ -157,6 +169,101 @@ void BM_LocalRecordIndex(benchmark::State &state)
 
 BENCHMARK(BM_LocalRecordIndex)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// 5,000 files of a day 30 days back under a 7-day retention: one check deletes them all on the disk
+// worker. The GUI thread ticks every millisecond, reading the save paths and the directory in
+// use as the manager page does; the longest gap between two ticks is the stall.
+void BM_DiskCheckStall(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        bvDatabasePaths paths;
+        paths.dataFolder = dir.path() + "/data";
+        paths.runFolder = QStringLiteral(BV_RUN_DIR);
+        paths.dbFolder = dir.path() + "/db";
+        QString error;
+        if (!bvDatabaseSetup::openLocal(paths, &error)) {
+            state.SkipWithError("the index could not be opened");
+            return;
+        }
+        BvLocalRecordFileInfoTable::resetRememberedTable();
+        const QDate old = kDay.addDays(-30);
+        const QString folder = dir.path() + "/rec/" + old.toString("yyyyMMdd");
+        QDir().mkpath(folder);
+        const QString table = "TLocalRecordFileInfo_" + old.toString("yyyyMMdd");
+        bool ok = true;
+        DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) {
+            db->execSql("BEGIN IMMEDIATE");
+            db->execSql(QString("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, ChannelId INTEGER, "
+                                "filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, SaveStartTime TEXT)")
+                            .arg(table));
+            QSqlQuery q(*db->getDB());
+            q.prepare(QString("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, SaveStartTime) "
+                              "VALUES (1, :ch, :path, :t, :t, :t, 0, :t)")
+                          .arg(table));
+            const QString t = QDateTime(old, QTime(12, 0)).toString("yyyyMMdd hh:mm:ss");
+            for (int i = 0; i < kDeleted; ++i) {
+                const QString path = folder + QString("/%1_%2.mp4").arg(i % 64).arg(i);
+                QFile f(path);
+                ok = f.open(QIODevice::WriteOnly) && f.write("x", 1) == 1 && ok;
+                q.bindValue(":ch", i % 64);
+                q.bindValue(":path", path);
+                q.bindValue(":t", t);
+                ok = q.exec() && ok;
+            }
+            db->execSql("COMMIT");
+        });
+        if (!ok) {
+            state.SkipWithError("the expired day could not be made");
+            return;
+        }
+        {
+            bvLocalDiskMng disks;
+            disks.freeMiB = [](const QString &) { return qint64(1) << 20; };
+            disks.volumeOf = [](const QString &) { return QStringLiteral("/"); };
+            disks.today = [] { return kDay; };
+            disks.recordingChannels = [] { return 0; };
+            disks.setPolicy(7);
+            LocalSavePath p;
+            p.path = dir.path() + "/rec";
+            p.status = 2;
+            p.reservedMiB = 1024;
+            disks.setSavePaths({p});
+
+            QEventLoop loop;
+            QElapsedTimer clock, sinceTick;
+            double longest = 0;
+            QTimer tick;
+            tick.setInterval(1);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+                sinceTick.restart();
+                benchmark::DoNotOptimize(disks.savePaths().size() + disks.getRecrodDir().size());
+            });
+            // The check's last signal, queued to this thread, ends the wait.
+            QObject::connect(&disks, &bvLocalDiskMng::UpdataFreesize, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+            guard.start(60000);
+            tick.start();
+            clock.start();
+            sinceTick.start();
+            disks.initDiskMng(3600 * 1000);
+            loop.exec();
+            const double checkMs = clock.nsecsElapsed() / 1e6;
+            tick.stop();
+            disks.stopWork();
+            const int left = QDir(folder).exists() ? int(QDir(folder).entryList(QDir::Files).size()) : 0;
+            g_stall = {longest, checkMs, kDeleted - left};
+        }
+        bvDatabaseSetup::releaseAll();
+        state.counters["stall_ms"] = g_stall.stallMs;
+        state.counters["deleted"] = g_stall.deleted;
+    }
+}
+
+BENCHMARK(BM_DiskCheckStall)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -168,5 +275,8 @@ int main(int argc, char **argv)
         std::printf("localrecord: 16-channel day search %.1f ms, %.2f x bare SELECTs (goal <= 1.5); "
                     "365-day month search %.1f ms, %.2f x bare COUNT loop (goal <= 2)\n",
                     g_result.dayMs, g_result.dayRatio, g_result.monthMs, g_result.monthRatio);
+    if (g_stall.stallMs >= 0)
+        std::printf("localrecord: disk check deleting %d of %d expired files took %.1f ms; longest GUI stall %.1f ms (goal <= 50)\n",
+                    g_stall.deleted, kDeleted, g_stall.checkMs, g_stall.stallMs);
     return 0;
 }

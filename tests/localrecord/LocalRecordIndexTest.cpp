@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <ctime>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +87,41 @@ TEST(LocalIndexNames, FrameTimesRoundToTheSecondInWallClockTerms)
     EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 499999), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 0)));
     EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 500000), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 1)));
     EXPECT_FALSE(BvLocalRecordFileInfoTable::fromFrameTime(0).isValid());
+}
+
+// Row times read back as the same local wall-clock times and instants, on an ordinary day and on
+// days whose clocks change (the zone is switched for this test only).
+TEST_F(LocalIndexTest, DaySearchTimesMatchLocalTimeAcrossClockChanges)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const struct { QDate day; QTime start, save; } cases[] = {
+        {QDate(2026, 3, 28), QTime(1, 30), QTime(3, 30)},   // ordinary day
+        {QDate(2026, 3, 29), QTime(1, 30), QTime(3, 30)},   // the clock skips 02:00-03:00
+        {QDate(2026, 10, 25), QTime(1, 30), QTime(3, 30)},  // 02:00-03:00 comes twice
+    };
+    for (const auto &c : cases) {
+        const QString folder = c.day.toString("yyyyMMdd");
+        BvLocalRecordFileInfo r = row(touch(folder, "3_a.mp4"), 3, QDateTime(c.day, c.start), QDateTime(c.day, c.save));
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+        const QList<BvLocalRecordFileInfo> found =
+            BvLocalRecordFileInfoTable::searchRecByDay(3, QDateTime(c.day, QTime(0, 0)), QDateTime(c.day, QTime(23, 59, 59)));
+        ASSERT_EQ(found.size(), 1) << folder.toStdString();
+        for (const auto &t : {std::make_pair(found[0].SaveStartTime, QDateTime(c.day, c.start)),
+                              std::make_pair(found[0].StartTime, QDateTime(c.day, c.start)),
+                              std::make_pair(found[0].SaveTime, QDateTime(c.day, c.save)),
+                              std::make_pair(found[0].EndTime, QDateTime(c.day, c.save))}) {
+            EXPECT_EQ(t.first, t.second) << folder.toStdString();
+            EXPECT_EQ(t.first.toString("yyyyMMdd hh:mm:ss"), t.second.toString("yyyyMMdd hh:mm:ss"));
+            EXPECT_EQ(t.first.offsetFromUtc(), t.second.offsetFromUtc()) << folder.toStdString();
+        }
+    }
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
 }
 
 TEST_F(LocalIndexTest, RowsGetTablesTimesAndAreFoundAgain)

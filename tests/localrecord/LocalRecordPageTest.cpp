@@ -9,8 +9,13 @@
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecordpage/BvScheduleGrid.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
+#include "localrecordpage/bvLocalSetRecPath.h"
+#include "base/BvPageDescriptor.h"
+#include "settings/BvAppSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+BvPageList bvPages_localrecordpage();
 
 namespace {
 
@@ -168,6 +175,102 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     for (const BvLocalRecordPlan &p : BvLocalRecordStrategyTable::getAllLocalRecordSchedules())
         EXPECT_EQ(p.StrategyID, quint64(-1));
     bvLocalRecordSchedule::pathPrompt() = nullptr;
+}
+
+// The save-path dialog: the default folder unchecked while none is stored, a chosen folder
+// refused on another volume and taken on the same one, and Save storing the path in use and the
+// policy, ending with the accept result.
+TEST_F(LocalRecordPageTest, SavePathDialogSetsThePathInUse)
+{
+    bvLocalSetRecPath dialog(service);
+    dialog.resize(1015, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget *table = dialog.table();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 1)->text(), bvLocalSetRecPath::defaultFolder());
+    EXPECT_EQ(table->item(0, 0)->checkState(), Qt::Unchecked);
+
+    const QString same = m_dir.filePath("rec"), other = m_dir.filePath("elsewhere");
+    QDir().mkpath(same);
+    QDir().mkpath(other);
+    auto &volume = BvLocalRecordFileInfoTable::volumeOf();
+    const auto realVolume = volume;
+    volume = [&](const QString &path) { return path == other ? QString("/mnt/other") : QString("/"); };
+    QString start;
+    QString answer = other;
+    bvLocalSetRecPath::folderPrompt() = [&](QWidget *, const QString &from) {
+        start = from;
+        return answer;
+    };
+    dialog.ModifyVideoPath(0);
+    EXPECT_EQ(start, bvLocalSetRecPath::defaultFolder());
+    EXPECT_EQ(table->item(0, 1)->text(), bvLocalSetRecPath::defaultFolder());
+    answer = same;
+    dialog.ModifyVideoPath(0);
+    EXPECT_EQ(table->item(0, 1)->text(), same);
+    dialog.ModifyVideoPath(5);  // no such row: nothing asked
+    volume = realVolume;
+    bvLocalSetRecPath::folderPrompt() = nullptr;
+
+    table->item(0, 0)->setCheckState(Qt::Checked);
+    table->item(0, 4)->setText("3.000");
+    dialog.policyBox()->setCurrentIndex(dialog.policyBox()->findData(7));
+    QList<int> done;
+    QObject::connect(&dialog, &Widget_DialogBase::doneRequest, [&](ResultType r, QObject *) { done << r; });
+    dialog.findChild<QPushButton *>("tablebtn")->click();
+    EXPECT_EQ(done, QList<int>{bvLocalSetRecPath::Accepted});
+    EXPECT_EQ(service->disks()->getRecrodDir(), same);
+    ASSERT_EQ(BvLocalRecordService::loadSavePaths().size(), 1);
+    EXPECT_EQ(BvLocalRecordService::loadSavePaths()[0].status, 2);
+    EXPECT_EQ(BvAppSettings::instance()->localRecordOverwriteIndex.value(), 7);
+    BvAppSettings::instance()->localRecordOverwriteIndex.setValue(0);
+}
+
+struct NoHost : BvPageHost
+{
+    QWidget *openPage(int) override { return nullptr; }
+    BvEquipmentModel *deviceRegistry() const override { return nullptr; }
+    QWidget *pageStackOf(QWidget *parent) const override { return parent; }
+};
+
+// Opening page 10 with no save path in use shows the save-path dialog first; closing it opens
+// no page, saving it does.
+TEST_F(LocalRecordPageTest, PageOpensOnlyAfterTheSavePathDialogIsSaved)
+{
+    const BvPageList pages = bvPages_localrecordpage();
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].id, 10);
+    NoHost host;
+    QWidget parent;
+    const QString folder = m_dir.filePath("rec");
+    QDir().mkpath(folder);
+    bvLocalRecordSchedule::pathPrompt() = nullptr;
+    for (const bool save : {false, true}) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->findChild<bvLocalSetRecPath *>()
+                                                             : nullptr;
+            seen = dialog != nullptr;
+            if (!dialog)
+                return;
+            if (!save) {
+                emit dialog->doneRequest(-1, nullptr);  // the frame's close button
+                return;
+            }
+            dialog->table()->item(0, 1)->setText(folder);
+            dialog->table()->item(0, 0)->setCheckState(Qt::Checked);
+            dialog->table()->item(0, 4)->setText("3.000");
+            dialog->findChild<QPushButton *>("tablebtn")->click();
+        });
+        std::unique_ptr<QWidget> page(pages[0].factory(&parent, host));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(page != nullptr, save);
+    }
+    EXPECT_EQ(service->disks()->getRecrodDir(), folder);
+    // With a path in use the page opens at once.
+    std::unique_ptr<QWidget> again(pages[0].factory(&parent, host));
+    EXPECT_NE(again, nullptr);
 }
 
 }  // namespace
