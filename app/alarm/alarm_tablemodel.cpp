@@ -8,6 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -178,12 +179,25 @@ void alarm_tablemodel::endBatch()
         if (m_pending.contains((*it)->id))
             rows.append(it->get());
     m_pending.clear();
-    m_model->insertRows(0, rows.size());
-    for (int r = 0; r < rows.size(); ++r) {
-        const QList<QStandardItem *> cells = rows[r]->toRowItems();
-        for (int c = 0; c < cells.size(); ++c)
-            m_model->setItem(r, c, cells[c]);
+    QVector<QList<QStandardItem *>> cells;
+    cells.reserve(rows.size());
+    int columns = m_model->columnCount();
+    for (const alarm_modelitem *e : qAsConst(rows)) {
+        cells.append(e->toRowItems());
+        columns = qMax(columns, cells.last().size());
     }
+    if (columns > m_model->columnCount())
+        m_model->setColumnCount(columns);
+    m_model->insertRows(0, rows.size());
+    // The new rows are filled quietly and told as one change: a shown table heard every cell
+    // as a change of its own and laid itself out again for each.
+    {
+        const QSignalBlocker quiet(m_model);
+        for (int r = 0; r < cells.size(); ++r)
+            for (int c = 0; c < cells[r].size(); ++c)
+                m_model->setItem(r, c, cells[r][c]);
+    }
+    emit m_model->dataChanged(m_model->index(0, 0), m_model->index(rows.size() - 1, columns - 1));
 }
 
 void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, const AlarmCache &cache, bvSqlStatement &sql)

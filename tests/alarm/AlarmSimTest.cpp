@@ -11,6 +11,8 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvChannelAlarm.h"
 #include "model/bvNodeEnv.h"
+#include "sdkwrapper/DevParams.h"
+#include "sdkwrapper/devBase.h"
 
 #include <QStandardItemModel>
 
@@ -197,20 +199,82 @@ TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
               QStringLiteral("21/70/") + urgent.first().content);
 }
 
-// Several reports of one channel in one cycle: each is listed, in the order it came.
+// Several reports of one channel in one cycle: each is listed, in the order it came, with the
+// record of either form. A second flood goes on from the states the first left the channels in
+// (21 reports a channel leave each of them started).
 TEST_F(AlarmSimTest, EveryReportOfAFloodIsListedAndLogged)
 {
     ASSERT_TRUE(openMain());
+    const QStringList forms[] = {{"--alarm-chns"}, {}};
+    for (const QStringList &form : forms) {
+        SCOPED_TRACE(form.isEmpty() ? "36-byte records" : "616-byte records");
+        bvtest::DevSim sim;
+        DeviceIteminfo *d = firstLogin(sim, QStringList{"--control"} + form, 16);
+        ASSERT_NE(d, nullptr);
+        const QString logged = QStringLiteral("SELECT COUNT(*) FROM TAlarmLog WHERE LogType = 3");
+        const int before = alarmDb(logged).toInt();
+        const int rowsBefore = rows().size();
+        ASSERT_TRUE(sim.control("flood 191 chans=16 rate=336 seconds=1", 20000));
+        ASSERT_TRUE(sim.control("flood 191 chans=16 rate=336 seconds=1", 20000));
+        const QStringList acks = sim.lines().filter(QStringLiteral("cmd=flood"));
+        ASSERT_EQ(acks.size(), 2);
+        EXPECT_TRUE(acks[0].contains("reports=336 starts=176 ends=160 sent=336")) << acks[0].toStdString();
+        EXPECT_TRUE(acks[1].contains("reports=336 starts=160 ends=176 sent=336")) << acks[1].toStdString();
+        EXPECT_TRUE(waitFor([&] { return alarmDb(logged).toInt() - before == 672; })) << alarmDb(logged).toStdString();
+        EXPECT_EQ(list->activeCount(), 0);
+        EXPECT_EQ(list->entryCount(), qMin(500, rowsBefore + 672));
+        // Each channel's reports reached its own channel: 42 log rows each.
+        EXPECT_EQ(alarmDb(QStringLiteral("SELECT COUNT(*) FROM (SELECT GroupChannelID, COUNT(*) AS n FROM TAlarmLog "
+                                         "WHERE LogType = 3 AND ID > %1 GROUP BY GroupChannelID) WHERE n = 42")
+                              .arg(before)),
+                  QStringLiteral("16"));
+        list->processDelRealDev(d, false);
+        DevMsgDistributor::removeAlarmDevEverywhere(d);
+        d->logout(false);
+        devices.removeAll(d);
+        for (bvChannelData *c : tree.byDevice.value(7))
+            list->processDelGroupChannel(c);
+        delete d;
+        tree.byDevice.remove(7);
+    }
+}
+
+// The same flood while live streams of the device play: none of its reports is lost.
+TEST_F(AlarmSimTest, EveryReportOfAFloodIsLoggedWhileLiveStreamsPlay)
+{
+    constexpr int kChannels = 16;
+    constexpr int kReports = 2048;  // 128 a channel: each ends as it began
+    ASSERT_TRUE(openMain());
     bvtest::DevSim sim;
-    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 16);
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--device-kind", "3"}, kChannels);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(sim.control("flood 191 chans=16 rate=320 seconds=1", 20000));
-    ASSERT_EQ(sim.count("control", "cmd=flood kind=191 reports=320 starts=160 ends=160 sent=320"), 1)
-        << sim.lines().join('\n').toStdString();
-    ASSERT_TRUE(waitFor([&] { return list->entryCount() == 320; })) << list->entryCount();
+    QObject owner;
+    QVector<void *> sessions;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const QByteArray json = QStringLiteral(R"({"channel": %1, "stream type": "%2", "auto connect": true})")
+                                    .arg(ch)
+                                    .arg(ch < kChannels / 2 ? "main stream" : "sub stream")
+                                    .toUtf8();
+        _Stream_Params_ sp;
+        sp.owner = &owner;
+        sp.json = json.constData();
+        sessions.append(d->conn()->startPreview(sp));
+        ASSERT_NE(sessions.back(), nullptr);
+    }
+    ASSERT_TRUE(sim.waitFor("open-stream", kChannels, 20000));
+    ASSERT_TRUE(sim.control(QStringLiteral("flood 191 chans=%1 rate=1024 seconds=%2").arg(kChannels).arg(kReports / 1024),
+                            60000));
+    ASSERT_EQ(sim.count("control", QStringLiteral("cmd=flood kind=191 reports=%1 ").arg(kReports)), 1)
+        << sim.lines().filter("cmd=flood").join('\n').toStdString();
+    ASSERT_EQ(sim.count("control", QStringLiteral(" sent=%1 ").arg(kReports)), 1)
+        << sim.lines().filter("cmd=flood").join('\n').toStdString();
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM TAlarmLog WHERE LogType = 3");
+    waitFor([&] { return alarmDb(rows).toInt() >= kReports; }, 30000);
+    EXPECT_EQ(alarmDb(rows).toInt(), kReports);
     EXPECT_EQ(list->activeCount(), 0);
-    EXPECT_EQ(rows().filter(QStringLiteral("ended")).size(), 160);
-    EXPECT_EQ(alarmDb("SELECT COUNT(*) FROM TAlarmLog WHERE LogType = 3"), QStringLiteral("320"));
+    EXPECT_EQ(sim.count("stream-closed"), 0) << "the streams played throughout";
+    for (void *s : qAsConst(sessions))
+        d->conn()->stopPreview(s);
 }
 
 TEST_F(AlarmSimTest, ADeviceDeletedDuringAFloodLeavesNothing)

@@ -3,7 +3,11 @@
   flood KIND [chans=N] [rate=R] [seconds=S]
       send R reports a second of that kind for S seconds (default 64 channels, 1000/s, 1 s)
       to every logged-in connection: one channel per report, round robin over channels 0 to
-      N-1, each channel's reports alternating start and end (its first is a start). The
+      N-1, each channel's reports alternating start and end. A channel's first report is a
+      start; a later flood of the same kind goes on from the state the last one left the
+      channel in, so that floods one after the other never repeat a start. The records are
+      the 616-byte alarm record (kinds that always carry it, or --alarm-chns) with the
+      channel's bit, else the 36-byte record with the channel's number and 1 or 0. The
       acknowledgement comes at the end with the totals:
       EVENT control cmd=flood kind=K reports=N starts=S ends=E sent=M late=L
       (sent: reports times connections; late: reports sent more than 100 ms after their time)
@@ -23,7 +27,8 @@ async def flood(dev, pos, kv):
     rate = max(1.0, float(kv.get("rate", "1000")))
     seconds = max(0.0, float(kv.get("seconds", "1")))
     total = int(rate * seconds)
-    on = [False] * chans
+    # The channels' alarm states are the device's: they outlive one flood.
+    states = dev.__dict__.setdefault("flood_states", {}).setdefault(kind, {})
     starts = ends = sent = late = 0
     t0 = time.monotonic()
     for i in range(total):
@@ -34,17 +39,16 @@ async def flood(dev, pos, kv):
         elif now - due > 0.1:
             late += 1
         ch = i % chans
-        on[ch] = not on[ch]
-        if on[ch]:
+        on = states[ch] = not states.get(ch, False)
+        if on:
             starts += 1
         else:
             ends += 1
-        mask = 1 << ch
-        state = mask if on[ch] else 0
         if kind in ALARM_RECORD_KINDS or dev.o.alarm_chns:
-            rec = alarm_record(mask, state)
+            mask = 1 << ch
+            rec = alarm_record(mask, mask if on else 0)
         else:
-            rec = stat_record(mask, state)
+            rec = stat_record(ch, 1 if on else 0)
         for c in list(dev.conns):
             if c.logged_in:
                 await c.send_report(kind, rec)
