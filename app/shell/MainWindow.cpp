@@ -6,6 +6,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/repairRecFile.h"
+#include "playback/Widget_Playback.h"
 #include "videowindow/bvcustomcutwidget.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
@@ -108,10 +109,16 @@ void MainWindow::CreateWidget()
         addTab(m_home, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
                ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true), LoadStringFromID(1151));
     } else {
-        // Single-device login: the fixed pages of that one device, each made once. Its remote
-        // playback and web pages are not part of this client yet, so they are not offered.
+        // Single-device login: the fixed pages of that one device, each made once. Its web page
+        // is not part of this client yet, so it is not offered. Remote playback needs the
+        // camera's SD card; a device without a capability record has none.
         for (int id : {0, 11})
             openBuiltPage(id, buildPage(id, this));
+        if (loginDeviceHasSdCard()) {
+            QWidget *playback = buildPage(1, this);
+            m_singlePlayback = playback;
+            openBuiltPage(1, playback);
+        }
         titleBar()->setCurrentIndex(0);
         setWidget(0);
     }
@@ -157,6 +164,9 @@ void MainWindow::CreateConnection()
         connect(m_home, &BvHomepage::openPageRequest, this, qOverload<int>(&MainWindow::openSubWindow));
     if (m_home)
         connect(this, &MainWindow::resizeBtnsReq, m_home, &BvHomepage::resizeBtnsRsp);
+    // While smart playback runs the alarm bar refuses to open or resize the dock over it.
+    if (Widget_Playback *playback = singleDevicePlayback())
+        connect(playback, &Widget_Playback::smartPlayBackSig, m_alarmBar, &Widget_StatusBar::smartPalyBackResp);
     connect(this, &BvWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
     connect(this, &BvWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
     connect(titleBar(), &TitleBar::lockApp, this, &MainWindow::LockResponse);
@@ -278,9 +288,18 @@ void MainWindow::openBuiltPage(int btn, QWidget *page)
         s_bOpenPreview = true;
 }
 
-void MainWindow::selPage(QWidget *, int)
+Widget_Playback *MainWindow::singleDevicePlayback() const
 {
-    if (!m_widgetsCreated)
+    return qobject_cast<Widget_Playback *>(m_singlePlayback.data());
+}
+
+void MainWindow::selPage(QWidget *page, int)
+{
+    if (!m_widgetsCreated || !page)
         return;
-    // The single-device web and playback pages hook in here once they exist.
+    // The one device serves few streams: back on its live view, its playback ends.
+    // (The single-device web page hooks in here once it exists.)
+    Widget_Playback *playback = singleDevicePlayback();
+    if (playback && Model_ServiceLocator::bv_nLoginType == 1 && page->objectName() == QLatin1String("Mainview"))
+        playback->stopAllPlayBack(false);
 }

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QMap>
+#include <QPointer>
 #include <functional>
 
 struct BvPageDescriptor;
@@ -22,6 +23,7 @@ class Dialog_Base;
 class QFrame;
 class Widget_StatusBar;
 class alarm_widget;
+class Widget_Playback;
 class repairRecFile;
 
 class MainWindow : public BvWindBase
@@ -59,6 +61,8 @@ public:
     BvDockWidget *alarmDock() const { return m_alarmDock; }
     QWidget *alarmList() const;
     Widget_StatusBar *alarmBar() const { return m_alarmBar; }
+    // The remote playback page of single-device login; null in normal login and without an SD card.
+    Widget_Playback *singleDevicePlayback() const;
     static QString pageName(int id);
     bool isLocked() const { return m_locked; }
     bool askBeforeClose() const { return m_askBeforeClose; }
@@ -119,6 +123,8 @@ private:
     public:
     // The page of a table row, built on `parent` (a page window).
     static QWidget *buildPage(int id, QWidget *parent);
+    // Whether the single-device login's device records an SD card (false without a record).
+    static bool loginDeviceHasSdCard();
 
 private:
     void placeAlarmDock(int height);
@@ -126,6 +132,7 @@ private:
     void trace(const char *step);
 
     BvHomepage *m_home = nullptr;
+    QPointer<QWidget> m_singlePlayback;
     BvDockWidget *m_alarmDock = nullptr;
     Widget_StatusBar *m_alarmBar = nullptr;
     alarm_widget *m_alarmList = nullptr;

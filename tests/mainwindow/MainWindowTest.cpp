@@ -1,4 +1,9 @@
 #include "alarm/Widget_StatusBar.h"
+#include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "playback/Widget_Playback.h"
+#include "model/bvNodeEnv.h"
 #include "shell/BvDockWidget.h"
 #include "shell/MainWindow.h"
 #include "shell/Model_ServiceLocator.h"
@@ -155,6 +160,74 @@ TEST(MainWindowSingleDevice, LiveViewAndSettingsWithTheLiveViewCurrent)
         EXPECT_NE(qobject_cast<Widget_Config *>(window.pageStack()->widget(1)), nullptr);
     }
     Model_ServiceLocator::bv_nLoginType = 0;
+    BvWindBase::m_pPages.clear();
+}
+
+// The device's capability record decides the remote playback tab: a camera offers it only with
+// its SD card; in the compact edition the page is reached there in its compact layout.
+TEST(MainWindowSingleDevice, RemotePlaybackTabFollowsTheCamerasSdCard)
+{
+    struct Case
+    {
+        const char *what;
+        int devType;
+        int controlBit;
+        bool tab;
+    };
+    const Case cases[] = {
+        {"camera with an SD card", 4, 0x4, true},
+        {"camera without one", 4, 0x3, false},
+        {"recorder", 1, 0, true},
+        {"device not logged in yet, no record", 4, -1, false},
+    };
+    const auto savedEdition = bvNodeEnv::get().editionFlag;
+    bvNodeEnv::get().editionFlag = [](int flag) { return flag == 2; };
+    Model_ServiceLocator::bv_nLoginType = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BvWindBase::m_pPages.clear();
+        Model_ServiceLocator locator;
+        locator.reSetDevLogin();
+        DeviceIteminfo *dev = Model_ServiceLocator::getDevForDevLogin();
+        ASSERT_NE(dev, nullptr);
+        if (c.controlBit >= 0) {
+            dev->CreateConnection();  // as a login does: it makes the record
+            ASSERT_NE(dev->paramWrap(), nullptr);
+            QJsonObject reply{{"ControlBit", c.controlBit}};
+            dev->paramWrap()->init(c.devType, reply, 0, false);
+        }
+        MainWindow window;
+        Widget_Playback *page = window.singleDevicePlayback();
+        if (!c.tab) {
+            EXPECT_EQ(page, nullptr);
+            EXPECT_EQ(window.titleBar()->count(), 2);
+            continue;
+        }
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(window.titleBar()->count(), 3);
+        EXPECT_EQ(page->objectName(), QStringLiteral("Remote_PlayBack"));
+        EXPECT_EQ(window.titleBar()->currentIndex(), 0);  // the live view stays first and current
+        EXPECT_TRUE(page->isCompactLayout());
+
+        const int tab = window.titleBar()->indexOfData(QVariant::fromValue<void *>(page));
+        ASSERT_GE(tab, 1);
+        EXPECT_EQ(window.titleBar()->getText(tab), LoadStringFromID(216));
+        EXPECT_EQ(window.titleBar()->getIconStr(tab).contains(QStringLiteral("RemotePBTab")), true);
+        window.setWidget(tab);
+        EXPECT_EQ(window.getCurrentWidget(), page);
+        // Smart playback keeps the alarm dock shut until it ends.
+        QSignalSpy opened(window.alarmBar(), &Widget_StatusBar::AlarmClicked);
+        emit page->smartPlayBackSig(true);
+        window.alarmBar()->btnAlarmClicked();
+        EXPECT_EQ(opened.count(), 0);
+        emit page->smartPlayBackSig(false);
+        window.alarmBar()->btnAlarmClicked();
+        EXPECT_EQ(opened.count(), 1);
+        window.setWidget(0);  // back on the live view, the playback is stopped
+        EXPECT_EQ(window.getCurrentWidget()->objectName(), QStringLiteral("Mainview"));
+    }
+    Model_ServiceLocator::bv_nLoginType = 0;
+    bvNodeEnv::get().editionFlag = savedEdition;
     BvWindBase::m_pPages.clear();
 }
 
