@@ -2,6 +2,8 @@
 
 #include "settings/EditionFlags.h"
 
+#include <QFileInfo>
+
 #include <vector>
 
 namespace {
@@ -88,11 +90,13 @@ LanguageChoice chooseLanguage(unsigned int languageId, const std::function<bool(
     if (languageId == 131072u) {
         choice.code = QStringLiteral("JPN");
         choice.file = QStringLiteral("/Language/JPN_") + QLatin1String(kJapaneseEditionWord) + QStringLiteral(".xml");
+        choice.baseFile = QStringLiteral("/Language/ENU.xml");
         return choice;
     }
     if (languageId == 1048576u) {
         choice.code = QStringLiteral("ARA");
         choice.file = QStringLiteral("/Language/ARAB_") + Editions::wordForFlag(86) + QStringLiteral(".xml");
+        choice.baseFile = QStringLiteral("/Language/ENU.xml");
         return choice;
     }
     for (const LanguageRow &row : languageRows()) {
@@ -100,6 +104,7 @@ LanguageChoice chooseLanguage(unsigned int languageId, const std::function<bool(
             continue;
         choice.code = QString::fromLatin1(row.code);
         choice.file = QString::fromLatin1(row.baseFile);
+        choice.baseFile = choice.file;
         choice.qtFile = QString::fromLatin1(row.qtFile);
         for (const Variant &v : row.variants) {
             if (!isEdition || !isEdition(v.flag))
@@ -113,5 +118,14 @@ LanguageChoice chooseLanguage(unsigned int languageId, const std::function<bool(
     }
     choice.code = QStringLiteral("ENU");
     choice.file = QStringLiteral("/Language/ENU.xml");
+    choice.baseFile = choice.file;
     return choice;
+}
+
+QString languageFileToLoad(const QString &runFolder, const LanguageChoice &choice)
+{
+    const QString chosen = runFolder + choice.file;
+    if (QFileInfo::exists(chosen) || choice.baseFile.isEmpty())
+        return chosen;
+    return runFolder + choice.baseFile;
 }

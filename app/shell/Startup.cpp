@@ -140,7 +140,7 @@ void loadLanguage(const QString &runFolder, BvAppSettings *settings, QTranslator
     settings->languageCode = choice.code;
     if (!choice.qtFile.isEmpty())
         translator.load(runFolder + choice.qtFile);
-    InitXmlLanguage(runFolder + choice.file);
+    InitXmlLanguage(languageFileToLoad(runFolder, choice));
     QCoreApplication::installTranslator(&translator);
 }
 

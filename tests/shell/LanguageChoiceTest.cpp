@@ -1,6 +1,10 @@
 #include "settings/EditionFlags.h"
 #include "shell/LanguageChoice.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -65,6 +69,26 @@ TEST(LanguageChoice, JapaneseAlwaysUsesItsEditionFile)
     EXPECT_EQ(r.code, QStringLiteral("JPN"));
     EXPECT_TRUE(r.file.startsWith(QStringLiteral("/Language/JPN_")));
     EXPECT_TRUE(r.qtFile.isEmpty());
+}
+
+// An edition whose own texts are not shipped falls back to its language's file, never to no texts.
+TEST(LanguageChoice, AMissingEditionFileLoadsTheLanguagesOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Language")));
+    QFile enu(dir.path() + QStringLiteral("/Language/ENU.xml"));
+    ASSERT_TRUE(enu.open(QIODevice::WriteOnly));
+    enu.close();
+    const LanguageChoice edition = chooseLanguage(1, [](int f) { return f == 2; });
+    ASSERT_NE(edition.file, QStringLiteral("/Language/ENU.xml"));
+    EXPECT_EQ(languageFileToLoad(dir.path(), edition), dir.path() + QStringLiteral("/Language/ENU.xml"));
+    QFile own(dir.path() + edition.file);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    EXPECT_EQ(languageFileToLoad(dir.path(), edition), dir.path() + edition.file);
+    const LanguageChoice japanese = chooseLanguage(131072u, [](int) { return false; });
+    EXPECT_EQ(languageFileToLoad(dir.path(), japanese), dir.path() + QStringLiteral("/Language/ENU.xml"));
 }
 
 }  // namespace
