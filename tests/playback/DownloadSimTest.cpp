@@ -1,0 +1,215 @@
+// Download by file from the remote playback page against the simulator: checked rows fetched
+// one after another in the order they were checked, into the record folder's download folder or
+// a chosen folder, each file under its own name only once the device reports it whole; a
+// refused download fails its row and the run goes on; a stop or a close mid-file removes the
+// partial file and drops what the device still sends.
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback.h"
+#include "playback/Widget_Playback_TimeCtrl.h"
+#include "playback/download/BvPBDownloadFileModel.h"
+#include "playback/download/Widget_Playback_DownloadRecord_File.h"
+#include "settings/BvAppSettings.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "widgets/calendar/BvCalendar.h"
+#include "widgets/messages/FileReveal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const QDate kDownloadDay(2024, 5, 3);
+
+}  // namespace
+
+class DownloadSimTest : public LiveMediaSimFixture
+{
+protected:
+    void SetUp() override
+    {
+        zone = std::make_unique<bvtest::ScopedZone>("Asia/Kolkata");
+        LiveMediaSimFixture::SetUp();
+        PlaybackEnv::Seams &s = PlaybackEnv::seams();
+        s.toast = [this](int id) { toasts << id; };
+        s.playbackRight = [](bvChannelData *) { return true; };
+        Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
+        w.run = [](Widget_Playback *p) { bvtest::waitUntil([p] { return !p->isSearching(); }, 20000); };
+        w.channels = [this] { return QList<bvChannelData *>{ch(0)}; };
+        savedFormat = BvAppSettings::instance()->recordType.value();
+    }
+    void TearDown() override
+    {
+        BvAppSettings::instance()->recordType.setValue(savedFormat);
+        Widget_Playback::downloadDialogSeam() = nullptr;
+        FileReveal::setHandler(nullptr);
+        LiveMediaSimFixture::TearDown();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
+        zone.reset();
+    }
+    void endCase() override
+    {
+        page.reset();
+        LiveSimFixture::endCase();
+    }
+    // Three records of four seconds on the day, found by the page's day search.
+    void searchedDevice(QStringList extra = {})
+    {
+        QStringList args{"--channels", "1", "--record-dates", "2024-05-03", "--record-spans",
+                         "10:00:00+4,10:01:00+4,10:02:00+4", "--control"};
+        ASSERT_TRUE(newSim().start(args + extra));
+        loginDevice(1);
+        // The record folder exists from start-up on.
+        ASSERT_TRUE(QDir().mkpath(BvAppSettings::instance()->video.value()));
+        page = std::make_unique<Widget_Playback>();
+        page->resize(1280, 800);
+        page->show();
+        page->calendar()->setSelectDate(kDownloadDay);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
+        ASSERT_EQ(page->timeBar()->getAllRecFilesCount(0), 3);
+        page->window(0)->setSelected(true);
+        toasts.clear();
+    }
+    // Opens the dialog from the page's button and runs `drive` on it while it is open.
+    void withDialog(const std::function<void(Widget_Playback_DownloadRecord_File *)> &drive)
+    {
+        bool ran = false;
+        Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
+            ran = true;
+            auto *d = qobject_cast<Widget_Playback_DownloadRecord_File *>(content);
+            ASSERT_NE(d, nullptr);
+            d->show();
+            drive(d);
+        };
+        page->downloadButton()->click();
+        EXPECT_TRUE(ran);
+    }
+    static void check(Widget_Playback_DownloadRecord_File *d, int row)
+    {
+        d->model()->setData(d->model()->index(row, 0), 2, PbDownload::CheckRole);
+    }
+    static int state(Widget_Playback_DownloadRecord_File *d, int row) { return d->records()[row].downloadState; }
+    static QString path(Widget_Playback_DownloadRecord_File *d, int row)
+    {
+        return d->model()->index(row, 5).data(PbDownload::PathRole).toString();
+    }
+    static bool idle(Widget_Playback_DownloadRecord_File *d) { return !d->isRunning(); }
+
+    std::unique_ptr<bvtest::ScopedZone> zone;
+    std::unique_ptr<Widget_Playback> page;
+    QList<int> toasts;
+    int savedFormat = 2;
+};
+
+TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAChosenOne)
+{
+    BvAppSettings::instance()->recordType.setValue(2);
+    searchedDevice();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString records = BvAppSettings::instance()->video.value();
+    QStringList revealed;
+    FileReveal::setHandler([&](int kind, const QString &p) { if (kind == 0) revealed << p; });
+    withDialog([&](Widget_Playback_DownloadRecord_File *d) {
+        EXPECT_EQ(d->model()->rowCount(), 3);
+        d->downloadButton()->click();
+        EXPECT_EQ(toasts, QList<int>{994});
+        for (int row : {2, 0, 1})
+            check(d, row);
+        EXPECT_EQ(d->headerBox()->checkState(), Qt::Checked);
+        d->downloadButton()->click();
+        EXPECT_EQ(toasts, QList<int>{994});
+        EXPECT_TRUE(d->isRunning());
+        EXPECT_FALSE(d->downloadButton()->isEnabled());
+        EXPECT_TRUE(d->stopButton()->isEnabled());
+        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
+        // The device opened the three records in the order they were checked.
+        const QStringList opens = simPtr->lines().filter(QStringLiteral("EVENT download-open"));
+        ASSERT_EQ(opens.size(), 3);
+        EXPECT_TRUE(opens[0].contains("10:02:00")) << opens[0].toStdString();
+        EXPECT_TRUE(opens[1].contains("10:00:00")) << opens[1].toStdString();
+        EXPECT_TRUE(opens[2].contains("10:01:00")) << opens[2].toStdString();
+        const QString folder = records + "/Download Record/20240503";
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(state(d, row), PbDownload::Finished);
+            const QString file = path(d, row);
+            EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
+            EXPECT_TRUE(file.endsWith(QString("/%1_8_%2").arg(ch(0)->m_id).arg(ch(0)->itemName()) +
+                                      QString::asprintf("_2024050310%02d00.mp4", row)))
+                << file.toStdString();
+            EXPECT_EQ(bvtest::probeVideoFrames(file), 100);
+        }
+        // No temporary file stays beside them.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+        // The link shows the file.
+        QTableView *t = d->table();
+        const QRect cell = t->visualRect(d->model()->index(0, 5));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        EXPECT_EQ(revealed, QStringList{path(d, 0)});
+
+        // Everything finished: a second press has nothing to do; check-all sets them waiting
+        // again, and a chosen folder receives the files directly, here as AVI.
+        d->downloadButton()->click();
+        EXPECT_EQ(toasts.last(), 995);
+        BvAppSettings::instance()->recordType.setValue(1);
+        const QString chosen = records + "/chosen";
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        d->setTargetFolder(chosen);
+        d->headerBox()->click();
+        d->headerBox()->click();
+        EXPECT_EQ(d->headerBox()->checkState(), Qt::Checked);
+        EXPECT_EQ(state(d, 1), PbDownload::Waiting);
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(QFileInfo(path(d, row)).absolutePath(), QDir(chosen).absolutePath()) << row;
+            EXPECT_TRUE(path(d, row).endsWith(".avi"));
+        }
+        EXPECT_EQ(bvtest::probeVideoFrames(path(d, 2)), 100);
+    });
+    // Closing the dialog put the window's records back as they were.
+    for (const _recfile_info_t &r : *page->timeBar()->getAllRecFiles(0))
+        EXPECT_EQ(r.downloadState, 0);
+}
+
+TEST_F(DownloadSimTest, ARefusedFileFailsItsRowAStopOrACloseMidFileLeavesNoPartialFile)
+{
+    BvAppSettings::instance()->recordType.setValue(2);
+    searchedDevice({"--download-speed", "1"});
+    ASSERT_FALSE(HasFatalFailure());
+    const QString folder = BvAppSettings::instance()->video.value() + "/Download Record/20240503";
+    withDialog([&](Widget_Playback_DownloadRecord_File *d) {
+        ASSERT_TRUE(simPtr->control("reply 50 main=131"));
+        check(d, 0);
+        check(d, 1);
+        d->downloadButton()->click();
+        // The first is refused and fails; the second is under way at real time.
+        ASSERT_TRUE(bvtest::waitUntil([&] { return state(d, 0) == PbDownload::Failed; }, 15000));
+        EXPECT_FALSE(d->model()->index(0, 4).data(Qt::ToolTipRole).toString().isEmpty());
+        ASSERT_TRUE(bvtest::waitUntil([&] { return state(d, 1) == PbDownload::Downloading; }, 15000));
+        EXPECT_EQ(d->currentRow(), 1);
+        d->stopButton()->click();
+        EXPECT_TRUE(idle(d));
+        EXPECT_EQ(state(d, 1), PbDownload::Waiting);
+        EXPECT_TRUE(path(d, 1).isEmpty());
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+        // Started again, and the dialog closes in the middle of it.
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return state(d, 1) == PbDownload::Downloading; }, 15000));
+    });
+    // What the device still sends reaches no dialog, and nothing is left behind.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(simPtr->count("download-refused"), 1);
+    EXPECT_EQ(simPtr->count("download-open"), 2);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
