@@ -5,9 +5,12 @@
 
 #include "playback/PlaybackEnv.h"
 #include "playback/download/BvPBDownloadFileModel.h"
+#include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -136,4 +139,53 @@ TEST(DownloadFileDialog, ARunIsRefusedWithoutRoomFolderOrWaitingRows)
     EXPECT_EQ(toasts, (QList<int>{1168, 1169, 994}));
     Widget_Playback_DownloadRecord_File::freeSpaceSeam() = nullptr;
     PlaybackEnv::seams() = PlaybackEnv::Seams();
+}
+
+TEST(DownloadCutDialog, EstimateTypesAndTheWindowBoxes)
+{
+    auto at = [](int h, int m, int s) { return QDateTime(QDate(2024, 5, 3), QTime(h, m, s), Qt::UTC); };
+    _recfile_info_t cut = record(0, 629145600u);
+    cut.detail.end = DateTime{2024, 5, 3, 10, 10, 0, 0};
+    _recfile_info_t inside = record(15, 1048576);
+    const QList<_recfile_info_t> one{cut};
+    // 629,145,600 bytes over 10:00-10:10, cut at 10:05, is half of it.
+    EXPECT_EQ(QString::asprintf("%0.2fM", Widget_Playback_DownloadRecord_Cut::getSelectFileSize(one, at(10, 5, 0), at(10, 20, 0))),
+              "300.00M");
+    EXPECT_DOUBLE_EQ(Widget_Playback_DownloadRecord_Cut::getSelectFileSize({cut, inside}, at(10, 5, 0), at(10, 20, 0)), 301.0);
+    EXPECT_DOUBLE_EQ(Widget_Playback_DownloadRecord_Cut::getSelectFileSize(one, at(11, 0, 0), at(11, 5, 0)), 0.0);
+    _recfile_info_t a = record(0, 0), b = record(1, 0);
+    a.detail.type = 1;
+    b.detail.type = 8;
+    EXPECT_EQ(Widget_Playback_DownloadRecord_Cut::requestType({a, b}, true), 5);
+    EXPECT_EQ(Widget_Playback_DownloadRecord_Cut::requestType({a, b}, false), 9);
+
+    auto clip = [&](int window) {
+        BvDownload_Cut c;
+        c.windowIndex = window;
+        c.begin = DateTime{2024, 5, 3, 10, 5, 0, 0};
+        c.end = DateTime{2024, 5, 3, 10, 20, 0, 0};
+        c.records = one;
+        return c;
+    };
+    {
+        Widget_Playback_DownloadRecord_Cut d;
+        d.SetCutInfo(clip(0));
+        d.SetCutInfo(clip(2));
+        d.InitDownloadWnd();
+        EXPECT_FALSE(d.box(0)->isHidden());
+        EXPECT_TRUE(d.box(1)->isHidden());
+        EXPECT_FALSE(d.box(2)->isHidden());
+        EXPECT_EQ(d.box(2)->title(), "Window3");
+        EXPECT_EQ(d.selectLabel()->text(), "600.00M");
+        EXPECT_EQ(d.startLabel()->text(), "2024-05-03 10:05:00");
+        EXPECT_FALSE(d.openButton(0)->isEnabled());
+        d.box(2)->setChecked(false);
+        d.InitDownloadWnd();
+        EXPECT_EQ(d.selectLabel()->text(), "300.00M");
+    }
+    Widget_Playback_DownloadRecord_Cut single;
+    single.SetCutInfo(clip(11));
+    single.InitDownloadWnd();
+    EXPECT_FALSE(single.box(0)->isHidden());
+    EXPECT_TRUE(single.box(0)->title().endsWith(" 12"));
 }

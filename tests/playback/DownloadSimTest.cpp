@@ -11,6 +11,7 @@
 #include "playback/Widget_Playback.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "playback/download/BvPBDownloadFileModel.h"
+#include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -42,7 +44,12 @@ protected:
         s.playbackRight = [](bvChannelData *) { return true; };
         Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
         w.run = [](Widget_Playback *p) { bvtest::waitUntil([p] { return !p->isSearching(); }, 20000); };
-        w.channels = [this] { return QList<bvChannelData *>{ch(0)}; };
+        w.channels = [this] {
+            QList<bvChannelData *> out;
+            for (int i = 0; i < channelCount; ++i)
+                out << ch(i);
+            return out;
+        };
         savedFormat = BvAppSettings::instance()->recordType.value();
     }
     void TearDown() override
@@ -61,12 +68,13 @@ protected:
         LiveSimFixture::endCase();
     }
     // Three records of four seconds on the day, found by the page's day search.
-    void searchedDevice(QStringList extra = {})
+    void searchedDevice(QStringList extra = {}, int channels = 1)
     {
-        QStringList args{"--channels", "1", "--record-dates", "2024-05-03", "--record-spans",
+        channelCount = channels;
+        QStringList args{"--channels", QString::number(channels), "--record-dates", "2024-05-03", "--record-spans",
                          "10:00:00+4,10:01:00+4,10:02:00+4", "--control"};
         ASSERT_TRUE(newSim().start(args + extra));
-        loginDevice(1);
+        loginDevice(channels);
         // The record folder exists from start-up on.
         ASSERT_TRUE(QDir().mkpath(BvAppSettings::instance()->video.value()));
         page = std::make_unique<Widget_Playback>();
@@ -109,6 +117,7 @@ protected:
     std::unique_ptr<Widget_Playback> page;
     QList<int> toasts;
     int savedFormat = 2;
+    int channelCount = 1;
 };
 
 TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAChosenOne)
@@ -212,4 +221,62 @@ TEST_F(DownloadSimTest, ARefusedFileFailsItsRowAStopOrACloseMidFileLeavesNoParti
     EXPECT_EQ(simPtr->count("download-refused"), 1);
     EXPECT_EQ(simPtr->count("download-open"), 2);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+// Clips of windows 0 and 2 run at once and report to the first and third bars; a bandwidth
+// refusal stops every session and leaves no partial file; a close mid-run does the same.
+TEST_F(DownloadSimTest, ClipsOfTwoWindowsAtOnceAndABandwidthRefusalStopsAll)
+{
+    BvAppSettings::instance()->recordType.setValue(2);
+    searchedDevice({}, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    // Files are named after their channels.
+    ch(0)->setTreeItemName("front");
+    ch(1)->setTreeItemName("back");
+    QStringList texts;
+    PlaybackEnv::seams().toastText = [&](const QString &t) { texts << t; };
+    auto clip = [&](int window, int row) {
+        BvDownload_Cut c;
+        c.windowIndex = window;
+        c.begin = DateTime{2024, 5, 3, 10, 0, 1, 0};
+        c.end = DateTime{2024, 5, 3, 10, 0, 3, 0};
+        c.channel = ch(row);
+        c.records = *page->timeBar()->getAllRecFiles(row);
+        return c;
+    };
+    const QString folder = BvAppSettings::instance()->video.value() + "/Download Record/20240503";
+    {
+        Widget_Playback_DownloadRecord_Cut d;
+        d.SetCutInfo(clip(0, 0));
+        d.SetCutInfo(clip(2, 1));
+        d.InitDownloadWnd();
+        d.show();
+        d.downloadButton()->click();
+        EXPECT_EQ(d.runningSessions(), 2);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !d.isRunning(); }, 30000));
+        EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+        EXPECT_EQ(d.bar(0)->value(), 100);
+        EXPECT_EQ(d.bar(1)->value(), 0);
+        EXPECT_EQ(d.bar(2)->value(), 100);
+        for (int w : {0, 2}) {
+            SCOPED_TRACE(w);
+            const QString file = d.startedFile(w);
+            EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
+            EXPECT_GT(bvtest::probeVideoFrames(file), 0);
+        }
+        EXPECT_TRUE(d.openButton(0)->isEnabled());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+
+        // The device refuses the next download for bandwidth: every session stops.
+        ASSERT_TRUE(simPtr->control("reply 68 main=131"));
+        d.downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !d.isRunning(); }, 15000));
+        EXPECT_EQ(texts, QStringList{"Bandwidth not enough, please reduce channels!"});
+        EXPECT_EQ(d.runningSessions(), 0);
+        EXPECT_TRUE(d.downloadButton()->isEnabled());
+        EXPECT_FALSE(d.box(0)->isEnabled());
+    }
+    // Only the two whole files of the first run stay; nothing half written.
+    for (const QString &f : QDir(folder).entryList(QDir::Files))
+        EXPECT_FALSE(f.contains(".part")) << f.toStdString();
 }
