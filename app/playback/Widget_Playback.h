@@ -209,6 +209,8 @@ public:
     BvVolumeWidget *volumePopup() const { return m_volWid; }
     SSToolButton *soundButton() const { return m_pBtnSound; }
     SSToolButton *downloadButton() const { return m_pBtnDownload; }
+    SSToolButton *clipButton() const { return m_pBtnClipVideo; }
+    bool isClipMode() const { return m_clipMode; }
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
@@ -224,6 +226,10 @@ public slots:
     // Download by file of the current window's records (Widget_Playback_download.cpp).
     void onBtnDownloadClicked();
     void downloadRecordByFile(Widget_Playback_Video *window, const QList<_recfile_info_t> &records);
+    // First press: the time bar's clip range; second press: its clips downloaded by time.
+    void onBtnClipVideoClicked();
+    void downloadRecordByTime(const QVector<BvDownload_Cut> &clips);
+    void resetVideoClipRespone();
     void stopAllPlayBack(bool clearRows);
     void searchRecFilesByDay();
     void searchCalendarRecFilesByMonth();
@@ -307,6 +313,8 @@ private:
     QWidget *m_pRightArea = nullptr;
     bool m_bCompact = false;
     SSToolButton *m_pBtnDownload = nullptr;
+    SSToolButton *m_pBtnClipVideo = nullptr;
+    bool m_clipMode = false;
     SSToolButton *m_pBtnPlay = nullptr;
     SSToolButton *m_pBtnStop = nullptr;
     SSToolButton *m_pBtnSlower = nullptr;

@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -279,4 +281,48 @@ TEST_F(DownloadSimTest, ClipsOfTwoWindowsAtOnceAndABandwidthRefusalStopsAll)
     // Only the two whole files of the first run stay; nothing half written.
     for (const QString &f : QDir(folder).entryList(QDir::Files))
         EXPECT_FALSE(f.contains(".part")) << f.toStdString();
+}
+
+// The clip button: the first press shows a 30-minute range on the bar, a drag of its end
+// handle takes in the second row, the second press downloads both windows' clips at once.
+TEST_F(DownloadSimTest, TheClipButtonDownloadsTwoWindowsClipsAtOnce)
+{
+    BvAppSettings::instance()->recordType.setValue(2);
+    searchedDevice({}, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    ch(0)->setTreeItemName("front");
+    ch(1)->setTreeItemName("back");
+    PlaybackEnv::seams().downloadRight = [](bvChannelData *) { return true; };
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    bar->SetPointerPos(0, 9, 59, 0, false);
+    page->clipButton()->click();
+    ASSERT_TRUE(page->isClipMode());
+    EXPECT_EQ(bar->getCutStartTime(), QTime(9, 59, 0));
+    EXPECT_EQ(bar->getCutEndTime(), QTime(10, 29, 0));
+    const QPoint from = bar->clipEndHandle().topLeft() + QPoint(4, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPoint(from.x(), 60), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPoint(from.x(), 60), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QCoreApplication::sendEvent(bar, &move);
+    QCoreApplication::sendEvent(bar, &release);
+    EXPECT_EQ(bar->GetCutCheckCount(), 3);
+    bool ran = false;
+    Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
+        auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        d->show();
+        EXPECT_FALSE(d->box(1)->isHidden());
+        d->downloadButton()->click();
+        EXPECT_EQ(d->runningSessions(), 2);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !d->isRunning(); }, 30000));
+        EXPECT_EQ(d->bar(0)->value(), 100);
+        EXPECT_EQ(d->bar(1)->value(), 100);
+        EXPECT_GT(bvtest::probeVideoFrames(d->startedFile(1)), 0);
+    };
+    page->clipButton()->click();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(page->isClipMode());
+    EXPECT_FALSE(bar->isClipMode());
 }
