@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class SSToolButton;
@@ -127,6 +128,8 @@ public:
     QRect clipStartHandle() const { return m_clipStartHandle; }
     QRect clipEndHandle() const { return m_clipEndHandle; }
     int clipSelectedRows() const { return m_clipSelected; }
+    // Runs the dialog that types one end of the range (true: accepted); tests answer instead.
+    static std::function<bool(QWidget *dialog, int titleId)> &clipTimeDialogSeam();
 
 public slots:
     void btnZoomIn();
@@ -142,6 +145,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

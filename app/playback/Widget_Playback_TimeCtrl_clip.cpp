@@ -3,6 +3,11 @@
 #include "playback/Widget_Playback_TimeCtrl.h"
 
 #include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "playback/download/BvModifyDownloadTime.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+#include <QMouseEvent>
 
 #include <QPainter>
 
@@ -160,4 +165,56 @@ void Widget_Playback_TimeCtrl::paintClip(QPainter &p)
         const int x = m_clipEndGrabbed ? ex : sx;
         p.drawRect(QRect(QPoint(x - 1, kTop), QPoint(x + 1, 129)));
     }
+}
+
+std::function<bool(QWidget *, int)> &Widget_Playback_TimeCtrl::clipTimeDialogSeam()
+{
+    static std::function<bool(QWidget *, int)> seam;
+    return seam;
+}
+
+void Widget_Playback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!m_clipMode)
+        return;
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int M = minutesPerInterval();
+    const QTime low(m_viewStart.hour() % 24, m_viewStart.minute(), 0);
+    const QTime viewEnd = m_viewStart.addSecs(60 * (12 * M - 1));
+    const QTime high(viewEnd.hour() % 24, viewEnd.minute(), 59);
+    const QPoint pos = event->pos();
+    const bool start = m_clipStartHandle.contains(pos);
+    if (start || m_clipEndHandle.contains(pos)) {
+        auto *dialog = new BvModifyDownloadTime(m_clipStartText, m_clipEndText, low, high, start);
+        bool accepted = false;
+        QString text;
+        if (clipTimeDialogSeam()) {
+            accepted = clipTimeDialogSeam()(dialog, start ? 1245 : 1246);
+            text = dialog->getTime();
+            delete dialog;
+        } else {
+            // The frame owns the content.
+            Dialog_Base frame(dialog, LoadStringFromID(start ? 1245 : 1246));
+            frame.activateWindow();
+            frame.raise();
+            accepted = frame.exec() == 1;
+            text = dialog->getTime();
+        }
+        if (accepted) {
+            const int x = positionOf(QTime::fromString(text, QStringLiteral("hh:mm:ss"))) + kLeft;
+            if (start) {
+                m_clipStartText = text;
+                m_clipStart.setX(x);
+            } else {
+                m_clipEndText = text;
+                m_clipEnd.setX(x);
+            }
+            updateClipHandles();
+            update();
+        }
+    }
+    event->accept();
 }

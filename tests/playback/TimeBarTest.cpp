@@ -5,6 +5,8 @@
 #include "playback/PlaybackRecords.h"
 #include "playback/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "playback/download/BvModifyDownloadTime.h"
+#include <QLabel>
 
 #include <QImage>
 #include <QMouseEvent>
@@ -369,4 +371,43 @@ TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
     EXPECT_FALSE(b.bar.isClipMode());
     EXPECT_EQ(b.bar.GetCutCheckCount(), 0);
     EXPECT_TRUE(b.bar.zoomInButton()->isEnabled());
+}
+
+TEST(TimeBarTest, ClipEndsTypedExactlyWithinTheirBounds)
+{
+    struct Case { bool start; QTime typed; int refusal; };
+    const QTime low(8, 0, 0), high(11, 59, 59);
+    for (const Case &c : {Case{true, QTime(8, 0, 0), 0}, Case{true, QTime(7, 59, 59), 1247}, Case{true, QTime(10, 30, 0), 1250},
+                          Case{false, QTime(11, 59, 59), 0}, Case{false, QTime(12, 0, 0), 1248},
+                          Case{false, QTime(10, 0, 0), 1249}}) {
+        BvModifyDownloadTime d("10:00:00", "10:30:00", low, high, c.start);
+        d.SetTime(c.typed);
+        EXPECT_EQ(d.refusal(), c.refusal) << c.start << c.typed.toString().toStdString();
+    }
+    // An empty end shows the upper bound as the end.
+    BvModifyDownloadTime open("10:00:00", "", low, high, false);
+    EXPECT_EQ(open.rangeLabel()->text(), "10:00:00~11:59:59");
+    EXPECT_EQ(open.getTime(), "11:59:59");
+
+    // A left double click on the end handle types the end; the right button is ignored.
+    Bar b;
+    b.bar.AddWndRecTime(0, seg("09:00:00", "12:00:00"), 1);
+    b.bar.SetPointerPos(0, 10, 0, 0, false);
+    b.bar.setVideoClipModel(true);
+    b.bar.ShowDefaultThirtyMin();
+    int title = 0;
+    Widget_Playback_TimeCtrl::clipTimeDialogSeam() = [&](QWidget *w, int id) {
+        title = id;
+        static_cast<BvModifyDownloadTime *>(w)->SetTime(QTime(10, 45, 30));
+        return true;
+    };
+    const QPoint at = b.bar.clipEndHandle().center();
+    QMouseEvent right(QEvent::MouseButtonDblClick, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&b.bar, &right);
+    EXPECT_EQ(title, 0);
+    QMouseEvent left(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&b.bar, &left);
+    EXPECT_EQ(title, 1246);
+    EXPECT_EQ(b.bar.getCutEndTime(), QTime(10, 45, 30));
+    Widget_Playback_TimeCtrl::clipTimeDialogSeam() = nullptr;
 }
