@@ -257,7 +257,16 @@ void BvPBDownloadFileDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         if (m_downloading)
             name += QStringLiteral("_disabled");
         b.icon = QIcon(ResFun::GetPngResUrlByName(name, true));
-        QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &b, painter);
+        if (b.icon.pixmap(b.iconSize).isNull()) {
+            // Without the theme's pictures the style's own box keeps the row checkable by eye.
+            QStyleOptionButton box;
+            box.rect = b.rect;
+            box.state = (m_downloading ? QStyle::State_None : QStyle::State_Enabled) |
+                        (on ? QStyle::State_On : QStyle::State_Off);
+            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
+        } else {
+            QApplication::style()->drawControl(QStyle::CE_PushButtonLabel, &b, painter);
+        }
         painter->save();
         painter->setPen(Qt::black);
         painter->drawText(QRect(box.right() + 6, box.top() - 2, 50, 20), Qt::AlignLeft | Qt::AlignVCenter,
