@@ -31,6 +31,13 @@ void Widget_Playback::onBtnDownloadClicked()
         PlaybackEnv::toast(824);
         return;
     }
+    // The button's state may lag behind a change of user or window: the right is checked here too.
+    bvChannelData *ch = w->getChannel();
+    if (!ch || !PlaybackEnv::mayDownload(ch)) {
+        PlaybackEnv::toastText(QStringLiteral("Channel %1 does not have permission to download video")
+                                   .arg(ch ? ch->itemName() : QString()));
+        return;
+    }
     downloadRecordByFile(w, *records);
 }
 

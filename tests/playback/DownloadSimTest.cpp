@@ -44,6 +44,7 @@ protected:
         PlaybackEnv::Seams &s = PlaybackEnv::seams();
         s.toast = [this](int id) { toasts << id; };
         s.playbackRight = [](bvChannelData *) { return true; };
+        s.downloadRight = [this](bvChannelData *) { return mayDownload; };
         Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
         w.run = [](Widget_Playback *p) { bvtest::waitUntil([p] { return !p->isSearching(); }, 20000); };
         w.channels = [this] {
@@ -120,6 +121,7 @@ protected:
     QList<int> toasts;
     int savedFormat = 2;
     int channelCount = 1;
+    bool mayDownload = true;
 };
 
 TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAChosenOne)
@@ -130,6 +132,16 @@ TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAC
     const QString records = BvAppSettings::instance()->video.value();
     QStringList revealed;
     FileReveal::setHandler([&](int kind, const QString &p) { if (kind == 0) revealed << p; });
+    // Without the download right no dialog opens.
+    mayDownload = false;
+    QStringList refusals;
+    PlaybackEnv::seams().toastText = [&](const QString &t) { refusals << t; };
+    bool opened = false;
+    Widget_Playback::downloadDialogSeam() = [&](QWidget *) { opened = true; };
+    page->downloadButton()->click();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(refusals.size(), 1);
+    mayDownload = true;
     withDialog([&](Widget_Playback_DownloadRecord_File *d) {
         EXPECT_EQ(d->model()->rowCount(), 3);
         d->downloadButton()->click();
@@ -292,7 +304,6 @@ TEST_F(DownloadSimTest, TheClipButtonDownloadsTwoWindowsClipsAtOnce)
     ASSERT_FALSE(HasFatalFailure());
     ch(0)->setTreeItemName("front");
     ch(1)->setTreeItemName("back");
-    PlaybackEnv::seams().downloadRight = [](bvChannelData *) { return true; };
     Widget_Playback_TimeCtrl *bar = page->timeBar();
     bar->SetPointerPos(0, 9, 59, 0, false);
     page->clipButton()->click();
