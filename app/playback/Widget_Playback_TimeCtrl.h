@@ -128,6 +128,8 @@ public:
     QRect clipStartHandle() const { return m_clipStartHandle; }
     QRect clipEndHandle() const { return m_clipEndHandle; }
     int clipSelectedRows() const { return m_clipSelected; }
+    // One row for the selected window only (a single-channel search).
+    bool isSingleRow() const { return m_singleRow; }
     // Runs the dialog that types one end of the range (true: accepted); tests answer instead.
     static std::function<bool(QWidget *dialog, int titleId)> &clipTimeDialogSeam();
 

@@ -88,9 +88,15 @@ void Widget_Playback::onBtnClipVideoClicked()
     const DateTime begin = PlaybackRecords::toDateTime(QDateTime(day, a, Qt::UTC));
     const DateTime end = PlaybackRecords::toDateTime(QDateTime(day, b, Qt::UTC));
     QVector<BvDownload_Cut> clips;
-    const int mask = m_pTimeBar->GetCutCheckCount();
-    for (int n = 0; n < 4 && n < m_windows.size(); ++n) {
-        if (!(mask & (1 << n)) || m_pTimeBar->getAllRecFilesCount(n) == 0)
+    // With one row the bar shows the selected window alone: its row is the clip's window.
+    const bool single = m_pTimeBar->isSingleRow();
+    const quint64 mask = single ? (quint64(1) << qMin(row, 63)) : quint64(m_pTimeBar->GetCutCheckCount());
+    if (single && a == b) {
+        PlaybackEnv::toast(1179);
+        return;
+    }
+    for (int n = 0; n < m_windows.size() && n < 64 && (single || n < 4); ++n) {
+        if (!((mask >> n) & 1) || m_pTimeBar->getAllRecFilesCount(n) == 0)
             continue;
         bvChannelData *ch = m_windows[n]->getChannel();
         if (!ch)

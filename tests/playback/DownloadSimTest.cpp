@@ -336,4 +336,26 @@ TEST_F(DownloadSimTest, TheClipButtonDownloadsTwoWindowsClipsAtOnce)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(page->isClipMode());
     EXPECT_FALSE(bar->isClipMode());
+
+    // With one row for the selected window, the clip is that window's alone, in the first box.
+    bar->setSearchChlNum(1);
+    page->window(1)->setSelected(true);
+    bar->setCurSelWnd(1);
+    bar->SetPointerPos(1, 9, 59, 0, false);
+    page->clipButton()->click();
+    ASSERT_TRUE(page->isClipMode());
+    QString title;
+    int sessions = -1;
+    Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
+        auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+        ASSERT_NE(d, nullptr);
+        title = d->box(0)->title();
+        EXPECT_TRUE(d->box(1)->isHidden());
+        d->downloadButton()->click();
+        sessions = d->runningSessions();
+        d->stopButton()->click();
+    };
+    page->clipButton()->click();
+    EXPECT_TRUE(title.endsWith(" 2")) << title.toStdString();
+    EXPECT_EQ(sessions, 1);
 }
