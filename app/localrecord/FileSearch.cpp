@@ -8,6 +8,18 @@
 
 #include <QDir>
 
+namespace {
+QString &chosenDownloadFolder()
+{
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+void FileSearch::setDownloadFolder(const QString &folder) { chosenDownloadFolder() = folder; }
+
+QString FileSearch::downloadFolder() { return chosenDownloadFolder(); }
+
 QString FileSearch::createFileName(const QDateTime &time)
 {
     return QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
@@ -28,6 +40,15 @@ QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *
     case PlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 2; break;
     case PlaybackRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 3; break;
     case LocalPlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 11; break;
+    case DownloadRecord: {
+        kindFolder = QStringLiteral("Download Record");
+        if (kindIndex)
+            *kindIndex = 8;
+        const QString chosen = chosenDownloadFolder();
+        if (!chosen.isEmpty() && QDir::cleanPath(chosen) != QDir::cleanPath(folder))
+            return QDir(chosen).exists() || QDir().mkpath(chosen) ? chosen : QString();
+        break;
+    }
     }
     folder += QLatin1Char('/') + kindFolder;
     if (!folder.endsWith(QLatin1Char('/')))

@@ -18,7 +18,13 @@ public:
         PlaybackCapture = 8,
         PlaybackRecord = 17,
         LocalPlaybackCapture = 8192,
+        DownloadRecord = 257,
     };
+
+    // The folder a download dialog chose for its files; empty (the default) or the record
+    // folder itself: downloads go to "Download Record/yyyyMMdd" under the record folder.
+    static void setDownloadFolder(const QString &folder);
+    static QString downloadFolder();
 
     // Full path of a new snapshot or recording, or an empty text when its folder cannot be made.
     static QString getCaptureFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false,

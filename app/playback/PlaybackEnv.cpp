@@ -55,6 +55,14 @@ bool mayRecord(bvChannelData *channel)
     return r && r->isPermissionChannelRecord(channel);
 }
 
+bool mayDownload(bvChannelData *channel)
+{
+    if (seams().downloadRight)
+        return seams().downloadRight(channel);
+    const BvCurUserRight *r = BvSession::curUserRight();
+    return r && r->isPermissionChannelDownRecord(channel);
+}
+
 void logPlaybackOperation(bvChannelData *channel, bool start)
 {
     if (seams().playbackOperation)

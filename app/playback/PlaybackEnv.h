@@ -16,6 +16,7 @@ struct Seams
     std::function<bool(bvChannelData *)> playbackRight;
     std::function<bool(bvChannelData *)> captureRight;
     std::function<bool(bvChannelData *)> recordRight;
+    std::function<bool(bvChannelData *)> downloadRight;
     // The operation log's rows for a channel's remote playback start (true) and stop (false);
     // nothing is written until a log writer is installed here.
     std::function<void(bvChannelData *, bool start)> playbackOperation;
@@ -26,6 +27,7 @@ void toastText(const QString &text);
 bool mayPlay(bvChannelData *channel);
 bool mayCapture(bvChannelData *channel);
 bool mayRecord(bvChannelData *channel);
+bool mayDownload(bvChannelData *channel);
 void logPlaybackOperation(bvChannelData *channel, bool start);
 bool edition(int flag);
 // "isVintor" of play-mode and seek requests, read afresh for each request.

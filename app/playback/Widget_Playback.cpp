@@ -375,6 +375,8 @@ void Widget_Playback::CreateWidget()
     bar->setObjectName(QStringLiteral("m_pControlBar"));
     auto *bh = new QHBoxLayout(bar);
     bh->setContentsMargins(4, 2, 4, 2);
+    m_pBtnDownload = controlButton(bar, "m_pBtnDownload", 73, "playback/Download");
+    m_pBtnClipVideo = controlButton(bar, "m_pBtnClipVideo", 41, "playback/Cut");
     m_pBtnPlay = controlButton(bar, "m_pBtnPlay", 193, "playback/Play");
     m_pBtnStop = controlButton(bar, "m_pBtnStop", 271, "playback/Stop");
     m_pBtnSlower = controlButton(bar, "m_pBtnSlower", 1131, "playback/slower");
@@ -397,6 +399,8 @@ void Widget_Playback::CreateWidget()
     // A new stream in the options panel marks the month again.
     connect(m_pOption, &Widget_Playback_SearchConfig::SwitchstreamType, this,
             &Widget_Playback::searchCalendarRecFilesByMonth);
+    bh->addWidget(m_pBtnDownload);
+    bh->addWidget(m_pBtnClipVideo);
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
                            m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);
@@ -444,6 +448,9 @@ void Widget_Playback::CreateConnection()
     connect(m_pBtnSingle, &QToolButton::clicked, this, &Widget_Playback::onBtnPlaySingleClicked);
     connect(m_pBtnReverse, &QToolButton::clicked, this, &Widget_Playback::reverseVideo);
     connect(m_pBtnPlayAll, &QToolButton::clicked, this, &Widget_Playback::playAll);
+    connect(m_pBtnDownload, &QToolButton::clicked, this, &Widget_Playback::onBtnDownloadClicked);
+    connect(m_pBtnClipVideo, &QToolButton::clicked, this, &Widget_Playback::onBtnClipVideoClicked);
+    connect(m_pTimeBar, &Widget_Playback_TimeCtrl::ResetVideoClipRequest, this, &Widget_Playback::resetVideoClipRespone);
     connect(m_pBtnStopAll, &QToolButton::clicked, this, &Widget_Playback::stopAll);
     connect(m_pBtnFull, &QToolButton::clicked, this, &Widget_Playback::FullScreen);
     connect(m_pBtnSync, &QToolButton::toggled, this, &Widget_Playback::setSyncMode);

@@ -10,6 +10,7 @@
 // device layer's events (1004 day records, 1005 month days) arrive. Every search's user pointer
 // is a token kept in the page's list of open searches; an event whose token is not (or no more)
 // in that list is dropped, so a late answer never reaches a finished search. GUI thread only.
+#include "playback/PlaybackRecords.h"
 #include "playback/Widget_Playback_Video.h"
 
 #include <QDate>
@@ -111,6 +112,8 @@ public:
         std::function<QList<bvChannelData *>()> channels;
     };
     static WaitSeam &waitSeam();
+    // Runs a download dialog's content modally in its frame; tests drive the content instead.
+    static std::function<void(QWidget *content)> &downloadDialogSeam();
 
     explicit Widget_Playback(QWidget *parent = nullptr);
     ~Widget_Playback() override;
@@ -205,6 +208,9 @@ public:
     QLabel *searchConfigLabel() const { return m_pSearchConfigLab; }
     BvVolumeWidget *volumePopup() const { return m_volWid; }
     SSToolButton *soundButton() const { return m_pBtnSound; }
+    SSToolButton *downloadButton() const { return m_pBtnDownload; }
+    SSToolButton *clipButton() const { return m_pBtnClipVideo; }
+    bool isClipMode() const { return m_clipMode; }
     SSToolButton *speedButton() const { return m_pBtnPlayControl; }
     void setSyncMode(bool on);
     bool anyPlaying() const;
@@ -217,6 +223,13 @@ public:
     static QColor getRecordFileFillColor(quint64 type);
 
 public slots:
+    // Download by file of the current window's records (Widget_Playback_download.cpp).
+    void onBtnDownloadClicked();
+    void downloadRecordByFile(Widget_Playback_Video *window, const QList<_recfile_info_t> &records);
+    // First press: the time bar's clip range; second press: its clips downloaded by time.
+    void onBtnClipVideoClicked();
+    void downloadRecordByTime(const QVector<BvDownload_Cut> &clips);
+    void resetVideoClipRespone();
     void stopAllPlayBack(bool clearRows);
     void searchRecFilesByDay();
     void searchCalendarRecFilesByMonth();
@@ -299,6 +312,9 @@ private:
     QPushButton *m_pBtnSearchConfig = nullptr;
     QWidget *m_pRightArea = nullptr;
     bool m_bCompact = false;
+    SSToolButton *m_pBtnDownload = nullptr;
+    SSToolButton *m_pBtnClipVideo = nullptr;
+    bool m_clipMode = false;
     SSToolButton *m_pBtnPlay = nullptr;
     SSToolButton *m_pBtnStop = nullptr;
     SSToolButton *m_pBtnSlower = nullptr;

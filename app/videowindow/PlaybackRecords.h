@@ -9,9 +9,12 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QTime>
 
 #include <cstdint>
+
+class bvChannelData;
 
 struct PbRecordDetail
 {
@@ -30,6 +33,20 @@ struct _recfile_info_t
     QColor colour;
     PbRecordDetail detail;
     quint64 reserved = 0;
+};
+
+// One clip to download by time: a window's range on the selected day and a copy of its row's
+// records (the estimate reads them; the row may change while the dialog runs).
+struct BvDownload_Cut
+{
+    qint32 windowIndex = 0;
+    DateTime end;
+    DateTime begin;
+    qint32 reserved1 = 0;
+    bvChannelData *channel = nullptr;
+    QList<_recfile_info_t> records;
+    qint32 streamType = 0;
+    qint32 reserved2 = 0;
 };
 
 namespace PlaybackRecords {

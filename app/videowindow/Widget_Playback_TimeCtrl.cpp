@@ -470,6 +470,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     ++m_paints;
     QPainter p(this);
     paintTo(p);
+    paintClip(p);
 }
 
 void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
@@ -621,6 +622,7 @@ void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->pos();
     if (topBand().contains(pos, true))
         m_pressTop = true;
+    clipPress(pos);
     if (rowsRect().contains(pos, true)) {
         m_pressRows = true;
         if (m_common) {
@@ -647,7 +649,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
             setCursor(s);
         }
     };
-    if (topBand().contains(pos, true)) {
+    if (topBand().contains(pos, true) && !m_clipMode) {
         setCursorShape(Qt::OpenHandCursor);
         if (m_pressTop && m_zoom != 0 && P() > 0) {
             m_layerValid = false;
@@ -692,6 +694,7 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent *event)
         }
         updateHoverText(pos.x());
     }
+    clipMove(pos);
     m_prev = m_cur;
     update();
 }
@@ -708,7 +711,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
                 if (!w.segments.isEmpty())
                     latest = std::max(latest, PlaybackRecords::timeOf(w.segments.last().detail.end));
             }
-            if (t < latest) {
+            if (t < latest && !m_clipMode) {
                 if (m_selected >= 0 && m_selected < windowCount())
                     m_wnds[size_t(m_selected)].pointer = t;
                 emit SendChangePos(t, -1);
@@ -723,7 +726,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
                 const QList<_recfile_info_t> &s = m_wnds[size_t(w)].segments;
                 const QTime B = PlaybackRecords::timeOf(s.first().detail.begin);
                 const QTime L = PlaybackRecords::timeOf(s.last().detail.end);
-                if (B < t && t < L)
+                if (B < t && t < L && !m_clipMode)
                     emit SendChangePos(t, w);
             }
         }
@@ -733,6 +736,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *)
     m_pressTop = false;
     m_pressRows = false;
     m_hoverLine = false;
+    clipRelease();
     update();
 }
 

@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class SSToolButton;
@@ -112,6 +113,26 @@ public:
     // The layer is drawn again at the next paint (the rows were changed from outside).
     void invalidateLayer() { m_layerValid = false; }
 
+    // Clip mode (Widget_Playback_TimeCtrl_clip.cpp): one time range on rows 0..3, changed by
+    // dragging its handles; the page reads its rows and times to download by time.
+    void setVideoClipModel(bool on);
+    void setVideoClipArgument();
+    void ShowDefaultThirtyMin();
+    bool isClipMode() const { return m_clipMode; }
+    // The rows to cut: bits 0..3 of the selected rows that hold records.
+    int GetCutCheckCount() const;
+    QTime getCutStartTime() const { return QTime::fromString(m_clipStartText, QStringLiteral("hh:mm:ss")); }
+    QTime getCutEndTime() const { return QTime::fromString(m_clipEndText, QStringLiteral("hh:mm:ss")); }
+    void setVideoClipValidPoint(QPoint &p) const;
+    void getVideoClipFillRectCount(int y);
+    QRect clipStartHandle() const { return m_clipStartHandle; }
+    QRect clipEndHandle() const { return m_clipEndHandle; }
+    int clipSelectedRows() const { return m_clipSelected; }
+    // One row for the selected window only (a single-channel search).
+    bool isSingleRow() const { return m_singleRow; }
+    // Runs the dialog that types one end of the range (true: accepted); tests answer instead.
+    static std::function<bool(QWidget *dialog, int titleId)> &clipTimeDialogSeam();
+
 public slots:
     void btnZoomIn();
     void btnZoomOut();
@@ -126,6 +147,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -142,6 +164,13 @@ private:
     void AutoGoToMovPos();
     void updateHoverText(int x);
     void moveView(int intervals);
+    int clipRowsWithRecords() const;
+    void updateClipHandles();
+    QString clipTimeAt(int x) const;
+    void clipPress(const QPoint &pos);
+    void clipMove(const QPoint &pos);
+    void clipRelease();
+    void paintClip(QPainter &p);
     void drawPointer(QPainter &p, int x, int y, int length, const QColor &c, bool arrow, bool image);
 
     std::vector<_WndInfo> m_wnds;
@@ -165,6 +194,12 @@ private:
     QString m_hoverText;
     Qt::CursorShape m_cursor = Qt::ArrowCursor;
     int m_paints = 0;
+    bool m_clipMode = false;
+    QPoint m_clipStart, m_clipEnd;
+    QString m_clipStartText, m_clipEndText;
+    QRect m_clipStartHandle, m_clipEndHandle;
+    int m_clipSelected = 0;
+    bool m_clipEndGrabbed = false, m_clipStartGrabbed = false, m_clipGrabbed = false, m_clipPressed = false;
     QImage m_layer;
     // Per window: the drawing's view of its segments and whether they run in time order.
     struct RowCache

@@ -4,6 +4,9 @@
 // colours and clipping to the searched day.
 #include "videowindow/PlaybackRecords.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
+#include "widgets/buttons/SSToolButton.h"
+#include "videowindow/BvModifyDownloadTime.h"
+#include <QLabel>
 
 #include <QImage>
 #include <QMouseEvent>
@@ -315,4 +318,96 @@ TEST(RecordTypesTest, RecordsAreClippedToTheSearchedDay)
     EXPECT_FALSE(PlaybackRecords::parseSpan(QStringLiteral("2024-05-03 09:00:00 -"), b, e));
     EXPECT_FALSE(PlaybackRecords::parseSpan(QStringLiteral("2024-13-03 09:00:00 - 2024-05-03 10:00:00"), b, e));
     EXPECT_EQ(PbRecordDetail().length, 28u);
+}
+
+TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
+{
+    struct Case { QTime pointer; const char *start, *end; };
+    for (const Case &c : {Case{QTime(10, 20, 15), "10:20:15", "10:50:15"}, Case{QTime(23, 45, 0), "23:45:00", "23:59:59"}}) {
+        Bar b;
+        b.bar.SetPointerPos(0, c.pointer.hour(), c.pointer.minute(), c.pointer.second(), false);
+        b.bar.setVideoClipModel(true);
+        EXPECT_FALSE(b.bar.zoomInButton()->isEnabled());
+        b.bar.ShowDefaultThirtyMin();
+        EXPECT_EQ(b.bar.getCutStartTime(), QTime::fromString(c.start, "hh:mm:ss")) << c.start;
+        EXPECT_EQ(b.bar.getCutEndTime(), QTime::fromString(c.end, "hh:mm:ss")) << c.start;
+        EXPECT_EQ(b.bar.clipSelectedRows(), 1);
+    }
+    Bar b;
+    b.bar.AddWndRecTime(0, seg("09:00:00", "12:00:00"), 1);
+    b.bar.AddWndRecTime(2, seg("09:00:00", "12:00:00"), 1);
+    b.bar.SetPointerPos(0, 10, 0, 0, false);
+    b.bar.setVideoClipModel(true);
+    b.bar.ShowDefaultThirtyMin();
+    auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&b.bar, &press);
+        QCoreApplication::sendEvent(&b.bar, &move);
+        QCoreApplication::sendEvent(&b.bar, &release);
+    };
+    const QPoint end = b.bar.clipEndHandle().topLeft() + QPoint(4, 10);
+    const int startX = b.bar.clipStartHandle().left() + 4;
+    // Left of the start the end stays; downwards to y = 80 it takes rows 0 to 2.
+    // (A release reads the end again from its pixel: 2.4 minutes a pixel at this width.)
+    drag(end, QPoint(startX - 10, 40));
+    EXPECT_LE(std::abs(b.bar.getCutEndTime().secsTo(QTime(10, 30, 0))), 150);
+    EXPECT_EQ(b.bar.clipSelectedRows(), 1);
+    drag(end, QPoint(b.bar.positionOf(QTime(11, 0)) + 120, 80));
+    EXPECT_LE(std::abs(b.bar.getCutEndTime().secsTo(QTime(11, 0))), 150);
+    EXPECT_EQ(b.bar.clipSelectedRows(), 7);
+    EXPECT_EQ(b.bar.GetCutCheckCount(), 5);
+    // Past the scale's end the handle takes the day's last time shown, never an empty text.
+    const QPoint end2 = b.bar.clipEndHandle().topLeft() + QPoint(4, 10);
+    drag(end2, QPoint(b.bar.width() - 5, 40));
+    EXPECT_TRUE(b.bar.getCutEndTime().isValid());
+    EXPECT_GE(b.bar.getCutEndTime(), QTime(23, 50));
+    // A click on the rows in clip mode seeks nothing.
+    QSignalSpy seek(&b.bar, &Widget_Playback_TimeCtrl::SendChangePos);
+    b.click(b.bar.positionOf(QTime(10, 40)) + 120, 40);
+    EXPECT_EQ(seek.size(), 0);
+    b.bar.setVideoClipArgument();
+    EXPECT_FALSE(b.bar.isClipMode());
+    EXPECT_EQ(b.bar.GetCutCheckCount(), 0);
+    EXPECT_TRUE(b.bar.zoomInButton()->isEnabled());
+}
+
+TEST(TimeBarTest, ClipEndsTypedExactlyWithinTheirBounds)
+{
+    struct Case { bool start; QTime typed; int refusal; };
+    const QTime low(8, 0, 0), high(11, 59, 59);
+    for (const Case &c : {Case{true, QTime(8, 0, 0), 0}, Case{true, QTime(7, 59, 59), 1247}, Case{true, QTime(10, 30, 0), 1250},
+                          Case{false, QTime(11, 59, 59), 0}, Case{false, QTime(12, 0, 0), 1248},
+                          Case{false, QTime(10, 0, 0), 1249}}) {
+        BvModifyDownloadTime d("10:00:00", "10:30:00", low, high, c.start);
+        d.SetTime(c.typed);
+        EXPECT_EQ(d.refusal(), c.refusal) << c.start << c.typed.toString().toStdString();
+    }
+    // An empty end shows the upper bound as the end.
+    BvModifyDownloadTime open("10:00:00", "", low, high, false);
+    EXPECT_EQ(open.rangeLabel()->text(), "10:00:00~11:59:59");
+    EXPECT_EQ(open.getTime(), "11:59:59");
+
+    // A left double click on the end handle types the end; the right button is ignored.
+    Bar b;
+    b.bar.AddWndRecTime(0, seg("09:00:00", "12:00:00"), 1);
+    b.bar.SetPointerPos(0, 10, 0, 0, false);
+    b.bar.setVideoClipModel(true);
+    b.bar.ShowDefaultThirtyMin();
+    int title = 0;
+    Widget_Playback_TimeCtrl::clipTimeDialogSeam() = [&](QWidget *w, int id) {
+        title = id;
+        static_cast<BvModifyDownloadTime *>(w)->SetTime(QTime(10, 45, 30));
+        return true;
+    };
+    const QPoint at = b.bar.clipEndHandle().center();
+    QMouseEvent right(QEvent::MouseButtonDblClick, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&b.bar, &right);
+    EXPECT_EQ(title, 0);
+    QMouseEvent left(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&b.bar, &left);
+    EXPECT_EQ(title, 1246);
+    EXPECT_EQ(b.bar.getCutEndTime(), QTime(10, 45, 30));
+    Widget_Playback_TimeCtrl::clipTimeDialogSeam() = nullptr;
 }
