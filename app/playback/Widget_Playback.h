@@ -10,7 +10,7 @@
 // device layer's events (1004 day records, 1005 month days) arrive. Every search's user pointer
 // is a token kept in the page's list of open searches; an event whose token is not (or no more)
 // in that list is dropped, so a late answer never reaches a finished search. GUI thread only.
-#include "playback/PlaybackRecords.h"
+#include "videowindow/PlaybackRecords.h"
 #include "playback/Widget_Playback_Video.h"
 
 #include <QDate>

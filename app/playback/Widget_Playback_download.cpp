@@ -4,7 +4,7 @@
 
 #include "base/XmlLanguage.h"
 #include "playback/PlaybackEnv.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"
 #include "devices/DeviceIteminfo.h"

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString hms(const QTime &t) { return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second()); }
+QString clockText(const QTime &t) { return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second()); }
 
 QLabel *named(const QString &text, const char *name, QWidget *parent)
 {
@@ -30,7 +30,7 @@ BvModifyDownloadTime::BvModifyDownloadTime(const QString &startText, const QStri
     setObjectName(QStringLiteral("BvModifyDownloadTime"));
     setWindowTitle(QStringLiteral("Form"));
     resize(305, 227);
-    const QString lower = hms(lowerLimit), upper = hms(upperLimit);
+    const QString lower = clockText(lowerLimit), upper = clockText(upperLimit);
     if (m_endText.isEmpty())
         m_endText = upper;
     m_start = QTime::fromString(m_startText, QStringLiteral("hh:mm:ss"));

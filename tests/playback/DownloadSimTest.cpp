@@ -9,7 +9,7 @@
 
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
-#include "playback/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "playback/download/BvPBDownloadFileModel.h"
 #include "playback/download/Widget_Playback_DownloadRecord_Cut.h"
 #include "playback/download/Widget_Playback_DownloadRecord_File.h"

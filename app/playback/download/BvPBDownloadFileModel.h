@@ -3,7 +3,7 @@
 // begin and end, size, download state or progress, and the local file once it is there. The
 // model works on the dialog's copy of the window's records and writes download state and
 // progress into it; the delegate paints check boxes, progress bars and file links.
-#include "playback/PlaybackRecords.h"
+#include "videowindow/PlaybackRecords.h"
 #include "widgets/tables/BvTableModel.h"
 
 #include <QList>

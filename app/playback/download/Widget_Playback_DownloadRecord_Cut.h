@@ -4,7 +4,7 @@
 // size estimate beside the free space, and the target folder. Every clip runs as a session of
 // its own; each file is written under a temporary name and gets its own name only when its
 // download ended whole.
-#include "playback/PlaybackRecords.h"
+#include "videowindow/PlaybackRecords.h"
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // the checked rows one after another, each row's progress in the table, a free-space check and
 // a link to each finished file. Files are written under a temporary name and get their own
 // name only when the device reports the whole file; a failed or stopped file is removed.
-#include "playback/PlaybackRecords.h"
+#include "videowindow/PlaybackRecords.h"
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QList>
