@@ -66,12 +66,8 @@ int ListPage::SaveAll(std::string data)
     if (!h || !h->full || h->records.empty())
         return 0;  // nothing of this device to write into
     Json::Value root;
-    if (!parseSave(data, &root))
+    if (!parseSaveArray(data, h->records.size(), &root))
         return 0;
-    if (!root.isArray())
-        return refuse("(root)");
-    if (root.size() > h->records.size())
-        return refuse("(element " + std::to_string(h->records.size()) + ")");
     std::vector<Record> records = h->records;
     std::string bad;
     for (Json::ArrayIndex i = 0; i < root.size(); ++i)

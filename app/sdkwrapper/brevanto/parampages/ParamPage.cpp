@@ -159,4 +159,15 @@ int ParamPage::refuse(const std::string& key) const
     return 0;
 }
 
+bool ParamPage::parseSaveArray(const std::string& text, size_t room, Json::Value* root) const
+{
+    if (!parseSave(text, root))
+        return false;
+    if (!root->isArray())
+        return refuse("(root)") != 0;
+    if (root->size() > room)
+        return refuse("(element " + std::to_string(room) + ")") != 0;
+    return true;
+}
+
 }  // namespace parampages

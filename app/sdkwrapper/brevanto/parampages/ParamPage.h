@@ -50,6 +50,9 @@ protected:
     static bool parseSave(const std::string& text, Json::Value* root);
     // Logs a refused save: the page, the device and the key, never a value. Answers 0.
     int refuse(const std::string& key) const;
+    // The save text of a list page: an array of at most `room` elements; false (a refusal
+    // logged where the text parsed) for anything else.
+    bool parseSaveArray(const std::string& text, size_t room, Json::Value* root) const;
 
 private:
     int id_;

@@ -129,12 +129,8 @@ int EmailPlan::SaveAll(std::string data)
     if (!h)
         return 0;
     Json::Value root;
-    if (!parseSave(data, &root))
+    if (!parseSaveArray(data, h->records.size(), &root))
         return 0;
-    if (!root.isArray())
-        return refuse("(root)");
-    if (root.size() > h->records.size())
-        return refuse("(element " + std::to_string(h->records.size()) + ")");
     std::vector<Record> copy = h->records;
     Record head = h->head;
     std::string bad;

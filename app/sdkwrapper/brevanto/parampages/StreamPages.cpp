@@ -121,12 +121,8 @@ int AlarmEncode::SaveAll(std::string data)
     if (!h || h->records.empty())
         return 0;
     Json::Value root;
-    if (!parseSave(data, &root))
+    if (!parseSaveArray(data, h->records.size(), &root))
         return 0;
-    if (!root.isArray())
-        return refuse("(root)");
-    if (root.size() > h->records.size())
-        return refuse("(element " + std::to_string(h->records.size()) + ")");
     std::vector<Record> main = h->records;
     std::vector<Record> alarm = h->alarm;
     std::string bad;
@@ -211,12 +207,8 @@ int MobileEncode::SaveAll(std::string data)
     if (!h || h->records.empty())
         return 0;
     Json::Value root;
-    if (!parseSave(data, &root))
+    if (!parseSaveArray(data, h->records.size(), &root))
         return 0;
-    if (!root.isArray())
-        return refuse("(root)");
-    if (root.size() > h->records.size())
-        return refuse("(element " + std::to_string(h->records.size()) + ")");
     std::vector<Record> copy = h->records;
     std::string bad;
     for (Json::ArrayIndex i = 0; i < root.size(); ++i)
