@@ -18,6 +18,7 @@
 
 class BvCalendar;
 class BvVideoScreenLayoutMenu;
+class BvVolumeWidget;
 class bvDiskWorkThreadWrap;
 class Widget_Playback_PlayControl;
 class BvDelTreeView;
@@ -78,6 +79,7 @@ public:
     QPushButton *searchButton() const { return m_btnSearch; }
     SSToolButton *button(const char *objectName) const;
     bvRecordTYpeWidget *recordTypePage() const { return m_typePage; }
+    BvVolumeWidget *volumePopup() const { return m_volWid; }
 
 public slots:
     void onBtnSearchClicked();
@@ -89,6 +91,8 @@ public slots:
     void slowerVideo();
     void onBtnPlaySingleClicked();
     void onBtnSoundClicked();
+    void setSoundResp(bool on);
+    void setVolumeResp(int volume);
     void FullScreen();
     void onBtnDownloadClicked();
     // A speed code 1..9 of the speed popup for the selected window, or all of them in step.
@@ -126,6 +130,9 @@ private:
     void setControlBtnEnable(bool on);
     void setPlayOrPauseState(bool playing);
     void curIndexChangedRes(int index);
+    // The popup's sound and volume carried to a window that starts playing or is selected.
+    void setSoundForPlay(Widget_LocalPlayback_Video *w);
+    void setSoundButtonOff();
     void showWait();
     void stopWait();
     void toast(int textId);
@@ -178,4 +185,6 @@ private:
     Widget_Playback_PlayControl *m_speedPopup = nullptr;
     BvVideoScreenLayoutMenu *m_layoutMenu = nullptr;
     QPointer<WaitingDialog> m_wait;
+    BvVolumeWidget *m_volWid = nullptr;
+    bool m_volShown = false;  // the user opened the popup: it comes back with a playing window
 };

@@ -1,11 +1,13 @@
 #include "localplayback/Widget_LocalPlayback_Video.h"
 
 #include "base/XmlLanguage.h"
+#include "database/bvgroupChTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/FileSearch.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "localplayback/LocalPlaybackIndex.h"
+#include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -22,6 +24,7 @@
 #include <QJsonObject>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -71,6 +74,9 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget *parent, BvLocalI
     m_titleTimer = new QTimer(this);
     m_titleTimer->setInterval(1000);
     connect(m_titleTimer, &QTimer::timeout, this, &Widget_LocalPlayback_Video::SetTitelTime);
+    m_hoverBar = new Widget_LocalPlayback_Controlbar(nullptr);
+    m_hoverBar->hide();
+    m_hoverBar->setCurVideoWidget(this);
     selected(false);
 }
 
@@ -80,6 +86,23 @@ Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()
     stop();
     if (m_slot && m_slot->m_curWnd == this)
         m_slot->m_curWnd = nullptr;
+    delete m_hoverBar;
+}
+
+// The hover bar is placed again on every entry: the window may have been resized meanwhile.
+void Widget_LocalPlayback_Video::enterEvent(QEvent *event)
+{
+    m_hoverBar->locateControlBar(this);
+    m_hoverBar->hideControlbar(m_rows.isEmpty() || !m_playing);
+    QFrame::enterEvent(event);
+}
+
+void Widget_LocalPlayback_Video::leaveEvent(QEvent *event)
+{
+    m_hoverBar->hideControlbar(true);
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+    QFrame::leaveEvent(event);
 }
 
 void Widget_LocalPlayback_Video::setWndIndex(int index)
@@ -384,6 +407,13 @@ int Widget_LocalPlayback_Video::closeSound()
     return 0;
 }
 
+int Widget_LocalPlayback_Video::setVolume(int volume)
+{
+    if (!m_channel || !m_handle)
+        return 0;
+    return devBase::setLocalVolume(m_vendor, m_handle, volume);
+}
+
 void Widget_LocalPlayback_Video::selected(bool on)
 {
     setStyleSheet(on ? QStringLiteral("QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(255,153,0);}")
@@ -554,6 +584,9 @@ bool Widget_LocalPlayback_Video::record()
         const int rc = devBase::stopLocalRecord(m_vendor, m_handle);
         if (index)
             index->getChannelToDb(m_channelId, s);
+        // The tree marks channels that have local files; the clip is one, kept or not.
+        m_channel->m_bHasRecord = true;
+        bvgroupChTable().modChannel(*m_channel);
         if (rc == -1) {
             QFile::remove(m_clipPicture);
             QFile::remove(m_clipFile);

@@ -15,6 +15,7 @@
 class QLabel;
 class QMimeData;
 class QTimer;
+class Widget_LocalPlayback_Controlbar;
 class Widget_LocalPlayback_Video;
 class Widget_Playback_TimeCtrl;
 class Widget_Video;
@@ -67,6 +68,8 @@ public:
     QString clipFile() const { return m_clipFile; }
     int openSound();
     int closeSound();
+    bool isSoundOn() const { return m_soundOn; }
+    int setVolume(int volume);
     void setSelected(bool on);
     void selected(bool on);
 
@@ -79,6 +82,7 @@ public:
     QString lastSeek() const { return m_lastSeek; }
     void *playHandle() const { return m_handle; }
     Widget_Video *surface() const { return m_video; }
+    Widget_LocalPlayback_Controlbar *hoverBar() const { return m_hoverBar; }
     void setSyncMode(bool on) { m_syncMode = on; }
     // The speed text of the window's sync group.
     void setSyncSpeedText(const QString &text);
@@ -109,6 +113,8 @@ protected:
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -157,4 +163,5 @@ private:
     QLabel *m_speed = nullptr;
     Widget_Video *m_video = nullptr;
     QTimer *m_titleTimer = nullptr;
+    Widget_LocalPlayback_Controlbar *m_hoverBar = nullptr;  // the window's own, deleted with it
 };
