@@ -2,14 +2,14 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
 #include "localplayback/Widget_LocalPlayback_Video.h"
+#include "model/bvChannelData.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
 
-#include <QApplication>
-#include <QCursor>
 
 namespace {
 
@@ -30,15 +30,6 @@ const HoverButtonSpec kHoverButtons[Widget_LocalPlayback_Controlbar::ButtonCount
 void hoverSetPicture(SSToolButton *b, const QString &name, int states)
 {
     b->setBorderImage(ResFun::GetPngResUrlByName(name, true, QStringLiteral("svg")), 3, 32, states, 0);
-}
-
-void hoverArrowCursor()
-{
-    // One override at most: changed rather than stacked.
-    if (QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
-    else
-        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
 }
 
 bool hoverMayCapture(bvChannelData *ch)
@@ -137,7 +128,7 @@ void Widget_LocalPlayback_Controlbar::updateControlBar(Widget_LocalPlayback_Vide
 {
     if (!w)
         return;
-    m_buttons[Zoom]->setChecked(false);
+    m_buttons[Zoom]->setChecked(w->isZoomMode());
     setRecordPicture(w->isRecording());
     const bool playing = w->isPlaying();
     bvChannelData *ch = w->getChannel();
@@ -155,9 +146,12 @@ void Widget_LocalPlayback_Controlbar::updateBtnZoomState()
 {
     if (!m_wnd)
         return;
-    // No digital zoom on local windows yet: the button stays out of sight.
-    m_buttons[Zoom]->setVisible(false);
-    hoverArrowCursor();
+    bvChannelData *ch = m_wnd->getChannel();
+    DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
+    const bool zoom = dev && dev->isSupportVideoZoom();
+    m_buttons[Zoom]->setVisible(zoom);
+    if (!zoom && m_wnd->isZoomMode())
+        m_wnd->zoom();
 }
 
 void Widget_LocalPlayback_Controlbar::setRecordPicture(bool recording)
@@ -186,8 +180,11 @@ void Widget_LocalPlayback_Controlbar::onButton(Button b)
             setRecordPicture(w->isRecording());
         break;
     case Zoom:
+        w->setSelected(true);
+        w->zoom();
+        m_buttons[Zoom]->setChecked(w->isZoomMode());
+        break;
     default:
-        m_buttons[Zoom]->setChecked(false);
         break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The floating tool row of one local playback window: snapshot and clip, and the zoom button
-// (kept hidden: local windows do not zoom yet). The buttons sit in the shared strip
+// The floating tool row of one local playback window: snapshot, clip and digital zoom (the zoom
+// button only for channels whose device zooms). The buttons sit in the shared strip
 // `Widget_Video_Controlbar`, which moves what does not fit into its overflow menu; this object
 // places the strip along the bottom edge of the window it serves, shows and hides it and keeps
 // the buttons in step with that window. It is never shown itself. GUI thread only.

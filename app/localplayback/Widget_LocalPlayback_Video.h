@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 
@@ -64,6 +65,15 @@ public:
     // Starts or ends a clip of the played file; the clip is indexed as a manual recording.
     bool record();
     QDateTime getDevLocalTime() const;
+    // Digital zoom on or off. While on, a rectangle dragged on the surface (drawn in red by the
+    // draw callback) becomes the shown part of the picture; a click shows the whole again.
+    void zoom();
+    bool isZoomMode() const { return m_zoomOn; }
+    // Surface pixels, right and bottom inclusive; QRect() for none / the whole picture.
+    QRect zoomSelection() const { return m_zoomSel; }
+    QRect zoomView() const { return m_zoomView; }
+    // The session's draw callback (the play library's render thread): reads only the registry.
+    static void drawCallback(void *context, void *user);
     bool isRecording() const { return m_clipRecording; }
     QString clipFile() const { return m_clipFile; }
     int openSound();
@@ -127,6 +137,9 @@ private:
     int stepOrder(int step);
     void clearData();
     void drawRows();
+    bool zoomMouse(QEvent *event);
+    void applyZoomView();
+    void publishDraw();
 
     int m_index = -1;
     BvLocalIndexObject *m_slot = nullptr;
@@ -141,6 +154,11 @@ private:
     QDateTime m_end = QDateTime::currentDateTime();
     int m_validFiles = 0;
     void *m_handle = nullptr;
+    quint64 m_drawToken = 0;  // the session's key in the draw registry
+    bool m_zoomOn = false;
+    bool m_zoomPressed = false;
+    QPoint m_zoomPress, m_zoomCur;
+    QRect m_zoomSel, m_zoomView;
     bool m_playing = false;
     bool m_paused = false;
     int m_playState = 0;

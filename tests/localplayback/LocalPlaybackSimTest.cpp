@@ -202,7 +202,7 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_EQ(strip->y(), w->height() - strip->height() - 1);
     EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Capture)->isEnabled());
     EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Record)->isEnabled());
-    EXPECT_FALSE(hover->button(Widget_LocalPlayback_Controlbar::Zoom)->isVisibleTo(strip));
+    EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Zoom)->isVisibleTo(strip));
     w->pause(QStringLiteral("pause"));
     hover->updateControlBar(w);
     EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Capture)->isEnabled());
@@ -216,6 +216,54 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_TRUE(strip->isHidden());
     hover->hideControlbar(true);
     EXPECT_TRUE(strip->isHidden());
+
+    // Digital zoom from the bar: a dragged rectangle becomes the view, a second one is taken
+    // inside the first, one too small for the picture keeps the view, a click shows the whole.
+    hover->hideControlbar(false);
+    SSToolButton *zoomButton = hover->button(Widget_LocalPlayback_Controlbar::Zoom);
+    zoomButton->click();
+    ASSERT_TRUE(w->isZoomMode());
+    EXPECT_TRUE(zoomButton->isChecked());
+    QWidget *surface = w->surface();
+    const QSize size = surface->size();
+    ASSERT_GT(size.width(), 200);
+    ASSERT_GT(size.height(), 100);
+    // Sent as plain events: QTest would turn quick presses into double clicks.
+    const auto mouse = [surface](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &e);
+    };
+    const auto drag = [&mouse](QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
+    };
+    // A move of under 4 px from the press on one axis selects nothing yet.
+    mouse(QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(QEvent::MouseMove, QPoint(40, 12));
+    EXPECT_EQ(w->zoomSelection(), QRect());
+    mouse(QEvent::MouseButtonRelease, QPoint(40, 12));
+    EXPECT_EQ(w->zoomView(), QRect()) << "a press without a selection is a click";
+    drag(QPoint(20, 10), QPoint(120, 90));
+    EXPECT_EQ(w->zoomView(), QRect(20, 10, 100, 80));
+    EXPECT_EQ(w->zoomSelection(), QRect());
+    const QRect firstView = w->zoomView();
+    drag(QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2));
+    const QRect nested = w->zoomView();
+    EXPECT_TRUE(firstView.contains(nested)) << nested.x() << "," << nested.y() << " " << nested.width() << "x" << nested.height();
+    EXPECT_LT(nested.width(), firstView.width());
+    drag(QPoint(0, 0), QPoint(5, 5));
+    EXPECT_EQ(w->zoomView(), nested) << "below the minimum the view stays";
+    mouse(QEvent::MouseButtonPress, QPoint(30, 30));
+    mouse(QEvent::MouseButtonRelease, QPoint(30, 30));
+    EXPECT_EQ(w->zoomView(), QRect());
+    drag(QPoint(20, 10), QPoint(120, 90));
+    zoomButton->click();
+    EXPECT_FALSE(w->isZoomMode());
+    EXPECT_FALSE(zoomButton->isChecked());
+    EXPECT_EQ(w->zoomView(), QRect());
+    hover->hideControlbar(true);
 
     // Sound: the button opens the volume popup, whose switch opens the window's sound; stopping
     // every window resets and hides it.
