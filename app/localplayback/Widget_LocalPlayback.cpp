@@ -1,6 +1,7 @@
 #include "localplayback/Widget_LocalPlayback.h"
 
 #include "base/BvDelivery.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/devBase.h"
@@ -30,9 +31,12 @@
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
 #include "widgets/volume/BvVolumeWidget.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QIcon>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -133,6 +137,8 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_tree->setFocusPolicy(Qt::NoFocus);
     m_proxy = new LocalPlaybackTreeProxy(this);
     m_proxy->setDynamicSortFilter(true);
+    // Devices with their channels, filtered by name (the default kind keeps devices alone).
+    m_proxy->setRexType(bvTreeKind::REXTYPE_NORMAL);
     bvTreeModel *model = bvTreeServices::treeModel();
     if (model) {
         m_proxy->setSourceModel(model);
@@ -149,6 +155,15 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(m_delTree, &BvDelTreeView::localPbMonthSearchReqsig, this, &Widget_LocalPlayback::searchMonth);
     m_tabs->addTab(m_tree, LoadStringFromID(1854));
     m_tabs->addTab(m_delTree, LoadStringFromID(610));
+    m_filterEdit = new bvBaseLineEdit(left);
+    m_filterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_filterEdit->setFixedHeight(35);
+    m_filterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_filterEdit->setClearButtonEnabled(true);
+    m_filterAction = m_filterEdit->addAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true, QStringLiteral("svg"))),
+                                             QLineEdit::TrailingPosition);
+    connect(m_filterAction, &QAction::triggered, this, &Widget_LocalPlayback::SearchFilter);
+    lv->addWidget(m_filterEdit);
     lv->addWidget(m_tabs, 1);
 
     lv->addWidget(new QLabel(QStringLiteral("Record Type"), left));
@@ -896,6 +911,13 @@ void Widget_LocalPlayback::onBtnPlaySingleClicked()
 {
     if (m_curWnd)
         m_curWnd->single();
+}
+
+void Widget_LocalPlayback::SearchFilter()
+{
+    m_proxy->setRegExp(QRegExp(m_filterEdit->text(), Qt::CaseInsensitive, QRegExp::Wildcard));
+    m_proxy->update();
+    m_tree->expandAll();
 }
 
 void Widget_LocalPlayback::onBtnSoundClicked()

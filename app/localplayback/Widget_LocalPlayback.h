@@ -17,8 +17,10 @@
 #include <functional>
 
 class BvCalendar;
+class QAction;
 class BvVideoScreenLayoutMenu;
 class BvVolumeWidget;
+class bvBaseLineEdit;
 class bvDiskWorkThreadWrap;
 class Widget_Playback_PlayControl;
 class BvDelTreeView;
@@ -80,6 +82,9 @@ public:
     SSToolButton *button(const char *objectName) const;
     bvRecordTYpeWidget *recordTypePage() const { return m_typePage; }
     BvVolumeWidget *volumePopup() const { return m_volWid; }
+    bvBaseLineEdit *filterEdit() const { return m_filterEdit; }
+    QAction *filterAction() const { return m_filterAction; }
+    BvTreeView *treeView() const { return m_tree; }
 
 public slots:
     void onBtnSearchClicked();
@@ -106,6 +111,8 @@ public slots:
     void changePlayPos(const QTime &time, int wndIndex);
     void searchMonth(bvChannelData *channel, bool up);
     void onCalendarMonth();
+    // The filter edit's text as a wildcard on the device tree, which then shows all it keeps.
+    void SearchFilter();
 
 protected:
     void customEvent(QEvent *event) override;
@@ -186,5 +193,7 @@ private:
     BvVideoScreenLayoutMenu *m_layoutMenu = nullptr;
     QPointer<WaitingDialog> m_wait;
     BvVolumeWidget *m_volWid = nullptr;
+    bvBaseLineEdit *m_filterEdit = nullptr;
+    QAction *m_filterAction = nullptr;
     bool m_volShown = false;  // the user opened the popup: it comes back with a playing window
 };
