@@ -1,6 +1,7 @@
 #include "localplayback/Widget_LocalPlayback.h"
 
 #include "base/BvDelivery.h"
+#include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/devBase.h"
@@ -29,9 +30,13 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/filters/bvRecordTYpeWidget.h"
+#include "widgets/volume/BvVolumeWidget.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QIcon>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -98,7 +103,7 @@ struct ButtonSpec
 const ButtonSpec kButtons[] = {
     {"m_pBtnDownload", 0, false}, {"mode", 842, true},          {"m_pBtnPlay", 193, true},
     {"m_pBtnStop", 269, false},   {"m_pBtnSlower", 1131, false}, {"m_pBtnFaster", 1130, false},
-    {"m_pBtnPlaySingle", 1057, false}, {"m_pBtnSound", 0, true}, {"m_pBtnPlayAll", 1049, false},
+    {"m_pBtnPlaySingle", 1057, false}, {"m_pBtnSound", 0, false}, {"m_pBtnPlayAll", 1049, false},
     {"m_pBtnStopAll", 1050, false}, {"m_pBtnPlayControl", 1056, false}, {"m_pBtnLayoutMenu", 119, false},
     {"m_pBtnFullScreen", 99, false},
 };
@@ -132,6 +137,8 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_tree->setFocusPolicy(Qt::NoFocus);
     m_proxy = new LocalPlaybackTreeProxy(this);
     m_proxy->setDynamicSortFilter(true);
+    // Devices with their channels, filtered by name (the default kind keeps devices alone).
+    m_proxy->setRexType(bvTreeKind::REXTYPE_NORMAL);
     bvTreeModel *model = bvTreeServices::treeModel();
     if (model) {
         m_proxy->setSourceModel(model);
@@ -148,6 +155,15 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(m_delTree, &BvDelTreeView::localPbMonthSearchReqsig, this, &Widget_LocalPlayback::searchMonth);
     m_tabs->addTab(m_tree, LoadStringFromID(1854));
     m_tabs->addTab(m_delTree, LoadStringFromID(610));
+    m_filterEdit = new bvBaseLineEdit(left);
+    m_filterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+    m_filterEdit->setFixedHeight(35);
+    m_filterEdit->setPlaceholderText(LoadStringFromID(764));
+    m_filterEdit->setClearButtonEnabled(true);
+    m_filterAction = m_filterEdit->addAction(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/Zoom"), true, QStringLiteral("svg"))),
+                                             QLineEdit::TrailingPosition);
+    connect(m_filterAction, &QAction::triggered, this, &Widget_LocalPlayback::SearchFilter);
+    lv->addWidget(m_filterEdit);
     lv->addWidget(m_tabs, 1);
 
     lv->addWidget(new QLabel(QStringLiteral("Record Type"), left));
@@ -225,6 +241,13 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(button("m_pBtnFaster"), &QToolButton::clicked, this, &Widget_LocalPlayback::fasterVideo);
     connect(button("m_pBtnPlaySingle"), &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnPlaySingleClicked);
     connect(button("m_pBtnSound"), &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnSoundClicked);
+    m_volWid = new BvVolumeWidget(this);
+    m_volWid->setObjectName(QStringLiteral("m_volWid"));
+    m_volWid->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    m_volWid->Reset(false, 25, 0, 100);
+    m_volWid->hide();
+    connect(m_volWid, &BvVolumeWidget::SoundControlReq, this, &Widget_LocalPlayback::setSoundResp);
+    connect(m_volWid, &BvVolumeWidget::setVolumeReq, this, &Widget_LocalPlayback::setVolumeResp);
     connect(button("m_pBtnPlayAll"), &QToolButton::clicked, this, &Widget_LocalPlayback::playAllVideo);
     connect(button("m_pBtnStopAll"), &QToolButton::clicked, this, &Widget_LocalPlayback::stopAllVideo);
     connect(button("m_pBtnFullScreen"), &QToolButton::clicked, this, &Widget_LocalPlayback::FullScreen);
@@ -701,6 +724,11 @@ void Widget_LocalPlayback::curIndexChangedRes(int)
     m_playState = w ? w->playState() : 0;
     if (SSToolButton *b = button("m_pBtnPlay"))
         b->setChecked(m_playState == 2);
+    // The popup and the sound follow the selection.
+    if (w && w->isPlaying())
+        setSoundForPlay(w);
+    else
+        m_volWid->hide();
 }
 
 void Widget_LocalPlayback::playOrPause()
@@ -721,8 +749,10 @@ void Widget_LocalPlayback::playVideo()
         playAllVideo();
         return;
     }
-    if (m_curWnd && m_curWnd->play(false))
+    if (m_curWnd && m_curWnd->play(false)) {
         setPlayOrPauseState(true);
+        setSoundForPlay(m_curWnd);
+    }
     else
         setPlayOrPauseState(false);
 }
@@ -777,6 +807,8 @@ void Widget_LocalPlayback::stopVideo()
     if (m_curWnd)
         m_curWnd->stop();
     setPlayOrPauseState(false);
+    if (!isVideoPlaying())
+        setSoundButtonOff();
 }
 
 void Widget_LocalPlayback::playAllVideo()
@@ -830,6 +862,7 @@ void Widget_LocalPlayback::stopAllVideo()
     for (Widget_LocalPlayback_Video *w : qAsConst(m_windows))
         w->stop();
     setPlayOrPauseState(false);
+    setSoundButtonOff();
 }
 
 void Widget_LocalPlayback::fasterVideo()
@@ -880,18 +913,75 @@ void Widget_LocalPlayback::onBtnPlaySingleClicked()
         m_curWnd->single();
 }
 
+void Widget_LocalPlayback::SearchFilter()
+{
+    m_proxy->setRegExp(QRegExp(m_filterEdit->text(), Qt::CaseInsensitive, QRegExp::Wildcard));
+    m_proxy->update();
+    m_tree->expandAll();
+}
+
 void Widget_LocalPlayback::onBtnSoundClicked()
 {
-    SSToolButton *b = button("m_pBtnSound");
-    if (!m_curWnd || !m_curWnd->isPlaying()) {
-        if (b)
-            b->setChecked(false);
+    Widget_LocalPlayback_Video *w = m_curWnd;
+    if (!w)
+        return;
+    if (!m_volWid->isHidden()) {
+        m_volWid->hide();
+        m_volShown = false;
         return;
     }
-    const bool on = b && b->isChecked();
-    const int r = on ? m_curWnd->openSound() : m_curWnd->closeSound();
-    if (r != 0 && b)
-        b->setChecked(!on);
+    if (!w->isPlaying())
+        return;
+    SSToolButton *b = button("m_pBtnSound");
+    QPoint at = b ? b->mapToGlobal(QPoint(0, 0)) : mapToGlobal(QPoint(0, 0));
+    at.ry() -= m_volWid->sizeHint().height() + 4;
+    m_volWid->move(at);
+    m_volWid->show();
+    m_volShown = true;
+}
+
+void Widget_LocalPlayback::setSoundResp(bool on)
+{
+    Widget_LocalPlayback_Video *w = m_curWnd;
+    if (!w)
+        return;
+    if (on) {
+        w->openSound();
+        w->setVolume(m_volWid->volume());
+    } else {
+        w->closeSound();
+    }
+    if (SSToolButton *b = button("m_pBtnSound"))
+        b->setToolTip(on ? LoadStringFromID(256) : QString());
+}
+
+void Widget_LocalPlayback::setVolumeResp(int volume)
+{
+    if (m_curWnd)
+        m_curWnd->setVolume(volume);
+}
+
+void Widget_LocalPlayback::setSoundForPlay(Widget_LocalPlayback_Video *w)
+{
+    if (!w)
+        w = m_curWnd;
+    if (!w)
+        return;
+    if (m_volShown)
+        m_volWid->show();
+    if (m_volWid->isOn() && !w->isSoundOn()) {
+        w->openSound();
+        w->setVolume(m_volWid->volume());
+    }
+}
+
+void Widget_LocalPlayback::setSoundButtonOff()
+{
+    m_volWid->Reset(false, 25, 0, 100);
+    m_volWid->hide();
+    m_volShown = false;
+    if (SSToolButton *b = button("m_pBtnSound"))
+        b->setToolTip(QString());
 }
 
 void Widget_LocalPlayback::setSyncMode(bool on)

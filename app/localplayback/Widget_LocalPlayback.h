@@ -17,7 +17,10 @@
 #include <functional>
 
 class BvCalendar;
+class QAction;
 class BvVideoScreenLayoutMenu;
+class BvVolumeWidget;
+class bvBaseLineEdit;
 class bvDiskWorkThreadWrap;
 class Widget_Playback_PlayControl;
 class BvDelTreeView;
@@ -78,6 +81,10 @@ public:
     QPushButton *searchButton() const { return m_btnSearch; }
     SSToolButton *button(const char *objectName) const;
     bvRecordTYpeWidget *recordTypePage() const { return m_typePage; }
+    BvVolumeWidget *volumePopup() const { return m_volWid; }
+    bvBaseLineEdit *filterEdit() const { return m_filterEdit; }
+    QAction *filterAction() const { return m_filterAction; }
+    BvTreeView *treeView() const { return m_tree; }
 
 public slots:
     void onBtnSearchClicked();
@@ -89,6 +96,8 @@ public slots:
     void slowerVideo();
     void onBtnPlaySingleClicked();
     void onBtnSoundClicked();
+    void setSoundResp(bool on);
+    void setVolumeResp(int volume);
     void FullScreen();
     void onBtnDownloadClicked();
     // A speed code 1..9 of the speed popup for the selected window, or all of them in step.
@@ -102,6 +111,8 @@ public slots:
     void changePlayPos(const QTime &time, int wndIndex);
     void searchMonth(bvChannelData *channel, bool up);
     void onCalendarMonth();
+    // The filter edit's text as a wildcard on the device tree, which then shows all it keeps.
+    void SearchFilter();
 
 protected:
     void customEvent(QEvent *event) override;
@@ -126,6 +137,9 @@ private:
     void setControlBtnEnable(bool on);
     void setPlayOrPauseState(bool playing);
     void curIndexChangedRes(int index);
+    // The popup's sound and volume carried to a window that starts playing or is selected.
+    void setSoundForPlay(Widget_LocalPlayback_Video *w);
+    void setSoundButtonOff();
     void showWait();
     void stopWait();
     void toast(int textId);
@@ -178,4 +192,8 @@ private:
     Widget_Playback_PlayControl *m_speedPopup = nullptr;
     BvVideoScreenLayoutMenu *m_layoutMenu = nullptr;
     QPointer<WaitingDialog> m_wait;
+    BvVolumeWidget *m_volWid = nullptr;
+    bvBaseLineEdit *m_filterEdit = nullptr;
+    QAction *m_filterAction = nullptr;
+    bool m_volShown = false;  // the user opened the popup: it comes back with a playing window
 };

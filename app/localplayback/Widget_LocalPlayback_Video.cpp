@@ -1,17 +1,22 @@
 #include "localplayback/Widget_LocalPlayback_Video.h"
 
 #include "base/XmlLanguage.h"
+#include "database/bvgroupChTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/FileSearch.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/messages/Model_MsgHelper.h"
 #include "localplayback/LocalPlaybackIndex.h"
+#include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "tree/BvTreeView.h"
+#include "videowindow/PlaybackDrawRects.h"
 #include "videowindow/PlaybackRecords.h"
+#include "videowindow/PlaybackToolGeometry.h"
+#include "base/ResFun.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
 
@@ -22,16 +27,19 @@
 #include <QJsonObject>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 const char kTimeForm[] = "yyyy-MM-dd hh:mm:ss";
@@ -71,6 +79,9 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget *parent, BvLocalI
     m_titleTimer = new QTimer(this);
     m_titleTimer->setInterval(1000);
     connect(m_titleTimer, &QTimer::timeout, this, &Widget_LocalPlayback_Video::SetTitelTime);
+    m_hoverBar = new Widget_LocalPlayback_Controlbar(nullptr);
+    m_hoverBar->hide();
+    m_hoverBar->setCurVideoWidget(this);
     selected(false);
 }
 
@@ -80,6 +91,21 @@ Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()
     stop();
     if (m_slot && m_slot->m_curWnd == this)
         m_slot->m_curWnd = nullptr;
+    delete m_hoverBar;
+}
+
+// The hover bar is placed again on every entry: the window may have been resized meanwhile.
+void Widget_LocalPlayback_Video::enterEvent(QEvent *event)
+{
+    m_hoverBar->locateControlBar(this);
+    m_hoverBar->hideControlbar(m_rows.isEmpty() || !m_playing);
+    QFrame::enterEvent(event);
+}
+
+void Widget_LocalPlayback_Video::leaveEvent(QEvent *event)
+{
+    m_hoverBar->hideControlbar(true);
+    QFrame::leaveEvent(event);
 }
 
 void Widget_LocalPlayback_Video::setWndIndex(int index)
@@ -178,12 +204,17 @@ bool Widget_LocalPlayback_Video::play(bool syncPlay)
         return false;
     _Stream_Params_ p;
     p.owner = this;
-    p.user = this;
+    m_drawToken = PlaybackDrawRegistry::newToken();
+    p.user = reinterpret_cast<void *>(quintptr(m_drawToken));
+    p.drawCallback = &Widget_LocalPlayback_Video::drawCallback;
     p.json = request.constData();
     p.window = m_video->playWindow();
     m_handle = devBase::startLocalPlay(m_vendor, kStatusEvent, p);
-    if (!m_handle)
+    if (!m_handle) {
+        m_drawToken = 0;
         return false;
+    }
+    publishDraw();
     m_paused = false;
     m_titleTimer->start();
     m_playing = true;
@@ -203,7 +234,11 @@ void Widget_LocalPlayback_Video::stop()
         m_titleTimer->stop();
         if (m_soundOn)
             closeSound();
+        if (m_zoomOn)
+            zoom();
         devBase::stopLocalPlay(m_vendor, m_handle);
+        PlaybackDrawRegistry::drop(m_drawToken);
+        m_drawToken = 0;
         m_handle = nullptr;
     }
     clearData();
@@ -219,6 +254,9 @@ void Widget_LocalPlayback_Video::clearData()
     m_slowerStep = m_fasterStep = 5;
     m_singleMark = false;
     m_soundOn = false;
+    m_zoomOn = m_zoomPressed = false;
+    m_zoomSel = m_zoomView = QRect();
+    m_zoomPress = m_zoomCur = QPoint();
     m_playTime.clear();
     m_lastSeek.clear();
     m_time->setText(QStringLiteral("0000-00-00 00:00:00"));
@@ -384,6 +422,13 @@ int Widget_LocalPlayback_Video::closeSound()
     return 0;
 }
 
+int Widget_LocalPlayback_Video::setVolume(int volume)
+{
+    if (!m_channel || !m_handle)
+        return 0;
+    return devBase::setLocalVolume(m_vendor, m_handle, volume);
+}
+
 void Widget_LocalPlayback_Video::selected(bool on)
 {
     setStyleSheet(on ? QStringLiteral("QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(255,153,0);}")
@@ -468,7 +513,113 @@ bool Widget_LocalPlayback_Video::eventFilter(QObject *watched, QEvent *event)
         setSelected(true);
     if (watched == m_video && event->type() == QEvent::MouseButtonDblClick)
         emit mouseDoubleClickSignal();
+    if (watched == m_video && m_zoomOn)
+        zoomMouse(event);
     return QFrame::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------- digital zoom
+
+void Widget_LocalPlayback_Video::zoom()
+{
+    if (!m_zoomOn) {
+        m_zoomOn = true;
+        const QPixmap pic(ResFun::GetPngResUrlByName(QStringLiteral("preview/zoom_mouse_icon"), true, QStringLiteral("svg")));
+        m_video->setCursor(pic.isNull() ? QCursor(Qt::CrossCursor) : QCursor(pic, pic.width() / 2, pic.height() / 2));
+        publishDraw();
+        return;
+    }
+    m_zoomOn = m_zoomPressed = false;
+    m_zoomSel = m_zoomView = QRect();
+    m_zoomPress = m_zoomCur = QPoint();
+    applyZoomView();
+    m_video->unsetCursor();
+    publishDraw();
+}
+
+bool Widget_LocalPlayback_Video::zoomMouse(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const QPoint pos = static_cast<QMouseEvent *>(event)->localPos().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        m_zoomPress = m_zoomCur = pos;
+        m_zoomPressed = true;
+        return true;
+    }
+    if (type == QEvent::MouseMove) {
+        if (!m_zoomPressed)
+            return false;
+        // Thinned: nothing until 4 px from the press on both axes, then only moves of over 2 px.
+        if (std::abs(pos.x() - m_zoomPress.x()) < 4 || std::abs(pos.y() - m_zoomPress.y()) < 4)
+            return true;
+        if (std::abs(pos.x() - m_zoomCur.x()) <= 2 && std::abs(pos.y() - m_zoomCur.y()) <= 2)
+            return true;
+        m_zoomCur = pos;
+        m_zoomSel = PlaybackToolGeometry::spanned(m_zoomPress, m_zoomCur);
+        publishDraw();
+        return true;
+    }
+    if (!m_zoomPressed)
+        return false;
+    m_zoomPressed = false;
+    if (m_zoomCur == m_zoomPress) {
+        // A click shows the whole picture again.
+        m_zoomView = QRect();
+    } else if (m_zoomSel.width() > 0 || m_zoomSel.height() > 0) {
+        QRect next;
+        // A nested zoom below the minimum keeps the view it had.
+        if (PlaybackToolGeometry::nextZoomView(m_zoomView, m_zoomSel, m_video->size(), &next))
+            m_zoomView = next;
+    } else {
+        m_zoomView = QRect();
+    }
+    m_zoomSel = QRect();
+    m_zoomPress = m_zoomCur = QPoint();
+    applyZoomView();
+    publishDraw();
+    return true;
+}
+
+void Widget_LocalPlayback_Video::applyZoomView()
+{
+    if (!m_handle)
+        return;
+    bv_rect f{0.0f, 0.0f, 1.0f, 1.0f};
+    if (!m_zoomView.isNull() && !PlaybackToolGeometry::viewFractions(m_zoomView, m_video->size(), &f))
+        f = bv_rect{0.0f, 0.0f, 1.0f, 1.0f};
+    devBase::setLoaclPlayZoomRect(m_vendor, m_handle, &f);
+}
+
+// The callback's whole view of the window, replaced as one copy at each change.
+void Widget_LocalPlayback_Video::publishDraw()
+{
+    if (!m_handle || !m_drawToken)
+        return;
+    PlaybackDrawRects rects;
+    rects.vendor = m_vendor;
+    rects.session = m_handle;
+    const QSize size = m_video->size();
+    rects.zoom = m_zoomOn && m_zoomSel.width() > 0 && m_zoomSel.height() > 0 && size.width() > 0 && size.height() > 0;
+    if (rects.zoom) {
+        const float w = float(size.width()), h = float(size.height());
+        rects.zoomRect = bv_rect{float(m_zoomSel.left()) / w, float(m_zoomSel.top()) / h, float(m_zoomSel.right()) / w,
+                                 float(m_zoomSel.bottom()) / h};
+    }
+    PlaybackDrawRegistry::set(m_drawToken, rects);
+}
+
+void Widget_LocalPlayback_Video::drawCallback(void *, void *user)
+{
+    // The device layer hands the session's context, whose user value is the start's token.
+    auto *context = static_cast<_Session_Context_ *>(user);
+    if (!context)
+        return;
+    PlaybackDrawRects rects;
+    if (!PlaybackDrawRegistry::get(quint64(quintptr(context->user)), &rects) || !rects.session || !rects.zoom)
+        return;
+    devBase::drawLoaclPlayZoomRect(int(rects.vendor), rects.session, bv_color{1.0f, 0.0f, 0.0f}, &rects.zoomRect, 1);
 }
 
 namespace {
@@ -554,6 +705,9 @@ bool Widget_LocalPlayback_Video::record()
         const int rc = devBase::stopLocalRecord(m_vendor, m_handle);
         if (index)
             index->getChannelToDb(m_channelId, s);
+        // The tree marks channels that have local files; the clip is one, kept or not.
+        m_channel->m_bHasRecord = true;
+        bvgroupChTable().modChannel(*m_channel);
         if (rc == -1) {
             QFile::remove(m_clipPicture);
             QFile::remove(m_clipFile);

@@ -9,12 +9,14 @@
 #include <QFrame>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 
 class QLabel;
 class QMimeData;
 class QTimer;
+class Widget_LocalPlayback_Controlbar;
 class Widget_LocalPlayback_Video;
 class Widget_Playback_TimeCtrl;
 class Widget_Video;
@@ -63,10 +65,21 @@ public:
     // Starts or ends a clip of the played file; the clip is indexed as a manual recording.
     bool record();
     QDateTime getDevLocalTime() const;
+    // Digital zoom on or off. While on, a rectangle dragged on the surface (drawn in red by the
+    // draw callback) becomes the shown part of the picture; a click shows the whole again.
+    void zoom();
+    bool isZoomMode() const { return m_zoomOn; }
+    // Surface pixels, right and bottom inclusive; QRect() for none / the whole picture.
+    QRect zoomSelection() const { return m_zoomSel; }
+    QRect zoomView() const { return m_zoomView; }
+    // The session's draw callback (the play library's render thread): reads only the registry.
+    static void drawCallback(void *context, void *user);
     bool isRecording() const { return m_clipRecording; }
     QString clipFile() const { return m_clipFile; }
     int openSound();
     int closeSound();
+    bool isSoundOn() const { return m_soundOn; }
+    int setVolume(int volume);
     void setSelected(bool on);
     void selected(bool on);
 
@@ -79,6 +92,7 @@ public:
     QString lastSeek() const { return m_lastSeek; }
     void *playHandle() const { return m_handle; }
     Widget_Video *surface() const { return m_video; }
+    Widget_LocalPlayback_Controlbar *hoverBar() const { return m_hoverBar; }
     void setSyncMode(bool on) { m_syncMode = on; }
     // The speed text of the window's sync group.
     void setSyncSpeedText(const QString &text);
@@ -109,6 +123,8 @@ protected:
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -121,6 +137,9 @@ private:
     int stepOrder(int step);
     void clearData();
     void drawRows();
+    bool zoomMouse(QEvent *event);
+    void applyZoomView();
+    void publishDraw();
 
     int m_index = -1;
     BvLocalIndexObject *m_slot = nullptr;
@@ -135,6 +154,11 @@ private:
     QDateTime m_end = QDateTime::currentDateTime();
     int m_validFiles = 0;
     void *m_handle = nullptr;
+    quint64 m_drawToken = 0;  // the session's key in the draw registry
+    bool m_zoomOn = false;
+    bool m_zoomPressed = false;
+    QPoint m_zoomPress, m_zoomCur;
+    QRect m_zoomSel, m_zoomView;
     bool m_playing = false;
     bool m_paused = false;
     int m_playState = 0;
@@ -157,4 +181,5 @@ private:
     QLabel *m_speed = nullptr;
     Widget_Video *m_video = nullptr;
     QTimer *m_titleTimer = nullptr;
+    Widget_LocalPlayback_Controlbar *m_hoverBar = nullptr;  // the window's own, deleted with it
 };

@@ -7,7 +7,7 @@
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback_Controlbar.h"
 #include "playback/smart/widget_playback_SmartRect.h"
-#include "playback/tools/PlaybackDrawRects.h"
+#include "videowindow/PlaybackDrawRects.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DeviceTime.h"
@@ -223,7 +223,7 @@ bool Widget_Playback_Video::play()
                                                 {"begin time", m_begin},
                                                 {"end time", m_end},
                                                 {"sync play", m_syncPlay}});
-    m_playToken = nextVideoToken();
+    m_playToken = PlaybackDrawRegistry::newToken();
     _Stream_Params_ params;
     params.owner = this;
     params.user = reinterpret_cast<void *>(quintptr(m_playToken));

@@ -12,11 +12,14 @@
 #include "localplayback/LocalPlaybackIndex.h"
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "localplayback/Widget_LocalPlayback.h"
+#include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
+#include "videowindow/Widget_Video_Controlbar.h"
+#include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
 
@@ -52,11 +55,14 @@ protected:
         seams.toastText = [this](const QString &t) { texts << t; };
         seams.playbackRight = [this](bvChannelData *c) { return !denied.contains(c); };
         seams.channels = [this] { return checked; };
+        Widget_LocalPlayback_Controlbar::rights().capture = [](bvChannelData *) { return true; };
+        Widget_LocalPlayback_Controlbar::rights().record = [this](bvChannelData *c) { return !denied.contains(c); };
     }
     void TearDown() override
     {
         LiveMediaSimFixture::TearDown();
         Widget_LocalPlayback::seams() = Widget_LocalPlayback::Seams();
+        Widget_LocalPlayback_Controlbar::rights() = Widget_LocalPlayback_Controlbar::Rights();
     }
     void endCase() override
     {
@@ -181,6 +187,96 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     EXPECT_EQ(w->speedText(), QStringLiteral("16x"));
     w->normalPlay();
 
+    // The hover bar: hidden over an idle window; over a playing one placed along its bottom edge,
+    // snapshot and clip enabled, the clip not while paused; gone when the mouse leaves.
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    Widget_Video_Controlbar *idleStrip = wnd(2)->hoverBar()->getVideoControlbar();
+    QCoreApplication::sendEvent(wnd(2), &enter);
+    EXPECT_TRUE(idleStrip->isHidden());
+    Widget_LocalPlayback_Controlbar *hover = w->hoverBar();
+    Widget_Video_Controlbar *strip = hover->getVideoControlbar();
+    QCoreApplication::sendEvent(w, &enter);
+    ASSERT_FALSE(strip->isHidden());
+    EXPECT_EQ(strip->parentWidget(), w);
+    EXPECT_EQ(strip->width(), w->width() - 2);
+    EXPECT_EQ(strip->y(), w->height() - strip->height() - 1);
+    EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Capture)->isEnabled());
+    EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Record)->isEnabled());
+    EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Zoom)->isVisibleTo(strip));
+    w->pause(QStringLiteral("pause"));
+    hover->updateControlBar(w);
+    EXPECT_TRUE(hover->button(Widget_LocalPlayback_Controlbar::Capture)->isEnabled());
+    EXPECT_FALSE(hover->button(Widget_LocalPlayback_Controlbar::Record)->isEnabled());
+    w->normalPlay();
+    denied = {ch(0)};
+    hover->updateControlBar(w);
+    EXPECT_FALSE(hover->button(Widget_LocalPlayback_Controlbar::Record)->isEnabled());
+    denied.clear();
+    QCoreApplication::sendEvent(w, &leave);
+    EXPECT_TRUE(strip->isHidden());
+    hover->hideControlbar(true);
+    EXPECT_TRUE(strip->isHidden());
+
+    // Digital zoom from the bar: a dragged rectangle becomes the view, a second one is taken
+    // inside the first, one too small for the picture keeps the view, a click shows the whole.
+    hover->hideControlbar(false);
+    SSToolButton *zoomButton = hover->button(Widget_LocalPlayback_Controlbar::Zoom);
+    zoomButton->click();
+    ASSERT_TRUE(w->isZoomMode());
+    EXPECT_TRUE(zoomButton->isChecked());
+    QWidget *surface = w->surface();
+    const QSize size = surface->size();
+    ASSERT_GT(size.width(), 200);
+    ASSERT_GT(size.height(), 100);
+    // Sent as plain events: QTest would turn quick presses into double clicks.
+    const auto mouse = [surface](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &e);
+    };
+    const auto drag = [&mouse](QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
+    };
+    // A move of under 4 px from the press on one axis selects nothing yet.
+    mouse(QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(QEvent::MouseMove, QPoint(40, 12));
+    EXPECT_EQ(w->zoomSelection(), QRect());
+    mouse(QEvent::MouseButtonRelease, QPoint(40, 12));
+    EXPECT_EQ(w->zoomView(), QRect()) << "a press without a selection is a click";
+    drag(QPoint(20, 10), QPoint(120, 90));
+    EXPECT_EQ(w->zoomView(), QRect(20, 10, 100, 80));
+    EXPECT_EQ(w->zoomSelection(), QRect());
+    const QRect firstView = w->zoomView();
+    drag(QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2));
+    const QRect nested = w->zoomView();
+    EXPECT_TRUE(firstView.contains(nested)) << nested.x() << "," << nested.y() << " " << nested.width() << "x" << nested.height();
+    EXPECT_LT(nested.width(), firstView.width());
+    drag(QPoint(0, 0), QPoint(5, 5));
+    EXPECT_EQ(w->zoomView(), nested) << "below the minimum the view stays";
+    mouse(QEvent::MouseButtonPress, QPoint(30, 30));
+    mouse(QEvent::MouseButtonRelease, QPoint(30, 30));
+    EXPECT_EQ(w->zoomView(), QRect());
+    drag(QPoint(20, 10), QPoint(120, 90));
+    zoomButton->click();
+    EXPECT_FALSE(w->isZoomMode());
+    EXPECT_FALSE(zoomButton->isChecked());
+    EXPECT_EQ(w->zoomView(), QRect());
+    hover->hideControlbar(true);
+
+    // Sound: the button opens the volume popup, whose switch opens the window's sound; stopping
+    // every window resets and hides it.
+    BvVolumeWidget *vol = page->volumePopup();
+    page->button("m_pBtnSound")->click();
+    EXPECT_TRUE(vol->isVisible());
+    vol->button()->click();
+    EXPECT_TRUE(vol->isOn());
+    EXPECT_TRUE(w->isSoundOn());
+    page->button("m_pBtnSound")->click();
+    EXPECT_FALSE(vol->isVisible());
+    EXPECT_TRUE(w->isSoundOn()) << "hiding the popup keeps the sound";
+
     // A click on the bar seeks inside the recording, once for the same time.
     const QList<BvLocalRecordFileInfo> rows = w->getRecordFileLs();
     ASSERT_EQ(rows.size(), 1);
@@ -200,19 +296,29 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     const QString again = w->capture();
     EXPECT_NE(again, shot);
     EXPECT_TRUE(QFileInfo::exists(shot));
-    // A clip of the played file: indexed as a manual recording, found by the next search.
-    EXPECT_TRUE(w->record());
+    // A clip of the played file, begun from the hover bar: indexed as a manual recording, found
+    // by the next search.
+    hover->hideControlbar(false);
+    hover->button(Widget_LocalPlayback_Controlbar::Record)->click();
+    EXPECT_TRUE(w->isRecording());
+    EXPECT_EQ(hover->recordPicture(), QStringLiteral("playback/Controlbar_recording"));
     const QString clip = w->clipFile();
     EXPECT_TRUE(clip.contains(QStringLiteral("/Manual Record/"))) << clip.toStdString();
     EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(clip).size() > 0; }, 8000)) << clip.toStdString();
+    ch(0)->m_bHasRecord = false;
     EXPECT_FALSE(w->record());
     EXPECT_TRUE(QFileInfo::exists(clip));
+    EXPECT_TRUE(ch(0)->m_bHasRecord);
+    hover->updateControlBar(w);
+    EXPECT_EQ(hover->recordPicture(), QStringLiteral("playback/Controlbar_record"));
 
     // In step: the toggle waits for the windows to stop; then one group plays both windows on
     // one pointer, with the speed steps of the group; leaving the page stops it.
     page->setSyncMode(true);
     EXPECT_FALSE(page->syncMode());
     page->stopAllVideo();
+    EXPECT_FALSE(vol->isOn());
+    EXPECT_FALSE(vol->isVisible());
     page->setSyncMode(true);
     ASSERT_TRUE(page->syncMode());
     page->button("m_pBtnPlay")->click();

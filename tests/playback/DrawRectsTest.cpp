@@ -1,6 +1,6 @@
 // The draw rectangles of remote playback sessions, read by a render thread while the GUI thread
 // replaces them; built on its own so that the ThreadSanitizer run takes it without the page.
-#include "playback/tools/PlaybackDrawRects.h"
+#include "videowindow/PlaybackDrawRects.h"
 
 #include <gtest/gtest.h>
 

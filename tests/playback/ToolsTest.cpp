@@ -5,7 +5,7 @@
 #include "playback/tags/PlaybackTagRequests.h"
 #include "playback/tags/tagInfoModel.h"
 #include "playback/tools/BvPlayBackScreenShotPic.h"
-#include "playback/tools/PlaybackToolGeometry.h"
+#include "videowindow/PlaybackToolGeometry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

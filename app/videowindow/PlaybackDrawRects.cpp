@@ -1,5 +1,6 @@
-#include "playback/tools/PlaybackDrawRects.h"
+#include "videowindow/PlaybackDrawRects.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -20,6 +21,12 @@ std::unordered_map<quint64, PlaybackDrawRects> &drawEntries()
 }  // namespace
 
 namespace PlaybackDrawRegistry {
+
+quint64 newToken()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 void set(quint64 token, const PlaybackDrawRects &rects)
 {

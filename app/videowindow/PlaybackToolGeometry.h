@@ -1,7 +1,7 @@
 #pragma once
 // The arithmetic of a playback window's zoom and snapshot rectangles, in surface pixels with
 // right and bottom inclusive; an empty rectangle is QRect() (0, 0, -1, -1). No widget involved.
-#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+#include "BvPlay/BvPlayTypes.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "playback/tools/PlaybackToolGeometry.h"
+#include "videowindow/PlaybackToolGeometry.h"
 
 #include <algorithm>
 #include <cstdlib>

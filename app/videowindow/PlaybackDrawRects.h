@@ -1,9 +1,9 @@
 #pragma once
-// What a playback session's draw callback may read on the play library's render thread: the
+// What a playback session's draw callback (remote or local files) may read on the play library's render thread: the
 // device object, the session and the zoom and snapshot rectangles (fractions of the surface),
 // kept per session token. The GUI thread replaces an entry as a whole; the callback takes one
 // copy under the same lock, so it never sees half of a change.
-#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
+#include "BvPlay/BvPlayTypes.h"
 
 #include <QtGlobal>
 
@@ -11,7 +11,8 @@ class devBase;
 
 struct PlaybackDrawRects
 {
-    devBase *dev = nullptr;
+    devBase *dev = nullptr;   // a remote session's device; null for a local file session
+    unsigned vendor = 0;      // a local file session's player
     void *session = nullptr;
     bool zoom = false;
     bv_rect zoomRect{0, 0, 0, 0};
@@ -21,6 +22,8 @@ struct PlaybackDrawRects
 
 namespace PlaybackDrawRegistry {
 
+// A token no other session of the process holds.
+quint64 newToken();
 void set(quint64 token, const PlaybackDrawRects &rects);
 void drop(quint64 token);
 // A copy of the token's entry; false when the session has none (stopped or never started).
