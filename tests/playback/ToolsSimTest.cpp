@@ -679,8 +679,11 @@ TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
     EXPECT_EQ(simPtr->count("picture-image"), 30);
     ASSERT_EQ(mode->grid()->tileCount(), 30);
     EXPECT_EQ(mode->grid()->tile(0)->channelText(), "[CH1]");
-    // The tiles come in the order the images arrive.
-    EXPECT_TRUE(mode->grid()->tile(0)->timeLabelText().startsWith("05/03/2024 08:0"));
+    // The images answer in any order; the tiles go in the order of their times.
+    EXPECT_TRUE(mode->grid()->tile(0)->timeLabelText().startsWith("05/03/2024 08:00:00"));
+    EXPECT_TRUE(mode->grid()->tile(29)->timeLabelText().startsWith("05/03/2024 08:02:25"));
+    for (int i = 1; i < 30; ++i)
+        EXPECT_LT(mode->grid()->tile(i - 1)->timeLabelText(), mode->grid()->tile(i)->timeLabelText()) << i;
     EXPECT_TRUE(bvtest::waitUntil([&] { return mode->grid()->decodedCount() == 30; }, 10000));
     EXPECT_EQ(mode->grid()->tile(0)->shownImage().isNull(), false);
     shot(mode.get(), "picture-grid-page-1");
