@@ -39,6 +39,8 @@ class QJsonObject;
 class QToolButton;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
+class QModelIndex;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -110,6 +112,9 @@ public:
         std::function<void(Widget_Playback *)> end;   // the wait ends
         // The checked channels, instead of the tree's or the login device's (tests).
         std::function<QList<bvChannelData *>()> channels;
+        // The same for the picture and the tag tree.
+        std::function<QList<bvChannelData *>()> pictureChannels;
+        std::function<QList<bvChannelData *>()> tagChannels;
     };
     static WaitSeam &waitSeam();
     // Runs a download dialog's content modally in its frame; tests drive the content instead.
@@ -142,6 +147,23 @@ public:
     BvPlaybackTagList *tagList() const { return m_pTagList; }
     QRadioButton *modeButton(int mode) const { return m_pModeButtons[mode]; }
     void searchImagePlayBackbyMonth();
+    // The picture and tag trees (own accounts only; null in single-device login): each ticks
+    // channels in its own playback role, so the three modes keep three selections.
+    BvTreeView *pictureTree() const { return m_pPicTree; }
+    BvTreeView *tagTree() const { return m_pTagTree; }
+    BvCalendar *pictureCalendar() const { return m_pPicCalendar; }
+    QStackedWidget *treeStack() const { return m_pTreeStack; }
+    QLineEdit *pictureFilter() const { return m_pPicFilter; }
+    QLineEdit *tagFilter() const { return m_pTagFilter; }
+    // Double-click on a group or device row folds or unfolds it; channel rows do nothing.
+    void onImageDoubleClicked(const QModelIndex &index);
+    void onTagDoubleClicked(const QModelIndex &index);
+    void FilterImageOrg();
+    void FilterTagOrg();
+    // The device of the first channel ticked in the picture (tag) tree and that device's
+    // ticked channels.
+    QList<bvChannelData *> pictureChannels() const;
+    QList<bvChannelData *> tagChannels() const;
     // The search with the drawn cells ("smarttoolbtn") or the cells cleared ("ClearToolbtn").
     void SmartSearchOperation(QObject *sender);
     bool isSmartSearchMode() const { return m_bSmart; }
@@ -268,6 +290,7 @@ private:
     void CreateConnection();
     void buildSmartSearch(QWidget *bar, QBoxLayout *row);
     void buildModes(QBoxLayout *left, QWidget *controlBar);
+    void buildModeTrees(QBoxLayout *left);
     // The search button in picture and tag mode (Widget_Playback_modes.cpp).
     void searchPicturesOrTags();
     // The refusal text of a smart search on this channel's device (0: none).
@@ -381,6 +404,14 @@ private:
     BvPlaybackTagList *m_pTagList = nullptr;
     QRadioButton *m_pModeButtons[3] = {};
     QWidget *m_pModeControlBar = nullptr;
+    QStackedWidget *m_pTreeStack = nullptr;
+    BvTreeView *m_pPicTree = nullptr;
+    BvTreeView *m_pTagTree = nullptr;
+    bvTreeModelProxy *m_pPicProxy = nullptr;
+    bvTreeModelProxy *m_pTagProxy = nullptr;
+    BvCalendar *m_pPicCalendar = nullptr;
+    QLineEdit *m_pPicFilter = nullptr;
+    QLineEdit *m_pTagFilter = nullptr;
 
     // Smart search (Widget_Playback_smart.cpp).
     bool m_bSmart = false;

@@ -534,6 +534,9 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
     page->resize(1280, 800);
     page->show();
     EXPECT_EQ(page->tree(), nullptr);
+    EXPECT_EQ(page->pictureTree(), nullptr);
+    EXPECT_EQ(page->tagTree(), nullptr);
+    EXPECT_EQ(page->treeStack(), nullptr);
     ASSERT_EQ(page->channelBoxes().size(), 4);
     page->calendar()->setSelectDate(kDay);
     ASSERT_TRUE(waitEnded());

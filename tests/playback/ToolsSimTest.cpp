@@ -679,8 +679,11 @@ TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
     EXPECT_EQ(simPtr->count("picture-image"), 30);
     ASSERT_EQ(mode->grid()->tileCount(), 30);
     EXPECT_EQ(mode->grid()->tile(0)->channelText(), "[CH1]");
-    // The tiles come in the order the images arrive.
-    EXPECT_TRUE(mode->grid()->tile(0)->timeLabelText().startsWith("05/03/2024 08:0"));
+    // The images answer in any order; the tiles go in the order of their times.
+    EXPECT_TRUE(mode->grid()->tile(0)->timeLabelText().startsWith("05/03/2024 08:00:00"));
+    EXPECT_TRUE(mode->grid()->tile(29)->timeLabelText().startsWith("05/03/2024 08:02:25"));
+    for (int i = 1; i < 30; ++i)
+        EXPECT_LT(mode->grid()->tile(i - 1)->timeLabelText(), mode->grid()->tile(i)->timeLabelText()) << i;
     EXPECT_TRUE(bvtest::waitUntil([&] { return mode->grid()->decodedCount() == 30; }, 10000));
     EXPECT_EQ(mode->grid()->tile(0)->shownImage().isNull(), false);
     shot(mode.get(), "picture-grid-page-1");
@@ -796,7 +799,11 @@ TEST_F(PlaybackToolsSimTest, ThePagesPictureAndTagModes)
     BvPlaybackPictureMode::seams().runWait = [](BvPlaybackPictureMode *m) {
         bvtest::waitUntil([m] { return !m->isWaiting(); }, 20000);
     };
+    // Each mode searches the channels ticked in its own tree.
     checked << ch(0);
+    QList<bvChannelData *> pictureTicks, tagTicks;
+    Widget_Playback::waitSeam().pictureChannels = [&] { return pictureTicks; };
+    Widget_Playback::waitSeam().tagChannels = [&] { return tagTicks; };
     page = std::make_unique<Widget_Playback>();
     page->resize(1280, 800);
     page->show();
@@ -806,7 +813,13 @@ TEST_F(PlaybackToolsSimTest, ThePagesPictureAndTagModes)
     EXPECT_EQ(page->mode(), int(Widget_Playback::PictureMode));
     EXPECT_TRUE(page->pictureMode()->isVisible());
     EXPECT_FALSE(page->timeBar()->isVisible());
-    ASSERT_TRUE(bvtest::waitUntil([&] { return simPtr->count("picture-month", "days=3") == 1; }, 10000));
+    toasts.clear();
+    page->searchButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1225}) << "the video tree's channel is not the picture tree's";
+    EXPECT_EQ(simPtr->count("picture-month"), 0);
+    pictureTicks << ch(0);
+    page->pictureCalendar()->setSelectDate(kToolDay);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return simPtr->count("picture-month", "days=3") >= 1; }, 10000));
     page->searchButton()->click();
     EXPECT_EQ(page->pictureMode()->pageLabel()->text(), "/2");
     EXPECT_EQ(page->pictureMode()->grid()->tileCount(), 30);
@@ -819,10 +832,18 @@ TEST_F(PlaybackToolsSimTest, ThePagesPictureAndTagModes)
     EXPECT_TRUE(page->tagList()->isVisible());
     page->tagList()->startEdit()->setDateTime(QDateTime(kToolDay, QTime(0, 0, 0)));
     page->tagList()->endEdit()->setDateTime(QDateTime(kToolDay, QTime(23, 59, 59)));
+    toasts.clear();
+    page->searchButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1225});
+    EXPECT_EQ(simPtr->count("tag-get"), 0);
+    tagTicks << ch(0);
     page->searchButton()->click();
     EXPECT_EQ(page->tagList()->model()->rowCount(), 3);
 
     page->modeButton(Widget_Playback::VideoMode)->click();
     EXPECT_TRUE(page->timeBar()->isVisible());
     EXPECT_FALSE(page->tagList()->isVisible());
+    page.reset();
+    Widget_Playback::waitSeam().pictureChannels = nullptr;
+    Widget_Playback::waitSeam().tagChannels = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "widgets/dialogs/WaitingDialog.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace P = PlaybackPictures;
 
@@ -69,9 +72,10 @@ BvPlaybackPictureMode::BvPlaybackPictureMode(QWidget *parent) : QWidget(parent)
     scroll->setWidget(m_pGrid);
     v->addWidget(scroll, 1);
     auto *pager = new QHBoxLayout;
-    m_SelCheckAll = new QCheckBox(LoadStringFromID(1221), this);
+    m_SelCheckAll = new QCheckBox(LoadStringFromID(795), this);
     m_SelCheckAll->setObjectName(QStringLiteral("m_SelCheckAll"));
-    m_pBtnBackup = new QPushButton(LoadStringFromID(1222), this);
+    m_pBtnBackup = new QPushButton(LoadStringFromID(224), this);
+    m_pBtnBackup->setToolTip(LoadStringFromID(224));
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
     m_pBtnFirst = new QPushButton(QStringLiteral("|<"), this);
     m_pBtnFirst->setObjectName(QStringLiteral("m_pBtnFirst"));
@@ -231,9 +235,17 @@ void BvPlaybackPictureMode::AnalyseImageInfo(int, QJsonObject reply, int result)
     ++m_answered;
     if (P::succeeded(reply, result))
         m_received << reply.value(QLatin1String("data")).toObject();
-    // A page whose requests partly failed shows what came, once every request is answered.
-    if (m_answered == m_picturesOnPage)
+    // A page whose requests partly failed shows what came, once every request is answered;
+    // the answers come in any order, the tiles go in the order of their times.
+    if (m_answered == m_picturesOnPage) {
+        const auto timeOf = [](const QJsonObject &o) {
+            const QString t = o.value(QLatin1String("picture")).toObject().value(QLatin1String("time")).toString();
+            return QDateTime::fromString(t, QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+        };
+        std::stable_sort(m_received.begin(), m_received.end(),
+                         [&timeOf](const QJsonObject &a, const QJsonObject &b) { return timeOf(a) < timeOf(b); });
         m_pGrid->AddAPIPlayBackPicWidget(m_received);
+    }
 }
 
 void BvPlaybackPictureMode::updatePicPageCountRsp(int total)

@@ -70,6 +70,8 @@ BvPlaybackTagList::BvPlaybackTagList(QWidget *parent) : QWidget(parent)
     }
     m_pLinekeyword = new QLineEdit(this);
     m_pLinekeyword->setObjectName(QStringLiteral("m_pLinekeyword"));
+    // The keyword box stands without its label here: the placeholder names it.
+    m_pLinekeyword->setPlaceholderText(QStringLiteral("Keyword"));
     filters->addWidget(m_pDateStart);
     filters->addWidget(new QLabel(QStringLiteral("-"), this));
     filters->addWidget(m_pDateEnd);

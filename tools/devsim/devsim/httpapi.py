@@ -51,7 +51,10 @@ def device_info(o):
     return {"result": "success", "data": {
         "dev_type": 3 << 40, "mac_addr": "00:11:22:33:44:55", "channel_num": o.channels,
         "analog_channel_num": 0, "dev_play_backcap": 1, "support_backward_play": True,
-        "enable_encryption": o.stream_version == "v0"}}
+        "enable_encryption": o.stream_version == "v0",
+        # What the playback extensions serve: stored pictures, record tags, smart search.
+        "support_ie_down_snap": getattr(o, "pictures", 0) > 0, "support_record_tag": True,
+        "support_smart_record": bool(getattr(o, "smart_search", False))}}
 
 
 class EventState:

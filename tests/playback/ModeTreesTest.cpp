@@ -1,0 +1,132 @@
+// The page's picture and tag trees over a real tree model: each ticks channels in its own role,
+// so a picture or tag search never takes the video tree's channels; the left stack follows the
+// mode, a double-click folds groups only, the filters narrow their own tree.
+#include "TreeFixture.h"
+
+#include "playback/BvPlayBackModelDelege.h"
+#include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback.h"
+#include "tree/BvTreeView.h"
+#include "tree/bvTreeServices.h"
+#include "model/bvTreeKinds.h"
+#include "widgets/calendar/BvCalendar.h"
+
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+
+#include <memory>
+
+namespace {
+
+struct PlaybackModeTreesTest : TreeTest
+{
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        buildStandard();
+        if (HasFatalFailure())
+            return;
+        bvTreeServices::setTreeModel(model.get());
+        PlaybackEnv::seams().toast = [this](int id) { toasts << id; };
+        page = std::make_unique<Widget_Playback>();
+        page->resize(1280, 800);
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PlaybackEnv::seams() = PlaybackEnv::Seams();
+        bvTreeServices::setTreeModel(nullptr);
+        TreeTest::TearDown();
+    }
+    // The row of this node in a page tree.
+    static QModelIndex rowOf(BvTreeView *tree, const QModelIndex &source)
+    {
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(tree->model());
+        return proxy ? proxy->mapFromSource(source) : QModelIndex();
+    }
+    void tick(BvTreeView *tree, quint64 channelId)
+    {
+        const QModelIndex row = rowOf(tree, idx(ch(channelId)));
+        ASSERT_TRUE(row.isValid()) << channelId;
+        ASSERT_TRUE(tree->model()->setData(row, Qt::Checked, Qt::CheckStateRole));
+    }
+    std::unique_ptr<Widget_Playback> page;
+};
+
+TEST_F(PlaybackModeTreesTest, EachModeTicksItsOwnChannels)
+{
+    BvTreeView *pictures = page->pictureTree();
+    BvTreeView *tags = page->tagTree();
+    ASSERT_TRUE(pictures && tags && page->pictureCalendar());
+    EXPECT_EQ(qobject_cast<BvPlayBackModelDelege *>(pictures->itemDelegate())->kind(), 0);
+    EXPECT_EQ(qobject_cast<BvPlayBackModelDelege *>(tags->itemDelegate())->kind(), 2);
+    EXPECT_EQ(qobject_cast<BvPlayBackModelDelege *>(page->tree()->itemDelegate())->kind(), 1);
+
+    tick(page->tree(), 1000);
+    tick(pictures, 1001);
+    tick(pictures, 1003);
+    tick(tags, 2003);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(page->checkedChannels(), QList<bvChannelData *>{ch(1000)});
+    EXPECT_EQ(page->pictureChannels(), (QList<bvChannelData *>{ch(1001), ch(1003)}));
+    EXPECT_EQ(page->tagChannels(), QList<bvChannelData *>{ch(2003)});
+    // The trees paint their own role: the video tick is not the picture tree's.
+    EXPECT_EQ(rowOf(pictures, idx(ch(1000))).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(rowOf(pictures, idx(ch(1001))).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(rowOf(tags, idx(ch(2003))).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // Unticked again, the picture search has no device: the video tree's channel is not taken.
+    for (quint64 id : {quint64(1001), quint64(1003)}) {
+        const QModelIndex row = rowOf(pictures, idx(ch(id)));
+        ASSERT_TRUE(pictures->model()->setData(row, Qt::Unchecked, Qt::CheckStateRole));
+    }
+    EXPECT_TRUE(page->pictureChannels().isEmpty());
+    page->setMode(Widget_Playback::PictureMode);
+    toasts.clear();
+    page->searchButton()->click();
+    EXPECT_EQ(toasts, QList<int>{1225});
+}
+
+TEST_F(PlaybackModeTreesTest, TheLeftSideFollowsTheModeAndTheTreesFoldAndFilter)
+{
+    QStackedWidget *stack = page->treeStack();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_EQ(stack->count(), 3);
+    EXPECT_TRUE(page->tree()->isVisible());
+    for (int mode : {int(Widget_Playback::PictureMode), int(Widget_Playback::TagMode), int(Widget_Playback::VideoMode)}) {
+        page->setMode(mode);
+        EXPECT_EQ(stack->currentIndex(), mode);
+    }
+    page->setMode(Widget_Playback::PictureMode);
+    EXPECT_TRUE(page->pictureTree()->isVisible());
+    EXPECT_TRUE(page->pictureCalendar()->isVisible());
+    EXPECT_FALSE(page->tree()->isVisible());
+
+    BvTreeView *pictures = page->pictureTree();
+    const QModelIndex group = rowOf(pictures, idx(grp(10)));
+    const QModelIndex channel = rowOf(pictures, idx(ch(1000)));
+    ASSERT_TRUE(group.isValid() && channel.isValid());
+    const bool was = pictures->isExpanded(group);
+    page->onImageDoubleClicked(group);
+    EXPECT_NE(pictures->isExpanded(group), was);
+    page->onImageDoubleClicked(group);
+    EXPECT_EQ(pictures->isExpanded(group), was);
+    page->onImageDoubleClicked(channel);  // a channel row: nothing to fold
+    EXPECT_EQ(pictures->isExpanded(group), was);
+
+    // The picture filter narrows the picture tree only.
+    BvTreeView *tags = page->tagTree();
+    page->pictureFilter()->setText(QStringLiteral("b2"));
+    EXPECT_FALSE(rowOf(pictures, idx(ch(1000))).isValid());
+    EXPECT_TRUE(rowOf(pictures, idx(ch(2002))).isValid());
+    EXPECT_TRUE(rowOf(tags, idx(ch(1000))).isValid());
+    page->tagFilter()->setText(QStringLiteral("a*"));
+    EXPECT_FALSE(rowOf(tags, idx(ch(2002))).isValid());
+    EXPECT_TRUE(rowOf(tags, idx(ch(1001))).isValid());
+    page->pictureFilter()->clear();
+    EXPECT_TRUE(rowOf(pictures, idx(ch(1000))).isValid());
+}
+
+}  // namespace
