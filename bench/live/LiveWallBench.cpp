@@ -22,6 +22,7 @@
 #include "BuildPaths.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
+#include "../common/GuiWait.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
@@ -88,21 +89,13 @@ int wallEnv(const char *name, int fallback)
     return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
 }
 
-void spin(int ms)
-{
-    QEventLoop wait;
-    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
-    wait.exec();
-}
+using bvbench::spin;
 
+// The waits of this benchmark run the event loop in 5-ms slices.
 template <typename Cond>
 bool spinUntil(Cond cond, int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < timeoutMs)
-        spin(5);
-    return cond();
+    return bvbench::spinUntil(cond, timeoutMs, 5);
 }
 
 qint64 steadyNs()

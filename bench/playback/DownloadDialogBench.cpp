@@ -6,6 +6,7 @@
 #include "BuildPaths.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
+#include "../common/GuiWait.h"
 #include "QuietTree.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
@@ -45,48 +46,15 @@ namespace {
 
 const QDate kDay(2024, 5, 3);
 
-void spin(int ms)
-{
-    QEventLoop wait;
-    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
-    wait.exec();
-}
+using bvbench::spin;
+using bvbench::Stalls;
 
+// The waits of this benchmark run the event loop in 2-ms slices.
 template <typename Cond>
 bool spinUntil(Cond cond, int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < timeoutMs)
-        spin(2);
-    return cond();
+    return bvbench::spinUntil(cond, timeoutMs, 2);
 }
-
-// The longest gap between two turns of a 1-ms timer on the GUI thread.
-class Stalls : public QObject
-{
-public:
-    Stalls()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_worst = std::max(m_worst, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_last = m_clock.nsecsElapsed();
-        m_timer.start();
-    }
-    double worstMs() const { return double(m_worst) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_worst = 0;
-};
 
 // The records of a day search, as the page keeps them.
 class DaySearch : public QObject
