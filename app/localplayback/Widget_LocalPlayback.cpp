@@ -770,11 +770,8 @@ void Widget_LocalPlayback::pauseVideo()
         }
         return;
     }
-    const QList<Widget_LocalPlayback_Video *> targets =
-        m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
-    for (Widget_LocalPlayback_Video *w : targets)
-        if (w && w->isPlaying())
-            w->pause(QStringLiteral("pause"));
+    for (Widget_LocalPlayback_Video *w : playingTargets())
+        w->pause(QStringLiteral("pause"));
     if (SSToolButton *b = button("m_pBtnPlay")) {
         b->setChecked(false);
         b->setToolTip(LoadStringFromID(193));
@@ -790,11 +787,8 @@ void Widget_LocalPlayback::normalPlayVideo()
             setPlayOrPauseState(true);
         return;
     }
-    const QList<Widget_LocalPlayback_Video *> targets =
-        m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
-    for (Widget_LocalPlayback_Video *w : targets)
-        if (w && w->isPlaying())
-            w->normalPlay();
+    for (Widget_LocalPlayback_Video *w : playingTargets())
+        w->normalPlay();
     setPlayOrPauseState(true);
 }
 
@@ -865,6 +859,15 @@ void Widget_LocalPlayback::stopAllVideo()
     setSoundButtonOff();
 }
 
+QList<Widget_LocalPlayback_Video *> Widget_LocalPlayback::playingTargets() const
+{
+    QList<Widget_LocalPlayback_Video *> out;
+    for (Widget_LocalPlayback_Video *w : m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd})
+        if (w && w->isPlaying())
+            out << w;
+    return out;
+}
+
 void Widget_LocalPlayback::fasterVideo()
 {
     if (m_syncHandle) {
@@ -878,11 +881,8 @@ void Widget_LocalPlayback::fasterVideo()
         m_playState = 1;
         return;
     }
-    const QList<Widget_LocalPlayback_Video *> targets =
-        m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
-    for (Widget_LocalPlayback_Video *w : targets)
-        if (w && w->isPlaying())
-            w->faster();
+    for (Widget_LocalPlayback_Video *w : playingTargets())
+        w->faster();
     m_playState = 1;
 }
 
@@ -899,11 +899,8 @@ void Widget_LocalPlayback::slowerVideo()
         m_playState = 1;
         return;
     }
-    const QList<Widget_LocalPlayback_Video *> targets =
-        m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
-    for (Widget_LocalPlayback_Video *w : targets)
-        if (w && w->isPlaying())
-            w->slower();
+    for (Widget_LocalPlayback_Video *w : playingTargets())
+        w->slower();
     m_playState = 1;
 }
 
@@ -1194,11 +1191,8 @@ void Widget_LocalPlayback::setVideoWndSpeed(uchar code)
         m_speedPopup->SetCurPlaySpeed(code);
         return;
     }
-    const QList<Widget_LocalPlayback_Video *> targets =
-        m_syncMode ? m_windows : QList<Widget_LocalPlayback_Video *>{m_curWnd};
-    for (Widget_LocalPlayback_Video *w : targets)
-        if (w && w->isPlaying())
-            w->setVideoSpeed(code);
+    for (Widget_LocalPlayback_Video *w : playingTargets())
+        w->setVideoSpeed(code);
     m_speedPopup->SetCurPlaySpeed(code);
 }
 

@@ -118,6 +118,8 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    // The windows a play action reaches: every playing window in sync mode, else the selected one if it plays.
+    QList<Widget_LocalPlayback_Video *> playingTargets() const;
     // The sync group's status callback (a play-library thread): only posts its end to the page.
     static void syncCallback(const char *json, void *user);
     void stopSync();
