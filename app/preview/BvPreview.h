@@ -23,6 +23,7 @@
 
 #include "model/MainViewStatus.h"
 #include "model/ViewChInfo.h"
+#include "videowindow/VideoLensAnswers.h"
 
 class BvCruisePlan;
 class BvCruisePlans;
@@ -47,7 +48,7 @@ namespace Ui {
 class BvPreview;
 }
 
-class BvPreview : public QFrame
+class BvPreview : public QFrame, public VideoLensAnswers
 {
     Q_OBJECT
 public:
@@ -151,6 +152,10 @@ public:
     // Static SDK callbacks for the focus settings (run on an SDK thread; page is the user value).
     static void PTZQueryCallBack(const char *text, int length, void *page);
     static void PTZSetCallBack(bool, const char *text, int length, void *page);
+    // The live windows send the lens answers here.
+    QObject *lensAnswerReceiver() override { return this; }
+    bv_json_reply_callback lensQueryReply() const override;
+    bv_json_reply_callback lensSetReply() const override;
 
 signals:
     void ParsePTZJsonData(QJsonObject obj);

@@ -9,11 +9,11 @@
 #include "preview/BvPreview_form.h"
 #include "preview/PTZControlWidget.h"
 #include "preview/PreviewPtzCommands.h"
-#include "preview/BvVideoScreen.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
 #include "preview/PtzFocusAnswers.h"
 #include "preview/previewPTZ.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -115,6 +115,16 @@ void bvPreviewPtzToPage(void *user, std::function<void(BvPreview *)> apply)
 }
 
 }  // namespace
+
+bv_json_reply_callback BvPreview::lensQueryReply() const
+{
+    return &BvPreview::PTZQueryCallBack;
+}
+
+bv_json_reply_callback BvPreview::lensSetReply() const
+{
+    return [](const char *text, int length, void *page) { PTZSetCallBack(true, text, length, page); };
+}
 
 void BvPreview::PTZQueryCallBack(const char *text, int length, void *page)
 {

@@ -12,12 +12,12 @@
 #include "model/BvView.h"
 #include "model/bvChannelData.h"
 #include "preview/BvPreview_form.h"
-#include "preview/BvVideoScreen.h"
 #include "preview/bvmanualAlarmWidget.h"
 #include "sdkwrapper/devBase.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
 #include "tree/bvTreeServices.h"
+#include "videowindow/BvVideoScreen.h"
 #include "widgets/dialogs/CheckCurrentPassword.h"
 #include "widgets/dialogs/Dialog_Base.h"
 

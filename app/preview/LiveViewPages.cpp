@@ -4,15 +4,15 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
-#include "preview/BvVideoScreen.h"
 #include "preview/CruiseSetting.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
 #include "preview/PreviewViewEditor.h"
-#include "preview/VideoControlBarManager.h"
 #include "sdkwrapper/devBase.h"
 #include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoControlBarManager.h"
 
 #include <QPointer>
 
@@ -37,6 +37,7 @@ void installLiveViewServices(BvPageHost &host)
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
     BvPreview::Services &s = BvPreview::services();
+    s.instantPlaybackRuns = [](BvVideoScreen *wall) { return wall && wall->getCurPreviewFastStatus(); };
     // The page's device talk through the device's object; its events name the device by its ID.
     s.startDevTalk = [](DeviceIteminfo *dev, const QByteArray &request, QObject *receiver) -> void * {
         devBase *d = dev ? dev->conn() : nullptr;

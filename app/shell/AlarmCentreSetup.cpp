@@ -9,8 +9,6 @@
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "preview/PreviewMap.h"
-#include "preview/PreviewVideo.h"
 #include "settings/BvAppSettingItem.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
@@ -19,6 +17,8 @@
 #include "shell/window/BvWindBase.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
+#include "videowindow/PreviewMap.h"
+#include "videowindow/PreviewVideo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,9 +4,9 @@
 #include "devices/DeviceObjectPorts.h"
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview.h"
-#include "preview/PreviewVideoFrame.h"
-#include "preview/VideoControlBarManager.h"
 #include "userpages/DeviceLoginEnv.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoControlBarManager.h"
 
 #include <functional>
 

@@ -19,10 +19,10 @@
 //   waits in, on CPU or not.
 // The wall opens at most eight main streams; the others play the sub stream, which the
 // simulator serves from the same clip.
-#include "BuildPaths.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
 #include "../common/GuiWait.h"
+#include "BuildPaths.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
@@ -36,10 +36,10 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
-#include "preview/BvVideoScreen.h"
+#include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
 
 #include <QApplication>

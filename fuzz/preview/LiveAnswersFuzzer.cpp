@@ -1,7 +1,7 @@
 // The live window's readers of device answers over device-chosen bytes: the SDK clock answer,
 // the colour answer, and the date, time and format of an HTTP clock reply (the input's first
 // three lines).
-#include "preview/PreviewDeviceAnswers.h"
+#include "videowindow/PreviewDeviceAnswers.h"
 
 #include <QList>
 #include <QString>

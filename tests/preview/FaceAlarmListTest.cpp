@@ -4,8 +4,8 @@
 
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
-#include "preview/PreViewFaceList.h"
-#include "preview/PreViewFaceListItem.h"
+#include "face/PreViewFaceList.h"
+#include "face/PreViewFaceListItem.h"
 
 #include <QBuffer>
 #include <QImage>

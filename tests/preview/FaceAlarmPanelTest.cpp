@@ -4,13 +4,13 @@
 #include "database/DatabaseFixture.h"
 
 #include "devices/DeviceIteminfo.h"
+#include "face/BvFaceAlarmReport.h"
 #include "face/FaceOperateObj.h"
+#include "face/PreViewFaceList.h"
 #include "model/bvNodeEnv.h"
-#include "preview/BvFaceAlarmReport.h"
-#include "preview/PreViewFaceList.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
-#include "preview/BvVideoScreen.h"
+#include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 
 #include <QLayout>

@@ -4,13 +4,13 @@
 // logout.
 #include "LiveSimFixture.h"
 
+#include "face/BvFaceAlarmReport.h"
 #include "face/FaceOperateObj.h"
-#include "preview/BvFaceAlarmReport.h"
-#include "preview/BvVideoScreen.h"
-#include "preview/PreViewFaceList.h"
-#include "preview/PreViewFaceListItem.h"
+#include "face/PreViewFaceList.h"
+#include "face/PreViewFaceListItem.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "videowindow/BvVideoScreen.h"
 
 #include "common/TestSupport.h"
 

@@ -12,12 +12,12 @@
 #include "devices/httpObj.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
-#include "preview/BvVideoScreen.h"
-#include "preview/PreviewMap.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
-#include "videowindow/VideoScreen.h"
 #include "users/BvSession.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/PreviewMap.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoScreen.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

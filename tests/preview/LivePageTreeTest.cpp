@@ -3,15 +3,15 @@
 // ID is skipped), and a double click in the tree puts the channel into the selected window.
 #include "TreeFixture.h"
 
+#include "database/bvTreeItem.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "database/bvTreeItem.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
-#include "preview/BvVideoScreen.h"
-#include "preview/PreviewVideoFrame.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 #include <QSortFilterProxyModel>
 

@@ -6,12 +6,12 @@
 #include "../database/DatabaseFixture.h"
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
-#include "preview/BvPreview.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
+#include "preview/BvPreview.h"
 #include "preview/BvPreviewModelDelege.h"
 #include "videowindow/BvWidgetAction.h"
-#include "preview/GroupTreeDrag.h"
+#include "videowindow/GroupTreeDrag.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QLineEdit>

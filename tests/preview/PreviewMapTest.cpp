@@ -3,8 +3,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "preview/PreviewMap.h"
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewMap.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 #include <QWidget>
 

@@ -8,8 +8,8 @@
 #include "common/TestSupport.h"
 
 #include "model/bvChannelData.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
 
 #include <QSize>

@@ -7,10 +7,10 @@
 #include "common/TestSupport.h"
 
 #include "base/MimeData.h"
-#include "preview/BvVideoScreen.h"
+#include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 #include <QDropEvent>
 #include <QGuiApplication>

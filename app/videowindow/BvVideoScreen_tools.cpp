@@ -1,16 +1,16 @@
 // The wall's window tools: the right-click menu's snapshot and record entries, which act on the
 // selected window through its cell (rights and state checked there), and the display scale of
 // every window.
-#include "preview/BvVideoScreen.h"
+#include "videowindow/BvVideoScreen.h"
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "videowindow/BvWidgetAction.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
-#include "preview/VideoControlBarManager.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoControlBarManager.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 namespace {

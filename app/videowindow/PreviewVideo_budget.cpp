@@ -1,7 +1,7 @@
 // The stream a live window asks for: the edition's model rule, the battery rule, the budget of
 // main streams in the process and the mobile-stream fallback. A window holds at most one main
 // place and gives back exactly the place it holds, so the count never goes negative.
-#include "preview/PreviewVideo.h"
+#include "videowindow/PreviewVideo.h"
 
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"

@@ -1,12 +1,12 @@
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 #include "base/MimeData.h"
 #include "base/ResFun.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "preview/PreviewMap.h"
-#include "preview/PreviewVideo.h"
-#include "preview/simpPlayback.h"
+#include "videowindow/PreviewMap.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/simpPlayback.h"
 
 #include <QApplication>
 #include <QDrag>

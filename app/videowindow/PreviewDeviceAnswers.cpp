@@ -1,4 +1,4 @@
-#include "preview/PreviewDeviceAnswers.h"
+#include "videowindow/PreviewDeviceAnswers.h"
 
 #include <json/json.h>
 

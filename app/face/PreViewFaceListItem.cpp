@@ -1,4 +1,4 @@
-#include "preview/PreViewFaceListItem.h"
+#include "face/PreViewFaceListItem.h"
 
 #include "base/DateTime.h"
 #include "base/XmlLanguage.h"

@@ -1,7 +1,7 @@
-#include "preview/BvFaceAlarmReport.h"
+#include "face/BvFaceAlarmReport.h"
 
 #include "base/ResFun.h"
-#include "preview/PreViewFaceList.h"
+#include "face/PreViewFaceList.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -13,8 +13,8 @@
 // (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places),
 // PreviewVideo_record.cpp (local recording, snapshots), PreviewVideo_tools.cpp (sound, zoom,
 // display scale), PreviewVideo_ptz.cpp (lens settings), PreviewVideo_tags.cpp (record tags).
-#include "preview/PreviewDeviceAnswers.h"
-#include "preview/PreviewDrawState.h"
+#include "videowindow/PreviewDeviceAnswers.h"
+#include "videowindow/PreviewDrawState.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -26,7 +26,7 @@
 #include <functional>
 #include <memory>
 
-class BvPreview;
+class VideoLensAnswers;
 class DeviceIteminfo;
 class PreviewVideoFrame;
 class QTimer;
@@ -154,11 +154,11 @@ public:
     // Lens settings of the channel. sendPTZ writes an IPC's settings text (message 714 on the
     // parameter worker); setPTZ writes a recorder channel's focus, power and day-night AF
     // modes, getPTZ reads them (an IPC: message 714, answered to the page as event 1027; other
-    // devices: the JSON query, answered through BvPreview's callbacks); stopgetPTZ ends that
+    // devices: the JSON query, answered through the page's callbacks); stopgetPTZ ends that
     // query. The page is named to the device by its delivery id.
     void sendPTZ(QString settings);
-    void setPTZ(BvPreview *page, int focusMode, int powerMode, int tdnAf);
-    void getPTZ(BvPreview *page);
+    void setPTZ(VideoLensAnswers *page, int focusMode, int powerMode, int tdnAf);
+    void getPTZ(VideoLensAnswers *page);
     void stopgetPTZ();
     bool isPtzQueryRunning() const { return m_hPtzQuery != 0; }
     // The JSON texts of the focus-settings set of a channel and of the message-714 query.

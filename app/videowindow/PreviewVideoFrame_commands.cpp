@@ -1,11 +1,11 @@
 // The commands a cell forwards to its live window for the control bar, the wall's menu and the
 // page: snapshot and local recording behind the user's rights, display proportion and record
 // tags. A window that is not previewing drops them without a word.
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideoFrame.h"
 
-#include "preview/PreviewVideo.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
+#include "videowindow/PreviewVideo.h"
 
 namespace {
 constexpr int kPreviewFrameNoRightText = 183;

@@ -2,18 +2,18 @@
 // index gets its start and end times from the device's clock: the HTTP-API clock reply (165)
 // or the SDK clock answer (524, the local time when the device gives none), one answer at the
 // start and one at the stop; the second writes the row.
-#include "preview/PreviewVideo.h"
+#include "videowindow/PreviewVideo.h"
 
 #include "base/XmlLanguage.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
-#include "model/bvChannelData.h"
 #include "localrecord/FileSearch.h"
-#include "preview/PreviewVideoFrame.h"
-#include "preview/VideoControlBarManager.h"
-#include "settings/BvAppSettings.h"
+#include "model/bvChannelData.h"
 #include "sdkwrapper/devBase.h"
+#include "settings/BvAppSettings.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoControlBarManager.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDebug>

@@ -1,13 +1,13 @@
 // The live-view state of the last run: what the wall saves and how it comes back.
-#include "preview/BvVideoScreen.h"
+#include "videowindow/BvVideoScreen.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
 #include "settings/BvAppSettings.h"
 #include "tree/bvTreeModel.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 #include <QTimer>
 

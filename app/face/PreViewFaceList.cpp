@@ -1,9 +1,9 @@
-#include "preview/PreViewFaceList.h"
+#include "face/PreViewFaceList.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
+#include "face/PreViewFaceListItem.h"
 #include "model/bvNodeEnv.h"
-#include "preview/PreViewFaceListItem.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 

@@ -1,10 +1,10 @@
-#include "preview/PreviewMap.h"
+#include "videowindow/PreviewMap.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 QMultiMap<bvChannelData *, PreviewVideo *> PreviewMap::channelToVideo;
 QMultiMap<devch_index, PreviewVideo *> PreviewMap::chToVideo;

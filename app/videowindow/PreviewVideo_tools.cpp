@@ -1,11 +1,11 @@
 // Sound, digital zoom and display scale of a live window. The zoom selection the user drags is
 // published to the draw callback as a snapshot; the zoom area goes to the play library as fractions.
-#include "preview/PreviewVideo.h"
+#include "videowindow/PreviewVideo.h"
 
 #include "alarm/DevMsgDistributor.h"
 #include "base/ResFun.h"
-#include "videowindow/VideoScreen.h"
 #include "sdkwrapper/devBase.h"
+#include "videowindow/VideoScreen.h"
 
 #include <QCursor>
 #include <QDebug>

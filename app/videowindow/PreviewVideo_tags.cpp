@@ -1,7 +1,7 @@
 // Record tags from a live window: the device's clock is asked over its HTTP API, and its reply,
 // which reaches every window of the device, is taken only by the window that asked (the caller
 // value); the confirmed tag goes to the device at the time the clock gave.
-#include "preview/PreviewVideo.h"
+#include "videowindow/PreviewVideo.h"
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"

@@ -1,6 +1,6 @@
 // Status of a live window's session (1003) and talk (1013, 1014), video loss and return, and
 // the device's logout.
-#include "preview/PreviewVideo.h"
+#include "videowindow/PreviewVideo.h"
 
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
@@ -8,12 +8,12 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
-#include "preview/PreviewVideoFrame.h"
-#include "videowindow/VideoScreen.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoScreen.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,15 +1,14 @@
 // Instant playback in a wall cell: the cell hands its place to the process's one instant
 // player and takes its live window back when the player is done.
-#include "preview/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideoFrame.h"
 
 #include "model/bvChannelData.h"
-#include "preview/BvPreview.h"
-#include "preview/BvVideoScreen.h"
-#include "preview/PreviewVideo.h"
-#include "preview/VideoControlBarManager.h"
-#include "preview/simpPlayback.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/VideoControlBarManager.h"
+#include "videowindow/simpPlayback.h"
 
 QPointer<simpPlayback> PreviewVideoFrame::m_simpePlayback;
 
@@ -74,9 +73,6 @@ void PreviewVideoFrame::fillPlaybackHooks()
             f->startPlayback();
     };
     h.isPlayback = [](PreviewVideoFrame *f, bool here) { return f && f->isPlayback(here); };
-    BvPreview::services().instantPlaybackRuns = [](BvVideoScreen *wall) {
-        return wall && wall->getCurPreviewFastStatus();
-    };
 }
 
 bool BvVideoScreen::getCurPreviewFastStatus() const

@@ -1,8 +1,8 @@
 // The wall's face-alarm panel: pinned into the wall's row beside the windows, or floating over
 // the right edge; shown at the right edge in full screen while face alarms are in use.
 #include "devices/DeviceIteminfo.h"
-#include "preview/BvFaceAlarmReport.h"
-#include "preview/BvVideoScreen.h"
+#include "face/BvFaceAlarmReport.h"
+#include "videowindow/BvVideoScreen.h"
 
 #include <QLayout>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // Putting channels into the wall's windows: one channel, a tree node, the login device, a
 // saved view; refusals in one toast; drops from the trees. Nothing here waits: window starts
 // return at once and a saved view's pauses are timers.
-#include "preview/BvVideoScreen.h"
+#include "videowindow/BvVideoScreen.h"
 
 #include "base/MimeData.h"
 #include "base/XmlLanguage.h"
@@ -9,17 +9,17 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
-#include "videowindow/BvVideoScreenLayout.h"
-#include "videowindow/BvVideoScreenLayoutManager.h"
-#include "preview/GroupTreeDrag.h"
-#include "preview/PreviewMap.h"
-#include "preview/PreviewVideo.h"
-#include "preview/PreviewVideoFrame.h"
-#include "preview/VideoControlBarManager.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
+#include "videowindow/BvVideoScreenLayout.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/GroupTreeDrag.h"
+#include "videowindow/PreviewMap.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoControlBarManager.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDragEnterEvent>

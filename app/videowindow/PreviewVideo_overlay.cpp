@@ -1,16 +1,16 @@
 // Alarm and recording pictures over a live window. They are uploaded to the session once and
 // drawn by the play library for every rendered picture, from the overlay snapshot.
-#include "preview/PreviewVideo.h"
+#include "videowindow/PreviewVideo.h"
 
 #include "base/ResFun.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
+#include "sdkwrapper/devBase.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "videowindow/VideoScreen.h"
-#include "sdkwrapper/devBase.h"
 
 #include <QFile>
 #include <QtMultimedia/QSound>

@@ -1,36 +1,27 @@
 // Lens settings of a live window's channel: an IPC keeps them as parameter message 714 (read and
 // written on the parameter worker, which waits for the device), a recorder's channels as the
 // "getAfocusInfo" / "setAfocusInfo" JSON messages, answered on an SDK thread to the page's
-// static callbacks. The page is handed to the device as its delivery id, never its address.
-#include "preview/PreviewVideo.h"
+// static callbacks (VideoLensAnswers). The page is handed to the device as its delivery id,
+// never its address.
+#include "videowindow/PreviewVideo.h"
 
 #include "base/BvDelivery.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
-#include "preview/BvPreview.h"
 #include "sdkwrapper/devBase.h"
+#include "videowindow/VideoLensAnswers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QObject>
 
 namespace {
 
 constexpr int kPreviewVideoLensMessage = 714;
 
-void *previewVideoPageUser(BvPreview *page)
+void *previewVideoPageUser(VideoLensAnswers *page)
 {
-    return reinterpret_cast<void *>(quintptr(BvDelivery::idOf(page)));
-}
-
-// The "getAfocusInfo" answer goes to the page's query callback; the type differs from a set's.
-void previewVideoFocusQueryReply(const char *text, int length, void *user)
-{
-    BvPreview::PTZQueryCallBack(text, length, user);
-}
-
-void previewVideoFocusSetReply(const char *text, int length, void *user)
-{
-    BvPreview::PTZSetCallBack(true, text, length, user);
+    return reinterpret_cast<void *>(quintptr(BvDelivery::idOf(page->lensAnswerReceiver())));
 }
 
 }  // namespace
@@ -59,7 +50,7 @@ void PreviewVideo::sendPTZ(QString settings)
                             QString::fromUtf8(lensQueryJson(m_nChannel)), settings, this);
 }
 
-void PreviewVideo::setPTZ(BvPreview *page, int focusMode, int powerMode, int tdnAf)
+void PreviewVideo::setPTZ(VideoLensAnswers *page, int focusMode, int powerMode, int tdnAf)
 {
     devBase *dev = liveDev();
     if (!m_pChannel || !dev || !page)
@@ -68,12 +59,12 @@ void PreviewVideo::setPTZ(BvPreview *page, int focusMode, int powerMode, int tdn
     async_set_json_param param{};
     param.json = json.constData();
     param.length = uint32_t(json.size());
-    param.callback = &previewVideoFocusSetReply;
+    param.callback = page->lensSetReply();
     param.user = previewVideoPageUser(page);
     dev->startAsyncSetJson(&param);
 }
 
-void PreviewVideo::getPTZ(BvPreview *page)
+void PreviewVideo::getPTZ(VideoLensAnswers *page)
 {
     devBase *dev = liveDev();
     if (!m_pChannel || !dev || !page)
@@ -82,7 +73,7 @@ void PreviewVideo::getPTZ(BvPreview *page)
         bvDevWrap *worker = bvDevWrap::getDevWrap();
         if (worker)
             worker->postQueryMsgToDev(m_nVendorType, dev->devHandle(), kPreviewVideoLensMessage,
-                                      QString::fromUtf8(lensQueryJson(m_nChannel)), page);
+                                      QString::fromUtf8(lensQueryJson(m_nChannel)), page->lensAnswerReceiver());
         return;
     }
     // One query at a time: a selection that changes quickly must not leave queries behind.
@@ -91,7 +82,7 @@ void PreviewVideo::getPTZ(BvPreview *page)
     async_query_json_param param{};
     param.json = json.constData();
     param.length = uint32_t(json.size());
-    param.callback = &previewVideoFocusQueryReply;
+    param.callback = page->lensQueryReply();
     param.user = previewVideoPageUser(page);
     m_hPtzQuery = dev->startAsyncQueryJson(&param);
 }

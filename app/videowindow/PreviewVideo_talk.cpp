@@ -1,15 +1,15 @@
 // A live window's talk with its channel (or, for the devices that talk as a whole, with the
 // device) through the device object; the device's end of the talk arrives as events 1013 and
 // 1014 (PreviewVideo_events.cpp).
-#include "preview/PreviewVideo.h"
+#include "videowindow/PreviewVideo.h"
 
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "preview/PreviewVideoFrame.h"
-#include "preview/VideoControlBarManager.h"
 #include "sdkwrapper/devBase.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoControlBarManager.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
