@@ -21,6 +21,7 @@
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/BvVideoScreenLayoutMenu.h"
+#include "videowindow/PlaybackTreeProxy.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -51,29 +52,6 @@
 #include <cstring>
 
 namespace {
-
-// The page's tree shows the local-playback tick as the check box of each row.
-class LocalPlaybackTreeProxy : public bvTreeModelProxy
-{
-public:
-    explicit LocalPlaybackTreeProxy(QObject *parent) : bvTreeModelProxy(true, parent) {}
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::CheckStateRole && index.column() == 0)
-            return sourceModel() ? sourceModel()->data(mapToSource(index), LocalPlaybackCheckRole) : QVariant();
-        return bvTreeModelProxy::data(index, role);
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role == Qt::CheckStateRole)
-            return sourceModel() && sourceModel()->setData(mapToSource(index), value, LocalPlaybackCheckRole);
-        return bvTreeModelProxy::setData(index, value, role);
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return bvTreeModelProxy::flags(index) | Qt::ItemIsUserCheckable;
-    }
-};
 
 // The video area: leaves the page for full screen and comes back on Escape.
 class LocalPlaybackVideos : public QFrame
@@ -135,7 +113,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(24, 24));
     m_tree->setFocusPolicy(Qt::NoFocus);
-    m_proxy = new LocalPlaybackTreeProxy(this);
+    m_proxy = new PlaybackTreeProxy(LocalPlaybackCheckRole, this);
     m_proxy->setDynamicSortFilter(true);
     // Devices with their channels, filtered by name (the default kind keeps devices alone).
     m_proxy->setRexType(bvTreeKind::REXTYPE_NORMAL);

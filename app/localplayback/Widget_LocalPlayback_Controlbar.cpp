@@ -1,36 +1,19 @@
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
 
-#include "base/ResFun.h"
-#include "base/XmlLanguage.h"
-#include "devices/DeviceIteminfo.h"
 #include "localplayback/Widget_LocalPlayback_Video.h"
 #include "model/bvChannelData.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
-#include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
-
 
 namespace {
 
-struct HoverButtonSpec {
-    int tooltip;
-    const char *picture;
-    int states;
-    bool checkable;
-};
-
 // In strip order, which is also the order into its overflow menu.
-const HoverButtonSpec kHoverButtons[Widget_LocalPlayback_Controlbar::ButtonCount] = {
-    {30, "preview/CtrBar_snap", 6, false},
-    {207, "playback/Controlbar_record", 6, false},
-    {318, "preview/CtrBar_zoom", 7, true},
+const PlaybackWindowBar::ButtonSpec kHoverButtons[Widget_LocalPlayback_Controlbar::ButtonCount] = {
+    {30, "preview/CtrBar_snap", 6, false, true},
+    {207, "playback/Controlbar_record", 6, false, true},
+    {318, "preview/CtrBar_zoom", 7, true, false},
 };
-
-void hoverSetPicture(SSToolButton *b, const QString &name, int states)
-{
-    b->setBorderImage(ResFun::GetPngResUrlByName(name, true, QStringLiteral("svg")), 3, 32, states, 0);
-}
 
 bool hoverMayCapture(bvChannelData *ch)
 {
@@ -58,69 +41,27 @@ Widget_LocalPlayback_Controlbar::Rights &Widget_LocalPlayback_Controlbar::rights
     return r;
 }
 
-Widget_LocalPlayback_Controlbar::Widget_LocalPlayback_Controlbar(QWidget *parent) : QWidget(parent)
+Widget_LocalPlayback_Controlbar::Widget_LocalPlayback_Controlbar(QWidget *parent)
+    : PlaybackWindowBar(parent, kHoverButtons, ButtonCount, Record)
 {
-    QList<SSToolButton *> list;
-    for (int i = 0; i < ButtonCount; ++i) {
-        auto *b = new SSToolButton(nullptr);
-        b->setObjectName(QStringLiteral("previewCtrBtn"));
-        b->setIconSize(QSize(24, 24));
-        b->setToolTip(LoadStringFromID(kHoverButtons[i].tooltip));
-        b->setCheckable(kHoverButtons[i].checkable);
-        hoverSetPicture(b, QString::fromLatin1(kHoverButtons[i].picture), kHoverButtons[i].states);
-        m_buttons[i] = b;
-        list.append(b);
-    }
-    m_buttons[Zoom]->setVisible(false);
-    m_recordPicture = QString::fromLatin1(kHoverButtons[Record].picture);
-    m_strip = new Widget_Video_Controlbar(parent, list, true);
-    m_strip->setObjectName(QStringLiteral("previewControlBar"));
-    m_strip->hide();
-    for (int i = 0; i < ButtonCount; ++i) {
-        const Button b = Button(i);
-        connect(m_buttons[i], &QToolButton::clicked, this, [this, b] { onButton(b); });
-    }
-    connect(m_strip, &Widget_Video_Controlbar::updateBtnStatus, this, [this] { updateControlBar(m_wnd); });
-    connect(m_strip, &QObject::destroyed, this, [this] { m_strip = nullptr; });
-}
-
-// The strip lives in the window it was last placed into; it goes with the bar.
-Widget_LocalPlayback_Controlbar::~Widget_LocalPlayback_Controlbar()
-{
-    delete m_strip;
 }
 
 int Widget_LocalPlayback_Controlbar::locateControlBar(Widget_LocalPlayback_Video *w)
 {
-    if (!w || !m_strip)
-        return 0;
-    const bool wasHidden = m_strip->isHidden();
-    if (m_strip->parentWidget() != w)
-        m_strip->setParent(w);
-    if (wasHidden)
-        m_strip->hide();
-    m_strip->setFixedWidth(w->width() - 2);
-    m_strip->move(1, w->height() - m_strip->height() - 1);
+    placeStrip(w);
     return 0;
 }
 
 void Widget_LocalPlayback_Controlbar::hideControlbar(bool hide)
 {
-    if (!m_strip)
-        return;
     if (hide) {
-        if (m_strip->isHidden())
-            return;
-        m_strip->hide();
-        if (m_strip->isShowMenu())
-            m_strip->setMenuHide();
+        hideStrip();
         return;
     }
-    if (!m_wnd)
+    if (!m_wnd || !strip())
         return;
     updateControlBar(m_wnd);
-    m_strip->show();
-    m_strip->raise();
+    showStrip();
     updateBtnZoomState();
 }
 
@@ -128,42 +69,26 @@ void Widget_LocalPlayback_Controlbar::updateControlBar(Widget_LocalPlayback_Vide
 {
     if (!w)
         return;
-    m_buttons[Zoom]->setChecked(w->isZoomMode());
+    button(Zoom)->setChecked(w->isZoomMode());
     setRecordPicture(w->isRecording());
     const bool playing = w->isPlaying();
     bvChannelData *ch = w->getChannel();
-    m_buttons[Zoom]->setEnabled(playing);
-    m_buttons[Capture]->setEnabled(ch && playing && hoverMayCapture(ch));
-    m_buttons[Record]->setEnabled(ch && playing && !w->isPaused() && hoverMayRecord(ch));
-}
-
-void Widget_LocalPlayback_Controlbar::updateRecordState(bool recording)
-{
-    setRecordPicture(recording);
+    button(Zoom)->setEnabled(playing);
+    button(Capture)->setEnabled(ch && playing && hoverMayCapture(ch));
+    button(Record)->setEnabled(ch && playing && !w->isPaused() && hoverMayRecord(ch));
 }
 
 void Widget_LocalPlayback_Controlbar::updateBtnZoomState()
 {
     if (!m_wnd)
         return;
-    bvChannelData *ch = m_wnd->getChannel();
-    DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
-    const bool zoom = dev && dev->isSupportVideoZoom();
-    m_buttons[Zoom]->setVisible(zoom);
+    const bool zoom = channelZooms(m_wnd->getChannel());
+    button(Zoom)->setVisible(zoom);
     if (!zoom && m_wnd->isZoomMode())
         m_wnd->zoom();
 }
 
-void Widget_LocalPlayback_Controlbar::setRecordPicture(bool recording)
-{
-    const QString name = QString::fromLatin1(recording ? "playback/Controlbar_recording" : "playback/Controlbar_record");
-    if (name == m_recordPicture)
-        return;
-    m_recordPicture = name;
-    hoverSetPicture(m_buttons[Record], name, 6);
-}
-
-void Widget_LocalPlayback_Controlbar::onButton(Button b)
+void Widget_LocalPlayback_Controlbar::onButton(int b)
 {
     const QPointer<Widget_LocalPlayback_Video> w = m_wnd;
     if (!w)
@@ -182,7 +107,7 @@ void Widget_LocalPlayback_Controlbar::onButton(Button b)
     case Zoom:
         w->setSelected(true);
         w->zoom();
-        m_buttons[Zoom]->setChecked(w->isZoomMode());
+        button(Zoom)->setChecked(w->isZoomMode());
         break;
     default:
         break;

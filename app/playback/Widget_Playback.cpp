@@ -26,6 +26,7 @@
 #include "users/BvSession.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
+#include "videowindow/PlaybackTreeProxy.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Video.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -57,29 +58,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The page's tree shows the playback tick as the check box of each row.
-class PlaybackTreeProxy : public bvTreeModelProxy
-{
-public:
-    explicit PlaybackTreeProxy(QObject *parent) : bvTreeModelProxy(true, parent) {}
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::CheckStateRole && index.column() == 0)
-            return sourceModel() ? sourceModel()->data(mapToSource(index), PlaybackCheckRole) : QVariant();
-        return bvTreeModelProxy::data(index, role);
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role == Qt::CheckStateRole)
-            return sourceModel() && sourceModel()->setData(mapToSource(index), value, PlaybackCheckRole);
-        return bvTreeModelProxy::setData(index, value, role);
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return bvTreeModelProxy::flags(index) | Qt::ItemIsUserCheckable;
-    }
-};
 
 SSToolButton *controlButton(QWidget *parent, const char *name, int tip, const char *picture, int step = 48)
 {
@@ -262,7 +240,7 @@ void Widget_Playback::CreateWidget()
         m_pTree = new BvTreeView(left);
         m_pTree->setObjectName(QStringLiteral("treeView"));
         m_pTree->setHeaderHidden(true);
-        m_pProxy = new PlaybackTreeProxy(this);
+        m_pProxy = new PlaybackTreeProxy(PlaybackCheckRole, this);
         m_pProxy->setRexType(bvTreeKind::REXTYPE_PREVIEW);
         m_pProxy->setDynamicSortFilter(true);
         if (bvTreeModel *model = bvTreeServices::treeModel())
