@@ -22,8 +22,10 @@
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/BvVideoScreenLayoutMenu.h"
 #include "videowindow/PlaybackTreeProxy.h"
+#include "videowindow/PlaybackWindowGrid.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
+#include "videowindow/Widget_Playback_Videos.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
 #include "widgets/datetime/periodDateTimeEdit.h"
@@ -52,24 +54,6 @@
 #include <cstring>
 
 namespace {
-
-// The video area: leaves the page for full screen and comes back on Escape.
-class LocalPlaybackVideos : public QFrame
-{
-public:
-    using QFrame::QFrame;
-    std::function<void()> onEscape;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (e->key() == Qt::Key_Escape && onEscape) {
-            onEscape();
-            return;
-        }
-        QFrame::keyPressEvent(e);
-    }
-};
 
 struct ButtonSpec
 {
@@ -181,11 +165,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     rv->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(right);
     m_stack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
-    auto *videos = new LocalPlaybackVideos(m_stack);
-    videos->setObjectName(QStringLiteral("Widget_LocalPlayback_Videos"));
-    videos->setFocusPolicy(Qt::StrongFocus);
-    videos->onEscape = [this] { FullScreen(); };
-    m_videos = videos;
+    m_videos = new Widget_Playback_Videos(m_stack);
+    m_videos->setObjectName(QStringLiteral("Widget_LocalPlayback_Videos"));
+    connect(m_videos, &Widget_Playback_Videos::closeRefused, this, [this] { toast(1914); });
     m_grid = new QGridLayout(m_videos);
     m_grid->setSpacing(1);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -379,7 +361,7 @@ void Widget_LocalPlayback::stopAllPlayBack(bool resetLists)
 
 void Widget_LocalPlayback::closeVideos()
 {
-    if (!m_videos->parentWidget())
+    if (m_videos->isFullScreenMode())
         FullScreen();
 }
 
@@ -392,26 +374,8 @@ void Widget_LocalPlayback::SetScreenLayout(int layout)
     if (!l)
         return;
     m_layout = layout;
-    while (m_grid->count() > 0)
-        m_grid->takeAt(0);
-    const QVector<BvVideoScreenLayout::Placement> cells = l->placements();
-    uint8_t rows = 1, cols = 1;
-    l->dimension(rows, cols);
-    for (int r = 0; r < 16; ++r) {
-        m_grid->setRowStretch(r, r < rows ? 1 : 0);
-        m_grid->setColumnStretch(r, r < cols ? 1 : 0);
-    }
-    for (int i = 0; i < m_windows.size(); ++i) {
-        Widget_LocalPlayback_Video *w = m_windows[i];
-        if (i < cells.size()) {
-            const auto &c = cells[i];
-            m_grid->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan);
-            w->show();
-        } else {
-            w->hide();
-        }
-    }
-    m_bar->setSearchChlNum(std::min(int(cells.size()), 4));
+    const int cells = PlaybackWindowGrid::place(m_grid, *l, m_windows);
+    m_bar->setSearchChlNum(std::min(cells, 4));
     Widget_LocalPlayback_Video *sel = m_curWnd;
     if (!sel || sel->isHidden())
         sel = m_windows.value(0);
@@ -1001,16 +965,7 @@ void Widget_LocalPlayback::changePlayPos(const QTime &time, int wndIndex)
 
 void Widget_LocalPlayback::FullScreen()
 {
-    if (m_videos->parentWidget()) {
-        m_stack->removeWidget(m_videos);
-        m_videos->setParent(nullptr);
-        m_videos->showFullScreen();
-        m_videos->setFocus();
-    } else {
-        m_videos->showNormal();
-        m_stack->insertWidget(0, m_videos);
-        m_stack->setCurrentWidget(m_videos);
-    }
+    m_videos->doFullscreen();
 }
 
 void Widget_LocalPlayback::onBtnDownloadClicked()

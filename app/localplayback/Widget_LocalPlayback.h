@@ -6,6 +6,7 @@
 // searches run on a worker thread and hand their rows over with their answer; an answer of an
 // earlier search or month is dropped by its token. GUI thread only.
 #include "localplayback/Widget_LocalPlayback_Video.h"
+#include "videowindow/Widget_Playback_Videos.h"
 
 #include <QFrame>
 #include <QHash>
@@ -185,7 +186,7 @@ private:
     BvCalendar *m_calendar = nullptr;
     QPushButton *m_btnSearch = nullptr;
     QStackedWidget *m_stack = nullptr;
-    QFrame *m_videos = nullptr;
+    Widget_Playback_Videos *m_videos = nullptr;
     QGridLayout *m_grid = nullptr;
     Widget_Playback_TimeCtrl *m_bar = nullptr;
     QTimer *m_syncTimer = nullptr;

@@ -27,6 +27,7 @@
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/PlaybackTreeProxy.h"
+#include "videowindow/PlaybackWindowGrid.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Video.h"
 #include "widgets/buttons/SSToolButton.h"
@@ -78,73 +79,6 @@ DeviceIteminfo *loginDevice()
 }
 
 }  // namespace
-
-// ---- the wall container -------------------------------------------------------------------
-
-Widget_Playback_Videos::Widget_Playback_Videos(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("Widget_Playback_Videos"));
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void Widget_Playback_Videos::doFullscreen()
-{
-    QWidget *main = window() == this ? nullptr : window();
-    if (!m_bFull) {
-        auto *stack = qobject_cast<QStackedWidget *>(parentWidget());
-        m_homeParent = parentWidget();
-        m_homeIndex = stack ? stack->indexOf(this) : -1;
-        const QRect screen = (m_homeParent && m_homeParent->screen() ? m_homeParent->screen() : QGuiApplication::primaryScreen())
-                                 ->geometry();
-        setParent(nullptr);
-        setWindowFlags(Qt::Window);
-        setGeometry(screen);
-        showFullScreen();
-        activateWindow();
-        raise();
-        setFocus();
-        m_bFull = true;
-        Q_UNUSED(main);
-        return;
-    }
-    m_bFull = false;
-    setWindowFlags(Qt::SubWindow);
-    if (auto *stack = qobject_cast<QStackedWidget *>(m_homeParent.data())) {
-        stack->insertWidget(std::max(m_homeIndex, 0), this);
-        stack->setCurrentWidget(this);
-    } else if (m_homeParent) {
-        setParent(m_homeParent);
-    }
-    showNormal();
-    emit exitFullscreen();
-}
-
-void Widget_Playback_Videos::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton)
-        emit contextMenuAsked(mapToGlobal(event->pos()) + QPoint(2, 2));
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Widget_Playback_Videos::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        doFullscreen();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-// The full-screen wall is never closed on its own: Escape or the button bring it home.
-void Widget_Playback_Videos::closeEvent(QCloseEvent *event)
-{
-    if (m_bFull) {
-        event->ignore();
-        PlaybackEnv::toast(1914);
-        return;
-    }
-    QWidget::closeEvent(event);
-}
 
 // ---- the page -----------------------------------------------------------------------------
 
@@ -340,6 +274,7 @@ void Widget_Playback::CreateWidget()
     m_pVideosStack = new QStackedWidget(right);
     m_pVideosStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
     m_pVideos = new Widget_Playback_Videos(m_pVideosStack);
+    connect(m_pVideos, &Widget_Playback_Videos::closeRefused, this, [] { PlaybackEnv::toast(1914); });
     m_pVideosStack->addWidget(m_pVideos);
     m_pGrid = new QGridLayout(m_pVideos);
     m_pGrid->setSpacing(1);
@@ -554,29 +489,11 @@ void Widget_Playback::SetScreenLayout(int layout)
     if (!l)
         return;
     m_layout = layout;
-    while (m_pGrid->count() > 0)
-        m_pGrid->takeAt(0);
-    const QVector<BvVideoScreenLayout::Placement> cells = l->placements();
-    uint8_t rows = 1, cols = 1;
-    l->dimension(rows, cols);
-    for (int r = 0; r < 16; ++r) {
-        m_pGrid->setRowStretch(r, r < rows ? 1 : 0);
-        m_pGrid->setColumnStretch(r, r < cols ? 1 : 0);
-    }
     // Windows are placed in index order; the rest are hidden.
     QList<Widget_Playback_Video *> ordered = m_windows;
     std::sort(ordered.begin(), ordered.end(),
               [](Widget_Playback_Video *a, Widget_Playback_Video *b) { return a->getWndIndex() < b->getWndIndex(); });
-    for (int i = 0; i < ordered.size(); ++i) {
-        Widget_Playback_Video *w = ordered[i];
-        if (i < cells.size()) {
-            const auto &c = cells[i];
-            m_pGrid->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan);
-            w->show();
-        } else {
-            w->hide();
-        }
-    }
+    PlaybackWindowGrid::place(m_pGrid, *l, ordered);
     m_pTimeBar->setSearchChlNum(layout == 0 ? 1 : 4);
     Widget_Playback_Video *sel = currentWindow();
     if (!sel || sel->isHidden())

@@ -11,6 +11,7 @@
 // is a token kept in the page's list of open searches; an event whose token is not (or no more)
 // in that list is dropped, so a late answer never reaches a finished search. GUI thread only.
 #include "videowindow/PlaybackRecords.h"
+#include "videowindow/Widget_Playback_Videos.h"
 #include "playback/Widget_Playback_Video.h"
 
 #include <QDate>
@@ -60,31 +61,6 @@ class bvItemData;
 class bvTreeModel;
 class bvTreeModelProxy;
 class devBase;
-
-// The wall of playback windows; in full screen it leaves its stack as a window of its own.
-class Widget_Playback_Videos : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit Widget_Playback_Videos(QWidget *parent = nullptr);
-    void doFullscreen();
-    bool isFullScreenMode() const { return m_bFull; }
-
-signals:
-    void exitFullscreen();
-    // A right-click released at this global point.
-    void contextMenuAsked(const QPoint &global);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    bool m_bFull = false;
-    QPointer<QWidget> m_homeParent;
-    int m_homeIndex = -1;
-};
 
 class Widget_Playback : public QFrame, public BvIndexObject
 {

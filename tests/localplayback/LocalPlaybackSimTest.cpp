@@ -381,6 +381,10 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     QWidget *area = page->videoArea();
     EXPECT_EQ(area->parentWidget(), nullptr);
     EXPECT_TRUE(area->isFullScreen());
+    // Closing it alone is refused with the reason; Escape brings it home.
+    toasts.clear();
+    EXPECT_FALSE(area->close());
+    EXPECT_EQ(toasts, QList<int>{1914});
     QTest::keyClick(area, Qt::Key_Escape);
     EXPECT_NE(area->parentWidget(), nullptr);
     EXPECT_FALSE(area->isFullScreen());
