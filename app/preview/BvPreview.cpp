@@ -14,6 +14,7 @@
 #include "preview/BvCruisePlans.h"
 #include "preview/BvPreviewModelDelege.h"
 #include "preview/BvPreview_form.h"
+#include "preview/LivePageServices.h"
 #include "preview/PreviewPtzCommands.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
@@ -81,10 +82,10 @@ std::function<bool(BvPreview::Edition)> &BvPreview::edition()
     return fn;
 }
 
-BvPreview::Services &BvPreview::services()
+std::function<QList<BvCruisePlan *>()> &BvPreview::tourPlansSeam()
 {
-    static Services s;
-    return s;
+    static std::function<QList<BvCruisePlan *>()> fn;
+    return fn;
 }
 
 std::function<void(int)> &BvPreview::toastSink()
@@ -120,7 +121,7 @@ void BvPreview::setButtonPicture(QWidget *button, const QString &name, int slice
         b->setBorderImage(ResFun::GetPngResUrlByName(name, true, QStringLiteral("svg")), 3, 48, slices, 0);
 }
 
-BvPreview::BvPreview(QWidget *parent) : QFrame(parent)
+BvPreview::BvPreview(LivePageServices &services, QWidget *parent) : QFrame(parent), m_services(services)
 {
     setObjectName(QStringLiteral("Mainview"));
     m_pLayoutMenu = new BvVideoScreenLayoutMenu(nullptr);
@@ -657,8 +658,8 @@ void BvPreview::hideControlBar(BvVideoScreen *wall)
 
 QList<BvCruisePlan *> BvPreview::tourPlans() const
 {
-    if (services().plans)
-        return services().plans();
+    if (tourPlansSeam())
+        return tourPlansSeam()();
     return m_pCruisePlans ? m_pCruisePlans->plans() : QList<BvCruisePlan *>();
 }
 

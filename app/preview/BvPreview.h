@@ -29,6 +29,7 @@ class BvCruisePlan;
 class BvCruisePlans;
 class BvVideoScreen;
 class BvVideoScreenLayoutMenu;
+class LivePageServices;
 class BvView;
 class DeviceIteminfo;
 class PreviewPtzCommands;
@@ -52,7 +53,8 @@ class BvPreview : public QFrame, public VideoLensAnswers
 {
     Q_OBJECT
 public:
-    explicit BvPreview(QWidget *parent = nullptr);
+    // The services outlive the page.
+    BvPreview(LivePageServices &services, QWidget *parent = nullptr);
     ~BvPreview() override;
 
     // Pins or unpins the wall's floating control bar.
@@ -103,23 +105,10 @@ public:
 
     // What the page reaches above its module; the shell installs the entries, an empty entry
     // does nothing (or answers none).
-    struct Services
-    {
-        // The view-tour plans in order, in place of the registry's (tests).
-        std::function<QList<BvCruisePlan *>()> plans;
-        // Remote playback: opens and activates that page, then hands it the group node.
-        std::function<void(bvItemData *group)> playbackGroup;
-        // The manual alarm outputs panel of a device, shown modally; the panel in a dialog
-        // unless replaced (tests).
-        std::function<void(DeviceIteminfo *dev)> manualAlarmPanel;
-        // Device talk: starts a session (request JSON, receiver of the talk events, whose user
-        // value is the device's ID) and answers its handle, or null; stops one.
-        std::function<void *(DeviceIteminfo *dev, const QByteArray &request, QObject *receiver)> startDevTalk;
-        std::function<void(DeviceIteminfo *dev, void *handle)> stopDevTalk;
-        // Instant playback runs in some cell of the wall.
-        std::function<bool(BvVideoScreen *wall)> instantPlaybackRuns;
-    };
-    static Services &services();
+    // The view-tour plans in order, in place of the page's registry (tests).
+    static std::function<QList<BvCruisePlan *>()> &tourPlansSeam();
+    // What the page asks of the rest of the client (handed over at construction).
+    LivePageServices &services() const { return m_services; }
 
     // Seams: the message toast (text id) and the confirmation box (text id, title id; true when
     // confirmed). The message helper and a modal Widget_ConfirmBox unless replaced (tests).
@@ -273,6 +262,7 @@ private:
     bool m_bDevLoginOpened = false;
     bool m_bLightSwitchPending = false;
     QVector<int> m_layoutWindowCounts;
+    LivePageServices &m_services;
     BvVideoScreen *m_pVideoScreen = nullptr;
     BvVideoScreenLayoutMenu *m_pLayoutMenu = nullptr;
     BvView *m_pCurView = nullptr;

@@ -13,6 +13,7 @@
 #include "model/bvChannelData.h"
 #include "preview/BvPreview_form.h"
 #include "preview/bvmanualAlarmWidget.h"
+#include "preview/LivePageServices.h"
 #include "sdkwrapper/devBase.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeModelProxy.h"
@@ -138,7 +139,7 @@ void BvPreview::OnSwitchBtnClick()
         stopTour();
         return;
     }
-    if (services().instantPlaybackRuns && services().instantPlaybackRuns(m_pVideoScreen)) {
+    if (m_services.instantPlaybackRuns(m_pVideoScreen)) {
         showToast(1298);
         return;
     }
@@ -225,8 +226,8 @@ void BvPreview::endDevTalk(DeviceIteminfo *dev)
 {
     if (!dev)
         return;
-    if (dev->m_pDevTalk && services().stopDevTalk)
-        services().stopDevTalk(dev, dev->m_pDevTalk);
+    if (dev->m_pDevTalk)
+        m_services.stopDevTalk(dev, dev->m_pDevTalk);
     dev->m_pDevTalk = nullptr;
     s_bOpenDevTalk = false;
     setButtonPicture(ui->m_pBtnDevTalk, QStringLiteral("preview/DevTalkOff"), 6);
@@ -248,7 +249,7 @@ void BvPreview::openDevTalkForDev(DeviceIteminfo *dev)
     if (dev->DevType == kBvPreviewIpcType)
         request.insert(QStringLiteral("channel"), 0);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    void *handle = services().startDevTalk ? services().startDevTalk(dev, json, this) : nullptr;
+    void *handle = m_services.startDevTalk(dev, json, this);
     dev->m_pDevTalk = handle;
     s_bOpenDevTalk = handle != nullptr;
     if (!handle) {
@@ -301,10 +302,8 @@ void BvPreview::onBtnManualAlarmClicked(DeviceIteminfo *pdev)
         showToast(2032);
         return;
     }
-    if (services().manualAlarmPanel) {
-        services().manualAlarmPanel(pdev);
+    if (m_services.showManualAlarmOutputs(pdev))
         return;
-    }
     auto *panel = new bvmanualAlarmWidget(pdev);
     Dialog_Base dialog(panel, LoadStringFromID(2031), nullptr);
     dialog.activateWindow();
@@ -314,9 +313,9 @@ void BvPreview::onBtnManualAlarmClicked(DeviceIteminfo *pdev)
 
 void BvPreview::OnPlayback()
 {
-    if (!services().playbackGroup || !m_pTreeProxy)
+    if (!m_pTreeProxy)
         return;
     const QModelIndex source = m_pTreeProxy->mapToSource(ui->m_pGroupTree->currentIndex());
     bvItemData *node = bvTreeModel::objectTypeFromIndex(source) == 3 ? bvTreeModel::objectPointFromIndex(source) : nullptr;
-    services().playbackGroup(node);
+    m_services.playbackGroup(node);
 }

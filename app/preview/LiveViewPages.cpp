@@ -5,8 +5,8 @@
 #include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
 #include "preview/CruiseSetting.h"
+#include "preview/LiveViewServices.h"
 #include "preview/PreviewViewEditor.h"
-#include "sdkwrapper/devBase.h"
 #include "users/BvSession.h"
 #include "users/bvAccountTableModel.h"
 #include "videowindow/BvVideoScreen.h"
@@ -25,7 +25,7 @@ QList<QPointer<BvPreview>> &livePages()
     return pages;
 }
 
-void installLiveViewServices(BvPageHost &host)
+void installLiveViewServices()
 {
     static bool done = false;
     if (done)
@@ -36,29 +36,6 @@ void installLiveViewServices(BvPageHost &host)
     VideoControlBarManager::hooks().isDevTalkOpen = [] { return BvPreview::s_bOpenDevTalk; };
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
-    BvPreview::Services &s = BvPreview::services();
-    s.instantPlaybackRuns = [](BvVideoScreen *wall) { return wall && wall->getCurPreviewFastStatus(); };
-    // The page's device talk through the device's object; its events name the device by its ID.
-    s.startDevTalk = [](DeviceIteminfo *dev, const QByteArray &request, QObject *receiver) -> void * {
-        devBase *d = dev ? dev->conn() : nullptr;
-        if (!d)
-            return nullptr;
-        _Stream_Params_ p;
-        p.owner = receiver;
-        p.user = reinterpret_cast<void *>(quintptr(dev->ID));
-        p.json = request.constData();
-        return d->startTalkToDev(p);
-    };
-    s.stopDevTalk = [](DeviceIteminfo *dev, void *handle) {
-        if (devBase *d = dev ? dev->conn() : nullptr)
-            d->stopTalk(handle);
-    };
-    // The host outlives every page.
-    s.playbackGroup = [&host](bvItemData *group) {
-        QWidget *playback = host.openPage(1);
-        if (group && playback)
-            QMetaObject::invokeMethod(playback, "openDragDevResp", Qt::DirectConnection, Q_ARG(bvItemData *, group));
-    };
     // The device objects' new channel names reach the single-device page's channel list.
     DeviceObjectPorts::get().setListViewChannelName = [](const QList<bvChannelData *> &channels) {
         if (BvSession::loginType == 0)
@@ -90,10 +67,11 @@ void installLiveViewServices(BvPageHost &host)
 
 QWidget *makeLiveViewPage(QWidget *parent, BvPageHost &host)
 {
-    installLiveViewServices(host);
+    installLiveViewServices();
     // Made inside the window's page stack: moving the finished page there would restyle each of
     // its widgets again on the GUI thread.
-    auto *page = new BvPreview(host.pageStackOf(parent));
+    static LiveViewServices services(&host);
+    auto *page = new BvPreview(services, host.pageStackOf(parent));
     livePages().removeAll(nullptr);
     livePages() << page;
     return page;

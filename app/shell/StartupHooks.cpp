@@ -3,7 +3,6 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceObjectPorts.h"
 #include "model/bvNodeEnv.h"
-#include "preview/BvPreview.h"
 #include "userpages/DeviceLoginEnv.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
@@ -35,9 +34,6 @@
     X(loginDevice) X(resetDevLogin) X(fillDevParam) X(history) X(classify) X(firstPassword)               \
     X(recoverPassword) X(passwordForm)
 
-#define BV_LIVE_PAGE_HOOKS(X)                                                                              \
-    X(plans) X(playbackGroup) X(manualAlarmPanel) X(startDevTalk) X(stopDevTalk) X(instantPlaybackRuns)
-
 #define BV_LIVE_BAR_HOOKS(X)                                                                               \
     X(isStreamOpen) X(isRecording) X(isTalkOpen) X(isPlayback) X(isDevTalkOpen) X(capture) X(record)      \
     X(talk) X(addTag) X(fisheye) X(playback) X(right) X(toast) X(cursor)
@@ -51,7 +47,6 @@ BV_HOOK_CHECK(bvNodeEnv, BV_NODE_ENV_HOOKS);
 BV_HOOK_CHECK(DeviceObjectServices, BV_DEVICE_OBJECT_HOOKS);
 BV_HOOK_CHECK(DeviceObjectPorts, BV_DEVICE_PORT_HOOKS);
 BV_HOOK_CHECK(DeviceLoginEnv, BV_DEVICE_LOGIN_HOOKS);
-BV_HOOK_CHECK(BvPreview::Services, BV_LIVE_PAGE_HOOKS);
 BV_HOOK_CHECK(VideoControlBarManager::WindowHooks, BV_LIVE_BAR_HOOKS);
 
 namespace StartupHooks {
@@ -81,11 +76,6 @@ QStringList empty()
         const DeviceLoginEnv &table = DeviceLoginEnv::get();
         const QString prefix = QStringLiteral("DeviceLoginEnv.");
         BV_DEVICE_LOGIN_HOOKS(BV_HOOK_EMPTY)
-    }
-    {
-        const BvPreview::Services &table = BvPreview::services();
-        const QString prefix = QStringLiteral("BvPreview::Services.");
-        BV_LIVE_PAGE_HOOKS(BV_HOOK_EMPTY)
     }
     {
         const VideoControlBarManager::WindowHooks &table = VideoControlBarManager::hooks();

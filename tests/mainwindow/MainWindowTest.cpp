@@ -5,6 +5,7 @@
 #include "model/bvNodeEnv.h"
 #include "playback/Widget_Playback.h"
 #include "preview/BvPreview.h"
+#include "preview/LivePageServices.h"
 #include "sdkwrapper/devBase.h"
 #include "settingspages/Widget_Config.h"
 #include "shell/BvDockWidget.h"
@@ -131,9 +132,14 @@ TEST_F(MainWindowPages, TheLivePageReachesOtherPagesThroughTheHost)
 {
     Model_ServiceLocator::m_hMainWnd = window.get();
     window->openSubWindow(0, true);
-    ASSERT_TRUE(BvPreview::services().playbackGroup);
+    BvPreview *live = nullptr;
+    for (QWidget *p : BvWindBase::m_pPages) {
+        if (auto *page = qobject_cast<BvPreview *>(p))
+            live = page;
+    }
+    ASSERT_NE(live, nullptr);
     EXPECT_EQ(pagesNamed(QStringLiteral("Remote_PlayBack")), 0);
-    BvPreview::services().playbackGroup(nullptr);
+    live->services().playbackGroup(nullptr);
     EXPECT_EQ(pagesNamed(QStringLiteral("Remote_PlayBack")), 1);
     Model_ServiceLocator::m_hMainWnd = nullptr;
 

@@ -2,6 +2,7 @@
 // wall (pinned in the row, floating over the right edge), the right-edge band in full screen,
 // and the live page's face button.
 #include "database/DatabaseFixture.h"
+#include "LivePageTestServices.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "face/BvFaceAlarmReport.h"
@@ -247,14 +248,14 @@ protected:
         savedEnv = bvNodeEnv::get();
         savedEdition = BvPreview::edition();
         BvPreview::edition() = [](BvPreview::Edition e) { return e == BvPreview::Edition::AIFunctionSwitch; };
-        BvPreview::services() = BvPreview::Services();
+        liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         bvNodeEnv::get().loginType = [] { return 0; };
         bvNodeEnv::get().loginDevice = [] { return nullptr; };
     }
     void TearDown() override
     {
         page.reset();
-        BvPreview::services() = BvPreview::Services();
+        liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         BvPreview::edition() = savedEdition;
         bvNodeEnv::get() = savedEnv;
         DatabaseTest::TearDown();
@@ -266,7 +267,7 @@ protected:
 
 TEST_F(FacePageTest, FaceButtonShowsAndHidesTheWallsPanelAndTheControlBarLimitFollows)
 {
-    page = std::make_unique<BvPreview>(nullptr);
+    page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
     page->resize(1474, 754);
     page->show();
     QCoreApplication::processEvents();
@@ -287,7 +288,7 @@ TEST_F(FacePageTest, FaceButtonShowsAndHidesTheWallsPanelAndTheControlBarLimitFo
 
 TEST_F(FacePageTest, FaceButtonAppearsWhenADeviceReportsFaceAlarms)
 {
-    page = std::make_unique<BvPreview>(nullptr);
+    page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
     page->show();
     QToolButton *button = page->form()->m_pShowFace;
     button->setVisible(false);

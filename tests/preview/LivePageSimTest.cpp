@@ -5,6 +5,7 @@
 // with no light state carried over from a channel selected before.
 #include "LiveSimFixture.h"
 #include "WebDeviceSim.h"
+#include "LivePageTestServices.h"
 
 #include "common/TestSupport.h"
 
@@ -30,7 +31,7 @@ protected:
         LiveSimFixture::SetUp();
         savedToast = BvPreview::toastSink();
         BvPreview::toastSink() = [this](int id) { toasts << id; };
-        BvPreview::services() = BvPreview::Services();
+        liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         BvVideoScreen::toastSink() = [](const QString &) {};
         BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
     }
@@ -59,7 +60,7 @@ protected:
         bvNodeEnv::get().loginType = [] { return 1; };
         bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
         BvSession::loginType = 1;  // the channel list reads the session
-        page = std::make_unique<BvPreview>(nullptr);
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         EXPECT_EQ(page->form()->m_pListCh->count(), int(channels.size())) << "the list shows the device's channels";
         page->resize(1200, 800);
         page->show();
@@ -176,7 +177,7 @@ protected:
             c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
         }
         bvNodeEnv::get().loginType = [] { return 0; };
-        page = std::make_unique<BvPreview>(nullptr);
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         for (int i = 0; i < 2; ++i)
             page->videoScreen()->frames().at(i)->setChannel(ch(i), false);
     }

@@ -3,6 +3,7 @@
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
+#include "LivePageTestServices.h"
 
 #include "devices/DeviceIteminfo.h"
 #include "model/BvCruisePlan.h"
@@ -56,14 +57,14 @@ protected:
             return true;
         };
         BvPreview::edition() = [this](Edition e) { return e == Edition::AIFunctionSwitch || flags.count(e) > 0; };
-        BvPreview::services() = BvPreview::Services();
+        liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         BvPreview::m_allCruiseStrategy.clear();
     }
     void TearDown() override
     {
         page.reset();
         qDeleteAll(plans);
-        BvPreview::services() = BvPreview::Services();
+        liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         BvPreview::toastSink() = savedToast;
         BvPreview::confirmSink() = savedConfirm;
         BvPreview::edition() = savedEdition;
@@ -74,7 +75,7 @@ protected:
     {
         bvNodeEnv::get().loginType = [loginType] { return loginType; };
         bvNodeEnv::get().loginDevice = [] { return nullptr; };
-        page = std::make_unique<BvPreview>(nullptr);
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         return *page;
     }
     Ui::BvPreview &ui() { return *page->form(); }
@@ -222,7 +223,7 @@ TEST_F(LivePageTest, TourShowsEachViewForItsDwellTimeInOrder)
         plan->m_views << v;
     }
     plans << plan;
-    BvPreview::services().plans = [this] { return plans; };
+    BvPreview::tourPlansSeam() = [this] { return plans; };
     BvPreview &p = makePage(0);
     ASSERT_EQ(ui().m_pComSwitch->itemData(0).toLongLong(), 5);
 
@@ -253,14 +254,14 @@ TEST_F(LivePageTest, TourShowsEachViewForItsDwellTimeInOrder)
 
 TEST_F(LivePageTest, TourDoesNotStartDuringInstantPlaybackOrWithoutPlans)
 {
-    BvPreview::services().instantPlaybackRuns = [](BvVideoScreen *) { return true; };
+    liveTestServices().instantPlaybackRunsFn = [](BvVideoScreen *) { return true; };
     BvPreview &p = makePage(0);
     p.OnSwitchBtnClick();
     EXPECT_FALSE(p.isTourRunning());
     EXPECT_EQ(toasts, QList<int>{1298});
     EXPECT_TRUE(ui().m_pComSwitch->isEnabled());
 
-    BvPreview::services().instantPlaybackRuns = nullptr;
+    liveTestServices().instantPlaybackRunsFn = nullptr;
     p.OnSwitchBtnClick();
     EXPECT_FALSE(p.isTourRunning()) << "the placeholder plan asks and stops";
     EXPECT_EQ(confirms, QList<int>{887});
@@ -275,11 +276,11 @@ TEST_F(LivePageTest, DeviceTalkOpensThroughTheDeviceLayerAndEndsOnItsBusyStatus)
     QByteArray request;
     QList<void *> stopped;
     void *handle = reinterpret_cast<void *>(quintptr(0x51));
-    BvPreview::services().startDevTalk = [&](DeviceIteminfo *, const QByteArray &json, QObject *) {
+    liveTestServices().startDevTalkFn = [&](DeviceIteminfo *, const QByteArray &json, QObject *) {
         request = json;
         return handle;
     };
-    BvPreview::services().stopDevTalk = [&](DeviceIteminfo *, void *h) { stopped << h; };
+    liveTestServices().stopDevTalkFn = [&](DeviceIteminfo *, void *h) { stopped << h; };
     BvPreview &p = makePage(0);
 
     p.openDevTalkForDev(&dev);
@@ -300,7 +301,7 @@ TEST_F(LivePageTest, DeviceTalkOpensThroughTheDeviceLayerAndEndsOnItsBusyStatus)
     EXPECT_EQ(dev.m_pDevTalk, nullptr);
     EXPECT_EQ(stopped, QList<void *>{handle});
 
-    BvPreview::services().startDevTalk = [](DeviceIteminfo *, const QByteArray &, QObject *) { return nullptr; };
+    liveTestServices().startDevTalkFn = [](DeviceIteminfo *, const QByteArray &, QObject *) { return nullptr; };
     p.openDevTalkForDev(&dev);
     EXPECT_FALSE(BvPreview::s_bOpenDevTalk);
     EXPECT_EQ(toasts, QList<int>{169});

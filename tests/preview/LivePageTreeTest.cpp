@@ -2,6 +2,7 @@
 // its channels into their windows (a channel listed twice goes to its later window, an unknown
 // ID is skipped), and a double click in the tree puts the channel into the selected window.
 #include "TreeFixture.h"
+#include "LivePageTestServices.h"
 
 #include "database/bvTreeItem.h"
 #include "model/bvChannelData.h"
@@ -30,7 +31,7 @@ protected:
         BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
         savedToast = BvPreview::toastSink();
         BvPreview::toastSink() = [](int) {};
-        page = std::make_unique<BvPreview>(nullptr);
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         page->resize(1200, 800);
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "LiveSimFixture.h"
 #include "NumberedTexts.h"
 #include "WebDeviceSim.h"
+#include "LivePageTestServices.h"
 
 #include "common/TestSupport.h"
 
@@ -60,7 +61,7 @@ protected:
         PreviewVideo::toastSink() = [this](int id) { toasts << id; };
         BvPreview::toastSink() = [this](int id) { toasts << id; };
         BvPreview::edition() = [](Edition e) { return e == Edition::ChannelPtzQuery; };
-        BvPreview::services() = BvPreview::Services();
+        liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         BvVideoScreen::toastSink() = [](const QString &) {};
         BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
         PreviewVideoFrame::rightCheck() = [this](bvChannelData *, PreviewVideoFrame::CellRight) { return rights; };
@@ -72,7 +73,7 @@ protected:
         PreviewVideo::tagDialog() = savedTagDialog;
         BvPreview::toastSink() = savedPageToast;
         BvPreview::edition() = savedEdition;
-        BvPreview::services() = BvPreview::Services();
+        liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         BvVideoScreen::toastSink() = nullptr;
         BvVideoScreen::liveViewRight() = nullptr;
         PreviewVideoFrame::rightCheck() = nullptr;
@@ -114,7 +115,7 @@ protected:
         bvNodeEnv::get().loginType = [] { return 1; };
         bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
         BvSession::loginType = 1;
-        page = std::make_unique<BvPreview>(nullptr);
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         page->resize(1200, 800);
         page->show();
         page->OnChListItemDbClick(page->form()->m_pListCh->item(0));
@@ -338,14 +339,14 @@ TEST_F(LiveToolsSimTest, ARunningTourRefusesInstantPlaybackOnTheBar)
     view->Time = 10;
     plan->m_views << view;
     const QList<BvCruisePlan *> plans{plan};
-    BvPreview::services().plans = [plans] { return plans; };
+    BvPreview::tourPlansSeam() = [plans] { return plans; };
     int playbacks = 0;
     const VideoControlBarManager::WindowHooks saved = VideoControlBarManager::hooks();
     VideoControlBarManager::hooks().toast = [this](int id) { toasts << id; };
     VideoControlBarManager::hooks().playback = [&](PreviewVideoFrame *) { ++playbacks; };
     VideoControlBarManager::hooks().isStreamOpen = [](PreviewVideoFrame *) { return true; };
     bvNodeEnv::get().loginType = [] { return 0; };
-    page = std::make_unique<BvPreview>(nullptr);
+    page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
     page->resize(1000, 700);
     page->show();
     VideoControlBarManager *bar = page->videoScreen()->controlBarManager();

@@ -1,5 +1,6 @@
 // View tours: the registry over "base", the name dialog, the tour list and page 8.
 #include "ToursFixture.h"
+#include "LivePageTestServices.h"
 
 #include "DatabaseFixture.h"
 
@@ -424,12 +425,12 @@ TEST_F(ToursTest, TilesShowTheirPictureAndBar)
 TEST_F(ToursTest, ToursOfPage8ReachTheLivePageAndAPlayingTourIsLocked)
 {
     startRegistry();
-    BvPreview::services() = BvPreview::Services();
+    liveTestServices().reset();    BvPreview::tourPlansSeam() = nullptr;
     const auto savedToast = BvPreview::toastSink();
     BvPreview::toastSink() = [](int) {};
     bvNodeEnv::get().loginDevice = [] { return nullptr; };
     {
-        BvPreview live(nullptr);
+        BvPreview live(liveTestServices(), nullptr);
         QComboBox *selector = live.form()->m_pComSwitch;
         ASSERT_EQ(selector->count(), 1);
         CruiseSetting page;
@@ -459,7 +460,7 @@ TEST_F(ToursTest, ToursOfPage8ReachTheLivePageAndAPlayingTourIsLocked)
         page.deleteButton()->click();
         EXPECT_EQ(selector->count(), 1);
     }
-    BvPreview::services() = BvPreview::Services();
+    liveTestServices().reset();    BvPreview::tourPlansSeam() = nullptr;
     BvPreview::toastSink() = savedToast;
 }
 

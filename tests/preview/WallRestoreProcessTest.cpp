@@ -12,6 +12,7 @@
 // port, so the channels have the same IDs in every process.
 #include "BuildPaths.h"
 #include "TreeFixture.h"
+#include "LivePageTestServices.h"
 
 #include "common/TestSupport.h"
 #include "net/DevSim.h"
@@ -148,7 +149,7 @@ protected:
     }
     BvPreview &makePage()
     {
-        page = std::make_unique<BvPreview>(nullptr);
+        page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         page->resize(1200, 800);
         page->show();
         return *page;

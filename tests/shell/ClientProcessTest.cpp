@@ -159,7 +159,6 @@ const QMap<QString, QString> &deliberateEmpties()
         // The alarm centre: the alarm-recording download, and the switch alarm reports.
         {"DeviceObjectServices.stopAlarmRecordForLogout", "the alarm centre (alarm-recording downloads)"},
         {"DeviceObjectServices.switchAlarmEvent", "the PoE switch pages (switch alarm reports)"},
-        {"BvPreview::Services.manualAlarmPanel", "the alarm output page (manual alarm outputs)"},
         // Face, AI and vehicles.
         {"DeviceObjectServices.getFaceGroupInfo", "the face pages (face groups)"},
         {"DeviceObjectServices.sharedFaceClient", "the face pages (the shared face client)"},
@@ -182,7 +181,6 @@ const QMap<QString, QString> &deliberateEmpties()
         {"VideoControlBarManager::WindowHooks.right", "a test seam (the current user's rights)"},
         {"VideoControlBarManager::WindowHooks.toast", "a test seam (the message toast)"},
         {"VideoControlBarManager::WindowHooks.cursor", "a test seam (the mouse position)"},
-        {"BvPreview::Services.plans", "a test seam (the page's tour registry)"},
     };
     return empties;
 }
