@@ -307,7 +307,7 @@ void BvPreview::Init()
 
     setAcceptDrops(true);
 
-    m_pVideoScreen = new BvVideoScreen(ui->m_pStackRight);
+    m_pVideoScreen = new BvVideoScreen(ui->m_pStackRight, this);
     m_pVideoScreen->setTreeModel(bvTreeServices::treeModel());
     if (singleDeviceMode()) {
         m_pVideoScreen->setLoginDeviceChannels([]() {

@@ -24,6 +24,7 @@
 #include "model/MainViewStatus.h"
 #include "model/ViewChInfo.h"
 #include "videowindow/VideoLensAnswers.h"
+#include "videowindow/VideoWallPage.h"
 
 class BvCruisePlan;
 class BvCruisePlans;
@@ -49,7 +50,7 @@ namespace Ui {
 class BvPreview;
 }
 
-class BvPreview : public QFrame, public VideoLensAnswers
+class BvPreview : public QFrame, public VideoLensAnswers, public VideoWallPage
 {
     Q_OBJECT
 public:
@@ -145,6 +146,8 @@ public:
     QObject *lensAnswerReceiver() override { return this; }
     bv_json_reply_callback lensQueryReply() const override;
     bv_json_reply_callback lensSetReply() const override;
+    // The wall's windows wait with their talk while the page talks to a whole device.
+    bool deviceTalkOpen() const override { return s_bOpenDevTalk; }
 
 signals:
     void ParsePTZJsonData(QJsonObject obj);

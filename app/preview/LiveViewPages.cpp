@@ -32,8 +32,6 @@ void installLiveViewServices()
         return;
     done = true;
     PreviewVideo::fillControlBarHooks();
-    // A window's talk waits while the page talks to a whole device.
-    VideoControlBarManager::hooks().isDevTalkOpen = [] { return BvPreview::s_bOpenDevTalk; };
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
     // The device objects' new channel names reach the single-device page's channel list.

@@ -35,7 +35,7 @@
     X(recoverPassword) X(passwordForm)
 
 #define BV_LIVE_BAR_HOOKS(X)                                                                               \
-    X(isStreamOpen) X(isRecording) X(isTalkOpen) X(isPlayback) X(isDevTalkOpen) X(capture) X(record)      \
+    X(isStreamOpen) X(isRecording) X(isTalkOpen) X(isPlayback) X(capture) X(record)      \
     X(talk) X(addTag) X(fisheye) X(playback) X(right) X(toast) X(cursor)
 
 #define BV_HOOK_COUNT(name) +1

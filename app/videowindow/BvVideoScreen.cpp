@@ -37,8 +37,8 @@ std::function<void(const QString &)> &BvVideoScreen::toastSink()
     return sink;
 }
 
-BvVideoScreen::BvVideoScreen(QWidget *parent)
-    : QWidget(parent)
+BvVideoScreen::BvVideoScreen(QWidget *parent, VideoWallPage *page)
+    : QWidget(parent), m_page(page)
 {
     m_pLogoTimer = new QTimer(this);
     m_pLogoTimer->setSingleShot(true);
@@ -65,7 +65,7 @@ BvVideoScreen::BvVideoScreen(QWidget *parent)
     m_pViewTimer->setSingleShot(true);
     connect(m_pViewTimer, &QTimer::timeout, this, &BvVideoScreen::openNextOfView);
     buildMenu();
-    m_pCtrlBarManager = new VideoControlBarManager(this);
+    m_pCtrlBarManager = new VideoControlBarManager(this, page);
     connect(m_pCtrlBarManager, &VideoControlBarManager::setVideoSelRequest, this, &BvVideoScreen::setSelectedVideo);
 }
 

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QTimer;
 class QAction;
 class VideoControlBarManager;
+class VideoWallPage;
 class bvChannelData;
 class bvItemData;
 class bvPopMenuWidget;
@@ -36,7 +37,8 @@ public:
     static constexpr int kViewBatch = 8;
     static constexpr int kViewPauseMs = 4000;
 
-    explicit BvVideoScreen(QWidget *parent = nullptr);
+    // The page, when the wall sits in one, outlives the wall.
+    explicit BvVideoScreen(QWidget *parent = nullptr, VideoWallPage *page = nullptr);
     ~BvVideoScreen() override;
 
     // The tree whose nodes drops and group openings name (not owned).
@@ -66,6 +68,7 @@ public:
     bvPopMenuWidget *contextMenu() const { return m_pMenu; }
     // The floating bar over the window under the mouse.
     VideoControlBarManager *controlBarManager() const { return m_pCtrlBarManager; }
+    VideoWallPage *page() const { return m_page; }
     void SetCuriseStatus(bool running);
 
     // The face-alarm panel: pinned beside the windows or floating over the right edge.
@@ -198,6 +201,7 @@ private:
     QPointer<QStackedWidget> m_pStackedParent;
     bvPopMenuWidget *m_pMenu = nullptr;
     VideoControlBarManager *m_pCtrlBarManager = nullptr;
+    VideoWallPage *m_page = nullptr;
     QList<QAction *> m_actions;
     MainViewStatus m_lastStatus;
     BvFaceAlarmReport *m_pFaceAlarmReport = nullptr;

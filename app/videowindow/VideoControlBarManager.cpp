@@ -10,6 +10,7 @@
 #include "users/BvSession.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoWallPage.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -56,8 +57,8 @@ VideoControlBarManager::WindowHooks &VideoControlBarManager::hooks()
     return h;
 }
 
-VideoControlBarManager::VideoControlBarManager(QWidget *parent)
-    : QWidget(parent)
+VideoControlBarManager::VideoControlBarManager(QWidget *parent, VideoWallPage *page)
+    : QWidget(parent), m_page(page)
 {
     QList<SSToolButton *> list;
     for (int i = 0; i < ButtonCount; ++i) {
@@ -325,7 +326,7 @@ void VideoControlBarManager::updateButtonStatus()
     if (caps && caps->isSupportChannelTalk(chNo) && !controlBarTarvo() && !caps->isWirelessDev()
         && caps->isSupportAudio())
         talk->show();
-    const bool devTalk = hooks().isDevTalkOpen && hooks().isDevTalkOpen();
+    const bool devTalk = m_page && m_page->deviceTalkOpen();
     talk->setEnabled(PreviewVideo::openTalkNum() <= 0 && !devTalk);
     const bool ownTalk = hooks().isTalkOpen && hooks().isTalkOpen(frame);
     if (ownTalk)

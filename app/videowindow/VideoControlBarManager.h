@@ -15,6 +15,7 @@ class QTimer;
 class SSToolButton;
 class Widget_Video_Controlbar;
 class bvChannelData;
+class VideoWallPage;
 
 class VideoControlBarManager : public QWidget
 {
@@ -34,7 +35,6 @@ public:
         std::function<bool(PreviewVideoFrame *)> isTalkOpen;
         // Instant playback runs in this window (true) or in any window (false).
         std::function<bool(PreviewVideoFrame *, bool inThisWindow)> isPlayback;
-        std::function<bool()> isDevTalkOpen;  // the live page's device talk
         std::function<void(PreviewVideoFrame *)> capture;
         std::function<void(PreviewVideoFrame *)> record;
         std::function<void(PreviewVideoFrame *)> talk;
@@ -50,7 +50,8 @@ public:
     };
     static WindowHooks &hooks();
 
-    explicit VideoControlBarManager(QWidget *parent);
+    // The wall's page (or null) outlives the bar.
+    VideoControlBarManager(QWidget *parent, VideoWallPage *page = nullptr);
     ~VideoControlBarManager() override;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,5 +98,6 @@ private:
     QTimer *m_pDelayedHideTimer = nullptr;
     bool m_bBusy = false;
     bool m_bCruise = false;
+    VideoWallPage *m_page = nullptr;
     SSToolButton *m_buttons[ButtonCount] = {};
 };

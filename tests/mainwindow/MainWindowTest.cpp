@@ -15,8 +15,9 @@
 #include "shell/window/BvHomepage.h"
 #include "shell/window/TitleBar.h"
 #include "userpages/Widget_Account_Table.h"
+#include "videowindow/BvVideoScreen.h"
 #include "videowindow/PreviewVideoFrame.h"
-#include "videowindow/VideoControlBarManager.h"
+#include "videowindow/VideoWallPage.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -143,12 +144,12 @@ TEST_F(MainWindowPages, TheLivePageReachesOtherPagesThroughTheHost)
     EXPECT_EQ(pagesNamed(QStringLiteral("Remote_PlayBack")), 1);
     Model_ServiceLocator::m_hMainWnd = nullptr;
 
-    const auto &devTalk = VideoControlBarManager::hooks().isDevTalkOpen;
-    ASSERT_TRUE(devTalk);
+    VideoWallPage *wallPage = live->videoScreen()->page();
+    ASSERT_EQ(wallPage, live);
     BvPreview::s_bOpenDevTalk = true;
-    EXPECT_TRUE(devTalk());
+    EXPECT_TRUE(wallPage->deviceTalkOpen());
     BvPreview::s_bOpenDevTalk = false;
-    EXPECT_FALSE(devTalk());
+    EXPECT_FALSE(wallPage->deviceTalkOpen());
 }
 
 // A login straight to one device shows that device's fixed pages, the live view first, and no
