@@ -17,8 +17,8 @@ namespace {
 
 // In row order: the order on the row and into its overflow menu.
 const PlaybackWindowBar::ButtonSpec kBarButtons[Widget_Playback_Controlbar::ButtonCount] = {
-    {30, "preview/CtrBar_snap", 6, false, true},          {207, "playback/Controlbar_record", 6, false, true},
-    {318, "preview/CtrBar_zoom", 7, true, false},         {1827, "playback/DefaultAddTag", 6, false, false},
+    {30, "preview/CtrBar_snap", 6, false, true},      {207, "playback/Controlbar_record", 6, false, true},
+    {318, "preview/CtrBar_zoom", 7, true, false},     {1827, "playback/DefaultAddTag", 6, false, false},
     {1828, "playback/CustomAddTag", 6, false, false},
 };
 
@@ -37,10 +37,7 @@ QCursor barThemeCursor(const char *name)
     return pic.isNull() ? QCursor(Qt::CrossCursor) : QCursor(pic, pic.width() / 2, pic.height() / 2);
 }
 
-void setArrowCursor()
-{
-    setOverrideCursor(QCursor(Qt::ArrowCursor));
-}
+void setArrowCursor() { setOverrideCursor(QCursor(Qt::ArrowCursor)); }
 
 }  // namespace
 
@@ -49,10 +46,7 @@ Widget_Playback_Controlbar::Widget_Playback_Controlbar(QWidget *parent)
 {
 }
 
-void Widget_Playback_Controlbar::locateControlBar(Widget_Playback_Video *w)
-{
-    placeStrip(w);
-}
+void Widget_Playback_Controlbar::locateControlBar(Widget_Playback_Video *w) { placeStrip(w); }
 
 void Widget_Playback_Controlbar::hideControlbar(bool hide)
 {
@@ -103,10 +97,7 @@ void Widget_Playback_Controlbar::updateControlBar(Widget_Playback_Video *w)
     button(CustomTag)->setVisible(tags);
 }
 
-void Widget_Playback_Controlbar::updateButtonStatus()
-{
-    updateControlBar(m_pCurWnd);
-}
+void Widget_Playback_Controlbar::updateButtonStatus() { updateControlBar(m_pCurWnd); }
 
 void Widget_Playback_Controlbar::updateBtnZoomState()
 {

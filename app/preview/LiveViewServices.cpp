@@ -35,7 +35,4 @@ void LiveViewServices::stopDevTalk(DeviceIteminfo *dev, void *handle)
         d->stopTalk(handle);
 }
 
-bool LiveViewServices::instantPlaybackRuns(BvVideoScreen *wall)
-{
-    return wall && wall->getCurPreviewFastStatus();
-}
+bool LiveViewServices::instantPlaybackRuns(BvVideoScreen *wall) { return wall && wall->getCurPreviewFastStatus(); }

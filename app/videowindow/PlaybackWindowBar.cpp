@@ -48,10 +48,7 @@ PlaybackWindowBar::PlaybackWindowBar(QWidget *parent, const ButtonSpec *specs, i
 }
 
 // The strip lives in the window it was last placed into; it goes with the bar.
-PlaybackWindowBar::~PlaybackWindowBar()
-{
-    delete m_strip;
-}
+PlaybackWindowBar::~PlaybackWindowBar() { delete m_strip; }
 
 void PlaybackWindowBar::placeStrip(QWidget *w)
 {

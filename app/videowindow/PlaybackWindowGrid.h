@@ -12,8 +12,7 @@ namespace PlaybackWindowGrid {
 // past its cells. Returns the number of cells.
 int place(QGridLayout *grid, const BvVideoScreenLayout &layout, const QList<QWidget *> &windows);
 
-template <class Window>
-int place(QGridLayout *grid, const BvVideoScreenLayout &layout, const QList<Window *> &windows)
+template <class Window> int place(QGridLayout *grid, const BvVideoScreenLayout &layout, const QList<Window *> &windows)
 {
     QList<QWidget *> widgets;
     widgets.reserve(windows.size());

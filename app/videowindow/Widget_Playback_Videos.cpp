@@ -21,8 +21,9 @@ void Widget_Playback_Videos::doFullscreen()
         auto *stack = qobject_cast<QStackedWidget *>(parentWidget());
         m_homeParent = parentWidget();
         m_homeIndex = stack ? stack->indexOf(this) : -1;
-        const QRect screen = (m_homeParent && m_homeParent->screen() ? m_homeParent->screen() : QGuiApplication::primaryScreen())
-                                 ->geometry();
+        const QRect screen =
+            (m_homeParent && m_homeParent->screen() ? m_homeParent->screen() : QGuiApplication::primaryScreen())
+                ->geometry();
         setParent(nullptr);
         setWindowFlags(Qt::Window);
         setGeometry(screen);

@@ -35,7 +35,10 @@ struct LivePageTestServices : LivePageServices
         if (stopDevTalkFn)
             stopDevTalkFn(dev, handle);
     }
-    bool instantPlaybackRuns(BvVideoScreen *wall) override { return instantPlaybackRunsFn && instantPlaybackRunsFn(wall); }
+    bool instantPlaybackRuns(BvVideoScreen *wall) override
+    {
+        return instantPlaybackRunsFn && instantPlaybackRunsFn(wall);
+    }
 
     void reset()
     {
