@@ -2,8 +2,8 @@
 
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
-#include "face/PreViewFaceListItem.h"
 #include "model/bvNodeEnv.h"
+#include "face/PreViewFaceListItem.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 

@@ -11,15 +11,15 @@
 #include "model/bvGroupData.h"
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview_form.h"
-#include "tree/bvTreeModel.h"
-#include "tree/bvTreeModelProxy.h"
-#include "tree/bvTreeServices.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/BvVideoScreenLayoutMenu.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeModelProxy.h"
+#include "tree/bvTreeServices.h"
 
 #include <QKeyEvent>
 #include <QTimer>

@@ -9,11 +9,11 @@
 #include "preview/BvPreview_form.h"
 #include "preview/PTZControlWidget.h"
 #include "preview/PreviewPtzCommands.h"
-#include "preview/PtzFocusAnswers.h"
-#include "preview/previewPTZ.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "preview/PtzFocusAnswers.h"
+#include "preview/previewPTZ.h"
 
 #include <QByteArray>
 #include <QEvent>

@@ -11,13 +11,13 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview_form.h"
+#include "videowindow/BvVideoScreen.h"
 #include "preview/PreviewPtzCommands.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/PreviewVideoFrame.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
-#include "videowindow/BvVideoScreen.h"
-#include "videowindow/PreviewVideo.h"
-#include "videowindow/PreviewVideoFrame.h"
 
 #include <QDebug>
 #include <QJsonArray>

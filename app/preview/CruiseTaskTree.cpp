@@ -8,10 +8,10 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
-#include "tree/bvTreeModel.h"
-#include "tree/bvTreeServices.h"
 #include "videowindow/BvWidgetAction.h"
 #include "videowindow/GroupTreeDrag.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QActionGroup>

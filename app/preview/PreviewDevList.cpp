@@ -7,13 +7,13 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
+#include "videowindow/BvWidgetAction.h"
+#include "videowindow/GroupTreeDrag.h"
 #include "preview/PreviewTree.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvTreeModel.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
-#include "videowindow/BvWidgetAction.h"
-#include "videowindow/GroupTreeDrag.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QActionGroup>

@@ -11,15 +11,15 @@
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreviewModelDelege.h"
+#include "videowindow/BvWidgetAction.h"
+#include "videowindow/GroupTreeDrag.h"
+#include "videowindow/PreviewVideo.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 #include "sdkwrapper/devBase.h"
 #include "settings/EditionFlags.h"
 #include "tree/bvDevTreeView.h"
 #include "tree/bvTreeModel.h"
 #include "users/BvSession.h"
-#include "videowindow/BvWidgetAction.h"
-#include "videowindow/GroupTreeDrag.h"
-#include "videowindow/PreviewVideo.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QActionGroup>

@@ -9,6 +9,8 @@
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
+#include "videowindow/PreviewMap.h"
+#include "videowindow/PreviewVideo.h"
 #include "settings/BvAppSettingItem.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
@@ -17,8 +19,6 @@
 #include "shell/window/BvWindBase.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvTreeModel.h"
-#include "videowindow/PreviewMap.h"
-#include "videowindow/PreviewVideo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -9,10 +9,6 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "model/bvTreeKinds.h"
-#include "settings/EditionFlags.h"
-#include "tree/bvTreeModel.h"
-#include "users/BvCurUserRight.h"
-#include "users/BvSession.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/GroupTreeDrag.h"
@@ -20,6 +16,10 @@
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
+#include "settings/EditionFlags.h"
+#include "tree/bvTreeModel.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDragEnterEvent>

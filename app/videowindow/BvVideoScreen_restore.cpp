@@ -4,10 +4,10 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "settings/BvAppSettings.h"
-#include "tree/bvTreeModel.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "settings/BvAppSettings.h"
+#include "tree/bvTreeModel.h"
 
 #include <QTimer>
 

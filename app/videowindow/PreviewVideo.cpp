@@ -8,12 +8,12 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
-#include "sdkwrapper/devBase.h"
-#include "sdkwrapper/qt_dispatch.h"
-#include "settings/BvAppSettings.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "settings/BvAppSettings.h"
 #include "videowindow/VideoScreen.h"
+#include "sdkwrapper/devBase.h"
+#include "sdkwrapper/qt_dispatch.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDebug>

@@ -3,9 +3,9 @@
 // tags. A window that is not previewing drops them without a word.
 #include "videowindow/PreviewVideoFrame.h"
 
+#include "videowindow/PreviewVideo.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
-#include "videowindow/PreviewVideo.h"
 
 namespace {
 constexpr int kPreviewFrameNoRightText = 183;

@@ -8,12 +8,12 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
+#include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/VideoScreen.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
-#include "videowindow/PreviewVideoFrame.h"
-#include "videowindow/VideoScreen.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -7,10 +7,10 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "sdkwrapper/devBase.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
 #include "videowindow/VideoScreen.h"
+#include "sdkwrapper/devBase.h"
 
 #include <QFile>
 #include <QtMultimedia/QSound>

@@ -8,12 +8,12 @@
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
-#include "localrecord/FileSearch.h"
 #include "model/bvChannelData.h"
-#include "sdkwrapper/devBase.h"
-#include "settings/BvAppSettings.h"
+#include "localrecord/FileSearch.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
+#include "settings/BvAppSettings.h"
+#include "sdkwrapper/devBase.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QDebug>

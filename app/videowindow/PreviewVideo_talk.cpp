@@ -7,9 +7,9 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "sdkwrapper/devBase.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
+#include "sdkwrapper/devBase.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

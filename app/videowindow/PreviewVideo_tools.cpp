@@ -4,8 +4,8 @@
 
 #include "alarm/DevMsgDistributor.h"
 #include "base/ResFun.h"
-#include "sdkwrapper/devBase.h"
 #include "videowindow/VideoScreen.h"
+#include "sdkwrapper/devBase.h"
 
 #include <QCursor>
 #include <QDebug>

@@ -19,10 +19,10 @@
 //   waits in, on CPU or not.
 // The wall opens at most eight main streams; the others play the sub stream, which the
 // simulator serves from the same clip.
+#include "BuildPaths.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
 #include "../common/GuiWait.h"
-#include "BuildPaths.h"
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"

@@ -5,12 +5,12 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
-#include "users/BvSession.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "videowindow/Widget_Video_Controlbar_Menu.h"
+#include "users/BvSession.h"
 #include "widgets/buttons/SSToolButton.h"
 
 #include <QApplication>

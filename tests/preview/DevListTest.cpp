@@ -5,11 +5,11 @@
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
 #include "model/bvChannelData.h"
+#include "videowindow/BvWidgetAction.h"
+#include "videowindow/GroupTreeDrag.h"
 #include "preview/PreviewDevList.h"
 #include "settings/EditionFlags.h"
 #include "users/BvSession.h"
-#include "videowindow/BvWidgetAction.h"
-#include "videowindow/GroupTreeDrag.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QContextMenuEvent>

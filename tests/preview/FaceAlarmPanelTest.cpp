@@ -5,10 +5,10 @@
 #include "LivePageTestServices.h"
 
 #include "devices/DeviceIteminfo.h"
-#include "face/BvFaceAlarmReport.h"
 #include "face/FaceOperateObj.h"
-#include "face/PreViewFaceList.h"
 #include "model/bvNodeEnv.h"
+#include "face/BvFaceAlarmReport.h"
+#include "face/PreViewFaceList.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
 #include "videowindow/BvVideoScreen.h"

@@ -4,13 +4,13 @@
 // logout.
 #include "LiveSimFixture.h"
 
-#include "face/BvFaceAlarmReport.h"
 #include "face/FaceOperateObj.h"
+#include "face/BvFaceAlarmReport.h"
+#include "videowindow/BvVideoScreen.h"
 #include "face/PreViewFaceList.h"
 #include "face/PreViewFaceListItem.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
-#include "videowindow/BvVideoScreen.h"
 
 #include "common/TestSupport.h"
 

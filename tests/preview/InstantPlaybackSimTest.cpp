@@ -6,8 +6,6 @@
 
 #include "common/TestSupport.h"
 
-#include "sdkwrapper/DevEventTypes.h"
-#include "sdkwrapper/QDevDataEvent.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/PreviewVideo.h"
@@ -16,6 +14,8 @@
 #include "videowindow/VideoScreen.h"
 #include "videowindow/Widget_Video.h"
 #include "videowindow/simpPlayback.h"
+#include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/QDevDataEvent.h"
 #include "widgets/buttons/SSPushButton.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/inputs/bvSlider.h"

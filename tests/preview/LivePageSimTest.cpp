@@ -13,12 +13,12 @@
 #include "devices/httpObj.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
-#include "users/BvSession.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
+#include "users/BvSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

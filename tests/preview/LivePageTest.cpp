@@ -11,11 +11,11 @@
 #include "model/bvNodeEnv.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/PreviewVideo.h"
 #include "preview/PreviewPtzCommands.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
-#include "videowindow/BvVideoScreen.h"
-#include "videowindow/PreviewVideo.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"
 #include "widgets/messages/Model_MsgHelper.h"
 

@@ -4,15 +4,15 @@
 #include "TreeFixture.h"
 #include "LivePageTestServices.h"
 
-#include "database/bvTreeItem.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
+#include "database/bvTreeItem.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
-#include "tree/bvTreeServices.h"
-#include "users/BvSession.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvSession.h"
 
 #include <QSortFilterProxyModel>
 

@@ -14,13 +14,13 @@
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
-#include "settings/BvAppSettings.h"
-#include "users/BvSession.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
 #include "videowindow/VideoScreen.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "settings/BvAppSettings.h"
+#include "users/BvSession.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
 #include "model/bvTreeKinds.h"
-#include "settings/BvAppSettings.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
+#include "settings/BvAppSettings.h"
 
 #include <QSet>
 #include <QWidget>

@@ -5,10 +5,10 @@
 
 #include "common/TestSupport.h"
 
-#include "sdkwrapper/devBase.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
+#include "sdkwrapper/devBase.h"
 
 #include <gtest/gtest.h>
 

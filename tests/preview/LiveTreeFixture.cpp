@@ -5,9 +5,9 @@
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "preview/BvPreviewModelDelege.h"
+#include "videowindow/GroupTreeDrag.h"
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
-#include "videowindow/GroupTreeDrag.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

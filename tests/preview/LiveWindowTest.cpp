@@ -8,11 +8,11 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
-#include "sdkwrapper/QDevDataEvent.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
+#include "sdkwrapper/QDevDataEvent.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -24,9 +24,6 @@
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "preview/BvPreview.h"
-#include "shell/window/Widget_Status.h"
-#include "tree/bvTreeServices.h"
-#include "users/BvSession.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
@@ -36,6 +33,9 @@
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/bvCustomScreen.h"
 #include "videowindow/bvcustomcutwidget.h"
+#include "shell/window/Widget_Status.h"
+#include "tree/bvTreeServices.h"
+#include "users/BvSession.h"
 
 #include <QCoreApplication>
 #include <QDir>

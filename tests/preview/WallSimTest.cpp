@@ -16,13 +16,13 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
-#include "users/BvSession.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/GroupTreeDrag.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "users/BvSession.h"
 
 #include <QDropEvent>
 #include <QLayout>

@@ -6,18 +6,18 @@
 #include "NumberedTexts.h"
 
 #include "base/MimeData.h"
-#include "model/MainViewStatus.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
-#include "settings/EditionFlags.h"
-#include "users/BvSession.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/GroupTreeDrag.h"
+#include "model/MainViewStatus.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
+#include "settings/EditionFlags.h"
+#include "users/BvSession.h"
 
 #include "common/TestSupport.h"
 
