@@ -404,6 +404,7 @@ void Widget_Playback::CreateWidget()
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
                            m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);
+    buildFisheye(bh);
     bh->addStretch(1);
     bh->addWidget(m_pBtnLayout);
     bh->addWidget(m_pBtnFull);
