@@ -80,6 +80,7 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent, int windows)
     connect(m_zoomPlus, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomOut);
     connect(m_left, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnNext);
     connect(m_right, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnForward);
+    makeClipChecks();
 }
 
 Widget_Playback_TimeCtrl::~Widget_Playback_TimeCtrl() = default;

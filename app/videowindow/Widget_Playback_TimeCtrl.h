@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class SSToolButton;
 
 struct _WndInfo
@@ -128,6 +129,8 @@ public:
     QRect clipStartHandle() const { return m_clipStartHandle; }
     QRect clipEndHandle() const { return m_clipEndHandle; }
     int clipSelectedRows() const { return m_clipSelected; }
+    // One clip check box per window (hidden: the rows are taken in by dragging a handle).
+    QCheckBox *clipCheckBox(int w) const { return m_clipChecks.value(w); }
     // One row for the selected window only (a single-channel search).
     bool isSingleRow() const { return m_singleRow; }
     // Runs the dialog that types one end of the range (true: accepted); tests answer instead.
@@ -153,7 +156,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void checkFillRectCount(bool checked);
+
 private:
+    void makeClipChecks();
     int rowCount() const;
     int P() const { return width() > 200 ? (width() - 200) / 12 : 0; }
     int windowOfRow(int row) const;
@@ -198,6 +205,7 @@ private:
     QPoint m_clipStart, m_clipEnd;
     QString m_clipStartText, m_clipEndText;
     QRect m_clipStartHandle, m_clipEndHandle;
+    QList<QCheckBox *> m_clipChecks;
     int m_clipSelected = 0;
     bool m_clipEndGrabbed = false, m_clipStartGrabbed = false, m_clipGrabbed = false, m_clipPressed = false;
     QImage m_layer;

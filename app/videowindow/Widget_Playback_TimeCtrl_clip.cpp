@@ -7,7 +7,9 @@
 #include "videowindow/BvModifyDownloadTime.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
+#include <QCheckBox>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <QPainter>
 
@@ -16,6 +18,30 @@ namespace {
 QString clipText(const QTime &t) { return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second()); }
 
 }  // namespace
+
+void Widget_Playback_TimeCtrl::makeClipChecks()
+{
+    for (int w = 0; w < windowCount(); ++w) {
+        auto *box = new QCheckBox(this);
+        box->setFixedSize(15, 15);
+        box->hide();
+        connect(box, &QCheckBox::clicked, this, &Widget_Playback_TimeCtrl::checkFillRectCount);
+        m_clipChecks << box;
+    }
+}
+
+void Widget_Playback_TimeCtrl::checkFillRectCount(bool checked)
+{
+    const int row = m_clipChecks.indexOf(qobject_cast<QCheckBox *>(sender()));
+    if (row < 0 || row >= 8)
+        return;
+    if (checked)
+        m_clipSelected |= 1 << row;
+    else
+        m_clipSelected &= ~(1 << row);
+    updateClipHandles();
+    update();
+}
 
 void Widget_Playback_TimeCtrl::setVideoClipModel(bool on)
 {
@@ -33,6 +59,11 @@ void Widget_Playback_TimeCtrl::setVideoClipArgument()
     m_clipEndText.clear();
     SetBtnStatus(false);
     m_clipEnd = QPoint(0, 0);
+    for (QCheckBox *box : qAsConst(m_clipChecks)) {
+        const QSignalBlocker block(box);
+        box->setChecked(false);
+        box->hide();
+    }
     updateClipHandles();
     update();
 }
@@ -77,6 +108,10 @@ void Widget_Playback_TimeCtrl::setVideoClipValidPoint(QPoint &p) const
 void Widget_Playback_TimeCtrl::getVideoClipFillRectCount(int y)
 {
     const int count = y / kPitch;
+    for (QCheckBox *box : qAsConst(m_clipChecks)) {
+        const QSignalBlocker block(box);
+        box->setChecked(false);
+    }
     m_clipSelected = count <= 0 ? 0 : (1 << qMin(count, 8)) - 1;
 }
 

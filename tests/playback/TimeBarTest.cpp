@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QCheckBox>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,17 @@ TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
     EXPECT_LE(std::abs(b.bar.getCutEndTime().secsTo(QTime(11, 0))), 150);
     EXPECT_EQ(b.bar.clipSelectedRows(), 7);
     EXPECT_EQ(b.bar.GetCutCheckCount(), 5);
+    // A row's clip box takes it out or in again; a drag resets the boxes.
+    QCheckBox *row2 = b.bar.clipCheckBox(2);
+    ASSERT_NE(row2, nullptr);
+    EXPECT_TRUE(row2->isHidden());
+    row2->setChecked(true);
+    emit row2->clicked(false);
+    EXPECT_EQ(b.bar.GetCutCheckCount(), 1);
+    emit row2->clicked(true);
+    EXPECT_EQ(b.bar.GetCutCheckCount(), 5);
+    drag(b.bar.clipEndHandle().topLeft() + QPoint(4, 10), QPoint(b.bar.positionOf(QTime(11, 0)) + 120, 80));
+    EXPECT_FALSE(row2->isChecked());
     // Past the scale's end the handle takes the day's last time shown, never an empty text.
     const QPoint end2 = b.bar.clipEndHandle().topLeft() + QPoint(4, 10);
     drag(end2, QPoint(b.bar.width() - 5, 40));
@@ -371,6 +383,7 @@ TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
     EXPECT_FALSE(b.bar.isClipMode());
     EXPECT_EQ(b.bar.GetCutCheckCount(), 0);
     EXPECT_TRUE(b.bar.zoomInButton()->isEnabled());
+    EXPECT_TRUE(row2->isHidden());
 }
 
 TEST(TimeBarTest, ClipEndsTypedExactlyWithinTheirBounds)
