@@ -119,6 +119,7 @@ public:
     void setVideoClipModel(bool on);
     void setVideoClipArgument();
     void ShowDefaultThirtyMin();
+    void SetCurPlayPosCenter(bool forward);
     bool isClipMode() const { return m_clipMode; }
     // The rows to cut: bits 0..3 of the selected rows that hold records.
     int GetCutCheckCount() const;

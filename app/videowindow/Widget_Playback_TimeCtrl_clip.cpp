@@ -68,9 +68,41 @@ void Widget_Playback_TimeCtrl::setVideoClipArgument()
     update();
 }
 
+// Moves a zoomed view interval by interval until the pointer's next 30 minutes (forward) or
+// the pointer itself (backward) are in it.
+void Widget_Playback_TimeCtrl::SetCurPlayPosCenter(bool forward)
+{
+    const QTime t = m_common ? m_commonTime : getCurPlayTime(m_selected);
+    const int T = t.hour() * 60 + t.minute();
+    const int M = minutesPerInterval();
+    for (;;) {
+        if (forward) {
+            const int E = m_viewStart.hour() * 60 + m_viewStart.minute() + 12 * M;
+            if (m_end >= intervalsPerDay())
+                return;
+            moveView(1);
+            if (E - T > 30)
+                return;
+        } else {
+            const int S = GetStartSecondTime() / 60;
+            if (m_first <= 0)
+                return;
+            moveView(-1);
+            if (T >= S)
+                return;
+        }
+    }
+}
+
 void Widget_Playback_TimeCtrl::ShowDefaultThirtyMin()
 {
     const QTime T = m_common ? m_commonTime : getCurPlayTime(m_selected);
+    const int tm = T.hour() * 60 + T.minute();
+    const int viewEnd = m_viewStart.hour() * 60 + m_viewStart.minute() + 12 * minutesPerInterval();
+    if (viewEnd - tm <= 30)
+        SetCurPlayPosCenter(true);
+    else if (tm < GetStartSecondTime() / 60)
+        SetCurPlayPosCenter(false);
     // The range stays on its day: it ends at 23:59:59 at the latest.
     const QTime end = T.secsTo(QTime(23, 59, 59)) < 1800 ? QTime(23, 59, 59) : T.addSecs(1800);
     m_clipStart = QPoint(positionOf(T) + kLeft, 0);

@@ -334,6 +334,23 @@ TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
         EXPECT_EQ(b.bar.getCutEndTime(), QTime::fromString(c.end, "hh:mm:ss")) << c.start;
         EXPECT_EQ(b.bar.clipSelectedRows(), 1);
     }
+    // A zoomed view moves until the range shows: later for a pointer after it, earlier before.
+    for (QTime pointer : {QTime(10, 20, 15), QTime(1, 0, 0)}) {
+        SCOPED_TRACE(pointer.toString().toStdString());
+        Bar z;
+        z.bar.SetPointerPos(0, 9, 0, 0, false);
+        for (int i = 0; i < 3; ++i)
+            z.bar.btnZoomOut();
+        ASSERT_GT(z.bar.zoomLevel(), 0);
+        z.bar.SetPointerPos(0, pointer.hour(), pointer.minute(), pointer.second(), false);
+        z.bar.setVideoClipModel(true);
+        z.bar.ShowDefaultThirtyMin();
+        const int right = Widget_Playback_TimeCtrl::kLeft + 12 * z.bar.pixelsPerInterval();
+        const int startX = z.bar.clipStartHandle().left() + 4, endX = z.bar.clipEndHandle().left() + 4;
+        EXPECT_GE(startX, Widget_Playback_TimeCtrl::kLeft);
+        EXPECT_LE(endX, right);
+        EXPECT_LT(startX, endX);
+    }
     Bar b;
     b.bar.AddWndRecTime(0, seg("09:00:00", "12:00:00"), 1);
     b.bar.AddWndRecTime(2, seg("09:00:00", "12:00:00"), 1);
