@@ -828,6 +828,7 @@ void Widget_Playback::fillContextMenu(QMenu &menu)
     const bool playing = usable && w->isPlaying();
     snap->setEnabled(playing && PlaybackEnv::mayCapture(w->getChannel()));
     rec->setEnabled(playing && !w->isPaused() && PlaybackEnv::mayRecord(w->getChannel()));
+    addFisheyeAction(menu, playing);
     menu.addSeparator();
     QAction *full = menu.addAction(LoadStringFromID(m_pVideos->isFullScreenMode() ? 205 : 99), this,
                                    [this] { m_pVideos->doFullscreen(); });

@@ -363,6 +363,8 @@ private:
     // The windows that played at the hand-over, with their pointer times.
     QList<QPair<int, QTime>> m_fisheyeResume;
     void buildFisheye(QBoxLayout *bar);
+    // The wall menu's fish-eye entry (with the player only).
+    void addFisheyeAction(QMenu &menu, bool playing);
     Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
     Widget_Playback_Controlbar *m_pWndCtrlBar = nullptr;
     Widget_Playback_SearchConfig *m_pOption = nullptr;

@@ -7,6 +7,7 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "playback/PlaybackEnv.h"
+#include "playback/Widget_Playback_Controlbar.h"
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "settings/EditionFlags.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
@@ -14,6 +15,8 @@
 #include "widgets/volume/BvVolumeWidget.h"
 
 #include <QBoxLayout>
+#include <QIcon>
+#include <QMenu>
 #include <QStackedWidget>
 
 void Widget_Playback::buildFisheye(QBoxLayout *bar)
@@ -33,6 +36,19 @@ void Widget_Playback::buildFisheye(QBoxLayout *bar)
     m_pVideosStack->addWidget(m_pFisheye);
     connect(m_pBtnFisheye, &QToolButton::clicked, this, &Widget_Playback::onBtnFisheyeClicked);
     connect(m_pFisheye, &Widget_Playback_Fisheye::restoreRequest, this, &Widget_Playback::restoreFromFisheye);
+}
+
+void Widget_Playback::addFisheyeAction(QMenu &menu, bool playing)
+{
+    if (!m_pFisheye)
+        return;
+    QAction *fisheye = menu.addAction(LoadStringFromID(88), this, [this] {
+        m_pWndCtrlBar->concealControlbar();
+        onBtnFisheyeClicked();
+    });
+    fisheye->setObjectName(QStringLiteral("fisheye"));
+    fisheye->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/action_fisheye"), true, QStringLiteral("svg"))));
+    fisheye->setEnabled(playing && !m_bSync && !m_bSmart && !m_pVideos->isFullScreenMode());
 }
 
 void Widget_Playback::onBtnFisheyeClicked()

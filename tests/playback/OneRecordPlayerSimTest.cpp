@@ -16,6 +16,7 @@
 #include "widgets/calendar/BvCalendar.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -222,8 +223,15 @@ TEST_F(OneRecordPlayerSimTest, TheFisheyeHandOverPlaysTheWindowAndComesBackAtThe
     Widget_Playback_Fisheye *p = page->fisheyePlayer();
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(page->fisheyeButton()->isHidden());
+    // The wall's menu offers it too, between local record and full screen.
+    QMenu menu;
+    page->fillContextMenu(menu);
+    QAction *entry = menu.findChild<QAction *>("fisheye");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(menu.actions().indexOf(entry), 4);
     const QTime handed = bar->getCurPlayTime(0);
-    page->fisheyeButton()->click();
+    entry->trigger();
     QStackedWidget *stack = page->findChild<QStackedWidget *>("m_pVideosStackedWidget");
     EXPECT_EQ(stack->currentWidget(), p);
     EXPECT_FALSE(w->isPlaying());
