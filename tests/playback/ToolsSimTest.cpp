@@ -569,8 +569,17 @@ TEST_F(PlaybackToolsSimTest, TheTagPlayerPlaysAroundATagOnceItsRecordingIsFound)
     EXPECT_EQ(model->getCurRowInfo(0).tagName, "Seed1");
     EXPECT_EQ(model->getCurRowInfo(1).tagName, "Nothing");
     EXPECT_FALSE(player->video()->isPlaying());
-    shown.clear();
+    // A tag player still searching goes with the list.
+    tagList->OperateRes(0, BvTagdelegate::PlayColumn);
+    QPointer<BvTagPlayBackWidget> pending;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<BvTagPlayBackWidget *>(w))
+            if (p != pop)
+                pending = p;
+    ASSERT_TRUE(pending);
     tagList.reset();
+    EXPECT_TRUE(pending.isNull());
+    shown.clear();
     DeviceTreePort::setInstance(&tree);
 }
 

@@ -119,6 +119,9 @@ BvPlaybackTagList::~BvPlaybackTagList()
 {
     moveAnswerConnections(nullptr);
     stopWait();
+    // Tag players still searching were never shown: they go with the list.
+    for (const QPointer<BvTagPlayBackWidget> &p : qAsConst(m_pendingPlayers))
+        delete p.data();
 }
 
 void BvPlaybackTagList::moveAnswerConnections(DeviceIteminfo *device)
@@ -233,7 +236,9 @@ void BvPlaybackTagList::OperateRes(int row, int col)
         // Queued: the answer comes from inside the player's own event handling, and the
         // dialog deletes the player when it ends.
         const QPointer<BvTagPlayBackWidget> guard(player);
-        connect(player, &BvTagPlayBackWidget::sendRecSuccess, this, [guard](bool found) {
+        m_pendingPlayers << guard;
+        connect(player, &BvTagPlayBackWidget::sendRecSuccess, this, [this, guard](bool found) {
+            m_pendingPlayers.removeAll(guard);
             BvTagPlayBackWidget *player = guard.data();
             if (!player)
                 return;
@@ -249,8 +254,10 @@ void BvPlaybackTagList::OperateRes(int row, int col)
         }, Qt::QueuedConnection);
         player->SetSearchCondition(channel, moment.addSecs(-30), moment.addSecs(30));
         // A search that could not start never answers.
-        if (!player->player()->isSearching())
+        if (!player->player()->isSearching()) {
+            m_pendingPlayers.removeAll(guard);
             player->deleteLater();
+        }
         return;
     }
     if (col == BvTagdelegate::DeleteColumn) {

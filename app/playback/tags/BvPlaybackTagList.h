@@ -89,4 +89,6 @@ private:
     // The tag of the last rename or delete, by its key, and the new name.
     int m_tagKey = -1;
     QString m_newTagName;
+    // Tag players whose search has not answered yet (not shown).
+    QList<QPointer<BvTagPlayBackWidget>> m_pendingPlayers;
 };
