@@ -120,6 +120,10 @@ public:
     void setVideoClipArgument();
     void ShowDefaultThirtyMin();
     void SetCurPlayPosCenter(bool forward);
+    // The bar of a player of one recording (face pages, or a window handed over): its pointer
+    // stops at the end of the last segment and RecfileOutOfBounds tells it.
+    void SetFaceModeState(bool on) { m_faceMode = on; }
+    void setOneRecordMode(bool on) { m_oneRecord = on; }
     bool isClipMode() const { return m_clipMode; }
     // The rows to cut: bits 0..3 of the selected rows that hold records.
     int GetCutCheckCount() const;
@@ -146,6 +150,7 @@ public slots:
 signals:
     void SendChangePos(QTime tm, int wndIndex);
     void ResetVideoClipRequest();
+    void RecfileOutOfBounds(int wndIndex);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -207,6 +212,8 @@ private:
     QString m_clipStartText, m_clipEndText;
     QRect m_clipStartHandle, m_clipEndHandle;
     QList<QCheckBox *> m_clipChecks;
+    bool m_faceMode = false;
+    bool m_oneRecord = false;
     int m_clipSelected = 0;
     bool m_clipEndGrabbed = false, m_clipStartGrabbed = false, m_clipGrabbed = false, m_clipPressed = false;
     QImage m_layer;

@@ -136,6 +136,24 @@ TEST(OneRecordPlayer, ButtonsByModeAndTheFisheyeButtonsWayBack)
     EXPECT_EQ(back.count(), 1);
     EXPECT_EQ(p.m_restorePlayTime, QTime(14, 5, 10));
     EXPECT_EQ(p.timeCtrl()->getAllRecFilesCount(0), 0);
+    // A handed-over row stops its pointer at the end of its last segment.
+    Widget_Playback_Fisheye handed(nullptr, 0);
+    handed.SetRecordFile(&row);
+    QSignalSpy out(handed.timeCtrl(), &Widget_Playback_TimeCtrl::RecfileOutOfBounds);
+    handed.timeCtrl()->SetPointerPos(0, 14, 29, 59, false);
+    EXPECT_EQ(out.count(), 0);
+    handed.timeCtrl()->SetPointerPos(0, 14, 30, 0, false);
+    ASSERT_EQ(out.count(), 1);
+    EXPECT_EQ(out[0][0].toInt(), 0);
+    EXPECT_EQ(handed.timeCtrl()->getCurPlayTime(0), QTime(14, 29, 59));
+    EXPECT_EQ(handed.playPicture(), "playback/Play");
+    // A page's bar has neither flag: its pointer goes on.
+    Widget_Playback_TimeCtrl pageBar(nullptr, 4);
+    pageBar.AddWndRecTime(0, seg, 1);
+    QSignalSpy none(&pageBar, &Widget_Playback_TimeCtrl::RecfileOutOfBounds);
+    pageBar.SetPointerPos(0, 14, 30, 0, false);
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_EQ(pageBar.getCurPlayTime(0), QTime(14, 30, 0));
     // Face mode's fish-eye button stays in the player.
     Widget_Playback_Fisheye face(nullptr, 1);
     QSignalSpy stays(&face, &Widget_Playback_Fisheye::restoreRequest);

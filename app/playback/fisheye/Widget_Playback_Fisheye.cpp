@@ -143,6 +143,7 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, qint64 faceMod
 
     // The player's window is its own: it never joins the page's window selection.
     m_pVideo->hideTitleBar();
+    m_pTimeCtrl->SetFaceModeState(isFaceMode());
     if (!isFaceMode()) {
         m_zoomBtn->hide();
         m_pBtnPlayControl->hide();
@@ -199,6 +200,12 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, qint64 faceMod
     });
     connect(m_pTimeCtrl, &Widget_Playback_TimeCtrl::SendChangePos, this,
             [this](QTime t, int) { m_pVideo->changeVideoPlayTime(t); });
+    connect(m_pTimeCtrl, &Widget_Playback_TimeCtrl::RecfileOutOfBounds, this, [this](int w) {
+        if (w != m_pVideo->getWndIndex())
+            return;
+        m_pVideo->stop();
+        setPlayOrPauseState(false);
+    });
 }
 
 // Stop before delete: the session ends and no search's event finds a context.
@@ -431,6 +438,7 @@ void Widget_Playback_Fisheye::SetRecordFile(const _WndInfo *info)
     m_pTimeCtrl->AddWndRecTimes(0, info->segments, info->recordBits);
     m_pTimeCtrl->SetPointerPos(0, info->pointer.hour(), info->pointer.minute(), info->pointer.second(), false);
     m_pTimeCtrl->ShowPointer(0, info->showPointer, false);
+    m_pTimeCtrl->setOneRecordMode(true);
 }
 
 void Widget_Playback_Fisheye::setStartRecoedInfo(const QString &begin, const QString &end, const QString &streamType,
