@@ -317,6 +317,7 @@ void Widget_Playback::CreateWidget()
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnPlayControl, m_pBtnSingle,
                            m_pBtnReverse, m_pBtnSound, m_pBtnPlayAll, m_pBtnStopAll, m_pBtnSync})
         bh->addWidget(b);
+    buildFisheye(bh);
     bh->addStretch(1);
     bh->addWidget(m_pBtnLayout);
     bh->addWidget(m_pBtnFull);
@@ -722,6 +723,7 @@ void Widget_Playback::fillContextMenu(QMenu &menu)
     const bool playing = usable && w->isPlaying();
     snap->setEnabled(playing && PlaybackEnv::mayCapture(w->getChannel()));
     rec->setEnabled(playing && !w->isPaused() && PlaybackEnv::mayRecord(w->getChannel()));
+    addFisheyeAction(menu, playing);
     menu.addSeparator();
     QAction *full = menu.addAction(LoadStringFromID(m_pVideos->isFullScreenMode() ? 205 : 99), this,
                                    [this] { m_pVideos->doFullscreen(); });

@@ -55,6 +55,7 @@ class CheckComboBox;
 class bvRecordTYpeWidget;
 class Widget_Playback_PlayControl;
 class Widget_Playback_TimeCtrl;
+class Widget_Playback_Fisheye;
 #include "model/bvChannelData.h"
 class bvGroupData;
 class bvItemData;
@@ -228,6 +229,12 @@ public slots:
     void onBtnClipVideoClicked();
     void downloadRecordByTime(const QVector<BvDownload_Cut> &clips);
     void resetVideoClipRespone();
+    // Fish-eye display (Widget_Playback_fisheye.cpp): the current window handed to the
+    // one-record player, and the way back at the player's time with its sound.
+    void onBtnFisheyeClicked();
+    void restoreFromFisheye();
+    Widget_Playback_Fisheye *fisheyePlayer() const { return m_pFisheye; }
+    SSToolButton *fisheyeButton() const { return m_pBtnFisheye; }
     void stopAllPlayBack(bool clearRows);
     void searchRecFilesByDay();
     void searchCalendarRecFilesByMonth();
@@ -327,6 +334,13 @@ private:
     SSToolButton *m_pBtnLayout = nullptr;
     SSToolButton *m_pBtnFull = nullptr;
     SSToolButton *m_pBtnPlayControl = nullptr;
+    SSToolButton *m_pBtnFisheye = nullptr;
+    Widget_Playback_Fisheye *m_pFisheye = nullptr;
+    // The windows that played at the hand-over, with their pointer times.
+    QList<QPair<int, QTime>> m_fisheyeResume;
+    void buildFisheye(QBoxLayout *bar);
+    // The wall menu's fish-eye entry (with the player only).
+    void addFisheyeAction(QMenu &menu, bool playing);
     Widget_Playback_PlayControl *m_pSpeedPopup = nullptr;
     Widget_Playback_Controlbar *m_pWndCtrlBar = nullptr;
     Widget_Playback_SearchConfig *m_pOption = nullptr;

@@ -224,6 +224,8 @@ bool Widget_Playback_Video::play()
                                                 {"end time", m_end},
                                                 {"sync play", m_syncPlay}});
     m_playToken = PlaybackDrawRegistry::newToken();
+    m_streamOpen = false;
+    m_pendingSeek = QTime();
     _Stream_Params_ params;
     params.owner = this;
     params.user = reinterpret_cast<void *>(quintptr(m_playToken));
@@ -279,6 +281,7 @@ void Widget_Playback_Video::stop()
     m_pClock->stop();
     PlaybackDrawRegistry::drop(m_playToken);
     m_hPlay = nullptr;
+    m_pendingSeek = QTime();
     m_pPlayDev = nullptr;
     m_playToken = 0;
     m_pSpeed->clear();
@@ -468,6 +471,17 @@ void Widget_Playback_Video::setSyncPlaySpeed(const QString &text)
         setSpeedLabel(text);
 }
 
+// A seek restarts the device stream: one sent while the first stream still opens makes that
+// open fail, which ends the session. It waits for the first frames instead.
+void Widget_Playback_Video::seekWhenOpen(const QTime &time)
+{
+    if (m_hPlay && !m_streamOpen) {
+        m_pendingSeek = time;
+        return;
+    }
+    changeVideoPlayTime(time);
+}
+
 void Widget_Playback_Video::changeVideoPlayTime(const QTime &time)
 {
     if (!m_pBar || !m_pBar->IsValidTime(m_index, time))
@@ -575,6 +589,15 @@ void Widget_Playback_Video::customEvent(QEvent *event)
 void Widget_Playback_Video::onStatus(const QByteArray &text)
 {
     const QString status = QJsonDocument::fromJson(text).object().value(QLatin1String("status")).toString();
+    if (status == QLatin1String("network frame arrieved") && !m_streamOpen) {
+        m_streamOpen = true;
+        if (m_pendingSeek.isValid()) {
+            const QTime t = m_pendingSeek;
+            m_pendingSeek = QTime();
+            changeVideoPlayTime(t);
+        }
+        return;
+    }
     if (status == QLatin1String("not enough bandwidth")) {
         stop();
         PlaybackEnv::toast(1439);

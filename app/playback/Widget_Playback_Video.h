@@ -93,6 +93,8 @@ public:
     int single();
     int reverse();
     void changeVideoPlayTime(const QTime &time);
+    // The same, held until the session's first frames when it has just started.
+    void seekWhenOpen(const QTime &time);
     void openSound();
     void closeSound();
     void setVolume(int volume);
@@ -241,6 +243,8 @@ private:
     // The device object the session belongs to: the session is handed back only to it.
     devBase *m_pPlayDev = nullptr;
     quint64 m_playToken = 0;
+    bool m_streamOpen = false;
+    QTime m_pendingSeek;
     bool m_bPaused = false;
     int m_playState = Stopped;
     int m_speed = 5;

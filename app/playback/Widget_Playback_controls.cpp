@@ -54,6 +54,13 @@ void Widget_Playback::setControlBtnEnable(bool on)
 {
     for (SSToolButton *b : {m_pBtnPlay, m_pBtnStop, m_pBtnSlower, m_pBtnFaster, m_pBtnSingle, m_pBtnReverse, m_pBtnSound})
         b->setEnabled(on);
+    // Download and clip need the selected window's channel and the download right on it.
+    Widget_Playback_Video *w = currentWindow();
+    const bool download = on && !m_bSync && w && w->getChannel() && PlaybackEnv::mayDownload(w->getChannel());
+    m_pBtnDownload->setEnabled(download);
+    m_pBtnClipVideo->setEnabled(download);
+    if (m_pBtnFisheye)
+        m_pBtnFisheye->setEnabled(on && !m_bSync);
 }
 
 devBase *Widget_Playback::syncDevice() const { return devBase::isDevExist(m_pSyncDev) ? m_pSyncDev : nullptr; }

@@ -80,6 +80,7 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent, int windows)
     connect(m_zoomPlus, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomOut);
     connect(m_left, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnNext);
     connect(m_right, &QAbstractButton::clicked, this, &Widget_Playback_TimeCtrl::btnForward);
+    makeClipChecks();
 }
 
 Widget_Playback_TimeCtrl::~Widget_Playback_TimeCtrl() = default;
@@ -504,6 +505,15 @@ void Widget_Playback_TimeCtrl::SetPointerPos(int w, int h, int m, int s, bool co
     if (w < 0 || w >= windowCount())
         return;
     const QTime t(h, m, s);
+    // A player of one recording stops at the end of its last segment.
+    const QList<_recfile_info_t> &segs = m_wnds[size_t(w)].segments;
+    if (!common && (m_faceMode || m_oneRecord) && !segs.isEmpty()) {
+        const DateTime &end = segs.last().detail.end;
+        if (h == end.hour && m == end.minute && s >= end.second) {
+            emit RecfileOutOfBounds(w);
+            return;
+        }
+    }
     QTime &target = common ? m_commonTime : m_wnds[size_t(w)].pointer;
     if (target == t)
         return;

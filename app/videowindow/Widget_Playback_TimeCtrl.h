@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class SSToolButton;
 
 struct _WndInfo
@@ -118,6 +119,11 @@ public:
     void setVideoClipModel(bool on);
     void setVideoClipArgument();
     void ShowDefaultThirtyMin();
+    void SetCurPlayPosCenter(bool forward);
+    // The bar of a player of one recording (face pages, or a window handed over): its pointer
+    // stops at the end of the last segment and RecfileOutOfBounds tells it.
+    void SetFaceModeState(bool on) { m_faceMode = on; }
+    void setOneRecordMode(bool on) { m_oneRecord = on; }
     bool isClipMode() const { return m_clipMode; }
     // The rows to cut: bits 0..3 of the selected rows that hold records.
     int GetCutCheckCount() const;
@@ -128,6 +134,8 @@ public:
     QRect clipStartHandle() const { return m_clipStartHandle; }
     QRect clipEndHandle() const { return m_clipEndHandle; }
     int clipSelectedRows() const { return m_clipSelected; }
+    // One clip check box per window (hidden: the rows are taken in by dragging a handle).
+    QCheckBox *clipCheckBox(int w) const { return m_clipChecks.value(w); }
     // One row for the selected window only (a single-channel search).
     bool isSingleRow() const { return m_singleRow; }
     // Runs the dialog that types one end of the range (true: accepted); tests answer instead.
@@ -142,6 +150,7 @@ public slots:
 signals:
     void SendChangePos(QTime tm, int wndIndex);
     void ResetVideoClipRequest();
+    void RecfileOutOfBounds(int wndIndex);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -153,7 +162,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void checkFillRectCount(bool checked);
+
 private:
+    void makeClipChecks();
     int rowCount() const;
     int P() const { return width() > 200 ? (width() - 200) / 12 : 0; }
     int windowOfRow(int row) const;
@@ -198,6 +211,9 @@ private:
     QPoint m_clipStart, m_clipEnd;
     QString m_clipStartText, m_clipEndText;
     QRect m_clipStartHandle, m_clipEndHandle;
+    QList<QCheckBox *> m_clipChecks;
+    bool m_faceMode = false;
+    bool m_oneRecord = false;
     int m_clipSelected = 0;
     bool m_clipEndGrabbed = false, m_clipStartGrabbed = false, m_clipGrabbed = false, m_clipPressed = false;
     QImage m_layer;

@@ -7,7 +7,9 @@
 #include "videowindow/BvModifyDownloadTime.h"
 #include "widgets/dialogs/Dialog_Base.h"
 
+#include <QCheckBox>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <QPainter>
 
@@ -16,6 +18,30 @@ namespace {
 QString clipText(const QTime &t) { return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second()); }
 
 }  // namespace
+
+void Widget_Playback_TimeCtrl::makeClipChecks()
+{
+    for (int w = 0; w < windowCount(); ++w) {
+        auto *box = new QCheckBox(this);
+        box->setFixedSize(15, 15);
+        box->hide();
+        connect(box, &QCheckBox::clicked, this, &Widget_Playback_TimeCtrl::checkFillRectCount);
+        m_clipChecks << box;
+    }
+}
+
+void Widget_Playback_TimeCtrl::checkFillRectCount(bool checked)
+{
+    const int row = m_clipChecks.indexOf(qobject_cast<QCheckBox *>(sender()));
+    if (row < 0 || row >= 8)
+        return;
+    if (checked)
+        m_clipSelected |= 1 << row;
+    else
+        m_clipSelected &= ~(1 << row);
+    updateClipHandles();
+    update();
+}
 
 void Widget_Playback_TimeCtrl::setVideoClipModel(bool on)
 {
@@ -33,13 +59,50 @@ void Widget_Playback_TimeCtrl::setVideoClipArgument()
     m_clipEndText.clear();
     SetBtnStatus(false);
     m_clipEnd = QPoint(0, 0);
+    for (QCheckBox *box : qAsConst(m_clipChecks)) {
+        const QSignalBlocker block(box);
+        box->setChecked(false);
+        box->hide();
+    }
     updateClipHandles();
     update();
+}
+
+// Moves a zoomed view interval by interval until the pointer's next 30 minutes (forward) or
+// the pointer itself (backward) are in it.
+void Widget_Playback_TimeCtrl::SetCurPlayPosCenter(bool forward)
+{
+    const QTime t = m_common ? m_commonTime : getCurPlayTime(m_selected);
+    const int T = t.hour() * 60 + t.minute();
+    const int M = minutesPerInterval();
+    for (;;) {
+        if (forward) {
+            const int E = m_viewStart.hour() * 60 + m_viewStart.minute() + 12 * M;
+            if (m_end >= intervalsPerDay())
+                return;
+            moveView(1);
+            if (E - T > 30)
+                return;
+        } else {
+            const int S = GetStartSecondTime() / 60;
+            if (m_first <= 0)
+                return;
+            moveView(-1);
+            if (T >= S)
+                return;
+        }
+    }
 }
 
 void Widget_Playback_TimeCtrl::ShowDefaultThirtyMin()
 {
     const QTime T = m_common ? m_commonTime : getCurPlayTime(m_selected);
+    const int tm = T.hour() * 60 + T.minute();
+    const int viewEnd = m_viewStart.hour() * 60 + m_viewStart.minute() + 12 * minutesPerInterval();
+    if (viewEnd - tm <= 30)
+        SetCurPlayPosCenter(true);
+    else if (tm < GetStartSecondTime() / 60)
+        SetCurPlayPosCenter(false);
     // The range stays on its day: it ends at 23:59:59 at the latest.
     const QTime end = T.secsTo(QTime(23, 59, 59)) < 1800 ? QTime(23, 59, 59) : T.addSecs(1800);
     m_clipStart = QPoint(positionOf(T) + kLeft, 0);
@@ -77,6 +140,10 @@ void Widget_Playback_TimeCtrl::setVideoClipValidPoint(QPoint &p) const
 void Widget_Playback_TimeCtrl::getVideoClipFillRectCount(int y)
 {
     const int count = y / kPitch;
+    for (QCheckBox *box : qAsConst(m_clipChecks)) {
+        const QSignalBlocker block(box);
+        box->setChecked(false);
+    }
     m_clipSelected = count <= 0 ? 0 : (1 << qMin(count, 8)) - 1;
 }
 

@@ -4,6 +4,8 @@
 // refused download fails its row and the run goes on; a stop or a close mid-file removes the
 // partial file and drops what the device still sends.
 #include "LiveSimFixture.h"
+#include "model/bvTreeKinds.h"
+#include "net/SimPorts.h"
 
 #include "common/TestSupport.h"
 
@@ -71,13 +73,20 @@ protected:
         LiveSimFixture::endCase();
     }
     // Three records of four seconds on the day, found by the page's day search.
-    void searchedDevice(QStringList extra = {}, int channels = 1)
+    // With `httpApi` the device is logged in on its HTTP API, whose streams report their opening.
+    void searchedDevice(QStringList extra = {}, int channels = 1, bool httpApi = false)
     {
         channelCount = channels;
         QStringList args{"--channels", QString::number(channels), "--record-dates", "2024-05-03", "--record-spans",
                          "10:00:00+4,10:01:00+4,10:02:00+4", "--control"};
+        if (httpApi)
+            args << "--http-api" << "on" << "--http-port" << "0";
         ASSERT_TRUE(newSim().start(args + extra));
-        loginDevice(channels);
+        if (httpApi)
+            loginOverHttpApi(channels);
+        else
+            loginDevice(channels);
+        ASSERT_FALSE(HasFatalFailure());
         // The record folder exists from start-up on.
         ASSERT_TRUE(QDir().mkpath(BvAppSettings::instance()->video.value()));
         page = std::make_unique<Widget_Playback>();
@@ -90,6 +99,28 @@ protected:
         ASSERT_EQ(page->timeBar()->getAllRecFilesCount(0), 3);
         page->window(0)->setSelected(true);
         toasts.clear();
+    }
+    void loginOverHttpApi(int count)
+    {
+        const int port = bvtest::simSidePort(*simPtr, "http");
+        ASSERT_GT(port, 0);
+        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        dev->ID = 7;
+        dev->GroupID = 70;
+        dev->Name = QStringLiteral("gate");
+        dev->Address = QStringLiteral("127.000.000.001");
+        dev->Port = port;
+        dev->User = QStringLiteral("admin");
+        dev->Password = QStringLiteral("123456");
+        dev->login(false, true);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return dev->isOnlineDev() && dev->conn(); }, 20000));
+        for (int i = 0; i < count; ++i) {
+            channels.push_back(std::make_unique<bvChannelData>());
+            bvChannelData *c = channels.back().get();
+            c->m_deviceID = 7;
+            c->m_chNo = quint64(i);
+            c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+        }
     }
     // Opens the dialog from the page's button and runs `drive` on it while it is open.
     void withDialog(const std::function<void(Widget_Playback_DownloadRecord_File *)> &drive)
@@ -297,6 +328,42 @@ TEST_F(DownloadSimTest, ClipsOfTwoWindowsAtOnceAndABandwidthRefusalStopsAll)
 
 // The clip button: the first press shows a 30-minute range on the bar, a drag of its end
 // handle takes in the second row, the second press downloads both windows' clips at once.
+// A device of the HTTP API reports its download streams opening ("start open stream", "open
+// stream success", "network frame arrieved") before their frames: neither fails a row or a clip.
+TEST_F(DownloadSimTest, AnHttpApiDeviceDownloadsByFileAndByTime)
+{
+    BvAppSettings::instance()->recordType.setValue(2);
+    searchedDevice({}, 1, true);
+    ASSERT_FALSE(HasFatalFailure());
+    withDialog([&](Widget_Playback_DownloadRecord_File *d) {
+        for (int row : {1, 0})
+            check(d, row);
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(state(d, row), PbDownload::Finished) << d->model()->index(row, 4).data(Qt::ToolTipRole).toString().toStdString();
+            EXPECT_EQ(bvtest::probeVideoFrames(path(d, row)), 100);
+        }
+    });
+    Widget_Playback_TimeCtrl *bar = page->timeBar();
+    bar->SetPointerPos(0, 9, 59, 0, false);
+    page->clipButton()->click();
+    ASSERT_TRUE(page->isClipMode());
+    bool ran = false;
+    Widget_Playback::downloadDialogSeam() = [&](QWidget *content) {
+        auto *d = qobject_cast<Widget_Playback_DownloadRecord_Cut *>(content);
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !d->isRunning(); }, 30000));
+        EXPECT_EQ(d->bar(0)->value(), 100);
+        EXPECT_GT(bvtest::probeVideoFrames(d->startedFile(0)), 0);
+    };
+    page->clipButton()->click();
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(DownloadSimTest, TheClipButtonDownloadsTwoWindowsClipsAtOnce)
 {
     BvAppSettings::instance()->recordType.setValue(2);

@@ -142,6 +142,32 @@ TEST_F(PlaybackPageTest, ADragSwapsTwoWindowsOfThisPageOnly)
     EXPECT_EQ(b->getWndIndex(), 0);
 }
 
+// Download and clip follow the selected window: a channel with records and the right on it.
+TEST_F(PlaybackPageTest, DownloadAndClipNeedTheSelectedChannelsRight)
+{
+    bool right = true;
+    PlaybackEnv::seams().downloadRight = [&](bvChannelData *) { return right; };
+    EXPECT_FALSE(page->downloadButton()->isEnabled());
+    EXPECT_FALSE(page->clipButton()->isEnabled());
+    bvChannelData channel;
+    _recfile_info_t s;
+    s.detail.begin = PlaybackRecords::toDateTime(QDateTime(QDate(2024, 5, 3), QTime(1, 0), Qt::UTC));
+    s.detail.end = PlaybackRecords::toDateTime(QDateTime(QDate(2024, 5, 3), QTime(2, 0), Qt::UTC));
+    for (int w : {0, 1})
+        page->timeBar()->AddWndRecTime(w, s, 1);
+    page->window(0)->setChannel(&channel);
+    struct Case { int window; bool right, enabled; } cases[] = {{0, true, true}, {1, true, false}, {0, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        right = c.right;
+        page->window(1 - c.window)->setSelected(true);
+        page->window(c.window)->setSelected(true);
+        EXPECT_EQ(page->downloadButton()->isEnabled(), c.enabled);
+        EXPECT_EQ(page->clipButton()->isEnabled(), c.enabled);
+    }
+    page->window(0)->clearChannel();
+}
+
 TEST_F(PlaybackPageTest, TheMenuOfAnEmptyWindowOffersOnlyFullScreen)
 {
     page->window(0)->setSelected(true);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QCheckBox>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -333,6 +334,23 @@ TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
         EXPECT_EQ(b.bar.getCutEndTime(), QTime::fromString(c.end, "hh:mm:ss")) << c.start;
         EXPECT_EQ(b.bar.clipSelectedRows(), 1);
     }
+    // A zoomed view moves until the range shows: later for a pointer after it, earlier before.
+    for (QTime pointer : {QTime(10, 20, 15), QTime(1, 0, 0)}) {
+        SCOPED_TRACE(pointer.toString().toStdString());
+        Bar z;
+        z.bar.SetPointerPos(0, 9, 0, 0, false);
+        for (int i = 0; i < 3; ++i)
+            z.bar.btnZoomOut();
+        ASSERT_GT(z.bar.zoomLevel(), 0);
+        z.bar.SetPointerPos(0, pointer.hour(), pointer.minute(), pointer.second(), false);
+        z.bar.setVideoClipModel(true);
+        z.bar.ShowDefaultThirtyMin();
+        const int right = Widget_Playback_TimeCtrl::kLeft + 12 * z.bar.pixelsPerInterval();
+        const int startX = z.bar.clipStartHandle().left() + 4, endX = z.bar.clipEndHandle().left() + 4;
+        EXPECT_GE(startX, Widget_Playback_TimeCtrl::kLeft);
+        EXPECT_LE(endX, right);
+        EXPECT_LT(startX, endX);
+    }
     Bar b;
     b.bar.AddWndRecTime(0, seg("09:00:00", "12:00:00"), 1);
     b.bar.AddWndRecTime(2, seg("09:00:00", "12:00:00"), 1);
@@ -358,6 +376,17 @@ TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
     EXPECT_LE(std::abs(b.bar.getCutEndTime().secsTo(QTime(11, 0))), 150);
     EXPECT_EQ(b.bar.clipSelectedRows(), 7);
     EXPECT_EQ(b.bar.GetCutCheckCount(), 5);
+    // A row's clip box takes it out or in again; a drag resets the boxes.
+    QCheckBox *row2 = b.bar.clipCheckBox(2);
+    ASSERT_NE(row2, nullptr);
+    EXPECT_TRUE(row2->isHidden());
+    row2->setChecked(true);
+    emit row2->clicked(false);
+    EXPECT_EQ(b.bar.GetCutCheckCount(), 1);
+    emit row2->clicked(true);
+    EXPECT_EQ(b.bar.GetCutCheckCount(), 5);
+    drag(b.bar.clipEndHandle().topLeft() + QPoint(4, 10), QPoint(b.bar.positionOf(QTime(11, 0)) + 120, 80));
+    EXPECT_FALSE(row2->isChecked());
     // Past the scale's end the handle takes the day's last time shown, never an empty text.
     const QPoint end2 = b.bar.clipEndHandle().topLeft() + QPoint(4, 10);
     drag(end2, QPoint(b.bar.width() - 5, 40));
@@ -371,6 +400,7 @@ TEST(TimeBarTest, ClipRangeDefaultDragsAndTheRowsToCut)
     EXPECT_FALSE(b.bar.isClipMode());
     EXPECT_EQ(b.bar.GetCutCheckCount(), 0);
     EXPECT_TRUE(b.bar.zoomInButton()->isEnabled());
+    EXPECT_TRUE(row2->isHidden());
 }
 
 TEST(TimeBarTest, ClipEndsTypedExactlyWithinTheirBounds)

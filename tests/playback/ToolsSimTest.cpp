@@ -20,6 +20,12 @@
 #include "videowindow/PlaybackRecords.h"
 #include "playback/smart/widget_playback_SmartRect.h"
 #include "playback/tags/BvPlaybackTagList.h"
+#include "playback/tags/BvTagPlayBackWidget.h"
+#include "playback/fisheye/Widget_Playback_Fisheye.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/buttons/SSPushButton.h"
+#include <QApplication>
+#include <QTableView>
 #include "playback/pictures/BvPicPlayBackWidget.h"
 #include "playback/pictures/BvPlayBackImageWidget.h"
 #include "playback/pictures/BvPlaybackPictureMode.h"
@@ -75,6 +81,7 @@ protected:
         t.popup = [this](const QString &path, int kind) { popups << qMakePair(path, kind); };
         t.shotDelayMs = 0;
         savedTagList = BvPlaybackTagList::seams();
+        savedTagPlayer = BvTagPlayBackWidget::seams();
         savedPictureMode = BvPlaybackPictureMode::seams();
         BvPlaybackTagList::seams().runWait = [](BvPlaybackTagList *l) {
             bvtest::waitUntil([l] { return !l->isWaiting(); }, 20000);
@@ -87,6 +94,7 @@ protected:
         Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
         Widget_Playback_Video::toolSeams() = savedTools;
         BvPlaybackTagList::seams() = savedTagList;
+        BvTagPlayBackWidget::seams() = savedTagPlayer;
         BvPlaybackPictureMode::seams() = savedPictureMode;
         zone.reset();
     }
@@ -202,6 +210,7 @@ protected:
     QList<QPair<QString, int>> popups;
     Widget_Playback_Video::ToolSeams savedTools;
     BvPlaybackTagList::Seams savedTagList;
+    BvTagPlayBackWidget::Seams savedTagPlayer;
     BvPlaybackPictureMode::Seams savedPictureMode;
 };
 
@@ -466,6 +475,112 @@ TEST_F(PlaybackToolsSimTest, ARefusedRenameOrDeleteKeepsTheRow)
     EXPECT_EQ(model->getCurRowInfo(0).tagName, "Seed0");
     EXPECT_EQ(model->getCurRowInfo(1).tagName, "Seed1");
     EXPECT_EQ(simPtr->count("tag-set", "ok=0"), 2);
+}
+
+// The tag player of tag mode: shown only once its recording is found (a tag without one is
+// dropped unseen), it plays around the tag by the pre- and post-play choices, and a delete
+// in it removes the page's row by the tag's key.
+TEST_F(PlaybackToolsSimTest, TheTagPlayerPlaysAroundATagOnceItsRecordingIsFound)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--tag-seed", "2",
+                                "--record-dates", "2024-05-03", "--record-spans", "08:00:00+600"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+    dev->m_bSupportRecordTag = true;
+    // The tree's own channels of the tag's device.
+    struct ChannelTree : QuietTree
+    {
+        bvChannelData *channel = nullptr;
+        void getChsForDev(quint64 id, QList<bvChannelData *> &out, int no, int kind) override
+        {
+            if (kind == 2 && id == channel->m_deviceID && quint64(no) == channel->m_chNo)
+                out << channel;
+        }
+    } channelTree;
+    channelTree.channel = ch(0);
+    DeviceTreePort::setInstance(&channelTree);
+    tagList = std::make_unique<BvPlaybackTagList>();
+    tagList->startEdit()->setDateTime(QDateTime(kToolDay, QTime(0, 0, 0)));
+    tagList->endEdit()->setDateTime(QDateTime(kToolDay, QTime(23, 59, 59)));
+    tagList->searchTags(dev.get(), {0});
+    tagInfoModel *model = tagList->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    // A third row at a moment without recording.
+    QList<tagDevInfo_> tags = model->tags();
+    tagDevInfo_ empty = tags[0];
+    empty.tagName = "Nothing";
+    empty.time = "11:00:00";
+    empty.key = 2;
+    tags << empty;
+    model->setTagInfo(tags);
+
+    std::vector<std::unique_ptr<BvTagPlayBackWidget>> shown;
+    BvPlaybackTagList::seams().showTagPlayer = [&](BvTagPlayBackWidget *p) { shown.emplace_back(p); };
+    auto newestPlayer = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<BvTagPlayBackWidget *>(w))
+                return QPointer<BvTagPlayBackWidget>(p);
+        return QPointer<BvTagPlayBackWidget>();
+    };
+    tagList->OperateRes(2, BvTagdelegate::PlayColumn);
+    QPointer<BvTagPlayBackWidget> dropped = newestPlayer();
+    ASSERT_TRUE(dropped);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return toasts.contains(154); }, 15000));
+    bvtest::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dropped.isNull();
+    }, 5000);
+    EXPECT_TRUE(dropped.isNull()) << "a tag without recording shows no player";
+    EXPECT_TRUE(shown.empty());
+
+    tagList->OperateRes(0, BvTagdelegate::PlayColumn);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !shown.empty(); }, 15000));
+    BvTagPlayBackWidget *pop = shown[0].get();
+    Widget_Playback_Fisheye *player = pop->player();
+    EXPECT_EQ(pop->size(), QSize(1280, 768));
+    EXPECT_TRUE(player->video()->isPlaying());
+    EXPECT_EQ(player->searchBegin().time(), QTime(7, 59, 30));
+    EXPECT_EQ(player->searchEnd().time(), QTime(8, 0, 30));
+    EXPECT_TRUE(player->sidePanel()->isHidden());
+    EXPECT_EQ(pop->preCombo()->currentText(), "30s");
+    EXPECT_EQ(pop->postCombo()->count(), 7);
+
+    // The second row again, 5 s before and a minute after.
+    pop->preCombo()->setCurrentIndex(0);
+    pop->postCombo()->setCurrentIndex(3);
+    pop->tableView()->setCurrentIndex(model->index(1, 0));
+    QSignalSpy found(player, &Widget_Playback_Fisheye::getRecSuccess);
+    pop->playButton()->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return found.count() > 0; }, 15000));
+    EXPECT_TRUE(found[0][0].toBool());
+    EXPECT_EQ(player->searchBegin().time(), QTime(7, 59, 56));
+    EXPECT_EQ(player->searchEnd().time(), QTime(8, 1, 1));
+    EXPECT_TRUE(player->video()->isPlaying());
+
+    // A delete in the player: the page's list drops that tag by its key; the player stops.
+    BvPlaybackTagList::seams().confirmDelete = [] { return true; };
+    BvTagPlayBackWidget::seams().runWait = [](BvTagPlayBackWidget *p) {
+        bvtest::waitUntil([p] { return !p->isWaiting(); }, 20000);
+    };
+    pop->OperateResult(0, BvTagdelegate::DeleteColumn);
+    EXPECT_FALSE(pop->isWaiting());
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->getCurRowInfo(0).tagName, "Seed1");
+    EXPECT_EQ(model->getCurRowInfo(1).tagName, "Nothing");
+    EXPECT_FALSE(player->video()->isPlaying());
+    // A tag player still searching goes with the list.
+    tagList->OperateRes(0, BvTagdelegate::PlayColumn);
+    QPointer<BvTagPlayBackWidget> pending;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<BvTagPlayBackWidget *>(w))
+            if (p != pop)
+                pending = p;
+    ASSERT_TRUE(pending);
+    tagList.reset();
+    EXPECT_TRUE(pending.isNull());
+    shown.clear();
+    DeviceTreePort::setInstance(&tree);
 }
 
 // The floating bar over a playing window: rights, pause, zoom support, and the tag buttons by

@@ -33,6 +33,12 @@ QString freeSizeText(quint64 mib)
 
 double sizeMib(const _recfile_info_t &r) { return double(quint32(r.detail.size)) / 1048576.0; }
 
+bool isOpeningStatus(const QString &status)
+{
+    return status == QLatin1String("start open stream") || status == QLatin1String("open stream success")
+        || status == QLatin1String("network frame arrieved");
+}
+
 }  // namespace PbDownload
 
 using namespace PbDownload;

@@ -378,6 +378,8 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     if (o.isEmpty() || !o.contains(QLatin1String("status")))
         return;
     const QString status = o.value(QLatin1String("status")).toString();
+    if (PbDownload::isOpeningStatus(status))
+        return;
     if (status == QLatin1String("download percent")) {
         m_model->updateDownloadState(m_currentRow, qBound(0, o.value(QLatin1String("percent")).toInt(), 100),
                                      Downloading);

@@ -4,6 +4,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "playback/PlaybackEnv.h"
+#include "playback/tags/BvTagPlayBackWidget.h"
 #include "playback/tags/PlaybackTagRequests.h"
 #include "users/BvSession.h"
 #include "widgets/delegates/BvTagdelegate.h"
@@ -48,6 +49,13 @@ BvPlaybackTagList::Seams &BvPlaybackTagList::seams()
             list->m_pWait = dialog;
             dialog->Start();
             dialog->exec();
+        };
+        d.showTagPlayer = [](BvTagPlayBackWidget *player) {
+            Dialog_Base frame(player, LoadStringFromID(427));
+            frame.show();
+            frame.activateWindow();
+            frame.raise();
+            frame.exec();
         };
         return d;
     }();
@@ -111,6 +119,9 @@ BvPlaybackTagList::~BvPlaybackTagList()
 {
     moveAnswerConnections(nullptr);
     stopWait();
+    // Tag players still searching were never shown: they go with the list.
+    for (const QPointer<BvTagPlayBackWidget> &p : qAsConst(m_pendingPlayers))
+        delete p.data();
 }
 
 void BvPlaybackTagList::moveAnswerConnections(DeviceIteminfo *device)
@@ -212,6 +223,43 @@ void BvPlaybackTagList::OperateRes(int row, int col)
     const tagDevInfo_ tag = m_pModel->getCurRowInfo(row);
     // The dialogs run their own loops: the list or the device may go meanwhile.
     const QPointer<BvPlaybackTagList> self(this);
+    if (col == BvTagdelegate::PlayColumn) {
+        bvChannelData *channel = BvTagPlayBackWidget::tagChannel(m_pTagDev, tag);
+        const QDateTime moment = BvTagPlayBackWidget::tagMoment(tag);
+        if (!channel || !moment.isValid())
+            return;
+        // Shown only once its recording is found; deleted unseen otherwise.
+        auto *player = new BvTagPlayBackWidget(nullptr);
+        player->Init(m_pModel, m_pTagDev);
+        player->setFixedSize(1280, 768);
+        connect(player, &BvTagPlayBackWidget::sendModify, this, &BvPlaybackTagList::rememberTag);
+        // Queued: the answer comes from inside the player's own event handling, and the
+        // dialog deletes the player when it ends.
+        const QPointer<BvTagPlayBackWidget> guard(player);
+        m_pendingPlayers << guard;
+        connect(player, &BvTagPlayBackWidget::sendRecSuccess, this, [this, guard](bool found) {
+            m_pendingPlayers.removeAll(guard);
+            BvTagPlayBackWidget *player = guard.data();
+            if (!player)
+                return;
+            if (!found) {
+                player->deleteLater();
+                return;
+            }
+            player->disConnectSuccessSig();
+            if (seams().showTagPlayer)
+                seams().showTagPlayer(player);
+            else
+                player->deleteLater();
+        }, Qt::QueuedConnection);
+        player->SetSearchCondition(channel, moment.addSecs(-30), moment.addSecs(30));
+        // A search that could not start never answers.
+        if (!player->player()->isSearching()) {
+            m_pendingPlayers.removeAll(guard);
+            player->deleteLater();
+        }
+        return;
+    }
     if (col == BvTagdelegate::DeleteColumn) {
         if (!seams().confirmDelete || !seams().confirmDelete() || !self)
             return;
@@ -235,6 +283,12 @@ void BvPlaybackTagList::OperateRes(int row, int col)
                       PlaybackTagRequests::kRename, PlaybackTagRequests::kTimeoutSec, -1);
         startWait();
     }
+}
+
+void BvPlaybackTagList::rememberTag(const QString &name, int key)
+{
+    m_tagKey = key;
+    m_newTagName = name;
 }
 
 void BvPlaybackTagList::resizeEvent(QResizeEvent *event)

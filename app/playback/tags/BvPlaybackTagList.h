@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class BvTagPlayBackWidget;
 class BvTagdelegate;
 class QDateTimeEdit;
 class QLineEdit;
@@ -34,6 +35,9 @@ public:
         std::function<bool(const QString &channel, const QString &time, const QString &name, QString *out)> rename;
         // Runs the wait until stopWait(); the default is the modal waiting dialog.
         std::function<void(BvPlaybackTagList *)> runWait;
+        // Shows a tag player whose recording was found (the default runs it in its modal frame,
+        // text 427, and deletes it after); a test takes it instead.
+        std::function<void(BvTagPlayBackWidget *)> showTagPlayer;
     };
     static Seams &seams();
 
@@ -53,8 +57,10 @@ public:
     DeviceIteminfo *tagDevice() const { return m_pTagDev; }
 
 public slots:
-    // A button of the table: 6 rename, 7 delete (5, play, is the tag player's).
+    // A button of the table: 5 plays the tag in a tag player, 6 renames, 7 deletes.
     void OperateRes(int row, int col);
+    // A rename or delete sent from a tag player: its answer changes this tag.
+    void rememberTag(const QString &name, int key);
     void AnalyseTagBackInfo(int index, QJsonObject reply, int result);
     void AnalyDelTag(int index, QJsonObject reply, int result);
     void AnalyModify(int index, QJsonObject reply, int result);
@@ -83,4 +89,6 @@ private:
     // The tag of the last rename or delete, by its key, and the new name.
     int m_tagKey = -1;
     QString m_newTagName;
+    // Tag players whose search has not answered yet (not shown).
+    QList<QPointer<BvTagPlayBackWidget>> m_pendingPlayers;
 };
