@@ -305,6 +305,19 @@ long SyncSocket::RecvFrom(void* data, size_t cap)
     return n > 0 ? long(n) : -1;
 }
 
+long SyncSocket::RecvFromNow(void* data, size_t cap)
+{
+    int fd = m_fd.load();
+    if (fd < 0)
+        return -1;
+    m_nothingReceived = false;
+    const ssize_t n = ::recv(fd, data, cap, MSG_DONTWAIT | MSG_TRUNC);
+    if (n < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? -2 : -1;
+    // A shut-down socket reads as empty datagrams; no pack is empty.
+    return n > 0 ? long(n) : -1;
+}
+
 int SyncSocket::WaitReadable(int timeoutMs)
 {
     if (m_rpos < m_rlen)
