@@ -41,8 +41,10 @@ constexpr uint16_t kMainUdpRegister = 82;
 constexpr uint16_t kMainUdpUnregister = 83;
 constexpr uint32_t kUdpTokenLen = 64;
 constexpr int kUdpRecvBuffer = 2 << 20;
-// Datagrams read for one stream before the receive loop turns to the others.
-constexpr int kDatagramsPerTurn = 64;
+// Datagrams taken in one system call, and calls for one stream before the receive loop
+// turns to the others.
+constexpr int kDatagramsPerCall = 16;
+constexpr int kDatagramCallsPerTurn = 4;
 // The stream whose loop runs on this thread.
 thread_local const DevPreview* t_loopOf = nullptr;
 using SubLock = std::unique_lock<bvcommon::RankedMutex>;
@@ -408,7 +410,7 @@ bool DevPreview::OpenUdpStream()
                 m_registered = true;
                 m_joiner.reset(new DatagramFrameJoiner);
                 if (!m_dgram)
-                    m_dgram.reset(new uint8_t[kMaxPackDatagram]);
+                    m_dgram.reset(new uint8_t[kMaxPackDatagram * kDatagramsPerCall]);
                 return true;
             }
             if (answer.head.result == 65) {
@@ -436,20 +438,26 @@ bool DevPreview::TakeDatagrams()
 {
     bool keep = true;
     bool came = false;
-    for (int i = 0; i < kDatagramsPerTurn && keep; ++i) {
-        const long n = m_socket.RecvFromNow(m_dgram.get(), kMaxPackDatagram);
-        if (n == -2)
-            break;
+    size_t sizes[kDatagramsPerCall];
+    for (int turn = 0; turn < kDatagramCallsPerTurn && keep; ++turn) {
+        const int n = m_socket.RecvDatagramsNow(m_dgram.get(), kMaxPackDatagram, kDatagramsPerCall, sizes);
         if (n < 0)
             return false;
+        if (n == 0)
+            break;
         came = true;
-        AddBytes(uint64_t(n));
-        // A cut datagram (larger than any pack) or one that is no pack is passed over: the
-        // frame it belonged to never completes, which the joiner treats as a loss.
-        if (size_t(n) <= kMaxPackDatagram
-            && m_joiner->Add(m_dgram.get(), size_t(n)) == DatagramFrameJoiner::Result::Frame)
-            HandleFrame(m_joiner->Frame(), m_joiner->FrameLength());
-        keep = KeepReceiving();
+        for (int i = 0; i < n && keep; ++i) {
+            AddBytes(uint64_t(sizes[i]));
+            // A cut datagram (larger than any pack) or one that is no pack is passed over: the
+            // frame it belonged to never completes, which the joiner treats as a loss.
+            uint8_t* d = m_dgram.get() + size_t(i) * kMaxPackDatagram;
+            if (sizes[i] <= kMaxPackDatagram
+                && m_joiner->Add(d, sizes[i]) == DatagramFrameJoiner::Result::Frame)
+                HandleFrame(m_joiner->Frame(), m_joiner->FrameLength());
+            keep = KeepReceiving();
+        }
+        if (n < kDatagramsPerCall)
+            break;
     }
     if (came)
         m_lastDataMs = StreamNowMs();

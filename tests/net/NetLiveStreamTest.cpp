@@ -182,7 +182,7 @@ BvNetHandle startUdp(SimConnection& dev, uint32_t channel, FrameRecorder* rec)
 TEST(NetUdpLive, LostPacksNeverGiveABrokenFrameAndOtherSendersAreNotRead)
 {
     SimConnection dev;
-    ASSERT_TRUE(dev.start(QStringList{"--mode", "0", "--channels", "1", "--control", "--udp-drop", "9"}
+    ASSERT_TRUE(dev.start(QStringList{"--mode", "0", "--channels", "1", "--control", "--udp-drop", "20"}
                           << kSmallClipArgs));
     ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
     FrameRecorder rec;
