@@ -404,16 +404,18 @@ bool DevPreview::OpenUdpStream()
         body[kUdpTokenLen + 6] = m_id.timePosition;
         const MsgHeadWrap reg = MakeHead(kMainUdpRegister, 0, sizeof body, NextSequence(), m_conn->ProtBits());
         MsgBuf answer;
-        if (m_conn->SendAndWait(reg, body, &answer, 5000) && !m_stop.Wait(0)) {
+        if (m_conn->SendAndWait(reg, body, &answer, 5000)) {
             if (answer.head.result == 0 && answer.head.bodyLen >= 4) {
+                // Kept even when a stop came meanwhile: the loop unregisters it on its way out.
                 m_streamHandle = ReadU32(answer.Body());
                 m_registered = true;
-                m_joiner.reset(new DatagramFrameJoiner);
-                if (!m_dgram)
-                    m_dgram.reset(new uint8_t[kMaxPackDatagram * kDatagramsPerCall]);
-                return true;
-            }
-            if (answer.head.result == 65) {
+                if (!m_stop.Wait(0)) {
+                    m_joiner.reset(new DatagramFrameJoiner);
+                    if (!m_dgram)
+                        m_dgram.reset(new uint8_t[kMaxPackDatagram * kDatagramsPerCall]);
+                    return true;
+                }
+            } else if (answer.head.result == 65 && !m_stop.Wait(0)) {
                 FanOutStatus(BvNetMsgPreviewMaxPrevNumErr);
                 if (m_id.autoReconnect)
                     m_stop.Wait(2000);
