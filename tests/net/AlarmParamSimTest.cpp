@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -162,8 +165,15 @@ TEST_F(AlarmParamSimTest, RefusesBadArguments)
 TEST_F(AlarmParamSimTest, HeartbeatsKeepItAndAMutedDeviceIsGivenUpThenReopened)
 {
     bvnet::testing::SetAlarmParamPeriodMs(200);
+    // The device's answers may come from a file: the first name that the request holds.
+    QTemporaryDir dir;
+    const QString answers = dir.filePath("answers.json");
+    QFile file(answers);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"again": {"MsgId": "again", "from": "file"}})");
+    file.close();
     SimConnection c;
-    ASSERT_TRUE(c.start({"--mode", "0", "--control"}));
+    ASSERT_TRUE(c.start({"--mode", "0", "--control", "--alarm-param-answers", answers}));
     BvNetHandle ch = start(c.conn.h);
     ASSERT_NE(ch, nullptr);
     ASSERT_TRUE(rec.wait([&] { return rec.ups() == 1; }));
@@ -180,6 +190,10 @@ TEST_F(AlarmParamSimTest, HeartbeatsKeepItAndAMutedDeviceIsGivenUpThenReopened)
     EXPECT_EQ(c.sim.count("alarm-param-open"), 2);
     EXPECT_EQ(send(ch, "{\"again\":1}"), 0);
     ASSERT_TRUE(rec.wait([&] { return !rec.texts.empty(); }));
+    {
+        std::lock_guard<std::mutex> lk(rec.m);
+        EXPECT_EQ(rec.texts[0], "{\"MsgId\":\"again\",\"from\":\"file\"}");
+    }
     BvNetStopAlarmParamInfo(&ch);
 }
 
