@@ -276,9 +276,18 @@ BENCHMARK_CAPTURE(BM_LiveChannels, HD1080_4M, Profile{"1080p 4 Mbit/s", "1920x10
     ->Iterations(1)->Unit(benchmark::kSecond);
 
 // One carrier's run of `channels` streams on a logged-in connection.
+// The process's system CPU time so far (the kernel's part of receiving).
+double SystemSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) / 1e6;
+}
+
 struct CarrierRun
 {
     double cpu = 0;
+    double sys = 0;
     double wall = 0;
     uint64_t bytes = 0;
     uint64_t handed = 0;    // video frames handed on, settling included
@@ -309,10 +318,11 @@ CarrierRun RunCarrier(bvtest::DevSim& sim, BvNetHandle conn, int channels, uint3
         sim.waitFor("exit", 1, 200);
     CarrierRun r;
     const uint64_t bytes0 = g_bytes.load();
-    const double cpu0 = CpuSeconds(RUSAGE_SELF);
+    const double cpu0 = CpuSeconds(RUSAGE_SELF), sys0 = SystemSeconds();
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     r.cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+    r.sys = SystemSeconds() - sys0;
     r.wall = std::chrono::duration<double>(Clock::now() - t0).count();
     r.bytes = g_bytes.load() - bytes0;
     g_tracking = false;
@@ -373,9 +383,10 @@ void BM_LiveUdpAgainstTcp(benchmark::State& state, Profile prof)
         state.counters["udp_over_tcp"] = ratio;
         state.counters["udp_whole_frames_percent"] = whole;
         state.counters["udp_MB_per_s"] = double(udp.bytes) / (1024.0 * 1024.0) / udp.wall;
-        std::printf("mode %d, %d x %s, %d s each, load %s: TCP %.2f ms/MB, datagrams %.2f ms/MB (%.2f MB/s); "
-                    "the simulator saw %d tokens, %d registers, %d unregisters\n",
-                    mode, channels, prof.name, seconds, load.c_str(), tcpMs, udpMs,
+        const auto sysShare = [](const CarrierRun& r) { return r.cpu > 0 ? 100.0 * r.sys / r.cpu : 0.0; };
+        std::printf("mode %d, %d x %s, %d s each, load %s: TCP %.2f ms/MB (%.0f %% system), datagrams %.2f ms/MB "
+                    "(%.0f %% system, %.2f MB/s); the simulator saw %d tokens, %d registers, %d unregisters\n",
+                    mode, channels, prof.name, seconds, load.c_str(), tcpMs, sysShare(tcp), udpMs, sysShare(udp),
                     double(udp.bytes) / (1024.0 * 1024.0) / udp.wall, tokens, registers, unregisters);
         std::printf("net udp %dx%s: client %.2fx the TCP streams' CPU/MB (goal <= 1.2x), "
                     "%.3f %% of frames whole (%llu of %llu; goal >= 99.9 %%)\n",
