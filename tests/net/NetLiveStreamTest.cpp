@@ -137,8 +137,7 @@ TEST_P(NetLiveStream, EverySubscriberGetsEveryFrameWholeAndInOrder)
 
 INSTANTIATE_TEST_SUITE_P(Carriers, NetLiveStream,
                          ::testing::Values(LiveCase{"4", "V1 frames, encrypted"}, LiveCase{"1", "packs, scrambled"},
-                                           LiveCase{"0", "packs, plain"}, LiveCase{"0", "packs in datagrams", 1},
-                                           LiveCase{"2", "packs in datagrams after SRP-6a", 1}),
+                                           LiveCase{"0", "packs, plain"}, LiveCase{"0", "packs in datagrams", 1}),
                          [](const auto& info) {
                              return std::string("mode") + info.param.mode + (info.param.protocol ? "_udp" : "");
                          });
@@ -225,11 +224,12 @@ TEST(NetUdpLive, LostPacksNeverGiveABrokenFrameAndOtherSendersAreNotRead)
     }
 }
 
+// In mode 2, so the token request runs the SRP-6a handshake in datagrams first.
 TEST(NetUdpLive, ASilentStreamIsUnregisteredAndRegisteredAgain)
 {
     bvnet::testing::SetLiveIdleMs(600);
     SimConnection dev;
-    ASSERT_TRUE(dev.start(QStringList{"--mode", "0", "--channels", "1", "--control"} << kSmallClipArgs));
+    ASSERT_TRUE(dev.start(QStringList{"--mode", "2", "--channels", "1", "--control"} << kSmallClipArgs));
     ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
     FrameRecorder rec;
     BvNetHandle h = startUdp(dev, 0, &rec);
@@ -239,6 +239,7 @@ TEST(NetUdpLive, ASilentStreamIsUnregisteredAndRegisteredAgain)
     ASSERT_TRUE(dev.sim.waitFor("udp-register", 2, 15000, "result=0"));
     EXPECT_EQ(dev.sim.count("udp-unregister"), 1) << "the silent stream was unregistered before the new one";
     EXPECT_EQ(dev.sim.count("udp-token"), 2);
+    EXPECT_EQ(dev.sim.count("srp", "step=2 result=0"), 3) << "the login and each token request";
     const uint64_t before = rec.received;
     ASSERT_TRUE(rec.waitFrames(before + 10, 30000));
     BvNetStopPreview(dev.conn.h, &h);
