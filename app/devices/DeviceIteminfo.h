@@ -232,6 +232,8 @@ public:
     BvDevParamWrap *paramWrap() const { return m_pParamWrap; }
     httpObj *http() const { return m_pHttp; }
     devBase *conn() const { return m_conn; }
+    // The open face-parameter session of the connection, or null.
+    void *faceParamSession() const { return m_pFaceParam; }
 
     // The P2P-type and vendor-type names sent at login; settings may replace them.
     static QStringList s_devtype;

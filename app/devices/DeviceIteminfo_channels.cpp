@@ -189,6 +189,9 @@ void DeviceIteminfo::queryDevInfo(bool &update)
     }
     bool faceOp = false;
     if (capability(Cap::FaceOperator) || capability(Cap::PicPlayBack) || capability(Cap::HumanVehicle)) {
+        // Without the HTTP API the face messages travel on the SDK's parameter channel.
+        if (m_conn && !m_pFaceParam && m_IsHttps == 2)
+            m_pFaceParam = m_conn->startHumanFaceParam(this);
         faceOp = capability(Cap::FaceOperator);
         if (capability(Cap::PicPlayBack))
             m_bPicPlayBack = true;

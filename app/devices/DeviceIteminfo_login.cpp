@@ -88,6 +88,8 @@ void DeviceIteminfo::logout(bool resetState)
     if (m_conn && m_pFaceAlarmReport)
         m_conn->stopHumanFaceAlarmReport(m_pFaceAlarmReport);
     m_pFaceAlarmReport = nullptr;
+    if (m_conn && m_pFaceParam)
+        m_conn->stopHumanFaceParam(m_pFaceParam);
     m_pFaceParam = nullptr;
     m_nConnectFlag = 1;
     emit DevLogout(qulonglong(ID), -1);

@@ -45,6 +45,9 @@ public:
     void upgradeStop(void* handle) override;
     void* startHumanFaceAlarmReport(QObject* owner) override;
     int stopHumanFaceAlarmReport(void* session) override;
+    void* startHumanFaceParam(QObject* owner) override;
+    int sendHumanFaceParam(void* session, const char* data, int length) override;
+    int stopHumanFaceParam(void* session) override;
     int setViewArea(void* session, const bv_rect* rect) override;
     void* searchRecordByMonth(const _Record_Params_& params) override;
     void* searchRecordByDay(const _Record_Params_& params) override;
@@ -78,6 +81,8 @@ public:
     static void upgradeCallBack(const char* json, void* reserved, void* user);
     static void FaceAlarmDataCallBack(const char* bytes, int length, const char* text, void* user);
     static void FaceAlarmStatusCallBack(const char* json, void* user);
+    static void FaceOPDataCallBack(const char* bytes, int length, void* user);
+    static void FaceOPStatusCallBack(const char* json, void* user);
 
 private:
     // Runs fn(device) under the registry's mutex when user is a device that still exists.

@@ -1,5 +1,6 @@
-// The device's face alarm report: a session whose context is registered like the others, but
-// whose reports count only once its start has returned (the entry then holds the session).
+// The device's face sessions, the alarm report and the parameter channel: sessions whose
+// contexts are registered like the others, but whose reports count only once their start has
+// returned (the entry then holds the session).
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/bvDev.h"
@@ -49,3 +50,57 @@ void bvDev::FaceAlarmDataCallBack(const char* bytes, int length, const char* tex
 }
 
 void bvDev::FaceAlarmStatusCallBack(const char*, void*) {}
+
+void* bvDev::startHumanFaceParam(QObject* owner)
+{
+    _Session_Context_* key = registerContext(DevEvent::FaceParam, owner, owner);
+    key->devHandle = nullptr;
+    human_face_param p;
+    std::memset(&p, 0, sizeof p);
+    p.device = m_devHandle;
+    p.data_callback = &bvDev::FaceOPDataCallBack;
+    p.status_callback = &bvDev::FaceOPStatusCallBack;
+    p.user = key;
+    return finishRegistration(key, qt_start_human_face_param(m_vendor, &p));
+}
+
+int bvDev::sendHumanFaceParam(void* session, const char* data, int length)
+{
+    return isSessionExist(session) ? qt_send_human_face_param(m_vendor, session, data, length) : 0;
+}
+
+int bvDev::stopHumanFaceParam(void* session)
+{
+    if (!isSessionExist(session))
+        return 0;
+    const int result = qt_stop_human_face_param(m_vendor, session);
+    std::unique_ptr<bvSessionContext> ctx(static_cast<bvSessionContext*>(sessionDestroy(session)));
+    return result;
+}
+
+void bvDev::FaceOPDataCallBack(const char* bytes, int length, void* user)
+{
+    if (!user || !bytes || length <= 0)
+        return;
+    QMutexLocker lock(&m_mutex);
+    auto* key = static_cast<_Session_Context_*>(user);
+    auto it = m_previews.constFind(key);
+    if (it == m_previews.cend() || !it.value())
+        return;
+    const auto* ctx = static_cast<const bvSessionContext*>(key);
+    if (ctx->ownerId)
+        BvDelivery::post(ctx->ownerId, new QDevDataEvent(DevEvent::FaceParam, bytes, length, ctx->user));
+}
+
+void bvDev::FaceOPStatusCallBack(const char* json, void* user)
+{
+    if (!user || !json)
+        return;
+    QMutexLocker lock(&m_mutex);
+    auto* key = static_cast<_Session_Context_*>(user);
+    auto it = m_previews.constFind(key);
+    if (it == m_previews.cend() || !it.value())
+        return;
+    const auto* ctx = static_cast<const bvSessionContext*>(key);
+    sessionEvent(ctx->type, json, ctx->ownerId, ctx->user);
+}

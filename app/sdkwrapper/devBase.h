@@ -123,6 +123,13 @@ public:
     // returns once none follows. Null when refused.
     virtual void* startHumanFaceAlarmReport(QObject* owner) { return nullptr; }
     virtual int stopHumanFaceAlarmReport(void* session) { return 0; }
+    // Opens the device's face-parameter channel: the device's answers and the channel's state
+    // ({"status": "success" | "fail"}) reach the owner as event 1034 until stopHumanFaceParam,
+    // which returns once none follows. Null when refused.
+    virtual void* startHumanFaceParam(QObject* owner) { return nullptr; }
+    // 0 when the channel took the text (or the session is not this device's).
+    virtual int sendHumanFaceParam(void* session, const char* data, int length) { return -1; }
+    virtual int stopHumanFaceParam(void* session) { return 0; }
 
     // Record searches (their texts reach params.owner as events 1005 and 1004, a null text
     // last), remote playback (events 1006) and a synchronised playback of remote playbacks

@@ -70,6 +70,11 @@
     X(void*, start_human_face_alarm_report, (int vendor, const human_face_alarm_report_param* p),                         \
       bv_start_human_face_alarm_report(p), nullptr, nullptr, nullptr, nullptr)                                   \
     X(int, stop_human_face_alarm_report, (int vendor, void* ses), bv_stop_human_face_alarm_report(ses), -1, -1, -1, -1)    \
+    X(void*, start_human_face_param, (int vendor, const human_face_param* p), bv_start_human_face_param(p), nullptr,       \
+      nullptr, nullptr, nullptr)                                                                                \
+    X(int, send_human_face_param, (int vendor, void* ses, const char* data, int length),                                   \
+      bv_send_human_face_param(ses, data, length), -1, -1, -1, -1)                                             \
+    X(int, stop_human_face_param, (int vendor, void* ses), bv_stop_human_face_param(ses), -1, -1, -1, -1)                  \
     X(void*, start_playback_thumbnails, (int vendor, void* dev, const char* json, bv_status_callback cb, void* user),       \
       bv_start_playback_thumbnails(dev, json, cb, user), nullptr, nullptr, nullptr, nullptr)                     \
     X(int, stop_playback_thumbnails, (int vendor, void* ses), bv_stop_playback_thumbnails(ses), -1, -1, -1, -1)            \

@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "sdkwrapper/devBase.h"
 #include "devices/DeviceObjectPorts.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
@@ -64,9 +65,12 @@ void DeviceServicesSetup::install()
     FaceOperateObj::installDeviceHooks();
 
     // The device objects' own texts and dialogs; faceHttpAnswer, updateAiConfig,
-    // setListViewChannelName, modChannels, addHddAlarm and sendHumanFaceParam stay empty until
-    // their services exist.
+    // setListViewChannelName, modChannels and addHddAlarm stay empty until their services exist.
     DeviceObjectPorts &ports = DeviceObjectPorts::get();
+    ports.sendHumanFaceParam = [](DeviceIteminfo *d, const char *text, int length) {
+        devBase *conn = d ? d->conn() : nullptr;
+        return conn && d->faceParamSession() ? conn->sendHumanFaceParam(d->faceParamSession(), text, length) : -1;
+    };
     ports.showMessage = [](const QString &text) { Msg() << text; };
     ports.showFailure = [](const QString &text) { Msg().setMsg(text, 0, false); };
     ports.runModal = [](QWidget *w) {

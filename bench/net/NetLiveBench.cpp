@@ -7,6 +7,11 @@
 // and opens each with the same decryption call. Also reports whether the simulator kept the clips' rate.
 // BV_BENCH_SECONDS (default 20) sets the length, BV_BENCH_MODE (default 4) the
 // protection mode the device asks for, BV_BENCH_CHANNELS (default 64) the channels.
+// With BV_BENCH_UDP=1 the run instead pulls 16 channels of the 1080p clip (mode 0 unless
+// BV_BENCH_MODE says otherwise) first over TCP, then in datagrams, and reports the client's
+// CPU per received megabyte of the datagram streams against the TCP ones (goal <= 1.2x) and
+// the share of frames that arrived whole (goal >= 99.9 % when the simulator drops nothing;
+// what should have come is told by each stream's frame numbers, which run without gaps).
 #include "BvNet/BvNet.h"
 #include "BvNet/MsgProtect.h"
 #include "net/DevSim.h"
@@ -63,8 +68,26 @@ long VoluntarySwitches()
 // connection's callback with a subscriber's user pointer.
 void OnStatus(int, void*) {}
 
-void OnData(unsigned char*, uint32_t len, void* user)
+// Per channel: the first and last video frame number handed on and the video frames handed
+// on (the datagram run's completeness).
+constexpr int kMaxTracked = 256;
+std::atomic<uint32_t> g_firstNo[kMaxTracked];
+std::atomic<uint32_t> g_lastNo[kMaxTracked];
+std::atomic<uint64_t> g_handed[kMaxTracked];
+std::atomic<bool> g_tracking{false};
+
+void OnData(unsigned char* data, uint32_t len, void* user)
 {
+    if (g_tracking.load(std::memory_order_relaxed) && len >= 12 && (data[4] == 'I' || data[4] == 'P')) {
+        const size_t ch = size_t(reinterpret_cast<uintptr_t>(user));
+        uint32_t no;
+        std::memcpy(&no, data + 8, 4);
+        if (ch < size_t(kMaxTracked)) {
+            if (g_handed[ch].fetch_add(1, std::memory_order_relaxed) == 0)
+                g_firstNo[ch].store(no, std::memory_order_relaxed);
+            g_lastNo[ch].store(no, std::memory_order_relaxed);
+        }
+    }
     g_frames.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(len, std::memory_order_relaxed);
     if (!g_recording.load(std::memory_order_relaxed))
@@ -135,6 +158,10 @@ struct Profile
 
 void BM_LiveChannels(benchmark::State& state, Profile prof)
 {
+    if (EnvInt("BV_BENCH_UDP", 0) != 0) {
+        state.SkipWithError("BV_BENCH_UDP=1 runs the datagram comparison only");
+        return;
+    }
     const int seconds = EnvInt("BV_BENCH_SECONDS", 20);
     const int mode = EnvInt("BV_BENCH_MODE", 4);
     const int channels = EnvInt("BV_BENCH_CHANNELS", 64);
@@ -246,6 +273,129 @@ BENCHMARK_CAPTURE(BM_LiveChannels, D1_1M, Profile{"D1 1 Mbit/s", "704x576", 1024
 BENCHMARK_CAPTURE(BM_LiveChannels, D1_2M, Profile{"D1 2 Mbit/s", "704x576", 2048})
     ->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_LiveChannels, HD1080_4M, Profile{"1080p 4 Mbit/s", "1920x1080", 4096})
+    ->Iterations(1)->Unit(benchmark::kSecond);
+
+// One carrier's run of `channels` streams on a logged-in connection.
+// The process's system CPU time so far (the kernel's part of receiving).
+double SystemSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) / 1e6;
+}
+
+struct CarrierRun
+{
+    double cpu = 0;
+    double sys = 0;
+    double wall = 0;
+    uint64_t bytes = 0;
+    uint64_t handed = 0;    // video frames handed on, settling included
+    uint64_t expected = 0;  // by each stream's frame numbers, its first to its last handed on
+};
+
+CarrierRun RunCarrier(bvtest::DevSim& sim, BvNetHandle conn, int channels, uint32_t protocol, int seconds)
+{
+    for (int ch = 0; ch < kMaxTracked; ++ch) {
+        g_handed[ch] = 0;
+        g_firstNo[ch] = 0;
+        g_lastNo[ch] = 0;
+    }
+    g_tracking = true;
+    std::vector<BvNetHandle> previews;
+    for (int ch = 0; ch < channels; ++ch) {
+        BvNetPreviewParam pp{};
+        pp.channel = uint32_t(ch);
+        pp.autoReconnect = 1;
+        pp.protocol = protocol;
+        pp.dataCallback = &OnData;
+        pp.statusCallback = &OnStatus;
+        pp.userData = reinterpret_cast<void*>(uintptr_t(ch));
+        previews.push_back(BvNetStartPreviewV1(conn, &pp));
+    }
+    const auto settle = Clock::now();
+    while (Clock::now() - settle < std::chrono::seconds(2))
+        sim.waitFor("exit", 1, 200);
+    CarrierRun r;
+    const uint64_t bytes0 = g_bytes.load();
+    const double cpu0 = CpuSeconds(RUSAGE_SELF), sys0 = SystemSeconds();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    r.cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+    r.sys = SystemSeconds() - sys0;
+    r.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.bytes = g_bytes.load() - bytes0;
+    g_tracking = false;
+    for (int ch = 0; ch < channels && ch < kMaxTracked; ++ch) {
+        const uint64_t n = g_handed[ch].load();
+        r.handed += n;
+        if (n)
+            r.expected += uint64_t(g_lastNo[ch].load() - g_firstNo[ch].load()) + 1;
+    }
+    for (auto& h : previews)
+        BvNetStopPreview(conn, &h);
+    sim.waitFor(protocol ? "udp-stream-closed" : "stream-closed", channels, 10000);
+    return r;
+}
+
+void BM_LiveUdpAgainstTcp(benchmark::State& state, Profile prof)
+{
+    if (EnvInt("BV_BENCH_UDP", 0) == 0) {
+        state.SkipWithError("set BV_BENCH_UDP=1");
+        return;
+    }
+    const int seconds = EnvInt("BV_BENCH_SECONDS", 20);
+    const int mode = EnvInt("BV_BENCH_MODE", 0);
+    const int channels = std::min(EnvInt("BV_BENCH_CHANNELS", 16), kMaxTracked);
+    const QString clipDir = QStringLiteral(BV_BENCH_MEDIA_DIR);
+    for (auto _ : state) {
+        bvtest::DevSim sim;
+        if (!sim.start({"--mode", QString::number(mode), "--channels", QString::number(channels), "--clip", "",
+                        "--clip-size", prof.size, "--bitrate", QString::number(prof.kbits), "--gop", "50",
+                        "--clip-dir", clipDir})) {
+            state.SkipWithError("simulator did not start");
+            return;
+        }
+        bvtest::StatusRecorder st;
+        auto p = bvtest::connectionParam(sim.port(), "admin", "123456", &st);
+        BvNetHandle conn = BvNetConnectionStartV1(&p);
+        if (!st.waitFor(BvNetMsgLoginSuccess)) {
+            state.SkipWithError("no login");
+            BvNetConnectionStop(&conn);
+            return;
+        }
+        const std::string load = LoadAverage();
+        const CarrierRun tcp = RunCarrier(sim, conn, channels, 0, seconds);
+        const CarrierRun udp = RunCarrier(sim, conn, channels, 1, seconds);
+        BvNetConnectionStop(&conn);
+        const int tokens = sim.count("udp-token"), registers = sim.count("udp-register", "result=0"),
+                  unregisters = sim.count("udp-unregister", "known=1");
+        sim.stop();
+        const auto msPerMb = [](const CarrierRun& r) {
+            const double mb = double(r.bytes) / (1024.0 * 1024.0);
+            return mb > 0 ? 1000.0 * r.cpu / mb : 0.0;
+        };
+        const double tcpMs = msPerMb(tcp), udpMs = msPerMb(udp);
+        const double ratio = tcpMs > 0 ? udpMs / tcpMs : 0;
+        const double whole = udp.expected ? 100.0 * double(udp.handed) / double(udp.expected) : 0;
+        state.counters["tcp_cpu_ms_per_MB"] = tcpMs;
+        state.counters["udp_cpu_ms_per_MB"] = udpMs;
+        state.counters["udp_over_tcp"] = ratio;
+        state.counters["udp_whole_frames_percent"] = whole;
+        state.counters["udp_MB_per_s"] = double(udp.bytes) / (1024.0 * 1024.0) / udp.wall;
+        const auto sysShare = [](const CarrierRun& r) { return r.cpu > 0 ? 100.0 * r.sys / r.cpu : 0.0; };
+        std::printf("mode %d, %d x %s, %d s each, load %s: TCP %.2f ms/MB (%.0f %% system), datagrams %.2f ms/MB "
+                    "(%.0f %% system, %.2f MB/s); the simulator saw %d tokens, %d registers, %d unregisters\n",
+                    mode, channels, prof.name, seconds, load.c_str(), tcpMs, sysShare(tcp), udpMs, sysShare(udp),
+                    double(udp.bytes) / (1024.0 * 1024.0) / udp.wall, tokens, registers, unregisters);
+        std::printf("net udp %dx%s: client %.2fx the TCP streams' CPU/MB (goal <= 1.2x), "
+                    "%.3f %% of frames whole (%llu of %llu; goal >= 99.9 %%)\n",
+                    channels, prof.name, ratio, whole, (unsigned long long)udp.handed,
+                    (unsigned long long)udp.expected);
+        std::fflush(stdout);
+    }
+}
+BENCHMARK_CAPTURE(BM_LiveUdpAgainstTcp, HD1080_4M, Profile{"1080p 4 Mbit/s", "1920x1080", 4096})
     ->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "BvSyncSocketWrapper.h"
 
+#include "DatagramPacks.h"
+
 #include "HexText.h"
 #include "MsgProtect.h"
 
@@ -355,19 +357,10 @@ bool BvSyncSocketWrapper::RecvPack(PackBuf& pack)
         if (!Recv(head, sizeof head))
             return false;
     } else {
-        std::vector<uint8_t> dgram(PackBuf::kHead + 252 + PackBuf::kMaxData);
-        long n = RecvFrom(dgram.data(), dgram.size());
-        if (n < long(PackBuf::kHead))
+        uint8_t dgram[kMaxPackDatagram];
+        const long n = RecvFrom(dgram, sizeof dgram);
+        if (n < long(PackBuf::kHead) || !ParsePackDatagram(dgram, size_t(n), pack))
             return false;
-        std::memcpy(head, dgram.data(), sizeof head);
-        uint16_t size;
-        std::memcpy(&size, head + 10, 2);
-        const uint32_t extLen = head[0] & 0xFCu;
-        if (size > PackBuf::kMaxData || size_t(n) != PackBuf::kHead + extLen + size)
-            return false;
-        ReadPackHead(head, pack);
-        std::memcpy(pack.ext, dgram.data() + PackBuf::kHead, extLen);
-        std::memcpy(pack.data, dgram.data() + PackBuf::kHead + extLen, size);
         goto check;
     }
     ReadPackHead(head, pack);

@@ -1,7 +1,9 @@
 #include "DevPreview.h"
 
+#include "DatagramPacks.h"
 #include "DevConnection.h"
 #include "NetLog.h"
+#include "NetTesting.h"
 #include "PackAssembler.h"
 #include "StatusTables.h"
 #include "StreamKey.h"
@@ -12,6 +14,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,14 +31,32 @@ int64_t StreamNowMs()
         .count();
 }
 // A stream that receives nothing for this long ends (and reopens when it reconnects).
-constexpr int64_t kRecvIdleMs = 15000;
-constexpr uint32_t kWatchMs = 3000;
+// The stream's watch looks every few seconds (tests shorten both).
+std::atomic<int64_t> g_recvIdleMs {15000};
+std::atomic<uint32_t> g_watchMs {3000};
 // Largest read-ahead of a stream: one largest message and a read's worth more.
 constexpr size_t kRecvLimit = size_t(kMaxBody) + 65536;
+constexpr uint16_t kMainUdpToken = 81;
+constexpr uint16_t kMainUdpRegister = 82;
+constexpr uint16_t kMainUdpUnregister = 83;
+constexpr uint32_t kUdpTokenLen = 64;
+constexpr int kUdpRecvBuffer = 2 << 20;
+// Datagrams taken in one system call, and calls for one stream before the receive loop
+// turns to the others.
+constexpr int kDatagramsPerCall = 16;
+constexpr int kDatagramCallsPerTurn = 4;
 // The stream whose loop runs on this thread.
 thread_local const DevPreview* t_loopOf = nullptr;
 using SubLock = std::unique_lock<bvcommon::RankedMutex>;
 }  // namespace
+
+namespace testing {
+void SetLiveIdleMs(int ms)
+{
+    g_recvIdleMs = ms > 0 ? ms : 15000;
+    g_watchMs = ms > 0 ? uint32_t(std::max(ms / 5, 20)) : 3000;
+}
+}  // namespace testing
 
 bool DevPreview::OnLoopThread() const { return t_loopOf == this; }
 
@@ -285,15 +306,15 @@ void DevPreview::Preview()
             HttpPass(autoReconnect);
             continue;
         }
-        if (m_id.protocol != 0) {
-            // The UDP variant is not carried by this build.
+        if (m_id.protocol > 1) {
+            // No such carrier.
             FanOutStatus(BvNetMsgPreviewOpenStreamFail);
             if (autoReconnect)
                 m_stop.Wait(1000);
             continue;
         }
         FanOutStatus(BvNetMsgPreviewOpenStream);
-        const bool opened = OpenStream();
+        const bool opened = m_id.protocol == 1 ? OpenUdpStream() : OpenStream();
         if (opened) {
             FanOutStatus(BvNetMsgPreviewOpenStreamSuccess);
             ResetBytes();
@@ -304,10 +325,12 @@ void DevPreview::Preview()
                 m_stop.Wait(1000);
         }
         ResetBytes();
+        Unregister();
         if (opened)
             FanOutStatus(BvNetMsgPreviewStreamClosed);
     } while (autoReconnect && m_running && !m_stop.Wait(0));
     StopHttpStream();
+    Unregister();
     m_finished.Set();
 }
 
@@ -350,6 +373,99 @@ bool DevPreview::OpenStream()
     return false;
 }
 
+bool DevPreview::OpenUdpStream()
+{
+    m_firstFrame = false;
+    // V1 frames (protection mode 4) have no datagram form.
+    if (m_conn->ConnectionProtectionMode() == 4)
+        return false;
+    {
+        std::lock_guard<std::mutex> lk(m_sockMutex);
+        if (!m_conn->IsLoggedIn() || m_stop.Wait(0))
+            return false;
+        // Connected below: datagrams of any other sender are never read.
+        if (!m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), false))
+            return false;
+        m_socket.SetTimeouts(5000, StreamRecvTimeoutMs());
+        // Datagrams are not held back by the sender as a TCP window holds packs: the socket
+        // must take a key frame's burst while the receive loop serves the other streams.
+        m_socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, kUdpRecvBuffer);
+    }
+    const MsgHeadWrap token = MakeHead(kMainUdpToken, 0, 0, NextSequence(), m_conn->ProtBits());
+    MsgBuf reply;
+    if (m_socket.Connect(5000) && m_conn->IsLoggedIn() && m_socket.SendAndRecvMsg(token, nullptr, reply, true)
+        && reply.head.mainType == token.mainType && reply.head.subType == token.subType && reply.head.seq == token.seq
+        && reply.head.bodyLen >= kUdpTokenLen && !m_stop.Wait(0)) {
+        uint8_t body[kUdpTokenLen + 8] = {};
+        std::memcpy(body, reply.Body(), kUdpTokenLen);
+        WriteU32(body + kUdpTokenLen, m_id.channel);
+        body[kUdpTokenLen + 4] = m_id.streamType;
+        body[kUdpTokenLen + 5] = m_id.content;
+        body[kUdpTokenLen + 6] = m_id.timePosition;
+        const MsgHeadWrap reg = MakeHead(kMainUdpRegister, 0, sizeof body, NextSequence(), m_conn->ProtBits());
+        MsgBuf answer;
+        if (m_conn->SendAndWait(reg, body, &answer, 5000)) {
+            if (answer.head.result == 0 && answer.head.bodyLen >= 4) {
+                // Kept even when a stop came meanwhile: the loop unregisters it on its way out.
+                m_streamHandle = ReadU32(answer.Body());
+                m_registered = true;
+                if (!m_stop.Wait(0)) {
+                    m_joiner.reset(new DatagramFrameJoiner);
+                    if (!m_dgram)
+                        m_dgram.reset(new uint8_t[kMaxPackDatagram * kDatagramsPerCall]);
+                    return true;
+                }
+            } else if (answer.head.result == 65 && !m_stop.Wait(0)) {
+                FanOutStatus(BvNetMsgPreviewMaxPrevNumErr);
+                if (m_id.autoReconnect)
+                    m_stop.Wait(2000);
+            }
+        }
+    }
+    KillAndClose();
+    return false;
+}
+
+void DevPreview::Unregister()
+{
+    if (!m_registered)
+        return;
+    uint8_t body[4];
+    WriteU32(body, m_streamHandle);
+    m_conn->SendIfLoggedIn(MakeHead(kMainUdpUnregister, 0, sizeof body, NextSequence(), m_conn->ProtBits()), body);
+    m_registered = false;
+}
+
+bool DevPreview::TakeDatagrams()
+{
+    bool keep = true;
+    bool came = false;
+    size_t sizes[kDatagramsPerCall];
+    for (int turn = 0; turn < kDatagramCallsPerTurn && keep; ++turn) {
+        const int n = m_socket.RecvDatagramsNow(m_dgram.get(), kMaxPackDatagram, kDatagramsPerCall, sizes);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        came = true;
+        for (int i = 0; i < n && keep; ++i) {
+            AddBytes(uint64_t(sizes[i]));
+            // A cut datagram (larger than any pack) or one that is no pack is passed over: the
+            // frame it belonged to never completes, which the joiner treats as a loss.
+            uint8_t* d = m_dgram.get() + size_t(i) * kMaxPackDatagram;
+            if (sizes[i] <= kMaxPackDatagram
+                && m_joiner->Add(d, sizes[i]) == DatagramFrameJoiner::Result::Frame)
+                HandleFrame(m_joiner->Frame(), m_joiner->FrameLength());
+            keep = KeepReceiving();
+        }
+        if (n < kDatagramsPerCall)
+            break;
+    }
+    if (came)
+        m_lastDataMs = StreamNowMs();
+    return keep;
+}
+
 bool DevPreview::KeepReceiving() { return m_running.load(std::memory_order_relaxed) && m_conn->IsLoggedIn(); }
 
 void DevPreview::RecvStream()
@@ -365,9 +481,9 @@ void DevPreview::RecvStream()
     // ends or is stopped, and looks for a logout and a silent device every few seconds.
     if (LiveReceiver::Instance().Add(this, m_socket.Fd())) {
         do {
-            if (!KeepReceiving() || StreamNowMs() - m_lastDataMs.load() > kRecvIdleMs)
+            if (!KeepReceiving() || StreamNowMs() - m_lastDataMs.load() > g_recvIdleMs.load())
                 break;
-        } while (!m_recvWake.Wait(kWatchMs));
+        } while (!m_recvWake.Wait(g_watchMs.load()));
         LiveReceiver::Instance().Remove(this);
     }
     KillAndClose();
@@ -377,6 +493,13 @@ bool DevPreview::OnReadable()
 {
     const DevPreview* outer = t_loopOf;
     t_loopOf = this;  // a subscriber stopping itself from its callback is recognised
+    if (!m_socket.IsStream()) {
+        const bool more = TakeDatagrams();
+        t_loopOf = outer;
+        if (!more)
+            m_recvWake.Set();
+        return more;
+    }
     bool keep = m_socket.FillReadAhead(kRecvLimit) >= 0;
     if (keep)
         m_lastDataMs = StreamNowMs();

@@ -4,6 +4,9 @@
 // opens the stream on a socket of its own, reports status codes and reopens when
 // asked to. While the stream is open its socket is read by the library's one
 // receive loop (LiveReceiver), which hands each frame to every subscriber.
+// Protocol 1 carries the stream in datagrams: a token asked for on the stream's UDP
+// socket is registered on the connection's main socket, and unregistered there when
+// the stream ends.
 #include "BvNet.h"
 #include "BvSyncSocketWrapper.h"
 #include "LiveReceiver.h"
@@ -26,6 +29,7 @@ namespace bvnet {
 int StreamRecvTimeoutMs();
 
 class DevConnection;
+class DatagramFrameJoiner;
 class PackAssembler;
 struct HttpSessionInfo;
 
@@ -83,7 +87,13 @@ private:
     void Preview();
     bool waitForStopEvent();
     bool OpenStream();
+    // Protocol 1: the token on a datagram socket, then the register on the main connection.
+    bool OpenUdpStream();
+    // Sends the unregister of a registered stream on the main connection (no reply awaited).
+    void Unregister();
     void RecvStream();
+    // On the receive loop, protocol 1: the datagrams that came, one pack each.
+    bool TakeDatagrams();
     // On the receive loop: reads what came and hands out every whole frame.
     bool OnReadable() override;
     // One buffered message; false when it ends the stream.
@@ -127,6 +137,12 @@ private:
     bool m_printed = false;
     std::atomic<int64_t> m_lastDataMs{0};
     std::vector<SubPtr> m_frameSubs;  // subscribers of the frame being handed out
+    // Protocol 1: the joiner of the open stream's packs, its datagram buffer, and the
+    // stream handle of the register (touched by the stream's loop only, like the socket).
+    std::unique_ptr<DatagramFrameJoiner> m_joiner;
+    std::unique_ptr<uint8_t[]> m_dgram;
+    bool m_registered = false;
+    uint32_t m_streamHandle = 0;
 
     // HTTP-API stream: the index of the current session and whether it is open change
     // together under m_httpMutex; a "network closed" of an older index is ignored.

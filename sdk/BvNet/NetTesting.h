@@ -12,4 +12,9 @@ int RetryPauseMs();
 void ForgetSrpDevicesInMemory();
 // A pause before each message a download opens (0: none), so that messages wait to be opened.
 void SetDownloadOpenPauseMs(int ms);
+// The alarm-parameter channel's heartbeat period (5000 ms; its receive wait lasts as long and a
+// refusal is retried after two); 0 restores it.
+void SetAlarmParamPeriodMs(int ms);
+// How long a live stream may stay silent before it is reopened (15000 ms); 0 restores it.
+void SetLiveIdleMs(int ms);
 }  // namespace bvnet::testing

@@ -305,6 +305,35 @@ long SyncSocket::RecvFrom(void* data, size_t cap)
     return n > 0 ? long(n) : -1;
 }
 
+int SyncSocket::RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* sizes)
+{
+    int fd = m_fd.load();
+    if (fd < 0 || count <= 0)
+        return -1;
+    m_nothingReceived = false;
+    constexpr int kMost = 64;
+    count = std::min(count, kMost);
+    mmsghdr msgs[kMost];
+    iovec iov[kMost];
+    std::memset(msgs, 0, sizeof(mmsghdr) * size_t(count));
+    for (int i = 0; i < count; ++i) {
+        iov[i].iov_base = buf + size_t(i) * slot;
+        iov[i].iov_len = slot;
+        msgs[i].msg_hdr.msg_iov = &iov[i];
+        msgs[i].msg_hdr.msg_iovlen = 1;
+    }
+    const int n = ::recvmmsg(fd, msgs, unsigned(count), MSG_DONTWAIT, nullptr);
+    if (n < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    for (int i = 0; i < n; ++i) {
+        // A shut-down socket reads as empty datagrams; no pack is empty.
+        if (msgs[i].msg_len == 0)
+            return -1;
+        sizes[i] = (msgs[i].msg_hdr.msg_flags & MSG_TRUNC) ? slot + 1 : msgs[i].msg_len;
+    }
+    return n;
+}
+
 int SyncSocket::WaitReadable(int timeoutMs)
 {
     if (m_rpos < m_rlen)

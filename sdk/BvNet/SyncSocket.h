@@ -36,6 +36,10 @@ public:
     long RecvAtLeast(char* buf, size_t cap, size_t least);
     // One datagram of at most `cap` bytes; its size, or -1.
     long RecvFrom(void* data, size_t cap);
+    // Up to `count` datagrams that have already arrived, in one call: datagram i goes to
+    // `buf + i * slot` and its whole size to sizes[i] (more than `slot` when it was cut).
+    // The number taken, 0 when none is waiting, -1 when the socket failed or was shut down.
+    int RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* sizes);
     // Waits until readable; 1 readable, 0 time-out, -1 error.
     int WaitReadable(int timeoutMs);
     // Reads what has arrived without blocking into the read-ahead, which grows (by what

@@ -8,6 +8,7 @@
 #include "base/XmlLanguage.h"
 #include "database/BvChannelRightTable.h"
 #include "devices/DeviceObjectPorts.h"
+#include "sdkwrapper/devBase.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
@@ -248,6 +249,7 @@ TEST_F(DeviceObjectTest, FaceRepliesGoToTheClientTheirMessageIdNames)
     ASSERT_NE(d, nullptr);
     auto *own = dynamic_cast<EventSink *>(d->m_pFaceOperate);
     ASSERT_NE(own, nullptr) << "the first successful login makes the device's own face client";
+    EXPECT_EQ(d->faceParamSession(), nullptr) << "no face operations, no face-parameter channel";
     groupQueries.clear();
 
     const struct
@@ -441,4 +443,29 @@ TEST(DeviceCustomerPage, TheFirstCustomElementGivesTheNumber)
         EXPECT_EQ(DeviceIteminfo::customerNumberOf(f.readAll(), number), c.found);
         EXPECT_EQ(number, c.number);
     }
+}
+
+TEST_F(DeviceObjectTest, FaceParameterChannelOpensAfterLoginCarriesTextsAndClosesAtLogout)
+{
+    DeviceObjectPorts::get().sendHumanFaceParam = [](DeviceIteminfo *dev, const char *text, int length) {
+        return dev->conn()->sendHumanFaceParam(dev->faceParamSession(), text, length);
+    };
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {"--face-ops", "--control"});
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->faceParamSession(), nullptr) << "face operations over the SDK session open the channel";
+    ASSERT_TRUE(sim.waitFor("alarm-param-open", 1, 10000, "result=0"));
+    // The channel's state arrives as 1034 and takes the link-status branch.
+    ASSERT_TRUE(waitFor([&] { return d->m_faceLinkStatus.value("status").toString() == "success"; }));
+
+    QSignalSpy web(d, &DeviceIteminfo::faceWebParam);
+    const QByteArray request = R"({"msgType":"x","data":{"MsgId":"webpage"}})";
+    EXPECT_TRUE(d->sendFaceParam(request.constData(), request.size()));
+    ASSERT_TRUE(sim.waitFor("alarm-param-json", 1, 10000, "MsgId"));
+    ASSERT_TRUE(waitFor([&] { return !web.isEmpty(); })) << "the answer came back as 1034";
+
+    d->logout(false);
+    EXPECT_EQ(d->faceParamSession(), nullptr);
+    EXPECT_FALSE(d->sendFaceParam(request.constData(), request.size()));
+    ASSERT_TRUE(sim.waitFor("alarm-param-closed", 1, 10000));
 }

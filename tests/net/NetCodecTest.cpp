@@ -2,6 +2,7 @@
 // tables, checked against byte fixtures written from the message layouts and
 // against values computed independently by the simulator's Python code.
 #include "BvNet/BvNet.h"
+#include "BvNet/DatagramPacks.h"
 #include "BvNet/HexText.h"
 #include "BvNet/MsgHead.h"
 #include "BvNet/MsgProtect.h"
@@ -20,6 +21,7 @@
 #include <openssl/evp.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace bvnet;
@@ -220,6 +222,47 @@ TEST(NetProtect, Mode4OpensDeviceEnvelopeAndRefusesTampering)
     auto ab = std::vector<uint8_t>(a.begin() + 16, a.end());
     ASSERT_TRUE(OpenMode4(g_key, a.data(), 16, ab.data(), uint32_t(ab.size()), inner, innerLen, nullptr));
     EXPECT_EQ(innerLen, sizeof msg);
+}
+
+// Packs one a datagram (the fuzz seeds: each datagram a 16-bit length and its bytes): what
+// the joiner hands on when packs come out of order, are lost or are not packs at all.
+TEST(NetDatagramPacks, OnlyWholeFramesGoOnAndAfterALossOnlyFromAKeyFrame)
+{
+    const struct
+    {
+        const char* fixture;
+        std::vector<char> handedOn;  // frame types, in order
+        uint64_t dropped;
+        int bad;
+    } cases[] = {
+        {"key-then-two-p-frames.bin", {'I', 'P', 'P'}, 0, 0},
+        {"key-packs-reordered.bin", {'I', 'P'}, 0, 0},
+        {"p-frame-after-a-lost-one.bin", {'I'}, 1, 0},
+        {"datagram-longer-than-its-pack.bin", {}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto raw = Fixture((std::string("fuzz-udp-packs/") + c.fixture).c_str());
+        bvnet::DatagramFrameJoiner j;
+        std::vector<char> types;
+        int bad = 0;
+        for (size_t at = 0; at + 2 <= raw.size();) {
+            uint16_t n;
+            std::memcpy(&n, &raw[at], 2);
+            at += 2;
+            ASSERT_LE(at + n, raw.size());
+            const auto r = j.Add(&raw[at], n);
+            if (r == bvnet::DatagramFrameJoiner::Result::Frame) {
+                ASSERT_EQ(0, std::memcmp(j.Frame(), "BvFm", 4));
+                types.push_back(char(j.Frame()[4]));
+            }
+            bad += r == bvnet::DatagramFrameJoiner::Result::Bad;
+            at += n;
+        }
+        EXPECT_EQ(types, c.handedOn);
+        EXPECT_EQ(j.DroppedFrames(), c.dropped);
+        EXPECT_EQ(bad, c.bad);
+    }
 }
 
 TEST(NetPackAssembler, JoinsFixturePacksAndChecksSizes)

@@ -135,3 +135,22 @@ TEST_F(FaceAlarmSimTest, GarbledAndOversizedRecordsAreRefusedAndTheStreamGoesOn)
     EXPECT_EQ(list->itemAt(0)->channelLabel()->text(), "CH1");
     EXPECT_EQ(simPtr->count("face-alarm-closed"), 0);
 }
+
+TEST_F(FaceAlarmSimTest, AlarmBlockShowsItsObjectWithTheScenePictureAndNothingOfAShortBlock)
+{
+    loginFaceAlarmDevice();
+    QTemporaryDir cache;
+    PreViewFaceList *list = showPanel(cache.path());
+
+    // The block holds a face, an object without a picture of its own, and the scene. The face
+    // carries no comparison result, so the list leaves it out as any such face; the object
+    // shows with the scene's picture. The short block comes first on the stream: had anything
+    // of it been shown, the list would hold two.
+    ASSERT_TRUE(simPtr->control("face-alarm kind=block-short"));
+    ASSERT_TRUE(simPtr->control("face-alarm kind=block ch=1"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return list->count() == 1; }, 10000));
+    PreViewFaceListItem *item = list->itemAt(0);
+    EXPECT_EQ(item->getObj().value("alarmType").toString(), "SnapedObjInfo");
+    EXPECT_EQ(item->channelLabel()->text(), "CH2");
+    EXPECT_TRUE(item->snapPicture()->hasPicture()) << "the scene's picture";
+}

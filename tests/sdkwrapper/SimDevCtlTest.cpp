@@ -43,6 +43,37 @@ TEST(DevCtl, WatchShowsEachRaisedReportAndItsChannelStatusLine)
     EXPECT_TRUE(out.contains("call <connection logout> result:success")) << out.toStdString();
 }
 
+// bv-devctl face-param: the channel comes up, the text goes out, and the answer and a text the
+// device pushes come back as the device sent them.
+TEST(DevCtl, FaceParamPrintsTheChannelsStatusesAndAnswers)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--mode", "0", "--face-ops"}));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl",
+            {"face-param", "--port", QString::number(sim.port()), R"({"MsgId":"FD_getGroup_VMS"})"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray out;
+    const auto seen = [&](const char* part) {
+        return bvtest::waitUntil([&] {
+            p.waitForReadyRead(20);
+            out += p.readAll();
+            return out.contains(part);
+        }, 20000);
+    };
+    ASSERT_TRUE(seen("status: success")) << out.toStdString();
+    EXPECT_TRUE(seen(R"(answer: {"MsgId":"FD_getGroup_VMS","result":"success"})")) << out.toStdString();
+    ASSERT_TRUE(sim.waitFor("alarm-param-json", 1, 10000, "FD_getGroup_VMS"));
+    ASSERT_TRUE(sim.control(R"(alarm-param {"msgType":"pushed"})"));
+    EXPECT_TRUE(seen(R"(answer: {"msgType":"pushed"})")) << out.toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    out += p.readAll();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    ASSERT_TRUE(sim.waitFor("alarm-param-closed", 1, 10000));
+}
+
 // Both tools remember, in the client's SRP memory file, a device that logged in with SRP: a new
 // run meeting an impostor on the same address that answers the probe without SRP refuses it and
 // never sends the password.

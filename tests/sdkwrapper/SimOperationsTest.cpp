@@ -16,6 +16,7 @@
 
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetOperations.h"
+#include "BvNet/NetTesting.h"
 #include "BvNet/FirmwareFile.h"
 #include "Common/JsonRead.h"
 
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -695,6 +697,87 @@ TEST(SimUpgrade, NothingIsReportedAfterTheStopReturns)
     const size_t seen = o.sink.got.size();
     waitUntil([] { return false; }, 600);
     EXPECT_EQ(o.sink.got.size(), seen);
+}
+
+// The face-parameter channel through the wrapper's plain functions: texts both ways, the
+// channel's states as status texts, and a stop after which nothing is called any more.
+struct FaceParamRecorder
+{
+    std::mutex m;
+    std::vector<std::string> texts, statuses;
+    static void onData(const char* data, int length, void* user)
+    {
+        auto* r = static_cast<FaceParamRecorder*>(user);
+        std::lock_guard<std::mutex> lk(r->m);
+        r->texts.emplace_back(data, size_t(length));
+    }
+    static void onStatus(const char* json, void* user)
+    {
+        auto* r = static_cast<FaceParamRecorder*>(user);
+        std::lock_guard<std::mutex> lk(r->m);
+        r->statuses.emplace_back(json);
+    }
+    size_t count(const std::vector<std::string>& v)
+    {
+        std::lock_guard<std::mutex> lk(m);
+        return v.size();
+    }
+};
+
+TEST(SimFaceParam, TextsBothWaysStatusesAndAStopThatClearsTheCallbacks)
+{
+    bvnet::testing::SetAlarmParamPeriodMs(200);
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--mode", "0", "--control"}));
+    WrapperDevice w;
+    ASSERT_TRUE(w.login(sim));
+    FaceParamRecorder rec;
+    human_face_param p;
+    std::memset(&p, 0, sizeof p);
+    p.device = w.dev;
+    p.data_callback = &FaceParamRecorder::onData;
+    p.status_callback = &FaceParamRecorder::onStatus;
+    p.user = &rec;
+    void* s = bv_start_human_face_param(&p);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rec.count(rec.statuses) == 1; }));
+
+    const std::string text = "{\"MsgId\":\"FD_x\"}";
+    const struct
+    {
+        void* session;
+        const char* data;
+        int length;
+        int result;
+    } sends[] = {
+        {nullptr, text.c_str(), int(text.size()), -5},
+        {s, nullptr, 5, 0},
+        {s, text.c_str(), 0, 0},
+        {s, text.c_str(), int(text.size()), 0},
+    };
+    for (const auto& c : sends)
+        EXPECT_EQ(bv_send_human_face_param(c.session, c.data, c.length), c.result);
+    ASSERT_TRUE(waitUntil([&] { return rec.count(rec.texts) == 1; }));
+    EXPECT_EQ(sim.count("alarm-param-json"), 1) << "a null or empty text is not sent";
+    // A silent device: the channel goes down and comes up again.
+    ASSERT_TRUE(sim.control("alarm-param mute=1"));
+    ASSERT_TRUE(waitUntil([&] { return rec.count(rec.statuses) >= 3; }));
+    {
+        std::lock_guard<std::mutex> lk(rec.m);
+        EXPECT_EQ(rec.texts[0], "{\"MsgId\":\"FD_x\",\"result\":\"success\"}");
+        EXPECT_EQ(rec.statuses[0], "{\"status\":\"success\"}");
+        EXPECT_EQ(rec.statuses[1], "{\"status\":\"fail\"}");
+        EXPECT_EQ(rec.statuses[2], "{\"status\":\"success\"}");
+    }
+
+    EXPECT_EQ(bv_stop_human_face_param(s), 0);
+    const size_t seen = rec.count(rec.texts) + rec.count(rec.statuses);
+    EXPECT_EQ(bv_stop_human_face_param(s), -5) << "the stop deleted the session";
+    EXPECT_EQ(bv_send_human_face_param(s, text.c_str(), int(text.size())), -5);
+    ASSERT_TRUE(sim.waitFor("alarm-param-closed", 2, 10000));
+    ASSERT_TRUE(sim.control("alarm-param {\"late\":1}"));
+    EXPECT_EQ(rec.count(rec.texts) + rec.count(rec.statuses), seen);
+    bvnet::testing::SetAlarmParamPeriodMs(0);
 }
 
 }  // namespace simops_test

@@ -130,6 +130,8 @@ async def main():
         extra.extend(await start(dev, opts))
     server = await asyncio.start_server(on_client, "127.0.0.1", opts.port)
     port = server.sockets[0].getsockname()[1]
+    for start in ext.LISTENING:
+        extra.extend(await start(dev, opts, port))
     sys.stdout.write("devsim listening on 127.0.0.1:%d\n" % port)
     sys.stdout.flush()
     stop = asyncio.Event()

@@ -111,6 +111,9 @@ public:
     // The face alarm report (registered with the device's sessions; at most one), or null.
     void* start_human_face_alarm_report(const human_face_alarm_report_param* param);
     int stop_human_face_alarm_report(void* session);
+    // The face-parameter channel (registered with the device's sessions), or null.
+    void* start_human_face_param(const human_face_param* param);
+    int stop_human_face_param(void* session);
     // Downloads of a recording found by the channel's last day search ({"channel", "index",
     // "file name", "max single file size"}; by time also "begin time", "end time", "streamtype",
     // "type") and two-way talk with the device or a channel. A session handle, or null.

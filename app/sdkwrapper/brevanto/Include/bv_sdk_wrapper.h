@@ -36,6 +36,7 @@ typedef void (*bv_remote_test_callback)(unsigned int code, const char* json, voi
 typedef void (*bv_cms_callback)(int kind, const char* json, void* user);
 typedef void (*bv_upgrade_callback)(const char* json, void* reserved, void* user);
 typedef void (*bv_face_alarm_data_callback)(const char* data, int length, const char* text, void* user);
+typedef void (*bv_face_param_data_callback)(const char* data, int length, void* user);
 }
 
 typedef struct device_login_param
@@ -209,6 +210,22 @@ typedef struct human_face_alarm_report_param
 } human_face_alarm_report_param;
 void* bv_start_human_face_alarm_report(const human_face_alarm_report_param* param);
 int bv_stop_human_face_alarm_report(void* session);
+// The device's face-parameter channel: JSON requests go over it with bv_send_human_face_param
+// (always 0; nothing is sent for a null or empty text, nor while the channel is down), the
+// device's answers reach the data callback unchanged and its state the status callback
+// ({"status": "success" | "fail"}) on an SDK thread until the stop. Null when refused (no
+// device, no SDK channel). The send and the stop answer -5 for an unknown session.
+typedef struct human_face_param
+{
+    void* device;
+    bv_face_param_data_callback data_callback;
+    bv_status_callback status_callback;
+    void* user;
+    char reserved[64];
+} human_face_param;
+void* bv_start_human_face_param(const human_face_param* param);
+int bv_send_human_face_param(void* session, const char* data, int length);
+int bv_stop_human_face_param(void* session);
 // Remote test `code` with its request JSON; its answer comes later, once, on an SDK thread.
 // 0 started, -1 refused, -3 request not JSON, -4 no such device.
 int bv_remote_test(void* device, unsigned code, const char* json, bv_remote_test_callback callback, void* user);

@@ -11,6 +11,8 @@ registers what it adds here, so a feature touches its own file and no shared dis
                  HTTP side's own authentication
     HTTP_OPEN[path] = the same fn for "/API/" paths a device answers without a web session
     STARTUP.append(async fn(dev, opts) -> list of servers)      extra listeners, closed at exit
+    LISTENING.append(async fn(dev, opts, port) -> list)         the same, once the device's TCP
+                                                                port is bound (its number given)
     LOGIN_INFO.append(fn(dev, opts, info))                      changes to the login reply's
                                                                 1232-byte device block (a bytearray)
     LOGIN_REFUSED[code] = fn(dev, opts) -> bytes                 the body sent with a login refused
@@ -26,6 +28,7 @@ CONTROL = {}
 HTTP = {}
 HTTP_OPEN = {}
 STARTUP = []
+LISTENING = []
 LOGIN_INFO = []
 LOGIN_REFUSED = {}
 

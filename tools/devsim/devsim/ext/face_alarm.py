@@ -13,10 +13,14 @@ Options:
   --face-alarm-every SEC    announce them and push a report every SEC seconds
 
 Control input:
-  face-alarm [ch=N] [kind=good|garbled|oversized]
+  face-alarm [ch=N] [kind=good|garbled|oversized|block|block-short]
                             pushes one report to every open report stream: garbled is a
                             record whose head announces another length than it carries,
-                            oversized a pack announcing 65535 packs of 8 KiB; and, once the
+                            oversized a pack announcing 65535 packs of 8 KiB, block a binary
+                            alarm block (report type 0, version 5: a face with two pictures
+                            and a feature, an object without a picture, and a scene item
+                            whose picture stands in for the others' missing one), block-short the
+                            same block one byte short; and, once the
                             HTTP API was polled, queues it for the next poll (garbled: an
                             answer that is not JSON)
 
@@ -75,12 +79,45 @@ def report_body(snap_id, ch):
     return json.dumps({"FaceInfo": [face]}, separators=(",", ":")).encode()
 
 
-def record(number, payload, announced=None):
+def record(number, payload, announced=None, report_type=REPORT_TYPE, version=REPORT_VERSION):
     """A frame record of the stream: 'I', the report kind at head offset 32."""
     length = len(payload) if announced is None else announced
     head = struct.pack("<4sBBBBIIQQBB6s", b"BvFm", ord("I"), 0, 0, 0, number, length,
-                       int(time.time() * 1e6), 0, REPORT_TYPE, REPORT_VERSION, b"")
+                       int(time.time() * 1e6), 0, report_type, version, b"")
     return head + payload
+
+
+BLOCK_VERSION = 5
+ITEM_HEAD = 112
+
+
+def _item(ch, snap_id, kind, pictures, feature=b""):
+    """One item of an alarm block: its 112-byte head, then pictures 1 and 2, the feature and
+    picture 4 (each only when given)."""
+    p1, p2, p4 = pictures
+    head = bytearray(ITEM_HEAD)
+    struct.pack_into("<IiIII", head, 0, ITEM_HEAD, ch, len(p1), len(p2), snap_id)
+    # Now (UTC) to two seconds later.
+    for at, t in ((36, time.gmtime()), (44, time.gmtime(time.time() + 2))):
+        struct.pack_into("<HBBBBB", head, at, t.tm_year - 2000, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec)
+    head[54] = kind
+    head[56] = 90
+    head[57] = 0
+    struct.pack_into("<II", head, 64, len(feature), len(p4))
+    struct.pack_into("<fffffff", head, 72, 35.9, 80.0, 0.0, 0.0, 0.0, 0.0, 0.0)
+    struct.pack_into("<fffff", head, 92, 1.0, 2.0, 1.0, 0.0, 1.0)
+    return bytes(head) + p1 + p2 + feature + p4
+
+
+def alarm_block(ch, number):
+    """A binary alarm block: a face, an object (kind 1) without a picture of its own, and the
+    scene item."""
+    pic = picture(1)
+    items = [_item(ch, number, 0, (pic, pic, b""), feature=b"\1\2\3\4\5\6\7\x08"),
+             _item(ch, number + 1, 1, (b"", b"", b"")),
+             _item(ch, number + 2, 0, (pic, b"", b""))]
+    head = struct.pack("<IIHB", 12, len(items), BLOCK_VERSION, 1) + b"\0"
+    return head + b"".join(items)
 
 
 class ReportStream:
@@ -95,6 +132,11 @@ class ReportStream:
         packer = Stream(self.c, ch, STREAM_TYPE)
         if kind == "oversized":
             data = struct.pack("<BBHIHH", 1, 0, 0xFFFF, self.number, 0, 8) + b"\0" * 8
+        elif kind in ("block", "block-short"):
+            body = alarm_block(ch, self.number)
+            if kind == "block-short":
+                body = body[:-1]
+            data = packer.packs(record(self.number, body, report_type=0, version=BLOCK_VERSION), self.number)
         elif kind == "garbled":
             body = report_body(self.number, ch)
             data = packer.packs(record(self.number, body, len(body) + 1000), self.number)
@@ -154,7 +196,7 @@ MESSAGES[MAIN] = on_open
 
 async def ctl_face_alarm(dev, pos, kv):
     kind = kv.get("kind", "good")
-    if kind not in ("good", "garbled", "oversized"):
+    if kind not in ("good", "garbled", "oversized", "block", "block-short"):
         event("control", cmd="face-alarm", error="usage")
         return
     ch = int(kv.get("ch", "0"))
