@@ -166,7 +166,6 @@ const QMap<QString, QString> &deliberateEmpties()
         {"DeviceObjectServices.faceFunctionOn", "the face pages (the settings' face switch; on while empty)"},
         {"DeviceObjectPorts.faceHttpAnswer", "the face pages (their HTTP answers)"},
         {"DeviceObjectPorts.updateAiConfig", "the AI configuration page (its device lists)"},
-        {"DeviceObjectPorts.sendHumanFaceParam", "the face configuration page (face parameters)"},
         {"bvNodeEnv.smartState", "the AI pages (a channel's smart status in the tree)"},
         {"bvNodeEnv.supportsVehicle", "the vehicle pages (a device's vehicle support in the tree)"},
         {"bvNodeEnv.customGroupEdition", "the custom group editions (off while empty)"},
