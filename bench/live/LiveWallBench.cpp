@@ -4,8 +4,9 @@
 //   - decoded-and-shown pictures per second (pictures the render views finished for the GUI to
 //     blit) against bare libavcodec decoding of the same frames in the same run, one decoder
 //     and thread per window; the ratio is taken against what the windows can show at most:
-//     the bare rate, or the clip's own rate times the windows when the decoders are faster
-//     (goal >= 0.85 at 16 x 1080p);
+//     the bare rate, the stream's rate times the windows, or the views' refresh cap (a view
+//     converts at most one picture per screen refresh of 16-17 ms; a newer one replaces the other
+//     unscaled), whichever is lowest (goal >= 0.85 at 16 x 1080p);
 //   - the GUI thread's longest stall: the worst lateness of a 1 ms timer from the opening on;
 //   - the time from "open the channels" to the first picture in every window.
 //   BV_WALL_SECONDS: seconds of steady play measured per case (default 8).
@@ -77,6 +78,9 @@ namespace {
 constexpr int kWallChannels = 64;
 constexpr int kClipFps = 25;
 constexpr double kRatioGoal = 0.85;
+// The play library's display refresh (17 ms, compared in whole milliseconds): the shortest time
+// between two pictures a view converts is just over 16 ms.
+constexpr double kViewRefreshMs = 16;
 
 int wallEnv(const char *name, int fallback);
 
@@ -456,7 +460,10 @@ void BM_LiveWall(benchmark::State &state)
             return;
         }
         const double bare = playbench::bareDecodeFps(clip.frames, windows);
-        const double ceiling = std::min(bare, double(windows * streamFps()));
+        // A view takes a new picture at most once per screen refresh (a newer one replaces it
+        // unscaled), so no wall shows more than that per window whatever the streams send.
+        const double refreshCap = windows * (1000.0 / kViewRefreshMs);
+        const double ceiling = std::min({bare, double(windows * streamFps()), refreshCap});
         const double ratio = ceiling > 0 ? f.shownFps / ceiling : 0;
         const double bareRatio = bare > 0 ? f.shownFps / bare : 0;
         state.counters["shown_fps"] = f.shownFps;
@@ -472,11 +479,11 @@ void BM_LiveWall(benchmark::State &state)
                 load = 0;
             std::fclose(lf);
         }
-        std::printf("wall %d x %s: shown %.1f fps, bare decode %.1f fps, stream rate %d fps -> ratio %.2f of what "
+        std::printf("wall %d x %s: shown %.1f fps, bare decode %.1f fps, stream rate %d fps, views' refresh cap %.0f fps -> ratio %.2f of what "
                     "the windows can show, %.2f of bare decoding "
                     "(goal >= %.2f at 16 x 1080p); longest GUI stall %.1f ms (ended %.0f ms after the opening; the opening call took %.0f ms); %d first pictures in %.0f ms; "
                     "load %.2f\n",
-                    windows, d1 ? "D1" : "1080p", f.shownFps, bare, windows * streamFps(), ratio, bareRatio, kRatioGoal,
+                    windows, d1 ? "D1" : "1080p", f.shownFps, bare, windows * streamFps(), refreshCap, ratio, bareRatio, kRatioGoal,
                     f.worstStallMs, f.worstStallEndMs, f.openCallMs, windows, f.firstPicturesMs, load);
         std::fflush(stdout);
     }
