@@ -1,6 +1,8 @@
 #include "sdkwrapper/bvDev.h"
 
 #include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/JsonValueToQt.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 #include "sdkwrapper/qt_dispatch.h"
 #include "sdkwrapper/qt_dispatch_playback.h"
 
@@ -191,6 +193,18 @@ int bvDev::getDevType() { return qt_get_device_type(m_vendor, m_devHandle); }
 
 bool bvDev::getDevRsp(QJsonObject& reply)
 {
+    // The family's own devices hand the reply over as a value: building its text only to parse
+    // it back here was a fifth of the GUI thread's work per login.
+    if (m_vendor == VendorBrevanto) {
+        Json::Value value;
+        if (bv_get_login_reply(m_devHandle, &value) != BV_OK)
+            return false;
+        const QJsonObject o = toQJsonObject(value);
+        if (o.isEmpty())
+            return false;
+        reply = o;
+        return true;
+    }
     QByteArray text;
     if (!getDevRspText(text))
         return false;

@@ -36,6 +36,13 @@ public:
     // A saved view pauses before every eighth channel so that the devices are not flooded.
     static constexpr int kViewBatch = 8;
     static constexpr int kViewPauseMs = 4000;
+    // Opening many windows starts the first of them at once and the others in turns of the
+    // event loop of at most kStartSliceMs each: every start makes a session and its receiving
+    // thread, and 64 of them back to back held the GUI thread for 30-50 ms on a busy machine.
+    static constexpr int kStartsAtOnce = 16;
+    static constexpr int kStartSliceMs = 4;
+    // How many start at once (tests lower it to see the later turns).
+    static int &startsAtOnce();
 
     // The page, when the wall sits in one, outlives the wall.
     explicit BvVideoScreen(QWidget *parent = nullptr, VideoWallPage *page = nullptr);
@@ -95,6 +102,8 @@ public:
     int windowLimit() const;
     // A saved view still has channels waiting behind its pause.
     bool isViewOpening() const;
+    // Windows given their channel whose streams have not been started yet.
+    bool isStartPending() const;
 
     // The state saved at shut-down and its restore at the next start: every 600 ms until each
     // saved channel is placed (devices log in after start-up); full screen comes last. A user
@@ -180,6 +189,13 @@ private:
     PreviewVideoFrame *visibleFrameAt(const QPoint &wallPos) const;
     void openNextOfView();
     void dropViewOpening();
+    // Gives the window its channel now and starts its stream in the next slice of starts.
+    void assignAndQueueStart(PreviewVideoFrame *frame, bvChannelData *ch);
+    // The starts of an opening call: the first startsAtOnce() now, the rest later.
+    void startQueued();
+    // Starts at least `atLeast` queued windows, then more until `sliceMs` have passed, and
+    // leaves the rest to the next turn of the event loop.
+    void startSome(int atLeast, int sliceMs);
     void onLogoTimer();
     // 1 when the entry is settled (placed, skipped or gone), 0 when it must wait.
     int restoreChannelStatus(const StreamStatus &entry);
@@ -216,4 +232,7 @@ private:
     QList<QPair<QPointer<bvChannelData>, qint64>> m_viewQueue;
     int m_viewOpened = 0;
     QTimer *m_pViewTimer = nullptr;
+    // Windows whose streams start in slices, with the channel each was given.
+    QList<QPair<QPointer<PreviewVideoFrame>, QPointer<bvChannelData>>> m_startQueue;
+    bool m_startScheduled = false;
 };

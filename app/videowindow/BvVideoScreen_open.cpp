@@ -1,6 +1,7 @@
 // Putting channels into the wall's windows: one channel, a tree node, the login device, a
 // saved view; refusals in one toast; drops from the trees. Nothing here waits: window starts
-// return at once and a saved view's pauses are timers.
+// return at once, many windows start their streams in slices, and a saved view's pauses are
+// timers.
 #include "videowindow/BvVideoScreen.h"
 
 #include "base/MimeData.h"
@@ -24,6 +25,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QTimer>
 
 int BvVideoScreen::s_pageStreamType = 1;
@@ -147,9 +149,10 @@ void BvVideoScreen::openChannels(const QList<bvChannelData *> &chs, int widgetNu
                 createFrame(WallFrame::ForOpening);
             if (d >= limit)
                 break;
-            m_videoFrames[d]->setChannel(chs[c], true);
+            assignAndQueueStart(m_videoFrames[d], chs[c]);
             ++c;
         }
+        startQueued();
     }
     updatePageInfo();
     int k = 0;
@@ -265,8 +268,9 @@ void BvVideoScreen::openDevAllPreview(bool, bool first)
         if (i < m && m_videoFrames.size() <= i)
             createFrame(WallFrame::ForOpening);
         if (i < m_videoFrames.size())
-            m_videoFrames[i]->setChannel(chs[i], true);
+            assignAndQueueStart(m_videoFrames[i], chs[i]);
     }
+    startQueued();
     updatePageInfo();
     if (first)
         emit ChangeScreenLayoutRequest(tarvo() && m == 8 ? 9 : m);
@@ -306,6 +310,53 @@ void BvVideoScreen::openNextOfView()
     m_viewOpened = 0;
 }
 
+void BvVideoScreen::assignAndQueueStart(PreviewVideoFrame *frame, bvChannelData *ch)
+{
+    frame->setChannel(ch, false);
+    m_startQueue.append({QPointer<PreviewVideoFrame>(frame), QPointer<bvChannelData>(ch)});
+}
+
+int &BvVideoScreen::startsAtOnce()
+{
+    static int n = kStartsAtOnce;
+    return n;
+}
+
+void BvVideoScreen::startQueued()
+{
+    startSome(startsAtOnce(), 0);
+}
+
+void BvVideoScreen::startSome(int atLeast, int sliceMs)
+{
+    QElapsedTimer slice;
+    slice.start();
+    int started = 0;
+    while (!m_startQueue.isEmpty()) {
+        if (started >= atLeast && slice.elapsed() >= sliceMs) {
+            if (!m_startScheduled) {
+                m_startScheduled = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_startScheduled = false;
+                    startSome(1, kStartSliceMs);
+                });
+            }
+            return;
+        }
+        const QPair<QPointer<PreviewVideoFrame>, QPointer<bvChannelData>> next = m_startQueue.takeFirst();
+        PreviewVideoFrame *f = next.first;
+        // A window stopped, given another channel or already started meanwhile is left as it is.
+        if (f && next.second && f->channel() == next.second && f->video() && !f->video()->isPlaying())
+            f->startPreview();
+        ++started;
+    }
+}
+
+bool BvVideoScreen::isStartPending() const
+{
+    return !m_startQueue.isEmpty();
+}
+
 void BvVideoScreen::dropViewOpening()
 {
     m_pViewTimer->stop();
@@ -340,6 +391,7 @@ void BvVideoScreen::stopAllPreview()
 {
     m_pCtrlBarManager->hideControlBar();
     dropViewOpening();
+    m_startQueue.clear();
     const bool single = singleDeviceMode();
     const QList<PreviewVideoFrame *> frames = m_videoFrames;
     for (PreviewVideoFrame *f : frames) {

@@ -4,11 +4,14 @@
 //   - decoded-and-shown pictures per second (pictures the render views finished for the GUI to
 //     blit) against bare libavcodec decoding of the same frames in the same run, one decoder
 //     and thread per window; the ratio is taken against what the windows can show at most:
-//     the bare rate, or the clip's own rate times the windows when the decoders are faster
-//     (goal >= 0.85 at 16 x 1080p);
+//     the bare rate, the stream's rate times the windows, or the views' refresh cap (a view
+//     converts at most one picture per screen refresh of 16-17 ms; a newer one replaces the other
+//     unscaled), whichever is lowest (goal >= 0.85 at 16 x 1080p);
 //   - the GUI thread's longest stall: the worst lateness of a 1 ms timer from the opening on;
 //   - the time from "open the channels" to the first picture in every window.
 //   BV_WALL_SECONDS: seconds of steady play measured per case (default 8).
+//   BV_BENCH_RUNS: rounds per case, each the wall then bare decoding (default 1); the line of a
+//   case gives the medians of the rounds with their range, and the load at its start and end.
 //   BV_WALL_CLIP_FRAMES: frames of the clip (default 100, at 25 fps).
 //   BV_WALL_FPS: frames per second the simulator sends on each stream (default 25, the clip's
 //   rate); above the rate at which bare decoding keeps up, the windows are bound by decoding
@@ -20,6 +23,7 @@
 // The wall opens at most eight main streams; the others play the sub stream, which the
 // simulator serves from the same clip.
 #include "BuildPaths.h"
+#include "../common/BenchRounds.h"
 #include "../common/BenchSim.h"
 #include "../common/DeviceBenchSetup.h"
 #include "../common/GuiWait.h"
@@ -77,6 +81,9 @@ namespace {
 constexpr int kWallChannels = 64;
 constexpr int kClipFps = 25;
 constexpr double kRatioGoal = 0.85;
+// The play library's display refresh (17 ms, compared in whole milliseconds): the shortest time
+// between two pictures a view converts is just over 16 ms.
+constexpr double kViewRefreshMs = 16;
 
 int wallEnv(const char *name, int fallback);
 
@@ -450,34 +457,53 @@ void BM_LiveWall(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        const WallFigures f = runWall(clip, d1, windows);
-        if (!f.ok) {
-            state.SkipWithError(f.error);
-            return;
+        // Rounds of the wall and bare decoding back to back, so that both see the same load.
+        const double loadStart = bvbench::printLoad("wall");
+        const int rounds = bvbench::roundCount(1);
+        std::vector<double> ratios, bareRatios, stalls, shownFps, bareFps, firstMs, openMs;
+        double refreshCap = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const WallFigures f = runWall(clip, d1, windows);
+            if (!f.ok) {
+                state.SkipWithError(f.error);
+                return;
+            }
+            const double bare = playbench::bareDecodeFps(clip.frames, windows);
+            // A view takes a new picture at most once per screen refresh (a newer one replaces it
+            // unscaled), so no wall shows more than that per window whatever the streams send.
+            refreshCap = windows * (1000.0 / kViewRefreshMs);
+            const double ceiling = std::min({bare, double(windows * streamFps()), refreshCap});
+            ratios.push_back(ceiling > 0 ? f.shownFps / ceiling : 0);
+            bareRatios.push_back(bare > 0 ? f.shownFps / bare : 0);
+            stalls.push_back(f.worstStallMs);
+            shownFps.push_back(f.shownFps);
+            bareFps.push_back(bare);
+            firstMs.push_back(f.firstPicturesMs);
+            openMs.push_back(f.openCallMs);
+            std::printf("wall %d x %s round %d: shown %.1f fps, bare decode %.1f fps -> %.2f of what the windows can "
+                        "show, %.2f of bare decoding; longest GUI stall %.1f ms (ended %.0f ms after the opening; the "
+                        "opening call took %.0f ms); %d first pictures in %.0f ms\n",
+                        windows, d1 ? "D1" : "1080p", round + 1, f.shownFps, bare, ratios.back(), bareRatios.back(),
+                        f.worstStallMs, f.worstStallEndMs, f.openCallMs, windows, f.firstPicturesMs);
+            std::fflush(stdout);
         }
-        const double bare = playbench::bareDecodeFps(clip.frames, windows);
-        const double ceiling = std::min(bare, double(windows * streamFps()));
-        const double ratio = ceiling > 0 ? f.shownFps / ceiling : 0;
-        const double bareRatio = bare > 0 ? f.shownFps / bare : 0;
-        state.counters["shown_fps"] = f.shownFps;
-        state.counters["bare_fps"] = bare;
-        state.counters["ratio"] = ratio;
-        state.counters["ratio_bare"] = bareRatio;
-        state.counters["stall_ms"] = f.worstStallMs;
-        state.counters["first_pictures_ms"] = f.firstPicturesMs;
-        state.counters["open_call_ms"] = f.openCallMs;
-        double load = 0;
-        if (FILE *lf = std::fopen("/proc/loadavg", "r")) {
-            if (std::fscanf(lf, "%lf", &load) != 1)
-                load = 0;
-            std::fclose(lf);
-        }
-        std::printf("wall %d x %s: shown %.1f fps, bare decode %.1f fps, stream rate %d fps -> ratio %.2f of what "
-                    "the windows can show, %.2f of bare decoding "
-                    "(goal >= %.2f at 16 x 1080p); longest GUI stall %.1f ms (ended %.0f ms after the opening; the opening call took %.0f ms); %d first pictures in %.0f ms; "
-                    "load %.2f\n",
-                    windows, d1 ? "D1" : "1080p", f.shownFps, bare, windows * streamFps(), ratio, bareRatio, kRatioGoal,
-                    f.worstStallMs, f.worstStallEndMs, f.openCallMs, windows, f.firstPicturesMs, load);
+        const double loadEnd = bvbench::loadAverage();
+        state.counters["shown_fps"] = bvbench::spread(shownFps).median;
+        state.counters["bare_fps"] = bvbench::spread(bareFps).median;
+        state.counters["ratio"] = bvbench::spread(ratios).median;
+        state.counters["ratio_bare"] = bvbench::spread(bareRatios).median;
+        state.counters["stall_ms"] = bvbench::spread(stalls).median;
+        state.counters["first_pictures_ms"] = bvbench::spread(firstMs).median;
+        state.counters["open_call_ms"] = bvbench::spread(openMs).median;
+        std::printf("wall %d x %s: shown %s fps, bare decode %s fps, stream rate %d fps, views' refresh cap %.0f fps "
+                    "-> ratio %s of what the windows can show, %s of bare decoding (goal >= %.2f at 16 x 1080p); "
+                    "longest GUI stall %s ms (goal <= 50); opening call %s ms; first pictures in %s ms; load %.2f at "
+                    "the start, %.2f at the end\n",
+                    windows, d1 ? "D1" : "1080p", bvbench::describe(shownFps, "%.0f").c_str(),
+                    bvbench::describe(bareFps, "%.0f").c_str(), windows * streamFps(), refreshCap,
+                    bvbench::describe(ratios).c_str(), bvbench::describe(bareRatios).c_str(), kRatioGoal,
+                    bvbench::describe(stalls, "%.1f").c_str(), bvbench::describe(openMs, "%.0f").c_str(),
+                    bvbench::describe(firstMs, "%.0f").c_str(), loadStart, loadEnd);
         std::fflush(stdout);
     }
 }

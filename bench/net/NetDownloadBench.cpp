@@ -5,8 +5,10 @@
 // and discards them; with the time its connection, handshake and reply took and the wait for
 // the first frame), a download whose data callback keeps every frame out of the file (the
 // client's receive), and each writer alone on the already-received frames.
-// Goal: each format's MB/s at least 0.8 of the plain write's. When the receive alone is slower
-// than that, the output says the device side is the limit.
+// Goal: each format's MB/s at least 0.8 of the plain write's, as the median of BV_BENCH_RUNS
+// rounds (default 3) of the plain write and the three downloads back to back, with the range
+// and the load at start and end. When the receive alone is slower than that, the output says
+// the device side is the limit.
 // BV_BENCH_SECONDS (default 60) sets the span downloaded; the run measures protection mode 1
 // (packs in the clear) and mode 4 (sealed V1 frames), or only the one BV_BENCH_MODE names; the
 // clip is 1080p at 4 Mbit/s, made once into media/.
@@ -17,6 +19,8 @@
 #include "Common/TimeConv.h"
 #include "net/DevSim.h"
 #include "net/NetRecorder.h"
+
+#include "../common/BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -255,6 +259,7 @@ void BM_Downloads(benchmark::State& state, int mode)
 {
     const int seconds = EnvInt("BV_BENCH_SECONDS", 60);
     for (auto _ : state) {
+        const double loadStart = bvbench::printLoad("downloads");
         bvtest::DevSim sim;
         if (!sim.start({"--mode", QString::number(mode), "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
                         "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50", "--sealing-workers", "3"})) {
@@ -316,8 +321,7 @@ void BM_Downloads(benchmark::State& state, int mode)
             std::printf("writer .%s alone: %.1f MB/s = %.2f of the plain write (CPU %.3f s)\n", ext, mb / t,
                         mb / t / plainRate, cpu);
         }
-        frames.clear();
-        frames.shrink_to_fit();
+        // The frames stay for the plain writes of the rounds below.
         uint64_t wire = 0;
         RawTimes rawTimes;
         double fastest = 1e9;
@@ -352,23 +356,48 @@ void BM_Downloads(benchmark::State& state, int mode)
         else if (recvRate < goal)
             std::printf("the client's receive is the limit: %.1f MB/s, below the goal of %.1f MB/s\n", recvRate,
                         goal);
-        for (const char* ext : {"bf", "avi", "mp4"}) {
-            const double t = best([&] {
+        // The goal's figures: rounds of the plain write and the three downloads back to back, so
+        // that each download is set against a plain write under the same load.
+        const int rounds = bvbench::roundCount();
+        std::map<std::string, std::vector<double>> ratios, rates;
+        std::vector<double> plainRates;
+        auto fresh = [&d] {
+            QDir(QString::fromStdString(d)).removeRecursively();
+            QDir().mkpath(QString::fromStdString(d));
+            ::sync();
+        };
+        for (int round = 0; round < rounds; ++round) {
+            fresh();
+            const double tp = PlainWrite(d + "/plain.bin", frames);
+            const double roundPlain = tp > 0 ? mb / tp : 0;
+            plainRates.push_back(roundPlain);
+            for (const char* ext : {"bf", "avi", "mp4"}) {
+                fresh();
                 Run r;
-                return Download(conn, d + "/dl." + ext, seconds, r);
-            });
-            const double rate = mb / t;
+                const double t = Download(conn, d + "/dl." + ext, seconds, r);
+                const double rate = t > 0 ? mb / t : 0;
+                rates[ext].push_back(rate);
+                ratios[ext].push_back(roundPlain > 0 ? rate / roundPlain : 0);
+            }
+        }
+        std::printf("plain write per round: %s MB/s\n", bvbench::describe(plainRates, "%.0f").c_str());
+        for (const char* ext : {"bf", "avi", "mp4"}) {
+            const bvbench::Spread sp = bvbench::spread(ratios[ext]);
+            const double rate = bvbench::spread(rates[ext]).median;
             state.counters[std::string("MB_per_s_") + ext] = rate;
-            std::printf("download .%s: %.3f s, %.1f MB/s = %.2f of the plain write (goal >= 0.8: %s), %.2f of "
-                        "receiving alone (CPU %.3f s)\n",
-                        ext, t, rate, rate / plainRate, rate >= goal ? "met" : "missed", rate / recvRate, cpu);
+            state.counters[std::string("ratio_") + ext] = sp.median;
+            std::printf("download .%s: %.1f MB/s, %s of the plain write of its round (goal >= 0.8: %s), %.2f of "
+                        "receiving alone\n",
+                        ext, rate, bvbench::describe(ratios[ext]).c_str(), sp.median >= 0.8 ? "met" : "missed",
+                        recvRate > 0 ? rate / recvRate : 0);
             // Where neither the device nor the receive is the limit, the writing is, alone or
             // in the way it overlaps the receive.
-            if (rate < goal && rawRate >= goal && recvRate >= goal)
+            if (sp.median < 0.8 && rawRate >= goal && recvRate >= goal)
                 std::printf(writerRate[ext] < goal ? "the .%s writer is the limit\n"
                                                    : "the receive and the .%s writer together are the limit\n",
                             ext);
         }
+        std::printf("load average %.2f at the start, %.2f at the end\n", loadStart, bvbench::loadAverage());
         state.counters["MB_per_s_simulator_alone"] = rawRate;
         state.counters["MB_per_s_plain_write"] = plainRate;
         state.counters["MB_per_s_receive_only"] = recvRate;

@@ -1,13 +1,19 @@
-// Writes one hour (or BV_REC_BENCH_SECONDS) of a 1080p 4 Mbit/s stream with G.711 audio into
-// each record-file format and, in the same run, as a plain sequential file of the same bytes.
-// Each writer runs in a child process so that its peak memory is its own (wait4 rusage).
-// Counters: MB/s of frame bytes, peak resident MB, and for MP4 the index bytes per sample.
+// Writes ten minutes (or BV_REC_BENCH_SECONDS) of a 1080p 4 Mbit/s stream with G.711 audio into
+// each record-file format and as a plain sequential file of the same bytes (fwrite, then fsync
+// like every writer here). Each writer runs in a child process so that its peak memory is its
+// own (wait4 rusage). A round writes the plain file and the three formats back to back, in an
+// order that turns from round to round, so that all see the same load; BV_BENCH_RUNS rounds
+// (default 3). Per format: the median of the rounds' MB/s against the plain write of the same
+// round, with their range (goal >= 0.9), the CPU against the plain write's, peak resident MB,
+// and for MP4 the index bytes per sample; the load average at the start and the end.
+#include "../common/BenchRounds.h"
 #include "ClipReader.h"
 #include "Common/RecordFile/BaseRecordFile.h"
 #include "Common/RecordFile/MP4RecordFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,8 +75,10 @@ const Media &media()
 int seconds()
 {
     const char *s = std::getenv("BV_REC_BENCH_SECONDS");
-    return s ? std::max(1, std::atoi(s)) : 3600;
+    return s ? std::max(1, std::atoi(s)) : 600;
 }
+
+constexpr double kGoal = 0.9;
 
 void setTime(std::vector<uint8_t> &r, uint64_t t, uint32_t number)
 {
@@ -153,56 +161,109 @@ Result writeStream(const std::string &path, bool plain)
     return r;
 }
 
-void BM_Write(benchmark::State &state, const char *ext, bool plain)
+struct Measured
+{
+    bool ok = false;
+    Result r;
+    double cpu = 0;
+    double peakMb = 0;
+};
+
+// One writer in a child process.
+Measured measure(const char *ext, bool plain)
+{
+    Measured out;
+    const std::string path = media().dir + "/bench." + ext;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return out;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const Result r = writeStream(path, plain);
+        if (write(fds[1], &r, sizeof r) != ssize_t(sizeof r))
+            _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &out.r, sizeof out.r) == ssize_t(sizeof out.r);
+    close(fds[0]);
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    std::remove(path.c_str());
+    std::remove((path + ".rix").c_str());
+    if (!got || !out.r.ok) {
+        std::fprintf(stderr, "writer .%s status %d\n", ext, status);
+        return out;
+    }
+    out.ok = true;
+    out.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    out.peakMb = double(ru.ru_maxrss) / 1024.0;
+    return out;
+}
+
+void BM_RecordFiles(benchmark::State &state)
 {
     const Media &m = media();
     if (m.video.empty()) {
         state.SkipWithError("no clip (ffmpeg missing?)");
         return;
     }
+    const char *const kFormats[] = {"bf", "avi", "mp4"};
     for (auto _ : state) {
-        const std::string path = m.dir + "/bench." + ext;
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("pipe");
-            return;
+        const double loadStart = bvbench::printLoad("record files");
+        const int rounds = bvbench::roundCount();
+        std::vector<double> ratio[3], cpuRatio[3], plainRate;
+        double peak[3] = {}, plainPeak = 0, indexPerSample = 0;
+        uint64_t bytes = 0;
+        for (int round = 0; round < rounds; ++round) {
+            // The plain write first, last or between the formats as the rounds go on.
+            std::vector<int> order = {-1, 0, 1, 2};
+            std::rotate(order.begin(), order.begin() + (round % 4), order.end());
+            Measured got[4];
+            for (int which : order) {
+                got[which + 1] = which < 0 ? measure("raw", true) : measure(kFormats[which], false);
+                if (!got[which + 1].ok) {
+                    state.SkipWithError("write failed");
+                    return;
+                }
+            }
+            const Measured &plain = got[0];
+            plainRate.push_back(plain.r.mbps);
+            plainPeak = std::max(plainPeak, plain.peakMb);
+            bytes = plain.r.bytes;
+            for (int f = 0; f < 3; ++f) {
+                const Measured &g = got[f + 1];
+                ratio[f].push_back(g.r.mbps / plain.r.mbps);
+                cpuRatio[f].push_back(plain.cpu > 0 ? g.cpu / plain.cpu : 0);
+                peak[f] = std::max(peak[f], g.peakMb);
+                if (g.r.indexBytesPerSample > 0)
+                    indexPerSample = g.r.indexBytesPerSample;
+            }
         }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const Result r = writeStream(path, plain);
-            if (write(fds[1], &r, sizeof r) != ssize_t(sizeof r))
-                _exit(2);
-            _exit(0);
+        const double loadEnd = bvbench::loadAverage();
+        std::printf("record files, %d s of 1080p 4 Mbit/s with audio (%.2f GB), %d rounds: plain write %s MB/s, "
+                    "peak %.0f MB\n",
+                    seconds(), double(bytes) / 1e9, rounds, bvbench::describe(plainRate, "%.0f").c_str(), plainPeak);
+        for (int f = 0; f < 3; ++f) {
+            const double med = bvbench::spread(ratio[f]).median;
+            std::printf("record file .%s: %s of the plain write (goal >= %.1f: %s); CPU %s of the plain write's; "
+                        "peak %.0f MB",
+                        kFormats[f], bvbench::describe(ratio[f]).c_str(), kGoal, med >= kGoal ? "met" : "missed",
+                        bvbench::describe(cpuRatio[f]).c_str(), peak[f]);
+            if (f == 2)
+                std::printf("; index %.0f bytes a sample", indexPerSample);
+            std::printf("\n");
+            state.counters[std::string("ratio_") + kFormats[f]] = med;
         }
-        close(fds[1]);
-        Result r;
-        const bool got = read(fds[0], &r, sizeof r) == ssize_t(sizeof r);
-        close(fds[0]);
-        int status = 0;
-        struct rusage ru {};
-        wait4(pid, &status, 0, &ru);
-        std::remove(path.c_str());
-        if (!got || !r.ok) {
-            std::fprintf(stderr, "writer status %d\n", status);
-            state.SkipWithError("write failed");
-            return;
-        }
-        state.counters["MB_per_s"] = r.mbps;
-        state.counters["GB_written"] = double(r.bytes) / 1e9;
-        state.counters["peak_MB"] = double(ru.ru_maxrss) / 1024.0;
-        state.counters["cpu_s"] = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                                  double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-        if (r.indexBytesPerSample > 0)
-            state.counters["index_B_per_sample"] = r.indexBytesPerSample;
+        std::printf("load average %.2f at the start, %.2f at the end\n", loadStart, loadEnd);
+        std::fflush(stdout);
     }
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Write, plain_sequential, "raw", true)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Write, private_bf, "bf", false)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Write, avi, "avi", false)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Write, mp4, "mp4", false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordFiles)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -20,6 +20,8 @@
 #include <mutex>
 #include <thread>
 
+#include "UsableCores.h"
+
 namespace bvcommon {
 
 class CpuStepGate
@@ -27,11 +29,11 @@ class CpuStepGate
 public:
     explicit CpuStepGate(int places) : m_free(std::max(1, places)), m_places(m_free) {}
 
-    // The gate of the process: as many places as the machine has cores (at least two).
+    // The gate of the process: as many places as the process may use cores (at least two).
     static CpuStepGate& shared()
     {
         // Never destroyed: a pool step may still leave it while the process exits.
-        static CpuStepGate* gate = new CpuStepGate(std::max(2, static_cast<int>(std::thread::hardware_concurrency())));
+        static CpuStepGate* gate = new CpuStepGate(std::max(2, usableCores()));
         return *gate;
     }
 

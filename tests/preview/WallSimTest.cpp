@@ -156,14 +156,38 @@ TEST_F(WallSimTest, OpeningFillsWindowsAsksForALayoutAndPagesWrap)
     BvVideoScreen &w = makeWall(1); // four windows
     QSignalSpy layoutAsked(&w, &BvVideoScreen::ChangeScreenLayoutRequest);
     QSignalSpy pages(&w, &BvVideoScreen::updatePageInfoRequest);
+    // Every window gets its channel at once; here only the first stream starts in the call, the
+    // others in later turns of the event loop, and a stop drops the starts still waiting.
+    const int atOnce = BvVideoScreen::startsAtOnce();
+    BvVideoScreen::startsAtOnce() = 1;
+    auto playing = [&] {
+        int n = 0;
+        for (PreviewVideoFrame *f : w.frames())
+            n += f->video()->isPlaying() ? 1 : 0;
+        return n;
+    };
+    w.openChannels(firstChannels(6), -1, false);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_TRUE(w.isStartPending());
+    w.stopAllPreview();
+    EXPECT_FALSE(w.isStartPending());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(playing(), 0);
+    for (PreviewVideoFrame *f : w.frames())
+        EXPECT_EQ(f->channel(), nullptr);
+    // This device reports no channel states, so the stopped channel went offline in the tree.
+    channels[0]->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+
     w.openChannels(firstChannels(6), -1, true);
     ASSERT_EQ(layoutAsked.size(), 1);
     EXPECT_EQ(layoutAsked.at(0).at(0).toInt(), 6);
     ASSERT_EQ(w.frames().size(), 6);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(frame(i)->channel(), channels[size_t(i)].get()) << i;
-        EXPECT_TRUE(frame(i)->video()->isPlaying()) << i;
-    }
+    EXPECT_TRUE(bvtest::waitUntil([&] { return playing() == 6; }, 5000));
+    BvVideoScreen::startsAtOnce() = atOnce;
+    EXPECT_FALSE(w.isStartPending());
     EXPECT_TRUE(sim.waitFor("open-stream", 6, 15000));
     EXPECT_EQ(w.screenPageCount(), 2);
 

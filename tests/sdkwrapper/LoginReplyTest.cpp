@@ -4,6 +4,9 @@
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
 #include "common/TestSupport.h"
+#include "sdkwrapper/JsonValueToQt.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +129,49 @@ TEST(LoginReply, CopyNeedsRoomForTheTerminatingZero)
     EXPECT_EQ(bv_get_channel_number(dev), 0);
     bv_destroy_device(dev);
     EXPECT_EQ(bv_get_login_rsp(dev, probe, int(sizeof probe)), -4);
+}
+
+// The GUI takes the reply as a value: member for member what parsing its text gives, for every
+// kind of record and an HTTP-API status with its device description (texts, numbers past 32
+// bits, booleans, nested members).
+TEST(LoginReply, TheValueIsWhatTheTextParsesTo)
+{
+    Json::Value status(Json::objectValue);
+    status["status"] = "success";
+    Json::Value info(Json::objectValue);
+    info["device_info"] = R"({"data": {"support_ai_cc": true, "talkback": "TalkHalf", "name": "Tür 1"}})";
+    status["info"] = info;
+    const struct
+    {
+        const char* fixture;
+        Json::Value lastStatus;
+    } cases[] = {
+        {"sdkwrapper/login-reply-nvr-16ch-uitype52-p2pid.bin", Json::Value(Json::objectValue)},
+        {"sdkwrapper/login-reply-ipc-uitype53-hyphen-p2pid-name-unterminated.bin", Json::Value(Json::objectValue)},
+        {"sdkwrapper/login-reply-dvr-8ch-4analog-rights-talkmode4.bin", Json::Value(Json::objectValue)},
+        {"sdkwrapper/login-reply-ipc-talkmode3-fisheye-ptzv2.bin", status},
+    };
+    for (const auto& c : cases) {
+        const QByteArray rec = bvtest::readFixture(c.fixture);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(rec.constData());
+        const QJsonObject parsed =
+            QJsonDocument::fromJson(QByteArray::fromStdString(login_reply_text(bytes, size_t(rec.size()), c.lastStatus)))
+                .object();
+        ASSERT_FALSE(parsed.isEmpty()) << c.fixture;
+        EXPECT_EQ(toQJsonObject(login_reply_object(bytes, size_t(rec.size()), c.lastStatus)), parsed) << c.fixture;
+    }
+    Json::Value big(Json::objectValue);
+    big["u"] = Json::UInt64(0xF000000000000001ull);
+    big["i"] = Json::Int64(-5);
+    big["a"].append(Json::Value());
+    big["a"].append(1.5);
+    Json::StreamWriterBuilder w;
+    EXPECT_EQ(toQJsonObject(big), QJsonDocument::fromJson(QByteArray::fromStdString(Json::writeString(w, big))).object());
+
+    void* dev = bv_create_device();
+    Json::Value reply;
+    ASSERT_EQ(bv_get_login_reply(dev, &reply), 0);
+    EXPECT_TRUE(reply.isMember("ChannelNum"));
+    bv_destroy_device(dev);
+    EXPECT_EQ(bv_get_login_reply(dev, &reply), -4);
 }

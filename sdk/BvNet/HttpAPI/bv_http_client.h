@@ -89,19 +89,27 @@ public:
         log(1, "===[ip:%s, this:%p]: destroy http_client\n", ip().c_str(), static_cast<void*>(this));
     }
 
+    // Does not wait for the I/O thread: the client's requests are posted to that same thread
+    // after this, and it runs its handlers in order, so each request sees these values. (A
+    // waiting hop here cost the GUI thread a wake-up of a busy I/O thread for every device that
+    // logged in.)
     void set_login_param(login_param&& p)
     {
         auto self = this->shared_from_this();
-        io_service_.sync_handler([self, &p] {
-            self->host_ = std::move(p.host);
-            self->port_ = p.port;
-            self->user_ = std::move(p.user);
-            self->password_ = std::move(p.password);
-            self->display_ip_ = std::move(p.display_ip);
-            std::memcpy(self->tunnel_, p.tunnel, sizeof self->tunnel_);
-            self->trust_on_first_use_ = p.trust_on_first_use;
+        auto lp = std::make_shared<login_param>(std::move(p));
+        std::function<void()> apply = [self, lp] {
+            self->host_ = std::move(lp->host);
+            self->port_ = lp->port;
+            self->user_ = std::move(lp->user);
+            self->password_ = std::move(lp->password);
+            self->display_ip_ = std::move(lp->display_ip);
+            std::memcpy(self->tunnel_, lp->tunnel, sizeof self->tunnel_);
+            self->trust_on_first_use_ = lp->trust_on_first_use;
             self->app_running_ = true;
-        });
+        };
+        // On the I/O thread, or with no thread running the service: at once, as before.
+        if (io_service_.running_in_this_thread() || !io_service_.post_if_running(apply))
+            io_service_.sync_handler(apply);
     }
 
     // Blocking POST: returns once this request's callback has run. Not on an I/O thread.

@@ -71,6 +71,7 @@ public:
     // The kept remote channel status entry of the channel, or zeros (312 bytes).
     void get_channel_status_rpt(int channel, uint8_t* out);
     std::string get_login_rsp() const { return connection_.get_login_rsp(); }
+    Json::Value get_login_reply() const { return connection_.login_reply(); }
     int get_device_type() const { return connection_.device_kind(); }
     int get_channel_number() const { return connection_.channel_number(); }
     int get_analogy_channel_number() const { return connection_.analog_channel_number(); }

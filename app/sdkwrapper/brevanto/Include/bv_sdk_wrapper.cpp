@@ -284,6 +284,19 @@ int bv_device_logout(void* device)
     }
 }
 
+int bv_get_login_reply(void* device, Json::Value* out)
+{
+    try {
+        CBvDevice* d = CBvDevice::get_device(device);
+        if (!d || !out)
+            return BV_ERR_NO_DEVICE;
+        *out = d->get_login_reply();
+        return BV_OK;
+    } catch (...) {
+        return BV_ERR_FAIL;
+    }
+}
+
 int bv_get_login_rsp(void* device, char* buffer, int length)
 {
     try {

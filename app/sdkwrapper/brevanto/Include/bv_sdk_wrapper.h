@@ -22,6 +22,13 @@ enum BvWrapperResult : int {
     BV_ERR_NO_RIGHT = -18,       // the device refused for lack of rights
 };
 
+namespace Json {
+class Value;
+}
+// The login reply as a value (what bv_get_login_rsp writes as text), for callers that would only
+// parse the text back. BV_OK, or BV_ERR_NO_DEVICE.
+int bv_get_login_reply(void* device, Json::Value* out);
+
 extern "C" {
 typedef void (*bv_status_callback)(const char* text, void* user);
 typedef void (*bv_report_callback)(const char* type, const char* json, void* user);
