@@ -17,8 +17,10 @@ public:
         MainViewRecord = 5,
         PlaybackCapture = 8,
         PlaybackRecord = 17,
+        AlarmRecord = 129,
         LocalPlaybackCapture = 8192,
         DownloadRecord = 257,
+        AlarmCapture = 0x40000,
     };
 
     // The folder a download dialog chose for its files; empty (the default) or the record

@@ -8,6 +8,9 @@
 #include "alarm/alarm_widget.h"
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
+#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/FileSearch.h"
+#include "model/bvNodeEnv.h"
 #include "model/bvChannelData.h"
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
@@ -105,6 +108,37 @@ void installHooks()
     };
 }
 
+QPointer<BvLocalAlarmRecorder> s_alarmRecorder;
+
+// Linked recording (the local recorder's alarm job) and snapshots.
+void installLinkedActions(QObject *owner)
+{
+    s_alarmRecorder = new BvLocalAlarmRecorder(
+        [](quint64 devId) -> devBase * {
+            const bvNodeEnv &env = bvNodeEnv::get();
+            DeviceIteminfo *dev = env.deviceById ? env.deviceById(devId) : nullptr;
+            return dev ? dev->conn() : nullptr;
+        },
+        owner);
+    s_alarmRecorder->setFileName([](const bvChannelData *ch, const QDateTime &now) {
+        return FileSearch::getRecordFileName(now, ch, FileSearch::AlarmRecord, false);
+    });
+    QObject::connect(s_alarmRecorder.data(), &BvLocalAlarmRecorder::recordResult, alarm_tablemodel::getATModel(),
+                     &alarm_tablemodel::setRecordResult);
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [](bvChannelData *ch, int kind, quint64 entryId) {
+        if (s_alarmRecorder)
+            s_alarmRecorder->record(ch, kind, entryId);
+    };
+    h.alarmCaptureFile = [](bvChannelData *ch) {
+        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture, true, false);
+    };
+    h.popupSwitch = [] {
+        const DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
+        return d && d->alarmPopupSwitch();
+    };
+}
+
 }  // namespace
 
 namespace AlarmCentreSetup {
@@ -132,8 +166,11 @@ void install(QObject *serviceLocator)
     AlarmDeviceHooks::install([](const EagerAlarm &a) {
         return AlarmCentreSetup::urgentAlarm(a.time, a.deviceName, a.type, a.content);
     });
+    installLinkedActions(serviceLocator);
     if (BvEquipmentModel *registry = Model_ServiceLocator::getDevicesModel()) {
         registry->hooks().stopAlarmActions = [](DeviceIteminfo *dev, bool modified) {
+            if (s_alarmRecorder && !modified)
+                s_alarmRecorder->stopDevice(quint64(dev->ID));
             alarm_tablemodel::getATModel()->processDelRealDev(dev, modified);
         };
         registry->hooks().removeAlarmDev = [](DeviceIteminfo *dev) { DevMsgDistributor::removeAlarmDevEverywhere(dev); };
@@ -147,6 +184,8 @@ void install(QObject *serviceLocator)
     alarm_widget::openVideo() = [](const QString &path) { MainWindow::openVideo(path); };
     if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
         tree->hooks().stopAlarmActions = [](bvChannelData *c) {
+            if (s_alarmRecorder)
+                s_alarmRecorder->stopChannel(c->m_id);
             alarm_tablemodel::getATModel()->processDelGroupChannel(c);
         };
 }

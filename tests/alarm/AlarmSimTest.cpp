@@ -9,11 +9,20 @@
 #include "alarm/alarm_tablemodel.h"
 #include "base/XmlLanguage.h"
 #include "database/DataBaseWrap.h"
+#include "database/bvDatabaseSetup.h"
+#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/FileSearch.h"
+#include "localrecord/LocalRecordSql.h"
+#include "settings/BvAppSettings.h"
 #include "database/bvChannelAlarm.h"
 #include "model/bvNodeEnv.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/devBase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include <memory>
@@ -302,6 +311,112 @@ TEST_F(AlarmSimTest, ADeviceDeletedDuringAFloodLeavesNothing)
     EXPECT_EQ(list->entryCount(), entries);
     EXPECT_EQ(list->activeCount(), 0);
     EXPECT_EQ(service->cachedCount(), 0);
+}
+
+// Motion linked to snapshot and recording on four channels: each start has the device take a
+// JPEG and the local recorder an indexed alarm file; a start while the file runs joins it; the
+// files end on their timer or with their device, their rows complete, and they play.
+TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value(), oldPicture = settings->picture.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+    const auto restore = qScopeGuard([&] {
+        settings->video.setValue(oldVideo);
+        settings->picture.setValue(oldPicture);
+    });
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 4);
+    ASSERT_NE(d, nullptr);
+    const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
+    for (bvChannelData *c : chs) {
+        c->m_id = 700 + c->m_chNo;  // the tree's database IDs
+        BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+        row.m_triggerCapture = row.m_triggerRecord = true;
+        bvChannelAlarm::addAlarmConfigs(row);
+    }
+    BvLocalAlarmRecorder recorder([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    recorder.setRecordMs(2500);
+    recorder.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::AlarmRecord, false);
+    });
+    QObject::connect(&recorder, &BvLocalAlarmRecorder::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 entryId) { recorder.record(c, kind, entryId); };
+    h.alarmCaptureFile = [](bvChannelData *c) {
+        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+    };
+    const auto entriesOf = [&](int chNo) {
+        QList<const alarm_modelitem *> out;
+        for (int r = list->model()->rowCount() - 1; r >= 0; --r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->pChannel && int(e->pChannel->m_chNo) == chNo && e->isStart == 1)
+                    out.append(e);
+        return out;
+    };
+
+    ASSERT_TRUE(sim.control("report 191 mask=0xf state=0xf"));
+    ASSERT_TRUE(waitFor([&] {
+        for (int ch = 0; ch < 4; ++ch)
+            if (entriesOf(ch).size() != 1 || !entriesOf(ch).first()->captureDone)
+                return false;
+        return true;
+    })) << rows().join('\n').toStdString() << " captures " << sim.count("capture") << " pending "
+        << list->pendingCaptures() << " recording " << recorder.recordingCount();
+    EXPECT_EQ(sim.count("capture"), 4);
+    EXPECT_EQ(list->pendingCaptures(), 0);
+    EXPECT_EQ(recorder.recordingCount(), 4);
+    QStringList files;
+    for (int ch = 0; ch < 4; ++ch) {
+        const alarm_modelitem *e = entriesOf(ch).first();
+        QFile pic(e->capturePath);
+        ASSERT_TRUE(pic.open(QIODevice::ReadOnly)) << e->capturePath.toStdString();
+        EXPECT_TRUE(pic.read(2) == QByteArray("\xff\xd8", 2)) << "a JPEG from the device";
+        EXPECT_TRUE(e->capturePath.contains(QStringLiteral("/Alarm Capture/"))) << e->capturePath.toStdString();
+        EXPECT_TRUE(e->capturePath.endsWith(QStringLiteral(".jpg")));
+        EXPECT_TRUE(e->recordFlag);
+        EXPECT_EQ(e->recordPath, recorder.currentFile(e->pChannel->m_id));
+        EXPECT_TRUE(e->recordPath.contains(QStringLiteral("/Alarm Record/"))) << e->recordPath.toStdString();
+        files << e->recordPath;
+    }
+    // Channel 1's alarm ends and starts again while its file runs: the new start joins it.
+    ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x0"));
+    ASSERT_TRUE(waitFor([&] { return list->activeCount() == 3; }));
+    ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x1"));
+    ASSERT_TRUE(waitFor([&] { return entriesOf(0).size() == 2; }));
+    EXPECT_EQ(entriesOf(0).last()->recordPath, files[0]);
+    EXPECT_EQ(recorder.recordingCount(), 4);
+
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(files[0]);
+    const auto rowsWhere = [&](const QString &cond) {
+        return dbScalar(QStringLiteral("Local"), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, cond)).toInt();
+    };
+    // The rows exist while the files are written.
+    EXPECT_EQ(rowsWhere(QStringLiteral("AlarmType = 0 AND StartTime != '' AND EndTime = ''")), 4);
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }, 15000));
+    EXPECT_EQ(rowsWhere(QStringLiteral("AlarmType = 0 AND StartTime != '' AND EndTime != ''")), 4);
+    for (const QString &f : qAsConst(files)) {
+        QDateTime a, b;
+        EXPECT_TRUE(localrec::measureFile(0, f, a, b)) << f.toStdString();
+    }
+
+    // A new alarm records again; its device is deleted while it records: the file ends there.
+    ASSERT_TRUE(sim.control("report 191 mask=0x2 state=0x0"));
+    ASSERT_TRUE(sim.control("report 191 mask=0x2 state=0x2"));
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 1; }));
+    const QString last = recorder.currentFile(chs[1]->m_id);
+    EXPECT_FALSE(files.contains(last));
+    waitFor([&] { return QFileInfo(last).size() > 20000; }, 5000);
+    recorder.stopDevice(7);
+    list->processDelRealDev(d, false);
+    DevMsgDistributor::removeAlarmDevEverywhere(d);
+    EXPECT_EQ(recorder.recordingCount(), 0);
+    EXPECT_EQ(rowsWhere(QStringLiteral("EndTime != ''")), 5);
+    EXPECT_EQ(rowsWhere(QStringLiteral("EndTime = ''")), 0);
 }
 
 }  // namespace alarm_sim_test

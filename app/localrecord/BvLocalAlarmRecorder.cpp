@@ -1,0 +1,264 @@
+#include "localrecord/BvLocalAlarmRecorder.h"
+
+#include "database/BvLocalManualRecordFileInfoTable.h"
+#include "devices/DeviceIteminfo.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/LocalRecordSql.h"
+#include "model/bvChannelData.h"
+#include "sdkwrapper/DevParams.h"
+#include "sdkwrapper/devBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <mutex>
+
+namespace BvLocalAlarmRecordFileInfoTable {
+namespace {
+std::mutex s_nameMutex;
+QString s_tableName;  // the day table last made
+}  // namespace
+
+QString baseName() { return QStringLiteral("TLocalAlarmRecordFileInfo"); }
+
+QString getTableName(const QString &filePath)
+{
+    const QString day = QFileInfo(QDir::fromNativeSeparators(filePath)).dir().dirName();
+    static const QRegularExpression digits(QStringLiteral("^\\d{8}$"));
+    return digits.match(day).hasMatch() ? QStringLiteral("%1_%2").arg(baseName(), day) : QString();
+}
+
+bool addRecordFile(BvLocalRecordFileInfo &row)
+{
+    const QString table = getTableName(row.filePath);
+    if (table.isEmpty())
+        return false;
+    row.ID = 0;
+    quint64 id = 0;
+    localrec::runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(s_nameMutex);
+            if (table != s_tableName) {
+                QSqlQuery c(*db->getDB());
+                c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
+                                         "ChannelId INTEGER, filePath TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, "
+                                         "AlarmType INTEGER)")
+                              .arg(table));
+                if (localrec::execLogged(c))
+                    s_tableName = table;
+            }
+        }
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType) "
+                                 "VALUES (:dev, :ch, :path, :start, :end, :factory, :kind)")
+                      .arg(table));
+        q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+        q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+        q.bindValue(QStringLiteral(":path"), row.filePath);
+        q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(row.StartTime));
+        q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
+        q.bindValue(QStringLiteral(":factory"), row.Factory);
+        q.bindValue(QStringLiteral(":kind"), row.AlarmType);
+        if (localrec::execLogged(q)) {
+            id = q.lastInsertId().toULongLong();
+        } else {
+            std::lock_guard<std::mutex> lock(s_nameMutex);
+            s_tableName.clear();
+        }
+    });
+    row.ID = id;
+    return id != 0;
+}
+
+bool completeRecordFile(const QString &table, quint64 id, const QDateTime &start, const QDateTime &end)
+{
+    bool ok = false;
+    localrec::runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(start.isValid()
+                      ? QStringLiteral("UPDATE %1 SET StartTime = :start, EndTime = :end WHERE ID = :id").arg(table)
+                      : QStringLiteral("UPDATE %1 SET EndTime = :end WHERE ID = :id").arg(table));
+        if (start.isValid())
+            q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(start));
+        q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(end));
+        q.bindValue(QStringLiteral(":id"), id);
+        ok = localrec::execLogged(q);
+    });
+    return ok;
+}
+
+}  // namespace BvLocalAlarmRecordFileInfoTable
+
+BvLocalAlarmRecorder::BvLocalAlarmRecorder(std::function<devBase *(quint64)> devices, QObject *parent)
+    : QObject(parent), m_devices(std::move(devices)), m_clock([] { return QDateTime::currentDateTime(); })
+{
+}
+
+BvLocalAlarmRecorder::~BvLocalAlarmRecorder() { stopAll(); }
+
+void BvLocalAlarmRecorder::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
+}
+
+void BvLocalAlarmRecorder::setFileName(std::function<QString(const bvChannelData *, const QDateTime &)> name)
+{
+    m_fileName = std::move(name);
+}
+
+QString BvLocalAlarmRecorder::currentFile(quint64 channelId) const
+{
+    const auto it = m_recs.find(channelId);
+    return it == m_recs.end() ? QString() : it->second.file;
+}
+
+void BvLocalAlarmRecorder::record(const bvChannelData *ch, int kind, quint64 entryId)
+{
+    if (!ch)
+        return;
+    const auto it = m_recs.find(ch->m_id);
+    if (it != m_recs.end()) {
+        // A later start joins the running file; the file still ends 30005 ms after the first.
+        emit recordResult(entryId, it->second.file, true);
+        return;
+    }
+    devBase *dev = m_devices ? m_devices(ch->m_deviceID) : nullptr;
+    if (!dev || !m_fileName) {
+        emit recordResult(entryId, QString(), false);
+        return;
+    }
+    const QDateTime now = m_clock();
+    const QString name = m_fileName(ch, now);
+    if (name.isEmpty()) {
+        emit recordResult(entryId, QString(), false);
+        return;
+    }
+    const char *streamTypes[] = {"main stream", "sub stream", "mobile stream"};
+    const QString streamType = ch->m_streamType < 3 ? QLatin1String(streamTypes[ch->m_streamType]) : QString();
+    const QByteArray open = QJsonDocument(QJsonObject{{QStringLiteral("channel"), int(ch->m_chNo)},
+                                                      {QStringLiteral("stream type"), streamType},
+                                                      {QStringLiteral("auto connect"), true}})
+                                .toJson(QJsonDocument::Compact);
+    _Stream_Params_ p;
+    p.owner = this;
+    p.user = reinterpret_cast<void *>(quintptr(ch->m_id));
+    p.json = open.constData();
+    void *stream = dev->startPreview(p);
+    if (!stream) {
+        emit recordResult(entryId, QString(), false);
+        return;
+    }
+    // The row first: a file without a row would never be found or recycled.
+    BvLocalRecordFileInfo row;
+    row.GroupDevId = ch->m_deviceID;
+    row.ChannelId = ch->m_id;
+    row.filePath = name;
+    row.StartTime = now;
+    row.Factory = ch->getDevice() ? ch->getDevice()->FactoryType : 0;
+    row.AlarmType = kind;
+    if (!BvLocalAlarmRecordFileInfoTable::addRecordFile(row)) {
+        dev->stopPreview(stream);
+        emit recordResult(entryId, QString(), false);
+        return;
+    }
+    QString picture = name;
+    picture.truncate(name.lastIndexOf(QLatin1Char('.')));
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file name"), name},
+                                                      {QStringLiteral("picture name"), picture + QStringLiteral(".png")},
+                                                      {QStringLiteral("max single file size"), 0}})
+                                .toJson(QJsonDocument::Compact);
+    if (dev->startRecord(stream, json.constData()) < 0) {
+        dev->stopPreview(stream);
+        localrec::runBlocking([&](bvDataBase *db) {
+            if (!db || !db->isOpen())
+                return;
+            QSqlQuery q(*db->getDB());
+            q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(BvLocalAlarmRecordFileInfoTable::getTableName(name)));
+            q.bindValue(QStringLiteral(":id"), row.ID);
+            localrec::execLogged(q);
+        });
+        QFileInfo fi(name);
+        if (fi.exists() && fi.size() == 0)
+            QFile::remove(name);
+        emit recordResult(entryId, QString(), false);
+        return;
+    }
+    Rec &r = m_recs[ch->m_id];
+    r.channelId = ch->m_id;
+    r.deviceId = ch->m_deviceID;
+    r.dev = dev;
+    r.stream = stream;
+    r.vendor = row.Factory;
+    r.file = name;
+    r.table = BvLocalAlarmRecordFileInfoTable::getTableName(name);
+    r.rowId = row.ID;
+    r.start = now;
+    r.timer = std::make_unique<QTimer>();
+    r.timer->setSingleShot(true);
+    const quint64 channelId = ch->m_id;
+    connect(r.timer.get(), &QTimer::timeout, this, [this, channelId] { stopChannel(channelId); });
+    r.timer->start(m_recordMs);
+    emit recordResult(entryId, name, true);
+}
+
+void BvLocalAlarmRecorder::finish(Rec &r)
+{
+    if (r.timer) {
+        r.timer->stop();
+        r.timer.release()->deleteLater();  // this may run in the timer's own timeout
+    }
+    // A device that went (logout, deletion) is not called; its file ends as it is.
+    const bool alive = r.dev && (devBase::isDevExist(r.dev) || (m_devices && m_devices(r.deviceId) == r.dev));
+    BvRecordParam times;
+    if (alive) {
+        r.dev->stopRecordEx(r.stream, times);
+        r.dev->stopPreview(r.stream);
+    }
+    // The file's own first and last frame; the clock when it has none.
+    QDateTime start = BvLocalRecordFileInfoTable::fromFrameTime(times.startTime);
+    QDateTime end = BvLocalRecordFileInfoTable::fromFrameTime(times.endTime);
+    if ((!start.isValid() || !end.isValid()) && !localrec::measureFile(r.vendor, r.file, start, end)) {
+        start = QDateTime();
+        end = m_clock();
+    }
+    BvLocalAlarmRecordFileInfoTable::completeRecordFile(r.table, r.rowId, start, end);
+    emit recordEnded(r.channelId, r.file);
+}
+
+void BvLocalAlarmRecorder::stopChannel(quint64 channelId)
+{
+    auto it = m_recs.find(channelId);
+    if (it == m_recs.end())
+        return;
+    Rec r = std::move(it->second);
+    m_recs.erase(it);
+    finish(r);
+}
+
+void BvLocalAlarmRecorder::stopDevice(quint64 deviceId)
+{
+    for (auto it = m_recs.begin(); it != m_recs.end();) {
+        if (it->second.deviceId != deviceId) {
+            ++it;
+            continue;
+        }
+        Rec r = std::move(it->second);
+        it = m_recs.erase(it);
+        finish(r);
+    }
+}
+
+void BvLocalAlarmRecorder::stopAll()
+{
+    while (!m_recs.empty())
+        stopChannel(m_recs.begin()->first);
+}
