@@ -12,6 +12,7 @@
 #include "localrecord/FileSearch.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvChannelData.h"
+#include "preview/AlarmPopupWindow.h"
 #include "preview/PreviewMap.h"
 #include "preview/PreviewVideo.h"
 #include "settings/BvAppSettingItem.h"
@@ -109,6 +110,7 @@ void installHooks()
 }
 
 QPointer<BvLocalAlarmRecorder> s_alarmRecorder;
+QPointer<AlarmPopupWindow> s_alarmPopup;
 
 // Linked recording (the local recorder's alarm job) and snapshots.
 void installLinkedActions(QObject *owner)
@@ -130,8 +132,18 @@ void installLinkedActions(QObject *owner)
         if (s_alarmRecorder)
             s_alarmRecorder->record(ch, kind, entryId);
     };
+    // A device that logs out ends its channels' alarm recordings, their rows completed.
+    DeviceObjectServices::get().stopAlarmRecordForLogout = [](DeviceIteminfo *dev) {
+        if (s_alarmRecorder && dev)
+            s_alarmRecorder->stopDevice(quint64(dev->ID));
+    };
     h.alarmCaptureFile = [](bvChannelData *ch) {
         return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture, true, false);
+    };
+    s_alarmPopup = new AlarmPopupWindow(owner);
+    h.alarmPopup = [](bvChannelData *ch, quint64, int kind, const QDateTime &time) {
+        if (s_alarmPopup)
+            s_alarmPopup->processAlarmPopup(ch, kind, time);
     };
     h.popupSwitch = [] {
         const DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
@@ -171,6 +183,10 @@ void install(QObject *serviceLocator)
         registry->hooks().stopAlarmActions = [](DeviceIteminfo *dev, bool modified) {
             if (s_alarmRecorder && !modified)
                 s_alarmRecorder->stopDevice(quint64(dev->ID));
+            if (s_alarmPopup)
+                if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
+                    for (bvChannelData *c : tree->getChannelbyDevID(quint64(dev->ID)))
+                        s_alarmPopup->closeChannel(c, modified);
             alarm_tablemodel::getATModel()->processDelRealDev(dev, modified);
         };
         registry->hooks().removeAlarmDev = [](DeviceIteminfo *dev) { DevMsgDistributor::removeAlarmDevEverywhere(dev); };
@@ -186,6 +202,8 @@ void install(QObject *serviceLocator)
         tree->hooks().stopAlarmActions = [](bvChannelData *c) {
             if (s_alarmRecorder)
                 s_alarmRecorder->stopChannel(c->m_id);
+            if (s_alarmPopup)
+                s_alarmPopup->closeChannel(c, false);
             alarm_tablemodel::getATModel()->processDelGroupChannel(c);
         };
 }
