@@ -20,6 +20,11 @@ void FileSearch::setDownloadFolder(const QString &folder) { chosenDownloadFolder
 
 QString FileSearch::downloadFolder() { return chosenDownloadFolder(); }
 
+QStringList FileSearch::captureSuffixs()
+{
+    return {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("tiff")};
+}
+
 QString FileSearch::createFileName(const QDateTime &time)
 {
     return QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));

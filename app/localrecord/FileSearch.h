@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class bvChannelData;
 
@@ -22,6 +23,9 @@ public:
         DownloadRecord = 257,
         AlarmCapture = 0x40000,
     };
+
+    // Suffixes of the local pictures: "jpg", "png", "bmp", "tiff".
+    static QStringList captureSuffixs();
 
     // The folder a download dialog chose for its files; empty (the default) or the record
     // folder itself: downloads go to "Download Record/yyyyMMdd" under the record folder.

@@ -10,6 +10,10 @@
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/BvLocalAlarmRecorder.h"
 #include "localrecord/FileSearch.h"
+#include "localrecord/Widget_Menu_OpenPicture.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/FileReveal.h"
+#include "base/XmlLanguage.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvChannelData.h"
 #include "preview/AlarmPopupWindow.h"
@@ -196,8 +200,23 @@ void install(QObject *serviceLocator)
         const DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
         return d && d->getAlarmSoundSwitch();
     };
-    // A row's record cell opens the local record-file player (no picture viewer exists yet).
-    alarm_widget::openVideo() = [](const QString &path) { MainWindow::openVideo(path); };
+    // A row's snapshot cell opens the picture viewer; its record cell the recording.
+    alarm_widget::openPicture() = [](QWidget *parent, const QString &path) {
+        auto *viewer = new Widget_Menu_OpenPicture;
+        auto *frame = new Dialog_Base(viewer, LoadStringFromID(168), parent);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setModal(false);
+        frame->setFixedSize(800, 600);
+        viewer->openNewPicture(path);
+        frame->show();
+    };
+    // Until a local player exists, a recording is shown in its folder.
+    alarm_widget::openVideo() = [](const QString &path) {
+        if (MainWindow::m_LocalVideoPlay)
+            MainWindow::openVideo(path);
+        else
+            FileReveal::revealInFolder(path);
+    };
     if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
         tree->hooks().stopAlarmActions = [](bvChannelData *c) {
             if (s_alarmRecorder)
