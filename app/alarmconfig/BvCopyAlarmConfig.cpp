@@ -59,6 +59,7 @@ void BvCopyAlarmConfig::InitWidget()
     m_delegate = new BvAlarmConfigDelege(1, this);
     m_tree->setItemDelegate(m_delegate);
     connect(m_delegate, &BvAlarmConfigDelege::UpDateConfigView, m_tree->viewport(), QOverload<>::of(&QWidget::update));
+    m_tree->expandAll();  // every device and channel to tick at once
 }
 
 void BvCopyAlarmConfig::ConfirmCopyConfig() { emit doneRequest(1, nullptr); }
