@@ -10,6 +10,8 @@
 #include "devices/DeviceIteminfo.h"
 #include "localrecord/BvLocalAlarmRecorder.h"
 #include "localrecord/FileSearch.h"
+#include "localrecord/alarmDownloadRec.h"
+#include "alarm/alarm_modelitem.h"
 #include "localrecord/Widget_Menu_OpenPicture.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/FileReveal.h"
@@ -115,6 +117,14 @@ void installHooks()
 
 QPointer<BvLocalAlarmRecorder> s_alarmRecorder;
 QPointer<AlarmPopupWindow> s_alarmPopup;
+QPointer<alarmDownloadRec> s_alarmDownload;
+
+devBase *loggedInHandle(quint64 devId)
+{
+    const bvNodeEnv &env = bvNodeEnv::get();
+    DeviceIteminfo *dev = env.deviceById ? env.deviceById(devId) : nullptr;
+    return dev && dev->m_nConnectFlag == 0 ? dev->conn() : nullptr;
+}
 
 // Linked recording (the local recorder's alarm job) and snapshots.
 void installLinkedActions(QObject *owner)
@@ -136,10 +146,30 @@ void installLinkedActions(QObject *owner)
         if (s_alarmRecorder)
             s_alarmRecorder->record(ch, kind, entryId);
     };
-    // A device that logs out ends its channels' alarm recordings, their rows completed.
+    // The edition whose devices record the channels themselves downloads their recording of
+    // an ended alarm instead of recording it locally.
+    s_alarmDownload = new alarmDownloadRec(&loggedInHandle, owner);
+    s_alarmDownload->setFileName([](const bvChannelData *ch, const QDateTime &begin) {
+        return FileSearch::getRecordFileName(begin, ch, FileSearch::DownloadRecord, false);
+    });
+    QObject::connect(s_alarmDownload.data(), &alarmDownloadRec::downloadResult, alarm_tablemodel::getATModel(),
+                     &alarm_tablemodel::setRecordResult);
+    h.deviceRecordsChannel = [](bvChannelData *ch) {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return s && s->isEdition(81) && alarmDownloadRec::deviceRecords(ch);
+    };
+    h.alarmDownload = [](bvChannelData *ch, const QDateTime &begin, const QDateTime &end, quint64 entryId) {
+        const alarm_modelitem *e = alarm_tablemodel::getATModel()->entry(entryId);
+        if (s_alarmDownload)
+            s_alarmDownload->startDownload(ch, begin, end, entryId, e ? int(e->type) : 0);
+    };
+    // A device that logs out ends its channels' alarm recordings, their rows completed; its
+    // downloads wait for its next login.
     DeviceObjectServices::get().stopAlarmRecordForLogout = [](DeviceIteminfo *dev) {
         if (s_alarmRecorder && dev)
             s_alarmRecorder->stopDevice(quint64(dev->ID));
+        if (s_alarmDownload && dev)
+            s_alarmDownload->StopAlarmRecordForLogout(quint64(dev->ID));
     };
     h.alarmCaptureFile = [](bvChannelData *ch) {
         return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture, true, false);
@@ -187,6 +217,8 @@ void install(QObject *serviceLocator)
         registry->hooks().stopAlarmActions = [](DeviceIteminfo *dev, bool modified) {
             if (s_alarmRecorder && !modified)
                 s_alarmRecorder->stopDevice(quint64(dev->ID));
+            if (s_alarmDownload && !modified)
+                s_alarmDownload->StopAlarmRecordForDelDev(quint64(dev->ID));
             if (s_alarmPopup)
                 if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
                     for (bvChannelData *c : tree->getChannelbyDevID(quint64(dev->ID)))
@@ -221,6 +253,8 @@ void install(QObject *serviceLocator)
         tree->hooks().stopAlarmActions = [](bvChannelData *c) {
             if (s_alarmRecorder)
                 s_alarmRecorder->stopChannel(c->m_id);
+            if (s_alarmDownload)
+                s_alarmDownload->StopAlarmRecordForDelChannel(c->m_id);
             if (s_alarmPopup)
                 s_alarmPopup->closeChannel(c, false);
             alarm_tablemodel::getATModel()->processDelGroupChannel(c);

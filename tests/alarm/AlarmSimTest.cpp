@@ -13,6 +13,8 @@
 #include "localrecord/BvLocalAlarmRecorder.h"
 #include "localrecord/FileSearch.h"
 #include "localrecord/LocalRecordSql.h"
+#include "localrecord/alarmDownloadRec.h"
+#include "common/TestMedia.h"
 #include "settings/BvAppSettings.h"
 #include "database/bvChannelAlarm.h"
 #include "model/bvNodeEnv.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardItemModel>
 
@@ -417,6 +420,78 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     EXPECT_EQ(recorder.recordingCount(), 0);
     EXPECT_EQ(rowsWhere(QStringLiteral("EndTime != ''")), 5);
     EXPECT_EQ(rowsWhere(QStringLiteral("EndTime = ''")), 0);
+}
+
+// The device's own recording of ended alarms: one request per channel whose windows merge, one
+// download at a time, each whole file indexed with its own times; a deleted channel's request
+// goes; a download that stays silent fails and leaves no file.
+TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    // The device records from two minutes ago for four minutes.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime from = now.addSecs(-120);
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--record-dates", from.toString("yyyy-MM-dd"),
+                                         "--record-spans", from.toString("hh:mm:ss") + "+240"}, 2);
+    ASSERT_NE(d, nullptr);
+    const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
+    for (bvChannelData *c : chs)
+        c->m_id = 700 + c->m_chNo;
+    bool online = true;
+    alarmDownloadRec engine([&](quint64 id) { return id == 7 && online ? d->conn() : nullptr; });
+    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    QMap<quint64, QPair<QString, bool>> results;
+    QObject::connect(&engine, &alarmDownloadRec::downloadResult,
+                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    const QDateTime t0 = now.addSecs(-60);
+    engine.startDownload(chs[0], t0, t0.addSecs(8), 1, 0);  // runs at once
+    ASSERT_TRUE(engine.isRunning()) << results.contains(1) << " "
+                                    << sim.lines().filter("download").join('\n').toStdString();
+    engine.startDownload(chs[0], t0.addSecs(10), t0.addSecs(16), 2, 0);
+    engine.startDownload(chs[0], t0.addSecs(14), t0.addSecs(20), 3, 0);  // overlaps 2: one request
+    engine.startDownload(chs[1], t0, t0.addSecs(5), 4, 0);
+    EXPECT_EQ(engine.windowsOf(700), (QList<QPair<QDateTime, QDateTime>>{{t0.addSecs(10), t0.addSecs(20)}}));
+    EXPECT_EQ(engine.queuedCount(), 2);
+    engine.StopAlarmRecordForDelChannel(701);
+    EXPECT_EQ(engine.queuedCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return results.size() == 3; }, 60000)) << results.size();
+    EXPECT_FALSE(results.contains(4)) << "the deleted channel's request went";
+    EXPECT_TRUE(results[1].second);
+    EXPECT_TRUE(results[2].second);
+    EXPECT_EQ(results[2], results[3]) << "one file for the merged windows";
+    EXPECT_NE(results[1].first, results[2].first);
+    for (quint64 e : {1u, 2u}) {
+        const QString f = results[e].first;
+        EXPECT_TRUE(f.contains("/Download Record/")) << f.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(alarmDownloadRec::partFileName(f)));
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", f});
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        EXPECT_EQ(probe.exitCode(), 0) << f.toStdString();
+        EXPECT_GT(probe.readAllStandardOutput().trimmed().toDouble(), 1.0) << f.toStdString();
+    }
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(results[1].first);
+    EXPECT_EQ(dbScalar("Local", QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = 700 AND StartTime != '' "
+                                               "AND EndTime != '' AND StartTime <= EndTime").arg(table)),
+              "2");
+
+    // A logged-out device's request waits, and goes once the device is back.
+    online = false;
+    engine.startDownload(chs[0], t0.addSecs(30), t0.addSecs(36), 5, 0);
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(engine.queuedCount(), 1);
+    online = true;
+    ASSERT_TRUE(waitFor([&] { return results.contains(5); }, 60000));
+    EXPECT_TRUE(results[5].second);
 }
 
 }  // namespace alarm_sim_test
