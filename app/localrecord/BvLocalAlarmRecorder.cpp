@@ -43,35 +43,38 @@ bool addRecordFile(BvLocalRecordFileInfo &row)
     localrec::runBlocking([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
-        {
-            std::lock_guard<std::mutex> lock(s_nameMutex);
-            if (table != s_tableName) {
-                QSqlQuery c(*db->getDB());
-                c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
-                                         "ChannelId INTEGER, filePath TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, "
-                                         "AlarmType INTEGER)")
-                              .arg(table));
-                if (localrec::execLogged(c))
-                    s_tableName = table;
-            }
-        }
-        QSqlQuery q(*db->getDB());
-        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType) "
-                                 "VALUES (:dev, :ch, :path, :start, :end, :factory, :kind)")
-                      .arg(table));
-        q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
-        q.bindValue(QStringLiteral(":ch"), row.ChannelId);
-        q.bindValue(QStringLiteral(":path"), row.filePath);
-        q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(row.StartTime));
-        q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
-        q.bindValue(QStringLiteral(":factory"), row.Factory);
-        q.bindValue(QStringLiteral(":kind"), row.AlarmType);
-        if (localrec::execLogged(q)) {
-            id = q.lastInsertId().toULongLong();
-        } else {
-            std::lock_guard<std::mutex> lock(s_nameMutex);
+        const auto create = [&] {
+            QSqlQuery c(*db->getDB());
+            c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
+                                     "ChannelId INTEGER, filePath TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, "
+                                     "AlarmType INTEGER)")
+                          .arg(table));
+            return localrec::execLogged(c);
+        };
+        const auto insert = [&] {
+            QSqlQuery q(*db->getDB());
+            q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType) "
+                                     "VALUES (:dev, :ch, :path, :start, :end, :factory, :kind)")
+                          .arg(table));
+            q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+            q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+            q.bindValue(QStringLiteral(":path"), row.filePath);
+            q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(row.StartTime));
+            q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
+            q.bindValue(QStringLiteral(":factory"), row.Factory);
+            q.bindValue(QStringLiteral(":kind"), row.AlarmType);
+            if (localrec::execLogged(q))
+                id = q.lastInsertId().toULongLong();
+            return id != 0;
+        };
+        std::lock_guard<std::mutex> lock(s_nameMutex);
+        if (table != s_tableName && create())
+            s_tableName = table;
+        // A remembered table may have gone (a recycled day, another database): made again once.
+        if (!insert() && create() && insert())
+            s_tableName = table;
+        else if (id == 0)
             s_tableName.clear();
-        }
     });
     row.ID = id;
     return id != 0;
