@@ -263,7 +263,7 @@ void Widget_AlarmConfig::CreateConnect()
     connect(m_store.get(), &bvChannelAlarm::saved, this, &Widget_AlarmConfig::onSaved);
     connect(m_copy, &QPushButton::clicked, this, &Widget_AlarmConfig::CopyChannelConfig);
     if (bvTreeModel *model = bvTreeServices::treeModel())
-        connect(model, &bvTreeModel::UpdataConfig, this, [this] { clickTreeItemRes(m_tree->currentIndex()); });
+        connect(model, &bvTreeModel::UpdataConfig, this, &Widget_AlarmConfig::treeUpdated);
     connect(m_all, &QCheckBox::clicked, this, &Widget_AlarmConfig::SelectAll);
     for (QCheckBox *b : qAsConst(m_subKinds))
         connect(b, &QCheckBox::clicked, this, &Widget_AlarmConfig::checkedSingle);
@@ -402,6 +402,20 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
     m_copy->setEnabled(true);
     m_save->setEnabled(true);
     m_tabs->setEnabled(true);
+}
+
+void Widget_AlarmConfig::treeUpdated()
+{
+    // Capabilities came in or devices went: the item shown is looked at again, its unsaved
+    // switches kept; an item that has gone leaves the page empty.
+    bvTreeModel *model = bvTreeServices::treeModel();
+    if (!model || !m_current)
+        return;
+    bvItemData *node = m_current;
+    if (m_deviceChosen && m_current->parentItem())
+        node = m_current->parentItem();
+    const QModelIndex source = model->getModelIndex(node);
+    clickTreeItemRes(source.isValid() ? m_proxy->mapFromSource(source) : QModelIndex());
 }
 
 void Widget_AlarmConfig::checkAll(bool on)

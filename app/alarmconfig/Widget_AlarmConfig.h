@@ -78,6 +78,7 @@ public slots:
     void checkedSingle();
     void SearchFilter();
     void stopWaitForDialg();
+    void treeUpdated();
 
 private:
     void Init();

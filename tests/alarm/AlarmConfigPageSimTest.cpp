@@ -221,6 +221,12 @@ TEST_F(AlarmConfigPageSimTest, SubKindBoxesAndTheAllBoxMakeTheMask)
     all->click();  // partially checked -> all twelve
     EXPECT_EQ(all->checkState(), Qt::Checked);
     EXPECT_TRUE(page->subKindBox(3)->isChecked());
+    // The tree tells of new device information: what was ticked and not saved stays.
+    page->switches(Widget_AlarmConfig::TabMotion).record->setChecked(true, true);
+    emit model->UpdataConfig();
+    EXPECT_EQ(page->currentChannel(), chs[0]);
+    EXPECT_TRUE(page->subKindBox(3)->isChecked());
+    EXPECT_TRUE(page->switches(Widget_AlarmConfig::TabMotion).record->isChecked());
     page->SaveAlarmConfig();
     ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isWaiting(); }));
     EXPECT_EQ(bvChannelAlarm::find(chs[0]->m_id, ALARM_INTELLIGENT)->m_intelligentBit, 4095);
