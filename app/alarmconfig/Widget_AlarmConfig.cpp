@@ -2,6 +2,8 @@
 
 #include "alarmconfig/AlarmPushSubscribe.h"
 #include "alarmconfig/BvCopyAlarmConfig.h"
+#include "alarmconfig/bvFaceAlarmConfigmodel.h"
+#include "alarmconfig/bvFaceAlarmDelegate.h"
 #include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -204,6 +207,15 @@ void Widget_AlarmConfig::Init()
         m_tabs->addTab(buildTab(t, QLatin1String(tabs[t].suffix), tabs[t].four),
                        tabs[t].title ? QLatin1String(tabs[t].title) : LoadStringFromID(tabs[t].text));
 
+    // The face tab is not offered: its table is filled but never shown.
+    m_faceModel = new bvFaceAlarmConfigmodel(this);
+    m_faceTable = new QTableView(this);
+    m_faceTable->setModel(m_faceModel);
+    m_faceTable->setItemDelegate(new bvFaceAlarmDelegate(m_faceTable));
+    m_faceTable->setColumnWidth(0, 350);
+    m_faceTable->setColumnWidth(1, 350);
+    m_faceTable->hide();
+
     m_refresh = new QPushButton(this);
     m_copy = new QPushButton(this);
     m_save = new QPushButton(this);
@@ -369,6 +381,7 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
         return;
     }
     m_tabs->setEnabled(true);
+    m_faceModel->initData(dev->m_pushSubscribe.value(QLatin1String("FaceAlarm")).toObject(), ch);
     const bool sameChannel = m_current == ch && m_deviceChosen == device;
     m_current = ch;
     m_deviceChosen = device;

@@ -28,7 +28,9 @@ class QPushButton;
 class QTabWidget;
 class QTreeView;
 class bvChannelAlarm;
+class QTableView;
 class bvChannelData;
+class bvFaceAlarmConfigmodel;
 class bvTreeModelProxy;
 
 class Widget_AlarmConfig : public QFrame
@@ -68,6 +70,8 @@ public:
     bvChannelData *currentChannel() const { return m_current; }
     bool deviceChosen() const { return m_deviceChosen; }
     bool isWaiting() const { return m_wait != nullptr; }
+    // The face groups of the channel's device (its tab is not offered).
+    bvFaceAlarmConfigmodel *faceModel() const { return m_faceModel; }
 
 public slots:
     void clickTreeItemRes(const QModelIndex &index);
@@ -110,6 +114,8 @@ private:
     Switches m_switches[TabCount];
     QCheckBox *m_all = nullptr;
     QList<QCheckBox *> m_subKinds;
+    bvFaceAlarmConfigmodel *m_faceModel = nullptr;
+    QTableView *m_faceTable = nullptr;
 
     BvEquipmentModel *m_registry = nullptr;
     bvChannelData *m_current = nullptr;
