@@ -494,4 +494,76 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
     EXPECT_TRUE(results[5].second);
 }
 
+// The device records channel 0 itself (its record status, report 190): a linked motion alarm
+// of channel 0 records nothing locally and its end downloads [start - 10 s, end]; channel 1,
+// which the device does not record, records locally; a channel without a status is "no status".
+TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecordingIt)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    const QDateTime from = QDateTime::currentDateTime().addSecs(-120);
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--record-dates", from.toString("yyyy-MM-dd"),
+                                         "--record-spans", from.toString("hh:mm:ss") + "+300"}, 2);
+    ASSERT_NE(d, nullptr);
+    const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
+    for (bvChannelData *c : chs) {
+        c->m_id = 700 + c->m_chNo;
+        BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+        row.m_triggerRecord = true;
+        bvChannelAlarm::addAlarmConfigs(row);
+    }
+    // The record status of each channel: 1 for channel 0, 0 for channel 1.
+    for (int ch : {0, 1}) {
+        QByteArray block(616, '\0');
+        block[0] = char(ch);
+        block[4] = 2;
+        block[16] = ch == 0 ? 1 : 0;
+        block[19] = 1;
+        ASSERT_TRUE(sim.control("report 190 hex=" + QString::fromLatin1(block.toHex())));
+    }
+    ASSERT_TRUE(waitFor([&] { return alarmDownloadRec::deviceRecords(chs[0]); }));
+    EXPECT_FALSE(alarmDownloadRec::deviceRecords(chs[1]));
+    bvChannelData beyond;
+    beyond.m_deviceID = 7;
+    beyond.m_chNo = 5;
+    EXPECT_FALSE(alarmDownloadRec::deviceRecords(&beyond)) << "no status (-1) is no recording";
+
+    alarmDownloadRec engine([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    QObject::connect(&engine, &alarmDownloadRec::downloadResult, list.get(), &alarm_tablemodel::setRecordResult);
+    QList<QPair<QDateTime, QDateTime>> windows;
+    QList<int> recorded;
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [&recorded](bvChannelData *c, int, quint64) { recorded << int(c->m_chNo); };
+    h.deviceRecordsChannel = [](bvChannelData *c) { return alarmDownloadRec::deviceRecords(c); };
+    h.alarmDownload = [&](bvChannelData *c, const QDateTime &b, const QDateTime &e, quint64 id) {
+        windows.append({b, e});
+        engine.startDownload(c, b, e, id, ALARM_MOTION);
+    };
+    ASSERT_TRUE(sim.control("report 191 mask=0x3 state=0x3"));
+    ASSERT_TRUE(waitFor([&] { return list->activeCount() == 2; }));
+    EXPECT_EQ(recorded, QList<int>{1}) << "only the channel the device does not record";
+    ASSERT_TRUE(sim.control("report 191 mask=0x3 state=0x0"));
+    ASSERT_TRUE(waitFor([&] { return list->activeCount() == 0; }));
+    ASSERT_EQ(windows.size(), 1);
+    // From 10 s before the start (the device's alarm times are whole seconds) to the end.
+    EXPECT_GE(windows[0].first.secsTo(windows[0].second), 10);
+    EXPECT_LE(windows[0].first.secsTo(windows[0].second), 12);
+    ASSERT_TRUE(waitFor([&] {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->pChannel == chs[0] && e->isStart == 0 && e->recordFlag)
+                    return true;
+        return false;
+    }, 60000)) << "the end's row names the downloaded file";
+}
+
 }  // namespace alarm_sim_test
