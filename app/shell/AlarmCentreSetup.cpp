@@ -238,7 +238,7 @@ void install(QObject *serviceLocator)
         auto *frame = new Dialog_Base(viewer, LoadStringFromID(168), parent);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setModal(false);
-        frame->setFixedSize(800, 600);
+        // Sized to the viewer: its picture area alone is 800 x 600.
         viewer->openNewPicture(path);
         frame->show();
     };
