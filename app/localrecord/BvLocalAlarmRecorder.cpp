@@ -2,6 +2,7 @@
 
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/httpObj.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
 #include "model/bvChannelData.h"
@@ -13,8 +14,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <mutex>
 
@@ -99,7 +102,57 @@ bool completeRecordFile(const QString &table, quint64 id, const QDateTime &start
     return ok;
 }
 
+bool setRowTime(const QString &table, quint64 id, bool start, const QDateTime &time)
+{
+    bool ok = false;
+    localrec::runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 = :t WHERE ID = :id")
+                      .arg(table, start ? QStringLiteral("StartTime") : QStringLiteral("EndTime")));
+        q.bindValue(QStringLiteral(":t"), BvLocalRecordFileInfoTable::timeText(time));
+        q.bindValue(QStringLiteral(":id"), id);
+        ok = localrec::execLogged(q);
+    });
+    return ok;
+}
+
 }  // namespace BvLocalAlarmRecordFileInfoTable
+
+QDateTime BvLocalAlarmRecorder::parseDeviceTime(const QJsonObject &data)
+{
+    const QString format = data.value(QLatin1String("date_format")).toString();
+    QString pattern = QStringLiteral("MM/dd/yyyy");
+    if (format == QLatin1String("YYYY-MM-DD"))
+        pattern = QStringLiteral("yyyy-MM-dd");
+    else if (format == QLatin1String("DD/MM/YYYY"))
+        pattern = QStringLiteral("dd/MM/yyyy");
+    const QDate date = QDate::fromString(data.value(QLatin1String("date")).toString(), pattern);
+    const QTime time = QTime::fromString(data.value(QLatin1String("time")).toString(), QStringLiteral("hh:mm:ss"));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+void BvLocalAlarmRecorder::askHttpDeviceTime(DeviceIteminfo *dev, TimeAnswer answer)
+{
+    if (!dev || dev->m_IsHttps == 2 || !dev->http())
+        return;
+    static qint64 s_requests = 0;
+    const qint64 request = (qint64(1) << 40) + ++s_requests;  // names this requester's answer, apart from others' params
+    auto *waiting = new QObject(dev);
+    QTimer::singleShot(25000, waiting, [waiting] { waiting->deleteLater(); });
+    QObject::connect(dev->http(), &httpObj::httpRespWithParam, waiting,
+                     [waiting, request, answer](int, QJsonObject reply, int result, qint64 param) {
+                         if (param != request)
+                             return;
+                         waiting->deleteLater();
+                         if (result == 0 && reply.value(QLatin1String("result")).toString() == QLatin1String("success"))
+                             answer(parseDeviceTime(reply.value(QLatin1String("data")).toObject()));
+                     });
+    dev->http()->postAPIwithParam(QStringLiteral("/API/SystemConfig/DateTime/Get"),
+                                  QJsonObject{{QStringLiteral("version"), QStringLiteral("1.0")}}, 0, request, 20,
+                                  dev->m_IsHttps);
+}
 
 BvLocalAlarmRecorder::BvLocalAlarmRecorder(std::function<devBase *(quint64)> devices, QObject *parent)
     : QObject(parent), m_devices(std::move(devices)), m_clock([] { return QDateTime::currentDateTime(); })
@@ -210,7 +263,25 @@ void BvLocalAlarmRecorder::record(const bvChannelData *ch, int kind, quint64 ent
     const quint64 channelId = ch->m_id;
     connect(r.timer.get(), &QTimer::timeout, this, [this, channelId] { stopChannel(channelId); });
     r.timer->start(m_recordMs);
+    askDeviceTime(r, true);
     emit recordResult(entryId, name, true);
+}
+
+void BvLocalAlarmRecorder::askDeviceTime(const Rec &r, bool atStart)
+{
+    if (!m_deviceTime)
+        return;
+    // The answer names the row by value: the recording may have ended, or the recorder gone.
+    const QString table = r.table;
+    const quint64 id = r.rowId;
+    QPointer<BvLocalAlarmRecorder> self(this);
+    m_deviceTime(r.deviceId, [self, table, id, atStart](const QDateTime &t) {
+        if (!self || !t.isValid())
+            return;
+        BvLocalAlarmRecordFileInfoTable::setRowTime(table, id, atStart, t);
+        if (atStart)
+            self->m_deviceStarts.insert(id);  // the file's end keeps it
+    });
 }
 
 void BvLocalAlarmRecorder::finish(Rec &r)
@@ -233,7 +304,10 @@ void BvLocalAlarmRecorder::finish(Rec &r)
         start = QDateTime();
         end = m_clock();
     }
+    if (m_deviceStarts.remove(r.rowId))
+        start = QDateTime();
     BvLocalAlarmRecordFileInfoTable::completeRecordFile(r.table, r.rowId, start, end);
+    askDeviceTime(r, false);
     emit recordEnded(r.channelId, r.file);
 }
 

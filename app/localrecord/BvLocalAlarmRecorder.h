@@ -5,7 +5,9 @@
 // begins and completed when it ends, so a killed client leaves a row the start-up repair can
 // complete. GUI thread.
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 
+class DeviceIteminfo;
 class bvChannelData;
 class devBase;
 struct BvLocalRecordFileInfo;
@@ -26,6 +29,8 @@ QString getTableName(const QString &filePath);
 bool addRecordFile(BvLocalRecordFileInfo &row);
 // Sets the row's end time (and its start time when given).
 bool completeRecordFile(const QString &table, quint64 id, const QDateTime &start, const QDateTime &end);
+// Sets the row's start or end time.
+bool setRowTime(const QString &table, quint64 id, bool start, const QDateTime &time);
 }  // namespace BvLocalAlarmRecordFileInfoTable
 
 class BvLocalAlarmRecorder : public QObject
@@ -44,6 +49,17 @@ public:
     // Record format: 0 ".bf", 1 ".avi", 2 ".mp4"; the path of a new file (FileSearch 129 in the
     // application; empty: none can be made).
     void setFileName(std::function<QString(const bvChannelData *, const QDateTime &)> name);
+    // Asks a device's clock without waiting; the answer (invalid: none) may come later or never.
+    // A file's row takes the device's time at its start and at its end when they come; until
+    // then (and without the hook) it holds the file's own frame times, else the local clock.
+    using TimeAnswer = std::function<void(const QDateTime &deviceTime)>;
+    void setDeviceTime(std::function<void(quint64 deviceId, TimeAnswer answer)> ask) { m_deviceTime = std::move(ask); }
+    // The "data" of a device's date-and-time answer: "date" in its "date_format" ("YYYY-MM-DD",
+    // "MM/DD/YYYY", "DD/MM/YYYY"; any other is read month first) and "time" "hh:mm:ss".
+    static QDateTime parseDeviceTime(const QJsonObject &data);
+    // An HTTP-API device's clock ("/API/SystemConfig/DateTime/Get"); the others stamp the file's
+    // frames with theirs and are not asked. An answer that does not come in 25 s is given up.
+    static void askHttpDeviceTime(DeviceIteminfo *dev, TimeAnswer answer);
 
     // Begins the channel's alarm recording, or joins the one running. The answer comes as
     // recordResult(entryId, path, ok) before the call returns.
@@ -77,10 +93,13 @@ private:
         std::unique_ptr<QTimer> timer;
     };
     void finish(Rec &r);
+    void askDeviceTime(const Rec &r, bool atStart);
 
     std::function<devBase *(quint64)> m_devices;
     std::function<QDateTime()> m_clock;
+    std::function<void(quint64, TimeAnswer)> m_deviceTime;
     std::function<QString(const bvChannelData *, const QDateTime &)> m_fileName;
     int m_recordMs = kRecordMs;
     std::map<quint64, Rec> m_recs;
+    QSet<quint64> m_deviceStarts;  // rows whose start the device's clock gave
 };

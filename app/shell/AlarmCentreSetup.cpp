@@ -136,6 +136,13 @@ void installLinkedActions(QObject *owner)
             return dev ? dev->conn() : nullptr;
         },
         owner);
+    // An HTTP-API device's clock (the others stamp the file's frames with theirs): asked when a
+    // file begins and when it ends, never waited for; an answer that does not come in 20 s is
+    // given up.
+    s_alarmRecorder->setDeviceTime([](quint64 devId, BvLocalAlarmRecorder::TimeAnswer answer) {
+        const bvNodeEnv &env = bvNodeEnv::get();
+        BvLocalAlarmRecorder::askHttpDeviceTime(env.deviceById ? env.deviceById(devId) : nullptr, std::move(answer));
+    });
     s_alarmRecorder->setFileName([](const bvChannelData *ch, const QDateTime &now) {
         return FileSearch::getRecordFileName(now, ch, FileSearch::AlarmRecord, false);
     });

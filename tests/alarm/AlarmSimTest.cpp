@@ -11,6 +11,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDatabaseSetup.h"
 #include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/FileSearch.h"
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/alarmDownloadRec.h"
@@ -564,6 +565,56 @@ TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecording
                     return true;
         return false;
     }, 60000)) << "the end's row names the downloaded file";
+}
+
+// An HTTP-API device an hour ahead, its dates day first: its alarm recording's row holds the
+// device's clock at the file's start and end, read in the device's date format.
+TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "12", "--channels",
+                           "1", "--date-format", "DD/MM/YYYY", "--date-offset", "3600"}));
+    DeviceIteminfo *d = device(httpPort(sim), QStringLiteral("123456"));
+    d->EnableHttpCheck = true;
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 1; }));
+    bvChannelData *ch = tree.byDevice.value(7).value(0);
+    ch->m_id = 700;
+    BvChannelAlarmConfig row(700, ALARM_MOTION);
+    row.m_triggerRecord = true;
+    bvChannelAlarm::addAlarmConfigs(row);
+    BvLocalAlarmRecorder recorder([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    recorder.setRecordMs(2000);
+    recorder.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::AlarmRecord, false);
+    });
+    recorder.setDeviceTime([d](quint64, BvLocalAlarmRecorder::TimeAnswer answer) {
+        BvLocalAlarmRecorder::askHttpDeviceTime(d, std::move(answer));
+    });
+    AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 id) { recorder.record(c, kind, id); };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(3600);
+    ASSERT_TRUE(sim.control("http-event ch=0 flags=m"));
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 1; }));
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(recorder.currentFile(700));
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }));
+    ASSERT_TRUE(sim.waitFor("web-date-get", 2, 10000));
+    EXPECT_EQ(sim.count("web-date-get", "format=DD/MM/YYYY"), 2);
+    const auto timeOf = [&](const char *column) {
+        return BvLocalRecordFileInfoTable::parseTime(dbScalar("Local", QStringLiteral("SELECT %1 FROM %2").arg(column, table)));
+    };
+    // The end's answer comes after the file has closed.
+    ASSERT_TRUE(waitFor([&] { return timeOf("EndTime").isValid() && qAbs(timeOf("EndTime").secsTo(before)) < 60; }))
+        << timeOf("EndTime").toString().toStdString();
+    EXPECT_LE(qAbs(before.secsTo(timeOf("StartTime"))), 10) << timeOf("StartTime").toString().toStdString();
+    EXPECT_LE(qAbs(before.secsTo(timeOf("EndTime"))), 15) << timeOf("EndTime").toString().toStdString();
+    EXPECT_LE(timeOf("StartTime"), timeOf("EndTime"));
 }
 
 }  // namespace alarm_sim_test
