@@ -5,6 +5,7 @@
 #include "devices/httpObj.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
+#include "database/DataBaseWrap.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/devBase.h"
@@ -36,86 +37,117 @@ QString getTableName(const QString &filePath)
     return digits.match(day).hasMatch() ? QStringLiteral("%1_%2").arg(baseName(), day) : QString();
 }
 
-bool addRecordFile(BvLocalRecordFileInfo &row)
+namespace {
+
+// Runs on the "Local" thread: makes sure of the day table and inserts the row.
+bool insertRow(bvDataBase *db, const BvLocalRecordFileInfo &row, const QString &table)
+{
+    if (!db || !db->isOpen())
+        return false;
+    const auto create = [&] {
+        QSqlQuery c(*db->getDB());
+        c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
+                                 "ChannelId INTEGER, filePath TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, "
+                                 "AlarmType INTEGER)")
+                      .arg(table));
+        return localrec::execLogged(c);
+    };
+    const auto insert = [&] {
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType) "
+                                 "VALUES (:dev, :ch, :path, :start, :end, :factory, :kind)")
+                      .arg(table));
+        q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+        q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+        q.bindValue(QStringLiteral(":path"), row.filePath);
+        q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(row.StartTime));
+        q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
+        q.bindValue(QStringLiteral(":factory"), row.Factory);
+        q.bindValue(QStringLiteral(":kind"), row.AlarmType);
+        return localrec::execLogged(q);
+    };
+    std::lock_guard<std::mutex> lock(s_nameMutex);
+    if (table != s_tableName && create())
+        s_tableName = table;
+    // A remembered table may have gone (a recycled day, another database): made again once.
+    if (insert())
+        return true;
+    if (create() && insert()) {
+        s_tableName = table;
+        return true;
+    }
+    s_tableName.clear();
+    return false;
+}
+
+void post(std::function<void(bvDataBase *)> job)
+{
+    if (DataBaseWrap *w = DataBaseWrap::getSqlDB(QStringLiteral("Local")))
+        w->postSqlexec(std::move(job));
+}
+
+}  // namespace
+
+bool postRecordFile(const BvLocalRecordFileInfo &row)
 {
     const QString table = getTableName(row.filePath);
     if (table.isEmpty())
         return false;
-    row.ID = 0;
-    quint64 id = 0;
-    localrec::runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        const auto create = [&] {
-            QSqlQuery c(*db->getDB());
-            c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
-                                     "ChannelId INTEGER, filePath TEXT, StartTime TEXT, EndTime TEXT, Factory INTEGER, "
-                                     "AlarmType INTEGER)")
-                          .arg(table));
-            return localrec::execLogged(c);
-        };
-        const auto insert = [&] {
-            QSqlQuery q(*db->getDB());
-            q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType) "
-                                     "VALUES (:dev, :ch, :path, :start, :end, :factory, :kind)")
-                          .arg(table));
-            q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
-            q.bindValue(QStringLiteral(":ch"), row.ChannelId);
-            q.bindValue(QStringLiteral(":path"), row.filePath);
-            q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(row.StartTime));
-            q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
-            q.bindValue(QStringLiteral(":factory"), row.Factory);
-            q.bindValue(QStringLiteral(":kind"), row.AlarmType);
-            if (localrec::execLogged(q))
-                id = q.lastInsertId().toULongLong();
-            return id != 0;
-        };
-        std::lock_guard<std::mutex> lock(s_nameMutex);
-        if (table != s_tableName && create())
-            s_tableName = table;
-        // A remembered table may have gone (a recycled day, another database): made again once.
-        if (!insert() && create() && insert())
-            s_tableName = table;
-        else if (id == 0)
-            s_tableName.clear();
-    });
-    row.ID = id;
-    return id != 0;
+    // The job carries the row's values; it runs before any later job on the row's file.
+    post([row, table](bvDataBase *db) { insertRow(db, row, table); });
+    return true;
 }
 
-bool completeRecordFile(const QString &table, quint64 id, const QDateTime &start, const QDateTime &end)
+void postCompleteRecordFile(const QString &filePath, const QDateTime &start, const QDateTime &end)
 {
-    bool ok = false;
-    localrec::runBlocking([&](bvDataBase *db) {
+    const QString table = getTableName(filePath);
+    if (table.isEmpty())
+        return;
+    post([table, filePath, start, end](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
         q.prepare(start.isValid()
-                      ? QStringLiteral("UPDATE %1 SET StartTime = :start, EndTime = :end WHERE ID = :id").arg(table)
-                      : QStringLiteral("UPDATE %1 SET EndTime = :end WHERE ID = :id").arg(table));
+                      ? QStringLiteral("UPDATE %1 SET StartTime = :start, EndTime = :end WHERE filePath = :path").arg(table)
+                      : QStringLiteral("UPDATE %1 SET EndTime = :end WHERE filePath = :path").arg(table));
         if (start.isValid())
             q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(start));
         q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(end));
-        q.bindValue(QStringLiteral(":id"), id);
-        ok = localrec::execLogged(q);
+        q.bindValue(QStringLiteral(":path"), filePath);
+        localrec::execLogged(q);
     });
-    return ok;
 }
 
-bool setRowTime(const QString &table, quint64 id, bool start, const QDateTime &time)
+void postRowTime(const QString &filePath, bool start, const QDateTime &time)
 {
-    bool ok = false;
-    localrec::runBlocking([&](bvDataBase *db) {
+    const QString table = getTableName(filePath);
+    if (table.isEmpty())
+        return;
+    post([table, filePath, start, time](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 = :t WHERE ID = :id")
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 = :t WHERE filePath = :path")
                       .arg(table, start ? QStringLiteral("StartTime") : QStringLiteral("EndTime")));
         q.bindValue(QStringLiteral(":t"), BvLocalRecordFileInfoTable::timeText(time));
-        q.bindValue(QStringLiteral(":id"), id);
-        ok = localrec::execLogged(q);
+        q.bindValue(QStringLiteral(":path"), filePath);
+        localrec::execLogged(q);
     });
-    return ok;
+}
+
+void postDeleteRecordFile(const QString &filePath)
+{
+    const QString table = getTableName(filePath);
+    if (table.isEmpty())
+        return;
+    post([table, filePath](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE filePath = :path").arg(table));
+        q.bindValue(QStringLiteral(":path"), filePath);
+        localrec::execLogged(q);
+    });
 }
 
 }  // namespace BvLocalAlarmRecordFileInfoTable
@@ -221,7 +253,7 @@ void BvLocalAlarmRecorder::record(const bvChannelData *ch, int kind, quint64 ent
     row.StartTime = now;
     row.Factory = ch->getDevice() ? ch->getDevice()->FactoryType : 0;
     row.AlarmType = kind;
-    if (!BvLocalAlarmRecordFileInfoTable::addRecordFile(row)) {
+    if (!BvLocalAlarmRecordFileInfoTable::postRecordFile(row)) {
         dev->stopPreview(stream);
         emit recordResult(entryId, QString(), false);
         return;
@@ -234,14 +266,7 @@ void BvLocalAlarmRecorder::record(const bvChannelData *ch, int kind, quint64 ent
                                 .toJson(QJsonDocument::Compact);
     if (dev->startRecord(stream, json.constData()) < 0) {
         dev->stopPreview(stream);
-        localrec::runBlocking([&](bvDataBase *db) {
-            if (!db || !db->isOpen())
-                return;
-            QSqlQuery q(*db->getDB());
-            q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(BvLocalAlarmRecordFileInfoTable::getTableName(name)));
-            q.bindValue(QStringLiteral(":id"), row.ID);
-            localrec::execLogged(q);
-        });
+        BvLocalAlarmRecordFileInfoTable::postDeleteRecordFile(name);
         QFileInfo fi(name);
         if (fi.exists() && fi.size() == 0)
             QFile::remove(name);
@@ -255,8 +280,6 @@ void BvLocalAlarmRecorder::record(const bvChannelData *ch, int kind, quint64 ent
     r.stream = stream;
     r.vendor = row.Factory;
     r.file = name;
-    r.table = BvLocalAlarmRecordFileInfoTable::getTableName(name);
-    r.rowId = row.ID;
     r.start = now;
     r.timer = std::make_unique<QTimer>();
     r.timer->setSingleShot(true);
@@ -272,15 +295,14 @@ void BvLocalAlarmRecorder::askDeviceTime(const Rec &r, bool atStart)
     if (!m_deviceTime)
         return;
     // The answer names the row by value: the recording may have ended, or the recorder gone.
-    const QString table = r.table;
-    const quint64 id = r.rowId;
+    const QString file = r.file;
     QPointer<BvLocalAlarmRecorder> self(this);
-    m_deviceTime(r.deviceId, [self, table, id, atStart](const QDateTime &t) {
+    m_deviceTime(r.deviceId, [self, file, atStart](const QDateTime &t) {
         if (!self || !t.isValid())
             return;
-        BvLocalAlarmRecordFileInfoTable::setRowTime(table, id, atStart, t);
+        BvLocalAlarmRecordFileInfoTable::postRowTime(file, atStart, t);
         if (atStart)
-            self->m_deviceStarts.insert(id);  // the file's end keeps it
+            self->m_deviceStarts.insert(file);  // the file's end keeps it
     });
 }
 
@@ -304,9 +326,9 @@ void BvLocalAlarmRecorder::finish(Rec &r)
         start = QDateTime();
         end = m_clock();
     }
-    if (m_deviceStarts.remove(r.rowId))
+    if (m_deviceStarts.remove(r.file))
         start = QDateTime();
-    BvLocalAlarmRecordFileInfoTable::completeRecordFile(r.table, r.rowId, start, end);
+    BvLocalAlarmRecordFileInfoTable::postCompleteRecordFile(r.file, start, end);
     askDeviceTime(r, false);
     emit recordEnded(r.channelId, r.file);
 }

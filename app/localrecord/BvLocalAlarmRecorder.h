@@ -1,9 +1,9 @@
 #pragma once
 // The local recorder's alarm job: an alarm linked to recording records its channel for 30005 ms
 // from the first start into an "Alarm Record" file; starts while it runs join that file. The
-// file's row in the alarm index (TLocalAlarmRecordFileInfo_yyyyMMdd) is written when the file
+// file's row in the alarm index (TLocalAlarmRecordFileInfo_yyyyMMdd) is queued before the file
 // begins and completed when it ends, so a killed client leaves a row the start-up repair can
-// complete. GUI thread.
+// complete. GUI thread; the index's jobs run on the "Local" thread.
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
@@ -25,12 +25,15 @@ namespace BvLocalAlarmRecordFileInfoTable {
 QString baseName();
 // "TLocalAlarmRecordFileInfo_<day folder>", empty when the folder is not an 8-digit day.
 QString getTableName(const QString &filePath);
-// Makes sure of the day table and inserts the row; its ID is set. False when nothing was stored.
-bool addRecordFile(BvLocalRecordFileInfo &row);
+// Queued jobs on "Local" (the GUI thread never waits for them), in order, each carrying its
+// values; a row is named by its file. The insert makes sure of the day table; false when the
+// file lies in no day folder.
+bool postRecordFile(const BvLocalRecordFileInfo &row);
 // Sets the row's end time (and its start time when given).
-bool completeRecordFile(const QString &table, quint64 id, const QDateTime &start, const QDateTime &end);
+void postCompleteRecordFile(const QString &filePath, const QDateTime &start, const QDateTime &end);
 // Sets the row's start or end time.
-bool setRowTime(const QString &table, quint64 id, bool start, const QDateTime &time);
+void postRowTime(const QString &filePath, bool start, const QDateTime &time);
+void postDeleteRecordFile(const QString &filePath);
 }  // namespace BvLocalAlarmRecordFileInfoTable
 
 class BvLocalAlarmRecorder : public QObject
@@ -87,8 +90,6 @@ private:
         void *stream = nullptr;
         int vendor = 0;
         QString file;
-        QString table;
-        quint64 rowId = 0;
         QDateTime start;
         std::unique_ptr<QTimer> timer;
     };
@@ -101,5 +102,5 @@ private:
     std::function<QString(const bvChannelData *, const QDateTime &)> m_fileName;
     int m_recordMs = kRecordMs;
     std::map<quint64, Rec> m_recs;
-    QSet<quint64> m_deviceStarts;  // rows whose start the device's clock gave
+    QSet<QString> m_deviceStarts;  // files whose start the device's clock gave
 };

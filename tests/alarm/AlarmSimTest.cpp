@@ -579,7 +579,8 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
     settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
     const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
     bvtest::DevSim sim;
-    ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "12", "--channels",
+    // The event check holds its request for a second at most: the clock queries queue behind it.
+    ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "1", "--channels",
                            "1", "--date-format", "DD/MM/YYYY", "--date-offset", "3600"}));
     DeviceIteminfo *d = device(httpPort(sim), QStringLiteral("123456"));
     d->EnableHttpCheck = true;
@@ -604,7 +605,7 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
     ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 1; }));
     const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(recorder.currentFile(700));
     ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }));
-    ASSERT_TRUE(sim.waitFor("web-date-get", 2, 10000));
+    ASSERT_TRUE(waitFor([&] { return sim.count("web-date-get") >= 2; })) << sim.count("web-date-get");
     EXPECT_EQ(sim.count("web-date-get", "format=DD/MM/YYYY"), 2);
     const auto timeOf = [&](const char *column) {
         return BvLocalRecordFileInfoTable::parseTime(dbScalar("Local", QStringLiteral("SELECT %1 FROM %2").arg(column, table)));
