@@ -37,6 +37,21 @@ struct AlarmCentreHooks
     std::function<QString(const QString &key)> soundFile;
     // The setting "function-customize/AlarmSound".
     std::function<bool()> soundSetting;
+    // Linked actions handed on (empty: not done).
+    // The local recorder's alarm recording of a channel: begun, or joined while one runs; the
+    // recorder reports the file to alarm_tablemodel::setRecordResult by the entry's ID.
+    std::function<void(bvChannelData *, int kind, quint64 entryId)> alarmRecord;
+    // Path of a new alarm snapshot of the channel; empty when none can be made.
+    std::function<QString(bvChannelData *)> alarmCaptureFile;
+    // The popup shows the channel for that alarm (the caller has checked the switch and the
+    // ready flag).
+    std::function<void(bvChannelData *, quint64 entryId, int kind, const QDateTime &alarmTime)> alarmPopup;
+    // The popup switch of the distributor.
+    std::function<bool()> popupSwitch;
+    // The device records the channel itself and the edition downloads that recording instead
+    // of recording locally; the download of [start, end] of an ended alarm.
+    std::function<bool(bvChannelData *)> deviceRecordsChannel;
+    std::function<void(bvChannelData *, const QDateTime &begin, const QDateTime &end, quint64 entryId)> alarmDownload;
     // The clock (local time); empty: the system clock.
     std::function<QDateTime()> clock;
 

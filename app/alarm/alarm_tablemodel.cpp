@@ -2,6 +2,7 @@
 
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/alarm_modelitem.h"
+#include "base/bvDiskWorkThreadWrap.h"
 #include "base/XmlLanguage.h"
 #include "database/BvAlarmLogTable.h"
 #include "database/bvChannelAlarm.h"
@@ -80,6 +81,7 @@ alarm_tablemodel::alarm_tablemodel(QObject *parent) : QObject(parent), m_model(n
 
 alarm_tablemodel::~alarm_tablemodel()
 {
+    StopAlarmPic();  // no snapshot job runs once the list is gone
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -222,37 +224,57 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, const AlarmCache &cache
             m_active.erase(it);
         }
         sql = e->logSql;
-        runLinkage(*e, ch, startTime);
         alarm_modelitem *raw = e.get();
         appendEntry(std::move(e));
+        // Listed first: an action that answers at once finds its entry.
+        runLinkage(*raw, ch, startTime);
         emit sendAlarmInfoForEmap(raw);
     }
 }
 
-void alarm_tablemodel::runLinkage(alarm_modelitem &e, bvChannelData *ch, const QDateTime &)
+const BvChannelAlarmConfig *alarm_tablemodel::linkageOf(const alarm_modelitem &e, const bvChannelData *ch) const
+{
+    const int coarse = e.alarmType();
+    switch (coarse) {
+    case ALARM_MOTION: case ALARM_IO: case ALARM_VIDEO_LOSS: case ALARM_PIR: case ALARM_OFFLINE:
+        return bvChannelAlarm::find(ch->m_id, coarse);
+    case ALARM_INTELLIGENT: {
+        const BvChannelAlarmConfig *row = bvChannelAlarm::find(ch->m_id, ALARM_INTELLIGENT);
+        const int bit = intelligentBit(e.type);
+        return row && bit >= 0 && (row->m_intelligentBit & (1 << bit)) ? row : nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+void alarm_tablemodel::runLinkage(alarm_modelitem &e, bvChannelData *ch, const QDateTime &startTime)
 {
     if (AlarmCentreHooks::singleDeviceLogin()) {
         emitAlarmSound(&e, e.isStart == 1);
         return;
     }
-    const int coarse = e.alarmType();
-    const BvChannelAlarmConfig *cfg = nullptr;
-    switch (coarse) {
-    case ALARM_MOTION: case ALARM_IO: case ALARM_VIDEO_LOSS: case ALARM_PIR: case ALARM_OFFLINE:
-        cfg = bvChannelAlarm::find(ch->m_id, coarse);
-        break;
-    case ALARM_INTELLIGENT: {
-        const BvChannelAlarmConfig *row = bvChannelAlarm::find(ch->m_id, ALARM_INTELLIGENT);
-        const int bit = intelligentBit(e.type);
-        if (row && bit >= 0 && (row->m_intelligentBit & (1 << bit)))
-            cfg = row;
-        break;
-    }
-    default: break;
-    }
-    if (!cfg || !cfg->m_triggerSound)
+    const BvChannelAlarmConfig *cfg = linkageOf(e, ch);
+    if (!cfg)
         return;
-    emitAlarmSound(&e, e.isStart == 1);
+    const AlarmCentreHooks &h = AlarmCentreHooks::get();
+    const bool deviceRecords = cfg->m_triggerRecord && h.deviceRecordsChannel && h.deviceRecordsChannel(ch);
+    if (e.isStart == 1) {
+        if (cfg->m_triggerRecord && !deviceRecords && h.alarmRecord)
+            h.alarmRecord(ch, e.type, e.id);
+        if (cfg->m_triggerCapture)
+            processAlarmCapture(ch, e);
+        // Before the splash screen has gone no popup opens; the alarm is listed all the same.
+        if (cfg->m_triggerPopup && h.alarmPopup && h.popupSwitch && h.popupSwitch() && h.splashHidden &&
+            h.splashHidden())
+            h.alarmPopup(ch, e.id, e.type, e.alarmTime);
+        if (cfg->m_triggerSound)
+            emitAlarmSound(&e, true);
+        return;
+    }
+    if (deviceRecords && h.alarmDownload && startTime.isValid())
+        h.alarmDownload(ch, startTime.addSecs(-10), e.alarmTime, e.id);
+    if (cfg->m_triggerSound)
+        emitAlarmSound(&e, false);
 }
 
 void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo *dev, const AlarmCache &cache)
@@ -304,6 +326,7 @@ void alarm_tablemodel::RefreshTable()
 
 void alarm_tablemodel::clearList()
 {
+    dropCaptures([](quint64, quint64) { return true; });
     m_model->removeRows(0, m_model->rowCount());
     m_entries.clear();
     refresh();
@@ -315,6 +338,7 @@ void alarm_tablemodel::processDelRealDev(DeviceIteminfo *dev, bool modify)
     if (!dev)
         return;
     const quint64 devId = quint64(dev->ID);
+    dropCaptures([devId](quint64, quint64 deviceId) { return deviceId == devId; });
     for (const auto &e : m_entries)
         if (e->pChannel && e->pChannel->m_deviceID == devId)
             e->pChannel = nullptr;
@@ -327,11 +351,19 @@ void alarm_tablemodel::processDelRealDev(DeviceIteminfo *dev, bool modify)
             ++it;
         }
     }
-    if (m_current && keys.contains(m_current->channel))
-        m_current.reset();
-    for (int i = m_sounds.size() - 1; i >= 0; --i)
-        if (keys.contains(m_sounds[i].channel))
+    const auto ofDevice = [&keys](const Key &k) { return keys.contains(k.first); };
+    if (m_current) {
+        m_current->alarms.erase(std::remove_if(m_current->alarms.begin(), m_current->alarms.end(), ofDevice),
+                                m_current->alarms.end());
+        if (m_current->alarms.isEmpty())
+            m_current.reset();
+    }
+    for (int i = m_sounds.size() - 1; i >= 0; --i) {
+        QList<Key> &a = m_sounds[i].alarms;
+        a.erase(std::remove_if(a.begin(), a.end(), ofDevice), a.end());
+        if (a.isEmpty())
             m_sounds.removeAt(i);
+    }
     if (!m_current)
         setnextSound();
 }
@@ -340,6 +372,8 @@ void alarm_tablemodel::processDelGroupChannel(bvChannelData *ch)
 {
     if (!ch)
         return;
+    const quint64 chId = ch->m_id;
+    dropCaptures([chId](quint64 channelId, quint64) { return channelId == chId; });
     for (const auto &e : m_entries)
         if (e->pChannel == ch)
             e->pChannel = nullptr;
@@ -442,28 +476,34 @@ void alarm_tablemodel::emitAlarmSound(const alarm_modelitem *e, bool on)
 {
     if (!e || !e->pChannel)
         return;
-    const quint64 channel = channelKey(e->pChannel);
-    const int kind = e->type;
+    const Key alarm{channelKey(e->pChannel), int(e->type)};
     if (!on) {
-        if (m_current && m_current->kind == kind && m_current->channel == channel) {
-            m_current.reset();  // a sound already playing is not cut off: the player keeps it
-            setnextSound();
+        if (m_current && m_current->alarms.removeOne(alarm)) {
+            if (m_current->alarms.isEmpty()) {
+                m_current.reset();  // a sound already playing is not cut off: the player keeps it
+                setnextSound();
+            }
             return;
         }
         for (int i = 0; i < m_sounds.size(); ++i)
-            if (m_sounds[i].kind == kind && m_sounds[i].channel == channel) {
-                m_sounds.removeAt(i);
+            if (m_sounds[i].alarms.removeOne(alarm)) {
+                if (m_sounds[i].alarms.isEmpty())
+                    m_sounds.removeAt(i);
                 break;
             }
         return;
     }
-    if (m_sounds.size() >= kMaxSounds)
-        m_sounds.removeFirst();
     const AlarmCentreHooks &h = AlarmCentreHooks::get();
+    const QString file = h.soundFile ? h.soundFile(soundKey(e->type)) : QString();
+    for (Sound &s : m_sounds)
+        if (s.file == file) {
+            if (!s.alarms.contains(alarm))
+                s.alarms.append(alarm);
+            return;
+        }
     Sound s;
-    s.kind = kind;
-    s.channel = channel;
-    s.file = h.soundFile ? h.soundFile(soundKey(kind)) : QString();
+    s.file = file;
+    s.alarms.append(alarm);
     m_sounds.append(s);
     if (!m_current)
         setnextSound();

@@ -5,7 +5,8 @@
 // those of the kinds in its filter in a table model (newest first) and gives each entry's log
 // insert back to the distributor. A sweep ends alarms whose start came 32 s or more ago.
 //
-// Bounds: entries 500 in all (the filter only picks which are shown), the sound queue 500.
+// Bounds: entries 500 in all (the filter only picks which are shown); the sound queue holds at
+// most one request per sound file (a later alarm of that file joins the queued request).
 // Entries are named by ID outside the list; a result for an entry that is gone is dropped.
 #include "alarm/AlarmCache.h"
 #include "database/bvSqlStatement.h"
@@ -21,9 +22,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
+class BvChannelAlarmConfig;
 class DeviceIteminfo;
 class QStandardItemModel;
+class bvDiskWorkThreadWrap;
+class devBase;
 class alarm_modelitem;
 class bvChannelData;
 
@@ -32,7 +37,6 @@ class alarm_tablemodel : public QObject
     Q_OBJECT
 public:
     static constexpr int kMaxEntries = 500;
-    static constexpr int kMaxSounds = 500;
     static constexpr int kSweepMs = 16000;
     static constexpr int kStaleSeconds = 32;
 
@@ -83,9 +87,16 @@ public:
     int countOfKind(int kind) const;
     const alarm_modelitem *entryAtRow(int row) const;
 
-    // Sound queue: on queues the entry's sound, off withdraws it.
+    // Sound queue: on queues the entry's sound (or joins the queued request of its file), off
+    // takes the alarm out of its request; a request left without alarms goes (a playing sound
+    // finishes).
     void emitAlarmSound(const alarm_modelitem *entry, bool on);
     static QString soundKey(int kind);
+
+    // Snapshot jobs waiting or running (at most one per channel).
+    int pendingCaptures() const;
+    // Ends the snapshot worker: queued jobs are dropped, a running one finishes first.
+    void StopAlarmPic();
 
 signals:
     void sendAlarmInfoForEmap(const alarm_modelitem *entry);
@@ -100,11 +111,11 @@ private:
         QDateTime alarmTime;
         quint64 deviceId = 0;
     };
+    // One request per sound file: the alarms (channel key, kind) waiting for it.
     struct Sound
     {
-        int kind = 0;
-        quint64 channel = 0;
         QString file;
+        QList<Key> alarms;
         std::function<bool()> done;
     };
 
@@ -118,6 +129,10 @@ private:
     void setnextSound();
     void pollSound();
     void runLinkage(alarm_modelitem &entry, bvChannelData *ch, const QDateTime &startTime);
+    const BvChannelAlarmConfig *linkageOf(const alarm_modelitem &e, const bvChannelData *ch) const;
+    void processAlarmCapture(bvChannelData *ch, alarm_modelitem &entry);
+    void runCaptures();
+    void dropCaptures(const std::function<bool(quint64 channelId, quint64 deviceId)> &match);
 
     QStandardItemModel *m_model = nullptr;
     std::deque<std::unique_ptr<alarm_modelitem>> m_entries;  // oldest first
@@ -129,6 +144,19 @@ private:
     bool m_batch = false;
     QSet<quint64> m_pending;  // entries of the batch whose rows are not in the model yet
     int m_dropRows = 0;       // rows at the bottom whose entries the batch pushed out
+    // Snapshot jobs by channel ID; the job carries what the worker needs, taken on this thread.
+    struct CaptureJob
+    {
+        bool running = false;
+        quint64 entryId = 0;
+        quint64 deviceId = 0;
+        devBase *dev = nullptr;
+        int chNo = 0;
+        QString path;
+    };
+    mutable std::mutex m_captureMutex;
+    std::map<quint64, CaptureJob> m_captures;
+    std::unique_ptr<bvDiskWorkThreadWrap> m_captureWorker;
     QTimer m_sweepTimer;
     QTimer m_soundTimer;
 

@@ -3,7 +3,7 @@
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "database/QDataBaseEvent.h"
-#include "devicemanage/BvAlarmConfigDelege.h"
+#include "tree/BvAlarmConfigDelege.h"
 #include "devicemanage/DeviceManageEnv.h"
 #include "model/bvChannelData.h"
 #include "tree/BvTreeView.h"

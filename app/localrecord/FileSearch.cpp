@@ -20,6 +20,11 @@ void FileSearch::setDownloadFolder(const QString &folder) { chosenDownloadFolder
 
 QString FileSearch::downloadFolder() { return chosenDownloadFolder(); }
 
+QStringList FileSearch::captureSuffixs()
+{
+    return {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("tiff")};
+}
+
 QString FileSearch::createFileName(const QDateTime &time)
 {
     return QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
@@ -40,6 +45,8 @@ QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *
     case PlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 2; break;
     case PlaybackRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 3; break;
     case LocalPlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 11; break;
+    case AlarmRecord: kindFolder = QStringLiteral("Alarm Record"); if (kindIndex) *kindIndex = 6; break;
+    case AlarmCapture: kindFolder = QStringLiteral("Alarm Capture"); if (kindIndex) *kindIndex = 7; break;
     case DownloadRecord: {
         kindFolder = QStringLiteral("Download Record");
         if (kindIndex)
@@ -84,7 +91,8 @@ QString FileSearch::getCaptureFileName(const QDateTime &time, const bvChannelDat
     const DeviceIteminfo *dev = channel->getDevice();
     const BvAppSettings *s = BvAppSettings::instance();
     const int type = s ? s->captureType.value() : 2;
-    if ((dev && dev->FactoryType == 1) || type == 0)
+    // The device takes alarm snapshots itself, and it sends JPEG.
+    if ((dev && dev->FactoryType == 1) || type == 0 || kind == AlarmCapture)
         return base + QStringLiteral(".jpg");
     return base + (type == 1 ? QStringLiteral(".bmp") : QStringLiteral(".png"));
 }

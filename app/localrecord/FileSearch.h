@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class bvChannelData;
 
@@ -17,9 +18,14 @@ public:
         MainViewRecord = 5,
         PlaybackCapture = 8,
         PlaybackRecord = 17,
+        AlarmRecord = 129,
         LocalPlaybackCapture = 8192,
         DownloadRecord = 257,
+        AlarmCapture = 0x40000,
     };
+
+    // Suffixes of the local pictures: "jpg", "png", "bmp", "tiff".
+    static QStringList captureSuffixs();
 
     // The folder a download dialog chose for its files; empty (the default) or the record
     // folder itself: downloads go to "Download Record/yyyyMMdd" under the record folder.

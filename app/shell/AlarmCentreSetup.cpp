@@ -8,7 +8,17 @@
 #include "alarm/alarm_widget.h"
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
+#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/FileSearch.h"
+#include "localrecord/alarmDownloadRec.h"
+#include "alarm/alarm_modelitem.h"
+#include "localrecord/Widget_Menu_OpenPicture.h"
+#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/messages/FileReveal.h"
+#include "base/XmlLanguage.h"
+#include "model/bvNodeEnv.h"
 #include "model/bvChannelData.h"
+#include "preview/AlarmPopupWindow.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideo.h"
 #include "settings/BvAppSettingItem.h"
@@ -105,6 +115,83 @@ void installHooks()
     };
 }
 
+QPointer<BvLocalAlarmRecorder> s_alarmRecorder;
+QPointer<AlarmPopupWindow> s_alarmPopup;
+QPointer<alarmDownloadRec> s_alarmDownload;
+
+devBase *loggedInHandle(quint64 devId)
+{
+    const bvNodeEnv &env = bvNodeEnv::get();
+    DeviceIteminfo *dev = env.deviceById ? env.deviceById(devId) : nullptr;
+    return dev && dev->m_nConnectFlag == 0 ? dev->conn() : nullptr;
+}
+
+// Linked recording (the local recorder's alarm job) and snapshots.
+void installLinkedActions(QObject *owner)
+{
+    s_alarmRecorder = new BvLocalAlarmRecorder(
+        [](quint64 devId) -> devBase * {
+            const bvNodeEnv &env = bvNodeEnv::get();
+            DeviceIteminfo *dev = env.deviceById ? env.deviceById(devId) : nullptr;
+            return dev ? dev->conn() : nullptr;
+        },
+        owner);
+    // An HTTP-API device's clock (the others stamp the file's frames with theirs): asked when a
+    // file begins and when it ends, never waited for; an answer that does not come in 20 s is
+    // given up.
+    s_alarmRecorder->setDeviceTime([](quint64 devId, BvLocalAlarmRecorder::TimeAnswer answer) {
+        const bvNodeEnv &env = bvNodeEnv::get();
+        BvLocalAlarmRecorder::askHttpDeviceTime(env.deviceById ? env.deviceById(devId) : nullptr, std::move(answer));
+    });
+    s_alarmRecorder->setFileName([](const bvChannelData *ch, const QDateTime &now) {
+        return FileSearch::getRecordFileName(now, ch, FileSearch::AlarmRecord, false);
+    });
+    QObject::connect(s_alarmRecorder.data(), &BvLocalAlarmRecorder::recordResult, alarm_tablemodel::getATModel(),
+                     &alarm_tablemodel::setRecordResult);
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [](bvChannelData *ch, int kind, quint64 entryId) {
+        if (s_alarmRecorder)
+            s_alarmRecorder->record(ch, kind, entryId);
+    };
+    // The edition whose devices record the channels themselves downloads their recording of
+    // an ended alarm instead of recording it locally.
+    s_alarmDownload = new alarmDownloadRec(&loggedInHandle, owner);
+    s_alarmDownload->setFileName([](const bvChannelData *ch, const QDateTime &begin) {
+        return FileSearch::getRecordFileName(begin, ch, FileSearch::DownloadRecord, false);
+    });
+    QObject::connect(s_alarmDownload.data(), &alarmDownloadRec::downloadResult, alarm_tablemodel::getATModel(),
+                     &alarm_tablemodel::setRecordResult);
+    h.deviceRecordsChannel = [](bvChannelData *ch) {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return s && s->isEdition(81) && alarmDownloadRec::deviceRecords(ch);
+    };
+    h.alarmDownload = [](bvChannelData *ch, const QDateTime &begin, const QDateTime &end, quint64 entryId) {
+        const alarm_modelitem *e = alarm_tablemodel::getATModel()->entry(entryId);
+        if (s_alarmDownload)
+            s_alarmDownload->startDownload(ch, begin, end, entryId, e ? int(e->type) : 0);
+    };
+    // A device that logs out ends its channels' alarm recordings, their rows completed; its
+    // downloads wait for its next login.
+    DeviceObjectServices::get().stopAlarmRecordForLogout = [](DeviceIteminfo *dev) {
+        if (s_alarmRecorder && dev)
+            s_alarmRecorder->stopDevice(quint64(dev->ID));
+        if (s_alarmDownload && dev)
+            s_alarmDownload->StopAlarmRecordForLogout(quint64(dev->ID));
+    };
+    h.alarmCaptureFile = [](bvChannelData *ch) {
+        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture, true, false);
+    };
+    s_alarmPopup = new AlarmPopupWindow(owner);
+    h.alarmPopup = [](bvChannelData *ch, quint64, int kind, const QDateTime &time) {
+        if (s_alarmPopup)
+            s_alarmPopup->processAlarmPopup(ch, kind, time);
+    };
+    h.popupSwitch = [] {
+        const DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
+        return d && d->alarmPopupSwitch();
+    };
+}
+
 }  // namespace
 
 namespace AlarmCentreSetup {
@@ -132,8 +219,17 @@ void install(QObject *serviceLocator)
     AlarmDeviceHooks::install([](const EagerAlarm &a) {
         return AlarmCentreSetup::urgentAlarm(a.time, a.deviceName, a.type, a.content);
     });
+    installLinkedActions(serviceLocator);
     if (BvEquipmentModel *registry = Model_ServiceLocator::getDevicesModel()) {
         registry->hooks().stopAlarmActions = [](DeviceIteminfo *dev, bool modified) {
+            if (s_alarmRecorder && !modified)
+                s_alarmRecorder->stopDevice(quint64(dev->ID));
+            if (s_alarmDownload && !modified)
+                s_alarmDownload->StopAlarmRecordForDelDev(quint64(dev->ID));
+            if (s_alarmPopup)
+                if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
+                    for (bvChannelData *c : tree->getChannelbyDevID(quint64(dev->ID)))
+                        s_alarmPopup->closeChannel(c, modified);
             alarm_tablemodel::getATModel()->processDelRealDev(dev, modified);
         };
         registry->hooks().removeAlarmDev = [](DeviceIteminfo *dev) { DevMsgDistributor::removeAlarmDevEverywhere(dev); };
@@ -143,10 +239,31 @@ void install(QObject *serviceLocator)
         const DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
         return d && d->getAlarmSoundSwitch();
     };
-    // A row's record cell opens the local record-file player (no picture viewer exists yet).
-    alarm_widget::openVideo() = [](const QString &path) { MainWindow::openVideo(path); };
+    // A row's snapshot cell opens the picture viewer; its record cell the recording.
+    alarm_widget::openPicture() = [](QWidget *parent, const QString &path) {
+        auto *viewer = new Widget_Menu_OpenPicture;
+        auto *frame = new Dialog_Base(viewer, LoadStringFromID(168), parent);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setModal(false);
+        // Sized to the viewer: its picture area alone is 800 x 600.
+        viewer->openNewPicture(path);
+        frame->show();
+    };
+    // Until a local player exists, a recording is shown in its folder.
+    alarm_widget::openVideo() = [](const QString &path) {
+        if (MainWindow::m_LocalVideoPlay)
+            MainWindow::openVideo(path);
+        else
+            FileReveal::revealInFolder(path);
+    };
     if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
         tree->hooks().stopAlarmActions = [](bvChannelData *c) {
+            if (s_alarmRecorder)
+                s_alarmRecorder->stopChannel(c->m_id);
+            if (s_alarmDownload)
+                s_alarmDownload->StopAlarmRecordForDelChannel(c->m_id);
+            if (s_alarmPopup)
+                s_alarmPopup->closeChannel(c, false);
             alarm_tablemodel::getATModel()->processDelGroupChannel(c);
         };
 }

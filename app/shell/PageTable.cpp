@@ -31,8 +31,6 @@ const Row kNotBuiltYet[] = {
     // The face tile stays hidden in every edition.
     {5, "Face_ID", "home/Header/HumanTab", 651, nullptr, &BvCurUserRight::isPermissionFaceOP, [] { return false; },
      {"m_pBtnFaceID", 651, "home/controlPanel/06_Face", 0, 4}, 662},
-    {7, "Alarm_Config", "home/Header/AlarmConfigTab", 652, nullptr, &BvCurUserRight::isPermissionAlrmConfig, nullptr,
-     {"m_pBtnAlarmConfig", 652, "home/controlPanel/08_AlarmConfig", 1, 1}, 664},
     // The intelligent search tile stays hidden in every edition.
     {12, "Intelligent_Search", "home/Header/IntelligentTab", 656, nullptr, nullptr, [] { return false; },
      {"m_pBtnIntelligentSearch", 656, "home/controlPanel/13_Intelligent", 1, 7}, 669},

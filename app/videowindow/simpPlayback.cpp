@@ -1,5 +1,7 @@
 #include "videowindow/simpPlayback.h"
 
+#include "alarm/DevMsgDistributor.h"
+
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -439,8 +441,25 @@ void simpPlayback::OpenSoundOn()
     if (!m_hPlay || !devBase::isDevExist(m_pDev))
         return;
     m_bSoundOn = !m_bSoundOn;
-    m_pDev->soundControl(m_hPlay, m_bSoundOn ? 1 : 0);
+    // The audio goes through the alarm centre's distributor, as a live window's does; it may
+    // ask for it back (closeSoundRequest) for another window.
+    DevMsgDistributor *d = DevMsgDistributor::serviceInstance();
+    if (!d) {
+        m_pDev->soundControl(m_hPlay, m_bSoundOn ? 1 : 0);
+    } else {
+        d->openSound(m_pDev, m_hPlay, m_bSoundOn ? 1 : 0);
+        if (m_bSoundOn)
+            connect(d, &DevMsgDistributor::closeSoundRequest, this, &simpPlayback::closeSoundForOther, Qt::UniqueConnection);
+        else
+            disconnect(d, &DevMsgDistributor::closeSoundRequest, this, &simpPlayback::closeSoundForOther);
+    }
     simpSetPicture(m_pBtnSound, m_bSoundOn ? "playback/Controlbar_volume" : "playback/Controlbar_mute", 32);
+}
+
+void simpPlayback::closeSoundForOther()
+{
+    if (m_bSoundOn)
+        OpenSoundOn();
 }
 
 int simpPlayback::sliderValueAt(const QDateTime &time) const

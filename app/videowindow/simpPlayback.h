@@ -114,6 +114,8 @@ public slots:
     void playback();
     void Onclicked(int pos);
     void OpenSoundOn();
+    // Another window takes the audio: this one goes mute.
+    void closeSoundForOther();
 
 protected:
     void customEvent(QEvent *event) override;

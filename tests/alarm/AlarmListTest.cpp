@@ -360,4 +360,142 @@ TEST_F(AlarmListTest, LinkedSoundsQueueAndEndWithTheirAlarm)
     EXPECT_EQ(list->soundQueueSize(), 0);
 }
 
+TEST_F(AlarmListTest, AlarmsOfOneSoundFileJoinOneRequest)
+{
+    DeviceIteminfo *d = addDevice(1, 8, QStringLiteral("nvr"));
+    for (quint64 ch = 100; ch < 108; ++ch) {
+        for (int kind : {int(ALARM_MOTION), int(ALARM_IO)}) {
+            BvChannelAlarmConfig row(ch, ALARM_TYPE(kind));
+            row.m_triggerSound = true;
+            bvChannelAlarm::addAlarmConfigs(row);
+        }
+    }
+    QStringList played;
+    bool finished = false;
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.soundSetting = [] { return true; };
+    // Motion and input share one file here, as they do with the default sound.
+    h.soundFile = [](const QString &key) { return key == "sound/alarminput" ? QString("Alarm.WAV") : key; };
+    h.playSound = [&](const QString &f) -> std::function<bool()> {
+        played << f;
+        finished = false;
+        return [&finished] { return finished; };
+    };
+    bvSqlStatement sql;
+    // A flood of starts of two files: the queue never holds more than one request per file.
+    for (int round = 0; round < 50; ++round)
+        for (quint64 ch = 0; ch < 8; ++ch) {
+            list->addAlarm(d, cache(191, ch, round % 2 ? 0 : 1), sql);
+            list->addAlarm(d, cache(192, ch, round % 2 ? 0 : 1), sql);
+            EXPECT_LE(list->soundQueueSize(), 2);
+        }
+    EXPECT_EQ(list->soundQueueSize(), 0) << "every alarm ended: the queued requests went";
+    const int before = played.size();
+
+    // Starts of channels 0 and 1 for the file playing now and the other file.
+    list->addAlarm(d, cache(191, 0, 1), sql);
+    list->addAlarm(d, cache(192, 0, 1), sql);
+    list->addAlarm(d, cache(192, 1, 1), sql);
+    EXPECT_EQ(list->soundQueueSize(), 1);
+    // One end leaves the input request with channel 1; both ends remove it.
+    list->addAlarm(d, cache(192, 0, 0), sql);
+    EXPECT_EQ(list->soundQueueSize(), 1);
+    list->addAlarm(d, cache(192, 1, 0), sql);
+    EXPECT_EQ(list->soundQueueSize(), 0);
+    // The current motion request plays until it finishes, and the next request follows.
+    list->addAlarm(d, cache(192, 2, 1), sql);
+    finished = true;
+    EXPECT_TRUE(waitFor([&] { return played.size() == before + 2; }, 3000));
+    EXPECT_EQ(played.mid(before), (QStringList{"sound/motiondetection", "Alarm.WAV"}));
+}
+
+TEST_F(AlarmListTest, LinkageStartsTheActionsOfItsKindAndSubKind)
+{
+    DeviceIteminfo *d = addDevice(1, 1, QStringLiteral("nvr"));
+    struct Case
+    {
+        int code;      // device code of the start
+        int rowKind;   // linkage row set up
+        qint32 bits;   // its IntelligentBit
+        bool linked;
+    };
+    const Case cases[] = {
+        {191, ALARM_MOTION, 0, true},       {192, ALARM_IO, 0, true},
+        {189, ALARM_VIDEO_LOSS, 0, true},   {187, ALARM_PIR, 0, true},
+        {218, ALARM_INTELLIGENT, 1, true},  {218, ALARM_INTELLIGENT, 2, false},  // PID: bit 0
+        {11, ALARM_INTELLIGENT, 1 << 11, true}, {11, ALARM_INTELLIGENT, 1, false},  // PVD: bit 11
+        {215, ALARM_INTELLIGENT, 1 << 1, true},  // LCD: bit 1
+        {213, ALARM_DISK, 0, false},        {207, ALARM_VT, 0, false},
+        {259, ALARM_CH_MODE, 0, false},     {16, ALARM_AD, 0, false},
+    };
+    QStringList actions;
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [&](bvChannelData *, int kind, quint64) { actions << QString("record %1").arg(kind); };
+    h.alarmPopup = [&](bvChannelData *, quint64, int kind, const QDateTime &) { actions << QString("popup %1").arg(kind); };
+    h.popupSwitch = [] { return true; };
+    h.splashHidden = [] { return true; };
+    for (const Case &c : cases) {
+        bvChannelAlarm::clear();
+        BvChannelAlarmConfig row(100, ALARM_TYPE(c.rowKind));
+        row.m_triggerRecord = row.m_triggerPopup = true;
+        row.m_intelligentBit = c.bits;
+        bvChannelAlarm::addAlarmConfigs(row);
+        actions.clear();
+        bvSqlStatement sql;
+        list->addAlarm(d, cache(c.code, 0, 1), sql);
+        list->addAlarm(d, cache(c.code, 0, 0), sql);
+        ALARM_TYPE kind = ALARM_MOTION;
+        AlarmCodes::setAlarmType(c.code, kind);
+        const QStringList want = c.linked ? QStringList{QString("record %1").arg(kind), QString("popup %1").arg(kind)}
+                                          : QStringList();
+        EXPECT_EQ(actions, want) << "code " << c.code << " bits " << c.bits;
+    }
+}
+
+TEST_F(AlarmListTest, PopupsWaitForTheSplashAndTheSwitchAndTheDeviceRecordingIsDownloaded)
+{
+    DeviceIteminfo *d = addDevice(1, 1, QStringLiteral("nvr"));
+    BvChannelAlarmConfig row(100, ALARM_MOTION);
+    row.m_triggerRecord = row.m_triggerPopup = true;
+    bvChannelAlarm::addAlarmConfigs(row);
+    bool splash = false, popupOn = true, deviceRecords = false;
+    int popups = 0, records = 0;
+    QList<QPair<QDateTime, QDateTime>> downloads;
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [&](bvChannelData *, int, quint64) { ++records; };
+    h.alarmPopup = [&](bvChannelData *, quint64, int, const QDateTime &) { ++popups; };
+    h.popupSwitch = [&] { return popupOn; };
+    h.splashHidden = [&] { return !splash; };
+    h.deviceRecordsChannel = [&](bvChannelData *) { return deviceRecords; };
+    h.alarmDownload = [&](bvChannelData *, const QDateTime &b, const QDateTime &e, quint64) { downloads.append({b, e}); };
+    bvSqlStatement sql;
+    const auto startAndEnd = [&] {
+        list->addAlarm(d, cache(191, 0, 1), sql);
+        clock = clock.addSecs(20);
+        list->addAlarm(d, cache(191, 0, 0), sql);
+    };
+    splash = true;
+    startAndEnd();
+    EXPECT_EQ(popups, 0) << "no popup before the splash screen has gone";
+    EXPECT_EQ(list->countOfKind(ALARM_MOTION), 2) << "the alarm is listed all the same";
+    splash = false;
+    popupOn = false;
+    startAndEnd();
+    EXPECT_EQ(popups, 0);
+    popupOn = true;
+    startAndEnd();
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(records, 3);
+    EXPECT_TRUE(downloads.isEmpty());
+
+    // The device records the channel: no local recording; the end asks for [start - 10 s, end].
+    deviceRecords = true;
+    const QDateTime start = clock;
+    startAndEnd();
+    EXPECT_EQ(records, 3);
+    ASSERT_EQ(downloads.size(), 1);
+    EXPECT_EQ(downloads[0].first, start.addSecs(-10));
+    EXPECT_EQ(downloads[0].second, start.addSecs(20));
+}
+
 }  // namespace alarm_test

@@ -9,11 +9,24 @@
 #include "alarm/alarm_tablemodel.h"
 #include "base/XmlLanguage.h"
 #include "database/DataBaseWrap.h"
+#include "database/bvDatabaseSetup.h"
+#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/FileSearch.h"
+#include "localrecord/LocalRecordSql.h"
+#include "localrecord/alarmDownloadRec.h"
+#include "common/TestMedia.h"
+#include "settings/BvAppSettings.h"
 #include "database/bvChannelAlarm.h"
 #include "model/bvNodeEnv.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/devBase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include <memory>
@@ -302,6 +315,307 @@ TEST_F(AlarmSimTest, ADeviceDeletedDuringAFloodLeavesNothing)
     EXPECT_EQ(list->entryCount(), entries);
     EXPECT_EQ(list->activeCount(), 0);
     EXPECT_EQ(service->cachedCount(), 0);
+}
+
+// Motion linked to snapshot and recording on four channels: each start has the device take a
+// JPEG and the local recorder an indexed alarm file; a start while the file runs joins it; the
+// files end on their timer or with their device, their rows complete, and they play.
+TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value(), oldPicture = settings->picture.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+    const auto restore = qScopeGuard([&] {
+        settings->video.setValue(oldVideo);
+        settings->picture.setValue(oldPicture);
+    });
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns"}, 4);
+    ASSERT_NE(d, nullptr);
+    const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
+    for (bvChannelData *c : chs) {
+        c->m_id = 700 + c->m_chNo;  // the tree's database IDs
+        BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+        row.m_triggerCapture = row.m_triggerRecord = true;
+        bvChannelAlarm::addAlarmConfigs(row);
+    }
+    BvLocalAlarmRecorder recorder([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    recorder.setRecordMs(2500);
+    recorder.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::AlarmRecord, false);
+    });
+    QObject::connect(&recorder, &BvLocalAlarmRecorder::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 entryId) { recorder.record(c, kind, entryId); };
+    h.alarmCaptureFile = [](bvChannelData *c) {
+        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+    };
+    const auto entriesOf = [&](int chNo) {
+        QList<const alarm_modelitem *> out;
+        for (int r = list->model()->rowCount() - 1; r >= 0; --r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->pChannel && int(e->pChannel->m_chNo) == chNo && e->isStart == 1)
+                    out.append(e);
+        return out;
+    };
+
+    ASSERT_TRUE(sim.control("report 191 mask=0xf state=0xf"));
+    ASSERT_TRUE(waitFor([&] {
+        for (int ch = 0; ch < 4; ++ch)
+            if (entriesOf(ch).size() != 1 || !entriesOf(ch).first()->captureDone)
+                return false;
+        return true;
+    })) << rows().join('\n').toStdString() << " captures " << sim.count("capture") << " pending "
+        << list->pendingCaptures() << " recording " << recorder.recordingCount();
+    EXPECT_EQ(sim.count("capture"), 4);
+    EXPECT_EQ(list->pendingCaptures(), 0);
+    EXPECT_EQ(recorder.recordingCount(), 4);
+    QStringList files;
+    for (int ch = 0; ch < 4; ++ch) {
+        const alarm_modelitem *e = entriesOf(ch).first();
+        QFile pic(e->capturePath);
+        ASSERT_TRUE(pic.open(QIODevice::ReadOnly)) << e->capturePath.toStdString();
+        EXPECT_TRUE(pic.read(2) == QByteArray("\xff\xd8", 2)) << "a JPEG from the device";
+        EXPECT_TRUE(e->capturePath.contains(QStringLiteral("/Alarm Capture/"))) << e->capturePath.toStdString();
+        EXPECT_TRUE(e->capturePath.endsWith(QStringLiteral(".jpg")));
+        EXPECT_TRUE(e->recordFlag);
+        EXPECT_EQ(e->recordPath, recorder.currentFile(e->pChannel->m_id));
+        EXPECT_TRUE(e->recordPath.contains(QStringLiteral("/Alarm Record/"))) << e->recordPath.toStdString();
+        files << e->recordPath;
+    }
+    // Channel 1's alarm ends and starts again while its file runs: the new start joins it.
+    ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x0"));
+    ASSERT_TRUE(waitFor([&] { return list->activeCount() == 3; }));
+    ASSERT_TRUE(sim.control("report 191 mask=0x1 state=0x1"));
+    ASSERT_TRUE(waitFor([&] { return entriesOf(0).size() == 2; }));
+    EXPECT_EQ(entriesOf(0).last()->recordPath, files[0]);
+    EXPECT_EQ(recorder.recordingCount(), 4);
+
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(files[0]);
+    const auto rowsWhere = [&](const QString &cond) {
+        return dbScalar(QStringLiteral("Local"), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, cond)).toInt();
+    };
+    // The rows exist while the files are written.
+    EXPECT_EQ(rowsWhere(QStringLiteral("AlarmType = 0 AND StartTime != '' AND EndTime = ''")), 4);
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }, 15000));
+    EXPECT_EQ(rowsWhere(QStringLiteral("AlarmType = 0 AND StartTime != '' AND EndTime != ''")), 4);
+    for (const QString &f : qAsConst(files)) {
+        QDateTime a, b;
+        EXPECT_TRUE(localrec::measureFile(0, f, a, b)) << f.toStdString();
+    }
+
+    // A new alarm records again; its device is deleted while it records: the file ends there.
+    ASSERT_TRUE(sim.control("report 191 mask=0x2 state=0x0"));
+    ASSERT_TRUE(sim.control("report 191 mask=0x2 state=0x2"));
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 1; }));
+    const QString last = recorder.currentFile(chs[1]->m_id);
+    EXPECT_FALSE(files.contains(last));
+    waitFor([&] { return QFileInfo(last).size() > 20000; }, 5000);
+    recorder.stopDevice(7);
+    list->processDelRealDev(d, false);
+    DevMsgDistributor::removeAlarmDevEverywhere(d);
+    EXPECT_EQ(recorder.recordingCount(), 0);
+    EXPECT_EQ(rowsWhere(QStringLiteral("EndTime != ''")), 5);
+    EXPECT_EQ(rowsWhere(QStringLiteral("EndTime = ''")), 0);
+}
+
+// The device's own recording of ended alarms: one request per channel whose windows merge, one
+// download at a time, each whole file indexed with its own times; a deleted channel's request
+// goes; a download that stays silent fails and leaves no file.
+TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    // The device records from two minutes ago for four minutes.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime from = now.addSecs(-120);
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--record-dates", from.toString("yyyy-MM-dd"),
+                                         "--record-spans", from.toString("hh:mm:ss") + "+240"}, 2);
+    ASSERT_NE(d, nullptr);
+    const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
+    for (bvChannelData *c : chs)
+        c->m_id = 700 + c->m_chNo;
+    bool online = true;
+    alarmDownloadRec engine([&](quint64 id) { return id == 7 && online ? d->conn() : nullptr; });
+    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    QMap<quint64, QPair<QString, bool>> results;
+    QObject::connect(&engine, &alarmDownloadRec::downloadResult,
+                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    const QDateTime t0 = now.addSecs(-60);
+    engine.startDownload(chs[0], t0, t0.addSecs(8), 1, 0);  // runs at once
+    ASSERT_TRUE(engine.isRunning()) << results.contains(1) << " "
+                                    << sim.lines().filter("download").join('\n').toStdString();
+    engine.startDownload(chs[0], t0.addSecs(10), t0.addSecs(16), 2, 0);
+    engine.startDownload(chs[0], t0.addSecs(14), t0.addSecs(20), 3, 0);  // overlaps 2: one request
+    engine.startDownload(chs[1], t0, t0.addSecs(5), 4, 0);
+    EXPECT_EQ(engine.windowsOf(700), (QList<QPair<QDateTime, QDateTime>>{{t0.addSecs(10), t0.addSecs(20)}}));
+    EXPECT_EQ(engine.queuedCount(), 2);
+    engine.StopAlarmRecordForDelChannel(701);
+    EXPECT_EQ(engine.queuedCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return results.size() == 3; }, 60000)) << results.size();
+    EXPECT_FALSE(results.contains(4)) << "the deleted channel's request went";
+    EXPECT_TRUE(results[1].second);
+    EXPECT_TRUE(results[2].second);
+    EXPECT_EQ(results[2], results[3]) << "one file for the merged windows";
+    EXPECT_NE(results[1].first, results[2].first);
+    for (quint64 e : {1u, 2u}) {
+        const QString f = results[e].first;
+        EXPECT_TRUE(f.contains("/Download Record/")) << f.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(alarmDownloadRec::partFileName(f)));
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", f});
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        EXPECT_EQ(probe.exitCode(), 0) << f.toStdString();
+        EXPECT_GT(probe.readAllStandardOutput().trimmed().toDouble(), 1.0) << f.toStdString();
+    }
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(results[1].first);
+    EXPECT_EQ(dbScalar("Local", QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = 700 AND StartTime != '' "
+                                               "AND EndTime != '' AND StartTime <= EndTime").arg(table)),
+              "2");
+
+    // A logged-out device's request waits, and goes once the device is back.
+    online = false;
+    engine.startDownload(chs[0], t0.addSecs(30), t0.addSecs(36), 5, 0);
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(engine.queuedCount(), 1);
+    online = true;
+    ASSERT_TRUE(waitFor([&] { return results.contains(5); }, 60000));
+    EXPECT_TRUE(results[5].second);
+}
+
+// The device records channel 0 itself (its record status, report 190): a linked motion alarm
+// of channel 0 records nothing locally and its end downloads [start - 10 s, end]; channel 1,
+// which the device does not record, records locally; a channel without a status is "no status".
+TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecordingIt)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    const QDateTime from = QDateTime::currentDateTime().addSecs(-120);
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--record-dates", from.toString("yyyy-MM-dd"),
+                                         "--record-spans", from.toString("hh:mm:ss") + "+300"}, 2);
+    ASSERT_NE(d, nullptr);
+    const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
+    for (bvChannelData *c : chs) {
+        c->m_id = 700 + c->m_chNo;
+        BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+        row.m_triggerRecord = true;
+        bvChannelAlarm::addAlarmConfigs(row);
+    }
+    // The record status of each channel: 1 for channel 0, 0 for channel 1.
+    for (int ch : {0, 1}) {
+        QByteArray block(616, '\0');
+        block[0] = char(ch);
+        block[4] = 2;
+        block[16] = ch == 0 ? 1 : 0;
+        block[19] = 1;
+        ASSERT_TRUE(sim.control("report 190 hex=" + QString::fromLatin1(block.toHex())));
+    }
+    ASSERT_TRUE(waitFor([&] { return alarmDownloadRec::deviceRecords(chs[0]); }));
+    EXPECT_FALSE(alarmDownloadRec::deviceRecords(chs[1]));
+    bvChannelData beyond;
+    beyond.m_deviceID = 7;
+    beyond.m_chNo = 5;
+    EXPECT_FALSE(alarmDownloadRec::deviceRecords(&beyond)) << "no status (-1) is no recording";
+
+    alarmDownloadRec engine([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    QObject::connect(&engine, &alarmDownloadRec::downloadResult, list.get(), &alarm_tablemodel::setRecordResult);
+    QList<QPair<QDateTime, QDateTime>> windows;
+    QList<int> recorded;
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [&recorded](bvChannelData *c, int, quint64) { recorded << int(c->m_chNo); };
+    h.deviceRecordsChannel = [](bvChannelData *c) { return alarmDownloadRec::deviceRecords(c); };
+    h.alarmDownload = [&](bvChannelData *c, const QDateTime &b, const QDateTime &e, quint64 id) {
+        windows.append({b, e});
+        engine.startDownload(c, b, e, id, ALARM_MOTION);
+    };
+    ASSERT_TRUE(sim.control("report 191 mask=0x3 state=0x3"));
+    ASSERT_TRUE(waitFor([&] { return list->activeCount() == 2; }));
+    EXPECT_EQ(recorded, QList<int>{1}) << "only the channel the device does not record";
+    ASSERT_TRUE(sim.control("report 191 mask=0x3 state=0x0"));
+    ASSERT_TRUE(waitFor([&] { return list->activeCount() == 0; }));
+    ASSERT_EQ(windows.size(), 1);
+    // From 10 s before the start (the device's alarm times are whole seconds) to the end.
+    EXPECT_GE(windows[0].first.secsTo(windows[0].second), 10);
+    EXPECT_LE(windows[0].first.secsTo(windows[0].second), 12);
+    ASSERT_TRUE(waitFor([&] {
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->pChannel == chs[0] && e->isStart == 0 && e->recordFlag)
+                    return true;
+        return false;
+    }, 60000)) << "the end's row names the downloaded file";
+}
+
+// An HTTP-API device an hour ahead, its dates day first: its alarm recording's row holds the
+// device's clock at the file's start and end, read in the device's date format.
+TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    bvtest::DevSim sim;
+    // The event check holds its request for a second at most: the clock queries queue behind it.
+    ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "1", "--channels",
+                           "1", "--date-format", "DD/MM/YYYY", "--date-offset", "3600"}));
+    DeviceIteminfo *d = device(httpPort(sim), QStringLiteral("123456"));
+    d->EnableHttpCheck = true;
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 1; }));
+    bvChannelData *ch = tree.byDevice.value(7).value(0);
+    ch->m_id = 700;
+    BvChannelAlarmConfig row(700, ALARM_MOTION);
+    row.m_triggerRecord = true;
+    bvChannelAlarm::addAlarmConfigs(row);
+    BvLocalAlarmRecorder recorder([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    recorder.setRecordMs(2000);
+    recorder.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::AlarmRecord, false);
+    });
+    recorder.setDeviceTime([d](quint64, BvLocalAlarmRecorder::TimeAnswer answer) {
+        BvLocalAlarmRecorder::askHttpDeviceTime(d, std::move(answer));
+    });
+    AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 id) { recorder.record(c, kind, id); };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(3600);
+    ASSERT_TRUE(sim.control("http-event ch=0 flags=m"));
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 1; }));
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(recorder.currentFile(700));
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return sim.count("web-date-get") >= 2; })) << sim.count("web-date-get");
+    EXPECT_EQ(sim.count("web-date-get", "format=DD/MM/YYYY"), 2);
+    const auto timeOf = [&](const char *column) {
+        return BvLocalRecordFileInfoTable::parseTime(dbScalar("Local", QStringLiteral("SELECT %1 FROM %2").arg(column, table)));
+    };
+    // The end's answer comes after the file has closed.
+    ASSERT_TRUE(waitFor([&] { return timeOf("EndTime").isValid() && qAbs(timeOf("EndTime").secsTo(before)) < 60; }))
+        << timeOf("EndTime").toString().toStdString();
+    EXPECT_LE(qAbs(before.secsTo(timeOf("StartTime"))), 10) << timeOf("StartTime").toString().toStdString();
+    EXPECT_LE(qAbs(before.secsTo(timeOf("EndTime"))), 15) << timeOf("EndTime").toString().toStdString();
+    EXPECT_LE(timeOf("StartTime"), timeOf("EndTime"));
 }
 
 }  // namespace alarm_sim_test

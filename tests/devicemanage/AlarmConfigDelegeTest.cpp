@@ -3,7 +3,7 @@
 // box, double clicks, and items that show no box.
 #include "TreeFixture.h"
 
-#include "devicemanage/BvAlarmConfigDelege.h"
+#include "tree/BvAlarmConfigDelege.h"
 #include "model/bvTreeKinds.h"
 
 #include <QApplication>

@@ -4,6 +4,8 @@
 // The wall clock and the steady clock are seams: the recordings lie on a fixed day.
 #include "LiveSimFixture.h"
 
+#include "alarm/DevMsgDistributor.h"
+
 #include "common/TestSupport.h"
 
 #include "videowindow/BvVideoScreen.h"
@@ -157,6 +159,16 @@ TEST_F(InstantPlaybackSimTest, SpanArithmeticOverTheFoundRecords)
                 EXPECT_FALSE(p.isSoundOn());
                 p.soundButton()->click();
                 EXPECT_TRUE(p.isSoundOn()) << "the first press switches sound on";
+                // Through the alarm centre's distributor, which takes the audio back for another
+                // window.
+                DevMsgDistributor d;
+                DevMsgDistributor::setServiceInstance(&d);
+                p.soundButton()->click();
+                p.soundButton()->click();
+                EXPECT_TRUE(p.isSoundOn());
+                d.closeSound();
+                EXPECT_FALSE(p.isSoundOn()) << "another window took the audio";
+                DevMsgDistributor::setServiceInstance(nullptr);
             }
             const QDateTime target = p.seekTarget(c.position);
             EXPECT_EQ(target, *c.seekTo ? instantAt(c.seekTo, c.day) : QDateTime());

@@ -156,8 +156,7 @@ TEST_F(ClientProcess, SocketFileOfAKilledRunIsCleared)
 const QMap<QString, QString> &deliberateEmpties()
 {
     static const QMap<QString, QString> empties = {
-        // The alarm centre: the alarm-recording download, and the switch alarm reports.
-        {"DeviceObjectServices.stopAlarmRecordForLogout", "the alarm centre (alarm-recording downloads)"},
+        // The switch alarm reports.
         {"DeviceObjectServices.switchAlarmEvent", "the PoE switch pages (switch alarm reports)"},
         // Face, AI and vehicles.
         {"DeviceObjectServices.getFaceGroupInfo", "the face pages (face groups)"},

@@ -6,7 +6,8 @@
 //
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
 // its own under the root. Without --channels the channels come from the device at its first
-// login; with it each device gets N channel rows ("CH<n>_<name>") and a stored count of N, as
+// login; with it each device gets N channel rows ("CH<n>_<name>") with their default alarm
+// linkage and a stored count of N, as
 // after a first login to a device of N channels (the start-up benchmark seeds them so). The password is
 // stored transformed, as the client stores it; every stored user gets all rights on the channels. Prints "seeded device <id> <name> <address>:<port>"
 // per device; exit code 1 when nothing could be written. --auto-login-user adds a super user who
@@ -20,6 +21,7 @@
 #include "database/BvUserTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "database/BvChannelAlarmConfigTable.h"
 #include "database/bvDatabaseSetup.h"
 #include "database/bvDbRows.h"
 #include "database/bvgroupChTable.h"
@@ -239,6 +241,22 @@ int main(int argc, char **argv)
             err << "bv-devseed: could not store " << name << "\n";
             continue;
         }
+        // The channels' default alarm linkage, as the client writes it for the channels it adds.
+        QList<unsigned long long> ids;
+        for (const bvChannelRow &c : channels)
+            ids << c.ID;
+        bool linked = ids.isEmpty();
+        if (!linked)
+            DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec([&](bvDataBase *db) {
+                const bool began = db->beginTransaction();
+                linked = BvChannelAlarmConfigTable::addAlarmConfig(db, ids);
+                if (began && !linked)
+                    db->rollbackTransaction();
+                else if (began && !db->commitTransaction())
+                    linked = false;
+            });
+        if (!linked)
+            err << "bv-devseed: the alarm linkage of " << name << "'s channels was not stored\n";
         ++written;
         for (const bvChannelRow &c : channels)
             seededChannels << c.ID;

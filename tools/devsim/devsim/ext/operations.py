@@ -13,6 +13,7 @@ import base64
 import hashlib
 import json
 import struct
+import subprocess
 import time
 
 from . import CONTROL, HTTP, LOGIN_INFO, MESSAGES, OPTIONS
@@ -36,6 +37,9 @@ def _opts(ap):
     ap.add_argument("--ptz-version", type=int, default=0,
                     help="login reply's PTZ version byte (not 0: the newer PTZ encoding)")
     ap.add_argument("--capture-size", type=int, default=30000, help="bytes of a snapshot picture")
+    ap.add_argument("--capture-jpeg", action="store_true",
+                    help="snapshots are real JPEG pictures of the test pattern (made once per channel "
+                         "with ffmpeg) instead of a JPEG-framed byte pattern of --capture-size bytes")
     ap.add_argument("--capture-fault", default="", choices=("", "short", "refuse", "empty"),
                     help="snapshots: close after half the picture, refuse with result 1, or announce 0 bytes")
     ap.add_argument("--transfer-refuse", action="store_true",
@@ -164,6 +168,31 @@ CONTROL["hold"] = ctl_hold
 CONTROL["release"] = ctl_release
 
 
+_jpegs = {}
+
+
+def jpeg_picture(channel):
+    """A decodable JPEG of the test pattern, its hue turned by the channel; None without ffmpeg."""
+    if channel not in _jpegs:
+        try:
+            out = subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=1",
+                                  "-vf", "hue=h=%d" % (channel * 40 % 360), "-frames:v", "1", "-f", "mjpeg", "-"],
+                                 capture_output=True, timeout=20, check=True).stdout
+        except (OSError, subprocess.SubprocessError):
+            out = None
+        _jpegs[channel] = out or None
+    return _jpegs[channel]
+
+
+def snapshot(o, channel):
+    """The picture a snapshot of the channel answers with."""
+    if getattr(o, "capture_jpeg", False):
+        pic = jpeg_picture(channel)
+        if pic:
+            return pic
+    return picture(channel, o.capture_size)
+
+
 def picture(channel, size):
     """The channel's snapshot: a JPEG-framed byte pattern of its own."""
     size = max(size, 4)
@@ -173,7 +202,7 @@ def picture(channel, size):
 
 async def on_capture(conn, main, sub, seq, body):
     ch = struct.unpack_from("<I", body, 8)[0] if len(body) >= 12 else 0
-    pic = picture(ch, conn.o.capture_size)
+    pic = snapshot(conn.o, ch)
     event("capture", ch=ch, len=len(body), size=len(pic), sha1=hashlib.sha1(pic).hexdigest())
     if conn.o.capture_fault == "refuse":
         await conn.answer(1, main, sub, seq)
@@ -199,7 +228,7 @@ async def http_screenshot(side, w, method, path, query, data, keep, headers):
     if ch < 0:
         await side.reply(w, 400, "Bad Request", b'{"result":"failed","error_code":"illegal_param"}', keep=keep)
         return True
-    pic = picture(ch, side.o.capture_size)
+    pic = snapshot(side.o, ch)
     event("http-capture", ch=ch, size=len(pic), sha1=hashlib.sha1(pic).hexdigest())
     reply = {"result": "success", "data": {"img_data": base64.b64encode(pic).decode()}}
     await side.reply(w, 200, "OK", json.dumps(reply).encode(), keep=keep)

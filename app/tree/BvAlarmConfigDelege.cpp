@@ -1,4 +1,4 @@
-#include "devicemanage/BvAlarmConfigDelege.h"
+#include "tree/BvAlarmConfigDelege.h"
 
 #include "model/bvTreeKinds.h"
 

@@ -1,0 +1,186 @@
+#include "preview/AlarmVideoScreen.h"
+
+#include "preview/BvPreviewVideoForEmap.h"
+#include "settings/BvAppSettings.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QtMath>
+
+AlarmVideoScreen::AlarmVideoScreen(QWidget *parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setFixedSize(352, 288);
+}
+
+void AlarmVideoScreen::setLayout(int windows)
+{
+    switch (windows) {
+    case 1: setFixedSize(352, 288); break;
+    case 4: setFixedSize(704, 576); break;
+    case 9: setFixedSize(750, 614); break;
+    default: setFixedSize(800, 655); break;
+    }
+    m_normal = m_current = windows;
+    m_first = 0;
+    restoreLayout(0);
+    if (!m_videos.isEmpty() && m_selected && m_videos.indexOf(m_selected) >= m_current)
+        setSelectVideo(m_videos.first());
+}
+
+void AlarmVideoScreen::restoreLayout(int first)
+{
+    for (BvPreviewVideoForEmap *c : qAsConst(m_videos))
+        c->hide();
+    delete m_grid;
+    m_grid = new QGridLayout;
+    m_grid->setContentsMargins(1, 1, 1, 1);
+    m_grid->setSpacing(1);
+    const int side = int(qSqrt(m_current));
+    for (int i = 0; i < m_current; ++i) {
+        const int n = first + i;
+        while (m_videos.size() <= n) {
+            auto *cell = new BvPreviewVideoForEmap(nullptr, this, false, true);
+            cell->hide();
+            cell->installEventFilter(this);
+            connect(this, &AlarmVideoScreen::longOutClosedChannel, cell, &BvPreviewVideoForEmap::closeChannel);
+            m_videos.append(cell);
+        }
+        m_grid->addWidget(m_videos[n], i / side, i % side);
+    }
+    QWidget::setLayout(m_grid);
+    for (int i = 0; i < m_current; ++i)
+        m_videos[first + i]->show();
+}
+
+BvPreviewVideoForEmap *AlarmVideoScreen::placeInFirstEmpty(bvChannelData *channel)
+{
+    for (int i = 0; i < m_current && m_first + i < m_videos.size(); ++i) {
+        BvPreviewVideoForEmap *c = m_videos[m_first + i];
+        if (!c->channel()) {
+            c->setChannel(channel);
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void AlarmVideoScreen::setChannlePreview(bvChannelData *channel, int kind, const QDateTime &time)
+{
+    if (!channel)
+        return;
+    for (BvPreviewVideoForEmap *c : qAsConst(m_videos))
+        if (c->channel() == channel) {
+            c->setAlarmToolTip(kind, time);
+            return;
+        }
+    BvPreviewVideoForEmap *cell = placeInFirstEmpty(channel);
+    // The grid is full: it grows (while maximised only its one window counts).
+    if (!cell && !isMaximised() && m_current < 16) {
+        setLayout(m_current == 4 ? 9 : 16);
+        cell = placeInFirstEmpty(channel);
+    }
+    if (cell)
+        cell->setAlarmToolTip(kind, time);
+}
+
+bool AlarmVideoScreen::shows(const bvChannelData *channel) const
+{
+    for (const BvPreviewVideoForEmap *c : m_videos)
+        if (c->channel() == channel)
+            return true;
+    return false;
+}
+
+int AlarmVideoScreen::shownCount() const
+{
+    int n = 0;
+    for (const BvPreviewVideoForEmap *c : m_videos)
+        n += c->channel() ? 1 : 0;
+    return n;
+}
+
+void AlarmVideoScreen::checkEmpty()
+{
+    if (shownCount() == 0)
+        emit allPreviewStop();
+}
+
+void AlarmVideoScreen::stopChPreview(bvChannelData *channel)
+{
+    bool any = false;
+    for (BvPreviewVideoForEmap *c : qAsConst(m_videos))
+        if (c->channel() == channel) {
+            c->stopPreview();
+            any = true;
+        }
+    if (!any)
+        return;
+    checkEmpty();
+    if (isMaximised())
+        maxmizeOrRestoreVideo();
+}
+
+void AlarmVideoScreen::stopChRecord(bvChannelData *channel)
+{
+    for (BvPreviewVideoForEmap *c : qAsConst(m_videos))
+        if (c->channel() == channel)
+            c->stopRecord();
+}
+
+void AlarmVideoScreen::stopAllPreview()
+{
+    const bool any = shownCount() > 0;
+    for (BvPreviewVideoForEmap *c : qAsConst(m_videos))
+        c->stopPreview();
+    if (any)
+        emit allPreviewStop();
+}
+
+void AlarmVideoScreen::setSelectVideo(BvPreviewVideoForEmap *cell)
+{
+    if (cell == m_selected)
+        return;
+    if (m_selected)
+        m_selected->setStyleSheet(QStringLiteral(".BvPreviewVideoForEmap { border: 1px solid rgb(0, 0, 0); }"));
+    m_selected = cell;
+    if (!cell)
+        return;
+    const BvAppSettings *s = BvAppSettings::instance();
+    cell->setStyleSheet(s && s->isEdition(19) ? QStringLiteral(".BvPreviewVideoForEmap { border:1px solid rgb(255,153,0); }")
+                                              : QStringLiteral(".BvPreviewVideoForEmap { border:1px solid rgb(255,255,0); }"));
+}
+
+void AlarmVideoScreen::maxmizeOrRestoreVideo()
+{
+    if (!m_selected)
+        return;
+    const int index = m_videos.indexOf(m_selected);
+    if (!isMaximised()) {
+        if (!m_selected->channel())
+            return;
+        m_current = 1;
+        m_first = index;
+        restoreLayout(index);
+        return;
+    }
+    m_current = m_normal;
+    m_first = index / m_normal * m_normal;
+    restoreLayout(m_first);
+}
+
+bool AlarmVideoScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *cell = qobject_cast<BvPreviewVideoForEmap *>(watched);
+    if (cell && event->type() == QEvent::MouseButtonDblClick) {
+        setSelectVideo(cell);
+        maxmizeOrRestoreVideo();
+    } else if (cell && event->type() == QEvent::MouseButtonPress) {
+        setSelectVideo(cell);
+        cell->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,113 @@
+// The alarm popup against the simulator: its grid grows 2 x 2, 3 x 3, 4 x 4 with the channels
+// that alarm (the 17th is not shown), cells play their channel's live video, maximise and
+// restore keep the cells in place, each channel's time ends its cell, the last one hides the
+// frame, and a cell whose device went gets a new video object for the next channel.
+#include "LiveSimFixture.h"
+
+#include "common/TestSupport.h"
+
+#include "preview/AlarmPopupWindow.h"
+#include "preview/AlarmVideoScreen.h"
+#include "preview/BvPreviewVideoForEmap.h"
+#include "videowindow/PreviewVideo.h"
+#include "widgets/dialogs/Dialog_Base.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AlarmPopupSimTest : public LiveSimFixture
+{
+protected:
+    void endCase() override
+    {
+        popup.reset();
+        LiveSimFixture::endCase();
+    }
+    std::unique_ptr<AlarmPopupWindow> popup;
+};
+
+TEST_F(AlarmPopupSimTest, TheGridGrowsWithTheAlarmedChannelsAndEachTimeEndsItsCell)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "17"}));
+    loginDevice(17);
+    ASSERT_FALSE(HasFatalFailure());
+    popup = std::make_unique<AlarmPopupWindow>();
+    popup->setShowTimeMs(60000);
+    AlarmVideoScreen *screen = popup->screen();
+    const QDateTime t(QDate(2026, 3, 8), QTime(10, 0, 0));
+    struct Step
+    {
+        int channels;  // alarmed so far
+        int windows;
+        QSize size;
+    };
+    const Step steps[] = {{1, 4, {704, 576}}, {4, 4, {704, 576}}, {5, 9, {750, 614}},
+                          {9, 9, {750, 614}}, {10, 16, {800, 655}}, {17, 16, {800, 655}}};
+    int done = 0;
+    for (const Step &s : steps) {
+        for (; done < s.channels; ++done)
+            popup->processAlarmPopup(ch(done), 0, t);
+        EXPECT_EQ(screen->windows(), s.windows) << s.channels;
+        EXPECT_EQ(screen->size(), s.size) << s.channels;
+        EXPECT_EQ(screen->shownCount(), qMin(s.channels, 16)) << s.channels;
+    }
+    EXPECT_TRUE(popup->isShown());
+    EXPECT_FALSE(screen->shows(ch(16))) << "every cell is taken";
+    EXPECT_EQ(screen->cells()[4]->channel(), ch(4)) << "the fifth channel in the fifth cell";
+    // A second alarm of a shown channel only gives its cell the new tooltip.
+    popup->processAlarmPopup(ch(2), 1, t.addSecs(5));
+    EXPECT_EQ(screen->shownCount(), 16);
+    EXPECT_TRUE(screen->cells()[2]->toolTip().contains(BvPreviewVideoForEmap::kindText(1)));
+    EXPECT_TRUE(screen->cells()[2]->toolTip().endsWith("2026-03-08 10:00:05"));
+    ASSERT_TRUE(simPtr->waitFor("open-stream", 16, 20000)) << "the cells play";
+
+    // Double click: the cell fills the popup; again: the grid is back with the cells in place.
+    BvPreviewVideoForEmap *sixth = screen->cells()[5];
+    QTest::mouseDClick(sixth, Qt::LeftButton);
+    EXPECT_TRUE(screen->isMaximised());
+    EXPECT_EQ(screen->windows(), 1);
+    EXPECT_EQ(screen->size(), QSize(800, 655)) << "the popup keeps its size";
+    QTest::mouseDClick(sixth, Qt::LeftButton);
+    EXPECT_FALSE(screen->isMaximised());
+    EXPECT_EQ(screen->cells()[5], sixth);
+    EXPECT_EQ(sixth->channel(), ch(5));
+
+    // The device of channel 0 goes: its cell empties and loses its video object.
+    QPointer<PreviewVideo> video = screen->cells()[0]->video();
+    popup->closeChannel(ch(0), false);
+    EXPECT_TRUE(video.isNull());
+    EXPECT_EQ(screen->shownCount(), 15);
+    popup->processAlarmPopup(ch(16), 0, t);
+    EXPECT_EQ(screen->cells()[0]->channel(), ch(16)) << "a new video object for the reused cell";
+    ASSERT_NE(screen->cells()[0]->video(), nullptr);
+
+    // Each channel's time ends its cell; the last one hides the frame.
+    popup.reset();  // the frame and its cells stop their sessions as they go
+    popup = std::make_unique<AlarmPopupWindow>();
+    popup->setShowTimeMs(200);
+    popup->processAlarmPopup(ch(1), 0, t);
+    popup->processAlarmPopup(ch(2), 0, t);
+    EXPECT_TRUE(popup->isShown());
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !popup->isShown(); }, 5000));
+    EXPECT_EQ(popup->screen()->shownCount(), 0);
+}
+
+TEST_F(AlarmPopupSimTest, NoPopupOpensWhileACountedDialogIsOpen)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    popup = std::make_unique<AlarmPopupWindow>();
+    const int saved = Dialog_Base::m_wincount;
+    Dialog_Base::m_wincount = 1;
+    popup->processAlarmPopup(ch(0), 0, QDateTime::currentDateTime());
+    Dialog_Base::m_wincount = saved;
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_EQ(popup->screen()->shownCount(), 0);
+}
+
+}  // namespace
