@@ -7,6 +7,8 @@
 #include "common/TestSupport.h"
 
 #include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
@@ -143,6 +145,18 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
         EXPECT_TRUE(plays(r.filePath)) << r.filePath.toStdString();
     }
     EXPECT_GE(statuses.size(), 4);
+    // The slice changed at a key frame on the running stream: the second file begins where the
+    // first one ended.
+    QList<BvLocalRecordFileInfo> gate;
+    for (const BvLocalRecordFileInfo &r : rows)
+        if (r.ChannelId == 31)
+            gate << r;
+    ASSERT_EQ(gate.size(), 2);
+    if (gate[1].StartTime < gate[0].StartTime)
+        std::swap(gate[0], gate[1]);
+    const qint64 gap = gate[0].EndTime.secsTo(gate[1].StartTime);
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, 1);
 
     // A row left without times, as after a crash, gets them from the repair.
     const BvLocalRecordFileInfo victim = rows.first();
@@ -158,6 +172,44 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
     ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
     EXPECT_EQ(repair.repaired(), 1);
     EXPECT_TRUE(BvLocalRecordFileInfoTable::searchAllNullRecFile().isEmpty());
+}
+
+TEST_F(LocalRecordSimTest, AlarmRecordingsPlayAndTheRepairEndsOneACrashLeft)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
+    makeRecorder(1, m_dir.filePath("rec"));
+    devices.refresh(chans);
+    QSignalSpy begun(recorder.get(), &BvLocalRecordOperator::alarmRecordBegun);
+    recorder->startAlarmRecord(chans[0], 3, 60000);
+    recorder->runPending();
+    ASSERT_EQ(begun.size(), 1);
+    const QString file = begun.at(0).at(1).toString();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo(file).size() >= 20000; }, 15000));
+    recorder->stopAlarmRecord(chans[0].id);
+    recorder->runPending();
+    EXPECT_TRUE(plays(file));
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(file);
+    QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].TimeValid);
+    EXPECT_EQ(rows[0].AlarmType, 3);
+
+    // As a killed client leaves it: the row without an end, completed by the repair.
+    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) { db->execSql("UPDATE " + table + " SET EndTime = ''"); });
+    ASSERT_EQ(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().size(), 1);
+    repairRecFile repair;
+    bool done = false;
+    QObject context;
+    QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+    repair.repairLocalRecFiles();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
+    EXPECT_TRUE(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
+    rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].TimeValid);
 }
 
 TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
