@@ -28,6 +28,10 @@ bvLocalDiskMng::~bvLocalDiskMng() { stopWork(); }
 void bvLocalDiskMng::setPolicy(int policy)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Overwrite chosen after recording stopped for want of room: the user asks for room to be
+    // made, so the checks delete again until a save path has room.
+    if (policy == 0 && m_policy != 0)
+        m_overwriteAsked = true;
     m_policy = policy;
 }
 
@@ -141,7 +145,7 @@ void bvLocalDiskMng::scanDisk()
             bool freed = false;
             // Overwrite makes room for a running recording; once it has given up (no save
             // directory left), deleting what was recorded last could only lose it.
-            if (m_policy >= 1 || (m_policy == 0 && !m_current.isEmpty())) {
+            if (m_policy >= 1 || (m_policy == 0 && (!m_current.isEmpty() || m_overwriteAsked))) {
                 QList<BvLocalRecordFileInfo> rows;
                 const QString table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
                 if (!table.isEmpty()) {
@@ -159,6 +163,8 @@ void bvLocalDiskMng::scanDisk()
             // until a save path has room again.
             if (!freed || m_policy >= 1)
                 next.clear();
+            if (!freed)
+                m_overwriteAsked = false;
             fullNow = next.isEmpty();
         } else if (enabled > 0) {
             const LocalSavePath *cur = nullptr;
@@ -203,6 +209,8 @@ void bvLocalDiskMng::scanDisk()
             changed = true;
             announce = next;
         }
+        if (!m_current.isEmpty())
+            m_overwriteAsked = false;
         publish();
     }
     if (changed)

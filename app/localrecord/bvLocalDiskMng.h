@@ -78,6 +78,7 @@ private:
     int m_policy = 0;
     QString m_current;
     bool m_fullAnnounced = false;
+    bool m_overwriteAsked = false;  // overwrite chosen while no save directory was left
 
     mutable std::mutex m_viewMutex;   // the copies the GUI reads
     QVector<LocalSavePath> m_pathsView;

@@ -297,6 +297,18 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     EXPECT_EQ(allRows().size(), kept);
     for (const BvLocalRecordFileInfo &r : allRows())
         EXPECT_TRUE(QFileInfo::exists(r.filePath)) << r.filePath.toStdString();
+
+    // Stopped under "never overwrite", then overwrite chosen: room is made and recording resumes.
+    disks.setPolicy(-1);
+    disks.scanDisk();
+    disks.setPolicy(0);
+    disks.scanDisk();
+    EXPECT_EQ(allRows().size(), kept - 1);
+    freeOf[a] = 5000;
+    disks.scanDisk();
+    EXPECT_EQ(disks.getRecrodDir(), a);
+    pass();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::Recording);
     recorder->stopChannels({31});
     pass();
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
