@@ -72,6 +72,7 @@ private:
     int deleteRows(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
                    const std::function<bool(const BvLocalRecordFileInfo &)> &wanted);
     void publish();
+    bool roomCanBeMade() const;
 
     mutable std::mutex m_mutex;       // the save paths, held through a check
     QVector<LocalSavePath> m_paths;

@@ -298,12 +298,31 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     for (const BvLocalRecordFileInfo &r : allRows())
         EXPECT_TRUE(QFileInfo::exists(r.filePath)) << r.filePath.toStdString();
 
-    // Stopped under "never overwrite", then overwrite chosen: room is made and recording resumes.
+    // Stopped, then overwrite chosen again: nothing goes while deleting cannot make room ...
+    freeOf[a] = 999;
     disks.setPolicy(-1);
     disks.scanDisk();
     disks.setPolicy(0);
     disks.scanDisk();
-    EXPECT_EQ(allRows().size(), kept - 1);
+    EXPECT_EQ(allRows().size(), kept);
+    // ... but an older recording whose deletion makes room does, and recording resumes.
+    BvLocalRecordFileInfo old;
+    old.ChannelId = 31;
+    old.filePath = a + "/20200101/31_old.mp4";
+    old.SaveStartTime = old.StartTime = QDateTime(QDate(2020, 1, 1), QTime(8, 0));
+    old.SaveTime = old.EndTime = QDateTime(QDate(2020, 1, 1), QTime(8, 30));
+    ASSERT_TRUE(QDir().mkpath(a + "/20200101"));
+    {
+        QFile f(old.filePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(3 << 20));
+    }
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(old));
+    disks.setPolicy(-1);
+    disks.setPolicy(0);
+    disks.scanDisk();
+    EXPECT_FALSE(QFileInfo::exists(old.filePath));
+    EXPECT_EQ(allRows().size(), kept);
     freeOf[a] = 5000;
     disks.scanDisk();
     EXPECT_EQ(disks.getRecrodDir(), a);
