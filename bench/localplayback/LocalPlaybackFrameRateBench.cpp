@@ -1,8 +1,8 @@
-// 16 windows of the local playback page playing MP4 recordings of a 1080p or D1 test-pattern clip
-// (ffmpeg), independently and synchronised: pictures the windows' render views finished per second against
-// bare libavcodec decoding of the same frames in the same run (one decoder and thread per window,
-// as the live wall benchmark measures it), and for the synchronised case the spread of the 16
-// windows' play times. The recordings are written with the record-file library and indexed for
+// 16 windows of the local playback page playing MP4 recordings of a 1080p or D1 test-pattern
+// clip (ffmpeg), independently and synchronised: pictures the windows' render views finished per
+// second against bare libavcodec decoding of the same frames in the same run (one decoder and
+// thread per window, as the live wall benchmark measures it), and for the synchronised case the
+// spread of the 16 windows' play times. The recordings are written with the record-file library and indexed for
 // today, so the page's own search hands them to its windows. BV_LP_SECONDS: seconds measured
 // (default 8); BV_LP_WAIT: ms to wait for every window's first picture (default 60000); each
 // recording holds 40 s.
