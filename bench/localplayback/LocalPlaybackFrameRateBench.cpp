@@ -2,10 +2,10 @@
 // clip (ffmpeg), independently and synchronised: pictures the windows' render views finished per
 // second against bare libavcodec decoding of the same frames in the same run (one decoder and
 // thread per window, as the live wall benchmark measures it), and for the synchronised case the
-// spread of the 16 windows' play times. The recordings are written with the record-file library and indexed for
-// today, so the page's own search hands them to its windows. BV_LP_SECONDS: seconds measured
-// (default 8); BV_LP_WAIT: ms to wait for every window's first picture (default 60000); each
-// recording holds 40 s.
+// spread of the 16 windows' play times. The recordings are written with the record-file library
+// and indexed for today, so the page's own search hands them to its windows. BV_LP_SECONDS:
+// seconds measured (default 8); BV_LP_WAIT: ms to wait for every window's first picture (default
+// 60000); each recording holds 40 s.
 #include "../play/PlayBenchMain.h"
 #include "BuildPaths.h"
 #include "ClipReader.h"
