@@ -1,7 +1,7 @@
 // The recorder against the device simulator over loopback: switched-on channels give day folders
 // of files, each indexed before it is begun and measured when it ends; full disks stop or make
 // room by the overwrite policy and recording resumes by itself; the start-up repair gives times
-// to rows a crash left.
+// to rows a crash left, alarm recordings' too.
 #include "LiveSimFixture.h"
 
 #include "common/TestSupport.h"
@@ -102,7 +102,7 @@ protected:
     std::atomic<qint64> clockOffsetSecs{0};
 };
 
-TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
+TEST_F(LocalRecordSimTest, ScheduledAndAlarmRecordingsGiveIndexedFilesThatPlay)
 {
     ASSERT_TRUE(newSim().start({"--channels", "2"}));
     loginDevice(2);
@@ -172,44 +172,33 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
     ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
     EXPECT_EQ(repair.repaired(), 1);
     EXPECT_TRUE(BvLocalRecordFileInfoTable::searchAllNullRecFile().isEmpty());
-}
 
-TEST_F(LocalRecordSimTest, AlarmRecordingsPlayAndTheRepairEndsOneACrashLeft)
-{
-    ASSERT_TRUE(newSim().start({"--channels", "1"}));
-    loginDevice(1);
-    ASSERT_FALSE(HasFatalFailure());
+    // An alarm recording of the same channel: its own stream and file, its row in the alarm
+    // index with its times; a row a crash left without an end is completed by the repair.
     BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
-    makeRecorder(1, m_dir.filePath("rec"));
-    devices.refresh(chans);
     QSignalSpy begun(recorder.get(), &BvLocalRecordOperator::alarmRecordBegun);
     recorder->startAlarmRecord(chans[0], 3, 60000);
     recorder->runPending();
     ASSERT_EQ(begun.size(), 1);
-    const QString file = begun.at(0).at(1).toString();
-    ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo(file).size() >= 20000; }, 15000));
+    const QString alarmFile = begun.at(0).at(1).toString();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo(alarmFile).size() >= 20000; }, 15000));
     recorder->stopAlarmRecord(chans[0].id);
     recorder->runPending();
-    EXPECT_TRUE(plays(file));
-    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(file);
-    QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows[0].TimeValid);
-    EXPECT_EQ(rows[0].AlarmType, 3);
-
-    // As a killed client leaves it: the row without an end, completed by the repair.
-    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) { db->execSql("UPDATE " + table + " SET EndTime = ''"); });
+    EXPECT_TRUE(plays(alarmFile));
+    const QString alarmTable = BvLocalAlarmRecordFileInfoTable::getTableName(alarmFile);
+    QList<BvLocalRecordFileInfo> alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    ASSERT_EQ(alarmRows.size(), 1);
+    EXPECT_TRUE(alarmRows[0].TimeValid);
+    EXPECT_EQ(alarmRows[0].AlarmType, 3);
+    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) { db->execSql("UPDATE " + alarmTable + " SET EndTime = ''"); });
     ASSERT_EQ(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().size(), 1);
-    repairRecFile repair;
-    bool done = false;
-    QObject context;
-    QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+    done = false;
     repair.repairLocalRecFiles();
     ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
     EXPECT_TRUE(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
-    rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows[0].TimeValid);
+    alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    ASSERT_EQ(alarmRows.size(), 1);
+    EXPECT_TRUE(alarmRows[0].TimeValid);
 }
 
 TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
