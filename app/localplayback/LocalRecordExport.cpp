@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace LocalRecordExport {
 
 QString freeSpaceText(quint64 mib)
@@ -33,6 +39,68 @@ int refusal(int chosen, bool allCopied, const QString &folder, quint64 freeMib, 
     return 0;
 }
 
+namespace {
+
+// The kernel copies (copy_file_range, as cp does); where it cannot, 1-MiB reads and writes.
+// QFile::copy moved 4 KiB a call, half the speed of cp.
+bool copyWhole(const QString &source, const QString &target)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    bool kernel = true;
+    std::vector<char> buffer;
+    for (;;) {
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                ok = false;
+                break;
+            }
+            kernel = false;  // go on from where the kernel stopped
+            buffer.resize(size_t(1) << 20);
+        }
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    return ok;
+}
+
+}  // namespace
+
 CopyResult copyInto(const QString &source, const QString &folder, QString *destination)
 {
     const QFileInfo src(source);
@@ -45,7 +113,7 @@ CopyResult copyInto(const QString &source, const QString &folder, QString *desti
         return CopyResult::SkippedOwnFolder;
     const QString part = dest + QStringLiteral(".part");
     QFile::remove(part);
-    if (!QFile::copy(source, part)) {
+    if (!copyWhole(source, part)) {
         QFile::remove(part);
         return CopyResult::Failed;
     }

@@ -1,5 +1,7 @@
 #include "localplayback/Widget_LocalPlayback_Video.h"
 
+#include "localplayback/LocalPlaybackLog.h"
+
 #include "base/XmlLanguage.h"
 #include "database/bvgroupChTable.h"
 #include "devices/DeviceIteminfo.h"
@@ -216,6 +218,8 @@ bool Widget_LocalPlayback_Video::play(bool syncPlay)
     }
     publishDraw();
     m_paused = false;
+    if (m_channel)
+        LocalPlaybackLog::startLocalPlaybackOperation(m_channelId);
     m_titleTimer->start();
     m_playing = true;
     m_playState = 2;
@@ -237,6 +241,7 @@ void Widget_LocalPlayback_Video::stop()
         if (m_zoomOn)
             zoom();
         devBase::stopLocalPlay(m_vendor, m_handle);
+        LocalPlaybackLog::stopLocalPlaybackOperation(m_channelId);
         PlaybackDrawRegistry::drop(m_drawToken);
         m_drawToken = 0;
         m_handle = nullptr;

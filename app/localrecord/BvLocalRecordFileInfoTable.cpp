@@ -3,13 +3,22 @@
 #include "localrecord/LocalRecordSql.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
 
 #include <mutex>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +97,97 @@ QStringList tablesLike(QSqlDatabase &db, const QString &base)
     }
     return names;
 }
+
+// Whether the rows' files exist. The rows of a day share one folder: its names are listed once
+// and kept while the folder's change time stays the same (any file added, removed or renamed
+// changes it), so a repeated search asks the disk once instead of once per row; a per-row call
+// weighed as much as reading the row. A folder changed in the last two seconds is asked name by
+// name, so a file system with coarse times cannot hide a change made within the same second.
+class FileProbe
+{
+public:
+    ~FileProbe()
+    {
+        if (m_dir >= 0)
+            ::close(m_dir);
+    }
+    bool exists(const QString &path)
+    {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0 || slash == path.size() - 1)
+            return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), F_OK) == 0;
+        const QStringRef folder = path.leftRef(slash);
+        if (!m_opened || folder != m_folder)
+            openFolder(folder.toString());
+        const QString name = path.mid(slash + 1);
+        if (m_listed)
+            return m_names.contains(name);
+        return m_dir >= 0 && ::faccessat(m_dir, QFile::encodeName(name).constData(), F_OK, 0) == 0;
+    }
+
+private:
+    struct Listing
+    {
+        qint64 changedNs = 0;
+        QSet<QString> names;
+    };
+    static std::mutex &cacheMutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QHash<QString, Listing> &cache()
+    {
+        static QHash<QString, Listing> c;
+        return c;
+    }
+
+    void openFolder(const QString &folder)
+    {
+        if (m_dir >= 0)
+            ::close(m_dir);
+        m_opened = true;
+        m_folder = folder;
+        m_listed = false;
+        m_names.clear();
+        m_dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        if (m_dir < 0 || ::fstat(m_dir, &st) != 0)
+            return;
+        const qint64 changed = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (qint64(now.tv_sec) - qint64(st.st_mtim.tv_sec) < 2)
+            return;
+        std::lock_guard<std::mutex> lock(cacheMutex());
+        auto it = cache().find(folder);
+        if (it == cache().end() || it->changedNs != changed) {
+            Listing l;
+            l.changedNs = changed;
+            const int dup = ::dup(m_dir);
+            DIR *d = dup >= 0 ? ::fdopendir(dup) : nullptr;
+            if (!d) {
+                if (dup >= 0)
+                    ::close(dup);
+                return;
+            }
+            while (const struct dirent *e = ::readdir(d))
+                l.names.insert(QFile::decodeName(e->d_name));
+            ::closedir(d);
+            if (cache().size() >= 64)
+                cache().clear();
+            it = cache().insert(folder, l);
+        }
+        m_names = it->names;
+        m_listed = true;
+    }
+
+    QString m_folder;
+    bool m_opened = false;
+    bool m_listed = false;
+    QSet<QString> m_names;
+    int m_dir = -1;
+};
 
 QString selectAll(const QString &table)
 {
@@ -354,12 +454,13 @@ QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::searchRecByDay(quint64 
         // Compared as instants: a local-time bound would be converted again for every row.
         const qint64 from = begin.toMSecsSinceEpoch(), to = end.toMSecsSinceEpoch();
         LocalTimes times;
+        FileProbe files;
         while (q.next()) {
             BvLocalRecordFileInfo r = readRow(q, times);
             // Cheap tests first: the file's existence is asked of the disk only for a row in range.
             // (A row not yet closed has no SaveTime and is not held back by the end.)
             if (!r.TimeValid || !r.SaveStartTime.isValid() || r.SaveStartTime.toMSecsSinceEpoch() < from ||
-                (r.SaveTime.isValid() && r.SaveTime.toMSecsSinceEpoch() > to) || !QFileInfo::exists(r.filePath))
+                (r.SaveTime.isValid() && r.SaveTime.toMSecsSinceEpoch() > to) || !files.exists(r.filePath))
                 continue;
             rows.append(r);
         }

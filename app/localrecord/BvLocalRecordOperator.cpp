@@ -1,9 +1,11 @@
 #include "localrecord/BvLocalRecordOperator.h"
 
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
 
 #include "base/BvDelivery.h"
+#include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
@@ -14,12 +16,22 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace {
 
 constexpr int kStatusEvent = 1003;
 
+// The status events of a session carry its channel; those of alarm sessions have the top bit.
+constexpr quint64 kAlarmUser = quint64(1) << 63;
 void *userOf(quint64 channelId) { return reinterpret_cast<void *>(quintptr(channelId)); }
+
+QString safeName(QString base)
+{
+    for (QChar c : {QChar('/'), QChar(':'), QChar('\\'), QChar('*'), QChar('<'), QChar('>'), QChar('|'), QChar('"'), QChar('\n')})
+        base.replace(c, QLatin1Char('_'));
+    return base;
+}
 
 
 }  // namespace
@@ -77,6 +89,7 @@ BvLocalRecordOperator::BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLo
     : QObject(parent), m_devices(devices), m_strategies(strategies), m_clock([] { return QDateTime::currentDateTime(); })
 {
     m_selfId = BvDelivery::idOf(this);
+    m_pRecordThreadWrap = new bvDiskWorkThreadWrap(this);
 }
 
 BvLocalRecordOperator::~BvLocalRecordOperator()
@@ -104,12 +117,19 @@ void BvLocalRecordOperator::setSwitchBytes(qint64 bytes)
 
 void BvLocalRecordOperator::post(std::function<void()> job, bool passNow)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_workMutex);
         m_jobs.push_back(std::move(job));
         m_passNow = m_passNow || passNow;
+        wake = !m_wakePosted;
+        m_wakePosted = true;
     }
-    m_workCv.notify_all();
+    // One drain job at a time is enough: it takes every command posted until it runs. Posted
+    // from any thread but the worker's own (queued there; a job of the worker posts nothing).
+    // With the worker not running the commands wait for the next direct pass or its start.
+    if (wake)
+        m_pRecordThreadWrap->postWork([this] { workerJob(false); });
 }
 
 void BvLocalRecordOperator::runJobsLocked()
@@ -133,6 +153,9 @@ void BvLocalRecordOperator::updateView(const Entry &e)
     View &v = m_view[e.ch.id];
     v.status = e.status;
     v.file = e.file;
+    v.closing.clear();
+    for (const Closing &c : e.closing)
+        v.closing << c.file;
     v.online = !e.file.isEmpty();
 }
 
@@ -222,6 +245,8 @@ void BvLocalRecordOperator::stopAll(bool reportStatus)
                 report(kv.second, LocalRecStatus::Stopped);
         }
         BvLocalRecordFileInfoTable::updateRecordFile(batch);
+        while (!m_alarms.empty())
+            endAlarm(m_alarms.begin()->first, 0);
     });
 }
 
@@ -247,6 +272,14 @@ void BvLocalRecordOperator::setSaveDir(const QString &dir)
                 report(e, dir.isEmpty() ? LocalRecStatus::NoSaveDir : LocalRecStatus::Stopped);
             }
             BvLocalRecordFileInfoTable::updateRecordFile(batch);
+            std::vector<AlarmEntry> alarms;
+            for (const auto &kv : m_alarms)
+                alarms.push_back(kv.second);
+            for (const AlarmEntry &a : alarms) {
+                endAlarm(a.ch.id, 0);
+                if (!dir.isEmpty())
+                    beginAlarm(a.ch, a.alarmType, a.serial);
+            }
         },
         true);
 }
@@ -261,13 +294,22 @@ QStringList BvLocalRecordOperator::openFiles() const
 {
     std::lock_guard<std::mutex> lock(m_viewMutex);
     QStringList files;
-    for (const auto &kv : m_view)
+    for (const auto &kv : m_view) {
         if (!kv.second.file.isEmpty())
             files << kv.second.file;
-    return files;
+        files += kv.second.closing;
+    }
+    return files + m_alarmFilesView;
 }
 
-bool BvLocalRecordOperator::isRecord() const { return !openFiles().isEmpty(); }
+bool BvLocalRecordOperator::isRecord() const
+{
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    for (const auto &kv : m_view)
+        if (!kv.second.file.isEmpty())
+            return true;
+    return false;
+}
 
 int BvLocalRecordOperator::status(quint64 channelId) const
 {
@@ -294,8 +336,19 @@ void BvLocalRecordOperator::RecordScheManger()
     std::lock_guard<std::mutex> lock(m_mutex);
     runJobsLocked();
     const QDateTime now = m_clock();
+    // An alarm recording whose device logged out or whose channel went offline ends with what
+    // it holds.
+    std::vector<quint64> gone;
+    for (const auto &kv : m_alarms)
+        if (m_devices->device(kv.second.ch.devId) != kv.second.dev || m_devices->chState(kv.second.ch.devId, kv.second.ch.no) != 2)
+            gone.push_back(kv.first);
+    for (quint64 id : gone)
+        endAlarm(id, 0);
     for (auto &kv : m_channels) {
         Entry &e = kv.second;
+        // Files switched away from in an earlier pass are closed once the next one has begun.
+        if (!e.closing.isEmpty() && QFileInfo(e.file).size() > 0)
+            finishClosing(e, nullptr);
         if (m_devices->isRelay(e.ch.devId)) {
             report(e, LocalRecStatus::Relay);
             continue;
@@ -403,30 +456,62 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
 
 void BvLocalRecordOperator::endFile(Entry &e, QList<RecFileInfo> *batch)
 {
-    if (e.file.isEmpty())
+    if (e.file.isEmpty() && e.closing.isEmpty())
         return;
     BvRecordParam times;
     if (e.stream && deviceAlive(e))
         e.dev->stopRecordEx(e.stream, times);
+    // Every file of the channel is closed now.
+    finishClosing(e, batch);
+    if (!e.file.isEmpty()) {
+        const QFileInfo fi(e.file);
+        if (!fi.exists() || fi.size() == 0) {
+            // Nothing reached it (a switch still waiting for its key frame, or a start without
+            // frames): the times returned were the earlier file's. Neither row nor file is kept.
+            BvLocalRecordFileInfo row;
+            row.ID = e.rowId;
+            row.filePath = e.file;
+            BvLocalRecordFileInfoTable::delRecordFile(row);
+            if (fi.exists())
+                QFile::remove(e.file);
+        } else {
+            finishFile(e.ch.vendor, e.file, e.rowId, batch, times.startTime, times.endTime);
+        }
+    }
+    e.file.clear();
+    e.rowId = 0;
+    e.fileStart = QDateTime();
+    updateView(e);
+}
+
+void BvLocalRecordOperator::finishClosing(Entry &e, QList<RecFileInfo> *batch)
+{
+    if (e.closing.isEmpty())
+        return;
+    for (const Closing &c : qAsConst(e.closing))
+        finishFile(e.ch.vendor, c.file, c.rowId, batch);
+    e.closing.clear();
+    updateView(e);
+}
+
+void BvLocalRecordOperator::finishFile(int vendor, const QString &file, quint64 rowId, QList<RecFileInfo> *batch,
+                                       quint64 startUs, quint64 endUs)
+{
     RecFileInfo info;
-    info.tableName = BvLocalRecordFileInfoTable::getTableName(e.file);
-    info.ID = e.rowId;
+    info.tableName = BvLocalRecordFileInfoTable::getTableName(file);
+    info.ID = rowId;
     info.SaveTime = m_clock();
-    info.StartTime = BvLocalRecordFileInfoTable::fromFrameTime(times.startTime);
-    info.EndTime = BvLocalRecordFileInfoTable::fromFrameTime(times.endTime);
+    info.StartTime = BvLocalRecordFileInfoTable::fromFrameTime(startUs);
+    info.EndTime = BvLocalRecordFileInfoTable::fromFrameTime(endUs);
     // Times 0 are never stored: the file is measured; one that cannot be is left for the repair.
     if (!info.StartTime.isValid() || !info.EndTime.isValid()) {
-        if (!localrec::measureFile(e.ch.vendor, e.file, info.StartTime, info.EndTime))
+        if (!localrec::measureFile(vendor, file, info.StartTime, info.EndTime))
             info.StartTime = info.EndTime = QDateTime();
     }
     if (batch)
         batch->append(info);
     else
         BvLocalRecordFileInfoTable::updateRecordFile(info);
-    e.file.clear();
-    e.rowId = 0;
-    e.fileStart = QDateTime();
-    updateView(e);
 }
 
 bool BvLocalRecordOperator::deviceAlive(const Entry &e)
@@ -457,8 +542,40 @@ void BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime
     }
     if (!due)
         return;
-    endFile(e, nullptr);
-    record(e, now);
+    // A switch still waiting for its key frame lands first.
+    if (!e.closing.isEmpty())
+        return;
+    const QString name = getFileName(e.ch, now, m_saveDir);
+    if (name == e.file)
+        return;
+    if (name.isEmpty()) {
+        endFile(e, nullptr);
+        report(e, LocalRecStatus::NoFileName);
+        return;
+    }
+    // The next file's row first; without it the file goes on and the next pass tries again.
+    BvLocalRecordFileInfo row;
+    row.GroupDevId = e.ch.devId;
+    row.ChannelId = e.ch.id;
+    row.filePath = name;
+    row.SaveStartTime = now;
+    row.Factory = e.ch.vendor;
+    if (!BvLocalRecordFileInfoTable::addRecordFile(row))
+        return;
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file name"), name}}).toJson(QJsonDocument::Compact);
+    if (e.dev->switchRecord(e.stream, json.constData()) != 0) {
+        // No switch on this stream: the file ends and the next begins (frames until the next
+        // key frame are lost then).
+        BvLocalRecordFileInfoTable::delRecordFile(row);
+        endFile(e, nullptr);
+        record(e, now);
+        return;
+    }
+    e.closing.append({e.file, e.rowId});
+    e.file = name;
+    e.fileStart = now;
+    e.rowId = row.ID;
+    updateView(e);
 }
 
 void BvLocalRecordOperator::onStreamFailed(quint64 channelId)
@@ -476,14 +593,21 @@ void BvLocalRecordOperator::customEvent(QEvent *event)
     if (int(event->type()) != kStatusEvent)
         return;
     auto *ev = static_cast<QDevDataEvent *>(event);
-    const quint64 channelId = quint64(quintptr(ev->m_user));
+    quint64 channelId = quint64(quintptr(ev->m_user));
     if (!ev->m_data)
         return;
+    const bool alarm = (channelId & kAlarmUser) != 0;
+    channelId &= ~kAlarmUser;
     const QJsonObject o = QJsonDocument::fromJson(QByteArray(ev->m_data)).object();
     const QString status = o.value(QStringLiteral("status")).toString();
     if (status.isEmpty() || channelId == 0)
         return;
     qDebug() << "recode status:" << status;
+    if (alarm) {
+        if (status == QLatin1String("file create failed") || status == QLatin1String("file write failed"))
+            post([this, channelId] { endAlarm(channelId, 0); });
+        return;
+    }
     if (status == QLatin1String("file create failed") || status == QLatin1String("file write failed")) {
         post([this, channelId] { onStreamFailed(channelId); });
     } else if (status == QLatin1String("network frame arrieved")) {
@@ -506,10 +630,7 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
     if (!QDir().mkpath(path))
         return {};
     path += QLatin1Char('/');
-    QString base = QString::number(ch.id) + QLatin1Char('_') + ch.name;
-    for (QChar c : {QChar('/'), QChar(':'), QChar('\\'), QChar('*'), QChar('<'), QChar('>'), QChar('|'), QChar('"'), QChar('\n')})
-        base.replace(c, QLatin1Char('_'));
-    path += base + QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
+    path += safeName(QString::number(ch.id) + QLatin1Char('_') + ch.name) + QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
     if (ch.vendor == 1)
         path += QStringLiteral("_hik");
     else if (ch.vendor == 2)
@@ -522,55 +643,212 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
     }
 }
 
+QString BvLocalRecordOperator::getAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+{
+    if (saveDir.isEmpty())
+        return {};
+    QString path = saveDir;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += QStringLiteral("Alarm Record/") + time.toString(QStringLiteral("yyyyMMdd"));
+    if (!QDir().mkpath(path))
+        return {};
+    // Channel ID, kind index 6 (alarm recording), channel name, time.
+    path += QLatin1Char('/') + safeName(QString::number(ch.id) + QStringLiteral("_6_") + ch.name) + QLatin1Char('_') +
+            time.toString(QStringLiteral("yyyyMMddhhmmss"));
+    switch (m_recordType) {
+    case 0: return path + QStringLiteral(".bf");
+    case 1: return path + QStringLiteral(".avi");
+    case 2: return path + QStringLiteral(".mp4");
+    default: return {};
+    }
+}
+
+void BvLocalRecordOperator::startAlarmRecord(const LocalRecChannel &ch, int alarmType, int durationMs)
+{
+    if (m_alarmAsked.count(ch.id))
+        return;  // joins the running one
+    const quint64 serial = ++m_alarmSerial;
+    m_alarmAsked[ch.id] = serial;
+    post([this, ch, alarmType, serial] { beginAlarm(ch, alarmType, serial); });
+    const quint64 id = ch.id;
+    QTimer::singleShot(durationMs, this, [this, id, serial] {
+        auto it = m_alarmAsked.find(id);
+        if (it != m_alarmAsked.end() && it->second == serial)
+            m_alarmAsked.erase(it);
+        post([this, id, serial] { endAlarm(id, serial); });
+    });
+}
+
+void BvLocalRecordOperator::stopAlarmRecord(quint64 channelId)
+{
+    m_alarmAsked.erase(channelId);
+    post([this, channelId] { endAlarm(channelId, 0); });
+}
+
+bool BvLocalRecordOperator::isAlarmRecording(quint64 channelId) const { return m_alarmAsked.count(channelId) != 0; }
+
+void BvLocalRecordOperator::alarmNotBegun(quint64 channelId, quint64 serial)
+{
+    // The next alarm of the channel may try again at once.
+    QMetaObject::invokeMethod(this, [this, channelId, serial] {
+        auto it = m_alarmAsked.find(channelId);
+        if (it != m_alarmAsked.end() && it->second == serial)
+            m_alarmAsked.erase(it);
+    }, Qt::QueuedConnection);
+    emit alarmRecordEnded(channelId, QString(), 0, false);
+}
+
+void BvLocalRecordOperator::updateAlarmView()
+{
+    QStringList files;
+    for (const auto &kv : m_alarms)
+        files << kv.second.file;
+    std::lock_guard<std::mutex> lock(m_viewMutex);
+    m_alarmFilesView = files;
+}
+
+void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType, quint64 serial)
+{
+    if (m_alarms.count(ch.id))
+        return;
+    devBase *dev = m_devices->device(ch.devId);
+    const QString name = getAlarmFileName(ch, m_clock(), m_saveDir);
+    if (!dev || m_devices->chState(ch.devId, ch.no) != 2 || m_devices->isRelay(ch.devId) ||
+        m_devices->isWireless(ch.devId) || name.isEmpty()) {
+        alarmNotBegun(ch.id, serial);
+        return;
+    }
+    AlarmEntry a;
+    a.ch = ch;
+    a.alarmType = alarmType;
+    a.serial = serial;
+    a.dev = dev;
+    const QByteArray json = QJsonDocument(QJsonObject{
+                                              {QStringLiteral("channel"), ch.no},
+                                              {QStringLiteral("stream type"), QStringLiteral("main stream")},
+                                              {QStringLiteral("auto connect"), true},
+                                          })
+                                .toJson(QJsonDocument::Compact);
+    _Stream_Params_ p;
+    p.ownerId = m_selfId;
+    p.user = userOf(ch.id | kAlarmUser);
+    p.json = json.constData();
+    a.stream = dev->startPreview(p);
+    if (!a.stream) {
+        alarmNotBegun(ch.id, serial);
+        return;
+    }
+    // The row first, as for scheduled files.
+    BvLocalRecordFileInfo row;
+    row.GroupDevId = ch.devId;
+    row.ChannelId = ch.id;
+    row.filePath = name;
+    row.StartTime = m_clock();
+    row.Factory = ch.vendor;
+    row.AlarmType = alarmType;
+    const QByteArray rec = QJsonDocument(QJsonObject{{QStringLiteral("file name"), name},
+                                                     {QStringLiteral("max single file size"), 0}})
+                               .toJson(QJsonDocument::Compact);
+    if (!BvLocalAlarmRecordFileInfoTable::addRecordFile(row) || dev->startRecord(a.stream, rec.constData()) != 0) {
+        if (row.ID != 0)
+            BvLocalAlarmRecordFileInfoTable::delRecordFile(row);
+        QFileInfo fi(name);
+        if (fi.exists() && fi.size() == 0)
+            QFile::remove(name);
+        dev->stopPreview(a.stream);
+        alarmNotBegun(ch.id, serial);
+        return;
+    }
+    a.file = name;
+    a.rowId = row.ID;
+    m_alarms.emplace(ch.id, a);
+    updateAlarmView();
+    emit alarmRecordBegun(ch.id, name, row.ID);
+}
+
+void BvLocalRecordOperator::endAlarm(quint64 channelId, quint64 serial)
+{
+    auto it = m_alarms.find(channelId);
+    if (it == m_alarms.end() || (serial != 0 && it->second.serial != serial))
+        return;
+    AlarmEntry a = it->second;
+    m_alarms.erase(it);
+    finishAlarm(a);
+    updateAlarmView();
+}
+
+void BvLocalRecordOperator::finishAlarm(AlarmEntry &a)
+{
+    BvRecordParam times;
+    const bool alive = a.dev && (devBase::isDevExist(a.dev) || m_devices->device(a.ch.devId) == a.dev);
+    if (alive) {
+        a.dev->stopRecordEx(a.stream, times);
+        a.dev->stopPreview(a.stream);
+    }
+    BvLocalRecordFileInfo row;
+    row.ID = a.rowId;
+    row.filePath = a.file;
+    const QFileInfo fi(a.file);
+    if (!fi.exists() || fi.size() == 0) {
+        BvLocalAlarmRecordFileInfoTable::delRecordFile(row);
+        if (fi.exists())
+            QFile::remove(a.file);
+        emit alarmRecordEnded(a.ch.id, QString(), 0, false);
+        return;
+    }
+    QDateTime start = BvLocalRecordFileInfoTable::fromFrameTime(times.startTime);
+    QDateTime end = BvLocalRecordFileInfoTable::fromFrameTime(times.endTime);
+    if (!start.isValid() || !end.isValid())
+        localrec::measureFile(a.ch.vendor, a.file, start, end);
+    // A file that cannot be measured keeps the start it was given and ends now: it is found.
+    if (!end.isValid())
+        end = m_clock();
+    const bool indexed = BvLocalAlarmRecordFileInfoTable::updateTimes(
+        BvLocalAlarmRecordFileInfoTable::getTableName(a.file), a.rowId, start, end);
+    emit alarmRecordEnded(a.ch.id, a.file, a.rowId, indexed);
+}
+
 void BvLocalRecordOperator::markRepairDone()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_workMutex);
-        m_repairDone = true;
-    }
-    m_workCv.notify_all();
+    m_repairDone = true;
+    post([] {}, true);
 }
+
+bool BvLocalRecordOperator::isThreadRun() const { return m_pRecordThreadWrap->isThreadRun(); }
 
 void BvLocalRecordOperator::RecordScheRun(int intervalMs)
 {
-    if (m_thread.joinable())
+    if (m_pRecordThreadWrap->isThreadRun())
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_workMutex);
-        m_stopWork = false;
-    }
-    m_thread = std::thread([this, intervalMs] { workerLoop(intervalMs); });
+    m_pRecordThreadWrap->startWork(intervalMs, [this] { workerJob(true); }, true);
 }
 
 void BvLocalRecordOperator::stopWorker()
 {
-    if (!m_thread.joinable())
+    if (!m_pRecordThreadWrap->isThreadRun())
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_workMutex);
-        m_stopWork = true;
-    }
-    m_workCv.notify_all();
-    m_thread.join();
+    m_pRecordThreadWrap->stopWork();
+    m_pRecordThreadWrap->waitStopped();
 }
 
-void BvLocalRecordOperator::workerLoop(int intervalMs)
+void BvLocalRecordOperator::workerJob(bool periodic)
 {
-    std::unique_lock<std::mutex> lock(m_workMutex);
-    m_workCv.wait(lock, [this] { return m_stopWork || m_repairDone; });
-    auto next = std::chrono::steady_clock::now();
-    while (!m_stopWork) {
-        const bool passDue = std::chrono::steady_clock::now() >= next || m_passNow;
-        m_passNow = false;
-        lock.unlock();
-        if (passDue) {
-            RecordScheManger();
-            next = std::chrono::steady_clock::now() + std::chrono::milliseconds(intervalMs);
-        } else {
-            std::lock_guard<std::mutex> work(m_mutex);
-            runJobsLocked();
+    bool passNow = false;
+    {
+        std::lock_guard<std::mutex> lock(m_workMutex);
+        if (!periodic)
+            m_wakePosted = false;
+        // Before the repair is done only commands run; a pass asked for meanwhile comes after.
+        if (m_repairDone) {
+            passNow = m_passNow;
+            m_passNow = false;
         }
-        lock.lock();
-        m_workCv.wait_until(lock, next, [this] { return m_stopWork || !m_jobs.empty() || m_passNow; });
     }
+    if (m_repairDone && (periodic || passNow)) {
+        RecordScheManger();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    runJobsLocked();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The scheduled local recorder. Each pass (every 10 s on a worker thread of its own) walks the
+// The scheduled local recorder. Each pass (every 10 s on a disk worker of its own) walks the
 // channels switched on for local recording: it opens a live session of its own per channel whose
 // strategy wants the current half hour, has the device layer write it into a file per slice in a
 // day folder of the save directory, and indexes every file. The index row comes first: a file is
 // begun only once its row exists, and a refused start deletes the row again, so no file is left
-// without a row. Each channel's status is reported with localRecordStatusChanegeReq (from the
+// without a row. A slice ends by the play library's switch at the next key frame, so no frame
+// falls between two files; the closed file is measured at the following pass (it is written up
+// to that key frame meanwhile). Each channel's status is reported with localRecordStatusChanegeReq (from the
 // worker: connect it queued).
 //
 // Locks: m_mutex (channels, sessions, save directory) before the strategy list's mutex, never the
@@ -16,14 +18,14 @@
 #include <QObject>
 #include <QString>
 
-#include <condition_variable>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class devBase;
+class bvDiskWorkThreadWrap;
 
 // Status codes of a recording channel.
 namespace LocalRecStatus {
@@ -105,6 +107,20 @@ public:
     // ends them with status 5, keeping the channels switched on.
     void setSaveDir(const QString &dir);
     QString saveDir() const;
+    // Alarm recording of a channel (its values as for setChannel; alarmType the alarm's kind):
+    // a stream of its own written into "<save directory>/Alarm Record/yyyyMMdd/<ID>_6_<name>_<
+    // yyyyMMddhhmmss>" from now until durationMs later. A start while one runs joins it (it is
+    // not extended). Its alarm-index row is written before the file begins and gets the file's
+    // times when it ends; a change of save directory ends it and goes on in the new one. GUI
+    // thread; the outcome comes as alarmRecordBegun / alarmRecordEnded.
+    static constexpr int kAlarmRecordMs = 30005;
+    void startAlarmRecord(const LocalRecChannel &ch, int alarmType, int durationMs = kAlarmRecordMs);
+    // Ends the channel's alarm recording now (the channel was deleted, its device logged out).
+    void stopAlarmRecord(quint64 channelId);
+    bool isAlarmRecording(quint64 channelId) const;
+    // The name of a new alarm recording (creates its folder); empty when none can be made.
+    QString getAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
+
     // Files being written now (the disk check spares them).
     QStringList openFiles() const;
     bool isRecord() const;
@@ -115,23 +131,33 @@ public:
     void RecordScheManger();
     // Runs the commands posted so far without a pass (with the worker stopped: shut-down).
     void runPending();
-    // Starts the periodic worker (the first pass once the repair is done); stop ends it, and no
-    // pass runs after it returns.
+    // Starts the periodic disk worker (the first pass once the repair is done); stop ends it, and
+    // no pass runs after it returns. Both on the thread that made the recorder.
     void RecordScheRun(int intervalMs = 10000);
     void stopWorker();
     void markRepairDone();
-    bool isThreadRun() const { return m_thread.joinable(); }
+    bool isThreadRun() const;
 
     // The file name of a new slice (creates the day folder); empty when none can be made.
     QString getFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
 
 signals:
     void localRecordStatusChanegeReq(quint64 channelId, int status);
+    // From the worker (connect queued). Begun: the file and its alarm-index row ID. Ended: the
+    // same (empty and 0 when the recording could not begin); indexed when its row has its times.
+    void alarmRecordBegun(quint64 channelId, const QString &file, quint64 rowId);
+    void alarmRecordEnded(quint64 channelId, const QString &file, quint64 rowId, bool indexed);
 
 protected:
     void customEvent(QEvent *event) override;
 
 private:
+    // A file switched away from: still written up to the next key frame, measured after.
+    struct Closing
+    {
+        QString file;
+        quint64 rowId = 0;
+    };
     struct Entry
     {
         LocalRecChannel ch;
@@ -141,7 +167,23 @@ private:
         QDateTime fileStart;
         quint64 rowId = 0;
         int status = LocalRecStatus::Added;
+        QList<Closing> closing;
     };
+    struct AlarmEntry
+    {
+        LocalRecChannel ch;
+        int alarmType = 0;
+        quint64 serial = 0;
+        void *stream = nullptr;
+        devBase *dev = nullptr;
+        QString file;
+        quint64 rowId = 0;
+    };
+    void beginAlarm(const LocalRecChannel &ch, int alarmType, quint64 serial);
+    void endAlarm(quint64 channelId, quint64 serial);
+    void finishAlarm(AlarmEntry &a);
+    void updateAlarmView();
+    void alarmNotBegun(quint64 channelId, quint64 serial);
     void report(Entry &e, int status);
     void startRecord(Entry &e, const QDateTime &now);
     bool record(Entry &e, const QDateTime &now);
@@ -150,23 +192,32 @@ private:
     void closeStream(Entry &e);
     bool deviceAlive(const Entry &e);
     void switchRecordFileForChannel(Entry &e, const QDateTime &now);
+    // Gives the switched-away files their times (all of them once the recording has stopped).
+    void finishClosing(Entry &e, QList<struct RecFileInfo> *batch);
+    void finishFile(int vendor, const QString &file, quint64 rowId, QList<struct RecFileInfo> *batch,
+                    quint64 startUs = 0, quint64 endUs = 0);
     void onStreamFailed(quint64 channelId);
     // Commands of other threads, run by the worker (or the next direct pass) under m_mutex, so
     // that no caller waits for a pass.
     void post(std::function<void()> job, bool passNow = false);
     void runJobsLocked();
-    void workerLoop(int intervalMs);
+    void workerJob(bool pass);
     void updateView(const Entry &e);
 
     struct View
     {
         int status = 10;
         QString file;
+        QStringList closing;
         bool online = false;
     };
     mutable std::mutex m_viewMutex;
     std::map<quint64, View> m_view;
     QString m_saveDirView;
+    QStringList m_alarmFilesView;
+    // GUI thread: channel → serial of the alarm recording asked for and not yet ended.
+    std::map<quint64, quint64> m_alarmAsked;
+    quint64 m_alarmSerial = 0;
     std::vector<std::function<void()>> m_jobs;  // under m_workMutex
     bool m_passNow = false;
 
@@ -176,14 +227,14 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<quint64, Entry> m_channels;  // ascending channel ID
+    std::map<quint64, AlarmEntry> m_alarms;  // channel ID → running alarm recording
     QString m_saveDir;
     std::function<QDateTime()> m_clock;
     int m_recordType = 2;
     qint64 m_switchBytes = kSwitchBytes;
 
-    std::thread m_thread;
+    bvDiskWorkThreadWrap *m_pRecordThreadWrap = nullptr;  // child of the recorder
     std::mutex m_workMutex;
-    std::condition_variable m_workCv;
-    bool m_stopWork = false;
-    bool m_repairDone = false;
+    bool m_wakePosted = false;     // a drain job is on its way to the worker
+    std::atomic<bool> m_repairDone{false};
 };

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <map>
 
 bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap(new bvDiskWorkThreadWrap(this))
 {
@@ -28,6 +31,10 @@ bvLocalDiskMng::~bvLocalDiskMng() { stopWork(); }
 void bvLocalDiskMng::setPolicy(int policy)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Overwrite chosen after recording stopped for want of room: the user asks for room to be
+    // made, so the checks delete again until a save path has room.
+    if (policy == 0 && m_policy != 0)
+        m_overwriteAsked = true;
     m_policy = policy;
 }
 
@@ -117,6 +124,35 @@ int bvLocalDiskMng::deleteRows(const QString &table, const QList<BvLocalRecordFi
     return removed;
 }
 
+bool bvLocalDiskMng::roomCanBeMade() const
+{
+    // Under m_mutex. Closed recordings, oldest day first, until one enabled path would have room.
+    std::map<QString, qint64> missing;  // volume → MiB still to free
+    for (const LocalSavePath &p : m_paths)
+        if ((p.status == 1 || p.status == 2) && p.freeMiB <= p.reservedMiB) {
+            const QString v = volumeOf(p.path);
+            const qint64 need = p.reservedMiB - p.freeMiB + 1;
+            auto it = missing.find(v);
+            if (it == missing.end() || need < it->second)
+                missing[v] = need;
+        }
+    std::map<QString, qint64> found;
+    for (const QString &table : BvLocalRecordFileInfoTable::dayTables())
+        for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(table)) {
+            if (!r.SaveTime.isValid())
+                continue;
+            const QString v = volumeOf(r.filePath);
+            auto need = missing.find(v);
+            if (need == missing.end())
+                continue;
+            qint64 &bytes = found[v];
+            bytes += QFileInfo(r.filePath).size();
+            if ((bytes >> 20) >= need->second)
+                return true;
+        }
+    return false;
+}
+
 void bvLocalDiskMng::scanDisk()
 {
     QString announce;
@@ -141,7 +177,11 @@ void bvLocalDiskMng::scanDisk()
             bool freed = false;
             // Overwrite makes room for a running recording; once it has given up (no save
             // directory left), deleting what was recorded last could only lose it.
-            if (m_policy >= 1 || (m_policy == 0 && !m_current.isEmpty())) {
+            // Asked for while stopped: only when deleting closed recordings can make room on one
+            // of the paths; deleting without ever recording again would only lose them.
+            if (m_policy == 0 && m_current.isEmpty() && m_overwriteAsked && !roomCanBeMade())
+                m_overwriteAsked = false;
+            if (m_policy >= 1 || (m_policy == 0 && (!m_current.isEmpty() || m_overwriteAsked))) {
                 QList<BvLocalRecordFileInfo> rows;
                 const QString table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
                 if (!table.isEmpty()) {
@@ -159,6 +199,8 @@ void bvLocalDiskMng::scanDisk()
             // until a save path has room again.
             if (!freed || m_policy >= 1)
                 next.clear();
+            if (!freed)
+                m_overwriteAsked = false;
             fullNow = next.isEmpty();
         } else if (enabled > 0) {
             const LocalSavePath *cur = nullptr;
@@ -203,6 +245,8 @@ void bvLocalDiskMng::scanDisk()
             changed = true;
             announce = next;
         }
+        if (!m_current.isEmpty())
+            m_overwriteAsked = false;
         publish();
     }
     if (changed)

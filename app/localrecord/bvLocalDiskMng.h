@@ -72,12 +72,14 @@ private:
     int deleteRows(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
                    const std::function<bool(const BvLocalRecordFileInfo &)> &wanted);
     void publish();
+    bool roomCanBeMade() const;
 
     mutable std::mutex m_mutex;       // the save paths, held through a check
     QVector<LocalSavePath> m_paths;
     int m_policy = 0;
     QString m_current;
     bool m_fullAnnounced = false;
+    bool m_overwriteAsked = false;  // overwrite chosen while no save directory was left
 
     mutable std::mutex m_viewMutex;   // the copies the GUI reads
     QVector<LocalSavePath> m_pathsView;

@@ -1,5 +1,6 @@
 #include "localrecord/repairRecFile.h"
 
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
 
@@ -32,8 +33,20 @@ void repairRecFile::repairLocalRecFiles()
     m_repaired = 0;
     m_worker->postWork([this, held] {
         const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
-        emit repairNullFsCount(rows.size());
+        // Alarm recordings a crash ended have a row without an end.
+        const QList<BvLocalRecordFileInfo> alarms = BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd();
+        emit repairNullFsCount(rows.size() + alarms.size());
         int n = 0, repaired = 0;
+        for (const BvLocalRecordFileInfo &r : alarms) {
+            emit repairCurNullFsNumber(++n);
+            QDateTime start, end;
+            if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath) ||
+                !localrec::measureFile(r.Factory, r.filePath, start, end))
+                continue;
+            if (BvLocalAlarmRecordFileInfoTable::updateTimes(BvLocalAlarmRecordFileInfoTable::getTableName(r.filePath),
+                                                             r.ID, start, end))
+                ++repaired;
+        }
         for (const BvLocalRecordFileInfo &r : rows) {
             emit repairCurNullFsNumber(++n);
             if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath))

@@ -1,6 +1,6 @@
 #pragma once
 // The start-up repair of the local record index: rows that a crash left without times (in every
-// day table) get the first and last frame times of their files, measured by the play library, on
+// day table, and alarm recordings' rows without an end) get the first and last frame times of their files, measured by the play library, on
 // a worker thread of the repair's own. A file a writer holds is left alone; a file that cannot be
 // measured keeps its row as it is. The recorder's first pass waits for sendRepairFishToUI().
 #include <QObject>

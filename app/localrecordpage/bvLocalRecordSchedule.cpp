@@ -202,13 +202,19 @@ void bvLocalRecManger::SaveDiskChange() { saveDiskTable(m_service, m_disks, m_ov
 bool bvLocalRecManger::saveDiskTable(BvLocalRecordService *service, QTableWidget *disks, int policy)
 {
     QVector<LocalSavePath> paths;
+    const QVector<LocalSavePath> stored = service->disks()->savePaths();
     bool first = true;
     for (int r = 0; r < disks->rowCount(); ++r) {
         LocalSavePath p;
         p.path = disks->item(r, 1)->text();
         const QStorageInfo info(p.path);
-        if (!BvLocalRecordService::parseReserve(disks->item(r, 4)->text(), info.bytesAvailable() >> 20, info.isRoot(),
-                                                p.reservedMiB)) {
+        // The reserve may not exceed the free space when it is set; a path that has filled up
+        // since keeps its reserve (else no change could be saved once a disk is full).
+        qint64 freeMiB = info.bytesAvailable() >> 20;
+        for (const LocalSavePath &s : stored)
+            if (s.path == p.path)
+                freeMiB = std::max(freeMiB, s.reservedMiB + 1);
+        if (!BvLocalRecordService::parseReserve(disks->item(r, 4)->text(), freeMiB, info.isRoot(), p.reservedMiB)) {
             toast(1122);
             return false;
         }

@@ -165,6 +165,11 @@ int bvDev::stopRecordEx(void* session, BvRecordParam& times)
     return isSessionExist(session) ? qt_stop_record_ex(m_vendor, session, &times.startTime, &times.endTime) : -1;
 }
 
+int bvDev::switchRecord(void* session, const char* json)
+{
+    return isSessionExist(session) ? qt_switch_record(m_vendor, session, json) : -1;
+}
+
 int bvDev::capturePictureByLocal(void* session, const char* json)
 {
     return isSessionExist(session) ? qt_capture_picture(m_vendor, session, json) : -1;

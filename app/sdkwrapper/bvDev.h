@@ -37,6 +37,7 @@ public:
     int startRecord(void* session, const char* json) override;
     int stopRecord(void* session) override;
     int stopRecordEx(void* session, BvRecordParam& times) override;
+    int switchRecord(void* session, const char* json) override;
     int capturePictureByLocal(void* session, const char* json) override;
     int switchDispalyScale(void* session, const char* json) override;
     void* remoteTestStart(_BvRemote_Test_& test) override;

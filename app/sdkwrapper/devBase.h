@@ -107,6 +107,10 @@ public:
     virtual int stopRecord(void* session) { return -1; }
     // The same stop with the closed file's first and last frame times (µs, 0 when unknown).
     virtual int stopRecordEx(void* session, BvRecordParam& times) { return -1; }
+    // The running recording goes on in the file {"file name"} from the next key frame, so no
+    // frame falls between the two files; the first one is closed then. Negative: refused (also
+    // while an earlier switch waits for its key frame).
+    virtual int switchRecord(void* session, const char* json) { return -1; }
     virtual int capturePictureByLocal(void* session, const char* json) { return -1; }
     // How a session's picture fills its window ({"proportion": "full window", "picture
     // proportion", "4:3 proportion" or "16:9 proportion"}); negative: refused.

@@ -67,6 +67,11 @@ int qt_stop_record_ex(int vendor, void* ses, uint64_t* start, uint64_t* end)
     return r;
 }
 
+int qt_switch_record(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_manual_switch_record(ses, json) : -1;
+}
+
 int qt_capture_picture(int vendor, void* ses, const char* json)
 {
     return vendor == VendorBrevanto ? bv_capture_picture(ses, json) : -1;

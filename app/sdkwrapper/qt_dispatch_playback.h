@@ -17,6 +17,8 @@ int qt_request_more_frame(int vendor, void* ses);
 int qt_start_record(int vendor, void* ses, const char* json);
 int qt_stop_record(int vendor, void* ses);
 int qt_stop_record_ex(int vendor, void* ses, uint64_t* start, uint64_t* end);
+// The running recording goes on in another file from the next key frame ({"file name"}).
+int qt_switch_record(int vendor, void* ses, const char* json);
 int qt_capture_picture(int vendor, void* ses, const char* json);
 // How a running session's picture fills its window.
 int qt_set_video_proportion(int vendor, void* ses, const char* json);

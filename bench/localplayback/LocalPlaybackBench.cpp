@@ -1,7 +1,8 @@
 // A day of 64 channels x 48 scheduled files in the local-record index: the local playback page's
 // search of 16 channels, from the click to the last window's report (rows handed over, sorted and
 // drawn on the time bar), against the index's day search of the same rows alone, in the same
-// run; and the longest gap of a 5 ms GUI timer meanwhile. Prints one line against the goals.
+// run; and the longest gap of a 5 ms GUI timer meanwhile; the export (LocalPlaybackExportBench.cpp)
+// and the windows' frame rate (LocalPlaybackFrameRateBench.cpp). Prints one line a goal.
 #include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
@@ -157,6 +158,10 @@ BENCHMARK(BM_LocalPlaybackDaySearch)->Iterations(1)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
+// LocalPlaybackExportBench.cpp, LocalPlaybackFrameRateBench.cpp
+void printLocalPlaybackExportFigures();
+void printLocalPlaybackFrameRateFigures();
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -167,5 +172,7 @@ int main(int argc, char **argv)
         std::printf("localplayback: 16-channel day search to the last report %.1f ms, %.2f x the index search alone "
                     "(goal <= 1.3); longest GUI stall %.1f ms (goal <= 100)\n",
                     g_result.pageMs, g_result.ratio, g_result.stallMs);
+    printLocalPlaybackExportFigures();
+    printLocalPlaybackFrameRateFigures();
     return 0;
 }

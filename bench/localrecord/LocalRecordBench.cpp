@@ -1,6 +1,7 @@
 // A day of 64 channels x 48 scheduled files in the local-record index: a 16-channel day search
 // against bare SELECTs of the same rows, and a month search over 365 day tables against the bare
-// COUNT loop, in the same run; and a disk check deleting 5,000 expired files on its worker while
+// COUNT loop, in the same run; the recorder's write throughput (LocalRecordWriteBench.cpp);
+// and a disk check deleting 5,000 expired files on its worker while
 // the GUI thread keeps reading the save paths as the pages do. Prints one line against the goals.
 #include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
@@ -266,6 +267,9 @@ BENCHMARK(BM_DiskCheckStall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// LocalRecordWriteBench.cpp
+void printLocalRecordWriteFigures();
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -278,5 +282,6 @@ int main(int argc, char **argv)
     if (g_stall.stallMs >= 0)
         std::printf("localrecord: disk check deleting %d of %d expired files took %.1f ms; longest GUI stall %.1f ms (goal <= 50)\n",
                     g_stall.deleted, kDeleted, g_stall.checkMs, g_stall.stallMs);
+    printLocalRecordWriteFigures();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "database/DataBaseWrap.h"
 #include "localplayback/BvLoDownloadFileModel.h"
 #include "localplayback/LocalPlaybackIndex.h"
+#include "localplayback/LocalPlaybackLog.h"
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "localplayback/Widget_LocalPlayback.h"
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
@@ -161,7 +162,13 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     }
     EXPECT_EQ(wnd(2)->getRecFileCount(), 0);
 
-    // Play the selected window; pause, resume, the speed steps and a single frame.
+    // Play the selected window; pause, resume, the speed steps and a single frame. Each start
+    // and stop of a window's playback gives its operation-log row.
+    QList<QPair<int, quint64>> logRows;
+    LocalPlaybackLog::setHook([&](int kind, int op, quint64 ch) {
+        EXPECT_EQ(kind, 9);
+        logRows.append({op, ch});
+    });
     wnd(0)->setSelected(true);
     page->button("m_pBtnPlay")->click();
     Widget_LocalPlayback_Video *w = wnd(0);
@@ -317,6 +324,9 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     page->setSyncMode(true);
     EXPECT_FALSE(page->syncMode());
     page->stopAllVideo();
+    EXPECT_EQ(logRows.value(0), qMakePair(3, quint64(31)));
+    EXPECT_EQ(logRows.count(qMakePair(4, quint64(31))), logRows.count(qMakePair(3, quint64(31))));
+    LocalPlaybackLog::setHook(nullptr);
     EXPECT_FALSE(vol->isOn());
     EXPECT_FALSE(vol->isVisible());
     page->setSyncMode(true);

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
+
 namespace {
 
 class LocalIndexTest : public DatabaseTest
@@ -166,6 +170,35 @@ TEST_F(LocalIndexTest, RowsGetTablesTimesAndAreFoundAgain)
     EXPECT_FALSE(BvLocalRecordFileInfoTable::delRecordFileByID("TLocalRecordFileInfo_20240315", {}));
     EXPECT_TRUE(BvLocalRecordFileInfoTable::delRecordFileByID("TLocalRecordFileInfo_20240315", {ra.ID, rb.ID}));
     EXPECT_EQ(dbScalar("Local", "SELECT COUNT(*) FROM TLocalRecordFileInfo_20240315"), QString("2"));
+}
+
+TEST_F(LocalIndexTest, ADaySearchSeesFilesRemovedFromAFolderItListedBefore)
+{
+    const QDate day(2024, 3, 16);
+    const QString a = touch("20240316", "1_a.mp4"), b = touch("20240316", "1_b.mp4");
+    for (const QString &f : {a, b}) {
+        BvLocalRecordFileInfo r = row(f, 1, QDateTime(day, QTime(10, 0)), QDateTime(day, QTime(10, 30)));
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(a).path());
+    // A folder quiet for an hour: its names are listed once and kept.
+    auto age = [&](int secs) {
+        struct timespec times[2];
+        times[0].tv_sec = times[1].tv_sec = time(nullptr) - secs;
+        times[0].tv_nsec = times[1].tv_nsec = 0;
+        ASSERT_EQ(utimensat(AT_FDCWD, folder.constData(), times, 0), 0);
+    };
+    const QDateTime from(day, QTime(0, 0)), to(day, QTime(23, 59, 59));
+    age(3600);
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByDay(1, from, to).size(), 2);
+    // A removal just now is seen name by name; one the folder's time shows later, by a new list.
+    ASSERT_TRUE(QFile::remove(b));
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByDay(1, from, to).size(), 1);
+    age(1800);
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByDay(1, from, to).size(), 1);
+    ASSERT_TRUE(QFile::remove(a));
+    age(900);
+    EXPECT_TRUE(BvLocalRecordFileInfoTable::searchRecByDay(1, from, to).isEmpty());
 }
 
 TEST_F(LocalIndexTest, ADroppedDayTableIsMadeAgainByTheNextInsert)

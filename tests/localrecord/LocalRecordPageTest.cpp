@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -236,6 +238,29 @@ struct NoHost : BvPageHost
 
 // Opening page 10 with no save path in use shows the save-path dialog first; closing it opens
 // no page, saving it does.
+TEST_F(LocalRecordPageTest, AFullPathKeepsItsReserveWhenTheDialogIsSavedAgain)
+{
+    // A reserve above the volume's free space, as once the disk has filled up.
+    const QString dir = m_dir.filePath("full");
+    QDir().mkpath(dir);
+    const qint64 reserve = ((QStorageInfo(dir).bytesAvailable() >> 30) + 4) << 10;  // whole GiB: shown exactly
+    const QVector<LocalSavePath> full{{dir, 2, reserve, 0}};
+    service->applySavePaths(full, -1);
+    bvLocalSetRecPath dialog(service);
+    QTableWidget *table = dialog.table();
+    ASSERT_EQ(table->rowCount(), 1);
+    dialog.policyBox()->setCurrentIndex(dialog.policyBox()->findData(0));
+    dialog.findChild<QPushButton *>("tablebtn")->click();
+    EXPECT_EQ(service->disks()->policy(), 0);
+    ASSERT_EQ(service->disks()->savePaths().size(), 1);
+    EXPECT_EQ(service->disks()->savePaths()[0].reservedMiB, reserve);
+    // A new reserve is still held to the free space.
+    table->item(0, 4)->setText(QString::number(double(reserve + 4096) / 1024, 'f', 3));
+    dialog.policyBox()->setCurrentIndex(dialog.policyBox()->findData(-1));
+    dialog.findChild<QPushButton *>("tablebtn")->click();
+    EXPECT_EQ(service->disks()->policy(), 0);
+}
+
 TEST_F(LocalRecordPageTest, PageOpensOnlyAfterTheSavePathDialogIsSaved)
 {
     const BvPageList pages = bvPages_localrecordpage();

@@ -1,12 +1,14 @@
 // The recorder against the device simulator over loopback: switched-on channels give day folders
 // of files, each indexed before it is begun and measured when it ends; full disks stop or make
 // room by the overwrite policy and recording resumes by itself; the start-up repair gives times
-// to rows a crash left.
+// to rows a crash left, alarm recordings' too.
 #include "LiveSimFixture.h"
 
 #include "common/TestSupport.h"
 
 #include "database/DataBaseWrap.h"
+#include "database/bvDataBase.h"
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
@@ -100,7 +102,7 @@ protected:
     std::atomic<qint64> clockOffsetSecs{0};
 };
 
-TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
+TEST_F(LocalRecordSimTest, ScheduledAndAlarmRecordingsGiveIndexedFilesThatPlay)
 {
     ASSERT_TRUE(newSim().start({"--channels", "2"}));
     loginDevice(2);
@@ -143,6 +145,18 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
         EXPECT_TRUE(plays(r.filePath)) << r.filePath.toStdString();
     }
     EXPECT_GE(statuses.size(), 4);
+    // The slice changed at a key frame on the running stream: the second file begins where the
+    // first one ended.
+    QList<BvLocalRecordFileInfo> gate;
+    for (const BvLocalRecordFileInfo &r : rows)
+        if (r.ChannelId == 31)
+            gate << r;
+    ASSERT_EQ(gate.size(), 2);
+    if (gate[1].StartTime < gate[0].StartTime)
+        std::swap(gate[0], gate[1]);
+    const qint64 gap = gate[0].EndTime.secsTo(gate[1].StartTime);
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, 1);
 
     // A row left without times, as after a crash, gets them from the repair.
     const BvLocalRecordFileInfo victim = rows.first();
@@ -158,6 +172,33 @@ TEST_F(LocalRecordSimTest, ScheduledChannelsGiveIndexedDayFilesThatPlay)
     ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
     EXPECT_EQ(repair.repaired(), 1);
     EXPECT_TRUE(BvLocalRecordFileInfoTable::searchAllNullRecFile().isEmpty());
+
+    // An alarm recording of the same channel: its own stream and file, its row in the alarm
+    // index with its times; a row a crash left without an end is completed by the repair.
+    BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
+    QSignalSpy begun(recorder.get(), &BvLocalRecordOperator::alarmRecordBegun);
+    recorder->startAlarmRecord(chans[0], 3, 60000);
+    recorder->runPending();
+    ASSERT_EQ(begun.size(), 1);
+    const QString alarmFile = begun.at(0).at(1).toString();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo(alarmFile).size() >= 20000; }, 15000));
+    recorder->stopAlarmRecord(chans[0].id);
+    recorder->runPending();
+    EXPECT_TRUE(plays(alarmFile));
+    const QString alarmTable = BvLocalAlarmRecordFileInfoTable::getTableName(alarmFile);
+    QList<BvLocalRecordFileInfo> alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    ASSERT_EQ(alarmRows.size(), 1);
+    EXPECT_TRUE(alarmRows[0].TimeValid);
+    EXPECT_EQ(alarmRows[0].AlarmType, 3);
+    DataBaseWrap::getSqlDB("Local")->sendSqlexec([&](bvDataBase *db) { db->execSql("UPDATE " + alarmTable + " SET EndTime = ''"); });
+    ASSERT_EQ(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().size(), 1);
+    done = false;
+    repair.repairLocalRecFiles();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
+    EXPECT_TRUE(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
+    alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    ASSERT_EQ(alarmRows.size(), 1);
+    EXPECT_TRUE(alarmRows[0].TimeValid);
 }
 
 TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
@@ -245,6 +286,37 @@ TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)
     EXPECT_EQ(allRows().size(), kept);
     for (const BvLocalRecordFileInfo &r : allRows())
         EXPECT_TRUE(QFileInfo::exists(r.filePath)) << r.filePath.toStdString();
+
+    // Stopped, then overwrite chosen again: nothing goes while deleting cannot make room ...
+    freeOf[a] = 999;
+    disks.setPolicy(-1);
+    disks.scanDisk();
+    disks.setPolicy(0);
+    disks.scanDisk();
+    EXPECT_EQ(allRows().size(), kept);
+    // ... but an older recording whose deletion makes room does, and recording resumes.
+    BvLocalRecordFileInfo old;
+    old.ChannelId = 31;
+    old.filePath = a + "/20200101/31_old.mp4";
+    old.SaveStartTime = old.StartTime = QDateTime(QDate(2020, 1, 1), QTime(8, 0));
+    old.SaveTime = old.EndTime = QDateTime(QDate(2020, 1, 1), QTime(8, 30));
+    ASSERT_TRUE(QDir().mkpath(a + "/20200101"));
+    {
+        QFile f(old.filePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(3 << 20));
+    }
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(old));
+    disks.setPolicy(-1);
+    disks.setPolicy(0);
+    disks.scanDisk();
+    EXPECT_FALSE(QFileInfo::exists(old.filePath));
+    EXPECT_EQ(allRows().size(), kept);
+    freeOf[a] = 5000;
+    disks.scanDisk();
+    EXPECT_EQ(disks.getRecrodDir(), a);
+    pass();
+    EXPECT_EQ(recorder->status(31), LocalRecStatus::Recording);
     recorder->stopChannels({31});
     pass();
     BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;

@@ -5,6 +5,8 @@
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
+#include "common/TestSupport.h"
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -13,8 +15,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -46,8 +50,17 @@ public:
         recording = file;
         return 0;
     }
+    int switchRecord(void *, const char *json) override
+    {
+        // The next file is opened only at the next key frame: the test writes it then.
+        if (!canSwitch)
+            return -1;
+        switchedTo = QJsonDocument::fromJson(json).object().value("file name").toString();
+        return 0;
+    }
     int stopRecordEx(void *, BvRecordParam &t) override
     {
+        ++recordStops;
         // The file's frames: 08:00:00 to 08:00:09 in wall-clock terms, or none at all.
         t.startTime = giveTimes ? 1797753600ull * 1000000ull : 0;
         t.endTime = giveTimes ? t.startTime + 9000000ull : 0;
@@ -69,9 +82,9 @@ public:
     void sendSimpleCmd(unsigned, unsigned, const void *, int) override {}
     int setViewArea(void *, const bv_rect *) override { return 0; }
 
-    int previews = 0, stops = 0;
-    bool refusePreview = false, refuseRecord = false, giveTimes = true;
-    QString recording;
+    int previews = 0, stops = 0, recordStops = 0;
+    bool refusePreview = false, refuseRecord = false, giveTimes = true, canSwitch = false;
+    QString recording, switchedTo;
     QByteArray lastJson;
 };
 
@@ -98,7 +111,7 @@ public:
         recorder.reset();
         source.loggedIn = source.online = true;
         source.relay = source.wireless = false;
-        source.dev.refusePreview = source.dev.refuseRecord = false;
+        source.dev.refusePreview = source.dev.refuseRecord = source.dev.canSwitch = false;
         BvLocalRecordStrategy s;
         s.ID = 1;
         s.cells.fill(1);
@@ -221,6 +234,128 @@ TEST_F(LocalRecorderFakeTest, SwitchesMidnightFailedWritesAndTheBatchedStop)
     EXPECT_EQ(timed, 3);
     EXPECT_EQ(untimed, 1);
     EXPECT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1);
+}
+
+TEST_F(LocalRecorderFakeTest, SlicesSwitchOnTheStreamAndTheClosedFileIsMeasuredAfter)
+{
+    source.dev.canSwitch = true;
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    const QString first = recorder->currentFile(12);
+    now = now.addSecs(30 * 60);
+    pass();
+    const QString second = recorder->currentFile(12);
+    // One stream, no stop: the next file's row exists before the switch is asked for.
+    EXPECT_EQ(source.dev.switchedTo, second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(source.dev.recordStops, 0);
+    EXPECT_EQ(source.dev.previews, 1);
+    EXPECT_EQ(rows(), 2);
+    // Until the next file holds frames the first is still written: spared and not yet closed.
+    now = now.addSecs(10);
+    pass();
+    EXPECT_TRUE(recorder->openFiles().contains(first));
+    auto savedOf = [](const QString &file) {
+        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+            for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t))
+                if (r.filePath == file)
+                    return r.SaveTime.isValid();
+        return false;
+    };
+    EXPECT_FALSE(savedOf(first));
+    {
+        QFile f(second);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("key frame");
+    }
+    now = now.addSecs(10);
+    pass();
+    EXPECT_FALSE(recorder->openFiles().contains(first));
+    EXPECT_TRUE(savedOf(first));
+    EXPECT_EQ(recorder->openFiles(), QStringList{second});
+
+    // A switch whose file is never opened (message 31 meanwhile): its row goes, the earlier
+    // file keeps its times.
+    now = now.addSecs(30 * 60);
+    pass();
+    const QString third = recorder->currentFile(12);
+    ASSERT_NE(third, second);
+    const QByteArray status = QJsonDocument(QJsonObject{{"status", "file create failed"}}).toJson();
+    QDevDataEvent failed(1003, status.constData(), reinterpret_cast<void *>(quintptr(12)));
+    QCoreApplication::sendEvent(recorder.get(), &failed);
+    recorder->runPending();
+    EXPECT_TRUE(recorder->openFiles().isEmpty());
+    EXPECT_TRUE(savedOf(second));
+    EXPECT_FALSE(QFileInfo::exists(third));
+    EXPECT_EQ(rows(), 2);
+
+    // A stream that cannot switch ends the file and begins the next.
+    source.dev.canSwitch = false;
+    now = now.addSecs(10);
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    const int stopsBefore = source.dev.recordStops;
+    now = now.addSecs(30 * 60);
+    pass();
+    EXPECT_EQ(source.dev.recordStops, stopsBefore + 1);
+    EXPECT_EQ(rows(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocalRecorderFakeTest, AlarmRecordingIsIndexedBeforeItBeginsAndTimedWhenItEnds)
+{
+    BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
+    QSignalSpy begun(recorder.get(), &BvLocalRecordOperator::alarmRecordBegun);
+    QSignalSpy ended(recorder.get(), &BvLocalRecordOperator::alarmRecordEnded);
+    const LocalRecChannel ch{12, 7, 0, "Gate/1", 0, 1, false, "front"};
+    recorder->startAlarmRecord(ch, 3, 60000);
+    recorder->runPending();
+    ASSERT_EQ(begun.size(), 1);
+    const QString file = begun.at(0).at(1).toString();
+    EXPECT_EQ(file, m_dir.filePath("rec") + "/Alarm Record/20261219/12_6_Gate_1_20261219080000.mp4");
+    EXPECT_TRUE(recorder->openFiles().contains(file));
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(file);
+    EXPECT_EQ(table, QString("TLocalAlarmRecordFileInfo_20261219"));
+    QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].AlarmType, 3);
+    EXPECT_FALSE(rows[0].EndTime.isValid());
+    // A killed client would leave this row for the start-up repair.
+    EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().size(), 1);
+
+    // A second alarm joins: no second stream, no second file.
+    recorder->startAlarmRecord(ch, 3, 60000);
+    recorder->runPending();
+    EXPECT_EQ(source.dev.previews, 1);
+    EXPECT_EQ(begun.size(), 1);
+
+    recorder->stopAlarmRecord(12);
+    recorder->runPending();
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_TRUE(ended.at(0).at(3).toBool());
+    rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].TimeValid);
+    EXPECT_EQ(rows[0].EndTime.time(), QTime(8, 0, 9));
+    EXPECT_TRUE(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
+    EXPECT_FALSE(recorder->openFiles().contains(file));
+
+    // Its time runs out by itself; a device that refuses the recording leaves no row, and the
+    // next alarm may try again at once.
+    now = now.addSecs(60);
+    recorder->startAlarmRecord(ch, 5, 1);
+    recorder->runPending();
+    ASSERT_EQ(begun.size(), 2);
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        recorder->runPending();
+        return ended.size() == 2;
+    }, 5000));
+    source.dev.refuseRecord = true;
+    recorder->startAlarmRecord(ch, 5, 60000);
+    recorder->runPending();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !recorder->isAlarmRecording(12); }, 5000));
+    EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table).size(), 2);
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
+
+#include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/LocalRecordSql.h"
+
+#include "database/bvDataBase.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <mutex>
+
+namespace alarmindex {
+
+using localrec::execLogged;
+using localrec::runBlocking;
+
+std::mutex s_alarmNameMutex;
+QString s_alarmTableName;  // the last day table an insert made sure of
+
+bool validAlarmDayTable(const QString &table)
+{
+    static const QRegularExpression re(QStringLiteral("^TLocalAlarmRecordFileInfo_[0-9]{8}$"));
+    return re.match(table).hasMatch();
+}
+
+QList<BvLocalRecordFileInfo> readRows(QSqlQuery &q)
+{
+    QList<BvLocalRecordFileInfo> rows;
+    while (q.next()) {
+        BvLocalRecordFileInfo r;
+        r.ID = q.value(0).toULongLong();
+        r.GroupDevId = q.value(1).toULongLong();
+        r.ChannelId = q.value(2).toULongLong();
+        r.filePath = q.value(3).toString();
+        r.StartTime = BvLocalRecordFileInfoTable::parseTime(q.value(4).toString());
+        r.EndTime = BvLocalRecordFileInfoTable::parseTime(q.value(5).toString());
+        r.Factory = q.value(6).toInt();
+        r.AlarmType = q.value(7).toInt();
+        r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid();
+        rows.append(r);
+    }
+    return rows;
+}
+
+const char kColumns[] = "ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType";
+
+}  // namespace alarmindex
+
+using namespace alarmindex;
+
+QString BvLocalAlarmRecordFileInfoTable::getTableName(const QString &filePath)
+{
+    const QStringList parts = filePath.split(QLatin1Char('/'));
+    if (parts.size() < 2)
+        return {};
+    const QString day = parts.at(parts.size() - 2);
+    static const QRegularExpression re(QStringLiteral("^[0-9]{8}$"));
+    if (!re.match(day).hasMatch())
+        return {};
+    return QStringLiteral("%1_%2").arg(QLatin1String(baseName()), day);
+}
+
+bool BvLocalAlarmRecordFileInfoTable::addRecordFile(BvLocalRecordFileInfo &row)
+{
+    const QString table = getTableName(row.filePath);
+    if (table.isEmpty())
+        return false;
+    quint64 id = 0;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        bool known;
+        {
+            std::lock_guard<std::mutex> lock(s_alarmNameMutex);
+            known = s_alarmTableName == table;
+        }
+        if (!known) {
+            if (!db->execSql(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                            "GroupDevId INTEGER, ChannelId INTEGER, filePath TEXT, StartTime TEXT, "
+                                            "EndTime TEXT, Factory INTEGER, AlarmType INTEGER)")
+                                 .arg(table)))
+                return;
+            std::lock_guard<std::mutex> lock(s_alarmNameMutex);
+            s_alarmTableName = table;
+        }
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType) "
+                                 "VALUES (:dev, :ch, :path, :start, :end, :factory, :type)")
+                      .arg(table));
+        q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+        q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+        q.bindValue(QStringLiteral(":path"), row.filePath);
+        q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(row.StartTime));
+        q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
+        q.bindValue(QStringLiteral(":factory"), row.Factory);
+        q.bindValue(QStringLiteral(":type"), row.AlarmType);
+        if (execLogged(q)) {
+            id = q.lastInsertId().toULongLong();
+        } else {
+            std::lock_guard<std::mutex> lock(s_alarmNameMutex);
+            s_alarmTableName.clear();
+        }
+    });
+    row.ID = id;
+    return id != 0;
+}
+
+bool BvLocalAlarmRecordFileInfoTable::updateTimes(const QString &table, quint64 id, const QDateTime &start,
+                                                  const QDateTime &end)
+{
+    if (!validAlarmDayTable(table) || (!start.isValid() && !end.isValid()))
+        return false;
+    bool ok = false;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        QStringList sets;
+        if (start.isValid())
+            sets << QStringLiteral("StartTime = :start");
+        if (end.isValid())
+            sets << QStringLiteral("EndTime = :end");
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id").arg(table, sets.join(QStringLiteral(", "))));
+        if (start.isValid())
+            q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(start));
+        if (end.isValid())
+            q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(end));
+        q.bindValue(QStringLiteral(":id"), id);
+        ok = execLogged(q) && q.numRowsAffected() == 1;
+    });
+    return ok;
+}
+
+bool BvLocalAlarmRecordFileInfoTable::delRecordFile(const BvLocalRecordFileInfo &row)
+{
+    const QString table = getTableName(row.filePath);
+    if (table.isEmpty())
+        return false;
+    bool ok = false;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = :id").arg(table));
+        q.bindValue(QStringLiteral(":id"), row.ID);
+        ok = execLogged(q);
+    });
+    return ok;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(const QString &table)
+{
+    QList<BvLocalRecordFileInfo> rows;
+    if (!validAlarmDayTable(table))
+        return rows;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY StartTime ASC").arg(QLatin1String(kColumns), table));
+        if (execLogged(q))
+            rows = readRows(q);
+    });
+    return rows;
+}
+
+QStringList BvLocalAlarmRecordFileInfoTable::dayTables()
+{
+    QStringList names;
+    for (const QString &n : BvLocalRecordFileInfoTable::dayTables(QString::fromLatin1(baseName())))
+        if (validAlarmDayTable(n))
+            names << n;
+    return names;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd()
+{
+    QList<BvLocalRecordFileInfo> rows;
+    for (const QString &table : dayTables()) {
+        runBlocking([&](bvDataBase *db) {
+            if (!db || !db->isOpen())
+                return;
+            QSqlQuery q(*db->getDB());
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE EndTime IS NULL OR EndTime = ''")
+                          .arg(QLatin1String(kColumns), table));
+            if (execLogged(q))
+                rows += readRows(q);
+        });
+    }
+    return rows;
+}
+
+void BvLocalAlarmRecordFileInfoTable::resetRememberedTable()
+{
+    std::lock_guard<std::mutex> lock(s_alarmNameMutex);
+    s_alarmTableName.clear();
+}
