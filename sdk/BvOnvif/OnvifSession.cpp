@@ -1,9 +1,13 @@
 #include "OnvifSession.h"
 
+#include "BvStream.h"
 #include "IoService.h"
+#include "OnvifPtz.h"
 #include "SoapCall.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace bvonvif {
@@ -11,6 +15,7 @@ namespace bvonvif {
 namespace {
 
 std::atomic<int> g_passIntervalMs{22000};
+std::atomic<int> g_streamSeq{0};
 
 const char kDevicePath[] = "/onvif/device_service";
 
@@ -53,6 +58,44 @@ std::string setClockRequest(const ClockInfo& c, std::time_t now)
 
 }  // namespace
 
+int posixZoneOffsetSeconds(const std::string& tz)
+{
+    // "CST-8", "<+0530>-5:30", "UTC0": the name, then the offset west of UTC.
+    size_t i = 0;
+    if (i < tz.size() && tz[i] == '<') {
+        const size_t close = tz.find('>', i);
+        if (close == std::string::npos)
+            return 0;
+        i = close + 1;
+    } else {
+        while (i < tz.size() && std::isalpha(static_cast<unsigned char>(tz[i])))
+            ++i;
+    }
+    int sign = 1;
+    if (i < tz.size() && (tz[i] == '+' || tz[i] == '-')) {
+        sign = tz[i] == '-' ? -1 : 1;
+        ++i;
+    }
+    int parts[3] = {0, 0, 0};
+    for (int k = 0; k < 3 && i < tz.size(); ++k) {
+        int v = 0, digits = 0;
+        while (i < tz.size() && std::isdigit(static_cast<unsigned char>(tz[i])) && digits < 3) {
+            v = v * 10 + (tz[i++] - '0');
+            ++digits;
+        }
+        if (!digits)
+            break;
+        parts[k] = v;
+        if (i < tz.size() && tz[i] == ':')
+            ++i;
+        else
+            break;
+    }
+    if (parts[0] > 24 || parts[1] > 59 || parts[2] > 59)
+        return 0;
+    return -sign * (parts[0] * 3600 + parts[1] * 60 + parts[2]);
+}
+
 void setPassIntervalMs(int ms) { g_passIntervalMs.store(ms > 0 ? ms : 22000); }
 
 OnvifSession::OnvifSession(const BvNetConnectionParam& p)
@@ -75,6 +118,7 @@ void OnvifSession::start()
 
 void OnvifSession::stop()
 {
+    stopStreams();
     m_stop.store(true);
     m_needConnect.store(false);
     {
@@ -99,7 +143,9 @@ void OnvifSession::loop()
                 notify(BvOnvifStatusClosed);
         }
         std::unique_lock<std::mutex> lock(m_waitMutex);
-        m_wake.wait_for(lock, std::chrono::milliseconds(g_passIntervalMs.load()), [this] { return m_stop.load(); });
+        m_wake.wait_for(lock, std::chrono::milliseconds(g_passIntervalMs.load()),
+                        [this] { return m_stop.load() || m_wakeRequested; });
+        m_wakeRequested = false;
     }
 }
 
@@ -212,6 +258,7 @@ bool OnvifSession::pass()
         m_admin = admin;
         m_media2 = media2;
         m_clockInfo = clockInfo;
+        m_cameraClock = soap.clock();
         m_info.fill(0);
         m_info[BvOnvifDevInfoChannelByte] = uint8_t(table.states.size());
     }
@@ -225,6 +272,7 @@ bool OnvifSession::pass()
         m_needConnect.store(false);
         m_online.store(true);
         notify(BvOnvifStatusLoggedIn);
+        restartLostStreams();
         // The camera keeps its own clock when it follows NTP; a manual one is set from ours.
         if (clockInfo.manual) {
             SoapAnswer a;
@@ -303,6 +351,133 @@ void OnvifSession::services(Onvif_ser_s& out) const
     std::lock_guard<std::mutex> lock(m_stateMutex);
     out.firmwareUpgrade = m_services.firmwareUpgrade || m_caps.firmwareUpgrade;
     out.osd = m_services.osd;
+}
+
+int OnvifSession::startVideo(const BvNetPreviewParam& preview)
+{
+    if (!m_online.load() || m_stop.load())
+        return -1;
+    StreamTarget target;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (preview.channel >= m_channels.channels.size())
+            return -1;
+        const Channel& ch = m_channels.channels[preview.channel];
+        if (preview.streamType >= ch.profiles.size() || ch.profiles[preview.streamType] >= m_uris.size())
+            return -1;
+        const std::string& uri = m_uris[ch.profiles[preview.streamType]];
+        if (uri.empty())
+            return -1;
+        // An address the check refuses stays empty: the stream then reports that it failed.
+        bvstream::checkStreamUri(uri, m_host, target.uri);
+        target.utcOffsetSeconds = posixZoneOffsetSeconds(m_clockInfo.timeZone);
+    }
+    target.user = m_user;
+    target.password = m_password;
+    auto stream = std::make_shared<OnvifStream>(preview, std::move(target));
+    std::weak_ptr<OnvifSession> weak = weak_from_this();
+    stream->setReconnectHook([weak] {
+        if (auto self = weak.lock())
+            self->reconnect();
+    });
+    int index;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        index = ++g_streamSeq;
+        if (index <= 0)
+            index = g_streamSeq = 1;
+        m_streams[index] = stream;
+    }
+    stream->start();
+    return index;
+}
+
+void OnvifSession::stopVideo(int index)
+{
+    std::shared_ptr<OnvifStream> stream;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        auto it = m_streams.find(index);
+        if (it == m_streams.end())
+            return;
+        stream = it->second;
+        m_streams.erase(it);
+    }
+    stream->stop();
+}
+
+void OnvifSession::stopStreams()
+{
+    std::map<int, std::shared_ptr<OnvifStream>> streams;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        streams.swap(m_streams);
+    }
+    for (auto& s : streams)
+        s.second->stop();
+}
+
+void OnvifSession::reconnect()
+{
+    if (m_stop.load())
+        return;
+    m_online.store(false);
+    m_needConnect.store(true);
+    notify(BvOnvifStatusClosed);
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_wakeRequested = true;
+    }
+    m_wake.notify_all();
+}
+
+void OnvifSession::restartLostStreams()
+{
+    std::vector<std::shared_ptr<OnvifStream>> lost;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        for (auto& s : m_streams)
+            if (s.second->needReconnect())
+                lost.push_back(s.second);
+    }
+    for (auto& s : lost)
+        s->restart();
+}
+
+int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)
+{
+    if (!m_online.load() || m_stop.load())
+        return 0;
+    PtzTarget target;
+    CameraClock clock;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (m_caps.ptzXAddr.empty())
+            return 0;
+        target.ptzPath = servicePath(m_caps.ptzXAddr);
+        if (!m_caps.imagingXAddr.empty())
+            target.imagingPath = servicePath(m_caps.imagingXAddr);
+        // The channel's main profile, and its video source for the focus.
+        const MediaProfile* profile = nullptr;
+        if (request.channel < m_channels.channels.size() && !m_channels.channels[request.channel].profiles.empty()) {
+            const size_t k = m_channels.channels[request.channel].profiles[0];
+            if (k < m_profiles.size())
+                profile = &m_profiles[k];
+        } else if (!m_profiles.empty()) {
+            profile = &m_profiles[0];
+        }
+        if (!profile)
+            return 0;
+        target.profileToken = profile->token;
+        target.sourceToken = profile->sourceToken;
+        clock = m_cameraClock;
+    }
+    SoapClient soap(m_host, m_port, m_user, m_password, &m_stop);
+    soap.setClock(clock);
+    const bool ok = runPtzCommand(soap, target, command, request.value, request.speed);
+    if (!ok)
+        std::fprintf(stderr, "onvif: PTZ command %u failed\n", command);
+    return ok ? 1 : 0;
 }
 
 }  // namespace bvonvif
