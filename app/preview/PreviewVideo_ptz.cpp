@@ -8,6 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
 #include "preview/BvPreview.h"
+#include "sdkwrapper/VendorType.h"
 #include "sdkwrapper/devBase.h"
 
 #include <QJsonArray>
@@ -78,6 +79,11 @@ void PreviewVideo::getPTZ(BvPreview *page)
     devBase *dev = liveDev();
     if (!m_pChannel || !dev || !page)
         return;
+    if (m_nVendorType == VendorOnvif) {
+        // An ONVIF camera keeps no lens settings to read: its PTZ panel is usable at once.
+        emit page->ParsePTZJsonData(QJsonObject());
+        return;
+    }
     if (m_pDevice && m_pDevice->isIPCDevice()) {
         bvDevWrap *worker = bvDevWrap::getDevWrap();
         if (worker)

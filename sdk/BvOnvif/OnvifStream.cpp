@@ -15,6 +15,9 @@ OnvifStream::OnvifStream(const BvNetPreviewParam& preview, StreamTarget target)
               if (s.m_preview.dataCallback)
                   s.m_preview.dataCallback(block->data(), uint32_t(block->size()), s.m_preview.userData);
           });
+          // The window's "connecting" ends with the first frame, as for the family's streams.
+          if (!m_framesArrived.exchange(true))
+              post([](OnvifStream& s) { s.status(209); });
       },
                   [this](int code) { post([code](OnvifStream& s) { s.status(code); }); })
 {
@@ -37,6 +40,7 @@ void OnvifStream::start()
     if (m_stopped.load())
         return;
     m_lost.store(false);
+    m_framesArrived.store(false);
     m_handle = bv_start_live555_stream(&p);
 }
 

@@ -48,6 +48,7 @@ private:
     void* m_handle = nullptr;
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_lost{false};
+    std::atomic<bool> m_framesArrived{false};  // 209 sent for this opening
     // Held while a callback of this stream runs on the I/O thread, so that stop can wait for it.
     std::mutex m_callbackMutex;
 };

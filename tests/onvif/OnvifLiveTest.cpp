@@ -418,6 +418,7 @@ TEST_F(OnvifLiveAdapter, LiveViewWithSoundRecordingSnapshotZoomAndASwitch)
     void* ses = e.start_preview(&p);
     ASSERT_NE(ses, nullptr);
     ASSERT_TRUE(texts.waitText("{\"status\":\"open stream success\"}"));
+    EXPECT_TRUE(texts.waitText("{\"status\":\"network frame arrieved\"}")) << "the window's connecting ends";
     EXPECT_EQ(texts.textCount("{\"status\":\"start open stream\"}"), 1);
     ASSERT_TRUE(bvtest::waitUntil([&] { return view.framesDrawn() >= 5; }, 15000));
 
