@@ -44,6 +44,15 @@ typedef struct PTZControlReq
     uint32_t speed;
 } PTZControlReq;
 
+// A snapshot taken by the camera itself, written to the picture path.
+typedef struct BvNetDevCaptureParam
+{
+    uint32_t channel;
+    char picturePath[260];  // NUL-terminated
+    uint32_t kind;          // 8: a picture file
+    uint8_t zero[64];
+} BvNetDevCaptureParam;
+
 typedef struct NVC_PTZ_Preset_s
 {
     char token[64];
@@ -87,6 +96,9 @@ int BvOnvifQueryParamEx(void* handle, BvNetQueryParamParamEx* param);
 int BvOnvifSetParam(void* handle, const BvNetSetParamParam* param);
 int BvOnvifRemoteTest(void* handle, const BvNetRemoteTestParam* param);
 int BvOnvifAlarmSubscribe(void* handle, int enable);
+// Starts the download of the camera's snapshot of the channel: non-zero when started. The file
+// appears only when the whole picture arrived; nothing reports the end.
+int BvOnvifAsyncCapture(void* handle, const BvNetDevCaptureParam* param);
 // The computer's offset from UTC as "+08:00"; `out` holds at least 7 characters.
 int BvOnvifGetLocalTimeZone(char* out);
 int BvOnvifGetDevPages(void* handle, ONVIF_PAGE_S* pages);

@@ -146,6 +146,15 @@ int BvOnvifAlarmSubscribe(void* handle, int)
     return s && s->online() ? 1 : 0;
 }
 
+int BvOnvifAsyncCapture(void* handle, const BvNetDevCaptureParam* param)
+{
+    auto s = session(handle);
+    if (!s || !param)
+        return 0;
+    const std::string path(param->picturePath, strnlen(param->picturePath, sizeof param->picturePath));
+    return s->snapshot(param->channel, path) ? 1 : 0;
+}
+
 int BvOnvifGetLocalTimeZone(char* out)
 {
     if (!out)

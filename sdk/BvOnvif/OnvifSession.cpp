@@ -3,6 +3,7 @@
 #include "BvStream.h"
 #include "IoService.h"
 #include "OnvifPtz.h"
+#include "OnvifSnapshot.h"
 #include "SoapCall.h"
 
 #include <cctype>
@@ -127,6 +128,19 @@ void OnvifSession::stop()
     m_wake.notify_all();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
+    std::vector<std::thread> snapshots;
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotMutex);
+        snapshots.swap(m_snapshots);
+    }
+    for (std::thread& t : snapshots) {
+        if (!t.joinable())
+            continue;
+        if (t.get_id() == std::this_thread::get_id())
+            t.detach();  // the snapshot's own thread let the session go: it ends by itself
+        else
+            t.join();
+    }
     // A callback already running on the I/O thread finishes before stop returns.
     if (!IoService::instance().onIoThread())
         std::lock_guard<std::mutex> lock(m_callbackMutex);
@@ -478,6 +492,58 @@ int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)
     if (!ok)
         std::fprintf(stderr, "onvif: PTZ command %u failed\n", command);
     return ok ? 1 : 0;
+}
+
+bool OnvifSession::snapshot(uint32_t channel, const std::string& path)
+{
+    if (!m_online.load() || m_stop.load() || path.empty())
+        return false;
+    std::string mediaPath;
+    std::string token;
+    bool media2 = false;
+    CameraClock clock;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        const std::string m2 = m_services.xaddrOf(ns::kMedia2);
+        const std::string m1 = m_caps.mediaXAddr.empty() ? m_services.xaddrOf(ns::kMedia) : m_caps.mediaXAddr;
+        media2 = m_media2 && !m2.empty();
+        mediaPath = servicePath(media2 ? m2 : m1);
+        if ((media2 ? m2 : m1).empty() || channel >= m_channels.channels.size())
+            return false;
+        // The sub stream's profile when there is one, as the smaller picture comes faster.
+        const auto& ps = m_channels.channels[channel].profiles;
+        for (size_t k : {size_t(1), size_t(0)})
+            if (token.empty() && k < ps.size() && ps[k] < m_profiles.size())
+                token = m_profiles[ps[k]].token;
+        clock = m_cameraClock;
+    }
+    if (token.empty())
+        return false;
+    std::weak_ptr<OnvifSession> weak = weak_from_this();
+    std::lock_guard<std::mutex> lock(m_snapshotMutex);
+    if (m_stop.load() || m_snapshots.size() >= 16)
+        return false;
+    m_snapshots.emplace_back([weak, mediaPath, token, media2, clock, path] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        SoapClient soap(self->m_host, self->m_port, self->m_user, self->m_password, &self->m_stop);
+        soap.setClock(clock);
+        SoapAnswer a;
+        const std::string body = req(media2 ? ns::kMedia2 : ns::kMedia, "GetSnapshotUri",
+                                     "<ProfileToken>" + xmlEscape(token) + "</ProfileToken>");
+        if (soap.call(mediaPath, body, true, a) != SoapResult::Ok || !a.body)
+            return;
+        std::string target;
+        uint16_t port = 80;
+        // Only the camera's own address is asked, whatever host the answer names.
+        if (!snapshotTarget(readStreamUri(*a.body), target, port))
+            return;
+        HttpTimeouts t;
+        t.connectMs = t.sendMs = t.receiveMs = 30000;
+        fetchSnapshot(self->m_host, port, target, self->m_user, self->m_password, path, t, &self->m_stop);
+    });
+    return true;
 }
 
 }  // namespace bvonvif

@@ -43,6 +43,8 @@ public:
     void stopVideo(int index);
     // A family PTZ command: 1 carried out, 0 refused or failed.
     int ptzControl(unsigned command, const PTZControlReq& request);
+    // Starts the camera's snapshot of a channel into a file: false when it cannot start.
+    bool snapshot(uint32_t channel, const std::string& path);
     // A stream was lost: log in again, then open the lost streams again.
     void reconnect();
 
@@ -55,6 +57,8 @@ private:
     void restartLostStreams();
     void stopStreams();
 
+    std::mutex m_snapshotMutex;
+    std::vector<std::thread> m_snapshots;  // joined at stop
     std::mutex m_streamMutex;
     std::map<int, std::shared_ptr<OnvifStream>> m_streams;
 

@@ -376,6 +376,68 @@ TEST_F(OnvifLive, ThePasswordReachesNoLog)
     EXPECT_FALSE(out.contains(QByteArray(kPassword).toPercentEncoding()));
 }
 
+TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
+{
+    BvOnvifInit();
+    struct Case
+    {
+        const char* mode;
+        bool written;
+        int gets;             // GETs the camera saw
+        const char* answered; // the scheme of the second GET
+    } cases[] = {
+        {"digest", true, 2, "digest"},
+        {"basic", true, 2, "basic"},
+        {"basic-and-digest", true, 2, "digest"},  // Basic only when it is all that is offered
+        {"refuse", false, 2, "digest"},           // refused twice: no third GET, no file
+        {"none", true, 1, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        bvtest::OnvifSim cam;
+        ASSERT_TRUE(cam.start({"--snapshot-auth", k.mode, "--password", kPassword}));
+        Logins l;
+        BvNetConnectionParam p{};
+        p.address = "127.0.0.1";
+        p.port = cam.port();
+        p.user = "admin";
+        p.password = kPassword;
+        p.userData = &l;
+        p.statusCallback = &Logins::status;
+        ConnectionGuard c{BvOnvifConnectionStart(&p)};
+        ASSERT_TRUE(l.waitCode(101, 1));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("camera.jpg");
+        BvNetDevCaptureParam cap{};
+        cap.channel = 0;
+        std::snprintf(cap.picturePath, sizeof cap.picturePath, "%s", path.toLocal8Bit().constData());
+        cap.kind = 8;
+        ASSERT_EQ(BvOnvifAsyncCapture(c.h, &cap), 1);
+        ASSERT_TRUE(cam.waitFor("snapshot", k.gets, 10000));
+        if (k.answered) {
+            EXPECT_EQ(cam.count("snapshot", QString("auth=") + k.answered), 1);
+        }
+        if (k.written) {
+            ASSERT_TRUE(bvtest::waitUntil([&] { return QFileInfo::exists(path); }, 10000));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray jpeg = f.readAll();
+            EXPECT_TRUE(jpeg.startsWith("\xff\xd8"));
+            EXPECT_EQ(cam.count("snapshot", "bytes=" + QString::number(jpeg.size())), 1);
+            // The sub stream's profile; the path keeps its case.
+            EXPECT_EQ(cam.count("snapshot", "path=/Snapshot/Ch01_1.JPG"), k.gets);
+        } else {
+            BvOnvifConnectionStop(&c.h);  // joins the download
+            EXPECT_EQ(cam.count("snapshot"), 2);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), k.written ? 1 : 0);
+    }
+    BvNetDevCaptureParam cap{};
+    EXPECT_EQ(BvOnvifAsyncCapture(reinterpret_cast<void*>(uintptr_t(0x999)), &cap), 0);
+    BvOnvifRelease();
+}
+
 // ---- the adapter
 
 class OnvifLiveAdapter : public OnvifLive
@@ -538,6 +600,17 @@ TEST_F(OnvifLiveAdapter, PtzRequestsAsTheCameraReceivesThem)
         }
     }
     EXPECT_EQ(e.ptz_control(nullptr, "{}"), -4);
+
+    // The camera's own snapshot through the adapter.
+    QTemporaryDir dir;
+    const std::string snap = "{\"channel\":0,\"picture name\":\"" + dir.filePath("cam.jpg").toStdString() + "\"}";
+    EXPECT_EQ(e.capture_picture_from_device(dev, snap.c_str()), 0);
+    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo::exists(dir.filePath("cam.jpg")); }, 10000));
+    EXPECT_EQ(e.capture_picture_from_device(dev, "{bad"), -3);
+    EXPECT_EQ(e.capture_picture_from_device(nullptr, snap.c_str()), -4);
+    void* loggedOut = e.create_device();
+    EXPECT_EQ(e.capture_picture_from_device(loggedOut, snap.c_str()), -13);
+    e.destroy_device(loggedOut);
     char buf[512] = {};
     EXPECT_EQ(e.get_service_pages(dev, buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "{\"FirmwareUpgrade\":true,\"SupportOSD\":true}");

@@ -101,6 +101,7 @@ class Camera:
         }
         self.rtsp_port = 554
         self.presets = {}
+        self.snapshot_nonces = set()
 
     def set_port(self, port):
         """The port names the camera: its MAC (the last twelve hex digits of its endpoint) and
@@ -277,6 +278,19 @@ class Camera:
             return "<trt:GetVideoSourcesResponse>%s</trt:GetVideoSourcesResponse>" % "".join(
                 '<trt:VideoSources token="%s"><tt:Framerate>25</tt:Framerate><tt:Resolution><tt:Width>1920</tt:Width>'
                 '<tt:Height>1080</tt:Height></tt:Resolution></trt:VideoSources>' % src for src in self.sources())
+        if op == "GetSnapshotUri":
+            token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
+            for p in self.profiles():
+                if p["token"] == token:
+                    uri = "http://%s:%d/Snapshot/Ch%02d_%d.JPG" % (self.args.stream_host or "127.0.0.1", self.port,
+                                                                  p["ch"], p["k"])
+                    if media2:
+                        return '<tr2:GetSnapshotUriResponse><tr2:Uri>%s</tr2:Uri></tr2:GetSnapshotUriResponse>' % uri
+                    return ('<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>%s</tt:Uri>'
+                            '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect>'
+                            '<tt:InvalidAfterReboot>false</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout>'
+                            '</trt:MediaUri></trt:GetSnapshotUriResponse>' % uri)
+            return "FAULT:InvalidArgVal:NoProfile"
         if op == "GetStreamUri":
             token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
             for p in self.profiles():
@@ -411,16 +425,66 @@ class Camera:
                 if line.lower().startswith("content-length:"):
                     length = int(line.split(":", 1)[1])
             data = await asyncio.wait_for(reader.readexactly(length), 30) if length else b""
-            status, body = (405, b"") if method != "POST" else self.handle(path, data)
-            reason = {200: "OK", 400: "Bad Request", 404: "Not Found", 405: "Method Not Allowed"}[status]
-            writer.write(("HTTP/1.1 %d %s\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
-                          "Content-Length: %d\r\nConnection: close\r\n\r\n" % (status, reason, len(body))).encode()
+            extra = ""
+            ctype = "application/soap+xml; charset=utf-8"
+            if method == "GET" and path.startswith("/Snapshot/"):
+                status, body, extra = self.snapshot(path, lines[1:])
+                ctype = "image/jpeg"
+            else:
+                status, body = (405, b"") if method != "POST" else self.handle(path, data)
+            reason = {200: "OK", 400: "Bad Request", 401: "Unauthorized", 404: "Not Found",
+                      405: "Method Not Allowed"}[status]
+            writer.write(("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n%s"
+                          "Content-Length: %d\r\nConnection: close\r\n\r\n" % (status, reason, ctype, extra,
+                                                                                   len(body))).encode()
                          + body)
             await writer.drain()
         except (asyncio.IncompleteReadError, asyncio.TimeoutError, ConnectionError, ValueError, asyncio.LimitOverrunError):
             pass
         finally:
             writer.close()
+
+    def snapshot(self, path, headers):
+        """(status, body, extra header lines) of a snapshot GET, checked as --snapshot-auth says."""
+        mode = self.args.snapshot_auth
+        auth = ""
+        for h in headers:
+            if h.lower().startswith("authorization:"):
+                auth = h.split(":", 1)[1].strip()
+        picture = b"\xff\xd8\xff\xe0" + hashlib.sha256(path.encode()).digest() * 400 + b"\xff\xd9"
+        realm = "Simcam"
+        challenge_digest = 'WWW-Authenticate: Digest realm="%s", qop="auth", nonce="%s", algorithm=MD5\r\n'
+        ok = False
+        if mode == "none":
+            ok = True
+        elif mode in ("digest", "refuse", "basic-and-digest") and auth.lower().startswith("digest "):
+            f = dict(re.findall(r'(\w+)="?([^",]*)"?', auth[7:]))
+            nonce = f.get("nonce", "")
+            if mode != "refuse" and nonce in self.snapshot_nonces and f.get("username") == self.user:
+                ha1 = hashlib.md5(("%s:%s:%s" % (self.user, realm, self.password)).encode()).hexdigest()
+                ha2 = hashlib.md5(("GET:%s" % f.get("uri", "")).encode()).hexdigest()
+                expect = hashlib.md5(("%s:%s:%s:%s:%s:%s" % (ha1, nonce, f.get("nc", ""), f.get("cnonce", ""),
+                                                            f.get("qop", ""), ha2)).encode()).hexdigest()
+                ok = f.get("response") == expect and f.get("uri") == path
+        elif mode in ("basic", "basic-and-digest") and auth.lower().startswith("basic "):
+            try:
+                ok = base64.b64decode(auth[6:]).decode() == "%s:%s" % (self.user, self.password)
+            except Exception:
+                ok = False
+        scheme = auth.split(" ", 1)[0].lower() if auth else "none"
+        if ok:
+            event("snapshot", camera=self.index, path=path, auth=scheme, status=200, bytes=len(picture))
+            return 200, picture, ""
+        nonce = uuid.uuid4().hex
+        self.snapshot_nonces.add(nonce)
+        if mode == "basic":
+            extra = 'WWW-Authenticate: Basic realm="%s"\r\n' % realm
+        elif mode == "basic-and-digest":
+            extra = 'WWW-Authenticate: Basic realm="%s"\r\n' % realm + challenge_digest % (realm, nonce)
+        else:
+            extra = challenge_digest % (realm, nonce)
+        event("snapshot", camera=self.index, path=path, auth=scheme, status=401)
+        return 401, b"", extra
 
     def probe_match(self, relates):
         scopes = ["onvif://www.onvif.org/type/video_encoder", "onvif://www.onvif.org/hardware/SC-%d" % self.args.sources]
@@ -564,6 +628,8 @@ async def main():
     ap.add_argument("--control", action="store_true")
     ap.add_argument("--ptz", action="store_true", help="a PTZ and an imaging service")
     ap.add_argument("--no-tours", action="store_true", help="a PTZ service without preset tours")
+    ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse"],
+                    default="digest", help="how snapshot GETs are checked (refuse: every answer is 401)")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")
     ap.add_argument("--rtsp-port", type=int, default=0)
     ap.add_argument("--stream-host", default="", help="host written into the stream addresses")

@@ -6,6 +6,7 @@
 #include "Common/HandleTable.h"
 #include "Common/JsonRead.h"
 
+#include <algorithm>
 #include <cstring>
 
 void CONVIFDevice::add_session(uint64_t handle)
@@ -211,17 +212,28 @@ int ptz_control(void* handle, const char* json)
     return onvif_ptz_control_impl()(json, d->connection().library_handle());
 }
 
-// The camera's own snapshot and the parameter blocks come with the ONVIF settings window.
+// The camera's own snapshot: the library downloads it and writes the file itself later.
 int capture_picture_from_device(void* handle, const char* json)
 {
-    if (!deviceOf(handle))
+    auto d = deviceOf(handle);
+    if (!d)
         return -4;
     Json::Value req;
-    if (!json || !bvcommon::json::parse(json, &req))
+    if (!json || !bvcommon::json::parse(json, &req) || !req.isObject())
         return -3;
-    return -1;
+    void* library = d->connection().library_handle();
+    if (!library)
+        return -13;
+    BvNetDevCaptureParam p;
+    std::memset(&p, 0, sizeof p);
+    p.channel = bvcommon::json::intMember<uint32_t>(req, "channel");
+    const std::string name = bvcommon::json::textMember(req, "picture name");
+    std::memcpy(p.picturePath, name.data(), std::min(name.size(), sizeof p.picturePath - 1));
+    p.kind = 8;
+    return BvOnvifAsyncCapture(library, &p) ? 0 : -1;
 }
 
+// The parameter blocks come with the ONVIF settings window.
 int query_param(void* handle, const char*, char*, int) { return deviceOf(handle) ? -1 : -4; }
 int set_param(void* handle, const char*, const char*) { return deviceOf(handle) ? -1 : -4; }
 
