@@ -113,8 +113,14 @@ void forEachUnit(const uint8_t* data, size_t size, F&& f)
 {
     size_t i = 0;
     auto findStart = [&](size_t from, size_t& codeLen) -> size_t {
-        for (size_t k = from; k + 3 <= size; ++k) {
-            if (data[k] == 0 && data[k + 1] == 0) {
+        // memchr finds the zero bytes quickly; only there is a start code looked for.
+        size_t k = from;
+        while (k + 3 <= size) {
+            const void* z = std::memchr(data + k, 0, size - k - 2);
+            if (!z)
+                break;
+            k = size_t(static_cast<const uint8_t*>(z) - data);
+            if (data[k + 1] == 0) {
                 if (data[k + 2] == 1) {
                     codeLen = 3;
                     return k;
@@ -124,6 +130,7 @@ void forEachUnit(const uint8_t* data, size_t size, F&& f)
                     return k;
                 }
             }
+            ++k;
         }
         codeLen = 0;
         return size;
