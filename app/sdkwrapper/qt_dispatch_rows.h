@@ -62,6 +62,12 @@
       bv_query_param(dev, json, buf, len), -1, -1, onvif_query_param(dev, json, buf, len), -1)                                                       \
     X(int, set_param, (int vendor, void* dev, const char* json, const char* data), bv_set_param(dev, json, data), -1, -1, \
       onvif_set_param(dev, json, data), -1)                                                                                                    \
+    X(int, query_param_config, (int vendor, void* dev, const char* json, char* buf, int len), -1, -1, -1,         \
+      onvif_query_param(dev, json, buf, len), -1)                                                                \
+    X(int, set_param_config, (int vendor, void* dev, const char* json, const char* data), -1, -1, -1,            \
+      onvif_set_param(dev, json, data), -1)                                                                      \
+    X(int, get_service_config, (int vendor, void* dev, char* buf, int len), -1, -1, -1,                          \
+      onvif_get_service_pages(dev, buf, len), -1)                                                                \
     X(int, ptz_control, (int vendor, void* dev, const char* json), bv_ptz_control(dev, json), -1, -1,                \
       onvif_ptz_control(dev, json), -1)              \
     X(int, new_ptz_control, (int vendor, void* dev, const char* json), bv_new_ptz_control(dev, json), -1, -1, -1, -1)      \

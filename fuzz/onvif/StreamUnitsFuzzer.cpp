@@ -3,6 +3,7 @@
 // ending its access unit.
 #include "BvOnvif/OnvifFrames.h"
 #include "BvOnvif/SpsParse.h"
+#include "BvStream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool audio = (data[0] & 3) == 3;
     ++data;
     --size;
+    // libavformat's packets as the RTSP client splits them.
+    bvstream::splitUnits(data, size, [](const uint8_t* u, size_t n) {
+        bvstream::firstSliceOfPicture(u, n, false);
+        bvstream::firstSliceOfPicture(u, n, true);
+    });
     int w = 0, h = 0;
     bvonvif::ParseStreamInfo(data, size, &w, &h, bvonvif::SpsCodecH264);
     w = h = 0;

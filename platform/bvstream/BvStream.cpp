@@ -14,6 +14,7 @@ extern "C" {
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -107,9 +108,11 @@ bool codecName(AVCodecID id, const AVCodecParameters* par, char* out, size_t n, 
     return true;
 }
 
-// Start codes of three or four bytes split an Annex B buffer into its units.
-template <typename F>
-void forEachUnit(const uint8_t* data, size_t size, F&& f)
+}  // namespace
+
+namespace bvstream {
+
+void splitUnits(const uint8_t* data, size_t size, const std::function<void(const uint8_t*, size_t)>& f)
 {
     size_t i = 0;
     auto findStart = [&](size_t from, size_t& codeLen) -> size_t {
@@ -157,6 +160,24 @@ void forEachUnit(const uint8_t* data, size_t size, F&& f)
     }
 }
 
+int firstSliceOfPicture(const uint8_t* u, size_t n, bool h265);
+
+}  // namespace bvstream
+
+namespace {
+
+using bvstream::firstSliceOfPicture;
+
+template <typename F>
+void forEachUnit(const uint8_t* data, size_t size, F&& f)
+{
+    bvstream::splitUnits(data, size, f);
+}
+
+}  // namespace
+
+namespace bvstream {
+
 // 1 for the first slice of a picture (first_mb_in_slice 0, first_slice_segment_in_pic_flag 1),
 // 0 for a later slice, -1 for a unit that is no slice.
 int firstSliceOfPicture(const uint8_t* u, size_t n, bool h265)
@@ -172,6 +193,10 @@ int firstSliceOfPicture(const uint8_t* u, size_t n, bool h265)
     const int t = u[0] & 0x1F;
     return (t == 1 || t == 5) ? ((u[1] & 0x80) != 0 ? 1 : 0) : -1;
 }
+
+}  // namespace bvstream
+
+namespace {
 
 class Stream
 {

@@ -9,6 +9,7 @@
 // stop its own stream.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -72,6 +73,11 @@ namespace bvstream {
 bool checkStreamUri(const std::string& uri, const std::string& host, std::string& out);
 // The address with its user information removed, for logs.
 std::string redactUri(const std::string& text);
+// The units of an Annex B buffer (start codes of three or four bytes), each without its start
+// code and the zero bytes before the next one; a buffer without a start code is one unit.
+void splitUnits(const uint8_t* data, size_t size, const std::function<void(const uint8_t*, size_t)>& unit);
+// 1 for the first slice of a picture, 0 for a later slice, -1 for a unit that is no slice.
+int firstSliceOfPicture(const uint8_t* unit, size_t size, bool h265);
 
 }  // namespace bvstream
 
