@@ -210,7 +210,8 @@ public:
           m_url(p.url ? p.url : ""),
           m_utcOffsetUs(int64_t(p.utcOffsetSeconds) * 1000000),
           m_udp(p.udp != 0),
-          m_timeoutMs(p.readTimeoutMs > 0 ? p.readTimeoutMs : 10000)
+          m_timeoutMs(p.readTimeoutMs > 0 ? p.readTimeoutMs : 10000),
+          m_prepare(p.prepare)
     {
     }
     ~Stream() { stop(); }
@@ -248,6 +249,10 @@ private:
 
     void run()
     {
+        if (m_prepare)
+            m_prepare(m_user);
+        if (m_stop.load())
+            return;
         status(BvStreamOpening);
         std::string url;
         if (m_url.compare(0, 7, "rtsp://") != 0) {
@@ -404,6 +409,7 @@ private:
     int64_t m_utcOffsetUs;
     bool m_udp;
     int m_timeoutMs;
+    void (*m_prepare)(void*);
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_reconnect{false};
     std::atomic<int64_t> m_lastData{0};

@@ -53,6 +53,9 @@ typedef struct bv_live555_param
     int32_t utcOffsetSeconds;     // the camera's zone, added to the UTC times of the stream
     uint8_t udp;                  // 1: RTP over UDP; 0: interleaved in the RTSP connection
     int32_t readTimeoutMs;        // 0: 10 s without data ends the stream
+    // Run on the stream's thread before it opens (null: none); the stop waits for it, so it must
+    // watch its own cancel flag.
+    void (*prepare)(void* user);
 } bv_live555_param;
 
 void bv_live555_Init(void);

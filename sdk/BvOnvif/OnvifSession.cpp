@@ -385,6 +385,18 @@ int OnvifSession::startVideo(const BvNetPreviewParam& preview)
         // An address the check refuses stays empty: the stream then reports that it failed.
         bvstream::checkStreamUri(uri, m_host, target.uri);
         target.utcOffsetSeconds = posixZoneOffsetSeconds(m_clockInfo.timeZone);
+        // The encoder's values are read through Media for the main and sub stream only.
+        const std::string media1 = m_caps.mediaXAddr.empty() ? m_services.xaddrOf(ns::kMedia) : m_caps.mediaXAddr;
+        if (!m_media2 && !media1.empty() && preview.streamType <= 1 &&
+            ch.profiles[preview.streamType] < m_profiles.size()) {
+            const MediaProfile& prof = m_profiles[ch.profiles[preview.streamType]];
+            target.host = m_host;
+            target.port = m_port;
+            target.clock = m_cameraClock;
+            target.mediaPath = servicePath(media1);
+            target.encoderToken = prof.encoderToken;
+            target.profileToken = prof.token;
+        }
     }
     target.user = m_user;
     target.password = m_password;

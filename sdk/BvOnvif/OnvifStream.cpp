@@ -1,6 +1,7 @@
 #include "OnvifStream.h"
 
 #include "IoService.h"
+#include "OnvifStreamValues.h"
 
 #include <cstdio>
 
@@ -36,6 +37,7 @@ void OnvifStream::start()
     p.url = m_target.uri.c_str();
     p.utcOffsetSeconds = m_target.utcOffsetSeconds;
     p.udp = m_preview.protocol == 1 ? 1 : 0;
+    p.prepare = m_target.mediaPath.empty() ? nullptr : &OnvifStream::prepareFun;
     std::lock_guard<std::mutex> lock(m_handleMutex);
     if (m_stopped.load())
         return;
@@ -93,6 +95,21 @@ void OnvifStream::status(int code)
         return;
     if (m_preview.statusCallback)
         m_preview.statusCallback(code, m_preview.userData);
+}
+
+void OnvifStream::prepareFun(void* user)
+{
+    auto* self = static_cast<OnvifStream*>(user);
+    if (!self || self->m_stopped.load())
+        return;
+    const StreamTarget& t = self->m_target;
+    SoapClient soap(t.host, t.port, t.user, t.password, &self->m_stopped);
+    soap.setClock(t.clock);
+    soap.timeouts.connectMs = soap.timeouts.sendMs = soap.timeouts.receiveMs = 5000;
+    StreamValues v;
+    // Until the first SPS is read, frames carry what the encoder reports (zeros when it says nothing).
+    queryStreamValues(soap, t.mediaPath, t.encoderToken, t.profileToken, v);
+    self->m_assembler.setStreamValues(v.width, v.height, v.frameRate);
 }
 
 void OnvifStream::statusFun(int32_t code, void* user)

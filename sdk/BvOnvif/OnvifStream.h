@@ -4,6 +4,7 @@
 // status codes go to the preview's status callback. A lost stream calls the reconnect hook.
 #include "BvOnvif.h"
 #include "OnvifFrames.h"
+#include "SoapCall.h"
 
 #include <atomic>
 #include <functional>
@@ -18,6 +19,11 @@ struct StreamTarget
     std::string uri;          // already checked: rtsp:// to the login address
     std::string user, password;
     int utcOffsetSeconds = 0; // the camera's zone
+    // The encoder query before the stream opens (Media service only; empty path: none).
+    std::string host;
+    uint16_t port = 0;
+    CameraClock clock;
+    std::string mediaPath, encoderToken, profileToken;
 };
 
 class OnvifStream : public std::enable_shared_from_this<OnvifStream>
@@ -34,6 +40,7 @@ public:
     void restart();
 
 private:
+    static void prepareFun(void* user);
     static void statusFun(int32_t code, void* user);
     static void mediaFun(const MediaData* media, const uint8_t* data, uint32_t length, uint32_t last, uint64_t time,
                          void* user);

@@ -6,6 +6,7 @@
 #include "BvOnvif/BvOnvif.h"
 #include "BvPlay/BvPlay.h"
 #include "BvRenderView.h"
+#include "OnvifStreamValues.h"
 #include "Common/BvFrame.h"
 #include "common/TestSupport.h"
 #include "onvif/OnvifSim.h"
@@ -319,6 +320,8 @@ TEST_F(OnvifLive, FramesEqualTheClipAndNothingFollowsStop)
         EXPECT_EQ(f.audioCodec, 1);
         EXPECT_GE(f.codeCount(201), 1);
         EXPECT_GE(f.codeCount(202), 1);
+        // The encoder was asked before the stream opened.
+        EXPECT_GE(sim->count("soap", "op=GetVideoEncoderConfigurationOptions"), int(k.type) + 1);
         // Nothing arrives once the stop has returned, while the camera goes on sending.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(f.videoCount(), atStop);
@@ -329,6 +332,30 @@ TEST_F(OnvifLive, FramesEqualTheClipAndNothingFollowsStop)
     EXPECT_EQ(startStream(c.h, f, 2), -1);
     EXPECT_EQ(startStream(reinterpret_cast<void*>(uintptr_t(0x777)), f, 0), -1);
     BvOnvifStopPreview(c.h, 987654);
+}
+
+TEST_F(OnvifLive, TheEncoderValuesBeforeAStreamOpens)
+{
+    bvonvif::SoapClient soap("127.0.0.1", sim->port(), "admin", kPassword);
+    ASSERT_TRUE(soap.readClock());
+    struct Case
+    {
+        const char* encoder;
+        const char* profile;
+        bool ok;
+        int width, height, fps;
+    } cases[] = {
+        {"VEC_Profile_1_0", "Profile_1_0", true, 1920, 1080, 25},
+        {"VEC_Profile_1_1", "Profile_1_1", true, 640, 360, 25},
+        {"VEC_Profile_1_1", "Profile_9_9", false, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        bvonvif::StreamValues v;
+        EXPECT_EQ(bvonvif::queryStreamValues(soap, "/onvif/media_service", k.encoder, k.profile, v), k.ok) << k.profile;
+        EXPECT_EQ(v.width, k.width) << k.profile;
+        EXPECT_EQ(v.height, k.height) << k.profile;
+        EXPECT_EQ(v.frameRate, k.fps) << k.profile;
+    }
 }
 
 TEST_F(OnvifLive, AStreamingRestartLogsInAgainAndTheStreamComesBack)

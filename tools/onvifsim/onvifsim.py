@@ -278,6 +278,16 @@ class Camera:
             return "<trt:GetVideoSourcesResponse>%s</trt:GetVideoSourcesResponse>" % "".join(
                 '<trt:VideoSources token="%s"><tt:Framerate>25</tt:Framerate><tt:Resolution><tt:Width>1920</tt:Width>'
                 '<tt:Height>1080</tt:Height></tt:Resolution></trt:VideoSources>' % src for src in self.sources())
+        if op == "GetVideoEncoderConfigurationOptions" and not media2:
+            res = "".join("<tt:ResolutionsAvailable><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height>"
+                          "</tt:ResolutionsAvailable>" % wh for wh in [(1920, 1080), (1280, 720), (640, 360), (320, 180)])
+            return ('<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options>'
+                    '<tt:QualityRange><tt:Min>1</tt:Min><tt:Max>10</tt:Max></tt:QualityRange>'
+                    '<tt:H264>%s<tt:GovLengthRange><tt:Min>1</tt:Min><tt:Max>100</tt:Max></tt:GovLengthRange>'
+                    '<tt:FrameRateRange><tt:Min>1</tt:Min><tt:Max>30</tt:Max></tt:FrameRateRange>'
+                    '<tt:EncodingIntervalRange><tt:Min>1</tt:Min><tt:Max>1</tt:Max></tt:EncodingIntervalRange>'
+                    '<tt:H264ProfilesSupported>Main</tt:H264ProfilesSupported></tt:H264></trt:Options>'
+                    '</trt:GetVideoEncoderConfigurationOptionsResponse>' % res)
         if op == "GetSnapshotUri":
             token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
             for p in self.profiles():
