@@ -219,41 +219,8 @@ HttpReply exchange(const std::string& host, uint16_t port, const std::function<s
                 return reply;
             }
             headEnd = e + 4;
-            const std::string head = in.substr(0, e);
-            size_t lineEnd = head.find("\r\n");
-            const std::string statusLine = head.substr(0, lineEnd);
-            if (statusLine.compare(0, 5, "HTTP/") != 0 || statusLine.size() < 12) {
-                reply.error = "not an HTTP answer";
+            if (!readHttpHead(in.substr(0, e), maxBody, reply, contentLength, chunked))
                 return reply;
-            }
-            reply.status = std::atoi(statusLine.c_str() + 9);
-            while (lineEnd != std::string::npos) {
-                const size_t next = head.find("\r\n", lineEnd + 2);
-                const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
-                if (iequalsPrefix(line, "content-length:")) {
-                    const std::string v = trim(line.substr(15));
-                    char* end = nullptr;
-                    const long long len = std::strtoll(v.c_str(), &end, 10);
-                    if (end == v.c_str() || len < 0) {
-                        reply.error = "bad Content-Length";
-                        reply.status = 0;
-                        return reply;
-                    }
-                    if (len > (long long)maxBody) {
-                        reply.error = "answer body too large";
-                        reply.status = 0;
-                        return reply;
-                    }
-                    contentLength = long(len);
-                } else if (iequalsPrefix(line, "www-authenticate:")) {
-                    if (reply.challenges.size() < 8)
-                        reply.challenges.push_back(trim(line.substr(17)));
-                } else if (iequalsPrefix(line, "transfer-encoding:") &&
-                           trim(line.substr(18)).find("chunked") != std::string::npos) {
-                    chunked = true;
-                }
-                lineEnd = next;
-            }
         }
         if (in.size() - headEnd > maxBody + (chunked ? 64 * 1024 : 0)) {
             reply.error = "answer body too large";
@@ -264,6 +231,51 @@ HttpReply exchange(const std::string& host, uint16_t port, const std::function<s
 }
 
 }  // namespace
+
+bool readHttpHead(const std::string& head, size_t maxBody, HttpReply& reply, long& contentLength, bool& chunked)
+{
+    size_t lineEnd = head.find("\r\n");
+    const std::string statusLine = head.substr(0, lineEnd);
+    if (statusLine.compare(0, 5, "HTTP/") != 0 || statusLine.size() < 12) {
+        reply.error = "not an HTTP answer";
+        return false;
+    }
+    reply.status = std::atoi(statusLine.c_str() + 9);
+    while (lineEnd != std::string::npos) {
+        const size_t next = head.find("\r\n", lineEnd + 2);
+        const std::string line =
+            head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
+        if (iequalsPrefix(line, "content-length:")) {
+            const std::string v = trim(line.substr(15));
+            char* end = nullptr;
+            const long long len = std::strtoll(v.c_str(), &end, 10);
+            if (end == v.c_str() || len < 0) {
+                reply.error = "bad Content-Length";
+                reply.status = 0;
+                return false;
+            }
+            if (len > (long long)maxBody) {
+                reply.error = "answer body too large";
+                reply.status = 0;
+                return false;
+            }
+            contentLength = long(len);
+        } else if (iequalsPrefix(line, "www-authenticate:")) {
+            if (reply.challenges.size() < 8)
+                reply.challenges.push_back(trim(line.substr(17)));
+        } else if (iequalsPrefix(line, "transfer-encoding:") &&
+                   trim(line.substr(18)).find("chunked") != std::string::npos) {
+            chunked = true;
+        }
+        lineEnd = next;
+    }
+    return true;
+}
+
+bool dechunkBody(const std::string& in, std::string& out, bool& complete, size_t maxBody)
+{
+    return dechunk(in, out, complete, maxBody);
+}
 
 HttpReply httpPost(const std::string& host, uint16_t port, const std::string& path, const std::string& body,
                    const std::string& contentType, const HttpTimeouts& timeouts, const std::atomic<bool>* cancel)

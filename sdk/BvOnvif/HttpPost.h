@@ -29,6 +29,12 @@ constexpr size_t kMaxHttpBody = 1024 * 1024;
 HttpReply httpPost(const std::string& host, uint16_t port, const std::string& path, const std::string& body,
                    const std::string& contentType, const HttpTimeouts& timeouts,
                    const std::atomic<bool>* cancel = nullptr);
+// The head of an answer (without its blank line): status, Content-Length (above maxBody refused),
+// chunked transfer and the challenges. False with reply.error set when it is refused.
+bool readHttpHead(const std::string& head, size_t maxBody, HttpReply& reply, long& contentLength, bool& chunked);
+// A chunked body decoded; false when malformed or above maxBody; complete once the last chunk came.
+bool dechunkBody(const std::string& in, std::string& out, bool& complete, size_t maxBody);
+
 // A GET of `target` (sent as given) with an optional Authorization value; bodies above maxBody
 // are refused.
 HttpReply httpGet(const std::string& host, uint16_t port, const std::string& target, const std::string& authorization,
