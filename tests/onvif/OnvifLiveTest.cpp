@@ -418,6 +418,7 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
         {"basic-and-digest", true, 2, "digest"},  // Basic only when it is all that is offered
         {"refuse", false, 2, "digest"},           // refused twice: no third GET, no file
         {"none", true, 1, nullptr},
+        {"stall", false, 1, nullptr},             // never answers: the stop ends the wait, no file
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mode);
@@ -454,8 +455,10 @@ TEST(OnvifSnapshot, TheCamerasPictureWithOneAuthenticatedRetry)
             // The sub stream's profile; the path keeps its case.
             EXPECT_EQ(cam.count("snapshot", "path=/Snapshot/Ch01_1.JPG"), k.gets);
         } else {
-            BvOnvifConnectionStop(&c.h);  // joins the download
-            EXPECT_EQ(cam.count("snapshot"), 2);
+            const auto before = std::chrono::steady_clock::now();
+            BvOnvifConnectionStop(&c.h);  // ends and joins the download
+            EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+            EXPECT_EQ(cam.count("snapshot"), k.gets);
         }
         EXPECT_FALSE(QFileInfo::exists(path + ".part"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), k.written ? 1 : 0);

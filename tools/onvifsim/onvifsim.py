@@ -438,6 +438,10 @@ class Camera:
             extra = ""
             ctype = "application/soap+xml; charset=utf-8"
             if method == "GET" and path.startswith("/Snapshot/"):
+                if self.args.snapshot_auth == "stall":
+                    event("snapshot", camera=self.index, path=path, auth="none", status="stalled")
+                    await asyncio.sleep(60)
+                    return
                 status, body, extra = self.snapshot(path, lines[1:])
                 ctype = "image/jpeg"
             else:
@@ -638,8 +642,8 @@ async def main():
     ap.add_argument("--control", action="store_true")
     ap.add_argument("--ptz", action="store_true", help="a PTZ and an imaging service")
     ap.add_argument("--no-tours", action="store_true", help="a PTZ service without preset tours")
-    ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse"],
-                    default="digest", help="how snapshot GETs are checked (refuse: every answer is 401)")
+    ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse", "stall"],
+                    default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")
     ap.add_argument("--rtsp-port", type=int, default=0)
     ap.add_argument("--stream-host", default="", help="host written into the stream addresses")
