@@ -34,7 +34,8 @@ def make_clip(media_dir, codec, size, seconds, slices=1, bitrate=None):
     path = os.path.join(media_dir, tag + "." + ext)
     if os.path.exists(path):
         return path
-    tmp = path + ".tmp"
+    # Simulators started side by side may make the same clip: each writes its own file first.
+    tmp = "%s.%d.tmp" % (path, os.getpid())
     src = ["ffmpeg", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
            "testsrc2=size=%dx%d:rate=%d" % (w, h, FPS), "-t", str(seconds), "-pix_fmt", "yuv420p"]
     rate = ["-b:v", bitrate, "-maxrate", bitrate, "-bufsize", bitrate] if bitrate else []
@@ -58,9 +59,10 @@ def make_alaw(media_dir, seconds):
     os.makedirs(media_dir, exist_ok=True)
     path = os.path.join(media_dir, "tone_%ds.alaw" % seconds)
     if not os.path.exists(path):
+        tmp = "%s.%d.tmp" % (path, os.getpid())
         _run(["ffmpeg", "-y", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000",
-              "-t", str(seconds), "-c:a", "pcm_alaw", "-f", "alaw", path + ".tmp"])
-        os.replace(path + ".tmp", path)
+              "-t", str(seconds), "-c:a", "pcm_alaw", "-f", "alaw", tmp])
+        os.replace(tmp, path)
     return path
 
 
