@@ -567,6 +567,16 @@ TEST_F(OnvifLiveAdapter, LiveViewWithSoundRecordingSnapshotZoomAndASwitch)
     EXPECT_EQ(player.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("status file play end")) << out.toStdString();
 
+    // A logout stops what still plays: the session is gone, nothing reaches its view afterwards.
+    p.json = R"({"channel": 0, "stream type": "sub stream"})";
+    void* playing = e.start_preview(&p);
+    ASSERT_NE(playing, nullptr);
+    const quint64 before = view.framesDrawn();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return view.framesDrawn() > before; }, 15000));
+    EXPECT_EQ(e.device_logout(dev), 0);
+    EXPECT_EQ(e.open_sound(playing), -5);
+    EXPECT_EQ(e.stop_preview(playing), 0);
+
     // Starts that fail register nothing.
     p.json = "{not json";
     EXPECT_EQ(e.start_preview(&p), nullptr);
