@@ -4,11 +4,12 @@
 // unknown handle, non-zero done). Handles are integers from a table: a stopped one never
 // matches again.
 //
-// Threads: BvOnvifInit starts the one I/O thread on which every status code, channel message
-// and search result is delivered. Each connection runs its login loop, and each search its
-// per-address probes, on threads the library owns; the stop functions end and join them, and no
-// callback of a connection or search runs once its stop has returned. A callback must not call
-// back into the library.
+// Threads: BvOnvifInit starts the one I/O thread on which every status code, channel message,
+// search result, live frame and stream status is delivered. Each connection runs its login loop,
+// each search its per-address probes, each live stream its RTSP reader and each camera snapshot
+// its download on threads the library owns; the stop functions end and join them, and no
+// callback of a connection, search or stream runs once its stop has returned. A callback must
+// not call back into the library.
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetSearch.h"
 
