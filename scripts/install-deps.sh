@@ -30,6 +30,8 @@ PACKAGES=(
   libsqlcipher-dev libsqlite3-dev
   # tests and tools
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg python3 python3-cryptography
+  # the ONVIF simulator's RTSP streams: GStreamer's RTSP server over python3-gi
+  python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   # the LAN tests' private network namespace (ip; unshare comes with util-linux)
   iproute2
   # the P2P-ID exchange stand-in's test CA and certificate

@@ -146,6 +146,7 @@ public:
     QObject *lensAnswerReceiver() override { return this; }
     bv_json_reply_callback lensQueryReply() const override;
     bv_json_reply_callback lensSetReply() const override;
+    void lensSettingsAnswered(const QJsonObject &settings) override { emit ParsePTZJsonData(settings); }
     // The wall's windows wait with their talk while the page talks to a whole device.
     bool deviceTalkOpen() const override { return s_bOpenDevTalk; }
 

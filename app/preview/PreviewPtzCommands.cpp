@@ -8,6 +8,7 @@
 #include "preview/PTZControlWidget.h"
 #include "preview/previewPTZ.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/VendorType.h"
 #include "sdkwrapper/devBase.h"
 #include "users/BvCurUserRight.h"
 #include "users/BvSession.h"
@@ -92,7 +93,9 @@ bvChannelData *PreviewPtzCommands::checkedTarget(DeviceIteminfo **dev, bool chec
 
 bool PreviewPtzCommands::viaDeviceObject(const DeviceIteminfo *dev)
 {
-    return dev && (dev->m_IsHttps == 2 || (dev->m_strHttpIp.isEmpty() && dev->m_HttpPort <= 0));
+    // ONVIF cameras have no HTTP API of the family: their PTZ goes through the device object.
+    return dev && (dev->FactoryType == VendorOnvif || dev->m_IsHttps == 2 ||
+                   (dev->m_strHttpIp.isEmpty() && dev->m_HttpPort <= 0));
 }
 
 bool PreviewPtzCommands::httpReady(DeviceIteminfo *dev) const

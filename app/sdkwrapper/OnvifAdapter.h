@@ -27,7 +27,16 @@
     X(int, set_color, (void* session, const bv_color* colour), (session, colour), -1)    \
     X(int, draw_rect, (void* session, const bv_rect* rects, int count),                  \
       (session, rects, count), -1)                                                       \
-    X(int, adjust_render_frame_rect, (void* session, const bv_rect* rect), (session, rect), -1)
+    X(int, adjust_render_frame_rect, (void* session, const bv_rect* rect), (session, rect), -1)       \
+    X(int, start_record, (void* session, const char* json), (session, json), -1)         \
+    X(int, stop_record, (void* session, record_ex_param* answer), (session, answer), -1) \
+    X(int, capture_picture, (void* session, const char* json), (session, json), -1)      \
+    X(int, capture_picture_from_device, (void* device, const char* json), (device, json), -1) \
+    X(int, ptz_control, (void* device, const char* json), (device, json), -1)            \
+    X(int, query_param, (void* device, const char* json, char* buffer, int length),      \
+      (device, json, buffer, length), -1)                                                \
+    X(int, set_param, (void* device, const char* json, const char* data), (device, json, data), -1) \
+    X(int, get_service_pages, (void* device, char* buffer, int length), (device, buffer, length), -1)
 
 #define BV_ONVIF_DECLARE(ret, name, params, args, none) ret onvif_##name params;
 BV_ONVIF_ENTRIES(BV_ONVIF_DECLARE)

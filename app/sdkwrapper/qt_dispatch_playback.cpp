@@ -1,5 +1,6 @@
 #include "sdkwrapper/qt_dispatch_playback.h"
 
+#include "sdkwrapper/OnvifAdapter.h"
 #include "sdkwrapper/VendorType.h"
 
 void* qt_search_record_by_month(int vendor, void* dev, const char* json, bv_status_callback cb, void* user)
@@ -51,17 +52,24 @@ int qt_request_more_frame(int vendor, void* ses)
 
 int qt_start_record(int vendor, void* ses, const char* json)
 {
+    if (vendor == VendorOnvif)
+        return onvif_start_record(ses, json);
     return vendor == VendorBrevanto ? bv_start_record(ses, json) : -1;
 }
 
-int qt_stop_record(int vendor, void* ses) { return vendor == VendorBrevanto ? bv_stop_record(ses) : -1; }
+int qt_stop_record(int vendor, void* ses)
+{
+    if (vendor == VendorOnvif)
+        return onvif_stop_record(ses, nullptr);
+    return vendor == VendorBrevanto ? bv_stop_record(ses) : -1;
+}
 
 int qt_stop_record_ex(int vendor, void* ses, uint64_t* start, uint64_t* end)
 {
-    if (vendor != VendorBrevanto)
+    if (vendor != VendorBrevanto && vendor != VendorOnvif)
         return -1;
     record_ex_param times{};
-    const int r = bv_stop_record_ex(ses, &times);
+    const int r = vendor == VendorOnvif ? onvif_stop_record(ses, &times) : bv_stop_record_ex(ses, &times);
     *start = times.start_time;
     *end = times.end_time;
     return r;
@@ -74,6 +82,8 @@ int qt_switch_record(int vendor, void* ses, const char* json)
 
 int qt_capture_picture(int vendor, void* ses, const char* json)
 {
+    if (vendor == VendorOnvif)
+        return onvif_capture_picture(ses, json);
     return vendor == VendorBrevanto ? bv_capture_picture(ses, json) : -1;
 }
 

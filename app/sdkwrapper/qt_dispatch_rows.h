@@ -59,10 +59,17 @@
       bv_start_async_set_json(dev, p), 0, 0, 0, 0)                                                               \
     X(int, stop_async_json, (int vendor, void* dev, uint32_t id), bv_stop_async_json(dev, id), -1, -1, -1, -1)              \
     X(int, query_param, (int vendor, void* dev, const char* json, char* buf, int len),                                      \
-      bv_query_param(dev, json, buf, len), -1, -1, -1, -1)                                                       \
+      bv_query_param(dev, json, buf, len), -1, -1, onvif_query_param(dev, json, buf, len), -1)                                                       \
     X(int, set_param, (int vendor, void* dev, const char* json, const char* data), bv_set_param(dev, json, data), -1, -1, \
-      -1, -1)                                                                                                    \
-    X(int, ptz_control, (int vendor, void* dev, const char* json), bv_ptz_control(dev, json), -1, -1, -1, -1)              \
+      onvif_set_param(dev, json, data), -1)                                                                                                    \
+    X(int, query_param_config, (int vendor, void* dev, const char* json, char* buf, int len), -1, -1, -1,         \
+      onvif_query_param(dev, json, buf, len), -1)                                                                \
+    X(int, set_param_config, (int vendor, void* dev, const char* json, const char* data), -1, -1, -1,            \
+      onvif_set_param(dev, json, data), -1)                                                                      \
+    X(int, get_service_config, (int vendor, void* dev, char* buf, int len), -1, -1, -1,                          \
+      onvif_get_service_pages(dev, buf, len), -1)                                                                \
+    X(int, ptz_control, (int vendor, void* dev, const char* json), bv_ptz_control(dev, json), -1, -1,                \
+      onvif_ptz_control(dev, json), -1)              \
     X(int, new_ptz_control, (int vendor, void* dev, const char* json), bv_new_ptz_control(dev, json), -1, -1, -1, -1)      \
     X(void*, start_upgrade, (int vendor, void* dev, const char* json, bv_upgrade_callback cb, void* user),                 \
       bv_start_upgrade(dev, json, cb, user), nullptr, nullptr, nullptr, nullptr)                                 \
@@ -79,7 +86,7 @@
       bv_start_playback_thumbnails(dev, json, cb, user), nullptr, nullptr, nullptr, nullptr)                     \
     X(int, stop_playback_thumbnails, (int vendor, void* ses), bv_stop_playback_thumbnails(ses), -1, -1, -1, -1)            \
     X(int, capture_picture_from_device, (int vendor, void* dev, const char* json),                                         \
-      bv_capture_picture_from_device(dev, json), -1, -1, -1, -1)                                                 \
+      bv_capture_picture_from_device(dev, json), -1, -1, onvif_capture_picture_from_device(dev, json), -1)                                                 \
     X(int, remote_test, (int vendor, void* dev, unsigned code, const char* json, bv_remote_test_callback cb, void* user),  \
       bv_remote_test(dev, code, json, cb, user), -1, -1, -1, -1)                                                 \
     X(int, cms_register_callback, (int vendor, void* dev, const cms_register_callback_param* p),                           \

@@ -8,6 +8,7 @@
 #include "base/BvDelivery.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
+#include "sdkwrapper/VendorType.h"
 #include "sdkwrapper/devBase.h"
 #include "videowindow/VideoLensAnswers.h"
 
@@ -69,6 +70,11 @@ void PreviewVideo::getPTZ(VideoLensAnswers *page)
     devBase *dev = liveDev();
     if (!m_pChannel || !dev || !page)
         return;
+    if (m_nVendorType == VendorOnvif) {
+        // An ONVIF camera keeps no lens settings to read: its PTZ panel is usable at once.
+        page->lensSettingsAnswered(QJsonObject());
+        return;
+    }
     if (m_pDevice && m_pDevice->isIPCDevice()) {
         bvDevWrap *worker = bvDevWrap::getDevWrap();
         if (worker)

@@ -5,6 +5,7 @@
 // one of the receiver's static callbacks, which only copy and post.
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
+class QJsonObject;
 class QObject;
 
 class VideoLensAnswers
@@ -14,6 +15,8 @@ public:
     // The callbacks of the focus query ("getAfocusInfo") and of the focus set ("setAfocusInfo").
     virtual bv_json_reply_callback lensQueryReply() const = 0;
     virtual bv_json_reply_callback lensSetReply() const = 0;
+    // Settings known without asking the device (an ONVIF camera keeps none to read).
+    virtual void lensSettingsAnswered(const QJsonObject &settings) = 0;
 
 protected:
     ~VideoLensAnswers() = default;

@@ -4,11 +4,12 @@
 // unknown handle, non-zero done). Handles are integers from a table: a stopped one never
 // matches again.
 //
-// Threads: BvOnvifInit starts the one I/O thread on which every status code, channel message
-// and search result is delivered. Each connection runs its login loop, and each search its
-// per-address probes, on threads the library owns; the stop functions end and join them, and no
-// callback of a connection or search runs once its stop has returned. A callback must not call
-// back into the library.
+// Threads: BvOnvifInit starts the one I/O thread on which every status code, channel message,
+// search result, live frame and stream status is delivered. Each connection runs its login loop,
+// each search its per-address probes, each live stream its RTSP reader and each camera snapshot
+// its download on threads the library owns; the stop functions end and join them, and no
+// callback of a connection, search or stream runs once its stop has returned. A callback must
+// not call back into the library.
 #include "BvNet/BvNet.h"
 #include "BvNet/BvNetSearch.h"
 
@@ -43,6 +44,15 @@ typedef struct PTZControlReq
     uint32_t value;
     uint32_t speed;
 } PTZControlReq;
+
+// A snapshot taken by the camera itself, written to the picture path.
+typedef struct BvNetDevCaptureParam
+{
+    uint32_t channel;
+    char picturePath[260];  // NUL-terminated
+    uint32_t kind;          // 8: a picture file
+    uint8_t zero[64];
+} BvNetDevCaptureParam;
 
 typedef struct NVC_PTZ_Preset_s
 {
@@ -87,6 +97,9 @@ int BvOnvifQueryParamEx(void* handle, BvNetQueryParamParamEx* param);
 int BvOnvifSetParam(void* handle, const BvNetSetParamParam* param);
 int BvOnvifRemoteTest(void* handle, const BvNetRemoteTestParam* param);
 int BvOnvifAlarmSubscribe(void* handle, int enable);
+// Starts the download of the camera's snapshot of the channel: non-zero when started. The file
+// appears only when the whole picture arrived; nothing reports the end.
+int BvOnvifAsyncCapture(void* handle, const BvNetDevCaptureParam* param);
 // The computer's offset from UTC as "+08:00"; `out` holds at least 7 characters.
 int BvOnvifGetLocalTimeZone(char* out);
 int BvOnvifGetDevPages(void* handle, ONVIF_PAGE_S* pages);

@@ -1,6 +1,8 @@
 // The exported functions: handle tables, start and release.
 #include "BvOnvif.h"
 
+#include "BvStream.h"
+
 #include "Common/HandleTable.h"
 #include "IoService.h"
 #include "OnvifSearch.h"
@@ -41,11 +43,13 @@ std::shared_ptr<OnvifSession> session(void* handle)
 int BvOnvifInit(void)
 {
     IoService::instance().start();
+    bv_live555_Init();
     return 0;
 }
 
 void BvOnvifRelease(void)
 {
+    bv_live555_Release();
     // What the callers left open ends here, before the I/O thread drains and goes.
     for (auto& s : searches().removeAll())
         s->stop();
@@ -108,13 +112,29 @@ void BvOnvifConnectionStop(void** handle)
     *handle = nullptr;
 }
 
-// Live streams come with the RTSP side of the library; until then a start is refused.
-int BvOnvifStartPreview(void*, const BvNetPreviewParam*) { return -1; }
-void BvOnvifStopPreview(void*, int) {}
+int BvOnvifStartPreview(void* handle, const BvNetPreviewParam* param)
+{
+    auto s = session(handle);
+    if (!s || !param)
+        return -1;
+    return s->startVideo(*param);
+}
+
+void BvOnvifStopPreview(void* handle, int index)
+{
+    if (auto s = session(handle))
+        s->stopVideo(index);
+}
 int BvOnvifReconnect(void) { return 0; }
 
 int BvOnvifGetPresets(void* handle, NVC_PTZ_Preset_s*, int) { return session(handle) ? 1 : 0; }
-int BvOnvifPTZControl(void*, unsigned, const PTZControlReq*) { return 0; }
+int BvOnvifPTZControl(void* handle, unsigned command, const PTZControlReq* request)
+{
+    auto s = session(handle);
+    if (!s || !request)
+        return 0;
+    return s->ptzControl(command, *request);
+}
 int BvOnvifQueryParam(void*, const BvNetQueryParamParam*) { return 0; }
 int BvOnvifQueryParamEx(void*, BvNetQueryParamParamEx*) { return 0; }
 int BvOnvifSetParam(void*, const BvNetSetParamParam*) { return 0; }
@@ -124,6 +144,15 @@ int BvOnvifAlarmSubscribe(void* handle, int)
 {
     auto s = session(handle);
     return s && s->online() ? 1 : 0;
+}
+
+int BvOnvifAsyncCapture(void* handle, const BvNetDevCaptureParam* param)
+{
+    auto s = session(handle);
+    if (!s || !param)
+        return 0;
+    const std::string path(param->picturePath, strnlen(param->picturePath, sizeof param->picturePath));
+    return s->snapshot(param->channel, path) ? 1 : 0;
 }
 
 int BvOnvifGetLocalTimeZone(char* out)

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace bvonvif {
 
@@ -70,7 +71,7 @@ std::string trim(const std::string& s)
 }
 
 // Decodes a chunked body; false when it is malformed or grows past the limit.
-bool dechunk(const std::string& in, std::string& out, bool& complete)
+bool dechunk(const std::string& in, std::string& out, bool& complete, size_t maxBody)
 {
     out.clear();
     complete = false;
@@ -84,7 +85,7 @@ bool dechunk(const std::string& in, std::string& out, bool& complete)
         const unsigned long n = std::strtoul(sizeText.c_str(), &end, 16);
         if (end == sizeText.c_str())
             return false;
-        if (n > kMaxHttpBody || out.size() + n > kMaxHttpBody)
+        if (n > maxBody || out.size() + n > maxBody)
             return false;
         if (n == 0) {
             complete = true;
@@ -97,10 +98,9 @@ bool dechunk(const std::string& in, std::string& out, bool& complete)
     }
 }
 
-}  // namespace
-
-HttpReply httpPost(const std::string& host, uint16_t port, const std::string& path, const std::string& body,
-                   const std::string& contentType, const HttpTimeouts& timeouts, const std::atomic<bool>* cancel)
+// One request over a fresh connection; the request text is made once the port is known.
+HttpReply exchange(const std::string& host, uint16_t port, const std::function<std::string(const std::string&)>& text,
+                   size_t maxBody, const HttpTimeouts& timeouts, const std::atomic<bool>* cancel)
 {
     HttpReply reply;
     addrinfo hints{};
@@ -138,12 +138,7 @@ HttpReply httpPost(const std::string& host, uint16_t port, const std::string& pa
             return reply;
         }
     }
-    std::string request = "POST " + (path.empty() || path[0] != '/' ? "/" + path : path) + " HTTP/1.1\r\n";
-    request += "Host: " + host + ":" + portText + "\r\n";
-    request += "Content-Type: " + contentType + "\r\n";
-    request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    request += "Connection: close\r\n\r\n";
-    request += body;
+    const std::string request = text(portText);
     size_t sent = 0;
     const auto sendDeadline = Clock::now() + std::chrono::milliseconds(timeouts.sendMs);
     while (sent < request.size()) {
@@ -172,7 +167,7 @@ HttpReply httpPost(const std::string& host, uint16_t port, const std::string& pa
             if (chunked) {
                 bool complete = false;
                 std::string decoded;
-                if (!dechunk(rest, decoded, complete)) {
+                if (!dechunk(rest, decoded, complete, maxBody)) {
                     reply.error = "bad or oversized chunked body";
                     reply.status = 0;
                     return reply;
@@ -224,45 +219,95 @@ HttpReply httpPost(const std::string& host, uint16_t port, const std::string& pa
                 return reply;
             }
             headEnd = e + 4;
-            const std::string head = in.substr(0, e);
-            size_t lineEnd = head.find("\r\n");
-            const std::string statusLine = head.substr(0, lineEnd);
-            if (statusLine.compare(0, 5, "HTTP/") != 0 || statusLine.size() < 12) {
-                reply.error = "not an HTTP answer";
+            if (!readHttpHead(in.substr(0, e), maxBody, reply, contentLength, chunked))
                 return reply;
-            }
-            reply.status = std::atoi(statusLine.c_str() + 9);
-            while (lineEnd != std::string::npos) {
-                const size_t next = head.find("\r\n", lineEnd + 2);
-                const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
-                if (iequalsPrefix(line, "content-length:")) {
-                    const std::string v = trim(line.substr(15));
-                    char* end = nullptr;
-                    const long long len = std::strtoll(v.c_str(), &end, 10);
-                    if (end == v.c_str() || len < 0) {
-                        reply.error = "bad Content-Length";
-                        reply.status = 0;
-                        return reply;
-                    }
-                    if (len > (long long)kMaxHttpBody) {
-                        reply.error = "answer body too large";
-                        reply.status = 0;
-                        return reply;
-                    }
-                    contentLength = long(len);
-                } else if (iequalsPrefix(line, "transfer-encoding:") &&
-                           trim(line.substr(18)).find("chunked") != std::string::npos) {
-                    chunked = true;
-                }
-                lineEnd = next;
-            }
         }
-        if (in.size() - headEnd > kMaxHttpBody + (chunked ? 64 * 1024 : 0)) {
+        if (in.size() - headEnd > maxBody + (chunked ? 64 * 1024 : 0)) {
             reply.error = "answer body too large";
             reply.status = 0;
             return reply;
         }
     }
+}
+
+}  // namespace
+
+bool readHttpHead(const std::string& head, size_t maxBody, HttpReply& reply, long& contentLength, bool& chunked)
+{
+    size_t lineEnd = head.find("\r\n");
+    const std::string statusLine = head.substr(0, lineEnd);
+    if (statusLine.compare(0, 5, "HTTP/") != 0 || statusLine.size() < 12) {
+        reply.error = "not an HTTP answer";
+        return false;
+    }
+    reply.status = std::atoi(statusLine.c_str() + 9);
+    while (lineEnd != std::string::npos) {
+        const size_t next = head.find("\r\n", lineEnd + 2);
+        const std::string line =
+            head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
+        if (iequalsPrefix(line, "content-length:")) {
+            const std::string v = trim(line.substr(15));
+            char* end = nullptr;
+            const long long len = std::strtoll(v.c_str(), &end, 10);
+            if (end == v.c_str() || len < 0) {
+                reply.error = "bad Content-Length";
+                reply.status = 0;
+                return false;
+            }
+            if (len > (long long)maxBody) {
+                reply.error = "answer body too large";
+                reply.status = 0;
+                return false;
+            }
+            contentLength = long(len);
+        } else if (iequalsPrefix(line, "www-authenticate:")) {
+            if (reply.challenges.size() < 8)
+                reply.challenges.push_back(trim(line.substr(17)));
+        } else if (iequalsPrefix(line, "transfer-encoding:") &&
+                   trim(line.substr(18)).find("chunked") != std::string::npos) {
+            chunked = true;
+        }
+        lineEnd = next;
+    }
+    return true;
+}
+
+bool dechunkBody(const std::string& in, std::string& out, bool& complete, size_t maxBody)
+{
+    return dechunk(in, out, complete, maxBody);
+}
+
+HttpReply httpPost(const std::string& host, uint16_t port, const std::string& path, const std::string& body,
+                   const std::string& contentType, const HttpTimeouts& timeouts, const std::atomic<bool>* cancel)
+{
+    return exchange(
+        host, port,
+        [&](const std::string& portText) {
+            std::string request = "POST " + (path.empty() || path[0] != '/' ? "/" + path : path) + " HTTP/1.1\r\n";
+            request += "Host: " + host + ":" + portText + "\r\n";
+            request += "Content-Type: " + contentType + "\r\n";
+            request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+            request += "Connection: close\r\n\r\n";
+            request += body;
+            return request;
+        },
+        kMaxHttpBody, timeouts, cancel);
+}
+
+HttpReply httpGet(const std::string& host, uint16_t port, const std::string& target, const std::string& authorization,
+                  size_t maxBody, const HttpTimeouts& timeouts, const std::atomic<bool>* cancel)
+{
+    return exchange(
+        host, port,
+        [&](const std::string& portText) {
+            std::string request = "GET " + target + " HTTP/1.1\r\n";
+            request += "Host: " + host + ":" + portText + "\r\n";
+            if (!authorization.empty())
+                request += "Authorization: " + authorization + "\r\n";
+            request += "Connection: close\r\n\r\n";
+            return request;
+        },
+        maxBody, timeouts, cancel);
 }
 
 }  // namespace bvonvif

@@ -1,9 +1,14 @@
 #include "OnvifSession.h"
 
+#include "BvStream.h"
 #include "IoService.h"
+#include "OnvifPtz.h"
+#include "OnvifSnapshot.h"
 #include "SoapCall.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace bvonvif {
@@ -11,6 +16,7 @@ namespace bvonvif {
 namespace {
 
 std::atomic<int> g_passIntervalMs{22000};
+std::atomic<int> g_streamSeq{0};
 
 const char kDevicePath[] = "/onvif/device_service";
 
@@ -53,6 +59,44 @@ std::string setClockRequest(const ClockInfo& c, std::time_t now)
 
 }  // namespace
 
+int posixZoneOffsetSeconds(const std::string& tz)
+{
+    // "CST-8", "<+0530>-5:30", "UTC0": the name, then the offset west of UTC.
+    size_t i = 0;
+    if (i < tz.size() && tz[i] == '<') {
+        const size_t close = tz.find('>', i);
+        if (close == std::string::npos)
+            return 0;
+        i = close + 1;
+    } else {
+        while (i < tz.size() && std::isalpha(static_cast<unsigned char>(tz[i])))
+            ++i;
+    }
+    int sign = 1;
+    if (i < tz.size() && (tz[i] == '+' || tz[i] == '-')) {
+        sign = tz[i] == '-' ? -1 : 1;
+        ++i;
+    }
+    int parts[3] = {0, 0, 0};
+    for (int k = 0; k < 3 && i < tz.size(); ++k) {
+        int v = 0, digits = 0;
+        while (i < tz.size() && std::isdigit(static_cast<unsigned char>(tz[i])) && digits < 3) {
+            v = v * 10 + (tz[i++] - '0');
+            ++digits;
+        }
+        if (!digits)
+            break;
+        parts[k] = v;
+        if (i < tz.size() && tz[i] == ':')
+            ++i;
+        else
+            break;
+    }
+    if (parts[0] > 24 || parts[1] > 59 || parts[2] > 59)
+        return 0;
+    return -sign * (parts[0] * 3600 + parts[1] * 60 + parts[2]);
+}
+
 void setPassIntervalMs(int ms) { g_passIntervalMs.store(ms > 0 ? ms : 22000); }
 
 OnvifSession::OnvifSession(const BvNetConnectionParam& p)
@@ -75,6 +119,7 @@ void OnvifSession::start()
 
 void OnvifSession::stop()
 {
+    stopStreams();
     m_stop.store(true);
     m_needConnect.store(false);
     {
@@ -83,6 +128,19 @@ void OnvifSession::stop()
     m_wake.notify_all();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
+    std::vector<std::thread> snapshots;
+    {
+        std::lock_guard<std::mutex> lock(m_snapshotMutex);
+        snapshots.swap(m_snapshots);
+    }
+    for (std::thread& t : snapshots) {
+        if (!t.joinable())
+            continue;
+        if (t.get_id() == std::this_thread::get_id())
+            t.detach();  // the snapshot's own thread let the session go: it ends by itself
+        else
+            t.join();
+    }
     // A callback already running on the I/O thread finishes before stop returns.
     if (!IoService::instance().onIoThread())
         std::lock_guard<std::mutex> lock(m_callbackMutex);
@@ -99,7 +157,9 @@ void OnvifSession::loop()
                 notify(BvOnvifStatusClosed);
         }
         std::unique_lock<std::mutex> lock(m_waitMutex);
-        m_wake.wait_for(lock, std::chrono::milliseconds(g_passIntervalMs.load()), [this] { return m_stop.load(); });
+        m_wake.wait_for(lock, std::chrono::milliseconds(g_passIntervalMs.load()),
+                        [this] { return m_stop.load() || m_wakeRequested; });
+        m_wakeRequested = false;
     }
 }
 
@@ -212,6 +272,7 @@ bool OnvifSession::pass()
         m_admin = admin;
         m_media2 = media2;
         m_clockInfo = clockInfo;
+        m_cameraClock = soap.clock();
         m_info.fill(0);
         m_info[BvOnvifDevInfoChannelByte] = uint8_t(table.states.size());
     }
@@ -225,6 +286,7 @@ bool OnvifSession::pass()
         m_needConnect.store(false);
         m_online.store(true);
         notify(BvOnvifStatusLoggedIn);
+        restartLostStreams();
         // The camera keeps its own clock when it follows NTP; a manual one is set from ours.
         if (clockInfo.manual) {
             SoapAnswer a;
@@ -303,6 +365,197 @@ void OnvifSession::services(Onvif_ser_s& out) const
     std::lock_guard<std::mutex> lock(m_stateMutex);
     out.firmwareUpgrade = m_services.firmwareUpgrade || m_caps.firmwareUpgrade;
     out.osd = m_services.osd;
+}
+
+int OnvifSession::startVideo(const BvNetPreviewParam& preview)
+{
+    if (!m_online.load() || m_stop.load())
+        return -1;
+    StreamTarget target;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (preview.channel >= m_channels.channels.size())
+            return -1;
+        const Channel& ch = m_channels.channels[preview.channel];
+        if (preview.streamType >= ch.profiles.size() || ch.profiles[preview.streamType] >= m_uris.size())
+            return -1;
+        const std::string& uri = m_uris[ch.profiles[preview.streamType]];
+        if (uri.empty())
+            return -1;
+        // An address the check refuses stays empty: the stream then reports that it failed.
+        bvstream::checkStreamUri(uri, m_host, target.uri);
+        target.utcOffsetSeconds = posixZoneOffsetSeconds(m_clockInfo.timeZone);
+        // The encoder's values are read through Media for the main and sub stream only.
+        const std::string media1 = m_caps.mediaXAddr.empty() ? m_services.xaddrOf(ns::kMedia) : m_caps.mediaXAddr;
+        if (!m_media2 && !media1.empty() && preview.streamType <= 1 &&
+            ch.profiles[preview.streamType] < m_profiles.size()) {
+            const MediaProfile& prof = m_profiles[ch.profiles[preview.streamType]];
+            target.host = m_host;
+            target.port = m_port;
+            target.clock = m_cameraClock;
+            target.mediaPath = servicePath(media1);
+            target.encoderToken = prof.encoderToken;
+            target.profileToken = prof.token;
+        }
+    }
+    target.user = m_user;
+    target.password = m_password;
+    auto stream = std::make_shared<OnvifStream>(preview, std::move(target));
+    std::weak_ptr<OnvifSession> weak = weak_from_this();
+    stream->setReconnectHook([weak] {
+        if (auto self = weak.lock())
+            self->reconnect();
+    });
+    int index;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        index = ++g_streamSeq;
+        if (index <= 0)
+            index = g_streamSeq = 1;
+        m_streams[index] = stream;
+    }
+    stream->start();
+    return index;
+}
+
+void OnvifSession::stopVideo(int index)
+{
+    std::shared_ptr<OnvifStream> stream;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        auto it = m_streams.find(index);
+        if (it == m_streams.end())
+            return;
+        stream = it->second;
+        m_streams.erase(it);
+    }
+    stream->stop();
+}
+
+void OnvifSession::stopStreams()
+{
+    std::map<int, std::shared_ptr<OnvifStream>> streams;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        streams.swap(m_streams);
+    }
+    for (auto& s : streams)
+        s.second->stop();
+}
+
+void OnvifSession::reconnect()
+{
+    if (m_stop.load())
+        return;
+    m_online.store(false);
+    m_needConnect.store(true);
+    notify(BvOnvifStatusClosed);
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_wakeRequested = true;
+    }
+    m_wake.notify_all();
+}
+
+void OnvifSession::restartLostStreams()
+{
+    std::vector<std::shared_ptr<OnvifStream>> lost;
+    {
+        std::lock_guard<std::mutex> lock(m_streamMutex);
+        for (auto& s : m_streams)
+            if (s.second->needReconnect())
+                lost.push_back(s.second);
+    }
+    for (auto& s : lost)
+        s->restart();
+}
+
+int OnvifSession::ptzControl(unsigned command, const PTZControlReq& request)
+{
+    if (!m_online.load() || m_stop.load())
+        return 0;
+    PtzTarget target;
+    CameraClock clock;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (m_caps.ptzXAddr.empty())
+            return 0;
+        target.ptzPath = servicePath(m_caps.ptzXAddr);
+        if (!m_caps.imagingXAddr.empty())
+            target.imagingPath = servicePath(m_caps.imagingXAddr);
+        // The channel's main profile, and its video source for the focus.
+        const MediaProfile* profile = nullptr;
+        if (request.channel < m_channels.channels.size() && !m_channels.channels[request.channel].profiles.empty()) {
+            const size_t k = m_channels.channels[request.channel].profiles[0];
+            if (k < m_profiles.size())
+                profile = &m_profiles[k];
+        } else if (!m_profiles.empty()) {
+            profile = &m_profiles[0];
+        }
+        if (!profile)
+            return 0;
+        target.profileToken = profile->token;
+        target.sourceToken = profile->sourceToken;
+        clock = m_cameraClock;
+    }
+    SoapClient soap(m_host, m_port, m_user, m_password, &m_stop);
+    soap.setClock(clock);
+    const bool ok = runPtzCommand(soap, target, command, request.value, request.speed);
+    if (!ok)
+        std::fprintf(stderr, "onvif: PTZ command %u failed\n", command);
+    return ok ? 1 : 0;
+}
+
+bool OnvifSession::snapshot(uint32_t channel, const std::string& path)
+{
+    if (!m_online.load() || m_stop.load() || path.empty())
+        return false;
+    std::string mediaPath;
+    std::string token;
+    bool media2 = false;
+    CameraClock clock;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        const std::string m2 = m_services.xaddrOf(ns::kMedia2);
+        const std::string m1 = m_caps.mediaXAddr.empty() ? m_services.xaddrOf(ns::kMedia) : m_caps.mediaXAddr;
+        media2 = m_media2 && !m2.empty();
+        mediaPath = servicePath(media2 ? m2 : m1);
+        if ((media2 ? m2 : m1).empty() || channel >= m_channels.channels.size())
+            return false;
+        // The sub stream's profile when there is one, as the smaller picture comes faster.
+        const auto& ps = m_channels.channels[channel].profiles;
+        for (size_t k : {size_t(1), size_t(0)})
+            if (token.empty() && k < ps.size() && ps[k] < m_profiles.size())
+                token = m_profiles[ps[k]].token;
+        clock = m_cameraClock;
+    }
+    if (token.empty())
+        return false;
+    std::weak_ptr<OnvifSession> weak = weak_from_this();
+    std::lock_guard<std::mutex> lock(m_snapshotMutex);
+    if (m_stop.load() || m_snapshots.size() >= 16)
+        return false;
+    m_snapshots.emplace_back([weak, mediaPath, token, media2, clock, path] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        SoapClient soap(self->m_host, self->m_port, self->m_user, self->m_password, &self->m_stop);
+        soap.setClock(clock);
+        SoapAnswer a;
+        const std::string body = req(media2 ? ns::kMedia2 : ns::kMedia, "GetSnapshotUri",
+                                     "<ProfileToken>" + xmlEscape(token) + "</ProfileToken>");
+        if (soap.call(mediaPath, body, true, a) != SoapResult::Ok || !a.body)
+            return;
+        std::string target;
+        uint16_t port = 80;
+        // Only the camera's own address is asked, whatever host the answer names.
+        if (!snapshotTarget(readStreamUri(*a.body), target, port))
+            return;
+        HttpTimeouts t;
+        t.connectMs = t.sendMs = t.receiveMs = 30000;
+        fetchSnapshot(self->m_host, port, target, self->m_user, self->m_password, path, t, &self->m_stop);
+    });
+    return true;
 }
 
 }  // namespace bvonvif

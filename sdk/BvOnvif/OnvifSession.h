@@ -4,8 +4,11 @@
 // status codes on the I/O thread, and tries again every pass interval while it is not online.
 #include "BvOnvif.h"
 #include "OnvifAnswers.h"
+#include "OnvifStream.h"
+#include "SoapCall.h"
 
 #include <array>
+#include <map>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -17,6 +20,8 @@
 namespace bvonvif {
 
 void setPassIntervalMs(int ms);
+// The offset from UTC of a POSIX zone text ("CST-8" gives +8 h), in seconds; 0 when unreadable.
+int posixZoneOffsetSeconds(const std::string& tz);
 
 class OnvifSession : public std::enable_shared_from_this<OnvifSession>
 {
@@ -32,12 +37,30 @@ public:
     bool pages(ONVIF_PAGE_S& out) const;
     void services(Onvif_ser_s& out) const;
 
+    // A live stream of a channel (0 main, 1 sub, 2 mobile): its index (above 0), or -1 when
+    // the camera is not online or has no such stream.
+    int startVideo(const BvNetPreviewParam& preview);
+    void stopVideo(int index);
+    // A family PTZ command: 1 carried out, 0 refused or failed.
+    int ptzControl(unsigned command, const PTZControlReq& request);
+    // Starts the camera's snapshot of a channel into a file: false when it cannot start.
+    bool snapshot(uint32_t channel, const std::string& path);
+    // A stream was lost: log in again, then open the lost streams again.
+    void reconnect();
+
 private:
     void loop();
     bool pass();
     void notify(int code, std::string message = std::string());
     void deliver(int code, const std::string& message);
     std::string channelJson(const char* key) const;
+    void restartLostStreams();
+    void stopStreams();
+
+    std::mutex m_snapshotMutex;
+    std::vector<std::thread> m_snapshots;  // joined at stop
+    std::mutex m_streamMutex;
+    std::map<int, std::shared_ptr<OnvifStream>> m_streams;
 
     std::string m_host, m_user, m_password;
     uint16_t m_port;
@@ -50,6 +73,7 @@ private:
     std::atomic<bool> m_online{false};
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
+    bool m_wakeRequested = false;  // under m_waitMutex
     std::thread m_thread;
     // Held while a callback of this session runs, so that stop can wait for it.
     std::mutex m_callbackMutex;
@@ -62,6 +86,7 @@ private:
     std::vector<std::string> m_uris;
     ChannelTable m_channels;
     ClockInfo m_clockInfo;
+    CameraClock m_cameraClock;
     bool m_admin = false;
     bool m_media2 = false;
 };

@@ -9,7 +9,12 @@ sees is printed to stdout as one line "EVENT <name> key=value ...", flushed at o
 tests can follow it.  With --control it reads commands from stdin, one per line, and
 acknowledges each with "EVENT control cmd=<word>" (" error=..." when it failed).
 
-Commands: "password <text>", "clock-offset <seconds>", "stray on|off".
+Commands: "password <text>", "clock-offset <seconds>", "stray on|off", "rtsp-restart" (every
+RTSP client is disconnected, as when the camera's streaming restarts).
+
+With --rtsp the stream addresses are served by GStreamer's RTSP server (rtsp_media.py, Digest
+with the camera's credentials); with --ptz the cameras have a PTZ and an imaging service that
+print every move, stop, preset and tour operation.
 """
 
 import argparse
@@ -17,6 +22,7 @@ import asyncio
 import base64
 import datetime
 import hashlib
+import os
 import re
 import socket
 import struct
@@ -37,6 +43,8 @@ NS = {
     "d": "http://schemas.xmlsoap.org/ws/2005/04/discovery",
     "a": "http://schemas.xmlsoap.org/ws/2004/08/addressing",
     "dn": "http://www.onvif.org/ver10/network/wsdl",
+    "tptz": "http://www.onvif.org/ver20/ptz/wsdl",
+    "timg": "http://www.onvif.org/ver20/imaging/wsdl",
 }
 DIGEST_TYPE = "PasswordDigest"
 OPEN_OPS = {"GetSystemDateAndTime", "GetCapabilities", "GetServices", "GetServiceCapabilities"}
@@ -88,7 +96,12 @@ class Camera:
             "device": "/onvif/device_service",
             "media": "/onvif/Media_Service" if mixed else "/onvif/media_service",
             "media2": "/onvif/Media2_Service" if mixed else "/onvif/media2_service",
+            "ptz": "/onvif/PTZ_Service" if mixed else "/onvif/ptz_service",
+            "imaging": "/onvif/Imaging_Service" if mixed else "/onvif/imaging_service",
         }
+        self.rtsp_port = 554
+        self.presets = {}
+        self.snapshot_nonces = set()
 
     def set_port(self, port):
         """The port names the camera: its MAC (the last twelve hex digits of its endpoint) and
@@ -151,7 +164,8 @@ class Camera:
         return out
 
     def uri(self, p, media2):
-        return "rtsp://127.0.0.1:554/Streaming/ch%02d/%d%s" % (p["ch"], p["k"], "/m2" if media2 else "")
+        host = self.args.stream_host or "127.0.0.1"
+        return "rtsp://%s:%d/Streaming/ch%02d/%d%s" % (host, self.rtsp_port, p["ch"], p["k"], "/m2" if media2 else "")
 
     def xaddr(self, key):
         return "http://127.0.0.1:%d%s" % (self.port, self.paths[key])
@@ -198,6 +212,9 @@ class Camera:
                 media = ('<tt:Media><tt:XAddr>%s</tt:XAddr><tt:StreamingCapabilities><tt:RTPMulticast>false'
                          '</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP>'
                          '</tt:StreamingCapabilities></tt:Media>' % self.xaddr("media"))
+            if self.args.ptz:
+                media += ('<tt:PTZ><tt:XAddr>%s</tt:XAddr></tt:PTZ><tt:Imaging><tt:XAddr>%s</tt:XAddr></tt:Imaging>'
+                          % (self.xaddr("ptz"), self.xaddr("imaging")))
             ext = "" if self.args.no_extension else (
                 '<tt:Extension><tt:DeviceIO><tt:XAddr>%s</tt:XAddr><tt:VideoSources>%d</tt:VideoSources>'
                 '</tt:DeviceIO></tt:Extension>' % (self.xaddr("device"), self.args.sources))
@@ -261,6 +278,29 @@ class Camera:
             return "<trt:GetVideoSourcesResponse>%s</trt:GetVideoSourcesResponse>" % "".join(
                 '<trt:VideoSources token="%s"><tt:Framerate>25</tt:Framerate><tt:Resolution><tt:Width>1920</tt:Width>'
                 '<tt:Height>1080</tt:Height></tt:Resolution></trt:VideoSources>' % src for src in self.sources())
+        if op == "GetVideoEncoderConfigurationOptions" and not media2:
+            res = "".join("<tt:ResolutionsAvailable><tt:Width>%d</tt:Width><tt:Height>%d</tt:Height>"
+                          "</tt:ResolutionsAvailable>" % wh for wh in [(1920, 1080), (1280, 720), (640, 360), (320, 180)])
+            return ('<trt:GetVideoEncoderConfigurationOptionsResponse><trt:Options>'
+                    '<tt:QualityRange><tt:Min>1</tt:Min><tt:Max>10</tt:Max></tt:QualityRange>'
+                    '<tt:H264>%s<tt:GovLengthRange><tt:Min>1</tt:Min><tt:Max>100</tt:Max></tt:GovLengthRange>'
+                    '<tt:FrameRateRange><tt:Min>1</tt:Min><tt:Max>30</tt:Max></tt:FrameRateRange>'
+                    '<tt:EncodingIntervalRange><tt:Min>1</tt:Min><tt:Max>1</tt:Max></tt:EncodingIntervalRange>'
+                    '<tt:H264ProfilesSupported>Main</tt:H264ProfilesSupported></tt:H264></trt:Options>'
+                    '</trt:GetVideoEncoderConfigurationOptionsResponse>' % res)
+        if op == "GetSnapshotUri":
+            token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
+            for p in self.profiles():
+                if p["token"] == token:
+                    uri = "http://%s:%d/Snapshot/Ch%02d_%d.JPG" % (self.args.stream_host or "127.0.0.1", self.port,
+                                                                  p["ch"], p["k"])
+                    if media2:
+                        return '<tr2:GetSnapshotUriResponse><tr2:Uri>%s</tr2:Uri></tr2:GetSnapshotUriResponse>' % uri
+                    return ('<trt:GetSnapshotUriResponse><trt:MediaUri><tt:Uri>%s</tt:Uri>'
+                            '<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect>'
+                            '<tt:InvalidAfterReboot>false</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout>'
+                            '</trt:MediaUri></trt:GetSnapshotUriResponse>' % uri)
+            return "FAULT:InvalidArgVal:NoProfile"
         if op == "GetStreamUri":
             token = (req.findtext("%s:ProfileToken" % pre, "", NS) or "").strip()
             for p in self.profiles():
@@ -273,6 +313,65 @@ class Camera:
                             '<tt:InvalidAfterReboot>false</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout>'
                             '</trt:MediaUri></trt:GetStreamUriResponse>' % self.uri(p, False))
             return "FAULT:InvalidArgVal:NoProfile"
+        return None
+
+    def ptz_body(self, op, req):
+        profile = (req.findtext("tptz:ProfileToken", "", NS) or "").strip()
+        if profile not in [p["token"] for p in self.profiles()]:
+            return "FAULT:InvalidArgVal:NoProfile"
+        if op == "ContinuousMove":
+            pt = req.find("tptz:Velocity/tt:PanTilt", NS)
+            zm = req.find("tptz:Velocity/tt:Zoom", NS)
+            event("ptz-move", camera=self.index, profile=profile,
+                  pan=pt.get("x") if pt is not None else "-", tilt=pt.get("y") if pt is not None else "-",
+                  zoom=zm.get("x") if zm is not None else "-",
+                  space=(pt.get("space", "") if pt is not None else "").rsplit("/", 1)[-1] or "-")
+            return "<tptz:ContinuousMoveResponse/>"
+        if op == "Stop":
+            event("ptz-stop", camera=self.index, profile=profile,
+                  pantilt=(req.findtext("tptz:PanTilt", "", NS) or "").strip(),
+                  zoom=(req.findtext("tptz:Zoom", "", NS) or "").strip())
+            return "<tptz:StopResponse/>"
+        if op == "SetPreset":
+            name = (req.findtext("tptz:PresetName", "", NS) or "").strip()
+            token = (req.findtext("tptz:PresetToken", "", NS) or "").strip() or name
+            self.presets[token] = name
+            event("preset-set", camera=self.index, preset=name or "-", token=token or "-")
+            return "<tptz:SetPresetResponse><tptz:PresetToken>%s</tptz:PresetToken></tptz:SetPresetResponse>" % esc(token)
+        if op == "GotoPreset":
+            token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
+            event("preset-goto", camera=self.index, token=token or "-", found=int(token in self.presets))
+            if token not in self.presets:
+                return "FAULT:InvalidArgVal:NoToken"
+            return "<tptz:GotoPresetResponse/>"
+        if op == "RemovePreset":
+            token = (req.findtext("tptz:PresetToken", "", NS) or "").strip()
+            event("preset-remove", camera=self.index, token=token or "-", found=int(token in self.presets))
+            if self.presets.pop(token, None) is None:
+                return "FAULT:InvalidArgVal:NoToken"
+            return "<tptz:RemovePresetResponse/>"
+        if op == "GetPresetTours":
+            if self.args.no_tours:
+                return "<tptz:GetPresetToursResponse/>"
+            return ('<tptz:GetPresetToursResponse><tptz:PresetTour token="tour1"><tt:Name>Tour 1</tt:Name>'
+                    '</tptz:PresetTour></tptz:GetPresetToursResponse>')
+        if op == "OperatePresetTour":
+            event("tour", camera=self.index, token=(req.findtext("tptz:PresetTourToken", "", NS) or "").strip(),
+                  op=(req.findtext("tptz:Operation", "", NS) or "").strip())
+            return "<tptz:OperatePresetTourResponse/>"
+        return None
+
+    def imaging_body(self, op, req):
+        source = (req.findtext("timg:VideoSourceToken", "", NS) or "").strip()
+        if source not in self.sources():
+            return "FAULT:InvalidArgVal:NoSource"
+        if op == "Move":
+            speed = (req.findtext("timg:Focus/tt:Continuous/tt:Speed", "", NS) or "").strip()
+            event("focus-move", camera=self.index, source=source, speed=speed or "-")
+            return "<timg:MoveResponse/>"
+        if op == "Stop":
+            event("focus-stop", camera=self.index, source=source)
+            return "<timg:StopResponse/>"
         return None
 
     def envelope(self, body, relates=None):
@@ -292,7 +391,8 @@ class Camera:
             if p == path:
                 service = key
         if service is None or (service == "media" and not self.has_media1()) or (
-                service == "media2" and not self.has_media2()):
+                service == "media2" and not self.has_media2()) or (
+                service in ("ptz", "imaging") and not self.args.ptz):
             event("http", camera=self.index, path=path, status=404)
             return 404, b""
         try:
@@ -312,6 +412,10 @@ class Camera:
             return 400, self.fault("Sender", "NotAuthorized", "Sender not authorized")
         if service == "device":
             answer = self.body_for(op, req)
+        elif service == "ptz":
+            answer = self.ptz_body(op, req)
+        elif service == "imaging":
+            answer = self.imaging_body(op, req)
         else:
             answer = self.media_body(op, req, service == "media2")
         if answer is None:
@@ -331,16 +435,70 @@ class Camera:
                 if line.lower().startswith("content-length:"):
                     length = int(line.split(":", 1)[1])
             data = await asyncio.wait_for(reader.readexactly(length), 30) if length else b""
-            status, body = (405, b"") if method != "POST" else self.handle(path, data)
-            reason = {200: "OK", 400: "Bad Request", 404: "Not Found", 405: "Method Not Allowed"}[status]
-            writer.write(("HTTP/1.1 %d %s\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
-                          "Content-Length: %d\r\nConnection: close\r\n\r\n" % (status, reason, len(body))).encode()
+            extra = ""
+            ctype = "application/soap+xml; charset=utf-8"
+            if method == "GET" and path.startswith("/Snapshot/"):
+                if self.args.snapshot_auth == "stall":
+                    event("snapshot", camera=self.index, path=path, auth="none", status="stalled")
+                    await asyncio.sleep(60)
+                    return
+                status, body, extra = self.snapshot(path, lines[1:])
+                ctype = "image/jpeg"
+            else:
+                status, body = (405, b"") if method != "POST" else self.handle(path, data)
+            reason = {200: "OK", 400: "Bad Request", 401: "Unauthorized", 404: "Not Found",
+                      405: "Method Not Allowed"}[status]
+            writer.write(("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n%s"
+                          "Content-Length: %d\r\nConnection: close\r\n\r\n" % (status, reason, ctype, extra,
+                                                                                   len(body))).encode()
                          + body)
             await writer.drain()
         except (asyncio.IncompleteReadError, asyncio.TimeoutError, ConnectionError, ValueError, asyncio.LimitOverrunError):
             pass
         finally:
             writer.close()
+
+    def snapshot(self, path, headers):
+        """(status, body, extra header lines) of a snapshot GET, checked as --snapshot-auth says."""
+        mode = self.args.snapshot_auth
+        auth = ""
+        for h in headers:
+            if h.lower().startswith("authorization:"):
+                auth = h.split(":", 1)[1].strip()
+        picture = b"\xff\xd8\xff\xe0" + hashlib.sha256(path.encode()).digest() * 400 + b"\xff\xd9"
+        realm = "Simcam"
+        challenge_digest = 'WWW-Authenticate: Digest realm="%s", qop="auth", nonce="%s", algorithm=MD5\r\n'
+        ok = False
+        if mode == "none":
+            ok = True
+        elif mode in ("digest", "refuse", "basic-and-digest") and auth.lower().startswith("digest "):
+            f = dict(re.findall(r'(\w+)="?([^",]*)"?', auth[7:]))
+            nonce = f.get("nonce", "")
+            if mode != "refuse" and nonce in self.snapshot_nonces and f.get("username") == self.user:
+                ha1 = hashlib.md5(("%s:%s:%s" % (self.user, realm, self.password)).encode()).hexdigest()
+                ha2 = hashlib.md5(("GET:%s" % f.get("uri", "")).encode()).hexdigest()
+                expect = hashlib.md5(("%s:%s:%s:%s:%s:%s" % (ha1, nonce, f.get("nc", ""), f.get("cnonce", ""),
+                                                            f.get("qop", ""), ha2)).encode()).hexdigest()
+                ok = f.get("response") == expect and f.get("uri") == path
+        elif mode in ("basic", "basic-and-digest") and auth.lower().startswith("basic "):
+            try:
+                ok = base64.b64decode(auth[6:]).decode() == "%s:%s" % (self.user, self.password)
+            except Exception:
+                ok = False
+        scheme = auth.split(" ", 1)[0].lower() if auth else "none"
+        if ok:
+            event("snapshot", camera=self.index, path=path, auth=scheme, status=200, bytes=len(picture))
+            return 200, picture, ""
+        nonce = uuid.uuid4().hex
+        self.snapshot_nonces.add(nonce)
+        if mode == "basic":
+            extra = 'WWW-Authenticate: Basic realm="%s"\r\n' % realm
+        elif mode == "basic-and-digest":
+            extra = 'WWW-Authenticate: Basic realm="%s"\r\n' % realm + challenge_digest % (realm, nonce)
+        else:
+            extra = challenge_digest % (realm, nonce)
+        event("snapshot", camera=self.index, path=path, auth=scheme, status=401)
+        return 401, b"", extra
 
     def probe_match(self, relates):
         scopes = ["onvif://www.onvif.org/type/video_encoder", "onvif://www.onvif.org/hardware/SC-%d" % self.args.sources]
@@ -420,11 +578,43 @@ async def control(cameras, state):
                     c.clock_offset = float(rest[0])
             elif cmd == "stray" and rest:
                 state["stray"] = rest[0] == "on"
+            elif cmd == "rtsp-restart" and state.get("rtsp"):
+                state["rtsp"].kick_all(lambda: event("rtsp-restart"))
             else:
                 raise ValueError("unknown")
             event("control", cmd=cmd)
         except ValueError as e:
             event("control", cmd=cmd, error=e)
+
+
+def start_rtsp(args, cameras):
+    import rtsp_media
+    server = rtsp_media.RtspServer(args.user, args.password, args.rtsp_port)
+    size = lambda text: tuple(int(v) for v in text.lower().split("x"))
+    alaw = None
+    if args.audio:
+        raw = open(rtsp_media.make_alaw(args.media_dir, args.clip_seconds), "rb").read()
+        alaw = [raw[i:i + 160] for i in range(0, len(raw) - 159, 160)]
+    clips = {}
+    for k in range(min(args.profiles, 3)):
+        codec = args.main_codec if k == 0 else args.sub_codec
+        dims = size(args.main_size if k == 0 else args.sub_size)
+        path = rtsp_media.make_clip(args.media_dir, codec, dims, args.clip_seconds,
+                                    args.slices if k == 0 else 1, args.bitrate or None)
+        clips[k] = (codec, rtsp_media.access_units(path, codec))
+        event("clip", profile=k, codec=codec, path=path, units=len(clips[k][1]))
+    for cam in cameras:
+        for p in cam.profiles():
+            codec, units = clips[p["k"]]
+            factory = rtsp_media.Factory(codec, units, alaw, args.shared_media)
+            server.mount("/Streaming/ch%02d/%d" % (p["ch"], p["k"]), factory)
+            server.mount("/Streaming/ch%02d/%d/m2" % (p["ch"], p["k"]), rtsp_media.Factory(codec, units, alaw,
+                                                                                        args.shared_media))
+    port = server.start()
+    for cam in cameras:
+        cam.rtsp_port = port
+    event("rtsp", port=port)
+    return server
 
 
 async def main():
@@ -450,6 +640,23 @@ async def main():
     ap.add_argument("--discovery", action="store_true", help="answer WS-Discovery probes")
     ap.add_argument("--stray", action="store_true", help="send a ProbeMatch for another probe before each answer")
     ap.add_argument("--control", action="store_true")
+    ap.add_argument("--ptz", action="store_true", help="a PTZ and an imaging service")
+    ap.add_argument("--no-tours", action="store_true", help="a PTZ service without preset tours")
+    ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse", "stall"],
+                    default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
+    ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")
+    ap.add_argument("--rtsp-port", type=int, default=0)
+    ap.add_argument("--stream-host", default="", help="host written into the stream addresses")
+    ap.add_argument("--media-dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "onvifsim-media"))
+    ap.add_argument("--main-codec", choices=["h264", "h265", "mjpeg"], default="h264")
+    ap.add_argument("--sub-codec", choices=["h264", "h265", "mjpeg"], default="h265")
+    ap.add_argument("--main-size", default="640x360")
+    ap.add_argument("--sub-size", default="320x180")
+    ap.add_argument("--slices", type=int, default=1, help="slices per H.264 picture of the main stream")
+    ap.add_argument("--bitrate", default="", help="video bit rate of the clips (\"4M\"); quality-based when empty")
+    ap.add_argument("--clip-seconds", type=int, default=2)
+    ap.add_argument("--audio", action="store_true", help="an A-law track beside the video")
+    ap.add_argument("--shared-media", action="store_true", help="one pipeline per address for all clients")
     args = ap.parse_args()
 
     cameras = [Camera(i, args) for i in range(args.cameras)]
@@ -461,6 +668,8 @@ async def main():
         servers.append(server)
         event("camera", index=i, port=cam.port, sources=args.sources, mac=cam.mac)
     state = {"stray": args.stray}
+    if args.rtsp:
+        state["rtsp"] = start_rtsp(args, cameras)
     tasks = []
     if args.discovery:
         loop = asyncio.get_running_loop()

@@ -6,17 +6,35 @@
 
 #include "BvNet/BvNetSearch.h"
 
-#include <string>
-
+#include <cstdint>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class onvif_preview;
+
+// The PTZ JSON as a library command: 0 carried out, -1 not, -3 not a PTZ request, -12 a preset
+// request that was not sent.
+struct onvif_ptz_control_impl
+{
+    int operator()(const char* json, void* library) const;
+};
 
 class CONVIFDevice
 {
 public:
     onvif_connection& connection() { return m_connection; }
 
+    // Live view sessions by their handles (from the adapter's session table).
+    void add_session(uint64_t handle);
+    bool remove_session(uint64_t handle);
+    std::vector<uint64_t> take_sessions();
+
 private:
     onvif_connection m_connection;
+    std::mutex m_mutex;  // guards the session set
+    std::set<uint64_t> m_sessions;
 };
 
 // The entries the ONVIF support registers in place of the "not supported" set.

@@ -1,0 +1,35 @@
+#pragma once
+// PTZ and focus through the camera's PTZ and imaging services: continuous moves in the generic
+// velocity space ended by Stop, presets named and called by their number, preset tours, and a
+// continuous focus move.
+#include "SoapCall.h"
+
+#include <string>
+
+namespace bvonvif {
+
+struct PtzTarget
+{
+    std::string ptzPath;      // PTZ service path at the login address
+    std::string imagingPath;  // imaging service path
+    std::string profileToken;
+    std::string sourceToken;
+};
+
+namespace ptzbody {
+std::string continuousMove(const std::string& profile, float pan, float tilt, float zoom, bool zoomOnly);
+std::string stop(const std::string& profile);
+std::string setPreset(const std::string& profile, unsigned number);
+std::string gotoPreset(const std::string& profile, unsigned number);
+std::string removePreset(const std::string& profile, unsigned number);
+std::string getPresetTours(const std::string& profile);
+std::string operatePresetTour(const std::string& profile, const std::string& tour, int operation);
+std::string focusMove(const std::string& source, float speed);
+std::string focusStop(const std::string& source);
+}  // namespace ptzbody
+
+// One family command (PTZControlReq: channel, value, speed) carried out: true when the camera
+// accepted it. Commands the camera has no operation for answer false.
+bool runPtzCommand(SoapClient& soap, const PtzTarget& target, unsigned command, unsigned value, unsigned speed);
+
+}  // namespace bvonvif
