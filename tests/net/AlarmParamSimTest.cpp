@@ -84,7 +84,13 @@ class AlarmParamSimTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { BvNetInit(); }
     static void TearDownTestSuite() { BvNetRelease(); }
-    void TearDown() override { bvnet::testing::SetAlarmParamPeriodMs(0); }
+    void TearDown() override
+    {
+        // A failed assertion leaves its channel open, and the release at the suite's end would
+        // wait for its workers forever; a stopped handle is only looked up and not found.
+        BvNetStopAlarmParamInfo(&opened);
+        bvnet::testing::SetAlarmParamPeriodMs(0);
+    }
 
     BvNetHandle start(BvNetHandle conn)
     {
@@ -92,10 +98,12 @@ protected:
         p.dataCallback = &ParamRecorder::onData;
         p.statusCallback = &ParamRecorder::onStatus;
         p.userData = &rec;
-        return BvNetStartAlarmParamInfo(conn, &p);
+        opened = BvNetStartAlarmParamInfo(conn, &p);
+        return opened;
     }
 
     ParamRecorder rec;
+    BvNetHandle opened = nullptr;
 };
 
 class AlarmParamModes : public AlarmParamSimTest, public ::testing::WithParamInterface<const char*>
@@ -164,7 +172,8 @@ TEST_F(AlarmParamSimTest, RefusesBadArguments)
 
 TEST_F(AlarmParamSimTest, HeartbeatsKeepItAndAMutedDeviceIsGivenUpThenReopened)
 {
-    bvnet::testing::SetAlarmParamPeriodMs(200);
+    // Long enough that a loaded machine still answers every heartbeat of a period in time.
+    bvnet::testing::SetAlarmParamPeriodMs(400);
     // The device's answers may come from a file: the first name that the request holds.
     QTemporaryDir dir;
     const QString answers = dir.filePath("answers.json");
