@@ -4,6 +4,7 @@
 #include "database/BvLogTables.h"
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
+#include "log/BvLogSearch.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
 #include "settings/BvAppSettings.h"
@@ -11,6 +12,7 @@
 #include "tree/bvTreeServices.h"
 #include "users/BvSession.h"
 #include "users/BvUserLog.h"
+#include "users/bvAccountTableModel.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -218,6 +220,51 @@ void BvLog::treeOperation(int kind, int manner, bvItemData *node)
 void BvLog::deviceOperation(int manner, const DeviceIteminfo *device)
 {
     deviceRow(device, BvOperationLog::Device, manner);
+}
+
+namespace {
+bool edition65()
+{
+    const BvAppSettings *s = BvAppSettings::instance();
+    return s && s->isEdition(65);
+}
+}  // namespace
+
+QStringList BvLog::getLogSubTypeList(int kind) { return BvLogSearch::subTypeTexts(kind, edition65()); }
+
+void BvLog::getLogs(const BvUser *user, const QList<bvChannelData *> &channels, bool deletedChannels, int subTypeIndex,
+                    const QDateTime &from, const QDateTime &to, int kind, QObject *receiver)
+{
+    const auto list = BvLogSearch::catalogue(kind, edition65());
+    if (subTypeIndex < 0 || subTypeIndex >= list.size())
+        return;
+    BvLogSearch::Query q;
+    q.kind = kind;
+    q.subType = list.at(subTypeIndex).first;
+    const BvUser *cur = BvSession::curUser();
+    if (user)
+        q.userId = user->ID;
+    else if (cur && cur->Type != 0)
+        q.userId = cur->ID;
+    q.from = BvLogTables::timeText(from);
+    q.to = BvLogTables::timeText(to);
+    if (kind != 2) {
+        for (const bvChannelData *c : channels) {
+            if (!c)
+                continue;
+            BvLogSearch::Channel ch;
+            ch.id = qint64(c->m_id);
+            ch.groupId = qint64(c->m_groupID);
+            ch.name = c->itemName();
+            ch.groupName = deletedChannels ? c->m_groupName : groupName(c->m_groupID);
+            q.channels << ch;
+        }
+    }
+    if (const bvAccountTableModel *users = BvSession::users())
+        for (const BvUser *u : users->getUserList())
+            if (u)
+                q.userNames.insert(u->ID, u->Name);
+    BvLogSearch::start(q, receiver);
 }
 
 int BvLog::getDaysFromIndex(int index)

@@ -12,9 +12,14 @@
 #include <QObject>
 #include <QString>
 
+#include <QList>
+#include <QStringList>
+
 #include <functional>
 
+class BvUser;
 class DeviceIteminfo;
+class QObject;
 class QTimer;
 class bvChannelData;
 class bvGroupData;
@@ -59,6 +64,14 @@ public:
     static void treeOperation(int kind, int manner, bvItemData *node);
     // The device list's seam: manner 0 add, 1 delete, 2 modify.
     static void deviceOperation(int manner, const DeviceIteminfo *device);
+
+    // The sub-type texts of a kind (0 alarm, 1 operation, 2 system), in the order of the page.
+    static QStringList getLogSubTypeList(int kind);
+    // Starts a search of one table; the answer, a QlogEvent, reaches the receiver later. user
+    // null: no chosen user (the super user then sees every user's rows, anyone else his own).
+    // subTypeIndex is a position in getLogSubTypeList(kind); any other kind answers nothing.
+    static void getLogs(const BvUser *user, const QList<bvChannelData *> &channels, bool deletedChannels,
+                        int subTypeIndex, const QDateTime &from, const QDateTime &to, int kind, QObject *receiver);
 
     // Days kept for a keeping index: 30 for 2, 15 for 1, 7 for any other value.
     static int getDaysFromIndex(int index);
