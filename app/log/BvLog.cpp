@@ -260,10 +260,13 @@ void BvLog::getLogs(const BvUser *user, const QList<bvChannelData *> &channels, 
             q.channels << ch;
         }
     }
+    // The job reads a copy of the names: the account list belongs to the GUI thread.
     if (const bvAccountTableModel *users = BvSession::users())
-        for (const BvUser *u : users->getUserList())
-            if (u)
+        for (int row = 0; row < users->rowCount(); ++row)
+            if (const BvUser *u = users->GetUserByRow(row))
                 q.userNames.insert(u->ID, u->Name);
+    if (cur)
+        q.userNames.insert(cur->ID, cur->Name);
     BvLogSearch::start(q, receiver);
 }
 

@@ -129,6 +129,7 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_pTableLog->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTableLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTableLog->setAlternatingRowColors(true);
+    sizeColumns();
     middle->addWidget(m_pTableLog, 4);
     root->addLayout(middle, 1);
 
@@ -190,11 +191,17 @@ void BvLogPage::fillUsers()
         return;
     }
     m_pComUser->addItem(LoadStringFromID(14));
+    QStringList names;
+    if (cur)
+        names << cur->Name;
     if (const bvAccountTableModel *users = BvSession::users()) {
-        QStringList names;
-        users->getAllUserName(names);
-        m_pComUser->addItems(names);
+        QStringList others;
+        users->getAllUserName(others);
+        for (const QString &n : qAsConst(others))
+            if (!names.contains(n))
+                names << n;
     }
+    m_pComUser->addItems(names);
 }
 
 void BvLogPage::fillSubTypes(int kind)
@@ -234,12 +241,13 @@ void BvLogPage::searchBtnOnClicked()
     if (cur && cur->Type != 0) {
         user = cur;
     } else if (m_pComUser->currentIndex() > 0) {
+        const QString name = m_pComUser->currentText();
+        if (cur && cur->Name == name)
+            user = cur;
         const bvAccountTableModel *users = BvSession::users();
-        for (const BvUser *u : users ? users->getUserList() : QList<BvUser *>())
-            if (u && u->Name == m_pComUser->currentText()) {
+        for (int row = 0; !user && users && row < users->rowCount(); ++row)
+            if (const BvUser *u = users->GetUserByRow(row); u && u->Name == name)
                 user = u;
-                break;
-            }
         if (!user)
             return;
     }
@@ -281,8 +289,17 @@ void BvLogPage::customEvent(QEvent *event)
     m_model->setLogs(static_cast<QlogEvent *>(event)->list);
     m_page = 1;
     m_model->onePageLogs(m_page);
+    sizeColumns();
     updatePaging();
     stopWaitForDialg();
+}
+
+void BvLogPage::sizeColumns()
+{
+    // The columns change with the kind: sized again after every answer. The time needs 150.
+    m_pTableLog->setColumnWidth(0, 50);
+    for (int c = 1; c < m_model->columnCount() - 1; ++c)
+        m_pTableLog->setColumnWidth(c, 150);
 }
 
 void BvLogPage::showPage(int page)

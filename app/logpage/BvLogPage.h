@@ -48,6 +48,7 @@ protected:
 
 private:
     void showPage(int page);
+    void sizeColumns();
     void updatePaging();
     void fillUsers();
     void fillSubTypes(int kind);

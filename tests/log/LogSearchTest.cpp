@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(openMain());
         admin.ID = 1;
         admin.Type = 0;
+        admin.Name = QStringLiteral("admin");
         other.ID = 4;
         other.Type = 1;
         BvSession::setCurUser(&admin);
@@ -114,6 +115,10 @@ TEST_F(LogSearchTest, UsersSubTypesAndInclusiveEnds)
     // The super user without a chosen user: every user's rows, newest first, both ends included.
     EXPECT_EQ(search(2, 0), (QStringList{"12:00:00", "11:00:00", "10:00:00"}));
     EXPECT_EQ(last.at(0).Content, "Add: o'neil");
+    // A row without comment names its user; a user no longer listed leaves the name empty.
+    EXPECT_EQ(last.at(2).UserName, "admin");
+    EXPECT_TRUE(last.at(2).Content.startsWith("admin: "));
+    EXPECT_EQ(last.at(1).UserName, QString());
     // A chosen user: only his rows.
     EXPECT_EQ(search(2, 0, {}, &other), (QStringList{"11:00:00"}));
     // One sub type (position 1 is the log-in).
