@@ -5,6 +5,7 @@
 #include "log/BvLog.h"
 #include "log/BvLogSearch.h"
 #include "logpage/BvLocalLogsModel.h"
+#include "logpage/BvLogBackup.h"
 #include "logpage/BvLogSearchDelege.h"
 #include "model/bvTreeKinds.h"
 #include "tree/BvDelTreeView.h"
@@ -17,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +40,12 @@ constexpr int kWaitMs = 30000;
 std::function<void(int)> &BvLogPage::toastSeam()
 {
     static std::function<void(int)> seam;
+    return seam;
+}
+
+std::function<QString(QWidget *)> &BvLogPage::backupPathSeam()
+{
+    static std::function<QString(QWidget *)> seam;
     return seam;
 }
 
@@ -89,9 +97,16 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_pBtnSearch = new QPushButton(LoadStringFromID(764));
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     m_pBtnSearch->setMinimumHeight(35);
+    m_pBtnBackup = new QPushButton(LoadStringFromID(814));
+    m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
+    m_pBtnBackup->setMinimumHeight(35);
+    m_pBtnBackup->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_pBtnSearch);
+    buttons->addWidget(m_pBtnBackup);
     auto *timeColumn = new QVBoxLayout;
     timeColumn->addLayout(times);
-    timeColumn->addWidget(m_pBtnSearch);
+    timeColumn->addLayout(buttons);
     top->addStretch(2);
     top->addLayout(filters, 3);
     top->addLayout(timeColumn, 3);
@@ -171,6 +186,7 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_waitTimer->setSingleShot(true);
     connect(m_waitTimer, &QTimer::timeout, this, &BvLogPage::stopWaitForDialg);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvLogPage::searchBtnOnClicked);
+    connect(m_pBtnBackup, &QPushButton::clicked, this, &BvLogPage::backupBtnOnClicked);
     connect(m_pComMainType, QOverload<int>::of(&QComboBox::activated), this, &BvLogPage::logTypeCurrentIndexChangedRes);
     connect(m_pComSubType, QOverload<int>::of(&QComboBox::activated), this, &BvLogPage::subTypeCurrentIndexChangedRes);
     connect(m_pBtnFrist, &QToolButton::clicked, this, &BvLogPage::firstPage);
@@ -275,6 +291,27 @@ void BvLogPage::searchBtnOnClicked()
     m_waitTimer->start(kWaitMs);
 }
 
+void BvLogPage::backupBtnOnClicked()
+{
+    if (m_model->itemCount() == 0)
+        return;
+    const QString chosen = backupPathSeam() ? backupPathSeam()(this)
+                                            : QFileDialog::getSaveFileName(this, LoadStringFromID(814), QString(),
+                                                                           QStringLiteral("CSV (*.csv)"));
+    if (chosen.isEmpty())
+        return;
+    // The shown answer is the page's own copy: what is written is what is shown.
+    QVector<BvLogRow> rows;
+    rows.reserve(m_model->itemCount());
+    for (int i = 0; i < m_model->itemCount(); ++i)
+        rows << m_model->getLogForIndex(i);
+    if (!BvLogBackup::writeCsv(BvLogBackup::backupName(chosen), rows)) {
+        toast(481);
+        return;
+    }
+    BvLog::LogBackupOperation();
+}
+
 void BvLogPage::stopWaitForDialg()
 {
     m_waitTimer->stop();
@@ -287,6 +324,7 @@ void BvLogPage::customEvent(QEvent *event)
     if (event->type() != QlogEvent::kType)
         return QFrame::customEvent(event);
     m_model->setLogs(static_cast<QlogEvent *>(event)->list);
+    m_pBtnBackup->setEnabled(m_model->itemCount() > 0);
     m_page = 1;
     m_model->onePageLogs(m_page);
     sizeColumns();

@@ -28,6 +28,8 @@ public:
 
     // Where refusals go: the message toast unless replaced (tests).
     static std::function<void(int textId)> &toastSeam();
+    // The file the backup goes to: a save dialog unless replaced (tests); empty: none chosen.
+    static std::function<QString(QWidget *parent)> &backupPathSeam();
 
     BvLocalLogsModel *logModel() const { return m_model; }
     int currentPage() const { return m_page; }
@@ -35,6 +37,7 @@ public:
 
 public slots:
     void searchBtnOnClicked();
+    void backupBtnOnClicked();
     void logTypeCurrentIndexChangedRes(int index);
     void subTypeCurrentIndexChangedRes(int index);
     void firstPage();
@@ -61,6 +64,7 @@ public:
     QDateTimeEdit *m_pDateStart = nullptr;
     QDateTimeEdit *m_pDateEnd = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
+    QPushButton *m_pBtnBackup = nullptr;
     QTabWidget *m_pSourceTabs = nullptr;  // 0 channels of the tree, 1 channels of deleted devices
     QTreeView *m_pTreeGrp = nullptr;
     BvDelTreeView *m_pTreeDelGrp = nullptr;

@@ -6,11 +6,13 @@
 #include "database/bvDataBase.h"
 #include "log/BvLog.h"
 #include "logpage/BvLocalLogsModel.h"
+#include "logpage/BvLogBackup.h"
 #include "logpage/BvLogPage.h"
 #include "users/BvSession.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -103,6 +105,47 @@ TEST_F(LogPageTest, APageClosedBeforeItsAnswerGetsNothing)
     DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
     QCoreApplication::processEvents();
     SUCCEED();
+}
+
+TEST(LogBackupTest, CsvQuotesAndDefusesFormulas)
+{
+    BvLogRow a;
+    a.GroupName = QStringLiteral("=1+1");
+    a.ChannelName = QStringLiteral("a,\"b\"");
+    a.Type = QStringLiteral("-x");
+    a.HappenTime = QStringLiteral("2024-05-20 10:00:00");
+    a.Content = QStringLiteral("line\nbreak");
+    BvLogRow b;
+    b.DeviceName = QStringLiteral("nvr");
+    b.Content = QStringLiteral("plain");
+    EXPECT_EQ(QString::fromUtf8(BvLogBackup::toCsv({a, b})),
+              "Group Name,Channel Name,Type,Time,Details\r\n"
+              "'=1+1,\"a,\"\"b\"\"\",'-x,2024-05-20 10:00:00,\"line\nbreak\"\r\n"
+              "nvr,,,,plain\r\n");
+    EXPECT_EQ(BvLogBackup::backupName("/tmp/logs.today.xlsx"), "/tmp/logs.csv");
+    EXPECT_EQ(BvLogBackup::backupName("/tmp/x"), "/tmp/x.csv");
+}
+
+TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
+{
+    seedToday(3);
+    BvLogPage page;
+    EXPECT_FALSE(page.m_pBtnBackup->isEnabled());
+    page.m_pComMainType->setCurrentIndex(2);
+    page.logTypeCurrentIndexChangedRes(2);
+    page.m_pBtnSearch->click();
+    ASSERT_TRUE(waitFor([&] { return page.m_pBtnBackup->isEnabled(); }));
+    const QString target = m_dir.path() + QStringLiteral("/backup.xlsx");
+    BvLogPage::backupPathSeam() = [&](QWidget *) { return target; };
+    page.m_pBtnBackup->click();
+    QFile f(m_dir.path() + QStringLiteral("/backup.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), 4);
+    // A folder that cannot be written.
+    BvLogPage::backupPathSeam() = [](QWidget *) { return QStringLiteral("/proc/no/such/backup.csv"); };
+    page.m_pBtnBackup->click();
+    BvLogPage::backupPathSeam() = {};
+    EXPECT_EQ(toasts, QList<int>{481});
 }
 
 }  // namespace
