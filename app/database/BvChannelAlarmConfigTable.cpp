@@ -3,6 +3,7 @@
 #include "base/BvDelivery.h"
 #include "database/BvAlarmLogTable.h"
 #include "database/BvAlarmStrategyTables.h"
+#include "database/BvLogTables.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvChannelAlarm.h"
 #include "database/bvDataBase.h"
@@ -60,6 +61,7 @@ void BvChannelAlarmConfigTable::getAllChannelAlarmConfigs()
             repairTable(&q);
             // The alarm log and the strategy tables came later than some "Alarm" files.
             BvAlarmLogTable::repairTable(&q);
+            BvLogTables::repairTables(&q);
             BvAlarmStrategyTables::repairTables(&q);
             q.setForwardOnly(true);
             ok = q.exec(QLatin1String(kAlarmConfigSelect));

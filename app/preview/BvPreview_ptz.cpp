@@ -5,6 +5,7 @@
 
 #include "base/BvDelivery.h"
 
+#include "log/BvLog.h"
 #include "model/bvChannelData.h"
 #include "preview/BvPreview_form.h"
 #include "preview/PTZControlWidget.h"
@@ -33,6 +34,7 @@ PreviewPtzCommands *BvPreview::ptzCommands()
     h.fullPanelShown = [this] { return ui->m_pPtzControl && !ui->m_pPtzControl->isHidden(); };
     h.zoomPanel = [this] { return qobject_cast<previewPTZ *>(ui->m_pPtzNewIPCControl); };
     h.toast = [this](int id) { showToast(id); };
+    h.log = [](bvChannelData *c) { BvLog::PtzCtr(c); };
     return m_pPtzCommands;
 }
 

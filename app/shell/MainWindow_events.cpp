@@ -17,6 +17,7 @@
 #include "shell/window/TitleBar.h"
 #include "tree/BvEquipmentModel.h"
 #include "users/BvCurUserRight.h"
+#include "users/BvUserLog.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -211,6 +212,7 @@ void MainWindow::diskFullResponse(const QString &path)
 void MainWindow::LockResponse()
 {
     m_locked = true;
+    BvUserLog::Lock();
     m_alarmDock->setEnabled(false);
     if (m_home)
         m_home->SetBtnDisable(true);
@@ -219,6 +221,7 @@ void MainWindow::LockResponse()
 void MainWindow::UnlockResponse()
 {
     m_locked = false;
+    BvUserLog::Unlock();
     m_alarmDock->setEnabled(true);
     if (m_home)
         m_home->SetBtnDisable(false);

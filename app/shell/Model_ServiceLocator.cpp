@@ -2,6 +2,8 @@
 
 #include "devices/DeviceIteminfo.h"
 #include "emap/BvEMapsModel.h"
+#include "log/BvLog.h"
+#include "playback/PlaybackEnv.h"
 #include "settings/BvAppSettings.h"
 #include "shell/DeviceLoginSetup.h"
 #include "shell/DeviceServicesSetup.h"
@@ -189,6 +191,18 @@ void Model_ServiceLocator::createServices()
         bv_treeModel->hooks().addDevice = [this](DeviceIteminfo *d, bool loginNow) {
             if (bv_equipmentModel)
                 bv_equipmentModel->addDeviceInfo(d, loginNow);
+        };
+        bv_treeModel->hooks().operationLog = [](int kind, int manner, bvItemData *node) {
+            BvLog::treeOperation(kind, manner, node);
+        };
+        bv_equipmentModel->hooks().operationLog = [](int manner, DeviceIteminfo *d) {
+            BvLog::deviceOperation(manner, d);
+        };
+        PlaybackEnv::seams().playbackOperation = [](bvChannelData *c, bool start) {
+            if (start)
+                BvLog::StartRemotePlaybackOperation(c);
+            else
+                BvLog::StopRemotePlaybackOperation(c);
         };
         if (!bv_eMapModel)
             bv_eMapModel = new BvEMapsModel(this);

@@ -7,6 +7,7 @@
 #include "devices/DeviceHttpClient.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
+#include "log/BvLog.h"
 #include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
@@ -236,7 +237,10 @@ int run(int argc, char **argv)
     Model_ServiceLocator::m_pthis = &locator;
     Model_ServiceLocator::repairDB();
     locator.createUserServices();
+    BvLog::install();
     Model_ServiceLocator::initUserServices();
+    // After the users are loaded: rows past the keeping time go, and the midnight run is armed.
+    BvLog::delLogsAndSetLogTimer();
     sendWrapperStartParams(runFolder, settings);
 
     qDebug() << "login step";

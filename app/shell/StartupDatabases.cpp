@@ -7,6 +7,7 @@
 
 #include "database/DataBaseWrap.h"
 #include "database/bvDatabaseSetup.h"
+#include "log/BvLog.h"
 
 namespace StartupDatabases {
 
@@ -65,8 +66,9 @@ void repairBase() { bvDatabaseSetup::repairBase(); }
 
 void writeLogOff()
 {
-    // The system log writer arrives with the logs subsystem; until then the log-off is only
-    // reported here. It must stay ahead of releaseAll(), which closes the "Alarm" database.
+    // Queued to the batched writer of "Alarm"; releaseAll() writes the batch before it closes
+    // the database, so this must stay ahead of it.
+    BvLog::UserLogoff();
     qDebug() << "user log-off";
 }
 

@@ -5,6 +5,7 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
+#include "log/BvLog.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
@@ -252,6 +253,7 @@ void PreviewVideo::startPreview()
         updatePreviewPic(m_pChannel->m_alarmList.last(), 1);
 
     m_bPlaying = true;
+    BvLog::StartNetworkPreviewOperation(m_pChannel);
     publishOverlay();
     update();
 }
@@ -375,6 +377,7 @@ void PreviewVideo::stopVideo(bool pause)
         openTalk();
     if (m_hPreview || m_bPlaying) {
         m_bPlaying = false;
+        BvLog::StopNetworkPreviewOperation(m_pChannel);
         if (m_hPreview) {
             releasePictures();
             // The stop returns only when no callback of the session runs or can follow.

@@ -7,6 +7,23 @@ CREATE TABLE TSystemLog (
   Content TEXT,
   Comment TEXT
 );
+CREATE INDEX TSystemLogTime ON TSystemLog (HappenTime);
+-- The operation log: what the operator did, with the names as they were at the time.
+CREATE TABLE TOperationLog (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  UserID INTEGER,
+  GroupID INTEGER,
+  GroupChannelID INTEGER,
+  HappenTime TEXT,
+  LogType INTEGER,
+  Content TEXT,
+  Comment TEXT,
+  UserName TEXT,
+  GroupName TEXT,
+  ChannelName TEXT,
+  DeviceName TEXT
+);
+CREATE INDEX TOperationLogTime ON TOperationLog (HappenTime);
 -- The alarm linkage of every channel: one row per channel and coarse alarm kind.
 CREATE TABLE TChannelAlarmConfig (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -31,6 +48,7 @@ CREATE TABLE TAlarmLog (
   Content INTEGER,
   Comment TEXT
 );
+CREATE INDEX TAlarmLogTime ON TAlarmLog (HappenTime);
 -- Alarm strategies: named strategies, their linkage rows per kind, and channel assignments.
 CREATE TABLE TAlarmConfigStrategy (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
