@@ -3,6 +3,7 @@
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
 
+#include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 
 #include <QRegularExpression>
@@ -61,32 +62,36 @@ QString BvLocalAlarmRecordFileInfoTable::getTableName(const QString &filePath)
     return QStringLiteral("%1_%2").arg(QLatin1String(baseName()), day);
 }
 
-bool BvLocalAlarmRecordFileInfoTable::addRecordFile(BvLocalRecordFileInfo &row)
+namespace alarmindex {
+
+bool createDayTable(bvDataBase *db, const QString &table)
 {
-    const QString table = getTableName(row.filePath);
-    if (table.isEmpty())
+    if (!db->execSql(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                    "GroupDevId INTEGER, ChannelId INTEGER, filePath TEXT, StartTime TEXT, "
+                                    "EndTime TEXT, Factory INTEGER, AlarmType INTEGER)")
+                         .arg(table)))
         return false;
-    quint64 id = 0;
-    runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        bool known;
-        {
-            std::lock_guard<std::mutex> lock(s_alarmNameMutex);
-            known = s_alarmTableName == table;
-        }
-        if (!known) {
-            if (!db->execSql(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                            "GroupDevId INTEGER, ChannelId INTEGER, filePath TEXT, StartTime TEXT, "
-                                            "EndTime TEXT, Factory INTEGER, AlarmType INTEGER)")
-                                 .arg(table)))
-                return;
-            std::lock_guard<std::mutex> lock(s_alarmNameMutex);
-            s_alarmTableName = table;
-        }
+    std::lock_guard<std::mutex> lock(s_alarmNameMutex);
+    s_alarmTableName = table;
+    return true;
+}
+
+// On the "Local" thread: makes sure of the day table, inserts the row; its ID, 0 when none.
+quint64 insertRow(bvDataBase *db, const BvLocalRecordFileInfo &row, const QString &table)
+{
+    if (!db || !db->isOpen())
+        return 0;
+    bool known;
+    {
+        std::lock_guard<std::mutex> lock(s_alarmNameMutex);
+        known = s_alarmTableName == table;
+    }
+    if (!known && !createDayTable(db, table))
+        return 0;
+    const auto insert = [&]() -> quint64 {
         QSqlQuery q(*db->getDB());
-        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, AlarmType) "
-                                 "VALUES (:dev, :ch, :path, :start, :end, :factory, :type)")
+        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory, "
+                                 "AlarmType) VALUES (:dev, :ch, :path, :start, :end, :factory, :type)")
                       .arg(table));
         q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
         q.bindValue(QStringLiteral(":ch"), row.ChannelId);
@@ -95,15 +100,64 @@ bool BvLocalAlarmRecordFileInfoTable::addRecordFile(BvLocalRecordFileInfo &row)
         q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
         q.bindValue(QStringLiteral(":factory"), row.Factory);
         q.bindValue(QStringLiteral(":type"), row.AlarmType);
-        if (execLogged(q)) {
-            id = q.lastInsertId().toULongLong();
-        } else {
-            std::lock_guard<std::mutex> lock(s_alarmNameMutex);
-            s_alarmTableName.clear();
-        }
-    });
+        return execLogged(q) ? q.lastInsertId().toULongLong() : 0;
+    };
+    quint64 id = insert();
+    // A remembered table may have gone (a recycled day, another database): made again once.
+    if (id == 0 && known && createDayTable(db, table))
+        id = insert();
+    if (id == 0) {
+        std::lock_guard<std::mutex> lock(s_alarmNameMutex);
+        s_alarmTableName.clear();
+    }
+    return id;
+}
+
+bool updateRow(bvDataBase *db, const QString &table, quint64 id, const QDateTime &start, const QDateTime &end)
+{
+    if (!db || !db->isOpen())
+        return false;
+    QSqlQuery q(*db->getDB());
+    QStringList sets;
+    if (start.isValid())
+        sets << QStringLiteral("StartTime = :start");
+    if (end.isValid())
+        sets << QStringLiteral("EndTime = :end");
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id").arg(table, sets.join(QStringLiteral(", "))));
+    if (start.isValid())
+        q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(start));
+    if (end.isValid())
+        q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(end));
+    q.bindValue(QStringLiteral(":id"), id);
+    return execLogged(q) && q.numRowsAffected() == 1;
+}
+
+void post(std::function<void(bvDataBase *)> job)
+{
+    if (DataBaseWrap *w = DataBaseWrap::getSqlDB(QStringLiteral("Local")))
+        w->postSqlexec(std::move(job));
+}
+
+}  // namespace alarmindex
+
+bool BvLocalAlarmRecordFileInfoTable::addRecordFile(BvLocalRecordFileInfo &row)
+{
+    const QString table = getTableName(row.filePath);
+    if (table.isEmpty())
+        return false;
+    quint64 id = 0;
+    runBlocking([&](bvDataBase *db) { id = insertRow(db, row, table); });
     row.ID = id;
     return id != 0;
+}
+
+bool BvLocalAlarmRecordFileInfoTable::postAddRecordFile(const BvLocalRecordFileInfo &row)
+{
+    const QString table = getTableName(row.filePath);
+    if (table.isEmpty())
+        return false;
+    post([row, table](bvDataBase *db) { insertRow(db, row, table); });
+    return true;
 }
 
 bool BvLocalAlarmRecordFileInfoTable::updateTimes(const QString &table, quint64 id, const QDateTime &start,
@@ -112,24 +166,16 @@ bool BvLocalAlarmRecordFileInfoTable::updateTimes(const QString &table, quint64 
     if (!validAlarmDayTable(table) || (!start.isValid() && !end.isValid()))
         return false;
     bool ok = false;
-    runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        QSqlQuery q(*db->getDB());
-        QStringList sets;
-        if (start.isValid())
-            sets << QStringLiteral("StartTime = :start");
-        if (end.isValid())
-            sets << QStringLiteral("EndTime = :end");
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :id").arg(table, sets.join(QStringLiteral(", "))));
-        if (start.isValid())
-            q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(start));
-        if (end.isValid())
-            q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(end));
-        q.bindValue(QStringLiteral(":id"), id);
-        ok = execLogged(q) && q.numRowsAffected() == 1;
-    });
+    runBlocking([&](bvDataBase *db) { ok = updateRow(db, table, id, start, end); });
     return ok;
+}
+
+void BvLocalAlarmRecordFileInfoTable::postUpdateTimes(const QString &table, quint64 id, const QDateTime &start,
+                                                      const QDateTime &end)
+{
+    if (!validAlarmDayTable(table) || (!start.isValid() && !end.isValid()))
+        return;
+    post([table, id, start, end](bvDataBase *db) { updateRow(db, table, id, start, end); });
 }
 
 bool BvLocalAlarmRecordFileInfoTable::delRecordFile(const BvLocalRecordFileInfo &row)

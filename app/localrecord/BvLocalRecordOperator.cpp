@@ -1,6 +1,7 @@
 #include "localrecord/BvLocalRecordOperator.h"
 
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
+#include "localrecord/FileSearch.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/LocalRecordSql.h"
 
@@ -25,13 +26,6 @@ constexpr int kStatusEvent = 1003;
 // The status events of a session carry its channel; those of alarm sessions have the top bit.
 constexpr quint64 kAlarmUser = quint64(1) << 63;
 void *userOf(quint64 channelId) { return reinterpret_cast<void *>(quintptr(channelId)); }
-
-QString safeName(QString base)
-{
-    for (QChar c : {QChar('/'), QChar(':'), QChar('\\'), QChar('*'), QChar('<'), QChar('>'), QChar('|'), QChar('"'), QChar('\n')})
-        base.replace(c, QLatin1Char('_'));
-    return base;
-}
 
 
 }  // namespace
@@ -619,23 +613,23 @@ void BvLocalRecordOperator::customEvent(QEvent *event)
     }
 }
 
-QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+namespace {
+
+// "<save dir>/<kind folder><yyyyMMdd>/<base><ext>", the day folder made; empty when it cannot be
+// or the record format is unknown (0 ".bf", 1 ".avi", 2 ".mp4").
+QString pathInSaveDir(const QString &saveDir, const QString &kindFolder, const QDateTime &time, const QString &base,
+                      int recordType)
 {
     if (saveDir.isEmpty())
         return {};
     QString path = saveDir;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    path += time.toString(QStringLiteral("yyyyMMdd"));
+    path += kindFolder + time.toString(QStringLiteral("yyyyMMdd"));
     if (!QDir().mkpath(path))
         return {};
-    path += QLatin1Char('/');
-    path += safeName(QString::number(ch.id) + QLatin1Char('_') + ch.name) + QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
-    if (ch.vendor == 1)
-        path += QStringLiteral("_hik");
-    else if (ch.vendor == 2)
-        path += QStringLiteral("_dh");
-    switch (m_recordType) {
+    path += QLatin1Char('/') + base;
+    switch (recordType) {
     case 0: return path + QStringLiteral(".bf");
     case 1: return path + QStringLiteral(".avi");
     case 2: return path + QStringLiteral(".mp4");
@@ -643,25 +637,23 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
     }
 }
 
+}  // namespace
+
+QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+{
+    QString base = FileSearch::fileBaseName(ch.id, -1, ch.name, time);
+    if (ch.vendor == 1)
+        base += QStringLiteral("_hik");
+    else if (ch.vendor == 2)
+        base += QStringLiteral("_dh");
+    return pathInSaveDir(saveDir, QString(), time, base, m_recordType);
+}
+
 QString BvLocalRecordOperator::getAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
 {
-    if (saveDir.isEmpty())
-        return {};
-    QString path = saveDir;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    path += QStringLiteral("Alarm Record/") + time.toString(QStringLiteral("yyyyMMdd"));
-    if (!QDir().mkpath(path))
-        return {};
-    // Channel ID, kind index 6 (alarm recording), channel name, time.
-    path += QLatin1Char('/') + safeName(QString::number(ch.id) + QStringLiteral("_6_") + ch.name) + QLatin1Char('_') +
-            time.toString(QStringLiteral("yyyyMMddhhmmss"));
-    switch (m_recordType) {
-    case 0: return path + QStringLiteral(".bf");
-    case 1: return path + QStringLiteral(".avi");
-    case 2: return path + QStringLiteral(".mp4");
-    default: return {};
-    }
+    // Kind index 6: alarm recording.
+    return pathInSaveDir(saveDir, QStringLiteral("Alarm Record/"), time, FileSearch::fileBaseName(ch.id, 6, ch.name, time),
+                         m_recordType);
 }
 
 void BvLocalRecordOperator::startAlarmRecord(const LocalRecChannel &ch, int alarmType, int durationMs)
@@ -669,12 +661,12 @@ void BvLocalRecordOperator::startAlarmRecord(const LocalRecChannel &ch, int alar
     if (m_alarmAsked.count(ch.id))
         return;  // joins the running one
     const quint64 serial = ++m_alarmSerial;
-    m_alarmAsked[ch.id] = serial;
+    m_alarmAsked[ch.id] = AlarmAsk{serial, ch.devId};
     post([this, ch, alarmType, serial] { beginAlarm(ch, alarmType, serial); });
     const quint64 id = ch.id;
     QTimer::singleShot(durationMs, this, [this, id, serial] {
         auto it = m_alarmAsked.find(id);
-        if (it != m_alarmAsked.end() && it->second == serial)
+        if (it != m_alarmAsked.end() && it->second.serial == serial)
             m_alarmAsked.erase(it);
         post([this, id, serial] { endAlarm(id, serial); });
     });
@@ -686,6 +678,20 @@ void BvLocalRecordOperator::stopAlarmRecord(quint64 channelId)
     post([this, channelId] { endAlarm(channelId, 0); });
 }
 
+void BvLocalRecordOperator::stopDeviceAlarmRecords(quint64 devId)
+{
+    for (auto it = m_alarmAsked.begin(); it != m_alarmAsked.end();)
+        it = it->second.devId == devId ? m_alarmAsked.erase(it) : std::next(it);
+    post([this, devId] {
+        std::vector<quint64> ids;
+        for (const auto &kv : m_alarms)
+            if (kv.second.ch.devId == devId)
+                ids.push_back(kv.first);
+        for (quint64 id : ids)
+            endAlarm(id, 0);
+    });
+}
+
 bool BvLocalRecordOperator::isAlarmRecording(quint64 channelId) const { return m_alarmAsked.count(channelId) != 0; }
 
 void BvLocalRecordOperator::alarmNotBegun(quint64 channelId, quint64 serial)
@@ -693,7 +699,7 @@ void BvLocalRecordOperator::alarmNotBegun(quint64 channelId, quint64 serial)
     // The next alarm of the channel may try again at once.
     QMetaObject::invokeMethod(this, [this, channelId, serial] {
         auto it = m_alarmAsked.find(channelId);
-        if (it != m_alarmAsked.end() && it->second == serial)
+        if (it != m_alarmAsked.end() && it->second.serial == serial)
             m_alarmAsked.erase(it);
     }, Qt::QueuedConnection);
     emit alarmRecordEnded(channelId, QString(), 0, false);

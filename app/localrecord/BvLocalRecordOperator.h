@@ -117,6 +117,8 @@ public:
     void startAlarmRecord(const LocalRecChannel &ch, int alarmType, int durationMs = kAlarmRecordMs);
     // Ends the channel's alarm recording now (the channel was deleted, its device logged out).
     void stopAlarmRecord(quint64 channelId);
+    // Ends the alarm recordings of every channel of a device (it logged out or was deleted).
+    void stopDeviceAlarmRecords(quint64 devId);
     bool isAlarmRecording(quint64 channelId) const;
     // The name of a new alarm recording (creates its folder); empty when none can be made.
     QString getAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
@@ -215,8 +217,13 @@ private:
     std::map<quint64, View> m_view;
     QString m_saveDirView;
     QStringList m_alarmFilesView;
-    // GUI thread: channel → serial of the alarm recording asked for and not yet ended.
-    std::map<quint64, quint64> m_alarmAsked;
+    // GUI thread: channel → the alarm recording asked for and not yet ended.
+    struct AlarmAsk
+    {
+        quint64 serial = 0;
+        quint64 devId = 0;
+    };
+    std::map<quint64, AlarmAsk> m_alarmAsked;
     quint64 m_alarmSerial = 0;
     std::vector<std::function<void()>> m_jobs;  // under m_workMutex
     bool m_passNow = false;

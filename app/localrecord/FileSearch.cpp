@@ -30,6 +30,18 @@ QString FileSearch::createFileName(const QDateTime &time)
     return QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
 }
 
+QString FileSearch::fileBaseName(quint64 channelId, int kindIndex, const QString &channelName, const QDateTime &time)
+{
+    QString name = QString::number(channelId) + QLatin1Char('_');
+    if (kindIndex >= 0)
+        name += QString::number(kindIndex) + QLatin1Char('_');
+    name += channelName;
+    for (const QChar c : {QChar('/'), QChar(':'), QChar('\\'), QChar('*'), QChar('<'), QChar('>'), QChar('|'),
+                          QChar('"'), QChar('\n')})
+        name.replace(c, QLatin1Char('_'));
+    return name + createFileName(time);
+}
+
 QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *kindIndex)
 {
     const BvAppSettings *s = BvAppSettings::instance();
@@ -74,12 +86,7 @@ QString FileSearch::generateFileName(const QDateTime &time, const bvChannelData 
         return QString();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    QString name = QString::number(channel->m_id) + QLatin1Char('_') + QString::number(kindIndex) + QLatin1Char('_') +
-                   channel->itemName() + createFileName(time);
-    // Characters no file name may hold.
-    for (const QChar c : {QChar('/'), QChar(':'), QChar('\\'), QChar('*'), QChar('<'), QChar('>'), QChar('|'),
-                          QChar('"'), QChar('\n')})
-        name.replace(c, QLatin1Char('_'));
+    const QString name = fileBaseName(channel->m_id, kindIndex, channel->itemName(), time);
     return folder + name;
 }
 

@@ -40,4 +40,7 @@ public:
     static QString generateFilePath(const QDateTime &time, FileType kind, int *kindIndex);
     static QString generateFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false);
     static QString createFileName(const QDateTime &time);
+    // The one naming rule of local files: "<channel ID>_<kind index>_<channel name>_<yyyyMMddhhmmss>"
+    // (without the kind index when it is negative), characters no file name may hold made "_".
+    static QString fileBaseName(quint64 channelId, int kindIndex, const QString &channelName, const QDateTime &time);
 };

@@ -3,7 +3,7 @@
 #include "comm/BvDevParamWrap.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "devices/DeviceIteminfo.h"
-#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/DevParams.h"
@@ -242,7 +242,7 @@ void alarmDownloadRec::finish(bool ok)
         row.EndTime = last.isValid() ? last : r.end;
         row.Factory = r.factory;
         row.AlarmType = r.kind;
-        AlarmRecordRows::postRecordFile(row);
+        BvLocalAlarmRecordFileInfoTable::postAddRecordFile(row);
     } else {
         QFile::remove(part);
     }

@@ -8,7 +8,8 @@
 #include "alarm/alarm_widget.h"
 #include "database/BvUser.h"
 #include "devices/DeviceIteminfo.h"
-#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/BvAlarmRecordRequests.h"
+#include "localrecord/BvLocalRecordService.h"
 #include "localrecord/FileSearch.h"
 #include "localrecord/alarmDownloadRec.h"
 #include "alarm/alarm_modelitem.h"
@@ -115,7 +116,7 @@ void installHooks()
     };
 }
 
-QPointer<BvLocalAlarmRecorder> s_alarmRecorder;
+QPointer<BvAlarmRecordRequests> s_alarmRecorder;
 QPointer<AlarmPopupWindow> s_alarmPopup;
 QPointer<alarmDownloadRec> s_alarmDownload;
 
@@ -129,24 +130,16 @@ devBase *loggedInHandle(quint64 devId)
 // Linked recording (the local recorder's alarm job) and snapshots.
 void installLinkedActions(QObject *owner)
 {
-    s_alarmRecorder = new BvLocalAlarmRecorder(
-        [](quint64 devId) -> devBase * {
-            const bvNodeEnv &env = bvNodeEnv::get();
-            DeviceIteminfo *dev = env.deviceById ? env.deviceById(devId) : nullptr;
-            return dev ? dev->conn() : nullptr;
-        },
-        owner);
+    // The local recorder records the linked channel in its save paths.
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    s_alarmRecorder = new BvAlarmRecordRequests(service ? service->recorder() : nullptr, owner);
     // An HTTP-API device's clock (the others stamp the file's frames with theirs): asked when a
-    // file begins and when it ends, never waited for; an answer that does not come in 20 s is
-    // given up.
-    s_alarmRecorder->setDeviceTime([](quint64 devId, BvLocalAlarmRecorder::TimeAnswer answer) {
+    // file begins and when it ends, never waited for.
+    s_alarmRecorder->setDeviceTime([](quint64 devId, BvAlarmRecordRequests::TimeAnswer answer) {
         const bvNodeEnv &env = bvNodeEnv::get();
-        BvLocalAlarmRecorder::askHttpDeviceTime(env.deviceById ? env.deviceById(devId) : nullptr, std::move(answer));
+        BvAlarmRecordRequests::askHttpDeviceTime(env.deviceById ? env.deviceById(devId) : nullptr, std::move(answer));
     });
-    s_alarmRecorder->setFileName([](const bvChannelData *ch, const QDateTime &now) {
-        return FileSearch::getRecordFileName(now, ch, FileSearch::AlarmRecord, false);
-    });
-    QObject::connect(s_alarmRecorder.data(), &BvLocalAlarmRecorder::recordResult, alarm_tablemodel::getATModel(),
+    QObject::connect(s_alarmRecorder.data(), &BvAlarmRecordRequests::recordResult, alarm_tablemodel::getATModel(),
                      &alarm_tablemodel::setRecordResult);
     AlarmCentreHooks &h = AlarmCentreHooks::get();
     h.alarmRecord = [](bvChannelData *ch, int kind, quint64 entryId) {

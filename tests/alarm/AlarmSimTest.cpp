@@ -10,7 +10,9 @@
 #include "base/XmlLanguage.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDatabaseSetup.h"
-#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/BvAlarmRecordRequests.h"
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/FileSearch.h"
 #include "localrecord/LocalRecordSql.h"
@@ -32,6 +34,33 @@
 #include <memory>
 
 namespace alarm_sim_test {
+
+// The local recorder with its alarm requests, recording the simulator's device 7 into a save
+// directory; its worker runs commands only (no schedule passes).
+struct AlarmRecording
+{
+    struct Device7 : LocalRecDeviceSource
+    {
+        devBase *handle = nullptr;
+        devBase *device(quint64 id) override { return id == 7 ? handle : nullptr; }
+        int chState(quint64, int) override { return 2; }
+        bool isRelay(quint64) override { return false; }
+        bool isWireless(quint64) override { return false; }
+        bool autoConnect(quint64, int) override { return true; }
+    };
+    AlarmRecording(devBase *dev, const QString &saveDir, int recordMs) : recorder(&source, &strategies), requests(&recorder)
+    {
+        source.handle = dev;
+        recorder.setSaveDir(saveDir);
+        recorder.RecordScheRun(3600000);
+        requests.setRecordMs(recordMs);
+    }
+    ~AlarmRecording() { recorder.stopWorker(); }
+    Device7 source;
+    BvLocalRecordStrategyList strategies;
+    BvLocalRecordOperator recorder;
+    BvAlarmRecordRequests requests;
+};
 
 class AlarmSimTest : public device_object_test::DeviceObjectTest
 {
@@ -343,12 +372,9 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
         row.m_triggerCapture = row.m_triggerRecord = true;
         bvChannelAlarm::addAlarmConfigs(row);
     }
-    BvLocalAlarmRecorder recorder([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
-    recorder.setRecordMs(2500);
-    recorder.setFileName([](const bvChannelData *c, const QDateTime &t) {
-        return FileSearch::getRecordFileName(t, c, FileSearch::AlarmRecord, false);
-    });
-    QObject::connect(&recorder, &BvLocalAlarmRecorder::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
+    AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 2500);
+    BvAlarmRecordRequests &recorder = recording.requests;
+    QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
     AlarmCentreHooks &h = AlarmCentreHooks::get();
     h.alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 entryId) { recorder.record(c, kind, entryId); };
     h.alarmCaptureFile = [](bvChannelData *c) {
@@ -395,7 +421,7 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     EXPECT_EQ(entriesOf(0).last()->recordPath, files[0]);
     EXPECT_EQ(recorder.recordingCount(), 4);
 
-    const QString table = AlarmRecordRows::getTableName(files[0]);
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(files[0]);
     const auto rowsWhere = [&](const QString &cond) {
         return dbScalar(QStringLiteral("Local"), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, cond)).toInt();
     };
@@ -418,7 +444,7 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     recorder.stopDevice(7);
     list->processDelRealDev(d, false);
     DevMsgDistributor::removeAlarmDevEverywhere(d);
-    EXPECT_EQ(recorder.recordingCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }));
     EXPECT_EQ(rowsWhere(QStringLiteral("EndTime != ''")), 5);
     EXPECT_EQ(rowsWhere(QStringLiteral("EndTime = ''")), 0);
 }
@@ -480,7 +506,7 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
         EXPECT_EQ(probe.exitCode(), 0) << f.toStdString();
         EXPECT_GT(probe.readAllStandardOutput().trimmed().toDouble(), 1.0) << f.toStdString();
     }
-    const QString table = AlarmRecordRows::getTableName(results[1].first);
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(results[1].first);
     EXPECT_EQ(dbScalar("Local", QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = 700 AND StartTime != '' "
                                                "AND EndTime != '' AND StartTime <= EndTime").arg(table)),
               "2");
@@ -591,19 +617,16 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
     BvChannelAlarmConfig row(700, ALARM_MOTION);
     row.m_triggerRecord = true;
     bvChannelAlarm::addAlarmConfigs(row);
-    BvLocalAlarmRecorder recorder([d](quint64 id) { return id == 7 ? d->conn() : nullptr; });
-    recorder.setRecordMs(2000);
-    recorder.setFileName([](const bvChannelData *c, const QDateTime &t) {
-        return FileSearch::getRecordFileName(t, c, FileSearch::AlarmRecord, false);
-    });
-    recorder.setDeviceTime([d](quint64, BvLocalAlarmRecorder::TimeAnswer answer) {
-        BvLocalAlarmRecorder::askHttpDeviceTime(d, std::move(answer));
+    AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 2000);
+    BvAlarmRecordRequests &recorder = recording.requests;
+    recorder.setDeviceTime([d](quint64, BvAlarmRecordRequests::TimeAnswer answer) {
+        BvAlarmRecordRequests::askHttpDeviceTime(d, std::move(answer));
     });
     AlarmCentreHooks::get().alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 id) { recorder.record(c, kind, id); };
     const QDateTime before = QDateTime::currentDateTime().addSecs(3600);
     ASSERT_TRUE(sim.control("http-event ch=0 flags=m"));
     ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 1; }));
-    const QString table = AlarmRecordRows::getTableName(recorder.currentFile(700));
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(recorder.currentFile(700));
     ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }));
     ASSERT_TRUE(waitFor([&] { return sim.count("web-date-get") >= 2; })) << sim.count("web-date-get");
     EXPECT_EQ(sim.count("web-date-get", "format=DD/MM/YYYY"), 2);

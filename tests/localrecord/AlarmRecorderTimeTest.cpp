@@ -1,5 +1,5 @@
 // A device's date-and-time answer read in its own date format.
-#include "localrecord/BvLocalAlarmRecorder.h"
+#include "localrecord/BvAlarmRecordRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@ TEST(AlarmRecorderTimeTest, TheDateIsReadInTheDevicesFormat)
                  {"DD/MM/YYYY", "31/02/2026", QDate()}};
     for (const auto &c : cases) {
         const QJsonObject data{{"date_format", c.format}, {"date", c.date}, {"time", "23:59:58"}};
-        const QDateTime t = BvLocalAlarmRecorder::parseDeviceTime(data);
+        const QDateTime t = BvAlarmRecordRequests::parseDeviceTime(data);
         EXPECT_EQ(t.date(), c.want) << c.format << " " << c.date;
         if (c.want.isValid()) {
             EXPECT_EQ(t.time(), QTime(23, 59, 58));
         }
     }
-    EXPECT_FALSE(BvLocalAlarmRecorder::parseDeviceTime({{"date", "2026-03-08"}, {"date_format", "YYYY-MM-DD"}}).isValid());
+    EXPECT_FALSE(BvAlarmRecordRequests::parseDeviceTime({{"date", "2026-03-08"}, {"date_format", "YYYY-MM-DD"}}).isValid());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The day index of scheduled recordings and the strategies over a fresh "Local" database.
 #include "database/DatabaseFixture.h"
 #include "database/bvDatabaseSetup.h"
+#include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/LocalRecordSql.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
 #include <QDir>
@@ -212,6 +214,27 @@ TEST_F(LocalIndexTest, ADroppedDayTableIsMadeAgainByTheNextInsert)
     EXPECT_FALSE(BvLocalRecordFileInfoTable::delTableByName(QString()));
     BvLocalRecordFileInfo bad = row("/no/folder.mp4", 1, QDateTime::currentDateTime(), QDateTime());
     EXPECT_FALSE(BvLocalRecordFileInfoTable::addRecordFile(bad));
+
+    // The alarm index alike, and its queued jobs run in order before a later blocking read.
+    BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
+    const QString alarmTable = QStringLiteral("TLocalAlarmRecordFileInfo_20240316");
+    BvLocalRecordFileInfo a1 = row(touch("20240316", "a1.mp4"), 1, QDateTime::currentDateTime(), QDateTime());
+    ASSERT_TRUE(BvLocalAlarmRecordFileInfoTable::addRecordFile(a1));
+    ASSERT_TRUE(localrec::runBlocking([&](bvDataBase *db) { db->execSql(QStringLiteral("DROP TABLE ") + alarmTable); }));
+    BvLocalRecordFileInfo a2 = row(touch("20240316", "a2.mp4"), 1, QDateTime::currentDateTime(), QDateTime());
+    ASSERT_TRUE(BvLocalAlarmRecordFileInfoTable::addRecordFile(a2));
+    const QDateTime start(QDate(2024, 3, 16), QTime(10, 0, 0)), end(QDate(2024, 3, 16), QTime(10, 0, 30));
+    BvLocalRecordFileInfo a3 = row(touch("20240316", "a3.mp4"), 1, start, QDateTime());
+    EXPECT_TRUE(BvLocalAlarmRecordFileInfoTable::postAddRecordFile(a3));
+    EXPECT_FALSE(BvLocalAlarmRecordFileInfoTable::postAddRecordFile(bad));
+    BvLocalAlarmRecordFileInfoTable::postUpdateTimes(alarmTable, a2.ID, start, QDateTime());
+    BvLocalAlarmRecordFileInfoTable::postUpdateTimes(alarmTable, a2.ID, QDateTime(), end);
+    const QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    ASSERT_EQ(rows.size(), 2);
+    for (const BvLocalRecordFileInfo &r : rows) {
+        EXPECT_EQ(r.StartTime, start) << r.filePath.toStdString();
+        EXPECT_EQ(r.EndTime, r.ID == a2.ID ? end : QDateTime()) << r.filePath.toStdString();
+    }
 }
 
 TEST_F(LocalIndexTest, OldestFilesAreClosedOnesOnTheFullVolumes)

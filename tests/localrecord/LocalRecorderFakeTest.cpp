@@ -6,9 +6,11 @@
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
 #include "common/TestSupport.h"
+#include "localrecord/BvAlarmRecordRequests.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
+#include "model/bvChannelData.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
 
@@ -356,6 +358,52 @@ TEST_F(LocalRecorderFakeTest, AlarmRecordingIsIndexedBeforeItBeginsAndTimedWhenI
     recorder->runPending();
     ASSERT_TRUE(bvtest::waitUntil([&] { return !recorder->isAlarmRecording(12); }, 5000));
     EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table).size(), 2);
+}
+
+// The alarm centre's requests: entries that ask while the file is still to begin and after it
+// began all get that file; a device's end ends it with its row complete; a refused begin
+// answers its entries with a failure.
+TEST_F(LocalRecorderFakeTest, AlarmRequestsAreAnsweredByTheRecordersFile)
+{
+    BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
+    BvAlarmRecordRequests requests(recorder.get());
+    QMap<quint64, QPair<QString, bool>> answers;
+    QObject::connect(&requests, &BvAlarmRecordRequests::recordResult,
+                     [&](quint64 entry, const QString &path, bool ok) { answers[entry] = {path, ok}; });
+    QSignalSpy ended(&requests, &BvAlarmRecordRequests::recordEnded);
+    bvChannelData ch;
+    ch.m_id = 12;
+    ch.m_deviceID = 7;
+    ch.m_chNo = 0;
+    ch.setTreeItemName(QStringLiteral("Gate/1"));
+    requests.record(&ch, 0, 1);
+    requests.record(&ch, 0, 2);
+    recorder->runPending();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return answers.size() == 2; }, 5000));
+    const QString file = m_dir.filePath("rec") + "/Alarm Record/20261219/12_6_Gate_1_20261219080000.mp4";
+    requests.record(&ch, 0, 3);
+    for (quint64 entry : {1, 2, 3})
+        EXPECT_EQ(answers.value(entry), qMakePair(file, true)) << entry;
+    EXPECT_EQ(source.dev.previews, 1);
+    EXPECT_EQ(requests.recordingCount(), 1);
+    EXPECT_EQ(requests.currentFile(12), file);
+
+    requests.stopDevice(7);
+    recorder->runPending();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return ended.size() == 1; }, 5000));
+    EXPECT_EQ(requests.recordingCount(), 0);
+    const QList<BvLocalRecordFileInfo> rows =
+        BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(BvLocalAlarmRecordFileInfoTable::getTableName(file));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].TimeValid);
+
+    source.dev.refuseRecord = true;
+    now = now.addSecs(60);
+    requests.record(&ch, 0, 4);
+    recorder->runPending();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return answers.contains(4); }, 5000));
+    EXPECT_EQ(answers.value(4), qMakePair(QString(), false));
+    EXPECT_FALSE(requests.isRecording(12));
 }
 
 }  // namespace
