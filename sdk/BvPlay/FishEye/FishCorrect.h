@@ -4,6 +4,7 @@
 // between single-view projections, the per-frame PTZ moves and auto scan, and the drawing of
 // the views on the CPU into an I420 canvas (FishRender.cpp). The mouse and PTZ control lives
 // in FishEyeCtrl. Everything is reached through the fishEye* functions at the end.
+#include "BvPlay/BvPlayTypes.h"
 #include "Common/BvFrame.h"
 
 #include <cstdint>
@@ -111,35 +112,6 @@ struct bvFISH_OUT_INFO_S
 struct bvEGL_INFO_S
 {
     int32_t width, height, x, y;
-};
-
-// The request behind BvPlayFishControl.
-struct _FISH_CONTROL_REQ_S_
-{
-    int32_t channel;
-    int32_t kind;  // 0 PTZ, 1 mouse, 2 other
-    int32_t winWidth, winHeight;
-    struct
-    {
-        int32_t op;
-        float speed;
-        float zoom;
-        bool start;
-    } ptz;
-    struct
-    {
-        int32_t event;  // 0 move, 1 wheel, 2 left down, 3 left up, 4 left double-click, 5 right double-click
-        float x, y;     // fractions of the window, 0 at the left and top
-        float delta;
-    } mouse;
-    struct
-    {
-        int32_t event;  // 0 snapshot, 1 preview toggle, 2 query the current view
-        bool flag;
-        int32_t shotType;
-        char path[256];
-        uint8_t result;
-    } other;
 };
 
 namespace fisheye {
