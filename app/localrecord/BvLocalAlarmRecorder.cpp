@@ -22,7 +22,7 @@
 
 #include <mutex>
 
-namespace BvLocalAlarmRecordFileInfoTable {
+namespace AlarmRecordRows {
 namespace {
 std::mutex s_nameMutex;
 QString s_tableName;  // the day table last made
@@ -150,7 +150,7 @@ void postDeleteRecordFile(const QString &filePath)
     });
 }
 
-}  // namespace BvLocalAlarmRecordFileInfoTable
+}  // namespace AlarmRecordRows
 
 QDateTime BvLocalAlarmRecorder::parseDeviceTime(const QJsonObject &data)
 {
@@ -253,7 +253,7 @@ void BvLocalAlarmRecorder::record(const bvChannelData *ch, int kind, quint64 ent
     row.StartTime = now;
     row.Factory = ch->getDevice() ? ch->getDevice()->FactoryType : 0;
     row.AlarmType = kind;
-    if (!BvLocalAlarmRecordFileInfoTable::postRecordFile(row)) {
+    if (!AlarmRecordRows::postRecordFile(row)) {
         dev->stopPreview(stream);
         emit recordResult(entryId, QString(), false);
         return;
@@ -266,7 +266,7 @@ void BvLocalAlarmRecorder::record(const bvChannelData *ch, int kind, quint64 ent
                                 .toJson(QJsonDocument::Compact);
     if (dev->startRecord(stream, json.constData()) < 0) {
         dev->stopPreview(stream);
-        BvLocalAlarmRecordFileInfoTable::postDeleteRecordFile(name);
+        AlarmRecordRows::postDeleteRecordFile(name);
         QFileInfo fi(name);
         if (fi.exists() && fi.size() == 0)
             QFile::remove(name);
@@ -300,7 +300,7 @@ void BvLocalAlarmRecorder::askDeviceTime(const Rec &r, bool atStart)
     m_deviceTime(r.deviceId, [self, file, atStart](const QDateTime &t) {
         if (!self || !t.isValid())
             return;
-        BvLocalAlarmRecordFileInfoTable::postRowTime(file, atStart, t);
+        AlarmRecordRows::postRowTime(file, atStart, t);
         if (atStart)
             self->m_deviceStarts.insert(file);  // the file's end keeps it
     });
@@ -328,7 +328,7 @@ void BvLocalAlarmRecorder::finish(Rec &r)
     }
     if (m_deviceStarts.remove(r.file))
         start = QDateTime();
-    BvLocalAlarmRecordFileInfoTable::postCompleteRecordFile(r.file, start, end);
+    AlarmRecordRows::postCompleteRecordFile(r.file, start, end);
     askDeviceTime(r, false);
     emit recordEnded(r.channelId, r.file);
 }

@@ -21,7 +21,7 @@ class devBase;
 struct BvLocalRecordFileInfo;
 
 // The alarm index: one table per day, named after the day folder of the file.
-namespace BvLocalAlarmRecordFileInfoTable {
+namespace AlarmRecordRows {
 QString baseName();
 // "TLocalAlarmRecordFileInfo_<day folder>", empty when the folder is not an 8-digit day.
 QString getTableName(const QString &filePath);
@@ -34,7 +34,7 @@ void postCompleteRecordFile(const QString &filePath, const QDateTime &start, con
 // Sets the row's start or end time.
 void postRowTime(const QString &filePath, bool start, const QDateTime &time);
 void postDeleteRecordFile(const QString &filePath);
-}  // namespace BvLocalAlarmRecordFileInfoTable
+}  // namespace AlarmRecordRows
 
 class BvLocalAlarmRecorder : public QObject
 {

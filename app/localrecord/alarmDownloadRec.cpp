@@ -242,7 +242,7 @@ void alarmDownloadRec::finish(bool ok)
         row.EndTime = last.isValid() ? last : r.end;
         row.Factory = r.factory;
         row.AlarmType = r.kind;
-        BvLocalAlarmRecordFileInfoTable::postRecordFile(row);
+        AlarmRecordRows::postRecordFile(row);
     } else {
         QFile::remove(part);
     }

@@ -395,7 +395,7 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     EXPECT_EQ(entriesOf(0).last()->recordPath, files[0]);
     EXPECT_EQ(recorder.recordingCount(), 4);
 
-    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(files[0]);
+    const QString table = AlarmRecordRows::getTableName(files[0]);
     const auto rowsWhere = [&](const QString &cond) {
         return dbScalar(QStringLiteral("Local"), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, cond)).toInt();
     };
@@ -480,7 +480,7 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
         EXPECT_EQ(probe.exitCode(), 0) << f.toStdString();
         EXPECT_GT(probe.readAllStandardOutput().trimmed().toDouble(), 1.0) << f.toStdString();
     }
-    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(results[1].first);
+    const QString table = AlarmRecordRows::getTableName(results[1].first);
     EXPECT_EQ(dbScalar("Local", QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = 700 AND StartTime != '' "
                                                "AND EndTime != '' AND StartTime <= EndTime").arg(table)),
               "2");
@@ -603,7 +603,7 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
     const QDateTime before = QDateTime::currentDateTime().addSecs(3600);
     ASSERT_TRUE(sim.control("http-event ch=0 flags=m"));
     ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 1; }));
-    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(recorder.currentFile(700));
+    const QString table = AlarmRecordRows::getTableName(recorder.currentFile(700));
     ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }));
     ASSERT_TRUE(waitFor([&] { return sim.count("web-date-get") >= 2; })) << sim.count("web-date-get");
     EXPECT_EQ(sim.count("web-date-get", "format=DD/MM/YYYY"), 2);
