@@ -6,6 +6,8 @@
 #include "FishCorrect.h"
 #include "FishMath.h"
 
+#include <libyuv.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -112,20 +114,19 @@ struct Viewport
     float x, y, w, h;
 };
 
-// Bilinear sampling of one plane, clamped to its edges.
+// Bilinear sampling of one plane, clamped to its edges (weights in 1/256).
 inline uint8_t samplePlane(const uint8_t* p, int stride, int w, int h, float s, float t)
 {
-    float fx = s * w - 0.5f, fy = t * h - 0.5f;
-    fx = std::min(float(w - 1), std::max(0.f, fx));
-    fy = std::min(float(h - 1), std::max(0.f, fy));
-    const int x0 = int(fx), y0 = int(fy);
-    const int x1 = std::min(w - 1, x0 + 1), y1 = std::min(h - 1, y0 + 1);
-    const float ax = fx - x0, ay = fy - y0;
+    int fx = int(s * float(w * 256) - 128.f), fy = int(t * float(h * 256) - 128.f);
+    fx = std::min((w - 1) * 256, std::max(0, fx));
+    fy = std::min((h - 1) * 256, std::max(0, fy));
+    const int x0 = fx >> 8, y0 = fy >> 8, ax = fx & 255, ay = fy & 255;
+    const int x1 = x0 + (x0 + 1 < w), y1 = y0 + (y0 + 1 < h);
     const uint8_t* r0 = p + size_t(y0) * stride;
     const uint8_t* r1 = p + size_t(y1) * stride;
-    const float top = r0[x0] + (r0[x1] - r0[x0]) * ax;
-    const float bot = r1[x0] + (r1[x1] - r1[x0]) * ax;
-    return uint8_t(top + (bot - top) * ay + 0.5f);
+    const int top = r0[x0] * 256 + (r0[x1] - r0[x0]) * ax;
+    const int bot = r1[x0] * 256 + (r1[x1] - r1[x0]) * ax;
+    return uint8_t((top * 256 + (bot - top) * ay + 32768) >> 16);
 }
 
 struct ScreenVertex
@@ -159,20 +160,24 @@ void fillTriangle(Canvas& cv, const __BV_DEC_FRAME_S__& pic, const Viewport& vp,
         return;
     const float inv = 1.f / area;
     const int cw = pic.width / 2, ch = pic.height / 2;
+    // The barycentric weights and the picture coordinates are linear in x: step them along a row.
+    const float dw0 = -(c.y - b.y) * inv, dw1 = -(a.y - c.y) * inv;
+    const float ds = dw0 * a.s + dw1 * b.s - (dw0 + dw1) * c.s;
+    const float dt = dw0 * a.t + dw1 * b.t - (dw0 + dw1) * c.t;
     for (int py = minY; py <= maxY; ++py) {
         const float fy = py + 0.5f;
         const int row = cv.H - 1 - py;
         uint8_t* yRow = cv.img->y + size_t(row) * cv.W;
         const bool chromaRow = (row & 1) == 0 && row / 2 < cv.H / 2;
-        for (int px = minX; px <= maxX; ++px) {
-            const float fx = px + 0.5f;
-            float w0 = ((b.x - fx) * (c.y - fy) - (c.x - fx) * (b.y - fy)) * inv;
-            float w1 = ((c.x - fx) * (a.y - fy) - (a.x - fx) * (c.y - fy)) * inv;
-            float w2 = 1.f - w0 - w1;
-            if (w0 < 0.f || w1 < 0.f || w2 < 0.f)
+        const float fx0 = minX + 0.5f;
+        float w0 = ((b.x - fx0) * (c.y - fy) - (c.x - fx0) * (b.y - fy)) * inv;
+        float w1 = ((c.x - fx0) * (a.y - fy) - (a.x - fx0) * (c.y - fy)) * inv;
+        float s = w0 * a.s + w1 * b.s + (1.f - w0 - w1) * c.s;
+        float t = w0 * a.t + w1 * b.t + (1.f - w0 - w1) * c.t;
+        const float eps = -1e-6f;
+        for (int px = minX; px <= maxX; ++px, w0 += dw0, w1 += dw1, s += ds, t += dt) {
+            if (w0 < eps || w1 < eps || 1.f - w0 - w1 < eps)
                 continue;
-            const float s = w0 * a.s + w1 * b.s + w2 * c.s;
-            const float t = w0 * a.t + w1 * b.t + w2 * c.t;
             yRow[px] = samplePlane(pic.yPlane, pic.yStride, pic.width, pic.height, s, t);
             if (chromaRow && (px & 1) == 0 && px / 2 < cv.W / 2) {
                 const size_t ci = size_t(row / 2) * size_t(cv.W / 2) + size_t(px / 2);
@@ -549,6 +554,14 @@ void CFishCorrect::flip(const bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
         return;
     const float zoom = v.zoom > 0 ? v.zoom : 1.f;
     const float sx = v.pan / rw, sy = -v.tilt / rh;
+    if (zoom == 1.f && sx == 0.f && sy == 0.f && m_egl.x == 0 && m_egl.y == 0 && int(rw) == cv.W &&
+        int(rh) == cv.H) {
+        // The whole picture over the whole canvas: a plain scale.
+        libyuv::I420Scale(pic->yPlane, pic->yStride, pic->uPlane, pic->uvStride, pic->vPlane, pic->uvStride,
+                          pic->width, pic->height, image->y, cv.W, image->u, cv.W / 2, image->v, cv.W / 2, cv.W,
+                          cv.H, libyuv::kFilterBilinear);
+        return;
+    }
     // The unit quad scaled by the zoom and shifted, sampled straight (top of the window, top row).
     const ScreenVertex corners[4] = {
         {rx + ((-zoom + sx) + 1) * 0.5f * rw, ry + ((-zoom + sy) + 1) * 0.5f * rh, 0.f, 1.f, true},
