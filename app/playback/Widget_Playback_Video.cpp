@@ -269,6 +269,7 @@ void Widget_Playback_Video::stop()
     if (m_bShot)
         videoScreenShot();
     m_bPaused = false;
+    m_bFisheye = false;
     m_playState = Stopped;
     m_speed = m_slow = m_fast = 5;
     m_reverse = 1;
@@ -684,6 +685,8 @@ bool Widget_Playback_Video::eventFilter(QObject *watched, QEvent *event)
             zoomMouse(event);
         else if (m_bShot)
             shotMouse(event);
+        else if (m_bFisheye)
+            fisheyeMouse(event);
         else if (event->type() == QEvent::MouseButtonDblClick)
             m_pressed = false;
     }

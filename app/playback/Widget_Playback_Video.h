@@ -136,6 +136,14 @@ public:
     void capture();
     void videoZoom();
     void videoScreenShot();
+    // Fish-eye (Widget_Playback_Video_fisheye.cpp): in fish-eye mouse mode the surface's mouse
+    // steers the dewarped views; the combination goes to the session while it plays.
+    void openFisheyeMode();
+    bool isFisheyeMouseMode() const { return m_bFisheye; }
+    void setFisheyeModeRsp(int mode);
+    // The mouse report of one surface event in fish-eye mouse mode (empty: nothing to send).
+    // `current` is the last press or move point, updated here.
+    static QByteArray fisheyeMouseReport(const QEvent *event, QPoint *current, const QSize &surface);
     bool isRecording() const { return m_bRecording; }
     bool isZoomMode() const { return m_bZoom; }
     bool isShotMode() const { return m_bShot; }
@@ -217,6 +225,7 @@ protected:
 private:
     bool zoomMouse(QEvent *event);
     bool shotMouse(QEvent *event);
+    void fisheyeMouse(QEvent *event);
     void leaveZoom();
     void leaveShot();
     void cutShot(QRect rect);
@@ -275,6 +284,8 @@ private:
     QRect m_zoomView;
     QPoint m_toolPress, m_toolCur;
     bool m_bShot = false;
+    bool m_bFisheye = false;
+    QPoint m_fishPoint;
     bool m_shotSelecting = false;
     QRect m_shotRect;
     bool m_bSmart = false;

@@ -26,6 +26,9 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCursor>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -235,6 +238,7 @@ void Widget_Playback_Video::videoZoom()
         leaveShot();
     }
     m_bZoom = true;
+    m_bFisheye = false;
     m_pVideo->setCursor(themeCursor("preview/zoom_mouse_icon"));
     publishDraw();
 }
@@ -254,6 +258,7 @@ void Widget_Playback_Video::videoScreenShot()
     if (m_bZoom)
         leaveZoom();
     m_bShot = true;
+    m_bFisheye = false;
     m_pVideo->setCursor(themeCursor("preview/Cut_mouse_icon"));
     publishDraw();
 }
@@ -414,4 +419,76 @@ void Widget_Playback_Video::drawCallback(void *, void *user)
         rects.dev->drawRect(rects.session, red, &rects.zoomRect, 1);
     if (rects.shot)
         rects.dev->drawRect(rects.session, red, &rects.shotRect, 1);
+}
+
+// Fish-eye: the combination handed to the session, and the surface's mouse reported to the
+// session's correction while fish-eye mouse mode is on.
+void Widget_Playback_Video::openFisheyeMode()
+{
+    if (m_bZoom)
+        leaveZoom();
+    m_bFisheye = true;
+}
+
+void Widget_Playback_Video::setFisheyeModeRsp(int mode)
+{
+    devBase *dev = device();
+    if (m_hPlay && dev)
+        dev->setFisheyeMode(m_hPlay, mode);
+}
+
+QByteArray Widget_Playback_Video::fisheyeMouseReport(const QEvent *event, QPoint *current, const QSize &surface)
+{
+    if (!event || !current || surface.width() <= 0 || surface.height() <= 0)
+        return QByteArray();
+    QString flag;
+    QJsonObject o;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        *current = static_cast<const QMouseEvent *>(event)->pos();
+        flag = QStringLiteral("mouse lbutton down");
+        break;
+    case QEvent::MouseButtonRelease:
+        // The release reports the last press or move point; the correction knows "mouse lbutton up".
+        flag = QStringLiteral("mouse lbutton up");
+        break;
+    case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton b = static_cast<const QMouseEvent *>(event)->button();
+        if (b == Qt::LeftButton)
+            flag = QStringLiteral("mouse lbutton dbclick");
+        else if (b == Qt::RightButton)
+            flag = QStringLiteral("mouse rbutton dbclick");
+        else
+            return QByteArray();
+        break;
+    }
+    case QEvent::MouseMove:
+        *current = static_cast<const QMouseEvent *>(event)->pos();
+        flag = QStringLiteral("mouse move");
+        break;
+    case QEvent::Wheel: {
+        flag = QStringLiteral("mouse wheel");
+        // The correction multiplies the zoom by this factor: 1.25 a notch in, its inverse out.
+        const int delta = static_cast<const QWheelEvent *>(event)->angleDelta().y();
+        if (delta == 0)
+            return QByteArray();
+        o.insert(QStringLiteral("mouse delta"), double(std::pow(1.25f, float(delta) / 120.f)));
+        break;
+    }
+    default:
+        return QByteArray();
+    }
+    o.insert(QStringLiteral("mouse flag"), flag);
+    o.insert(QStringLiteral("mouse x"), double(float(current->x()) / float(surface.width())));
+    o.insert(QStringLiteral("mouse y"), double(float(current->y()) / float(surface.height())));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void Widget_Playback_Video::fisheyeMouse(QEvent *event)
+{
+    const QByteArray text = fisheyeMouseReport(event, &m_fishPoint, m_pVideo->size());
+    devBase *dev = device();
+    if (text.isEmpty() || !m_hPlay || !dev)
+        return;
+    dev->mouseCtrFisheye(m_hPlay, text.constData());
 }

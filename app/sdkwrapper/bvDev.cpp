@@ -180,6 +180,21 @@ int bvDev::switchDispalyScale(void* session, const char* json)
     return isSessionExist(session) ? qt_set_video_proportion(m_vendor, session, json) : -1;
 }
 
+int bvDev::setFisheyeMode(void* session, int mode)
+{
+    return isSessionExist(session) ? qt_set_fishsye_mode(m_vendor, session, mode) : 0;
+}
+
+int bvDev::mouseCtrFisheye(void* session, const char* json)
+{
+    return qt_fisheye_mouse_control(m_vendor, session, json);
+}
+
+int bvDev::ptzCtrFisheye(void* session, const char* json)
+{
+    return qt_fisheye_ptz_control(m_vendor, session, json);
+}
+
 int bvDev::setVolume(void* session, int volume)
 {
     return isSessionExist(session) ? qt_set_volume(m_vendor, session, volume) : 0;

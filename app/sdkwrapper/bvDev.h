@@ -40,6 +40,9 @@ public:
     int switchRecord(void* session, const char* json) override;
     int capturePictureByLocal(void* session, const char* json) override;
     int switchDispalyScale(void* session, const char* json) override;
+    int setFisheyeMode(void* session, int mode) override;
+    int mouseCtrFisheye(void* session, const char* json) override;
+    int ptzCtrFisheye(void* session, const char* json) override;
     void* remoteTestStart(_BvRemote_Test_& test) override;
     void remoteTestStop(void* record) override;
     void* upgradeStart(const _BvUpgrade_Test_& test) override;

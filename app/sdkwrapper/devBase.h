@@ -63,6 +63,9 @@ public:
     static int setLocalPlayVolume(unsigned vendor, void* session, int volume);
     static int setLocalPlaySound(unsigned vendor, void* session, bool on);
     static int setLocalPlayMode(unsigned vendor, void* session, const char* json);
+    // Fish-eye of a local file: played by the family's functions whatever made the file.
+    static int setLocalmouseCtrFisheye(unsigned vendor, void* session, const char* json);
+    static int setLocalFisheyeMode(unsigned vendor, void* session, int mode);
     static int switchLocalPlayTime(unsigned vendor, void* session, const char* text);
     static int getLocalPlayCapture(unsigned vendor, void* session, const char* json);
     static int setLoaclPlayZoomRect(unsigned vendor, void* session, const bv_rect* rect);
@@ -115,6 +118,10 @@ public:
     // How a session's picture fills its window ({"proportion": "full window", "picture
     // proportion", "4:3 proportion" or "16:9 proportion"}); negative: refused.
     virtual int switchDispalyScale(void* session, const char* json) { return -1; }
+    // Fish-eye: the combination (bvFISHEYE_COMB_TYPE_E, 41 none), mouse and PTZ control JSON.
+    virtual int setFisheyeMode(void* session, int mode) { return -1; }
+    virtual int mouseCtrFisheye(void* session, const char* json) { return -1; }
+    virtual int ptzCtrFisheye(void* session, const char* json) { return -1; }
     // Starts a remote test; the returned record names it until remoteTestStop (null: refused).
     // Its answers reach test.receiver as event 1038.
     virtual void* remoteTestStart(_BvRemote_Test_& test) { return nullptr; }

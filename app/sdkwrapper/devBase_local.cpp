@@ -131,6 +131,16 @@ int devBase::setLocalPlayMode(unsigned vendor, void* session, const char* json)
     return isLocalSessionExist(session) ? qt_set_play_mode(localPlayVendor(vendor), session, json) : -1;
 }
 
+int devBase::setLocalmouseCtrFisheye(unsigned vendor, void* session, const char* json)
+{
+    return isLocalSessionExist(session) ? qt_fisheye_mouse_control(localPlayVendor(vendor), session, json) : -1;
+}
+
+int devBase::setLocalFisheyeMode(unsigned vendor, void* session, int mode)
+{
+    return isLocalSessionExist(session) ? qt_set_fishsye_mode(localPlayVendor(vendor), session, mode) : -1;
+}
+
 int devBase::switchLocalPlayTime(unsigned vendor, void* session, const char* text)
 {
     return isLocalSessionExist(session) ? qt_seek_by_time(localPlayVendor(vendor), session, text) : -1;

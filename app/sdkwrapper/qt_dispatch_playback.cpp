@@ -91,3 +91,18 @@ int qt_set_video_proportion(int vendor, void* ses, const char* json)
 {
     return vendor == VendorBrevanto ? bv_set_video_proportion(ses, json) : -1;
 }
+
+int qt_set_fishsye_mode(int vendor, void* ses, int mode)
+{
+    return vendor == VendorBrevanto ? bv_set_fishsye_mode(ses, mode) : -1;
+}
+
+int qt_fisheye_mouse_control(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_fisheye_mouse_control(ses, json) : -1;
+}
+
+int qt_fisheye_ptz_control(int vendor, void* ses, const char* json)
+{
+    return vendor == VendorBrevanto ? bv_fisheye_ptz_control(ses, json) : -1;
+}

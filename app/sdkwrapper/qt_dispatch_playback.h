@@ -22,3 +22,6 @@ int qt_switch_record(int vendor, void* ses, const char* json);
 int qt_capture_picture(int vendor, void* ses, const char* json);
 // How a running session's picture fills its window.
 int qt_set_video_proportion(int vendor, void* ses, const char* json);
+int qt_set_fishsye_mode(int vendor, void* ses, int mode);
+int qt_fisheye_mouse_control(int vendor, void* ses, const char* json);
+int qt_fisheye_ptz_control(int vendor, void* ses, const char* json);

@@ -170,3 +170,36 @@ typedef struct BVFILE_INFO_EX
     int32_t maxFileSizeMiB;     // 0: one file
     const void* privateData;    // 512 bytes, or null
 } BVFILE_INFO_EX;
+
+// The request behind BvPlayFishControl: kind, then one code and three values whose meaning the
+// kind gives (the PTZ and mouse layouts share their places).
+struct _FISH_CONTROL_REQ_S_
+{
+    int32_t channel;
+    int32_t kind;  // 0 PTZ, 1 mouse, 2 other
+    int32_t winWidth, winHeight;
+    union
+    {
+        struct
+        {
+            int32_t op;   // 0..10: left, right, up, down, up left, up right, down left, down right, zoom in, zoom out, auto scan
+            float speed;  // degrees a frame × 10
+            float zoom;   // +1 zoom in, -1 zoom out, else 0
+            bool start;
+        } ptz;
+        struct
+        {
+            int32_t event;  // 0 move, 1 wheel, 2 left down, 3 left up, 4 left double-click, 5 right double-click
+            float x, y;     // fractions of the window, 0 at the left and top
+            float delta;
+        } mouse;
+        struct
+        {
+            int32_t event;  // 0 snapshot, 1 preview toggle, 2 query the current view
+            bool flag;
+            int32_t shotType;
+            char path[256];
+            uint8_t result;
+        } other;
+    };
+};

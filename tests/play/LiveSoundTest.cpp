@@ -1,6 +1,6 @@
 // The simulator's live stream with sound (--audio): the frames the network library receives go
 // straight into a play instance with sound open, as the live view hands them; the audio PCM
-// callback receives the simulator's 1 kHz tone.
+// callback receives the simulator's 1 kHz tone. A fish-eye channel (--fisheye) marks its video frames.
 #include "AudioFixture.h"
 #include "BvPlay/BvPlay.h"
 #include "net/SimConnection.h"
@@ -79,4 +79,66 @@ TEST_F(LiveSound, SimulatorToneReachesTheSoundOutput)
         std::lock_guard<std::mutex> lock(sink.m);
         EXPECT_GT(toneSnrDb(sink.samples), c.minSnrDb) << c.coding;
     }
+}
+
+namespace livesound_test {
+// Frames of one live channel: how many video frames, how many of them marked fish-eye, and the
+// play instance's messages 34 (fish-eye picture) and 35 (normal picture).
+struct FishLive
+{
+    BVPLAY_HANDLE play = nullptr;
+    std::atomic<int> video {0}, marked {0}, fishMessages {0}, normalMessages {0};
+    static void onData(unsigned char* data, uint32_t len, void* user)
+    {
+        auto* self = static_cast<FishLive*>(user);
+        const auto* f = reinterpret_cast<const __BV_FRAME_S__*>(data);
+        if (len >= BV_FRAME_HEAD_SIZE && (f->type == BV_FRAME_TYPE_I || f->type == BV_FRAME_TYPE_P)) {
+            ++self->video;
+            if (f->extra & BV_FRAME_EXTRA_FISHEYE)
+                ++self->marked;
+        }
+        if (self->play)
+            BvPlayInputNetFrame(self->play, f, int(len));
+    }
+    static void onStatus(int, void*) {}
+    static void onMessage(unsigned code, void* user)
+    {
+        auto* self = static_cast<FishLive*>(user);
+        if (code == 34)
+            ++self->fishMessages;
+        else if (code == 35)
+            ++self->normalMessages;
+    }
+};
+}  // namespace livesound_test
+
+TEST_F(LiveSound, FisheyeChannelsMarkTheirFrames)
+{
+    bvtest::SimConnection dev;
+    ASSERT_TRUE(dev.start({"--channels", "2", "--fisheye", "1"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    FishLive lives[2];
+    BvNetHandle pv[2] = {};
+    for (int ch = 0; ch < 2; ++ch) {
+        lives[ch].play = BvPlayCreatePlayInstance(6);
+        BvPlaySetCallbackMessageEx(lives[ch].play, &FishLive::onMessage, &lives[ch]);
+        BvPlayStartPlay(lives[ch].play);
+        BvNetPreviewParam p;
+        std::memset(&p, 0, sizeof p);
+        p.channel = ch;
+        p.dataCallback = &FishLive::onData;
+        p.statusCallback = &FishLive::onStatus;
+        p.userData = &lives[ch];
+        pv[ch] = BvNetStartPreviewV1(dev.conn.h, &p);
+        ASSERT_NE(pv[ch], nullptr);
+    }
+    EXPECT_TRUE(bvtest::waitUntil([&] { return lives[0].video >= 10 && lives[1].video >= 10; }, 20000));
+    for (int ch = 0; ch < 2; ++ch) {
+        BvNetStopPreview(dev.conn.h, &pv[ch]);
+        BvPlayStopPlay(lives[ch].play);
+        BvPlayDestroyPlayInstance(lives[ch].play);
+    }
+    EXPECT_EQ(lives[0].marked.load(), lives[0].video.load());  // channel 1 is a fish-eye camera
+    EXPECT_EQ(lives[1].marked.load(), 0);
+    EXPECT_EQ(lives[1].fishMessages.load(), 0);
 }

@@ -8,9 +8,15 @@
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/volume/BvVolumeWidget.h"
+#include "widgets/fisheye/BvFisheyeModeWidget.h"
+#include "widgets/buttons/SSRadioButton.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +166,46 @@ TEST(OneRecordPlayer, ButtonsByModeAndTheFisheyeButtonsWayBack)
     face.button("fisheyeBtn")->click();
     EXPECT_EQ(stays.count(), 0);
     EXPECT_FALSE(face.m_restorePlayTime.isValid());
+}
+
+TEST(OneRecordPlayer, PickerChoiceAndTheFisheyeMouseReports)
+{
+    Widget_Playback_Fisheye p(nullptr, 0);
+    ASSERT_NE(p.picker(), nullptr);
+    EXPECT_EQ(p.fisheyePlace()->objectName(), "fisheyeWidget");
+    p.picker()->m_listCeilBtn[4]->click();  // four PTZ views; no session yet, nothing sent
+    EXPECT_EQ(p.fisheyeMode(), 6);
+    p.picker()->m_listMountBtn[1]->click();
+    EXPECT_EQ(p.fisheyeMode(), 25);
+    // The way back forgets the choice and restores the picker without a signal.
+    p.button("fisheyeBtn")->click();
+    EXPECT_EQ(p.fisheyeMode(), 0);
+    EXPECT_TRUE(p.picker()->m_listMountBtn[0]->isChecked());
+    EXPECT_TRUE(p.picker()->m_listCeilBtn[0]->isChecked());
+
+    // The surface's mouse as the correction reads it: fractions of the surface, the release and
+    // the wheel at the last press or move point, the wheel as a zoom factor.
+    const QSize surface(400, 200);
+    QPoint current;
+    auto report = [&](const QEvent &e) {
+        return QJsonDocument::fromJson(Widget_Playback_Video::fisheyeMouseReport(&e, &current, surface)).object();
+    };
+    QJsonObject o = report(QMouseEvent(QEvent::MouseButtonPress, QPointF(100, 50), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    EXPECT_EQ(o.value("mouse flag").toString(), "mouse lbutton down");
+    EXPECT_DOUBLE_EQ(o.value("mouse x").toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(o.value("mouse y").toDouble(), 0.25);
+    o = report(QMouseEvent(QEvent::MouseMove, QPointF(200, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+    EXPECT_EQ(o.value("mouse flag").toString(), "mouse move");
+    o = report(QMouseEvent(QEvent::MouseButtonRelease, QPointF(300, 150), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    EXPECT_EQ(o.value("mouse flag").toString(), "mouse lbutton up");
+    EXPECT_DOUBLE_EQ(o.value("mouse x").toDouble(), 0.5);
+    o = report(QWheelEvent(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false));
+    EXPECT_EQ(o.value("mouse flag").toString(), "mouse wheel");
+    EXPECT_NEAR(o.value("mouse delta").toDouble(), 1.25, 1e-6);
+    EXPECT_DOUBLE_EQ(o.value("mouse x").toDouble(), 0.5);
+    o = report(QMouseEvent(QEvent::MouseButtonDblClick, QPointF(1, 1), Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+    EXPECT_EQ(o.value("mouse flag").toString(), "mouse rbutton dbclick");
+    const QMouseEvent middle(QEvent::MouseButtonDblClick, QPointF(1, 1), Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+    EXPECT_TRUE(Widget_Playback_Video::fisheyeMouseReport(&middle, &current, surface).isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "sdkwrapper/devBase.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/fisheye/BvFisheyeModeWidget.h"
 #include "widgets/volume/BvVolumeWidget.h"
 
 #include <QApplication>
@@ -68,8 +69,8 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, qint64 faceMod
     auto *side = new QVBoxLayout(m_pSidePanel);
     side->setObjectName(QStringLiteral("verticalLayout_4"));
     side->setContentsMargins(0, 0, 0, 0);
-    // The mode picker's place: empty until the play library dewarps.
-    m_pFisheyePlace = new QWidget(m_pSidePanel);
+    m_pPicker = new BvFisheyeModeWidget(m_pSidePanel);
+    m_pFisheyePlace = m_pPicker;
     m_pFisheyePlace->setObjectName(QStringLiteral("fisheyeWidget"));
     m_pPtzPlace = new QWidget(m_pSidePanel);
     m_pPtzPlace->setObjectName(QStringLiteral("PTZWidget"));
@@ -189,6 +190,10 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, qint64 faceMod
     connect(m_soundBtn, &QToolButton::clicked, this, [this] { onSoundButton(); });
     connect(m_recordBtn, &QToolButton::clicked, this, [this] { onRecordButton(); });
     connect(m_fisheyeBtn, &QToolButton::clicked, this, [this] { onFisheyeButton(); });
+    connect(m_pPicker, &BvFisheyeModeWidget::setFisheyeModeReq, this, [this](FISHEYE_COMB_TYPE_E mode) {
+        m_fisheyeMode = int(mode);
+        m_pVideo->setFisheyeModeRsp(m_fisheyeMode);
+    });
     // A window that stops by itself (end of the records, another client, a lost session).
     connect(m_pVideo, &Widget_Playback_Video::otherClientPbNow, this, [this] {
         setPlayOrPauseState(false);
@@ -446,10 +451,19 @@ void Widget_Playback_Fisheye::setStartRecoedInfo(const QString &begin, const QSt
 {
     m_pVideo->setStartRecoedInfo(begin, end, streamType, recordType);
     m_pVideo->play();
+    takeFisheyeMode();
     // The window's sound goes on in the player: the popup's switch opens it (setSoundResp).
     if (m_preSound && m_pVideo->isPlaying() && !m_volWid->isOn())
         m_volWid->openOrCloseSound();
     setPlayOrPauseState(m_pVideo->isPlaying());
+}
+
+void Widget_Playback_Fisheye::takeFisheyeMode()
+{
+    if (isFaceMode() || !m_pVideo->isPlaying())
+        return;
+    m_pVideo->setFisheyeModeRsp(m_fisheyeMode);
+    m_pVideo->openFisheyeMode();
 }
 
 void Widget_Playback_Fisheye::setCurPlayTime(const QTime &t)
@@ -493,6 +507,7 @@ void Widget_Playback_Fisheye::playOrPause()
     case Widget_Playback_Video::Stopped:
         if (!m_pVideo->play())
             return;
+        takeFisheyeMode();
         setPlayOrPauseState(true);
         break;
     case Widget_Playback_Video::Trick:
@@ -551,6 +566,7 @@ void Widget_Playback_Fisheye::onFisheyeButton()
     if (isFaceMode())
         return;  // fish-eye mouse control comes with the dewarping
     m_fisheyeMode = 0;
+    m_pPicker->restoreFishMode();
     m_restorePlayTime = m_pTimeCtrl->getCurPlayTime(0);
     m_pVideo->stop();
     m_pTimeCtrl->ClearWndRecFile(0);

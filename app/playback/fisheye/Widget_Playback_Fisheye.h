@@ -1,7 +1,8 @@
 #pragma once
 // The one-record player: one playback window over a one-row time bar of its own, a strip of play
-// controls with a volume popup and a side panel (the fish-eye picker's place, empty until the
-// dewarping is built). It plays one channel between two times.
+// controls with a volume popup and a side panel with the fish-eye mode picker. It plays one
+// channel between two times; in page mode its window shows the chosen dewarping and its mouse
+// steers the views.
 //
 // Face mode (non-zero mode) is for pages that show the recording around a snapshot; page mode
 // (0) serves the remote playback page, which hands one of its windows over and takes it back on
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QTime>
 
+class BvFisheyeModeWidget;
 class BvVolumeWidget;
 class QFrame;
 class QLabel;
@@ -76,6 +78,7 @@ public:
     BvVolumeWidget *volumePopup() const { return m_volWid; }
     QWidget *sidePanel() const { return m_pSidePanel; }
     QWidget *fisheyePlace() const { return m_pFisheyePlace; }
+    BvFisheyeModeWidget *picker() const { return m_pPicker; }
     SSToolButton *button(const char *objectName) const;
     // The picture each button shows now (theme name), for what a user sees.
     QString playPicture() const { return m_playPicture; }
@@ -113,6 +116,8 @@ private:
     void onSoundButton();
     void onRecordButton();
     void onFisheyeButton();
+    // Page mode: the playing window takes the chosen combination and the mouse.
+    void takeFisheyeMode();
     void onDayRecord(const RecSearchContext &ctx, const QByteArray &text);
     void finishSearch(bool timedOut);
     int findContext(void *user) const;
@@ -130,6 +135,7 @@ private:
 
     QWidget *m_pSidePanel = nullptr;
     QWidget *m_pFisheyePlace = nullptr;
+    BvFisheyeModeWidget *m_pPicker = nullptr;
     QWidget *m_pPtzPlace = nullptr;
     Widget_Playback_Video *m_pVideo = nullptr;
     QFrame *m_pControlBar = nullptr;

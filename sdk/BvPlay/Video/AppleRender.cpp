@@ -1,5 +1,7 @@
 #include "AppleRender.h"
 
+#include "BvPlay/FishEye/FishCorrect.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -17,7 +19,10 @@ CAppleRender::CAppleRender(void* window, std::shared_ptr<RenderTargetSlot> slot,
 {
 }
 
-CAppleRender::~CAppleRender() = default;
+CAppleRender::~CAppleRender()
+{
+    fishEyeRealese(&m_fish);
+}
 
 CRenderTarget* CAppleRender::frameTarget() const
 {
@@ -47,6 +52,11 @@ int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_
     GetPicRectAndBltRect(pic, blt, RECT {0, 0, vw, vh});
     // The 40 ms refresh draws the same picture again; its identity lets the view
     // skip scaling and converting it once more.
+    {
+        std::lock_guard<std::mutex> fishLock(m_fishMutex);
+        if (m_fish && m_fishMode != 41)
+            return drawFishEye(target, dec, vw, vh);
+    }
     const uint64_t identity = (reinterpret_cast<uintptr_t>(picture) * 0x9E3779B97F4A7C15ull) ^
                               (static_cast<uint64_t>(picture->head.frameNo) << 32) ^ picture->head.timestamp ^
                               (picture->head.time * 31);
@@ -66,15 +76,68 @@ int CAppleRender::Update(__BV_PICTURE_S__* picture, bool&, std::vector<_CAPTURE_
     return target->EndFrame();
 }
 
-int CAppleRender::FishSetMode(int mode)
+int CAppleRender::drawFishEye(CRenderTarget* target, const __BV_DEC_FRAME_S__& dec, int vw, int vh)
 {
-    // No fish-eye correction here: only the plain picture is accepted.
-    return mode == 41 ? 0 : -1;
+    // Even sizes for the half-size chroma planes; a view is never larger than a screen.
+    const int w = vw & ~1, h = vh & ~1;
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
+        return 0;
+    const size_t luma = size_t(w) * size_t(h), chroma = luma / 4;
+    m_canvas.resize(luma + 2 * chroma);
+    bvIMAGE_S image {&dec, m_canvas.data(), m_canvas.data() + luma, m_canvas.data() + luma + chroma, w, h};
+    const bvFISH_RENDER_RANGE_S range {0.f, 0.f, float(w), float(h)};
+    fishEyeCorrect(m_fish, &image, nullptr, &range);
+    __BV_DEC_FRAME_S__ canvas = dec;
+    canvas.yPlane = image.y;
+    canvas.uPlane = image.u;
+    canvas.vPlane = image.v;
+    canvas.width = w;
+    canvas.height = h;
+    canvas.yStride = w;
+    canvas.uvStride = w / 2;
+    canvas.decoderFrame = nullptr;
+    target->SetPictureIdentity(0);
+    const RECT all {0, 0, w, h};
+    const RECT blt {0, 0, vw, vh};
+    if (target->BeginFrame(canvas, all, blt) != 0)
+        return -1;
+    for (int i = 0; i < kOsdCount; ++i) {
+        if (m_osdUsed[i])
+            target->DrawOsdText(m_osd[i]);
+    }
+    return target->EndFrame();
 }
 
-int CAppleRender::FishControl(void*)
+int CAppleRender::FishSetMode(int mode)
 {
-    return -1;
+    if (mode < 0 || mode > 41)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_fishMutex);
+    if (mode != 41 && !m_fish) {
+        m_fish = fishEyeCreate();
+        const bvFISH_INTRIC_PARA_S lens {1.f, 1.f, 1.f, 0.f, 0};
+        fishEyeInit(m_fish, &lens, mode);
+    }
+    if (m_fish)
+        fishEyeSetMode(m_fish, mode);
+    m_fishMode = mode;
+    return 0;
+}
+
+int CAppleRender::FishControl(void* request)
+{
+    if (!request)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_fishMutex);
+    if (!m_fish || m_fishMode == 41)
+        return -1;
+    return fishEyeUIControl(m_fish, *static_cast<_FISH_CONTROL_REQ_S_*>(request)) ? 0 : -1;
+}
+
+void* CAppleRender::FishHandle()
+{
+    std::lock_guard<std::mutex> lock(m_fishMutex);
+    return m_fish;
 }
 
 int CAppleRender::SetColor(const bv_color* colour)

@@ -6,7 +6,9 @@
 #include "RenderTarget.h"
 
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 class QByteArray;
 
@@ -30,6 +32,8 @@ public:
     int DeletePicture(int id) override;
     int DrawPicture(int id, const bv_rect* rect, float alpha) override;
     int WindowInZoomStatus() { return 0; }
+    // The correction handle of the fish-eye combination (null before the first one).
+    void* FishHandle();
 
     // The bytes of a picture (I420, or NV12 when vPlane is null) in a capture format: 0 BMP,
     // 1 PNG, 2 JPEG (a real JPEG for a file, PNG bytes for a buffer or callback), 3 raw RGB24
@@ -47,7 +51,15 @@ private:
     // The view of the frame being drawn, when called on the drawing thread.
     CRenderTarget* frameTarget() const;
 
+    // A picture dewarped into the view-sized canvas and drawn as the plain picture is.
+    int drawFishEye(CRenderTarget* target, const __BV_DEC_FRAME_S__& dec, int vw, int vh);
+
     std::shared_ptr<RenderTargetSlot> m_slot;
+    // The correction of a fish-eye combination, made on the first one; 41: none.
+    std::mutex m_fishMutex;
+    void* m_fish = nullptr;
+    int m_fishMode = 41;
+    std::vector<uint8_t> m_canvas;
     bv_color m_colour {0.f, 0.f, 0.f};
     CRenderTarget* m_frameTarget = nullptr;
     std::thread::id m_drawThread;

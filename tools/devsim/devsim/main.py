@@ -13,6 +13,7 @@ from .device import Conn, Device
 from .events import event
 from .files import media_folder
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
+from . import media
 from .media import DEFAULT_SUB_SIZE, Clip, StreamClips, clip_size, make_clip
 from . import ext, httpapi, mptg
 
@@ -76,6 +77,9 @@ async def main():
                          "device's administrator)")
     ap.add_argument("--no-rights", dest="rights", action="store_false",
                     help="login reply grants no right (an account whose rights were taken away)")
+    ap.add_argument("--fisheye", type=lambda v: {int(c) for c in v.split(",") if c.strip()}, default=set(),
+                    help="channels (1-based, comma separated) that are fish-eye cameras: their ability bit 19 "
+                         "and the fish-eye mark (bit 13) on their video frames")
     ap.add_argument("--channel-abilities", type=lambda v: int(v, 0), default=0,
                     help="abilities word of every channel in the channel status report")
     ap.add_argument("--refuse-push", type=int, default=0, help="result code for push messages 335 and 416")
@@ -85,6 +89,7 @@ async def main():
     for add in ext.OPTIONS:
         add(ap)
     opts = ap.parse_args()
+    media.FISHEYE_CHANNELS.update(opts.fisheye)
 
     opts.clip_size = opts.clip_size_main or opts.clip_size
     folder = opts.clip_dir

@@ -29,10 +29,16 @@ def clip_size(text):
     return "%dx%d" % (w, h)
 
 
+# Channels (1-based) whose pictures are fish-eye pictures: their video frames carry bit 13.
+FISHEYE_CHANNELS = set()
+FISHEYE_FRAME_BIT = 1 << 13
+
+
 def record_head(ch, fps, kind, number, length, width, height, ts):
     """A frame record's head, for a payload of length bytes."""
+    extra = FISHEYE_FRAME_BIT if kind in ("I", "P") and (ch & 0x7F) + 1 in FISHEYE_CHANNELS else 0
     return struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, ch & 0x7F, 0, number, length, ts, ts,
-                       width, height, fps, 0, 0)
+                       width, height, fps, 0, extra)
 
 
 class Clip:

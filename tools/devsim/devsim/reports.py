@@ -60,7 +60,8 @@ def channel_status_record(dev):
         e[info + 8:info + 8 + len(name)] = name
         e[info + 28] = 2 if ch not in dev.offline else 0   # channel state: 2 connected, 0 offline
         e[info + 33] = 1 if ch in dev.video_lost else 0     # video loss
-        struct.pack_into("<I", e, info + 44, dev.o.channel_abilities)
+        abilities = dev.o.channel_abilities | ((1 << 19) if ch + 1 in getattr(dev.o, "fisheye", set()) else 0)
+        struct.pack_into("<I", e, info + 44, abilities)
         out += e
     return bytes(out)
 

@@ -89,6 +89,16 @@ int bv_get_file_time(const char* path, char* buffer, int length);
 int bv_get_file_key_frame_count(const char* path);
 // {"proportion": "full window", "picture proportion", "4:3 proportion", "16:9 proportion"}.
 int bv_set_video_proportion(void* session, const char* json);
+// Fish-eye: the combination (0..40, 41 none; 0 whatever the play library answers), mouse
+// control {"mouse flag", "mouse x", "mouse y", "mouse delta"} and PTZ control {"speed",
+// "operation", "flag"}; -5 no session, -1 no play instance, -3 a request that does not parse
+// or names no known flag or operation.
+int bv_set_fishsye_mode(void* session, int mode);
+int bv_fisheye_mouse_control(void* session, const char* json);
+int bv_fisheye_ptz_control(void* session, const char* json);
+// The play library's control record of a fish-eye request (kind 1 mouse, 0 PTZ); 0 or -3.
+struct _FISH_CONTROL_REQ_S_;
+int bv_fisheye_request_from_json(int kind, const char* json, _FISH_CONTROL_REQ_S_* out);
 // {"frame rate": n, "bit rate": n} of the decoded (stream) or received (net stream) frames;
 // -6 when the text and its zero do not fit.
 int bv_get_stream_info(void* session, char* buffer, int length);

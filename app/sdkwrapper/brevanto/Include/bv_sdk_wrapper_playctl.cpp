@@ -199,6 +199,76 @@ int bv_set_video_proportion(void* session, const char* json)
     });
 }
 
+int bv_fisheye_request_from_json(int kind, const char* json, _FISH_CONTROL_REQ_S_* out)
+{
+    if (!out)
+        return BV_ERR_FAIL;
+    Json::Value req;
+    if (!js::parse(json, &req) || !req.isObject())
+        return BV_ERR_JSON;
+    _FISH_CONTROL_REQ_S_ r;
+    std::memset(&r, 0, sizeof r);
+    if (kind == 1) {
+        static const char* const flags[] = {"mouse move",         "mouse wheel",           "mouse lbutton down",
+                                            "mouse lbutton up",   "mouse lbutton dbclick", "mouse rbutton dbclick"};
+        const std::string flag = js::textMember(req, "mouse flag");
+        int code = -1;
+        for (int i = 0; i < 6; ++i)
+            if (flag == flags[i])
+                code = i;
+        if (code < 0)
+            return BV_ERR_JSON;
+        r.kind = 1;
+        r.mouse.event = code;
+        r.mouse.x = float(js::realMember(req, "mouse x"));
+        r.mouse.y = float(js::realMember(req, "mouse y"));
+        r.mouse.delta = float(js::realMember(req, "mouse delta"));
+    } else {
+        static const char* const ops[] = {"left",      "right",      "up",      "down",     "up left",  "up right",
+                                          "down left", "down right", "zoom in", "zoom out", "auto scan"};
+        const std::string op = js::textMember(req, "operation");
+        int code = -1;
+        for (int i = 0; i < 11; ++i)
+            if (op == ops[i])
+                code = i;
+        if (code < 0)
+            return BV_ERR_JSON;
+        r.kind = 0;
+        r.ptz.op = code;
+        r.ptz.speed = float(js::intMember<int>(req, "speed") / 10.0);
+        r.ptz.zoom = code == 8 ? 1.f : code == 9 ? -1.f : 0.f;
+        r.ptz.start = js::textMember(req, "flag") == "start";
+    }
+    *out = r;
+    return BV_OK;
+}
+
+int bv_set_fishsye_mode(void* session, int mode)
+{
+    return playOnInstance(session, nullptr, false, [mode](void* play, const Json::Value&) -> int {
+        BvPlayFishSetMode(play, mode);
+        return BV_OK;  // whatever the play library answers
+    });
+}
+
+namespace {
+int fishControl(void* session, const char* json, int kind)
+{
+    return playOnInstance(session, json, true, [json, kind](void* play, const Json::Value&) -> int {
+        _FISH_CONTROL_REQ_S_ r;
+        const int rc = bv_fisheye_request_from_json(kind, json, &r);
+        if (rc != BV_OK)
+            return rc;
+        BvPlayFishControl(play, &r);
+        return BV_OK;
+    });
+}
+}  // namespace
+
+int bv_fisheye_mouse_control(void* session, const char* json) { return fishControl(session, json, 1); }
+
+int bv_fisheye_ptz_control(void* session, const char* json) { return fishControl(session, json, 0); }
+
 int bv_get_stream_info(void* session, char* buffer, int length)
 {
     return playStreamInfo(session, buffer, length, &BvPlayGetFrameInfo);
