@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
+#include "widgets/filters/SearchOptionParts.h"
 #include "widgets/filters/Widget_Playback_CheckBox.h"
 #include "widgets/switches/BvSwitchControl.h"
 
@@ -43,16 +44,6 @@ const LocalOptionBox kLocalBoxes[Widget_LocalPlayback_Option::BoxCount] = {
     {"m_pChkCCWidget", 13, 33, qRgb(50, 160, 225), true},
 };
 
-QTimeEdit *localTimeEdit(QWidget *parent, const char *name, const QTime &t)
-{
-    auto *e = new QTimeEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumSize(80, 22);
-    e->setDisplayFormat(QStringLiteral("hh:mm"));
-    e->setTime(t);
-    return e;
-}
-
 }  // namespace
 
 Widget_LocalPlayback_Option::Widget_LocalPlayback_Option(QWidget *) : QFrame(nullptr)
@@ -85,9 +76,9 @@ Widget_LocalPlayback_Option::Widget_LocalPlayback_Option(QWidget *) : QFrame(nul
     v->addWidget(m_pGroup);
     auto *times = new QGridLayout;
     auto *beginLab = new QLabel(LoadStringFromID(798), this);
-    m_pBegin = localTimeEdit(this, "m_pEditBeginTime", QTime(0, 0, 0));
+    m_pBegin = newSearchTimeEdit(this, "m_pEditBeginTime", QTime(0, 0, 0));
     auto *endLab = new QLabel(LoadStringFromID(799), this);
-    m_pEnd = localTimeEdit(this, "m_pEditEndTime", QTime(23, 59, 59));
+    m_pEnd = newSearchTimeEdit(this, "m_pEditEndTime", QTime(23, 59, 59));
     times->addWidget(beginLab, 0, 0);
     times->addWidget(m_pBegin, 0, 1);
     times->addWidget(endLab, 1, 0);
@@ -145,14 +136,7 @@ void Widget_LocalPlayback_Option::CheckAll(bool on)
 
 void Widget_LocalPlayback_Option::UpdateCheckBox(bool)
 {
-    int shown = 0, checked = 0;
-    for (const Widget_Playback_CheckBox *b : qAsConst(m_allState)) {
-        if (b->isHidden())
-            continue;
-        ++shown;
-        checked += b->isChecked() ? 1 : 0;
-    }
-    const Qt::CheckState state = checked == shown ? Qt::Checked : checked == 0 ? Qt::Unchecked : Qt::PartiallyChecked;
+    const Qt::CheckState state = allBoxState(m_allState);
     const bool blocked = m_boxes[All]->blockSignals(true);
     m_boxes[All]->setCheckedStatus(state);
     m_boxes[All]->blockSignals(blocked);

@@ -7,6 +7,7 @@
 #include "playback/PlaybackEnv.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
+#include "widgets/filters/SearchOptionParts.h"
 #include "widgets/filters/Widget_Playback_CheckBox.h"
 #include "widgets/switches/BvSwitchControl.h"
 
@@ -52,16 +53,6 @@ const OptionBoxSpec kOptionBoxes[Widget_Playback_Option::BoxCount] = {
     {"m_pChkPersonWidget", 1434, nullptr, qRgb(71, 153, 218), 0x200000, 0x200000, true},
 };
 
-QTimeEdit *optionTimeEdit(QWidget *parent, const char *name, const QTime &t)
-{
-    auto *e = new QTimeEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumSize(80, 22);
-    e->setDisplayFormat(QStringLiteral("hh:mm"));
-    e->setTime(t);
-    return e;
-}
-
 }  // namespace
 
 Widget_Playback_Option::Widget_Playback_Option(QWidget *parent) : Widget_Playback_SearchConfig(parent)
@@ -101,10 +92,10 @@ Widget_Playback_Option::Widget_Playback_Option(QWidget *parent) : Widget_Playbac
     g->setObjectName(QStringLiteral("gridLayout"));
     m_pBeginLab = new QLabel(QStringLiteral("Start Time"), this);
     m_pBeginLab->setObjectName(QStringLiteral("label"));
-    m_pBegin = optionTimeEdit(this, "m_pEditBeginTime", QTime(0, 0, 0));
+    m_pBegin = newSearchTimeEdit(this, "m_pEditBeginTime", QTime(0, 0, 0));
     m_pEndLab = new QLabel(QStringLiteral("End Time"), this);
     m_pEndLab->setObjectName(QStringLiteral("label_2"));
-    m_pEnd = optionTimeEdit(this, "m_pEditEndTime", QTime(23, 59, 59));
+    m_pEnd = newSearchTimeEdit(this, "m_pEditEndTime", QTime(23, 59, 59));
     g->addWidget(m_pBeginLab, 0, 0);
     g->addWidget(m_pBegin, 0, 1);
     g->addWidget(m_pEndLab, 1, 0);
@@ -215,15 +206,8 @@ void Widget_Playback_Option::CheckAll(bool on)
 
 void Widget_Playback_Option::UpdateCheckBox(bool)
 {
-    int n = 0, c = 0;
-    for (Widget_Playback_CheckBox *b : qAsConst(m_deciding)) {
-        if (b->isHidden())
-            continue;
-        ++n;
-        c += b->isChecked() ? 1 : 0;
-    }
     // Program-set states of the box are silent.
-    m_boxes[All]->setCheckedStatus(c == n ? Qt::Checked : c == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+    m_boxes[All]->setCheckedStatus(allBoxState(m_deciding));
 }
 
 void Widget_Playback_Option::closeEvent(QCloseEvent *event)

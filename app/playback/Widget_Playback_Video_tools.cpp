@@ -21,8 +21,8 @@
 #include "sdkwrapper/devBase.h"
 #include "users/BvSession.h"
 #include "videowindow/Widget_Video.h"
-#include "widgets/dialogs/BvTagWidget.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/TagNameDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCursor>
@@ -68,17 +68,7 @@ Widget_Playback_Video::ToolSeams &Widget_Playback_Video::toolSeams()
 {
     static ToolSeams seams = [] {
         ToolSeams s;
-        s.tagDialog = [](const QString &channel, const QString &time, QString *name) {
-            auto *content = new BvTagWidget;
-            content->SetInitChnNameTime(channel, time, QStringLiteral("Tag"));
-            Dialog_Base frame(content, LoadStringFromID(1831));
-            frame.activateWindow();
-            frame.raise();
-            if (frame.exec() != 0)
-                return false;
-            *name = content->getTagName();
-            return true;
-        };
+        s.tagDialog = &askTagName;
         s.shotDialog = [](const QPixmap &picture) {
             auto *content = new BvPlayBackScreenShotPic;
             Dialog_Base frame(content, LoadStringFromID(1455));

@@ -106,6 +106,12 @@ private:
     // Stops a session through `stop` after taking its context (and those of a group's members)
     // out of the registry; the contexts are freed after the stop.
     void sessionStop(void* session, int (*stop)(int vendor, void* session));
+    // A face session is stopped first and its context freed after: the context answers the
+    // callbacks until no report of it can follow.
+    int faceSessionStop(void* session, int (*stop)(int vendor, void* session));
+    // Under m_mutex: the context of a face callback's user once its start has returned (the
+    // entry holds the session), or null.
+    static const bvSessionContext* startedFaceContext(void* user);
     // The members each synchronised group was started with (GUI thread).
     QMap<void*, QList<void*>> m_syncMembers;
     _Session_Context_* sessionDestroy(void* session);

@@ -24,14 +24,28 @@ void* bvDev::startHumanFaceAlarmReport(QObject* owner)
     return finishRegistration(key, qt_start_human_face_alarm_report(m_vendor, &p));
 }
 
-int bvDev::stopHumanFaceAlarmReport(void* session)
+int bvDev::faceSessionStop(void* session, int (*stop)(int vendor, void* session))
 {
     if (!isSessionExist(session))
         return 0;
-    // Stopped first: its context answers the callbacks until no report of it can follow.
-    const int result = qt_stop_human_face_alarm_report(m_vendor, session);
+    const int result = stop(m_vendor, session);
     std::unique_ptr<bvSessionContext> ctx(static_cast<bvSessionContext*>(sessionDestroy(session)));
     return result;
+}
+
+const bvSessionContext* bvDev::startedFaceContext(void* user)
+{
+    auto* key = static_cast<_Session_Context_*>(user);
+    auto it = m_previews.constFind(key);
+    // No session entered yet: the start has not returned.
+    if (it == m_previews.cend() || !it.value())
+        return nullptr;
+    return static_cast<const bvSessionContext*>(key);
+}
+
+int bvDev::stopHumanFaceAlarmReport(void* session)
+{
+    return faceSessionStop(session, &qt_stop_human_face_alarm_report);
 }
 
 void bvDev::FaceAlarmDataCallBack(const char* bytes, int length, const char* text, void* user)
@@ -39,13 +53,8 @@ void bvDev::FaceAlarmDataCallBack(const char* bytes, int length, const char* tex
     if (!user || !bytes || length <= 0)
         return;
     QMutexLocker lock(&m_mutex);
-    auto* key = static_cast<_Session_Context_*>(user);
-    auto it = m_previews.constFind(key);
-    // No session entered yet: the start has not returned.
-    if (it == m_previews.cend() || !it.value())
-        return;
-    const auto* ctx = static_cast<const bvSessionContext*>(key);
-    if (ctx->ownerId)
+    const bvSessionContext* ctx = startedFaceContext(user);
+    if (ctx && ctx->ownerId)
         BvDelivery::post(ctx->ownerId, new QDevDataEvent(DevEvent::FaceAlarm, text, bytes, length, ctx->owner));
 }
 
@@ -69,26 +78,15 @@ int bvDev::sendHumanFaceParam(void* session, const char* data, int length)
     return isSessionExist(session) ? qt_send_human_face_param(m_vendor, session, data, length) : 0;
 }
 
-int bvDev::stopHumanFaceParam(void* session)
-{
-    if (!isSessionExist(session))
-        return 0;
-    const int result = qt_stop_human_face_param(m_vendor, session);
-    std::unique_ptr<bvSessionContext> ctx(static_cast<bvSessionContext*>(sessionDestroy(session)));
-    return result;
-}
+int bvDev::stopHumanFaceParam(void* session) { return faceSessionStop(session, &qt_stop_human_face_param); }
 
 void bvDev::FaceOPDataCallBack(const char* bytes, int length, void* user)
 {
     if (!user || !bytes || length <= 0)
         return;
     QMutexLocker lock(&m_mutex);
-    auto* key = static_cast<_Session_Context_*>(user);
-    auto it = m_previews.constFind(key);
-    if (it == m_previews.cend() || !it.value())
-        return;
-    const auto* ctx = static_cast<const bvSessionContext*>(key);
-    if (ctx->ownerId)
+    const bvSessionContext* ctx = startedFaceContext(user);
+    if (ctx && ctx->ownerId)
         BvDelivery::post(ctx->ownerId, new QDevDataEvent(DevEvent::FaceParam, bytes, length, ctx->user));
 }
 
@@ -97,10 +95,6 @@ void bvDev::FaceOPStatusCallBack(const char* json, void* user)
     if (!user || !json)
         return;
     QMutexLocker lock(&m_mutex);
-    auto* key = static_cast<_Session_Context_*>(user);
-    auto it = m_previews.constFind(key);
-    if (it == m_previews.cend() || !it.value())
-        return;
-    const auto* ctx = static_cast<const bvSessionContext*>(key);
-    sessionEvent(ctx->type, json, ctx->ownerId, ctx->user);
+    if (const bvSessionContext* ctx = startedFaceContext(user))
+        sessionEvent(ctx->type, json, ctx->ownerId, ctx->user);
 }

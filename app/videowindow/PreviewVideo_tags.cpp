@@ -7,8 +7,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/httpObj.h"
 #include "model/bvChannelData.h"
-#include "widgets/dialogs/BvTagWidget.h"
-#include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/TagNameDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QJsonArray>
@@ -23,18 +22,7 @@ constexpr int kPreviewTagTimeoutSec = 20;
 
 std::function<bool(const QString &, const QString &, QString *)> &PreviewVideo::tagDialog()
 {
-    static std::function<bool(const QString &, const QString &, QString *)> dialog =
-        [](const QString &channel, const QString &time, QString *name) {
-            auto *content = new BvTagWidget;
-            content->SetInitChnNameTime(channel, time, QStringLiteral("Tag"));
-            Dialog_Base frame(content, LoadStringFromID(1831));
-            frame.activateWindow();
-            frame.raise();
-            if (frame.exec() != 0)
-                return false;
-            *name = content->getTagName();
-            return true;
-        };
+    static std::function<bool(const QString &, const QString &, QString *)> dialog = &askTagName;
     return dialog;
 }
 

@@ -4,6 +4,7 @@
 
 #include "alarm/DevMsgDistributor.h"
 #include "base/ResFun.h"
+#include "videowindow/PlaybackToolGeometry.h"
 #include "videowindow/VideoScreen.h"
 #include "sdkwrapper/devBase.h"
 
@@ -186,19 +187,8 @@ bool PreviewVideo::nestedZoomArea(const QRect &last, const QRect &selection, QSi
 
 bool PreviewVideo::zoomFractions(const QRect &area, QSize surface, bv_rect *fractions)
 {
-    if (surface.width() <= 0 || surface.height() <= 0)
-        return false;
-    const float w = float(surface.width()), h = float(surface.height());
-    const float l = std::min(1.0f, area.left() / w), r = std::min(1.0f, area.right() / w);
-    const float t = std::min(1.0f, area.top() / h), b = std::min(1.0f, area.bottom() / h);
-    if (l == 1.0f && r == 1.0f && (t == b || (t < 0 && b < 0)))
-        return false;
-    if (t == 1.0f && b == 1.0f && (l == r || (l < 0 && r < 0)))
-        return false;
-    if (!(l > 0 || r > 0 || t > 0 || b > 0))
-        return false;
-    *fractions = bv_rect {l, t, r, b};
-    return true;
+    // The live window's zoom area reaches the play library as the playback window's does.
+    return PlaybackToolGeometry::viewFractions(area, surface, fractions);
 }
 
 bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)

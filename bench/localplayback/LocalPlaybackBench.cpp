@@ -3,7 +3,9 @@
 // drawn on the time bar), against the index's day search of the same rows alone, in the same
 // run; and the longest gap of a 5 ms GUI timer meanwhile; the export (LocalPlaybackExportBench.cpp)
 // and the windows' frame rate (LocalPlaybackFrameRateBench.cpp). Prints one line a goal.
+#include "../common/LocalDatabaseBench.h"
 #include "BuildPaths.h"
+#include "LocalPlaybackBenchChannels.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
@@ -110,27 +112,12 @@ void BM_LocalPlaybackDaySearch(benchmark::State &state)
 {
     for (auto _ : state) {
         QTemporaryDir dir;
-        bvDatabasePaths paths;
-        paths.dataFolder = dir.path() + "/data";
-        paths.runFolder = QStringLiteral(BV_RUN_DIR);
-        paths.dbFolder = dir.path() + "/db";
         QString error;
-        if (!bvDatabaseSetup::openLocal(paths, &error) || !fill(dir.path())) {
+        if (!bvbench::openLocalDatabase(dir.path(), &error) || !fill(dir.path())) {
             state.SkipWithError("the index could not be filled");
             return;
         }
-        std::vector<std::unique_ptr<bvChannelData>> channels;
-        QList<bvChannelData *> chosen;
-        for (int c = 1; c <= kSearched; ++c) {
-            channels.push_back(std::make_unique<bvChannelData>());
-            channels.back()->m_id = quint64(c);
-            chosen << channels.back().get();
-        }
-        Widget_LocalPlayback::Seams &s = Widget_LocalPlayback::seams();
-        s.toast = [](int) {};
-        s.toastText = [](const QString &) {};
-        s.playbackRight = [](bvChannelData *) { return true; };
-        s.channels = [chosen] { return chosen; };
+        const bvbench::LocalPlaybackChannels channels(kSearched);
         {
             Widget_LocalPlayback page;
             page.resize(1400, 900);

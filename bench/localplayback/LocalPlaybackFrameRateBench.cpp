@@ -6,8 +6,10 @@
 // and indexed for today, so the page's own search hands them to its windows. BV_LP_SECONDS:
 // seconds measured (default 8); BV_LP_WAIT: ms to wait for every window's first picture (default
 // 60000); each recording holds 40 s.
+#include "../common/LocalDatabaseBench.h"
 #include "../play/PlayBenchMain.h"
 #include "BuildPaths.h"
+#include "LocalPlaybackBenchChannels.h"
 #include "ClipReader.h"
 
 #include "BvPlay/BvPlay.h"
@@ -144,29 +146,14 @@ void BM_LocalPlaybackFrameRate(benchmark::State &state)
             return;
         }
         const std::vector<bvclip::ClipFrame> clip = bvclip::readClip(clipPath);
-        bvDatabasePaths paths;
-        paths.dataFolder = dir.path() + "/data";
-        paths.runFolder = QStringLiteral(BV_RUN_DIR);
-        paths.dbFolder = dir.path() + "/db";
         QString dbError;
         const QDate day = QDate::currentDate();
-        if (clip.empty() || !bvDatabaseSetup::openLocal(paths, &dbError) ||
+        if (clip.empty() || !bvbench::openLocalDatabase(dir.path(), &dbError) ||
             !writeRecordings(dir.filePath("rec/" + day.toString("yyyyMMdd")), clip, day)) {
             state.SkipWithError("the recordings could not be written");
             return;
         }
-        std::vector<std::unique_ptr<bvChannelData>> channels;
-        QList<bvChannelData *> chosen;
-        for (int c = 1; c <= kWindows; ++c) {
-            channels.push_back(std::make_unique<bvChannelData>());
-            channels.back()->m_id = quint64(c);
-            chosen << channels.back().get();
-        }
-        Widget_LocalPlayback::Seams &s = Widget_LocalPlayback::seams();
-        s.toast = [](int) {};
-        s.toastText = [](const QString &) {};
-        s.playbackRight = [](bvChannelData *) { return true; };
-        s.channels = [chosen] { return chosen; };
+        const bvbench::LocalPlaybackChannels channels(kWindows);
         {
             Widget_LocalPlayback page;
             page.resize(1920, 1080);

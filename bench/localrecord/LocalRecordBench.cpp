@@ -3,6 +3,7 @@
 // COUNT loop, in the same run; the recorder's write throughput (LocalRecordWriteBench.cpp);
 // and a disk check deleting 5,000 expired files on its worker while
 // the GUI thread keeps reading the save paths as the pages do. Prints one line against the goals.
+#include "../common/LocalDatabaseBench.h"
 #include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
@@ -144,12 +145,8 @@ void BM_LocalRecordIndex(benchmark::State &state)
 {
     for (auto _ : state) {
         QTemporaryDir dir;
-        bvDatabasePaths paths;
-        paths.dataFolder = dir.path() + "/data";
-        paths.runFolder = QStringLiteral(BV_RUN_DIR);
-        paths.dbFolder = dir.path() + "/db";
         QString error;
-        if (!bvDatabaseSetup::openLocal(paths, &error) || !fill(dir.path())) {
+        if (!bvbench::openLocalDatabase(dir.path(), &error) || !fill(dir.path())) {
             state.SkipWithError("the index could not be filled");
             return;
         }
@@ -177,12 +174,8 @@ void BM_DiskCheckStall(benchmark::State &state)
 {
     for (auto _ : state) {
         QTemporaryDir dir;
-        bvDatabasePaths paths;
-        paths.dataFolder = dir.path() + "/data";
-        paths.runFolder = QStringLiteral(BV_RUN_DIR);
-        paths.dbFolder = dir.path() + "/db";
         QString error;
-        if (!bvDatabaseSetup::openLocal(paths, &error)) {
+        if (!bvbench::openLocalDatabase(dir.path(), &error)) {
             state.SkipWithError("the index could not be opened");
             return;
         }

@@ -7,6 +7,7 @@
 // BV_LOCALREC_FRAMES 1000, 40 s of video); afterwards every channel's files are read back:
 // frames lost at a switch are the gaps between one file's last frame and the next one's first. The GUI thread's longest stall is measured throughout.
 #include "../common/GuiWait.h"
+#include "../common/LocalDatabaseBench.h"
 #include "BuildPaths.h"
 #include "ClipReader.h"
 
@@ -253,12 +254,8 @@ void BM_LocalRecordWrite(benchmark::State &state)
     BvPlayInitPlayLib(4, 0, nullptr);
     for (auto _ : state) {
         QTemporaryDir dir;
-        bvDatabasePaths paths;
-        paths.dataFolder = dir.path() + "/data";
-        paths.runFolder = QStringLiteral(BV_RUN_DIR);
-        paths.dbFolder = dir.path() + "/db";
         QString error;
-        if (!bvDatabaseSetup::openLocal(paths, &error)) {
+        if (!bvbench::openLocalDatabase(dir.path(), &error)) {
             state.SkipWithError("no database");
             return;
         }

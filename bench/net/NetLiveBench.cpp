@@ -99,6 +99,26 @@ void OnData(unsigned char* data, uint32_t len, void* user)
 }
 
 // Takes every whole message out of c's buffer (opening mode-4 envelopes in place); the number taken.
+// One preview a channel over `protocol` (0 TCP), given two seconds to settle.
+std::vector<BvNetHandle> StartSettledPreviews(bvtest::DevSim& sim, BvNetHandle conn, int channels, uint32_t protocol)
+{
+    std::vector<BvNetHandle> previews;
+    for (int ch = 0; ch < channels; ++ch) {
+        BvNetPreviewParam pp{};
+        pp.channel = uint32_t(ch);
+        pp.autoReconnect = 1;
+        pp.protocol = protocol;
+        pp.dataCallback = &OnData;
+        pp.statusCallback = &OnStatus;
+        pp.userData = reinterpret_cast<void*>(uintptr_t(ch));
+        previews.push_back(BvNetStartPreviewV1(conn, &pp));
+    }
+    const auto settle = Clock::now();
+    while (Clock::now() - settle < std::chrono::seconds(2))
+        sim.waitFor("exit", 1, 200);
+    return previews;
+}
+
 size_t TakeWholeMessages(BaselineConn& c, bool encrypted, const uint8_t* key, bool* failed)
 {
     size_t at = 0, taken = 0;
@@ -187,20 +207,8 @@ void BM_LiveChannels(benchmark::State& state, Profile prof)
             BvNetConnectionStop(&conn);
             return;
         }
-        std::vector<BvNetHandle> previews;
-        for (int ch = 0; ch < channels; ++ch) {
-            BvNetPreviewParam pp{};
-            pp.channel = uint32_t(ch);
-            pp.autoReconnect = 1;
-            pp.dataCallback = &OnData;
-            pp.statusCallback = &OnStatus;
-            pp.userData = reinterpret_cast<void*>(uintptr_t(ch));
-            previews.push_back(BvNetStartPreviewV1(conn, &pp));
-        }
         // Measured once every stream runs; frames before that are not counted.
-        const auto settle = Clock::now();
-        while (Clock::now() - settle < std::chrono::seconds(2))
-            sim.waitFor("exit", 1, 200);
+        std::vector<BvNetHandle> previews = StartSettledPreviews(sim, conn, channels, 0);
         g_arrivals.assign(size_t(channels) * 60 * size_t(seconds) + 4096, Arrival{});
         g_arrivalCount = 0;
         const uint64_t frames0 = g_frames.load(), bytes0 = g_bytes.load();
@@ -302,20 +310,7 @@ CarrierRun RunCarrier(bvtest::DevSim& sim, BvNetHandle conn, int channels, uint3
         g_lastNo[ch] = 0;
     }
     g_tracking = true;
-    std::vector<BvNetHandle> previews;
-    for (int ch = 0; ch < channels; ++ch) {
-        BvNetPreviewParam pp{};
-        pp.channel = uint32_t(ch);
-        pp.autoReconnect = 1;
-        pp.protocol = protocol;
-        pp.dataCallback = &OnData;
-        pp.statusCallback = &OnStatus;
-        pp.userData = reinterpret_cast<void*>(uintptr_t(ch));
-        previews.push_back(BvNetStartPreviewV1(conn, &pp));
-    }
-    const auto settle = Clock::now();
-    while (Clock::now() - settle < std::chrono::seconds(2))
-        sim.waitFor("exit", 1, 200);
+    std::vector<BvNetHandle> previews = StartSettledPreviews(sim, conn, channels, protocol);
     CarrierRun r;
     const uint64_t bytes0 = g_bytes.load();
     const double cpu0 = CpuSeconds(RUSAGE_SELF), sys0 = SystemSeconds();

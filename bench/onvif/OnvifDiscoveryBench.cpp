@@ -1,4 +1,5 @@
 // WS-Discovery of 256 simulated cameras: the library's search against a bare socket.
+#include "../common/OnvifSimSpawn.h"
 #include "BuildPaths.h"
 #include "BvOnvif/BvOnvif.h"
 
@@ -8,7 +9,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +22,6 @@
 #include <stdexcept>
 #include <string>
 
-extern char** environ;
-
 namespace {
 
 constexpr int kCameras = 256;
@@ -34,31 +32,11 @@ struct Simulator
     pid_t pid = -1;
     Simulator()
     {
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        const std::string script = std::string(BV_SOURCE_DIR) + "/tools/onvifsim/onvifsim.py";
-        const std::string cameras = std::to_string(kCameras);
-        const char* argv[] = {"/usr/bin/python3", script.c_str(), "--discovery", "--cameras", cameras.c_str(), nullptr};
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, const_cast<char**>(argv), environ) != 0)
-            throw std::runtime_error("cannot start onvifsim");
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(out[1]);
-        // Ready once it says where it listens.
-        std::string seen;
-        char buf[4096];
-        while (seen.find("listening on") == std::string::npos) {
-            const ssize_t n = ::read(out[0], buf, sizeof buf);
-            if (n <= 0)
-                throw std::runtime_error("onvifsim ended");
-            seen.append(buf, size_t(n));
-        }
+        const bvbench::OnvifSimStart started =
+            bvbench::spawnOnvifSim({"--discovery", "--cameras", std::to_string(kCameras)});
+        pid = started.pid;
         // Its further output is not read: one line per probe, far below a pipe's buffer over a run.
-        m_out = out[0];
+        m_out = started.out;
     }
     ~Simulator()
     {

@@ -4,6 +4,7 @@
 // dropped) in the same run: the client's CPU per megabyte of each, and the frames per stream.
 //   BV_RTSP_BENCH_SECONDS  seconds per phase (30)
 //   BV_RTSP_BENCH_STREAMS  streams (64)
+#include "../common/OnvifSimSpawn.h"
 #include "BuildPaths.h"
 #include "BvStream.h"
 #include "OnvifFrames.h"
@@ -15,7 +16,6 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,8 +29,6 @@ extern "C" {
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -53,33 +51,15 @@ struct Simulator
     int port = 0;
     Simulator()
     {
-        int out[2];
-        if (::pipe(out) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        const std::string script = std::string(BV_SOURCE_DIR) + "/tools/onvifsim/onvifsim.py";
-        const char* argv[] = {"/usr/bin/python3", script.c_str(), "--rtsp", "--profiles", "1", "--main-size",
-                              "1920x1080", "--bitrate", "4M", "--clip-seconds", "4", "--shared-media", nullptr};
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, const_cast<char**>(argv), environ) != 0)
-            throw std::runtime_error("cannot start onvifsim");
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(out[1]);
-        std::string seen;
-        char buf[4096];
-        while (seen.find("listening on") == std::string::npos) {
-            const ssize_t n = ::read(out[0], buf, sizeof buf);
-            if (n <= 0)
-                throw std::runtime_error("onvifsim ended");
-            seen.append(buf, size_t(n));
-        }
-        const size_t p = seen.find("EVENT rtsp port=");
+        const bvbench::OnvifSimStart started = bvbench::spawnOnvifSim(
+            {"--rtsp", "--profiles", "1", "--main-size", "1920x1080", "--bitrate", "4M", "--clip-seconds", "4",
+             "--shared-media"});
+        pid = started.pid;
+        ::close(started.out);
+        const size_t p = started.seen.find("EVENT rtsp port=");
         if (p == std::string::npos)
             throw std::runtime_error("no RTSP port");
-        port = std::atoi(seen.c_str() + p + 16);
-        ::close(out[0]);
+        port = std::atoi(started.seen.c_str() + p + 16);
     }
     ~Simulator()
     {

@@ -44,15 +44,7 @@ CAlarmParamInfo::~CAlarmParamInfo()
     m_send_done_event.Destroy();
 }
 
-bool CAlarmParamInfo::SetRequest(const BvNetAlarmParamRequest& p)
-{
-    if (!p.dataCallback)
-        return false;
-    m_data_cb = p.dataCallback;
-    m_status_cb = p.statusCallback;
-    m_user = p.userData;
-    return true;
-}
+bool CAlarmParamInfo::SetRequest(const BvNetAlarmParamRequest& p) { return m_cb.Set(p); }
 
 bool CAlarmParamInfo::Start()
 {
@@ -115,10 +107,8 @@ int CAlarmParamInfo::Send(const char* json, uint32_t length)
 void CAlarmParamInfo::Status(int32_t state)
 {
     // Nothing is reported while the owner stops the channel.
-    if (!m_status_cb || !m_running)
-        return;
-    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, static_cast<DeviceSideSession*>(this));
-    m_status_cb(state, m_user);
+    if (m_running)
+        m_cb.Status(state, static_cast<DeviceSideSession*>(this));
 }
 
 void CAlarmParamInfo::Run()
@@ -175,7 +165,7 @@ void CAlarmParamInfo::Receive()
             if (!m_running)
                 break;
             bvcommon::CallbackScope scope(bvcommon::Sdk::Net, static_cast<DeviceSideSession*>(this));
-            m_data_cb(reinterpret_cast<const char*>(msg.Body()), int(msg.head.bodyLen), m_user);
+            m_cb.data(reinterpret_cast<const char*>(msg.Body()), int(msg.head.bodyLen), m_cb.user);
         } else if (msg.head.mainType != kParamMainHeartbeat) {
             std::printf("************CAlarmParamInfo recv unknown msg:%d\n", int(msg.head.mainType));
         }

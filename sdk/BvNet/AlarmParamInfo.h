@@ -50,9 +50,7 @@ private:
     void SendLoop();
     void WakeSender();
 
-    BvNetAlarmParamDataCallback m_data_cb = nullptr;
-    BvNetAlarmParamStatusCallback m_status_cb = nullptr;
-    void* m_user = nullptr;
+    DeviceSideCallbacks<BvNetAlarmParamRequest> m_cb;
     int m_retries = 0x7FFFFFFF;
     std::atomic<bool> m_receiving {false};
     bool m_sendScheduled = false;

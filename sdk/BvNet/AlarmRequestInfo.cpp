@@ -76,22 +76,11 @@ CAlarmRequestInfo::CAlarmRequestInfo(std::shared_ptr<DevConnection> conn)
 {
 }
 
-bool CAlarmRequestInfo::SetRequest(const BvNetAlarmRequestParam& p)
-{
-    if (!p.dataCallback)
-        return false;
-    m_data_cb = p.dataCallback;
-    m_status_cb = p.statusCallback;
-    m_user = p.userData;
-    return true;
-}
+bool CAlarmRequestInfo::SetRequest(const BvNetAlarmRequestParam& p) { return m_cb.Set(p); }
 
 void CAlarmRequestInfo::Status(int32_t state)
 {
-    if (!m_status_cb)
-        return;
-    bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
-    m_status_cb(state, m_user);
+    m_cb.Status(state, static_cast<DeviceSideSession*>(this));
 }
 
 void CAlarmRequestInfo::Receive()
@@ -107,7 +96,7 @@ void CAlarmRequestInfo::Receive()
         AlarmReport report;
         if (receiver.Add(*pack, report) && m_running) {
             bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
-            m_data_cb(report.data, int(report.length), &report.head, m_user);
+            m_cb.data(report.data, int(report.length), &report.head, m_cb.user);
         }
     }
     Status(2);
@@ -157,7 +146,7 @@ void CAlarmRequestInfo::Poll()
             break;
         if (a == AlarmPollAnswer::Report && text.size() <= kMaxReport) {
             bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
-            m_data_cb(text.data(), int(text.size()), &head, m_user);
+            m_cb.data(text.data(), int(text.size()), &head, m_cb.user);
         }
     }
     client->stop();

@@ -67,9 +67,7 @@ private:
     // HTTP-API devices: polls back to back until an answer ends it.
     void Poll();
 
-    BvNetAlarmRequestDataCallback m_data_cb = nullptr;
-    BvNetAlarmRequestStatusCallback m_status_cb = nullptr;
-    void* m_user = nullptr;
+    DeviceSideCallbacks<BvNetAlarmRequestParam> m_cb;
     int m_retries = 0x7FFFFFFF;
     std::mutex m_clientMutex;  // guards m_client between the worker and Stop
     std::shared_ptr<bv::text_http_client> m_client;  // the running poll's client

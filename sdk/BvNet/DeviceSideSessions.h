@@ -6,6 +6,7 @@
 #include "BvSyncSocketWrapper.h"
 #include "PackAssembler.h"
 
+#include "Common/DebugLocks.h"
 #include "Common/SdkEvent.h"
 
 #include <atomic>
@@ -34,6 +35,34 @@ private:
 };
 
 // The socket, the worker and the stop every session shares.
+// The caller's callbacks of a device-side stream, as its request gives them: the data callback
+// is required, the status callback optional.
+template <class Request>
+struct DeviceSideCallbacks
+{
+    decltype(Request::dataCallback) data = nullptr;
+    decltype(Request::statusCallback) status = nullptr;
+    void* user = nullptr;
+
+    bool Set(const Request& p)
+    {
+        if (!p.dataCallback)
+            return false;
+        data = p.dataCallback;
+        status = p.statusCallback;
+        user = p.userData;
+        return true;
+    }
+
+    void Status(int32_t state, const void* owner) const
+    {
+        if (!status)
+            return;
+        bvcommon::CallbackScope scope(bvcommon::Sdk::Net, owner);
+        status(state, user);
+    }
+};
+
 class DeviceSideSession
 {
 public:

@@ -111,6 +111,15 @@ protected:
             return true;
         });
     }
+    // Recordings go into the test's folder until the returned guard goes.
+    auto videoFolderInTestDir()
+    {
+        BvAppSettings *settings = BvAppSettings::instance();
+        const QString old = settings->video.value();
+        settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+        return qScopeGuard([settings, old] { settings->video.setValue(old); });
+    }
+
     void TearDown() override
     {
         DeviceObjectTest::TearDown();
@@ -457,10 +466,7 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
     ASSERT_TRUE(openMain());
     QString error;
     ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
-    BvAppSettings *settings = BvAppSettings::instance();
-    const QString oldVideo = settings->video.value();
-    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
-    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    const auto restore = videoFolderInTestDir();
     // The device records from two minutes ago for four minutes.
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime from = now.addSecs(-120);
@@ -529,10 +535,7 @@ TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecording
     ASSERT_TRUE(openMain());
     QString error;
     ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
-    BvAppSettings *settings = BvAppSettings::instance();
-    const QString oldVideo = settings->video.value();
-    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
-    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    const auto restore = videoFolderInTestDir();
     const QDateTime from = QDateTime::currentDateTime().addSecs(-120);
     bvtest::DevSim sim;
     DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--record-dates", from.toString("yyyy-MM-dd"),
@@ -600,10 +603,7 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
     ASSERT_TRUE(openMain());
     QString error;
     ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
-    BvAppSettings *settings = BvAppSettings::instance();
-    const QString oldVideo = settings->video.value();
-    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
-    const auto restore = qScopeGuard([&] { settings->video.setValue(oldVideo); });
+    const auto restore = videoFolderInTestDir();
     bvtest::DevSim sim;
     // The event check holds its request for a second at most: the clock queries queue behind it.
     ASSERT_TRUE(sim.start({"--control", "--http-api", "on", "--http-port", "0", "--http-event-hold", "1", "--channels",

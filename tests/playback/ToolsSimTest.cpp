@@ -107,6 +107,14 @@ protected:
         popups.clear();
         LiveMediaSimFixture::endCase();
     }
+    // One HTTP-API channel started with `extra`, logged in and its web session attached.
+    void loginHttpDevice(const QStringList &extra)
+    {
+        ASSERT_TRUE(newSim().start(QStringList{"--channels", "1", "--http-api", "on", "--http-port", "0"} + extra));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+    }
     // A simulator recording kDay with one channel, searched, and window 0 playing it.
     Widget_Playback_Video *playingWindow(QStringList extra = {})
     {
@@ -450,11 +458,8 @@ TEST_F(PlaybackToolsSimTest, TagsAddedFromAWindowAreSearchedRenamedAndDeleted)
 
 TEST_F(PlaybackToolsSimTest, ARefusedRenameOrDeleteKeepsTheRow)
 {
-    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--tag-set-fail",
-                                "--tag-seed", "2"}));
-    loginDevice(1);
+    loginHttpDevice({"--tag-set-fail", "--tag-seed", "2"});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
     dev->m_bSupportRecordTag = true;
     tagList = std::make_unique<BvPlaybackTagList>();
     tagList->startEdit()->setDateTime(QDateTime(kToolDay, QTime(0, 0, 0)));
@@ -482,11 +487,8 @@ TEST_F(PlaybackToolsSimTest, ARefusedRenameOrDeleteKeepsTheRow)
 // in it removes the page's row by the tag's key.
 TEST_F(PlaybackToolsSimTest, TheTagPlayerPlaysAroundATagOnceItsRecordingIsFound)
 {
-    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--tag-seed", "2",
-                                "--record-dates", "2024-05-03", "--record-spans", "08:00:00+600"}));
-    loginDevice(1);
+    loginHttpDevice({"--tag-seed", "2", "--record-dates", "2024-05-03", "--record-spans", "08:00:00+600"});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
     dev->m_bSupportRecordTag = true;
     // The tree's own channels of the tag's device.
     struct ChannelTree : QuietTree
@@ -765,11 +767,8 @@ TEST_F(PlaybackToolsSimTest, SmartSearchSendsTheDrawnCellsAndPlaysTheMotionFound
 // downloaded and two are exported; the calendar marks the day with pictures.
 TEST_F(PlaybackToolsSimTest, PicturePagesDownloadAndExport)
 {
-    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--pictures", "65",
-                                "--picture-fail", "35", "--record-dates", "2024-05-03"}));
-    loginDevice(1);
+    loginHttpDevice({"--pictures", "65", "--picture-fail", "35", "--record-dates", "2024-05-03"});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
     dev->m_bPicPlayBack = true;
     BvPlaybackPictureMode::seams().runWait = [](BvPlaybackPictureMode *m) {
         bvtest::waitUntil([m] { return !m->isWaiting(); }, 20000);
@@ -904,11 +903,8 @@ TEST_F(PlaybackToolsSimTest, TheWallMenuTakesASnapshotAndRecords)
 // pictures or its tags, and the widgets take the wall's place.
 TEST_F(PlaybackToolsSimTest, ThePagesPictureAndTagModes)
 {
-    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--http-port", "0", "--pictures", "31",
-                                "--tag-seed", "3", "--record-dates", "2024-05-03"}));
-    loginDevice(1);
+    loginHttpDevice({"--pictures", "31", "--tag-seed", "3", "--record-dates", "2024-05-03"});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
     dev->m_bPicPlayBack = true;
     dev->m_bSupportRecordTag = true;
     BvPlaybackPictureMode::seams().runWait = [](BvPlaybackPictureMode *m) {

@@ -12,6 +12,29 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+namespace {
+
+// Reads the tool's output into `out` until it holds `part` (20 s at most).
+bool readUntil(QProcess &p, QByteArray &out, const char *part)
+{
+    return bvtest::waitUntil([&] {
+        p.waitForReadyRead(20);
+        out += p.readAll();
+        return out.contains(part);
+    }, 20000);
+}
+
+// Ends the tool as a user's interrupt does: it must finish with code 0.
+void endCleanly(QProcess &p, QByteArray &out)
+{
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(20000));
+    out += p.readAll();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+}
+
+}  // namespace
+
 TEST(DevCtl, WatchShowsEachRaisedReportAndItsChannelStatusLine)
 {
     bvtest::DevSim sim;
@@ -21,13 +44,7 @@ TEST(DevCtl, WatchShowsEachRaisedReportAndItsChannelStatusLine)
     p.start(bvtest::toolsDir() + "/bv-devctl", {"watch", "--port", QString::number(sim.port())});
     ASSERT_TRUE(p.waitForStarted(10000));
     QByteArray out;
-    const auto seen = [&](const char* part) {
-        return bvtest::waitUntil([&] {
-            p.waitForReadyRead(20);
-            out += p.readAll();
-            return out.contains(part);
-        }, 20000);
-    };
+    const auto seen = [&](const char* part) { return readUntil(p, out, part); };
     ASSERT_TRUE(seen("channel 3 ability")) << out.toStdString();
     EXPECT_TRUE(out.contains("login: { \"status\" : \"success\" }") || out.contains("\"success\"")) << out.toStdString();
     EXPECT_TRUE(out.contains("authority preview=1;")) << out.toStdString();
@@ -36,10 +53,7 @@ TEST(DevCtl, WatchShowsEachRaisedReportAndItsChannelStatusLine)
     EXPECT_TRUE(seen("===channel_status:{1011}")) << out.toStdString();
     ASSERT_TRUE(sim.control("report 191 mask=0x2 state=0x2"));
     EXPECT_TRUE(seen("report 191 36")) << out.toStdString();
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(20000));
-    out += p.readAll();
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(endCleanly(p, out));
     EXPECT_TRUE(out.contains("call <connection logout> result:success")) << out.toStdString();
 }
 
@@ -55,22 +69,13 @@ TEST(DevCtl, FaceParamPrintsTheChannelsStatusesAndAnswers)
             {"face-param", "--port", QString::number(sim.port()), R"({"MsgId":"FD_getGroup_VMS"})"});
     ASSERT_TRUE(p.waitForStarted(10000));
     QByteArray out;
-    const auto seen = [&](const char* part) {
-        return bvtest::waitUntil([&] {
-            p.waitForReadyRead(20);
-            out += p.readAll();
-            return out.contains(part);
-        }, 20000);
-    };
+    const auto seen = [&](const char* part) { return readUntil(p, out, part); };
     ASSERT_TRUE(seen("status: success")) << out.toStdString();
     EXPECT_TRUE(seen(R"(answer: {"MsgId":"FD_getGroup_VMS","result":"success"})")) << out.toStdString();
     ASSERT_TRUE(sim.waitFor("alarm-param-json", 1, 10000, "FD_getGroup_VMS"));
     ASSERT_TRUE(sim.control(R"(alarm-param {"msgType":"pushed"})"));
     EXPECT_TRUE(seen(R"(answer: {"msgType":"pushed"})")) << out.toStdString();
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(20000));
-    out += p.readAll();
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    ASSERT_NO_FATAL_FAILURE(endCleanly(p, out));
     ASSERT_TRUE(sim.waitFor("alarm-param-closed", 1, 10000));
 }
 

@@ -6,6 +6,7 @@
 #include "playback/PlaybackEnv.h"
 #include "playback/tags/BvTagPlayBackWidget.h"
 #include "playback/tags/PlaybackTagRequests.h"
+#include "playback/tags/TagTableSetup.h"
 #include "users/BvSession.h"
 #include "widgets/delegates/BvTagdelegate.h"
 #include "widgets/dialogs/BvTagWidget.h"
@@ -90,17 +91,7 @@ BvPlaybackTagList::BvPlaybackTagList(QWidget *parent) : QWidget(parent)
     m_pDelegate = new BvTagdelegate(this);
     m_pTable = new QTableView(this);
     m_pTable->setObjectName(QStringLiteral("tagTableView"));
-    m_pTable->setModel(m_pModel);
-    m_pTable->setItemDelegate(m_pDelegate);
-    m_pTable->verticalHeader()->hide();
-    m_pTable->horizontalHeader()->setMouseTracking(true);
-    m_pTable->setMouseTracking(true);
-    m_pTable->setFocusPolicy(Qt::NoFocus);
-    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pTable->setAlternatingRowColors(true);
-    m_pTable->setShowGrid(false);
-    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    setUpTagTable(m_pTable, m_pModel, m_pDelegate);
     v->addWidget(m_pTable, 1);
     connect(m_pDelegate, &BvTagdelegate::SendOperatesig, this, &BvPlaybackTagList::OperateRes);
 

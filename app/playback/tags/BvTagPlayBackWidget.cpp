@@ -8,6 +8,7 @@
 #include "playback/fisheye/Widget_Playback_Fisheye.h"
 #include "playback/tags/BvPlaybackTagList.h"
 #include "playback/tags/PlaybackTagRequests.h"
+#include "playback/tags/TagTableSetup.h"
 #include "playback/tags/tagInfoModel.h"
 #include "widgets/buttons/SSPushButton.h"
 #include "widgets/delegates/BvTagdelegate.h"
@@ -112,17 +113,7 @@ void BvTagPlayBackWidget::Init(tagInfoModel *model, DeviceIteminfo *device)
     if (!m_pDelegate)
         m_pDelegate = new BvTagdelegate(this);
     m_pModel = model;
-    m_pTable->setModel(model);
-    m_pTable->setItemDelegate(m_pDelegate);
-    m_pTable->verticalHeader()->hide();
-    m_pTable->horizontalHeader()->setMouseTracking(true);
-    m_pTable->setMouseTracking(true);
-    m_pTable->setFocusPolicy(Qt::NoFocus);
-    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pTable->setAlternatingRowColors(true);
-    m_pTable->setShowGrid(false);
-    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    setUpTagTable(m_pTable, model, m_pDelegate);
     if (m_pDevice)
         disconnect(m_pDevice, nullptr, this, nullptr);
     m_pDevice = device;

@@ -1,5 +1,7 @@
 #include "sdkwrapper/onvif/OnvifPreview.h"
 
+#include "sdkwrapper/PlayRecordRequest.h"
+
 #include "BvOnvif/BvOnvif.h"
 #include "BvPlay/BvPlay.h"
 #include "Common/BvFrame.h"
@@ -89,6 +91,11 @@ int onvif_preview::start(const _preview_param_* param)
     m_request.userData = this;
     m_request.window = param->window;
     m_request.statusCallback = &onvif_preview::preview_status_callback_fun;
+    return start_stream();
+}
+
+int onvif_preview::start_stream()
+{
     // Active before the stream starts: its first status codes may come before the call returns.
     m_active.store(true);
     m_index = BvOnvifStartPreview(m_library, &m_request);
@@ -134,37 +141,22 @@ int onvif_preview::switch_stream_type(const char* json)
     m_index = 0;
     BvPlayClearFrameBuffer(m_play);
     m_request.streamType = type;
-    m_active.store(true);
-    m_index = BvOnvifStartPreview(m_library, &m_request);
-    if (m_index <= 0) {
-        m_active.store(false);
-        m_index = 0;
-        return -1;
-    }
-    return 0;
+    return start_stream();
 }
 
-int onvif_preview::open_sound()
+int onvif_preview::open_sound() { return set_sound(true); }
+
+int onvif_preview::close_sound() { return set_sound(false); }
+
+int onvif_preview::set_sound(bool on)
 {
     if (!m_active.load() || m_index <= 0 || !m_play)
         return -1;
-    if (m_sound)
+    if (m_sound == on)
         return 0;
-    if (BvPlayOpenSound(m_play) != 0)
+    if ((on ? BvPlayOpenSound(m_play) : BvPlayCloseSound(m_play)) != 0)
         return -1;
-    m_sound = true;
-    return 0;
-}
-
-int onvif_preview::close_sound()
-{
-    if (!m_active.load() || m_index <= 0 || !m_play)
-        return -1;
-    if (!m_sound)
-        return 0;
-    if (BvPlayCloseSound(m_play) != 0)
-        return -1;
-    m_sound = false;
+    m_sound = on;
     return 0;
 }
 
@@ -175,14 +167,7 @@ int onvif_preview::start_record(const char* json)
     Json::Value req;
     if (!parseRequest(json, &req))
         return -3;
-    const std::string file = js::textMember(req, "file name");
-    const std::string picture = js::textMember(req, "picture name");
-    BVFILE_INFO_EX info;
-    std::memset(&info, 0, sizeof info);
-    info.recordPath = file.c_str();
-    info.picturePath = picture.c_str();
-    info.maxFileSizeMiB = js::intMember<int32_t>(req, "max single file size");
-    if (BvPlayStartlocalrecordFileEx(m_play, &info) != 0)
+    if (start_play_record(m_play, req) != 0)
         return -1;
     m_recording = true;
     return 0;

@@ -44,6 +44,10 @@ public:
     static void preview_status_callback_fun(int code, void* user);
 
 private:
+    // Starts the stream of m_request; -1 when the library gives none.
+    int start_stream();
+    int set_sound(bool on);
+
     void* m_library;
     std::atomic<bool> m_active{false};
     BvNetPreviewParam m_request{};

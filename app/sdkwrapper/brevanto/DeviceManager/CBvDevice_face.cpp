@@ -5,8 +5,6 @@
 #include "sdkwrapper/brevanto/DeviceManager/human_face_alarm_report.h"
 #include "sdkwrapper/brevanto/DeviceManager/human_face_remote_param.h"
 
-#include <memory>
-
 void* CBvDevice::start_human_face_alarm_report(const human_face_alarm_report_param* param)
 {
     if (!param)
@@ -17,13 +15,7 @@ void* CBvDevice::start_human_face_alarm_report(const human_face_alarm_report_par
             if (entry.second && entry.second->kind_ == kSessionFaceAlarm)
                 return nullptr;
     }
-    auto session = std::make_unique<human_face_alarm_report>(this, connection_.handle(),
-                                                             connection_.device_name().c_str());
-    if (session->start(param) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_session<human_face_alarm_report>(param);
 }
 
 int CBvDevice::stop_human_face_alarm_report(void* session)
@@ -36,13 +28,7 @@ void* CBvDevice::start_human_face_param(const human_face_param* param)
 {
     if (!param)
         return nullptr;
-    auto session = std::make_unique<human_face_remote_param>(this, connection_.handle(),
-                                                             connection_.device_name().c_str());
-    if (session->start(param) != 0)
-        return nullptr;
-    base_instance* s = session.release();
-    add_session(s);
-    return s;
+    return start_session<human_face_remote_param>(param);
 }
 
 int CBvDevice::stop_human_face_param(void* session)

@@ -29,12 +29,7 @@ std::string human_face_alarm_report::kind_text(int type, int version)
 int human_face_alarm_report::start(const human_face_alarm_report_param* param)
 {
     stop();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        data_callback_ = param->data_callback;
-        status_callback_ = param->status_callback;
-        user_ = param->user;
-    }
+    callbacks_.set(param->data_callback, param->status_callback, param->user);
     BvNetAlarmRequestParam p;
     std::memset(&p, 0, sizeof p);
     p.dataCallback = &human_face_alarm_report::BvNetAlarmRequestInfoDataCallbackFun;
@@ -55,12 +50,7 @@ int human_face_alarm_report::stop()
     active_ = false;
     if (sdk_)
         BvNetStopAlarmRequestInfo(&sdk_);  // no report runs once it returned
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        data_callback_ = nullptr;
-        status_callback_ = nullptr;
-        user_ = nullptr;
-    }
+    callbacks_.clear();
     sdk_wrapper_log("[%s] call <human_face_alarm_report stop> result:success\n", device_name_.c_str());
     return 0;
 }
@@ -76,23 +66,19 @@ void human_face_alarm_report::BvNetAlarmRequestInfoDataCallbackFun(const char* d
             FaceAlarmBlockTexts texts;
             if (!parse_face_alarm_block(reinterpret_cast<const uint8_t*>(data), size_t(length), texts))
                 return;
-            std::lock_guard<std::mutex> lock(s->mutex_);
-            if (!s->data_callback_)
-                return;
-            if (!texts.faces.empty())
-                s->data_callback_(texts.faces.data(), int(texts.faces.size()), kind_text(1, texts.version).c_str(),
-                                  s->user_);
-            if (!texts.objects.empty())
-                s->data_callback_(texts.objects.data(), int(texts.objects.size()),
-                                  kind_text(2, texts.version).c_str(), s->user_);
+            s->callbacks_.with_data([&](bv_face_alarm_data_callback cb, void* u) {
+                if (!texts.faces.empty())
+                    cb(texts.faces.data(), int(texts.faces.size()), kind_text(1, texts.version).c_str(), u);
+                if (!texts.objects.empty())
+                    cb(texts.objects.data(), int(texts.objects.size()), kind_text(2, texts.version).c_str(), u);
+            });
             return;
         }
         const std::string text = report_text(*head);
         if (text.empty())
             return;
-        std::lock_guard<std::mutex> lock(s->mutex_);
-        if (s->data_callback_)
-            s->data_callback_(data, length, text.c_str(), s->user_);
+        s->callbacks_.with_data(
+            [&](bv_face_alarm_data_callback cb, void* u) { cb(data, length, text.c_str(), u); });
     } catch (...) {
     }
 }
@@ -101,11 +87,8 @@ void human_face_alarm_report::BvNetAlarmRequestStatusCallbackFun(int32_t state, 
 {
     try {
         auto* s = static_cast<human_face_alarm_report*>(user);
-        if (!s || !s->active_ || (state != 1 && state != 2))
-            return;
-        std::lock_guard<std::mutex> lock(s->mutex_);
-        if (s->status_callback_)
-            s->status_callback_(state == 1 ? "{\"status\":\"success\"}" : "{\"status\":\"fail\"}", s->user_);
+        if (s && s->active_)
+            s->callbacks_.report_state(state);
     } catch (...) {
     }
 }

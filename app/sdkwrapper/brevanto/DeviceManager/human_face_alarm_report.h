@@ -3,6 +3,7 @@
 // reports reach the caller with a small JSON text naming their kind ({"report type", "version"};
 // binary alarm blocks as their faces and objects in JSON) and whose state reaches it as
 // {"status": "success" | "fail"}.
+#include "sdkwrapper/brevanto/DeviceManager/FaceSessionCallbacks.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
@@ -32,7 +33,5 @@ public:
 private:
     void* connection_ = nullptr;
     BvNetHandle sdk_ = nullptr;
-    bv_face_alarm_data_callback data_callback_ = nullptr;
-    bv_status_callback status_callback_ = nullptr;
-    void* user_ = nullptr;
+    FaceSessionCallbacks<bv_face_alarm_data_callback> callbacks_;
 };

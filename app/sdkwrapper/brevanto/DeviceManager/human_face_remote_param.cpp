@@ -15,12 +15,7 @@ human_face_remote_param::~human_face_remote_param() { stop(); }
 int human_face_remote_param::start(const human_face_param* param)
 {
     stop();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        data_callback_ = param->data_callback;
-        status_callback_ = param->status_callback;
-        user_ = param->user;
-    }
+    callbacks_.set(param->data_callback, param->status_callback, param->user);
     BvNetAlarmParamRequest p;
     std::memset(&p, 0, sizeof p);
     p.dataCallback = &human_face_remote_param::BvNetAlarmParamInfoDataCallbackFun;
@@ -41,12 +36,7 @@ int human_face_remote_param::stop()
     active_ = false;
     if (sdk_)
         BvNetStopAlarmParamInfo(&sdk_);  // no callback runs once it returned
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        data_callback_ = nullptr;
-        status_callback_ = nullptr;
-        user_ = nullptr;
-    }
+    callbacks_.clear();
     sdk_wrapper_log("[%s] call <human_face_remote_param stop> result:success\n", device_name_.c_str());
     return 0;
 }
@@ -69,9 +59,7 @@ void human_face_remote_param::BvNetAlarmParamInfoDataCallbackFun(const char* dat
         auto* s = static_cast<human_face_remote_param*>(user);
         if (!s || !s->active_)
             return;
-        std::lock_guard<std::mutex> lock(s->mutex_);
-        if (s->data_callback_)
-            s->data_callback_(data, length, s->user_);
+        s->callbacks_.with_data([&](bv_face_param_data_callback cb, void* u) { cb(data, length, u); });
     } catch (...) {
     }
 }
@@ -80,11 +68,8 @@ void human_face_remote_param::BvNetAlarmRequestStatusCallbackFun(int32_t state, 
 {
     try {
         auto* s = static_cast<human_face_remote_param*>(user);
-        if (!s || !s->active_ || (state != 1 && state != 2))
-            return;
-        std::lock_guard<std::mutex> lock(s->mutex_);
-        if (s->status_callback_)
-            s->status_callback_(state == 1 ? "{\"status\":\"success\"}" : "{\"status\":\"fail\"}", s->user_);
+        if (s && s->active_)
+            s->callbacks_.report_state(state);
     } catch (...) {
     }
 }

@@ -2,6 +2,7 @@
 // The face-parameter channel of an AI-capable device: the network SDK's alarm-parameter
 // channel, over which the caller's JSON requests go and whose answers reach it unchanged; its
 // state reaches the status callback as {"status": "success" | "fail"}.
+#include "sdkwrapper/brevanto/DeviceManager/FaceSessionCallbacks.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
 #include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 
@@ -25,7 +26,5 @@ public:
 private:
     void* connection_ = nullptr;
     BvNetHandle sdk_ = nullptr;
-    bv_face_param_data_callback data_callback_ = nullptr;
-    bv_status_callback status_callback_ = nullptr;
-    void* user_ = nullptr;
+    FaceSessionCallbacks<bv_face_param_data_callback> callbacks_;
 };

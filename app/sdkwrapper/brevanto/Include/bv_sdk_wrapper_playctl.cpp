@@ -5,6 +5,7 @@
 
 #include "sdkwrapper/brevanto/DeviceManager/LocalFiles.h"
 #include "sdkwrapper/brevanto/DeviceManager/base_instance.h"
+#include "sdkwrapper/PlayRecordRequest.h"
 
 #include "BvPlay/BvPlay.h"
 #include "Common/JsonRead.h"
@@ -74,14 +75,7 @@ int playStreamInfo(void* session, char* buffer, int length, int (*get)(void*, Bv
 int bv_start_record(void* session, const char* json)
 {
     return playOnInstance(session, json, true, [](void* play, const Json::Value& req) -> int {
-        const std::string file = js::textMember(req, "file name");
-        const std::string picture = js::textMember(req, "picture name");
-        BVFILE_INFO_EX info;
-        std::memset(&info, 0, sizeof info);
-        info.recordPath = file.c_str();
-        info.picturePath = picture.c_str();
-        info.maxFileSizeMiB = js::intMember<int32_t>(req, "max single file size");
-        return BvPlayStartlocalrecordFileEx(play, &info) == 0 ? BV_OK : BV_ERR_FAIL;
+        return start_play_record(play, req) == 0 ? BV_OK : BV_ERR_FAIL;
     });
 }
 
