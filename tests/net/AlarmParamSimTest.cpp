@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -192,7 +193,9 @@ TEST_F(AlarmParamSimTest, HeartbeatsKeepItAndAMutedDeviceIsGivenUpThenReopened)
         EXPECT_EQ(rec.states, std::vector<int>{1}) << "answered heartbeats keep the channel";
     }
     ASSERT_TRUE(c.sim.control("alarm-param mute=1"));
-    ASSERT_TRUE(rec.wait([&] { return !rec.states.empty() && rec.states.back() == 2; }));
+    // The reopening follows at once: by the time the wait looks, the last state may be 1 again.
+    ASSERT_TRUE(rec.wait([&] { return std::count(rec.states.begin(), rec.states.end(), 2) == 1; }))
+        << c.sim.lines().join('\n').toStdString();
     // Four heartbeats went unanswered before the channel was given up.
     EXPECT_GE(c.sim.count("alarm-param-heartbeat", "muted=1"), 3);
     ASSERT_TRUE(rec.wait([&] { return rec.ups() == 2; }));
