@@ -62,7 +62,7 @@ void bvDev::dropSessions()
 {
     std::vector<std::unique_ptr<bvSessionContext>> gone;
     {
-        QMutexLocker lock(&m_mutex);
+        SessionMapLock lock(&m_mutex);
         for (auto it = m_previews.begin(); it != m_previews.end();) {
             if (it.key() && it.key()->device == this) {
                 gone.emplace_back(static_cast<bvSessionContext*>(it.key()));
@@ -112,7 +112,7 @@ void* bvDev::playSessionCreate(int type, const _Stream_Params_& params)
 
 bool bvDev::isSessionExist(void* session)
 {
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     // Only this device's sessions count: a handle of another device is not ours to touch.
     for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it)
         if (session && it.value() == session && it.key() && it.key()->device == this)
@@ -123,7 +123,7 @@ bool bvDev::isSessionExist(void* session)
 
 _Session_Context_* bvDev::sessionDestroy(void* session)
 {
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     _Session_Context_* ctx = nullptr;
     for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it)
         if (session && it.value() == session && it.key() && it.key()->device == this) {

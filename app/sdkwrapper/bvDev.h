@@ -112,6 +112,9 @@ private:
     // Under m_mutex: the context of a face callback's user once its start has returned (the
     // entry holds the session), or null.
     static const bvSessionContext* startedFaceContext(void* user);
+    // Under m_mutex: the context of a registered face callback's user, whether or not its start
+    // has returned (the parameter channel may open and report before it does), or null.
+    static const bvSessionContext* registeredFaceContext(void* user);
     // The members each synchronised group was started with (GUI thread).
     QMap<void*, QList<void*>> m_syncMembers;
     _Session_Context_* sessionDestroy(void* session);

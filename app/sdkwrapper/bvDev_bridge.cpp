@@ -53,7 +53,7 @@ void bvDev::sessionCallback(const char* json, void* user)
 {
     if (!user)
         return;
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     auto* key = static_cast<_Session_Context_*>(user);
     if (!m_previews.contains(key))
         return;

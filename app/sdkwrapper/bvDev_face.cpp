@@ -1,6 +1,7 @@
 // The device's face sessions, the alarm report and the parameter channel: sessions whose
-// contexts are registered like the others, but whose reports count only once their start has
-// returned (the entry then holds the session).
+// contexts are registered like the others. The alarm report's reports count only once its start
+// has returned (the entry then holds the session); the parameter channel's from its
+// registration, since it may open and say so before its start returns.
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/bvDev.h"
@@ -43,6 +44,12 @@ const bvSessionContext* bvDev::startedFaceContext(void* user)
     return static_cast<const bvSessionContext*>(key);
 }
 
+const bvSessionContext* bvDev::registeredFaceContext(void* user)
+{
+    auto* key = static_cast<_Session_Context_*>(user);
+    return m_previews.contains(key) ? static_cast<const bvSessionContext*>(key) : nullptr;
+}
+
 int bvDev::stopHumanFaceAlarmReport(void* session)
 {
     return faceSessionStop(session, &qt_stop_human_face_alarm_report);
@@ -52,7 +59,7 @@ void bvDev::FaceAlarmDataCallBack(const char* bytes, int length, const char* tex
 {
     if (!user || !bytes || length <= 0)
         return;
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     const bvSessionContext* ctx = startedFaceContext(user);
     if (ctx && ctx->ownerId)
         BvDelivery::post(ctx->ownerId, new QDevDataEvent(DevEvent::FaceAlarm, text, bytes, length, ctx->owner));
@@ -84,8 +91,8 @@ void bvDev::FaceOPDataCallBack(const char* bytes, int length, void* user)
 {
     if (!user || !bytes || length <= 0)
         return;
-    QMutexLocker lock(&m_mutex);
-    const bvSessionContext* ctx = startedFaceContext(user);
+    SessionMapLock lock(&m_mutex);
+    const bvSessionContext* ctx = registeredFaceContext(user);
     if (ctx && ctx->ownerId)
         BvDelivery::post(ctx->ownerId, new QDevDataEvent(DevEvent::FaceParam, bytes, length, ctx->user));
 }
@@ -94,7 +101,8 @@ void bvDev::FaceOPStatusCallBack(const char* json, void* user)
 {
     if (!user || !json)
         return;
-    QMutexLocker lock(&m_mutex);
-    if (const bvSessionContext* ctx = startedFaceContext(user))
+    SessionMapLock lock(&m_mutex);
+    // The channel's first "success" can come before the start has returned.
+    if (const bvSessionContext* ctx = registeredFaceContext(user))
         sessionEvent(ctx->type, json, ctx->ownerId, ctx->user);
 }

@@ -29,14 +29,14 @@ _Session_Context_* bvDev::registerContext(int type, QObject* owner, void* user, 
     // Registered before the start: the libraries report from their own threads at once, and a
     // report for an unknown context is dropped.
     _Session_Context_* key = ctx.get();
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     m_previews.insert(ctx.release(), nullptr);
     return key;
 }
 
 void* bvDev::finishRegistration(_Session_Context_* key, void* session)
 {
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     if (!session) {
         m_previews.remove(key);
         delete static_cast<bvSessionContext*>(key);

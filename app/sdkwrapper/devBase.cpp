@@ -65,7 +65,7 @@ void devBase::delChannel(bool& busy)
 {
     if (busy || !m_devHandle)
         return;
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     for (auto it = m_previews.cbegin(); it != m_previews.cend(); ++it) {
         const _Session_Context_* c = it.key();
         if (c && c->devHandle == m_devHandle && (c->type == DevEvent::Preview || c->type == DevEvent::RemotePlay)) {
@@ -129,7 +129,7 @@ void devBase::registP2PNetStatus(QObject* receiver)
 {
     const BvDelivery::ReceiverId id = BvDelivery::idOf(receiver);
     {
-        QMutexLocker lock(&m_mutex);
+        SessionMapLock lock(&m_mutex);
         s_p2pNetObj = id;
     }
     // A null receiver only clears it: the SDK keeps the callback, whose texts are then dropped.
@@ -139,7 +139,7 @@ void devBase::registP2PNetStatus(QObject* receiver)
 
 void devBase::P2PNetStatusCallback(const char* text, void*)
 {
-    QMutexLocker lock(&m_mutex);
+    SessionMapLock lock(&m_mutex);
     if (s_p2pNetObj)
         BvDelivery::post(s_p2pNetObj, new QDevDataEvent(DevEvent::P2PNetStatus, text ? text : "", static_cast<const char*>(nullptr), nullptr));
 }

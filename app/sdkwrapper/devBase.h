@@ -8,10 +8,13 @@
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/VendorType.h"
 
+#include "Common/TsanAnnotations.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QPair>
 #include <QVector>
@@ -27,6 +30,21 @@ struct bvSessionContext : _Session_Context_
 
 struct _Search_Params_;
 class searchBase;
+
+
+// The session maps' lock. Qt's QMutex is not instrumented, so a contended lock orders nothing
+// that ThreadSanitizer can see; the holder names the hand-over itself (nothing without TSan).
+class SessionMapLock
+{
+public:
+    explicit SessionMapLock(QMutex* mutex) : m_lock(mutex) { bvcommon::handOverAcquire(mutex); }
+    ~SessionMapLock() { bvcommon::handOverRelease(m_lock.mutex()); }
+    SessionMapLock(const SessionMapLock&) = delete;
+    SessionMapLock& operator=(const SessionMapLock&) = delete;
+
+private:
+    QMutexLocker m_lock;
+};
 
 class devBase : public QObject
 {
