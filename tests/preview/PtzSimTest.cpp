@@ -155,11 +155,14 @@ TEST_F(PtzSimTest, PresetRowIsTheIndexAndACallCarriesTheStoredDwell)
     commands->ptzPresetRes(0, 16, 5, 50);
     commands->ptzPresetRes(0, 18, 3, 50);
     ASSERT_TRUE(waitEvents(QStringLiteral("ptz-http"), 2));
-    const QJsonObject set = body(QStringLiteral("ptz-http"), 1);
+    // The two requests travel on connections of their own, so the device may see either first.
+    QJsonObject set = body(QStringLiteral("ptz-http"), 1);
+    QJsonObject call = body(QStringLiteral("ptz-http"), 2);
+    if (set.value("cmd").toString() == QStringLiteral("Ptz_Cmd_CallPreset"))
+        std::swap(set, call);
     EXPECT_EQ(set.value("cmd").toString(), QStringLiteral("Ptz_Cmd_AddPreset"));
     EXPECT_EQ(set.value("preset_point_index").toInt(), 1);
     EXPECT_EQ(set.value("preset_point_time").toInt(), 5);
-    const QJsonObject call = body(QStringLiteral("ptz-http"), 2);
     EXPECT_EQ(call.value("cmd").toString(), QStringLiteral("Ptz_Cmd_CallPreset"));
     EXPECT_EQ(call.value("preset_point_time").toInt(), 5);
     EXPECT_EQ(panel->m_presetRows, std::vector<int>{0});

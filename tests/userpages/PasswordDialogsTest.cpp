@@ -160,7 +160,10 @@ TEST_F(UsersTest, RegistrationChecksPasswordThenStoresHashedAnswers)
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.at(0).questionId, 0);
     EXPECT_EQ(stored.at(1).questionId, 8);
-    EXPECT_FALSE(stored.at(0).answer.contains(QStringLiteral("Rex")));
+    // Not the clear text but a salted hash (base64 may hold any three letters by chance, so
+    // the clear text is not looked for inside it).
+    EXPECT_NE(stored.at(0).answer, QStringLiteral("Rex"));
+    EXPECT_GE(stored.at(0).answer.size(), 40) << stored.at(0).answer.toStdString();
     EXPECT_TRUE(BvUserPwdTable::checkAnswer(QStringLiteral("Rex"), stored.at(0)));
     EXPECT_FALSE(BvUserPwdTable::checkAnswer(QStringLiteral("rex"), stored.at(0)));
 }
