@@ -6,6 +6,7 @@
 #include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch_playback.h"
+#include "localplayback/BvLocalPlayBackModelDelege.h"
 #include "localplayback/LocalPlaybackIndex.h"
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "model/bvChannelData.h"
@@ -21,7 +22,6 @@
 #include "videowindow/BvVideoScreenLayout.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/BvVideoScreenLayoutMenu.h"
-#include "videowindow/PlaybackTreeProxy.h"
 #include "videowindow/PlaybackWindowGrid.h"
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
@@ -97,7 +97,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(24, 24));
     m_tree->setFocusPolicy(Qt::NoFocus);
-    m_proxy = new PlaybackTreeProxy(LocalPlaybackCheckRole, this);
+    m_proxy = new bvTreeModelProxy(true, this);
     m_proxy->setDynamicSortFilter(true);
     // Devices with their channels, filtered by name (the default kind keeps devices alone).
     m_proxy->setRexType(bvTreeKind::REXTYPE_NORMAL);
@@ -109,6 +109,8 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     }
     m_tree->setModel(m_proxy);
     m_tree->setProxyModel(m_proxy);
+    // The local-playback check of each channel row and its local-record icon.
+    m_tree->setItemDelegate(new BvLocalPlayBackModelDelege(m_tree));
     m_tree->setChannelDragEnabled(true);
     m_delTree = new BvDelTreeView(m_tabs);
     m_delTree->settreetype(2);

@@ -287,3 +287,87 @@ TEST_F(LocalRecording, RefusedStarts)
     EXPECT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
     EXPECT_EQ(0u, first + last);
 }
+
+namespace {
+
+// The clip played `reps` times over as one stream: 2.4 s each, a key frame every second.
+std::vector<Record> loopedClip(const Clip &clip, int reps)
+{
+    std::vector<Record> out;
+    const Record &first = clip.frames.front();
+    uint32_t no0 = 0;
+    uint64_t stamp0 = 0;
+    for (int i = 3; i >= 0; --i)
+        no0 = (no0 << 8) | first[8 + i];
+    for (int i = 7; i >= 0; --i)
+        stamp0 = (stamp0 << 8) | first[24 + i];
+    const uint64_t t0 = timeOf(first);
+    for (int r = 0; r < reps; ++r) {
+        for (const Record &f : clip.frames) {
+            const uint64_t k = out.size();
+            Record copy = retimed(f, t0 + k * 40000);
+            for (int i = 0; i < 4; ++i)
+                copy[8 + i] = uint8_t((no0 + k) >> (8 * i));
+            for (int i = 0; i < 8; ++i)
+                copy[24 + i] = uint8_t((stamp0 + k * 40000) >> (8 * i));
+            out.push_back(std::move(copy));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A file player reads far ahead of the screen. A clip taken while it plays starts at the key
+// frame of the picture shown and ends with the picture shown at the stop, and plays back whole.
+TEST_F(LocalRecording, ClipFromAPlayingFileHoldsWhatWasShownFromItsKeyFrame)
+{
+    const std::vector<Record> source = loopedClip(clip(), 8);  // 19.2 s
+    const uint64_t t0 = timeOf(source.front());
+    constexpr uint64_t kSecond = 1000000;
+    for (const char *ext : {"bf", "mp4"}) {
+        SCOPED_TRACE(ext);
+        const std::string dir = tempDir();
+        const std::string sourcePath = dir + "/source." + ext, clipPath = dir + "/clip." + ext;
+        ASSERT_TRUE(writeFile(sourcePath, source));
+        BVPLAY_HANDLE h = BvPlayCreatePlayInstance(0);
+        handles.push_back(h);
+        BvPlaySetPlayWnd(h, &target);
+        ASSERT_EQ(0, BvPlayOpenPlayFile(h, sourcePath.c_str()));
+        ASSERT_EQ(0, BvPlayStartPlay(h));
+        ASSERT_EQ(0, BvPlaySetPlayModeEx(h, 18, 1));  // eight times faster, every frame shown
+        ASSERT_TRUE(waitUntil([&] { return BvPlayGetCurPlayedTime(h) >= t0 + 3 * kSecond + 500000; }));
+        // The reader is far ahead: most of the file waits in the queue.
+        EXPECT_GT(BvPlayGetNetPlayBufNum(h), 50);
+
+        BVFILE_INFO_EX info {};
+        info.recordPath = clipPath.c_str();
+        const uint64_t shownAtStart = BvPlayGetCurPlayedTime(h);
+        ASSERT_EQ(0, BvPlayStartlocalrecordFileEx(h, &info));
+        ASSERT_TRUE(waitUntil([&] { return BvPlayGetCurPlayedTime(h) >= shownAtStart + 3 * kSecond; }));
+        const uint64_t shownBeforeStop = BvPlayGetCurPlayedTime(h);
+        unsigned long long first = 0, last = 0;
+        ASSERT_EQ(0, BvPlayStoplocalrecord(h, &first, &last));
+        const uint64_t shownAfterStop = BvPlayGetCurPlayedTime(h);
+        BvPlayStopPlay(h);
+
+        auto f = CreateRecordFileByName(clipPath.c_str());
+        ASSERT_TRUE(f && f->Open(clipPath.c_str(), true, nullptr, true, nullptr) == 0);
+        const std::vector<Record> frames = readAll(*f);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ('I', typeOf(frames.front()));
+        // The key frame before the picture shown (one a second), not a later one.
+        EXPECT_LE(timeOf(frames.front()), shownAtStart);
+        EXPECT_GT(timeOf(frames.front()) + kSecond, shownAtStart);
+        // Up to the picture shown at the stop, give or take the few frames decoded ahead.
+        EXPECT_GE(timeOf(frames.back()) + 40000, shownBeforeStop);
+        EXPECT_LE(timeOf(frames.back()), shownAfterStop + 10 * 40000);
+        for (size_t i = 1; i < frames.size(); ++i)
+            ASSERT_EQ(timeOf(frames[i - 1]) + 40000, timeOf(frames[i])) << i;  // nothing missing
+
+        // Readable: every frame plays back as a picture.
+        const std::vector<unsigned long long> played = playBack(clipPath, frames.size());
+        ASSERT_EQ(frames.size(), played.size());
+        EXPECT_EQ(timeOf(frames.front()), played.front());
+    }
+}

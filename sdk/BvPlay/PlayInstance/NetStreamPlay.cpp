@@ -84,6 +84,7 @@ void CNetStreamPlay::Tidy()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
+    m_played.clear();
     freePicturesLocked();
     {
         std::lock_guard<std::mutex> t(m_timeMutex);
@@ -433,6 +434,7 @@ int CNetStreamPlay::ClearFrameBuffer()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
+    m_played.clear();
     freePicturesLocked();
     m_cleared = true;
     return 0;

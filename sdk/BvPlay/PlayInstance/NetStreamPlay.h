@@ -7,6 +7,7 @@
 #include "PictureCapture.h"
 #include "PicturePool.h"
 #include "PlayInstance.h"
+#include "PlayedKeyGroups.h"
 #include "StreamInputQueue.h"
 #include "StreamRecorder.h"
 #include "VideoDecodeWrapper.h"
@@ -301,4 +302,7 @@ protected:
     int32_t m_recordFromDecode = 0;
     int32_t m_switchArgument = 0;  // kept, without effect
     FramePtr m_lastKey;            // the last 'I' frame decoded, for a 'V' frame that starts a file
+    // A file player (kind 0) reads far ahead of the screen: a clip starts from the frames it
+    // already took, at the key frame of the picture shown, and goes on as frames leave the queue.
+    PlayedKeyGroups m_played;
 };

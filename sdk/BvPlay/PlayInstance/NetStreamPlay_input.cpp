@@ -242,6 +242,8 @@ bool CNetStreamPlay::takeInputLocked(QueuedFrame& q)
         m_endReached = true;
         return false;
     }
+    if (m_kind == 0)
+        m_played.add(q.head(), size_t(recordBytes(q.head())));
     if (m_recordFromDecode != 0)
         recordLocked(q.head(), recordBytes(q.head()));  // the file still gets every frame
     return true;

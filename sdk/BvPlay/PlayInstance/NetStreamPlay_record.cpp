@@ -1,6 +1,6 @@
 // Local recording of the stream instance: the frames it takes go to the recorder's queue,
-// either as they arrive or as the decode step takes them off the queue; the recorder's writer
-// thread puts them into the file.
+// either as they arrive or as the decode step takes them off the queue (a file player always,
+// from the key frame of the picture shown); the recorder's writer thread puts them into the file.
 #include "NetStreamPlay.h"
 
 void CNetStreamPlay::recordLocked(const __BV_FRAME_S__* frame, int size)
@@ -11,6 +11,8 @@ void CNetStreamPlay::recordLocked(const __BV_FRAME_S__* frame, int size)
 int CNetStreamPlay::startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
                                    int32_t fromDecode)
 {
+    // Taken first: the picture's lock is not taken under the main mutex.
+    const uint64_t shown = referenceTime();
     // Held throughout: a frame arriving meanwhile must not reach the file before the
     // frames that were already waiting.
     std::lock_guard<InstanceMutex> lock(m_mutex);
@@ -18,6 +20,14 @@ int CNetStreamPlay::startRecording(const char* path, const char* picture, int sp
     const int rc = m_recorder.Start(path, picture, splitMiB, privateData);
     if (rc != 0 || already)
         return rc;
+    if (m_kind == 0 && m_render.hasWindow()) {
+        // A file player's queue runs minutes ahead of the screen: the clip starts at the key
+        // frame of the picture shown, from the frames already taken, and goes on with each
+        // frame as it leaves the queue, so it ends at the picture shown at the stop.
+        m_recordFromDecode = 1;
+        m_played.replay(shown, [this](const __BV_FRAME_S__* f, int size) { recordLocked(f, size); });
+        return 0;
+    }
     m_recordFromDecode = fromDecode;
     if (fromDecode == 0) {
         for (const QueuedFrame& q : m_input) {
