@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstdlib>
 #include <chrono>
@@ -422,6 +424,46 @@ TEST(FishEyeDraw, PtzCentresShowTheirDirection)
         const int cx = int((a.views[i].x + 0.25f) * 400), cy = 400 - int((a.views[i].y + 0.25f) * 400);
         EXPECT_NEAR(f.canvas.Y(cx, cy), SyntheticPicture::lumaAt(s), 4) << i;
         EXPECT_NEAR(f.canvas.U(cx, cy), SyntheticPicture::chromaAt(tt), 4) << i;
+    }
+}
+
+// The views' geometry is kept between frames: a frame drawn after a change (one view turned,
+// one zoomed, another picture size) is the frame a fresh correction draws for it.
+TEST(FishEyeDraw, AFrameAfterAChangeEqualsAFreshDraw)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        std::function<void(bvFISHEYE_ATTR_S&)> change;
+        int picture;  // the picture's side after the change
+    };
+    const Case cases[] = {
+        {"one PTZ view turned", 6, [](bvFISHEYE_ATTR_S& a) { a.views[1].pan += 35, a.views[1].tilt += 10; }, 256},
+        {"one PTZ view zoomed", 12, [](bvFISHEYE_ATTR_S& a) { a.views[2].zoom = 2.5f; }, 256},
+        {"panorama turned", 3, [](bvFISHEYE_ATTR_S& a) { a.views[0].pan += 40; }, 256},
+        {"another picture size", 9, [](bvFISHEYE_ATTR_S&) {}, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture kept(c.type);
+        draw(kept.fc, kept.canvas);  // the same frame twice: drawn through the kept map
+        bvFISHEYE_ATTR_S a = kept.param();
+        c.change(a);
+        kept.fc.fishSetParam(&a);
+        SyntheticPicture pic(c.picture, c.picture);
+        Canvas after(400, 400, &pic.frame);
+        ASSERT_TRUE(draw(kept.fc, after));
+
+        // Its first frame, on the same clock.
+        CFishCorrect fresh {kept.clock.fn()};
+        fresh.fishCorrectInit(nullptr, c.type);
+        fresh.fishSetMode(c.type);
+        fresh.control()->setTimerDriven(false);
+        fresh.fishSetParam(&a);
+        Canvas expected(400, 400, &pic.frame);
+        ASSERT_TRUE(draw(fresh, expected));
+        EXPECT_TRUE(after.buf == expected.buf);
     }
 }
 

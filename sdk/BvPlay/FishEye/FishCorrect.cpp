@@ -1,4 +1,5 @@
 #include "FishCorrect.h"
+#include "FishSourceMap.h"
 
 #include "FishEyeCtrl.h"
 

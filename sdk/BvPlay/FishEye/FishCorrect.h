@@ -117,6 +117,7 @@ struct bvEGL_INFO_S
 namespace fisheye {
 
 class CFishEyeCtrl;
+struct SourceMap;
 
 // The clock of the correction and its control, in seconds; tests replace it.
 using Clock = std::function<double()>;
@@ -171,6 +172,8 @@ private:
     bool m_flip = false;
     std::mutex m_mutex;
     std::unique_ptr<CFishEyeCtrl> m_ctrl;
+    // Where the canvas samples the picture for the views as last drawn (render()).
+    std::unique_ptr<SourceMap> m_map;
 };
 
 }  // namespace fisheye

@@ -5,6 +5,7 @@
 // view and the frame of the active view are drawn over them while the marks show.
 #include "FishCorrect.h"
 #include "FishMath.h"
+#include "FishSourceMap.h"
 
 #include <libyuv.h>
 
@@ -114,38 +115,26 @@ struct Viewport
     float x, y, w, h;
 };
 
-// Bilinear sampling of one plane, clamped to its edges (weights in 1/256).
-inline uint8_t samplePlane(const uint8_t* p, int stride, int w, int h, float s, float t)
-{
-    int fx = int(s * float(w * 256) - 128.f), fy = int(t * float(h * 256) - 128.f);
-    fx = std::min((w - 1) * 256, std::max(0, fx));
-    fy = std::min((h - 1) * 256, std::max(0, fy));
-    const int x0 = fx >> 8, y0 = fy >> 8, ax = fx & 255, ay = fy & 255;
-    const int x1 = x0 + (x0 + 1 < w), y1 = y0 + (y0 + 1 < h);
-    const uint8_t* r0 = p + size_t(y0) * stride;
-    const uint8_t* r1 = p + size_t(y1) * stride;
-    const int top = r0[x0] * 256 + (r0[x1] - r0[x0]) * ax;
-    const int bot = r1[x0] * 256 + (r1[x1] - r1[x0]) * ax;
-    return uint8_t((top * 256 + (bot - top) * ay + 32768) >> 16);
-}
-
 struct ScreenVertex
 {
-    float x, y;  // pixels, y from the bottom
-    float s, t;  // picture coordinates 0..1, t from the top row
+    float x, y;      // pixels, y from the bottom
+    float m[3];      // the lens point the vertex samples through its view's texture rotation
     bool ok;
 };
 
-void fillTriangle(Canvas& cv, const __BV_DEC_FRAME_S__& pic, const Viewport& vp, const ScreenVertex& a,
-                  const ScreenVertex& b, const ScreenVertex& c, bool cullBack)
+// Rasterises one triangle into the lens map: each canvas pixel it covers gets the interpolated
+// lens point and the slot of its view. The covered pixels of a row form one span, found from
+// the three edge weights at once, so the inner loop only steps the lens point.
+void fillTriangle(SourceMap& m, uint16_t slot, const Viewport& vp, const ScreenVertex& a, const ScreenVertex& b,
+                  const ScreenVertex& c, bool cullBack)
 {
     if (!a.ok || !b.ok || !c.ok)
         return;
     const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (area == 0.f || (cullBack && area < 0.f))
         return;
-    const float x0 = std::max({vp.x, 0.f}), x1 = std::min({vp.x + vp.w, float(cv.W)});
-    const float y0 = std::max({vp.y, 0.f}), y1 = std::min({vp.y + vp.h, float(cv.H)});
+    const float x0 = std::max({vp.x, 0.f}), x1 = std::min({vp.x + vp.w, float(m.W)});
+    const float y0 = std::max({vp.y, 0.f}), y1 = std::min({vp.y + vp.h, float(m.H)});
     int minX = int(std::floor(std::max(x0, std::min({a.x, b.x, c.x}))));
     int maxX = int(std::ceil(std::min(x1, std::max({a.x, b.x, c.x}))));
     int minY = int(std::floor(std::max(y0, std::min({a.y, b.y, c.y}))));
@@ -159,31 +148,57 @@ void fillTriangle(Canvas& cv, const __BV_DEC_FRAME_S__& pic, const Viewport& vp,
     if (minX > maxX || minY > maxY)
         return;
     const float inv = 1.f / area;
-    const int cw = pic.width / 2, ch = pic.height / 2;
-    // The barycentric weights and the picture coordinates are linear in x: step them along a row.
-    const float dw0 = -(c.y - b.y) * inv, dw1 = -(a.y - c.y) * inv;
-    const float ds = dw0 * a.s + dw1 * b.s - (dw0 + dw1) * c.s;
-    const float dt = dw0 * a.t + dw1 * b.t - (dw0 + dw1) * c.t;
+    // The barycentric weights and the lens point are linear in x.
+    const float dw0 = -(c.y - b.y) * inv, dw1 = -(a.y - c.y) * inv, dw2 = -(dw0 + dw1);
+    float dm[3];
+    for (int q = 0; q < 3; ++q)
+        dm[q] = dw0 * a.m[q] + dw1 * b.m[q] + dw2 * c.m[q];
+    const float eps = -1e-6f;
+    const int last = maxX - minX;
     for (int py = minY; py <= maxY; ++py) {
         const float fy = py + 0.5f;
-        const int row = cv.H - 1 - py;
-        uint8_t* yRow = cv.img->y + size_t(row) * cv.W;
-        const bool chromaRow = (row & 1) == 0 && row / 2 < cv.H / 2;
+        const int row = m.H - 1 - py;
         const float fx0 = minX + 0.5f;
-        float w0 = ((b.x - fx0) * (c.y - fy) - (c.x - fx0) * (b.y - fy)) * inv;
-        float w1 = ((c.x - fx0) * (a.y - fy) - (a.x - fx0) * (c.y - fy)) * inv;
-        float s = w0 * a.s + w1 * b.s + (1.f - w0 - w1) * c.s;
-        float t = w0 * a.t + w1 * b.t + (1.f - w0 - w1) * c.t;
-        const float eps = -1e-6f;
-        for (int px = minX; px <= maxX; ++px, w0 += dw0, w1 += dw1, s += ds, t += dt) {
-            if (w0 < eps || w1 < eps || 1.f - w0 - w1 < eps)
-                continue;
-            yRow[px] = samplePlane(pic.yPlane, pic.yStride, pic.width, pic.height, s, t);
-            if (chromaRow && (px & 1) == 0 && px / 2 < cv.W / 2) {
-                const size_t ci = size_t(row / 2) * size_t(cv.W / 2) + size_t(px / 2);
-                cv.img->u[ci] = samplePlane(pic.uPlane, pic.uvStride, cw, ch, s, t);
-                cv.img->v[ci] = samplePlane(pic.vPlane, pic.uvStride, cw, ch, s, t);
-            }
+        const float w0 = ((b.x - fx0) * (c.y - fy) - (c.x - fx0) * (b.y - fy)) * inv;
+        const float w1 = ((c.x - fx0) * (a.y - fy) - (a.x - fx0) * (c.y - fy)) * inv;
+        const float w2 = 1.f - w0 - w1;
+        auto inside = [&](int k) {
+            const float fk = float(k);
+            return w0 + fk * dw0 >= eps && w1 + fk * dw1 >= eps && w2 + fk * dw2 >= eps;
+        };
+        // Where each weight stays at or above eps along the row; rounding is settled by the
+        // exact test at the span's ends.
+        float lo = 0.f, hi = float(last);
+        bool none = false;
+        auto bound = [&](float w, float dw) {
+            if (dw > 0.f)
+                lo = std::max(lo, (eps - w) / dw);
+            else if (dw < 0.f)
+                hi = std::min(hi, (eps - w) / dw);
+            else if (w < eps)
+                none = true;
+        };
+        bound(w0, dw0);
+        bound(w1, dw1);
+        bound(w2, dw2);
+        lo = std::min(lo, float(last + 1));
+        hi = std::max(hi, -1.f);
+        if (none || !(lo <= hi + 1.f))
+            continue;
+        int k0 = std::max(0, int(std::ceil(lo)) - 1), k1 = std::min(last, int(std::floor(hi)) + 1);
+        while (k0 <= k1 && !inside(k0))
+            ++k0;
+        while (k1 >= k0 && !inside(k1))
+            --k1;
+        if (k0 > k1)
+            continue;
+        const float m0 = w0 * a.m[0] + w1 * b.m[0] + w2 * c.m[0];
+        const float m1 = w0 * a.m[1] + w1 * b.m[1] + w2 * c.m[1];
+        const float m2 = w0 * a.m[2] + w1 * b.m[2] + w2 * c.m[2];
+        const size_t at = size_t(row) * size_t(m.W) + size_t(minX);
+        for (int k = k0; k <= k1; ++k) {
+            const float fk = float(k);
+            m.setLens(at + size_t(k), m0 + fk * dm[0], m1 + fk * dm[1], m2 + fk * dm[2], slot);
         }
     }
 }
@@ -307,35 +322,68 @@ Vec4 project(int model, const GridVertex& g, const Matrix4f& P, float zoom, floa
     }
 }
 
-void drawGrid(Canvas& cv, const __BV_DEC_FRAME_S__& pic, const Viewport& vp, const ViewTransform& xf, int fromModel,
-              int toModel, float progress, float zoom, float cylind, bool mountMode1, int rows,
-              std::vector<ScreenVertex>& sv)
+// One view's lens grid as drawn this frame: where its vertices go and how its texture turns.
+struct GridPass
 {
-    const std::vector<GridVertex>& g = lensGrid();
-    const int count = (rows + 1) * kGrid;
+    Viewport vp;
+    ViewTransform xf;
+    int fromModel, toModel;
+    float progress, zoom, cylind;
+    bool mode1;
+    int rows;
+};
+
+void drawGrid(SourceMap& map, uint16_t slot, const GridPass& g, std::vector<ScreenVertex>& sv)
+{
+    const std::vector<GridVertex>& grid = lensGrid();
+    const int count = (g.rows + 1) * kGrid;
     sv.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
-        Vec4 p = project(fromModel, g[size_t(k)], xf.pos, zoom, cylind);
-        if (progress != 0.f && toModel != fromModel) {
-            const Vec4 q = project(toModel, g[size_t(k)], xf.pos, zoom, cylind);
-            p.x = lerp(p.x, q.x, progress);
-            p.y = lerp(p.y, q.y, progress);
+        const GridVertex& v = grid[size_t(k)];
+        Vec4 p = project(g.fromModel, v, g.xf.pos, g.zoom, g.cylind);
+        if (g.progress != 0.f && g.toModel != g.fromModel) {
+            const Vec4 q = project(g.toModel, v, g.xf.pos, g.zoom, g.cylind);
+            p.x = lerp(p.x, q.x, g.progress);
+            p.y = lerp(p.y, q.y, g.progress);
         }
-        const Vec4 t = xf.tex * Vec4 {g[size_t(k)].mapX, g[size_t(k)].mapY, g[size_t(k)].mapZ, 1};
         ScreenVertex& s = sv[size_t(k)];
         s.ok = std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < 1e4f && std::fabs(p.y) < 1e4f;
-        s.x = vp.x + (p.x + 1.f) * 0.5f * vp.w;
-        s.y = vp.y + (p.y + 1.f) * 0.5f * vp.h;
-        s.s = (t.x + 1.f) * 0.5f;
-        s.t = mountMode1 ? (t.y + 1.f) * 0.5f : 1.f - (t.y + 1.f) * 0.5f;
+        s.x = g.vp.x + (p.x + 1.f) * 0.5f * g.vp.w;
+        s.y = g.vp.y + (p.y + 1.f) * 0.5f * g.vp.h;
+        s.m[0] = v.mapX, s.m[1] = v.mapY, s.m[2] = v.mapZ;
     }
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < g.rows; ++r) {
         for (int c = 0; c < 100; ++c) {
             const int v = r * kGrid + c;
-            fillTriangle(cv, pic, vp, sv[size_t(v)], sv[size_t(v + 101)], sv[size_t(v + 102)], xf.cull);
-            fillTriangle(cv, pic, vp, sv[size_t(v)], sv[size_t(v + 102)], sv[size_t(v + 1)], xf.cull);
+            fillTriangle(map, slot, g.vp, sv[size_t(v)], sv[size_t(v + 101)], sv[size_t(v + 102)], g.xf.cull);
+            fillTriangle(map, slot, g.vp, sv[size_t(v)], sv[size_t(v + 102)], sv[size_t(v + 1)], g.xf.cull);
         }
     }
+}
+
+// A slot's factors for lens points in lens units.
+SourceMap::Slot inLensUnits(SourceMap::Slot k)
+{
+    for (int q = 0; q < 3; ++q) {
+        k.s[q] /= SourceMap::kLensScale;
+        k.t[q] /= SourceMap::kLensScale;
+    }
+    return k;
+}
+
+// The picture coordinates of a view's lens points: its texture rotation, then 0..1 with t from
+// the top row (mode1: from the bottom of the rotated lens).
+SourceMap::Slot textureSlot(const GridPass& g)
+{
+    const Matrix4f& t = g.xf.tex;
+    SourceMap::Slot k;
+    for (int q = 0; q < 3; ++q) {
+        k.s[q] = 0.5f * t.m[0][q];
+        k.t[q] = (g.mode1 ? 0.5f : -0.5f) * t.m[1][q];
+    }
+    k.s[3] = 0.5f * (t.m[0][3] + 1.f);
+    k.t[3] = g.mode1 ? 0.5f * (t.m[1][3] + 1.f) : 0.5f * (1.f - t.m[1][3]);
+    return inLensUnits(k);
 }
 
 void drawPoint(Canvas& cv, const Viewport& vp, float nx, float ny, int half, const Yuv& c)
@@ -443,15 +491,66 @@ void drawOutline(Canvas& cv, const Viewport& vp, const bvFISH_VIEW_S& view, int 
     }
 }
 
+// What a frame's lens points or taps depend on, as bytes: any change makes them again.
+class MapKey
+{
+public:
+    template <typename T> void put(const T& v)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        m_bytes.insert(m_bytes.end(), p, p + sizeof v);
+    }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+// Brings the map up to date and draws the picture through it: `drawLens` rasterises the lens
+// points when `lensKey` differs from the last frame's; the taps of each view follow its slot,
+// all of them a new picture size.
+template <typename DrawLens>
+void drawThroughMap(SourceMap& map, const MapKey& lensKey, const std::vector<SourceMap::Slot>& slots, bvIMAGE_S* image,
+                    DrawLens drawLens)
+{
+    const __BV_DEC_FRAME_S__& pic = *image->source;
+    if (map.lensKey.empty() || map.lensKey != lensKey.bytes() || map.W != image->width || map.H != image->height) {
+        map.resetLens(image->width, image->height);
+        drawLens();
+        map.lensKey = lensKey.bytes();
+    }
+    MapKey picture;
+    picture.put(pic.width), picture.put(pic.height), picture.put(pic.yStride), picture.put(pic.uvStride);
+    const bool all = map.tapPicture != picture.bytes() || map.tapSlots.size() != slots.size();
+    thread_local std::vector<uint8_t> changed;
+    changed.assign(slots.size(), 0);
+    bool any = false;
+    for (size_t k = 0; k < slots.size(); ++k) {
+        changed[k] = all || std::memcmp(&slots[k], &map.tapSlots[k], sizeof slots[k]) != 0;
+        any = any || changed[k];
+    }
+    if (any) {
+        map.drawThroughLens(slots, changed, pic, image->y, image->u, image->v);
+        map.tapPicture = picture.bytes();
+        map.tapSlots = slots;
+    } else {
+        map.apply(pic, image->y, image->u, image->v);
+    }
+}
+
 }  // namespace
 
 void CFishCorrect::render(bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
 {
     Canvas cv {image, image->width, image->height};
-    cv.clear();
     const __BV_DEC_FRAME_S__* pic = image->source;
-    if (!pic || !pic->yPlane || !pic->uPlane || !pic->vPlane || pic->width < 2 || pic->height < 2)
+    // Four pixels each way at least: every bilinear block lies inside its plane, chroma too.
+    if (!pic || !pic->yPlane || !pic->uPlane || !pic->vPlane || pic->width < 4 || pic->height < 4) {
+        cv.clear();
         return;
+    }
+    if (!m_map)
+        m_map.reset(new SourceMap);
     const float rx = float(m_egl.x), ry = float(m_egl.y), rw = float(m_egl.width), rh = float(m_egl.height);
     if (m_frameTime - A.lastAction >= 11.0)
         A.showMarks = 0;
@@ -461,7 +560,8 @@ void CFishCorrect::render(bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
             selected = i;
             break;
         }
-    thread_local std::vector<ScreenVertex> sv;
+    thread_local std::vector<GridPass> passes;
+    passes.clear();
     if (m_initAngle.active) {
         bvFISH_VIEW_S eye {};
         eye.model = ModelEye, eye.zoom = 1, eye.baseAngle = 180;
@@ -471,56 +571,76 @@ void CFishCorrect::render(bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
         bvFISH_VIEW_S r = eye;
         const ViewTransform xf = viewTransform(r, d, m_initAngle.mount, m_initAngle.angle);
         const Viewport vp {m_initAngle.x, rh - m_initAngle.y - m_initAngle.h, m_initAngle.w, m_initAngle.h};
-        drawGrid(cv, *pic, vp, xf, ModelEye, ModelEye, 0.f, 1.f, 1.f, true, 99, sv);
+        passes.push_back(GridPass {vp, xf, ModelEye, ModelEye, 0.f, 1.f, 1.f, true, 99});
+    } else {
+        const float wallAngle = m_initAngle.angle;
+        for (int i = 0; i < A.viewCount; ++i) {
+            if (selected >= 0 && i != selected)
+                continue;
+            bvFISHEYE_DYNAMIC_S& d = A.morph;
+            if (d.running) {
+                d.progress += 0.02f;
+                if (d.progress > 1.f) {
+                    A.move.held = 0;
+                    d.progress = 0;
+                    d.noCull = d.running = 0;
+                    A.views[0] = d.to;
+                    d.from = d.to;
+                }
+            }
+            if (!d.running) {
+                d.from = d.to = A.views[i];
+                if (A.views[i].model == ModelCylinder3D) {
+                    d.to.baseAngle = d.from.baseAngle - 30;
+                    d.to.left = -1, d.to.right = 1, d.to.bottom = -1, d.to.top = 1;
+                }
+            }
+            bvFISH_VIEW_S r = A.views[i];
+            const ViewTransform xf = viewTransform(r, d, A.mount, wallAngle);
+            const int fromModel = d.from.model, toModel = d.running ? d.to.model : d.from.model;
+            const bool mode1 = A.mount != MountCeiling || fromModel == ModelEye;
+            if (A.type == 4 || A.type == 17) {
+                bvFISH_VIEW_S r2 = A.views[i];
+                r2.pan += 180;
+                bvFISHEYE_DYNAMIC_S d2 = d;
+                d2.from.pan += 180;
+                d2.to.pan += 180;
+                const ViewTransform xf2 = viewTransform(r2, d2, A.mount, wallAngle);
+                passes.push_back(GridPass {Viewport {rx, ry, rw, rh / 2}, xf, fromModel, toModel, 0.f, r.zoom, 2.f,
+                                           mode1, 100});
+                passes.push_back(GridPass {Viewport {rx, ry + rh / 2, rw, rh / 2}, xf2, fromModel, toModel, 0.f,
+                                           r.zoom, 2.f, mode1, 100});
+            } else {
+                const bvFISH_VIEW_S& v = A.views[i];
+                const Viewport vp = selected >= 0 ? Viewport {rx, ry, rw, rh}
+                                                  : Viewport {float(int(rx + v.x * rw)), float(int(ry + v.y * rh)),
+                                                              float(int(v.w * rw)), float(int(v.h * rh))};
+                passes.push_back(GridPass {vp, xf, fromModel, toModel, d.running ? d.progress : 0.f, r.zoom, 1.f,
+                                           mode1, 99});
+            }
+            if (selected >= 0)
+                break;
+        }
+    }
+    // The lens points follow each view's projection; a drag that only turns a view changes
+    // its texture rotation, which the taps follow.
+    MapKey lensKey;
+    lensKey.put(uint8_t(0));
+    thread_local std::vector<SourceMap::Slot> slots;
+    slots.clear();
+    for (const GridPass& g : passes) {
+        lensKey.put(g.vp), lensKey.put(g.xf.pos), lensKey.put(g.xf.cull), lensKey.put(g.fromModel);
+        lensKey.put(g.toModel), lensKey.put(g.progress), lensKey.put(g.zoom), lensKey.put(g.cylind);
+        lensKey.put(g.rows);
+        slots.push_back(textureSlot(g));
+    }
+    drawThroughMap(*m_map, lensKey, slots, image, [&] {
+        thread_local std::vector<ScreenVertex> sv;
+        for (size_t k = 0; k < passes.size(); ++k)
+            drawGrid(*m_map, uint16_t(k), passes[k], sv);
+    });
+    if (m_initAngle.active)
         return;
-    }
-    float wallAngle = m_initAngle.angle;
-    for (int i = 0; i < A.viewCount; ++i) {
-        if (selected >= 0 && i != selected)
-            continue;
-        bvFISHEYE_DYNAMIC_S& d = A.morph;
-        if (d.running) {
-            d.progress += 0.02f;
-            if (d.progress > 1.f) {
-                A.move.held = 0;
-                d.progress = 0;
-                d.noCull = d.running = 0;
-                A.views[0] = d.to;
-                d.from = d.to;
-            }
-        }
-        if (!d.running) {
-            d.from = d.to = A.views[i];
-            if (A.views[i].model == ModelCylinder3D) {
-                d.to.baseAngle = d.from.baseAngle - 30;
-                d.to.left = -1, d.to.right = 1, d.to.bottom = -1, d.to.top = 1;
-            }
-        }
-        bvFISH_VIEW_S r = A.views[i];
-        const ViewTransform xf = viewTransform(r, d, A.mount, wallAngle);
-        const float progress = d.progress;
-        const int fromModel = d.from.model, toModel = d.running ? d.to.model : d.from.model;
-        const bool mode1 = A.mount != MountCeiling || fromModel == ModelEye;
-        if (A.type == 4 || A.type == 17) {
-            bvFISH_VIEW_S r2 = A.views[i];
-            r2.pan += 180;
-            bvFISHEYE_DYNAMIC_S d2 = d;
-            d2.from.pan += 180;
-            d2.to.pan += 180;
-            const ViewTransform xf2 = viewTransform(r2, d2, A.mount, wallAngle);
-            drawGrid(cv, *pic, Viewport {rx, ry, rw, rh / 2}, xf, fromModel, toModel, 0.f, r.zoom, 2.f, mode1, 100, sv);
-            drawGrid(cv, *pic, Viewport {rx, ry + rh / 2, rw, rh / 2}, xf2, fromModel, toModel, 0.f, r.zoom, 2.f,
-                     mode1, 100, sv);
-        } else {
-            const bvFISH_VIEW_S& v = A.views[i];
-            const Viewport vp = selected >= 0 ? Viewport {rx, ry, rw, rh}
-                                              : Viewport {float(int(rx + v.x * rw)), float(int(ry + v.y * rh)),
-                                                          float(int(v.w * rw)), float(int(v.h * rh))};
-            drawGrid(cv, *pic, vp, xf, fromModel, toModel, d.running ? progress : 0.f, r.zoom, 1.f, mode1, 99, sv);
-        }
-        if (selected >= 0)
-            break;
-    }
     const int active = A.selectedView;
     auto viewRect = [&](int i) {
         const bvFISH_VIEW_S& v = A.views[i];
@@ -544,14 +664,18 @@ void CFishCorrect::render(bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
 void CFishCorrect::flip(const bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
 {
     Canvas cv {image, image->width, image->height};
-    cv.clear();
     const __BV_DEC_FRAME_S__* pic = image->source;
-    if (!pic || !pic->yPlane || !pic->uPlane || !pic->vPlane || pic->width < 2 || pic->height < 2 || A.viewCount == 0)
+    if (!pic || !pic->yPlane || !pic->uPlane || !pic->vPlane || pic->width < 4 || pic->height < 4 ||
+        A.viewCount == 0) {
+        cv.clear();
         return;
+    }
     const bvFISH_VIEW_S& v = A.views[A.viewCount - 1];
     const float rx = float(m_egl.x), ry = float(m_egl.y), rw = float(m_egl.width), rh = float(m_egl.height);
-    if (rw <= 0 || rh <= 0)
+    if (rw <= 0 || rh <= 0) {
+        cv.clear();
         return;
+    }
     const float zoom = v.zoom > 0 ? v.zoom : 1.f;
     const float sx = v.pan / rw, sy = -v.tilt / rh;
     if (zoom == 1.f && sx == 0.f && sy == 0.f && m_egl.x == 0 && m_egl.y == 0 && int(rw) == cv.W &&
@@ -562,16 +686,26 @@ void CFishCorrect::flip(const bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
                           cv.H, libyuv::kFilterBilinear);
         return;
     }
-    // The unit quad scaled by the zoom and shifted, sampled straight (top of the window, top row).
+    if (!m_map)
+        m_map.reset(new SourceMap);
+    // The unit quad scaled by the zoom and shifted, sampled straight (top of the window, top
+    // row): its lens points are the picture coordinates themselves.
     const ScreenVertex corners[4] = {
-        {rx + ((-zoom + sx) + 1) * 0.5f * rw, ry + ((-zoom + sy) + 1) * 0.5f * rh, 0.f, 1.f, true},
-        {rx + ((zoom + sx) + 1) * 0.5f * rw, ry + ((-zoom + sy) + 1) * 0.5f * rh, 1.f, 1.f, true},
-        {rx + ((zoom + sx) + 1) * 0.5f * rw, ry + ((zoom + sy) + 1) * 0.5f * rh, 1.f, 0.f, true},
-        {rx + ((-zoom + sx) + 1) * 0.5f * rw, ry + ((zoom + sy) + 1) * 0.5f * rh, 0.f, 0.f, true},
+        {rx + ((-zoom + sx) + 1) * 0.5f * rw, ry + ((-zoom + sy) + 1) * 0.5f * rh, {0.f, 1.f, 0.f}, true},
+        {rx + ((zoom + sx) + 1) * 0.5f * rw, ry + ((-zoom + sy) + 1) * 0.5f * rh, {1.f, 1.f, 0.f}, true},
+        {rx + ((zoom + sx) + 1) * 0.5f * rw, ry + ((zoom + sy) + 1) * 0.5f * rh, {1.f, 0.f, 0.f}, true},
+        {rx + ((-zoom + sx) + 1) * 0.5f * rw, ry + ((zoom + sy) + 1) * 0.5f * rh, {0.f, 0.f, 0.f}, true},
     };
+    MapKey lensKey;
+    lensKey.put(uint8_t(1));
+    for (const ScreenVertex& c : corners)
+        lensKey.put(c.x), lensKey.put(c.y);
+    const std::vector<SourceMap::Slot> slots {inLensUnits(SourceMap::Slot {{1.f, 0.f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}})};
     const Viewport vp {rx, ry, rw, rh};
-    fillTriangle(cv, *pic, vp, corners[0], corners[1], corners[2], false);
-    fillTriangle(cv, *pic, vp, corners[2], corners[3], corners[0], false);
+    drawThroughMap(*m_map, lensKey, slots, image, [&] {
+        fillTriangle(*m_map, 0, vp, corners[0], corners[1], corners[2], false);
+        fillTriangle(*m_map, 0, vp, corners[2], corners[3], corners[0], false);
+    });
 }
 
 }  // namespace fisheye
