@@ -141,4 +141,19 @@ TEST_F(LiveSound, FisheyeChannelsMarkTheirFrames)
     EXPECT_EQ(lives[0].marked.load(), lives[0].video.load());  // channel 1 is a fish-eye camera
     EXPECT_EQ(lives[1].marked.load(), 0);
     EXPECT_EQ(lives[1].fishMessages.load(), 0);
+    // A recorder says so per channel, in its channel reports, not in its login reply.
+    BvNetLoginReplyInfo info;
+    ASSERT_EQ(1, BvNetGetDevInfo(dev.conn.h, &info, sizeof info));
+    EXPECT_EQ(0, reinterpret_cast<const uint8_t*>(&info)[0x1A4]);
+}
+
+// A fish-eye camera says so in its login reply ("isFishEye" of its "FishEye" object).
+TEST_F(LiveSound, FisheyeCameraSaysSoInItsLoginReply)
+{
+    bvtest::SimConnection dev;
+    ASSERT_TRUE(dev.start({"--channels", "1", "--device-kind", "4", "--fisheye", "1"}));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess));
+    BvNetLoginReplyInfo info;
+    ASSERT_EQ(1, BvNetGetDevInfo(dev.conn.h, &info, sizeof info));
+    EXPECT_EQ(1, reinterpret_cast<const uint8_t*>(&info)[0x1A4]);
 }

@@ -41,9 +41,10 @@ def channel_name(i):
 
 
 def channel_info(o):
+    # A fish-eye channel says so among its abilities.
     return {"result": "success", "data": {"channel_param": {"items": [
         {"channel": channel_name(i), "channel_id": i, "connect_status": "Online",
-         "ability": ["Mainstream", "Substream", "TalkHalf"]}
+         "ability": ["Mainstream", "Substream", "TalkHalf"] + (["Fisheye"] if i + 1 in o.fisheye else [])}
         for i in range(o.channels)]}}}
 
 

@@ -156,6 +156,9 @@ class LoginMixin:
             struct.pack_into("<I", info, 0xE4, 1 << 22)
         if o.alarm_chns:
             info[0xF7] |= 0x04
+        if (o.device_kind & 0x0F) == 4 and 1 in o.fisheye:
+            # A fish-eye camera: "isFishEye" of the "FishEye" object.
+            info[0x1A4] = 1
         if o.rights:
             # The administrator holds every right on every channel (channels 0 to 31, then 32 to 287).
             low = (1 << min(o.channels, 32)) - 1

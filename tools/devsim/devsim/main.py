@@ -14,7 +14,7 @@ from .events import event
 from .files import media_folder
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
 from . import media
-from .media import DEFAULT_SUB_SIZE, Clip, StreamClips, clip_size, make_clip
+from .media import DEFAULT_SUB_SIZE, Clip, StreamClips, clip_size, make_clip, make_fisheye_clip
 from . import ext, httpapi, mptg
 
 
@@ -100,6 +100,12 @@ async def main():
         clip_path = make_clip(folder, opts.clip_size, opts.fps, opts.bitrate, opts.gop, opts.clip_seconds)
     clip = Clip(clip_path, opts.fps, opts.clip_size)
     clip.streams = StreamClips(opts, clip, folder)
+    # Fish-eye channels serve a clip of their own, live and recorded, of the main clip's size.
+    fisheye_clip = None
+    if opts.fisheye:
+        folder = media_folder(folder)
+        fisheye_clip = Clip(make_fisheye_clip(folder, clip.width, clip.height, opts.fps, opts.gop), opts.fps,
+                            "%dx%d" % (clip.width, clip.height))
     # What one channel is asked to send: the clip's own rate (frame records without envelopes).
     clip_bytes = sum(len(p) for _, p in clip.frames)
     keys = [i for i, (k, _) in enumerate(clip.frames) if k]
@@ -107,6 +113,7 @@ async def main():
           bytes_per_s=clip_bytes * clip.fps // len(clip.frames),
           keyint=(keys[1] - keys[0]) if len(keys) > 1 else len(clip.frames))
     dev = Device(opts, clip)
+    dev.fisheye_clip = fisheye_clip
     if opts.audio:
         dev.audio = AudioTrack(opts.audio, media_folder(opts.clip_dir))
 

@@ -245,6 +245,32 @@ def make_clip(folder, size, fps, kbits=0, gop=0, seconds=4):
                      + ["-x264-params", "slices=1", "-f", "h264"])
 
 
+def make_fisheye_clip(folder, width, height, fps, gop=0):
+    """A fish-eye camera's clip, made once per folder: ffmpeg's test pattern as the world
+    around a camera on a ceiling, with four coloured compass marks just below the horizon
+    (red north, lime east, blue south, yellow west), seen through a 180-degree lens looking
+    down (the v360 filter), the circle inscribed in the picture and black around it."""
+    gop = gop or fps
+    side = min(width, height) // 2 * 2
+    path = os.path.join(folder, "fisheye-%dx%d-%d-g%d.h264" % (width, height, fps, gop))
+    marks = "".join("drawbox=x=%d:y=256:w=16:h=160:color=%s:t=fill," % (x, colour) for x, colour in
+                    ((504, "red"), (760, "lime"), (248, "yellow"), (0, "blue"), (1008, "blue")))
+    outside = "gt(hypot(X-W/2+0.5,Y-H/2+0.5),W/2)"
+    vf = (marks + "v360=input=e:output=fisheye:pitch=-90:h_fov=180:v_fov=180:w=%d:h=%d,format=yuv420p,"
+          "geq=lum='if(%s,16,lum(X,Y))':cb='if(%s,128,cb(X,Y))':cr='if(%s,128,cr(X,Y))',"
+          "pad=%d:%d:%d:%d" % (side, side, outside, outside, outside, width, height, (width - side) // 2,
+                               (height - side) // 2))
+    return make_once(path, ["-f", "lavfi", "-i", "testsrc2=size=1024x512:rate=%d" % fps, "-vf", vf, "-t", "4",
+                            "-c:v", "libx264", "-g", str(gop), "-bf", "0", "-pix_fmt", "yuv420p",
+                            "-x264-params", "slices=1", "-f", "h264"])
+
+
+def channel_clip(dev, ch, clip):
+    """What channel `ch` (0-based) serves: a fish-eye channel its fish-eye clip, others `clip`."""
+    fish = getattr(dev, "fisheye_clip", None)
+    return fish if fish is not None and (ch & 0x7F) + 1 in FISHEYE_CHANNELS else clip
+
+
 class MediaMixin:
     """Messages of live streams: the open request (key-frame requests are commands)."""
 
@@ -260,7 +286,7 @@ class MediaMixin:
         if ch >= o.channels:
             await self.send(self.build(409, 71, 0, seq))
             return
-        clip = await stream_clip(self.dev, st)
+        clip = channel_clip(self.dev, ch, await stream_clip(self.dev, st))
         await self.send(self.build(0, 71, 0, seq))
         self.stream = Stream(self, ch, st, clip)
         self.dev.streams.setdefault((ch, st), set()).add(self.stream)

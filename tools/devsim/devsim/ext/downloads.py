@@ -25,7 +25,7 @@ import time
 from . import MESSAGES, OPTIONS
 from .recordings import Recording, date_time, span_frames
 from ..events import event
-from ..media import Stream
+from ..media import Stream, channel_clip
 from ..protocol import HEAD
 from .. import sealing
 
@@ -98,7 +98,7 @@ def _messages(c, stream, descs, drop_after, paced, tamper_at=0):
     (frames, BATCH bytes of them at a time unless paced or about to drop), "dropped" after the
     frame the connection is dropped at, "file-end" (its message) after each descriptor. Sealed
     frame tamper_at goes in a batch of its own with a broken tag."""
-    clip = c.dev.clip
+    clip = channel_clip(c.dev, stream.ch, c.dev.clip)
     number = inner_seq = 0
     batch, held = [], 0
     sealed = c.mode == 4 and not c.o.clear_frames
@@ -161,7 +161,8 @@ async def _send_sealed(c, workers, stream, descs):
         # The processes write on the socket directly: nothing of the loop's may be waiting.
         while c.w.transport.get_write_buffer_size():
             await asyncio.sleep(0.001)
-        sent = await workers.send_span(c, c.dev.clip, stream.ch, begin, end, number, inner_seq, tamper)
+        sent = await workers.send_span(c, channel_clip(c.dev, stream.ch, c.dev.clip), stream.ch, begin, end,
+                                       number, inner_seq, tamper)
         number += sent
         inner_seq += sent + 1
         if not sent:
@@ -188,7 +189,7 @@ async def on_download(c, main, sub, seq, body):
     event("download-open", ch=ch, count=len(descs), begin=first, attempt=dev.downloads, mode=c.mode)
     await c.send(c.build(0, MAIN, sub, seq))
     stream = Stream(c, ch, st)
-    clip = dev.clip
+    clip = channel_clip(dev, ch, dev.clip)
     drop_after = c.o.download_drop_after if dev.downloads <= c.o.download_drop_count else 0
     tamper_at = c.o.download_tamper_at if dev.downloads == 1 and c.mode == 4 and not c.o.clear_frames else 0
     number = 0

@@ -30,7 +30,7 @@ import time
 from . import LOGIN_INFO, MESSAGES, OPTIONS
 from .recordings import date_time, recordings_between, span_frames
 from ..events import event
-from ..media import Stream
+from ..media import Stream, channel_clip
 from ..protocol import HEAD
 
 MAIN = 121
@@ -102,7 +102,7 @@ class Playback:
             await c.send(struct.pack("<BBHIHH", 0, kind, 0, 0, 0, 0))
 
     def frames(self):
-        clip = self.c.dev.clip
+        clip = channel_clip(self.c.dev, self.ch, self.c.dev.clip)
         recs = recordings_between(self.c.o, self.ch, self.begin, self.end)
         end_us = self.end * 1000000
         if 20 <= self.command <= 26:
@@ -126,7 +126,7 @@ class Playback:
 
     async def run(self, announce):
         c = self.c
-        clip = c.dev.clip
+        clip = channel_clip(c.dev, self.ch, c.dev.clip)
         if announce:
             await self.kind(KIND_REPOS)
         if not recordings_between(c.o, self.ch, self.begin, self.end):
