@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+// The tap arithmetic also has an AVX2 form, chosen when the library loads (an ifunc). Not in
+// the sanitizer builds: their run-time is not up yet when such a choice is made.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BV_FISH_NO_CLONES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BV_FISH_NO_CLONES 1
+#endif
+#endif
+#ifdef BV_FISH_NO_CLONES
+#define BV_FISH_AVX2_CLONE
+#else
+#define BV_FISH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace fisheye {
 
 namespace {
@@ -26,9 +41,9 @@ struct TapRow
 };
 
 // The taps of lens points [from, to) of one view in a plane of w × h: straight-line arithmetic,
-// so the compiler makes a vector loop of it, also in the wider form for processors that have it
-// (chosen when the library loads).
-__attribute__((target_clones("avx2", "default"))) void viewTaps(const LensRow& in, int from, int to, const Slot& k, int w, int h, int stride, const TapRow& out)
+// so the compiler makes a vector loop of it.
+BV_FISH_AVX2_CLONE void viewTaps(const LensRow& in, int from, int to, const Slot& k, int w, int h, int stride,
+                                 const TapRow& out)
 {
     const float sw = float(w * 256), sh = float(h * 256);
     const float maxX = float((w - 1) * 256), maxY = float((h - 1) * 256);
