@@ -114,6 +114,35 @@ TEST_F(HttpApiStreamTest, LiveTwoChannelsPlainAndSealedCarryTheClip)
     }
 }
 
+// A fish-eye channel's live frames carry the fish-eye mark (bit 13 of the head's last field).
+TEST_F(HttpApiStreamTest, FisheyeChannelMarksItsLiveFrames)
+{
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--http-port", "0", "--http-api", "on", "--channels", "2", "--fisheye", "1"}));
+    const int port = bvtest::simSidePort(sim, "http");
+    ASSERT_GT(port, 0);
+    StreamRecorder rec[2];
+    bv_net_stream_handle h[2] = {};
+    StopAtEnd guard0{h[0], bv_net_stop_preview}, guard1{h[1], bv_net_stop_preview};
+    for (int ch = 0; ch < 2; ++ch) {
+        const StreamKey k = KeyFor(port);
+        ASSERT_FALSE(k.key.empty());
+        const std::string text = StartText(port, k, "v1", ch);
+        bv_net_stream_param p{text.c_str(), &StreamRecorder::onStatus, &StreamRecorder::onData, &rec[ch]};
+        h[ch] = bv_net_start_preview(&p);
+        ASSERT_NE(nullptr, h[ch]);
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        ASSERT_TRUE(rec[ch].waitFrames(10));
+        for (const auto& f : rec[ch].framesCopy()) {
+            ASSERT_GE(f.size(), 40u);
+            uint16_t extra;
+            std::memcpy(&extra, f.data() + 38, 2);
+            EXPECT_EQ(ch == 0, (extra & (1u << 13)) != 0) << "channel " << ch;
+        }
+    }
+}
+
 TEST_F(HttpApiStreamTest, RefusalsReportTheirTextsAndEndTheConnection)
 {
     const struct

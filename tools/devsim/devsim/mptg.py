@@ -16,7 +16,7 @@ import time
 from cryptography.hazmat.primitives.ciphers.aead import AESGCM
 
 from .events import event
-from .media import STREAM_MODES, stream_clip
+from .media import FISHEYE_CHANNELS, FISHEYE_FRAME_BIT, STREAM_MODES, channel_clip, stream_clip
 
 HEAD = struct.Struct("<4sIII")
 MAX_TOTAL = 16 * 1024 * 1024
@@ -363,8 +363,10 @@ class MptgConn:
 
     def frame_record(self, ch, kind, number, payload, ts, clip=None):
         clip = clip or self.dev.clip
+        # A fish-eye channel marks its video frames, as over the private protocol.
+        extra = FISHEYE_FRAME_BIT if kind in ("I", "P") and (ch & 0x7F) + 1 in FISHEYE_CHANNELS else 0
         head = struct.pack("<4sBBBBIIQQHHBBH", b"BvFm", ord(kind), 2, ch & 0x7F, 0, number,
-                           len(payload), ts, ts, clip.width, clip.height, clip.fps, 0, 0)
+                           len(payload), ts, ts, clip.width, clip.height, clip.fps, 0, extra)
         return head + payload
 
     async def send_frame(self, rec):
@@ -374,7 +376,8 @@ class MptgConn:
 
     async def live(self, ch, mode):
         o = self.o
-        clip = await stream_clip(self.dev, STREAM_MODES.get(mode, 0) if isinstance(mode, str) else 0)
+        clip = channel_clip(self.dev, ch,
+                            await stream_clip(self.dev, STREAM_MODES.get(mode, 0) if isinstance(mode, str) else 0))
         period = 1.0 / clip.fps
         start = time.monotonic()
         number = 0
@@ -400,7 +403,7 @@ class MptgConn:
 
     async def span(self, body, t):
         """Playback (2) and download (3): the clip restamped over the asked span."""
-        clip = self.dev.clip
+        clip = channel_clip(self.dev, body.get("channel", 0), self.dev.clip)
         try:
             begin = us_of(body["start_date"], body["start_time"])
             end = us_of(body["end_date"], body["end_time"])
@@ -432,7 +435,7 @@ class MptgConn:
                 is_key, payload = clip.frames[number % len(clip.frames)]
                 number += 1
                 await self.send_frame(self.frame_record(ch, "I" if is_key else "P",
-                                                        number, payload, anchor + (number - 1) * step))
+                                                        number, payload, anchor + (number - 1) * step, clip))
                 sent += 1
                 if drop and sent >= self.o.span_drop_after:
                     self.dev.span_drops_left -= 1
