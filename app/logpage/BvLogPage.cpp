@@ -7,6 +7,10 @@
 #include "logpage/BvLocalLogsModel.h"
 #include "logpage/BvLogBackup.h"
 #include "logpage/BvLogSearchDelege.h"
+#include "logpage/BvRemoteLogObj.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvGroupData.h"
+#include "tree/BvEquipmentModel.h"
 #include "model/bvTreeKinds.h"
 #include "tree/BvDelTreeView.h"
 #include "tree/bvTreeModel.h"
@@ -25,6 +29,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -35,6 +40,7 @@
 
 namespace {
 constexpr int kWaitMs = 30000;
+constexpr int kCappedText = 9650;
 }
 
 std::function<void(int)> &BvLogPage::toastSeam()
@@ -57,7 +63,7 @@ void BvLogPage::toast(int textId)
         Msg() << LoadStringFromID(textId);
 }
 
-BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
+BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(parent), m_registry(registry)
 {
     setObjectName(QStringLiteral("BvLogPage"));
     auto *root = new QVBoxLayout(this);
@@ -73,12 +79,22 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_pComSubType = new QComboBox;
     for (QComboBox *c : {m_pComUser, m_pComMainType, m_pComSubType})
         c->setMinimumSize(300, 35);
-    filters->addWidget(label(809), 0, 0);
+    m_pLabUser = label(809);
+    m_pLabSubType = label(813);
+    m_pLabChannelName = label(723);
+    m_LineChannelName = new QLineEdit;
+    m_LineChannelName->setObjectName(QStringLiteral("m_LineChannelName"));
+    m_LineChannelName->setMinimumSize(300, 35);
+    filters->addWidget(m_pLabUser, 0, 0);
     filters->addWidget(m_pComUser, 0, 1);
     filters->addWidget(label(811), 1, 0);
     filters->addWidget(m_pComMainType, 1, 1);
-    filters->addWidget(label(813), 2, 0);
+    filters->addWidget(m_pLabSubType, 2, 0);
     filters->addWidget(m_pComSubType, 2, 1);
+    filters->addWidget(m_pLabChannelName, 3, 0);
+    filters->addWidget(m_LineChannelName, 3, 1);
+    m_pLabChannelName->hide();
+    m_LineChannelName->hide();
     auto *times = new QGridLayout;
     m_pDateStart = new QDateTimeEdit;
     m_pDateEnd = new QDateTimeEdit;
@@ -131,8 +147,18 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_pTreeDelGrp->settreetype(1);
     m_pSourceTabs->addTab(m_pTreeGrp, LoadStringFromID(1854));
     m_pSourceTabs->addTab(m_pTreeDelGrp, LoadStringFromID(610));
-    m_pSourceTabs->setMinimumWidth(260);
-    middle->addWidget(m_pSourceTabs, 1);
+    m_pListDev = new QListWidget;
+    m_pListDev->setObjectName(QStringLiteral("m_pListDev"));
+    m_pListDev->setContentsMargins(5, 0, 0, 0);
+    m_pTabWidget = new QTabWidget;
+    m_pTabWidget->setObjectName(QStringLiteral("m_pTabWidget"));
+    m_pTabWidget->setTabPosition(QTabWidget::West);
+    m_pTabWidget->addTab(m_pSourceTabs, LoadStringFromID(470));
+    m_pTabWidget->addTab(m_pListDev, LoadStringFromID(471));
+    m_pTabWidget->setTabToolTip(0, LoadStringFromID(470));
+    m_pTabWidget->setTabToolTip(1, LoadStringFromID(471));
+    m_pTabWidget->setMinimumWidth(290);
+    middle->addWidget(m_pTabWidget, 1);
     m_pTableLog = new QTableView;
     m_model = new BvLocalLogsModel(this);
     m_pTableLog->setModel(m_model);
@@ -177,10 +203,24 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     paging->addWidget(m_pBtnLast);
     root->addLayout(paging);
 
-    for (int id : {472, 473, 474})
-        m_pComMainType->addItem(LoadStringFromID(id));
+    fillMainTypes(false);
     fillSubTypes(0);
     fillUsers();
+
+    m_remote = new BvRemoteLogObj(this, [this](quint64 id) -> DeviceIteminfo * {
+        return m_registry ? m_registry->getDevItemByID(id) : nullptr;
+    });
+    connect(m_remote, &BvRemoteLogObj::searchFailed, this, [this](int textId) {
+        stopWaitForDialg();
+        toast(textId);
+    });
+    connect(m_remote, &BvRemoteLogObj::searchCapped, this, [] { toast(kCappedText); });
+    connect(m_pTabWidget->tabBar(), &QTabBar::tabBarClicked, this, &BvLogPage::tabBarClicked);
+    if (m_registry) {
+        connect(m_registry, &BvEquipmentModel::delDevForVMSOpReq, this, &BvLogPage::deviceRemoved);
+        connect(m_registry, &BvEquipmentModel::devConnectStatusChange, this, &BvLogPage::InitRemoteLogDevList);
+    }
+    InitRemoteLogDevList();
 
     m_waitTimer = new QTimer(this);
     m_waitTimer->setSingleShot(true);
@@ -195,6 +235,127 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     connect(m_pBtnLast, &QToolButton::clicked, this, &BvLogPage::lastPage);
     connect(m_pEditPage, &QLineEdit::returnPressed, this, [this] { showPage(m_pEditPage->text().toInt()); });
     updatePaging();
+}
+
+BvLogPage::~BvLogPage()
+{
+    // The device's query goes before the page.
+    m_remote->stop();
+}
+
+QStringList BvLogPage::getRemoteSubType(int mainTypeIndex)
+{
+    static const QVector<QStringList> lists{
+        {},
+        {"SystemStartup", "Shutdown", "Reboot", "SystemMaintain", "Update", "ChangeTime", "Ntp"},
+        {"RECParameters", "ScheduleRecord", "MainstreamSettings", "NetworkSettings", "SubstreamSettings",
+         "EmailSetting", "DdnsSettings", "ColorSettings", "DisplaySettings", "VideoSettings", "VideoCover", "Motion",
+         "I/O", "HddSettings", "PtzSettings", "SerialPort", "NtpSettings", "DstSettings", "GeneralSetup",
+         "MultiUser", "Maintenance", "AbnormalSettings", "EmailSchedual", "RtspSettings", "IntelligentSchedual",
+         "IpcChannel", "FtpSettings", "ImageControl", "MobileStream", "ProtocolConfigure", "CaptureSettings",
+         "CaptureSchedual", "IntelligentSettings", "IntelligentSettings2", "IntelligentSettings3",
+         "IntelligentSettings4", "IntelligentSettings5", "IntelligentSettings6", "AlarmLinkagePTZ", "CloudStorage",
+         "PirAlarmSettings", "AlarmStream", "IpcPreviewCtrl", "IPV6", "ProtocolInfo", "HttpsSettings",
+         "DeterrenceSettings", "SdSetting", "OdSetting", "FtpSchedual", "IpFilter", "AlarmSchedule", "EmailTest",
+         "ExportParam", "ImportParam", "LoadDefault", "IpcReboot", "IpcExport", "IpcImport", "IpcLoadDefault",
+         "IpcUpgrade", "SearchLog", "ChannelAdd", "ChannelDelete", "Modify", "IpcSearch", "PtzControl",
+         "ManualAlarm", "BackupLog", "CrosscountSearch", "DefaultImgControl", "DefaultColor", "IpcChannelDelete",
+         "DisplaySettings", "MainstreamSettings", "PlatformSettings", "ChannelModify", "AbnormalSettings", "PosAdd",
+         "PosDelete", "PosModify", "PosSettings", "SmartHomeSettings", "VersionSettings", "SNMPSettings"},
+        {"MotionStart", "MotionEnd", "IoAlarmStart", "IoAlarmEnd", "VideoLoss", "PidStart", "PidEnd", "LcdStart",
+         "LcdEnd", "SodStart", "SodEnd", "PirStart", "PirEnd", "Pd&VdStart", "Pd&VdEnd", "FdStart", "FdEnd",
+         "CcStart", "CcEnd", "CdStart", "CdEnd", "QdStart", "QdEnd", "ShellBroken", "SdStart", "SdEnd", "OdStart",
+         "OdEnd"},
+        {"Login", "Logout", "AddUser", "DeleteUser", "ModifyUser", "LockScreen", "Unlock", "UsernameError",
+         "PasswordError"},
+        {"Schedule Record Start", "ManualRecordStart", "RecordStop", "RecordSearch", "Playback", "RecordBackup",
+         "PictureSearch", "PicturePlayback", "PictureBackup", "ManulCapture", "InstantPlayback"},
+        {"FormatHDD", "NoSpaceOnDisk", "DiskError", "Auto", "HddPartitionChanged", "HddSmart"},
+        {"Stranger"},
+    };
+    QStringList out{QStringLiteral("All")};
+    if (mainTypeIndex >= 1 && mainTypeIndex <= 7)
+        return out + lists.at(mainTypeIndex);
+    for (int i = 1; i <= 7; ++i)
+        out += lists.at(i);
+    return out;
+}
+
+void BvLogPage::fillMainTypes(bool device)
+{
+    const QSignalBlocker block(m_pComMainType);
+    m_pComMainType->clear();
+    if (!device) {
+        for (int id : {472, 473, 474})
+            m_pComMainType->addItem(LoadStringFromID(id));
+        return;
+    }
+    // The item data is the main type the device is asked for.
+    static const int kTypes[][2] = {{14, 255}, {474, 0}, {475, 1}, {472, 2}, {476, 3}, {477, 4}, {478, 5}, {1004, 7}};
+    for (const auto &t : kTypes)
+        m_pComMainType->addItem(LoadStringFromID(t[0]), t[1]);
+}
+
+bool BvLogPage::deviceTab() const { return m_pTabWidget->currentIndex() == 1; }
+
+void BvLogPage::tabBarClicked(int index)
+{
+    if (index < 0)
+        return;
+    const bool device = index == 1;
+    fillMainTypes(device);
+    m_pComMainType->setCurrentIndex(0);
+    if (device) {
+        const QSignalBlocker block(m_pComSubType);
+        m_pComSubType->clear();
+        m_pComSubType->addItems(getRemoteSubType(0));
+    } else {
+        fillSubTypes(0);
+    }
+    m_pLabUser->setVisible(!device);
+    m_pComUser->setVisible(!device);
+    m_pLabSubType->show();
+    m_pComSubType->show();
+    m_pLabChannelName->setVisible(device);
+    m_LineChannelName->setVisible(device);
+}
+
+void BvLogPage::InitRemoteLogDevList()
+{
+    // The chosen device stays chosen when it is still listed.
+    const QListWidgetItem *cur = m_pListDev->currentItem();
+    const quint64 chosen = cur ? cur->data(Qt::UserRole).toULongLong() : 0;
+    m_pListDev->clear();
+    if (!m_registry)
+        return;
+    const bvTreeModel *tree = bvTreeServices::treeModel();
+    for (DeviceIteminfo *d : m_registry->getSupportRemoteLogOPDev()) {
+        if (!d->isOnlineDev() || m_removing == quint64(d->ID))
+            continue;
+        bvGroupData *group = tree ? tree->getGroupByGrpID(quint64(d->GroupID)) : nullptr;
+        if (!group || group->isSwitchDevGroup())
+            continue;
+        auto *item = new QListWidgetItem(group->icon(364), d->Name);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        item->setSizeHint(QSize(0, 30));
+        item->setData(Qt::UserRole, quint64(d->ID));
+        m_pListDev->addItem(item);
+        if (quint64(d->ID) == chosen)
+            m_pListDev->setCurrentItem(item);
+    }
+}
+
+void BvLogPage::deviceRemoved(quint64 id)
+{
+    // Told before the device goes: its query is stopped while its session still exists.
+    if (m_remote->isRunning() && m_remote->deviceId() == id) {
+        m_remote->stop();
+        stopWaitForDialg();
+        toast(171);
+    }
+    m_removing = id;
+    InitRemoteLogDevList();
+    m_removing = 0;
 }
 
 void BvLogPage::fillUsers()
@@ -229,6 +390,12 @@ void BvLogPage::fillSubTypes(int kind)
 
 void BvLogPage::logTypeCurrentIndexChangedRes(int index)
 {
+    if (deviceTab()) {
+        const QSignalBlocker block(m_pComSubType);
+        m_pComSubType->clear();
+        m_pComSubType->addItems(getRemoteSubType(index));
+        return;
+    }
     if ((index == 1 || index == 2) && m_pTreeGrp->selectionModel())
         m_pTreeGrp->selectionModel()->clearSelection();
     fillSubTypes(index);
@@ -237,7 +404,7 @@ void BvLogPage::logTypeCurrentIndexChangedRes(int index)
 void BvLogPage::subTypeCurrentIndexChangedRes(int index)
 {
     // Devices and "all" of the operation log do not go by channel: the checks go.
-    if (m_pComMainType->currentIndex() == 1 && (index == 0 || index == 1)) {
+    if (!deviceTab() && m_pComMainType->currentIndex() == 1 && (index == 0 || index == 1)) {
         if (m_pTreeGrp->selectionModel())
             m_pTreeGrp->selectionModel()->clearSelection();
         if (bvTreeModel *tree = bvTreeServices::treeModel())
@@ -248,8 +415,12 @@ void BvLogPage::subTypeCurrentIndexChangedRes(int index)
 void BvLogPage::searchBtnOnClicked()
 {
     const int kind = m_pComMainType->currentIndex();
-    m_model->updateHeaderData(kind, true);
+    m_model->updateHeaderData(kind, !deviceTab());
     BvLog::LogSearchOperation();
+    if (deviceTab()) {
+        searchDevice(kind);
+        return;
+    }
     const bool deleted = m_pSourceTabs->currentIndex() == 1;
 
     const BvUser *user = nullptr;
@@ -291,6 +462,31 @@ void BvLogPage::searchBtnOnClicked()
     m_waitTimer->start(kWaitMs);
 }
 
+void BvLogPage::searchDevice(int mainIndex)
+{
+    const QDateTime from = m_pDateStart->dateTime();
+    const QDateTime to = m_pDateEnd->dateTime();
+    if (from >= to) {
+        toast(484);
+        return;
+    }
+    const QListWidgetItem *item = m_pListDev->currentItem();
+    DeviceIteminfo *dev =
+        item && m_registry ? m_registry->getDevItemByID(item->data(Qt::UserRole).toULongLong()) : nullptr;
+    if (!dev) {
+        toast(485);
+        return;
+    }
+    // A search that could not be sent says so at once, not after the whole wait.
+    if (!m_remote->OnSearchLog(from, to, m_pComMainType->currentData().toInt(), dev, mainIndex)) {
+        toast(171);
+        return;
+    }
+    m_searching = true;
+    m_pBtnSearch->setEnabled(false);
+    m_waitTimer->start(kWaitMs);
+}
+
 void BvLogPage::backupBtnOnClicked()
 {
     if (m_model->itemCount() == 0)
@@ -314,6 +510,11 @@ void BvLogPage::backupBtnOnClicked()
 
 void BvLogPage::stopWaitForDialg()
 {
+    // The wait ended before the device's last answer: the query stops, and the user is told.
+    if (m_remote->isRunning()) {
+        m_remote->stop();
+        toast(171);
+    }
     m_waitTimer->stop();
     m_searching = false;
     m_pBtnSearch->setEnabled(true);
@@ -323,7 +524,20 @@ void BvLogPage::customEvent(QEvent *event)
 {
     if (event->type() != QlogEvent::kType)
         return QFrame::customEvent(event);
-    m_model->setLogs(static_cast<QlogEvent *>(event)->list);
+    auto *answer = static_cast<QlogEvent *>(event);
+    QVector<BvLogRow> rows = std::move(answer->list);
+    // A device's log is filtered here: it was asked for every sub type and channel. A row stays
+    // when its sub type is the chosen one ("All": any) and its channel holds the text (empty: any).
+    const QString sub = m_pComSubType->currentText();
+    const QString channel = m_LineChannelName->text();
+    if (answer->fromDevice && (sub != QLatin1String("All") || !channel.isEmpty())) {
+        QVector<BvLogRow> kept;
+        for (BvLogRow &r : rows)
+            if ((sub == QLatin1String("All") || r.Content == sub) && r.ChannelName.contains(channel))
+                kept << std::move(r);
+        rows = std::move(kept);
+    }
+    m_model->setLogs(std::move(rows));
     m_pBtnBackup->setEnabled(m_model->itemCount() > 0);
     m_page = 1;
     m_model->onePageLogs(m_page);

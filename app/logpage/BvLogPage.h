@@ -1,17 +1,22 @@
 #pragma once
 // The log page: the local logs of this client and the logs of deleted devices, searched by
-// kind, sub type, user, channels and time, and shown in pages of 30 rows. A search answers
-// through the delivery road; a page closed first gets nothing.
+// kind, sub type, user, channels and time, and the log a device keeps, searched by main type and
+// time and filtered here by sub type and channel; shown in pages of 30 rows. A local search
+// answers through the delivery road; a page closed first gets nothing.
 #include <QFrame>
 
 #include <functional>
 
 class BvDelTreeView;
+class BvEquipmentModel;
 class BvLocalLogsModel;
+class BvRemoteLogObj;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -24,7 +29,12 @@ class BvLogPage : public QFrame
 {
     Q_OBJECT
 public:
-    explicit BvLogPage(QWidget *parent = nullptr);
+    // The registry gives the device tab its devices (none without it).
+    explicit BvLogPage(QWidget *parent = nullptr, BvEquipmentModel *registry = nullptr);
+    ~BvLogPage() override;
+
+    // The device's own sub-type keys of a main-type index (0 all … 7 intelligent), "All" first.
+    static QStringList getRemoteSubType(int mainTypeIndex);
 
     // Where refusals go: the message toast unless replaced (tests).
     static std::function<void(int textId)> &toastSeam();
@@ -32,6 +42,7 @@ public:
     static std::function<QString(QWidget *parent)> &backupPathSeam();
 
     BvLocalLogsModel *logModel() const { return m_model; }
+    BvRemoteLogObj *remoteLog() const { return m_remote; }
     int currentPage() const { return m_page; }
     bool searching() const { return m_searching; }
 
@@ -45,6 +56,9 @@ public slots:
     void nextPage();
     void lastPage();
     void stopWaitForDialg();
+    void InitRemoteLogDevList();
+    // A click on a tab of the source tabs (0 local, 1 device logs), also on the current one.
+    void tabBarClicked(int index);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -55,9 +69,20 @@ private:
     void updatePaging();
     void fillUsers();
     void fillSubTypes(int kind);
+    void fillMainTypes(bool device);
+    bool deviceTab() const;
+    void searchDevice(int mainIndex);
+    void deviceRemoved(quint64 id);
+    void showAnswer(QVector<BvLogRow> rows);
     static void toast(int textId);
 
 public:
+    QLabel *m_pLabUser = nullptr;
+    QLabel *m_pLabSubType = nullptr;
+    QLabel *m_pLabChannelName = nullptr;
+    QLineEdit *m_LineChannelName = nullptr;
+    QTabWidget *m_pTabWidget = nullptr;  // 0 local logs (the two trees), 1 device logs
+    QListWidget *m_pListDev = nullptr;
     QComboBox *m_pComUser = nullptr;
     QComboBox *m_pComMainType = nullptr;
     QComboBox *m_pComSubType = nullptr;
@@ -81,6 +106,9 @@ private:
     BvLocalLogsModel *m_model = nullptr;
     bvTreeModelProxy *m_proxy = nullptr;
     QTimer *m_waitTimer = nullptr;
+    BvEquipmentModel *m_registry = nullptr;
+    BvRemoteLogObj *m_remote = nullptr;
+    quint64 m_removing = 0;  // the device being deleted, left out of the device list
     int m_page = 1;
     bool m_searching = false;
 };

@@ -9,10 +9,16 @@
 #include "logpage/BvLogBackup.h"
 #include "logpage/BvLogPage.h"
 #include "users/BvSession.h"
+#include "base/XmlLanguage.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -69,6 +75,85 @@ TEST_F(LogPageTest, RefusalsNameTheirReason)
     page.m_pBtnSearch->click();
     EXPECT_EQ(toasts, (QList<int>{484, 1225}));
     EXPECT_FALSE(page.searching());
+}
+
+TEST_F(LogPageTest, DeviceSubTypeListsByMainType)
+{
+    struct Case
+    {
+        int index;
+        int size;
+        const char *second;
+        const char *last;
+    } cases[] = {{0, 148, "SystemStartup", "Stranger"}, {8, 148, "SystemStartup", "Stranger"},
+                 {-1, 148, "SystemStartup", "Stranger"}, {1, 8, "SystemStartup", "Ntp"},
+                 {2, 86, "RECParameters", "SNMPSettings"}, {3, 29, "MotionStart", "OdEnd"},
+                 {6, 7, "FormatHDD", "HddSmart"}, {7, 2, "Stranger", "Stranger"}};
+    for (const Case &c : cases) {
+        const QStringList l = BvLogPage::getRemoteSubType(c.index);
+        EXPECT_EQ(l.size(), c.size) << c.index;
+        EXPECT_EQ(l.value(0), "All");
+        EXPECT_EQ(l.value(1), c.second) << c.index;
+        EXPECT_EQ(l.last(), c.last) << c.index;
+    }
+    // The operation list names three settings twice.
+    const QStringList op = BvLogPage::getRemoteSubType(2);
+    EXPECT_EQ(op.count("MainstreamSettings"), 2);
+    EXPECT_EQ(op.indexOf("DisplaySettings"), 9);
+    EXPECT_EQ(op.lastIndexOf("AbnormalSettings"), 78);
+}
+
+TEST_F(LogPageTest, DeviceTabFiltersItsAnswerBySubTypeAndChannel)
+{
+    BvLogPage page;
+    page.show();
+    page.m_pTabWidget->setCurrentIndex(1);
+    page.tabBarClicked(1);
+    EXPECT_TRUE(page.m_pComUser->isHidden());
+    EXPECT_FALSE(page.m_LineChannelName->isHidden());
+    ASSERT_EQ(page.m_pComMainType->count(), 8);
+    EXPECT_EQ(page.m_pComMainType->itemData(0).toInt(), 255);
+    EXPECT_EQ(page.m_pComMainType->itemData(7).toInt(), 7);
+    EXPECT_EQ(page.m_pComSubType->count(), 148);
+    // Another main type lists its own sub types; a click on the current tab starts over.
+    page.m_pComMainType->setCurrentIndex(3);
+    page.logTypeCurrentIndexChangedRes(3);
+    EXPECT_EQ(page.m_pComSubType->count(), 29);
+    page.tabBarClicked(1);
+    EXPECT_EQ(page.m_pComMainType->currentIndex(), 0);
+
+    // Without a chosen device, or with the times the wrong way round, nothing is asked.
+    page.m_pBtnSearch->click();
+    page.m_pDateEnd->setDateTime(page.m_pDateStart->dateTime());
+    page.m_pBtnSearch->click();
+    EXPECT_EQ(toasts, (QList<int>{485, 484}));
+    EXPECT_EQ(page.logModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole), LoadStringFromID(491));
+
+    auto row = [](const char *content, const char *channel) {
+        BvLogRow r;
+        r.Content = content;
+        r.ChannelName = channel;
+        r.DeviceName = "gate";
+        return r;
+    };
+    const QVector<BvLogRow> rows{row("Pd&VdStart", "CH1"), row("pd&vdstart", "CH1"), row("Pd&VdStart", "CH12"),
+                                 row("Pd&VdStart", "CH2"), row("MotionStart", "CH1")};
+    page.m_pComSubType->setCurrentIndex(page.m_pComSubType->findText("Pd&VdStart"));
+    page.m_LineChannelName->setText("CH1");
+    QlogEvent fromDevice(rows, true);
+    QCoreApplication::sendEvent(&page, &fromDevice);
+    ASSERT_EQ(page.logModel()->itemCount(), 2);
+    EXPECT_EQ(page.logModel()->getLogForIndex(1).ChannelName, "CH12");
+    // "All" and no channel text keep everything; a local answer is never filtered.
+    page.m_LineChannelName->clear();
+    page.m_pComSubType->setCurrentIndex(0);
+    QlogEvent all(rows, true);
+    QCoreApplication::sendEvent(&page, &all);
+    EXPECT_EQ(page.logModel()->itemCount(), 5);
+    page.m_pComSubType->setCurrentIndex(page.m_pComSubType->findText("MotionStart"));
+    QlogEvent local(rows);
+    QCoreApplication::sendEvent(&page, &local);
+    EXPECT_EQ(page.logModel()->itemCount(), 5);
 }
 
 TEST_F(LogPageTest, AnAnswerIsShownInPagesOfThirty)
