@@ -1,5 +1,6 @@
 #include "logpage/BvLogPage.h"
 
+#include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
 #include "log/BvLog.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -55,12 +57,18 @@ std::function<QString(QWidget *)> &BvLogPage::backupPathSeam()
     return seam;
 }
 
-void BvLogPage::toast(int textId)
+std::function<QString(QWidget *)> &BvLogPage::openPathSeam()
+{
+    static std::function<QString(QWidget *)> seam;
+    return seam;
+}
+
+void BvLogPage::toast(int textId, const QString &text)
 {
     if (toastSeam())
         toastSeam()(textId);
     else
-        Msg() << LoadStringFromID(textId);
+        Msg() << (text.isEmpty() ? LoadStringFromID(textId) : text);
 }
 
 BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(parent), m_registry(registry)
@@ -117,9 +125,13 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
     m_pBtnBackup->setMinimumHeight(35);
     m_pBtnBackup->setEnabled(false);
+    m_pBtnOpen = new QPushButton(LoadStringFromID(9661));
+    m_pBtnOpen->setObjectName(QStringLiteral("m_pBtnOpen"));
+    m_pBtnOpen->setMinimumHeight(35);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_pBtnSearch);
     buttons->addWidget(m_pBtnBackup);
+    buttons->addWidget(m_pBtnOpen);
     auto *timeColumn = new QVBoxLayout;
     timeColumn->addLayout(times);
     timeColumn->addLayout(buttons);
@@ -227,6 +239,7 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
     connect(m_waitTimer, &QTimer::timeout, this, &BvLogPage::stopWaitForDialg);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvLogPage::searchBtnOnClicked);
     connect(m_pBtnBackup, &QPushButton::clicked, this, &BvLogPage::backupBtnOnClicked);
+    connect(m_pBtnOpen, &QPushButton::clicked, this, &BvLogPage::openBtnOnClicked);
     connect(m_pComMainType, QOverload<int>::of(&QComboBox::activated), this, &BvLogPage::logTypeCurrentIndexChangedRes);
     connect(m_pComSubType, QOverload<int>::of(&QComboBox::activated), this, &BvLogPage::subTypeCurrentIndexChangedRes);
     connect(m_pBtnFrist, &QToolButton::clicked, this, &BvLogPage::firstPage);
@@ -239,8 +252,10 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
 
 BvLogPage::~BvLogPage()
 {
-    // The device's query goes before the page.
+    // The device's query goes before the page, and so does a backup still being written.
     m_remote->stop();
+    if (m_backup.joinable())
+        m_backup.join();
 }
 
 QStringList BvLogPage::getRemoteSubType(int mainTypeIndex)
@@ -489,23 +504,82 @@ void BvLogPage::searchDevice(int mainIndex)
 
 void BvLogPage::backupBtnOnClicked()
 {
-    if (m_model->itemCount() == 0)
+    if (m_model->itemCount() == 0 || m_backingUp)
         return;
-    const QString chosen = backupPathSeam() ? backupPathSeam()(this)
-                                            : QFileDialog::getSaveFileName(this, LoadStringFromID(814), QString(),
-                                                                           QStringLiteral("CSV (*.csv)"));
+    const QString chosen =
+        backupPathSeam() ? backupPathSeam()(this)
+                         : QFileDialog::getSaveFileName(this, LoadStringFromID(814), QString(),
+                                                        QStringLiteral("Excel (*.xlsx);;CSV (*.csv)"));
     if (chosen.isEmpty())
         return;
-    // The shown answer is the page's own copy: what is written is what is shown.
+    const QString path = BvLogBackup::backupName(chosen, BvLogBackup::formatOf(chosen));
+    // The group column holds group names only for the group tree's own logs.
+    const bool useGroup = m_pTabWidget->currentIndex() == 0 && m_pSourceTabs->currentIndex() == 0;
+    // The shown answer is the page's own copy: what is written is what is shown, written on a
+    // thread of its own from a copy of its own.
     QVector<BvLogRow> rows;
     rows.reserve(m_model->itemCount());
     for (int i = 0; i < m_model->itemCount(); ++i)
         rows << m_model->getLogForIndex(i);
-    if (!BvLogBackup::writeCsv(BvLogBackup::backupName(chosen), rows)) {
+    if (m_backup.joinable())
+        m_backup.join();
+    setBusy(true);
+    m_backingUp = true;
+    const QPointer<BvLogPage> self(this);
+    m_backup = std::thread([self, path, useGroup, rows = std::move(rows)] {
+        const bool ok = BvLogBackup::write(path, rows, useGroup);
+        BvDelivery::run([self, ok, path] {
+            if (self)
+                self->backupDone(ok, path);
+        });
+    });
+}
+
+void BvLogPage::backupDone(bool ok, const QString &path)
+{
+    m_backingUp = false;
+    setBusy(false);
+    if (!ok) {
         toast(481);
         return;
     }
     BvLog::LogBackupOperation();
+    if (!toastSeam())
+        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+            helper->Popup(path, 3, true, false, 3000, true);
+}
+
+void BvLogPage::setBusy(bool busy)
+{
+    m_pBtnSearch->setEnabled(!busy && !m_searching);
+    m_pBtnBackup->setEnabled(!busy && m_model->itemCount() > 0);
+    m_pBtnOpen->setEnabled(!busy);
+}
+
+void BvLogPage::openBtnOnClicked()
+{
+    const QString path =
+        openPathSeam() ? openPathSeam()(this)
+                       : QFileDialog::getOpenFileName(this, LoadStringFromID(9661), QString(),
+                                                      QStringLiteral("Log backup (*.xlsx *.csv)"));
+    if (path.isEmpty())
+        return;
+    QVector<BvLogRow> rows;
+    BvLogBackup::ReadFault fault;
+    // The first fault is told and the table keeps what it showed.
+    if (!BvLogBackup::read(path, rows, fault)) {
+        toast(9651, BvLogBackup::faultText(fault));
+        m_lastOpenFault = fault;
+        return;
+    }
+    m_lastOpenFault = BvLogBackup::ReadFault();
+    m_model->updateHeaderData(0, false);
+    m_model->setLogs(std::move(rows));
+    m_page = 1;
+    m_model->onePageLogs(m_page);
+    m_pBtnBackup->setEnabled(m_model->itemCount() > 0);
+    sizeColumns();
+    updatePaging();
 }
 
 void BvLogPage::stopWaitForDialg()

@@ -3,9 +3,12 @@
 // kind, sub type, user, channels and time, and the log a device keeps, searched by main type and
 // time and filtered here by sub type and channel; shown in pages of 30 rows. A local search
 // answers through the delivery road; a page closed first gets nothing.
+#include "logpage/BvLogBackup.h"
+
 #include <QFrame>
 
 #include <functional>
+#include <thread>
 
 class BvDelTreeView;
 class BvEquipmentModel;
@@ -39,16 +42,24 @@ public:
     // Where refusals go: the message toast unless replaced (tests).
     static std::function<void(int textId)> &toastSeam();
     // The file the backup goes to: a save dialog unless replaced (tests); empty: none chosen.
+    // Its extension chooses the format (.csv, else .xlsx).
     static std::function<QString(QWidget *parent)> &backupPathSeam();
+    // The backup to open: an open dialog unless replaced (tests); empty: none chosen.
+    static std::function<QString(QWidget *parent)> &openPathSeam();
 
     BvLocalLogsModel *logModel() const { return m_model; }
     BvRemoteLogObj *remoteLog() const { return m_remote; }
     int currentPage() const { return m_page; }
     bool searching() const { return m_searching; }
+    // Where the last refused opening stopped (reason 0: none).
+    BvLogBackup::ReadFault lastOpenFault() const { return m_lastOpenFault; }
+    bool backingUp() const { return m_backingUp; }
 
 public slots:
     void searchBtnOnClicked();
     void backupBtnOnClicked();
+    // Reads a backup into the table, read only: nothing enters the log tables.
+    void openBtnOnClicked();
     void logTypeCurrentIndexChangedRes(int index);
     void subTypeCurrentIndexChangedRes(int index);
     void firstPage();
@@ -74,7 +85,9 @@ private:
     void searchDevice(int mainIndex);
     void deviceRemoved(quint64 id);
     void showAnswer(QVector<BvLogRow> rows);
-    static void toast(int textId);
+    static void toast(int textId, const QString &text = QString());
+    void backupDone(bool ok, const QString &path);
+    void setBusy(bool busy);
 
 public:
     QLabel *m_pLabUser = nullptr;
@@ -90,6 +103,7 @@ public:
     QDateTimeEdit *m_pDateEnd = nullptr;
     QPushButton *m_pBtnSearch = nullptr;
     QPushButton *m_pBtnBackup = nullptr;
+    QPushButton *m_pBtnOpen = nullptr;
     QTabWidget *m_pSourceTabs = nullptr;  // 0 channels of the tree, 1 channels of deleted devices
     QTreeView *m_pTreeGrp = nullptr;
     BvDelTreeView *m_pTreeDelGrp = nullptr;
@@ -108,7 +122,10 @@ private:
     QTimer *m_waitTimer = nullptr;
     BvEquipmentModel *m_registry = nullptr;
     BvRemoteLogObj *m_remote = nullptr;
-    quint64 m_removing = 0;  // the device being deleted, left out of the device list
+    quint64 m_removing = 0;
+    std::thread m_backup;  // writes a backup from its own copy of the rows
+    bool m_backingUp = false;
+    BvLogBackup::ReadFault m_lastOpenFault;  // the device being deleted, left out of the device list
     int m_page = 1;
     bool m_searching = false;
 };

@@ -1,5 +1,6 @@
 // The log page offscreen: refusals, an answer paged, and a page closed before its answer.
 #include "database/DatabaseFixture.h"
+#include "common/TestSupport.h"
 
 #include "database/BvUser.h"
 #include "database/DataBaseWrap.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include <memory>
@@ -206,9 +208,25 @@ TEST(LogBackupTest, CsvQuotesAndDefusesFormulas)
     EXPECT_EQ(QString::fromUtf8(BvLogBackup::toCsv({a, b})),
               "Group Name,Channel Name,Type,Time,Details\r\n"
               "'=1+1,\"a,\"\"b\"\"\",'-x,2024-05-20 10:00:00,\"line\nbreak\"\r\n"
-              "nvr,,,,plain\r\n");
-    EXPECT_EQ(BvLogBackup::backupName("/tmp/logs.today.xlsx"), "/tmp/logs.csv");
-    EXPECT_EQ(BvLogBackup::backupName("/tmp/x"), "/tmp/x.csv");
+              ",,,,plain\r\n");
+    // Device and deleted-device logs name the device in column A.
+    EXPECT_TRUE(BvLogBackup::toCsv({b}, false).endsWith("nvr,,,,plain\r\n"));
+
+    using F = BvLogBackup::Format;
+    struct Name
+    {
+        const char *chosen;
+        F format;
+        const char *saved;
+    } names[] = {{"/tmp/logs", F::Xlsx, "/tmp/logs.xlsx"},
+                 {"/tmp/logs.today.xlsx", F::Xlsx, "/tmp/logs.xlsx"},
+                 {"/tmp/logs.xlsx", F::Xlsx, "/tmp/logs.xlsx"},
+                 {"/tmp/a.b/logs.csv", F::Csv, "/tmp/a.b/logs.csv"},
+                 {"/tmp/x.CSV", F::Csv, "/tmp/x.csv"}};
+    for (const Name &n : names) {
+        EXPECT_EQ(BvLogBackup::formatOf(n.chosen), n.format) << n.chosen;
+        EXPECT_EQ(BvLogBackup::backupName(n.chosen, BvLogBackup::formatOf(n.chosen)), n.saved) << n.chosen;
+    }
 }
 
 TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
@@ -220,17 +238,40 @@ TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
     page.logTypeCurrentIndexChangedRes(2);
     page.m_pBtnSearch->click();
     ASSERT_TRUE(waitFor([&] { return page.m_pBtnBackup->isEnabled(); }));
-    const QString target = m_dir.path() + QStringLiteral("/backup.xlsx");
-    BvLogPage::backupPathSeam() = [&](QWidget *) { return target; };
-    page.m_pBtnBackup->click();
+    const int shown = page.logModel()->itemCount();
+    const QString firstType = page.logModel()->getLogForIndex(0).Type;
+    for (const char *name : {"/backup.today.xlsx", "/backup.csv"}) {
+        const QString target = m_dir.path() + QLatin1String(name);
+        BvLogPage::backupPathSeam() = [&](QWidget *) { return target; };
+        page.m_pBtnBackup->click();
+        EXPECT_FALSE(page.m_pBtnOpen->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
+    }
     QFile f(m_dir.path() + QStringLiteral("/backup.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count('\n'), 4);
+    EXPECT_EQ(f.readAll().count('\n'), shown + 1);
     // A folder that cannot be written.
     BvLogPage::backupPathSeam() = [](QWidget *) { return QStringLiteral("/proc/no/such/backup.csv"); };
     page.m_pBtnBackup->click();
+    ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
     BvLogPage::backupPathSeam() = {};
     EXPECT_EQ(toasts, QList<int>{481});
+
+    // Both open again, read only; a refused file leaves the table as it was.
+    for (const char *name : {"/backup.xlsx", "/backup.csv"}) {
+        page.logModel()->setLogs({});
+        BvLogPage::openPathSeam() = [&](QWidget *) { return m_dir.path() + QLatin1String(name); };
+        page.m_pBtnOpen->click();
+        EXPECT_EQ(page.logModel()->itemCount(), shown) << name;
+        EXPECT_EQ(page.logModel()->getLogForIndex(0).Type, firstType) << name;
+    }
+    BvLogPage::openPathSeam() = [](QWidget *) { return bvtest::fixturePath("logbackup/six-columns.csv"); };
+    page.m_pBtnOpen->click();
+    BvLogPage::openPathSeam() = {};
+    EXPECT_EQ(page.logModel()->itemCount(), shown);
+    EXPECT_EQ(toasts, (QList<int>{481, 9651}));
+    EXPECT_EQ(page.lastOpenFault().row, 2);
+    EXPECT_EQ(page.lastOpenFault().column, 6);
 }
 
 }  // namespace
