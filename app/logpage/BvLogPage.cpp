@@ -506,13 +506,18 @@ void BvLogPage::backupBtnOnClicked()
 {
     if (m_model->itemCount() == 0 || m_backingUp)
         return;
+    static const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
+    QString filter;
     const QString chosen =
         backupPathSeam() ? backupPathSeam()(this)
                          : QFileDialog::getSaveFileName(this, LoadStringFromID(814), QString(),
-                                                        QStringLiteral("Excel (*.xlsx);;CSV (*.csv)"));
+                                                        QStringLiteral("Excel (*.xlsx);;") + kCsvFilter, &filter);
     if (chosen.isEmpty())
         return;
-    const QString path = BvLogBackup::backupName(chosen, BvLogBackup::formatOf(chosen));
+    // The chosen file type decides, or else the name's own extension.
+    const BvLogBackup::Format format =
+        filter == kCsvFilter ? BvLogBackup::Format::Csv : BvLogBackup::formatOf(chosen);
+    const QString path = BvLogBackup::backupName(chosen, format);
     // The group column holds group names only for the group tree's own logs.
     const bool useGroup = m_pTabWidget->currentIndex() == 0 && m_pSourceTabs->currentIndex() == 0;
     // The shown answer is the page's own copy: what is written is what is shown, written on a
@@ -626,6 +631,9 @@ void BvLogPage::sizeColumns()
     m_pTableLog->setColumnWidth(0, 50);
     for (int c = 1; c < m_model->columnCount() - 1; ++c)
         m_pTableLog->setColumnWidth(c, 150);
+    // A device's intelligent events show a span: "[yyyy-MM-dd] hh:mm:ss-hh:mm:ss".
+    if (m_model->columnCount() == 6 && deviceTab())
+        m_pTableLog->setColumnWidth(4, 240);
 }
 
 void BvLogPage::showPage(int page)
