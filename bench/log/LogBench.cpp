@@ -5,6 +5,12 @@
 // search runs and while the backup of the found rows writes them (.xlsx). The same for 100,000
 // system rows and for the 4,000 newest of 4,500 alarm rows. Each round runs both back to back;
 // the lines against the goals give the medians of the rounds (BV_BENCH_RUNS, 3) with their range.
+//
+// Then the writers at work: BvLog writes 1,000 operation rows a second for BV_LOG_BENCH_SECONDS
+// (60) through the batched writer, the page searches every 10 s, and half-way the retention run
+// deletes 100,000 old rows. Against the same rows inserted by plain SQLite in one transaction:
+// the rows stored per second of the run (every row must be stored, one flush after the end),
+// the writer's share of the offered rate, and the longest GUI stall.
 #include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
@@ -12,6 +18,8 @@
 #include "log/BvLogSearch.h"
 #include "logpage/BvLocalLogsModel.h"
 #include "logpage/BvLogBackup.h"
+#include "log/BvLog.h"
+#include "model/bvChannelData.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,6 +27,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -27,6 +36,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -283,6 +293,155 @@ void BM_LogSearch(benchmark::State &state)
 }
 
 BENCHMARK(BM_LogSearch)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+qint64 countRows(const char *where)
+{
+    qint64 n = -1;
+    DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec([&](bvDataBase *db) {
+        QSqlQuery q(*db->getDB());
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM TOperationLog WHERE ") + QLatin1String(where)) && q.next())
+            n = q.value(0).toLongLong();
+    });
+    return n;
+}
+
+double plainInsertRowsPerSecond(const QString &path, int rows)
+{
+    QFile::copy(QStringLiteral(BV_RUN_DIR "/Alarm.db"), path);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO TOperationLog (UserID,GroupID,GroupChannelID,HappenTime,LogType,Content,Comment,"
+                       "UserName,GroupName,ChannelName,DeviceName) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
+    const QByteArray now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8();
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray name = "CH" + QByteArray::number(i % kChannels + 1);
+        sqlite3_bind_int64(st, 1, 0);
+        sqlite3_bind_int64(st, 2, (i % kChannels) / 8 + 1);
+        sqlite3_bind_int64(st, 3, i % kChannels + 1);
+        sqlite3_bind_text(st, 4, now.constData(), now.size(), SQLITE_STATIC);
+        sqlite3_bind_int(st, 5, 8);
+        sqlite3_bind_text(st, 6, "5", 1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 7, "", 0, SQLITE_STATIC);
+        sqlite3_bind_text(st, 8, "", 0, SQLITE_STATIC);
+        sqlite3_bind_text(st, 9, "", 0, SQLITE_STATIC);
+        sqlite3_bind_text(st, 10, name.constData(), name.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 11, "", 0, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double secs = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return rows / secs;
+}
+
+void BM_LogWriters(benchmark::State &state)
+{
+    const int seconds = qEnvironmentVariableIntValue("BV_LOG_BENCH_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("BV_LOG_BENCH_SECONDS")
+                            : 60;
+    for (auto _ : state) {
+        bvbench::printLoad("log writers");
+        QTemporaryDir dir;
+        QString error;
+        bvDatabasePaths paths;
+        paths.dataFolder = dir.path() + "/data";
+        paths.runFolder = QStringLiteral(BV_RUN_DIR);
+        paths.dbFolder = dir.path() + "/db";
+        if (!bvDatabaseSetup::openMain(paths, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        // 100,000 rows of 2020, for the retention run.
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec([&](bvDataBase *db) {
+            db->getDB()->transaction();
+            QSqlQuery q(*db->getDB());
+            q.prepare("INSERT INTO TOperationLog (UserID,GroupID,GroupChannelID,HappenTime,LogType,Content) "
+                      "VALUES (1,1,1,'2020-01-01 00:00:00',8,'5')");
+            for (int i = 0; i < 100000; ++i)
+                q.exec();
+            db->getDB()->commit();
+        });
+        std::vector<std::unique_ptr<bvChannelData>> channels;
+        for (int c = 1; c <= kChannels; ++c) {
+            auto ch = std::make_unique<bvChannelData>();
+            ch->m_id = quint64(c);
+            ch->m_groupID = quint64((c - 1) / 8 + 1);
+            ch->m_deviceID = ch->m_groupID;
+            channels.push_back(std::move(ch));
+        }
+        BvLogSearch::Query q = queryOf(kKinds[0]);
+        q.from = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd 00:00:00");
+        q.to = QDate::currentDate().addDays(1).toString("yyyy-MM-dd 23:59:59");
+        BvLocalLogsModel model;
+        Answers answers;
+
+        bvbench::Stalls stalls;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 written = 0;
+        int searches = 0;
+        bool deleted = false;
+        const qint64 endMs = qint64(seconds) * 1000;
+        QTimer writer;
+        writer.setTimerType(Qt::PreciseTimer);
+        writer.setInterval(1);
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            const qint64 due = std::min(now, endMs);  // one row a millisecond
+            while (written < due)
+                BvLog::PtzCtr(channels[size_t(written++ % kChannels)].get());
+            if (now / 10000 > searches - 1 && now < endMs) {
+                answers.answered = false;
+                BvLogSearch::start(q, &answers);
+                ++searches;
+            }
+            if (answers.answered) {
+                model.setLogs(std::move(answers.rows));
+                model.onePageLogs(1);
+                answers.answered = false;
+            }
+            if (!deleted && now >= endMs / 2) {
+                BvLog::deleteLogsByTime(QDateTime(QDate(2021, 1, 1), QTime(0, 0)));
+                deleted = true;
+            }
+        });
+        writer.start();
+        bvbench::spinUntil([&] { return clock.elapsed() >= endMs; }, int(endMs) + 1000, 5);
+        writer.stop();
+        const double stallMs = stalls.worstMs();
+        // Every row stored: the last flush follows at most one interval later.
+        qint64 stored = 0;
+        bvbench::spinUntil(
+            [&] {
+                stored = countRows("HappenTime > '2021'");
+                return stored >= written;
+            },
+            30000, 50);
+        const double storedMs = clock.nsecsElapsed() / 1e6;
+        const qint64 oldLeft = countRows("HappenTime < '2021'");
+        bvDatabaseSetup::releaseAll();
+
+        const double plain = plainInsertRowsPerSecond(dir.path() + "/plain.db", int(written));
+        const double ours = stored / (storedMs / 1000.0);
+        std::printf("log writers (%d s): %lld rows written, %lld stored, %lld old rows left, %d searches; "
+                    "%.0f rows/s stored over the run (offered %.0f/s, %.2f of it), plain SQLite %.0f rows/s "
+                    "in one transaction; longest GUI stall %.1f ms (goal <= 50)\n",
+                    seconds, (long long)written, (long long)stored, (long long)oldLeft, searches, ours,
+                    written / (endMs / 1000.0), ours / (written / (endMs / 1000.0)), plain, stallMs);
+        state.counters["stored_share"] = ours / (written / (endMs / 1000.0));
+        state.counters["stall_ms"] = stallMs;
+    }
+}
+
+BENCHMARK(BM_LogWriters)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
