@@ -41,8 +41,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kWaitMs = 30000;
 constexpr int kCappedText = 9650;
+}
+
+int &BvLogPage::waitMs()
+{
+    static int ms = 30000;
+    return ms;
 }
 
 std::function<void(int)> &BvLogPage::toastSeam()
@@ -368,9 +373,13 @@ void BvLogPage::deviceRemoved(quint64 id)
         stopWaitForDialg();
         toast(171);
     }
+    // Left out until the registry has let it go (its logout rebuilds the list meanwhile).
     m_removing = id;
     InitRemoteLogDevList();
-    m_removing = 0;
+    QTimer::singleShot(0, this, [this] {
+        m_removing = 0;
+        InitRemoteLogDevList();
+    });
 }
 
 void BvLogPage::fillUsers()
@@ -474,7 +483,7 @@ void BvLogPage::searchBtnOnClicked()
     // No modal wait: the button rests until the answer or the time-out.
     m_searching = true;
     m_pBtnSearch->setEnabled(false);
-    m_waitTimer->start(kWaitMs);
+    m_waitTimer->start(waitMs());
 }
 
 void BvLogPage::searchDevice(int mainIndex)
@@ -499,7 +508,7 @@ void BvLogPage::searchDevice(int mainIndex)
     }
     m_searching = true;
     m_pBtnSearch->setEnabled(false);
-    m_waitTimer->start(kWaitMs);
+    m_waitTimer->start(waitMs());
 }
 
 void BvLogPage::backupBtnOnClicked()

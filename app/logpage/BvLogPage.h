@@ -44,6 +44,8 @@ public:
     // The file the backup goes to: a save dialog unless replaced (tests); empty: none chosen.
     // Its extension chooses the format (.csv, else .xlsx).
     static std::function<QString(QWidget *parent)> &backupPathSeam();
+    // How long a search may wait for its answer (30 s; tests shorten it).
+    static int &waitMs();
     // The backup to open: an open dialog unless replaced (tests); empty: none chosen.
     static std::function<QString(QWidget *parent)> &openPathSeam();
 

@@ -42,6 +42,8 @@ protected:
     }
     void TearDown() override
     {
+        // The user is this fixture's member: no later case may find it.
+        BvSession::setCurUser(nullptr);
         BvLogPage::toastSeam() = {};
         DatabaseTest::TearDown();
     }

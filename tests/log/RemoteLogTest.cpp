@@ -5,7 +5,19 @@
 #include "preview/WebDeviceSim.h"
 
 #include "base/XmlLanguage.h"
+#include "logpage/BvLogPage.h"
 #include "logpage/BvRemoteLogObj.h"
+#include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
+#include "tree/bvTreeServices.h"
+#include "database/BvUser.h"
+#include "users/BvSession.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -272,6 +284,85 @@ TEST_F(RemoteLogSimTest, ParameterPageAnswersOnceAndHttpTimesOutWith171)
     ASSERT_TRUE(waitFor([&] { return failed->count() == 1; }, 10000)) << sim.lines().filter("EVENT").join("\n").toStdString();
     EXPECT_EQ(failed->at(0).at(0).toInt(), 171);
     EXPECT_EQ(receiver.answers.size(), 1);
+}
+
+// The page's device tab over a registry and tree: the online device is listed; a wait that
+// ends before the device's last text, and the device's deletion mid-search, both stop the query
+// and say 171.
+TEST_F(RemoteLogSimTest, PageEndsAnUnansweredWaitAndADeletionMidSearchWith171)
+{
+    ASSERT_TRUE(openMain());
+    bvtest::DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "2", "--log-json", "--log-count", "14", "--control"}));
+    BvEquipmentModel registry;
+    registry.hooks().isExecutingTask = [](void *) { return false; };
+    bvTreeModel treeModel;
+    bvGroupRow g;
+    g.ID = 70;
+    g.Name = QStringLiteral("front");
+    g.GroupType = 1;
+    bool built = false;
+    treeModel.copyGroupData({g});
+    treeModel.copyChannelData({});
+    treeModel.initModel([&built] { built = true; });
+    treeModel.finishBuild();
+    ASSERT_TRUE(built);
+    bvTreeServices::setTreeModel(&treeModel);
+    auto *d = new DeviceIteminfo(true, nullptr);
+    d->ID = 7;
+    d->GroupID = 70;
+    d->Name = QStringLiteral("front");
+    d->Address = QStringLiteral("127.000.000.001");
+    d->Port = sim.port();
+    d->User = QStringLiteral("admin");
+    d->Password = QStringLiteral("123456");
+    d->ChannelNum = 2;
+    d->EnableHttpCheck = false;
+    registry.addDeviceInfo(d, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1; }));
+
+    QList<int> toasts;
+    BvLogPage::toastSeam() = [&toasts](int id) { toasts << id; };
+    BvLogPage::waitMs() = 300;
+    BvUser admin;
+    admin.ID = 1;
+    admin.Type = 0;
+    BvSession::setCurUser(&admin);
+    {
+        BvLogPage page(nullptr, &registry);
+        page.InitRemoteLogDevList();
+        ASSERT_EQ(page.m_pListDev->count(), 1);
+        page.m_pTabWidget->setCurrentIndex(1);
+        page.tabBarClicked(1);
+        page.m_pListDev->setCurrentRow(0);
+        page.m_pDateStart->setDateTime(kFrom);
+        page.m_pDateEnd->setDateTime(kTo);
+
+        ASSERT_TRUE(sim.control("log sendover 0"));
+        page.m_pBtnSearch->click();
+        ASSERT_TRUE(page.searching());
+        ASSERT_TRUE(waitFor([&] { return !page.searching(); }, 10000));
+        EXPECT_EQ(toasts, QList<int>{171});
+        EXPECT_FALSE(page.remoteLog()->isRunning());
+        EXPECT_EQ(sim.count("log-json"), 1);
+
+        // A search running while its device is deleted.
+        BvLogPage::waitMs() = 30000;
+        page.m_pBtnSearch->click();
+        ASSERT_TRUE(waitFor([&] { return sim.count("log-json") == 2; }));
+        registry.deleteDeviceInfo(-1, nullptr, d);
+        EXPECT_EQ(toasts, (QList<int>{171, 171}));
+        EXPECT_FALSE(page.searching());
+        EXPECT_EQ(page.m_pListDev->count(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page.m_pListDev->count(), 0);
+        EXPECT_EQ(page.logModel()->itemCount(), 0);
+    }
+    BvLogPage::toastSeam() = {};
+    BvLogPage::waitMs() = 30000;
+    BvSession::setCurUser(nullptr);
+    bvTreeServices::setTreeModel(nullptr);
 }
 
 }  // namespace device_object_test
