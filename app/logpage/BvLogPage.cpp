@@ -576,14 +576,33 @@ void BvLogPage::openBtnOnClicked()
         openPathSeam() ? openPathSeam()(this)
                        : QFileDialog::getOpenFileName(this, LoadStringFromID(9661), QString(),
                                                       QStringLiteral("Log backup (*.xlsx *.csv)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || m_backingUp)
         return;
-    QVector<BvLogRow> rows;
-    BvLogBackup::ReadFault fault;
+    // Read on the page's own thread: a file of up to 64 MiB takes a while.
+    if (m_backup.joinable())
+        m_backup.join();
+    setBusy(true);
+    m_backingUp = true;
+    const QPointer<BvLogPage> self(this);
+    m_backup = std::thread([self, path] {
+        QVector<BvLogRow> rows;
+        BvLogBackup::ReadFault fault;
+        const bool ok = BvLogBackup::read(path, rows, fault);
+        BvDelivery::run([self, ok, rows = std::move(rows), fault]() mutable {
+            if (self)
+                self->openDone(ok, std::move(rows), fault);
+        });
+    });
+}
+
+void BvLogPage::openDone(bool ok, QVector<BvLogRow> rows, const BvLogBackup::ReadFault &fault)
+{
+    m_backingUp = false;
+    setBusy(false);
     // The first fault is told and the table keeps what it showed.
-    if (!BvLogBackup::read(path, rows, fault)) {
-        toast(9651, BvLogBackup::faultText(fault));
+    if (!ok) {
         m_lastOpenFault = fault;
+        toast(9651, BvLogBackup::faultText(fault));
         return;
     }
     m_lastOpenFault = BvLogBackup::ReadFault();

@@ -55,12 +55,14 @@ public:
     bool searching() const { return m_searching; }
     // Where the last refused opening stopped (reason 0: none).
     BvLogBackup::ReadFault lastOpenFault() const { return m_lastOpenFault; }
+    // A backup is being written or opened.
     bool backingUp() const { return m_backingUp; }
 
 public slots:
     void searchBtnOnClicked();
     void backupBtnOnClicked();
-    // Reads a backup into the table, read only: nothing enters the log tables.
+    // Reads a backup into the table, read only: nothing enters the log tables. The file is read
+    // on the page's thread; the table changes when it is read whole.
     void openBtnOnClicked();
     void logTypeCurrentIndexChangedRes(int index);
     void subTypeCurrentIndexChangedRes(int index);
@@ -89,6 +91,7 @@ private:
     void showAnswer(QVector<BvLogRow> rows);
     static void toast(int textId, const QString &text = QString());
     void backupDone(bool ok, const QString &path);
+    void openDone(bool ok, QVector<BvLogRow> rows, const BvLogBackup::ReadFault &fault);
     void setBusy(bool busy);
 
 public:
@@ -125,7 +128,7 @@ private:
     BvEquipmentModel *m_registry = nullptr;
     BvRemoteLogObj *m_remote = nullptr;
     quint64 m_removing = 0;
-    std::thread m_backup;  // writes a backup from its own copy of the rows
+    std::thread m_backup;  // writes a backup from its own copy of the rows, or reads one
     bool m_backingUp = false;
     BvLogBackup::ReadFault m_lastOpenFault;  // the device being deleted, left out of the device list
     int m_page = 1;

@@ -264,11 +264,13 @@ TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
         page.logModel()->setLogs({});
         BvLogPage::openPathSeam() = [&](QWidget *) { return m_dir.path() + QLatin1String(name); };
         page.m_pBtnOpen->click();
+        ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
         EXPECT_EQ(page.logModel()->itemCount(), shown) << name;
         EXPECT_EQ(page.logModel()->getLogForIndex(0).Type, firstType) << name;
     }
     BvLogPage::openPathSeam() = [](QWidget *) { return bvtest::fixturePath("logbackup/six-columns.csv"); };
     page.m_pBtnOpen->click();
+    ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
     BvLogPage::openPathSeam() = {};
     EXPECT_EQ(page.logModel()->itemCount(), shown);
     EXPECT_EQ(toasts, (QList<int>{481, 9651}));
