@@ -426,7 +426,7 @@ void BvRemoteLogObj::takeHttpAnswer(const QJsonObject &reply, int result)
         return;
     }
     m_rows = parseHttpAnswer(reply, m_devName);
-    m_capped = m_rows.size() >= kMaxRecords;
+    m_capped = reply.value(QLatin1String("data")).toObject().value(QLatin1String("log")).toArray().size() > kMaxRecords;
     finish();
 }
 
@@ -456,8 +456,6 @@ void BvRemoteLogObj::append(const BvLogRow &row)
         return;
     }
     m_rows << row;
-    if (m_rows.size() >= kMaxRecords)
-        m_capped = true;
 }
 
 void BvRemoteLogObj::customEvent(QEvent *event) { QObject::customEvent(event); }

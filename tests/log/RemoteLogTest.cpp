@@ -111,6 +111,13 @@ TEST(RemoteLogRead, HttpLogsAndRequests)
     EXPECT_EQ(rows[0].ChannelName, "CH2");
     EXPECT_TRUE(rows[1].Type.isEmpty());
 
+    // No more than a search keeps.
+    QJsonArray many;
+    for (int i = 0; i <= BvRemoteLogObj::kMaxRecords; ++i)
+        many.append(QJsonObject{{"main_type", "Alarm"}});
+    EXPECT_EQ(BvRemoteLogObj::parseHttpAnswer(QJsonObject{{"data", QJsonObject{{"log", many}}}}, "gate").size(),
+              BvRemoteLogObj::kMaxRecords);
+
     const QJsonObject body = BvRemoteLogObj::httpBody(kFrom, QDateTime(QDate(2024, 5, 7), QTime(13, 5, 9)), 7);
     const QJsonObject data = body["data"].toObject();
     EXPECT_EQ(body["version"].toString(), "1.0");
