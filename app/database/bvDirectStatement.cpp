@@ -25,6 +25,9 @@ struct Api
     decltype(&sqlite3_bind_blob) bindBlob = nullptr;
     decltype(&sqlite3_errmsg) errmsg = nullptr;
     decltype(&sqlite3_db_handle) dbHandle = nullptr;
+    decltype(&sqlite3_column_int64) columnInt64 = nullptr;
+    decltype(&sqlite3_column_text) columnText = nullptr;
+    decltype(&sqlite3_column_bytes) columnBytes = nullptr;
     bool ok = false;
 };
 
@@ -50,7 +53,8 @@ const Api &api()
             && resolve(lib, "sqlite3_bind_null", r.bindNull) && resolve(lib, "sqlite3_bind_int64", r.bindInt64)
             && resolve(lib, "sqlite3_bind_double", r.bindDouble) && resolve(lib, "sqlite3_bind_text", r.bindText)
             && resolve(lib, "sqlite3_bind_blob", r.bindBlob) && resolve(lib, "sqlite3_errmsg", r.errmsg)
-            && resolve(lib, "sqlite3_db_handle", r.dbHandle);
+            && resolve(lib, "sqlite3_db_handle", r.dbHandle) && resolve(lib, "sqlite3_column_int64", r.columnInt64)
+            && resolve(lib, "sqlite3_column_text", r.columnText) && resolve(lib, "sqlite3_column_bytes", r.columnBytes);
         // The handle stays open for the process: statements may be finalised late.
         return r;
     }();
@@ -123,7 +127,7 @@ bool bvDirectStatement::resolvePositions(const bvSqlStatement &s)
     return true;
 }
 
-bool bvDirectStatement::exec(const bvSqlStatement &s, bool *bound, QString *error)
+bool bvDirectStatement::bindAll(const bvSqlStatement &s, bool *bound, int &rc)
 {
     // Placeholders bound at most once, each by its name, with values of the types bound here
     // just as Qt's QSQLITE binds them: anything else (an unknown name, a name given twice,
@@ -136,7 +140,7 @@ bool bvDirectStatement::exec(const bvSqlStatement &s, bool *bound, QString *erro
     const int n = s.values.size();
     if (m_texts.size() < n)
         m_texts.resize(n);
-    int rc = SQLITE_OK;
+    rc = SQLITE_OK;
     for (int i = 0; i < n && rc == SQLITE_OK; ++i) {
         const QVariant &v = s.values.at(i).second;
         const int pos = m_positions.at(i);
@@ -179,10 +183,28 @@ bool bvDirectStatement::exec(const bvSqlStatement &s, bool *bound, QString *erro
     *bound = true;
     for (int i = 0; i < m_unbound.size() && rc == SQLITE_OK; ++i)
         rc = a.bindNull(m_stmt, m_unbound.at(i));
+    return true;
+}
+
+bool bvDirectStatement::exec(const bvSqlStatement &s, bool *bound, QString *error)
+{
+    return query(s, nullptr, bound, error);
+}
+
+bool bvDirectStatement::query(const bvSqlStatement &s, const std::function<void()> &onRow, bool *bound,
+                              QString *error)
+{
+    int rc = SQLITE_OK;
+    if (!bindAll(s, bound, rc))
+        return false;
+    const Api &a = api();
     if (rc == SQLITE_OK) {
         rc = a.step(m_stmt);
-        while (rc == SQLITE_ROW)
+        while (rc == SQLITE_ROW) {
+            if (onRow)
+                onRow();
             rc = a.step(m_stmt);
+        }
     }
     // The reset reports the step's error again; the message is read before it.
     const bool ok = rc == SQLITE_DONE;
@@ -190,6 +212,14 @@ bool bvDirectStatement::exec(const bvSqlStatement &s, bool *bound, QString *erro
         *error = QString::fromUtf8(a.errmsg(a.dbHandle(m_stmt)));
     a.reset(m_stmt);
     return ok;
+}
+
+qint64 bvDirectStatement::int64At(int column) const { return api().columnInt64(m_stmt, column); }
+
+QString bvDirectStatement::textAt(int column) const
+{
+    const unsigned char *t = api().columnText(m_stmt, column);
+    return t ? QString::fromUtf8(reinterpret_cast<const char *>(t), api().columnBytes(m_stmt, column)) : QString();
 }
 
 void bvDirectStatement::finish()

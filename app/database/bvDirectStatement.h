@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,6 +35,10 @@ public:
     // SQL binds them (the caller runs it through Qt SQL). Otherwise false with SQLite's message
     // when the row failed.
     bool exec(const bvSqlStatement &s, bool *bound, QString *error);
+    // The same for a query: onRow runs for each row found, reading it with int64At and textAt.
+    bool query(const bvSqlStatement &s, const std::function<void()> &onRow, bool *bound, QString *error);
+    qint64 int64At(int column) const;
+    QString textAt(int column) const;
     // Releases the statement's read of the database (as QSqlQuery::finish).
     void finish();
 
@@ -40,6 +46,8 @@ private:
     // The placeholders' positions, in the order the last row bound them: rows of one text
     // nearly always bind in the same order, so the names are compared, not looked up.
     bool resolvePositions(const bvSqlStatement &s);
+    // Binds the row's values; false: not bound here (see exec), rc: SQLite's answer.
+    bool bindAll(const bvSqlStatement &s, bool *bound, int &rc);
 
     sqlite3_stmt *m_stmt = nullptr;
     int m_paramCount = 0;

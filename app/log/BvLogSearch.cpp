@@ -1,5 +1,7 @@
 #include "log/BvLogSearch.h"
 
+#include "database/bvDirectStatement.h"
+
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "database/DataBaseWrap.h"
@@ -77,32 +79,47 @@ bool isAll(const Query &q)
            (q.kind == 2 && q.subType == kAllSystem);
 }
 
-BvLogRow readRow(const Query &q, const QSqlQuery &r)
+// A found row's columns, from Qt SQL or straight from SQLite.
+struct QtColumns
+{
+    const QSqlQuery &q;
+    qint64 i(int c) const { return q.value(c).toLongLong(); }
+    QString s(int c) const { return q.value(c).toString(); }
+};
+struct DirectColumns
+{
+    const bvDirectStatement &q;
+    qint64 i(int c) const { return q.int64At(c); }
+    QString s(int c) const { return q.textAt(c); }
+};
+
+template <typename Columns>
+BvLogRow readRow(const Query &q, const Columns &r)
 {
     BvLogRow row;
     row.kind = q.kind;
-    row.UserID = r.value(1).toLongLong();
+    row.UserID = r.i(1);
     if (q.kind == 2) {
-        row.HappenTime = r.value(2).toString();
-        row.SubType = r.value(3).toInt() & 0xff;
-        row.Comment = r.value(5).toString();
+        row.HappenTime = r.s(2);
+        row.SubType = int(r.i(3)) & 0xff;
+        row.Comment = r.s(5);
         row.Type = systemType(row.SubType);
         row.UserName = q.userNames.value(row.UserID);
         row.Content =
             !row.Comment.isEmpty() ? row.Comment : row.UserName + QStringLiteral(": ") + systemString(row.SubType);
         return row;
     }
-    row.GroupID = r.value(2).toLongLong();
-    row.GroupChannelID = r.value(3).toLongLong();
-    row.HappenTime = r.value(4).toString();
-    row.SubType = r.value(5).toInt() & 0xff;
-    row.Comment = r.value(7).toString();
+    row.GroupID = r.i(2);
+    row.GroupChannelID = r.i(3);
+    row.HappenTime = r.s(4);
+    row.SubType = int(r.i(5)) & 0xff;
+    row.Comment = r.s(7);
     if (q.kind == 1) {
-        const int manner = int(r.value(6).toString().toUInt());
-        row.UserName = r.value(8).toString();
-        row.GroupName = r.value(9).toString();
-        row.ChannelName = r.value(10).toString();
-        row.DeviceName = r.value(11).toString();
+        const int manner = int(r.s(6).toUInt());
+        row.UserName = r.s(8);
+        row.GroupName = r.s(9);
+        row.ChannelName = r.s(10);
+        row.DeviceName = r.s(11);
         row.Type = operationType(row.SubType);
         row.Content = row.UserName + QStringLiteral(": ") + operationString(row.SubType, manner, row.DeviceName);
         return row;
@@ -266,6 +283,22 @@ void start(const Query &q, QObject *receiver)
         return;
     DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([q, s, to](bvDataBase *db) {
         QVector<BvLogRow> rows;
+        // Straight from SQLite where the connection allows it: Qt SQL's per-value copies cost
+        // more than the search itself.
+        if (sqlite3 *handle = db && db->isOpen() ? bvDirectStatement::handleOf(*db->getDB()) : nullptr) {
+            bvDirectStatement direct;
+            QString error;
+            bool bound = false;
+            const DirectColumns columns{direct};
+            if (direct.prepare(handle, s.sql, &error) &&
+                direct.query(s, [&] { rows << readRow(q, columns); }, &bound, &error)) {
+                direct.finish();
+                BvDelivery::post(to, new QlogEvent(std::move(rows)));
+                return;
+            }
+            direct.finish();
+            rows.clear();
+        }
         if (db && db->isOpen()) {
             QSqlQuery r(*db->getDB());
             r.setForwardOnly(true);
@@ -274,7 +307,7 @@ void start(const Query &q, QObject *receiver)
                 r.bindValue(v.first, v.second);
             if (r.exec()) {
                 while (r.next())
-                    rows << readRow(q, r);
+                    rows << readRow(q, QtColumns{r});
             } else {
                 qDebug() << "sql errno:" << r.lastError().text() << "sql :" << s.sql;
             }

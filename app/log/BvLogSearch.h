@@ -40,8 +40,12 @@ class QlogEvent : public QEvent
 {
 public:
     static constexpr QEvent::Type kType = QEvent::Type(1040);
-    explicit QlogEvent(QVector<BvLogRow> rows) : QEvent(kType), list(std::move(rows)) {}
+    explicit QlogEvent(QVector<BvLogRow> rows, bool device = false)
+        : QEvent(kType), list(std::move(rows)), fromDevice(device)
+    {
+    }
     QVector<BvLogRow> list;
+    bool fromDevice = false;  // the log a device keeps (the page filters it by sub type and channel)
 };
 
 namespace BvLogSearch {

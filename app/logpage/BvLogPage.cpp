@@ -1,5 +1,6 @@
 #include "logpage/BvLogPage.h"
 
+#include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "database/BvUser.h"
 #include "log/BvLog.h"
@@ -7,6 +8,10 @@
 #include "logpage/BvLocalLogsModel.h"
 #include "logpage/BvLogBackup.h"
 #include "logpage/BvLogSearchDelege.h"
+#include "logpage/BvRemoteLogObj.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvGroupData.h"
+#include "tree/BvEquipmentModel.h"
 #include "model/bvTreeKinds.h"
 #include "tree/BvDelTreeView.h"
 #include "tree/bvTreeModel.h"
@@ -25,6 +30,8 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -34,7 +41,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kWaitMs = 30000;
+constexpr int kCappedText = 9650;
+}
+
+int &BvLogPage::waitMs()
+{
+    static int ms = 30000;
+    return ms;
 }
 
 std::function<void(int)> &BvLogPage::toastSeam()
@@ -49,15 +62,21 @@ std::function<QString(QWidget *)> &BvLogPage::backupPathSeam()
     return seam;
 }
 
-void BvLogPage::toast(int textId)
+std::function<QString(QWidget *)> &BvLogPage::openPathSeam()
+{
+    static std::function<QString(QWidget *)> seam;
+    return seam;
+}
+
+void BvLogPage::toast(int textId, const QString &text)
 {
     if (toastSeam())
         toastSeam()(textId);
     else
-        Msg() << LoadStringFromID(textId);
+        Msg() << (text.isEmpty() ? LoadStringFromID(textId) : text);
 }
 
-BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
+BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(parent), m_registry(registry)
 {
     setObjectName(QStringLiteral("BvLogPage"));
     auto *root = new QVBoxLayout(this);
@@ -73,12 +92,22 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_pComSubType = new QComboBox;
     for (QComboBox *c : {m_pComUser, m_pComMainType, m_pComSubType})
         c->setMinimumSize(300, 35);
-    filters->addWidget(label(809), 0, 0);
+    m_pLabUser = label(809);
+    m_pLabSubType = label(813);
+    m_pLabChannelName = label(723);
+    m_LineChannelName = new QLineEdit;
+    m_LineChannelName->setObjectName(QStringLiteral("m_LineChannelName"));
+    m_LineChannelName->setMinimumSize(300, 35);
+    filters->addWidget(m_pLabUser, 0, 0);
     filters->addWidget(m_pComUser, 0, 1);
     filters->addWidget(label(811), 1, 0);
     filters->addWidget(m_pComMainType, 1, 1);
-    filters->addWidget(label(813), 2, 0);
+    filters->addWidget(m_pLabSubType, 2, 0);
     filters->addWidget(m_pComSubType, 2, 1);
+    filters->addWidget(m_pLabChannelName, 3, 0);
+    filters->addWidget(m_LineChannelName, 3, 1);
+    m_pLabChannelName->hide();
+    m_LineChannelName->hide();
     auto *times = new QGridLayout;
     m_pDateStart = new QDateTimeEdit;
     m_pDateEnd = new QDateTimeEdit;
@@ -101,9 +130,13 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_pBtnBackup->setObjectName(QStringLiteral("m_pBtnBackup"));
     m_pBtnBackup->setMinimumHeight(35);
     m_pBtnBackup->setEnabled(false);
+    m_pBtnOpen = new QPushButton(LoadStringFromID(9661));
+    m_pBtnOpen->setObjectName(QStringLiteral("m_pBtnOpen"));
+    m_pBtnOpen->setMinimumHeight(35);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_pBtnSearch);
     buttons->addWidget(m_pBtnBackup);
+    buttons->addWidget(m_pBtnOpen);
     auto *timeColumn = new QVBoxLayout;
     timeColumn->addLayout(times);
     timeColumn->addLayout(buttons);
@@ -131,8 +164,18 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     m_pTreeDelGrp->settreetype(1);
     m_pSourceTabs->addTab(m_pTreeGrp, LoadStringFromID(1854));
     m_pSourceTabs->addTab(m_pTreeDelGrp, LoadStringFromID(610));
-    m_pSourceTabs->setMinimumWidth(260);
-    middle->addWidget(m_pSourceTabs, 1);
+    m_pListDev = new QListWidget;
+    m_pListDev->setObjectName(QStringLiteral("m_pListDev"));
+    m_pListDev->setContentsMargins(5, 0, 0, 0);
+    m_pTabWidget = new QTabWidget;
+    m_pTabWidget->setObjectName(QStringLiteral("m_pTabWidget"));
+    m_pTabWidget->setTabPosition(QTabWidget::West);
+    m_pTabWidget->addTab(m_pSourceTabs, LoadStringFromID(470));
+    m_pTabWidget->addTab(m_pListDev, LoadStringFromID(471));
+    m_pTabWidget->setTabToolTip(0, LoadStringFromID(470));
+    m_pTabWidget->setTabToolTip(1, LoadStringFromID(471));
+    m_pTabWidget->setMinimumWidth(290);
+    middle->addWidget(m_pTabWidget, 1);
     m_pTableLog = new QTableView;
     m_model = new BvLocalLogsModel(this);
     m_pTableLog->setModel(m_model);
@@ -177,16 +220,31 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     paging->addWidget(m_pBtnLast);
     root->addLayout(paging);
 
-    for (int id : {472, 473, 474})
-        m_pComMainType->addItem(LoadStringFromID(id));
+    fillMainTypes(false);
     fillSubTypes(0);
     fillUsers();
+
+    m_remote = new BvRemoteLogObj(this, [this](quint64 id) -> DeviceIteminfo * {
+        return m_registry ? m_registry->getDevItemByID(id) : nullptr;
+    });
+    connect(m_remote, &BvRemoteLogObj::searchFailed, this, [this](int textId) {
+        stopWaitForDialg();
+        toast(textId);
+    });
+    connect(m_remote, &BvRemoteLogObj::searchCapped, this, [] { toast(kCappedText); });
+    connect(m_pTabWidget->tabBar(), &QTabBar::tabBarClicked, this, &BvLogPage::tabBarClicked);
+    if (m_registry) {
+        connect(m_registry, &BvEquipmentModel::delDevForVMSOpReq, this, &BvLogPage::deviceRemoved);
+        connect(m_registry, &BvEquipmentModel::devConnectStatusChange, this, &BvLogPage::InitRemoteLogDevList);
+    }
+    InitRemoteLogDevList();
 
     m_waitTimer = new QTimer(this);
     m_waitTimer->setSingleShot(true);
     connect(m_waitTimer, &QTimer::timeout, this, &BvLogPage::stopWaitForDialg);
     connect(m_pBtnSearch, &QPushButton::clicked, this, &BvLogPage::searchBtnOnClicked);
     connect(m_pBtnBackup, &QPushButton::clicked, this, &BvLogPage::backupBtnOnClicked);
+    connect(m_pBtnOpen, &QPushButton::clicked, this, &BvLogPage::openBtnOnClicked);
     connect(m_pComMainType, QOverload<int>::of(&QComboBox::activated), this, &BvLogPage::logTypeCurrentIndexChangedRes);
     connect(m_pComSubType, QOverload<int>::of(&QComboBox::activated), this, &BvLogPage::subTypeCurrentIndexChangedRes);
     connect(m_pBtnFrist, &QToolButton::clicked, this, &BvLogPage::firstPage);
@@ -195,6 +253,133 @@ BvLogPage::BvLogPage(QWidget *parent) : QFrame(parent)
     connect(m_pBtnLast, &QToolButton::clicked, this, &BvLogPage::lastPage);
     connect(m_pEditPage, &QLineEdit::returnPressed, this, [this] { showPage(m_pEditPage->text().toInt()); });
     updatePaging();
+}
+
+BvLogPage::~BvLogPage()
+{
+    // The device's query goes before the page, and so does a backup still being written.
+    m_remote->stop();
+    if (m_backup.joinable())
+        m_backup.join();
+}
+
+QStringList BvLogPage::getRemoteSubType(int mainTypeIndex)
+{
+    static const QVector<QStringList> lists{
+        {},
+        {"SystemStartup", "Shutdown", "Reboot", "SystemMaintain", "Update", "ChangeTime", "Ntp"},
+        {"RECParameters", "ScheduleRecord", "MainstreamSettings", "NetworkSettings", "SubstreamSettings",
+         "EmailSetting", "DdnsSettings", "ColorSettings", "DisplaySettings", "VideoSettings", "VideoCover", "Motion",
+         "I/O", "HddSettings", "PtzSettings", "SerialPort", "NtpSettings", "DstSettings", "GeneralSetup",
+         "MultiUser", "Maintenance", "AbnormalSettings", "EmailSchedual", "RtspSettings", "IntelligentSchedual",
+         "IpcChannel", "FtpSettings", "ImageControl", "MobileStream", "ProtocolConfigure", "CaptureSettings",
+         "CaptureSchedual", "IntelligentSettings", "IntelligentSettings2", "IntelligentSettings3",
+         "IntelligentSettings4", "IntelligentSettings5", "IntelligentSettings6", "AlarmLinkagePTZ", "CloudStorage",
+         "PirAlarmSettings", "AlarmStream", "IpcPreviewCtrl", "IPV6", "ProtocolInfo", "HttpsSettings",
+         "DeterrenceSettings", "SdSetting", "OdSetting", "FtpSchedual", "IpFilter", "AlarmSchedule", "EmailTest",
+         "ExportParam", "ImportParam", "LoadDefault", "IpcReboot", "IpcExport", "IpcImport", "IpcLoadDefault",
+         "IpcUpgrade", "SearchLog", "ChannelAdd", "ChannelDelete", "Modify", "IpcSearch", "PtzControl",
+         "ManualAlarm", "BackupLog", "CrosscountSearch", "DefaultImgControl", "DefaultColor", "IpcChannelDelete",
+         "DisplaySettings", "MainstreamSettings", "PlatformSettings", "ChannelModify", "AbnormalSettings", "PosAdd",
+         "PosDelete", "PosModify", "PosSettings", "SmartHomeSettings", "VersionSettings", "SNMPSettings"},
+        {"MotionStart", "MotionEnd", "IoAlarmStart", "IoAlarmEnd", "VideoLoss", "PidStart", "PidEnd", "LcdStart",
+         "LcdEnd", "SodStart", "SodEnd", "PirStart", "PirEnd", "Pd&VdStart", "Pd&VdEnd", "FdStart", "FdEnd",
+         "CcStart", "CcEnd", "CdStart", "CdEnd", "QdStart", "QdEnd", "ShellBroken", "SdStart", "SdEnd", "OdStart",
+         "OdEnd"},
+        {"Login", "Logout", "AddUser", "DeleteUser", "ModifyUser", "LockScreen", "Unlock", "UsernameError",
+         "PasswordError"},
+        {"Schedule Record Start", "ManualRecordStart", "RecordStop", "RecordSearch", "Playback", "RecordBackup",
+         "PictureSearch", "PicturePlayback", "PictureBackup", "ManulCapture", "InstantPlayback"},
+        {"FormatHDD", "NoSpaceOnDisk", "DiskError", "Auto", "HddPartitionChanged", "HddSmart"},
+        {"Stranger"},
+    };
+    QStringList out{QStringLiteral("All")};
+    if (mainTypeIndex >= 1 && mainTypeIndex <= 7)
+        return out + lists.at(mainTypeIndex);
+    for (int i = 1; i <= 7; ++i)
+        out += lists.at(i);
+    return out;
+}
+
+void BvLogPage::fillMainTypes(bool device)
+{
+    const QSignalBlocker block(m_pComMainType);
+    m_pComMainType->clear();
+    if (!device) {
+        for (int id : {472, 473, 474})
+            m_pComMainType->addItem(LoadStringFromID(id));
+        return;
+    }
+    // The item data is the main type the device is asked for.
+    static const int kTypes[][2] = {{14, 255}, {474, 0}, {475, 1}, {472, 2}, {476, 3}, {477, 4}, {478, 5}, {1004, 7}};
+    for (const auto &t : kTypes)
+        m_pComMainType->addItem(LoadStringFromID(t[0]), t[1]);
+}
+
+bool BvLogPage::deviceTab() const { return m_pTabWidget->currentIndex() == 1; }
+
+void BvLogPage::tabBarClicked(int index)
+{
+    if (index < 0)
+        return;
+    const bool device = index == 1;
+    fillMainTypes(device);
+    m_pComMainType->setCurrentIndex(0);
+    if (device) {
+        const QSignalBlocker block(m_pComSubType);
+        m_pComSubType->clear();
+        m_pComSubType->addItems(getRemoteSubType(0));
+    } else {
+        fillSubTypes(0);
+    }
+    m_pLabUser->setVisible(!device);
+    m_pComUser->setVisible(!device);
+    m_pLabSubType->show();
+    m_pComSubType->show();
+    m_pLabChannelName->setVisible(device);
+    m_LineChannelName->setVisible(device);
+}
+
+void BvLogPage::InitRemoteLogDevList()
+{
+    // The chosen device stays chosen when it is still listed.
+    const QListWidgetItem *cur = m_pListDev->currentItem();
+    const quint64 chosen = cur ? cur->data(Qt::UserRole).toULongLong() : 0;
+    m_pListDev->clear();
+    if (!m_registry)
+        return;
+    const bvTreeModel *tree = bvTreeServices::treeModel();
+    for (DeviceIteminfo *d : m_registry->getSupportRemoteLogOPDev()) {
+        if (!d->isOnlineDev() || m_removing == quint64(d->ID))
+            continue;
+        bvGroupData *group = tree ? tree->getGroupByGrpID(quint64(d->GroupID)) : nullptr;
+        if (!group || group->isSwitchDevGroup())
+            continue;
+        auto *item = new QListWidgetItem(group->icon(364), d->Name);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        item->setSizeHint(QSize(0, 30));
+        item->setData(Qt::UserRole, quint64(d->ID));
+        m_pListDev->addItem(item);
+        if (quint64(d->ID) == chosen)
+            m_pListDev->setCurrentItem(item);
+    }
+}
+
+void BvLogPage::deviceRemoved(quint64 id)
+{
+    // Told before the device goes: its query is stopped while its session still exists.
+    if (m_remote->isRunning() && m_remote->deviceId() == id) {
+        m_remote->stop();
+        stopWaitForDialg();
+        toast(171);
+    }
+    // Left out until the registry has let it go (its logout rebuilds the list meanwhile).
+    m_removing = id;
+    InitRemoteLogDevList();
+    QTimer::singleShot(0, this, [this] {
+        m_removing = 0;
+        InitRemoteLogDevList();
+    });
 }
 
 void BvLogPage::fillUsers()
@@ -229,6 +414,12 @@ void BvLogPage::fillSubTypes(int kind)
 
 void BvLogPage::logTypeCurrentIndexChangedRes(int index)
 {
+    if (deviceTab()) {
+        const QSignalBlocker block(m_pComSubType);
+        m_pComSubType->clear();
+        m_pComSubType->addItems(getRemoteSubType(index));
+        return;
+    }
     if ((index == 1 || index == 2) && m_pTreeGrp->selectionModel())
         m_pTreeGrp->selectionModel()->clearSelection();
     fillSubTypes(index);
@@ -237,7 +428,7 @@ void BvLogPage::logTypeCurrentIndexChangedRes(int index)
 void BvLogPage::subTypeCurrentIndexChangedRes(int index)
 {
     // Devices and "all" of the operation log do not go by channel: the checks go.
-    if (m_pComMainType->currentIndex() == 1 && (index == 0 || index == 1)) {
+    if (!deviceTab() && m_pComMainType->currentIndex() == 1 && (index == 0 || index == 1)) {
         if (m_pTreeGrp->selectionModel())
             m_pTreeGrp->selectionModel()->clearSelection();
         if (bvTreeModel *tree = bvTreeServices::treeModel())
@@ -248,8 +439,12 @@ void BvLogPage::subTypeCurrentIndexChangedRes(int index)
 void BvLogPage::searchBtnOnClicked()
 {
     const int kind = m_pComMainType->currentIndex();
-    m_model->updateHeaderData(kind, true);
+    m_model->updateHeaderData(kind, !deviceTab());
     BvLog::LogSearchOperation();
+    if (deviceTab()) {
+        searchDevice(kind);
+        return;
+    }
     const bool deleted = m_pSourceTabs->currentIndex() == 1;
 
     const BvUser *user = nullptr;
@@ -288,32 +483,145 @@ void BvLogPage::searchBtnOnClicked()
     // No modal wait: the button rests until the answer or the time-out.
     m_searching = true;
     m_pBtnSearch->setEnabled(false);
-    m_waitTimer->start(kWaitMs);
+    m_waitTimer->start(waitMs());
+}
+
+void BvLogPage::searchDevice(int mainIndex)
+{
+    const QDateTime from = m_pDateStart->dateTime();
+    const QDateTime to = m_pDateEnd->dateTime();
+    if (from >= to) {
+        toast(484);
+        return;
+    }
+    const QListWidgetItem *item = m_pListDev->currentItem();
+    DeviceIteminfo *dev =
+        item && m_registry ? m_registry->getDevItemByID(item->data(Qt::UserRole).toULongLong()) : nullptr;
+    if (!dev) {
+        toast(485);
+        return;
+    }
+    // A search that could not be sent says so at once, not after the whole wait.
+    if (!m_remote->OnSearchLog(from, to, m_pComMainType->currentData().toInt(), dev, mainIndex)) {
+        toast(171);
+        return;
+    }
+    m_searching = true;
+    m_pBtnSearch->setEnabled(false);
+    m_waitTimer->start(waitMs());
 }
 
 void BvLogPage::backupBtnOnClicked()
 {
-    if (m_model->itemCount() == 0)
+    if (m_model->itemCount() == 0 || m_backingUp)
         return;
-    const QString chosen = backupPathSeam() ? backupPathSeam()(this)
-                                            : QFileDialog::getSaveFileName(this, LoadStringFromID(814), QString(),
-                                                                           QStringLiteral("CSV (*.csv)"));
+    static const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
+    QString filter;
+    const QString chosen =
+        backupPathSeam() ? backupPathSeam()(this)
+                         : QFileDialog::getSaveFileName(this, LoadStringFromID(814), QString(),
+                                                        QStringLiteral("Excel (*.xlsx);;") + kCsvFilter, &filter);
     if (chosen.isEmpty())
         return;
-    // The shown answer is the page's own copy: what is written is what is shown.
+    // The chosen file type decides, or else the name's own extension.
+    const BvLogBackup::Format format =
+        filter == kCsvFilter ? BvLogBackup::Format::Csv : BvLogBackup::formatOf(chosen);
+    const QString path = BvLogBackup::backupName(chosen, format);
+    // The group column holds group names only for the group tree's own logs.
+    const bool useGroup = m_pTabWidget->currentIndex() == 0 && m_pSourceTabs->currentIndex() == 0;
+    // The shown answer is the page's own copy: what is written is what is shown, written on a
+    // thread of its own from a copy of its own.
     QVector<BvLogRow> rows;
     rows.reserve(m_model->itemCount());
     for (int i = 0; i < m_model->itemCount(); ++i)
         rows << m_model->getLogForIndex(i);
-    if (!BvLogBackup::writeCsv(BvLogBackup::backupName(chosen), rows)) {
+    if (m_backup.joinable())
+        m_backup.join();
+    setBusy(true);
+    m_backingUp = true;
+    const QPointer<BvLogPage> self(this);
+    m_backup = std::thread([self, path, useGroup, rows = std::move(rows)] {
+        const bool ok = BvLogBackup::write(path, rows, useGroup);
+        BvDelivery::run([self, ok, path] {
+            if (self)
+                self->backupDone(ok, path);
+        });
+    });
+}
+
+void BvLogPage::backupDone(bool ok, const QString &path)
+{
+    m_backingUp = false;
+    setBusy(false);
+    if (!ok) {
         toast(481);
         return;
     }
     BvLog::LogBackupOperation();
+    if (!toastSeam())
+        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+            helper->Popup(path, 3, true, false, 3000, true);
+}
+
+void BvLogPage::setBusy(bool busy)
+{
+    m_pBtnSearch->setEnabled(!busy && !m_searching);
+    m_pBtnBackup->setEnabled(!busy && m_model->itemCount() > 0);
+    m_pBtnOpen->setEnabled(!busy);
+}
+
+void BvLogPage::openBtnOnClicked()
+{
+    const QString path =
+        openPathSeam() ? openPathSeam()(this)
+                       : QFileDialog::getOpenFileName(this, LoadStringFromID(9661), QString(),
+                                                      QStringLiteral("Log backup (*.xlsx *.csv)"));
+    if (path.isEmpty() || m_backingUp)
+        return;
+    // Read on the page's own thread: a file of up to 64 MiB takes a while.
+    if (m_backup.joinable())
+        m_backup.join();
+    setBusy(true);
+    m_backingUp = true;
+    const QPointer<BvLogPage> self(this);
+    m_backup = std::thread([self, path] {
+        QVector<BvLogRow> rows;
+        BvLogBackup::ReadFault fault;
+        const bool ok = BvLogBackup::read(path, rows, fault);
+        BvDelivery::run([self, ok, rows = std::move(rows), fault]() mutable {
+            if (self)
+                self->openDone(ok, std::move(rows), fault);
+        });
+    });
+}
+
+void BvLogPage::openDone(bool ok, QVector<BvLogRow> rows, const BvLogBackup::ReadFault &fault)
+{
+    m_backingUp = false;
+    setBusy(false);
+    // The first fault is told and the table keeps what it showed.
+    if (!ok) {
+        m_lastOpenFault = fault;
+        toast(9651, BvLogBackup::faultText(fault));
+        return;
+    }
+    m_lastOpenFault = BvLogBackup::ReadFault();
+    m_model->updateHeaderData(0, false);
+    m_model->setLogs(std::move(rows));
+    m_page = 1;
+    m_model->onePageLogs(m_page);
+    m_pBtnBackup->setEnabled(m_model->itemCount() > 0);
+    sizeColumns();
+    updatePaging();
 }
 
 void BvLogPage::stopWaitForDialg()
 {
+    // The wait ended before the device's last answer: the query stops, and the user is told.
+    if (m_remote->isRunning()) {
+        m_remote->stop();
+        toast(171);
+    }
     m_waitTimer->stop();
     m_searching = false;
     m_pBtnSearch->setEnabled(true);
@@ -323,7 +631,20 @@ void BvLogPage::customEvent(QEvent *event)
 {
     if (event->type() != QlogEvent::kType)
         return QFrame::customEvent(event);
-    m_model->setLogs(static_cast<QlogEvent *>(event)->list);
+    auto *answer = static_cast<QlogEvent *>(event);
+    QVector<BvLogRow> rows = std::move(answer->list);
+    // A device's log is filtered here: it was asked for every sub type and channel. A row stays
+    // when its sub type is the chosen one ("All": any) and its channel holds the text (empty: any).
+    const QString sub = m_pComSubType->currentText();
+    const QString channel = m_LineChannelName->text();
+    if (answer->fromDevice && (sub != QLatin1String("All") || !channel.isEmpty())) {
+        QVector<BvLogRow> kept;
+        for (BvLogRow &r : rows)
+            if ((sub == QLatin1String("All") || r.Content == sub) && r.ChannelName.contains(channel))
+                kept << std::move(r);
+        rows = std::move(kept);
+    }
+    m_model->setLogs(std::move(rows));
     m_pBtnBackup->setEnabled(m_model->itemCount() > 0);
     m_page = 1;
     m_model->onePageLogs(m_page);
@@ -338,6 +659,9 @@ void BvLogPage::sizeColumns()
     m_pTableLog->setColumnWidth(0, 50);
     for (int c = 1; c < m_model->columnCount() - 1; ++c)
         m_pTableLog->setColumnWidth(c, 150);
+    // A device's intelligent events show a span: "[yyyy-MM-dd] hh:mm:ss-hh:mm:ss".
+    if (m_model->columnCount() == 6 && deviceTab())
+        m_pTableLog->setColumnWidth(4, 240);
 }
 
 void BvLogPage::showPage(int page)

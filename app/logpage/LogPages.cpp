@@ -5,7 +5,7 @@
 
 namespace {
 
-QWidget *makeLogPage(QWidget *parent, BvPageHost &host) { return new BvLogPage(host.pageStackOf(parent)); }
+QWidget *makeLogPage(QWidget *parent, BvPageHost &host) { return new BvLogPage(host.pageStackOf(parent), host.deviceRegistry()); }
 
 }  // namespace
 

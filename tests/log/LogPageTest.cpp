@@ -1,5 +1,6 @@
 // The log page offscreen: refusals, an answer paged, and a page closed before its answer.
 #include "database/DatabaseFixture.h"
+#include "common/TestSupport.h"
 
 #include "database/BvUser.h"
 #include "database/DataBaseWrap.h"
@@ -9,11 +10,18 @@
 #include "logpage/BvLogBackup.h"
 #include "logpage/BvLogPage.h"
 #include "users/BvSession.h"
+#include "base/XmlLanguage.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include <memory>
@@ -34,6 +42,8 @@ protected:
     }
     void TearDown() override
     {
+        // The user is this fixture's member: no later case may find it.
+        BvSession::setCurUser(nullptr);
         BvLogPage::toastSeam() = {};
         DatabaseTest::TearDown();
     }
@@ -69,6 +79,85 @@ TEST_F(LogPageTest, RefusalsNameTheirReason)
     page.m_pBtnSearch->click();
     EXPECT_EQ(toasts, (QList<int>{484, 1225}));
     EXPECT_FALSE(page.searching());
+}
+
+TEST_F(LogPageTest, DeviceSubTypeListsByMainType)
+{
+    struct Case
+    {
+        int index;
+        int size;
+        const char *second;
+        const char *last;
+    } cases[] = {{0, 148, "SystemStartup", "Stranger"}, {8, 148, "SystemStartup", "Stranger"},
+                 {-1, 148, "SystemStartup", "Stranger"}, {1, 8, "SystemStartup", "Ntp"},
+                 {2, 86, "RECParameters", "SNMPSettings"}, {3, 29, "MotionStart", "OdEnd"},
+                 {6, 7, "FormatHDD", "HddSmart"}, {7, 2, "Stranger", "Stranger"}};
+    for (const Case &c : cases) {
+        const QStringList l = BvLogPage::getRemoteSubType(c.index);
+        EXPECT_EQ(l.size(), c.size) << c.index;
+        EXPECT_EQ(l.value(0), "All");
+        EXPECT_EQ(l.value(1), c.second) << c.index;
+        EXPECT_EQ(l.last(), c.last) << c.index;
+    }
+    // The operation list names three settings twice.
+    const QStringList op = BvLogPage::getRemoteSubType(2);
+    EXPECT_EQ(op.count("MainstreamSettings"), 2);
+    EXPECT_EQ(op.indexOf("DisplaySettings"), 9);
+    EXPECT_EQ(op.lastIndexOf("AbnormalSettings"), 78);
+}
+
+TEST_F(LogPageTest, DeviceTabFiltersItsAnswerBySubTypeAndChannel)
+{
+    BvLogPage page;
+    page.show();
+    page.m_pTabWidget->setCurrentIndex(1);
+    page.tabBarClicked(1);
+    EXPECT_TRUE(page.m_pComUser->isHidden());
+    EXPECT_FALSE(page.m_LineChannelName->isHidden());
+    ASSERT_EQ(page.m_pComMainType->count(), 8);
+    EXPECT_EQ(page.m_pComMainType->itemData(0).toInt(), 255);
+    EXPECT_EQ(page.m_pComMainType->itemData(7).toInt(), 7);
+    EXPECT_EQ(page.m_pComSubType->count(), 148);
+    // Another main type lists its own sub types; a click on the current tab starts over.
+    page.m_pComMainType->setCurrentIndex(3);
+    page.logTypeCurrentIndexChangedRes(3);
+    EXPECT_EQ(page.m_pComSubType->count(), 29);
+    page.tabBarClicked(1);
+    EXPECT_EQ(page.m_pComMainType->currentIndex(), 0);
+
+    // Without a chosen device, or with the times the wrong way round, nothing is asked.
+    page.m_pBtnSearch->click();
+    page.m_pDateEnd->setDateTime(page.m_pDateStart->dateTime());
+    page.m_pBtnSearch->click();
+    EXPECT_EQ(toasts, (QList<int>{485, 484}));
+    EXPECT_EQ(page.logModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole), LoadStringFromID(491));
+
+    auto row = [](const char *content, const char *channel) {
+        BvLogRow r;
+        r.Content = content;
+        r.ChannelName = channel;
+        r.DeviceName = "gate";
+        return r;
+    };
+    const QVector<BvLogRow> rows{row("Pd&VdStart", "CH1"), row("pd&vdstart", "CH1"), row("Pd&VdStart", "CH12"),
+                                 row("Pd&VdStart", "CH2"), row("MotionStart", "CH1")};
+    page.m_pComSubType->setCurrentIndex(page.m_pComSubType->findText("Pd&VdStart"));
+    page.m_LineChannelName->setText("CH1");
+    QlogEvent fromDevice(rows, true);
+    QCoreApplication::sendEvent(&page, &fromDevice);
+    ASSERT_EQ(page.logModel()->itemCount(), 2);
+    EXPECT_EQ(page.logModel()->getLogForIndex(1).ChannelName, "CH12");
+    // "All" and no channel text keep everything; a local answer is never filtered.
+    page.m_LineChannelName->clear();
+    page.m_pComSubType->setCurrentIndex(0);
+    QlogEvent all(rows, true);
+    QCoreApplication::sendEvent(&page, &all);
+    EXPECT_EQ(page.logModel()->itemCount(), 5);
+    page.m_pComSubType->setCurrentIndex(page.m_pComSubType->findText("MotionStart"));
+    QlogEvent local(rows);
+    QCoreApplication::sendEvent(&page, &local);
+    EXPECT_EQ(page.logModel()->itemCount(), 5);
 }
 
 TEST_F(LogPageTest, AnAnswerIsShownInPagesOfThirty)
@@ -121,9 +210,25 @@ TEST(LogBackupTest, CsvQuotesAndDefusesFormulas)
     EXPECT_EQ(QString::fromUtf8(BvLogBackup::toCsv({a, b})),
               "Group Name,Channel Name,Type,Time,Details\r\n"
               "'=1+1,\"a,\"\"b\"\"\",'-x,2024-05-20 10:00:00,\"line\nbreak\"\r\n"
-              "nvr,,,,plain\r\n");
-    EXPECT_EQ(BvLogBackup::backupName("/tmp/logs.today.xlsx"), "/tmp/logs.csv");
-    EXPECT_EQ(BvLogBackup::backupName("/tmp/x"), "/tmp/x.csv");
+              ",,,,plain\r\n");
+    // Device and deleted-device logs name the device in column A.
+    EXPECT_TRUE(BvLogBackup::toCsv({b}, false).endsWith("nvr,,,,plain\r\n"));
+
+    using F = BvLogBackup::Format;
+    struct Name
+    {
+        const char *chosen;
+        F format;
+        const char *saved;
+    } names[] = {{"/tmp/logs", F::Xlsx, "/tmp/logs.xlsx"},
+                 {"/tmp/logs.today.xlsx", F::Xlsx, "/tmp/logs.xlsx"},
+                 {"/tmp/logs.xlsx", F::Xlsx, "/tmp/logs.xlsx"},
+                 {"/tmp/a.b/logs.csv", F::Csv, "/tmp/a.b/logs.csv"},
+                 {"/tmp/x.CSV", F::Csv, "/tmp/x.csv"}};
+    for (const Name &n : names) {
+        EXPECT_EQ(BvLogBackup::formatOf(n.chosen), n.format) << n.chosen;
+        EXPECT_EQ(BvLogBackup::backupName(n.chosen, BvLogBackup::formatOf(n.chosen)), n.saved) << n.chosen;
+    }
 }
 
 TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
@@ -135,17 +240,42 @@ TEST_F(LogPageTest, BackupWritesTheShownRowsOrSays481)
     page.logTypeCurrentIndexChangedRes(2);
     page.m_pBtnSearch->click();
     ASSERT_TRUE(waitFor([&] { return page.m_pBtnBackup->isEnabled(); }));
-    const QString target = m_dir.path() + QStringLiteral("/backup.xlsx");
-    BvLogPage::backupPathSeam() = [&](QWidget *) { return target; };
-    page.m_pBtnBackup->click();
+    const int shown = page.logModel()->itemCount();
+    const QString firstType = page.logModel()->getLogForIndex(0).Type;
+    for (const char *name : {"/backup.today.xlsx", "/backup.csv"}) {
+        const QString target = m_dir.path() + QLatin1String(name);
+        BvLogPage::backupPathSeam() = [&](QWidget *) { return target; };
+        page.m_pBtnBackup->click();
+        EXPECT_FALSE(page.m_pBtnOpen->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
+    }
     QFile f(m_dir.path() + QStringLiteral("/backup.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count('\n'), 4);
+    EXPECT_EQ(f.readAll().count('\n'), shown + 1);
     // A folder that cannot be written.
     BvLogPage::backupPathSeam() = [](QWidget *) { return QStringLiteral("/proc/no/such/backup.csv"); };
     page.m_pBtnBackup->click();
+    ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
     BvLogPage::backupPathSeam() = {};
     EXPECT_EQ(toasts, QList<int>{481});
+
+    // Both open again, read only; a refused file leaves the table as it was.
+    for (const char *name : {"/backup.xlsx", "/backup.csv"}) {
+        page.logModel()->setLogs({});
+        BvLogPage::openPathSeam() = [&](QWidget *) { return m_dir.path() + QLatin1String(name); };
+        page.m_pBtnOpen->click();
+        ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
+        EXPECT_EQ(page.logModel()->itemCount(), shown) << name;
+        EXPECT_EQ(page.logModel()->getLogForIndex(0).Type, firstType) << name;
+    }
+    BvLogPage::openPathSeam() = [](QWidget *) { return bvtest::fixturePath("logbackup/six-columns.csv"); };
+    page.m_pBtnOpen->click();
+    ASSERT_TRUE(waitFor([&] { return !page.backingUp(); }));
+    BvLogPage::openPathSeam() = {};
+    EXPECT_EQ(page.logModel()->itemCount(), shown);
+    EXPECT_EQ(toasts, (QList<int>{481, 9651}));
+    EXPECT_EQ(page.lastOpenFault().row, 2);
+    EXPECT_EQ(page.lastOpenFault().column, 6);
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ protected:
         other.Type = 1;
         BvSession::setCurUser(&admin);
     }
+    void TearDown() override
+    {
+        // The users are this fixture's members: no later case may find them.
+        BvSession::setCurUser(nullptr);
+        DatabaseTest::TearDown();
+    }
     QStringList search(int kind, int index, const QList<bvChannelData *> &channels = {}, const BvUser *user = nullptr,
                        const QString &from = "2024-05-20 10:00:00", const QString &to = "2024-05-20 12:00:00")
     {

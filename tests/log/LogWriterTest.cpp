@@ -72,6 +72,8 @@ protected:
     }
     void TearDown() override
     {
+        // The user is this fixture's member: no later case may find it.
+        BvSession::setCurUser(nullptr);
         BvLog::setClock({});
         BvLog::timer()->stop();
         BvUserLog::setWriter({});
