@@ -46,7 +46,11 @@ bool writeRecording(const QString &path)
 class FileManagementWorkTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BvPlayInitPlayLib(4, 0, nullptr); }
+    static void SetUpTestSuite()
+    {
+        BvPlayInitPlayLib(4, 0, nullptr);
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    }
     void SetUp() override
     {
         BvAppSettings *s = BvAppSettings::instance();
