@@ -3,7 +3,7 @@
 // Cancel, the search-in flag, a recording removed with its cover, a held file spared, and paths
 // that the last search did not find refused.
 #include "filemanage/FileManagementWork.h"
-#include "play/ClipFixture.h"
+#include "filemanage/RecordingFixture.h"
 
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/BvPlayFile.h"
@@ -20,28 +20,6 @@
 
 namespace {
 
-constexpr uint64_t kBaseUs = 1714557600000000ull;  // 2024-05-01 10:00:00 wall clock
-
-// A private-format recording of 240 pictures (9.6 s) as a download writes it.
-bool writeRecording(const QString &path)
-{
-    const auto &clip = playtest::clip("h264", 320, 240, 25, 60);
-    if (clip.size() != 60u)
-        return false;
-    void *file = BvPlayCreateRecordFile(QFile::encodeName(path).constData());
-    if (!file)
-        return false;
-    for (int round = 0; round < 4; ++round)
-        for (size_t i = 0; i < clip.size(); ++i) {
-            std::vector<uint8_t> copy = clip[i].record;
-            auto *head = reinterpret_cast<__BV_FRAME_S__ *>(copy.data());
-            head->time = kBaseUs + (round * clip.size() + i) * 40000;
-            head->timestamp = head->time;
-            BvPlayInputRecordFile(file, head, int(copy.size()));
-        }
-    BvPlayDestroyRecordFile(file);
-    return true;
-}
 
 class FileManagementWorkTest : public ::testing::Test
 {
@@ -141,7 +119,7 @@ TEST_F(FileManagementWorkTest, ConvertsABfRecordingToMp4WithProgressAndCancels)
     const QString folder = m_dir.filePath("video/Download Record/20240501");
     QDir().mkpath(folder);
     const QString source = folder + QStringLiteral("/1_8_G_20240501100000.bf");
-    ASSERT_TRUE(writeRecording(source));
+    ASSERT_TRUE(filetest::writeRecording(source));
     FileManagementWork work;
     ASSERT_EQ(search(work, 1), QStringList{QFileInfo(source).canonicalFilePath()});
     const QString src = QFileInfo(source).canonicalFilePath();
