@@ -71,7 +71,11 @@ bool FileCopyWorker::copyOne(const QString &from, const QString &to)
         out.commit();
         return false;
     }
-    return out.commit();
+    if (!out.commit())
+        return false;
+    // The temporary file was private; the copy gets the source's permissions, as a copy does.
+    QFile::setPermissions(to, QFileInfo(from).permissions());
+    return true;
 }
 
 void FileCopyWorker::doCopy(QString from, QString to)
