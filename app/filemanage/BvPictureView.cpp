@@ -1,6 +1,8 @@
 #include "filemanage/BvPictureView.h"
 
+#include "base/BvDelivery.h"
 #include "base/ResFun.h"
+#include "base/TsanHandOver.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/FileSearch.h"
 #include "videowindow/BvWidgetAction.h"
@@ -14,8 +16,23 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <QToolTip>
+
+namespace {
+// The thumbnail readers: a pool of their own whose threads run at idle priority, so that
+// decoding a page never takes the processor from the GUI thread.
+QThreadPool &thumbnailPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(qApp);
+        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
+        return p;
+    }();
+    return *pool;
+}
+}  // namespace
 
 BvPictureView::BvPictureView(QWidget *parent) : QWidget(parent)
 {
@@ -166,23 +183,26 @@ void BvPictureView::loadThumbnails()
         QPointer<BvPictureView> self(this);
         // Read at cell size off the GUI thread; the result comes back queued to this view (and is
         // dropped with it, or when the page changed meanwhile).
-        QThreadPool::globalInstance()->start([self, source, generation, c] {
+        // The job is made before the hand-over mark (Qt's pool orders it with locks ThreadSanitizer
+        // cannot see); the picture comes back through the delivery road, which marks its own.
+        std::function<void()> job = [self, source, generation, c] {
+            BvHandOver::acquire(&thumbnailPool());
+            QThread::currentThread()->setPriority(QThread::IdlePriority);
             QImageReader reader(source);
             reader.setScaledSize(QSize(kCellW, kCellH));
             QImage image = reader.read();
             if (!image.isNull() && image.size() != QSize(kCellW, kCellH))
                 image = image.scaled(kCellW, kCellH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, image, generation, c] {
-                    if (!self || self->m_generation != generation)
-                        return;
-                    self->m_loading.remove(c);
-                    self->m_thumbs.insert(c, image);
-                    self->update(self->cellRect(c).adjusted(-3, -3, 3, 3));
-                },
-                Qt::QueuedConnection);
-        });
+            BvDelivery::run([self, image, generation, c] {
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_loading.remove(c);
+                self->m_thumbs.insert(c, image);
+                self->update(self->cellRect(c).adjusted(-3, -3, 3, 3));
+            });
+        };
+        BvHandOver::release(&thumbnailPool());
+        thumbnailPool().start(std::move(job));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "filemanage/FileCopyWorker.h"
 
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,16 +10,41 @@
 
 void FileCopyWorker::doSearchFile(BvFileSearch request)
 {
-    emit searchFinished(FileSearch::fileManagementSearchRespone(request, m_cancel));
+    const QStringList found = FileSearch::fileManagementSearchRespone(request, m_cancel);
+    emit searchFinished(found);
 }
+
+namespace {
+// Progress at most every 100 ms and at the last file: thousands of files must not flood the
+// GUI thread with reports.
+struct ProgressPace
+{
+    QElapsedTimer since;
+    ProgressPace() { since.start(); }
+    bool due(int done, int total)
+    {
+        if (done < total && since.elapsed() < 100)
+            return false;
+        since.restart();
+        return true;
+    }
+};
+}  // namespace
 
 void FileCopyWorker::doRemove(QStringList files, bool withCovers, QStringList held)
 {
     FileJobReport report;
-    const QSet<QString> busy(held.cbegin(), held.cend());
-    auto isBusy = [&busy](const QString &path) {
-        return busy.contains(path) || busy.contains(QFileInfo(path).canonicalFilePath());
-    };
+    ProgressPace pace;
+    // The few held files in both their given and canonical forms; the listed paths came from
+    // the search, which hands canonical paths.
+    QSet<QString> busy;
+    for (const QString &h : held) {
+        busy.insert(h);
+        const QString canonical = QFileInfo(h).canonicalFilePath();
+        if (!canonical.isEmpty())
+            busy.insert(canonical);
+    }
+    auto isBusy = [&busy](const QString &path) { return busy.contains(path); };
     for (int i = 0; i < files.size(); ++i) {
         if (cancelled()) {
             report.cancelled = true;
@@ -37,7 +64,9 @@ void FileCopyWorker::doRemove(QStringList files, bool withCovers, QStringList he
         } else if (report.failed++ == 0) {
             report.firstFailed = path;
         }
-        emit progress(i + 1, files.size());
+        if (pace.due(i + 1, files.size())) {
+            emit progress(i + 1, files.size());
+        }
     }
     emit removeWorkFinished(report);
 }
@@ -94,6 +123,7 @@ void FileCopyWorker::doCopy(QString from, QString to)
 void FileCopyWorker::doCopFileToDir(QStringList files, QString folder)
 {
     FileJobReport report;
+    ProgressPace pace;
     const QDir dir(folder);
     for (int i = 0; i < files.size(); ++i) {
         if (cancelled()) {
@@ -105,7 +135,9 @@ void FileCopyWorker::doCopFileToDir(QStringList files, QString folder)
             ++report.done;
         else if (report.failed++ == 0)
             report.firstFailed = from;
-        emit progress(i + 1, files.size());
+        if (pace.due(i + 1, files.size())) {
+            emit progress(i + 1, files.size());
+        }
     }
     emit workFinished(report);
 }

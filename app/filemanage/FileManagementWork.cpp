@@ -4,6 +4,7 @@
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "filemanage/FileCopyWorker.h"
+#include "filemanage/JobMailbox.h"
 #include "model/bvChannelData.h"
 #include "sdkwrapper/LocalFileConversion.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -37,14 +38,35 @@ FileManagementWork::FileManagementWork(QObject *parent) : QObject(parent)
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("fileManagement"));
     m_worker->moveToThread(m_thread);
-    connect(this, &FileManagementWork::searchRequest, m_worker, &FileCopyWorker::doSearchFile);
-    connect(this, &FileManagementWork::removeFile, m_worker, &FileCopyWorker::doRemove);
-    connect(this, &FileManagementWork::addCopyFile, m_worker, &FileCopyWorker::doCopy);
-    connect(this, &FileManagementWork::addCopyFileToDir, m_worker, &FileCopyWorker::doCopFileToDir);
-    connect(m_worker, &FileCopyWorker::searchFinished, this, &FileManagementWork::doSearchFinished);
-    connect(m_worker, &FileCopyWorker::removeWorkFinished, this, &FileManagementWork::doRemoveFinished);
-    connect(m_worker, &FileCopyWorker::workFinished, this, &FileManagementWork::doCopyFinished);
-    connect(m_worker, &FileCopyWorker::progress, this, &FileManagementWork::showProgress);
+    // Requests and answers cross through the two mailboxes (values copied under a mutex), so the
+    // hand-over between the threads is one ThreadSanitizer sees.
+    m_toWorker = new JobMailbox(m_worker);
+    m_fromWorker = new JobMailbox(this);
+    connect(this, &FileManagementWork::searchRequest, this,
+            [this](BvFileSearch r) { m_toWorker->post([w = m_worker, r] { w->doSearchFile(r); }); });
+    connect(this, &FileManagementWork::removeFile, this, [this](QStringList f, bool covers, QStringList held) {
+        m_toWorker->post([w = m_worker, f, covers, held] { w->doRemove(f, covers, held); });
+    });
+    connect(this, &FileManagementWork::addCopyFile, this,
+            [this](QString from, QString to) { m_toWorker->post([w = m_worker, from, to] { w->doCopy(from, to); }); });
+    connect(this, &FileManagementWork::addCopyFileToDir, this, [this](QStringList f, QString folder) {
+        m_toWorker->post([w = m_worker, f, folder] { w->doCopFileToDir(f, folder); });
+    });
+    // The worker's signals are taken on its own thread and their values posted back.
+    JobMailbox *back = m_fromWorker;
+    connect(
+        m_worker, &FileCopyWorker::searchFinished, m_worker,
+        [this, back](QStringList p) { back->post([this, p] { doSearchFinished(p); }); }, Qt::DirectConnection);
+    connect(
+        m_worker, &FileCopyWorker::removeWorkFinished, m_worker,
+        [this, back](FileJobReport r) { back->post([this, r] { doRemoveFinished(r); }); }, Qt::DirectConnection);
+    connect(
+        m_worker, &FileCopyWorker::workFinished, m_worker,
+        [this, back](FileJobReport r) { back->post([this, r] { doCopyFinished(r); }); }, Qt::DirectConnection);
+    connect(
+        m_worker, &FileCopyWorker::progress, m_worker,
+        [this, back](int done, int total) { back->post([this, done, total] { showProgress(done, total); }); },
+        Qt::DirectConnection);
     m_silence.setSingleShot(true);
     connect(&m_silence, &QTimer::timeout, this, [this] { stopConverVideo(false); });
     canConvert = [this](const QString &source) { return defaultCanConvert(source); };
@@ -231,11 +253,11 @@ void FileManagementWork::copyFileWorker(const QStringList &list, bool convert, b
     startThread();
     if (list.size() == 2) {
         m_targetPath = list.last();
-        emit addCopyFile(list.first(), list.last());
+            emit addCopyFile(list.first(), list.last());
     } else {
         const QDir folder(list.last());
         m_targetPath = folder.absoluteFilePath(QFileInfo(list.first()).fileName());
-        emit addCopyFileToDir(sources, list.last());
+            emit addCopyFileToDir(sources, list.last());
     }
     startWaitting();
 }

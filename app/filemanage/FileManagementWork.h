@@ -22,6 +22,7 @@
 #include <memory>
 
 class FileCopyWorker;
+class JobMailbox;
 class QEventLoop;
 class QThread;
 
@@ -108,6 +109,8 @@ private:
 
     QThread *m_thread = nullptr;
     FileCopyWorker *m_worker = nullptr;
+    JobMailbox *m_toWorker = nullptr;    // lives in the worker's thread (its child)
+    JobMailbox *m_fromWorker = nullptr;  // lives in the GUI thread
     std::atomic_bool m_cancel{false};
     QPointer<WaitingDialog> m_dialog;
     QEventLoop *m_loop = nullptr;

@@ -1,6 +1,8 @@
 #include "filemanage/bvPlayerListItem.h"
 
+#include "base/BvDelivery.h"
 #include "base/ResFun.h"
+#include "base/TsanHandOver.h"
 #include "sdkwrapper/devBase.h"
 #include "widgets/buttons/SSToolButton.h"
 
@@ -82,7 +84,11 @@ void bvPlayerListItem::setFilePath(const QString &path)
     m_path = path;
     QPointer<bvPlayerListItem> self(this);
     // Opening the file and its time range may take a while on a slow disk: off the GUI thread.
-    QThreadPool::globalInstance()->start([self, path] {
+    // The job is made before the hand-over mark (Qt's pool orders it with locks ThreadSanitizer
+    // cannot see); the answer comes back through the delivery road, which marks its own.
+    static const char key = 0;
+    std::function<void()> job = [self, path] {
+        BvHandOver::acquire(&key);
         QFile f(path);
         const bool opened = f.open(QIODevice::ReadOnly);
         const qint64 size = opened ? f.size() : -1;
@@ -90,19 +96,18 @@ void bvPlayerListItem::setFilePath(const QString &path)
         char answer[512] = {};
         const int r = devBase::getLocalPlayTime(0, QFile::encodeName(path).constData(), answer, sizeof answer);
         const QString duration = durationTextOf(r, QByteArray(answer, int(qstrnlen(answer, sizeof answer))));
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, size, duration] {
-                if (!self)
-                    return;
-                if (size >= 0)
-                    self->setFileSize(size);
-                self->m_labTime->setText(duration);
-                self->m_ready = true;
-                emit self->infoShown();
-            },
-            Qt::QueuedConnection);
-    });
+        BvDelivery::run([self, size, duration] {
+            if (!self)
+                return;
+            if (size >= 0)
+                self->setFileSize(size);
+            self->m_labTime->setText(duration);
+            self->m_ready = true;
+            emit self->infoShown();
+        });
+    };
+    BvHandOver::release(&key);
+    QThreadPool::globalInstance()->start(std::move(job));
 }
 
 void bvPlayerListItem::setFileName(const QString &name) { m_labName->setText(name); }

@@ -13,6 +13,10 @@
 #include <QDirIterator>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 QString &chosenDownloadFolder()
 {
@@ -292,30 +296,44 @@ QStringList FileSearch::searchUnder(const QString &root, const BvFileSearch &req
     const QSet<quint64> channels(request.channelIDs.cbegin(), request.channelIDs.cend());
     const bool keepOthers = request.selectType == 1;
     const QString under = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
+    // Times compared as yyyyMMddhhmmss numbers: both ends and the names are local wall-clock times.
+    const qint64 from = LocalFileName::timeKey(start), to = LocalFileName::timeKey(end);
     QStringList found;
     for (const QFileInfo &day : candidates) {
         if (cancel && cancel->load())
             break;
         if (!dayOverlaps(day.fileName(), start, end))
             continue;
-        const QFileInfoList files =
-            QDir(day.absoluteFilePath()).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
-        for (const QFileInfo &file : files) {
-            const QString name = file.fileName();
-            const LocalFileNameParts parts = LocalFileName::parse(name);
-            if (!parts.time.isValid() || parts.time < start || end < parts.time)
+        // The day folder is a real folder; its canonical form (once per folder) must lie under
+        // the root, so no linked kind folder leads elsewhere.
+        const QString canonicalDay = day.canonicalFilePath();
+        if (canonicalDay.isEmpty() || !(canonicalDay + QLatin1Char('/')).startsWith(under))
+            continue;
+        // Regular files only: no link, so the canonical path of each is the folder's plus its name.
+        QDir dir(canonicalDay);
+        dir.setFilter(QDir::Files | QDir::NoSymLinks);
+        dir.setSorting(QDir::Unsorted);
+        // Name order ignoring case, sorted here on case-folded keys made once per name.
+        const QStringList listed = dir.entryList();
+        std::vector<std::pair<QString, int>> keyed;
+        keyed.reserve(size_t(listed.size()));
+        for (int i = 0; i < listed.size(); ++i)
+            keyed.emplace_back(listed.at(i).toCaseFolded(), i);
+        std::sort(keyed.begin(), keyed.end(), [&listed](const auto &a, const auto &b) {
+            const int c = a.first.compare(b.first);
+            return c != 0 ? c < 0 : listed.at(a.second) < listed.at(b.second);
+        });
+        for (const auto &entry : keyed) {
+            const QString &name = listed.at(entry.second);
+            const LocalFileNameParts parts = LocalFileName::parse(name, false);
+            if (parts.timeKey < from || parts.timeKey > to || parts.timeKey < 0)
                 continue;
             if (channels.contains(parts.channel) == keepOthers)
                 continue;
-            if (videos ? !IsRecordFile(name) || file.size() < 20480 : !IsPictureFile(name))
+            const QString path = canonicalDay + QLatin1Char('/') + name;
+            if (videos ? !IsRecordFile(name) || QFileInfo(path).size() < 20480 : !IsPictureFile(name))
                 continue;
-            if (!file.isFile() || file.isSymLink())
-                continue;
-            // The path handed on is the canonical one, and only when it lies under the root.
-            const QString canonical = file.canonicalFilePath();
-            if (canonical.isEmpty() || !canonical.startsWith(under))
-                continue;
-            found << canonical;
+            found << path;
         }
     }
     return found;

@@ -11,12 +11,16 @@ struct LocalFileNameParts
     bool hasKind = false;    // a second piece exists
     int kindIndex = 0;       // second piece as a decimal; 0 when it does not read
     QDateTime time;          // last piece without "-", local time; invalid when it does not read
+    qint64 timeKey = -1;     // the same time as the number yyyyMMddhhmmss; -1 when it does not read
 };
 
 namespace LocalFileName {
 
 // The pieces of a file name (no folder part expected; a folder part is read as part of the name).
-LocalFileNameParts parse(const QString &fileName);
+// withTime false leaves `time` invalid and fills only `timeKey` (the search's fast path).
+LocalFileNameParts parse(const QString &fileName, bool withTime = true);
+// A local time as the number yyyyMMddhhmmss; -1 for an invalid one.
+qint64 timeKey(const QDateTime &time);
 // The text after the last "." (the whole name without one), lower case.
 QString suffix(const QString &fileName);
 // The kind text of a kind index; "UNKNOWN_TYPE" outside 0..11.
