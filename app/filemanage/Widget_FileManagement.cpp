@@ -102,10 +102,10 @@ Widget_FileManagement::Widget_FileManagement(QWidget *parent) : QFrame(parent)
     }
     m_btnDelete->setObjectName(QStringLiteral("m_pDeleteBtn"));
     m_btnDelete->setToolTip(LoadStringFromID(54));
-    m_btnDelete->setIcon(png("preview/Delete"));
+    m_btnDelete->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("preview/Delete"), true), 3, 48, 6, 0);
     m_btnSaveAs->setObjectName(QStringLiteral("m_pSaveAsBtn"));
     m_btnSaveAs->setToolTip(LoadStringFromID(224));
-    m_btnSaveAs->setIcon(png("preview/SaveView"));
+    m_btnSaveAs->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("preview/SaveView"), true), 3, 48, 6, 0);
     buttonRow->addStretch(1);
     buttonRow->addWidget(m_btnDelete);
     buttonRow->addWidget(m_btnSaveAs);

@@ -235,7 +235,10 @@ SSToolButton *Widget_Menu_OpenVideo::button(const char *objectName) const
 
 void Widget_Menu_OpenVideo::setButtonPicture(SSToolButton *b, const char *picture)
 {
-    b->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true)));
+    // The pictures are strips of state frames: the list buttons' are 20 pixels, the others 32.
+    const int step = b->minimumWidth() <= 20 ? 20 : 32;
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, step,
+                      b->objectName() == QLatin1String("zoomBtn") ? 7 : 6, 0);
 }
 
 bvPlayerListItem *Widget_Menu_OpenVideo::rowAt(int row) const { return m_rows.value(m_list->item(row)); }

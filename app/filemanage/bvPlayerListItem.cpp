@@ -39,7 +39,7 @@ bvPlayerListItem::bvPlayerListItem(QWidget *parent) : QWidget(parent)
     m_btnRemove = new SSToolButton(this);
     m_btnRemove->setMinimumSize(40, 40);
     m_btnRemove->setIconSize(QSize(40, 40));
-    m_btnRemove->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("login/Close"), true)));
+    m_btnRemove->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("login/Close"), true), 3, 40, 6, 0);
     m_btnRemove->hide();
     grid->addWidget(m_labPic, 0, 0, 3, 1);
     grid->addWidget(m_labName, 0, 1, 1, 2);
