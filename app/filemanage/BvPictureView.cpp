@@ -20,9 +20,27 @@
 #include <QThreadPool>
 #include <QToolTip>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
-// The thumbnail readers: a pool of their own whose threads run at idle priority, so that
-// decoding a page never takes the processor from the GUI thread.
+// The thumbnail readers: a pool of their own (half the processors) whose threads run at a lower
+// scheduling weight (nice 10), so that decoding a page yields to the GUI thread without starving
+// on a busy machine (an idle-class thread would).
+void lowerThisThread()
+{
+#ifdef Q_OS_LINUX
+    thread_local bool lowered = false;
+    if (!lowered) {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+        lowered = true;
+    }
+#endif
+}
+
 QThreadPool &thumbnailPool()
 {
     static QThreadPool *pool = [] {
@@ -187,7 +205,7 @@ void BvPictureView::loadThumbnails()
         // cannot see); the picture comes back through the delivery road, which marks its own.
         std::function<void()> job = [self, source, generation, c] {
             BvHandOver::acquire(&thumbnailPool());
-            QThread::currentThread()->setPriority(QThread::IdlePriority);
+            lowerThisThread();
             QImageReader reader(source);
             reader.setScaledSize(QSize(kCellW, kCellH));
             QImage image = reader.read();

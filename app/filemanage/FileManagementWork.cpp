@@ -24,10 +24,12 @@ namespace {
 constexpr int kConversionProgressEvent = 1035;
 }
 
-// The conversion's user value: the page-side receiver by id, so a late report finds nobody.
+// The conversion's user value: the receiver by id and the conversion's serial number, which its
+// reports carry, so a late report of an ended conversion matches nothing.
 struct FileManagementWork::ConversionToken
 {
     BvDelivery::ReceiverId receiver = 0;
+    quint64 serial = 0;
 };
 
 FileManagementWork::FileManagementWork(QObject *parent) : QObject(parent)
@@ -309,13 +311,16 @@ bool FileManagementWork::startConverVideo(const QString &source, const QString &
     const QFileInfo t(target);
     m_conversionTemp = t.absolutePath() + QStringLiteral("/.") + t.completeBaseName() + QLatin1Char('.') +
                        QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part.") + t.suffix();
+    static quint64 serials = 0;
     m_token = std::make_unique<ConversionToken>();
     m_token->receiver = BvDelivery::idOf(this);
+    m_token->serial = ++serials;
     m_conversion = LocalFileConversion::start(
         QFile::encodeName(source).constData(), QFile::encodeName(m_conversionTemp).constData(),
         [](const char *json, void *user) {
             auto *token = static_cast<ConversionToken *>(user);
-            BvDelivery::post(token->receiver, new QDevDataEvent(kConversionProgressEvent, json, user));
+            BvDelivery::post(token->receiver,
+                             new QDevDataEvent(kConversionProgressEvent, json, reinterpret_cast<void *>(quintptr(token->serial))));
         },
         m_token.get());
     if (!m_conversion) {
@@ -334,7 +339,7 @@ void FileManagementWork::customEvent(QEvent *event)
         return;
     auto *e = static_cast<QDevDataEvent *>(event);
     // A report of an ended conversion carries a token that is gone.
-    if (!m_conversion || e->m_user != m_token.get())
+    if (!m_conversion || !m_token || quintptr(e->m_user) != quintptr(m_token->serial))
         return;
     const QJsonObject o = QJsonDocument::fromJson(QByteArray(e->m_data ? e->m_data : "")).object();
     if (o.isEmpty()) {
