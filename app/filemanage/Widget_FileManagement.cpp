@@ -5,6 +5,7 @@
 #include "filemanage/FileManagementWork.h"
 #include "filemanage/Widget_FileSearch_Picture.h"
 #include "filemanage/Widget_FileSearch_Video.h"
+#include "filemanage/Widget_Menu_OpenVideo.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "model/bvChannelData.h"
 #include "model/bvGroupData.h"
@@ -134,7 +135,8 @@ Widget_FileManagement::Widget_FileManagement(QWidget *parent) : QFrame(parent)
     // Files the recorder writes now stay; so does the player's.
     m_worker->heldFiles = [] {
         BvLocalRecordService *rec = BvLocalRecordService::instance();
-        return rec && rec->recorder() ? rec->recorder()->openFiles() : QStringList();
+        QStringList held = rec && rec->recorder() ? rec->recorder()->openFiles() : QStringList();
+        return held + Widget_Menu_OpenVideo::playingPaths();
     };
     m_video = new Widget_FileSearch_Video(this);
     m_picture = new Widget_FileSearch_Picture(this);

@@ -70,6 +70,12 @@ QString freeName(const QString &name)
     return QString();
 }
 
+QStringList &playing()
+{
+    static QStringList paths;
+    return paths;
+}
+
 bool dialogNameAccepted(const QString &path)
 {
     for (const char *s : {".bf", ".mp4", ".avi", ".tf"})
@@ -228,6 +234,8 @@ Widget_Menu_OpenVideo::Widget_Menu_OpenVideo(QObject *obj, QWidget *parent) : Wi
 
 Widget_Menu_OpenVideo::~Widget_Menu_OpenVideo() { stop(); }
 
+QStringList Widget_Menu_OpenVideo::playingPaths() { return playing(); }
+
 SSToolButton *Widget_Menu_OpenVideo::button(const char *objectName) const
 {
     return m_buttons.value(QLatin1String(objectName));
@@ -372,6 +380,7 @@ void Widget_Menu_OpenVideo::play()
         return;
     }
     m_playingPath = path;
+    playing() << path;
     publishDraw();
     m_timer.start();
     m_video->setRender(true);
@@ -541,6 +550,7 @@ void Widget_Menu_OpenVideo::stop()
     m_drawToken = 0;
     devBase::stopLocalPlay(unsigned(m_kind), m_session);
     m_session = nullptr;
+    playing().removeOne(m_playingPath);
     m_playingPath.clear();
     m_zoom = m_fishMode = m_singleFrame = false;
     m_speed = 5;

@@ -39,6 +39,9 @@ public:
     static QString speedRequest(int index);
     static QString speedLabel(int index);
 
+    // The files every player of the process plays now (GUI thread); removal spares them.
+    static QStringList playingPaths();
+
     bool isPlaying() const { return m_session != nullptr; }
     int playState() const { return m_state; }
     int speedIndex() const { return m_speed; }

@@ -107,6 +107,7 @@ TEST_F(LocalVideoPlayerTest, PlaysEachFormatWithPauseSpeedsSeekCaptureAndZoom)
         player.show();
         player.setFileName(path);
         ASSERT_TRUE(player.isPlaying()) << ext;
+        EXPECT_EQ(Widget_Menu_OpenVideo::playingPaths(), QStringList{path});
         EXPECT_EQ(player.playState(), Widget_Menu_OpenVideo::Playing);
         ASSERT_TRUE(waitFor([&] { return player.rowAt(0) && player.rowAt(0)->infoReady(); }));
         // 9.6 s of pictures: whole seconds of the first and last picture's times.
@@ -196,6 +197,7 @@ TEST_F(LocalVideoPlayerTest, PlaysEachFormatWithPauseSpeedsSeekCaptureAndZoom)
         // Removing the current row stops it.
         player.remoteCurItemWidget(player.rowAt(0));
         EXPECT_FALSE(player.isPlaying());
+        EXPECT_TRUE(Widget_Menu_OpenVideo::playingPaths().isEmpty());
         EXPECT_TRUE(player.names().isEmpty());
     }
 }
