@@ -25,6 +25,7 @@ targets=(
   localrecord_tests localrecord_sim_tests localrecord_page_tests
   playback_draw_tests
   localplayback_sim_tests
+  filemanage_tests
 )
 
 # Tests left out under TSan, each with its reason (a ctest -E regular expression):

@@ -6,7 +6,16 @@
 #include "settings/EditionFlags.h"
 #include "users/BvSession.h"
 
+#include "localrecord/LocalFileName.h"
+#include "base/XmlLanguage.h"
+
 #include <QDir>
+#include <QDirIterator>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 QString &chosenDownloadFolder()
@@ -56,6 +65,10 @@ QString FileSearch::generateFilePath(const QDateTime &time, FileType kind, int *
     case MainViewRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 1; break;
     case PlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 2; break;
     case PlaybackRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 3; break;
+    case TimeCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 4; break;
+    case TimeRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 5; break;
+    case VideoCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 9; break;
+    case VideoRecord: kindFolder = QStringLiteral("Manual Record"); if (kindIndex) *kindIndex = 10; break;
     case LocalPlaybackCapture: kindFolder = QStringLiteral("Manual Capture"); if (kindIndex) *kindIndex = 11; break;
     case AlarmRecord: kindFolder = QStringLiteral("Alarm Record"); if (kindIndex) *kindIndex = 6; break;
     case AlarmCapture: kindFolder = QStringLiteral("Alarm Capture"); if (kindIndex) *kindIndex = 7; break;
@@ -118,4 +131,221 @@ QString FileSearch::getRecordFileName(const QDateTime &time, const bvChannelData
     case 0: return base + (s && s->isEdition(EditionFlag::kTarvo) ? QStringLiteral(".tf") : QStringLiteral(".bf"));
     default: return base + QStringLiteral(".bf");
     }
+}
+
+QStringList FileSearch::recordSuffixs()
+{
+    return {QStringLiteral("bf"), QStringLiteral("mp4"), QStringLiteral("avi"), QStringLiteral("tf")};
+}
+
+QStringList FileSearch::fileSuffixs()
+{
+    return {QStringLiteral("txt"), QStringLiteral("xml"), QStringLiteral("xlsx"), QStringLiteral("xls")};
+}
+
+namespace {
+QString filterOf(const QStringList &suffixes)
+{
+    QString filter;
+    for (const QString &s : suffixes)
+        filter += QStringLiteral("*.") + s + QLatin1Char(' ');
+    return filter;
+}
+}  // namespace
+
+QString FileSearch::captureFilter() { return filterOf(captureSuffixs()); }
+
+QString FileSearch::recordFilter() { return filterOf(recordSuffixs()); }
+
+bool FileSearch::IsPictureFile(const QString &name) { return captureSuffixs().contains(LocalFileName::suffix(name)); }
+
+bool FileSearch::IsRecordFile(const QString &name) { return recordSuffixs().contains(LocalFileName::suffix(name)); }
+
+QString FileSearch::getFileInfo(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    const LocalFileNameParts parts = LocalFileName::parse(info.fileName());
+    // A name without a second piece names no kind.
+    const QString kind = parts.hasKind ? LocalFileName::kindText(parts.kindIndex) : QStringLiteral("UNKNOWN_TYPE");
+    const QString time = parts.time.isValid() ? parts.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+    return QStringList{QStringLiteral("Type:") + kind, QStringLiteral("Time:") + time,
+                       QStringLiteral("Path:") + info.absolutePath(), LoadStringFromID(794) + info.fileName(),
+                       QStringLiteral("Sharding:false")}
+        .join(QLatin1Char('\n'));
+}
+
+QString FileSearch::getRecordSnapName(const QString &recordPath, bool)
+{
+    const int dot = recordPath.lastIndexOf(QLatin1Char('.'));
+    return recordPath.left(dot + 1) + QStringLiteral("png");
+}
+
+QString FileSearch::getLocalCaptureFileType()
+{
+    const BvAppSettings *s = BvAppSettings::instance();
+    switch (s ? s->captureType.value() : 2) {
+    case 0: return QStringLiteral(".jpg");
+    case 1: return QStringLiteral(".bmp");
+    default: return QStringLiteral(".png");
+    }
+}
+
+QString FileSearch::getLocalCaptureFileName(const QString &playedPath, const QString &playTime)
+{
+    const QFileInfo played(playedPath);
+    if (!played.exists())
+        return QString();
+    const QString name = played.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    QStringList pieces = (dot >= 0 ? name.left(dot) : name).split(QLatin1Char('_'));
+    if (pieces.size() > 1 && pieces.last().contains(QLatin1Char('-')))
+        pieces.removeLast();
+    QString stem;
+    for (int i = 0; i < pieces.size(); ++i)
+        stem += (i == 1 ? QStringLiteral("0") : pieces.at(i)) + QLatin1Char('_');
+    const QDateTime time = QDateTime::fromString(playTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    stem += time.toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString folder = generateFilePath(time.isValid() ? time : QDateTime::currentDateTime(), LocalCapture, nullptr);
+    if (folder.isEmpty())
+        return QString();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + LocalFileName::sanitizeComponent(stem, QStringLiteral(".png"));
+}
+
+QDateTime FileSearch::toQDateTime(const DateTime &t)
+{
+    const QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(t.year), int(t.month), int(t.day),
+                                           int(t.hour), int(t.minute), int(t.second));
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+bool FileSearch::dayOverlaps(const QString &dayName, const QDateTime &start, const QDateTime &end)
+{
+    if (dayName.size() != 8)
+        return false;
+    const QDate day = QDate::fromString(dayName, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid())
+        return false;
+    const QDateTime dayStart(day, QTime(0, 0, 0));
+    const QDateTime dayEnd(day, QTime(23, 59, 59));
+    return !(dayEnd < start) && !(end < dayStart);
+}
+
+QFileInfoList FileSearch::getSearchDirInfoList(const QString &folder, bool twoLevels)
+{
+    QDir dir(folder);
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkdir(folder);
+        return {};
+    }
+    // Real folders only: a link named like a day folder may point anywhere.
+    const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    const QDir::SortFlags order = QDir::Name | QDir::IgnoreCase;
+    const QFileInfoList first = dir.entryInfoList(dirs, order);
+    if (!twoLevels)
+        return first;
+    QFileInfoList all;
+    for (const QFileInfo &sub : first) {
+        // The folder itself first, so a day folder right under the root is searched too.
+        all << sub;
+        all << QDir(sub.absoluteFilePath()).entryInfoList(dirs, order);
+    }
+    return all;
+}
+
+QStringList FileSearch::fileManagementSearchRespone(const BvFileSearch &request, const std::atomic_bool *cancel)
+{
+    const BvAppSettings *s = BvAppSettings::instance();
+    if (!s || (request.fileWidget != 0 && request.fileWidget != 1))
+        return {};
+    const int login = BvSession::loginType;
+    return searchUnder(request.fileWidget == 1 ? s->getRecordPath(login) : s->getCapturePath(login), request, cancel);
+}
+
+QStringList FileSearch::searchUnder(const QString &root, const BvFileSearch &request, const std::atomic_bool *cancel)
+{
+    const bool videos = request.fileWidget == 1;
+    if ((request.fileWidget != 0 && !videos) || root.isEmpty() || !QFileInfo(root).isDir())
+        return {};
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return {};
+    QString folder;
+    switch (request.searchType) {
+    case 0: folder = root; break;
+    case 1: folder = root + (videos ? QStringLiteral("/Manual Record") : QStringLiteral("/Manual Capture")); break;
+    case 3: folder = root + (videos ? QStringLiteral("/Alarm Record") : QStringLiteral("/Alarm Capture")); break;
+    case 2:
+        if (videos) {
+            folder = root + QStringLiteral("/Download Record");
+            break;
+        }
+        Q_FALLTHROUGH();
+    default: folder = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'); break;
+    }
+    const QFileInfoList candidates = getSearchDirInfoList(folder, request.searchType == 0);
+    if (candidates.isEmpty())
+        return {};
+    const QDateTime start = toQDateTime(request.startTime);
+    const QDateTime end = toQDateTime(request.endTime);
+    if (!start.isValid() || !end.isValid())
+        return {};
+    const QSet<quint64> channels(request.channelIDs.cbegin(), request.channelIDs.cend());
+    const bool keepOthers = request.selectType == 1;
+    const QString under = canonicalRoot.endsWith(QLatin1Char('/')) ? canonicalRoot : canonicalRoot + QLatin1Char('/');
+    // Times compared as yyyyMMddhhmmss numbers: both ends and the names are local wall-clock times.
+    const qint64 from = LocalFileName::timeKey(start), to = LocalFileName::timeKey(end);
+    QStringList found;
+    for (const QFileInfo &day : candidates) {
+        if (cancel && cancel->load())
+            break;
+        if (!dayOverlaps(day.fileName(), start, end))
+            continue;
+        // The day folder is a real folder; its canonical form (once per folder) must lie under
+        // the root, so no linked kind folder leads elsewhere.
+        const QString canonicalDay = day.canonicalFilePath();
+        if (canonicalDay.isEmpty() || !(canonicalDay + QLatin1Char('/')).startsWith(under))
+            continue;
+        // Regular files only: no link, so the canonical path of each is the folder's plus its name.
+        QDir dir(canonicalDay);
+        dir.setFilter(QDir::Files | QDir::NoSymLinks);
+        dir.setSorting(QDir::Unsorted);
+        // Name order ignoring case, sorted here on case-folded keys made once per name.
+        const QStringList listed = dir.entryList();
+        std::vector<std::pair<QString, int>> keyed;
+        keyed.reserve(size_t(listed.size()));
+        for (int i = 0; i < listed.size(); ++i)
+            keyed.emplace_back(listed.at(i).toCaseFolded(), i);
+        std::sort(keyed.begin(), keyed.end(), [&listed](const auto &a, const auto &b) {
+            const int c = a.first.compare(b.first);
+            return c != 0 ? c < 0 : listed.at(a.second) < listed.at(b.second);
+        });
+        for (const auto &entry : keyed) {
+            const QString &name = listed.at(entry.second);
+            const LocalFileNameParts parts = LocalFileName::parse(name, false);
+            if (parts.timeKey < from || parts.timeKey > to || parts.timeKey < 0)
+                continue;
+            if (channels.contains(parts.channel) == keepOthers)
+                continue;
+            const QString path = canonicalDay + QLatin1Char('/') + name;
+            if (videos ? !IsRecordFile(name) || QFileInfo(path).size() < 20480 : !IsPictureFile(name))
+                continue;
+            found << path;
+        }
+    }
+    return found;
+}
+
+QDateTime FileSearch::changeQuint64ToTime(quint64 us)
+{
+    return QDateTime::fromSecsSinceEpoch(qint64(quint32((us + 500000) / 1000000)), Qt::UTC);
+}
+
+quint64 FileSearch::changeQDateTimeToQuint64(QDateTime dt)
+{
+    dt.setTimeSpec(Qt::UTC);
+    return quint64(quint32(dt.toSecsSinceEpoch())) * 1000000 - 500000;
 }

@@ -15,7 +15,6 @@
 #include "alarm/alarm_modelitem.h"
 #include "localrecord/Widget_Menu_OpenPicture.h"
 #include "widgets/dialogs/Dialog_Base.h"
-#include "widgets/messages/FileReveal.h"
 #include "base/XmlLanguage.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvChannelData.h"
@@ -242,13 +241,8 @@ void install(QObject *serviceLocator)
         viewer->openNewPicture(path);
         frame->show();
     };
-    // Until a local player exists, a recording is shown in its folder.
-    alarm_widget::openVideo() = [](const QString &path) {
-        if (MainWindow::m_LocalVideoPlay)
-            MainWindow::openVideo(path);
-        else
-            FileReveal::revealInFolder(path);
-    };
+    // A recording of the list plays in the local video player.
+    alarm_widget::openVideo() = [](const QString &path) { MainWindow::openVideo(path); };
     if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
         tree->hooks().stopAlarmActions = [](bvChannelData *c) {
             if (s_alarmRecorder)

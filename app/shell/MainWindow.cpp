@@ -8,7 +8,10 @@
 #include "localrecord/repairRecFile.h"
 #include "playback/Widget_Playback.h"
 #include "videowindow/bvcustomcutwidget.h"
+#include "filemanage/Widget_FileSearch_Video.h"
+#include "filemanage/Widget_Menu_OpenVideo.h"
 #include "settings/BvSplashScreen.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "settings/GlobalArg.h"
 #include "shell/BvDockWidget.h"
 #include "shell/DeviceLibraries.h"
@@ -73,6 +76,9 @@ MainWindow::~MainWindow()
     if (Model_ServiceLocator::m_hMainWnd == this)
         Model_ServiceLocator::m_hMainWnd = nullptr;
     devBase::registP2PNetStatus(nullptr);
+    // The local player stops its file before the libraries go.
+    delete m_LocalVideoPlay;
+    m_LocalVideoPlay = nullptr;
     // The device libraries go with the main window, through their guards.
     DeviceLibraries::releaseAll();
     OnStopWait();
@@ -122,6 +128,15 @@ void MainWindow::CreateWidget()
         titleBar()->setCurrentIndex(0);
         setWidget(0);
     }
+    // The one local video player of the run, hidden between uses.
+    if (!m_LocalVideoPlay) {
+        auto *player = new Widget_Menu_OpenVideo(nullptr, nullptr);
+        m_LocalVideoPlay = new Dialog_Base(player, QStringLiteral("video player"), nullptr, true, 0);
+        m_LocalVideoPlay->setTitleIcon(QStringLiteral("common/CustomDialog/info_player"));
+        m_LocalVideoPlay->setModal(false);
+        connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, player, &Widget_Menu_OpenVideo::closeRsp);
+    }
+    Widget_FileSearch_Video::openVideo() = [](const QString &path) { MainWindow::openVideo(path); };
     // The custom split-screen layouts reach the editor's list and their catalogue slots once.
     bvcustomcutwidget::ImportInfo();
     m_widgetsCreated = true;

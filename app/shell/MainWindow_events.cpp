@@ -2,6 +2,8 @@
 // the lock and the hot keys.
 #include "shell/MainWindow.h"
 
+#include "filemanage/Widget_Menu_OpenVideo.h"
+
 #include "alarm/DevMsgDistributor.h"
 #include "alarm/Widget_StatusBar.h"
 #include "alarm/alarm_tablemodel.h"
@@ -298,4 +300,6 @@ void MainWindow::openVideo(QString file)
     if (file.isEmpty() || !m_LocalVideoPlay || m_LocalVideoPlay->isVisible())
         return;
     m_LocalVideoPlay->show();
+    if (auto *player = m_LocalVideoPlay->findChild<Widget_Menu_OpenVideo *>())
+        player->setFileName(file);
 }

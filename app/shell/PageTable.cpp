@@ -24,8 +24,6 @@ bool edition(int flag)
 // The pages no module builds yet: their tab and tile show, and the page shows its title only.
 // A page module that lands brings its own descriptor and its row goes from here.
 const Row kNotBuiltYet[] = {
-    {4, "File_Management", "home/Header/FileTab", 650, nullptr, nullptr, nullptr,
-     {"m_pBtnFileManege", 650, "home/controlPanel/05_File", 1, 5}, 661},
     // The face tile stays hidden in every edition.
     {5, "Face_ID", "home/Header/HumanTab", 651, nullptr, &BvCurUserRight::isPermissionFaceOP, [] { return false; },
      {"m_pBtnFaceID", 651, "home/controlPanel/06_Face", 0, 4}, 662},

@@ -98,6 +98,8 @@ void WaitingDialog::Stop()
     m_stopped = true;
 }
 
+void WaitingDialog::setText(const QString &text) { m_label->setText(text); }
+
 void WaitingDialog::dismiss()
 {
     Stop();

@@ -24,6 +24,9 @@ public:
     QMovie *movie() const { return m_movie; }
     QToolButton *closeButton() const { return m_closeBtn; }
 
+    // A line under the animation (progress of a long job); empty hides nothing.
+    void setText(const QString &text);
+
     // Stops the animation, ends a running exec() and deletes the dialog afterwards.
     void dismiss();
 

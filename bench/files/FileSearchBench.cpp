@@ -1,0 +1,220 @@
+// The file manager's search, removal and thumbnail grid against bare file-system work of the
+// same files in the same run, with the GUI thread's longest stall. Prints one line per goal.
+#include "filemanage/BvPictureView.h"
+#include "filemanage/FileManagementWork.h"
+#include "localrecord/FileSearch.h"
+#include "settings/BvAppSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFiles = 100000, kRemoved = 10000;
+const char *const kKinds[] = {"Manual Capture", "Alarm Capture", "Time"};
+
+struct Figures
+{
+    double searchMs[2] = {0, 0}, walkMs[2] = {0, 0}, chosenMs[2] = {0, 0};
+    int found[2] = {0, 0};
+    double removeMs = 0, unlinkMs = 0, removeStallMs = -1;
+    double gridStallMs = -1, pageMs = 0;
+};
+Figures g;
+
+// n empty captures under root: in one day folder, or over ten days and three kind folders.
+bool fill(const QString &root, bool spread, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const int day = spread ? i % 10 : 0, kind = spread ? (i / 10) % 3 : 0;
+        const QString folder = QStringLiteral("%1/%2/202405%3").arg(root, QLatin1String(kKinds[kind])).arg(day + 1, 2, 10, QChar('0'));
+        if (i < 30)
+            QDir().mkpath(folder);
+        // Channel and second together name each file once.
+        const int s = (i / 128) % 86400;
+        const QString name = QStringLiteral("%1_0_G_202405%2%3%4%5.png")
+                                 .arg(i % 128 + 1)
+                                 .arg(day + 1, 2, 10, QChar('0'))
+                                 .arg(s / 3600, 2, 10, QChar('0'))
+                                 .arg(s / 60 % 60, 2, 10, QChar('0'))
+                                 .arg(s % 60, 2, 10, QChar('0'));
+        QFile f(folder + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return true;
+}
+
+BvFileSearch request(quint32 select, QVector<quint64> channels)
+{
+    BvFileSearch r;
+    r.fileWidget = 0;
+    r.searchType = 0;
+    r.selectType = select;
+    r.channelIDs = std::move(channels);
+    r.startTime = {2024, 5, 1, 0, 0, 0, 0};
+    r.endTime = {2024, 5, 31, 23, 59, 59, 0};
+    return r;
+}
+
+double ms(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+void BM_Search(benchmark::State &state)
+{
+    const int spread = int(state.range(0));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("picture"));
+        if (!fill(root, spread, kFiles)) {
+            state.SkipWithError("the captures could not be made");
+            return;
+        }
+        QVector<quint64> chosen;
+        for (quint64 c = 1; c <= 64; ++c)
+            chosen << c;
+        // Warm the directory cache once, then each in turn, best of three.
+        double best[3] = {1e9, 1e9, 1e9};
+        for (int round = 0; round < 4; ++round) {
+            QElapsedTimer t;
+            t.start();
+            int walked = 0;
+            QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                ++walked;
+            }
+            benchmark::DoNotOptimize(walked);
+            const double walk = ms(t);
+            t.restart();
+            g.found[spread] = FileSearch::searchUnder(root, request(1, {})).size();
+            const double all = ms(t);
+            t.restart();
+            benchmark::DoNotOptimize(FileSearch::searchUnder(root, request(0, chosen)).size());
+            const double some = ms(t);
+            if (round > 0) {
+                best[0] = std::min(best[0], walk);
+                best[1] = std::min(best[1], all);
+                best[2] = std::min(best[2], some);
+            }
+        }
+        g.walkMs[spread] = best[0];
+        g.searchMs[spread] = best[1];
+        g.chosenMs[spread] = best[2];
+        state.counters["ratio_all"] = best[1] / best[0];
+        state.counters["ratio_64"] = best[2] / best[0];
+    }
+}
+BENCHMARK(BM_Search)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Longest gap between 1-ms ticks of the GUI thread while fn's work runs.
+template <typename Fn>
+double stallDuring(Fn fn)
+{
+    QElapsedTimer since;
+    double longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, ms(since));
+        since.restart();
+    });
+    tick.start();
+    since.start();
+    fn();
+    tick.stop();
+    return longest;
+}
+
+void BM_Remove(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("picture"));
+        BvAppSettings::instance()->picture.setValue(root);
+        if (!fill(root, false, kRemoved) || !fill(dir.filePath(QStringLiteral("bare")), false, kRemoved)) {
+            state.SkipWithError("the captures could not be made");
+            return;
+        }
+        const QStringList bare = FileSearch::searchUnder(dir.filePath(QStringLiteral("bare")), request(1, {}));
+        QElapsedTimer t;
+        t.start();
+        for (const QString &p : bare)
+            ::unlink(QFile::encodeName(p).constData());
+        g.unlinkMs = ms(t);
+        FileManagementWork work;
+        QStringList found;
+        QObject::connect(&work, &FileManagementWork::searchFinishedRequest, [&found](const QStringList &p) { found = p; });
+        work.searchFileWorker(request(1, {}));
+        int shown = 0;
+        QObject::connect(&work, &FileManagementWork::progressShown, [&shown] { ++shown; });
+        t.restart();
+        g.removeStallMs = stallDuring([&] { work.removeFileWorker(found, false); });
+        g.removeMs = ms(t);
+        state.counters["progress_reports"] = shown;
+        state.counters["ratio"] = g.removeMs / std::max(0.001, g.unlinkMs);
+    }
+}
+BENCHMARK(BM_Remove)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailPage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        QStringList files;
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        for (int i = 0; i < 40; ++i) {
+            files << dir.filePath(QStringLiteral("%1_0_G_20240501100000.png").arg(i));
+            picture.save(files.last(), "PNG", 90);
+        }
+        BvPictureView view;
+        view.resize(1000, 640);
+        view.show();
+        QElapsedTimer t;
+        t.start();
+        g.gridStallMs = stallDuring([&] {
+            view.addFiles(files);
+            // Painting the first page starts its reads; they arrive as the loop turns.
+            benchmark::DoNotOptimize(view.grab().width());
+            while (!view.thumbnailsReady() && ms(t) < 10000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        });
+        g.pageMs = ms(t);
+        state.counters["cells"] = view.rows() * view.columns();
+    }
+}
+BENCHMARK(BM_ThumbnailPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    for (int s = 0; s < 2; ++s)
+        if (g.walkMs[s] > 0)
+            std::printf("files: %s: search of all %.1f ms (%d found), %.2f x a bare walk of %.1f ms (goal <= 3); "
+                        "64 channels chosen %.2f x (goal <= 3)\n",
+                        s ? "10 days x 3 kinds" : "one day folder", g.searchMs[s], g.found[s],
+                        g.searchMs[s] / g.walkMs[s], g.walkMs[s], g.chosenMs[s] / g.walkMs[s]);
+    if (g.removeStallMs >= 0)
+        std::printf("files: removal of %d %.1f ms, %.2f x unlink %.1f ms (goal <= 1.5); GUI stall %.1f ms (goal <= 50)\n",
+                    kRemoved, g.removeMs, g.removeMs / std::max(0.001, g.unlinkMs), g.unlinkMs, g.removeStallMs);
+    if (g.gridStallMs >= 0)
+        std::printf("files: first page of 1080p thumbnails %.1f ms (goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
+                    g.pageMs, g.gridStallMs);
+    return 0;
+}

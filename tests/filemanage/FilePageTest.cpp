@@ -1,0 +1,256 @@
+// The thumbnail grid, the pager, the panels and the page headless: grid arithmetic and paging,
+// selection by click, control-click, band and right-click, the tool tip, the panels' refusals
+// (641, 485, 644, 112), a search in mode 1 filling each tab, and the search-in flag per tab.
+#include "filemanage/BvPictureView.h"
+#include "filemanage/FileManagementWork.h"
+#include "filemanage/Widget_FileManagement.h"
+#include "filemanage/Widget_FileSearch_Paging.h"
+#include "filemanage/Widget_FileSearch_Picture.h"
+#include "filemanage/Widget_FileSearch_Video.h"
+
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
+#include "settings/BvAppSettings.h"
+#include "tree/BvTreeView.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/menus/bvPopMenuWidget.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList names(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("/none/%1.png").arg(i);
+    return out;
+}
+
+QString toastText()
+{
+    Widget_Popup *p = Msg().toastPopup();
+    return p ? p->getUrlText() : QString();
+}
+
+TEST(PictureViewTest, GridPagesAndGrowth)
+{
+    const struct
+    {
+        int w, h, rows, columns;
+    } grids[] = {{400, 300, 1, 2}, {203, 300, 1, 0}, {204, 300, 1, 1}, {399, 300, 1, 2}, {400, 154, 0, 2}, {789, 301, 2, 4}};
+    for (const auto &g : grids) {
+        BvPictureView view;
+        view.resize(g.w, g.h);
+        view.show();
+        EXPECT_EQ(view.rows(), g.rows) << g.w << "x" << g.h;
+        EXPECT_EQ(view.columns(), g.columns) << g.w << "x" << g.h;
+    }
+    BvPictureView view;
+    view.resize(400, 300);
+    view.show();
+    QSignalSpy pages(&view, &BvPictureView::pageCountChanged), current(&view, &BvPictureView::curPageChanged);
+    view.addFiles(names(5));
+    EXPECT_EQ(view.pageCount(), 3);
+    EXPECT_EQ(view.curPage(), 0);
+    view.setCurPage(100);
+    EXPECT_EQ(view.curPage(), 2);
+    view.setCurPage(-5);
+    EXPECT_EQ(view.curPage(), -1);
+    view.setCurPage(2);
+    // Growing to 2 x 4 on page 2: one page, page 0, the page change before the count.
+    QList<QString> order;
+    QObject::connect(&view, &BvPictureView::curPageChanged, [&order](int p) { order << QStringLiteral("cur%1").arg(p); });
+    QObject::connect(&view, &BvPictureView::pageCountChanged, [&order](int c) { order << QStringLiteral("count%1").arg(c); });
+    view.resize(789, 301);
+    EXPECT_EQ(order, (QList<QString>{"cur0", "count1"}));
+    // Removing the only file of the last page moves to the new last page.
+    view.resize(400, 300);
+    view.setCurPage(2);
+    view.removePictures({names(5).last()});
+    EXPECT_EQ(view.pageCount(), 2);
+    EXPECT_EQ(view.curPage(), 1);
+}
+
+TEST(PictureViewTest, SelectionByClickControlBandAndRightClick)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        QImage img(1920, 1080, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        files << dir.filePath(QStringLiteral("%1_0_G_20240501100000.png").arg(i));
+        img.save(files.last());
+    }
+    BvPictureView view;
+    view.resize(789, 301);
+    view.show();
+    view.addFiles(files);
+    const QPoint c0 = view.cellRect(0).center(), c1 = view.cellRect(1).center(), c2 = view.cellRect(2).center();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, c0);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ControlModifier, c1);
+    EXPECT_EQ(view.getSelectedFiles(), (QStringList{files[0], files[1]}));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::ControlModifier, c0);
+    EXPECT_EQ(view.getSelectedFiles(), QStringList{files[1]});
+    // A click between cells keeps the selection; a plain click leaves only its cell.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(view.getSelectedFiles(), QStringList{files[1]});
+    QTest::mouseClick(&view, Qt::LeftButton, {}, c2);
+    EXPECT_EQ(view.getSelectedFiles(), QStringList{files[2]});
+    // A band from bottom right to top left over cells 0 and 1.
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(c1.x(), 140));
+    QMouseEvent move(QEvent::MouseMove, QPointF(c0.x(), 20), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(c0.x(), 20));
+    EXPECT_EQ(view.getSelectedFiles(), (QStringList{files[0], files[1]}));
+    // Right-click on empty space opens the menu while something is selected.
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(view.contextMenu()->isVisible());
+    view.contextMenu()->hide();
+    // Thumbnails arrive off the GUI thread at cell size.
+    for (int i = 0; i < 200 && !view.thumbnailsReady(); ++i) {
+        view.repaint();
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(view.thumbnailsReady());
+}
+
+TEST(PagingTest, PagesAndUserChanges)
+{
+    Widget_FileSearch_Paging pager;
+    QSignalSpy open(&pager, &Widget_FileSearch_Paging::openPage);
+    pager.setPages(12);
+    EXPECT_EQ(pager.label()->text(), QStringLiteral("1/12"));
+    pager.setPages(0);
+    EXPECT_TRUE(pager.label()->isHidden());
+    EXPECT_EQ(pager.spinBox()->value(), 0);
+    EXPECT_EQ(open.count(), 0);
+    pager.setPages(5);
+    pager.spinBox()->setValue(3);
+    ASSERT_EQ(open.count(), 1);
+    EXPECT_EQ(open.first().first().toInt(), 2);
+    EXPECT_EQ(pager.label()->text(), QStringLiteral("3/5"));
+}
+
+class FilePageTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml")); }
+    void SetUp() override
+    {
+        BvAppSettings *s = BvAppSettings::instance();
+        m_old = QStringList{s->video.value(), s->picture.value()};
+        s->video.setValue(m_dir.filePath(QStringLiteral("video")));
+        s->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+    }
+    void TearDown() override
+    {
+        BvAppSettings::instance()->video.setValue(m_old[0]);
+        BvAppSettings::instance()->picture.setValue(m_old[1]);
+    }
+    QString put(const QString &sub, const QString &name, int size)
+    {
+        QDir().mkpath(m_dir.filePath(sub));
+        QFile f(m_dir.filePath(sub + QLatin1Char('/') + name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'x'));
+        f.close();
+        return QFileInfo(f.fileName()).canonicalFilePath();
+    }
+    QTemporaryDir m_dir;
+    QStringList m_old;
+};
+
+TEST_F(FilePageTest, KindBoxesAndRefusals)
+{
+    Widget_FileSearch_Picture picture;
+    Widget_FileSearch_Video video;
+    auto values = [](BvXPComboBox *box) {
+        QList<int> v;
+        for (int i = 0; i < box->count(); ++i)
+            v << box->itemData(i).toInt();
+        return v;
+    };
+    EXPECT_EQ(values(picture.kindBox()), (QList<int>{0, 1, 3}));
+    EXPECT_EQ(values(video.kindBox()), (QList<int>{0, 1, 2, 3}));
+    QSignalSpy requests(&picture, &Widget_FileSearch::searchFileRequest);
+    picture.endEdit()->setDateTime(picture.startEdit()->dateTime().addSecs(-1));
+    picture.searchButton()->click();
+    EXPECT_EQ(toastText(), LoadStringFromID(641));
+    picture.endEdit()->setDateTime(picture.startEdit()->dateTime());
+    picture.searchButton()->click();
+    EXPECT_EQ(toastText(), LoadStringFromID(485));
+    EXPECT_EQ(requests.count(), 0);
+    // Mode 1 needs no selection and carries no channel of its own; equal ends are a range.
+    picture.searchInBox()->setCurrentIndex(1);
+    picture.searchButton()->click();
+    ASSERT_EQ(requests.count(), 1);
+    const BvFileSearch r = requests.first().first().value<BvFileSearch>();
+    EXPECT_EQ(r.selectType, 1u);
+    EXPECT_TRUE(r.channelIDs.isEmpty());
+    picture.updatePicureView({});
+    EXPECT_EQ(toastText(), LoadStringFromID(644));
+}
+
+TEST_F(FilePageTest, ASearchFillsEachTabAndTheFlagIsThePanels)
+{
+    const QString pic = put("picture/Manual Capture/20240501", "1_0_G_20240501100000.png", 10);
+    const QString rec = put("video/Manual Record/20240501", "1_1_G_20240501100000.bf", 20480);
+    Widget_FileManagement page;
+    page.resize(1000, 700);
+    page.show();
+    for (Widget_FileSearch *panel : {static_cast<Widget_FileSearch *>(page.picturePanel()),
+                                     static_cast<Widget_FileSearch *>(page.videoPanel())}) {
+        page.tabs()->setCurrentWidget(panel);
+        panel->searchInBox()->setCurrentIndex(1);
+        EXPECT_FALSE(page.treeView()->isEnabled());
+        panel->startEdit()->setDateTime(QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+        panel->endEdit()->setDateTime(QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59)));
+        panel->searchButton()->click();
+    }
+    EXPECT_EQ(page.picturePanel()->view()->files(), QStringList{pic});
+    EXPECT_EQ(page.videoPanel()->view()->files(), QStringList{rec});
+    // Picture tab back in mode 0: the tree is on for it, while the worker keeps the last change.
+    page.tabs()->setCurrentIndex(0);
+    page.picturePanel()->searchInBox()->setCurrentIndex(0);
+    EXPECT_TRUE(page.treeView()->isEnabled());
+    page.tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(page.treeView()->isEnabled());
+    EXPECT_FALSE(page.worker()->searchInType());
+
+    // One-file copy to a name without a record suffix: 112, nothing pending.
+    QTest::mouseClick(page.videoPanel()->view(), Qt::LeftButton, {}, page.videoPanel()->view()->cellRect(0).center());
+    page.videoPanel()->chooseDestination = [this](bool, const QString &, const QStringList &) {
+        return m_dir.filePath(QStringLiteral("copy"));
+    };
+    page.videoPanel()->copySelectFile();
+    EXPECT_EQ(toastText(), LoadStringFromID(112));
+    EXPECT_TRUE(page.videoPanel()->getSelectFiles().isEmpty());
+    // Delete: the file goes without a question and leaves the view.
+    page.videoPanel()->view()->setCurPage(0);
+    QTest::mouseClick(page.videoPanel()->view(), Qt::LeftButton, {}, page.videoPanel()->view()->cellRect(0).center());
+    page.deleteFiles();
+    EXPECT_FALSE(QFileInfo::exists(rec));
+    EXPECT_TRUE(page.videoPanel()->view()->files().isEmpty());
+    // Hiding and showing the tree.
+    page.showButton()->click();
+    EXPECT_TRUE(page.treeFrame()->isHidden());
+    page.showButton()->click();
+    EXPECT_FALSE(page.treeFrame()->isHidden());
+}
+
+}  // namespace
