@@ -1,0 +1,803 @@
+#include "videowindow/PreviewVideoSetting.h"
+
+#include "base/DeviceJson.h"
+#include "base/ResFun.h"
+#include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/bvDevWrap.h"
+#include "devices/httpObj.h"
+#include "log/BvLog.h"
+#include "model/bvChannelData.h"
+#include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kColorMessage = 508;
+constexpr int kLightMessage = 715;
+constexpr int kQueryAnswer = 1027;
+constexpr int kSetAnswer = 1028;
+constexpr int kSendMs = 300;
+constexpr int kHttpTimeoutSec = 20;
+constexpr int kHttpRange = 109, kHttpGet = 110, kHttpDefault = 111, kHttpSet = 112, kHttpLightGet = 113,
+              kHttpLightSet = 114;
+constexpr int kTextSaveFailed = 17, kTextSaved = 18, kTextSaving = 19, kTextLoadFailed = 51;
+constexpr int kTextNoChannel = 166, kTextHttpFailed = 1515;
+// Key of the colour write: which value changed, or restore the defaults.
+constexpr quint8 kKeyBrightness = 1, kKeyContrast = 2, kKeySaturation = 3, kKeyHue = 4, kKeyDefaults = 6;
+// The level list's entries as floodlight levels.
+constexpr int kLevels[] = {40, 70, 90};
+
+QString compact(const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+
+QComboBox *comboOf(std::initializer_list<int> texts, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    for (int t : texts)
+        c->addItem(LoadStringFromID(t));
+    return c;
+}
+
+// Selects an entry without firing the handlers; an index outside the list leaves it.
+void selectQuietly(QComboBox *c, int index)
+{
+    const QSignalBlocker block(c);
+    if (index >= 0 && index < c->count())
+        c->setCurrentIndex(index);
+}
+
+void setQuietly(QSlider *s, int value)
+{
+    const QSignalBlocker block(s);
+    s->setValue(value);
+}
+
+QJsonObject objectOf(const QByteArray &text)
+{
+    return DeviceJson::parse(text).object();
+}
+
+int intOf(const QJsonObject &o, const char *key)
+{
+    return o.value(QLatin1String(key)).toInt();
+}
+
+}  // namespace
+
+PreviewVideoSetting::PreviewVideoSetting(QWidget *parent) : Widget_DialogBase(parent)
+{
+    setObjectName(QStringLiteral("Mydialogwidget"));
+    buildForm();
+    m_pSendTimer = new QTimer(this);
+    m_pSendTimer->setInterval(kSendMs);
+    connect(m_pSendTimer, &QTimer::timeout, this, &PreviewVideoSetting::setAllInfo);
+    m_pSendTimer->start();
+}
+
+PreviewVideoSetting::~PreviewVideoSetting()
+{
+    // Prepared values not sent yet are dropped, and answers still under way with them.
+    m_pSendTimer->stop();
+    if (bvDevWrap *worker = bvDevWrap::getDevWrap())
+        worker->RemoveWebRemoteMap(this);
+}
+
+void PreviewVideoSetting::buildForm()
+{
+    resize(743, 465);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setFixedHeight(288);
+
+    // Colour: a tool button, a slider and a spin box per value, coupled both ways.
+    auto *colorPage = new QWidget(m_tabs);
+    groupBox_rgb = new QGroupBox(colorPage);
+    auto *rgbLayout = new QVBoxLayout(groupBox_rgb);
+    const struct
+    {
+        QSlider **slider;
+        QSpinBox **spin;
+        const char *icon;
+        int tip;
+    } rows[] = {{&mColorSlider, &mColorSpinBox, "preview/Chroma", 872},
+                {&mBrightnessSlider, &mBrightnessSpinBox, "preview/Brightness", 874},
+                {&mContrastSlider, &mContrastSpinBox, "preview/contrast", 873},
+                {&mSaturationSlider, &mSaturationSpinbox, "preview/saturation", 875}};
+    for (const auto &r : rows) {
+        auto *row = new QHBoxLayout;
+        auto *button = new QToolButton(groupBox_rgb);
+        button->setObjectName(QStringLiteral("toolbutton"));
+        button->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(r.icon), true)));
+        button->setToolTip(LoadStringFromID(r.tip));
+        *r.slider = new QSlider(Qt::Horizontal, groupBox_rgb);
+        *r.spin = new QSpinBox(groupBox_rgb);
+        (*r.slider)->setRange(0, 99);
+        (*r.spin)->setRange(0, 99);
+        connect(*r.slider, &QSlider::valueChanged, *r.spin, &QSpinBox::setValue);
+        connect(*r.spin, QOverload<int>::of(&QSpinBox::valueChanged), *r.slider, &QSlider::setValue);
+        (*r.slider)->installEventFilter(this);
+        row->addWidget(button);
+        row->addWidget(*r.slider);
+        row->addWidget(*r.spin);
+        rgbLayout->addLayout(row);
+    }
+    m_pBtnDefault = new QPushButton(LoadStringFromID(864), groupBox_rgb);
+    m_pBtnDefault->setObjectName(QStringLiteral("tablebtn"));
+    auto *defaultRow = new QHBoxLayout;
+    defaultRow->addStretch();
+    defaultRow->addWidget(m_pBtnDefault);
+    rgbLayout->addLayout(defaultRow);
+    (new QVBoxLayout(colorPage))->addWidget(groupBox_rgb);
+    m_tabs->addTab(colorPage, LoadStringFromID(862));
+
+    // Light: switches, level (slider or list), mode, strobe frequency, siren and its level.
+    m_lightPage = new QWidget(m_tabs);
+    groupBox_light = new QGroupBox(m_lightPage);
+    auto *lightLayout = new QVBoxLayout(groupBox_light);
+    const auto labelled = [&](int text, QWidget *control, QWidget *extra = nullptr) {
+        auto *row = new QWidget(groupBox_light);
+        auto *l = new QHBoxLayout(row);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new QLabel(LoadStringFromID(text), row));
+        control->setParent(row);
+        l->addWidget(control);
+        if (extra) {
+            extra->setParent(row);
+            l->addWidget(extra);
+        }
+        lightLayout->addWidget(row);
+        return row;
+    };
+    m_pLightControl = comboOf({70, 75}, groupBox_light);
+    labelled(865, m_pLightControl);
+    m_pSetLightValue = new QSlider(Qt::Horizontal);
+    m_pSetLightValue->setRange(1, 100);
+    m_pSetLightValue->installEventFilter(this);
+    m_pLabLightValue = new QLabel;
+    m_pLightLevelRow = labelled(866, m_pSetLightValue, m_pLabLightValue);
+    combox_Lightlevel = comboOf({130, 137, 104}, groupBox_light);
+    m_pLevelListRow = labelled(867, combox_Lightlevel);
+    combox_lightMode = comboOf({124, 123}, groupBox_light);
+    m_pModeRow = labelled(868, combox_lightMode);
+    combox_StrobeFrequency = comboOf({130, 137, 104}, groupBox_light);
+    m_pFrequencyRow = labelled(869, combox_StrobeFrequency);
+    m_pSirenControl = comboOf({70, 75}, groupBox_light);
+    labelled(870, m_pSirenControl);
+    m_pSetSirenValue = new QSlider(Qt::Horizontal);
+    m_pSetSirenValue->setRange(1, 10);
+    m_pSetSirenValue->installEventFilter(this);
+    m_pLabSirenValue = new QLabel;
+    m_pSirenLevelRow = labelled(866, m_pSetSirenValue, m_pLabSirenValue);
+    (new QVBoxLayout(m_lightPage))->addWidget(groupBox_light);
+    m_tabs->addTab(m_lightPage, LoadStringFromID(863));
+
+    mInfoLabel = new QLabel(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(mInfoLabel);
+
+    connect(mColorSlider, &QSlider::valueChanged, this, &PreviewVideoSetting::SetColor);
+    connect(mBrightnessSlider, &QSlider::valueChanged, this, &PreviewVideoSetting::SetBrightness);
+    connect(mContrastSlider, &QSlider::valueChanged, this, &PreviewVideoSetting::SetContrast);
+    connect(mSaturationSlider, &QSlider::valueChanged, this, &PreviewVideoSetting::SetSaturation);
+    connect(m_pBtnDefault, &QPushButton::clicked, this, &PreviewVideoSetting::SetDefault);
+    for (QComboBox *c : {combox_lightMode, combox_Lightlevel, combox_StrobeFrequency})
+        connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &PreviewVideoSetting::SetLightComboxParams);
+    connect(m_pLightControl, &QComboBox::currentTextChanged, this, &PreviewVideoSetting::onLightSwitch);
+    connect(m_pSetLightValue, &QSlider::valueChanged, this, &PreviewVideoSetting::onLightValue);
+    connect(m_pSirenControl, &QComboBox::currentTextChanged, this, &PreviewVideoSetting::onSirenSwitch);
+    connect(m_pSetSirenValue, &QSlider::valueChanged, this, &PreviewVideoSetting::onSirenValue);
+}
+
+QString PreviewVideoSetting::infoText() const { return mInfoLabel->text(); }
+bool PreviewVideoSetting::hasLightTab() const { return m_tabs->indexOf(m_lightPage) >= 0; }
+bool PreviewVideoSetting::lightLevelListShown() const { return !m_pLevelListRow->isHidden(); }
+bool PreviewVideoSetting::lightSliderRowShown() const { return !m_pLightLevelRow->isHidden(); }
+bool PreviewVideoSetting::sirenSliderRowShown() const { return !m_pSirenLevelRow->isHidden(); }
+bool PreviewVideoSetting::modeListShown() const { return !m_pModeRow->isHidden(); }
+
+bool PreviewVideoSetting::privateProtocol() const { return m_pDevItem && m_pDevItem->m_IsHttps == 2; }
+int PreviewVideoSetting::channelNumber() const { return m_pChannel ? int(m_pChannel->m_chNo) : 0; }
+
+void PreviewVideoSetting::showInfo(int textId)
+{
+    mInfoLabel->setText(textId ? LoadStringFromID(textId) : QString());
+    mInfoLabel->repaint();
+}
+
+void PreviewVideoSetting::logCameraParameter()
+{
+    if (m_pChannel)
+        BvLog::SetCameraParameter(m_pChannel);
+}
+
+void PreviewVideoSetting::setChannel(devBase *dev, bvChannelData *channel)
+{
+    m_pDevBase = dev;
+    m_pChannel = channel;
+    m_pDevItem = channel ? channel->getDevice() : nullptr;
+    if (!dev || !channel || !m_pDevItem) {
+        Msg() << LoadStringFromID(kTextNoChannel);
+        setEnabled(false);
+        return;
+    }
+    connect(m_pDevItem.data(), &DeviceIteminfo::sendHttpObjSigVideoSetting, this, &PreviewVideoSetting::RevHttpRes);
+    BvDevParamWrap *caps = m_pDevItem->paramWrap();
+    m_bIPC = caps ? caps->isIPCDevice() : m_pDevItem->isIPCDevice();
+    const bool light = caps && caps->isSupportLightSetting(quint64(channelNumber()));
+    getCurChnObj();
+    setControlWidgets(light);
+}
+
+void PreviewVideoSetting::getCurChnObj()
+{
+    m_strBoardChName = m_pDevItem ? m_pDevItem->getBoardChName(channelNumber()) : QString();
+    m_chnRequest = QJsonObject{{"data", QJsonObject{{"channel", QJsonArray{m_strBoardChName}}}}, {"version", "1.0"}};
+    m_floodlightRequest = QJsonObject{{"data", QJsonObject{{"channel", m_strBoardChName}}}};
+}
+
+void PreviewVideoSetting::setControlWidgets(bool lightSupported)
+{
+    const bool singleLogin = DeviceObjectServices::get().loginType && DeviceObjectServices::get().loginType() == 1;
+    if (!singleLogin && lightSupported) {
+        // A camera sets its levels on sliders; a recorder channel picks a level, mode and
+        // frequency from lists; the HTTP API takes the sliders whatever the device.
+        m_pLevelListRow->setHidden(m_bIPC);
+        m_pModeRow->setHidden(m_bIPC);
+        m_pFrequencyRow->setHidden(m_bIPC);
+        m_pLightLevelRow->setHidden(!m_bIPC);
+        m_pSirenLevelRow->setHidden(!m_bIPC);
+        if (!privateProtocol()) {
+            m_pLevelListRow->hide();
+            m_pLightLevelRow->show();
+            m_pSirenLevelRow->show();
+        }
+        getLightInfo();
+        m_bLightLoaded = false;
+        groupBox_light->setEnabled(false);
+    } else {
+        groupBox_light->hide();
+        m_tabs->removeTab(m_tabs->indexOf(m_lightPage));
+    }
+    getRgbInfo();
+    m_bColorLoaded = false;
+    emit doneClose(false);
+    groupBox_rgb->setEnabled(false);
+}
+
+// ---- loading and saving ---------------------------------------------------------------
+
+void PreviewVideoSetting::markLoaded(bool &part, bool ok)
+{
+    part = true;
+    if (!ok)
+        m_bLoadOk = false;
+    if (!m_bColorLoaded || !m_bLightLoaded)
+        return;
+    showInfo(m_bLoadOk ? 0 : kTextLoadFailed);
+    m_bLoadOk = true;
+    m_bColorLoaded = m_bLightLoaded = false;
+    emit doneClose(true);
+}
+
+void PreviewVideoSetting::setAllInfo()
+{
+    if (!m_pDevItem || !m_pDevBase)
+        return;
+    bvDevWrap *worker = bvDevWrap::getDevWrap();
+    if (privateProtocol()) {
+        if (!worker)
+            return;
+        const int ch = channelNumber();
+        if (!m_strColorSet.isEmpty()) {
+            const QJsonObject header{{"data", ""}, {"message", kColorMessage}, {"type", ch}};
+            worker->postSetMsgToDev(m_pDevItem->FactoryType, m_pDevBase->devHandle(), kColorMessage, compact(header),
+                                    m_strColorSet, this);
+            m_strColorSet.clear();
+            ++m_nPendingSets;
+            showInfo(kTextSaving);
+            logCameraParameter();
+        }
+        if (!m_strLightSet.isEmpty()) {
+            const QJsonObject header{{"message", kLightMessage}, {"type", ch}};
+            worker->postSetMsgToDev(m_pDevItem->FactoryType, m_pDevBase->devHandle(), kLightMessage, compact(header),
+                                    m_strLightSet, this);
+            m_strLightSet.clear();
+            ++m_nPendingSets;
+            showInfo(kTextSaving);
+        }
+        return;
+    }
+    if (m_bColorChanged) {
+        m_bColorChanged = false;
+        getHttpInfo(kHttpSet);
+        showInfo(kTextSaving);
+    }
+}
+
+void PreviewVideoSetting::SetParamRes()
+{
+    if (m_nPendingSets > 0)
+        return;
+    emit doneClose(true);
+    showInfo(m_bSetOk ? kTextSaved : kTextSaveFailed);
+    m_bSetOk = true;
+}
+
+void PreviewVideoSetting::customEvent(QEvent *event)
+{
+    const int type = int(event->type());
+    if (type != kQueryAnswer && type != kSetAnswer)
+        return;
+    auto *e = static_cast<QDevDataEvent *>(event);
+    const QByteArray text = e->m_data ? QByteArray(e->m_data) : QByteArray();
+    if (type == kQueryAnswer) {
+        if (e->m_msgId == kColorMessage)
+            colorAnswer(e->m_result == 0 ? text : QByteArray());
+        else if (e->m_msgId == kLightMessage)
+            lightAnswer(e->m_result == 0 ? text : QByteArray());
+        return;
+    }
+    if (e->m_msgId != kColorMessage && e->m_msgId != kLightMessage)
+        return;
+    m_nPendingSets = qMax(0, m_nPendingSets - 1);
+    if (e->m_result != 0)
+        m_bSetOk = false;
+    else if (e->m_msgId == kColorMessage && m_bDefaultPending)
+        getRgbInfo();  // the device's defaults are shown once read back
+    SetParamRes();
+}
+
+// ---- colour ------------------------------------------------------------------------------
+
+void PreviewVideoSetting::getRgbInfo()
+{
+    if (!privateProtocol()) {
+        getHttpInfo(kHttpRange);
+        return;
+    }
+    m_bColorValid = false;
+    m_colorInfo = ChnColorInfo();
+    bvDevWrap *worker = bvDevWrap::getDevWrap();
+    if (!worker || !m_pDevBase)
+        return;
+    const QJsonObject q{{"data", ""}, {"message", kColorMessage}, {"type", channelNumber()}};
+    worker->postQueryMsgToDev(m_pDevItem->FactoryType, m_pDevBase->devHandle(), kColorMessage, compact(q), this);
+}
+
+void PreviewVideoSetting::colorAnswer(const QByteArray &text)
+{
+    const QJsonObject o = objectOf(text);
+    const bool ok = !o.isEmpty();
+    if (ok) {
+        m_colorInfo.Chroma = quint8(intOf(o, "Chroma"));
+        m_colorInfo.Brightness = quint8(intOf(o, "Brightness"));
+        m_colorInfo.contrast = quint8(intOf(o, "contrast"));
+        m_colorInfo.saturation = quint8(intOf(o, "saturation"));
+        m_bColorValid = true;
+        initRgbValue();
+        groupBox_rgb->setEnabled(true);
+    }
+    if (m_bDefaultPending) {
+        m_bDefaultPending = false;
+        m_pBtnDefault->setEnabled(true);
+    }
+    markLoaded(m_bColorLoaded, ok);
+}
+
+void PreviewVideoSetting::setSlidersRange(int minimum, int maximum)
+{
+    for (QSlider *s : {mColorSlider, mBrightnessSlider, mContrastSlider, mSaturationSlider}) {
+        const QSignalBlocker block(s);
+        s->setRange(minimum, maximum);
+    }
+    for (QSpinBox *s : {mColorSpinBox, mBrightnessSpinBox, mContrastSpinBox, mSaturationSpinbox}) {
+        const QSignalBlocker block(s);
+        s->setRange(minimum, maximum);
+    }
+}
+
+void PreviewVideoSetting::initRgbValue()
+{
+    int maximum = -1;
+    const int type = m_pDevItem ? m_pDevItem->DevType : -1;
+    if ((m_pDevItem && m_pDevItem->FactoryType == 1) || type == 0)
+        maximum = 63;
+    else if (type == 1)
+        maximum = m_colorInfo.Chroma == 1 ? 255 : m_colorInfo.Chroma == 0 ? 63 : 100;
+    else if (type == 3 || type == 4 || type == 6)
+        maximum = 255;
+    if (maximum > 0)
+        setSlidersRange(0, maximum);
+    if (!m_bColorValid)
+        return;
+    const struct
+    {
+        QSlider *slider;
+        QSpinBox *spin;
+        int value;
+    } values[] = {{mColorSlider, mColorSpinBox, m_colorInfo.Chroma},
+                  {mBrightnessSlider, mBrightnessSpinBox, m_colorInfo.Brightness},
+                  {mContrastSlider, mContrastSpinBox, m_colorInfo.contrast},
+                  {mSaturationSlider, mSaturationSpinbox, m_colorInfo.saturation}};
+    for (const auto &v : values) {
+        const QSignalBlocker a(v.slider), b(v.spin);
+        v.slider->setValue(v.value);
+        v.spin->setValue(v.value);
+    }
+}
+
+void PreviewVideoSetting::colorChanged(QSlider *slider, quint8 key, const char *httpKey)
+{
+    const quint8 value = quint8(slider->value());
+    if (privateProtocol()) {
+        switch (key) {
+        case kKeyHue: m_colorInfo.Chroma = value; break;
+        case kKeyBrightness: m_colorInfo.Brightness = value; break;
+        case kKeyContrast: m_colorInfo.contrast = value; break;
+        default: m_colorInfo.saturation = value; break;
+        }
+        setRgbInfo(key);
+        return;
+    }
+    m_colorObj.insert(QLatin1String(httpKey), int(value));
+    m_bColorChanged = true;
+}
+
+void PreviewVideoSetting::SetColor() { colorChanged(mColorSlider, kKeyHue, "hue"); }
+void PreviewVideoSetting::SetBrightness() { colorChanged(mBrightnessSlider, kKeyBrightness, "bright"); }
+void PreviewVideoSetting::SetContrast() { colorChanged(mContrastSlider, kKeyContrast, "contrast"); }
+void PreviewVideoSetting::SetSaturation() { colorChanged(mSaturationSlider, kKeySaturation, "saturation"); }
+
+void PreviewVideoSetting::setRgbInfo(quint8 key)
+{
+    if (!m_pDevItem)
+        return;
+    m_strColorSet = compact(QJsonObject{{"key", key},
+                                        {"Chroma", m_colorInfo.Chroma},
+                                        {"Brightness", m_colorInfo.Brightness},
+                                        {"contrast", m_colorInfo.contrast},
+                                        {"saturation", m_colorInfo.saturation}});
+    emit doneClose(false);
+}
+
+void PreviewVideoSetting::SetDefault()
+{
+    m_pBtnDefault->setEnabled(false);
+    m_bDefaultPending = true;
+    if (privateProtocol()) {
+        setRgbInfo(kKeyDefaults);
+        return;
+    }
+    getHttpInfo(kHttpDefault);
+    showInfo(kTextSaving);
+}
+
+void PreviewVideoSetting::SynchronizeChninfo(const QJsonObject &channelInfo)
+{
+    const QJsonObject o = channelInfo.value(m_strBoardChName).toObject();
+    if (!o.isEmpty()) {
+        m_bColorValid = true;
+        m_colorObj = o;
+        const struct
+        {
+            QSlider *slider;
+            QSpinBox *spin;
+            const char *key;
+        } values[] = {{mColorSlider, mColorSpinBox, "hue"},
+                      {mBrightnessSlider, mBrightnessSpinBox, "bright"},
+                      {mContrastSlider, mContrastSpinBox, "contrast"},
+                      {mSaturationSlider, mSaturationSpinbox, "saturation"}};
+        for (const auto &v : values) {
+            const QSignalBlocker a(v.slider), b(v.spin);
+            v.slider->setValue(intOf(o, v.key));
+            v.spin->setValue(intOf(o, v.key));
+        }
+        groupBox_rgb->setEnabled(true);
+        m_pBtnDefault->setVisible(o.value(QLatin1String("support_default")).toBool());
+    }
+    if (m_bDefaultPending) {
+        m_bDefaultPending = false;
+        m_pBtnDefault->setEnabled(true);
+    }
+    markLoaded(m_bColorLoaded, !o.isEmpty());
+}
+
+void PreviewVideoSetting::applyHttpRange(const QJsonObject &reply)
+{
+    const QJsonObject items = reply.value(QLatin1String("data"))
+                                  .toObject()
+                                  .value(QLatin1String("channel_info"))
+                                  .toObject()
+                                  .value(QLatin1String("items"))
+                                  .toObject()
+                                  .value(m_strBoardChName)
+                                  .toObject()
+                                  .value(QLatin1String("items"))
+                                  .toObject();
+    if (items.isEmpty())
+        return;  // nothing known of this channel: the tab stays locked, no values are asked
+    const struct
+    {
+        QSlider *slider;
+        QSpinBox *spin;
+        const char *key;
+    } ranges[] = {{mColorSlider, mColorSpinBox, "hue"},
+                  {mBrightnessSlider, mBrightnessSpinBox, "bright"},
+                  {mContrastSlider, mContrastSpinBox, "contrast"},
+                  {mSaturationSlider, mSaturationSpinbox, "saturation"}};
+    for (const auto &r : ranges) {
+        const QJsonObject range = items.value(QLatin1String(r.key)).toObject();
+        const QSignalBlocker a(r.slider), b(r.spin);
+        r.slider->setRange(intOf(range, "min"), intOf(range, "max"));
+        r.spin->setRange(intOf(range, "min"), intOf(range, "max"));
+    }
+    getHttpInfo(kHttpGet);
+}
+
+// ---- light -------------------------------------------------------------------------------
+
+void PreviewVideoSetting::getLightInfo()
+{
+    if (!privateProtocol()) {
+        getHttpInfo(kHttpLightGet);
+        return;
+    }
+    bvDevWrap *worker = bvDevWrap::getDevWrap();
+    if (!worker || !m_pDevBase)
+        return;
+    const QJsonObject q{{"data", ""}, {"message", kLightMessage}, {"type", channelNumber()}};
+    worker->postQueryMsgToDev(m_pDevItem->FactoryType, m_pDevBase->devHandle(), kLightMessage, compact(q), this);
+}
+
+void PreviewVideoSetting::lightAnswer(const QByteArray &text)
+{
+    const QJsonObject o = objectOf(text);
+    const bool ok = !o.isEmpty();
+    if (ok) {
+        m_lightInfo.chn = intOf(o, "chn");
+        m_lightInfo.IntCrossSwitch = intOf(o, "IntCrossSwitch");
+        m_lightInfo.PreviewAudioEnable = quint8(intOf(o, "PreviewAudioEnable"));
+        m_lightInfo.FloodLightMode = quint8(intOf(o, "FloodLightMode"));
+        m_lightInfo.FloodLightValue = quint8(intOf(o, "FloodLightValue"));
+        m_lightInfo.AudioAlarmSwitch = quint8(intOf(o, "AudioAlarmSwitch"));
+        m_lightInfo.FlashLight = quint8(intOf(o, "FlashLight"));
+        m_lightInfo.LineOutVolume = quint8(intOf(o, "LineOutVolume"));
+        // The device's page names the strobe frequency "FlashFrequency" and has no siren
+        // sound keys: they read as 0.
+        m_lightInfo.StrobeFrequency = quint8(intOf(o, "FlashFrequency"));
+        m_lightInfo.SirenSwitch = quint8(intOf(o, "SirenSwitch"));
+        m_lightInfo.SirenValue = quint8(intOf(o, "SirenValue"));
+        m_lightInfo.SirenTime = quint8(intOf(o, "SirenTime"));
+        initLightInfo();
+        groupBox_light->setEnabled(true);
+    }
+    markLoaded(m_bLightLoaded, ok);
+}
+
+void PreviewVideoSetting::initLightInfo()
+{
+    selectQuietly(m_pLightControl, m_lightInfo.FloodLightMode);
+    if (m_bIPC) {
+        setQuietly(m_pSetLightValue, m_lightInfo.FloodLightValue);
+        m_pLabLightValue->setText(QString::number(m_lightInfo.FloodLightValue));
+    } else {
+        const int v = m_lightInfo.FloodLightValue;
+        selectQuietly(combox_Lightlevel, v < 34 ? 0 : v < 67 ? 1 : v <= 100 ? 2 : 0);
+    }
+    selectQuietly(combox_StrobeFrequency, m_lightInfo.StrobeFrequency);
+    selectQuietly(combox_lightMode, m_lightInfo.FlashLight);
+    selectQuietly(m_pSirenControl, m_lightInfo.AudioAlarmSwitch);
+    setQuietly(m_pSetSirenValue, m_lightInfo.LineOutVolume);
+    m_pLabSirenValue->setText(QString::number(m_lightInfo.LineOutVolume));
+}
+
+void PreviewVideoSetting::applyHttpLight(const QJsonObject &reply)
+{
+    const QJsonObject d = reply.value(QLatin1String("data")).toObject();
+    if (d.isEmpty())
+        return;
+    m_floodlightObj = d;
+    selectQuietly(m_pLightControl, d.value(QLatin1String("floodlight_switch")).toBool() ? 1 : 0);
+    setQuietly(m_pSetLightValue, intOf(d, "floodlight_value"));
+    m_pLabLightValue->setText(QString::number(intOf(d, "floodlight_value")));
+    selectQuietly(combox_lightMode, intOf(d, "floodlight_mode"));
+    selectQuietly(combox_StrobeFrequency, intOf(d, "floodlight_strobe_frequency"));
+    selectQuietly(m_pSirenControl, d.value(QLatin1String("audioAlarm_switch")).toBool() ? 1 : 0);
+    setQuietly(m_pSetSirenValue, intOf(d, "audioAlarm_value"));
+    m_pLabSirenValue->setText(QString::number(intOf(d, "audioAlarm_value")));
+    groupBox_light->setEnabled(true);
+    markLoaded(m_bLightLoaded, true);
+}
+
+void PreviewVideoSetting::onLightSwitch()
+{
+    m_lightInfo.OperBtn = 2;
+    m_lightInfo.FloodLightMode = quint8(qMax(0, m_pLightControl->currentIndex()));
+    setLightInfo(true);
+}
+
+void PreviewVideoSetting::onLightValue(int value)
+{
+    // The slider starts at 1: any move turns the light on.
+    selectQuietly(m_pLightControl, 1);
+    m_lightInfo.FloodLightMode = 1;
+    m_lightInfo.OperBtn = 2;
+    m_lightInfo.FloodLightValue = quint8(value);
+    m_pLabLightValue->setText(QString::number(value));
+    setLightInfo(true);
+}
+
+void PreviewVideoSetting::onSirenSwitch()
+{
+    m_lightInfo.OperBtn = 1;
+    m_lightInfo.AudioAlarmSwitch = quint8(qMax(0, m_pSirenControl->currentIndex()));
+    setLightInfo(false);
+}
+
+void PreviewVideoSetting::onSirenValue(int value)
+{
+    selectQuietly(m_pSirenControl, 1);
+    m_lightInfo.AudioAlarmSwitch = 1;
+    m_lightInfo.OperBtn = 1;
+    m_lightInfo.SirenSwitch = 1;
+    m_lightInfo.LineOutVolume = quint8(value);
+    m_pLabSirenValue->setText(QString::number(value));
+    setLightInfo(false);
+}
+
+void PreviewVideoSetting::SetLightComboxParams(int)
+{
+    m_lightInfo.FlashLight = quint8(qMax(0, combox_lightMode->currentIndex()));
+    m_lightInfo.StrobeFrequency = quint8(qMax(0, combox_StrobeFrequency->currentIndex()));
+    const int level = combox_Lightlevel->currentIndex();
+    m_lightInfo.FloodLightValue = quint8(level >= 0 && level < 3 ? kLevels[level] : 10);
+    setLightInfo(true);
+}
+
+void PreviewVideoSetting::setLightInfo(bool floodlight)
+{
+    if (privateProtocol()) {
+        // The device's page takes the strobe frequency as "FlashFrequency"; the siren sound
+        // keys it does not know stay out.
+        const ChnLightInfo &l = m_lightInfo;
+        m_strLightSet = compact(QJsonObject{{"chn", l.chn},
+                                            {"OperBtn", l.OperBtn},
+                                            {"FlashLight", l.FlashLight},
+                                            {"FloodLightMode", l.FloodLightMode},
+                                            {"FloodLightValue", l.FloodLightValue},
+                                            {"LineOutVolume", l.LineOutVolume},
+                                            {"IntCrossSwitch", l.IntCrossSwitch},
+                                            {"AudioAlarmSwitch", l.AudioAlarmSwitch},
+                                            {"PreviewAudioEnable", l.PreviewAudioEnable},
+                                            {"FlashFrequency", l.StrobeFrequency}});
+        emit doneClose(false);
+        return;
+    }
+    QJsonObject &o = m_floodlightObj;
+    o.insert(QStringLiteral("floodlight_switch"), m_pLightControl->currentIndex() > 0);
+    o.insert(QStringLiteral("floodlight_value"), m_pSetLightValue->value());
+    o.insert(QStringLiteral("floodlight_mode"), combox_lightMode->currentIndex());
+    o.insert(QStringLiteral("floodlight_strobe_frequency"), combox_StrobeFrequency->currentIndex());
+    o.insert(QStringLiteral("audioAlarm_switch"), m_pSirenControl->currentIndex() > 0);
+    o.insert(QStringLiteral("audioAlarm_value"), m_pSetSirenValue->value());
+    o.insert(QStringLiteral("operation_type"), floodlight ? QStringLiteral("Floodlight") : QStringLiteral("AudioAlarm"));
+    getHttpInfo(kHttpLightSet);
+}
+
+// ---- HTTP API -----------------------------------------------------------------------------
+
+void PreviewVideoSetting::getHttpInfo(int index)
+{
+    httpObj *http = m_pDevItem ? m_pDevItem->http() : nullptr;
+    if (!http)
+        return;
+    QString path;
+    QJsonObject body = m_chnRequest;
+    switch (index) {
+    case kHttpRange: path = QStringLiteral("/API/ChannelConfig/Color/Range"); break;
+    case kHttpGet: path = QStringLiteral("/API/ChannelConfig/Color/Get"); break;
+    case kHttpDefault: path = QStringLiteral("/API/ChannelConfig/Color/Default"); break;
+    case kHttpSet:
+        path = QStringLiteral("/API/ChannelConfig/Color/Set");
+        body.insert(QStringLiteral("data"),
+                    QJsonObject{{"channel_info", QJsonObject{{m_strBoardChName, m_colorObj}}}});
+        break;
+    case kHttpLightGet:
+        path = QStringLiteral("/API/PreviewChannel/Floodlight2AudioAlarm/Get");
+        body = m_floodlightRequest;
+        break;
+    case kHttpLightSet: {
+        path = QStringLiteral("/API/PreviewChannel/Floodlight2AudioAlarm/Set");
+        QJsonObject data = m_floodlightObj;
+        if (!data.contains(QLatin1String("channel")))
+            data.insert(QStringLiteral("channel"), m_strBoardChName);
+        body.insert(QStringLiteral("data"), data);
+        body.insert(QStringLiteral("version"), QStringLiteral("1.0"));
+        break;
+    }
+    default: return;
+    }
+    http->postAPI(path, body, index, kHttpTimeoutSec, -1);
+}
+
+void PreviewVideoSetting::RevHttpRes(int index, QJsonObject reply, int result)
+{
+    if (index < kHttpRange || index > kHttpLightSet)
+        return;
+    if (result != 0 || reply.isEmpty()) {
+        Msg() << LoadStringFromID(kTextHttpFailed);
+        if (index <= kHttpSet) {
+            if (index == kHttpDefault || index == kHttpSet)
+                showInfo(kTextSaveFailed);
+            if (index != kHttpSet)
+                markLoaded(m_bColorLoaded, false);
+        } else {
+            if (index == kHttpLightSet)
+                showInfo(kTextSaveFailed);
+            else
+                markLoaded(m_bLightLoaded, false);
+        }
+        return;
+    }
+    const bool success = reply.value(QLatin1String("result")).toString() == QLatin1String("success");
+    const QJsonObject info =
+        reply.value(QLatin1String("data")).toObject().value(QLatin1String("channel_info")).toObject();
+    switch (index) {
+    case kHttpRange:
+        applyHttpRange(reply);
+        break;
+    case kHttpGet:
+        if (!info.isEmpty())
+            SynchronizeChninfo(info);
+        break;
+    case kHttpDefault:
+        if (success && !info.isEmpty())
+            SynchronizeChninfo(info);
+        showInfo(success ? kTextSaved : kTextSaveFailed);
+        logCameraParameter();
+        break;
+    case kHttpLightGet:
+        applyHttpLight(reply);
+        break;
+    default:  // the colour and light writes
+        showInfo(success ? kTextSaved : kTextSaveFailed);
+        logCameraParameter();
+        break;
+    }
+}
+
+// ---- slider clicks -------------------------------------------------------------------------
+
+bool PreviewVideoSetting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *slider = qobject_cast<QSlider *>(watched);
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (slider && me->button() == Qt::LeftButton && slider->width() > 0) {
+            // The value under the pointer at once, not a page step toward it.
+            const int x = qRound(me->localPos().x());
+            const int v = int(slider->minimum() + double(slider->maximum() - slider->minimum()) * x / slider->width());
+            if (v != slider->sliderPosition())
+                slider->setValue(v);
+        }
+    }
+    return Widget_DialogBase::eventFilter(watched, event);
+}

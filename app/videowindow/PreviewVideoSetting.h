@@ -1,0 +1,183 @@
+#pragma once
+// The live window's "Light and Color Settings" of one channel: hue, brightness, contrast and
+// saturation with the device's defaults, and the floodlight and siren of cameras that have
+// them. Recorders of web mode 2 are reached over the private protocol (parameter pages 508 and
+// 715 through the parameter worker), all others over the HTTP API (requests 109 to 114).
+// Values are read when the dialog opens and written while the operator moves the controls: the
+// latest prepared values go out every 300 ms, so a drag writes about three times a second.
+#include "widgets/dialogs/Widget_DialogBase.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+class DeviceIteminfo;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class bvChannelData;
+class devBase;
+
+struct ChnColorInfo
+{
+    quint8 Chroma = 0;
+    quint8 Brightness = 0;
+    quint8 contrast = 0;
+    quint8 saturation = 0;
+};
+
+struct ChnLightInfo
+{
+    qint32 chn = 0;
+    qint32 IntCrossSwitch = 0;
+    quint8 PreviewAudioEnable = 0;
+    quint8 FloodLightMode = 0;
+    quint8 FloodLightValue = 0;
+    quint8 AudioAlarmSwitch = 0;
+    quint8 FlashLight = 0;
+    quint8 LineOutVolume = 0;
+    quint8 StrobeFrequency = 0;
+    quint8 SirenSwitch = 0;
+    quint8 SirenValue = 0;
+    quint8 SirenTime = 0;
+    quint8 OperBtn = 0;
+};
+
+class PreviewVideoSetting : public Widget_DialogBase
+{
+    Q_OBJECT
+public:
+    enum Tab { ColorTab, LightTab };
+
+    explicit PreviewVideoSetting(QWidget *parent = nullptr);
+    ~PreviewVideoSetting() override;
+
+    // Binds the dialog to the channel and starts loading.
+    void setChannel(devBase *dev, bvChannelData *channel);
+
+    // Read by tests and by the frame.
+    QTabWidget *tabs() const { return m_tabs; }
+    QSlider *colorSlider() const { return mColorSlider; }
+    QSlider *brightnessSlider() const { return mBrightnessSlider; }
+    QSlider *contrastSlider() const { return mContrastSlider; }
+    QSlider *saturationSlider() const { return mSaturationSlider; }
+    QPushButton *defaultButton() const { return m_pBtnDefault; }
+    QComboBox *lightControl() const { return m_pLightControl; }
+    QSlider *lightValue() const { return m_pSetLightValue; }
+    QComboBox *lightLevel() const { return combox_Lightlevel; }
+    QComboBox *lightMode() const { return combox_lightMode; }
+    QComboBox *strobeFrequency() const { return combox_StrobeFrequency; }
+    QComboBox *sirenControl() const { return m_pSirenControl; }
+    QSlider *sirenValue() const { return m_pSetSirenValue; }
+    QGroupBox *colorGroup() const { return groupBox_rgb; }
+    QGroupBox *lightGroup() const { return groupBox_light; }
+    QString infoText() const;
+    bool hasLightTab() const;
+    // Which light rows are offered (not hidden) on the light tab.
+    bool lightLevelListShown() const;
+    bool lightSliderRowShown() const;
+    bool sirenSliderRowShown() const;
+    bool modeListShown() const;
+
+public slots:
+    void SetColor();
+    void SetBrightness();
+    void SetContrast();
+    void SetSaturation();
+    void SetDefault();
+    void SetLightComboxParams(int);
+    void setAllInfo();
+    void RevHttpRes(int index, QJsonObject reply, int result);
+
+protected:
+    void customEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void getCurChnObj();
+    void setControlWidgets(bool lightSupported);
+    void getHttpInfo(int index);
+    void getRgbInfo();
+    void initRgbValue();
+    void setRgbInfo(quint8 key);
+    void SynchronizeChninfo(const QJsonObject &channelInfo);
+    void applyHttpRange(const QJsonObject &reply);
+    void applyHttpLight(const QJsonObject &reply);
+    void getLightInfo();
+    void initLightInfo();
+    void setLightInfo(bool floodlight);
+    void colorAnswer(const QByteArray &text);
+    void lightAnswer(const QByteArray &text);
+    void onLightSwitch();
+    void onLightValue(int value);
+    void onSirenSwitch();
+    void onSirenValue(int value);
+    void colorChanged(QSlider *slider, quint8 key, const char *httpKey);
+    void markLoaded(bool &part, bool ok);
+    void SetParamRes();
+    void showInfo(int textId);
+    void setSlidersRange(int minimum, int maximum);
+    bool privateProtocol() const;
+    int channelNumber() const;
+    void logCameraParameter();
+
+    devBase *m_pDevBase = nullptr;
+    QPointer<DeviceIteminfo> m_pDevItem;
+    bvChannelData *m_pChannel = nullptr;
+    bool m_bIPC = false;
+    QString m_strBoardChName;
+    QJsonObject m_chnRequest;
+    QJsonObject m_floodlightRequest;
+    QTimer *m_pSendTimer = nullptr;
+    int m_nPendingSets = 0;
+
+    bool m_bColorLoaded = true;
+    bool m_bLightLoaded = true;
+    bool m_bLoadOk = true;
+    bool m_bSetOk = true;
+    bool m_bDefaultPending = false;
+    bool m_bColorChanged = false;
+    bool m_bColorValid = false;
+
+    ChnColorInfo m_colorInfo;
+    QString m_strColorSet;
+    QJsonObject m_colorObj;
+    ChnLightInfo m_lightInfo;
+    QString m_strLightSet;
+    QJsonObject m_floodlightObj;
+
+    QTabWidget *m_tabs = nullptr;
+    QGroupBox *groupBox_rgb = nullptr;
+    QSlider *mColorSlider = nullptr;
+    QSlider *mBrightnessSlider = nullptr;
+    QSlider *mContrastSlider = nullptr;
+    QSlider *mSaturationSlider = nullptr;
+    QSpinBox *mColorSpinBox = nullptr;
+    QSpinBox *mBrightnessSpinBox = nullptr;
+    QSpinBox *mContrastSpinBox = nullptr;
+    QSpinBox *mSaturationSpinbox = nullptr;
+    QPushButton *m_pBtnDefault = nullptr;
+    QGroupBox *groupBox_light = nullptr;
+    QWidget *m_lightPage = nullptr;
+    QComboBox *m_pLightControl = nullptr;
+    QWidget *m_pLightLevelRow = nullptr;
+    QSlider *m_pSetLightValue = nullptr;
+    QLabel *m_pLabLightValue = nullptr;
+    QWidget *m_pLevelListRow = nullptr;
+    QComboBox *combox_Lightlevel = nullptr;
+    QWidget *m_pModeRow = nullptr;
+    QComboBox *combox_lightMode = nullptr;
+    QWidget *m_pFrequencyRow = nullptr;
+    QComboBox *combox_StrobeFrequency = nullptr;
+    QComboBox *m_pSirenControl = nullptr;
+    QWidget *m_pSirenLevelRow = nullptr;
+    QSlider *m_pSetSirenValue = nullptr;
+    QLabel *m_pLabSirenValue = nullptr;
+    QLabel *mInfoLabel = nullptr;
+};

@@ -1,0 +1,172 @@
+// The live window's "Light and Color Settings" against the simulator: colour values read over
+// the private protocol, a drag written as its latest value only, the light and siren writes of
+// a camera, and the HTTP API's colour answers.
+#include "LiveSimFixture.h"
+#include "WebDeviceSim.h"
+#include "common/TestSupport.h"
+
+#include "base/XmlLanguage.h"
+#include "videowindow/PreviewVideoSetting.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace image_settings_sim_test {
+
+class ImageSettingsSimTest : public LiveSimFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LiveSimFixture::SetUpTestSuite();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        qRegisterMetaType<ResultType>("ResultType");
+    }
+    std::unique_ptr<PreviewVideoSetting> open(int channel)
+    {
+        auto d = std::make_unique<PreviewVideoSetting>();
+        d->setChannel(dev->conn(), ch(channel));
+        return d;
+    }
+    // The simulator's colour record of channel 0 patterns byte i as i * 7 + 508.
+    static int served(int offset) { return (offset * 7 + 508) & 0xFF; }
+};
+
+}  // namespace image_settings_sim_test
+
+using image_settings_sim_test::ImageSettingsSimTest;
+
+TEST_F(ImageSettingsSimTest, ColourIsReadOverTheParameterWorkerAndADragWritesItsLatestValue)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--device-kind", "3"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    auto d = open(0);
+    QSignalSpy closable(d.get(), &Widget_DialogBase::doneClose);
+    EXPECT_FALSE(d->colorGroup()->isEnabled()) << "nothing is changed before the device's values are shown";
+    EXPECT_FALSE(d->hasLightTab()) << "a recorder channel without floodlight";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->colorGroup()->isEnabled(); }, 10000));
+    EXPECT_EQ(d->brightnessSlider()->maximum(), 255) << "a recorder's range";
+    EXPECT_EQ(d->colorSlider()->value(), served(8));
+    EXPECT_EQ(d->brightnessSlider()->value(), served(9));
+    EXPECT_EQ(d->contrastSlider()->value(), served(10));
+    EXPECT_EQ(d->saturationSlider()->value(), served(11));
+    ASSERT_FALSE(closable.isEmpty());
+    EXPECT_TRUE(closable.last().at(0).toBool()) << "loading done: the frame may close";
+    EXPECT_TRUE(d->infoText().isEmpty());
+
+    // A drag from 10 to 50 before the send timer runs is one write of 50, then 50 to 90 one of 90.
+    bvtest::DevSim &sim = *simPtr;
+    const QString colour = QStringLiteral("code=508 ");
+    for (int half = 0; half < 2; ++half) {
+        for (int v = 10 + 40 * half; v <= 50 + 40 * half; v += 5)
+            d->brightnessSlider()->setValue(v);
+        EXPECT_FALSE(closable.last().at(0).toBool()) << "a write waits: the frame stays open";
+        ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("param-set", colour) >= half + 1; }, 10000));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(18); }, 10000));
+    }
+    bvtest::waitUntil([] { return false; }, 400);
+    EXPECT_EQ(sim.count("param-set", colour), 2) << "only the latest value of each burst went out";
+    EXPECT_TRUE(closable.last().at(0).toBool());
+
+    d.reset();
+    auto again = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return again->colorGroup()->isEnabled(); }, 10000));
+    EXPECT_EQ(again->brightnessSlider()->value(), 90) << "the device kept the last value";
+    EXPECT_EQ(again->contrastSlider()->value(), served(10)) << "the other values are untouched";
+}
+
+TEST_F(ImageSettingsSimTest, ACamerasFloodlightAndSirenAreWrittenFromTheirSliders)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "4", "--page-control2", "0x08000000"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    auto d = open(0);
+    ASSERT_TRUE(d->hasLightTab());
+    EXPECT_TRUE(d->lightSliderRowShown());
+    EXPECT_TRUE(d->sirenSliderRowShown());
+    EXPECT_FALSE(d->lightLevelListShown());
+    EXPECT_FALSE(d->modeListShown());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->lightGroup()->isEnabled() && d->colorGroup()->isEnabled(); },
+                                  10000));
+    bvtest::DevSim &sim = *simPtr;
+    const QString light = QStringLiteral("code=715 ");
+    d->sirenValue()->setValue(7);
+    EXPECT_EQ(d->sirenControl()->currentIndex(), 1) << "moving the level turns the siren on";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("param-set", light) >= 1; }, 10000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(18); }, 10000));
+    d->lightValue()->setValue(80);
+    EXPECT_EQ(d->lightControl()->currentIndex(), 1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("param-set", light) >= 2; }, 10000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(18); }, 10000));
+
+    d.reset();
+    auto again = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return again->lightGroup()->isEnabled(); }, 10000));
+    EXPECT_EQ(again->sirenValue()->value(), 7);
+    EXPECT_EQ(again->sirenControl()->currentIndex(), 1);
+    EXPECT_EQ(again->lightValue()->value(), 80);
+    EXPECT_EQ(again->lightControl()->currentIndex(), 1);
+}
+
+TEST_F(ImageSettingsSimTest, ClosingWhileAWriteIsUnderWayDropsItsAnswer)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3", "--control"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    auto d = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->colorGroup()->isEnabled(); }, 10000));
+    ASSERT_TRUE(simPtr->control("hold 216"));
+    d->contrastSlider()->setValue(33);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return simPtr->count("param-set", "code=508 ") >= 1; }, 10000));
+    d.reset();  // the answer is still held by the device
+    ASSERT_TRUE(simPtr->control("release 216"));
+    bvtest::waitUntil([] { return false; }, 300);
+}
+
+TEST_F(ImageSettingsSimTest, OverTheHttpApiColourRangesValuesDefaultsAndWritesReachTheDevice)
+{
+    for (bool withDefault : {true, false}) {
+        SCOPED_TRACE(withDefault);
+        QStringList args{"--channels", "1", "--device-kind", "3", "--http-api", "on", "--http-port", "0",
+                         "--color-max", "200"};
+        if (!withDefault)
+            args << "--color-no-default";
+        ASSERT_TRUE(newSim().start(args));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        dev->DevType = 3;
+        ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+        bvtest::DevSim &sim = *simPtr;
+        auto d = open(0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->colorGroup()->isEnabled(); }, 10000));
+        EXPECT_EQ(sim.count("color-range", "channel=CH1"), 1);
+        EXPECT_EQ(sim.count("color-get", "channel=CH1"), 1) << "the values are asked after the ranges";
+        EXPECT_EQ(d->colorSlider()->maximum(), 200);
+        EXPECT_EQ(d->brightnessSlider()->value(), 128);
+        EXPECT_EQ(d->defaultButton()->isHidden(), !withDefault);
+        if (!withDefault) {
+            d.reset();
+            endCase();
+            continue;
+        }
+        d->colorSlider()->setValue(20);
+        d->colorSlider()->setValue(30);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("color-set") >= 1; }, 10000));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(18); }, 10000));
+        EXPECT_EQ(sim.count("color-set", "hue=30 bright=128"), 1) << "one write of the latest value";
+
+        d->defaultButton()->click();
+        EXPECT_FALSE(d->defaultButton()->isEnabled());
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->defaultButton()->isEnabled(); }, 10000));
+        EXPECT_EQ(d->colorSlider()->value(), 128) << "the restored value is shown";
+        EXPECT_EQ(d->infoText(), LoadStringFromID(18));
+        d.reset();
+        endCase();
+    }
+}
