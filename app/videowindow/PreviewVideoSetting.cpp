@@ -9,11 +9,17 @@
 #include "devices/httpObj.h"
 #include "log/BvLog.h"
 #include "model/bvChannelData.h"
+#include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/QPicDataEvent.h"
 #include "sdkwrapper/devBase.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include "BvPlay/BvPlayTypes.h"
+
 #include <QComboBox>
+#include <QDateTime>
+#include <QPixmap>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QHBoxLayout>
@@ -39,7 +45,12 @@ constexpr int kHttpTimeoutSec = 20;
 constexpr int kHttpRange = 109, kHttpGet = 110, kHttpDefault = 111, kHttpSet = 112, kHttpLightGet = 113,
               kHttpLightSet = 114;
 constexpr int kTextSaveFailed = 17, kTextSaved = 18, kTextSaving = 19, kTextLoadFailed = 51;
-constexpr int kTextNoChannel = 166, kTextHttpFailed = 1515;
+constexpr int kTextNoChannel = 166, kTextHttpFailed = 1515, kTextNoStream = 165;
+constexpr int kPictureEvent = 1037;
+constexpr int kPictureGapMs = 200;
+constexpr int kPictureWidth = 352, kPictureHeight = 288;
+// Larger than any picture of that size: a longer one is not copied.
+constexpr int kMaxPictureBytes = 16 * 1024 * 1024;
 // Key of the colour write: which value changed, or restore the defaults.
 constexpr quint8 kKeyBrightness = 1, kKeyContrast = 2, kKeySaturation = 3, kKeyHue = 4, kKeyDefaults = 6;
 // The level list's entries as floodlight levels.
@@ -81,6 +92,8 @@ int intOf(const QJsonObject &o, const char *key)
 
 }  // namespace
 
+std::atomic<qint64> PreviewVideoSetting::s_oldtime{0};
+
 PreviewVideoSetting::PreviewVideoSetting(QWidget *parent) : Widget_DialogBase(parent)
 {
     setObjectName(QStringLiteral("Mydialogwidget"));
@@ -95,6 +108,7 @@ PreviewVideoSetting::~PreviewVideoSetting()
 {
     // Prepared values not sent yet are dropped, and answers still under way with them.
     m_pSendTimer->stop();
+    stopPreview();
     if (bvDevWrap *worker = bvDevWrap::getDevWrap())
         worker->RemoveWebRemoteMap(this);
 }
@@ -188,9 +202,20 @@ void PreviewVideoSetting::buildForm()
     m_tabs->addTab(m_lightPage, LoadStringFromID(863));
 
     mInfoLabel = new QLabel(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
-    layout->addWidget(mInfoLabel);
+    PictureStream = new QLabel(this);
+    PictureStream->setFixedSize(kPictureWidth, kPictureHeight);
+    PictureStream->setAlignment(Qt::AlignCenter);
+    const QString black = ResFun::GetPngResUrlByName(QStringLiteral("file/black"), true);
+    if (!black.isEmpty())
+        m_lastImage.load(black);
+    showPicture(m_lastImage);
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_tabs);
+    left->addWidget(mInfoLabel);
+    left->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(PictureStream, 0, Qt::AlignTop);
 
     connect(mColorSlider, &QSlider::valueChanged, this, &PreviewVideoSetting::SetColor);
     connect(mBrightnessSlider, &QSlider::valueChanged, this, &PreviewVideoSetting::SetBrightness);
@@ -280,6 +305,65 @@ void PreviewVideoSetting::setControlWidgets(bool lightSupported)
     m_bColorLoaded = false;
     emit doneClose(false);
     groupBox_rgb->setEnabled(false);
+    startPreview();
+}
+
+// ---- the live picture -------------------------------------------------------------------
+
+void PreviewVideoSetting::startPreview()
+{
+    if (!m_pChannel || !m_pDevBase)
+        return;
+    const QByteArray request = QJsonDocument(QJsonObject{{"channel", channelNumber()},
+                                                         {"stream type", "sub stream"},
+                                                         {"auto connect", true}})
+                                   .toJson(QJsonDocument::Compact);
+    _Stream_Params_ sp;
+    sp.owner = this;
+    sp.user = this;
+    sp.json = request.constData();
+    sp.pictureCallback = &PreviewVideoSetting::pictureCb;
+    sp.pictureMinIntervalMs = kPictureGapMs;
+    sp.pictureWidth = kPictureWidth;
+    sp.pictureHeight = kPictureHeight;
+    s_oldtime.store(QDateTime::currentMSecsSinceEpoch());
+    m_pPreviewHandle = m_pDevBase->startPreview(sp);
+    if (!m_pPreviewHandle) {
+        setEnabled(false);
+        if (Model_MsgHelper *msg = Model_MsgHelper::instance())
+            msg->Popup(LoadStringFromID(kTextNoStream), 0, true, false, 3000, true);
+    }
+}
+
+void PreviewVideoSetting::stopPreview()
+{
+    // Stopped before anything of the dialog goes: no picture is posted after this returns.
+    if (m_pPreviewHandle && m_pDevBase && devBase::isDevExist(m_pDevBase))
+        m_pDevBase->stopPreview(m_pPreviewHandle);
+    m_pPreviewHandle = nullptr;
+}
+
+void PreviewVideoSetting::pictureCb(const BvPlayPictureRecord *picture, void *user)
+{
+    if (!picture || !picture->bmp || picture->length <= 0 || picture->length > kMaxPictureBytes)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - s_oldtime.load() <= kPictureGapMs)
+        return;
+    const BvDelivery::ReceiverId receiver = devBase::receiverOfSession(user);
+    if (!receiver)
+        return;
+    s_oldtime.store(now);
+    BvDelivery::post(receiver, new QPicDataEvent(kPictureEvent, reinterpret_cast<const char *>(picture->bmp),
+                                                 picture->length, picture->time, nullptr));
+}
+
+void PreviewVideoSetting::showPicture(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    PictureStream->setPixmap(QPixmap::fromImage(
+        image.scaled(PictureStream->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 // ---- loading and saving ---------------------------------------------------------------
@@ -344,6 +428,16 @@ void PreviewVideoSetting::SetParamRes()
 void PreviewVideoSetting::customEvent(QEvent *event)
 {
     const int type = int(event->type());
+    if (type == kPictureEvent) {
+        auto *e = static_cast<QPicDataEvent *>(event);
+        QImage image;
+        if (e->m_len > 0 && image.loadFromData(reinterpret_cast<const uchar *>(e->m_data), e->m_len)) {
+            m_lastImage = image;
+            showPicture(image);
+            ++m_picturesShown;
+        }
+        return;
+    }
     if (type != kQueryAnswer && type != kSetAnswer)
         return;
     auto *e = static_cast<QDevDataEvent *>(event);
@@ -599,8 +693,10 @@ void PreviewVideoSetting::initLightInfo()
         setQuietly(m_pSetLightValue, m_lightInfo.FloodLightValue);
         m_pLabLightValue->setText(QString::number(m_lightInfo.FloodLightValue));
     } else {
+        // Bounds between the levels the list writes (40, 70, 90), so that a level read back
+        // shows the entry that wrote it; a level of 50 is the middle one.
         const int v = m_lightInfo.FloodLightValue;
-        selectQuietly(combox_Lightlevel, v < 34 ? 0 : v < 67 ? 1 : v <= 100 ? 2 : 0);
+        selectQuietly(combox_Lightlevel, v < 45 ? 0 : v < 80 ? 1 : v <= 100 ? 2 : 0);
     }
     selectQuietly(combox_StrobeFrequency, m_lightInfo.StrobeFrequency);
     selectQuietly(combox_lightMode, m_lightInfo.FlashLight);

@@ -7,8 +7,11 @@
 // latest prepared values go out every 300 ms, so a drag writes about three times a second.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QPointer>
+
+#include <atomic>
 
 class DeviceIteminfo;
 class QComboBox;
@@ -21,6 +24,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class bvChannelData;
+struct BvPlayPictureRecord;
 class devBase;
 
 struct ChnColorInfo
@@ -77,6 +81,13 @@ public:
     QGroupBox *colorGroup() const { return groupBox_rgb; }
     QGroupBox *lightGroup() const { return groupBox_light; }
     QString infoText() const;
+    // The dialog's own live picture of the channel: its session (null when none runs), the
+    // pictures shown so far.
+    void *previewHandle() const { return m_pPreviewHandle; }
+    int picturesShown() const { return m_picturesShown; }
+    QLabel *pictureLabel() const { return PictureStream; }
+    // The live road's picture callback: at most one picture per 200 ms is copied and posted.
+    static void pictureCb(const BvPlayPictureRecord *picture, void *user);
     bool hasLightTab() const;
     // Which light rows are offered (not hidden) on the light tab.
     bool lightLevelListShown() const;
@@ -100,6 +111,9 @@ protected:
 
 private:
     void buildForm();
+    void startPreview();
+    void stopPreview();
+    void showPicture(const QImage &image);
     void getCurChnObj();
     void setControlWidgets(bool lightSupported);
     void getHttpInfo(int index);
@@ -135,6 +149,11 @@ private:
     QJsonObject m_chnRequest;
     QJsonObject m_floodlightRequest;
     QTimer *m_pSendTimer = nullptr;
+    void *m_pPreviewHandle = nullptr;
+    int m_picturesShown = 0;
+    QImage m_lastImage;
+    // When the callback last posted a picture (ms since the epoch), for every dialog.
+    static std::atomic<qint64> s_oldtime;
     int m_nPendingSets = 0;
 
     bool m_bColorLoaded = true;
@@ -180,4 +199,5 @@ private:
     QSlider *m_pSetSirenValue = nullptr;
     QLabel *m_pLabSirenValue = nullptr;
     QLabel *mInfoLabel = nullptr;
+    QLabel *PictureStream = nullptr;
 };

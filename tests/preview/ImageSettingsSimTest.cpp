@@ -9,6 +9,8 @@
 #include "videowindow/PreviewVideoSetting.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QPushButton>
@@ -46,8 +48,11 @@ TEST_F(ImageSettingsSimTest, ColourIsReadOverTheParameterWorkerAndADragWritesIts
     ASSERT_TRUE(newSim().start({"--channels", "2", "--device-kind", "3"}));
     loginDevice(2);
     ASSERT_FALSE(HasFatalFailure());
+    QElapsedTimer opened;
+    opened.start();
     auto d = open(0);
     QSignalSpy closable(d.get(), &Widget_DialogBase::doneClose);
+    EXPECT_NE(d->previewHandle(), nullptr) << "the dialog's own live picture";
     EXPECT_FALSE(d->colorGroup()->isEnabled()) << "nothing is changed before the device's values are shown";
     EXPECT_FALSE(d->hasLightTab()) << "a recorder channel without floodlight";
     ASSERT_TRUE(bvtest::waitUntil([&] { return d->colorGroup()->isEnabled(); }, 10000));
@@ -59,6 +64,9 @@ TEST_F(ImageSettingsSimTest, ColourIsReadOverTheParameterWorkerAndADragWritesIts
     ASSERT_FALSE(closable.isEmpty());
     EXPECT_TRUE(closable.last().at(0).toBool()) << "loading done: the frame may close";
     EXPECT_TRUE(d->infoText().isEmpty());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->picturesShown() >= 3; }, 10000));
+    EXPECT_LE(d->picturesShown(), int(opened.elapsed() / 200) + 1) << "at most one picture per 200 ms";
+    EXPECT_FALSE(d->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
 
     // A drag from 10 to 50 before the send timer runs is one write of 50, then 50 to 90 one of 90.
     bvtest::DevSim &sim = *simPtr;
@@ -169,4 +177,40 @@ TEST_F(ImageSettingsSimTest, OverTheHttpApiColourRangesValuesDefaultsAndWritesRe
         d.reset();
         endCase();
     }
+}
+
+TEST_F(ImageSettingsSimTest, ARecorderChannelPicksItsFloodlightLevelFromTheList)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3", "--channel-abilities", "0x4000000"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    auto d = open(0);
+    ASSERT_TRUE(d->hasLightTab());
+    EXPECT_TRUE(d->lightLevelListShown());
+    EXPECT_TRUE(d->modeListShown());
+    EXPECT_FALSE(d->lightSliderRowShown());
+    EXPECT_FALSE(d->sirenSliderRowShown());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->lightGroup()->isEnabled(); }, 10000));
+    bvtest::DevSim &sim = *simPtr;
+    const QString light = QStringLiteral("code=715 ");
+    for (int entry : {0, 1, 2}) {
+        SCOPED_TRACE(entry);
+        const int sets = sim.count("param-set", light);
+        // From another entry, so that the list reports a change.
+        d->lightLevel()->setCurrentIndex((entry + 1) % 3);
+        d->lightLevel()->setCurrentIndex(entry);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("param-set", light) > sets; }, 10000));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(18); }, 10000));
+        auto again = open(0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return again->lightGroup()->isEnabled(); }, 10000));
+        EXPECT_EQ(again->lightLevel()->currentIndex(), entry) << "40, 70 and 90 read back as the entries that wrote them";
+    }
+}
+
+TEST_F(ImageSettingsSimTest, WithoutAChannelTheDialogIsDisabledAndAsksNothing)
+{
+    PreviewVideoSetting d;
+    d.setChannel(nullptr, nullptr);
+    EXPECT_FALSE(d.isEnabled());
+    EXPECT_EQ(d.previewHandle(), nullptr);
 }
