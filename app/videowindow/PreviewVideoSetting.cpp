@@ -1,6 +1,7 @@
 #include "videowindow/PreviewVideoSetting.h"
 
 #include "base/DeviceJson.h"
+#include "database/bvgroupChTable.h"
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
@@ -17,7 +18,10 @@
 
 #include "BvPlay/BvPlayTypes.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QToolTip>
 #include <QDateTime>
 #include <QPixmap>
 #include <QGroupBox>
@@ -37,6 +41,11 @@
 namespace {
 
 constexpr int kColorMessage = 508;
+constexpr int kLiveMessage = 573;
+constexpr int kShortName = 39, kLongName = 127;
+constexpr quint8 kLongNameFlag = 0xA5;
+constexpr int kTextNameEmpty = 36, kTextSynced = 145, kTextSyncFailed = 141;
+const char *const kDateFormats[] = {"MM/DD/YYYY", "YYYY-MM-DD", "DD/MM/YYYY"};
 constexpr int kLightMessage = 715;
 constexpr int kQueryAnswer = 1027;
 constexpr int kSetAnswer = 1028;
@@ -118,6 +127,47 @@ void PreviewVideoSetting::buildForm()
     resize(743, 465);
     m_tabs = new QTabWidget(this);
     m_tabs->setFixedHeight(288);
+
+    // Name and clock: the texts, their show flags and formats; places are dragged on the picture.
+    m_namePage = new QWidget(m_tabs);
+    groupBox_name = new QGroupBox(m_namePage);
+    auto *nameLayout = new QVBoxLayout(groupBox_name);
+    lineEdit_name = new QLineEdit(groupBox_name);
+    m_pBtnSync = new QPushButton(LoadStringFromID(858), groupBox_name);
+    m_pBtnSync->setObjectName(QStringLiteral("tablebtn"));
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(LoadStringFromID(761), groupBox_name));
+    nameRow->addWidget(lineEdit_name);
+    nameRow->addWidget(m_pBtnSync);
+    nameLayout->addLayout(nameRow);
+    combox_dateFormat = new QComboBox(groupBox_name);
+    for (const char *f : kDateFormats)
+        combox_dateFormat->addItem(QLatin1String(f));
+    combox_timeFormat = comboOf({324, 323}, groupBox_name);
+    const auto formRow = [&](int text, QWidget *control) {
+        auto *row = new QWidget(groupBox_name);
+        auto *l = new QHBoxLayout(row);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new QLabel(LoadStringFromID(text), row));
+        control->setParent(row);
+        l->addWidget(control);
+        nameLayout->addWidget(row);
+        return row;
+    };
+    m_dateRow = formRow(856, combox_dateFormat);
+    m_timeRow = formRow(857, combox_timeFormat);
+    m_pChkShowName = new QCheckBox(LoadStringFromID(859), groupBox_name);
+    m_pChkShowTime = new QCheckBox(LoadStringFromID(860), groupBox_name);
+    nameLayout->addWidget(m_pChkShowName);
+    nameLayout->addWidget(m_pChkShowTime);
+    m_pBtnApply = new QPushButton(LoadStringFromID(853), groupBox_name);
+    m_pBtnApply->setObjectName(QStringLiteral("tablebtn"));
+    auto *applyRow = new QHBoxLayout;
+    applyRow->addStretch();
+    applyRow->addWidget(m_pBtnApply);
+    nameLayout->addLayout(applyRow);
+    (new QVBoxLayout(m_namePage))->addWidget(groupBox_name);
+    m_tabs->addTab(m_namePage, LoadStringFromID(761));
 
     // Colour: a tool button, a slider and a spin box per value, coupled both ways.
     auto *colorPage = new QWidget(m_tabs);
@@ -209,6 +259,16 @@ void PreviewVideoSetting::buildForm()
     if (!black.isEmpty())
         m_lastImage.load(black);
     showPicture(m_lastImage);
+    for (QLabel **l : {&m_nameLabel, &m_timeLabel}) {
+        *l = new QLabel(PictureStream);
+        (*l)->setStyleSheet(QStringLiteral("color: red; background: transparent;"));
+        (*l)->installEventFilter(this);
+        (*l)->setCursor(Qt::SizeAllCursor);
+    }
+    m_pRefreshTimer = new QTimer(this);
+    m_pRefreshTimer->setInterval(500);
+    connect(m_pRefreshTimer, &QTimer::timeout, this, &PreviewVideoSetting::updateClock);
+    updateClock();
     auto *left = new QVBoxLayout;
     left->addWidget(m_tabs);
     left->addWidget(mInfoLabel);
@@ -228,6 +288,23 @@ void PreviewVideoSetting::buildForm()
     connect(m_pLightControl, &QComboBox::currentTextChanged, this, &PreviewVideoSetting::onLightSwitch);
     connect(m_pSetLightValue, &QSlider::valueChanged, this, &PreviewVideoSetting::onLightValue);
     connect(m_pSirenControl, &QComboBox::currentTextChanged, this, &PreviewVideoSetting::onSirenSwitch);
+    connect(m_pBtnApply, &QPushButton::clicked, this, &PreviewVideoSetting::setLiveInfo);
+    connect(combox_dateFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PreviewVideoSetting::modifyDataFormat);
+    connect(combox_timeFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PreviewVideoSetting::modifyTimeFormat);
+    connect(m_pBtnSync, &QPushButton::clicked, this, [this] {
+        if (lineEdit_name->text().isEmpty()) {
+            QToolTip::showText(lineEdit_name->mapToGlobal(QPoint(0, 0)), LoadStringFromID(kTextNameEmpty), lineEdit_name);
+            return;
+        }
+        modifyChannelName(lineEdit_name->text());
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
+        const bool names = m_tabs->currentWidget() == m_namePage;
+        m_nameLabel->setVisible(names);
+        m_timeLabel->setVisible(names);
+    });
     connect(m_pSetSirenValue, &QSlider::valueChanged, this, &PreviewVideoSetting::onSirenValue);
 }
 
@@ -237,6 +314,7 @@ bool PreviewVideoSetting::lightLevelListShown() const { return !m_pLevelListRow-
 bool PreviewVideoSetting::lightSliderRowShown() const { return !m_pLightLevelRow->isHidden(); }
 bool PreviewVideoSetting::sirenSliderRowShown() const { return !m_pSirenLevelRow->isHidden(); }
 bool PreviewVideoSetting::modeListShown() const { return !m_pModeRow->isHidden(); }
+bool PreviewVideoSetting::dateControlsShown() const { return !m_dateRow->isHidden() && !m_timeRow->isHidden(); }
 
 bool PreviewVideoSetting::privateProtocol() const { return m_pDevItem && m_pDevItem->m_IsHttps == 2; }
 int PreviewVideoSetting::channelNumber() const { return m_pChannel ? int(m_pChannel->m_chNo) : 0; }
@@ -264,11 +342,13 @@ void PreviewVideoSetting::setChannel(devBase *dev, bvChannelData *channel)
         return;
     }
     connect(m_pDevItem.data(), &DeviceIteminfo::sendHttpObjSigVideoSetting, this, &PreviewVideoSetting::RevHttpRes);
+    connect(m_pDevItem.data(), &DeviceIteminfo::SendOSDChannelInfo, this, &PreviewVideoSetting::analyzeLiveChannelInfo);
+    connect(m_pDevItem.data(), &DeviceIteminfo::SendOSDChannelRes, this, &PreviewVideoSetting::analyzeLiveRes);
     BvDevParamWrap *caps = m_pDevItem->paramWrap();
     m_bIPC = caps ? caps->isIPCDevice() : m_pDevItem->isIPCDevice();
     const bool light = caps && caps->isSupportLightSetting(quint64(channelNumber()));
     getCurChnObj();
-    setControlWidgets(light);
+    setControlWidgets(light, true);
 }
 
 void PreviewVideoSetting::getCurChnObj()
@@ -278,9 +358,10 @@ void PreviewVideoSetting::getCurChnObj()
     m_floodlightRequest = QJsonObject{{"data", QJsonObject{{"channel", m_strBoardChName}}}};
 }
 
-void PreviewVideoSetting::setControlWidgets(bool lightSupported)
+void PreviewVideoSetting::setControlWidgets(bool lightSupported, bool nameTab)
 {
     const bool singleLogin = DeviceObjectServices::get().loginType && DeviceObjectServices::get().loginType() == 1;
+    m_pBtnSync->setHidden(singleLogin);
     if (!singleLogin && lightSupported) {
         // A camera sets its levels on sliders; a recorder channel picks a level, mode and
         // frequency from lists; the HTTP API takes the sliders whatever the device.
@@ -300,6 +381,23 @@ void PreviewVideoSetting::setControlWidgets(bool lightSupported)
     } else {
         groupBox_light->hide();
         m_tabs->removeTab(m_tabs->indexOf(m_lightPage));
+    }
+    if (nameTab) {
+        // A recorder's analog channel draws no date or time format of its own.
+        bool analog = false;
+        if (!m_bIPC && m_pDevItem)
+            analog = channelNumber() < m_pDevItem->m_loginRsp.value(QLatin1String("AnalogChNum")).toInt();
+        m_dateRow->setHidden(analog);
+        m_timeRow->setHidden(analog);
+        if (privateProtocol())
+            queryLiveInfo();
+        else if (m_pDevItem)
+            m_pDevItem->querydevchinfo(m_chnRequest, true);
+        m_bLiveLoaded = false;
+        groupBox_name->setEnabled(false);
+    } else {
+        groupBox_name->hide();
+        m_tabs->removeTab(m_tabs->indexOf(m_namePage));
     }
     getRgbInfo();
     m_bColorLoaded = false;
@@ -328,6 +426,8 @@ void PreviewVideoSetting::startPreview()
     sp.pictureHeight = kPictureHeight;
     s_oldtime.store(QDateTime::currentMSecsSinceEpoch());
     m_pPreviewHandle = m_pDevBase->startPreview(sp);
+    if (m_pPreviewHandle)
+        m_pRefreshTimer->start();
     if (!m_pPreviewHandle) {
         setEnabled(false);
         if (Model_MsgHelper *msg = Model_MsgHelper::instance())
@@ -373,11 +473,11 @@ void PreviewVideoSetting::markLoaded(bool &part, bool ok)
     part = true;
     if (!ok)
         m_bLoadOk = false;
-    if (!m_bColorLoaded || !m_bLightLoaded)
+    if (!m_bColorLoaded || !m_bLightLoaded || !m_bLiveLoaded)
         return;
     showInfo(m_bLoadOk ? 0 : kTextLoadFailed);
     m_bLoadOk = true;
-    m_bColorLoaded = m_bLightLoaded = false;
+    m_bColorLoaded = m_bLightLoaded = m_bLiveLoaded = false;
     emit doneClose(true);
 }
 
@@ -418,7 +518,7 @@ void PreviewVideoSetting::setAllInfo()
 
 void PreviewVideoSetting::SetParamRes()
 {
-    if (m_nPendingSets > 0)
+    if (m_nPendingSets > 0 || !m_bApplyDone)
         return;
     emit doneClose(true);
     showInfo(m_bSetOk ? kTextSaved : kTextSaveFailed);
@@ -447,6 +547,12 @@ void PreviewVideoSetting::customEvent(QEvent *event)
             colorAnswer(e->m_result == 0 ? text : QByteArray());
         else if (e->m_msgId == kLightMessage)
             lightAnswer(e->m_result == 0 ? text : QByteArray());
+        else if (e->m_msgId == kLiveMessage)
+            liveAnswer(e->m_result == 0 ? text : QByteArray());
+        return;
+    }
+    if (e->m_msgId == kLiveMessage) {
+        liveSetResult(e->m_result == 0);
         return;
     }
     if (e->m_msgId != kColorMessage && e->m_msgId != kLightMessage)
@@ -884,6 +990,28 @@ void PreviewVideoSetting::RevHttpRes(int index, QJsonObject reply, int result)
 
 bool PreviewVideoSetting::eventFilter(QObject *watched, QEvent *event)
 {
+    // The name and clock labels are dragged inside the picture.
+    if (watched == m_nameLabel || watched == m_timeLabel) {
+        auto *label = static_cast<QLabel *>(watched);
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            m_dragged = label;
+            m_dragOffset = me->pos();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && m_dragged == label) {
+            const QPoint want = label->mapToParent(me->pos()) - m_dragOffset;
+            const int x = qBound(0, want.x(), qMax(0, PictureStream->width() - label->width()));
+            const int y = qBound(0, want.y(), qMax(0, PictureStream->height() - label->height()));
+            label->move(x, y);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && m_dragged == label) {
+            m_dragged = nullptr;
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *slider = qobject_cast<QSlider *>(watched);
         auto *me = static_cast<QMouseEvent *>(event);
@@ -896,4 +1024,280 @@ bool PreviewVideoSetting::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return Widget_DialogBase::eventFilter(watched, event);
+}
+
+// ---- name and clock ------------------------------------------------------------------------
+
+QByteArray PreviewVideoSetting::utf8Cut(const QString &text, int bytes)
+{
+    QByteArray out = text.toUtf8();
+    if (out.size() <= bytes)
+        return out;
+    int n = bytes;
+    // Step back over continuation bytes to the start of the character that does not fit.
+    while (n > 0 && (uchar(out.at(n)) & 0xC0) == 0x80)
+        --n;
+    return out.left(n);
+}
+
+QPoint PreviewVideoSetting::toWidget(int x, int y) const
+{
+    return QPoint(x * PictureStream->width() / kFrameWidth, y * PictureStream->height() / kFrameHeight);
+}
+
+QPoint PreviewVideoSetting::toDevice(const QPoint &p) const
+{
+    return QPoint(p.x() * kFrameWidth / PictureStream->width(), p.y() * kFrameHeight / PictureStream->height());
+}
+
+bool PreviewVideoSetting::recTimeDevice() const
+{
+    if (!m_pDevItem)
+        return false;
+    const int ui = m_pDevItem->m_loginRsp.value(QLatin1String("UiType")).toInt();
+    return m_pDevItem->DevType == 6 || ui == 50 || ui == 52;
+}
+
+void PreviewVideoSetting::placeLabels(const QPoint &name, const QPoint &time)
+{
+    for (QLabel *l : {m_nameLabel, m_timeLabel})
+        l->adjustSize();
+    const auto clamp = [this](QLabel *l, const QPoint &p) {
+        l->move(qBound(0, p.x(), qMax(0, PictureStream->width() - l->width())),
+                qBound(0, p.y(), qMax(0, PictureStream->height() - l->height())));
+    };
+    clamp(m_nameLabel, name);
+    clamp(m_timeLabel, time);
+}
+
+void PreviewVideoSetting::updateClock()
+{
+    static const char *const dates[] = {"MM/dd/yyyy", "yyyy-MM-dd", "dd/MM/yyyy"};
+    int date = combox_dateFormat->currentIndex();
+    if (!privateProtocol() && m_pDevItem && !m_apiDateFormat.isEmpty())
+        date = qMax(0, combox_dateFormat->findText(m_apiDateFormat));
+    const QString time = combox_timeFormat->currentIndex() == 1 ? QStringLiteral("hh:mm:ss AP") : QStringLiteral("HH:mm:ss");
+    m_timeLabel->setText(QDateTime::currentDateTime().toString(QLatin1String(dates[qBound(0, date, 2)]) + QLatin1Char(' ') + time));
+    m_timeLabel->adjustSize();
+}
+
+void PreviewVideoSetting::modifyDataFormat(int index)
+{
+    if (!m_pDevItem || privateProtocol())
+        m_apiDateFormat.clear();
+    else
+        m_apiDateFormat = combox_dateFormat->currentText();
+    Q_UNUSED(index);
+    updateClock();
+}
+
+void PreviewVideoSetting::modifyTimeFormat(int) { updateClock(); }
+
+void PreviewVideoSetting::queryLiveInfo()
+{
+    bvDevWrap *worker = bvDevWrap::getDevWrap();
+    if (!worker || !m_pDevBase || !m_pChannel || !m_pDevItem)
+        return;
+    const QJsonObject q{{"data", ""}, {"message", kLiveMessage}, {"type", 1000}};
+    worker->postQueryMsgToDev(m_pDevItem->FactoryType, m_pDevBase->devHandle(), kLiveMessage, compact(q), this);
+}
+
+void PreviewVideoSetting::liveAnswer(const QByteArray &text)
+{
+    m_liveArray = DeviceJson::parse(text).array();
+    const int ch = channelNumber();
+    m_liveChnObj = ch < m_liveArray.size() ? m_liveArray.at(ch).toObject() : QJsonObject();
+    if (m_liveChnObj.isEmpty()) {
+        markLoaded(m_bLiveLoaded, false);
+        return;
+    }
+    const QJsonObject &o = m_liveChnObj;
+    m_liveInfo = ChnLiveInfo();
+    m_liveInfo.ChnNameFlag = quint8(intOf(o, "ChnNameFlag"));
+    m_liveInfo.PreviewTimeFlag = quint8(intOf(o, "PreviewTimeFlag"));
+    m_liveInfo.NewNameFlag = quint8(intOf(o, "NewNameFlag"));
+    m_liveInfo.RecTimeFlag = quint8(intOf(o, "RecTimeFlag"));
+    m_liveInfo.TimeDateMode = quint8((intOf(o, "TimeMode") & 0x0F) | ((intOf(o, "DateMode") & 0x0F) << 4));
+    m_liveInfo.ChnNamePos_X = quint16(intOf(o, "ChnNamePos_X"));
+    m_liveInfo.ChnNamePos_Y = quint16(intOf(o, "ChnNamePos_Y"));
+    m_liveInfo.DateTimePos_X = quint16(intOf(o, "DateTimePos_X"));
+    m_liveInfo.DateTimePos_Y = quint16(intOf(o, "DateTimePos_Y"));
+    const bool longName = m_liveInfo.NewNameFlag == kLongNameFlag;
+    const QString name = o.value(QLatin1String(longName ? "NewChName" : "ChnName")).toString();
+    if (longName)
+        m_liveInfo.NewChName = utf8Cut(name, kLongName);
+    else
+        m_liveInfo.ChnName = utf8Cut(name, kShortName);
+    lineEdit_name->setText(name);
+    m_strOsdName = name;
+    m_nameLabel->setText(name);
+    placeLabels(toWidget(m_liveInfo.ChnNamePos_X, m_liveInfo.ChnNamePos_Y),
+                toWidget(m_liveInfo.DateTimePos_X, m_liveInfo.DateTimePos_Y));
+    initLiveValue();
+    groupBox_name->setEnabled(true);
+    markLoaded(m_bLiveLoaded, true);
+}
+
+void PreviewVideoSetting::initLiveValue()
+{
+    m_pChkShowName->setChecked(m_liveInfo.ChnNameFlag != 0);
+    m_pChkShowTime->setChecked(recTimeDevice() ? m_liveInfo.RecTimeFlag != 0 : m_liveInfo.PreviewTimeFlag != 0);
+    const int date = m_liveInfo.TimeDateMode >> 4;
+    const int time = m_liveInfo.TimeDateMode & 0x0F;
+    if (date < combox_dateFormat->count())
+        combox_dateFormat->setCurrentIndex(date);
+    if (time < combox_timeFormat->count())
+        combox_timeFormat->setCurrentIndex(time);
+}
+
+void PreviewVideoSetting::ValuetoStruct()
+{
+    ChnLiveInfo &l = m_liveInfo;
+    l.ChnNameFlag = m_pChkShowName->isChecked() ? 1 : 0;
+    l.PreviewTimeFlag = m_pChkShowTime->isChecked() ? 1 : 0;
+    if (recTimeDevice())
+        l.RecTimeFlag = l.PreviewTimeFlag;
+    l.TimeDateMode = quint8((qMax(0, combox_timeFormat->currentIndex()) & 0x0F) |
+                            ((qMax(0, combox_dateFormat->currentIndex()) & 0x0F) << 4));
+    const QPoint name = toDevice(m_nameLabel->pos());
+    const QPoint time = toDevice(m_timeLabel->pos());
+    l.ChnNamePos_X = quint16(name.x());
+    l.ChnNamePos_Y = quint16(name.y());
+    l.DateTimePos_X = quint16(time.x());
+    l.DateTimePos_Y = quint16(time.y());
+    if (l.NewNameFlag == kLongNameFlag)
+        l.NewChName = utf8Cut(lineEdit_name->text(), kLongName);
+    else
+        l.ChnName = utf8Cut(lineEdit_name->text(), kShortName);
+}
+
+void PreviewVideoSetting::setLiveInfo()
+{
+    emit doneClose(false);
+    m_bApplyDone = false;
+    m_pBtnApply->setEnabled(false);
+    if (privateProtocol()) {
+        ValuetoStruct();
+        const ChnLiveInfo &l = m_liveInfo;
+        // The channel's object as the device answered it, with what the tab edits replaced:
+        // keys the tab does not know go back as they came.
+        QJsonObject o = m_liveChnObj;
+        o.insert(QStringLiteral("ChnNameFlag"), l.ChnNameFlag);
+        o.insert(QStringLiteral("PreviewTimeFlag"), l.PreviewTimeFlag);
+        o.insert(QStringLiteral("RecTimeFlag"), l.RecTimeFlag);
+        o.insert(QStringLiteral("TimeMode"), l.TimeDateMode & 0x0F);
+        o.insert(QStringLiteral("DateMode"), l.TimeDateMode >> 4);
+        o.insert(QStringLiteral("ChnNamePos_X"), l.ChnNamePos_X);
+        o.insert(QStringLiteral("ChnNamePos_Y"), l.ChnNamePos_Y);
+        o.insert(QStringLiteral("DateTimePos_X"), l.DateTimePos_X);
+        o.insert(QStringLiteral("DateTimePos_Y"), l.DateTimePos_Y);
+        const bool longName = l.NewNameFlag == kLongNameFlag;
+        m_strOsdName = QString::fromUtf8(longName ? l.NewChName : l.ChnName);
+        o.insert(QLatin1String(longName ? "NewChName" : "ChnName"), m_strOsdName);
+        const int ch = channelNumber();
+        if (ch < m_liveArray.size())
+            m_liveArray.replace(ch, o);
+        bvDevWrap *worker = bvDevWrap::getDevWrap();
+        if (worker && m_pDevBase && m_pDevItem) {
+            const QJsonObject header{{"data", ""}, {"message", kLiveMessage}, {"type", 2000}};
+            worker->postSetMsgToDev(m_pDevItem->FactoryType, m_pDevBase->devHandle(), kLiveMessage, compact(header),
+                                    QString::fromUtf8(QJsonDocument(m_liveArray).toJson(QJsonDocument::Compact)), this);
+        }
+    } else {
+        QJsonObject name = m_osdChnObj.value(QLatin1String("name")).toObject();
+        if (!name.isEmpty()) {
+            m_strOsdName = lineEdit_name->text();
+            name.insert(QStringLiteral("text"), m_strOsdName);
+            QJsonObject pos = name.value(QLatin1String("pos")).toObject();
+            const QPoint p = toDevice(m_nameLabel->pos());
+            pos.insert(QStringLiteral("x"), p.x());
+            pos.insert(QStringLiteral("y"), p.y());
+            name.insert(QStringLiteral("pos"), pos);
+            name.insert(QStringLiteral("show"), m_pChkShowName->isChecked());
+        }
+        m_osdChnObj.insert(QStringLiteral("name"), name);
+        QJsonObject datetime = m_osdChnObj.value(QLatin1String("datetime")).toObject();
+        if (!datetime.isEmpty()) {
+            datetime.insert(QStringLiteral("date_format"), combox_dateFormat->currentText());
+            QJsonObject pos = datetime.value(QLatin1String("pos")).toObject();
+            const QPoint p = toDevice(m_timeLabel->pos());
+            pos.insert(QStringLiteral("x"), p.x());
+            pos.insert(QStringLiteral("y"), p.y());
+            datetime.insert(QStringLiteral("pos"), pos);
+            datetime.insert(QStringLiteral("show"), m_pChkShowTime->isChecked());
+            datetime.insert(QStringLiteral("time_format"), combox_timeFormat->currentIndex() == 1 ? 12 : 24);
+        }
+        m_osdChnObj.insert(QStringLiteral("datetime"), datetime);
+        if (m_pDevItem)
+            m_pDevItem->SetDevChInfo(
+                QJsonObject{{"data", QJsonObject{{"channel_info", QJsonObject{{m_strBoardChName, m_osdChnObj}}}}}});
+    }
+    showInfo(kTextSaving);
+}
+
+void PreviewVideoSetting::liveSetResult(bool ok)
+{
+    m_bApplyDone = true;
+    m_pBtnApply->setEnabled(true);
+    if (ok) {
+        m_nameLabel->setText(m_strOsdName);
+        m_nameLabel->adjustSize();
+    } else {
+        m_bSetOk = false;
+    }
+    SetParamRes();
+}
+
+void PreviewVideoSetting::analyzeLiveChannelInfo(QJsonObject obj, int res)
+{
+    if (res != 0 || obj.isEmpty()) {
+        markLoaded(m_bLiveLoaded, false);
+        return;
+    }
+    const QJsonObject channel = obj.value(QLatin1String("data"))
+                                    .toObject()
+                                    .value(QLatin1String("channel_info"))
+                                    .toObject()
+                                    .value(m_strBoardChName)
+                                    .toObject();
+    if (channel.isEmpty())
+        return;  // nothing of this channel: the tab stays locked
+    m_osdChnObj = channel;
+    const QJsonObject name = channel.value(QLatin1String("name")).toObject();
+    const QJsonObject datetime = channel.value(QLatin1String("datetime")).toObject();
+    const QJsonObject namePos = name.value(QLatin1String("pos")).toObject();
+    const QJsonObject timePos = datetime.value(QLatin1String("pos")).toObject();
+    m_strOsdName = name.value(QLatin1String("text")).toString();
+    lineEdit_name->setText(m_strOsdName);
+    m_nameLabel->setText(m_strOsdName);
+    const bool nameShown = name.isEmpty() || name.value(QLatin1String("show")).toBool();
+    const bool timeShown = datetime.isEmpty() || datetime.value(QLatin1String("show")).toBool();
+    m_apiDateFormat = datetime.value(QLatin1String("date_format")).toString();
+    const bool twelve = datetime.value(QLatin1String("time_format")).toInt() == 12;
+    placeLabels(toWidget(intOf(namePos, "x"), intOf(namePos, "y")), toWidget(intOf(timePos, "x"), intOf(timePos, "y")));
+    m_pChkShowName->setChecked(nameShown);
+    m_pChkShowTime->setChecked(timeShown);
+    {
+        const QSignalBlocker a(combox_dateFormat), b(combox_timeFormat);
+        combox_dateFormat->setCurrentIndex(qMax(0, combox_dateFormat->findText(m_apiDateFormat)));
+        combox_timeFormat->setCurrentIndex(twelve ? 1 : 0);
+    }
+    updateClock();
+    groupBox_name->setEnabled(true);
+    markLoaded(m_bLiveLoaded, true);
+}
+
+void PreviewVideoSetting::analyzeLiveRes(QJsonObject obj, int res)
+{
+    liveSetResult(res == 0 && !obj.isEmpty() &&
+                  obj.value(QLatin1String("result")).toString() == QLatin1String("success"));
+}
+
+void PreviewVideoSetting::modifyChannelName(QString Name)
+{
+    if (!m_pChannel)
+        return;
+    m_pChannel->setTreeItemName(Name);
+    const bool ok = bvgroupChTable().modChannel(*m_pChannel);
+    showInfo(ok ? kTextSynced : kTextSyncFailed);
 }

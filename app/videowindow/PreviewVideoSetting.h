@@ -8,13 +8,16 @@
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 
 #include <atomic>
 
 class DeviceIteminfo;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -52,11 +55,30 @@ struct ChnLightInfo
     quint8 OperBtn = 0;
 };
 
+struct ChnLiveInfo
+{
+    quint16 ChnNamePos_X = 0;
+    quint16 ChnNamePos_Y = 0;
+    quint16 DateTimePos_X = 0;
+    quint16 DateTimePos_Y = 0;
+    QByteArray ChnName;      // UTF-8, at most 39 bytes
+    quint8 ChnNameFlag = 0;
+    quint8 PreviewTimeFlag = 0;
+    quint8 TimeDateMode = 0;  // low 4 bits the time mode, high 4 bits the date mode
+    quint8 RecTimeFlag = 0;
+    quint8 NewNameFlag = 0;   // 0xA5: the device uses the long name
+    QByteArray NewChName;    // UTF-8, at most 127 bytes
+};
+
 class PreviewVideoSetting : public Widget_DialogBase
 {
     Q_OBJECT
 public:
-    enum Tab { ColorTab, LightTab };
+    enum Tab { NameTab, ColorTab, LightTab };
+    // The device's frame of on-screen positions.
+    static constexpr int kFrameWidth = 704, kFrameHeight = 576;
+    // `text` as UTF-8 of at most `bytes` bytes, cut before a character that would not fit.
+    static QByteArray utf8Cut(const QString &text, int bytes);
 
     explicit PreviewVideoSetting(QWidget *parent = nullptr);
     ~PreviewVideoSetting() override;
@@ -79,6 +101,18 @@ public:
     QComboBox *sirenControl() const { return m_pSirenControl; }
     QSlider *sirenValue() const { return m_pSetSirenValue; }
     QGroupBox *colorGroup() const { return groupBox_rgb; }
+    QGroupBox *nameGroup() const { return groupBox_name; }
+    QLineEdit *nameEdit() const { return lineEdit_name; }
+    QCheckBox *showName() const { return m_pChkShowName; }
+    QCheckBox *showTime() const { return m_pChkShowTime; }
+    QComboBox *dateFormat() const { return combox_dateFormat; }
+    QComboBox *timeFormat() const { return combox_timeFormat; }
+    QPushButton *applyButton() const { return m_pBtnApply; }
+    QPushButton *syncButton() const { return m_pBtnSync; }
+    // The two labels on the picture (their top-left corners are the positions written).
+    QLabel *nameLabel() const { return m_nameLabel; }
+    QLabel *timeLabel() const { return m_timeLabel; }
+    bool dateControlsShown() const;
     QGroupBox *lightGroup() const { return groupBox_light; }
     QString infoText() const;
     // The dialog's own live picture of the channel: its session (null when none runs), the
@@ -104,6 +138,12 @@ public slots:
     void SetLightComboxParams(int);
     void setAllInfo();
     void RevHttpRes(int index, QJsonObject reply, int result);
+    void setLiveInfo();
+    void modifyDataFormat(int index);
+    void modifyTimeFormat(int index);
+    void modifyChannelName(QString Name);
+    void analyzeLiveChannelInfo(QJsonObject obj, int res);
+    void analyzeLiveRes(QJsonObject obj, int res);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -115,7 +155,17 @@ private:
     void stopPreview();
     void showPicture(const QImage &image);
     void getCurChnObj();
-    void setControlWidgets(bool lightSupported);
+    void setControlWidgets(bool lightSupported, bool nameTab);
+    void queryLiveInfo();
+    void liveAnswer(const QByteArray &text);
+    void initLiveValue();
+    void ValuetoStruct();
+    void liveSetResult(bool ok);
+    void placeLabels(const QPoint &name, const QPoint &time);
+    void updateClock();
+    bool recTimeDevice() const;
+    QPoint toWidget(int x, int y) const;
+    QPoint toDevice(const QPoint &p) const;
     void getHttpInfo(int index);
     void getRgbInfo();
     void initRgbValue();
@@ -158,6 +208,8 @@ private:
 
     bool m_bColorLoaded = true;
     bool m_bLightLoaded = true;
+    bool m_bLiveLoaded = true;
+    bool m_bApplyDone = true;
     bool m_bLoadOk = true;
     bool m_bSetOk = true;
     bool m_bDefaultPending = false;
@@ -170,8 +222,30 @@ private:
     ChnLightInfo m_lightInfo;
     QString m_strLightSet;
     QJsonObject m_floodlightObj;
+    QJsonArray m_liveArray;
+    QJsonObject m_liveChnObj;
+    ChnLiveInfo m_liveInfo;
+    QJsonObject m_osdChnObj;
+    QString m_strOsdName;
+    QString m_apiDateFormat;
+    QTimer *m_pRefreshTimer = nullptr;
+    QLabel *m_dragged = nullptr;
+    QPoint m_dragOffset;
 
     QTabWidget *m_tabs = nullptr;
+    QWidget *m_namePage = nullptr;
+    QGroupBox *groupBox_name = nullptr;
+    QLineEdit *lineEdit_name = nullptr;
+    QPushButton *m_pBtnSync = nullptr;
+    QWidget *m_dateRow = nullptr;
+    QWidget *m_timeRow = nullptr;
+    QComboBox *combox_dateFormat = nullptr;
+    QComboBox *combox_timeFormat = nullptr;
+    QCheckBox *m_pChkShowName = nullptr;
+    QCheckBox *m_pChkShowTime = nullptr;
+    QPushButton *m_pBtnApply = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
     QGroupBox *groupBox_rgb = nullptr;
     QSlider *mColorSlider = nullptr;
     QSlider *mBrightnessSlider = nullptr;

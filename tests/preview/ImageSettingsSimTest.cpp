@@ -8,7 +8,10 @@
 #include "base/XmlLanguage.h"
 #include "videowindow/PreviewVideoSetting.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QGroupBox>
@@ -169,6 +172,13 @@ TEST_F(ImageSettingsSimTest, OverTheHttpApiColourRangesValuesDefaultsAndWritesRe
         ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(18); }, 10000));
         EXPECT_EQ(sim.count("color-set", "hue=30 bright=128"), 1) << "one write of the latest value";
 
+        // The on-screen name over the HTTP API.
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->nameGroup()->isEnabled(); }, 10000));
+        d->nameEdit()->setText("Door");
+        d->applyButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
+        EXPECT_EQ(sim.count("web-osd-set", "CH1=Door"), 1);
+
         d->defaultButton()->click();
         EXPECT_FALSE(d->defaultButton()->isEnabled());
         ASSERT_TRUE(bvtest::waitUntil([&] { return d->defaultButton()->isEnabled(); }, 10000));
@@ -213,4 +223,70 @@ TEST_F(ImageSettingsSimTest, WithoutAChannelTheDialogIsDisabledAndAsksNothing)
     d.setChannel(nullptr, nullptr);
     EXPECT_FALSE(d.isEnabled());
     EXPECT_EQ(d.previewHandle(), nullptr);
+}
+
+namespace image_settings_sim_test {
+
+// Drags a label of the picture so that its top-left corner lands on `to` (picture pixels).
+void dragLabel(QLabel *label, const QPoint &to)
+{
+    const QPoint grip(1, 1);
+    QMouseEvent press(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+    const QPoint at = to - label->pos() + grip;
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+}
+
+}  // namespace image_settings_sim_test
+
+TEST_F(ImageSettingsSimTest, TheNameAndClockArePlacedByDraggingAndWrittenForThisChannelOnly)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "2", "--device-kind", "3"}));
+    loginDevice(2);
+    ASSERT_FALSE(HasFatalFailure());
+    QString otherName;
+    {
+        auto other = open(1);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return other->nameGroup()->isEnabled(); }, 10000));
+        otherName = other->nameEdit()->text();
+    }
+    auto d = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->nameGroup()->isEnabled(); }, 10000));
+    EXPECT_FALSE(d->nameEdit()->text().isEmpty());
+    EXPECT_TRUE(d->nameLabel()->isVisible() || !d->isVisible());
+
+    // 75 two-byte characters: cut before the character that would not fit its field.
+    const QString longName(75, QChar(0x00E9));
+    d->nameEdit()->setText(longName);
+    image_settings_sim_test::dragLabel(d->nameLabel(), QPoint(100, 50));
+    EXPECT_EQ(d->nameLabel()->pos(), QPoint(100, 50));
+    image_settings_sim_test::dragLabel(d->timeLabel(), QPoint(5000, 5000));
+    EXPECT_LE(d->timeLabel()->x() + d->timeLabel()->width(), d->pictureLabel()->width()) << "kept inside the picture";
+    d->applyButton()->click();
+    EXPECT_FALSE(d->applyButton()->isEnabled());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
+    EXPECT_EQ(d->infoText(), LoadStringFromID(18));
+
+    d.reset();
+    auto again = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return again->nameGroup()->isEnabled(); }, 10000));
+    EXPECT_EQ(again->nameLabel()->pos(), QPoint(100, 50)) << "(200, 100) on the device, (100, 50) on the picture";
+    const QByteArray stored = again->nameEdit()->text().toUtf8();
+    EXPECT_TRUE(stored.size() == 38 || stored.size() == 126) << stored.size();
+    EXPECT_EQ(QString::fromUtf8(stored), longName.left(stored.size() / 2)) << "whole characters only";
+    again.reset();
+    auto other = open(1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return other->nameGroup()->isEnabled(); }, 10000));
+    EXPECT_EQ(other->nameEdit()->text(), otherName) << "the other channel is written back as it was";
+}
+
+TEST(ImageSettingsNames, NamesAreCutAtACharacterBoundary)
+{
+    EXPECT_EQ(PreviewVideoSetting::utf8Cut(QString(50, 'a'), 39).size(), 39);
+    EXPECT_EQ(PreviewVideoSetting::utf8Cut(QString(25, QChar(0x00E9)), 39).size(), 38);
+    EXPECT_EQ(PreviewVideoSetting::utf8Cut(QString::fromUtf8("\xe5\x89\x8d\xe9\x96\x80"), 5).size(), 3);
+    EXPECT_EQ(PreviewVideoSetting::utf8Cut(QString::fromUtf8("ab"), 39), QByteArray("ab"));
 }
