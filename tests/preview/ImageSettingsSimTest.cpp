@@ -290,3 +290,34 @@ TEST(ImageSettingsNames, NamesAreCutAtACharacterBoundary)
     EXPECT_EQ(PreviewVideoSetting::utf8Cut(QString::fromUtf8("\xe5\x89\x8d\xe9\x96\x80"), 5).size(), 3);
     EXPECT_EQ(PreviewVideoSetting::utf8Cut(QString::fromUtf8("ab"), 39), QByteArray("ab"));
 }
+
+TEST_F(ImageSettingsSimTest, ARecordersClockFlagGoesIntoRecordingsTooAndSyncRenamesTheTreeChannel)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "6"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    dev->DevType = 6;
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        auto d = open(0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->nameGroup()->isEnabled(); }, 10000));
+        d->showTime()->setChecked(shown);
+        d->applyButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->applyButton()->isEnabled(); }, 10000));
+        d.reset();
+        auto again = open(0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return again->nameGroup()->isEnabled(); }, 10000));
+        EXPECT_EQ(again->showTime()->isChecked(), shown) << "read back from the recordings' flag";
+    }
+
+    auto d = open(0);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->nameGroup()->isEnabled(); }, 10000));
+    const QString before = ch(0)->itemName();
+    d->nameEdit()->clear();
+    d->syncButton()->click();
+    EXPECT_EQ(ch(0)->itemName(), before) << "an empty name is not copied";
+    d->nameEdit()->setText("Yard");
+    d->syncButton()->click();
+    EXPECT_EQ(ch(0)->itemName(), QStringLiteral("Yard"));
+    EXPECT_FALSE(d->infoText().isEmpty());
+}
