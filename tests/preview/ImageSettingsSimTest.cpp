@@ -321,3 +321,47 @@ TEST_F(ImageSettingsSimTest, ARecordersClockFlagGoesIntoRecordingsTooAndSyncRena
     EXPECT_EQ(ch(0)->itemName(), QStringLiteral("Yard"));
     EXPECT_FALSE(d->infoText().isEmpty());
 }
+
+TEST_F(ImageSettingsSimTest, OverTheHttpApiTheSirenLevelIsSentAtOnceWithItsOperation)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "4", "--page-control2", "0x08000000",
+                                "--http-api", "on", "--http-port", "0", "--light-adjustable"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(bvtest::attachWebSession(*simPtr, *dev));
+    auto d = open(0);
+    ASSERT_TRUE(d->hasLightTab());
+    EXPECT_TRUE(d->sirenSliderRowShown());
+    EXPECT_FALSE(d->lightLevelListShown()) << "the HTTP API takes the sliders";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->lightGroup()->isEnabled(); }, 10000));
+    EXPECT_EQ(d->lightValue()->value(), 50) << "the device's level";
+    bvtest::DevSim &sim = *simPtr;
+    d->sirenValue()->setValue(7);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("light-set") >= 1; }, 10000));
+    EXPECT_EQ(sim.count("light-set", "\"audioAlarm_switch\":true"), 1);
+    EXPECT_EQ(sim.count("light-set", "\"audioAlarm_value\":7"), 1);
+    EXPECT_EQ(sim.count("light-set", "\"operation_type\":\"AudioAlarm\""), 1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(18); }, 10000));
+}
+
+TEST_F(ImageSettingsSimTest, TheColourRangeFollowsTheDeviceType)
+{
+    const struct
+    {
+        int devType;
+        int maximum;
+    } cases[] = {{0, 63}, {2, 99}, {4, 255}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.devType);
+        ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3"}));
+        loginDevice(1);
+        ASSERT_FALSE(HasFatalFailure());
+        dev->DevType = c.devType;
+        auto d = open(0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->colorGroup()->isEnabled(); }, 10000));
+        EXPECT_EQ(d->colorSlider()->maximum(), c.maximum);
+        EXPECT_EQ(d->saturationSlider()->maximum(), c.maximum);
+        d.reset();
+        endCase();
+    }
+}
