@@ -224,6 +224,27 @@ TEST_F(DeviceObjectTest, FirmwarePromptFollowsTheDevicesUpgradeToItsReturn)
                                  LoadStringFromID(518), LoadStringFromID(520)}));
 }
 
+TEST_F(DeviceObjectTest, InSingleDeviceLoginModeThePromptAsksItsDeviceDirectlyAndFollowsIt)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {"--control"});
+    ASSERT_NE(d, nullptr);
+    DeviceObjectServices::get().loginType = [] { return 1; };
+    BvDeviceUpdateWidget::loginModeDevice = [d] { return d; };
+    {
+        BvDeviceUpdateWidget prompt(true);
+        prompt.SetLabel("type", QString(), QString(), QString());
+        QSignalSpy asked(&prompt, &BvDeviceUpdateWidget::postUpgradeToDev);
+        prompt.yesButton()->click();
+        EXPECT_TRUE(asked.isEmpty()) << "the title bar's prompt has no opener to ask";
+        EXPECT_TRUE(sim.waitFor("firmware-start", 1, 10000, "main=320")) << "the FTP kind, sent by the device itself";
+        EXPECT_TRUE(sim.control("upgrade-progress progress=50 status=2"));
+        EXPECT_TRUE(waitFor([&] { return prompt.tipText() == LoadStringFromID(519); }));
+    }
+    BvDeviceUpdateWidget::loginModeDevice = nullptr;
+}
+
 TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)
 {
     QStringList rows;
