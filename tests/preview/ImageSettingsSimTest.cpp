@@ -365,3 +365,21 @@ TEST_F(ImageSettingsSimTest, TheColourRangeFollowsTheDeviceType)
         endCase();
     }
 }
+
+TEST_F(ImageSettingsSimTest, AFailedAnswerLeavesItsTabLockedAndLoadingEndsWithTheFailureText)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3", "--control"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    // The device object's own query after its login goes first; then the dialog's first query,
+    // that of the on-screen texts, fails.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return simPtr->count("param-query", "code=502 ") >= 1; }, 10000));
+    ASSERT_TRUE(simPtr->control("reply 1 main=211"));
+    auto d = open(0);
+    QSignalSpy closable(d.get(), &Widget_DialogBase::doneClose);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->infoText() == LoadStringFromID(51); }, 10000));
+    EXPECT_FALSE(d->nameGroup()->isEnabled());
+    EXPECT_TRUE(d->colorGroup()->isEnabled()) << "the colour answer came";
+    ASSERT_FALSE(closable.isEmpty());
+    EXPECT_TRUE(closable.last().at(0).toBool()) << "loading ended: the frame may close";
+}
