@@ -56,6 +56,7 @@ constexpr int kHttpRange = 109, kHttpGet = 110, kHttpDefault = 111, kHttpSet = 1
 constexpr int kTextSaveFailed = 17, kTextSaved = 18, kTextSaving = 19, kTextLoadFailed = 51;
 constexpr int kTextNoChannel = 166, kTextHttpFailed = 1515, kTextNoStream = 165;
 constexpr int kPictureEvent = 1037;
+constexpr int kRelayLoginState = 14, kRelayLimitMs = 300000, kTextRelayLimit = 996;
 constexpr int kPictureGapMs = 200;
 constexpr int kPictureWidth = 352, kPictureHeight = 288;
 // Larger than any picture of that size: a longer one is not copied.
@@ -391,8 +392,10 @@ void PreviewVideoSetting::setControlWidgets(bool lightSupported, bool nameTab)
         m_timeRow->setHidden(analog);
         if (privateProtocol())
             queryLiveInfo();
-        else if (m_pDevItem)
+        else if (m_pDevItem && m_pDevItem->http())
             m_pDevItem->querydevchinfo(m_chnRequest, true);
+        else
+            QTimer::singleShot(0, this, [this] { analyzeLiveChannelInfo(QJsonObject(), -1); });
         m_bLiveLoaded = false;
         groupBox_name->setEnabled(false);
     } else {
@@ -426,8 +429,20 @@ void PreviewVideoSetting::startPreview()
     sp.pictureHeight = kPictureHeight;
     s_oldtime.store(QDateTime::currentMSecsSinceEpoch());
     m_pPreviewHandle = m_pDevBase->startPreview(sp);
-    if (m_pPreviewHandle)
+    if (m_pPreviewHandle) {
         m_pRefreshTimer->start();
+        // A device reached through the P2P relay may be watched for five minutes.
+        const QString id = m_pDevItem ? m_pDevItem->DeviceID : QString();
+        if (m_pDevItem && id.startsWith(QLatin1String("BvV"), Qt::CaseInsensitive) && id.size() <= 19 &&
+            m_pDevItem->m_nLoginStatus == kRelayLoginState)
+            QTimer::singleShot(kRelayLimitMs, this, [this] {
+                if (!m_pPreviewHandle)
+                    return;
+                if (Model_MsgHelper *msg = Model_MsgHelper::instance())
+                    msg->Popinfo(LoadStringFromID(kTextRelayLimit), 0);
+                stopPreview();
+            });
+    }
     if (!m_pPreviewHandle) {
         setEnabled(false);
         if (Model_MsgHelper *msg = Model_MsgHelper::instance())
@@ -909,8 +924,12 @@ void PreviewVideoSetting::setLightInfo(bool floodlight)
 void PreviewVideoSetting::getHttpInfo(int index)
 {
     httpObj *http = m_pDevItem ? m_pDevItem->http() : nullptr;
-    if (!http)
+    if (!http) {
+        // A device without its HTTP client answers nothing: the part fails now rather than
+        // leaving the close button locked for good.
+        QTimer::singleShot(0, this, [this, index] { RevHttpRes(index, QJsonObject(), -1); });
         return;
+    }
     QString path;
     QJsonObject body = m_chnRequest;
     switch (index) {
@@ -1228,7 +1247,9 @@ void PreviewVideoSetting::setLiveInfo()
             datetime.insert(QStringLiteral("time_format"), combox_timeFormat->currentIndex() == 1 ? 12 : 24);
         }
         m_osdChnObj.insert(QStringLiteral("datetime"), datetime);
-        if (m_pDevItem)
+        if (!m_pDevItem || !m_pDevItem->http())
+            QTimer::singleShot(0, this, [this] { analyzeLiveRes(QJsonObject(), -1); });
+        else
             m_pDevItem->SetDevChInfo(
                 QJsonObject{{"data", QJsonObject{{"channel_info", QJsonObject{{m_strBoardChName, m_osdChnObj}}}}}});
     }
