@@ -127,11 +127,15 @@ public:
                 }
                 if (slice.elapsed() >= kSliceMs) {
                     // Posted now, it is handled in the loop's next pass, not in this one.
+                    wakePosted = true;
                     postWake();
                     return;
                 }
                 env = queue.front();
                 queue.pop_front();
+                // The receiver may run a nested event loop (a modal dialog) while it handles
+                // this one: what is posted meanwhile needs a wake-up of its own to reach it.
+                wakePosted = false;
             }
             // The sender's writes (the envelope, its event and values) become visible to TSan here.
             bvcommon::handOverAcquire(env);

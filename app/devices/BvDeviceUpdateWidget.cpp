@@ -1,6 +1,8 @@
 #include "devices/BvDeviceUpdateWidget.h"
 
 #include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectPorts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,17 @@ namespace {
 constexpr int kTextYes = 762;
 constexpr int kTextNo = 763;
 constexpr int kTextOk = 754;
+constexpr int kTextUpgrading = 517;
+// The tip of upgrade states 0 (done), 1, 2 and 3.
+constexpr int kTextStatus[] = {520, 1025, 519, 518};
+
+// The device object of single-device login mode, or null outside that mode.
+DeviceIteminfo *modeDevice()
+{
+    if (!DevicePorts::singleDeviceLogin() || !BvDeviceUpdateWidget::loginModeDevice)
+        return nullptr;
+    return BvDeviceUpdateWidget::loginModeDevice();
+}
 
 QPushButton *dialogButton(int textId, QWidget *parent)
 {
@@ -31,14 +44,21 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
 }
 }  // namespace
 
+std::function<DeviceIteminfo *()> BvDeviceUpdateWidget::loginModeDevice;
+
 BvDeviceUpdateWidget::BvDeviceUpdateWidget(bool fromFtp, QWidget *parent)
     : Widget_DialogBase(parent), m_fromFtp(fromFtp)
 {
     CreateWidget();
     m_pages->setCurrentIndex(QuestionPage);
+    m_BtnOK->hide();
     connect(m_BtnYes, &QPushButton::clicked, this, &BvDeviceUpdateWidget::OnBtnYesClicked);
     connect(m_BtnNo, &QPushButton::clicked, this, &BvDeviceUpdateWidget::OnBtnNoClicked);
     connect(m_BtnLatestOK, &QPushButton::clicked, this, &BvDeviceUpdateWidget::OnBtnOKClicked);
+    connect(m_BtnOK, &QPushButton::clicked, this, &BvDeviceUpdateWidget::OnBtnOKClicked);
+    // The title bar's prompt has no opener connections: the device of that mode reports here.
+    if (DeviceIteminfo *dev = modeDevice())
+        connect(dev, &DeviceIteminfo::updateProcessBar, this, &BvDeviceUpdateWidget::upgradeStatusResp);
 }
 
 void BvDeviceUpdateWidget::CreateWidget()
@@ -69,6 +89,17 @@ void BvDeviceUpdateWidget::CreateWidget()
     infoLayout->addLayout(buttonRow({m_BtnLatestOK}));
     m_pages->addWidget(info);
 
+    auto *progress = new QWidget(m_pages);
+    m_LabTip = new QLabel(progress);
+    m_LabTip->setWordWrap(true);
+    m_BtnOK = dialogButton(kTextOk, progress);
+    auto *progressLayout = new QVBoxLayout(progress);
+    progressLayout->addStretch();
+    progressLayout->addWidget(m_LabTip);
+    progressLayout->addStretch();
+    progressLayout->addLayout(buttonRow({m_BtnOK}));
+    m_pages->addWidget(progress);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
 }
@@ -94,12 +125,28 @@ QString BvDeviceUpdateWidget::oldVersionText() const { return m_LabOldVer->text(
 QString BvDeviceUpdateWidget::newVersionText() const { return m_LabNewVer->text(); }
 QString BvDeviceUpdateWidget::noteText() const { return m_LabNote->text(); }
 QString BvDeviceUpdateWidget::infoText() const { return m_LabLatest->text(); }
+QString BvDeviceUpdateWidget::tipText() const { return m_LabTip->text(); }
 
-void BvDeviceUpdateWidget::OnBtnYesClicked() { emit postUpgradeToDev(m_fromFtp); }
+void BvDeviceUpdateWidget::OnBtnYesClicked()
+{
+    if (DeviceIteminfo *dev = modeDevice())
+        dev->upgradeDevice(m_fromFtp);
+    else
+        emit postUpgradeToDev(m_fromFtp);
+    m_pages->setCurrentIndex(ProgressPage);
+    m_LabTip->setText(LoadStringFromID(kTextUpgrading));
+}
 void BvDeviceUpdateWidget::OnBtnNoClicked() { emit doneRequest(-1, nullptr); }
 void BvDeviceUpdateWidget::OnBtnOKClicked() { emit doneRequest(0, nullptr); }
 
 void BvDeviceUpdateWidget::upgradeStatusResp(QJsonObject status)
 {
-    SetInfo(QStringLiteral("%1%").arg(status.value(QLatin1String("UpgradeProcess")).toInt()));
+    // A missing or non-numeric state reads as 0; the page shown stays as it is.
+    const QJsonValue v = status.value(QLatin1String("UpgradeStatus"));
+    const int state = v.isDouble() ? v.toInt() : 0;
+    if (state < 0 || state > 3)
+        return;
+    m_LabTip->setText(LoadStringFromID(kTextStatus[state]));
+    if (state == 0)
+        m_BtnOK->show();
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The firmware notice shown in a Dialog_Base: either the offer (device type, installed and
-// offered version, release notes; Yes / No) or a single information text with OK.
-// Yes only reports the request; starting the upgrade and showing its progress come with the
-// device configuration windows.
+// The firmware notice shown in a Dialog_Base: the offer (device type, installed and offered
+// version, release notes; Yes / No), a single information text with OK, or, after Yes, the
+// progress page that follows the states the device reports until it is done or back online.
 #include "widgets/dialogs/Widget_DialogBase.h"
 
 #include <QJsonObject>
 
+#include <functional>
+
+class DeviceIteminfo;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -15,10 +17,14 @@ class BvDeviceUpdateWidget : public Widget_DialogBase
 {
     Q_OBJECT
 public:
-    enum Page { QuestionPage = 0, InfoPage = 1 };
+    enum Page { QuestionPage = 0, InfoPage = 1, ProgressPage = 2 };
 
     // fromFtp: the offer comes from the device's FTP upgrade information; handed on by Yes.
     explicit BvDeviceUpdateWidget(bool fromFtp, QWidget *parent = nullptr);
+
+    // The device object of single-device login mode, installed by the shell; consulted only
+    // in that mode (no hook or null: none).
+    static std::function<DeviceIteminfo *()> loginModeDevice;
 
     void SetLabel(const QString &deviceType, const QString &oldVersion, const QString &newVersion,
                   const QString &note);
@@ -31,15 +37,18 @@ public:
     QString newVersionText() const;
     QString noteText() const;
     QString infoText() const;
+    QString tipText() const;
     QPushButton *yesButton() const { return m_BtnYes; }
     QPushButton *noButton() const { return m_BtnNo; }
     QPushButton *okButton() const { return m_BtnLatestOK; }
+    QPushButton *progressOkButton() const { return m_BtnOK; }
 
 public slots:
     void OnBtnYesClicked();
     void OnBtnNoClicked();
     void OnBtnOKClicked();
-    // The device's upgrade progress {"UpgradeProcess", "UpgradeStatus"} as the information text.
+    // A state the device reports {"UpgradeProcess", "UpgradeStatus"}: the progress page's tip
+    // follows states 0 to 3 (0, done, also offers OK); other states change nothing.
     void upgradeStatusResp(QJsonObject status);
 
 signals:
@@ -55,7 +64,9 @@ private:
     QLabel *m_LabNewVer = nullptr;
     QLabel *m_LabNote = nullptr;
     QLabel *m_LabLatest = nullptr;
+    QLabel *m_LabTip = nullptr;
     QPushButton *m_BtnYes = nullptr;
     QPushButton *m_BtnNo = nullptr;
     QPushButton *m_BtnLatestOK = nullptr;
+    QPushButton *m_BtnOK = nullptr;
 };

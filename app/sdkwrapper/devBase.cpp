@@ -53,6 +53,18 @@ void devBase::destroyDevs()
         d->stopConnect();
 }
 
+BvDelivery::ReceiverId devBase::receiverOfSession(const void* context)
+{
+    if (!context)
+        return 0;
+    SessionMapLock lock(&m_mutex);
+    auto* key = static_cast<_Session_Context_*>(const_cast<void*>(context));
+    if (!m_previews.contains(key))
+        return 0;
+    // Every registered context is a bvSessionContext.
+    return static_cast<const bvSessionContext*>(key)->ownerId;
+}
+
 bool devBase::isDevExist(const devBase* device)
 {
     QMutexLocker lock(&s_devMutex);

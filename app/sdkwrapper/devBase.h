@@ -57,6 +57,9 @@ public:
     static void destroyDev(devBase** device);
     static void destroyDevs();
     static bool isDevExist(const devBase* device);
+    // A picture callback's user pointer (its session's context): the receiver of that session
+    // while it is registered, else 0 (the session stopped: the picture is dropped).
+    static BvDelivery::ReceiverId receiverOfSession(const void* context);
     // Start-up parameters of the family's wrapper, whatever vendor the devices use.
     static int initTarvoNetParam(const char* json);
     // LAN search objects (searchBase.h): searchDev never gives null; modifyDev -1 for an object

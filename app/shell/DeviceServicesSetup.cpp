@@ -1,6 +1,7 @@
 #include "shell/DeviceServicesSetup.h"
 
 #include "base/XmlLanguage.h"
+#include "devices/BvDeviceUpdateWidget.h"
 #include "devices/DeviceIteminfo.h"
 #include "sdkwrapper/devBase.h"
 #include "devices/DeviceObjectPorts.h"
@@ -21,6 +22,7 @@ void DeviceServicesSetup::install()
     installChannelRightEnv();
     DeviceObjectServices &s = DeviceObjectServices::get();
     s.loginType = []() { return int(Model_ServiceLocator::bv_nLoginType); };
+    BvDeviceUpdateWidget::loginModeDevice = []() { return Model_ServiceLocator::getDevForDevLogin(); };
     s.editionFlag = [](int flag) {
         const BvAppSettings *settings = BvAppSettings::instance();
         return settings && settings->isEdition(flag);

@@ -100,7 +100,7 @@ void BvVideoScreen::buildMenu()
         {207, "preview/action_record", &BvVideoScreen::startOrStopRecord, false},
         {280, "preview/action_talk", &BvVideoScreen::OpenOrCloseTalk, false},
         {88, "preview/action_fisheye", nullptr, false},
-        {311, "preview/action_color", nullptr, false},
+        {311, "preview/action_color", &BvVideoScreen::openLightAndRGBSetting, false},
         {118, "preview/action_previouspage", &BvVideoScreen::lastScreenPage, true},
         {150, "preview/action_nextpage", &BvVideoScreen::nextScreenPage, false},
         {99, "preview/action_fullscreen", &BvVideoScreen::dofullOrRestoreScreen, true},
@@ -118,10 +118,8 @@ void BvVideoScreen::buildMenu()
         m_pMenu->addAction(action);
         m_actions << action;
     }
-    // The fish-eye window and the picture settings come with their own pages; until then
-    // their entries are not offered.
+    // The fish-eye window comes with its own page; until then its entry is not offered.
     m_actions[4]->setVisible(false);
-    m_actions[5]->setVisible(false);
 }
 
 PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+class QDialog;
+
 #include "model/MainViewStatus.h"
 #include "model/ViewChInfo.h"
 
@@ -133,6 +135,14 @@ public slots:
     // The menu's snapshot and record of the selected window; the display scale of every window
     // with a channel (0 stretch, 1 original, 2 4:3, 3 16:9).
     void startCapture();
+    // Menu entry 311: the selected window's channel in the image settings dialog.
+    void openLightAndRGBSetting();
+
+public:
+    // Runs the image settings frame (tests answer it at once); empty: a modal run.
+    static std::function<void(QDialog *)> imageSettingsRunner;
+
+public slots:
     void startOrStopRecord();
     // The menu's talk of the selected window: opens it, or closes the one it holds.
     void OpenOrCloseTalk();

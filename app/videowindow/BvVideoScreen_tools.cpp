@@ -5,12 +5,15 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
 #include "videowindow/BvWidgetAction.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
+#include "videowindow/PreviewVideoSetting.h"
 #include "videowindow/VideoControlBarManager.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/menus/bvPopMenuWidget.h"
 
 namespace {
@@ -57,6 +60,23 @@ void BvVideoScreen::startCapture()
     m_pCurVideoFrame->startCapture();
     m_pMenu->hide();
 }
+
+void BvVideoScreen::openLightAndRGBSetting()
+{
+    m_pMenu->hide();
+    PreviewVideoFrame *selected = m_pCurVideoFrame;
+    bvChannelData *channel = selected && selected->video() ? selected->video()->channel() : nullptr;
+    DeviceIteminfo *device = channel ? channel->getDevice() : nullptr;
+    auto *settings = new PreviewVideoSetting;
+    Dialog_Base frame(settings, LoadStringFromID(311));
+    settings->setChannel(device ? device->conn() : nullptr, channel);
+    if (imageSettingsRunner)
+        imageSettingsRunner(&frame);
+    else
+        frame.exec();
+}
+
+std::function<void(QDialog *)> BvVideoScreen::imageSettingsRunner;
 
 void BvVideoScreen::startOrStopRecord()
 {

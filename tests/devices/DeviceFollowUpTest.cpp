@@ -7,12 +7,15 @@
 
 #include "base/XmlLanguage.h"
 #include "database/BvChannelRightTable.h"
+#include "devices/BvDeviceUpdateWidget.h"
 #include "devices/DeviceObjectPorts.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -119,6 +122,127 @@ TEST_F(DeviceObjectTest, ManualFtpCheckAnswersThroughItsRemoteTestAndStartsTheUp
 
     d->upgradeDevice(true);
     EXPECT_TRUE(sim.waitFor("firmware-start", 1, 10000, "main=320"));
+}
+
+TEST_F(DeviceObjectTest, FirmwarePromptTipFollowsTheReportedStates)
+{
+    qRegisterMetaType<ResultType>("ResultType");
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    ASSERT_NE(LoadStringFromID(517), LoadStringFromID(520));
+    const struct
+    {
+        QJsonObject status;
+        int text;      // the tip afterwards, 0: unchanged
+        bool okShown;
+    } cases[] = {
+        {QJsonObject{{"UpgradeStatus", 1}, {"UpgradeProcess", 30}}, 1025, false},
+        {QJsonObject{{"UpgradeStatus", 2}}, 519, false},
+        {QJsonObject{{"UpgradeStatus", 3}}, 518, false},
+        {QJsonObject{{"UpgradeStatus", 7}}, 0, false},
+        {QJsonObject{{"UpgradeStatus", -1}}, 0, false},
+        {QJsonObject{{"UpgradeProcess", 100}}, 520, true},  // no state reads as done
+        {QJsonObject{{"UpgradeStatus", "2"}}, 520, true},   // nor does a text
+        {QJsonObject{{"UpgradeStatus", 0}}, 520, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QJsonDocument(c.status).toJson(QJsonDocument::Compact).toStdString());
+        BvDeviceUpdateWidget prompt(false);
+        prompt.SetLabel("type", "old", "new", QString());
+        QSignalSpy asked(&prompt, &BvDeviceUpdateWidget::postUpgradeToDev);
+        prompt.yesButton()->click();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(prompt.currentPage(), BvDeviceUpdateWidget::ProgressPage);
+        EXPECT_EQ(prompt.tipText(), LoadStringFromID(517));
+        EXPECT_TRUE(prompt.progressOkButton()->isHidden());
+        prompt.upgradeStatusResp(c.status);
+        EXPECT_EQ(prompt.tipText(), LoadStringFromID(c.text ? c.text : 517));
+        EXPECT_EQ(!prompt.progressOkButton()->isHidden(), c.okShown);
+        EXPECT_EQ(prompt.currentPage(), BvDeviceUpdateWidget::ProgressPage);
+    }
+
+    // A state that comes before Yes fills the hidden page; Yes puts the first tip back, and
+    // an OK already offered stays.
+    BvDeviceUpdateWidget early(true);
+    early.SetLabel("type", QString(), QString(), QString());
+    early.upgradeStatusResp(QJsonObject{{"UpgradeStatus", 0}});
+    EXPECT_EQ(early.currentPage(), BvDeviceUpdateWidget::QuestionPage);
+    QSignalSpy asked(&early, &BvDeviceUpdateWidget::postUpgradeToDev);
+    early.yesButton()->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().at(0).toBool()) << "the source flag goes with the request";
+    EXPECT_EQ(early.tipText(), LoadStringFromID(517));
+    EXPECT_FALSE(early.progressOkButton()->isHidden());
+    QSignalSpy done(&early, &Widget_DialogBase::doneRequest);
+    early.progressOkButton()->click();
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done.first().at(0).toInt(), 0);
+}
+
+TEST_F(DeviceObjectTest, FirmwarePromptFollowsTheDevicesUpgradeToItsReturn)
+{
+    qRegisterMetaType<ResultType>("ResultType");
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {"--control", "--http-upgrade", "--web-firmware-new", "V2.0.0"});
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(waitFor([&] { return d->m_nUpgradeState == 1; })) << "the automatic check answered";
+    QStringList tips;
+    int result = -2;
+    const char *step = "no prompt";
+    DeviceObjectPorts::get().runModal = [&](QWidget *dialog) {
+        auto *prompt = dialog->findChild<BvDeviceUpdateWidget *>();
+        if (!prompt)
+            return result = -1;
+        step = "no upgrade command";
+        QSignalSpy done(prompt, &Widget_DialogBase::doneRequest);
+        prompt->yesButton()->click();
+        if (!sim.waitFor("firmware-start", 1, 10000, "main=361"))
+            return result = -1;
+        step = "states";
+        tips << prompt->tipText();
+        for (int state : {1, 2, 3, 0}) {
+            if (!sim.control(QStringLiteral("upgrade-progress progress=%1 status=%2").arg(state * 20).arg(state)))
+                return result = -1;
+            const QString want = LoadStringFromID(state == 0 ? 520 : state == 1 ? 1025 : state == 2 ? 519 : 518);
+            if (!waitFor([&] { return prompt->tipText() == want; }))
+                return result = -1;
+            tips << prompt->tipText();
+        }
+        step = "no OK";
+        if (prompt->progressOkButton()->isHidden())
+            return result = -1;
+        step = "";
+        // The device is back with its new firmware: its login closes the prompt.
+        emit d->upgradeOnline();
+        result = done.isEmpty() ? -2 : done.first().at(0).toInt();
+        return 0;
+    };
+    d->upgradeDev(false);
+    ASSERT_TRUE(waitFor([&] { return result != -2; })) << step;
+    EXPECT_EQ(result, 0) << step;
+    EXPECT_EQ(tips, (QStringList{LoadStringFromID(517), LoadStringFromID(1025), LoadStringFromID(519),
+                                 LoadStringFromID(518), LoadStringFromID(520)}));
+}
+
+TEST_F(DeviceObjectTest, InSingleDeviceLoginModeThePromptAsksItsDeviceDirectlyAndFollowsIt)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    DevSim sim;
+    DeviceIteminfo *d = loggedIn(sim, {"--control"});
+    ASSERT_NE(d, nullptr);
+    DeviceObjectServices::get().loginType = [] { return 1; };
+    BvDeviceUpdateWidget::loginModeDevice = [d] { return d; };
+    {
+        BvDeviceUpdateWidget prompt(true);
+        prompt.SetLabel("type", QString(), QString(), QString());
+        QSignalSpy asked(&prompt, &BvDeviceUpdateWidget::postUpgradeToDev);
+        prompt.yesButton()->click();
+        EXPECT_TRUE(asked.isEmpty()) << "the title bar's prompt has no opener to ask";
+        EXPECT_TRUE(sim.waitFor("firmware-start", 1, 10000, "main=320")) << "the FTP kind, sent by the device itself";
+        EXPECT_TRUE(sim.control("upgrade-progress progress=50 status=2"));
+        EXPECT_TRUE(waitFor([&] { return prompt.tipText() == LoadStringFromID(519); }));
+    }
+    BvDeviceUpdateWidget::loginModeDevice = nullptr;
 }
 
 TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QThread>
 
 #include <atomic>
@@ -169,4 +171,40 @@ TEST(DeliveryRoad, ABurstIsTakenInSlicesWithOtherEventsBetween)
         EXPECT_EQ(ran[i], i);
     EXPECT_GT(ranBeforeOther, 0);
     EXPECT_LT(ranBeforeOther, kBurst) << "the burst held the event loop until it was through";
+}
+
+TEST(DeliveryRoad, AReceiverInANestedEventLoopGetsWhatIsPostedMeanwhile)
+{
+    // A delivered event that opens a modal dialog: the answers that dialog waits for come on
+    // the same road while the first delivery has not returned.
+    EventSink sink;
+    const BvDelivery::ReceiverId id = BvDelivery::idOf(&sink);
+    bool nestedSaw = false;
+    bool timedOut = false;
+    BvDelivery::run([&] {
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        limit.start(10000);
+        std::thread worker([id] { BvDelivery::post(id, new QDevDataEvent(1000, "late", nullptr)); });
+        worker.join();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!sink.events.empty()) {
+                nestedSaw = true;
+                loop.quit();
+            }
+        });
+        poll.start(1);
+        loop.exec();
+    });
+    ASSERT_TRUE(waitUntil([&] { return nestedSaw || timedOut; }, 15000));
+    EXPECT_TRUE(nestedSaw);
+    EXPECT_FALSE(timedOut);
+    ASSERT_EQ(sink.events.size(), 1u);
+    EXPECT_EQ(sink.events[0].data, QByteArray("late"));
 }

@@ -594,3 +594,72 @@ TEST(Answers, AreFastWriterTextWithSortedKeysAndAClosingLineFeed)
 }
 
 }  // namespace
+
+// ---- PTZ schedule, FTP plan, VPN ----
+
+#include "sdkwrapper/brevanto/parampages/PtzFtpVpnPages.h"
+
+namespace {
+
+uint32_t ptzWord(const Record& r, int day, int slot)
+{
+    return getU32(r.data() + 8 + 192 * day + 4 * slot);
+}
+
+}  // namespace
+
+TEST(DayPlanPages, PtzActionsAreBitsOfTheSlotWordAndTheSaveClearsTheRest)
+{
+    PtzSchedule page;
+    Record r(PtzSchedule::kRecordSize);
+    for (size_t i = 0; i < r.size(); ++i)
+        r[i] = uint8_t(i * 13 + 5);
+    putU32(r.data() + 8 + 192 * 2 + 4 * 40, 0x5);
+    putU32(r.data() + 1544, 600);
+    r[1548] = 1;
+    const Json::Value o = page.object(r, 3);
+    EXPECT_EQ(o["ch"].asInt(), 3);
+    EXPECT_EQ(o["Recovertime"].asUInt(), 600u);
+    EXPECT_EQ(o["CruiseSwhich"].asInt(), 1);
+    for (int p = 0; p < 8; ++p) {
+        SCOPED_TRACE(p);
+        const Json::Value& day2 = o["PTZ" + std::to_string(p)][2];
+        EXPECT_EQ((day2["PTZHi"].asUInt() >> 8) & 1u, (p == 0 || p == 2) ? 1u : 0u) << "slot 40 is bit 8 of Hi";
+    }
+    // Saved back unchanged: every slot word keeps its action bits and loses bits 8 to 31; the
+    // bytes outside the slots stay as the device sent them.
+    Record saved = r;
+    std::string bad;
+    ASSERT_TRUE(page.apply(o, saved, &bad)) << bad;
+    for (int d = 0; d < 7; ++d)
+        for (int s = 0; s < 48; ++s)
+            ASSERT_EQ(ptzWord(saved, d, s), ptzWord(r, d, s) & 0xFFu) << d << " " << s;
+    EXPECT_EQ(getU32(saved.data()), uint32_t(PtzSchedule::kRecordSize));
+    EXPECT_TRUE(std::equal(r.begin() + 4, r.begin() + 8, saved.begin() + 4));
+    EXPECT_TRUE(std::equal(r.begin() + 1352, r.begin() + 1544, saved.begin() + 1352));
+    EXPECT_TRUE(std::equal(r.begin() + 1549, r.end(), saved.begin() + 1549));
+    EXPECT_EQ(getU32(saved.data() + 1544), 600u);
+    EXPECT_EQ(saved[1548], 1);
+}
+
+TEST(DayPlanPages, FtpKindsAreBitsOfTheSlotByteAndUnnamedBitsStay)
+{
+    FtpPlan page;
+    Record r(FtpPlan::kRecordSize, 0);
+    r[8 + 48 * 4 + 7] = 0x21;  // Thursday 03:30: Normal and an unnamed bit 5
+    r[392] = 1;
+    const Json::Value o = page.object(r, 0);
+    EXPECT_EQ(o["PageBit"].asInt(), 1);
+    EXPECT_EQ(o["Normal"][4]["NormalLo"].asUInt(), 1u << 7);
+    for (const char *kind : {"Motion", "Alarm", "Pir", "Intelligent"})
+        EXPECT_EQ(o[kind][4][std::string(kind) + "Lo"].asUInt(), 0u) << kind;
+    Json::Value changed = o;
+    changed["Normal"][4]["NormalLo"] = 0;
+    changed["Motion"][4]["MotionLo"] = 1u << 7;
+    changed["PageBit"] = 0;  // not read by the save
+    Record saved = r;
+    std::string bad;
+    ASSERT_TRUE(page.apply(changed, saved, &bad)) << bad;
+    EXPECT_EQ(saved[8 + 48 * 4 + 7], 0x22);
+    EXPECT_EQ(saved[392], 1);
+}

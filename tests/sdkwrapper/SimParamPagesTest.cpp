@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QProcess>
 
@@ -349,6 +352,209 @@ TEST(SimParamPagesDevCtl, PagesSavesEveryPageBackAndFindsEachAnswerIdentical)
     for (const char* line : {"511 NetBase: identical\n", "520 RecPlan: identical\n", "160825 RecPlanIPC: identical\n",
                              "827 SXHTTPS: identical but for its losses FileSize Filebuff\n",
                              "516 AlarmMotion: identical\n", "522 IntelligentPlan: identical\n",
-                             "711 FishEye: identical\n", "814 AlarmPtz: identical\n", "866: -11\n"})
+                             "711 FishEye: identical\n", "814 AlarmPtz: identical\n", "866 FtpPlan: identical\n",
+                             "868 PtzSchedule: identical\n", "872 NetVPN: identical\n"})
         EXPECT_TRUE(out.contains(line)) << line << out.toStdString();
+}
+
+// ---- PTZ schedule, FTP plan, VPN and the configuration backup ----
+
+namespace {
+
+Json::Value parsed(const std::string& text)
+{
+    Json::Value v;
+    EXPECT_TRUE(bvcommon::json::parse(text, &v)) << text;
+    return v;
+}
+
+std::string compact(const Json::Value& v) { return Json::FastWriter().write(v); }
+
+// The "sha1=" of the simulator's last EVENT line of that name.
+QString lastSha1(DevSim& sim, const QString& name)
+{
+    QString sha;
+    for (const QString& l : sim.lines())
+        if (l.startsWith("EVENT " + name + " "))
+            for (const QString& kv : l.split(' '))
+                if (kv.startsWith("sha1="))
+                    sha = kv.mid(5);
+    return sha;
+}
+
+}  // namespace
+
+TEST(SimPlanPages, SavesWriteOnlyTheRecordsOfTheQueryAndRefusedDefaultsReadAsNoChannels)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "4", "--control"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    for (int page : {868, 866}) {
+        SCOPED_TRACE(page);
+        const QString code = QString(" code=%1 ").arg(page);
+        const QString allRecords = QString("items=4 item=%1 ").arg(page == 868 ? 1560 : 456);
+        std::string answer;
+        ASSERT_EQ(query(d.dev, page, 1000, &answer), 0);
+        const Json::Value a = parsed(answer);
+        ASSERT_EQ(a.size(), 4u);
+        // One element more than the device has channels: ignored; one less: the rest as read.
+        Json::Value longer = a;
+        longer.append(a[0]);
+        Json::Value shorter(Json::arrayValue);
+        for (Json::ArrayIndex i = 0; i + 1 < a.size(); ++i)
+            shorter.append(a[i]);
+        for (const Json::Value& v : {longer, shorter}) {
+            const int before = sim.count("param-set", allRecords);
+            ASSERT_EQ(bv_set_param(d.dev, envelope(page, 2000).c_str(), compact(v).c_str()), 0);
+            EXPECT_TRUE(sim.waitFor("param-set", before + 1, 10000, allRecords)) << "every channel";
+            std::string again;
+            ASSERT_EQ(query(d.dev, page, 1000, &again), 0);
+            EXPECT_EQ(again, answer) << "the JSON read back is the JSON read before";
+        }
+        const int sets = sim.count("param-set");
+        EXPECT_EQ(bv_set_param(d.dev, envelope(page, 2000).c_str(), "null"), -1);
+        EXPECT_EQ(bv_set_param(d.dev, envelope(page, 2000).c_str(), "[{"), -1);
+        EXPECT_EQ(sim.count("param-set"), sets);
+
+        std::string defaults;
+        ASSERT_EQ(query(d.dev, page, 1200, &defaults), 0);
+        EXPECT_EQ(parsed(defaults).size(), 4u);
+        ASSERT_TRUE(sim.control("reply 50 main=217"));
+        ASSERT_EQ(query(d.dev, page, 1200, &defaults), 0);
+        EXPECT_EQ(defaults, "[]\n") << "a refused factory plan has no channels";
+        ASSERT_TRUE(sim.control("reply 50 main=211"));
+        EXPECT_EQ(query(d.dev, page, 1000, &defaults), -18);
+        EXPECT_EQ(bv_set_param(d.dev, envelope(page, 2000).c_str(), answer.c_str()), -1)
+            << "nothing of a refused query is left to send";
+    }
+}
+
+TEST(SimPlanPages, VpnDefaultsAreTheCurrentValuesAndLongTextsFillTheirField)
+{
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    std::string current;
+    std::string defaults;
+    ASSERT_EQ(query(d.dev, 872, 1000, &current), 0);
+    ASSERT_EQ(query(d.dev, 872, 1200, &defaults), 0);
+    EXPECT_EQ(defaults, current);
+    EXPECT_EQ(sim.count("param-query", "main=217"), 0) << "no factory-default query is sent";
+    Json::Value v = parsed(current);
+    EXPECT_EQ(v["VpnServerIP"].asString(), "vpn.example");
+    EXPECT_EQ(v["VpnPort"].asUInt(), 1194u);
+    const std::string forty(40, 'u');
+    v["VpnUserName"] = forty;
+    v["VpnPort"] = 443;
+    ASSERT_EQ(bv_set_param(d.dev, envelope(872, 2000).c_str(), compact(v).c_str()), 0);
+    std::string again;
+    ASSERT_EQ(query(d.dev, 872, 1000, &again), 0);
+    const Json::Value back = parsed(again);
+    EXPECT_EQ(back["VpnUserName"].asString(), forty.substr(0, 32)) << "32 bytes, no closing zero";
+    EXPECT_EQ(back["VpnPassword"].asString(), "vpnpass") << "the next field is untouched";
+    EXPECT_EQ(back["VpnPort"].asUInt(), 443u);
+}
+
+namespace {
+
+class SimBackupPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(sim.start({"--channels", "1", "--export-block"}));
+        ASSERT_TRUE(d.login(sim));
+    }
+    static std::string request(const QString& path, const QString& name)
+    {
+        Json::Value r(Json::objectValue);
+        r["filePath"] = path.toStdString();
+        r["fileName"] = name.toStdString();
+        return compact(r);
+    }
+    QString file(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    int importFile(const QString& path, const QString& name = "cfg.bin")
+    {
+        return bv_set_param(d.dev, envelope(161121, 2000).c_str(), request(path, name).c_str());
+    }
+    QTemporaryDir dir;
+    DevSim sim;
+    Device d;
+};
+
+TEST_F(SimBackupPage, ExportWritesTheDevicesDataIntoTheNamedFile)
+{
+    std::string answer;
+    ASSERT_EQ(query(d.dev, 161121, 900, &answer, request(dir.path(), QString())), 0);
+    EXPECT_EQ(answer, "suc");
+    QFile f(dir.filePath("ipcParamPage"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the default name";
+    const QByteArray data = f.readAll();
+    EXPECT_FALSE(data.isEmpty());
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex()),
+              lastSha1(sim, "export"));
+
+    // What was exported imports back, and the next export gives it again.
+    const QByteArray changed = data + "tail";
+    ASSERT_EQ(importFile(file("changed.bin", changed)), 0);
+    ASSERT_TRUE(sim.waitFor("import", 1, 5000, "len=" + QString::number(changed.size())));
+    ASSERT_EQ(query(d.dev, 161121, 900, &answer, request(dir.path(), "again.bin")), 0);
+    QFile again(dir.filePath("again.bin"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), changed);
+
+    EXPECT_EQ(query(d.dev, 161121, 900, &answer, request(QString(), "x.bin")), -1) << "no folder";
+    EXPECT_EQ(query(d.dev, 161121, 900, &answer, "{not json"), -1);
+    EXPECT_EQ(sim.count("export"), 2) << "nothing is asked for a request without a folder";
+    EXPECT_EQ(query(d.dev, 161121, 900, &answer, request(dir.filePath("missing/deeper"), "x.bin")), -1);
+}
+
+TEST_F(SimBackupPage, ImportSendsFilesUpToTheBlocksRoomAndNothingElse)
+{
+    const QByteArray largest(393216, 'c');
+    ASSERT_EQ(importFile(file("largest.bin", largest)), 0);
+    ASSERT_TRUE(sim.waitFor("import", 1, 5000, "len=393216"));
+    EXPECT_EQ(importFile(file("over.bin", largest + 'c')), -1);
+    ASSERT_EQ(importFile(file("empty.bin", QByteArray())), 0);
+    ASSERT_TRUE(sim.waitFor("import", 1, 5000, "len=0 "));
+    // No file named, a missing file, a folder: nothing is sent (no block of an earlier request).
+    EXPECT_EQ(importFile(dir.filePath("largest.bin"), QString()), -1);
+    EXPECT_EQ(importFile(QString(), "cfg.bin"), -1);
+    EXPECT_EQ(importFile(dir.filePath("missing.bin")), -1);
+    EXPECT_EQ(importFile(dir.path()), -1);
+    EXPECT_EQ(bv_set_param(d.dev, envelope(161121, 2000).c_str(), "null"), -1);
+    EXPECT_EQ(sim.count("import"), 2);
+}
+
+}  // namespace
+
+TEST(SimBackupPageRefused, ARefusalIsNoRightAndWritesNoFile)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--channels", "1", "--export-block", "--transfer-refuse"}));
+    Device d;
+    ASSERT_TRUE(d.login(sim));
+    std::string answer;
+    Json::Value r(Json::objectValue);
+    r["filePath"] = dir.path().toStdString();
+    r["fileName"] = "cfg.bin";
+    EXPECT_EQ(query(d.dev, 161121, 900, &answer, compact(r)), -18);
+    EXPECT_FALSE(QFile::exists(dir.filePath("cfg.bin")));
+    QFile f(dir.filePath("in.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("config");
+    f.close();
+    r["filePath"] = f.fileName().toStdString();
+    EXPECT_EQ(bv_set_param(d.dev, envelope(161121, 2000).c_str(), compact(r).c_str()), -18);
 }

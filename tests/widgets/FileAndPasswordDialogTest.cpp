@@ -1,8 +1,13 @@
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
 #include "widgets/dialogs/BvFileDialog.h"
 #include "widgets/dialogs/CheckCurrentPassword.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/bvVerifyPassWord.h"
+#include "widgets/inputs/bvLineEdit.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,3 +154,78 @@ TEST(CheckCurrentPassword, FieldAndScaling)
 }
 
 }  // namespace
+
+TEST(bvVerifyPassWord, AcceptsOnlyTheStoredPasswordExactly)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    Model_MsgHelper helper;
+    Model_MsgHelper::setInstance(&helper);
+    const auto toastAfter = [&](bvVerifyPassWord &v, const QString &typed) {
+        if (helper.toastPopup())
+            helper.toastPopup()->setText(QString(), 0);
+        v.passwordField()->setText(typed);
+        v.okButton()->click();
+        return helper.toastPopup() ? helper.toastPopup()->getUrlText() : QString();
+    };
+    const QString empty = LoadStringFromID(1823);
+    const QString wrong = LoadStringFromID(1824);
+    ASSERT_FALSE(empty.isEmpty());
+    ASSERT_NE(empty, wrong);
+    {
+        // No stored password: nothing is accepted.
+        bvVerifyPassWord none;
+        none.setPassword(QString());
+        qRegisterMetaType<ResultType>("ResultType");
+        QSignalSpy done(&none, &Widget_DialogBase::doneRequest);
+        EXPECT_EQ(toastAfter(none, QString()), empty);
+        EXPECT_EQ(toastAfter(none, "anything"), wrong);
+        EXPECT_TRUE(done.isEmpty());
+        EXPECT_FALSE(none.m_bVerified);
+    }
+    bvVerifyPassWord v;
+    v.setPassword("s3cret");
+    v.setPassword(QString());  // ignored: the stored one stays
+    QSignalSpy done(&v, &Widget_DialogBase::doneRequest);
+    for (const char *typed : {"S3CRET", "s3cret ", " s3cret", "s3cre"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(toastAfter(v, typed), wrong);
+        EXPECT_EQ(v.passwordField()->text(), QString::fromLatin1(typed)) << "the input stays";
+    }
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_FALSE(v.m_bVerified);
+    v.passwordField()->setText("s3cret");
+    v.okButton()->click();
+    EXPECT_TRUE(v.m_bVerified);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done.first().at(0).toInt(), 1);
+    Model_MsgHelper::setInstance(nullptr);
+}
+
+TEST(bvVerifyPassWord, ClosingTheFrameLeavesItUnverifiedAndTheToggleShowsAndMasks)
+{
+    auto *v = new bvVerifyPassWord;
+    v->setPassword("pw");
+    Dialog_Base frame(v, LoadStringFromID(1815));
+    QTimer::singleShot(0, &frame, [&] { frame.reject(); });
+    frame.exec();
+    EXPECT_FALSE(v->m_bVerified);
+
+    EXPECT_EQ(v->passwordField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(v->showPicture(), "login/Invisible");
+    const struct
+    {
+        QLineEdit::EchoMode mode;
+        const char *picture;
+    } clicks[] = {{QLineEdit::Normal, "login/Visible"},
+                  {QLineEdit::Password, "login/Invisible"},
+                  {QLineEdit::Normal, "login/Visible"}};
+    for (const auto &c : clicks) {
+        v->showAction()->trigger();
+        EXPECT_EQ(v->passwordField()->echoMode(), c.mode);
+        EXPECT_EQ(v->showPicture(), QString::fromLatin1(c.picture));
+    }
+    // Any other mode is left alone.
+    v->passwordField()->setEchoMode(QLineEdit::NoEcho);
+    v->showAction()->trigger();
+    EXPECT_EQ(v->passwordField()->echoMode(), QLineEdit::NoEcho);
+}

@@ -81,6 +81,9 @@ int runPages(QCommandLineParser& args)
         // binding and freeing IP channels.
         if (row.id == 521 || row.id == 530)
             continue;
+        // The configuration backup moves whole files, not an answer that saves back.
+        if (row.id == 161121)
+            continue;
         int queryType = 0;
         int saveType = 0;
         std::string data;

@@ -8,10 +8,12 @@
 #include "sdkwrapper/brevanto/parampages/AreaPages.h"
 #include "sdkwrapper/brevanto/parampages/CertificatePages.h"
 #include "sdkwrapper/brevanto/parampages/CloudRecordFilterPushPages.h"
+#include "sdkwrapper/brevanto/parampages/ConfigBackupPage.h"
 #include "sdkwrapper/brevanto/parampages/DevicePages.h"
 #include "sdkwrapper/brevanto/parampages/IpcPages.h"
 #include "sdkwrapper/brevanto/parampages/NetBase.h"
 #include "sdkwrapper/brevanto/parampages/Pages.h"
+#include "sdkwrapper/brevanto/parampages/PtzFtpVpnPages.h"
 #include "sdkwrapper/brevanto/parampages/RulePages.h"
 #include "sdkwrapper/brevanto/parampages/SchedulePages.h"
 #include "sdkwrapper/brevanto/parampages/SettingPages.h"
@@ -127,6 +129,11 @@ const std::vector<PageRow>& pageTable()
         {826, "IntelligentNewUser", "", "826", "826", &make<IntelligentNewUser>},
         {838, "FloodLight", "MsgFloodLightParam", "838", "838", &make<FloodLight>},
         {863, "IPFilterList", "MsgNewIpFilterParam", "863", "863", &make<IPFilterList>},
+        // PTZ schedule, FTP plan, VPN and the configuration backup.
+        {868, "PtzSchedule", "MsgPtzScheduleParam", "868", "868", &make<PtzSchedule>},
+        {866, "FtpPlan", "MsgFtpScheduleParam", "866", "866", &make<FtpPlan>},
+        {872, "NetVPN", "MsgParamVpnSet", "872", "872", &make<NetVPN>},
+        {161121, "CGetSetParam", "MsgParamExportIPC", "", "", &make<CGetSetParam>},
     };
     return rows;
 }

@@ -44,6 +44,9 @@ def _opts(ap):
                     help="snapshots: close after half the picture, refuse with result 1, or announce 0 bytes")
     ap.add_argument("--transfer-refuse", action="store_true",
                     help="answer parameter import and export with result 50 (no right)")
+    ap.add_argument("--export-block", action="store_true",
+                    help="answer an export with the backup block: total length, data length and a "
+                         "32-byte name, then the data")
     ap.add_argument("--ptz-refuse", default="",
                     help="PTZ commands answered with result 50, comma separated (e.g. 53)")
     ap.add_argument("--log-records", action="store_true",
@@ -293,6 +296,9 @@ async def on_export(conn, main, sub, seq, body):
         return
     data = getattr(conn.dev, "backup", DEFAULT_BACKUP)
     event("export", len=len(data), sha1=hashlib.sha1(data).hexdigest())
+    if conn.o.export_block:
+        name = b"config.bin"
+        data = struct.pack("<II", 40 + len(data), len(data)) + name + bytes(32 - len(name)) + data
     await conn.answer(0, main, sub, seq, data)
 
 

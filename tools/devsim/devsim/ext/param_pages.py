@@ -1,6 +1,7 @@
 """The device's setting records of the parameter pages the client converts: the general
 settings with the device clock (524), the channel display records (573), the identity
-records (502 and 803), colour (508), focus (714) and live controls (715).  A query answers
+records (502 and 803), colour (508), focus (714), live controls (715), the PTZ schedule (868),
+the FTP plan (866) and the VPN client (872).  A query answers
 them at their sizes (a head record, or one list record per channel; a single-channel
 condition selects that channel's record); a set is checked (size words, count, the channel of
 a single-channel record) and stored, so the next query serves the very bytes set.  The
@@ -190,9 +191,18 @@ def _live(rec, ch):
     _text(rec, 24, 16, "2.4")
 
 
+def _vpn(rec):
+    rec[4:8] = bytes((1, 0, 0, 1))
+    struct.pack_into("<I", rec, 8, 1194)
+    for off, width, text in ((16, 32, "vpn.example"), (48, 32, "vpnuser"), (80, 32, "vpnpass"),
+                             (112, 16, "AES-256-CBC"), (128, 256, "")):
+        _text(rec, off, width, text)
+    rec[384] = 1
+
+
 for _p in (HeadPage(524, 292, _general), HeadPage(502, 700, _identity), HeadPage(803, 208, _second),
            ListPage(573, 1696, _display), ListPage(508, 96, _colour), ListPage(714, 32),
-           ListPage(715, 64, _live)):
+           ListPage(715, 64, _live), ListPage(868, 1560), ListPage(866, 456), HeadPage(872, 392, _vpn)):
     PAGES[_p.code] = _p
 
 

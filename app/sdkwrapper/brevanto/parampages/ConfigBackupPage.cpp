@@ -1,0 +1,152 @@
+#include "sdkwrapper/brevanto/parampages/ConfigBackupPage.h"
+
+#include "BvNet/BvNet.h"
+#include "BvNet/BvNetOperations.h"
+#include "Common/JsonRead.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace parampages {
+
+namespace {
+
+constexpr char kBackupDefaultName[] = "/ipcParamPage";
+constexpr size_t kBackupNameWidth = 32;
+
+struct BackupBlockHeld : HeldState
+{
+    Record block;  // the last block exported, imported or given; kBlockSize bytes
+};
+
+struct BackupExportSink
+{
+    Record* block = nullptr;
+    size_t received = 0;
+
+    static void onData(const void* data, uint32_t length, void* user)
+    {
+        auto* s = static_cast<BackupExportSink*>(user);
+        // A block the buffer cannot hold, or none, is ignored.
+        if (!s || !data || length == 0 || length > CGetSetParam::kBlockSize)
+            return;
+        std::fill(s->block->begin(), s->block->end(), 0);
+        std::memcpy(s->block->data(), data, length);
+        s->received = length;
+    }
+};
+
+struct BackupFileCloser
+{
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using BackupFile = std::unique_ptr<std::FILE, BackupFileCloser>;
+
+std::string backupText(const Json::Value& root, const char* key)
+{
+    const Json::Value& v = root.isObject() ? root[key] : Json::Value::nullSingleton();
+    return v.isString() ? v.asString() : std::string();
+}
+
+}  // namespace
+
+CGetSetParam::CGetSetParam() : ParamPage(161121) {}
+
+Record CGetSetParam::buffer() const
+{
+    const BackupBlockHeld* h = held<BackupBlockHeld>();
+    return h ? h->block : Record();
+}
+
+int CGetSetParam::ExpParam(const void* data, unsigned length)
+{
+    if (length > kBlockSize || (length && !data))
+        return 0;
+    BackupBlockHeld* h = held<BackupBlockHeld>();
+    if (!h)
+        h = &hold(std::make_unique<BackupBlockHeld>());
+    h->block.assign(kBlockSize, 0);
+    if (length)
+        std::memcpy(h->block.data(), data, length);
+    return 1;
+}
+
+std::string CGetSetParam::QueryAll(std::string data)
+{
+    Json::Value root;
+    if (!bvcommon::json::parse(data, &root) || !root.isObject())
+        return "err";
+    const std::string name = backupText(root, "fileName");
+    const std::string folder = backupText(root, "filePath");
+    if (folder.empty())
+        return "err";
+    BackupBlockHeld* h = held<BackupBlockHeld>();
+    if (!h)
+        h = &hold(std::make_unique<BackupBlockHeld>());
+    h->block.assign(kBlockSize, 0);
+    BackupExportSink sink;
+    sink.block = &h->block;
+    BvNetExportParam p {};
+    p.callback = &BackupExportSink::onData;
+    p.userData = &sink;
+    const int r = BvNetExportBackupNew(handle(), &p);
+    if (r == 0)
+        return "err";
+    if (r == 2)
+        return "no_right";
+    // As much data as the head says, never more than came after it nor than the block holds.
+    size_t length = 0;
+    if (sink.received >= kHeadSize) {
+        const int32_t said = int32_t(getU32(h->block.data() + 4));
+        length = said > 0 ? std::min({size_t(said), kMaxData, sink.received - kHeadSize}) : 0;
+    }
+    const std::string path = folder + "/" + (name.empty() ? std::string(kBackupDefaultName) : name);
+    std::FILE* raw = std::fopen(path.c_str(), "wb");
+    if (!raw)
+        return "err";
+    const size_t wrote = length ? std::fwrite(h->block.data() + kHeadSize, 1, length, raw) : 0;
+    const bool closed = std::fclose(raw) == 0;
+    return wrote == length && closed ? "suc" : "err";
+}
+
+int CGetSetParam::SaveAll(std::string data)
+{
+    Json::Value root;
+    if (!parseSave(data, &root) || !root.isObject())
+        return 0;
+    const std::string path = backupText(root, "filePath");
+    const std::string name = backupText(root, "fileName");
+    // Only a file of this request is sent: never a block left by another request.
+    if (path.empty() || name.empty())
+        return 0;
+    BackupFile in(std::fopen(path.c_str(), "rb"));
+    struct stat st {};
+    if (!in || fstat(fileno(in.get()), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    if (st.st_size < 0 || uint64_t(st.st_size) > kMaxData)
+        return 0;
+    const size_t size = size_t(st.st_size);
+    Record block(kBlockSize, 0);
+    std::memcpy(block.data() + 8, name.data(), std::min(name.size(), kBackupNameWidth - 1));
+    size_t got = 0;
+    while (got < size) {
+        const size_t n = std::fread(block.data() + kHeadSize + got, 1, size - got, in.get());
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got != size)
+        return 0;  // a file that changed or failed while read is not sent half
+    putU32(block.data() + 4, uint32_t(size));
+    putU32(block.data(), uint32_t(size) + uint32_t(kHeadSize));
+    BackupBlockHeld* h = held<BackupBlockHeld>();
+    if (!h)
+        h = &hold(std::make_unique<BackupBlockHeld>());
+    h->block = block;
+    return saveAnswer(BvNetRemoteParamImportNew(handle(), block.data()));
+}
+
+}  // namespace parampages
