@@ -12,6 +12,11 @@ acknowledges each with "EVENT control cmd=<word>" (" error=..." when it failed).
 Commands: "password <text>", "clock-offset <seconds>", "stray on|off", "rtsp-restart" (every
 RTSP client is disconnected, as when the camera's streaming restarts).
 
+Events (the event service: pull points, Subscribe with Notify pushes, Renew, expiry,
+SetSynchronizationPoint): "event motion|input|vloss|tamper ch=N on|off" (N from 1),
+"event disk full|error no=N", "drop-subscriptions" (the camera forgets every subscription, as
+after its restart). With --no-pullpoint the camera offers pushed notifications only.
+
 With --rtsp the stream addresses are served by GStreamer's RTSP server (rtsp_media.py, Digest
 with the camera's credentials); with --ptz the cameras have a PTZ and an imaging service that
 print every move, stop, preset and tour operation.
@@ -45,7 +50,27 @@ NS = {
     "dn": "http://www.onvif.org/ver10/network/wsdl",
     "tptz": "http://www.onvif.org/ver20/ptz/wsdl",
     "timg": "http://www.onvif.org/ver20/imaging/wsdl",
+    "tev": "http://www.onvif.org/ver10/events/wsdl",
+    "wsnt": "http://docs.oasis-open.org/wsn/b-2",
+    "wsa5": "http://www.w3.org/2005/08/addressing",
 }
+TOPICS_NS = "http://www.onvif.org/ver10/topics"
+# kind: (topic below the root, data item, source item)
+EVENT_TOPICS = {
+    "motion": ("RuleEngine/CellMotionDetector/Motion", "IsMotion", "VideoSourceConfigurationToken"),
+    "motion-alarm": ("VideoSource/MotionAlarm", "State", "Source"),
+    "input": ("Device/Trigger/DigitalInput", "LogicalState", "InputToken"),
+    "vloss": ("VideoSource/SignalLoss", "State", "Source"),
+    "tamper": ("VideoSource/GlobalSceneChange/ImagingService", "State", "Source"),
+}
+
+
+def parse_duration(text, default):
+    """Seconds of an xsd:duration "PT10S", "PT1M", "PT1M30.5S"; the default when unreadable."""
+    m = re.fullmatch(r"\s*PT(?:(\d+)H)?(?:(\d+)M)?(?:(\d+(?:\.\d+)?)S)?\s*", text or "")
+    if not m or not any(m.groups()):
+        return default
+    return int(m.group(1) or 0) * 3600 + int(m.group(2) or 0) * 60 + float(m.group(3) or 0)
 DIGEST_TYPE = "PasswordDigest"
 OPEN_OPS = {"GetSystemDateAndTime", "GetCapabilities", "GetServices", "GetServiceCapabilities"}
 GROUP = "239.255.255.250"
@@ -98,7 +123,11 @@ class Camera:
             "media2": "/onvif/Media2_Service" if mixed else "/onvif/media2_service",
             "ptz": "/onvif/PTZ_Service" if mixed else "/onvif/ptz_service",
             "imaging": "/onvif/Imaging_Service" if mixed else "/onvif/imaging_service",
+            "events": "/onvif/Events_Service" if mixed else "/onvif/event_service",
         }
+        self.subs = {}          # id: {"mode", "expires", "queue", "consumer", "wake"}
+        self.next_sub = 1
+        self.states = {}        # (kind, ch): bool
         self.rtsp_port = 554
         self.presets = {}
         self.snapshot_nonces = set()
@@ -215,6 +244,11 @@ class Camera:
             if self.args.ptz:
                 media += ('<tt:PTZ><tt:XAddr>%s</tt:XAddr></tt:PTZ><tt:Imaging><tt:XAddr>%s</tt:XAddr></tt:Imaging>'
                           % (self.xaddr("ptz"), self.xaddr("imaging")))
+            media += ('<tt:Events><tt:XAddr>%s</tt:XAddr><tt:WSSubscriptionPolicySupport>true'
+                      '</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>%s</tt:WSPullPointSupport>'
+                      '<tt:WSPausableSubscriptionManagerInterfaceSupport>false'
+                      '</tt:WSPausableSubscriptionManagerInterfaceSupport></tt:Events>'
+                      % (self.xaddr("events"), "false" if self.args.no_pullpoint else "true"))
             ext = "" if self.args.no_extension else (
                 '<tt:Extension><tt:DeviceIO><tt:XAddr>%s</tt:XAddr><tt:VideoSources>%d</tt:VideoSources>'
                 '</tt:DeviceIO></tt:Extension>' % (self.xaddr("device"), self.args.sources))
@@ -374,6 +408,160 @@ class Camera:
             return "<timg:StopResponse/>"
         return None
 
+    # ---- events
+    def topic_ns(self):
+        return ' xmlns:%s="%s"' % (self.args.topic_prefix, TOPICS_NS)
+
+    def note(self, kind, ch, active, init=False, disk_no=None):
+        """One NotificationMessage of a state (or of a disk failure)."""
+        now = self.utc().strftime("%Y-%m-%dT%H:%M:%SZ")
+        pre = self.args.topic_prefix
+        if kind in ("disk-full", "disk-error"):
+            leaf = "HardDiskFull" if kind == "disk-full" else "HardDiskError"
+            topic = '%s:Device/HardwareFailure/vnd:%s' % (pre, leaf)
+            src, data = "", '<tt:SimpleItem Name="HardDiskNo" Value="%s"/>' % esc(disk_no)
+            extra = ' xmlns:vnd="http://www.simcam.example/topics"'
+        else:
+            path, item, src_name = EVENT_TOPICS["motion-alarm" if kind == "motion" and self.args.motion_alarm_topic
+                                                 else kind]
+            topic = "%s:%s" % (pre, path)
+            token = ("DigitalInput_%d" % (ch - 1) if kind == "input" else
+                     "VSC_%d" % ch if src_name == "VideoSourceConfigurationToken" else "VideoSource_%d" % (ch - 1))
+            src = '<tt:SimpleItem Name="%s" Value="%s"/>' % (src_name, token)
+            data = '<tt:SimpleItem Name="%s" Value="%s"/>' % (item, "true" if active else "false")
+            extra = ""
+        return ('<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/'
+                'ConcreteSet"%s%s>%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="%s" PropertyOperation="%s">'
+                '<tt:Source>%s</tt:Source><tt:Data>%s</tt:Data></tt:Message></wsnt:Message>'
+                '</wsnt:NotificationMessage>' % (self.topic_ns(), extra, topic, now,
+                                                 "Initialized" if init else "Changed", src, data))
+
+    def purge(self):
+        now = time.time()
+        for sid in [k for k, v in self.subs.items() if v["expires"] < now]:
+            event("subscription-expired", camera=self.index, id=sid)
+            self.subs.pop(sid)
+
+    def publish(self, kind, ch, active, disk_no=None):
+        self.purge()
+        if disk_no is None:
+            self.states[(kind, ch)] = active
+        text = self.note(kind, ch, active, disk_no=disk_no)
+        for sid, sub in self.subs.items():
+            self.queue(sid, sub, [text])
+
+    def queue(self, sid, sub, texts):
+        if sub["mode"] == "pull":
+            sub["queue"].extend(texts)
+            sub["wake"].set()
+        else:
+            asyncio.ensure_future(self.push(sid, sub["consumer"], texts))
+
+    async def push(self, sid, consumer, texts):
+        m = re.fullmatch(r"http://([^/:]+|\[[^\]]+\]):(\d+)(/.*)?", consumer)
+        if not m:
+            event("notify", camera=self.index, id=sid, status="bad-consumer")
+            return
+        host, port, path = m.group(1).strip("[]"), int(m.group(2)), m.group(3) or "/"
+        body = self.envelope('<wsnt:Notify>%s</wsnt:Notify>' % "".join(texts))
+        try:
+            reader, writer = await asyncio.wait_for(asyncio.open_connection(host, port), 5)
+            writer.write(("POST %s HTTP/1.1\r\nHost: %s:%d\r\nContent-Type: application/soap+xml\r\n"
+                          "Content-Length: %d\r\n\r\n" % (path, host, port, len(body))).encode() + body)
+            await writer.drain()
+            line = await asyncio.wait_for(reader.readline(), 5)
+            writer.close()
+            status = line.decode("latin-1").split(" ")[1] if line else "none"
+        except (OSError, asyncio.TimeoutError, IndexError):
+            status = "failed"
+        event("notify", camera=self.index, id=sid, status=status, messages=len(texts))
+
+    def events_body(self, op, req):
+        if op == "GetEventProperties":
+            return "<tev:GetEventPropertiesResponse/>"
+        if op == "CreatePullPointSubscription":
+            if self.args.no_pullpoint:
+                return None
+            return self.new_sub("pull", None, req.findtext("tev:InitialTerminationTime", "", NS), "tev")
+        if op == "Subscribe":
+            consumer = (req.findtext("wsnt:ConsumerReference/wsa5:Address", "", NS) or "").strip()
+            return self.new_sub("push", consumer, req.findtext("wsnt:InitialTerminationTime", "", NS), "wsnt")
+        return None
+
+    def new_sub(self, mode, consumer, term, pre):
+        self.purge()
+        sid = self.next_sub
+        self.next_sub += 1
+        seconds = parse_duration(term, 60)
+        self.subs[sid] = {"mode": mode, "expires": time.time() + seconds, "queue": [], "consumer": consumer,
+                          "wake": asyncio.Event()}
+        event("subscribe", camera=self.index, id=sid, mode=mode, term=int(seconds), consumer=consumer or "-")
+        name = "CreatePullPointSubscription" if mode == "pull" else "Subscribe"
+        return ('<%s:%sResponse><%s:SubscriptionReference><wsa5:Address>http://127.0.0.1:%d/onvif/subscription/%d'
+                '</wsa5:Address></%s:SubscriptionReference><wsnt:CurrentTime>%s</wsnt:CurrentTime>'
+                '<wsnt:TerminationTime>%s</wsnt:TerminationTime></%s:%sResponse>'
+                % (pre, name, pre, self.port, sid, pre, self.utc().strftime("%Y-%m-%dT%H:%M:%SZ"),
+                   (self.utc() + datetime.timedelta(seconds=seconds)).strftime("%Y-%m-%dT%H:%M:%SZ"), pre, name))
+
+    def subscription_body(self, op, req, sid):
+        self.purge()
+        sub = self.subs.get(sid)
+        if sub is None:
+            event("subscription-unknown", camera=self.index, id=sid, op=op)
+            return "FAULT:ResourceUnknownFault:no such subscription"
+        if op == "Renew":
+            seconds = parse_duration(req.findtext("wsnt:TerminationTime", "", NS), 60)
+            sub["expires"] = time.time() + seconds
+            event("renew", camera=self.index, id=sid, term=int(seconds))
+            return ('<wsnt:RenewResponse><wsnt:TerminationTime>%s</wsnt:TerminationTime></wsnt:RenewResponse>'
+                    % (self.utc() + datetime.timedelta(seconds=seconds)).strftime("%Y-%m-%dT%H:%M:%SZ"))
+        if op == "Unsubscribe":
+            self.subs.pop(sid)
+            event("unsubscribe", camera=self.index, id=sid)
+            return "<wsnt:UnsubscribeResponse/>"
+        if op == "SetSynchronizationPoint":
+            texts = []
+            for ch in range(1, self.args.sources + 1):
+                for kind in ("motion", "vloss", "tamper"):
+                    texts.append(self.note(kind, ch, self.states.get((kind, ch), False), init=True))
+            for ch in range(1, self.args.inputs + 1):
+                texts.append(self.note("input", ch, self.states.get(("input", ch), False), init=True))
+            self.queue(sid, sub, texts)
+            event("sync", camera=self.index, id=sid)
+            return "<tev:SetSynchronizationPointResponse/>"
+        if op == "PullMessages":
+            if sub["mode"] != "pull":
+                return None
+            timeout = min(parse_duration(req.findtext("tev:Timeout", "", NS), 10), 60)
+            try:
+                limit = max(1, int(req.findtext("tev:MessageLimit", "20", NS)))
+            except ValueError:
+                limit = 20
+            return "PULL", (sid, timeout, limit)
+        return None
+
+    async def pull(self, sid, timeout, limit):
+        sub = self.subs.get(sid)
+        if sub is None:
+            return 400, self.fault("Sender", "ResourceUnknownFault", "no such subscription")
+        if not sub["queue"]:
+            sub["wake"].clear()
+            try:
+                await asyncio.wait_for(sub["wake"].wait(), timeout)
+            except asyncio.TimeoutError:
+                pass
+        if self.subs.get(sid) is not sub:
+            return 400, self.fault("Sender", "ResourceUnknownFault", "no such subscription")
+        taken, sub["queue"][:] = sub["queue"][:limit], sub["queue"][limit:]
+        event("pull", camera=self.index, id=sid, messages=len(taken))
+        now = self.utc()
+        return 200, self.envelope('<tev:PullMessagesResponse><tev:CurrentTime>%s</tev:CurrentTime>'
+                                  '<tev:TerminationTime>%s</tev:TerminationTime>%s</tev:PullMessagesResponse>'
+                                  % (now.strftime("%Y-%m-%dT%H:%M:%SZ"),
+                                     datetime.datetime.fromtimestamp(sub["expires"] + self.clock_offset,
+                                                                     datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ"),
+                                     "".join(taken)))
+
     def envelope(self, body, relates=None):
         ns_decl = " ".join('xmlns:%s="%s"' % (k, v) for k, v in NS.items() if k not in ("d", "a", "dn"))
         return ('<?xml version="1.0" encoding="UTF-8"?><s:Envelope %s><s:Body>%s</s:Body></s:Envelope>'
@@ -390,6 +578,13 @@ class Camera:
         for key, p in self.paths.items():
             if p == path:
                 service = key
+        sub_id = None
+        if path.startswith("/onvif/subscription/"):
+            try:
+                sub_id = int(path.rsplit("/", 1)[1])
+                service = "subscription"
+            except ValueError:
+                pass
         if service is None or (service == "media" and not self.has_media1()) or (
                 service == "media2" and not self.has_media2()) or (
                 service in ("ptz", "imaging") and not self.args.ptz):
@@ -410,7 +605,11 @@ class Camera:
         needs = op not in OPEN_OPS or (self.args.auth_all and op != "GetSystemDateAndTime")
         if auth not in ("ok", "none") or (needs and auth != "ok"):
             return 400, self.fault("Sender", "NotAuthorized", "Sender not authorized")
-        if service == "device":
+        if service == "events":
+            answer = self.events_body(op, req)
+        elif service == "subscription":
+            answer = self.subscription_body(op, req, sub_id)
+        elif service == "device":
             answer = self.body_for(op, req)
         elif service == "ptz":
             answer = self.ptz_body(op, req)
@@ -420,6 +619,8 @@ class Camera:
             answer = self.media_body(op, req, service == "media2")
         if answer is None:
             return 400, self.fault("Sender", "ActionNotSupported", "not supported: " + op)
+        if isinstance(answer, tuple):
+            return "PULL", answer[1]
         if answer.startswith("FAULT:"):
             _, sub, text = answer.split(":", 2)
             return 400, self.fault("Sender", sub, text)
@@ -446,6 +647,8 @@ class Camera:
                 ctype = "image/jpeg"
             else:
                 status, body = (405, b"") if method != "POST" else self.handle(path, data)
+                if status == "PULL":
+                    status, body = await self.pull(*body)
             reason = {200: "OK", 400: "Bad Request", 401: "Unauthorized", 404: "Not Found",
                       405: "Method Not Allowed"}[status]
             writer.write(("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n%s"
@@ -578,6 +781,25 @@ async def control(cameras, state):
                     c.clock_offset = float(rest[0])
             elif cmd == "stray" and rest:
                 state["stray"] = rest[0] == "on"
+            elif cmd == "event" and len(rest) >= 2:
+                kind = rest[0]
+                opts = dict(w.split("=", 1) for w in rest[1:] if "=" in w)
+                flags = [w for w in rest[1:] if "=" not in w]
+                if kind == "disk":
+                    if not flags or flags[0] not in ("full", "error"):
+                        raise ValueError("disk full|error")
+                    for c in cameras:
+                        c.publish("disk-" + flags[0], 0, True, disk_no=opts.get("no", "1"))
+                elif kind in ("motion", "input", "vloss", "tamper"):
+                    if not flags or flags[0] not in ("on", "off"):
+                        raise ValueError("on|off")
+                    for c in cameras:
+                        c.publish(kind, int(opts.get("ch", "1")), flags[0] == "on")
+                else:
+                    raise ValueError("unknown event")
+            elif cmd == "drop-subscriptions":
+                for c in cameras:
+                    c.subs.clear()
             elif cmd == "rtsp-restart" and state.get("rtsp"):
                 state["rtsp"].kick_all(lambda: event("rtsp-restart"))
             else:
@@ -656,6 +878,10 @@ async def main():
     ap.add_argument("--bitrate", default="", help="video bit rate of the clips (\"4M\"); quality-based when empty")
     ap.add_argument("--clip-seconds", type=int, default=2)
     ap.add_argument("--audio", action="store_true", help="an A-law track beside the video")
+    ap.add_argument("--no-pullpoint", action="store_true", help="events by Subscribe and pushed Notify only")
+    ap.add_argument("--inputs", type=int, default=2, help="digital inputs per camera")
+    ap.add_argument("--topic-prefix", default="tns1", help="prefix the camera gives the ONVIF topic namespace")
+    ap.add_argument("--motion-alarm-topic", action="store_true", help="motion as VideoSource/MotionAlarm")
     ap.add_argument("--shared-media", action="store_true", help="one pipeline per address for all clients")
     args = ap.parse_args()
 
