@@ -235,6 +235,8 @@ std::string eastZone(const std::string& tz)
 
 }  // namespace
 
+std::string posixToEastZone(const std::string& posixZone) { return eastZone(posixZone); }
+
 std::vector<EventNote> readNotifications(const XmlNode& root)
 {
     std::vector<EventNote> out;

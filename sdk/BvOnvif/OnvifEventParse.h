@@ -50,6 +50,10 @@ bool readNotificationsXml(const char* data, size_t size, std::vector<EventNote>&
 // read keeps UTC; a date that cannot be read keeps the fields as sent (zero when absent).
 BvNetDateTime eventTime(const std::string& utcTime, const std::string& posixZone);
 
+// A camera's POSIX zone text (offsets west of UTC, an unsigned offset west too: "EST5EDT") in
+// the east-positive form of the zone reader, names in plain letters; empty when unreadable.
+std::string posixToEastZone(const std::string& posixZone);
+
 // The channel of a source token: its position among the channels' tokens, else the number at
 // its end (inputs are named "..._0", "..._1"), else 0. At most `channels` - 1 (0 when none).
 int channelOfToken(const std::string& token, const std::vector<std::vector<std::string>>& channelTokens);

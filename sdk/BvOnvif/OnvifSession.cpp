@@ -403,6 +403,50 @@ void OnvifSession::stopEvents()
         events->stop();
 }
 
+bool OnvifSession::paramTarget(ParamTarget& t) const
+{
+    if (!m_online.load() || m_stop.load())
+        return false;
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    t.host = m_host;
+    t.port = m_port;
+    t.user = m_user;
+    t.password = m_password;
+    t.clock = m_cameraClock;
+    if (!m_caps.deviceXAddr.empty())
+        t.devicePath = servicePath(m_caps.deviceXAddr);
+    t.mediaPath = servicePath(m_caps.mediaXAddr.empty() ? m_services.xaddrOf(ns::kMedia) : m_caps.mediaXAddr);
+    if (m_caps.mediaXAddr.empty() && m_services.xaddrOf(ns::kMedia).empty())
+        t.mediaPath.clear();
+    t.media2Path = m_services.xaddrOf(ns::kMedia2).empty() ? std::string() : servicePath(m_services.xaddrOf(ns::kMedia2));
+    t.media2 = m_media2 && !t.media2Path.empty();
+    // The first channel's main profile.
+    if (!m_channels.channels.empty() && !m_channels.channels[0].profiles.empty() &&
+        m_channels.channels[0].profiles[0] < m_profiles.size())
+        t.sourceConfigToken = m_profiles[m_channels.channels[0].profiles[0]].sourceConfigToken;
+    else if (!m_profiles.empty())
+        t.sourceConfigToken = m_profiles[0].sourceConfigToken;
+    return true;
+}
+
+int OnvifSession::queryParam(const BvNetQueryParamParam& p)
+{
+    ParamTarget t;
+    return paramTarget(t) ? bvonvif::queryParam(t, p, &m_stop) : 0;
+}
+
+int OnvifSession::queryParamEx(BvNetQueryParamParamEx& p)
+{
+    ParamTarget t;
+    return paramTarget(t) ? bvonvif::queryParamEx(t, p, &m_stop) : 0;
+}
+
+int OnvifSession::setParam(const BvNetSetParamParam& p)
+{
+    ParamTarget t;
+    return paramTarget(t) ? bvonvif::setParam(t, p, &m_stop) : 0;
+}
+
 void OnvifSession::copyInfo(void* destination, size_t length) const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);

@@ -5,6 +5,7 @@
 #include "BvOnvif.h"
 #include "OnvifAnswers.h"
 #include "OnvifEvents.h"
+#include "OnvifParams.h"
 #include "OnvifStream.h"
 #include "SoapCall.h"
 
@@ -46,10 +47,15 @@ public:
     int ptzControl(unsigned command, const PTZControlReq& request);
     // Starts the camera's snapshot of a channel into a file: false when it cannot start.
     bool snapshot(uint32_t channel, const std::string& path);
+    // The parameter mappers on the caller's thread: 1 done, 0 refused, failed or not online.
+    int queryParam(const BvNetQueryParamParam& p);
+    int queryParamEx(BvNetQueryParamParamEx& p);
+    int setParam(const BvNetSetParamParam& p);
     // A stream was lost: log in again, then open the lost streams again.
     void reconnect();
 
 private:
+    bool paramTarget(ParamTarget& t) const;
     void loop();
     bool pass();
     void notify(int code, std::string message = std::string());

@@ -128,6 +128,17 @@ class Camera:
         self.subs = {}          # id: {"mode", "expires", "queue", "consumer", "wake"}
         self.next_sub = 1
         self.states = {}        # (kind, ch): bool
+        self.reset_settings()
+
+    def reset_settings(self):
+        """The settings a factory default restores."""
+        self.net = {"token": "eth0", "address": "192.168.1.64", "prefix": 24, "dhcp": False, "mtu": 1500,
+                    "gateway": "192.168.1.1", "dns": "192.168.1.1", "http": 80, "https": 443, "rtsp": 554}
+        self.ntp = {"type": "IPv4", "server": "192.168.1.2"}
+        self.dst = False
+        self.osds = [{"token": "OSD_time", "type": "DateAndTime", "x": "-0.9", "y": "0.9",
+                      "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32"},
+                     {"token": "OSD_name", "type": "Plain", "x": "0.5", "y": "-0.8", "text": "Camera 01", "font": "32"}]
         self.rtsp_port = 554
         self.presets = {}
         self.snapshot_nonces = set()
@@ -210,12 +221,12 @@ class Camera:
         if op == "GetSystemDateAndTime":
             u = self.utc()
             return ('<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>'
-                    '<tt:DateTimeType>%s</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings>'
+                    '<tt:DateTimeType>%s</tt:DateTimeType><tt:DaylightSavings>%s</tt:DaylightSavings>'
                     '<tt:TimeZone><tt:TZ>%s</tt:TZ></tt:TimeZone>'
                     '<tt:UTCDateTime><tt:Date><tt:Year>%d</tt:Year><tt:Month>%d</tt:Month><tt:Day>%d</tt:Day></tt:Date>'
                     '<tt:Time><tt:Hour>%d</tt:Hour><tt:Minute>%d</tt:Minute><tt:Second>%d</tt:Second></tt:Time>'
                     '</tt:UTCDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>'
-                    % ("Manual" if self.manual else "NTP", esc(self.tz), u.year, u.month, u.day, u.hour, u.minute,
+                    % ("Manual" if self.manual else "NTP", "true" if self.dst else "false", esc(self.tz), u.year, u.month, u.day, u.hour, u.minute,
                        u.second))
         if op == "SetSystemDateAndTime":
             mode = req.findtext("tds:DateTimeType", "", NS)
@@ -233,7 +244,11 @@ class Camera:
                 except ValueError:
                     return None
             self.manual = mode == "Manual"
-            event("clock-set", camera=self.index, mode=mode, offset=int(self.clock_offset))
+            tz = req.findtext("tds:TimeZone/tt:TZ", None, NS)
+            if tz is not None:
+                self.tz = tz.strip()
+            self.dst = (req.findtext("tds:DaylightSavings", "false", NS) or "").strip() == "true"
+            event("clock-set", camera=self.index, mode=mode, offset=int(self.clock_offset), tz=self.tz or "-")
             return "<tds:SetSystemDateAndTimeResponse/>"
         if op == "GetCapabilities":
             media = ""
@@ -275,6 +290,9 @@ class Camera:
         if op == "GetUsers":
             return ('<tds:GetUsersResponse><tds:User><tt:Username>%s</tt:Username>'
                     '<tt:UserLevel>Administrator</tt:UserLevel></tds:User></tds:GetUsersResponse>' % esc(self.user))
+        settings = self.settings_body(op, req)
+        if settings is not None:
+            return settings
         if op == "GetDeviceInformation":
             return ('<tds:GetDeviceInformationResponse><tds:Manufacturer>Simcam</tds:Manufacturer>'
                     '<tds:Model>SC-%d</tds:Model><tds:FirmwareVersion>1.0.%d</tds:FirmwareVersion>'
@@ -282,8 +300,160 @@ class Camera:
                     '</tds:GetDeviceInformationResponse>' % (self.args.sources, self.index, self.index))
         return None
 
+    def settings_body(self, op, req):
+        """Network, NTP, users and maintenance of the device service, kept as state."""
+        n = self.net
+        if op == "GetNetworkInterfaces":
+            cfg = ("<tt:Manual><tt:Address>%s</tt:Address><tt:PrefixLength>%d</tt:PrefixLength></tt:Manual>"
+                   % (n["address"], n["prefix"])) if not n["dhcp"] else (
+                   "<tt:FromDHCP><tt:Address>%s</tt:Address><tt:PrefixLength>%d</tt:PrefixLength></tt:FromDHCP>"
+                   % (n["address"], n["prefix"]))
+            hw = ":".join(self.mac[i:i + 2] for i in range(0, 12, 2))
+            return ('<tds:GetNetworkInterfacesResponse><tds:NetworkInterfaces token="%s"><tt:Enabled>true</tt:Enabled>'
+                    '<tt:Info><tt:Name>eth0</tt:Name><tt:HwAddress>%s</tt:HwAddress><tt:MTU>%d</tt:MTU></tt:Info>'
+                    '<tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config>%s<tt:DHCP>%s</tt:DHCP></tt:Config></tt:IPv4>'
+                    '</tds:NetworkInterfaces></tds:GetNetworkInterfacesResponse>'
+                    % (n["token"], hw, n["mtu"], cfg, "true" if n["dhcp"] else "false"))
+        if op == "SetNetworkInterfaces":
+            if (req.findtext("tds:InterfaceToken", "", NS) or "").strip() != n["token"]:
+                return "FAULT:InvalidArgVal:InvalidNetworkInterface"
+            v4 = req.find("tds:NetworkInterface/tt:IPv4", NS)
+            if v4 is not None:
+                if (v4.findtext("tt:DHCP", "false", NS) or "").strip() == "true":
+                    n["dhcp"] = True
+                else:
+                    addr = (v4.findtext("tt:Manual/tt:Address", "", NS) or "").strip()
+                    try:
+                        socket.inet_aton(addr)
+                        prefix = int(v4.findtext("tt:Manual/tt:PrefixLength", str(n["prefix"]), NS))
+                    except (OSError, ValueError):
+                        return "FAULT:InvalidArgVal:InvalidIPv4Address"
+                    n.update(address=addr, prefix=prefix, dhcp=False)
+            event("network-set", camera=self.index, address=n["address"], prefix=n["prefix"], dhcp=int(n["dhcp"]))
+            return "<tds:SetNetworkInterfacesResponse><tds:RebootNeeded>false</tds:RebootNeeded></tds:SetNetworkInterfacesResponse>"
+        if op == "GetDNS":
+            return ('<tds:GetDNSResponse><tds:DNSInformation><tt:FromDHCP>false</tt:FromDHCP><tt:DNSManual>'
+                    '<tt:Type>IPv4</tt:Type><tt:IPv4Address>%s</tt:IPv4Address></tt:DNSManual></tds:DNSInformation>'
+                    '</tds:GetDNSResponse>' % n["dns"])
+        if op == "SetDNS":
+            n["dns"] = (req.findtext("tds:DNSManual/tt:IPv4Address", n["dns"], NS) or "").strip()
+            event("dns-set", camera=self.index, dns=n["dns"])
+            return "<tds:SetDNSResponse/>"
+        if op == "GetNetworkDefaultGateway":
+            return ('<tds:GetNetworkDefaultGatewayResponse><tds:NetworkGateway><tt:IPv4Address>%s</tt:IPv4Address>'
+                    '</tds:NetworkGateway></tds:GetNetworkDefaultGatewayResponse>' % n["gateway"])
+        if op == "SetNetworkDefaultGateway":
+            n["gateway"] = (req.findtext("tds:IPv4Address", n["gateway"], NS) or "").strip()
+            event("gateway-set", camera=self.index, gateway=n["gateway"])
+            return "<tds:SetNetworkDefaultGatewayResponse/>"
+        if op == "GetNetworkProtocols":
+            return "<tds:GetNetworkProtocolsResponse>%s</tds:GetNetworkProtocolsResponse>" % "".join(
+                "<tds:NetworkProtocols><tt:Name>%s</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>%d</tt:Port>"
+                "</tds:NetworkProtocols>" % (name, n[name.lower()]) for name in ("HTTP", "HTTPS", "RTSP"))
+        if op == "SetNetworkProtocols":
+            for p in req.findall("tds:NetworkProtocols", NS):
+                name = (p.findtext("tt:Name", "", NS) or "").strip()
+                if name.lower() in ("http", "https", "rtsp"):
+                    n[name.lower()] = int(p.findtext("tt:Port", "0", NS))
+            event("protocols-set", camera=self.index, http=n["http"], rtsp=n["rtsp"])
+            return "<tds:SetNetworkProtocolsResponse/>"
+        if op == "GetNTP":
+            field = {"IPv4": "IPv4Address", "IPv6": "IPv6Address", "DNS": "DNSname"}[self.ntp["type"]]
+            return ('<tds:GetNTPResponse><tds:NTPInformation><tt:FromDHCP>false</tt:FromDHCP><tt:NTPManual>'
+                    '<tt:Type>%s</tt:Type><tt:%s>%s</tt:%s></tt:NTPManual></tds:NTPInformation></tds:GetNTPResponse>'
+                    % (self.ntp["type"], field, esc(self.ntp["server"]), field))
+        if op == "SetNTP":
+            m = req.find("tds:NTPManual", NS)
+            if m is not None:
+                kind = (m.findtext("tt:Type", "IPv4", NS) or "").strip()
+                if kind not in ("IPv4", "IPv6", "DNS"):
+                    return "FAULT:InvalidArgVal:InvalidType"
+                field = {"IPv4": "IPv4Address", "IPv6": "IPv6Address", "DNS": "DNSname"}[kind]
+                self.ntp = {"type": kind, "server": (m.findtext("tt:" + field, "", NS) or "").strip()}
+            event("ntp-set", camera=self.index, type=self.ntp["type"], server=self.ntp["server"] or "-")
+            return "<tds:SetNTPResponse/>"
+        if op == "SetUser":
+            for u in req.findall("tds:User", NS):
+                event("user-set", camera=self.index, user=(u.findtext("tt:Username", "", NS) or "").strip(),
+                      level=(u.findtext("tt:UserLevel", "", NS) or "").strip())
+            return "<tds:SetUserResponse/>"
+        if op == "SystemReboot":
+            event("reboot", camera=self.index)
+            self.subs.clear()
+            return "<tds:SystemRebootResponse><tds:Message>Rebooting in 5 seconds</tds:Message></tds:SystemRebootResponse>"
+        if op == "SetSystemFactoryDefault":
+            event("factory-default", camera=self.index, kind=(req.findtext("tds:FactoryDefault", "", NS) or "").strip())
+            self.reset_settings()
+            return "<tds:SetSystemFactoryDefaultResponse/>"
+        if op == "StartFirmwareUpgrade":
+            event("firmware-start", camera=self.index)
+            return ('<tds:StartFirmwareUpgradeResponse><tds:UploadUri>http://127.0.0.1:%d/firmware/upload</tds:UploadUri>'
+                    '<tds:UploadDelay>PT5S</tds:UploadDelay><tds:ExpectedDownTime>PT1M30S</tds:ExpectedDownTime>'
+                    '</tds:StartFirmwareUpgradeResponse>' % self.port)
+        return None
+
+    def osd_body(self, op, req, pre):
+        def osd_xml(o):
+            if o["type"] == "DateAndTime":
+                text = ("<tt:Type>DateAndTime</tt:Type><tt:DateFormat>%s</tt:DateFormat><tt:TimeFormat>%s</tt:TimeFormat>"
+                        "<tt:FontSize>%s</tt:FontSize>" % (esc(o["date"]), esc(o["time"]), o["font"]))
+            else:
+                text = ("<tt:Type>Plain</tt:Type><tt:FontSize>%s</tt:FontSize><tt:PlainText>%s</tt:PlainText>"
+                        % (o["font"], esc(o["text"])))
+            return ('<%s:OSDs token="%s"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>'
+                    '<tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom</tt:Type><tt:Pos x="%s" y="%s"/></tt:Position>'
+                    '<tt:TextString>%s</tt:TextString></%s:OSDs>' % (pre, o["token"], o["x"], o["y"], text, pre))
+        if op == "GetOSDOptions":
+            return ('<%s:GetOSDOptionsResponse><%s:OSDOptions><tt:MaximumNumberOfOSDs Total="4"/>'
+                    '<tt:Type>Text</tt:Type><tt:PositionOption>Custom</tt:PositionOption><tt:TextOption>'
+                    '<tt:Type>Plain</tt:Type><tt:Type>DateAndTime</tt:Type>%s'
+                    '<tt:TimeFormat>HH:mm:ss</tt:TimeFormat><tt:TimeFormat>hh:mm:ss tt</tt:TimeFormat></tt:TextOption>'
+                    '</%s:OSDOptions></%s:GetOSDOptionsResponse>'
+                    % (pre, pre, "".join("<tt:DateFormat>%s</tt:DateFormat>" % f for f in
+                                         ("MM/dd/yyyy", "yyyy-MM-dd", "dd/MM/yyyy", "yyyy/MM/dd")), pre, pre))
+        if op == "GetOSDs":
+            return "<%s:GetOSDsResponse>%s</%s:GetOSDsResponse>" % (pre, "".join(osd_xml(o) for o in self.osds), pre)
+        if op in ("CreateOSD", "SetOSD"):
+            o = req.find("%s:OSD" % pre, NS)
+            if o is None:
+                return "FAULT:InvalidArgVal:NoOSD"
+            ts = o.find("tt:TextString", NS)
+            pos = o.find("tt:Position/tt:Pos", NS)
+            kind = (ts.findtext("tt:Type", "", NS) or "").strip() if ts is not None else ""
+            if kind not in ("DateAndTime", "Plain") or pos is None:
+                return "FAULT:InvalidArgVal:InvalidOSD"
+            entry = {"token": o.get("token") or "OSD_%d" % (len(self.osds) + 1), "type": kind,
+                     "x": pos.get("x", "0"), "y": pos.get("y", "0"),
+                     "font": (ts.findtext("tt:FontSize", "32", NS) or "32").strip()}
+            if kind == "DateAndTime":
+                entry.update(date=(ts.findtext("tt:DateFormat", "", NS) or "").strip(),
+                             time=(ts.findtext("tt:TimeFormat", "", NS) or "").strip())
+            else:
+                entry["text"] = ts.findtext("tt:PlainText", "", NS) or ""
+            others = [x for x in self.osds if x["token"] != entry["token"]]
+            if op == "SetOSD" and len(others) == len(self.osds):
+                return "FAULT:InvalidArgVal:NoOSD"
+            self.osds = others + [entry] if op == "CreateOSD" else [
+                entry if x["token"] == entry["token"] else x for x in self.osds]
+            event("osd-" + ("create" if op == "CreateOSD" else "set"), camera=self.index, token=entry["token"],
+                  type=kind, x=entry["x"], y=entry["y"], text=entry.get("text", entry.get("date", "")) or "-")
+            if op == "CreateOSD":
+                return "<%s:CreateOSDResponse><%s:OSDToken>%s</%s:OSDToken></%s:CreateOSDResponse>" % (
+                    pre, pre, entry["token"], pre, pre)
+            return "<%s:SetOSDResponse/>" % pre
+        if op == "DeleteOSD":
+            token = (req.findtext("%s:OSDToken" % pre, "", NS) or "").strip()
+            before = len(self.osds)
+            self.osds = [x for x in self.osds if x["token"] != token]
+            event("osd-delete", camera=self.index, token=token, found=int(before != len(self.osds)))
+            return "<%s:DeleteOSDResponse/>" % pre if before != len(self.osds) else "FAULT:InvalidArgVal:NoOSD"
+        return None
+
     def media_body(self, op, req, media2):
         pre = "tr2" if media2 else "trt"
+        osd = self.osd_body(op, req, pre)
+        if osd is not None:
+            return osd
         if op == "GetProfiles":
             out = ['<%s:GetProfilesResponse>' % pre]
             for p in self.profiles():
