@@ -97,11 +97,57 @@ typedef struct BvNetParamFirmwareStart
     char url[256];
 } BvNetParamFirmwareStart;
 
+// 508: colour levels, 0 to 100 of the camera's ranges.
+typedef struct BvNetParamColor
+{
+    uint32_t size;          // 24
+    uint8_t reserved0[5];
+    uint8_t brightness;
+    uint8_t contrast;
+    uint8_t saturation;
+    uint8_t reserved1;
+    uint8_t sharpness;
+    uint8_t reserved2[10];
+} BvNetParamColor;
+
+// 516: motion detection with its cell grid.
+typedef struct BvNetParamMotion
+{
+    uint32_t size;          // 440
+    uint8_t reserved0[4];
+    uint8_t sensitivity;    // level 0 (least) to 7
+    uint8_t chnSwitch;
+    uint8_t reserved1[42];
+    uint8_t mbRow;
+    uint8_t mbCol;
+    uint8_t reserved2[18];
+    uint8_t blockRegion[200];  // row by row, cell 0 in bit 0 of byte 0
+    uint8_t reserved3[168];
+} BvNetParamMotion;
+
+// 587: camera picture modes, as the camera's enumeration values.
+typedef struct BvNetParamCameraSet
+{
+    uint32_t size;          // 104
+    uint8_t reserved0[4];
+    uint8_t irCutMode;      // 0 ON, 1 OFF, 2 AUTO
+    uint8_t reserved1[5];
+    uint8_t backLightMode;  // 0 OFF, 1 ON
+    uint8_t reserved2[3];
+    uint8_t dwdrMode;       // 0 OFF, 1 ON
+    uint8_t reserved3[2];
+    uint8_t wbMode;         // 0 AUTO, 1 MANUAL
+    uint8_t reserved4[82];
+} BvNetParamCameraSet;
+
 #pragma pack(pop)
 
 enum {
     BvNetParamCodeDeviceInfo = 502,
     BvNetParamCodeUser = 505,
+    BvNetParamCodeColor = 508,
+    BvNetParamCodeMotion = 516,
+    BvNetParamCodeCameraSet = 587,
     BvNetParamCodeNetwork = 511,
     BvNetParamCodeFactoryDefault = 521,
     BvNetParamCodeDateTime = 524,
@@ -139,3 +185,15 @@ static_assert(offsetof(BvNetParamLiveOsd, dateFormats) == 264, "date formats off
 static_assert(sizeof(BvNetParamFirmwareStart) == 280, "firmware start size");
 static_assert(offsetof(BvNetParamFirmwareStart, uploadDelayMs) == 8, "upload delay offset");
 static_assert(offsetof(BvNetParamFirmwareStart, url) == 24, "upload address offset");
+static_assert(sizeof(BvNetParamColor) == 24, "colour size");
+static_assert(offsetof(BvNetParamColor, brightness) == 9, "brightness offset");
+static_assert(offsetof(BvNetParamColor, sharpness) == 13, "sharpness offset");
+static_assert(sizeof(BvNetParamMotion) == 440, "motion size");
+static_assert(offsetof(BvNetParamMotion, sensitivity) == 8, "sensitivity offset");
+static_assert(offsetof(BvNetParamMotion, mbRow) == 52, "rows offset");
+static_assert(offsetof(BvNetParamMotion, blockRegion) == 72, "cells offset");
+static_assert(sizeof(BvNetParamCameraSet) == 104, "camera set size");
+static_assert(offsetof(BvNetParamCameraSet, irCutMode) == 8, "IR cut offset");
+static_assert(offsetof(BvNetParamCameraSet, backLightMode) == 14, "backlight offset");
+static_assert(offsetof(BvNetParamCameraSet, dwdrMode) == 18, "WDR offset");
+static_assert(offsetof(BvNetParamCameraSet, wbMode) == 21, "white balance offset");

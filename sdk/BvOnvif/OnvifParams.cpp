@@ -596,7 +596,498 @@ int userWrite(const ParamTarget& t, Caller& c, const BvNetSetParamParam& p)
     return c.call(t.devicePath, paramOp(kTds, "SetUser", users)) ? 1 : 0;
 }
 
+// ---- write-back of a camera's own settings
+
+const char kTimg[] = "http://www.onvif.org/ver20/imaging/wsdl";
+const char kTan[] = "http://www.onvif.org/ver20/analytics/wsdl";
+const char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
+
+// Every prefixed namespace declaration of the answer, so that QName values ("tt:CellMotionDetector")
+// keep their meaning when a part of it is sent back.
+void collectPrefixes(const XmlNode& n, std::vector<std::pair<std::string, std::string>>& out, int depth = 0)
+{
+    for (const XmlAttr& a : n.attrs)
+        if (a.ns() == kXmlnsUri && !a.prefix().empty()) {
+            bool seen = false;
+            for (const auto& p : out)
+                seen = seen || p.first == a.name;
+            if (!seen)
+                out.emplace_back(a.name, a.value);
+        }
+    if (depth < 64)
+        for (const auto& c : n.children)
+            collectPrefixes(*c, out, depth + 1);
+}
+
+// An element written with default-namespace declarations where its namespace changes, so that it
+// needs nothing from the answer it came from.
+void writeNs(const XmlNode& n, const std::string& parentNs, std::string& out, const std::string& name,
+             const std::string& extra, int depth = 0)
+{
+    const std::string& tag = name.empty() ? n.name : name;
+    out += '<' + tag;
+    if (n.ns() != parentNs)
+        out += " xmlns=\"" + xmlEscape(n.ns()) + "\"";
+    out += extra;
+    int k = 0;
+    for (const XmlAttr& a : n.attrs) {
+        if (a.ns() == kXmlnsUri)
+            continue;
+        if (a.ns().empty()) {
+            out += ' ' + a.name + "=\"" + xmlEscape(a.value) + "\"";
+        } else {
+            const std::string pre = "a" + std::to_string(k++);
+            out += " xmlns:" + pre + "=\"" + xmlEscape(a.ns()) + "\" " + pre + ":" + a.name + "=\"" +
+                   xmlEscape(a.value) + "\"";
+        }
+    }
+    if (n.children.empty() && n.text.empty()) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    out += xmlEscape(n.text);
+    if (depth < 64)
+        for (const auto& c : n.children)
+            writeNs(*c, n.ns(), out, std::string(), std::string(), depth + 1);
+    out += "</" + tag + '>';
+}
+
+std::string sendBack(const XmlNode& root, const XmlNode& n, const char* name = nullptr)
+{
+    std::vector<std::pair<std::string, std::string>> prefixes;
+    collectPrefixes(root, prefixes);
+    std::string extra;
+    for (const auto& p : prefixes)
+        extra += " xmlns:" + p.first + "=\"" + xmlEscape(p.second) + "\"";
+    std::string out;
+    writeNs(n, std::string(), out, name ? name : std::string(), extra);
+    return out;
+}
+
+// The child of that local name, made (in the schema namespace, at its place in `order`) when absent.
+XmlNode* childMade(XmlNode& parent, const char* local, const std::vector<const char*>& order)
+{
+    for (auto& c : parent.children)
+        if (c->name == local)
+            return c.get();
+    static const std::string schema = kTt;
+    auto n = std::make_unique<XmlNode>();
+    n->nsp = &schema;
+    n->name = local;
+    size_t rank = 0;
+    while (rank < order.size() && std::strcmp(order[rank], local) != 0)
+        ++rank;
+    auto at = parent.children.begin();
+    for (; at != parent.children.end(); ++at) {
+        size_t r = 0;
+        while (r < order.size() && (*at)->name != order[r])
+            ++r;
+        if (r > rank)
+            break;
+    }
+    return parent.children.insert(at, std::move(n))->get();
+}
+
+const std::vector<const char*> kImagingOrder = {"BacklightCompensation", "Brightness", "ColorSaturation", "Contrast",
+                                                "Exposure", "Focus", "IrCutFilter", "Sharpness", "WideDynamicRange",
+                                                "WhiteBalance", "Extension"};
+
+struct Imaging
+{
+    SoapAnswer answer;
+    XmlNode* settings = nullptr;
+};
+
+bool readImaging(const ParamTarget& t, const std::atomic<bool>* cancel, Imaging& out)
+{
+    SoapClient soap(t.host, t.port, t.user, t.password, cancel);
+    soap.setClock(t.clock);
+    soap.timeouts.connectMs = soap.timeouts.sendMs = soap.timeouts.receiveMs = 20000;
+    if (t.imagingPath.empty() ||
+        soap.call(t.imagingPath,
+                  paramOp(kTimg, "GetImagingSettings", "<VideoSourceToken>" + xmlEscape(t.sourceToken) + "</VideoSourceToken>"),
+                  true, out.answer) != SoapResult::Ok ||
+        !out.answer.body)
+        return false;
+    out.settings = const_cast<XmlNode*>(out.answer.body->child("ImagingSettings"));
+    return true;
+}
+
+bool writeImaging(const ParamTarget& t, Caller& c, const Imaging& im)
+{
+    return c.call(t.imagingPath, paramOp(kTimg, "SetImagingSettings",
+                                        "<VideoSourceToken>" + xmlEscape(t.sourceToken) + "</VideoSourceToken>" +
+                                            sendBack(*im.answer.doc.root, *im.settings) +
+                                            "<ForcePersistence>false</ForcePersistence>")) != nullptr;
+}
+
+const char* const kIrCut[] = {"ON", "OFF", "AUTO"};
+const char* const kOffOn[] = {"OFF", "ON"};
+const char* const kWb[] = {"AUTO", "MANUAL"};
+
+template <size_t N>
+uint8_t modeOf(const std::string& text, const char* const (&names)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        if (text == names[i])
+            return uint8_t(i);
+    return 0;
+}
+
+int cameraSetQuery(const ParamTarget& t, const std::atomic<bool>* cancel, const BvNetQueryParamParam& p)
+{
+    Imaging im;
+    if (!readImaging(t, cancel, im))
+        return 0;
+    BvNetParamCameraSet r{};
+    r.size = sizeof r;
+    if (im.settings) {
+        r.backLightMode = modeOf(pText(im.settings, "BacklightCompensation/Mode"), kOffOn);
+        r.irCutMode = modeOf(pText(im.settings, "IrCutFilter"), kIrCut);
+        r.wbMode = modeOf(pText(im.settings, "WhiteBalance/Mode"), kWb);
+        r.dwdrMode = modeOf(pText(im.settings, "WideDynamicRange/Mode"), kOffOn);
+    }
+    if (p.itemCallback)
+        p.itemCallback(&r, p.userData);
+    return 1;
+}
+
+int cameraSetWrite(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel, const BvNetParamCameraSet& r)
+{
+    Imaging im;
+    if (!readImaging(t, cancel, im) || !im.settings || r.irCutMode > 2 || r.backLightMode > 1 || r.dwdrMode > 1 ||
+        r.wbMode > 1)
+        return 0;  // nothing read, nothing to send
+    // Wide dynamic range and backlight compensation exclude each other.
+    const uint8_t backlight = r.dwdrMode == 1 ? 0 : r.backLightMode;
+    childMade(*childMade(*im.settings, "BacklightCompensation", kImagingOrder), "Mode", {"Mode", "Level"})->text =
+        kOffOn[backlight];
+    childMade(*im.settings, "IrCutFilter", kImagingOrder)->text = kIrCut[r.irCutMode];
+    childMade(*childMade(*im.settings, "WideDynamicRange", kImagingOrder), "Mode", {"Mode", "Level"})->text =
+        kOffOn[r.dwdrMode];
+    childMade(*childMade(*im.settings, "WhiteBalance", kImagingOrder), "Mode", {"Mode", "CrGain", "CbGain"})->text =
+        kWb[r.wbMode];
+    return writeImaging(t, c, im) ? 1 : 0;
+}
+
+struct ColourRange
+{
+    const char* name;
+    uint8_t BvNetParamColor::*field;
+};
+const ColourRange kColours[] = {{"Brightness", &BvNetParamColor::brightness},
+                                {"ColorSaturation", &BvNetParamColor::saturation},
+                                {"Contrast", &BvNetParamColor::contrast},
+                                {"Sharpness", &BvNetParamColor::sharpness}};
+
+// The options' ranges; a missing range stays NaN.
+void colourRanges(const ParamTarget& t, Caller& c, double (&lo)[4], double (&hi)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        lo[i] = hi[i] = std::nan("");
+    const XmlNode* a = c.call(t.imagingPath, paramOp(kTimg, "GetOptions", "<VideoSourceToken>" + xmlEscape(t.sourceToken) +
+                                                                         "</VideoSourceToken>"));
+    const XmlNode* opts = a ? a->child("ImagingOptions") : nullptr;
+    for (int i = 0; opts && i < 4; ++i) {
+        const XmlNode* range = opts->child(kColours[i].name);
+        if (range && range->child("Min") && range->child("Max")) {
+            lo[i] = std::atof(pText(range, "Min").c_str());
+            hi[i] = std::atof(pText(range, "Max").c_str());
+        }
+    }
+}
+
+int colourQuery(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel, const BvNetQueryParamParam& p)
+{
+    double lo[4], hi[4];
+    colourRanges(t, c, lo, hi);
+    Imaging im;
+    if (!readImaging(t, cancel, im))
+        return 0;
+    BvNetParamColor r{};
+    r.size = sizeof r;
+    for (int i = 0; im.settings && i < 4; ++i) {
+        const XmlNode* v = im.settings->child(kColours[i].name);
+        int level = 0;
+        if (v && levelOfValue(std::atof(v->value().c_str()), lo[i], hi[i], level))
+            r.*(kColours[i].field) = uint8_t(level);
+    }
+    if (p.itemCallback)
+        p.itemCallback(&r, p.userData);
+    return 1;
+}
+
+int colourWrite(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel, const BvNetParamColor& r)
+{
+    double lo[4], hi[4];
+    colourRanges(t, c, lo, hi);
+    Imaging im;
+    if (!readImaging(t, cancel, im) || !im.settings)
+        return 0;
+    for (int i = 0; i < 4; ++i) {
+        double value = 0;
+        // A value without a usable range is left as the camera has it.
+        if (!valueOfLevel(r.*(kColours[i].field), lo[i], hi[i], value))
+            continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        childMade(*im.settings, kColours[i].name, kImagingOrder)->text = text;
+    }
+    return writeImaging(t, c, im) ? 1 : 0;
+}
+
+// ---- 516
+
+uint8_t reversedBits(uint8_t b)
+{
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i)
+        if (b & (1u << i))
+            r = uint8_t(r | (0x80u >> i));
+    return r;
+}
+
+bool typeIs(const XmlNode* n, const char* local)
+{
+    const std::string type = n ? n->attr("Type") : std::string();
+    const size_t colon = type.find(':');
+    return (colon == std::string::npos ? type : type.substr(colon + 1)) == local;
+}
+
+struct Analytics
+{
+    SoapAnswer rules, modules;
+    XmlNode* rule = nullptr;    // the cell-motion rule
+    XmlNode* module = nullptr;  // the cell-motion module
+};
+
+bool readAnalytics(const ParamTarget& t, const std::atomic<bool>* cancel, Analytics& out)
+{
+    if (t.analyticsPath.empty())
+        return false;
+    SoapClient soap(t.host, t.port, t.user, t.password, cancel);
+    soap.setClock(t.clock);
+    soap.timeouts.connectMs = soap.timeouts.sendMs = soap.timeouts.receiveMs = 20000;
+    const std::string token = "<ConfigurationToken>" + xmlEscape(t.analyticsToken) + "</ConfigurationToken>";
+    if (soap.call(t.analyticsPath, paramOp(kTan, "GetRules", token), true, out.rules) != SoapResult::Ok ||
+        !out.rules.body ||
+        soap.call(t.analyticsPath, paramOp(kTan, "GetAnalyticsModules", token), true, out.modules) != SoapResult::Ok ||
+        !out.modules.body)
+        return false;
+    for (const XmlNode* r : out.rules.body->childrenNamed("Rule"))
+        if (!out.rule && typeIs(r, "CellMotionDetector"))
+            out.rule = const_cast<XmlNode*>(r);
+    for (const XmlNode* m : out.modules.body->childrenNamed("AnalyticsModule"))
+        if (!out.module && typeIs(m, "CellMotionEngine"))
+            out.module = const_cast<XmlNode*>(m);
+    return out.rule && out.module;
+}
+
+XmlNode* simpleItem(XmlNode* config, const char* name)
+{
+    XmlNode* params = config ? const_cast<XmlNode*>(config->child("Parameters")) : nullptr;
+    if (!params)
+        return nullptr;
+    for (auto& c : params->children)
+        if (c->name == "SimpleItem" && c->attr("Name") == name)
+            return c.get();
+    return nullptr;
+}
+
+void setAttr(XmlNode* n, const char* name, const std::string& value)
+{
+    for (XmlAttr& a : n->attrs)
+        if (a.name == name && a.ns().empty()) {
+            a.value = value;
+            return;
+        }
+}
+
+void cellLayout(XmlNode* module, int& cols, int& rows)
+{
+    cols = rows = 0;
+    const XmlNode* params = module ? module->child("Parameters") : nullptr;
+    if (!params)
+        return;
+    for (const XmlNode* e : params->childrenNamed("ElementItem"))
+        if (const XmlNode* l = e->child("CellLayout")) {
+            cols = std::atoi(l->attr("Columns", "0").c_str());
+            rows = std::atoi(l->attr("Rows", "0").c_str());
+        }
+}
+
+int motionQuery(const ParamTarget& t, const std::atomic<bool>* cancel, BvNetQueryParamParamEx& p)
+{
+    Analytics a;
+    if (!readAnalytics(t, cancel, a))
+        return 0;
+    BvNetParamMotion r{};
+    r.size = sizeof r;
+    uint8_t cells[256] = {};
+    if (XmlNode* item = simpleItem(a.rule, "ActiveCells")) {
+        const std::string packed = base64Decode(item->attr("Value"), 255);
+        unpackBits(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), cells, sizeof cells);
+    }
+    for (size_t i = 0; i < sizeof r.blockRegion; ++i)
+        r.blockRegion[i] = reversedBits(cells[i]);
+    int cols = 0, rows = 0;
+    cellLayout(a.module, cols, rows);
+    r.mbCol = uint8_t(std::clamp(cols, 0, 255));
+    r.mbRow = uint8_t(std::clamp(rows, 0, 255));
+    if (XmlNode* item = simpleItem(a.module, "Sensitivity"))
+        r.sensitivity = uint8_t(levelOfSensitivity(std::atoi(item->attr("Value").c_str())));
+    r.chnSwitch = 1;
+    if (p.itemBuffer)
+        std::memcpy(p.itemBuffer, &r, std::min<size_t>(p.itemSize, sizeof r));
+    return 1;
+}
+
+int motionWrite(const ParamTarget& t, Caller& c, const std::atomic<bool>* cancel, const BvNetParamMotion& r)
+{
+    const size_t cells = size_t(r.mbCol) * r.mbRow;
+    // No grid, or one larger than the record holds, would wipe or garble the camera's cells.
+    if (cells == 0 || (cells + 7) / 8 > sizeof r.blockRegion)
+        return 0;
+    Analytics a;
+    if (!readAnalytics(t, cancel, a))
+        return 0;
+    XmlNode* active = simpleItem(a.rule, "ActiveCells");
+    XmlNode* sens = simpleItem(a.module, "Sensitivity");
+    if (!active || !sens)
+        return 0;
+    uint8_t bitmap[200] = {};
+    for (size_t i = 0; i < sizeof bitmap; ++i)
+        bitmap[i] = reversedBits(r.blockRegion[i]);
+    const std::vector<uint8_t> packed = packBits(bitmap, (cells + 7) / 8);
+    setAttr(active, "Value", base64Encode(std::string(packed.begin(), packed.end())));
+    const std::string token = "<ConfigurationToken>" + xmlEscape(t.analyticsToken) + "</ConfigurationToken>";
+    if (!c.call(t.analyticsPath,
+                paramOp(kTan, "ModifyRules", token + sendBack(*a.rules.doc.root, *a.rule, "Rule"))))
+        return 0;
+    setAttr(sens, "Value", std::to_string(sensitivityOfLevel(r.sensitivity)));
+    return c.call(t.analyticsPath, paramOp(kTan, "ModifyAnalyticsModules",
+                                          token + sendBack(*a.modules.doc.root, *a.module, "AnalyticsModule")))
+               ? 1
+               : 0;
+}
+
 }  // namespace
+
+std::vector<uint8_t> packBits(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> out;
+    size_t i = 0;
+    while (i < size) {
+        // A run of two or more equal bytes is a run packet; anything else a literal.
+        size_t run = 1;
+        while (i + run < size && run < 128 && data[i + run] == data[i])
+            ++run;
+        if (run >= 2) {
+            out.push_back(uint8_t(int8_t(1 - int(run))));
+            out.push_back(data[i]);
+            i += run;
+            continue;
+        }
+        size_t start = i, n = 0;
+        while (i < size && n < 128 && !(i + 1 < size && data[i + 1] == data[i])) {
+            ++i;
+            ++n;
+        }
+        out.push_back(uint8_t(n - 1));
+        out.insert(out.end(), data + start, data + start + n);
+    }
+    return out;
+}
+
+size_t unpackBits(const uint8_t* data, size_t size, uint8_t* out, size_t capacity)
+{
+    size_t produced = 0, i = 0;
+    while (i < size) {
+        const int n = int8_t(data[i++]);
+        if (n >= 0) {
+            for (int k = 0; k <= n && i < size; ++k, ++i) {
+                if (out && produced < capacity)
+                    out[produced] = data[i];
+                ++produced;
+            }
+        } else {
+            if (i >= size)
+                break;
+            const uint8_t b = data[i++];
+            for (int k = 0; k < 1 - n; ++k) {
+                if (out && produced < capacity)
+                    out[produced] = b;
+                ++produced;
+            }
+        }
+    }
+    return produced;
+}
+
+std::string base64Decode(const std::string& text, size_t maxBytes)
+{
+    std::string out;
+    unsigned acc = 0;
+    int bits = 0;
+    for (char ch : text) {
+        int v;
+        if (ch >= 'A' && ch <= 'Z')
+            v = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z')
+            v = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9')
+            v = ch - '0' + 52;
+        else if (ch == '+')
+            v = 62;
+        else if (ch == '/')
+            v = 63;
+        else
+            continue;  // padding and white space
+        acc = (acc << 6) | unsigned(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            if (out.size() >= maxBytes)
+                break;
+            out += char((acc >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+int sensitivityOfLevel(int level)
+{
+    static const int sent[] = {100, 87, 75, 62, 50, 37, 25, 12};
+    return level >= 0 && level < 8 ? sent[level] : 0;
+}
+
+int levelOfSensitivity(int value)
+{
+    int best = 0;
+    for (int l = 1; l < 8; ++l)
+        if (std::abs(sensitivityOfLevel(l) - value) < std::abs(sensitivityOfLevel(best) - value))
+            best = l;
+    return best;
+}
+
+bool levelOfValue(double value, double min, double max, int& level)
+{
+    if (!(max > min) || std::isnan(value))
+        return false;
+    level = int(std::lround(std::clamp((value - min) * 100.0 / (max - min), 0.0, 100.0)));
+    return true;
+}
+
+bool valueOfLevel(int level, double min, double max, double& value)
+{
+    if (!(max > min))
+        return false;
+    const double v = min + std::clamp(level, 0, 100) * (max - min) / 100.0;
+    // Whole steps where the range is whole, as cameras with integer ranges expect.
+    value = (std::floor(min) == min && std::floor(max) == max) ? std::round(v) : v;
+    return true;
+}
 
 bool addressBytes(const std::string& text, uint8_t out[4])
 {
@@ -725,6 +1216,8 @@ int queryParam(const ParamTarget& t, const BvNetQueryParamParam& p, const std::a
     case BvNetParamCodeDeviceInfo: return deviceInfo(t, c, p);
     case BvNetParamCodeLiveOsd: return osdQuery(t, c, p);
     case BvNetParamCodeFirmwareStart: return firmwareStart(t, c, p);
+    case BvNetParamCodeCameraSet: return cameraSetQuery(t, cancel, p);
+    case BvNetParamCodeColor: return colourQuery(t, c, cancel, p);
     default: return 0;
     }
 }
@@ -736,6 +1229,7 @@ int queryParamEx(const ParamTarget& t, BvNetQueryParamParamEx& p, const std::ato
     case BvNetParamCodeNetwork: return networkQuery(t, c, p);
     case BvNetParamCodeDateTime: return dateTimeQuery(t, c, p);
     case BvNetParamCodeUser: return userQuery(t, c, p);
+    case BvNetParamCodeMotion: return motionQuery(t, cancel, p);
     default: return 0;
     }
 }
@@ -751,6 +1245,12 @@ int setParam(const ParamTarget& t, const BvNetSetParamParam& p, const std::atomi
     case BvNetParamCodeLiveOsd:
         return p.items ? osdWrite(t, c, *static_cast<const BvNetParamLiveOsd*>(p.items)) : 0;
     case BvNetParamCodeUser: return userWrite(t, c, p);
+    case BvNetParamCodeCameraSet:
+        return p.items ? cameraSetWrite(t, c, cancel, *static_cast<const BvNetParamCameraSet*>(p.items)) : 0;
+    case BvNetParamCodeColor:
+        return p.items ? colourWrite(t, c, cancel, *static_cast<const BvNetParamColor*>(p.items)) : 0;
+    case BvNetParamCodeMotion:
+        return p.items ? motionWrite(t, c, cancel, *static_cast<const BvNetParamMotion*>(p.items)) : 0;
     case BvNetParamCodeReboot: return c.call(t.devicePath, paramOp(kTds, "SystemReboot")) ? 1 : 0;
     case BvNetParamCodeFactoryDefault:
         return c.call(t.devicePath, paramOp(kTds, "SetSystemFactoryDefault", "<FactoryDefault>Soft</FactoryDefault>")) ? 1

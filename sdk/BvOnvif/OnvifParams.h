@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace bvonvif {
 
@@ -21,6 +22,9 @@ struct ParamTarget
     std::string mediaPath, media2Path;
     bool media2 = false;
     std::string sourceConfigToken;  // of the channel's main profile
+    std::string sourceToken;
+    std::string analyticsToken;
+    std::string imagingPath, analyticsPath;
 };
 
 int queryParam(const ParamTarget& t, const BvNetQueryParamParam& p, const std::atomic<bool>* cancel);
@@ -41,5 +45,19 @@ void onvifOfGrid(int gx, int gy, float& x, float& y);
 // The UTC time of a local date and time in an east-positive POSIX zone; false in a daylight-
 // saving gap or for a date or zone that cannot be read.
 bool localToUtc(const std::string& eastZone, int y, int mo, int d, int h, int mi, int s, std::time_t& utc);
+
+// PackBits (TIFF 6.0), two equal bytes always packed as a run, so packing writes at most
+// 4/3 of the size + 2 bytes; unpacking produces
+// at most `capacity` bytes (more is dropped) and answers the number it would produce.
+std::vector<uint8_t> packBits(const uint8_t* data, size_t size);
+size_t unpackBits(const uint8_t* data, size_t size, uint8_t* out, size_t capacity);
+std::string base64Decode(const std::string& text, size_t maxBytes);
+// Sensitivity: a level 0-7 as the camera's 0-100, and back to the level nearest to it, so that a
+// level written reads back the same.
+int sensitivityOfLevel(int level);
+int levelOfSensitivity(int value);
+// A colour level 0-100 over the camera's range, and back; false for no range or an empty one.
+bool levelOfValue(double value, double min, double max, int& level);
+bool valueOfLevel(int level, double min, double max, double& value);
 
 }  // namespace bvonvif

@@ -420,12 +420,22 @@ bool OnvifSession::paramTarget(ParamTarget& t) const
         t.mediaPath.clear();
     t.media2Path = m_services.xaddrOf(ns::kMedia2).empty() ? std::string() : servicePath(m_services.xaddrOf(ns::kMedia2));
     t.media2 = m_media2 && !t.media2Path.empty();
+    if (!m_caps.imagingXAddr.empty())
+        t.imagingPath = servicePath(m_caps.imagingXAddr);
+    if (!m_caps.analyticsXAddr.empty())
+        t.analyticsPath = servicePath(m_caps.analyticsXAddr);
     // The first channel's main profile.
+    const MediaProfile* main = nullptr;
     if (!m_channels.channels.empty() && !m_channels.channels[0].profiles.empty() &&
         m_channels.channels[0].profiles[0] < m_profiles.size())
-        t.sourceConfigToken = m_profiles[m_channels.channels[0].profiles[0]].sourceConfigToken;
+        main = &m_profiles[m_channels.channels[0].profiles[0]];
     else if (!m_profiles.empty())
-        t.sourceConfigToken = m_profiles[0].sourceConfigToken;
+        main = &m_profiles[0];
+    if (main) {
+        t.sourceConfigToken = main->sourceConfigToken;
+        t.sourceToken = main->sourceToken;
+        t.analyticsToken = main->analyticsToken;
+    }
     return true;
 }
 

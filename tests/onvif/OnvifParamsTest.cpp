@@ -119,6 +119,81 @@ TEST(OnvifParamValues, AddressesMasksDurationsPositionsAndLocalTimes)
     }
 }
 
+TEST(OnvifParamValues, PackBitsSensitivityAndColourLevels)
+{
+    const struct
+    {
+        std::vector<uint8_t> in, packed;
+    } vectors[] = {
+        {{0xAA, 0xAA, 0xAA, 0x80, 0x00, 0x2A}, {0xFE, 0xAA, 0x02, 0x80, 0x00, 0x2A}},
+        {{0xAB, 0xCD, 0xCD}, {0x00, 0xAB, 0xFF, 0xCD}},
+        {{0x01}, {0x00, 0x01}},
+        {std::vector<uint8_t>(50, 0xFF), {0xCF, 0xFF}},
+        {std::vector<uint8_t>(130, 0x00), {0x81, 0x00, 0xFF, 0x00}},
+    };
+    for (const auto& v : vectors) {
+        EXPECT_EQ(packBits(v.in.data(), v.in.size()), v.packed);
+        uint8_t out[256] = {};
+        EXPECT_EQ(unpackBits(v.packed.data(), v.packed.size(), out, sizeof out), v.in.size());
+        EXPECT_EQ(std::vector<uint8_t>(out, out + v.in.size()), v.in);
+    }
+    // 129 copies from -128; output past the buffer is counted, not written; a cut packet ends.
+    const uint8_t run[] = {0x80, 0x07};
+    uint8_t small[4] = {};
+    EXPECT_EQ(unpackBits(run, 2, small, sizeof small), 129u);
+    EXPECT_EQ(small[3], 7);
+    const uint8_t cut[] = {0x05, 0x01, 0x02};
+    EXPECT_EQ(unpackBits(cut, 3, nullptr, 0), 2u);
+    const uint8_t lone[] = {0xFE};
+    EXPECT_EQ(unpackBits(lone, 1, nullptr, 0), 0u);
+    // Every byte pattern of a grid packs and unpacks to itself.
+    uint32_t seed = 7;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<uint8_t> in(1 + round % 50);
+        for (auto& b : in) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t((seed >> 16) % 3 == 0 ? 0xFF : (seed >> 20) & 0x3);
+        }
+        const std::vector<uint8_t> packed = packBits(in.data(), in.size());
+        EXPECT_LE(packed.size(), in.size() * 4 / 3 + 2);
+        uint8_t out[256] = {};
+        ASSERT_EQ(unpackBits(packed.data(), packed.size(), out, sizeof out), in.size());
+        ASSERT_EQ(std::vector<uint8_t>(out, out + in.size()), in);
+    }
+    EXPECT_EQ(base64Decode("/w==", 10), std::string(1, '\xff'));
+    EXPECT_EQ(base64Decode("AAAA", 2).size(), 2u);
+
+    for (int level = 0; level < 8; ++level)
+        EXPECT_EQ(levelOfSensitivity(sensitivityOfLevel(level)), level) << "read back as written";
+    EXPECT_EQ(levelOfSensitivity(0), 7);
+    EXPECT_EQ(levelOfSensitivity(100), 0);
+    EXPECT_EQ(sensitivityOfLevel(9), 0);
+
+    const struct
+    {
+        double min, max, value;
+        bool ok;
+        int level;
+    } levels[] = {{0, 255, 128, true, 50}, {0, 100, 37, true, 37}, {-100, 100, 0, true, 50},
+                  {0, 0, 5, false, 0},     {10, 5, 7, false, 0},  {0, 100, 150, true, 100}};
+    for (const auto& l : levels) {
+        int level = -1;
+        EXPECT_EQ(levelOfValue(l.value, l.min, l.max, level), l.ok);
+        if (l.ok) {
+            EXPECT_EQ(level, l.level);
+        }
+    }
+    for (int level = 0; level <= 100; ++level) {
+        double v = 0;
+        int back = -1;
+        ASSERT_TRUE(valueOfLevel(level, 0, 255, v));
+        ASSERT_TRUE(levelOfValue(v, 0, 255, back));
+        ASSERT_EQ(back, level);
+    }
+    double v = 0;
+    EXPECT_FALSE(valueOfLevel(50, 0, 0, v));
+}
+
 namespace {
 
 struct NoText
@@ -280,7 +355,7 @@ TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
     EXPECT_TRUE(sim.waitFor("reboot", 1, 1000));
 }
 
-TEST(OnvifParamJson, ErrorAnswersAndTheUserRecord)
+TEST(OnvifParamJson, ErrorAnswersAndTheRecordsNoJsonReaches)
 {
     BvOnvifInit();
     BvOnvifSetPassIntervalMs(300);
@@ -347,6 +422,113 @@ TEST(OnvifParamJson, ErrorAnswersAndTheUserRecord)
     EXPECT_EQ(sim.count("user-set", "user=guard level=User"), 1);
     s.itemCount = 0;
     EXPECT_EQ(BvOnvifSetParam(h, &s), 0);
+    // Picture modes: read, written (backlight off beside wide dynamic range), read back equal;
+    // the camera's other settings go back untouched.
+    auto camera = [&](BvNetParamCameraSet& out) {
+        BvNetQueryParamParam q587{};
+        q587.code = BvNetParamCodeCameraSet;
+        q587.itemCallback = [](void* r, void* u) { std::memcpy(u, r, sizeof(BvNetParamCameraSet)); };
+        q587.userData = &out;
+        return BvOnvifQueryParam(h, &q587);
+    };
+    BvNetParamCameraSet cam{};
+    ASSERT_EQ(camera(cam), 1);
+    EXPECT_EQ(cam.size, 104u);
+    EXPECT_EQ(cam.irCutMode, 2);
+    EXPECT_EQ(cam.dwdrMode, 0);
+    cam.irCutMode = 0;
+    cam.dwdrMode = 1;
+    cam.backLightMode = 1;
+    cam.wbMode = 1;
+    BvNetSetParamParam s587{};
+    s587.code = BvNetParamCodeCameraSet;
+    s587.items = &cam;
+    s587.itemCount = 1;
+    EXPECT_EQ(BvOnvifSetParam(h, &s587), 1);
+    EXPECT_TRUE(sim.waitFor("imaging-set", 1, 2000, "ircut=ON backlight=OFF wdr=ON wdrlevel=50 wb=MANUAL exposure=AUTO"));
+    BvNetParamCameraSet back{};
+    ASSERT_EQ(camera(back), 1);
+    EXPECT_EQ(back.irCutMode, 0);
+    EXPECT_EQ(back.dwdrMode, 1);
+    EXPECT_EQ(back.backLightMode, 0);
+    EXPECT_EQ(back.wbMode, 1);
+    cam.irCutMode = 3;
+    EXPECT_EQ(BvOnvifSetParam(h, &s587), 0) << "not a mode";
+
+    // Colour levels over the camera's ranges, written and read back equal.
+    auto colour = [&](BvNetParamColor& out) {
+        BvNetQueryParamParam q508{};
+        q508.code = BvNetParamCodeColor;
+        q508.itemCallback = [](void* r, void* u) { std::memcpy(u, r, sizeof(BvNetParamColor)); };
+        q508.userData = &out;
+        return BvOnvifQueryParam(h, &q508);
+    };
+    BvNetParamColor col{};
+    ASSERT_EQ(colour(col), 1);
+    EXPECT_EQ(col.brightness, 50);  // 128 of 0-255
+    EXPECT_EQ(col.contrast, 50);
+    EXPECT_EQ(col.saturation, 50);
+    EXPECT_EQ(col.sharpness, 30);
+    col.brightness = 80;
+    col.contrast = 1;
+    col.saturation = 99;
+    col.sharpness = 0;
+    BvNetSetParamParam s508{};
+    s508.code = BvNetParamCodeColor;
+    s508.items = &col;
+    s508.itemCount = 1;
+    EXPECT_EQ(BvOnvifSetParam(h, &s508), 1);
+    EXPECT_TRUE(sim.waitFor("imaging-set", 1, 2000, "brightness=204 contrast=1 saturation=99 sharpness=0"));
+    BvNetParamColor colBack{};
+    ASSERT_EQ(colour(colBack), 1);
+    EXPECT_EQ(colBack.brightness, 80);
+    EXPECT_EQ(colBack.contrast, 1);
+    EXPECT_EQ(colBack.saturation, 99);
+    EXPECT_EQ(colBack.sharpness, 0);
+
+    // Motion cells of the cell-motion rule and module (not the first ones), 22 x 18.
+    auto motion = [&](BvNetParamMotion& out) {
+        BvNetQueryParamParamEx q516{};
+        q516.code = BvNetParamCodeMotion;
+        q516.itemBuffer = &out;
+        q516.itemSize = sizeof out;
+        return BvOnvifQueryParamEx(h, &q516);
+    };
+    BvNetParamMotion mo{};
+    ASSERT_EQ(motion(mo), 1);
+    EXPECT_EQ(mo.size, 440u);
+    EXPECT_EQ(mo.mbCol, 22);
+    EXPECT_EQ(mo.mbRow, 18);
+    EXPECT_EQ(mo.chnSwitch, 1);
+    EXPECT_EQ(mo.sensitivity, 4);  // 50
+    EXPECT_EQ(mo.blockRegion[0], 0xFF);
+    EXPECT_EQ(mo.blockRegion[48], 0xFF);
+    EXPECT_EQ(mo.blockRegion[49], 0xFF) << "the camera sets whole bytes";
+    EXPECT_EQ(mo.blockRegion[50], 0);
+    std::memset(mo.blockRegion, 0, sizeof mo.blockRegion);
+    mo.blockRegion[0] = 0x01;   // cell 0
+    mo.blockRegion[2] = 0x80;   // cell 23
+    mo.blockRegion[49] = 0x08;  // cell 395, the last
+    mo.sensitivity = 1;
+    BvNetSetParamParam s516{};
+    s516.code = BvNetParamCodeMotion;
+    s516.items = &mo;
+    s516.itemCount = 1;
+    EXPECT_EQ(BvOnvifSetParam(h, &s516), 1);
+    EXPECT_TRUE(sim.waitFor("rules-set", 1, 2000, "rule=MyMotionDetectorRule"));
+    EXPECT_EQ(sim.count("rules-set", "mincount=5"), 1) << "the rule's other parameters kept";
+    // 50 bytes packed for 396 cells, ONVIF's bit order (cell 0 the top bit).
+    const QString cells = "cells=800001" + QString("00").repeated(46) + "10 ";
+    EXPECT_EQ(sim.count("rules-set", cells), 1);
+    EXPECT_TRUE(sim.waitFor("modules-set", 1, 2000, "module=MyCellMotionModule type=tt:CellMotionEngine sensitivity=87"));
+    BvNetParamMotion moBack{};
+    ASSERT_EQ(motion(moBack), 1);
+    EXPECT_EQ(std::memcmp(moBack.blockRegion, mo.blockRegion, sizeof mo.blockRegion), 0);
+    EXPECT_EQ(moBack.sensitivity, 1);
+    mo.mbCol = 0;
+    EXPECT_EQ(BvOnvifSetParam(h, &s516), 0) << "no grid is never written";
+    EXPECT_EQ(sim.count("rules-set"), 1);
+
     // A code no mapper has.
     BvNetQueryParamParam unknown{};
     unknown.code = 999;

@@ -51,10 +51,45 @@ NS = {
     "tptz": "http://www.onvif.org/ver20/ptz/wsdl",
     "timg": "http://www.onvif.org/ver20/imaging/wsdl",
     "tev": "http://www.onvif.org/ver10/events/wsdl",
+    "tan": "http://www.onvif.org/ver20/analytics/wsdl",
     "wsnt": "http://docs.oasis-open.org/wsn/b-2",
     "wsa5": "http://www.w3.org/2005/08/addressing",
 }
 TOPICS_NS = "http://www.onvif.org/ver10/topics"
+for _prefix in ("tt", "tan", "timg"):
+    ET.register_namespace(_prefix, NS[_prefix])
+
+
+def pack_bits(data):
+    """PackBits of TIFF 6.0, written here on its own (runs of 2 or more, literals up to 128)."""
+    out, i = bytearray(), 0
+    while i < len(data):
+        j = i
+        while j + 1 < len(data) and data[j + 1] == data[i] and j + 1 - i < 127:
+            j += 1
+        if j > i:
+            out += bytes([(257 - (j - i + 1)) & 0xFF, data[i]])
+            i = j + 1
+            continue
+        start = i
+        while i < len(data) and i - start < 128 and not (i + 1 < len(data) and data[i + 1] == data[i]):
+            i += 1
+        out += bytes([i - start - 1]) + data[start:i]
+    return bytes(out)
+
+
+def unpack_bits(data):
+    out, i = bytearray(), 0
+    while i < len(data):
+        n = data[i] - 256 if data[i] > 127 else data[i]
+        i += 1
+        if n >= 0:
+            out += data[i:i + n + 1]
+            i += n + 1
+        elif i < len(data):
+            out += bytes([data[i]]) * (1 - n)
+            i += 1
+    return bytes(out)
 # kind: (topic below the root, data item, source item)
 EVENT_TOPICS = {
     "motion": ("RuleEngine/CellMotionDetector/Motion", "IsMotion", "VideoSourceConfigurationToken"),
@@ -124,6 +159,7 @@ class Camera:
             "ptz": "/onvif/PTZ_Service" if mixed else "/onvif/ptz_service",
             "imaging": "/onvif/Imaging_Service" if mixed else "/onvif/imaging_service",
             "events": "/onvif/Events_Service" if mixed else "/onvif/event_service",
+            "analytics": "/onvif/Analytics_Service" if mixed else "/onvif/analytics_service",
         }
         self.subs = {}          # id: {"mode", "expires", "queue", "consumer", "wake"}
         self.next_sub = 1
@@ -135,6 +171,32 @@ class Camera:
         self.net = {"token": "eth0", "address": "192.168.1.64", "prefix": 24, "dhcp": False, "mtu": 1500,
                     "gateway": "192.168.1.1", "dns": "192.168.1.1", "http": 80, "https": 443, "rtsp": 554}
         self.ntp = {"type": "IPv4", "server": "192.168.1.2"}
+        tt = NS["tt"]
+        self.imaging = ET.fromstring(
+            '<tt:ImagingSettings xmlns:tt="%s"><tt:BacklightCompensation><tt:Mode>OFF</tt:Mode>'
+            '</tt:BacklightCompensation><tt:Brightness>128</tt:Brightness><tt:ColorSaturation>50</tt:ColorSaturation>'
+            '<tt:Contrast>50</tt:Contrast><tt:Exposure><tt:Mode>AUTO</tt:Mode></tt:Exposure>'
+            '<tt:IrCutFilter>AUTO</tt:IrCutFilter><tt:Sharpness>30</tt:Sharpness><tt:WideDynamicRange>'
+            '<tt:Mode>OFF</tt:Mode><tt:Level>50</tt:Level></tt:WideDynamicRange><tt:WhiteBalance><tt:Mode>AUTO'
+            '</tt:Mode></tt:WhiteBalance></tt:ImagingSettings>' % tt)
+        cols, rows = self.args.cell_columns, self.args.cell_rows
+        cells = base64.b64encode(pack_bits(b"\xff" * ((cols * rows + 7) // 8))).decode()
+        self.rules = [
+            '<tan:Rule xmlns:tan="%s" xmlns:tt="%s" Name="Line1" Type="tt:LineDetector"><tt:Parameters>'
+            '<tt:SimpleItem Name="Direction" Value="Any"/></tt:Parameters></tan:Rule>' % (NS["tan"], tt),
+            '<tan:Rule xmlns:tan="%s" xmlns:tt="%s" Name="MyMotionDetectorRule" Type="tt:CellMotionDetector">'
+            '<tt:Parameters><tt:SimpleItem Name="MinCount" Value="5"/><tt:SimpleItem Name="AlarmOnDelay" '
+            'Value="1000"/><tt:SimpleItem Name="AlarmOffDelay" Value="1000"/><tt:SimpleItem Name="ActiveCells" '
+            'Value="%s"/></tt:Parameters></tan:Rule>' % (NS["tan"], tt, cells)]
+        self.modules = [
+            '<tan:AnalyticsModule xmlns:tan="%s" xmlns:tt="%s" Name="Tamper1" Type="tt:TamperEngine">'
+            '<tt:Parameters><tt:SimpleItem Name="Sensitivity" Value="90"/></tt:Parameters></tan:AnalyticsModule>'
+            % (NS["tan"], tt),
+            '<tan:AnalyticsModule xmlns:tan="%s" xmlns:tt="%s" Name="MyCellMotionModule" Type="tt:CellMotionEngine">'
+            '<tt:Parameters><tt:SimpleItem Name="Sensitivity" Value="50"/><tt:ElementItem Name="Layout">'
+            '<tt:CellLayout Columns="%d" Rows="%d"><tt:Transformation><tt:Translate x="-1.0" y="-1.0"/>'
+            '<tt:Scale x="0.09" y="0.11"/></tt:Transformation></tt:CellLayout></tt:ElementItem></tt:Parameters>'
+            '</tan:AnalyticsModule>' % (NS["tan"], tt, cols, rows)]
         self.dst = False
         self.osds = [{"token": "OSD_time", "type": "DateAndTime", "x": "-0.9", "y": "0.9",
                       "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32"},
@@ -256,9 +318,12 @@ class Camera:
                 media = ('<tt:Media><tt:XAddr>%s</tt:XAddr><tt:StreamingCapabilities><tt:RTPMulticast>false'
                          '</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP>'
                          '</tt:StreamingCapabilities></tt:Media>' % self.xaddr("media"))
+            media += '<tt:Imaging><tt:XAddr>%s</tt:XAddr></tt:Imaging>' % self.xaddr("imaging")
             if self.args.ptz:
-                media += ('<tt:PTZ><tt:XAddr>%s</tt:XAddr></tt:PTZ><tt:Imaging><tt:XAddr>%s</tt:XAddr></tt:Imaging>'
-                          % (self.xaddr("ptz"), self.xaddr("imaging")))
+                media += '<tt:PTZ><tt:XAddr>%s</tt:XAddr></tt:PTZ>' % self.xaddr("ptz")
+            media = ('<tt:Analytics><tt:XAddr>%s</tt:XAddr><tt:RuleSupport>true</tt:RuleSupport>'
+                     '<tt:AnalyticsModuleSupport>true</tt:AnalyticsModuleSupport></tt:Analytics>'
+                     % self.xaddr("analytics")) + media
             media += ('<tt:Events><tt:XAddr>%s</tt:XAddr><tt:WSSubscriptionPolicySupport>true'
                       '</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>%s</tt:WSPullPointSupport>'
                       '<tt:WSPausableSubscriptionManagerInterfaceSupport>false'
@@ -392,6 +457,35 @@ class Camera:
                     '</tds:StartFirmwareUpgradeResponse>' % self.port)
         return None
 
+    def analytics_body(self, op, req):
+        token = (req.findtext("tan:ConfigurationToken", "", NS) or "").strip()
+        if not re.fullmatch(r"VAC_\d+", token):
+            return "FAULT:InvalidArgVal:NoConfig"
+        if op == "GetRules":
+            return "<tan:GetRulesResponse>%s</tan:GetRulesResponse>" % "".join(self.rules)
+        if op == "GetAnalyticsModules":
+            return "<tan:GetAnalyticsModulesResponse>%s</tan:GetAnalyticsModulesResponse>" % "".join(self.modules)
+        if op in ("ModifyRules", "ModifyAnalyticsModules"):
+            rules = op == "ModifyRules"
+            items = req.findall("tan:Rule" if rules else "tan:AnalyticsModule", NS)
+            store = self.rules if rules else self.modules
+            for item in items:
+                name = item.get("Name")
+                idx = [i for i, x in enumerate(store) if ET.fromstring(x).get("Name") == name]
+                if not idx:
+                    return "FAULT:InvalidArgVal:NoSuchRule"
+                store[idx[0]] = ET.tostring(item, encoding="unicode")
+                values = {i.get("Name"): i.get("Value") for i in item.findall("tt:Parameters/tt:SimpleItem", NS)}
+                if rules:
+                    cells = unpack_bits(base64.b64decode(values.get("ActiveCells", "")))
+                    event("rules-set", camera=self.index, rule=name, type=item.get("Type"), cells=cells.hex() or "-",
+                          mincount=values.get("MinCount", "-"))
+                else:
+                    event("modules-set", camera=self.index, module=name, type=item.get("Type"),
+                          sensitivity=values.get("Sensitivity", "-"))
+            return "<tan:%sResponse/>" % op
+        return None
+
     def osd_body(self, op, req, pre):
         def osd_xml(o):
             if o["type"] == "DateAndTime":
@@ -469,13 +563,16 @@ class Camera:
                     out.append('<tr2:Profiles token="%s" fixed="true"><tr2:Name>%s</tr2:Name><tr2:Configurations>'
                                '<tr2:VideoSource token="VSC_%d">%s</tr2:VideoSource>'
                                '<tr2:VideoEncoder token="VEC_%s">%s</tr2:VideoEncoder>'
-                               '</tr2:Configurations></tr2:Profiles>'
-                               % (p["token"], p["name"], p["ch"], vsc, p["token"], vec))
+                               '<tr2:Analytics token="VAC_%d"><tt:Name>va</tt:Name><tt:UseCount>1</tt:UseCount>'
+                               '</tr2:Analytics></tr2:Configurations></tr2:Profiles>'
+                               % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"]))
                 else:
                     out.append('<trt:Profiles token="%s" fixed="true"><tt:Name>%s</tt:Name>'
                                '<tt:VideoSourceConfiguration token="VSC_%d">%s</tt:VideoSourceConfiguration>'
                                '<tt:VideoEncoderConfiguration token="VEC_%s">%s</tt:VideoEncoderConfiguration>'
-                               '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec))
+                               '<tt:VideoAnalyticsConfiguration token="VAC_%d"><tt:Name>va</tt:Name>'
+                               '<tt:UseCount>1</tt:UseCount></tt:VideoAnalyticsConfiguration>'
+                               '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"]))
             out.append('</%s:GetProfilesResponse>' % pre)
             return "".join(out)
         if op == "GetVideoSources" and not media2:
@@ -569,6 +666,29 @@ class Camera:
         source = (req.findtext("timg:VideoSourceToken", "", NS) or "").strip()
         if source not in self.sources():
             return "FAULT:InvalidArgVal:NoSource"
+        if op == "GetImagingSettings":
+            return ("<timg:GetImagingSettingsResponse>%s</timg:GetImagingSettingsResponse>"
+                    % ET.tostring(self.imaging, encoding="unicode").replace("tt:ImagingSettings", "timg:ImagingSettings"))
+        if op == "GetOptions":
+            rng = lambda name, lo, hi: "<tt:%s><tt:Min>%d</tt:Min><tt:Max>%d</tt:Max></tt:%s>" % (name, lo, hi, name)
+            return ("<timg:GetOptionsResponse><timg:ImagingOptions>%s%s%s%s<tt:IrCutFilterModes>ON</tt:IrCutFilterModes>"
+                    "<tt:IrCutFilterModes>OFF</tt:IrCutFilterModes><tt:IrCutFilterModes>AUTO</tt:IrCutFilterModes>"
+                    "</timg:ImagingOptions></timg:GetOptionsResponse>"
+                    % (rng("Brightness", 0, 255), rng("ColorSaturation", 0, 100), rng("Contrast", 0, 100),
+                       rng("Sharpness", 0, 100)))
+        if op == "SetImagingSettings":
+            new = req.find("timg:ImagingSettings", NS)
+            if new is None:
+                return "FAULT:InvalidArgVal:NoImagingSettings"
+            new.tag = "{%s}ImagingSettings" % NS["tt"]
+            self.imaging = new
+            f = lambda path: (new.findtext(path, "-", NS) or "-").strip()
+            event("imaging-set", camera=self.index, brightness=f("tt:Brightness"), contrast=f("tt:Contrast"),
+                  saturation=f("tt:ColorSaturation"), sharpness=f("tt:Sharpness"), ircut=f("tt:IrCutFilter"),
+                  backlight=f("tt:BacklightCompensation/tt:Mode"), wdr=f("tt:WideDynamicRange/tt:Mode"),
+                  wdrlevel=f("tt:WideDynamicRange/tt:Level"), wb=f("tt:WhiteBalance/tt:Mode"),
+                  exposure=f("tt:Exposure/tt:Mode"))
+            return "<timg:SetImagingSettingsResponse/>"
         if op == "Move":
             speed = (req.findtext("timg:Focus/tt:Continuous/tt:Speed", "", NS) or "").strip()
             event("focus-move", camera=self.index, source=source, speed=speed or "-")
@@ -757,7 +877,7 @@ class Camera:
                 pass
         if service is None or (service == "media" and not self.has_media1()) or (
                 service == "media2" and not self.has_media2()) or (
-                service in ("ptz", "imaging") and not self.args.ptz):
+                service == "ptz" and not self.args.ptz):
             event("http", camera=self.index, path=path, status=404)
             return 404, b""
         try:
@@ -785,6 +905,8 @@ class Camera:
             answer = self.ptz_body(op, req)
         elif service == "imaging":
             answer = self.imaging_body(op, req)
+        elif service == "analytics":
+            answer = self.analytics_body(op, req)
         else:
             answer = self.media_body(op, req, service == "media2")
         if answer is None:
@@ -1050,6 +1172,8 @@ async def main():
     ap.add_argument("--audio", action="store_true", help="an A-law track beside the video")
     ap.add_argument("--no-pullpoint", action="store_true", help="events by Subscribe and pushed Notify only")
     ap.add_argument("--inputs", type=int, default=2, help="digital inputs per camera")
+    ap.add_argument("--cell-columns", type=int, default=22, help="columns of the cell motion grid")
+    ap.add_argument("--cell-rows", type=int, default=18, help="rows of the cell motion grid")
     ap.add_argument("--topic-prefix", default="tns1", help="prefix the camera gives the ONVIF topic namespace")
     ap.add_argument("--motion-alarm-topic", action="store_true", help="motion as VideoSource/MotionAlarm")
     ap.add_argument("--shared-media", action="store_true", help="one pipeline per address for all clients")
