@@ -476,7 +476,7 @@ TEST_P(OnvifEventsSim, StatesStartRepeatAndEndPerChannel)
     ASSERT_TRUE(rec.waitCount("MsgHddStatusReport", 1));
     EXPECT_EQ(rec.of("MsgVLossAlarm")[0]["Channel"].asInt(), 0);
     const Json::Value disk = rec.of("MsgHddStatusReport")[0];
-    EXPECT_EQ(disk["HddStatus"].asInt(), 4);
+    EXPECT_EQ(disk["HddStatus"].asInt(), 2) << "the family's full disk";
     EXPECT_EQ(disk["HddSN"].asString(), "1");
     ASSERT_TRUE(sim.control("event disk error no=2"));
     ASSERT_TRUE(rec.waitCount("MsgHddStatusReport", 2));

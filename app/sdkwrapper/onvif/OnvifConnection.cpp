@@ -286,7 +286,9 @@ void onvif_connection::alarm_callback_fun(uint16_t kind, void* data, uint32_t le
         if (kind == 213 && length >= 44) {
             const uint8_t* r = static_cast<const uint8_t*>(data);
             Json::Value e;
-            e["HddStatus"] = r[0];
+            // The library's 4 (full) and 3 (error) in the family's disk states: 2 is a full disk
+            // there (4 would read as an unformatted one), 3 an error.
+            e["HddStatus"] = r[0] == 4 ? 2 : r[0];
             e["HddSN"] = std::string(reinterpret_cast<const char*>(r + 4), strnlen(reinterpret_cast<const char*>(r + 4), 32));
             e["AlarmTime"] = time_text(r + 36, "%04u-%02u-%02u %02u:%02u:%02u", false);
             c->m_report("MsgHddStatusReport", write(e).c_str(), c->m_user);
