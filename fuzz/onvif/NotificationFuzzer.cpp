@@ -2,6 +2,7 @@
 // even) or a pushed HTTP request in segments (first byte odd), then every note's time in a zone
 // taken from the input's last line.
 #include "BvOnvif/OnvifEventParse.h"
+#include "BvOnvif/OnvifParams.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string in(reinterpret_cast<const char*>(data) + 1, size - 1);
     const size_t nl = in.rfind('\n');
     const std::string zone = nl == std::string::npos ? std::string("CST-8") : in.substr(nl + 1, 64);
+    // The same zone text as the date-and-time mapper reads and writes it.
+    std::time_t utc = 0;
+    bvonvif::localToUtc(zone, 2024, 3, 10, 2, 30, 0, utc);
+    bvonvif::localToUtc(bvonvif::posixToEastZone(zone), 2024, 11, 3, 1, 30, 0, utc);
     std::string xml = in;
     if (data[0] & 1) {
         bvonvif::PushRequestReader r(256 * 1024);

@@ -186,6 +186,64 @@ void walk(const XmlNode& n, Scope& scope, std::vector<EventNote>& out, int depth
     scope.resize(mark);
 }
 
+bool digitsIn(const std::string& t, size_t& i, int lo, int hi)
+{
+    const size_t b = i;
+    int v = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && i - b < 3)
+        v = v * 10 + (t[i++] - '0');
+    return i > b && v >= lo && v <= hi;
+}
+
+}  // namespace
+
+std::string zoneRules(const std::string& rules)
+{
+    // ",M3.2.0/2,M11.1.0" and the like, checked here: the zone reader asserts on what it cannot
+    // read. Each rule gets its time of day, 2:00 when the text leaves it out.
+    if (rules.empty() || rules[0] != ',')
+        return std::string();
+    std::string out;
+    size_t start = 1;
+    int count = 0;
+    while (start <= rules.size() && count < 3) {
+        size_t comma = rules.find(',', start);
+        if (comma == std::string::npos)
+            comma = rules.size();
+        const std::string rule = rules.substr(start, comma - start);
+        ++count;
+        size_t i = 0;
+        bool ok;
+        if (!rule.empty() && rule[0] == 'M') {
+            ++i;
+            ok = digitsIn(rule, i, 1, 12) && i < rule.size() && rule[i++] == '.' && digitsIn(rule, i, 1, 5) &&
+                 i < rule.size() && rule[i++] == '.' && digitsIn(rule, i, 0, 6);
+        } else if (!rule.empty() && rule[0] == 'J') {
+            ++i;
+            ok = digitsIn(rule, i, 1, 365);
+        } else {
+            ok = digitsIn(rule, i, 0, 365);
+        }
+        std::string time = "/2";
+        if (ok && i < rule.size()) {
+            ok = rule[i] == '/';
+            const size_t t = ++i;
+            ok = ok && digitsIn(rule, i, 0, 24);
+            for (int part = 0; ok && part < 2 && i < rule.size(); ++part)
+                ok = rule[i++] == ':' && digitsIn(rule, i, 0, 59);
+            ok = ok && i == rule.size();
+            time = "/" + rule.substr(t);
+        }
+        if (!ok)
+            return std::string();
+        out += ',' + rule.substr(0, rule.find('/')) + time;
+        start = comma + 1;
+    }
+    return count == 2 ? out : std::string();
+}
+
+namespace {
+
 // A POSIX zone text counts its offsets west of UTC, and an offset without a sign is west too
 // ("EST5EDT"); the zone reader counts east and wants plain names. Both offsets are given their
 // sign the other way round and "<+0530>"-style names become letters. Empty when unreadable.
@@ -229,7 +287,10 @@ std::string eastZone(const std::string& tz)
         if (!name("DST") || !offset(false))
             return std::string();
     }
-    out.append(tz, i, std::string::npos);
+    const std::string rules = zoneRules(tz.substr(i));
+    if (rules.empty() && i < tz.size())
+        return std::string();
+    out += rules;
     return out;
 }
 

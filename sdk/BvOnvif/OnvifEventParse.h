@@ -54,6 +54,10 @@ BvNetDateTime eventTime(const std::string& utcTime, const std::string& posixZone
 // the east-positive form of the zone reader, names in plain letters; empty when unreadable.
 std::string posixToEastZone(const std::string& posixZone);
 
+// The daylight-saving rules of a zone text (",M3.2.0,M11.1.0"), checked and each given its time
+// of day; empty when they cannot be read.
+std::string zoneRules(const std::string& rules);
+
 // The channel of a source token: its position among the channels' tokens, else the number at
 // its end (inputs are named "..._0", "..._1"), else 0. At most `channels` - 1 (0 when none).
 int channelOfToken(const std::string& token, const std::vector<std::vector<std::string>>& channelTokens);

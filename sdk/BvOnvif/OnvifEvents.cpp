@@ -379,6 +379,7 @@ void OnvifEvents::handle(const std::vector<EventNote>& notes)
 void OnvifEvents::runPull(SoapClient& soap)
 {
     soap.timeouts.receiveMs = (kPullTimeoutSeconds + 10) * 1000;
+    int failures = 0;  // pulls refused in a row
     while (!m_stop.load()) {
         if (m_subscription.empty()) {
             if (!subscribePull(soap)) {
@@ -408,12 +409,14 @@ void OnvifEvents::runPull(SoapClient& soap)
             return;
         if (r != SoapResult::Ok || !a.body) {
             // The camera dropped the subscription or went away: a new one, then its current states.
+            // A camera that keeps refusing its fresh subscription is asked again only after a pause.
             m_subscription.clear();
             repeatActive();
-            if (r == SoapResult::Transport && !pause(kRetryMs))
+            if ((r == SoapResult::Transport || ++failures >= 2) && !pause(kRetryMs))
                 return;
             continue;
         }
+        failures = 0;
         handle(readNotifications(*a.body));
         repeatActive();
     }

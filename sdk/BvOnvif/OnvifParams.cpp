@@ -265,8 +265,19 @@ int networkWrite(const ParamTarget& t, Caller& c, const BvNetParamNetwork& r)
 
 // ---- 524
 
-bool utcToLocal(const std::string& eastZone, std::time_t utc, std::tm& out)
+// A zone text checked and normalised as the reader needs it (it asserts on what it cannot read):
+// read as a camera's text twice, so that the signs come back as they were; empty when unreadable.
+std::string readableZone(const std::string& eastZone)
 {
+    const std::string west = posixToEastZone(eastZone);
+    return west.empty() ? std::string() : posixToEastZone(west);
+}
+
+bool utcToLocal(const std::string& eastZoneText, std::time_t utc, std::tm& out)
+{
+    const std::string eastZone = readableZone(eastZoneText);
+    if (eastZone.empty())
+        return false;
     try {
         namespace lt = boost::local_time;
         const lt::time_zone_ptr tz(new lt::posix_time_zone(eastZone));
@@ -1187,8 +1198,11 @@ void onvifOfGrid(int gx, int gy, float& x, float& y)
     y = -(float(gy - hh) / float(hh));
 }
 
-bool localToUtc(const std::string& eastZone, int y, int mo, int d, int h, int mi, int s, std::time_t& utc)
+bool localToUtc(const std::string& eastZoneText, int y, int mo, int d, int h, int mi, int s, std::time_t& utc)
 {
+    const std::string eastZone = readableZone(eastZoneText);
+    if (eastZone.empty())
+        return false;
     try {
         namespace lt = boost::local_time;
         namespace gr = boost::gregorian;
