@@ -1101,6 +1101,18 @@ async def control(cameras, state):
             event("control", cmd=cmd, error=e)
 
 
+async def toggle_motion(cameras):
+    """Motion on channel 1 of every camera turns on and off at each whole second of the camera's
+    clock, so that an event's UtcTime is the instant it happened."""
+    on = False
+    while True:
+        now = cameras[0].now()
+        await asyncio.sleep(1 - (now % 1))
+        on = not on
+        for c in cameras:
+            c.publish("motion", 1, on)
+
+
 def start_rtsp(args, cameras):
     import rtsp_media
     server = rtsp_media.RtspServer(args.user, args.password, args.rtsp_port)
@@ -1170,6 +1182,7 @@ async def main():
     ap.add_argument("--bitrate", default="", help="video bit rate of the clips (\"4M\"); quality-based when empty")
     ap.add_argument("--clip-seconds", type=int, default=2)
     ap.add_argument("--audio", action="store_true", help="an A-law track beside the video")
+    ap.add_argument("--toggle-motion", action="store_true", help="motion on channel 1 toggles every whole second")
     ap.add_argument("--no-pullpoint", action="store_true", help="events by Subscribe and pushed Notify only")
     ap.add_argument("--inputs", type=int, default=2, help="digital inputs per camera")
     ap.add_argument("--cell-columns", type=int, default=22, help="columns of the cell motion grid")
@@ -1197,6 +1210,8 @@ async def main():
         event("discovery", port=DISCOVERY_PORT)
     if args.control:
         tasks.append(asyncio.ensure_future(control(cameras, state)))
+    if args.toggle_motion:
+        tasks.append(asyncio.ensure_future(toggle_motion(cameras)))
     print("listening on 127.0.0.1:%d" % cameras[0].port, flush=True)
     await asyncio.Event().wait()
 
