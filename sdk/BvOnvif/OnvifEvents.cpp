@@ -149,6 +149,7 @@ bool PushListener::open(const std::string& localAddress, const std::string& peer
 void PushListener::close()
 {
     m_conns.clear();
+    m_connCount.store(0);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -218,6 +219,7 @@ void PushListener::serve(int ms, const Handler& handler, const std::atomic<bool>
                                          return now - c->opened > std::chrono::milliseconds(kIdleConnectionMs);
                                      }),
                       m_conns.end());
+        m_connCount.store(int(m_conns.size()));
         std::vector<pollfd> fds;
         fds.push_back({m_fd, POLLIN, 0});
         for (const auto& c : m_conns)
@@ -237,6 +239,7 @@ void PushListener::serve(int ms, const Handler& handler, const std::atomic<bool>
                       m_conns.end());
         if (fds[0].revents & POLLIN)
             acceptAll();
+        m_connCount.store(int(m_conns.size()));
     }
 }
 

@@ -60,7 +60,8 @@ public:
     // Accepts and reads for up to `ms` (ending early when `cancel` is set), handing every
     // complete request's body to the handler.
     void serve(int ms, const Handler& handler, const std::atomic<bool>* cancel);
-    int connections() const { return int(m_conns.size()); }
+    // Connections held now; read from any thread.
+    int connections() const { return m_connCount.load(); }
 
 private:
     struct Conn;
@@ -71,6 +72,7 @@ private:
     uint16_t m_port = 0;
     std::string m_local, m_peer;
     std::vector<std::unique_ptr<Conn>> m_conns;
+    std::atomic<int> m_connCount{0};
 };
 
 class OnvifEvents
