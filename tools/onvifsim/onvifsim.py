@@ -345,6 +345,10 @@ class Camera:
                 items.append((NS["trt"], "media", '<trt:Capabilities SnapshotUri="true" OSD="true"/>'))
             if self.has_media2():
                 items.append((NS["tr2"], "media2", '<tr2:Capabilities SnapshotUri="true" OSD="true"/>'))
+            items.append((NS["timg"], "imaging", '<timg:Capabilities/>'))
+            items.append((NS["tev"], "events", '<tev:Capabilities WSPullPointSupport="%s"/>'
+                          % ("false" if self.args.no_pullpoint else "true")))
+            items.append((NS["tan"], "analytics", '<tan:Capabilities RuleSupport="true" AnalyticsModuleSupport="true"/>'))
             for ns_uri, key, caps in items:
                 out.append('<tds:Service><tds:Namespace>%s</tds:Namespace><tds:XAddr>%s</tds:XAddr>%s'
                            '<tds:Version><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tds:Version></tds:Service>'
