@@ -213,9 +213,12 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, const AlarmCache &cache
         const auto it = m_active.find(key);
         QDateTime startTime;
         if (e->isStart == 1) {
-            // A repeated start skips only this channel; the alarm's other channels go on.
-            if (it != m_active.end())
+            // A repeated start is the same alarm, still going: it lists nothing and keeps the
+            // sweep from ending it. It skips only this channel; the alarm's other channels go on.
+            if (it != m_active.end()) {
+                it->second.received = AlarmCentreHooks::now();
                 continue;
+            }
             m_active[key] = {AlarmCentreHooks::now(), e->alarmTime, quint64(realDev ? realDev->ID : 0)};
         } else {
             if (it == m_active.end())

@@ -109,10 +109,16 @@ void DeviceIteminfo::onJsonReport(QEvent *e)
     if (!m_pParamWrap)
         return;
     if (int(e->type()) == DevEvent::JsonReportOther) {
-        if (name == QLatin1String("BvSDKChannelStatusEx"))
+        if (name == QLatin1String("BvSDKChannelStatusEx")) {
             m_pParamWrap->setChStatus(data.constData());
-        else
+        } else if (name == QLatin1String("MsgHddStatusReport")) {
+            QJsonParseError err{};
+            const QJsonDocument doc = DeviceJson::parse(data, &err);
+            if (err.error == QJsonParseError::NoError && doc.isObject())
+                addHddAlarm(doc.object());
+        } else {
             m_pParamWrap->devAlaramProcess(name, data.constData());
+        }
         return;
     }
     if (name == QLatin1String("BvSDKChannelStatusEx"))

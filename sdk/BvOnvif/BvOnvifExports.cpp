@@ -135,9 +135,21 @@ int BvOnvifPTZControl(void* handle, unsigned command, const PTZControlReq* reque
         return 0;
     return s->ptzControl(command, *request);
 }
-int BvOnvifQueryParam(void*, const BvNetQueryParamParam*) { return 0; }
-int BvOnvifQueryParamEx(void*, BvNetQueryParamParamEx*) { return 0; }
-int BvOnvifSetParam(void*, const BvNetSetParamParam*) { return 0; }
+int BvOnvifQueryParam(void* handle, const BvNetQueryParamParam* param)
+{
+    auto s = session(handle);
+    return s && param ? s->queryParam(*param) : 0;
+}
+int BvOnvifQueryParamEx(void* handle, BvNetQueryParamParamEx* param)
+{
+    auto s = session(handle);
+    return s && param ? s->queryParamEx(*param) : 0;
+}
+int BvOnvifSetParam(void* handle, const BvNetSetParamParam* param)
+{
+    auto s = session(handle);
+    return s && param ? s->setParam(*param) : 0;
+}
 int BvOnvifRemoteTest(void*, const BvNetRemoteTestParam*) { return 0; }
 
 int BvOnvifAlarmSubscribe(void* handle, int)

@@ -136,6 +136,8 @@ std::vector<MediaProfile> readProfiles(const XmlNode& body)
                 m.height = std::atoi(b->attr("height", "0").c_str());
             }
         }
+        if (const XmlNode* va = cfg->child(cfg == p ? "VideoAnalyticsConfiguration" : "Analytics"))
+            m.analyticsToken = va->attr("token");
         if (ve) {
             m.encoderToken = ve->attr("token");
             m.encoding = textAt(*ve, "Encoding");

@@ -40,6 +40,7 @@ struct MediaProfile
     std::string encoderToken, encoding;
     int width = 0, height = 0;
     std::string audioEncoderToken;
+    std::string analyticsToken;  // the video analytics configuration
     bool hasMetadata = false;
 };
 

@@ -108,6 +108,7 @@ OnvifSession::OnvifSession(const BvNetConnectionParam& p)
       m_messageCb(p.messageCallback),
       m_statusCb(p.statusCallback)
 {
+    m_subscribeAlarm = p.subscribeAlarm != 0;
 }
 
 OnvifSession::~OnvifSession() { stop(); }
@@ -128,6 +129,7 @@ void OnvifSession::stop()
     m_wake.notify_all();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
+    stopEvents();
     std::vector<std::thread> snapshots;
     {
         std::lock_guard<std::mutex> lock(m_snapshotMutex);
@@ -287,6 +289,7 @@ bool OnvifSession::pass()
         m_online.store(true);
         notify(BvOnvifStatusLoggedIn);
         restartLostStreams();
+        startEvents(soap);
         // The camera keeps its own clock when it follows NTP; a manual one is set from ours.
         if (clockInfo.manual) {
             SoapAnswer a;
@@ -331,6 +334,127 @@ void OnvifSession::deliver(int code, const std::string& message)
         m_messageCb(uint16_t(code), const_cast<char*>(message.c_str()), uint32_t(message.size() + 1), m_userData);
     if (m_statusCb)
         m_statusCb(code, m_userData);
+}
+
+void OnvifSession::notifyRecord(uint16_t kind, std::vector<uint8_t> record)
+{
+    if (m_stop.load())
+        return;
+    std::weak_ptr<OnvifSession> weak = weak_from_this();
+    IoService::instance().post([weak, kind, record = std::move(record)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::lock_guard<std::mutex> lock(self->m_callbackMutex);
+        if (self->m_stop.load() || !self->m_messageCb)
+            return;
+        std::vector<uint8_t> copy = record;  // the receiver may write into what it is given
+        self->m_messageCb(kind, copy.data(), uint32_t(copy.size()), self->m_userData);
+    });
+}
+
+void OnvifSession::startEvents(const SoapClient& soap)
+{
+    if (!m_subscribeAlarm || m_stop.load())
+        return;
+    EventTarget t;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        const std::string xaddr = m_caps.eventsXAddr.empty() ? m_services.xaddrOf(ns::kEvents) : m_caps.eventsXAddr;
+        if (xaddr.empty())
+            return;
+        t.eventsPath = servicePath(xaddr);
+        t.pullPoint = m_caps.wsPullPoint;
+        t.timeZone = m_clockInfo.timeZone;
+        for (const Channel& ch : m_channels.channels) {
+            std::vector<std::string> tokens{ch.sourceToken};
+            for (size_t k : ch.profiles)
+                if (k < m_profiles.size()) {
+                    tokens.push_back(m_profiles[k].sourceConfigToken);
+                    tokens.push_back(m_profiles[k].sourceToken);
+                }
+            t.channelTokens.push_back(std::move(tokens));
+        }
+    }
+    t.host = m_host;
+    t.port = m_port;
+    t.user = m_user;
+    t.password = m_password;
+    t.clock = soap.clock();
+    std::lock_guard<std::mutex> lock(m_eventsMutex);
+    if (m_events)
+        return;  // it renews and subscribes anew by itself
+    std::weak_ptr<OnvifSession> weak = weak_from_this();
+    m_events = std::make_unique<OnvifEvents>(std::move(t), [weak](uint16_t kind, const std::vector<uint8_t>& record) {
+        if (auto self = weak.lock())
+            self->notifyRecord(kind, record);
+    });
+    m_events->start();
+}
+
+void OnvifSession::stopEvents()
+{
+    std::unique_ptr<OnvifEvents> events;
+    {
+        std::lock_guard<std::mutex> lock(m_eventsMutex);
+        events.swap(m_events);
+    }
+    if (events)
+        events->stop();
+}
+
+bool OnvifSession::paramTarget(ParamTarget& t) const
+{
+    if (!m_online.load() || m_stop.load())
+        return false;
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    t.host = m_host;
+    t.port = m_port;
+    t.user = m_user;
+    t.password = m_password;
+    t.clock = m_cameraClock;
+    if (!m_caps.deviceXAddr.empty())
+        t.devicePath = servicePath(m_caps.deviceXAddr);
+    t.mediaPath = servicePath(m_caps.mediaXAddr.empty() ? m_services.xaddrOf(ns::kMedia) : m_caps.mediaXAddr);
+    if (m_caps.mediaXAddr.empty() && m_services.xaddrOf(ns::kMedia).empty())
+        t.mediaPath.clear();
+    t.media2Path = m_services.xaddrOf(ns::kMedia2).empty() ? std::string() : servicePath(m_services.xaddrOf(ns::kMedia2));
+    t.media2 = m_media2 && !t.media2Path.empty();
+    if (!m_caps.imagingXAddr.empty())
+        t.imagingPath = servicePath(m_caps.imagingXAddr);
+    if (!m_caps.analyticsXAddr.empty())
+        t.analyticsPath = servicePath(m_caps.analyticsXAddr);
+    // The first channel's main profile.
+    const MediaProfile* main = nullptr;
+    if (!m_channels.channels.empty() && !m_channels.channels[0].profiles.empty() &&
+        m_channels.channels[0].profiles[0] < m_profiles.size())
+        main = &m_profiles[m_channels.channels[0].profiles[0]];
+    else if (!m_profiles.empty())
+        main = &m_profiles[0];
+    if (main) {
+        t.sourceConfigToken = main->sourceConfigToken;
+        t.sourceToken = main->sourceToken;
+        t.analyticsToken = main->analyticsToken;
+    }
+    return true;
+}
+
+int OnvifSession::queryParam(const BvNetQueryParamParam& p)
+{
+    ParamTarget t;
+    return paramTarget(t) ? bvonvif::queryParam(t, p, &m_stop) : 0;
+}
+
+int OnvifSession::queryParamEx(BvNetQueryParamParamEx& p)
+{
+    ParamTarget t;
+    return paramTarget(t) ? bvonvif::queryParamEx(t, p, &m_stop) : 0;
+}
+
+int OnvifSession::setParam(const BvNetSetParamParam& p)
+{
+    ParamTarget t;
+    return paramTarget(t) ? bvonvif::setParam(t, p, &m_stop) : 0;
 }
 
 void OnvifSession::copyInfo(void* destination, size_t length) const

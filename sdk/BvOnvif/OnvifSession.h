@@ -4,6 +4,8 @@
 // status codes on the I/O thread, and tries again every pass interval while it is not online.
 #include "BvOnvif.h"
 #include "OnvifAnswers.h"
+#include "OnvifEvents.h"
+#include "OnvifParams.h"
 #include "OnvifStream.h"
 #include "SoapCall.h"
 
@@ -45,20 +47,32 @@ public:
     int ptzControl(unsigned command, const PTZControlReq& request);
     // Starts the camera's snapshot of a channel into a file: false when it cannot start.
     bool snapshot(uint32_t channel, const std::string& path);
+    // The parameter mappers on the caller's thread: 1 done, 0 refused, failed or not online.
+    int queryParam(const BvNetQueryParamParam& p);
+    int queryParamEx(BvNetQueryParamParamEx& p);
+    int setParam(const BvNetSetParamParam& p);
     // A stream was lost: log in again, then open the lost streams again.
     void reconnect();
 
 private:
+    bool paramTarget(ParamTarget& t) const;
     void loop();
     bool pass();
     void notify(int code, std::string message = std::string());
     void deliver(int code, const std::string& message);
+    // An event record for the message callback (its bytes as they are, no terminator).
+    void notifyRecord(uint16_t kind, std::vector<uint8_t> record);
+    void startEvents(const SoapClient& soap);
+    void stopEvents();
     std::string channelJson(const char* key) const;
     void restartLostStreams();
     void stopStreams();
 
     std::mutex m_snapshotMutex;
     std::vector<std::thread> m_snapshots;  // joined at stop
+    std::mutex m_eventsMutex;
+    std::unique_ptr<OnvifEvents> m_events;  // from the first login on, stopped at stop
+    bool m_subscribeAlarm = true;
     std::mutex m_streamMutex;
     std::map<int, std::shared_ptr<OnvifStream>> m_streams;
 

@@ -155,7 +155,21 @@ TEST_F(AlarmListTest, TheSweepEndsAStartThatCame32SecondsAgo)
     EXPECT_EQ(cell(0, 3), LoadStringFromID(187));
     EXPECT_EQ(alarmDb("SELECT COUNT(*) FROM TAlarmLog WHERE LogType = 8"), QStringLiteral("1"))
         << "the sweep writes its end's row itself";
-    // Checked every 16 s, an alarm is therefore ended 32 to 48 s after its start arrived.
+    // A start repeated while the alarm goes on keeps it one alarm: 90 s of repeats every 20 s
+    // list one start, and the end comes 32 s after the last repeat.
+    list->addAlarm(d, cache(218, 0, 1), sql);
+    const int listed = list->entryCount();
+    for (int t = 20; t <= 90; t += 20) {
+        clock = clock.addSecs(20);
+        list->sweep();
+        list->addAlarm(d, cache(218, 0, 1), sql);
+    }
+    EXPECT_EQ(list->activeCount(), 1) << "still on after 80 s of repeats";
+    EXPECT_EQ(list->entryCount(), listed);
+    clock = clock.addSecs(32);
+    list->sweep();
+    EXPECT_EQ(list->activeCount(), 0);
+    // Checked every 16 s, an alarm is therefore ended 32 to 48 s after its last start arrived.
     EXPECT_EQ(alarm_tablemodel::kSweepMs, 16000);
     unsetenv("TZ");
     tzset();

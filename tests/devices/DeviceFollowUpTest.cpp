@@ -10,6 +10,7 @@
 #include "devices/BvDeviceUpdateWidget.h"
 #include "devices/DeviceObjectPorts.h"
 #include "sdkwrapper/devBase.h"
+#include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
 
@@ -304,6 +305,25 @@ TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)
         SCOPED_TRACE(r.json);
         rows.clear();
         QDevDataEvent ev(r.type, "BvSDKAlarmStatusEx", r.json, nullptr);
+        QCoreApplication::sendEvent(d, &ev);
+        EXPECT_EQ(rows, r.row.isEmpty() ? QStringList() : QStringList{r.row});
+    }
+
+    // Another vendor's disk report (an ONVIF camera's) names its disk, state and time.
+    const struct
+    {
+        const char *json;
+        QString row;
+    } others[] = {
+        {R"({"HddStatus":4,"HddSN":"1","AlarmTime":"2024-03-02 07:30:00"})", "front|t|HddSN: 1 " + LoadStringFromID(98)},
+        {R"({"HddStatus":3,"HddSN":"2","AlarmTime":""})", "front|-|HddSN: 2 " + LoadStringFromID(412)},
+        {R"([1,2])", QString()},
+        {"not json", QString()},
+    };
+    for (const auto &r : others) {
+        SCOPED_TRACE(r.json);
+        rows.clear();
+        QDevDataEvent ev(DevEvent::JsonReportOther, "MsgHddStatusReport", r.json, nullptr);
         QCoreApplication::sendEvent(d, &ev);
         EXPECT_EQ(rows, r.row.isEmpty() ? QStringList() : QStringList{r.row});
     }

@@ -2,7 +2,7 @@
 //
 //   bv-devseed --run-folder DIR [--data-folder DIR] [--db-folder DIR] [--address 127.0.0.1] --port P [--port P2 ...]
 //              [--user admin] [--password 123456] [--name front] [--p2p-id ID --login-type 1]
-//              [--channels N] [--auto-login-user NAME --auto-login-password TEXT [--empty-wall]]
+//              [--channels N] [--vendor 3] [--auto-login-user NAME --auto-login-password TEXT [--empty-wall]]
 //
 // One device per --port (named "<name>", then "<name>-2", ...), each in a device-tree group of
 // its own under the root. Without --channels the channels come from the device at its first
@@ -135,6 +135,7 @@ int main(int argc, char **argv)
         {"login-type", "0 by address, 1 and more by P2P ID.", "n", "0"},
         {"p2p-id", "P2P ID of the device.", "id"},
         {"channels", "Channel rows per device (0 to 256; 0: left to the first login).", "n", "0"},
+        {"vendor", "0 the family's devices, 3 ONVIF cameras (--port their HTTP port).", "n", "0"},
         {"auto-login-user", "Adds a super user of this name who logs in automatically.", "name"},
         {"auto-login-password", "That user's password.", "text"},
         {"empty-wall", "With --auto-login-user: the live view opens with no channel in its windows."},
@@ -206,9 +207,10 @@ int main(int argc, char **argv)
         dev.Password = p.value("password");
         dev.LoginType = p.value("login-type").toInt();
         dev.P2PID = p.value("p2p-id");
-        dev.FactoryType = 0;
+        const bool onvif = p.value("vendor") == QLatin1String("3");
+        dev.FactoryType = onvif ? 3 : 0;
         dev.DevType = 10;
-        dev.EnableHttpCheck = true;
+        dev.EnableHttpCheck = !onvif;
         dev.ChannelNum = quint32(channelCount);
         QVector<bvChannelRow> channels(channelCount);
         for (int i = 0; i < channelCount; ++i) {

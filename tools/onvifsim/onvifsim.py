@@ -12,6 +12,11 @@ acknowledges each with "EVENT control cmd=<word>" (" error=..." when it failed).
 Commands: "password <text>", "clock-offset <seconds>", "stray on|off", "rtsp-restart" (every
 RTSP client is disconnected, as when the camera's streaming restarts).
 
+Events (the event service: pull points, Subscribe with Notify pushes, Renew, expiry,
+SetSynchronizationPoint): "event motion|input|vloss|tamper ch=N on|off" (N from 1),
+"event disk full|error no=N", "drop-subscriptions" (the camera forgets every subscription, as
+after its restart). With --no-pullpoint the camera offers pushed notifications only.
+
 With --rtsp the stream addresses are served by GStreamer's RTSP server (rtsp_media.py, Digest
 with the camera's credentials); with --ptz the cameras have a PTZ and an imaging service that
 print every move, stop, preset and tour operation.
@@ -45,7 +50,62 @@ NS = {
     "dn": "http://www.onvif.org/ver10/network/wsdl",
     "tptz": "http://www.onvif.org/ver20/ptz/wsdl",
     "timg": "http://www.onvif.org/ver20/imaging/wsdl",
+    "tev": "http://www.onvif.org/ver10/events/wsdl",
+    "tan": "http://www.onvif.org/ver20/analytics/wsdl",
+    "wsnt": "http://docs.oasis-open.org/wsn/b-2",
+    "wsa5": "http://www.w3.org/2005/08/addressing",
 }
+TOPICS_NS = "http://www.onvif.org/ver10/topics"
+for _prefix in ("tt", "tan", "timg"):
+    ET.register_namespace(_prefix, NS[_prefix])
+
+
+def pack_bits(data):
+    """PackBits of TIFF 6.0, written here on its own (runs of 2 or more, literals up to 128)."""
+    out, i = bytearray(), 0
+    while i < len(data):
+        j = i
+        while j + 1 < len(data) and data[j + 1] == data[i] and j + 1 - i < 127:
+            j += 1
+        if j > i:
+            out += bytes([(257 - (j - i + 1)) & 0xFF, data[i]])
+            i = j + 1
+            continue
+        start = i
+        while i < len(data) and i - start < 128 and not (i + 1 < len(data) and data[i + 1] == data[i]):
+            i += 1
+        out += bytes([i - start - 1]) + data[start:i]
+    return bytes(out)
+
+
+def unpack_bits(data):
+    out, i = bytearray(), 0
+    while i < len(data):
+        n = data[i] - 256 if data[i] > 127 else data[i]
+        i += 1
+        if n >= 0:
+            out += data[i:i + n + 1]
+            i += n + 1
+        elif i < len(data):
+            out += bytes([data[i]]) * (1 - n)
+            i += 1
+    return bytes(out)
+# kind: (topic below the root, data item, source item)
+EVENT_TOPICS = {
+    "motion": ("RuleEngine/CellMotionDetector/Motion", "IsMotion", "VideoSourceConfigurationToken"),
+    "motion-alarm": ("VideoSource/MotionAlarm", "State", "Source"),
+    "input": ("Device/Trigger/DigitalInput", "LogicalState", "InputToken"),
+    "vloss": ("VideoSource/SignalLoss", "State", "Source"),
+    "tamper": ("VideoSource/GlobalSceneChange/ImagingService", "State", "Source"),
+}
+
+
+def parse_duration(text, default):
+    """Seconds of an xsd:duration "PT10S", "PT1M", "PT1M30.5S"; the default when unreadable."""
+    m = re.fullmatch(r"\s*PT(?:(\d+)H)?(?:(\d+)M)?(?:(\d+(?:\.\d+)?)S)?\s*", text or "")
+    if not m or not any(m.groups()):
+        return default
+    return int(m.group(1) or 0) * 3600 + int(m.group(2) or 0) * 60 + float(m.group(3) or 0)
 DIGEST_TYPE = "PasswordDigest"
 OPEN_OPS = {"GetSystemDateAndTime", "GetCapabilities", "GetServices", "GetServiceCapabilities"}
 GROUP = "239.255.255.250"
@@ -98,7 +158,49 @@ class Camera:
             "media2": "/onvif/Media2_Service" if mixed else "/onvif/media2_service",
             "ptz": "/onvif/PTZ_Service" if mixed else "/onvif/ptz_service",
             "imaging": "/onvif/Imaging_Service" if mixed else "/onvif/imaging_service",
+            "events": "/onvif/Events_Service" if mixed else "/onvif/event_service",
+            "analytics": "/onvif/Analytics_Service" if mixed else "/onvif/analytics_service",
         }
+        self.subs = {}          # id: {"mode", "expires", "queue", "consumer", "wake"}
+        self.next_sub = 1
+        self.states = {}        # (kind, ch): bool
+        self.reset_settings()
+
+    def reset_settings(self):
+        """The settings a factory default restores."""
+        self.net = {"token": "eth0", "address": "192.168.1.64", "prefix": 24, "dhcp": False, "mtu": 1500,
+                    "gateway": "192.168.1.1", "dns": "192.168.1.1", "http": 80, "https": 443, "rtsp": 554}
+        self.ntp = {"type": "IPv4", "server": "192.168.1.2"}
+        tt = NS["tt"]
+        self.imaging = ET.fromstring(
+            '<tt:ImagingSettings xmlns:tt="%s"><tt:BacklightCompensation><tt:Mode>OFF</tt:Mode>'
+            '</tt:BacklightCompensation><tt:Brightness>128</tt:Brightness><tt:ColorSaturation>50</tt:ColorSaturation>'
+            '<tt:Contrast>50</tt:Contrast><tt:Exposure><tt:Mode>AUTO</tt:Mode></tt:Exposure>'
+            '<tt:IrCutFilter>AUTO</tt:IrCutFilter><tt:Sharpness>30</tt:Sharpness><tt:WideDynamicRange>'
+            '<tt:Mode>OFF</tt:Mode><tt:Level>50</tt:Level></tt:WideDynamicRange><tt:WhiteBalance><tt:Mode>AUTO'
+            '</tt:Mode></tt:WhiteBalance></tt:ImagingSettings>' % tt)
+        cols, rows = self.args.cell_columns, self.args.cell_rows
+        cells = base64.b64encode(pack_bits(b"\xff" * ((cols * rows + 7) // 8))).decode()
+        self.rules = [
+            '<tan:Rule xmlns:tan="%s" xmlns:tt="%s" Name="Line1" Type="tt:LineDetector"><tt:Parameters>'
+            '<tt:SimpleItem Name="Direction" Value="Any"/></tt:Parameters></tan:Rule>' % (NS["tan"], tt),
+            '<tan:Rule xmlns:tan="%s" xmlns:tt="%s" Name="MyMotionDetectorRule" Type="tt:CellMotionDetector">'
+            '<tt:Parameters><tt:SimpleItem Name="MinCount" Value="5"/><tt:SimpleItem Name="AlarmOnDelay" '
+            'Value="1000"/><tt:SimpleItem Name="AlarmOffDelay" Value="1000"/><tt:SimpleItem Name="ActiveCells" '
+            'Value="%s"/></tt:Parameters></tan:Rule>' % (NS["tan"], tt, cells)]
+        self.modules = [
+            '<tan:AnalyticsModule xmlns:tan="%s" xmlns:tt="%s" Name="Tamper1" Type="tt:TamperEngine">'
+            '<tt:Parameters><tt:SimpleItem Name="Sensitivity" Value="90"/></tt:Parameters></tan:AnalyticsModule>'
+            % (NS["tan"], tt),
+            '<tan:AnalyticsModule xmlns:tan="%s" xmlns:tt="%s" Name="MyCellMotionModule" Type="tt:CellMotionEngine">'
+            '<tt:Parameters><tt:SimpleItem Name="Sensitivity" Value="50"/><tt:ElementItem Name="Layout">'
+            '<tt:CellLayout Columns="%d" Rows="%d"><tt:Transformation><tt:Translate x="-1.0" y="-1.0"/>'
+            '<tt:Scale x="0.09" y="0.11"/></tt:Transformation></tt:CellLayout></tt:ElementItem></tt:Parameters>'
+            '</tan:AnalyticsModule>' % (NS["tan"], tt, cols, rows)]
+        self.dst = False
+        self.osds = [{"token": "OSD_time", "type": "DateAndTime", "x": "-0.9", "y": "0.9",
+                      "date": "yyyy-MM-dd", "time": "HH:mm:ss", "font": "32"},
+                     {"token": "OSD_name", "type": "Plain", "x": "0.5", "y": "-0.8", "text": "Camera 01", "font": "32"}]
         self.rtsp_port = 554
         self.presets = {}
         self.snapshot_nonces = set()
@@ -181,12 +283,12 @@ class Camera:
         if op == "GetSystemDateAndTime":
             u = self.utc()
             return ('<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>'
-                    '<tt:DateTimeType>%s</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings>'
+                    '<tt:DateTimeType>%s</tt:DateTimeType><tt:DaylightSavings>%s</tt:DaylightSavings>'
                     '<tt:TimeZone><tt:TZ>%s</tt:TZ></tt:TimeZone>'
                     '<tt:UTCDateTime><tt:Date><tt:Year>%d</tt:Year><tt:Month>%d</tt:Month><tt:Day>%d</tt:Day></tt:Date>'
                     '<tt:Time><tt:Hour>%d</tt:Hour><tt:Minute>%d</tt:Minute><tt:Second>%d</tt:Second></tt:Time>'
                     '</tt:UTCDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>'
-                    % ("Manual" if self.manual else "NTP", esc(self.tz), u.year, u.month, u.day, u.hour, u.minute,
+                    % ("Manual" if self.manual else "NTP", "true" if self.dst else "false", esc(self.tz), u.year, u.month, u.day, u.hour, u.minute,
                        u.second))
         if op == "SetSystemDateAndTime":
             mode = req.findtext("tds:DateTimeType", "", NS)
@@ -204,7 +306,11 @@ class Camera:
                 except ValueError:
                     return None
             self.manual = mode == "Manual"
-            event("clock-set", camera=self.index, mode=mode, offset=int(self.clock_offset))
+            tz = req.findtext("tds:TimeZone/tt:TZ", None, NS)
+            if tz is not None:
+                self.tz = tz.strip()
+            self.dst = (req.findtext("tds:DaylightSavings", "false", NS) or "").strip() == "true"
+            event("clock-set", camera=self.index, mode=mode, offset=int(self.clock_offset), tz=self.tz or "-")
             return "<tds:SetSystemDateAndTimeResponse/>"
         if op == "GetCapabilities":
             media = ""
@@ -212,9 +318,17 @@ class Camera:
                 media = ('<tt:Media><tt:XAddr>%s</tt:XAddr><tt:StreamingCapabilities><tt:RTPMulticast>false'
                          '</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP>'
                          '</tt:StreamingCapabilities></tt:Media>' % self.xaddr("media"))
+            media += '<tt:Imaging><tt:XAddr>%s</tt:XAddr></tt:Imaging>' % self.xaddr("imaging")
             if self.args.ptz:
-                media += ('<tt:PTZ><tt:XAddr>%s</tt:XAddr></tt:PTZ><tt:Imaging><tt:XAddr>%s</tt:XAddr></tt:Imaging>'
-                          % (self.xaddr("ptz"), self.xaddr("imaging")))
+                media += '<tt:PTZ><tt:XAddr>%s</tt:XAddr></tt:PTZ>' % self.xaddr("ptz")
+            media = ('<tt:Analytics><tt:XAddr>%s</tt:XAddr><tt:RuleSupport>true</tt:RuleSupport>'
+                     '<tt:AnalyticsModuleSupport>true</tt:AnalyticsModuleSupport></tt:Analytics>'
+                     % self.xaddr("analytics")) + media
+            media += ('<tt:Events><tt:XAddr>%s</tt:XAddr><tt:WSSubscriptionPolicySupport>true'
+                      '</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>%s</tt:WSPullPointSupport>'
+                      '<tt:WSPausableSubscriptionManagerInterfaceSupport>false'
+                      '</tt:WSPausableSubscriptionManagerInterfaceSupport></tt:Events>'
+                      % (self.xaddr("events"), "false" if self.args.no_pullpoint else "true"))
             ext = "" if self.args.no_extension else (
                 '<tt:Extension><tt:DeviceIO><tt:XAddr>%s</tt:XAddr><tt:VideoSources>%d</tt:VideoSources>'
                 '</tt:DeviceIO></tt:Extension>' % (self.xaddr("device"), self.args.sources))
@@ -231,6 +345,10 @@ class Camera:
                 items.append((NS["trt"], "media", '<trt:Capabilities SnapshotUri="true" OSD="true"/>'))
             if self.has_media2():
                 items.append((NS["tr2"], "media2", '<tr2:Capabilities SnapshotUri="true" OSD="true"/>'))
+            items.append((NS["timg"], "imaging", '<timg:Capabilities/>'))
+            items.append((NS["tev"], "events", '<tev:Capabilities WSPullPointSupport="%s"/>'
+                          % ("false" if self.args.no_pullpoint else "true")))
+            items.append((NS["tan"], "analytics", '<tan:Capabilities RuleSupport="true" AnalyticsModuleSupport="true"/>'))
             for ns_uri, key, caps in items:
                 out.append('<tds:Service><tds:Namespace>%s</tds:Namespace><tds:XAddr>%s</tds:XAddr>%s'
                            '<tds:Version><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tds:Version></tds:Service>'
@@ -241,6 +359,9 @@ class Camera:
         if op == "GetUsers":
             return ('<tds:GetUsersResponse><tds:User><tt:Username>%s</tt:Username>'
                     '<tt:UserLevel>Administrator</tt:UserLevel></tds:User></tds:GetUsersResponse>' % esc(self.user))
+        settings = self.settings_body(op, req)
+        if settings is not None:
+            return settings
         if op == "GetDeviceInformation":
             return ('<tds:GetDeviceInformationResponse><tds:Manufacturer>Simcam</tds:Manufacturer>'
                     '<tds:Model>SC-%d</tds:Model><tds:FirmwareVersion>1.0.%d</tds:FirmwareVersion>'
@@ -248,8 +369,189 @@ class Camera:
                     '</tds:GetDeviceInformationResponse>' % (self.args.sources, self.index, self.index))
         return None
 
+    def settings_body(self, op, req):
+        """Network, NTP, users and maintenance of the device service, kept as state."""
+        n = self.net
+        if op == "GetNetworkInterfaces":
+            cfg = ("<tt:Manual><tt:Address>%s</tt:Address><tt:PrefixLength>%d</tt:PrefixLength></tt:Manual>"
+                   % (n["address"], n["prefix"])) if not n["dhcp"] else (
+                   "<tt:FromDHCP><tt:Address>%s</tt:Address><tt:PrefixLength>%d</tt:PrefixLength></tt:FromDHCP>"
+                   % (n["address"], n["prefix"]))
+            hw = ":".join(self.mac[i:i + 2] for i in range(0, 12, 2))
+            return ('<tds:GetNetworkInterfacesResponse><tds:NetworkInterfaces token="%s"><tt:Enabled>true</tt:Enabled>'
+                    '<tt:Info><tt:Name>eth0</tt:Name><tt:HwAddress>%s</tt:HwAddress><tt:MTU>%d</tt:MTU></tt:Info>'
+                    '<tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config>%s<tt:DHCP>%s</tt:DHCP></tt:Config></tt:IPv4>'
+                    '</tds:NetworkInterfaces></tds:GetNetworkInterfacesResponse>'
+                    % (n["token"], hw, n["mtu"], cfg, "true" if n["dhcp"] else "false"))
+        if op == "SetNetworkInterfaces":
+            if (req.findtext("tds:InterfaceToken", "", NS) or "").strip() != n["token"]:
+                return "FAULT:InvalidArgVal:InvalidNetworkInterface"
+            v4 = req.find("tds:NetworkInterface/tt:IPv4", NS)
+            if v4 is not None:
+                if (v4.findtext("tt:DHCP", "false", NS) or "").strip() == "true":
+                    n["dhcp"] = True
+                else:
+                    addr = (v4.findtext("tt:Manual/tt:Address", "", NS) or "").strip()
+                    try:
+                        socket.inet_aton(addr)
+                        prefix = int(v4.findtext("tt:Manual/tt:PrefixLength", str(n["prefix"]), NS))
+                    except (OSError, ValueError):
+                        return "FAULT:InvalidArgVal:InvalidIPv4Address"
+                    n.update(address=addr, prefix=prefix, dhcp=False)
+            event("network-set", camera=self.index, address=n["address"], prefix=n["prefix"], dhcp=int(n["dhcp"]))
+            return "<tds:SetNetworkInterfacesResponse><tds:RebootNeeded>false</tds:RebootNeeded></tds:SetNetworkInterfacesResponse>"
+        if op == "GetDNS":
+            return ('<tds:GetDNSResponse><tds:DNSInformation><tt:FromDHCP>false</tt:FromDHCP><tt:DNSManual>'
+                    '<tt:Type>IPv4</tt:Type><tt:IPv4Address>%s</tt:IPv4Address></tt:DNSManual></tds:DNSInformation>'
+                    '</tds:GetDNSResponse>' % n["dns"])
+        if op == "SetDNS":
+            n["dns"] = (req.findtext("tds:DNSManual/tt:IPv4Address", n["dns"], NS) or "").strip()
+            event("dns-set", camera=self.index, dns=n["dns"])
+            return "<tds:SetDNSResponse/>"
+        if op == "GetNetworkDefaultGateway":
+            return ('<tds:GetNetworkDefaultGatewayResponse><tds:NetworkGateway><tt:IPv4Address>%s</tt:IPv4Address>'
+                    '</tds:NetworkGateway></tds:GetNetworkDefaultGatewayResponse>' % n["gateway"])
+        if op == "SetNetworkDefaultGateway":
+            n["gateway"] = (req.findtext("tds:IPv4Address", n["gateway"], NS) or "").strip()
+            event("gateway-set", camera=self.index, gateway=n["gateway"])
+            return "<tds:SetNetworkDefaultGatewayResponse/>"
+        if op == "GetNetworkProtocols":
+            return "<tds:GetNetworkProtocolsResponse>%s</tds:GetNetworkProtocolsResponse>" % "".join(
+                "<tds:NetworkProtocols><tt:Name>%s</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>%d</tt:Port>"
+                "</tds:NetworkProtocols>" % (name, n[name.lower()]) for name in ("HTTP", "HTTPS", "RTSP"))
+        if op == "SetNetworkProtocols":
+            for p in req.findall("tds:NetworkProtocols", NS):
+                name = (p.findtext("tt:Name", "", NS) or "").strip()
+                if name.lower() in ("http", "https", "rtsp"):
+                    n[name.lower()] = int(p.findtext("tt:Port", "0", NS))
+            event("protocols-set", camera=self.index, http=n["http"], rtsp=n["rtsp"])
+            return "<tds:SetNetworkProtocolsResponse/>"
+        if op == "GetNTP":
+            field = {"IPv4": "IPv4Address", "IPv6": "IPv6Address", "DNS": "DNSname"}[self.ntp["type"]]
+            return ('<tds:GetNTPResponse><tds:NTPInformation><tt:FromDHCP>false</tt:FromDHCP><tt:NTPManual>'
+                    '<tt:Type>%s</tt:Type><tt:%s>%s</tt:%s></tt:NTPManual></tds:NTPInformation></tds:GetNTPResponse>'
+                    % (self.ntp["type"], field, esc(self.ntp["server"]), field))
+        if op == "SetNTP":
+            m = req.find("tds:NTPManual", NS)
+            if m is not None:
+                kind = (m.findtext("tt:Type", "IPv4", NS) or "").strip()
+                if kind not in ("IPv4", "IPv6", "DNS"):
+                    return "FAULT:InvalidArgVal:InvalidType"
+                field = {"IPv4": "IPv4Address", "IPv6": "IPv6Address", "DNS": "DNSname"}[kind]
+                self.ntp = {"type": kind, "server": (m.findtext("tt:" + field, "", NS) or "").strip()}
+            event("ntp-set", camera=self.index, type=self.ntp["type"], server=self.ntp["server"] or "-")
+            return "<tds:SetNTPResponse/>"
+        if op == "SetUser":
+            for u in req.findall("tds:User", NS):
+                event("user-set", camera=self.index, user=(u.findtext("tt:Username", "", NS) or "").strip(),
+                      level=(u.findtext("tt:UserLevel", "", NS) or "").strip())
+            return "<tds:SetUserResponse/>"
+        if op == "SystemReboot":
+            event("reboot", camera=self.index)
+            self.subs.clear()
+            return "<tds:SystemRebootResponse><tds:Message>Rebooting in 5 seconds</tds:Message></tds:SystemRebootResponse>"
+        if op == "SetSystemFactoryDefault":
+            event("factory-default", camera=self.index, kind=(req.findtext("tds:FactoryDefault", "", NS) or "").strip())
+            self.reset_settings()
+            return "<tds:SetSystemFactoryDefaultResponse/>"
+        if op == "StartFirmwareUpgrade":
+            event("firmware-start", camera=self.index)
+            return ('<tds:StartFirmwareUpgradeResponse><tds:UploadUri>http://127.0.0.1:%d/firmware/upload</tds:UploadUri>'
+                    '<tds:UploadDelay>PT5S</tds:UploadDelay><tds:ExpectedDownTime>PT1M30S</tds:ExpectedDownTime>'
+                    '</tds:StartFirmwareUpgradeResponse>' % self.port)
+        return None
+
+    def analytics_body(self, op, req):
+        token = (req.findtext("tan:ConfigurationToken", "", NS) or "").strip()
+        if not re.fullmatch(r"VAC_\d+", token):
+            return "FAULT:InvalidArgVal:NoConfig"
+        if op == "GetRules":
+            return "<tan:GetRulesResponse>%s</tan:GetRulesResponse>" % "".join(self.rules)
+        if op == "GetAnalyticsModules":
+            return "<tan:GetAnalyticsModulesResponse>%s</tan:GetAnalyticsModulesResponse>" % "".join(self.modules)
+        if op in ("ModifyRules", "ModifyAnalyticsModules"):
+            rules = op == "ModifyRules"
+            items = req.findall("tan:Rule" if rules else "tan:AnalyticsModule", NS)
+            store = self.rules if rules else self.modules
+            for item in items:
+                name = item.get("Name")
+                idx = [i for i, x in enumerate(store) if ET.fromstring(x).get("Name") == name]
+                if not idx:
+                    return "FAULT:InvalidArgVal:NoSuchRule"
+                store[idx[0]] = ET.tostring(item, encoding="unicode")
+                values = {i.get("Name"): i.get("Value") for i in item.findall("tt:Parameters/tt:SimpleItem", NS)}
+                if rules:
+                    cells = unpack_bits(base64.b64decode(values.get("ActiveCells", "")))
+                    event("rules-set", camera=self.index, rule=name, type=item.get("Type"), cells=cells.hex() or "-",
+                          mincount=values.get("MinCount", "-"))
+                else:
+                    event("modules-set", camera=self.index, module=name, type=item.get("Type"),
+                          sensitivity=values.get("Sensitivity", "-"))
+            return "<tan:%sResponse/>" % op
+        return None
+
+    def osd_body(self, op, req, pre):
+        def osd_xml(o):
+            if o["type"] == "DateAndTime":
+                text = ("<tt:Type>DateAndTime</tt:Type><tt:DateFormat>%s</tt:DateFormat><tt:TimeFormat>%s</tt:TimeFormat>"
+                        "<tt:FontSize>%s</tt:FontSize>" % (esc(o["date"]), esc(o["time"]), o["font"]))
+            else:
+                text = ("<tt:Type>Plain</tt:Type><tt:FontSize>%s</tt:FontSize><tt:PlainText>%s</tt:PlainText>"
+                        % (o["font"], esc(o["text"])))
+            return ('<%s:OSDs token="%s"><tt:VideoSourceConfigurationToken>VSC_1</tt:VideoSourceConfigurationToken>'
+                    '<tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom</tt:Type><tt:Pos x="%s" y="%s"/></tt:Position>'
+                    '<tt:TextString>%s</tt:TextString></%s:OSDs>' % (pre, o["token"], o["x"], o["y"], text, pre))
+        if op == "GetOSDOptions":
+            return ('<%s:GetOSDOptionsResponse><%s:OSDOptions><tt:MaximumNumberOfOSDs Total="4"/>'
+                    '<tt:Type>Text</tt:Type><tt:PositionOption>Custom</tt:PositionOption><tt:TextOption>'
+                    '<tt:Type>Plain</tt:Type><tt:Type>DateAndTime</tt:Type>%s'
+                    '<tt:TimeFormat>HH:mm:ss</tt:TimeFormat><tt:TimeFormat>hh:mm:ss tt</tt:TimeFormat></tt:TextOption>'
+                    '</%s:OSDOptions></%s:GetOSDOptionsResponse>'
+                    % (pre, pre, "".join("<tt:DateFormat>%s</tt:DateFormat>" % f for f in
+                                         ("MM/dd/yyyy", "yyyy-MM-dd", "dd/MM/yyyy", "yyyy/MM/dd")), pre, pre))
+        if op == "GetOSDs":
+            return "<%s:GetOSDsResponse>%s</%s:GetOSDsResponse>" % (pre, "".join(osd_xml(o) for o in self.osds), pre)
+        if op in ("CreateOSD", "SetOSD"):
+            o = req.find("%s:OSD" % pre, NS)
+            if o is None:
+                return "FAULT:InvalidArgVal:NoOSD"
+            ts = o.find("tt:TextString", NS)
+            pos = o.find("tt:Position/tt:Pos", NS)
+            kind = (ts.findtext("tt:Type", "", NS) or "").strip() if ts is not None else ""
+            if kind not in ("DateAndTime", "Plain") or pos is None:
+                return "FAULT:InvalidArgVal:InvalidOSD"
+            entry = {"token": o.get("token") or "OSD_%d" % (len(self.osds) + 1), "type": kind,
+                     "x": pos.get("x", "0"), "y": pos.get("y", "0"),
+                     "font": (ts.findtext("tt:FontSize", "32", NS) or "32").strip()}
+            if kind == "DateAndTime":
+                entry.update(date=(ts.findtext("tt:DateFormat", "", NS) or "").strip(),
+                             time=(ts.findtext("tt:TimeFormat", "", NS) or "").strip())
+            else:
+                entry["text"] = ts.findtext("tt:PlainText", "", NS) or ""
+            others = [x for x in self.osds if x["token"] != entry["token"]]
+            if op == "SetOSD" and len(others) == len(self.osds):
+                return "FAULT:InvalidArgVal:NoOSD"
+            self.osds = others + [entry] if op == "CreateOSD" else [
+                entry if x["token"] == entry["token"] else x for x in self.osds]
+            event("osd-" + ("create" if op == "CreateOSD" else "set"), camera=self.index, token=entry["token"],
+                  type=kind, x=entry["x"], y=entry["y"], text=entry.get("text", entry.get("date", "")) or "-")
+            if op == "CreateOSD":
+                return "<%s:CreateOSDResponse><%s:OSDToken>%s</%s:OSDToken></%s:CreateOSDResponse>" % (
+                    pre, pre, entry["token"], pre, pre)
+            return "<%s:SetOSDResponse/>" % pre
+        if op == "DeleteOSD":
+            token = (req.findtext("%s:OSDToken" % pre, "", NS) or "").strip()
+            before = len(self.osds)
+            self.osds = [x for x in self.osds if x["token"] != token]
+            event("osd-delete", camera=self.index, token=token, found=int(before != len(self.osds)))
+            return "<%s:DeleteOSDResponse/>" % pre if before != len(self.osds) else "FAULT:InvalidArgVal:NoOSD"
+        return None
+
     def media_body(self, op, req, media2):
         pre = "tr2" if media2 else "trt"
+        osd = self.osd_body(op, req, pre)
+        if osd is not None:
+            return osd
         if op == "GetProfiles":
             out = ['<%s:GetProfilesResponse>' % pre]
             for p in self.profiles():
@@ -265,13 +567,16 @@ class Camera:
                     out.append('<tr2:Profiles token="%s" fixed="true"><tr2:Name>%s</tr2:Name><tr2:Configurations>'
                                '<tr2:VideoSource token="VSC_%d">%s</tr2:VideoSource>'
                                '<tr2:VideoEncoder token="VEC_%s">%s</tr2:VideoEncoder>'
-                               '</tr2:Configurations></tr2:Profiles>'
-                               % (p["token"], p["name"], p["ch"], vsc, p["token"], vec))
+                               '<tr2:Analytics token="VAC_%d"><tt:Name>va</tt:Name><tt:UseCount>1</tt:UseCount>'
+                               '</tr2:Analytics></tr2:Configurations></tr2:Profiles>'
+                               % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"]))
                 else:
                     out.append('<trt:Profiles token="%s" fixed="true"><tt:Name>%s</tt:Name>'
                                '<tt:VideoSourceConfiguration token="VSC_%d">%s</tt:VideoSourceConfiguration>'
                                '<tt:VideoEncoderConfiguration token="VEC_%s">%s</tt:VideoEncoderConfiguration>'
-                               '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec))
+                               '<tt:VideoAnalyticsConfiguration token="VAC_%d"><tt:Name>va</tt:Name>'
+                               '<tt:UseCount>1</tt:UseCount></tt:VideoAnalyticsConfiguration>'
+                               '</trt:Profiles>' % (p["token"], p["name"], p["ch"], vsc, p["token"], vec, p["ch"]))
             out.append('</%s:GetProfilesResponse>' % pre)
             return "".join(out)
         if op == "GetVideoSources" and not media2:
@@ -365,6 +670,29 @@ class Camera:
         source = (req.findtext("timg:VideoSourceToken", "", NS) or "").strip()
         if source not in self.sources():
             return "FAULT:InvalidArgVal:NoSource"
+        if op == "GetImagingSettings":
+            return ("<timg:GetImagingSettingsResponse>%s</timg:GetImagingSettingsResponse>"
+                    % ET.tostring(self.imaging, encoding="unicode").replace("tt:ImagingSettings", "timg:ImagingSettings"))
+        if op == "GetOptions":
+            rng = lambda name, lo, hi: "<tt:%s><tt:Min>%d</tt:Min><tt:Max>%d</tt:Max></tt:%s>" % (name, lo, hi, name)
+            return ("<timg:GetOptionsResponse><timg:ImagingOptions>%s%s%s%s<tt:IrCutFilterModes>ON</tt:IrCutFilterModes>"
+                    "<tt:IrCutFilterModes>OFF</tt:IrCutFilterModes><tt:IrCutFilterModes>AUTO</tt:IrCutFilterModes>"
+                    "</timg:ImagingOptions></timg:GetOptionsResponse>"
+                    % (rng("Brightness", 0, 255), rng("ColorSaturation", 0, 100), rng("Contrast", 0, 100),
+                       rng("Sharpness", 0, 100)))
+        if op == "SetImagingSettings":
+            new = req.find("timg:ImagingSettings", NS)
+            if new is None:
+                return "FAULT:InvalidArgVal:NoImagingSettings"
+            new.tag = "{%s}ImagingSettings" % NS["tt"]
+            self.imaging = new
+            f = lambda path: (new.findtext(path, "-", NS) or "-").strip()
+            event("imaging-set", camera=self.index, brightness=f("tt:Brightness"), contrast=f("tt:Contrast"),
+                  saturation=f("tt:ColorSaturation"), sharpness=f("tt:Sharpness"), ircut=f("tt:IrCutFilter"),
+                  backlight=f("tt:BacklightCompensation/tt:Mode"), wdr=f("tt:WideDynamicRange/tt:Mode"),
+                  wdrlevel=f("tt:WideDynamicRange/tt:Level"), wb=f("tt:WhiteBalance/tt:Mode"),
+                  exposure=f("tt:Exposure/tt:Mode"))
+            return "<timg:SetImagingSettingsResponse/>"
         if op == "Move":
             speed = (req.findtext("timg:Focus/tt:Continuous/tt:Speed", "", NS) or "").strip()
             event("focus-move", camera=self.index, source=source, speed=speed or "-")
@@ -373,6 +701,160 @@ class Camera:
             event("focus-stop", camera=self.index, source=source)
             return "<timg:StopResponse/>"
         return None
+
+    # ---- events
+    def topic_ns(self):
+        return ' xmlns:%s="%s"' % (self.args.topic_prefix, TOPICS_NS)
+
+    def note(self, kind, ch, active, init=False, disk_no=None):
+        """One NotificationMessage of a state (or of a disk failure)."""
+        now = self.utc().strftime("%Y-%m-%dT%H:%M:%SZ")
+        pre = self.args.topic_prefix
+        if kind in ("disk-full", "disk-error"):
+            leaf = "HardDiskFull" if kind == "disk-full" else "HardDiskError"
+            topic = '%s:Device/HardwareFailure/vnd:%s' % (pre, leaf)
+            src, data = "", '<tt:SimpleItem Name="HardDiskNo" Value="%s"/>' % esc(disk_no)
+            extra = ' xmlns:vnd="http://www.simcam.example/topics"'
+        else:
+            path, item, src_name = EVENT_TOPICS["motion-alarm" if kind == "motion" and self.args.motion_alarm_topic
+                                                 else kind]
+            topic = "%s:%s" % (pre, path)
+            token = ("DigitalInput_%d" % (ch - 1) if kind == "input" else
+                     "VSC_%d" % ch if src_name == "VideoSourceConfigurationToken" else "VideoSource_%d" % (ch - 1))
+            src = '<tt:SimpleItem Name="%s" Value="%s"/>' % (src_name, token)
+            data = '<tt:SimpleItem Name="%s" Value="%s"/>' % (item, "true" if active else "false")
+            extra = ""
+        return ('<wsnt:NotificationMessage><wsnt:Topic Dialect="http://www.onvif.org/ver10/tev/topicExpression/'
+                'ConcreteSet"%s%s>%s</wsnt:Topic><wsnt:Message><tt:Message UtcTime="%s" PropertyOperation="%s">'
+                '<tt:Source>%s</tt:Source><tt:Data>%s</tt:Data></tt:Message></wsnt:Message>'
+                '</wsnt:NotificationMessage>' % (self.topic_ns(), extra, topic, now,
+                                                 "Initialized" if init else "Changed", src, data))
+
+    def purge(self):
+        now = time.time()
+        for sid in [k for k, v in self.subs.items() if v["expires"] < now]:
+            event("subscription-expired", camera=self.index, id=sid)
+            self.subs.pop(sid)
+
+    def publish(self, kind, ch, active, disk_no=None):
+        self.purge()
+        if disk_no is None:
+            self.states[(kind, ch)] = active
+        text = self.note(kind, ch, active, disk_no=disk_no)
+        for sid, sub in self.subs.items():
+            self.queue(sid, sub, [text])
+
+    def queue(self, sid, sub, texts):
+        if sub["mode"] == "pull":
+            sub["queue"].extend(texts)
+            sub["wake"].set()
+        else:
+            asyncio.ensure_future(self.push(sid, sub["consumer"], texts))
+
+    async def push(self, sid, consumer, texts):
+        m = re.fullmatch(r"http://([^/:]+|\[[^\]]+\]):(\d+)(/.*)?", consumer)
+        if not m:
+            event("notify", camera=self.index, id=sid, status="bad-consumer")
+            return
+        host, port, path = m.group(1).strip("[]"), int(m.group(2)), m.group(3) or "/"
+        body = self.envelope('<wsnt:Notify>%s</wsnt:Notify>' % "".join(texts))
+        try:
+            reader, writer = await asyncio.wait_for(asyncio.open_connection(host, port), 5)
+            writer.write(("POST %s HTTP/1.1\r\nHost: %s:%d\r\nContent-Type: application/soap+xml\r\n"
+                          "Content-Length: %d\r\n\r\n" % (path, host, port, len(body))).encode() + body)
+            await writer.drain()
+            line = await asyncio.wait_for(reader.readline(), 5)
+            writer.close()
+            status = line.decode("latin-1").split(" ")[1] if line else "none"
+        except (OSError, asyncio.TimeoutError, IndexError):
+            status = "failed"
+        event("notify", camera=self.index, id=sid, status=status, messages=len(texts))
+
+    def events_body(self, op, req):
+        if op == "GetEventProperties":
+            return "<tev:GetEventPropertiesResponse/>"
+        if op == "CreatePullPointSubscription":
+            if self.args.no_pullpoint:
+                return None
+            return self.new_sub("pull", None, req.findtext("tev:InitialTerminationTime", "", NS), "tev")
+        if op == "Subscribe":
+            consumer = (req.findtext("wsnt:ConsumerReference/wsa5:Address", "", NS) or "").strip()
+            return self.new_sub("push", consumer, req.findtext("wsnt:InitialTerminationTime", "", NS), "wsnt")
+        return None
+
+    def new_sub(self, mode, consumer, term, pre):
+        self.purge()
+        sid = self.next_sub
+        self.next_sub += 1
+        seconds = parse_duration(term, 60)
+        self.subs[sid] = {"mode": mode, "expires": time.time() + seconds, "queue": [], "consumer": consumer,
+                          "wake": asyncio.Event()}
+        event("subscribe", camera=self.index, id=sid, mode=mode, term=int(seconds), consumer=consumer or "-")
+        name = "CreatePullPointSubscription" if mode == "pull" else "Subscribe"
+        return ('<%s:%sResponse><%s:SubscriptionReference><wsa5:Address>http://127.0.0.1:%d/onvif/subscription/%d'
+                '</wsa5:Address></%s:SubscriptionReference><wsnt:CurrentTime>%s</wsnt:CurrentTime>'
+                '<wsnt:TerminationTime>%s</wsnt:TerminationTime></%s:%sResponse>'
+                % (pre, name, pre, self.port, sid, pre, self.utc().strftime("%Y-%m-%dT%H:%M:%SZ"),
+                   (self.utc() + datetime.timedelta(seconds=seconds)).strftime("%Y-%m-%dT%H:%M:%SZ"), pre, name))
+
+    def subscription_body(self, op, req, sid):
+        self.purge()
+        sub = self.subs.get(sid)
+        if sub is None:
+            event("subscription-unknown", camera=self.index, id=sid, op=op)
+            return "FAULT:ResourceUnknownFault:no such subscription"
+        if op == "Renew":
+            seconds = parse_duration(req.findtext("wsnt:TerminationTime", "", NS), 60)
+            sub["expires"] = time.time() + seconds
+            event("renew", camera=self.index, id=sid, term=int(seconds))
+            return ('<wsnt:RenewResponse><wsnt:TerminationTime>%s</wsnt:TerminationTime></wsnt:RenewResponse>'
+                    % (self.utc() + datetime.timedelta(seconds=seconds)).strftime("%Y-%m-%dT%H:%M:%SZ"))
+        if op == "Unsubscribe":
+            self.subs.pop(sid)
+            event("unsubscribe", camera=self.index, id=sid)
+            return "<wsnt:UnsubscribeResponse/>"
+        if op == "SetSynchronizationPoint":
+            texts = []
+            for ch in range(1, self.args.sources + 1):
+                for kind in ("motion", "vloss", "tamper"):
+                    texts.append(self.note(kind, ch, self.states.get((kind, ch), False), init=True))
+            for ch in range(1, self.args.inputs + 1):
+                texts.append(self.note("input", ch, self.states.get(("input", ch), False), init=True))
+            self.queue(sid, sub, texts)
+            event("sync", camera=self.index, id=sid)
+            return "<tev:SetSynchronizationPointResponse/>"
+        if op == "PullMessages":
+            if sub["mode"] != "pull":
+                return None
+            timeout = min(parse_duration(req.findtext("tev:Timeout", "", NS), 10), 60)
+            try:
+                limit = max(1, int(req.findtext("tev:MessageLimit", "20", NS)))
+            except ValueError:
+                limit = 20
+            return "PULL", (sid, timeout, limit)
+        return None
+
+    async def pull(self, sid, timeout, limit):
+        sub = self.subs.get(sid)
+        if sub is None:
+            return 400, self.fault("Sender", "ResourceUnknownFault", "no such subscription")
+        if not sub["queue"]:
+            sub["wake"].clear()
+            try:
+                await asyncio.wait_for(sub["wake"].wait(), timeout)
+            except asyncio.TimeoutError:
+                pass
+        if self.subs.get(sid) is not sub:
+            return 400, self.fault("Sender", "ResourceUnknownFault", "no such subscription")
+        taken, sub["queue"][:] = sub["queue"][:limit], sub["queue"][limit:]
+        event("pull", camera=self.index, id=sid, messages=len(taken))
+        now = self.utc()
+        return 200, self.envelope('<tev:PullMessagesResponse><tev:CurrentTime>%s</tev:CurrentTime>'
+                                  '<tev:TerminationTime>%s</tev:TerminationTime>%s</tev:PullMessagesResponse>'
+                                  % (now.strftime("%Y-%m-%dT%H:%M:%SZ"),
+                                     datetime.datetime.fromtimestamp(sub["expires"] + self.clock_offset,
+                                                                     datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ"),
+                                     "".join(taken)))
 
     def envelope(self, body, relates=None):
         ns_decl = " ".join('xmlns:%s="%s"' % (k, v) for k, v in NS.items() if k not in ("d", "a", "dn"))
@@ -390,9 +872,16 @@ class Camera:
         for key, p in self.paths.items():
             if p == path:
                 service = key
+        sub_id = None
+        if path.startswith("/onvif/subscription/"):
+            try:
+                sub_id = int(path.rsplit("/", 1)[1])
+                service = "subscription"
+            except ValueError:
+                pass
         if service is None or (service == "media" and not self.has_media1()) or (
                 service == "media2" and not self.has_media2()) or (
-                service in ("ptz", "imaging") and not self.args.ptz):
+                service == "ptz" and not self.args.ptz):
             event("http", camera=self.index, path=path, status=404)
             return 404, b""
         try:
@@ -410,16 +899,24 @@ class Camera:
         needs = op not in OPEN_OPS or (self.args.auth_all and op != "GetSystemDateAndTime")
         if auth not in ("ok", "none") or (needs and auth != "ok"):
             return 400, self.fault("Sender", "NotAuthorized", "Sender not authorized")
-        if service == "device":
+        if service == "events":
+            answer = self.events_body(op, req)
+        elif service == "subscription":
+            answer = self.subscription_body(op, req, sub_id)
+        elif service == "device":
             answer = self.body_for(op, req)
         elif service == "ptz":
             answer = self.ptz_body(op, req)
         elif service == "imaging":
             answer = self.imaging_body(op, req)
+        elif service == "analytics":
+            answer = self.analytics_body(op, req)
         else:
             answer = self.media_body(op, req, service == "media2")
         if answer is None:
             return 400, self.fault("Sender", "ActionNotSupported", "not supported: " + op)
+        if isinstance(answer, tuple):
+            return "PULL", answer[1]
         if answer.startswith("FAULT:"):
             _, sub, text = answer.split(":", 2)
             return 400, self.fault("Sender", sub, text)
@@ -446,6 +943,8 @@ class Camera:
                 ctype = "image/jpeg"
             else:
                 status, body = (405, b"") if method != "POST" else self.handle(path, data)
+                if status == "PULL":
+                    status, body = await self.pull(*body)
             reason = {200: "OK", 400: "Bad Request", 401: "Unauthorized", 404: "Not Found",
                       405: "Method Not Allowed"}[status]
             writer.write(("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n%s"
@@ -578,6 +1077,25 @@ async def control(cameras, state):
                     c.clock_offset = float(rest[0])
             elif cmd == "stray" and rest:
                 state["stray"] = rest[0] == "on"
+            elif cmd == "event" and len(rest) >= 2:
+                kind = rest[0]
+                opts = dict(w.split("=", 1) for w in rest[1:] if "=" in w)
+                flags = [w for w in rest[1:] if "=" not in w]
+                if kind == "disk":
+                    if not flags or flags[0] not in ("full", "error"):
+                        raise ValueError("disk full|error")
+                    for c in cameras:
+                        c.publish("disk-" + flags[0], 0, True, disk_no=opts.get("no", "1"))
+                elif kind in ("motion", "input", "vloss", "tamper"):
+                    if not flags or flags[0] not in ("on", "off"):
+                        raise ValueError("on|off")
+                    for c in cameras:
+                        c.publish(kind, int(opts.get("ch", "1")), flags[0] == "on")
+                else:
+                    raise ValueError("unknown event")
+            elif cmd == "drop-subscriptions":
+                for c in cameras:
+                    c.subs.clear()
             elif cmd == "rtsp-restart" and state.get("rtsp"):
                 state["rtsp"].kick_all(lambda: event("rtsp-restart"))
             else:
@@ -585,6 +1103,18 @@ async def control(cameras, state):
             event("control", cmd=cmd)
         except ValueError as e:
             event("control", cmd=cmd, error=e)
+
+
+async def toggle_motion(cameras):
+    """Motion on channel 1 of every camera turns on and off at each whole second of the camera's
+    clock, so that an event's UtcTime is the instant it happened."""
+    on = False
+    while True:
+        now = cameras[0].now()
+        await asyncio.sleep(1 - (now % 1))
+        on = not on
+        for c in cameras:
+            c.publish("motion", 1, on)
 
 
 def start_rtsp(args, cameras):
@@ -656,6 +1186,13 @@ async def main():
     ap.add_argument("--bitrate", default="", help="video bit rate of the clips (\"4M\"); quality-based when empty")
     ap.add_argument("--clip-seconds", type=int, default=2)
     ap.add_argument("--audio", action="store_true", help="an A-law track beside the video")
+    ap.add_argument("--toggle-motion", action="store_true", help="motion on channel 1 toggles every whole second")
+    ap.add_argument("--no-pullpoint", action="store_true", help="events by Subscribe and pushed Notify only")
+    ap.add_argument("--inputs", type=int, default=2, help="digital inputs per camera")
+    ap.add_argument("--cell-columns", type=int, default=22, help="columns of the cell motion grid")
+    ap.add_argument("--cell-rows", type=int, default=18, help="rows of the cell motion grid")
+    ap.add_argument("--topic-prefix", default="tns1", help="prefix the camera gives the ONVIF topic namespace")
+    ap.add_argument("--motion-alarm-topic", action="store_true", help="motion as VideoSource/MotionAlarm")
     ap.add_argument("--shared-media", action="store_true", help="one pipeline per address for all clients")
     args = ap.parse_args()
 
@@ -677,6 +1214,8 @@ async def main():
         event("discovery", port=DISCOVERY_PORT)
     if args.control:
         tasks.append(asyncio.ensure_future(control(cameras, state)))
+    if args.toggle_motion:
+        tasks.append(asyncio.ensure_future(toggle_motion(cameras)))
     print("listening on 127.0.0.1:%d" % cameras[0].port, flush=True)
     await asyncio.Event().wait()
 

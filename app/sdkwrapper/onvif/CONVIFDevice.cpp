@@ -234,8 +234,16 @@ int capture_picture_from_device(void* handle, const char* json)
 }
 
 // The parameter blocks come with the ONVIF settings window.
-int query_param(void* handle, const char*, char*, int) { return deviceOf(handle) ? -1 : -4; }
-int set_param(void* handle, const char*, const char*) { return deviceOf(handle) ? -1 : -4; }
+int query_param(void* handle, const char* json, char* answer, int length)
+{
+    auto d = deviceOf(handle);
+    return d ? d->connection().query_param(json, answer, length) : -4;
+}
+int set_param(void* handle, const char* json, const char*)
+{
+    auto d = deviceOf(handle);
+    return d ? d->connection().set_param(json) : -4;
+}
 
 int get_service_pages(void* handle, char* buffer, int length)
 {

@@ -31,6 +31,33 @@ bool parse(const char* text, size_t length, Json::Value& out)
     return reader->parse(text, text + length, &out, &errors);
 }
 
+// The family's report names of the library's alarm kinds.
+const char* alarm_type_name(uint16_t kind)
+{
+    switch (kind) {
+    case 189: return "MsgVLossAlarm";
+    case 191: return "MsgMotionAlarm";
+    case 192: return "MsgIOAlarm";
+    case 207: return "MsgVideoHideAlarm";
+    default: return nullptr;
+    }
+}
+
+// A DateTime record (16-bit year, then month, day, hour, minute, second) as text, month first
+// or year first.
+std::string time_text(const uint8_t* t, const char* format, bool monthFirst)
+{
+    const unsigned year = unsigned(t[0] | (t[1] << 8));
+    char when[48];
+    if (monthFirst)
+        std::snprintf(when, sizeof when, format, unsigned(t[2]), unsigned(t[3]), year, unsigned(t[4]), unsigned(t[5]),
+                      unsigned(t[6]));
+    else
+        std::snprintf(when, sizeof when, format, year, unsigned(t[2]), unsigned(t[3]), unsigned(t[4]), unsigned(t[5]),
+                      unsigned(t[6]));
+    return when;
+}
+
 uint64_t idOf(void* user) { return uint64_t(reinterpret_cast<uintptr_t>(user)); }
 
 }  // namespace onvifconn
@@ -233,22 +260,38 @@ void onvif_connection::alarm_callback_fun(uint16_t kind, void* data, uint32_t le
                 c->m_report("BvSDKChannelStatusEx", write(out).c_str(), c->m_user);
             return;
         }
-        if (kind == 191 && data && c->m_report) {
+        if (!data || !c->m_report)
+            return;
+        if (const char* type = alarm_type_name(kind)) {
             uint8_t rpt[616] = {};
             std::memcpy(rpt, data, std::min<uint32_t>(length, sizeof rpt));
+            uint32_t mask;
             int32_t state;
+            std::memcpy(&mask, rpt, 4);
             std::memcpy(&state, rpt + 4, 4);
-            const unsigned year = unsigned(rpt[8] | (rpt[9] << 8));
-            char when[48];
-            std::snprintf(when, sizeof when, "%02d-%02d-%04u %02d:%02d:%02d", rpt[10], rpt[11], year, rpt[12], rpt[13],
-                          rpt[14]);
+            // The bit of the channel the report is about; a report naming none is channel 0's.
+            int channel = 0;
+            while (mask && !(mask & (1u << channel)))
+                ++channel;
+            const uint32_t bit = mask ? mask & (1u << channel) : 1u;
             Json::Value e;
-            e["Channel"] = 0;
-            e["Status"] = state;
-            e["AlarmTime"] = when;
+            e["Channel"] = channel;
+            e["Status"] = (uint32_t(state) & bit) ? 1 : 0;
+            e["AlarmTime"] = time_text(rpt + 8, "%02u-%02u-%04u %02u:%02u:%02u", true);
             Json::Value list(Json::arrayValue);
             list.append(e);
-            c->m_report("MsgMotionAlarm", write(list).c_str(), c->m_user);
+            c->m_report(type, write(list).c_str(), c->m_user);
+            return;
+        }
+        if (kind == 213 && length >= 44) {
+            const uint8_t* r = static_cast<const uint8_t*>(data);
+            Json::Value e;
+            // The library's 4 (full) and 3 (error) in the family's disk states: 2 is a full disk
+            // there (4 would read as an unformatted one), 3 an error.
+            e["HddStatus"] = r[0] == 4 ? 2 : r[0];
+            e["HddSN"] = std::string(reinterpret_cast<const char*>(r + 4), strnlen(reinterpret_cast<const char*>(r + 4), 32));
+            e["AlarmTime"] = time_text(r + 36, "%04u-%02u-%02u %02u:%02u:%02u", false);
+            c->m_report("MsgHddStatusReport", write(e).c_str(), c->m_user);
         }
     } catch (...) {
     }

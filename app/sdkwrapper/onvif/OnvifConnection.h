@@ -37,6 +37,14 @@ public:
     int device_type();
     void* library_handle();
 
+    // The parameter JSON of the settings window: query 0, -1 refused or failed, -3 not JSON,
+    // -6 the answer does not fit; set 0, -1, -3.
+    int query_param(const char* json, char* answer, int length);
+    int set_param(const char* json);
+    // Four bytes as dotted text, and back: false unless four decimal numbers 0-255.
+    static std::string byteToQString(const uint8_t bytes[4]);
+    static bool QStringTobyte(const std::string& text, uint8_t out[4]);
+
     // The status text of a library status code ("" for codes without one).
     static const char* status_text(int code);
     // The login answer of a block, and the block's refresh from the library's copy.

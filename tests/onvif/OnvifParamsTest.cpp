@@ -1,0 +1,539 @@
+// The parameter mappers and the settings window's parameter JSON: the conversions as tables,
+// then every code against onvifsim (query, write, query), the JSON through bv-devctl onvif-param
+// and its error answers in process.
+#include "BvOnvif/BvOnvif.h"
+#include "OnvifParams.h"
+#include "common/TestSupport.h"
+#include "onvif/OnvifSim.h"
+#include "sdkwrapper/onvif/CONVIFDevice.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <QProcess>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace bvonvif;
+
+TEST(OnvifParamValues, AddressesMasksDurationsPositionsAndLocalTimes)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        uint8_t b[4];
+    } addresses[] = {
+        {"192.168.1.10", true, {192, 168, 1, 10}}, {"0.0.0.0", true, {0, 0, 0, 0}},
+        {"10.0.0.300", false, {}},                 {"1.2.3.4.5", false, {}},
+        {"1.2.3", false, {}},                      {" 1.2.3.4", false, {}},
+        {"1.2.3.4 ", false, {}},                   {"a.b.c.d", false, {}},
+        {"", false, {}},                           {"1..2.3", false, {}},
+    };
+    for (const auto& a : addresses) {
+        SCOPED_TRACE(a.text);
+        uint8_t lib[4] = {9, 9, 9, 9}, adapter[4] = {9, 9, 9, 9};
+        EXPECT_EQ(addressBytes(a.text, lib), a.ok);
+        EXPECT_EQ(onvif_connection::QStringTobyte(a.text, adapter), a.ok);
+        if (a.ok) {
+            EXPECT_EQ(std::memcmp(lib, a.b, 4), 0);
+            EXPECT_EQ(std::memcmp(adapter, a.b, 4), 0);
+            EXPECT_EQ(onvif_connection::byteToQString(adapter), a.text);
+        } else {
+            EXPECT_EQ(adapter[0], 9) << "nothing stored";
+        }
+    }
+
+    const struct
+    {
+        int prefix;
+        uint8_t mask[4];
+    } masks[] = {{24, {255, 255, 255, 0}}, {20, {255, 255, 240, 0}}, {0, {0, 0, 0, 0}}, {32, {255, 255, 255, 255}},
+                 {9, {255, 128, 0, 0}}};
+    for (const auto& m : masks) {
+        uint8_t out[4];
+        maskOfPrefix(m.prefix, out);
+        EXPECT_EQ(std::memcmp(out, m.mask, 4), 0) << m.prefix;
+        EXPECT_EQ(prefixOfMask(m.mask), m.prefix);
+    }
+
+    const struct
+    {
+        const char* text;
+        long long ms;
+    } durations[] = {{"PT5S", 5000},  {"PT1M30S", 90000}, {"PT0.5S", 500},       {"P1D", 86400000},
+                     {"P1Y", 360LL * 86400000}, {"P1M", 30LL * 86400000}, {"PT2H", 7200000},
+                     {"", -1},        {"5S", -1},         {"PTS", -1},          {"PT5X", -1}};
+    for (const auto& d : durations)
+        EXPECT_EQ(durationMs(d.text), d.ms) << d.text;
+
+    const struct
+    {
+        double x, y;
+        int gx, gy;
+    } positions[] = {{0, 0, 352, 288}, {-1, 1, 0, 0}, {1, -1, 704, 576}, {0.5, -0.8, 528, 518}};
+    for (const auto& p : positions) {
+        int gx = -1, gy = -1;
+        gridOfOnvif(p.x, p.y, gx, gy);
+        EXPECT_EQ(gx, p.gx);
+        EXPECT_EQ(gy, p.gy);
+    }
+    float fx = 0, fy = 0;
+    onvifOfGrid(0, 0, fx, fy);
+    EXPECT_FLOAT_EQ(fx, -1);
+    EXPECT_FLOAT_EQ(fy, 1);
+    // Every grid point comes back where it was written.
+    for (int gx = 0; gx <= 704; gx += 11)
+        for (int gy = 0; gy <= 576; gy += 13) {
+            int bx = -1, by = -1;
+            onvifOfGrid(gx, gy, fx, fy);
+            gridOfOnvif(fx, fy, bx, by);
+            ASSERT_EQ(bx, gx);
+            ASSERT_EQ(by, gy);
+        }
+
+    const struct
+    {
+        const char* zone;  // east-positive
+        int y, mo, d, h, mi;
+        bool ok;
+        std::time_t utc;
+    } locals[] = {
+        {"CST+8", 2024, 3, 2, 7, 30, true, 1709335800},   // 2024-03-01 23:30 UTC
+        {"UTC+0", 2024, 3, 1, 23, 30, true, 1709335800},
+        // 02:30 on the second Sunday of March does not exist in New York.
+        {"EST-5EDT,M3.2.0,M11.1.0", 2024, 3, 10, 2, 30, false, 0},
+        {"EST-5EDT,M3.2.0,M11.1.0", 2024, 7, 1, 8, 0, true, 1719835200},
+        {"CST+8", 2024, 2, 30, 0, 0, false, 0},
+        {"not a zone", 2024, 3, 1, 0, 0, false, 0},
+    };
+    for (const auto& l : locals) {
+        SCOPED_TRACE(l.zone);
+        std::time_t utc = 0;
+        EXPECT_EQ(localToUtc(l.zone, l.y, l.mo, l.d, l.h, l.mi, 0, utc), l.ok);
+        if (l.ok) {
+            EXPECT_EQ(utc, l.utc);
+        }
+    }
+}
+
+TEST(OnvifParamValues, PackBitsSensitivityAndColourLevels)
+{
+    const struct
+    {
+        std::vector<uint8_t> in, packed;
+    } vectors[] = {
+        {{0xAA, 0xAA, 0xAA, 0x80, 0x00, 0x2A}, {0xFE, 0xAA, 0x02, 0x80, 0x00, 0x2A}},
+        {{0xAB, 0xCD, 0xCD}, {0x00, 0xAB, 0xFF, 0xCD}},
+        {{0x01}, {0x00, 0x01}},
+        {std::vector<uint8_t>(50, 0xFF), {0xCF, 0xFF}},
+        {std::vector<uint8_t>(130, 0x00), {0x81, 0x00, 0xFF, 0x00}},
+    };
+    for (const auto& v : vectors) {
+        EXPECT_EQ(packBits(v.in.data(), v.in.size()), v.packed);
+        uint8_t out[256] = {};
+        EXPECT_EQ(unpackBits(v.packed.data(), v.packed.size(), out, sizeof out), v.in.size());
+        EXPECT_EQ(std::vector<uint8_t>(out, out + v.in.size()), v.in);
+    }
+    // 129 copies from -128; output past the buffer is counted, not written; a cut packet ends.
+    const uint8_t run[] = {0x80, 0x07};
+    uint8_t small[4] = {};
+    EXPECT_EQ(unpackBits(run, 2, small, sizeof small), 129u);
+    EXPECT_EQ(small[3], 7);
+    const uint8_t cut[] = {0x05, 0x01, 0x02};
+    EXPECT_EQ(unpackBits(cut, 3, nullptr, 0), 2u);
+    const uint8_t lone[] = {0xFE};
+    EXPECT_EQ(unpackBits(lone, 1, nullptr, 0), 0u);
+    // Every byte pattern of a grid packs and unpacks to itself.
+    uint32_t seed = 7;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<uint8_t> in(1 + round % 50);
+        for (auto& b : in) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t((seed >> 16) % 3 == 0 ? 0xFF : (seed >> 20) & 0x3);
+        }
+        const std::vector<uint8_t> packed = packBits(in.data(), in.size());
+        EXPECT_LE(packed.size(), in.size() * 4 / 3 + 2);
+        uint8_t out[256] = {};
+        ASSERT_EQ(unpackBits(packed.data(), packed.size(), out, sizeof out), in.size());
+        ASSERT_EQ(std::vector<uint8_t>(out, out + in.size()), in);
+    }
+    EXPECT_EQ(base64Decode("/w==", 10), std::string(1, '\xff'));
+    EXPECT_EQ(base64Decode("AAAA", 2).size(), 2u);
+
+    for (int level = 0; level < 8; ++level)
+        EXPECT_EQ(levelOfSensitivity(sensitivityOfLevel(level)), level) << "read back as written";
+    EXPECT_EQ(levelOfSensitivity(0), 7);
+    EXPECT_EQ(levelOfSensitivity(100), 0);
+    EXPECT_EQ(sensitivityOfLevel(9), 0);
+
+    const struct
+    {
+        double min, max, value;
+        bool ok;
+        int level;
+    } levels[] = {{0, 255, 128, true, 50}, {0, 100, 37, true, 37}, {-100, 100, 0, true, 50},
+                  {0, 0, 5, false, 0},     {10, 5, 7, false, 0},  {0, 100, 150, true, 100}};
+    for (const auto& l : levels) {
+        int level = -1;
+        EXPECT_EQ(levelOfValue(l.value, l.min, l.max, level), l.ok);
+        if (l.ok) {
+            EXPECT_EQ(level, l.level);
+        }
+    }
+    for (int level = 0; level <= 100; ++level) {
+        double v = 0;
+        int back = -1;
+        ASSERT_TRUE(valueOfLevel(level, 0, 255, v));
+        ASSERT_TRUE(levelOfValue(v, 0, 255, back));
+        ASSERT_EQ(back, level);
+    }
+    double v = 0;
+    EXPECT_FALSE(valueOfLevel(50, 0, 0, v));
+}
+
+namespace {
+
+struct NoText
+{
+    static void status(const char*, void*) {}
+    static void report(const char*, const char*, void*) {}
+    static void code(int code, void* user)
+    {
+        if (code == BvOnvifStatusLoggedIn)
+            static_cast<std::atomic<bool>*>(user)->store(true);
+    }
+    static void message(uint16_t, void*, uint32_t, void*) {}
+};
+
+// Runs bv-devctl onvif-param with the requests in order; its "query:" and "set:" lines.
+QStringList devctl(uint16_t port, const QStringList& requests)
+{
+    QStringList argv{"onvif-param", "--vendor", "3", "--port", QString::number(port), "--password", "admin123"};
+    argv << requests;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(bvtest::toolsDir() + "/bv-devctl", argv);
+    if (!p.waitForFinished(bvtest::scaledMs(60000)))
+        p.kill();
+    QStringList out;
+    for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (l.startsWith("query: ") || l.startsWith("set: "))
+            out << l;
+    return out;
+}
+
+Json::Value dataOf(const QString& line)
+{
+    Json::Value v;
+    Json::Reader().parse(line.section(' ', 2).toStdString(), v);
+    return v["data"];
+}
+
+}  // namespace
+
+TEST(OnvifParamJson, RequestsAndAnswersThroughDevctl)
+{
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--time-zone", "CST-8"}));
+    const QString net = R"({"flag":1,"type":"NetworkParam"})";
+    const QString clock = R"({"flag":1,"type":"GeneralParam"})";
+    const QString live = R"({"type":"LiveParam"})";
+    const QStringList requests{
+        "--query", net, "--query", clock, "--query", R"({"type":"BaseParam"})", "--query", live,
+        "--query", R"({"type":"Upgrade"})",
+        // Refused: the wrong path for a type, read-only blocks, an address that is not one.
+        "--query", R"({"type":"NetworkParam"})", "--query", R"({"flag":1,"type":"BaseParam"})",
+        "--write", R"({"type":"BaseParam"})", "--write", R"({"type":"Upgrade"})",
+        "--write", R"({"type":"NetworkParam","IPAddr":"10.0.0.300","NetworkMode":1})",
+        "--write", R"({"type":"NetworkParam","IPAddr":"1.2.3.4.5","NetworkMode":1})",
+        "--write", R"({"type":"GeneralParam","TimeZone":"CST-8","SyncTime":2})",
+        "--write", R"({"type":"GeneralParam","TimeZone":"EST5EDT,M3.2.0,M11.1.0","SyncTime":0,"Year":2026,"Month":3,"Day":8,"Hour":2,"Minute":30})",
+        // Writes and what reads them back.
+        "--write", R"({"type":"NetworkParam","IPAddr":"192.168.1.70","NetMask":"255.255.240.0","GateWay":"192.168.1.254","dns1":"8.8.4.4","NetworkMode":1,"WebPort":8080,"Port":8554})",
+        "--query", net,
+        "--write", R"({"type":"LiveParam","ChnName":"Entrance gate, north side camera 01","ShowChnNameFlag":1,"ShowDateTimeFlag":1,"DateMode":2,"TimeMode":1,"ChnNamePosX":100,"ChnNamePosY":500,"DateTimePosX":0,"DateTimePosY":0})",
+        "--query", live,
+        "--write", R"({"type":"LiveParam","ShowChnNameFlag":0,"ShowDateTimeFlag":0})",
+        "--query", live,
+        "--write", R"({"type":"GeneralParam","TimeZone":"CST-8","DateTimeType":0,"SyncTime":0,"Year":2026,"Month":6,"Day":1,"Hour":12,"Minute":30,"Second":15})",
+        "--query", clock,
+        "--write", R"({"type":"GeneralParam","TimeZone":"CST-8","DateTimeType":1,"HostMode":2,"NTPServer":"pool.example"})",
+        "--query", clock,
+        "--write", R"({"type":"Restore"})", "--query", net,
+        "--write", R"({"type":"Reboot"})",
+    };
+    const QStringList out = devctl(sim.port(), requests);
+    ASSERT_EQ(out.size(), 26) << out.join('\n').toStdString();
+    int i = 0;
+    auto next = [&] { return out[i++]; };
+
+    Json::Value v = dataOf(next());
+    EXPECT_EQ(v["IPAddr"].asString(), "192.168.1.64");
+    EXPECT_EQ(v["NetMask"].asString(), "255.255.255.0");
+    EXPECT_EQ(v["GateWay"].asString(), "192.168.1.1");
+    EXPECT_TRUE(v["Port"].isUInt() && v["WebPort"].isUInt());
+    EXPECT_EQ(v["Port"].asUInt(), 554u);
+    EXPECT_EQ(v["NetworkMode"].asInt(), 1);
+    EXPECT_EQ(v["EnableDHCP"].asInt(), 0);
+    v = dataOf(next());
+    EXPECT_EQ(v["TimeZone"].asString(), "CST-8");
+    EXPECT_EQ(v["DateTimeType"].asInt(), 1);
+    EXPECT_EQ(v["NTPServer"].asString(), "192.168.1.2");
+    EXPECT_GT(v["Year"].asInt(), 2000);
+    v = dataOf(next());
+    EXPECT_EQ(v["DeviceName"].asString(), "Simcam");
+    EXPECT_EQ(v["SerialNumberEX"].asString(), "SIM000000");
+    EXPECT_EQ(v["IpAddr"].asString(), "127.0.0.1");
+    EXPECT_EQ(v["WebPort"].asUInt(), sim.port());
+    EXPECT_EQ(v["MacAddr"].asString().size(), 17u);
+    EXPECT_EQ(v["MacAddr"].asString().find(':'), std::string::npos);
+    v = dataOf(next());
+    EXPECT_EQ(v["ChnName"].asString(), "Camera 01");
+    EXPECT_EQ(v["ChnNamePosX"].asInt(), 528);
+    EXPECT_EQ(v["ChnNamePosY"].asInt(), 518);
+    EXPECT_EQ(v["DateMode"].asInt(), 1);
+    EXPECT_EQ(v["ShowDateTimeFlag"].asInt(), 1);
+    v = dataOf(next());
+    EXPECT_EQ(v["UploadDelay"].asUInt64(), 5000u);
+    EXPECT_EQ(v["ExpectedDownTime"].asUInt64(), 90000u);
+    EXPECT_EQ(v["url"].asString(), "http://127.0.0.1:" + std::to_string(sim.port()) + "/firmware/upload");
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(next().section(' ', 0, 1), k < 2 ? "query: -1" : "set: -1") << k;
+    // The simulator's lines are all in by now: only the two good writes below reached it.
+    EXPECT_EQ(sim.count("gateway-set"), 1) << "a refused address sends nothing";
+    EXPECT_EQ(sim.count("clock-set"), 2) << "a refused time sends nothing";
+
+    EXPECT_EQ(next(), "set: 0");
+    v = dataOf(next());
+    EXPECT_EQ(v["IPAddr"].asString(), "192.168.1.70");
+    EXPECT_EQ(v["NetMask"].asString(), "255.255.240.0");
+    EXPECT_EQ(v["GateWay"].asString(), "192.168.1.254");
+    EXPECT_EQ(v["dns1"].asString(), "8.8.4.4");
+    EXPECT_EQ(v["WebPort"].asUInt(), 8080u);
+    EXPECT_EQ(v["Port"].asUInt(), 8554u);
+    EXPECT_TRUE(sim.waitFor("network-set", 1, 1000, "prefix=20"));
+
+    EXPECT_EQ(next(), "set: 0");
+    v = dataOf(next());
+    // The name keeps the record's 40 bytes; positions come back as written.
+    EXPECT_EQ(v["ChnName"].asString(), std::string("Entrance gate, north side camera 01").substr(0, 40));
+    EXPECT_EQ(v["ChnNamePosX"].asInt(), 100);
+    EXPECT_EQ(v["ChnNamePosY"].asInt(), 500);
+    EXPECT_EQ(v["DateTimePosX"].asInt(), 0);
+    EXPECT_EQ(v["DateMode"].asInt(), 2);
+    EXPECT_EQ(v["TimeMode"].asInt(), 1);
+    EXPECT_EQ(next(), "set: 0");
+    v = dataOf(next());
+    EXPECT_EQ(v["ShowChnNameFlag"].asInt(), 0);
+    EXPECT_EQ(v["ShowDateTimeFlag"].asInt(), 0);
+    EXPECT_EQ(sim.count("osd-delete"), 2);
+
+    EXPECT_EQ(next(), "set: 0");
+    v = dataOf(next());
+    // The zone text as it was read, and the local time as written (the clock runs on).
+    EXPECT_EQ(v["TimeZone"].asString(), "CST-8");
+    EXPECT_EQ(v["DateTimeType"].asInt(), 0);
+    EXPECT_EQ(v["Year"].asInt(), 2026);
+    EXPECT_EQ(v["Month"].asInt(), 6);
+    EXPECT_EQ(v["Day"].asInt(), 1);
+    EXPECT_EQ(v["Hour"].asInt(), 12);
+    EXPECT_EQ(v["Minute"].asInt(), 30);
+    EXPECT_LE(std::abs(v["Second"].asInt() - 15), 5);
+    EXPECT_EQ(next(), "set: 0");
+    v = dataOf(next());
+    EXPECT_EQ(v["DateTimeType"].asInt(), 1);
+    EXPECT_EQ(v["HostMode"].asInt(), 2);
+    EXPECT_EQ(v["NTPServer"].asString(), "pool.example");
+
+    EXPECT_EQ(next(), "set: 0");
+    EXPECT_EQ(dataOf(next())["IPAddr"].asString(), "192.168.1.64") << "factory settings";
+    EXPECT_TRUE(sim.waitFor("factory-default", 1, 1000, "kind=Soft"));
+    EXPECT_EQ(next(), "set: 0");
+    EXPECT_TRUE(sim.waitFor("reboot", 1, 1000));
+}
+
+TEST(OnvifParamJson, ErrorAnswersAndTheRecordsNoJsonReaches)
+{
+    BvOnvifInit();
+    BvOnvifSetPassIntervalMs(300);
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({}));
+    OnvifEntries e = onvifSupportEntries();
+    void* dev = e.create_device();
+    const std::string login = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(sim.port()) +
+                              ",\"user\":\"admin\",\"password\":\"admin123\"}";
+    device_login_param p{};
+    p.device = dev;
+    p.json = login.c_str();
+    p.status_callback = &NoText::status;
+    p.report_callback = &NoText::report;
+    ASSERT_EQ(e.device_login(&p), 0);
+    char answer[4096];
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        return e.query_param(dev, R"({"flag":1,"type":"NetworkParam"})", answer, sizeof answer) == 0;
+    }, 10000));
+    EXPECT_EQ(e.query_param(dev, "not json", answer, sizeof answer), -3);
+    EXPECT_EQ(e.set_param(dev, "[1", ""), -3);
+    EXPECT_EQ(e.query_param(nullptr, R"({"flag":1,"type":"NetworkParam"})", answer, sizeof answer), -4);
+    EXPECT_EQ(e.set_param(nullptr, R"({"type":"Reboot"})", ""), -4);
+    const int full = int(std::strlen(answer));
+    // An answer exactly as long as the buffer does not fit its terminator.
+    EXPECT_EQ(e.query_param(dev, R"({"flag":1,"type":"NetworkParam"})", answer, full), -6);
+    EXPECT_EQ(e.query_param(dev, R"({"flag":1,"type":"NetworkParam"})", answer, full + 1), 0);
+    EXPECT_EQ(e.set_param(dev, R"({"type":"Unknown"})", ""), -1);
+    e.device_logout(dev);
+    e.destroy_device(dev);
+
+    // The user record, reached by no JSON type: through the library.
+    std::atomic<bool> online{false};
+    BvNetConnectionParam c{};
+    c.address = "127.0.0.1";
+    c.port = sim.port();
+    c.user = "admin";
+    c.password = "admin123";
+    c.userData = &online;
+    c.statusCallback = &NoText::code;
+    c.messageCallback = &NoText::message;
+    void* h = BvOnvifConnectionStart(&c);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return online.load(); }, 10000));
+    BvNetParamUser user{};
+    BvNetQueryParamParamEx q{};
+    q.code = BvNetParamCodeUser;
+    q.headBuffer = &user;
+    q.headSize = sizeof user;
+    EXPECT_EQ(BvOnvifQueryParamEx(h, &q), 1);
+    EXPECT_STREQ(user.name, "admin");
+    EXPECT_STREQ(user.password, "admin123");
+    EXPECT_EQ(user.admin, 1);
+    BvNetParamUser users[2] = {};
+    std::strcpy(users[0].name, "boss");
+    users[0].admin = 1;
+    std::strcpy(users[1].name, "guard");
+    BvNetSetParamParam s{};
+    s.code = BvNetParamCodeUser;
+    s.items = users;
+    s.itemCount = 2;
+    EXPECT_EQ(BvOnvifSetParam(h, &s), 1);
+    EXPECT_TRUE(sim.waitFor("user-set", 2, 2000));
+    EXPECT_EQ(sim.count("user-set", "user=boss level=Administrator"), 1);
+    EXPECT_EQ(sim.count("user-set", "user=guard level=User"), 1);
+    s.itemCount = 0;
+    EXPECT_EQ(BvOnvifSetParam(h, &s), 0);
+    // Picture modes: read, written (backlight off beside wide dynamic range), read back equal;
+    // the camera's other settings go back untouched.
+    auto camera = [&](BvNetParamCameraSet& out) {
+        BvNetQueryParamParam q587{};
+        q587.code = BvNetParamCodeCameraSet;
+        q587.itemCallback = [](void* r, void* u) { std::memcpy(u, r, sizeof(BvNetParamCameraSet)); };
+        q587.userData = &out;
+        return BvOnvifQueryParam(h, &q587);
+    };
+    BvNetParamCameraSet cam{};
+    ASSERT_EQ(camera(cam), 1);
+    EXPECT_EQ(cam.size, 104u);
+    EXPECT_EQ(cam.irCutMode, 2);
+    EXPECT_EQ(cam.dwdrMode, 0);
+    cam.irCutMode = 0;
+    cam.dwdrMode = 1;
+    cam.backLightMode = 1;
+    cam.wbMode = 1;
+    BvNetSetParamParam s587{};
+    s587.code = BvNetParamCodeCameraSet;
+    s587.items = &cam;
+    s587.itemCount = 1;
+    EXPECT_EQ(BvOnvifSetParam(h, &s587), 1);
+    EXPECT_TRUE(sim.waitFor("imaging-set", 1, 2000, "ircut=ON backlight=OFF wdr=ON wdrlevel=50 wb=MANUAL exposure=AUTO"));
+    BvNetParamCameraSet back{};
+    ASSERT_EQ(camera(back), 1);
+    EXPECT_EQ(back.irCutMode, 0);
+    EXPECT_EQ(back.dwdrMode, 1);
+    EXPECT_EQ(back.backLightMode, 0);
+    EXPECT_EQ(back.wbMode, 1);
+    cam.irCutMode = 3;
+    EXPECT_EQ(BvOnvifSetParam(h, &s587), 0) << "not a mode";
+
+    // Colour levels over the camera's ranges, written and read back equal.
+    auto colour = [&](BvNetParamColor& out) {
+        BvNetQueryParamParam q508{};
+        q508.code = BvNetParamCodeColor;
+        q508.itemCallback = [](void* r, void* u) { std::memcpy(u, r, sizeof(BvNetParamColor)); };
+        q508.userData = &out;
+        return BvOnvifQueryParam(h, &q508);
+    };
+    BvNetParamColor col{};
+    ASSERT_EQ(colour(col), 1);
+    EXPECT_EQ(col.brightness, 50);  // 128 of 0-255
+    EXPECT_EQ(col.contrast, 50);
+    EXPECT_EQ(col.saturation, 50);
+    EXPECT_EQ(col.sharpness, 30);
+    col.brightness = 80;
+    col.contrast = 1;
+    col.saturation = 99;
+    col.sharpness = 0;
+    BvNetSetParamParam s508{};
+    s508.code = BvNetParamCodeColor;
+    s508.items = &col;
+    s508.itemCount = 1;
+    EXPECT_EQ(BvOnvifSetParam(h, &s508), 1);
+    EXPECT_TRUE(sim.waitFor("imaging-set", 1, 2000, "brightness=204 contrast=1 saturation=99 sharpness=0"));
+    BvNetParamColor colBack{};
+    ASSERT_EQ(colour(colBack), 1);
+    EXPECT_EQ(colBack.brightness, 80);
+    EXPECT_EQ(colBack.contrast, 1);
+    EXPECT_EQ(colBack.saturation, 99);
+    EXPECT_EQ(colBack.sharpness, 0);
+
+    // Motion cells of the cell-motion rule and module (not the first ones), 22 x 18.
+    auto motion = [&](BvNetParamMotion& out) {
+        BvNetQueryParamParamEx q516{};
+        q516.code = BvNetParamCodeMotion;
+        q516.itemBuffer = &out;
+        q516.itemSize = sizeof out;
+        return BvOnvifQueryParamEx(h, &q516);
+    };
+    BvNetParamMotion mo{};
+    ASSERT_EQ(motion(mo), 1);
+    EXPECT_EQ(mo.size, 440u);
+    EXPECT_EQ(mo.mbCol, 22);
+    EXPECT_EQ(mo.mbRow, 18);
+    EXPECT_EQ(mo.chnSwitch, 1);
+    EXPECT_EQ(mo.sensitivity, 4);  // 50
+    EXPECT_EQ(mo.blockRegion[0], 0xFF);
+    EXPECT_EQ(mo.blockRegion[48], 0xFF);
+    EXPECT_EQ(mo.blockRegion[49], 0xFF) << "the camera sets whole bytes";
+    EXPECT_EQ(mo.blockRegion[50], 0);
+    std::memset(mo.blockRegion, 0, sizeof mo.blockRegion);
+    mo.blockRegion[0] = 0x01;   // cell 0
+    mo.blockRegion[2] = 0x80;   // cell 23
+    mo.blockRegion[49] = 0x08;  // cell 395, the last
+    mo.sensitivity = 1;
+    BvNetSetParamParam s516{};
+    s516.code = BvNetParamCodeMotion;
+    s516.items = &mo;
+    s516.itemCount = 1;
+    EXPECT_EQ(BvOnvifSetParam(h, &s516), 1);
+    EXPECT_TRUE(sim.waitFor("rules-set", 1, 2000, "rule=MyMotionDetectorRule"));
+    EXPECT_EQ(sim.count("rules-set", "mincount=5"), 1) << "the rule's other parameters kept";
+    // 50 bytes packed for 396 cells, ONVIF's bit order (cell 0 the top bit).
+    const QString cells = "cells=800001" + QString("00").repeated(46) + "10 ";
+    EXPECT_EQ(sim.count("rules-set", cells), 1);
+    EXPECT_TRUE(sim.waitFor("modules-set", 1, 2000, "module=MyCellMotionModule type=tt:CellMotionEngine sensitivity=87"));
+    BvNetParamMotion moBack{};
+    ASSERT_EQ(motion(moBack), 1);
+    EXPECT_EQ(std::memcmp(moBack.blockRegion, mo.blockRegion, sizeof mo.blockRegion), 0);
+    EXPECT_EQ(moBack.sensitivity, 1);
+    mo.mbCol = 0;
+    EXPECT_EQ(BvOnvifSetParam(h, &s516), 0) << "no grid is never written";
+    EXPECT_EQ(sim.count("rules-set"), 1);
+
+    // A code no mapper has.
+    BvNetQueryParamParam unknown{};
+    unknown.code = 999;
+    EXPECT_EQ(BvOnvifQueryParam(h, &unknown), 0);
+    BvOnvifConnectionStop(&h);
+    BvOnvifSetPassIntervalMs(0);
+    BvOnvifRelease();
+}
