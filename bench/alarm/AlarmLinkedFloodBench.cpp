@@ -10,6 +10,8 @@
 //   one recording (and one index row) per channel per 30 s; at most one snapshot pending per
 //     channel; 16 popup cells playing; the sound queue never longer than the sound files (one)
 //   longest GUI stall <= 50 ms; RSS at the end within 2 MB of RSS at 20 s (the linked run)
+// BV_LINKED_ACTIONS: the linked actions by letter (c snapshot, r recording, p popup, s sound;
+// default all), to see what one of them costs.
 #include "BuildPaths.h"
 #include "ProcessUsage.h"
 #include "../common/BenchSim.h"
@@ -108,13 +110,14 @@ struct Figures
     long alarms = 0;
     double cpu = 0;
     qint64 longestStallMs = 0;
-    long rss20 = 0, rssEnd = 0;
+    long rss20 = 0, rss40 = 0, rssEnd = 0;
     long floodLate = -1;  // reports the simulator sent more than 100 ms late
+    qint64 floodMs = 0;   // from the flood's start to its end
     // Linked only.
     long starts = 0, startsLate = 0;
     qint64 worstActionLagMs = 0;
     int maxPendingCaptures = 0, maxSounds = 0, captured = 0;
-    int popupPlaying = 0;
+    int playing20 = 0, playing50 = -1;  // popup cells playing at 20 s and at 50 s (-1: not reached)
     int minFiles = 0, maxFiles = 0, indexRows = -1, files = 0;
 };
 
@@ -224,7 +227,12 @@ public:
         if (linked)
             for (const auto &c : m_chs) {
                 BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
-                row.m_triggerCapture = row.m_triggerRecord = row.m_triggerPopup = row.m_triggerSound = true;
+                const QByteArray actions = qgetenv("BV_LINKED_ACTIONS");
+                const auto on = [&actions](char a) { return actions.isEmpty() || actions.contains(a); };
+                row.m_triggerCapture = on('c');
+                row.m_triggerRecord = on('r');
+                row.m_triggerPopup = on('p');
+                row.m_triggerSound = on('s');
                 bvChannelAlarm::addAlarmConfigs(row);
             }
         m_alarms = 0;
@@ -244,8 +252,16 @@ public:
             lastTick = now;
             f.maxPendingCaptures = std::max(f.maxPendingCaptures, list->pendingCaptures());
             f.maxSounds = std::max(f.maxSounds, list->soundQueueSize());
-            if (f.rss20 == 0 && now >= 20000)
+            if (f.rss20 == 0 && now >= 20000) {
                 f.rss20 = rssKb();
+                f.playing20 = playingCells();
+            }
+            if (f.rss40 == 0 && now >= 40000)
+                f.rss40 = rssKb();
+            // A popup channel's time ends 30 s after the alarm that showed it, and the next
+            // alarm shows it again: 50 s is within the second round.
+            if (f.playing50 < 0 && now >= 50000)
+                f.playing50 = playingCells();
         });
         const double cpu0 = cpuSeconds();
         probe.start();
@@ -256,6 +272,7 @@ public:
                                   .arg(seconds)
                                   .toLatin1());
         spinUntil([this] { return !m_floodEnd.isEmpty(); }, (seconds + 30) * 1000);
+        f.floodMs = m_clock.elapsed();
         // The last cycle is listed and its log rows written before the CPU is read.
         spinUntil([] { return DevMsgDistributor::serviceInstance()->cachedCount() == 0; }, 5000);
         QEventLoop wait;
@@ -263,8 +280,6 @@ public:
         wait.exec();
         probe.stop();
         f.rssEnd = rssKb();
-        if (linked)
-            f.popupPlaying = playingCells();
         DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
         f.cpu = cpuSeconds() - cpu0;
         f.alarms = m_alarms;
@@ -444,17 +459,19 @@ void BM_AlarmFloodLinked(benchmark::State &state)
                     barePer > 0 ? perAlarm / barePer : 0.0);
         std::printf("starts acted on %ld, later than 1 s %ld, worst %lld ms (goal: every one within 1 s)\n", f.starts,
                     f.startsLate, static_cast<long long>(f.worstActionLagMs));
-        std::printf("recordings per channel %d to %d in %d s (goal <= 1 per 30 s), %d files, %d complete index rows "
-                    "(goal = files)\n",
-                    f.minFiles, f.maxFiles, seconds, f.files, f.indexRows);
-        std::printf("snapshots asked %d, most pending %d (goal <= %d, one per channel); popup cells playing %d "
+        std::printf("recordings per channel %d to %d in %.1f s of flood (goal <= 1 per 30 s), %d files, %d complete "
+                    "index rows (goal = files)\n",
+                    f.minFiles, f.maxFiles, double(f.floodMs) / 1000.0, f.files, f.indexRows);
+        std::printf("snapshots asked %d, most pending %d (goal <= %d, one per channel); popup cells playing at 20 s %d "
                     "(goal 16); longest sound queue %d (goal <= 1 sound file)\n",
-                    f.captured, f.maxPendingCaptures, kChannels, f.popupPlaying, f.maxSounds);
+                    f.captured, f.maxPendingCaptures, kChannels, f.playing20, f.maxSounds);
+        std::printf("popup cells playing at 50 s: %d\n", f.playing50);
         std::printf("longest GUI stall: unlinked %lld ms, linked %lld ms (goal <= 50 ms)\n",
                     static_cast<long long>(bare.longestStallMs), static_cast<long long>(f.longestStallMs));
-        if (f.rss20)
-            std::printf("RSS at 20 s %ld kB, at the end %ld kB: %+ld kB (goal within 2048 kB)\n", f.rss20, f.rssEnd,
-                        f.rssEnd - f.rss20);
+        for (const Figures *r : {&bare, &f})
+            if (r->rss20)
+                std::printf("RSS %s: at 20 s %ld kB, at 40 s %ld kB, at the end %ld kB: %+ld kB (goal within 2048 kB)\n",
+                            r == &bare ? "unlinked" : "linked", r->rss20, r->rss40, r->rssEnd, r->rssEnd - r->rss20);
         state.counters["cpu_ratio"] = barePer > 0 ? perAlarm / barePer : 0.0;
         state.counters["worst_lag_ms"] = double(f.worstActionLagMs);
     }
