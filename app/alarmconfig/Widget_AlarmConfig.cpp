@@ -284,6 +284,7 @@ void Widget_AlarmConfig::CreateConnect()
     connect(&m_waitTimer, &QTimer::timeout, this, [this] {
         // No answer: the wait ends as a failed save would.
         stopWaitForDialg();
+        ++m_lateAnswers;
         toast(LoadStringFromID(721));
     });
 }
@@ -644,7 +645,7 @@ void Widget_AlarmConfig::startWaitForDialg()
     m_wait->move(centre - QPoint(m_wait->width() / 2, m_wait->height() / 2));
     m_wait->Start();
     m_wait->show();
-    m_waitTimer.start(kWaitMs);
+    m_waitTimer.start(m_waitMs);
 }
 
 void Widget_AlarmConfig::stopWaitForDialg()
@@ -661,8 +662,12 @@ void Widget_AlarmConfig::stopWaitForDialg()
 
 void Widget_AlarmConfig::onSaved(bool ok)
 {
+    if (m_lateAnswers > 0) {
+        --m_lateAnswers;  // the time-out has already spoken for this save
+        return;
+    }
     if (!m_wait)
-        return;  // the time-out has already spoken for this save
+        return;
     stopWaitForDialg();
     toast(LoadStringFromID(ok ? 720 : 721));
 }

@@ -58,6 +58,9 @@ public:
     // The copy dialog: true when it ended with OK (tests check the tree themselves).
     static std::function<bool(QWidget *page)> &copyDialogSeam();
 
+    // How long a save's wait lasts without the store's answer (tests shorten it).
+    void setWaitMs(int ms) { m_waitMs = ms; }
+
     QTreeView *treeView() const { return m_tree; }
     QTabWidget *tabs() const { return m_tabs; }
     const Switches &switches(int tab) const { return m_switches[tab]; }
@@ -123,6 +126,10 @@ private:
     std::unique_ptr<bvChannelAlarm> m_store;
     QPointer<WaitingDialog> m_wait;
     QTimer m_waitTimer;
+    int m_waitMs = kWaitMs;
+    // Answers still to come of saves whose wait ended at the time-out: the store answers in the
+    // order it was asked, so each is the next one to arrive, and none ends a later save's wait.
+    int m_lateAnswers = 0;
     QList<bvChannelData *> m_pushChannels;
     QList<DeviceIteminfo *> m_pushDevices;
 };

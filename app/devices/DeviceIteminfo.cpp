@@ -63,11 +63,8 @@ DeviceIteminfo::~DeviceIteminfo()
     // The registry logs a device out before deleting it; a device deleted while still logged in
     // must not leave a connection posting to a dead receiver.
     bvUpgradeCheck::closeSession(this, &m_pUpgradeSession);
-    if (m_conn) {
-        if (bvDevWrap *w = bvDevWrap::getDevWrap())
-            w->RemoveDevIdMap(m_conn->devHandle());
-        devBase::destroyDev(&m_conn);
-    }
+    if (m_conn)
+        bvDevWrap::releaseConnection(&m_conn);
 }
 
 void DeviceIteminfo::detachFromWorker()

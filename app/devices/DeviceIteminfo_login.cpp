@@ -99,12 +99,8 @@ void DeviceIteminfo::logout(bool resetState)
         return;
     if (s.stopAlarmRecordForLogout)
         s.stopAlarmRecordForLogout(this);
-    if (m_conn) {
-        // Queued parameter requests of this handle are skipped from now on.
-        if (bvDevWrap *w = bvDevWrap::getDevWrap())
-            w->RemoveDevIdMap(m_conn->devHandle());
-        devBase::destroyDev(&m_conn);
-    }
+    if (m_conn)
+        bvDevWrap::releaseConnection(&m_conn);
     emit sendSwitchStatus(2);
     qDebug() << "logout dev:" << Name << ID << Address;
     if (!isTreeMode()) {

@@ -3,6 +3,7 @@
 #include "base/TsanHandOver.h"
 
 #include "sdkwrapper/QDevDataEvent.h"
+#include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch.h"
 
 #include <QCoreApplication>
@@ -227,6 +228,31 @@ void bvDevWrap::RemoveDevIdMap(void *device)
     m_devIdMap.remove(device);
 }
 
+bool bvDevWrap::releaseDevice(void *device, std::function<void()> destroy)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool running = m_devIdMap.values(device).contains(true);
+    m_devIdMap.remove(device);
+    if (running)
+        m_released.insert(device, std::move(destroy));
+    return running;
+}
+
+void bvDevWrap::releaseConnection(devBase **conn)
+{
+    if (!conn || !*conn)
+        return;
+    // Queued parameter requests of the handle are skipped from now on; one that the worker runs
+    // right now keeps the SDK device until it returns, so it never reads a freed device.
+    const VendorType vendor = (*conn)->vendor();
+    void *handle = (*conn)->devHandle();
+    void *sdkDevice = devBase::destroyDevKeepHandle(conn);
+    auto destroy = [vendor, sdkDevice] { devBase::destroyDevHandle(vendor, sdkDevice); };
+    bvDevWrap *w = getDevWrap();
+    if (!w || !w->releaseDevice(handle, destroy))
+        destroy();
+}
+
 bool bvDevWrap::isIntab(QObject *requester)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -260,13 +286,20 @@ bool bvDevWrap::beginTask(void *device)
 
 void bvDevWrap::endTask(void *device)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto it = m_devIdMap.find(device); it != m_devIdMap.end() && it.key() == device; ++it) {
-        if (it.value()) {
-            m_devIdMap.erase(it);
-            break;
+    std::function<void()> destroy;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_devIdMap.find(device); it != m_devIdMap.end() && it.key() == device; ++it) {
+            if (it.value()) {
+                m_devIdMap.erase(it);
+                break;
+            }
         }
+        destroy = m_released.take(device);
     }
+    // The device was released while this request ran on it: nothing uses it any more.
+    if (destroy)
+        destroy();
     emit CompleteQueryDevInfo();
 }
 

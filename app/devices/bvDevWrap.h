@@ -16,6 +16,7 @@
 #include <mutex>
 
 class QThread;
+class devBase;
 
 class bvDevWrap : public QObject
 {
@@ -42,6 +43,13 @@ public:
 
     void RemoveWebRemoteMap(QObject *requester);
     void RemoveDevIdMap(void *device);
+    // The device's handle goes: its queued requests are skipped; when one of them is running
+    // right now, destroy runs on the worker as soon as it returns (true), else the caller
+    // destroys the handle itself at once (false). destroy must hold values only.
+    bool releaseDevice(void *device, std::function<void()> destroy);
+    // A device object's connection goes (logout, deletion): the connection stops and the object
+    // is deleted here; its SDK device goes now, or after the request running on it returns.
+    static void releaseConnection(devBase **conn);
     bool isIntab(QObject *requester);
     bool existDevId(void *device);
     bool isExecutingTask(void *device);
@@ -94,5 +102,7 @@ private:
     std::mutex m_mutex;
     QHash<QObject *, int> m_webRemoteMap;
     QMultiMap<void *, bool> m_devIdMap;
+    // Handles released while a request ran on them, with what destroys each (endTask runs it).
+    QHash<void *, std::function<void()>> m_released;
     Calls m_calls;
 };

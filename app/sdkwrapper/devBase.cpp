@@ -42,6 +42,29 @@ void devBase::destroyDev(devBase** device)
     delete d;
 }
 
+void* devBase::destroyDevKeepHandle(devBase** device)
+{
+    if (!device || !*device)
+        return nullptr;
+    devBase* d = *device;
+    {
+        QMutexLocker lock(&s_devMutex);
+        s_devMaps.remove(d);
+    }
+    d->stopConnect();
+    void* handle = d->m_devHandle;
+    d->m_devHandle = nullptr;  // the object's own destruction now destroys no SDK device
+    *device = nullptr;
+    delete d;
+    return handle;
+}
+
+void devBase::destroyDevHandle(VendorType vendor, void* handle)
+{
+    if (handle)
+        qt_destroy_device(vendor, handle);
+}
+
 void devBase::destroyDevs()
 {
     QList<devBase*> devices;

@@ -55,6 +55,11 @@ public:
 
     static devBase* createDev(VendorType vendor);
     static void destroyDev(devBase** device);
+    // As destroyDev (the connection stops, the object goes), but the SDK device is handed to the
+    // caller instead of destroyed: a blocking request on another thread may still be running on
+    // it. The caller ends it with destroyDevHandle once that request has returned.
+    static void* destroyDevKeepHandle(devBase** device);
+    static void destroyDevHandle(VendorType vendor, void* handle);
     static void destroyDevs();
     static bool isDevExist(const devBase* device);
     // A picture callback's user pointer (its session's context): the receiver of that session

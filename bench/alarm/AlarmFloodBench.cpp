@@ -9,6 +9,7 @@
 //   longest GUI stall <= 50 ms; every alarm structure within its bound
 //   RSS at the end within 2 MB of RSS at 20 s
 #include "BuildPaths.h"
+#include "ProcessUsage.h"
 
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/AlarmDeviceHooks.h"
@@ -31,9 +32,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -53,24 +51,8 @@ int envInt(const char *name, int fallback)
     return ok && v > 0 ? v : fallback;
 }
 
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-long rssKb()
-{
-    FILE *f = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+using alarmbench::cpuSeconds;
+using alarmbench::rssKb;
 
 DateTime nowRecord()
 {

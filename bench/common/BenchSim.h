@@ -42,6 +42,9 @@ public:
         return m_port != 0;
     }
     quint16 port() const { return m_port; }
+    // The simulator's process: its control input (--control) and what it prints after its
+    // listening line.
+    QProcess &process() { return m_proc; }
     // What the simulator printed up to its listening line (its HTTP port line comes before it).
     const QByteArray &output() const { return m_out; }
     ~BenchSim()

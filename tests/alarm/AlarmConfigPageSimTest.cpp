@@ -9,9 +9,11 @@
 
 #include "alarmconfig/AlarmPushSubscribe.h"
 #include "alarmconfig/Widget_AlarmConfig.h"
+#include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "database/BvChannelAlarmConfig.h"
 #include "database/BvChannelAlarmConfigTable.h"
+#include "database/DataBaseWrap.h"
 #include "database/DatabaseFixture.h"
 #include "database/bvChannelAlarm.h"
 #include "devices/DeviceIteminfo.h"
@@ -24,10 +26,14 @@
 #include "BvNet/BvNet.h"
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace alarm_config_page_test {
 
@@ -184,17 +190,26 @@ TEST_F(AlarmConfigPageSimTest, SaveAndCopyWriteTheRowsAndPushTheChannelsBits)
     EXPECT_EQ(sim.count("setPushSubscribe"), 2);
 }
 
+// Two alarm inputs (channels 1 and 2) and PIR on the device: a device node's save gives its
+// first channel's linkage to every channel, the alarm input's only where the channel has one.
 TEST_F(AlarmConfigPageSimTest, ADeviceNodeSavesOnceForAllItsChannels)
 {
     bvtest::DevSim sim;
-    ASSERT_NO_FATAL_FAILURE(startUpWith(sim, 4));
+    ASSERT_NO_FATAL_FAILURE(startUpWith(sim, 4, {"--alarm-in-num", "2", "--pir"}));
+    page->clickTreeItemRes(viewIndex(chs[3]));
+    EXPECT_FALSE(page->tabs()->isTabEnabled(Widget_AlarmConfig::TabIO)) << "no alarm input on channel 4";
+    EXPECT_TRUE(page->tabs()->isTabEnabled(Widget_AlarmConfig::TabPIR));
     bvItemData *group = chs[0]->parentItem();
     ASSERT_NE(group, nullptr);
     page->clickTreeItemRes(viewIndex(group));
     EXPECT_EQ(page->currentChannel(), chs[0]);
     EXPECT_TRUE(page->deviceChosen());
     EXPECT_TRUE(page->switches(Widget_AlarmConfig::TabOffline).sound->isEnabled());
+    ASSERT_TRUE(page->tabs()->isTabEnabled(Widget_AlarmConfig::TabIO));
+    ASSERT_TRUE(page->tabs()->isTabEnabled(Widget_AlarmConfig::TabPIR));
     motionAllOn();
+    page->switches(Widget_AlarmConfig::TabIO).record->setChecked(true, true);
+    page->switches(Widget_AlarmConfig::TabPIR).capture->setChecked(true, true);
     page->SaveAlarmConfig();
     ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isWaiting(); }));
     EXPECT_EQ(toasts, QStringList{LoadStringFromID(720)}) << "one save, one toast";
@@ -202,6 +217,8 @@ TEST_F(AlarmConfigPageSimTest, ADeviceNodeSavesOnceForAllItsChannels)
     EXPECT_EQ(sim.count("setPushSubscribe", "MotionAlarm=0,1,2,3 "), 1)
         << sim.lines().filter("setPushSubscribe").join('\n').toStdString();
     EXPECT_EQ(alarmRows("AlarmType = 0 AND TriggerRecord = 1"), 4);
+    EXPECT_EQ(alarmRows("AlarmType = 1 AND TriggerRecord = 1"), 2) << "the channels with an alarm input";
+    EXPECT_EQ(alarmRows("AlarmType = 8 AND TriggerCapture = 1"), 4);
 }
 
 TEST_F(AlarmConfigPageSimTest, SubKindBoxesAndTheAllBoxMakeTheMask)
@@ -234,6 +251,55 @@ TEST_F(AlarmConfigPageSimTest, SubKindBoxesAndTheAllBoxMakeTheMask)
     all->click();  // checked -> none
     EXPECT_EQ(all->checkState(), Qt::Unchecked);
     EXPECT_FALSE(page->subKindBox(0)->isChecked());
+}
+
+// The "Alarm" database held busy: a save's wait ends at its time-out with text 721; its late
+// answer neither toasts nor ends the wait of the save after it, whose own answer does.
+TEST_F(AlarmConfigPageSimTest, ASaveWithoutAnAnswerEndsAtItsTimeOut)
+{
+    bvtest::DevSim sim;
+    ASSERT_NO_FATAL_FAILURE(startUpWith(sim, 2));
+    page->setWaitMs(200);
+    page->clickTreeItemRes(viewIndex(chs[0]));
+    DataBaseWrap *db = DataBaseWrap::getSqlDB(QStringLiteral("Alarm"));
+    ASSERT_NE(db, nullptr);
+    // Jobs run one at a time in order: a gate holds the jobs behind it until it is opened, and
+    // tells the GUI thread that it was reached, behind what the jobs before it handed over.
+    QList<std::shared_ptr<QSemaphore>> gates;
+    const auto openAll = qScopeGuard([&gates] {
+        for (const auto &g : qAsConst(gates))
+            g->release();
+    });
+    auto gate = [&](bool *reached) {
+        auto g = std::make_shared<QSemaphore>();
+        gates.append(g);
+        db->postSqlexec([g, reached](bvDataBase *) {
+            BvDelivery::run([reached] { *reached = true; });
+            g->acquire();
+        });
+        return g;
+    };
+    bool firstReached = false, secondReached = false;
+    const auto first = gate(&firstReached);
+    motionAllOn();
+    page->SaveAlarmConfig();
+    ASSERT_TRUE(page->isWaiting());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isWaiting(); }, 10000));
+    EXPECT_EQ(toasts, QStringList{LoadStringFromID(721)});
+
+    const auto second = gate(&secondReached);
+    page->setWaitMs(Widget_AlarmConfig::kWaitMs);
+    page->switches(Widget_AlarmConfig::TabMotion).sound->setChecked(false, true);
+    page->SaveAlarmConfig();
+    ASSERT_TRUE(page->isWaiting());
+    first->release();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return secondReached; }, 10000));
+    EXPECT_TRUE(page->isWaiting()) << "the first save's late answer ends nothing";
+    EXPECT_EQ(toasts, QStringList{LoadStringFromID(721)});
+    second->release();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isWaiting(); }, 10000));
+    EXPECT_EQ(toasts, (QStringList{LoadStringFromID(721), LoadStringFromID(720)}));
+    EXPECT_EQ(alarmRows("AlarmType = 0 AND TriggerRecord = 1 AND TriggerSound = 0"), 1) << "both saves were written";
 }
 
 TEST_F(AlarmConfigPageSimTest, ADeviceThatIsNotLoggedInCannotBeSet)

@@ -25,6 +25,7 @@
 #include "sdkwrapper/devBase.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -527,9 +528,52 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
     EXPECT_TRUE(results[5].second);
 }
 
-// The device records channel 0 itself (its record status, report 190): a linked motion alarm
-// of channel 0 records nothing locally and its end downloads [start - 10 s, end]; channel 1,
-// which the device does not record, records locally; a channel without a status is "no status".
+// A download that goes silent fails at the silence's end: its entries hear of it, it leaves no
+// file and no index row, and the request behind it runs (the silence is shortened here; the
+// device sends a frame every two seconds).
+TEST_F(AlarmSimTest, ASilentDownloadFailsAndTheNextRequestRuns)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    const auto restore = videoFolderInTestDir();
+    const QDateTime now = QDateTime::currentDateTime();
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--record-dates", now.addSecs(-120).toString("yyyy-MM-dd"), "--record-spans",
+                                         now.addSecs(-120).toString("hh:mm:ss") + "+240", "--download-speed", "0.02"},
+                                   2);
+    ASSERT_NE(d, nullptr);
+    const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
+    for (bvChannelData *c : chs)
+        c->m_id = 700 + c->m_chNo;
+    alarmDownloadRec engine([&](quint64 id) { return id == 7 ? d->conn() : nullptr; });
+    engine.setSilenceMs(1500);
+    engine.setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    QMap<quint64, QPair<QString, bool>> results;
+    QObject::connect(&engine, &alarmDownloadRec::downloadResult,
+                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    const QDateTime t0 = now.addSecs(-60);
+    engine.startDownload(chs[0], t0, t0.addSecs(8), 1, 0);
+    engine.startDownload(chs[1], t0, t0.addSecs(8), 2, 0);
+    ASSERT_TRUE(waitFor([&] { return results.contains(1); }, 30000));
+    EXPECT_EQ(results[1], qMakePair(QString(), false));
+    EXPECT_TRUE(sim.waitFor("download-open", 1, 10000)) << "it was silent while downloading, not before";
+    ASSERT_TRUE(waitFor([&] { return results.contains(2); }, 30000)) << "the next request ran";
+    EXPECT_FALSE(results[2].second);
+    EXPECT_FALSE(engine.isRunning());
+    QDirIterator it(m_dir.filePath("video"), QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << "no file, whole or part: " << it.next().toStdString();
+    EXPECT_EQ(dbScalar("Local", QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'TLocalAlarmRecordFileInfo_%'")),
+              "0")
+        << "no index row";
+}
+
+// The device records channel 0 itself (its status report after the login says so): a linked
+// motion alarm of channel 0 records nothing locally and its end downloads [start - 10 s, end];
+// channel 1, which the device does not record, records locally; a channel without a status is
+// "no status".
 TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecordingIt)
 {
     ASSERT_TRUE(openMain());
@@ -538,8 +582,9 @@ TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecording
     const auto restore = videoFolderInTestDir();
     const QDateTime from = QDateTime::currentDateTime().addSecs(-120);
     bvtest::DevSim sim;
-    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--record-dates", from.toString("yyyy-MM-dd"),
-                                         "--record-spans", from.toString("hh:mm:ss") + "+300"}, 2);
+    DeviceIteminfo *d = firstLogin(sim, {"--control", "--alarm-chns", "--device-records", "1", "--record-dates",
+                                         from.toString("yyyy-MM-dd"), "--record-spans", from.toString("hh:mm:ss") + "+300"},
+                                   2);
     ASSERT_NE(d, nullptr);
     const QList<bvChannelData *> chs = tree.byDevice.value(7).values();
     for (bvChannelData *c : chs) {
@@ -547,15 +592,6 @@ TEST_F(AlarmSimTest, AChannelTheDeviceRecordsDownloadsItsAlarmInsteadOfRecording
         BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
         row.m_triggerRecord = true;
         bvChannelAlarm::addAlarmConfigs(row);
-    }
-    // The record status of each channel: 1 for channel 0, 0 for channel 1.
-    for (int ch : {0, 1}) {
-        QByteArray block(616, '\0');
-        block[0] = char(ch);
-        block[4] = 2;
-        block[16] = ch == 0 ? 1 : 0;
-        block[19] = 1;
-        ASSERT_TRUE(sim.control("report 190 hex=" + QString::fromLatin1(block.toHex())));
     }
     ASSERT_TRUE(waitFor([&] { return alarmDownloadRec::deviceRecords(chs[0]); }));
     EXPECT_FALSE(alarmDownloadRec::deviceRecords(chs[1]));

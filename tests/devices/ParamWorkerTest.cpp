@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QThread>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -178,4 +179,34 @@ TEST_F(ParamWorkerTest, ARequesterGoneWhileItsCallRunsGetsNothing)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(stays.answers.first().msgId, 6);
     EXPECT_EQ(log(), (QStringList{"query 160 slow", "query 160 next"}));
+}
+
+// A device logged out while the worker runs a request on its handle: the handle's destruction
+// waits for that request to return and then runs on the worker; a handle without a running
+// request is the caller's to destroy at once, and its queued requests are skipped.
+TEST_F(ParamWorkerTest, AHandleReleasedWhileItsRequestRunsGoesWhenTheRequestReturns)
+{
+    Requester r;
+    gate.close();
+    w->postQueryMsgToDev(0, devA, 7, "running", &r);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return gate.waiting == 1; }));
+    w->postQueryMsgToDev(0, devA, 8, "queued", &r);
+    std::atomic<bool> destroyed{false};
+    std::atomic<bool> onWorker{false};
+    QThread *gui = QThread::currentThread();
+    EXPECT_TRUE(w->releaseDevice(devA, [&] {
+        onWorker = QThread::currentThread() != gui;
+        destroyed = true;
+    }));
+    bvtest::waitUntil([] { return false; }, 50);
+    EXPECT_FALSE(destroyed) << "the running request still uses the device";
+    gate.release();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return destroyed.load(); }));
+    EXPECT_TRUE(onWorker);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return r.answers.size() == 1; }));
+    EXPECT_EQ(log(), QStringList{"query 160 running"}) << "the queued request is skipped";
+
+    bool now = false;
+    EXPECT_FALSE(w->releaseDevice(devB, [&] { now = true; })) << "nothing runs on it";
+    EXPECT_FALSE(now) << "the caller destroys it";
 }

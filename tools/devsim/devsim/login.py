@@ -175,6 +175,8 @@ class LoginMixin:
         self.logged_in = True
         self.dev.user_ids[uid] = True
         await self.send(self.build(0, main, sub, seq, bytes(info)))
+        for fn in ext.LOGGED_IN:
+            await fn(self)
         if o.drop_after > 0 and self.dev.drops_left > 0:
             self.dev.drops_left -= 1
             asyncio.get_event_loop().call_later(o.drop_after, self.drop)

@@ -70,6 +70,14 @@ def status_record(dev, kind):
     if kind == 610:
         rec = bytearray(ALL_STATUS_SIZE)
         rec[0:8] = date_time()
+        # The record state of the channels the device records (--device-records, from 1): a
+        # byte each, channels 0 to 31 from offset 300, the others from 448.
+        for c in getattr(dev.o, "device_records", ()):
+            ch = c - 1
+            if 0 <= ch < 32:
+                rec[300 + ch] = 1
+            elif 32 <= ch < 288:
+                rec[448 + ch - 32] = 1
         return bytes(rec)
     if kind == 611:
         return channel_status_record(dev)

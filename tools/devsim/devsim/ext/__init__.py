@@ -17,6 +17,8 @@ registers what it adds here, so a feature touches its own file and no shared dis
                                                                 1232-byte device block (a bytearray)
     LOGIN_REFUSED[code] = fn(dev, opts) -> bytes                 the body sent with a login refused
                                                                 with that result code
+    LOGGED_IN.append(async fn(conn))                            after a login reply that let the
+                                                                connection in (reports it sends)
 """
 
 import importlib
@@ -31,6 +33,7 @@ STARTUP = []
 LISTENING = []
 LOGIN_INFO = []
 LOGIN_REFUSED = {}
+LOGGED_IN = []
 
 _loaded = False
 

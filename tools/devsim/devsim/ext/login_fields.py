@@ -7,6 +7,8 @@ Options:
   --ui-type N             byte 0xEA (default: left as the device block has it)
   --page-control N        word 0x1A0 (default: left as the device block has it)
   --page-control2 N       word 0x1B0 (bit 27 announces an IPC's light settings)
+  --alarm-in-num N        byte 0xA8: alarm inputs (channels below N have one)
+  --pir                   bit 12 of word 0x1B0: the device has PIR alarms
 """
 
 import struct
@@ -24,16 +26,22 @@ def _options(ap):
     ap.add_argument("--ui-type", type=_number, default=None, help="login reply: UI type byte")
     ap.add_argument("--page-control", type=_number, default=None, help="login reply: page control word")
     ap.add_argument("--page-control2", type=_number, default=None, help="login reply: second page control word")
+    ap.add_argument("--alarm-in-num", type=_number, default=None, help="login reply: alarm input count")
+    ap.add_argument("--pir", action="store_true", help="login reply: the device has PIR alarms")
 
 
 def _login_info(dev, o, info):
     # Only what was asked for: other modules may set these fields themselves.
-    for offset, value in ((0xA7, o.video_format), (0xA9, o.alarm_out_num), (0xEA, o.ui_type)):
+    for offset, value in ((0xA7, o.video_format), (0xA8, o.alarm_in_num), (0xA9, o.alarm_out_num),
+                          (0xEA, o.ui_type)):
         if value is not None:
             info[offset] = value & 0xFF
     for offset, value in ((0x1A0, o.page_control), (0x1B0, o.page_control2)):
         if value is not None:
             struct.pack_into("<I", info, offset, value & 0xFFFFFFFF)
+    if o.pir:
+        word, = struct.unpack_from("<I", info, 0x1B0)
+        struct.pack_into("<I", info, 0x1B0, word | (1 << 12))
 
 
 OPTIONS.append(_options)

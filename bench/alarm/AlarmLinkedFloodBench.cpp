@@ -1,0 +1,482 @@
+// Alarm flood with every channel linked, against the simulator: a 64-channel device logged in
+// through its device object, the simulator's own flood of motion reports (1,000 a second for
+// BV_BENCH_SECONDS, default 60, each channel's start and end alternating) through the SDK, the
+// distributors, the list and an offscreen panel. The same flood runs twice in one run: first
+// with no linkage (the baseline), then with snapshot, recording, popup and sound linked on every
+// channel: the local recorder's alarm recordings into a temporary folder, the device's
+// snapshots, the popup's live cells and a sound seam that plays for 2 s. Prints the figures
+// against their goals:
+//   CPU per alarm linked <= 1.5 x unlinked; every start's actions begun within 1 s of its report
+//   one recording (and one index row) per channel per 30 s; at most one snapshot pending per
+//     channel; 16 popup cells playing; the sound queue never longer than the sound files (one)
+//   longest GUI stall <= 50 ms; RSS at the end within 2 MB of RSS at 20 s (the linked run)
+// BV_LINKED_ACTIONS: the linked actions by letter (c snapshot, r recording, p popup, s sound;
+// default all), to see what one of them costs.
+#include "BuildPaths.h"
+#include "ProcessUsage.h"
+#include "../common/BenchSim.h"
+#include "../common/DeviceBenchSetup.h"
+
+#include "QuietTree.h"
+#include "alarm/AlarmCentreHooks.h"
+#include "alarm/AlarmDeviceHooks.h"
+#include "alarm/DevMsgDistributor.h"
+#include "alarm/alarm_modelitem.h"
+#include "alarm/alarm_tablemodel.h"
+#include "alarm/alarm_widget.h"
+#include "database/BvChannelAlarmConfig.h"
+#include "database/DataBaseWrap.h"
+#include "database/bvChannelAlarm.h"
+#include "database/bvDataBase.h"
+#include "database/bvDatabaseSetup.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/DeviceObjectPorts.h"
+#include "localrecord/BvAlarmRecordRequests.h"
+#include "localrecord/BvLocalRecordOperator.h"
+#include "localrecord/FileSearch.h"
+#include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "model/bvTreeKinds.h"
+#include "preview/AlarmPopupWindow.h"
+#include "preview/AlarmVideoScreen.h"
+#include "preview/BvPreviewVideoForEmap.h"
+#include "settings/BvAppSettings.h"
+#include "videowindow/PreviewVideo.h"
+#include "videowindow/VideoScreen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace linked_flood {
+
+constexpr int kChannels = 64;
+constexpr int kRate = 1000;
+constexpr int kMotion = 191;
+
+int envSeconds()
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue("BV_BENCH_SECONDS", &ok);
+    return ok && v > 0 ? v : 60;
+}
+
+using alarmbench::cpuSeconds;
+using alarmbench::rssKb;
+
+template <typename Cond>
+bool spinUntil(Cond cond, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QEventLoop wait;
+        QTimer::singleShot(5, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return true;
+}
+
+// The local recorder's view of the one device.
+struct OneDevice : LocalRecDeviceSource
+{
+    DeviceIteminfo *dev = nullptr;
+    devBase *device(quint64 id) override { return id == 7 && dev ? dev->conn() : nullptr; }
+    int chState(quint64, int) override { return 2; }
+    bool isRelay(quint64) override { return false; }
+    bool isWireless(quint64) override { return false; }
+    bool autoConnect(quint64, int) override { return true; }
+};
+
+struct Figures
+{
+    long alarms = 0;
+    double cpu = 0;
+    qint64 longestStallMs = 0;
+    long rss20 = 0, rss40 = 0, rssEnd = 0;
+    long floodLate = -1;  // reports the simulator sent more than 100 ms late
+    qint64 floodMs = 0;   // from the flood's start to its end
+    // Linked only.
+    long starts = 0, startsLate = 0;
+    qint64 worstActionLagMs = 0;
+    int maxPendingCaptures = 0, maxSounds = 0, captured = 0;
+    int playing20 = 0, playing50 = -1;  // popup cells playing at 20 s and at 50 s (-1: not reached)
+    int minFiles = 0, maxFiles = 0, indexRows = -1, files = 0;
+};
+
+class LinkedFlood
+{
+public:
+    bool setUp(QString *error)
+    {
+        if (!bvbench::setUpDeviceBench(m_data)) {
+            *error = QStringLiteral("databases");
+            return false;
+        }
+        bvDatabasePaths paths;
+        paths.dataFolder = m_data.path() + QStringLiteral("/data");
+        paths.runFolder = QStringLiteral(BV_RUN_DIR);
+        paths.dbFolder = m_data.path() + QStringLiteral("/sqldatabase");
+        if (!bvDatabaseSetup::openLocal(paths, error))
+            return false;
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->setFlushInterval(500);
+        BvAppSettings *s = BvAppSettings::instance();
+        s->video.setValue(m_data.path() + QStringLiteral("/video"));
+        s->picture.setValue(m_data.path() + QStringLiteral("/picture"));
+        if (!m_sim.start({"--channels", QString::number(kChannels), "--control", "--alarm-chns", "--capture-jpeg"})) {
+            *error = QStringLiteral("simulator did not start");
+            return false;
+        }
+        // Its EVENT lines are read as they come (only the flood's end is kept), so that neither
+        // the pipe nor our buffer grows.
+        QObject::connect(&m_sim.process(), &QProcess::readyReadStandardOutput, [this] {
+            while (m_sim.process().canReadLine()) {
+                const QByteArray line = m_sim.process().readLine();
+                if (line.contains("cmd=flood"))
+                    m_floodEnd = line;
+            }
+        });
+        DeviceTreePort::setInstance(&m_tree);
+        m_dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        m_dev->ID = 7;
+        m_dev->GroupID = 70;
+        m_dev->Name = QStringLiteral("nvr");
+        m_dev->Address = QStringLiteral("127.000.000.001");
+        m_dev->Port = m_sim.port();
+        m_dev->User = QStringLiteral("admin");
+        m_dev->Password = QStringLiteral("123456");
+        m_dev->EnableHttpCheck = false;
+        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+            return m_dev && quint64(m_dev->ID) == id ? m_dev.get() : nullptr;
+        };
+        for (int i = 0; i < kChannels; ++i) {
+            auto c = std::make_unique<bvChannelData>();
+            c->m_id = 700 + quint64(i);
+            c->m_chNo = quint64(i);
+            c->m_deviceID = 7;
+            c->m_groupID = 70;
+            c->m_streamType = 0;
+            c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+            c->setTreeItemName(QStringLiteral("CH%1").arg(i + 1));
+            m_chs.push_back(std::move(c));
+        }
+        installHooks();
+        m_dev->login(false, true);
+        if (!spinUntil([this] { return m_dev->isOnlineDev() && m_dev->paramWrap(); }, 30000)) {
+            *error = QStringLiteral("no login");
+            return false;
+        }
+        m_source.dev = m_dev.get();
+        m_recorder = std::make_unique<BvLocalRecordOperator>(&m_source, &m_strategies);
+        m_recorder->setSaveDir(m_data.path() + QStringLiteral("/video"));
+        m_recorder->RecordScheRun(3600000);
+        m_requests = std::make_unique<BvAlarmRecordRequests>(m_recorder.get());
+        QObject::connect(m_requests.get(), &BvAlarmRecordRequests::recordResult, alarm_tablemodel::getATModel(),
+                         &alarm_tablemodel::setRecordResult);
+        QObject::connect(m_requests.get(), &BvAlarmRecordRequests::recordResult,
+                         [this](quint64 entryId, const QString &path, bool ok) {
+                             const alarm_modelitem *e = alarm_tablemodel::getATModel()->entry(entryId);
+                             if (ok && e && e->pChannel)
+                                 m_files[e->pChannel->m_id].insert(path);
+                         });
+        m_popup = std::make_unique<AlarmPopupWindow>();
+        m_panel.resize(1200, 230);
+        m_panel.show();
+        return true;
+    }
+
+    ~LinkedFlood()
+    {
+        m_popup.reset();
+        if (m_requests)
+            m_requests->stopDevice(7);
+        if (m_recorder)
+            m_recorder->stopWorker();
+        if (m_dev)
+            m_dev->logout(false);
+        alarm_tablemodel::getATModel()->StopAlarmPic();
+        DevMsgDistributor::setServiceInstance(nullptr);
+        DeviceTreePort::setInstance(nullptr);
+        m_dev.reset();
+        bvChannelAlarm::clear();
+        bvDatabaseSetup::releaseAll();
+    }
+
+    Figures run(bool linked, int seconds)
+    {
+        Figures f;
+        m_linked = linked;
+        bvChannelAlarm::clear();
+        if (linked)
+            for (const auto &c : m_chs) {
+                BvChannelAlarmConfig row(c->m_id, ALARM_MOTION);
+                const QByteArray actions = qgetenv("BV_LINKED_ACTIONS");
+                const auto on = [&actions](char a) { return actions.isEmpty() || actions.contains(a); };
+                row.m_triggerCapture = on('c');
+                row.m_triggerRecord = on('r');
+                row.m_triggerPopup = on('p');
+                row.m_triggerSound = on('s');
+                bvChannelAlarm::addAlarmConfigs(row);
+            }
+        m_alarms = 0;
+        m_arrivals.clear();
+        m_lags = {};
+        m_floodEnd.clear();
+        alarm_tablemodel *list = alarm_tablemodel::getATModel();
+        list->clearList();
+        m_clock.start();
+        qint64 lastTick = -1;
+        QTimer probe;
+        probe.setInterval(1);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = m_clock.elapsed();
+            if (lastTick >= 0)
+                f.longestStallMs = std::max(f.longestStallMs, now - lastTick);
+            lastTick = now;
+            f.maxPendingCaptures = std::max(f.maxPendingCaptures, list->pendingCaptures());
+            f.maxSounds = std::max(f.maxSounds, list->soundQueueSize());
+            if (f.rss20 == 0 && now >= 20000) {
+                f.rss20 = rssKb();
+                f.playing20 = playingCells();
+            }
+            if (f.rss40 == 0 && now >= 40000)
+                f.rss40 = rssKb();
+            // A popup channel's time ends 30 s after the alarm that showed it, and the next
+            // alarm shows it again: 50 s is within the second round.
+            if (f.playing50 < 0 && now >= 50000)
+                f.playing50 = playingCells();
+        });
+        const double cpu0 = cpuSeconds();
+        probe.start();
+        m_sim.process().write(QStringLiteral("flood %1 chans=%2 rate=%3 seconds=%4\n")
+                                  .arg(kMotion)
+                                  .arg(kChannels)
+                                  .arg(kRate)
+                                  .arg(seconds)
+                                  .toLatin1());
+        spinUntil([this] { return !m_floodEnd.isEmpty(); }, (seconds + 30) * 1000);
+        f.floodMs = m_clock.elapsed();
+        // The last cycle is listed and its log rows written before the CPU is read.
+        spinUntil([] { return DevMsgDistributor::serviceInstance()->cachedCount() == 0; }, 5000);
+        QEventLoop wait;
+        QTimer::singleShot(1200, &wait, &QEventLoop::quit);
+        wait.exec();
+        probe.stop();
+        f.rssEnd = rssKb();
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
+        f.cpu = cpuSeconds() - cpu0;
+        f.alarms = m_alarms;
+        static const QRegularExpression late(QStringLiteral("late=(\\d+)"));
+        const auto m = late.match(QString::fromLatin1(m_floodEnd));
+        if (m.hasMatch())
+            f.floodLate = m.captured(1).toLong();
+        if (linked) {
+            f.starts = m_lags.starts;
+            f.startsLate = m_lags.late;
+            f.worstActionLagMs = m_lags.worst;
+            f.captured = m_captured;
+            // The files end with their device, their rows completed.
+            m_requests->stopDevice(7);
+            spinUntil([this] { return m_requests->recordingCount() == 0; }, 20000);
+            f.minFiles = INT_MAX;
+            for (const auto &c : m_chs) {
+                const int n = m_files.count(c->m_id) ? m_files[c->m_id].size() : 0;
+                f.minFiles = std::min(f.minFiles, n);
+                f.maxFiles = std::max(f.maxFiles, n);
+                f.files += n;
+            }
+            f.indexRows = indexRows();
+            m_popup.reset();
+        }
+        return f;
+    }
+
+private:
+    void installHooks()
+    {
+        AlarmCentreHooks &h = AlarmCentreHooks::get();
+        h = AlarmCentreHooks();
+        h.loginType = [] { return 0; };
+        h.splashHidden = [] { return true; };
+        h.channelsOf = [this](DeviceIteminfo *, quint64 no) {
+            return no < quint64(kChannels) ? QList<bvChannelData *>{m_chs[no].get()} : QList<bvChannelData *>{};
+        };
+        h.previewChannelsOf = [this](DeviceIteminfo *, qint64 no) {
+            QList<bvChannelData *> out;
+            for (const auto &c : m_chs)
+                if (no < 0 || c->m_chNo == quint64(no))
+                    out.append(c.get());
+            return out;
+        };
+        h.channelByKey = [this](quint64 id) -> bvChannelData * {
+            return id >= 700 && id < 700 + quint64(kChannels) ? m_chs[id - 700].get() : nullptr;
+        };
+        h.alarmRecord = [this](bvChannelData *c, int kind, quint64 entryId) {
+            noteActions(c);
+            m_requests->record(c, kind, entryId);
+        };
+        h.alarmCaptureFile = [this](bvChannelData *c) {
+            ++m_captured;
+            return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+        };
+        h.alarmPopup = [this](bvChannelData *c, quint64, int kind, const QDateTime &time) {
+            if (m_popup)
+                m_popup->processAlarmPopup(c, kind, time);
+        };
+        h.popupSwitch = [] { return true; };
+        h.soundSetting = [] { return true; };
+        h.soundFile = [](const QString &key) { return key + QStringLiteral(".wav"); };
+        // Each sound plays for 2 s.
+        h.playSound = [this](const QString &) -> std::function<bool()> {
+            m_playing = true;
+            QElapsedTimer t;
+            t.start();
+            return [this, t]() {
+                m_playing = t.elapsed() < 2000;
+                return !m_playing;
+            };
+        };
+        DevMsgDistributor::setServiceInstance(&m_service);
+        AlarmDeviceHooks::install({});
+        // Every report's arrival at the device object's alarm entry: a start's time is kept
+        // until the list runs its actions.
+        DeviceObjectServices &s = DeviceObjectServices::get();
+        const auto entry = s.distributeAlarm;
+        s.distributeAlarm = [this, entry](DeviceIteminfo *dev, int code, quint64 ch, int state, const DateTime &t) {
+            ++m_alarms;
+            if (m_linked && code == kMotion && state == 1 && ch < quint64(kChannels))
+                m_arrivals[ch].push_back(m_clock.elapsed());
+            entry(dev, code, ch, state, t);
+        };
+    }
+
+    // The first action of a linked start (the recording's request comes first in the list's
+    // order) against the arrival of that channel's oldest start not yet acted on.
+    void noteActions(bvChannelData *c)
+    {
+        std::deque<qint64> &q = m_arrivals[c->m_chNo];
+        if (q.empty())
+            return;
+        const qint64 lag = m_clock.elapsed() - q.front();
+        q.pop_front();
+        ++m_lags.starts;
+        if (lag > 1000)
+            ++m_lags.late;
+        m_lags.worst = std::max(m_lags.worst, lag);
+    }
+
+    int playingCells() const
+    {
+        int n = 0;
+        if (m_popup && m_popup->screen())
+            for (BvPreviewVideoForEmap *cell : m_popup->screen()->cells())
+                n += cell && cell->channel() && cell->video() && cell->video()->screen()->hasPicture() ? 1 : 0;
+        return n;
+    }
+
+    static int indexRows()
+    {
+        int rows = -1;
+        DataBaseWrap::getSqlDB(QStringLiteral("Local"))->sendSqlexec([&rows](bvDataBase *db) {
+            QSqlQuery tables(*db->getDB());
+            if (!tables.exec(QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TLocalAlarmRecordFileInfo_%'")))
+                return;
+            QStringList names;
+            while (tables.next())
+                names << tables.value(0).toString();
+            rows = 0;
+            for (const QString &t : qAsConst(names)) {
+                QSqlQuery q(*db->getDB());
+                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EndTime != ''").arg(t)) && q.next())
+                    rows += q.value(0).toInt();
+            }
+        });
+        return rows;
+    }
+
+    QTemporaryDir m_data;
+    bvbench::BenchSim m_sim;
+    QByteArray m_floodEnd;
+    QuietTree m_tree;
+    std::unique_ptr<DeviceIteminfo> m_dev;
+    std::vector<std::unique_ptr<bvChannelData>> m_chs;
+    DevMsgDistributor m_service;
+    alarm_widget m_panel;
+    OneDevice m_source;
+    BvLocalRecordStrategyList m_strategies;
+    std::unique_ptr<BvLocalRecordOperator> m_recorder;
+    std::unique_ptr<BvAlarmRecordRequests> m_requests;
+    std::unique_ptr<AlarmPopupWindow> m_popup;
+    std::map<quint64, QSet<QString>> m_files;
+    std::map<quint64, std::deque<qint64>> m_arrivals;
+    struct
+    {
+        long starts = 0, late = 0;
+        qint64 worst = 0;
+    } m_lags;
+    QElapsedTimer m_clock;
+    long m_alarms = 0;
+    int m_captured = 0;
+    bool m_linked = false;
+    bool m_playing = false;
+};
+
+void BM_AlarmFloodLinked(benchmark::State &state)
+{
+    const int seconds = envSeconds();
+    for (auto _ : state) {
+        LinkedFlood flood;
+        QString error;
+        if (!flood.setUp(&error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        const Figures bare = flood.run(false, seconds);
+        const Figures f = flood.run(true, seconds);
+        const double perAlarm = f.alarms ? f.cpu / double(f.alarms) * 1e6 : 0;
+        const double barePer = bare.alarms ? bare.cpu / double(bare.alarms) * 1e6 : 0;
+        std::printf("alarms: unlinked %ld, linked %ld (simulator late: %ld, %ld)\n", bare.alarms, f.alarms,
+                    bare.floodLate, f.floodLate);
+        std::printf("CPU per alarm linked %.1f us against unlinked %.1f us: %.2fx (goal <= 1.5x)\n", perAlarm, barePer,
+                    barePer > 0 ? perAlarm / barePer : 0.0);
+        std::printf("starts acted on %ld, later than 1 s %ld, worst %lld ms (goal: every one within 1 s)\n", f.starts,
+                    f.startsLate, static_cast<long long>(f.worstActionLagMs));
+        std::printf("recordings per channel %d to %d in %.1f s of flood (goal <= 1 per 30 s), %d files, %d complete "
+                    "index rows (goal = files)\n",
+                    f.minFiles, f.maxFiles, double(f.floodMs) / 1000.0, f.files, f.indexRows);
+        std::printf("snapshots asked %d, most pending %d (goal <= %d, one per channel); popup cells playing at 20 s %d "
+                    "(goal 16); longest sound queue %d (goal <= 1 sound file)\n",
+                    f.captured, f.maxPendingCaptures, kChannels, f.playing20, f.maxSounds);
+        std::printf("popup cells playing at 50 s: %d\n", f.playing50);
+        std::printf("longest GUI stall: unlinked %lld ms, linked %lld ms (goal <= 50 ms)\n",
+                    static_cast<long long>(bare.longestStallMs), static_cast<long long>(f.longestStallMs));
+        for (const Figures *r : {&bare, &f})
+            if (r->rss20)
+                std::printf("RSS %s: at 20 s %ld kB, at 40 s %ld kB, at the end %ld kB: %+ld kB (goal within 2048 kB)\n",
+                            r == &bare ? "unlinked" : "linked", r->rss20, r->rss40, r->rssEnd, r->rssEnd - r->rss20);
+        state.counters["cpu_ratio"] = barePer > 0 ? perAlarm / barePer : 0.0;
+        state.counters["worst_lag_ms"] = double(f.worstActionLagMs);
+    }
+}
+
+BENCHMARK(BM_AlarmFloodLinked)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace linked_flood
