@@ -10,6 +10,7 @@
 #include "playback/pictures/BvPicOperateObj.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
+#include "shell/WebPageSetup.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -19,6 +20,7 @@
 void DeviceServicesSetup::install()
 {
     installChannelRightEnv();
+    WebPageSetup::install();
     DeviceObjectServices &s = DeviceObjectServices::get();
     s.loginType = []() { return int(Model_ServiceLocator::bv_nLoginType); };
     s.editionFlag = [](int flag) {
