@@ -8,6 +8,7 @@
 #include "localrecord/repairRecFile.h"
 #include "playback/Widget_Playback.h"
 #include "videowindow/bvcustomcutwidget.h"
+#include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
 #include "settings/GlobalArg.h"
 #include "shell/BvDockWidget.h"
@@ -18,6 +19,7 @@
 #include "shell/window/TitleBar.h"
 #include "sdkwrapper/devBase.h"
 #include "userpages/Widget_Account_Lock.h"
+#include "webconfig/bvWebPage.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -109,9 +111,9 @@ void MainWindow::CreateWidget()
         addTab(m_home, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
                ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true), LoadStringFromID(1151));
     } else {
-        // Single-device login: the fixed pages of that one device, each made once. Its web page
-        // is not part of this client yet, so it is not offered. Remote playback needs the
-        // camera's SD card; a device without a capability record has none.
+        // Single-device login: the fixed pages of that one device, each made once, and its
+        // configuration window. Remote playback needs the camera's SD card; a device without a
+        // capability record has none.
         for (int id : {0, 11})
             openBuiltPage(id, buildPage(id, this));
         if (loginDeviceHasSdCard()) {
@@ -119,6 +121,12 @@ void MainWindow::CreateWidget()
             m_singlePlayback = playback;
             openBuiltPage(1, playback);
         }
+        auto *web = new bvWebPage(this);
+        web->setObjectName(QStringLiteral("Remote_Setting"));
+        connect(this, &MainWindow::WebPageSizeChange, web, &bvWebPage::SendChangeSize);
+        m_singleWebPage = web;
+        addTab(web, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmConfigTab"), true),
+               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmConfigTab_on"), true), LoadStringFromID(219));
         titleBar()->setCurrentIndex(0);
         setWidget(0);
     }
@@ -302,4 +310,13 @@ void MainWindow::selPage(QWidget *page, int)
     Widget_Playback *playback = singleDevicePlayback();
     if (playback && Model_ServiceLocator::bv_nLoginType == 1 && page->objectName() == QLatin1String("Mainview"))
         playback->stopAllPlayBack(false);
+    auto *web = qobject_cast<bvWebPage *>(page);
+    if (web && Model_ServiceLocator::bv_nLoginType == 1 && page->objectName() == QLatin1String("Remote_Setting")) {
+        if (DeviceIteminfo *device = Model_ServiceLocator::getDevForDevLogin()) {
+            web->setDev(device);
+            const BvAppSettings *settings = BvAppSettings::instance();
+            web->startPage(0, settings ? settings->companyName : QString(), settings ? settings->languageCode : QString(),
+                           device->m_nCustomerIndex);
+        }
+    }
 }

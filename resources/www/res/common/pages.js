@@ -4,7 +4,7 @@
 // Bridge; the pages load nothing from outside the program's resources.
 var Pages = (function () {
   var init = {}, channels = 0, login = null, status610 = null, status611 = null;
-  var picturePort = 0, liveCh = -1, lastParam = null, chosenFolder = "", chosenFile = "";
+  var picturePort = 0, liveCh = -1, lastParam = null, lastAnswer = null, chosenFolder = "", chosenFile = "";
   var $ = function (id) { return document.getElementById(id); };
   function log(t) { var l = $("log"); l.textContent = (t + "\n" + l.textContent).slice(0, 2000); }
   function el(tag, attrs, text) {
@@ -72,17 +72,20 @@ var Pages = (function () {
 
   // ---- a parameter page as a form
   tab("Parameters", function (main) {
-    var page = field(main, "Page id", "ppage", 505), type = field(main, "Type (channel or 1000)", "ptype", 0);
+    var page = field(main, "Page id", "ppage", 573), type = field(main, "Type (channel or 1000)", "ptype", 1000);
     var form = el("div", {id: "pform"});
     button(main, "Read", function () { Bridge.param(+page.value, 0, +type.value, ""); }, "pread");
     button(main, "Save", function () {
       if (!lastParam) return;
       var obj = JSON.parse(JSON.stringify(lastParam));
+      var t = +type.value;
       Array.prototype.forEach.call(form.querySelectorAll("input"), function (i) {
         var k = i.getAttribute("data-key"), v = i.value;
         obj[k] = typeof lastParam[k] === "number" ? Number(v) : (typeof lastParam[k] === "boolean" ? v === "true" : v);
       });
-      Bridge.param(+page.value, 1, +type.value, obj);
+      // A page read for all channels is written back whole (2000), the first one edited.
+      if (lastAnswer && Array.isArray(lastAnswer)) { var all = JSON.parse(JSON.stringify(lastAnswer)); all[0] = obj; obj = all; }
+      Bridge.param(+page.value, 1, t === 1000 ? 2000 : t, obj);
     }, "psave");
     main.appendChild(form);
     main.appendChild(el("div", {id: "presult"}));
@@ -93,6 +96,7 @@ var Pages = (function () {
     if (data === "err" || typeof data !== "object" || data === null) {
       $("presult").textContent = "The device did not answer this page."; $("presult").className = "bad"; return;
     }
+    lastAnswer = data;
     lastParam = Array.isArray(data) ? data[0] : data;
     for (var k in lastParam) {
       var v = lastParam[k];
@@ -128,7 +132,7 @@ var Pages = (function () {
     var path = field(main, "Firmware file", "ufile", "");
     button(main, "Choose...", function () { Bridge.send(36, 37, {FilePath: ""}); }, "uchoose");
     button(main, "Start", function () {
-      $("uresult").textContent = "starting..."; $("uresult").className = "";
+      $("uresult").textContent = "starting..."; $("uresult").className = ""; $("uprogress").value = 0;
       Bridge.send(36, 38, {ID: 0, FilePath: path.value, Channelmask: 0, Filetype: 0,
                            time_sleep: init.logintype ? 80 : 0});
     }, "ustart");
@@ -155,17 +159,33 @@ var Pages = (function () {
       Bridge.param(161121, 0, 1000, {filePath: folder.value, fileName: ""}); }, "bexport");
     main.appendChild(el("div", {id: "bresult"}));
   });
+  var logRows = [];
   tab("Log", function (main) {
     var folder = field(main, "Folder", "lfolder", chosenFolder), name = field(main, "File name", "lname", "device-log");
+    button(main, "Read device log", function () {
+      var now = new Date(), from = new Date(now.getTime() - 7 * 86400000);
+      function part(d, n) { var o = {}; o["year" + n] = d.getFullYear(); o["month" + n] = d.getMonth() + 1;
+        o["day" + n] = d.getDate(); o["hour" + n] = d.getHours(); o["minute" + n] = d.getMinutes(); o["second" + n] = 0; return o; }
+      var cond = Object.assign(part(from, 1), part(now, 2), {MainType: 0, SubType: 0});
+      Bridge.param(160608, 0, 900, cond);
+    }, "lread");
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); }, "lchoose");
     button(main, "Export .xlsx", function () {
-      var rows = [{time: "Time", oper: "Operation", info: "Information"}];
-      for (var i = 0; i < 5; i++) rows.push({time: "2026-12-19 10:0" + i, oper: "Login", info: "user admin"});
+      var rows = [{time: "Time", oper: "Operation", info: "Information"}].concat(logRows);
       Bridge.send(109, 0, {ID: 0, Path: folder.value, FileName: name.value, FileRow: rows.length, FileCol: 3,
                            FileData: rows, ExcelType: 1});
     }, "lexport");
     main.appendChild(el("div", {id: "lresult"}));
+    main.appendChild(el("table", {id: "ltable"}));
+    showLog();
   });
+  function showLog() {
+    var t = $("ltable"); if (!t) return;
+    t.innerHTML = "";
+    logRows.slice(0, 50).forEach(function (r) {
+      var tr = el("tr"); [r.time, r.oper, r.info].forEach(function (x) { tr.appendChild(el("td", {}, x)); }); t.appendChild(tr);
+    });
+  }
   tab("Camera files", function (main) {
     var folder = field(main, "Folder", "ffolder", chosenFolder), file = field(main, "File", "ffile", chosenFile);
     var ch = field(main, "Channels", "fch", "0 1");
@@ -211,6 +231,14 @@ var Pages = (function () {
       if ($("chtable")) { var main = $("main"); var l = liveCh; main.innerHTML = ""; channelTable(main); if (l >= 0) startLive(l); }
     });
     Bridge.on(5, function (sub, data) {
+      if (data.Page === 160608) {
+        var list = data.ParamData && data.ParamData.logArr ? data.ParamData.logArr : [];
+        logRows = list.map(function (e) { return {time: e.time || "", oper: String(e.Operation),
+                                                  info: JSON.stringify(e.LogInfo || {})}; });
+        var lr = $("lresult"); if (lr) { lr.textContent = logRows.length + " log entries"; lr.className = ""; }
+        showLog();
+        return;
+      }
       if (data.Page === 161121) {
         var r = $("bresult"); if (r) { r.textContent = data.ParamData === "err" ? "The backup failed." : "The backup was written.";
                                        r.className = data.ParamData === "err" ? "bad" : "ok"; }
@@ -226,7 +254,7 @@ var Pages = (function () {
       if (sub === 121) $("cresult").textContent = data.Code ? "The key file could not be read." : "Key " + (data.Data ? data.Data.AWSAccessKeyId : "");
       if (sub === 38 && data.status && data.status !== "do in callback") {
         var r = $("uresult"); if (!r) return;
-        if (data.status === "percent") { $("uprogress").value = data.percent; r.textContent = data.percent + " %"; }
+        if (data.status === "percent") { $("uprogress").value = data.percent; r.textContent = data.percent + " %"; r.className = ""; }
         else { r.textContent = upgradeWords[data.status] || data.status;
                r.className = data.status === "upgrade ok" ? "ok" : "bad"; if (data.status === "upgrade ok") $("uprogress").value = 100; }
       }
