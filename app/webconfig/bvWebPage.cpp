@@ -101,6 +101,8 @@ bvWebPage::~bvWebPage()
     m_view = nullptr;
     delete m_page;
     m_page = nullptr;
+    delete m_devicePage;
+    m_devicePage = nullptr;
 }
 
 void bvWebPage::setDev(DeviceIteminfo *device)
@@ -190,15 +192,15 @@ void bvWebPage::startPage(int vendor, const QString &vendorName, const QString &
 {
     if (m_started || !m_device)
         return;
+    m_vendor = vendor;
+    m_language = language;
+    m_clientType = clientType == -1 ? getClientType(vendorName) : clientType;
     const int mode = m_device->m_IsHttps;
     if (mode != 2) {
         startDeviceServer(mode);
         return;
     }
     setUpLocalPages(true);
-    m_vendor = vendor;
-    m_language = language;
-    m_clientType = clientType == -1 ? getClientType(vendorName) : clientType;
     m_started = true;
     m_page->load(startUrl());
     startWaitting();
@@ -252,6 +254,7 @@ void bvWebPage::startDeviceServer(int webMode)
     // No downloads from the device's pages.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadItem *item) { item->cancel(); });
     m_view->setPage(page);
+    m_devicePage = page;
     QWebEngineCookieStore *store = m_profile->cookieStore();
     store->deleteAllCookies();
     store->deleteSessionCookies();

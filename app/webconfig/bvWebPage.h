@@ -29,6 +29,7 @@ class QWebChannel;
 class QWebEngineProfile;
 class QWebEngineView;
 class WaitingDialog;
+class WebEngineViewNoSslError;
 class WebLoadPolicy;
 class bvWebConext;
 class bvWebServer;
@@ -75,6 +76,8 @@ public:
 
     bvWebConext *context() const { return m_context; }
     bvWebView *pageObject() const { return m_page; }
+    // The page of the device's own web server (web modes 0 and 1), or null.
+    WebEngineViewNoSslError *devicePage() const { return m_devicePage; }
     QWebEngineView *view() const { return m_view; }
     bvWebServer *pictureServer() const { return m_server; }
     bool started() const { return m_started; }
@@ -153,6 +156,7 @@ private:
     bvWebServer *m_server = nullptr;
     QGridLayout *m_layout = nullptr;
     bvWebView *m_page = nullptr;
+    WebEngineViewNoSslError *m_devicePage = nullptr;
     bvWebConext *m_context = nullptr;
     devBase *m_devHandle = nullptr;
     void *m_live = nullptr;
