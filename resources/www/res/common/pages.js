@@ -166,7 +166,7 @@ var Pages = (function () {
       var now = new Date(), from = new Date(now.getTime() - 7 * 86400000);
       function part(d, n) { var o = {}; o["year" + n] = d.getFullYear(); o["month" + n] = d.getMonth() + 1;
         o["day" + n] = d.getDate(); o["hour" + n] = d.getHours(); o["minute" + n] = d.getMinutes(); o["second" + n] = 0; return o; }
-      var cond = Object.assign(part(from, 1), part(now, 2), {MainType: 0, SubType: 0});
+      var cond = Object.assign(part(from, 1), part(now, 2), {MainType: 255, SubType: 0});  // 255: every kind of entry
       Bridge.param(160608, 0, 900, cond);
     }, "lread");
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); }, "lchoose");
