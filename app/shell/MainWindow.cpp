@@ -125,8 +125,8 @@ void MainWindow::CreateWidget()
         web->setObjectName(QStringLiteral("Remote_Setting"));
         connect(this, &MainWindow::WebPageSizeChange, web, &bvWebPage::SendChangeSize);
         m_singleWebPage = web;
-        addTab(web, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmConfigTab"), true),
-               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmConfigTab_on"), true), LoadStringFromID(219));
+        addTab(web, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/DeviceTab"), true),
+               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/DeviceTab_on"), true), LoadStringFromID(219));
         titleBar()->setCurrentIndex(0);
         setWidget(0);
     }
