@@ -80,6 +80,7 @@ bvWebPage::bvWebPage(QWidget *parent) : QWidget(parent), m_owner(parent)
 
 bvWebPage::~bvWebPage()
 {
+    stopWaitting();
     const auto &services = WebPageServices::get();
     if (!(services.loginType && services.loginType() == 1))
         closeJsonHandle();
@@ -224,8 +225,7 @@ void bvWebPage::stopWaitting()
 {
     if (m_waiting) {
         m_waiting->Stop();
-        delete m_waiting;
-        m_waiting = nullptr;
+        delete m_waiting.data();
     }
     if (m_startTimer)
         m_startTimer->stop();

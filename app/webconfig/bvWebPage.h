@@ -10,6 +10,7 @@
 // (live picture), bvWebPage_dispatch.cpp (upgrade, remote tests, files, spreadsheets, status
 // reports).
 #include "devices/DeviceIteminfo.h"
+#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -28,7 +29,6 @@ class QTimer;
 class QWebChannel;
 class QWebEngineProfile;
 class QWebEngineView;
-class WaitingDialog;
 class WebEngineViewNoSslError;
 class WebLoadPolicy;
 class bvWebConext;
@@ -180,7 +180,8 @@ private:
     int m_clientType = 23;
     QString m_language;
     bool m_alarmChannels = false;
-    WaitingDialog *m_waiting = nullptr;
+    // The indicator deletes itself when the operator closes it.
+    QPointer<WaitingDialog> m_waiting;
     QPointer<DeviceIteminfo> m_device;
     int m_streamChannel = 0;
     int m_streamType = 0;
