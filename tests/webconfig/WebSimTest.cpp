@@ -80,8 +80,11 @@ TEST_F(WebSimTest, LoginExchangeStatesAndReports)
     page->connectStatus(5);
     page->connectStatus(4);
     page->connectStatus(13);
-    ASSERT_EQ(events.size(), before + 1);
-    EXPECT_EQ(events.last(), QJsonDocument::fromJson(R"({"MainType":0,"SubType":104})").object());
+    int states = 0;
+    for (int i = before; i < events.size(); ++i)
+        states += events.at(i).value("MainType").toInt() == 0 ? 1 : 0;
+    EXPECT_EQ(states, 1);
+    EXPECT_EQ(event(0, -1, before), QJsonDocument::fromJson(R"({"MainType":0,"SubType":104})").object());
 }
 
 TEST_F(WebSimTest, ParameterChangedAndReadBack)
@@ -116,9 +119,21 @@ TEST_F(WebSimTest, ParameterChangedAndReadBack)
     pageAsks(R"([573])");
     // The backup page's file goes only into a folder chosen here.
     pageAsks(R"({"message": 161121, "type": 1000, "optType": 0, "data": "{\"filePath\":\"/etc\",\"fileName\":\"\"}"})");
-    ASSERT_TRUE(waitFor([&] { return events.size() == from2 + 2; }));
-    EXPECT_EQ(events.last().value("Data").toObject().value("Page").toInt(), 161121);
-    EXPECT_EQ(events.last().value("Data").toObject().value("ParamData").toString(), QStringLiteral("err"));
+    auto backupAnswer = [&] {
+        for (int i = from2; i < events.size(); ++i)
+            if (events.at(i).value("Data").toObject().value("Page").toInt() == 161121)
+                return events.at(i);
+        return QJsonObject();
+    };
+    auto answers = [&] {
+        int n = 0;
+        for (int i = from2; i < events.size(); ++i)
+            n += events.at(i).value("MainType").toInt() == 5 ? 1 : 0;
+        return n;
+    };
+    // The unknown page's and the backup's answers; the dropped requests get nothing.
+    ASSERT_TRUE(waitFor([&] { return answers() == 2 && !backupAnswer().isEmpty(); }));
+    EXPECT_EQ(backupAnswer().value("Data").toObject().value("ParamData").toString(), QStringLiteral("err"));
 }
 
 TEST_F(WebSimTest, BackupChooserNamesFileAndFolder)
@@ -284,12 +299,17 @@ TEST_F(WebSimTest, SpreadsheetCameraFilesAndAsyncJson)
     // Camera files: channel 3 cannot be read; a name with "/" stays in the folder.
     served(139, 140, {{"data", QJsonObject {{"Channel", QJsonArray {3, 5}}, {"filePath", dir.path()},
                                            {"fileName", QJsonArray {"ipcParamPage_CH4", "../ipcParamPage_CH6"}}}}});
-    ASSERT_TRUE(waitFor([&] { return !event(55, 140).isEmpty() && event(55, 140).value("Data").toObject().contains("Exporting")
-                                     && events.last().value("Data").toObject().contains("Success"); }))
-        << dump() << s_sim->lines().filter("EVENT").join("\n").toStdString();
+    // The export's end, found among the events (status reports may come in between).
+    auto exportEnd = [&] {
+        for (const QJsonObject &e : events)
+            if (e.value("MainType").toInt() == 55 && e.value("Data").toObject().contains("Success"))
+                return e.value("Data").toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(waitFor([&] { return !exportEnd().isEmpty(); })) << dump();
     EXPECT_EQ(event(55, 140).value("Data").toObject().value("Exporting").toArray(), QJsonArray {5});
-    EXPECT_EQ(events.last().value("Data").toObject().value("Success").toArray(), QJsonArray {5});
-    EXPECT_EQ(events.last().value("Data").toObject().value("Failed").toArray(), QJsonArray {3});
+    EXPECT_EQ(exportEnd().value("Success").toArray(), QJsonArray {5});
+    EXPECT_EQ(exportEnd().value("Failed").toArray(), QJsonArray {3});
     QFile block(dir.filePath("ipcParamPage_CH6"));
     ASSERT_TRUE(block.open(QIODevice::ReadOnly));
     const QByteArray bytes = block.readAll();
