@@ -13,6 +13,8 @@ PACKAGES=(
   # Qt Multimedia's sound back ends (ALSA): sound output and the talk microphone
   libqt5multimedia5-plugins
   libqt5opengl5-dev qttools5-dev-tools
+  # the device configuration window's web view and its page channel
+  qtwebengine5-dev libqt5webchannel5-dev
   # media
   libavcodec-dev libavutil-dev libavformat-dev libswresample-dev libswscale-dev
   libyuv-dev libpng-dev zlib1g-dev libspandsp-dev

@@ -23,6 +23,8 @@
 #include "tree/bvTreeServices.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
+#include "webconfig/WebPageServices.h"
+#include "webconfig/bvWebPage.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -142,8 +144,8 @@ void widget_device_table::Initwindows()
     m_table->setSortingEnabled(true);
     m_header->setSortIndicatorShown(true);
     m_delegate = new BvEquipmentDelegate(m_table);
-    // No web or ONVIF settings window exists yet to open from the row.
-    m_delegate->setRemoteOffered(false);
+    // The web configuration window of the family's devices; ONVIF cameras have none yet.
+    m_delegate->setRemoteOffered(true);
     m_table->setItemDelegate(m_delegate);
     m_checkTimer = new QTimer(this);
     m_checkTimer->setInterval(1000);
@@ -160,6 +162,7 @@ void widget_device_table::Creatconnect()
     connect(m_delegate, &BvEquipmentDelegate::ModifyInfo, this, &widget_device_table::ModifyInfo);
     connect(m_delegate, &BvEquipmentDelegate::deleteInfo, this, &widget_device_table::deleteInfo);
     connect(m_delegate, &BvEquipmentDelegate::getP2PID, this, &widget_device_table::getP2PID);
+    connect(m_delegate, &BvEquipmentDelegate::RemoteInfo, this, &widget_device_table::RemoteSetting);
     connect(m_delegate, &BvEquipmentDelegate::upgradeDev, this, &widget_device_table::upgradeDevSlot);
     connect(m_delegate, &BvEquipmentDelegate::GetPasswordRuleSig, this, &widget_device_table::getFirstLoginInfo);
     connect(m_delegate, &BvEquipmentDelegate::reconnectSig, this, &widget_device_table::reconnectSlot);
@@ -503,6 +506,33 @@ void widget_device_table::upgradeDevSlot(int row)
     DeviceIteminfo *device = m_model ? m_model->getDeviceByRow(row) : nullptr;
     if (device && !device->ishasUpgrade())
         device->upgradeDev(false);
+}
+
+void widget_device_table::RemoteSetting(int row)
+{
+    if (m_remoteWin) {
+        m_remoteWin->activateWindow();
+        m_remoteWin->showNormal();
+        return;
+    }
+    DeviceIteminfo *device = m_model ? m_model->getDeviceByRow(row) : nullptr;
+    // PoE switches have pages of their own; ONVIF cameras get theirs later.
+    if (!device || !device->isOnlineDev() || device->DevType == 7 || device->FactoryType != 0)
+        return;
+    auto *window = new bvWebPage(nullptr);
+    m_remoteWin = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &bvWebPage::webPageClose, this, [this] { m_remoteWin = nullptr; });
+    window->setDev(device);
+    window->show();
+    const WebPageServices &s = WebPageServices::get();
+    window->startPage(0, s.companyName ? s.companyName() : QString(), s.languageCode ? s.languageCode() : QString(), -1);
+}
+
+void widget_device_table::closeRemoteWin()
+{
+    if (m_remoteWin)
+        m_remoteWin->close();
 }
 
 void widget_device_table::getP2PID(int row)

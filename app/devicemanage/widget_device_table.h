@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QModelIndex>
 #include <QPoint>
 #include <QVector>
@@ -42,7 +43,9 @@ public:
     // Writes the pending batch; its devices enter the registry when the job answers.
     void storePending();
     void addOnlineDevice(QList<BvEquipment *> found, QPoint centre);
-    void closeRemoteWin() {}
+    // Closes the open configuration window, if any.
+    void closeRemoteWin();
+    QWidget *remoteWindow() const { return m_remoteWin; }
     QPoint getCenterPos() const;
 
     BvEquipmentModel *registry() const { return m_model; }
@@ -68,6 +71,8 @@ public slots:
     void ModifyInfo(int row);
     void deleteInfo(int row);
     void getP2PID(int row);
+    // Opens the row's device configuration window (one for every device at a time).
+    void RemoteSetting(int row);
     void upgradeDevSlot(int row);
     void reconnectSlot(int row);
     void sortByColumnRes(int column);
@@ -113,4 +118,5 @@ private:
     QMap<unsigned int, bvDeviceInfos> m_pending;
     QList<Batch> m_batches;  // in the order they were handed to the database
     static quint32 s_devSeq;
+    QPointer<QWidget> m_remoteWin;
 };

@@ -178,3 +178,14 @@ void devBase::P2PNetStatusCallback(const char* text, void*)
     if (s_p2pNetObj)
         BvDelivery::post(s_p2pNetObj, new QDevDataEvent(DevEvent::P2PNetStatus, text ? text : "", static_cast<const char*>(nullptr), nullptr));
 }
+
+BvDelivery::ReceiverId devBase::sessionOwner(void* context)
+{
+    if (!context)
+        return 0;
+    SessionMapLock lock(&m_mutex);
+    auto* key = static_cast<_Session_Context_*>(context);
+    if (!m_previews.contains(key) || !m_previews.value(key))
+        return 0;
+    return static_cast<bvSessionContext*>(key)->ownerId;
+}

@@ -199,6 +199,10 @@ public:
     virtual void* startp2pTunnel(const _Tunnel_Params_& params) { return nullptr; }
     virtual int stopp2pTunnel(void* session) { return 0; }
 
+    // Any thread: the receiver id of a registered live or playback session's context (the user
+    // pointer of its picture callback); 0 once the session is stopped.
+    static BvDelivery::ReceiverId sessionOwner(void* context);
+
     // GUI thread. The receiver of the P2P network status texts (event 1051); null stops them.
     static void registP2PNetStatus(QObject* receiver);
     // The network SDK's P2P status callback (any thread).

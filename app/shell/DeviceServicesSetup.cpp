@@ -11,6 +11,7 @@
 #include "playback/pictures/BvPicOperateObj.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
+#include "shell/WebPageSetup.h"
 #include "tree/BvEquipmentModel.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -20,6 +21,7 @@
 void DeviceServicesSetup::install()
 {
     installChannelRightEnv();
+    WebPageSetup::install();
     DeviceObjectServices &s = DeviceObjectServices::get();
     s.loginType = []() { return int(Model_ServiceLocator::bv_nLoginType); };
     BvDeviceUpdateWidget::loginModeDevice = []() { return Model_ServiceLocator::getDevForDevLogin(); };

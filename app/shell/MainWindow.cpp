@@ -10,6 +10,7 @@
 #include "videowindow/bvcustomcutwidget.h"
 #include "filemanage/Widget_FileSearch_Video.h"
 #include "filemanage/Widget_Menu_OpenVideo.h"
+#include "settings/BvAppSettings.h"
 #include "settings/BvSplashScreen.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "settings/GlobalArg.h"
@@ -21,6 +22,7 @@
 #include "shell/window/TitleBar.h"
 #include "sdkwrapper/devBase.h"
 #include "userpages/Widget_Account_Lock.h"
+#include "webconfig/bvWebPage.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -115,9 +117,9 @@ void MainWindow::CreateWidget()
         addTab(m_home, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
                ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true), LoadStringFromID(1151));
     } else {
-        // Single-device login: the fixed pages of that one device, each made once. Its web page
-        // is not part of this client yet, so it is not offered. Remote playback needs the
-        // camera's SD card; a device without a capability record has none.
+        // Single-device login: the fixed pages of that one device, each made once, and its
+        // configuration window. Remote playback needs the camera's SD card; a device without a
+        // capability record has none.
         for (int id : {0, 11})
             openBuiltPage(id, buildPage(id, this));
         if (loginDeviceHasSdCard()) {
@@ -125,6 +127,12 @@ void MainWindow::CreateWidget()
             m_singlePlayback = playback;
             openBuiltPage(1, playback);
         }
+        auto *web = new bvWebPage(this);
+        web->setObjectName(QStringLiteral("Remote_Setting"));
+        connect(this, &MainWindow::WebPageSizeChange, web, &bvWebPage::SendChangeSize);
+        m_singleWebPage = web;
+        addTab(web, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/DeviceTab"), true),
+               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/DeviceTab_on"), true), LoadStringFromID(219));
         titleBar()->setCurrentIndex(0);
         setWidget(0);
     }
@@ -317,4 +325,13 @@ void MainWindow::selPage(QWidget *page, int)
     Widget_Playback *playback = singleDevicePlayback();
     if (playback && Model_ServiceLocator::bv_nLoginType == 1 && page->objectName() == QLatin1String("Mainview"))
         playback->stopAllPlayBack(false);
+    auto *web = qobject_cast<bvWebPage *>(page);
+    if (web && Model_ServiceLocator::bv_nLoginType == 1 && page->objectName() == QLatin1String("Remote_Setting")) {
+        if (DeviceIteminfo *device = Model_ServiceLocator::getDevForDevLogin()) {
+            web->setDev(device);
+            const BvAppSettings *settings = BvAppSettings::instance();
+            web->startPage(0, settings ? settings->companyName : QString(), settings ? settings->languageCode : QString(),
+                           device->m_nCustomerIndex);
+        }
+    }
 }

@@ -133,6 +133,8 @@ private:
 
     BvHomepage *m_home = nullptr;
     QPointer<QWidget> m_singlePlayback;
+    // Single-device login: the device's configuration window as the page "Remote_Setting".
+    QPointer<QWidget> m_singleWebPage;
     BvDockWidget *m_alarmDock = nullptr;
     Widget_StatusBar *m_alarmBar = nullptr;
     alarm_widget *m_alarmList = nullptr;

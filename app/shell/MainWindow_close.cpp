@@ -17,6 +17,7 @@
 #include "tree/BvEquipmentModel.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
+#include "webconfig/bvWebPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,6 +78,8 @@ void MainWindow::closeWindowRespone()
     if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
         d->StopTimer();
     if (Model_ServiceLocator::bv_nLoginType == 1) {
+        if (auto *web = qobject_cast<bvWebPage *>(m_singleWebPage.data()))
+            web->closeJsonHandle();
         trace("log out device");
         trace("release databases");
         StartupDatabases::releaseAll();

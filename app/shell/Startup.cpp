@@ -30,6 +30,7 @@
 #include "widgets/messages/Model_MsgHelper.h"
 #include "utils/CredentialTransform.h"
 #include "widgets/menus/bvGpuDec.h"
+#include "webconfig/WebEngineStartup.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -56,6 +57,7 @@ const char kStyleSheet[] = ":/qss/res/darkgreen/Brevanto_gray1.qss";
 void prepareQt(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    WebEngineStartup::prepare();
     const ScaleFactorChoice scale = chooseScaleFactor(argc, argv);
     if (scale.apply) {
         QThread::sleep(1);

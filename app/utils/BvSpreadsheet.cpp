@@ -26,7 +26,9 @@ const char kSpreadsheetRelNs[] = "http://schemas.openxmlformats.org/officeDocume
 
 // libxlsxwriter packs with the system minizip, whose function names QuaZip's own copy also
 // exports: linked into one process, one library calls the other's zip functions. The writer is
-// therefore loaded on its own with its own dependencies first.
+// therefore loaded in a link namespace of its own with its own dependencies, so that neither
+// it nor its minizip binds to QuaZip, even where the process has loaded the system minizip for
+// another library already (the web engine does).
 struct SpreadsheetWriterApi
 {
     lxw_workbook *(*workbookNew)(const char *) = nullptr;
@@ -47,7 +49,7 @@ const SpreadsheetWriterApi &spreadsheetWriter()
 {
     static const SpreadsheetWriterApi api = [] {
         SpreadsheetWriterApi a;
-        void *lib = dlopen(BV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        void *lib = dlmopen(LM_ID_NEWLM, BV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
         if (!lib)
             return a;
         a.ok = spreadsheetSymbol(lib, "workbook_new", a.workbookNew) &&

@@ -386,7 +386,7 @@ TEST_F(DeviceListTest, RowButtonsAndSortingColumns)
     table.getP2PID(0);
     EXPECT_EQ(shown, QStringLiteral("sn0042"));
 
-    // A click where the remote-settings button would be does nothing: it is not offered.
+    // The remote-settings button asks for the window; a device that is not logged in gets none.
     QAbstractItemDelegate *delegate = table.tableView()->itemDelegate();
     QSignalSpy remote(delegate, SIGNAL(RemoteInfo(int)));
     const QModelIndex cell = registry->index(0, 10);
@@ -394,7 +394,8 @@ TEST_F(DeviceListTest, RowButtonsAndSortingColumns)
     const QPoint at = bvCellButtons::buttonRect(rect, 3, 1).center();
     QTest::mouseMove(table.tableView()->viewport(), at);
     QTest::mouseClick(table.tableView()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(remote.count(), 0);
+    EXPECT_EQ(remote.count(), 1);
+    EXPECT_EQ(table.remoteWindow(), nullptr);
     // The edit button beside it answers at the same geometry.
     int edits = 0;
     answer = [&edits](Dialog_Base *frame) {

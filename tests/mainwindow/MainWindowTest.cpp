@@ -161,7 +161,9 @@ TEST(MainWindowSingleDevice, LiveViewAndSettingsWithTheLiveViewCurrent)
     {
         MainWindow window;
         EXPECT_EQ(window.homePage(), nullptr);
-        ASSERT_EQ(window.titleBar()->count(), 2);
+        // Live view, settings and the device's configuration window.
+        ASSERT_EQ(window.titleBar()->count(), 3);
+        EXPECT_NE(window.findChild<QWidget *>(QStringLiteral("Remote_Setting")), nullptr);
         EXPECT_EQ(window.getCurrentWidget()->objectName(), QStringLiteral("Mainview"));
         EXPECT_EQ(window.titleBar()->currentIndex(), 0);
         EXPECT_NE(qobject_cast<Widget_Config *>(window.pageStack()->widget(1)), nullptr);
@@ -207,11 +209,11 @@ TEST(MainWindowSingleDevice, RemotePlaybackTabFollowsTheCamerasSdCard)
         Widget_Playback *page = window.singleDevicePlayback();
         if (!c.tab) {
             EXPECT_EQ(page, nullptr);
-            EXPECT_EQ(window.titleBar()->count(), 2);
+            EXPECT_EQ(window.titleBar()->count(), 3);
             continue;
         }
         ASSERT_NE(page, nullptr);
-        ASSERT_EQ(window.titleBar()->count(), 3);
+        ASSERT_EQ(window.titleBar()->count(), 4);
         EXPECT_EQ(page->objectName(), QStringLiteral("Remote_PlayBack"));
         EXPECT_EQ(window.titleBar()->currentIndex(), 0);  // the live view stays first and current
         EXPECT_TRUE(page->isCompactLayout());

@@ -12,6 +12,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/Widget_ConfirmBox.h"
 #include "widgets/messages/Model_MsgHelper.h"
+#include "webconfig/bvWebPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -281,6 +282,8 @@ void BvWindBase::openOrClosePreview(QWidget *page, bool hide)
 {
     if (auto *live = qobject_cast<BvPreview *>(page))
         live->openOrClosePreviewForPageChange(hide);
+    if (auto *web = qobject_cast<bvWebPage *>(page); web && page->objectName() == QLatin1String("Remote_Setting"))
+        web->startOrstopStream(hide);
 }
 
 void BvWindBase::removeTab(int index) { removeTab(index, true); }

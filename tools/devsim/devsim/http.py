@@ -157,6 +157,8 @@ class HttpSide:
                     ok, sent = True, "open"
                 if not ok and httpapi.session_ok(headers):
                     ok, sent = True, "session"
+                if not ok and path == "/" and httpapi.page_session_ok(headers):
+                    ok, sent = True, "cookie"
                 event("http-request", tls=int(self.tls), method=method, path=path, auth=sent,
                       ua=headers.get("user-agent", "").replace(" ", "_"))
                 if not ok:

@@ -35,6 +35,15 @@ def session_ok(headers):
     return False
 
 
+def page_session_ok(headers):
+    """The device's own web page: its cookies "session" and "token" name a web session."""
+    jar = {}
+    for part in headers.get("cookie", "").split(";"):
+        name, _, value = part.strip().partition("=")
+        jar[name] = value
+    return bool(jar.get("token")) and SESSIONS.get(jar.get("session")) == jar.get("token")
+
+
 def channel_name(i):
     # The first name is longer than 15 characters: alarms must still find its channel.
     return "CH%d" % (i + 1) if i else "Front door camera %d" % (i + 1)

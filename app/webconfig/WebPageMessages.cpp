@@ -1,0 +1,168 @@
+#include "webconfig/WebPageMessages.h"
+
+#include "utils/BvSpreadsheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+
+#include <cstring>
+
+namespace WebPageMessages {
+
+QString upgradeChannels(const QJsonObject &data)
+{
+    const quint32 mask = quint32(data.value(QStringLiteral("Channelmask")).toDouble());
+    const QJsonArray ext = data.value(QStringLiteral("Channelmask_EX")).toArray();
+    QStringList list;
+    for (int c = 0; c < 256; ++c) {
+        bool taken = false;
+        if (c < 32) {
+            taken = (mask >> c) & 1u;
+        } else {
+            const int word = c / 32 - 1;
+            if (word < ext.size())
+                taken = (quint32(ext.at(word).toDouble()) >> (c % 32)) & 1u;
+        }
+        if (taken)
+            list << QString::number(c);
+    }
+    return list.isEmpty() ? QStringLiteral("0") : list.join(QLatin1Char(' '));
+}
+
+QString upgradeFileType(long type)
+{
+    switch (type) {
+    case 4: return QStringLiteral("dovix ipc");
+    case 5: return QStringLiteral("brevanto ipc");
+    case 6: return QStringLiteral("98c");
+    case 7: return QStringLiteral("srp6");
+    default: return QStringLiteral("normal");
+    }
+}
+
+QByteArray upgradeRequest(const QString &path, long fileType, const QString &channels, int sleep)
+{
+    QJsonObject o;
+    o[QStringLiteral("file name")] = path;
+    o[QStringLiteral("file type")] = upgradeFileType(fileType);
+    o[QStringLiteral("channel")] = channels;
+    o[QStringLiteral("sleep time")] = sleep;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray cloudBlock(const QJsonObject &c)
+{
+    QByteArray block(kCloudBlockSize, '\0');
+    const quint32 total = kCloudBlockSize;
+    for (int i = 0; i < 4; ++i)
+        block[i] = char((total >> (8 * i)) & 0xFF);
+    auto put = [&](const char *key, int at, int width) {
+        const QByteArray v = c.value(QLatin1String(key)).toString().toUtf8().left(width);
+        std::memcpy(block.data() + at, v.constData(), size_t(v.size()));
+    };
+    put("EndPoint", 16, 64);
+    put("CertPem", 80, 4096);
+    put("PrivateKey", 4176, 4096);
+    put("ThingName", 8272, 32);
+    return block;
+}
+
+QJsonObject substituteRelay(int test, QJsonObject d, const Relay &relay)
+{
+    if (test != 412 && test != 413 && test != 427)
+        return d;
+    const QString autoText = QStringLiteral("Auto");
+    for (const char *key : {"SMTP", "username", "SendEmailPW"}) {
+        const QJsonValue v = d.value(QLatin1String(key));
+        if (!v.isString() || v.toString() != autoText)
+            return d;
+    }
+    d[QStringLiteral("SMTP")] = relay.host;
+    d[QStringLiteral("username")] = relay.user;
+    d[QStringLiteral("SendEmailPW")] = relay.password;
+    const QJsonValue sender = d.value(QStringLiteral("SendEmail"));
+    if (sender.isString() && !sender.toString().contains(QLatin1Char('@'))) {
+        QByteArray s = (sender.toString() + QLatin1Char('<') + relay.sender + QLatin1Char('>')).toUtf8().left(255);
+        d[QStringLiteral("SendEmail")] = QString::fromUtf8(s);
+    }
+    return d;
+}
+
+bool readAccessKeys(const QString &path, QString &keyId, QString &secret)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    auto value = [&f]() {
+        QByteArray line = f.readLine(256);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        const int eq = line.indexOf('=');
+        return eq < 0 ? QString() : QString::fromUtf8(line.mid(eq + 1));
+    };
+    keyId = value();
+    secret = value();
+    return true;
+}
+
+QString spreadsheetTarget(const QString &folder, const QString &fileName)
+{
+    QString name = QFileInfo(fileName).fileName();
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name = name.left(dot);
+    if (name.isEmpty() || folder.isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + name + QStringLiteral(".xlsx");
+}
+
+bool writeSpreadsheet(const QJsonObject &data, const QString &target)
+{
+    if (target.isEmpty())
+        return false;
+    const int rows = data.value(QStringLiteral("FileRow")).toInt();
+    const int cols = data.value(QStringLiteral("FileCol")).toInt();
+    const int type = data.value(QStringLiteral("ExcelType")).toInt();
+    const QJsonArray fileData = data.value(QStringLiteral("FileData")).toArray();
+    if (rows > kMaxSpreadsheetRows || cols > BvSpreadsheet::kMaxColumns)
+        return false;
+    BvSpreadsheet book;
+    if (!book.addSheet(QStringLiteral("Sheet1")))
+        return false;
+    auto text = [&](int row, const QString &key) {
+        const QJsonValue v = fileData.at(row - 1).toObject().value(key);
+        return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+    };
+    auto put = [&](int row, int col, const QString &key) {
+        const QString t = text(row, key);
+        return t.isEmpty() || book.write(row, col, t);
+    };
+    bool ok = true;
+    if (type == 3) {
+        for (int r = 1; r <= rows - 1 && ok; ++r) {
+            ok = put(r, 1, QStringLiteral("starttime")) && put(r, 2, QStringLiteral("endtime"));
+            for (int c = 3; c <= cols - 2 && ok; ++c)
+                ok = put(r, c, QString::number(c - 3));
+            if (cols - 1 >= 1 && ok)
+                ok = put(r, cols - 1, QStringLiteral("summary"));
+        }
+    } else {
+        QStringList keys;
+        if (type == 1)
+            keys = QStringList {QStringLiteral("time"), QStringLiteral("oper"), QStringLiteral("info")};
+        else if (type == 2)
+            keys = QStringList {QStringLiteral("ch"), QStringLiteral("type"), QStringLiteral("time"),
+                                QStringLiteral("oper"), QStringLiteral("rec"), QStringLiteral("ip")};
+        else
+            keys = QStringList {QStringLiteral("time"), QStringLiteral("num")};
+        for (int r = 1; r <= rows && ok; ++r)
+            for (int c = 0; c < keys.size() && ok; ++c)
+                ok = put(r, c + 1, keys.at(c));
+    }
+    return ok && book.saveAs(target);
+}
+
+}  // namespace WebPageMessages

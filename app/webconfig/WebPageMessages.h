@@ -1,0 +1,40 @@
+#pragma once
+// The parts of the page messages that need no window: the upgrade request, the cloud
+// credentials block, the e-mail relay, the access-key file and the spreadsheet layouts.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace WebPageMessages {
+
+// The channel list of an upgrade: bits of "Channelmask" (0 to 31) and of "Channelmask_EX"
+// (word k: channels 32 + 32k ...), blank-separated; "0" when none.
+QString upgradeChannels(const QJsonObject &data);
+// The session's file-type text of the page's "Filetype" number.
+QString upgradeFileType(long type);
+// The compact request of an upgrade session.
+QByteArray upgradeRequest(const QString &path, long fileType, const QString &channels, int sleep);
+
+constexpr int kCloudBlockSize = 8304;
+// The 8304-byte credentials block of {"EndPoint", "CertPem", "PrivateKey", "ThingName"}.
+QByteArray cloudBlock(const QJsonObject &credentials);
+
+struct Relay
+{
+    QString host, user, password, sender;
+};
+// The e-mail tests 412, 413 and 427 with "SMTP", "username" and "SendEmailPW" all exactly
+// "Auto" go through the relay; any other test or value leaves the data as it is.
+QJsonObject substituteRelay(int test, QJsonObject data, const Relay &relay);
+
+// The two values of an access-key file (the text after the first "=" of lines 1 and 2).
+bool readAccessKeys(const QString &path, QString &keyId, QString &secret);
+
+// Writes the rows of a spreadsheet request by its layout and saves it; false on failure.
+bool writeSpreadsheet(const QJsonObject &data, const QString &target);
+// The spreadsheet's path: folder, "/", the name before its first ".", ".xlsx"; the name is
+// reduced to its base name so that it cannot lead out of the folder (empty when nothing is left).
+QString spreadsheetTarget(const QString &folder, const QString &fileName);
+constexpr int kMaxSpreadsheetRows = 100000;
+
+}  // namespace WebPageMessages

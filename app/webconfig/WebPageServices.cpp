@@ -1,0 +1,7 @@
+#include "webconfig/WebPageServices.h"
+
+WebPageServices &WebPageServices::get()
+{
+    static WebPageServices s;
+    return s;
+}

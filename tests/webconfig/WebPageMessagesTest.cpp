@@ -1,0 +1,117 @@
+// The page messages' parts that need no window.
+#include "webconfig/WebPageMessages.h"
+
+#include "utils/BvSpreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace WebPageMessages;
+
+TEST(WebUpgrade, ChannelListsAndFileTypes)
+{
+    const QList<QPair<QJsonObject, QString>> cases {
+        {{{"Channelmask", 5}}, "0 2"},
+        {{{"Channelmask", 0}, {"Channelmask_EX", QJsonArray {1}}}, "32"},
+        {{{"Channelmask", 0}, {"Channelmask_EX", QJsonArray {0, 1}}}, "64"},
+        {{{"Channelmask", 0}, {"Channelmask_EX", QJsonArray {0, 0, 0, 0, 0, 0, 0, 0}}}, "0"},
+        {{}, "0"},
+        {{{"Channelmask", 2147483648.0}}, "31"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(upgradeChannels(c.first), c.second);
+    EXPECT_EQ(upgradeFileType(7), QStringLiteral("srp6"));
+    EXPECT_EQ(upgradeFileType(0), QStringLiteral("normal"));
+    EXPECT_EQ(upgradeFileType(9), QStringLiteral("normal"));
+    EXPECT_EQ(upgradeFileType(4), QStringLiteral("dovix ipc"));
+    EXPECT_EQ(upgradeFileType(5), QStringLiteral("brevanto ipc"));
+}
+
+TEST(WebUpgrade, CloudBlockLayout)
+{
+    const QByteArray b = cloudBlock({{"EndPoint", "ep"}, {"CertPem", QString(5000, 'c')}, {"PrivateKey", "k"},
+                                     {"ThingName", QString(40, 't')}});
+    ASSERT_EQ(b.size(), 8304);
+    EXPECT_EQ(quint8(b[0]) | quint8(b[1]) << 8, 8304);
+    EXPECT_EQ(b.mid(16, 3), QByteArray("ep\0", 3));
+    EXPECT_EQ(b.mid(80, 4096), QByteArray(4096, 'c')) << "cut to its field";
+    EXPECT_EQ(b.at(4176), 'k');
+    EXPECT_EQ(b.mid(8272, 32), QByteArray(32, 't')) << "a full field has no closing zero";
+}
+
+TEST(WebRemoteTest, RelayOnlyForAutoInTheNewerEmailTests)
+{
+    const Relay r {"relay.example", "AKIAEXAMPLE000000000", "secret", "noreply@relay.example"};
+    const QJsonObject autoName {{"SMTP", "Auto"}, {"username", "Auto"}, {"SendEmailPW", "Auto"}, {"SendEmail", "Recorder"}};
+    const QJsonObject out = substituteRelay(413, autoName, r);
+    EXPECT_EQ(out.value("SMTP").toString(), QStringLiteral("relay.example"));
+    EXPECT_EQ(out.value("username").toString(), QStringLiteral("AKIAEXAMPLE000000000"));
+    EXPECT_EQ(out.value("SendEmailPW").toString(), QStringLiteral("secret"));
+    EXPECT_EQ(out.value("SendEmail").toString(), QStringLiteral("Recorder<noreply@relay.example>"));
+    QJsonObject withAt = autoName;
+    withAt["SendEmail"] = "me@site.example";
+    EXPECT_EQ(substituteRelay(427, withAt, r).value("SendEmail").toString(), QStringLiteral("me@site.example"));
+    QJsonObject lower = autoName;
+    lower["username"] = "auto";
+    EXPECT_EQ(substituteRelay(413, lower, r), lower);
+    EXPECT_EQ(substituteRelay(301, autoName, r), autoName);
+    QJsonObject noPw = autoName;
+    noPw.remove("SendEmailPW");
+    EXPECT_EQ(substituteRelay(412, noPw, r), noPw);
+}
+
+TEST(WebFiles, AccessKeysAndSpreadsheetLayouts)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("keys.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("AWSAccessKeyId=abc\nAWSSecretKey=def\n");
+    }
+    QString id, secret;
+    ASSERT_TRUE(readAccessKeys(dir.filePath("keys.csv"), id, secret));
+    EXPECT_EQ(id, QStringLiteral("abc"));
+    EXPECT_EQ(secret, QStringLiteral("def"));
+    EXPECT_FALSE(readAccessKeys(dir.filePath("none.csv"), id, secret));
+
+    EXPECT_EQ(spreadsheetTarget("/x", "log.2024.xlsx"), QStringLiteral("/x/log.xlsx"));
+    EXPECT_EQ(spreadsheetTarget("/x", "../../etc/log"), QStringLiteral("/x/log.xlsx")) << "a base name only";
+    EXPECT_EQ(spreadsheetTarget("/x", ".hidden"), QString());
+
+    QJsonArray rows;
+    for (int i = 0; i < 3; ++i)
+        rows.append(QJsonObject {{"starttime", QString("s%1").arg(i)}, {"endtime", "e"}, {"0", 10 + i}, {"1", "one"},
+                                 {"summary", "sum"}, {"time", "t"}, {"num", 7}});
+    const QString three = dir.filePath("three.xlsx");
+    ASSERT_TRUE(writeSpreadsheet({{"FileRow", 4}, {"FileCol", 6}, {"ExcelType", 3}, {"FileData", rows}}, three));
+    BvSpreadsheet book;
+    ASSERT_TRUE(book.load(three));
+    const BvSpreadsheet::Worksheet *s = book.sheet(book.sheetNames().value(0));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->lastRow(), 3) << "rows 1 to FileRow - 1";
+    EXPECT_EQ(s->lastColumn(), 5);
+    EXPECT_EQ(s->cellAt(1, 1).toString(), QStringLiteral("s0"));
+    EXPECT_EQ(s->cellAt(2, 3).toString(), QStringLiteral("11"));
+    EXPECT_EQ(s->cellAt(3, 5).toString(), QStringLiteral("sum"));
+
+    const QString none = dir.filePath("none.xlsx");
+    ASSERT_TRUE(writeSpreadsheet({{"FileRow", 1}, {"ExcelType", 3}, {"FileData", rows}}, none)) << "saved without cells";
+    const QString two = dir.filePath("two.xlsx");
+    ASSERT_TRUE(writeSpreadsheet({{"FileRow", 5}, {"ExcelType", 5}, {"FileData", rows}}, two)) << "missing rows empty";
+    ASSERT_TRUE(book.load(two));
+    s = book.sheet(book.sheetNames().value(0));
+    EXPECT_EQ(s->cellAt(1, 2).toString(), QStringLiteral("7"));
+    EXPECT_EQ(s->lastRow(), 3);
+    EXPECT_FALSE(writeSpreadsheet({{"FileRow", 100001}, {"FileData", rows}}, dir.filePath("big.xlsx")));
+
+    // Another reader opens what we wrote.
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c", "import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                                        "print(ws.cell(1,1).value, ws.max_row)", three});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(py.readAllStandardOutput().trimmed(), QByteArray("s0 3"));
+}

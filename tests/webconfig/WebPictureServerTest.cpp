@@ -1,0 +1,113 @@
+// The picture server over real loopback sockets: request lines, the multipart stream as an
+// outside reader (ffmpeg) reads it, and a client that stops reading.
+#include "webconfig/bvWebServer.h"
+
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QHostAddress>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpSocket>
+
+namespace {
+
+QByteArray png(int w, int h, bool noise = false)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    if (noise)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, QRandomGenerator::global()->generate());
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return out;
+}
+
+}  // namespace
+
+TEST(WebPictureServer, RequestLines)
+{
+    struct Case { const char *line; bool valid; int ch, type, w, h; };
+    const Case cases[] = {
+        {"GET /action?ch=1,streamType=2,w=300,h=250,t=1734600000000,end HTTP/1.1", true, 1, 2, 300, 250},
+        {"GET /action?ch=3,streamType=1,end HTTP/1.1", true, 0, 0, 0, 0},  // fewer than four parts
+        {"GET /action?ch=1,streamType=1,w=300,h=250 HTTP/1.1", false, 0, 0, 0, 0},
+        {"GET /other?ch=1,streamType=1,w=300,h=250,end HTTP/1.1", false, 0, 0, 0, 0},
+        {"GET /action?ch=x,streamType=1,w=3=4,h,end HTTP/1.1", true, 0, 1, 3, 0},
+    };
+    for (const Case &c : cases) {
+        const bvWebServer::Request r = bvWebServer::parseRequestLine(c.line);
+        EXPECT_EQ(r.valid, c.valid) << c.line;
+        EXPECT_EQ(r.channel, c.ch) << c.line;
+        EXPECT_EQ(r.streamType, c.type) << c.line;
+        EXPECT_EQ(r.width, c.w) << c.line;
+        EXPECT_EQ(r.height, c.h) << c.line;
+    }
+}
+
+TEST(WebPictureServer, StreamOfPartsReadByAnOutsideReader)
+{
+    bvWebServer server;
+    ASSERT_GT(server.port(), 0);
+    const QByteArray big = png(1920, 1080), small = png(200, 150);
+    int served = 0;
+    QObject::connect(&server, &bvWebServer::startStream, [&](int ch, int type) {
+        EXPECT_EQ(ch, 1);
+        EXPECT_EQ(type, 2);
+        server.sendHttpHeader();
+        for (int i = 0; i < 3; ++i)
+            server.onPictur(reinterpret_cast<const uchar *>((i % 2 ? small : big).constData()), (i % 2 ? small : big).size());
+        served = server.partsWritten();
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/action?ch=1,streamType=2,w=300,h=250,t=5,end").arg(server.port());
+    QProcess ff;
+    ff.start(QStringLiteral("ffmpeg"), {"-nostdin", "-loglevel", "error", "-f", "mpjpeg", "-i", url, "-frames:v", "3",
+                                        "-f", "framemd5", "-"});
+    ASSERT_TRUE(bvtest::waitUntil([&] { return served == 3; }, 20000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return ff.state() == QProcess::NotRunning; }, 20000));
+    const QByteArray out = ff.readAllStandardOutput();
+    EXPECT_EQ(out.count("\n0,"), 3) << out.toStdString() << ff.readAllStandardError().toStdString();
+    EXPECT_EQ(server.requestedWidth(), 300);
+    EXPECT_EQ(server.requestedHeight(), 250);
+}
+
+TEST(WebPictureServer, PartsSizesNewestClientAndStalledReader)
+{
+    bvWebServer server;
+    QTcpSocket a, b;
+    a.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(a.waitForConnected(5000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return server.hasClient(); }, 5000));
+    b.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(b.waitForConnected(5000));
+    QSignalSpy asked(&server, &bvWebServer::startStream);
+    // The newest connection is the client; the older one is closed.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return a.state() != QAbstractSocket::ConnectedState; }, 5000));
+    b.write("GET /action?ch=0,streamType=1,w=300,h=250,t=2,end HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(bvtest::waitUntil([&] { return asked.count() >= 1; }, 5000));
+    EXPECT_EQ(asked.count(), 1);
+    server.sendHttpHeader();
+    const QByteArray pic = png(640, 480);
+    server.onPictur(reinterpret_cast<const uchar *>(pic.constData()), pic.size());
+    QByteArray got;
+    ASSERT_TRUE(bvtest::waitUntil([&] { got += b.readAll(); return got.endsWith("\r\n") && got.contains("Content-Length"); }, 5000));
+    const int at = got.indexOf("Content-Length: ") + 16;
+    const int len = got.mid(at, got.indexOf("\r\n", at) - at).toInt();
+    const int body = got.indexOf("\r\n\r\n", at) + 4;
+    EXPECT_EQ(got.size() - body - 2, len) << "Content-Length is the JPEG's size";
+    EXPECT_TRUE(QImage::fromData(got.mid(body, len), "JPEG").size() == QSize(300, 250));
+
+    // A reader that stops: beyond 2 MiB unread, pictures are skipped rather than queued.
+    const QByteArray noisy = png(352, 288, true);
+    for (int i = 0; i < 200 && server.partsSkipped() == 0; ++i)
+        server.onPictur(reinterpret_cast<const uchar *>(noisy.constData()), noisy.size());
+    EXPECT_GT(server.partsSkipped(), 0);
+}

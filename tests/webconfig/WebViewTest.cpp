@@ -1,0 +1,146 @@
+// The local pages end to end in a web view: the entry page, the bridge and the window with a
+// device logged in to the simulator; what the pages may load and where their links go.
+#include "WebConfigFixture.h"
+
+#include "devices/DeviceHttpClient.h"
+#include "webconfig/WebEngineViewNoSslError.h"
+#include "webconfig/bvWebView.h"
+
+#include <QWebEngineView>
+
+namespace webconfig_test {
+
+namespace {
+
+// Runs a script in the page and waits for its result.
+QVariant runScript(bvWebView *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    bvtest::waitUntil([&] { return done; }, 20000);
+    return result;
+}
+
+}  // namespace
+
+class WebViewTest : public WebSimTest
+{
+};
+
+TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
+{
+    QList<QUrl> opened;
+    WebPageServices::get().openUrl = [&](const QUrl &u) { opened << u; };
+    bvWebPage window;
+    window.setDev(dev);
+    window.show();
+    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    ASSERT_NE(window.pageObject(), nullptr);
+    EXPECT_TRUE(window.started());
+    EXPECT_EQ(window.clientType(), 23);
+    EXPECT_EQ(window.startUrl(), QUrl(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    // The page logs in through the window and paints the channel table from the reports.
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    EXPECT_FALSE(window.waiting());
+    ASSERT_TRUE(waitFor([&] {
+        return runScript(window.pageObject(), "document.querySelectorAll('#chtable tr').length").toInt() == 9
+               && runScript(window.pageObject(), "document.getElementById('chtable').textContent.indexOf('online') >= 0").toBool();
+    }, 30000));
+    EXPECT_TRUE(window.pageObject()->url().toString().startsWith("qrc:/www/res/www4/index.html"));
+
+    // Loads from elsewhere are blocked; a web link goes to the default browser, the page stays.
+    runScript(window.pageObject(), "var i = new Image(); i.src = 'https://example.com/x.png'; "
+                                   "document.body.appendChild(i); fetch('file:///etc/hostname').catch(function(){}); 1");
+    ASSERT_TRUE(waitFor([&] { return window.blockedLoads() >= 1; }, 10000));
+    runScript(window.pageObject(), "location.href = 'https://example.com/help'; 1");
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }, 10000));
+    EXPECT_EQ(opened.first(), QUrl("https://example.com/help"));
+    runScript(window.pageObject(), "location.href = 'file:///etc/hostname'; 1");
+    EXPECT_TRUE(window.pageObject()->url().toString().startsWith("qrc:/www/res/www4/")) << "other schemes go nowhere";
+    EXPECT_EQ(opened.size(), 1);
+
+    // A second start while the first holds does nothing.
+    window.startPage(0, QString(), QStringLiteral("ENU"), 4);
+    EXPECT_EQ(window.clientType(), 23);
+}
+
+}  // namespace webconfig_test
+
+namespace webconfig_test {
+
+// A device with a web server of its own: shown from it, logged in by the session cookies; a
+// certificate other than the pinned one is refused.
+namespace {
+
+// A simulator with a web server over TLS and a web session; its port (0 when it did not start).
+quint16 startDeviceServer(bvtest::DevSim &sim)
+{
+    if (!sim.start({"--https-port", "0", "--web-page-session", "s3ss10n:t0k3n"}))
+        return 0;
+    for (const QString &l : sim.lines())
+        if (l.startsWith(QLatin1String("devsim https on 127.0.0.1:")))
+            return quint16(l.section(QLatin1Char(':'), -1).toUInt());
+    return 0;
+}
+
+void asDeviceServer(DeviceIteminfo &device, quint16 port)
+{
+    device.Name = QStringLiteral("front");
+    device.m_IsHttps = 1;
+    device.m_strHttpIp = QStringLiteral("127.0.0.1");
+    device.m_HttpPort = port;
+    device.m_strCookie = QStringLiteral("session=s3ss10n");
+    device.m_Httptoken = QStringLiteral("t0k3n");
+}
+
+}  // namespace
+
+TEST(WebDeviceServer, CookiesOfTheSessionAndThePinnedCertificate)
+{
+    // The device's own page, signed in by the cookies (its certificate pinned at first sight).
+    bvtest::DevSim sim;
+    const quint16 port = startDeviceServer(sim);
+    ASSERT_NE(port, 0);
+    DeviceIteminfo device(false, nullptr);
+    asDeviceServer(device, port);
+    DeviceCertPins::instance().forget(QStringLiteral("127.0.0.1:%1").arg(port));
+    bvWebPage window;
+    window.setDev(&device);
+    window.show();
+    window.startPage(0, QString(), QStringLiteral("ENU"), -1);
+    EXPECT_EQ(window.startUrl(), QUrl(QStringLiteral("https://127.0.0.1:%1/?vms=1").arg(port)));
+    ASSERT_NE(window.devicePage(), nullptr);
+    // The engine works in this thread's event loop: wait in it.
+    ASSERT_TRUE(bvtest::waitUntil([&] { return sim.count("device-web-page", "vms=1 lg=ENU") == 1; }, 30000));
+    bool secure = false;
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        for (const QNetworkCookie &c : window.seenCookies())
+            if (c.name() == "session" && c.value() == "s3ss10n")
+                secure = c.isSecure();
+        return secure;
+    }, 10000));
+    EXPECT_FALSE(window.started()) << "no local start in this mode";
+
+    // Another device whose certificate changed: another one is pinned for it.
+    bvtest::DevSim changed;
+    const quint16 port2 = startDeviceServer(changed);
+    ASSERT_NE(port2, 0);
+    DeviceIteminfo device2(false, nullptr);
+    asDeviceServer(device2, port2);
+    const QString peer2 = QStringLiteral("127.0.0.1:%1").arg(port2);
+    DeviceCertPins::instance().forget(peer2);
+    DeviceCertPins::instance().checkOrRemember(peer2, QByteArray(64, 'a'));
+    bvWebPage refused;
+    refused.setDev(&device2);
+    refused.startPage(0, QString(), QStringLiteral("ENU"), -1);
+    ASSERT_NE(refused.devicePage(), nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return refused.devicePage()->refusedCertificates() > 0; }, 30000));
+    EXPECT_EQ(changed.count("device-web-page"), 0);
+    DeviceCertPins::instance().forget(peer2);
+}
+
+}  // namespace webconfig_test
