@@ -12,12 +12,15 @@
 #include "model/bvChannelData.h"
 #include "preview/FisheyeWidget.h"
 #include "preview/PTZControlWidget.h"
+#include "videowindow/BvVideoScreen.h"
+#include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
 #include "widgets/buttons/SSRadioButton.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/menus/bvPopMenuWidget.h"
 
 #include <QApplication>
 #include <QImage>
@@ -189,6 +192,44 @@ TEST_F(FisheyeWindowSimTest, LiveWindowHandsOverToTheFisheyeWindowAndBack)
     ASSERT_TRUE(bvtest::waitUntil([&] { return darkCorners(fw->videoArea()) < 0.2; }, 5000));
     closeWindow(fw);
     QCoreApplication::processEvents();
+
+    // The wall's menu offers fish-eye for the fish-eye channel only, and opens its window.
+    BvVideoScreen::toastSink() = [](const QString &) {};
+    BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+    {
+        BvVideoScreen wall;
+        wall.resize(640, 240);
+        wall.show();
+        wall.setLayout(*BvVideoScreenLayoutManager::instance()->getLayout(1));
+        ASSERT_GE(wall.frames().size(), 2);
+        PreviewVideoFrame *plain = wall.frames().at(0), *fish = wall.frames().at(1);
+        plain->setChannel(ch(0), true);
+        fish->setChannel(ch(1), true);
+        auto menuFor = [&](PreviewVideoFrame *cell) {
+            wall.setSelectedVideo(cell);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(cell->geometry().center()), Qt::RightButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&wall, &release);
+            wall.contextMenu()->hide();
+            return wall.contextMenu()->findChild<QAction *>("fisheye");
+        };
+        QAction *entry = menuFor(plain);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->isVisible());
+        entry = menuFor(fish);
+        EXPECT_TRUE(entry->isVisible());
+        EXPECT_TRUE(entry->isEnabled());
+        entry->trigger();
+        ASSERT_NE(fish->video()->fisheyeWindow(), nullptr);
+        EXPECT_EQ(plain->video()->fisheyeWindow(), nullptr);
+        closeWindow(qobject_cast<FisheyeWidget *>(fish->video()->fisheyeWindow()));
+        EXPECT_TRUE(fish->video()->isPlaying());
+        plain->stopPreview(false);
+        fish->stopPreview(false);
+        QCoreApplication::processEvents();
+    }
+    BvVideoScreen::toastSink() = nullptr;
+    BvVideoScreen::liveViewRight() = nullptr;
     endCase();
 }
 
