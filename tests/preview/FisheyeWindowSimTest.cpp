@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -196,6 +197,7 @@ TEST_F(FisheyeWindowSimTest, LiveWindowHandsOverToTheFisheyeWindowAndBack)
     // The wall's menu offers fish-eye for the fish-eye channel only, and opens its window.
     BvVideoScreen::toastSink() = [](const QString &) {};
     BvVideoScreen::liveViewRight() = [](bvChannelData *) { return true; };
+    QPointer<QWidget> opened;
     {
         BvVideoScreen wall;
         wall.resize(640, 240);
@@ -222,12 +224,11 @@ TEST_F(FisheyeWindowSimTest, LiveWindowHandsOverToTheFisheyeWindowAndBack)
         entry->trigger();
         ASSERT_NE(fish->video()->fisheyeWindow(), nullptr);
         EXPECT_EQ(plain->video()->fisheyeWindow(), nullptr);
-        closeWindow(qobject_cast<FisheyeWidget *>(fish->video()->fisheyeWindow()));
-        EXPECT_TRUE(fish->video()->isPlaying());
-        plain->stopPreview(false);
-        fish->stopPreview(false);
-        QCoreApplication::processEvents();
+        // The wall goes while the window is open: the window goes with it, its stream stopped.
+        opened = fish->video()->fisheyeWindow()->window();
     }
+    EXPECT_TRUE(opened.isNull());
+    QCoreApplication::processEvents();
     BvVideoScreen::toastSink() = nullptr;
     BvVideoScreen::liveViewRight() = nullptr;
     endCase();
