@@ -5,6 +5,7 @@
 #include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
 #include "preview/CruiseSetting.h"
+#include "preview/FisheyeWidget.h"
 #include "preview/LiveViewServices.h"
 #include "preview/PreviewViewEditor.h"
 #include "users/BvSession.h"
@@ -32,6 +33,7 @@ void installLiveViewServices()
         return;
     done = true;
     PreviewVideo::fillControlBarHooks();
+    LiveFisheyeWindow::maker() = [](bvChannelData *channel) { return new FisheyeWidget(channel, nullptr); };
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
     // The device objects' new channel names reach the single-device page's channel list.

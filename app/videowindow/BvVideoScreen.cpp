@@ -99,7 +99,7 @@ void BvVideoScreen::buildMenu()
         {1455, "preview/action_snap", &BvVideoScreen::startCapture, false},
         {207, "preview/action_record", &BvVideoScreen::startOrStopRecord, false},
         {280, "preview/action_talk", &BvVideoScreen::OpenOrCloseTalk, false},
-        {88, "preview/action_fisheye", nullptr, false},
+        {88, "preview/action_fisheye", &BvVideoScreen::OpenFisheyeMode, false},
         {311, "preview/action_color", &BvVideoScreen::openLightAndRGBSetting, false},
         {118, "preview/action_previouspage", &BvVideoScreen::lastScreenPage, true},
         {150, "preview/action_nextpage", &BvVideoScreen::nextScreenPage, false},
@@ -118,8 +118,9 @@ void BvVideoScreen::buildMenu()
         m_pMenu->addAction(action);
         m_actions << action;
     }
-    // The fish-eye window comes with its own page; until then its entry is not offered.
+    // Fish-eye is offered for fish-eye channels only (set for each menu).
     m_actions[4]->setVisible(false);
+    m_actions[4]->setObjectName(QStringLiteral("fisheye"));
 }
 
 PreviewVideoFrame *BvVideoScreen::createFrame(WallFrame kind)

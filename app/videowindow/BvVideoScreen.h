@@ -146,6 +146,7 @@ public slots:
     void startOrStopRecord();
     // The menu's talk of the selected window: opens it, or closes the one it holds.
     void OpenOrCloseTalk();
+    void OpenFisheyeMode();
     void OnSwitchVideoScale(int index);
     void setHideOrShowRecordLogo(bool hide);
     void doRestorePreview();

@@ -5,6 +5,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "model/bvTreeKinds.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kWallMenuSnapshot = 1;
 constexpr int kWallMenuRecord = 2;
 constexpr int kWallMenuTalk = 3;
+constexpr int kWallMenuFisheye = 4;
 }  // namespace
 
 void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
@@ -44,6 +46,18 @@ void BvVideoScreen::updateMenuForTarget(PreviewVideoFrame *target)
                                              PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Capture));
     m_actions[kWallMenuRecord]->setEnabled(playing &&
                                            PreviewVideoFrame::hasRight(ch, PreviewVideoFrame::CellRight::Record));
+    DeviceIteminfo *dev = ch ? ch->getDevice() : nullptr;
+    BvDevParamWrap *caps = dev ? dev->paramWrap() : nullptr;
+    const bool fisheye = caps && caps->isSupportFisheye(ch->m_chNo);
+    m_actions[kWallMenuFisheye]->setVisible(fisheye);
+    m_actions[kWallMenuFisheye]->setEnabled(fisheye && dev->FactoryType == 0);
+}
+
+void BvVideoScreen::OpenFisheyeMode()
+{
+    m_pMenu->hide();
+    if (m_pCurVideoFrame && m_pCurVideoFrame->video())
+        m_pCurVideoFrame->video()->openFisheye();
 }
 
 void BvVideoScreen::OpenOrCloseTalk()

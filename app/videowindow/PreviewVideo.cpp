@@ -86,6 +86,11 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent)
 
 PreviewVideo::~PreviewVideo()
 {
+    // An open fish-eye window goes with its stream; its close must not restart this window.
+    if (m_pFisheyeDialog) {
+        disconnect(m_pFisheyeDialog, nullptr, this, nullptr);
+        delete m_pFisheyeDialog;
+    }
     // Stop before anything goes: no draw callback or status event follows the stop.
     if (m_bPlaying || m_hPreview)
         stopVideo(false);

@@ -12,8 +12,10 @@
 // Split by concern: PreviewVideo.cpp (binding, session, stop), PreviewVideo_events.cpp
 // (status events, video loss, device logout), PreviewVideo_budget.cpp (main-stream places),
 // PreviewVideo_record.cpp (local recording, snapshots), PreviewVideo_tools.cpp (sound, zoom,
-// display scale), PreviewVideo_ptz.cpp (lens settings), PreviewVideo_tags.cpp (record tags).
+// display scale), PreviewVideo_ptz.cpp (lens settings), PreviewVideo_tags.cpp (record tags),
+// PreviewVideo_fisheye.cpp (the fish-eye window).
 #include "videowindow/PreviewDeviceAnswers.h"
+#include "videowindow/LiveFisheyeWindow.h"
 #include "videowindow/PreviewDrawState.h"
 
 #include <QDateTime>
@@ -29,16 +31,11 @@
 class VideoLensAnswers;
 class DeviceIteminfo;
 class PreviewVideoFrame;
+class QDialog;
 class QTimer;
 class VideoScreen;
 class bvChannelData;
 class devBase;
-
-// The fisheye window's mode buttons, kept between openings.
-struct btnStatus_s
-{
-    int status[5] = {0, 0, 0, 0, 0};
-};
 
 class PreviewVideo : public QWidget
 {
@@ -139,6 +136,12 @@ public:
     void openTalk();
     bool isTalking() const { return m_bTalking; }
     static void fillTalkHooks();
+    static void fillFisheyeHooks();
+    // The fish-eye window of the channel in a modal frame, in place of this window's stream,
+    // which comes back when the frame closes; the picker's choice is kept for the next opening.
+    void openFisheye();
+    LiveFisheyeWindow *fisheyeWindow() const { return m_pFisheye; }
+    const btnStatus_s &fisheyeBtnStatus() const { return m_fisheyeBtnStatus; }
     QString recordPath() const { return m_strRecordPath; }
     QString lastCapturePath() const { return m_strLastCapture; }
     // Every path popup of the live windows also goes here (path, success); tests read it.
@@ -276,6 +279,7 @@ private:
     void surfaceIdle();
     void surfaceNative();
     void onRelayTimeout();
+    void closeFisheye();
     void leaveZoom();
     bool zoomMouse(QEvent *event);
     void applyViewArea(const bv_rect &area);
@@ -334,6 +338,9 @@ private:
     bool m_bAskedWorker = false;  // a request went to the parameter worker
     unsigned m_hPtzQuery = 0;     // the running focus-settings query of the device, 0 none
     btnStatus_s m_fisheyeBtnStatus;
+    QPointer<QDialog> m_pFisheyeDialog;
+    QPointer<LiveFisheyeWindow> m_pFisheye;
+    bool m_bFisheyeSound = false;
     bool m_bRecording = false;
     bool m_bSoundOn = false;
     bool m_bZoom = false;

@@ -183,6 +183,7 @@ void PreviewVideo::fillControlBarHooks()
     };
     h.isRecording = [](PreviewVideoFrame *f) { return f && f->video() && f->video()->isRecording(); };
     fillTalkHooks();
+    fillFisheyeHooks();
     h.addTag = [](PreviewVideoFrame *f) {
         if (f)
             f->AddCustomTagRecord();

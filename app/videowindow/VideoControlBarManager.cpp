@@ -339,7 +339,7 @@ void VideoControlBarManager::updateButtonStatus()
     fisheye->hide();
     fisheye->setEnabled(false);
     if (caps && caps->isSupportFisheye(quint64(chNo))) {
-        // The fish-eye window is not part of this client yet: its button stays hidden.
+        fisheye->show();
         fisheye->setEnabled(true);
     }
 
