@@ -360,10 +360,10 @@ TEST_F(WallTest, TheRightClickMenuOpensOnlyOverTheSelectedChannelsWindow)
     ASSERT_TRUE(w.contextMenu()->isVisible());
     const QList<QAction *> actions = w.contextMenu()->actions();
     EXPECT_TRUE(actions.first()->isEnabled()) << "stop";
-    // Talk names what a click does; the fish-eye and picture-settings entries are not offered.
+    // Talk names what a click does; fish-eye is not offered for a plain channel, the picture settings are.
     EXPECT_EQ(actions[3]->text(), NumberedTexts::text(266));
     EXPECT_FALSE(actions[4]->isVisible());
-    EXPECT_FALSE(actions[5]->isVisible());
+    EXPECT_TRUE(actions[5]->isVisible());
     w.contextMenu()->hide();
 
     // With the selection on an empty window the window entries are off.

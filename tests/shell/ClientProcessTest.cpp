@@ -173,7 +173,6 @@ const QMap<QString, QString> &deliberateEmpties()
         {"bvNodeEnv.writeChannelName", "the device page's channel renaming (the device keeps the name)"},
         {"DeviceObjectPorts.modChannels", "the device page's channel renaming (the database rows)"},
         {"DeviceObjectServices.makeWaitingDialog", "the device page (the waiting dialog; none while empty)"},
-        {"VideoControlBarManager::WindowHooks.fisheye", "the fish-eye window"},
         // Test seams: empty means the built-in answer.
         {"VideoControlBarManager::WindowHooks.isStreamOpen", "a test seam (the window's playing flag)"},
         {"VideoControlBarManager::WindowHooks.right", "a test seam (the current user's rights)"},
