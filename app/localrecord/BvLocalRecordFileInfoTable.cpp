@@ -443,12 +443,14 @@ QList<BvLocalRecordFileInfo> BvLocalRecordFileInfoTable::searchRecByDay(quint64 
         q.setForwardOnly(true);
         // A day without recordings has no table: the statement does not prepare, which is the
         // answer (asking the catalogue first cost a statement per search).
-        if (!q.prepare(selectAll(table) + QStringLiteral(" WHERE ChannelId = :ch"))) {
+        if (!q.prepare(selectAll(table) + QStringLiteral(" WHERE ChannelId = ?"))) {
             if (!q.lastError().text().contains(QLatin1String("no such table")))
                 qDebug() << "sql errno:" << q.lastError().text();
             return;
         }
-        q.bindValue(QStringLiteral(":ch"), channelId);
+        // Bound as a signed integer: Qt's SQLite driver binds an unsigned 64-bit value as text,
+        // which the comparison then turns into a number again for every row of the table.
+        q.addBindValue(qint64(channelId));
         if (!execLogged(q))
             return;
         // Compared as instants: a local-time bound would be converted again for every row.
@@ -481,8 +483,8 @@ quint32 BvLocalRecordFileInfoTable::searchRecByMon(quint64 channelId, const QDat
             if (!d.isValid() || d < first || d > last)
                 continue;
             QSqlQuery q(*db->getDB());
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = :ch").arg(n));
-            q.bindValue(QStringLiteral(":ch"), channelId);
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = ?").arg(n));
+            q.addBindValue(qint64(channelId));  // as an integer, not as text (above)
             if (execLogged(q) && q.next() && q.value(0).toLongLong() > 0)
                 mask |= 1u << (d.day() - 1);
         }

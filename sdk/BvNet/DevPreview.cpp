@@ -12,6 +12,7 @@
 #include "Common/JsonRead.h"
 #include "Common/TaskPool.h"
 
+#include <netinet/udp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -45,6 +46,11 @@ constexpr int kUdpRecvBuffer = 2 << 20;
 // turns to the others.
 constexpr int kDatagramsPerCall = 16;
 constexpr int kDatagramCallsPerTurn = 4;
+// A receive slot holds the largest datagram the kernel may join from a run of packs.
+constexpr size_t kDatagramSlot = 65536;
+static_assert(kDatagramSlot >= kMaxPackDatagram, "a slot holds any pack");
+// The receive slots of the streams whose loops run on this thread, taken one at a time.
+thread_local std::unique_ptr<uint8_t[]> t_datagrams;
 // The stream whose loop runs on this thread.
 thread_local const DevPreview* t_loopOf = nullptr;
 using SubLock = std::unique_lock<bvcommon::RankedMutex>;
@@ -390,6 +396,10 @@ bool DevPreview::OpenUdpStream()
         // Datagrams are not held back by the sender as a TCP window holds packs: the socket
         // must take a key frame's burst while the receive loop serves the other streams.
         m_socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, kUdpRecvBuffer);
+        // A run of packs sent in one segmented send arrives as one buffer, cut below at the
+        // segment size into the datagrams that were sent: one receive for many packs. A
+        // kernel without it hands each datagram alone.
+        m_socket.SetSockOpt(SOL_UDP, UDP_GRO, 1);
     }
     const MsgHeadWrap token = MakeHead(kMainUdpToken, 0, 0, NextSequence(), m_conn->ProtBits());
     MsgBuf reply;
@@ -411,8 +421,6 @@ bool DevPreview::OpenUdpStream()
                 m_registered = true;
                 if (!m_stop.Wait(0)) {
                     m_joiner.reset(new DatagramFrameJoiner);
-                    if (!m_dgram)
-                        m_dgram.reset(new uint8_t[kMaxPackDatagram * kDatagramsPerCall]);
                     return true;
                 }
             } else if (answer.head.result == 65 && !m_stop.Wait(0)) {
@@ -441,8 +449,12 @@ bool DevPreview::TakeDatagrams()
     bool keep = true;
     bool came = false;
     size_t sizes[kDatagramsPerCall];
+    size_t segments[kDatagramsPerCall];
+    if (!t_datagrams)
+        t_datagrams.reset(new uint8_t[kDatagramSlot * kDatagramsPerCall]);
+    uint8_t* const slots = t_datagrams.get();
     for (int turn = 0; turn < kDatagramCallsPerTurn && keep; ++turn) {
-        const int n = m_socket.RecvDatagramsNow(m_dgram.get(), kMaxPackDatagram, kDatagramsPerCall, sizes);
+        const int n = m_socket.RecvDatagramsNow(slots, kDatagramSlot, kDatagramsPerCall, sizes, segments);
         if (n < 0)
             return false;
         if (n == 0)
@@ -450,13 +462,20 @@ bool DevPreview::TakeDatagrams()
         came = true;
         for (int i = 0; i < n && keep; ++i) {
             AddBytes(uint64_t(sizes[i]));
-            // A cut datagram (larger than any pack) or one that is no pack is passed over: the
-            // frame it belonged to never completes, which the joiner treats as a loss.
-            uint8_t* d = m_dgram.get() + size_t(i) * kMaxPackDatagram;
-            if (sizes[i] <= kMaxPackDatagram
-                && m_joiner->Add(d, sizes[i]) == DatagramFrameJoiner::Result::Frame)
-                HandleFrame(m_joiner->Frame(), m_joiner->FrameLength());
-            keep = KeepReceiving();
+            // A cut datagram (larger than its slot), a joined one whose segments could not be
+            // packs, or one that is no pack is passed over: the frame it belonged to never
+            // completes, which the joiner treats as a loss.
+            if (sizes[i] > kDatagramSlot)
+                continue;
+            const size_t step = segments[i] ? segments[i] : sizes[i];
+            if (step > kMaxPackDatagram)
+                continue;
+            const uint8_t* d = slots + size_t(i) * kDatagramSlot;
+            for (size_t at = 0; at < sizes[i] && keep; at += step) {
+                if (m_joiner->Add(d + at, std::min(step, sizes[i] - at)) == DatagramFrameJoiner::Result::Frame)
+                    HandleFrame(m_joiner->Frame(), m_joiner->FrameLength());
+                keep = KeepReceiving();
+            }
         }
         if (n < kDatagramsPerCall)
             break;

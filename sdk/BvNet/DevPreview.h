@@ -137,10 +137,9 @@ private:
     bool m_printed = false;
     std::atomic<int64_t> m_lastDataMs{0};
     std::vector<SubPtr> m_frameSubs;  // subscribers of the frame being handed out
-    // Protocol 1: the joiner of the open stream's packs, its datagram buffer, and the
-    // stream handle of the register (touched by the stream's loop only, like the socket).
+    // Protocol 1: the joiner of the open stream's packs and the stream handle of the
+    // register (touched by the stream's loop only, like the socket).
     std::unique_ptr<DatagramFrameJoiner> m_joiner;
-    std::unique_ptr<uint8_t[]> m_dgram;
     bool m_registered = false;
     uint32_t m_streamHandle = 0;
 

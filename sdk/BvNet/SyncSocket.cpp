@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -305,7 +306,7 @@ long SyncSocket::RecvFrom(void* data, size_t cap)
     return n > 0 ? long(n) : -1;
 }
 
-int SyncSocket::RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* sizes)
+int SyncSocket::RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* sizes, size_t* segments)
 {
     int fd = m_fd.load();
     if (fd < 0 || count <= 0)
@@ -315,12 +316,22 @@ int SyncSocket::RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* s
     count = std::min(count, kMost);
     mmsghdr msgs[kMost];
     iovec iov[kMost];
+    // Room for the one control message asked for: the joined datagrams' segment size.
+    union Control {
+        cmsghdr head;
+        char space[CMSG_SPACE(sizeof(int))];
+    };
+    Control control[kMost];
     std::memset(msgs, 0, sizeof(mmsghdr) * size_t(count));
     for (int i = 0; i < count; ++i) {
         iov[i].iov_base = buf + size_t(i) * slot;
         iov[i].iov_len = slot;
         msgs[i].msg_hdr.msg_iov = &iov[i];
         msgs[i].msg_hdr.msg_iovlen = 1;
+        if (segments) {
+            msgs[i].msg_hdr.msg_control = control[i].space;
+            msgs[i].msg_hdr.msg_controllen = sizeof control[i].space;
+        }
     }
     const int n = ::recvmmsg(fd, msgs, unsigned(count), MSG_DONTWAIT, nullptr);
     if (n < 0)
@@ -330,6 +341,16 @@ int SyncSocket::RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* s
         if (msgs[i].msg_len == 0)
             return -1;
         sizes[i] = (msgs[i].msg_hdr.msg_flags & MSG_TRUNC) ? slot + 1 : msgs[i].msg_len;
+        if (!segments)
+            continue;
+        segments[i] = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&msgs[i].msg_hdr); c; c = CMSG_NXTHDR(&msgs[i].msg_hdr, c)) {
+            if (c->cmsg_level == SOL_UDP && c->cmsg_type == UDP_GRO && c->cmsg_len >= CMSG_LEN(sizeof(int))) {
+                int size = 0;
+                std::memcpy(&size, CMSG_DATA(c), sizeof size);
+                segments[i] = size > 0 ? size_t(size) : 0;
+            }
+        }
     }
     return n;
 }

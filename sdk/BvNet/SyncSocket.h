@@ -39,7 +39,9 @@ public:
     // Up to `count` datagrams that have already arrived, in one call: datagram i goes to
     // `buf + i * slot` and its whole size to sizes[i] (more than `slot` when it was cut).
     // The number taken, 0 when none is waiting, -1 when the socket failed or was shut down.
-    int RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* sizes);
+    // With `segments`, segments[i] is the size of the datagrams that the kernel joined into
+    // datagram i (receive offload, UDP_GRO), 0 when it is one datagram.
+    int RecvDatagramsNow(uint8_t* buf, size_t slot, int count, size_t* sizes, size_t* segments = nullptr);
     // Waits until readable; 1 readable, 0 time-out, -1 error.
     int WaitReadable(int timeoutMs);
     // Reads what has arrived without blocking into the read-ahead, which grows (by what

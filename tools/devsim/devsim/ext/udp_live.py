@@ -2,7 +2,8 @@
 port and is answered with a 64-byte token; the client registers the token with a channel and
 stream type on its main connection (message 82: token, channel, stream type, content, time
 position, 0), which answers a stream handle and starts the channel's packs as datagrams to the
-token's sender, one pack a datagram; an unregister (message 83, the handle) or the end of the
+token's sender, one pack a datagram (a frame's equal packs leave in one segmented send, which
+the kernel cuts into the same datagrams, one pack each); an unregister (message 83, the handle) or the end of the
 main connection stops them.  A datagram sender gets a connection of its own, fed datagram by
 datagram, so the login handshakes of every mode work on it as on TCP.
 
@@ -33,6 +34,9 @@ from ..media import Stream, stream_clip
 TOKEN = 81
 REGISTER = 82
 UNREGISTER = 83
+UDP_SEGMENT = 103     # <netinet/udp.h>
+MAX_SEGMENTS = 64     # the kernel's most segments a send
+MAX_SEGMENTED = 65000  # bytes a send, below the datagram limit
 
 
 def _options(ap):
@@ -74,7 +78,11 @@ class DatagramWriter:
             self.side.transport.sendto(bytes(data), self.addr)
             return
         every = self.side.o.udp_drop
-        for pack in split_packs(bytes(data)):
+        packs = list(split_packs(bytes(data)))
+        if not every and self.side.send_segmented(packs, self.addr):
+            self.packs += len(packs)
+            return
+        for pack in packs:
             self.packs += 1
             if every and self.packs % every == 0:
                 self.dropped += 1
@@ -99,11 +107,53 @@ class DatagramWriter:
 class DatagramSide(asyncio.DatagramProtocol):
     """The device's UDP port: one connection per sender."""
 
-    def __init__(self, dev):
+    def __init__(self, dev, sock):
         self.dev = dev
         self.o = dev.o
+        self.sock = sock
+        self.segmenting = True
         self.transport = None
         self.peers = {}
+
+    def send_segmented(self, packs, addr):
+        """Sends runs of equal packs (the last of a run may be shorter) with one system call
+        each: the kernel cuts every run at the pack size, so the receiver gets exactly the
+        datagrams of one send per pack. False when nothing was sent this way (the caller sends
+        pack by pack): segmenting unavailable, or datagrams already queued in the transport,
+        which must leave first."""
+        if not self.segmenting or len(packs) < 2 or self.transport.get_write_buffer_size():
+            return False
+        runs = []
+        at = 0
+        while at < len(packs):
+            size = len(packs[at])
+            most = max(1, min(MAX_SEGMENTS, MAX_SEGMENTED // size))
+            end = at + 1
+            while end < len(packs) and end - at < most and len(packs[end - 1]) == size \
+                    and len(packs[end]) <= size:
+                end += 1
+            runs.append((size, packs[at:end]))
+            at = end
+        for i, (size, run) in enumerate(runs):
+            try:
+                if len(run) == 1:
+                    self.sock.sendto(run[0], addr)
+                else:
+                    self.sock.sendmsg(run, [(socket.SOL_UDP, UDP_SEGMENT, struct.pack("=H", size))], 0, addr)
+            except BlockingIOError:
+                pass
+            except OSError:
+                # A kernel without segmentation offload: pack by pack from here on.
+                self.segmenting = self.segmenting and len(run) == 1
+            else:
+                continue
+            if i == 0:
+                return False
+            for _size, rest in runs[i:]:
+                for pack in rest:
+                    self.transport.sendto(pack, addr)
+            return True
+        return True
 
     def connection_made(self, transport):
         self.transport = transport
@@ -192,7 +242,10 @@ MESSAGES[UNREGISTER] = on_unregister
 
 async def _listen(dev, opts, port):
     loop = asyncio.get_event_loop()
-    transport, _ = await loop.create_datagram_endpoint(lambda: DatagramSide(dev), local_addr=("127.0.0.1", port))
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind(("127.0.0.1", port))
+    sock.setblocking(False)
+    transport, _ = await loop.create_datagram_endpoint(lambda: DatagramSide(dev, sock), sock=sock)
     return [transport]
 
 

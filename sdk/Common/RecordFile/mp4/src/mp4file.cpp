@@ -65,6 +65,9 @@ int mp4file::open(const char *path, bool read)
         ::close(fd);
         return -1;
     }
+    // Our own buffer gathers a sample's pieces; the stream's would cut each sample into a
+    // filling of its buffer, a direct write and a remainder: three calls where one does.
+    std::setvbuf(m_stream, nullptr, _IONBF, 0);
     m_streamPos = 0;
     return 0;
 }
