@@ -18,6 +18,10 @@
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/alarmDownloadRec.h"
 #include "common/TestMedia.h"
+#include "onvif/OnvifSim.h"
+#include "BvOnvif/BvOnvif.h"
+#include "sdkwrapper/OnvifAdapter.h"
+#include "sdkwrapper/onvif/CONVIFDevice.h"
 #include "settings/BvAppSettings.h"
 #include "database/bvChannelAlarm.h"
 #include "model/bvNodeEnv.h"
@@ -675,6 +679,96 @@ TEST_F(AlarmSimTest, AnHttpDevicesAlarmRecordingIsIndexedInTheDevicesTime)
     EXPECT_LE(qAbs(before.secsTo(timeOf("StartTime"))), 10) << timeOf("StartTime").toString().toStdString();
     EXPECT_LE(qAbs(before.secsTo(timeOf("EndTime"))), 15) << timeOf("EndTime").toString().toStdString();
     EXPECT_LE(timeOf("StartTime"), timeOf("EndTime"));
+}
+
+// An ONVIF camera's motion event acts through the linkage as a family device's report does:
+// one listed start, a JPEG from the camera and an indexed alarm file recorded from its RTSP
+// stream, which plays; the event's end ends the row.
+TEST_F(AlarmSimTest, AnOnvifCamerasMotionTakesASnapshotAndRecordsItsStream)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    BvAppSettings *settings = BvAppSettings::instance();
+    const QString oldVideo = settings->video.value(), oldPicture = settings->picture.value();
+    settings->video.setValue(m_dir.filePath(QStringLiteral("video")));
+    settings->picture.setValue(m_dir.filePath(QStringLiteral("picture")));
+    BvOnvifInit();
+    ASSERT_TRUE(registerOnvifEntries(onvifSupportEntries()));
+    const auto restore = qScopeGuard([&] {
+        settings->video.setValue(oldVideo);
+        settings->picture.setValue(oldPicture);
+    });
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start({"--control", "--rtsp", "--snapshot-auth", "digest"}));
+    DeviceIteminfo *d = device(sim.port(), QStringLiteral("admin123"));
+    d->FactoryType = 3;
+    d->Address = QStringLiteral("127.0.0.1");
+    const auto logout = qScopeGuard([&] {
+        list->processDelRealDev(d, false);
+        DevMsgDistributor::removeAlarmDevEverywhere(d);
+        d->logout(false);
+        devices.removeAll(d);
+        delete d;
+        registerOnvifEntries(onvifNotSupportedEntries());
+        BvOnvifRelease();
+    });
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return d->m_nLoginStatus == 1 && tree.byDevice.value(7).size() == 1; }));
+    ASSERT_TRUE(sim.waitFor("sync", 1, bvtest::scaledMs(10000)));
+    bvChannelData *ch = tree.byDevice.value(7).value(0);
+    ASSERT_NE(ch, nullptr);
+    ch->m_id = 700;
+    BvChannelAlarmConfig row(ch->m_id, ALARM_MOTION);
+    row.m_triggerCapture = row.m_triggerRecord = true;
+    bvChannelAlarm::addAlarmConfigs(row);
+    AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 2500);
+    BvAlarmRecordRequests &recorder = recording.requests;
+    QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
+    AlarmCentreHooks &h = AlarmCentreHooks::get();
+    h.alarmRecord = [&recorder](bvChannelData *c, int kind, quint64 entryId) { recorder.record(c, kind, entryId); };
+    h.alarmCaptureFile = [](bvChannelData *c) {
+        return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), c, FileSearch::AlarmCapture, true, false);
+    };
+    const auto starts = [&] {
+        QList<const alarm_modelitem *> out;
+        for (int r = list->model()->rowCount() - 1; r >= 0; --r)
+            if (const alarm_modelitem *e = list->entryAtRow(r))
+                if (e->pChannel == ch && e->isStart == 1)
+                    out.append(e);
+        return out;
+    };
+
+    ASSERT_TRUE(sim.control("event motion ch=1 on"));
+    ASSERT_TRUE(waitFor([&] { return starts().size() == 1 && starts().first()->captureDone; }))
+        << rows().join('\n').toStdString() << " recording " << recorder.recordingCount();
+    const alarm_modelitem *e = starts().first();
+    // The camera's snapshot is fetched by the ONVIF library and written after its call returns.
+    EXPECT_TRUE(sim.waitFor("snapshot", 1, bvtest::scaledMs(10000), "status=200"));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(e->capturePath).size() > 0; }, 10000)) << e->capturePath.toStdString();
+    QFile pic(e->capturePath);
+    ASSERT_TRUE(pic.open(QIODevice::ReadOnly)) << e->capturePath.toStdString();
+    EXPECT_TRUE(pic.read(2) == QByteArray("\xff\xd8", 2)) << "the camera's JPEG";
+    // The recorder opens the camera's stream before its file begins.
+    ASSERT_TRUE(waitFor([&] { return starts().first()->recordFlag && !starts().first()->recordPath.isEmpty(); }))
+        << rows().join('\n').toStdString();
+    e = starts().first();
+    const QString file = e->recordPath;
+    EXPECT_TRUE(file.contains(QStringLiteral("/Alarm Record/"))) << file.toStdString();
+    EXPECT_EQ(recorder.recordingCount(), 1);
+
+    ASSERT_TRUE(sim.control("event motion ch=1 off"));
+    ASSERT_TRUE(waitFor([&] { return list->activeCount() == 0; })) << rows().join('\n').toStdString();
+    EXPECT_EQ(starts().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }, 15000));
+    const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(file);
+    EXPECT_EQ(dbScalar(QStringLiteral("Local"),
+                       QStringLiteral("SELECT COUNT(*) FROM %1 WHERE AlarmType = 0 AND EndTime != ''").arg(table))
+                  .toInt(),
+              1);
+    QDateTime a, b;
+    EXPECT_TRUE(localrec::measureFile(0, file, a, b)) << file.toStdString();
+    EXPECT_GE(a.secsTo(b), 1) << "pictures of the camera's stream";
 }
 
 }  // namespace alarm_sim_test

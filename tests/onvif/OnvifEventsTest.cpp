@@ -513,5 +513,34 @@ TEST_P(OnvifEventsSim, ALostSubscriptionIsMadeAgainAndItsLostEndArrives)
     setEventTermSeconds(0);
 }
 
+// The camera process ends while a motion is active and comes back on its address knowing no
+// subscription: the client subscribes anew, the lost end arrives, and new events are heard.
+TEST_P(OnvifEventsSim, ARestartedCameraIsSubscribedAgainAndItsLostEndArrives)
+{
+    setEventTermSeconds(2);
+    struct TermGuard
+    {
+        ~TermGuard() { setEventTermSeconds(0); }
+    } term;
+    bvtest::OnvifSim sim;
+    ASSERT_TRUE(sim.start(QStringList{"--control"} << mode()));
+    ASSERT_TRUE(login(sim));
+    const uint16_t port = sim.port();
+    ASSERT_TRUE(sim.control("event motion ch=1 on"));
+    ASSERT_TRUE(rec.waitCount("MsgMotionAlarm", 1));
+    sim.stop();
+
+    bvtest::OnvifSim again;
+    ASSERT_TRUE(again.start(QStringList{"--control", "--port", QString::number(port)} << mode()));
+    EXPECT_TRUE(again.waitFor("subscribe", 1, bvtest::scaledMs(15000)));
+    const auto lastStatus = [&] {
+        const auto v = rec.of("MsgMotionAlarm");
+        return v.empty() ? -1 : v.back()["Status"].asInt();
+    };
+    ASSERT_TRUE(bvtest::waitUntil([&] { return lastStatus() == 0; }, 15000));
+    ASSERT_TRUE(again.control("event motion ch=1 on"));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return lastStatus() == 1; }, 10000));
+}
+
 INSTANTIATE_TEST_SUITE_P(PullAndPush, OnvifEventsSim, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Pull" : "Push"; });
