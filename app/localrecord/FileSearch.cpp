@@ -9,13 +9,23 @@
 #include "localrecord/LocalFileName.h"
 #include "base/XmlLanguage.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QSet>
+#include <QTime>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString &chosenDownloadFolder()
@@ -256,6 +266,167 @@ QFileInfoList FileSearch::getSearchDirInfoList(const QString &folder, bool twoLe
     return all;
 }
 
+namespace {
+// One entry a day folder keeps: its name as read, and for the order (name ignoring case) an
+// ASCII lower-case key, or for any other name its case-folded text.
+struct KeptName
+{
+    std::string raw;
+    std::string lower;
+    bool ascii = true;
+    QString text;
+    QString folded;
+};
+
+bool lessIgnoringCase(const KeptName &a, const KeptName &b)
+{
+    if (a.ascii && b.ascii) {
+        const int c = a.lower.compare(b.lower);
+        return c != 0 ? c < 0 : a.raw < b.raw;
+    }
+    // Case-folded UTF-16 order, as for every name (for ASCII the same as the byte order above).
+    const QString fa = a.ascii ? QString::fromLatin1(a.lower.data(), int(a.lower.size())) : a.folded;
+    const QString fb = b.ascii ? QString::fromLatin1(b.lower.data(), int(b.lower.size())) : b.folded;
+    const int c = fa.compare(fb);
+    return c != 0 ? c < 0 : a.text < b.text;
+}
+
+bool suffixIs(const char *s, size_t n, const char *const *list)
+{
+    for (; *list; ++list) {
+        const size_t m = std::strlen(*list);
+        if (n != m)
+            continue;
+        size_t k = 0;
+        while (k < n && (s[k] >= 'A' && s[k] <= 'Z' ? char(s[k] | 0x20) : s[k]) == (*list)[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+bool allDigits(const char *s, size_t n)
+{
+    for (size_t k = 0; k < n; ++k)
+        if (s[k] < '0' || s[k] > '9')
+            return false;
+    return n > 0;
+}
+
+// The channel and time of a plain name ("<digits>_..._<14 digits>.<ext>") read from its bytes;
+// false for any other name, which the text parser then reads.
+bool quickParse(const char *name, size_t dot, quint64 *channel, qint64 *key)
+{
+    const char *under = static_cast<const char *>(std::memchr(name, '_', dot));
+    const size_t first = under ? size_t(under - name) : dot;
+    // Up to nineteen digits fit the channel number; longer ones are left to the text parser.
+    if (first > 19 || !allDigits(name, first))
+        return false;
+    size_t last = dot;
+    while (last > 0 && name[last - 1] != '_')
+        --last;
+    if (last == 0 || dot - last != 14 || !allDigits(name + last, 14))
+        return false;
+    quint64 c = 0;
+    for (size_t k = 0; k < first; ++k)
+        c = c * 10 + quint64(name[k] - '0');
+    *channel = c;
+    int v[6] = {};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    const char *at = name + last;
+    for (int f = 0; f < 6; ++f)
+        for (int k = 0; k < widths[f]; ++k)
+            v[f] = v[f] * 10 + (*at++ - '0');
+    if (!QDate::isValid(v[0], v[1], v[2]) || !QTime::isValid(v[3], v[4], v[5])) {
+        *key = -1;
+        return true;
+    }
+    qint64 t = v[0];
+    for (int f = 1; f < 6; ++f)
+        t = t * 100 + v[f];
+    *key = t;
+    return true;
+}
+}  // namespace
+
+// The matching regular files of one real day folder, appended to found in name order. The folder
+// is read once (getdents through readdir); a name's type comes from its directory entry, and
+// only when the file system leaves it open, or for a recording's size, from fstatat relative to
+// the folder, never following a link.
+void FileSearch::readDayFolder(const QString &canonicalDay, bool videos, qint64 from, qint64 to,
+                               const QSet<quint64> &channels, bool keepOthers, QStringList &found)
+{
+    static const char *const pictures[] = {"jpg", "png", "bmp", "tiff", nullptr};
+    static const char *const records[] = {"bf", "mp4", "avi", "tf", nullptr};
+    const int fd = ::open(QFile::encodeName(canonicalDay).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<KeptName> kept;
+    while (const dirent *e = ::readdir(dir)) {
+        const char *name = e->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+            continue;
+        const size_t n = std::strlen(name);
+        const char *dotAt = static_cast<const char *>(::memrchr(name, '.', n));
+        const size_t dot = dotAt ? size_t(dotAt - name) : n;
+        const char *ext = dotAt ? dotAt + 1 : name;
+        if (!suffixIs(ext, n - size_t(ext - name), videos ? records : pictures))
+            continue;
+        quint64 channel = 0;
+        qint64 key = -1;
+        QString text;
+        if (!quickParse(name, dot, &channel, &key)) {
+            text = QFile::decodeName(QByteArray(name, int(n)));
+            const LocalFileNameParts parts = LocalFileName::parse(text, false);
+            channel = parts.channel;
+            key = parts.timeKey;
+        }
+        if (key < 0 || key < from || key > to)
+            continue;
+        if (channels.contains(channel) == keepOthers)
+            continue;
+        if (e->d_type == DT_UNKNOWN || videos) {
+            struct stat st;
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (videos && st.st_size < 20480)
+                continue;
+        }
+        KeptName k;
+        k.raw.assign(name, n);
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(name[i]) >= 0x80) {
+                k.ascii = false;
+                break;
+            }
+        if (k.ascii) {
+            k.lower = k.raw;
+            for (char &c : k.lower)
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c | 0x20);
+            k.text = QString::fromLatin1(name, int(n));
+        } else {
+            k.text = text.isNull() ? QFile::decodeName(QByteArray(name, int(n))) : text;
+            k.folded = k.text.toCaseFolded();
+        }
+        kept.push_back(std::move(k));
+    }
+    ::closedir(dir);
+    std::sort(kept.begin(), kept.end(), lessIgnoringCase);
+    const QString prefix = canonicalDay + QLatin1Char('/');
+    found.reserve(found.size() + int(kept.size()));
+    for (const KeptName &k : kept)
+        found << prefix + k.text;
+}
+
 QStringList FileSearch::fileManagementSearchRespone(const BvFileSearch &request, const std::atomic_bool *cancel)
 {
     const BvAppSettings *s = BvAppSettings::instance();
@@ -309,32 +480,7 @@ QStringList FileSearch::searchUnder(const QString &root, const BvFileSearch &req
         const QString canonicalDay = day.canonicalFilePath();
         if (canonicalDay.isEmpty() || !(canonicalDay + QLatin1Char('/')).startsWith(under))
             continue;
-        // Regular files only: no link, so the canonical path of each is the folder's plus its name.
-        QDir dir(canonicalDay);
-        dir.setFilter(QDir::Files | QDir::NoSymLinks);
-        dir.setSorting(QDir::Unsorted);
-        // Name order ignoring case, sorted here on case-folded keys made once per name.
-        const QStringList listed = dir.entryList();
-        std::vector<std::pair<QString, int>> keyed;
-        keyed.reserve(size_t(listed.size()));
-        for (int i = 0; i < listed.size(); ++i)
-            keyed.emplace_back(listed.at(i).toCaseFolded(), i);
-        std::sort(keyed.begin(), keyed.end(), [&listed](const auto &a, const auto &b) {
-            const int c = a.first.compare(b.first);
-            return c != 0 ? c < 0 : listed.at(a.second) < listed.at(b.second);
-        });
-        for (const auto &entry : keyed) {
-            const QString &name = listed.at(entry.second);
-            const LocalFileNameParts parts = LocalFileName::parse(name, false);
-            if (parts.timeKey < from || parts.timeKey > to || parts.timeKey < 0)
-                continue;
-            if (channels.contains(parts.channel) == keepOthers)
-                continue;
-            const QString path = canonicalDay + QLatin1Char('/') + name;
-            if (videos ? !IsRecordFile(name) || QFileInfo(path).size() < 20480 : !IsPictureFile(name))
-                continue;
-            found << path;
-        }
+        readDayFolder(canonicalDay, videos, from, to, channels, keepOthers, found);
     }
     return found;
 }
