@@ -37,12 +37,13 @@ FileManagementWork::FileManagementWork(QObject *parent) : QObject(parent)
     qRegisterMetaType<BvFileSearch>("BvFileSearch");
     qRegisterMetaType<FileJobReport>("FileJobReport");
     m_worker = new FileCopyWorker(&m_cancel);
+    // Requests and answers cross through the two mailboxes (values copied under a mutex), so the
+    // hand-over between the threads is one ThreadSanitizer sees. The worker's mailbox is its child
+    // before the move, so it moves with it and its jobs run on the worker's thread.
+    m_toWorker = new JobMailbox(m_worker);
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("fileManagement"));
     m_worker->moveToThread(m_thread);
-    // Requests and answers cross through the two mailboxes (values copied under a mutex), so the
-    // hand-over between the threads is one ThreadSanitizer sees.
-    m_toWorker = new JobMailbox(m_worker);
     m_fromWorker = new JobMailbox(this);
     connect(this, &FileManagementWork::searchRequest, this,
             [this](BvFileSearch r) { m_toWorker->post([w = m_worker, r] { w->doSearchFile(r); }); });
