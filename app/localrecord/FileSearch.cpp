@@ -267,29 +267,76 @@ QFileInfoList FileSearch::getSearchDirInfoList(const QString &folder, bool twoLe
 }
 
 namespace {
-// One entry a day folder keeps: its name as read, and for the order (name ignoring case) an
-// ASCII lower-case key, or for any other name its case-folded text.
-struct KeptName
+// The names a day folder keeps, for their order (name ignoring case): each name's bytes and, for
+// an ASCII name, its lower-case bytes in one buffer; the first eight lower-case bytes as a number
+// decide most comparisons. A name beyond ASCII keeps its case-folded text.
+struct KeptNames
 {
-    std::string raw;
-    std::string lower;
-    bool ascii = true;
-    QString text;
-    QString folded;
-};
+    struct Entry
+    {
+        quint64 head = 0;    // first eight lower-case bytes, big-endian (ASCII names)
+        quint32 raw = 0;     // offset of the name in bytes
+        quint32 lower = 0;   // offset of its lower-case bytes (ASCII names)
+        quint32 size = 0;
+        int wide = -1;       // index into folded/texts for a name beyond ASCII
+    };
+    std::vector<char> bytes;
+    std::vector<Entry> entries;
+    std::vector<QString> folded, texts;
 
-bool lessIgnoringCase(const KeptName &a, const KeptName &b)
-{
-    if (a.ascii && b.ascii) {
-        const int c = a.lower.compare(b.lower);
-        return c != 0 ? c < 0 : a.raw < b.raw;
+    void add(const char *name, size_t n, const QString &decoded)
+    {
+        Entry e;
+        e.raw = quint32(bytes.size());
+        e.size = quint32(n);
+        bytes.insert(bytes.end(), name, name + n);
+        bool ascii = true;
+        for (size_t i = 0; i < n && ascii; ++i)
+            ascii = static_cast<unsigned char>(name[i]) < 0x80;
+        if (ascii) {
+            e.lower = quint32(bytes.size());
+            for (size_t i = 0; i < n; ++i) {
+                const char c = name[i];
+                bytes.push_back(c >= 'A' && c <= 'Z' ? char(c | 0x20) : c);
+            }
+            for (size_t i = 0; i < 8; ++i)
+                e.head = (e.head << 8) | (i < n ? static_cast<unsigned char>(bytes[e.lower + i]) : 0u);
+        } else {
+            e.wide = int(texts.size());
+            texts.push_back(decoded.isNull() ? QFile::decodeName(QByteArray(name, int(n))) : decoded);
+            folded.push_back(texts.back().toCaseFolded());
+        }
+        entries.push_back(e);
     }
-    // Case-folded UTF-16 order, as for every name (for ASCII the same as the byte order above).
-    const QString fa = a.ascii ? QString::fromLatin1(a.lower.data(), int(a.lower.size())) : a.folded;
-    const QString fb = b.ascii ? QString::fromLatin1(b.lower.data(), int(b.lower.size())) : b.folded;
-    const int c = fa.compare(fb);
-    return c != 0 ? c < 0 : a.text < b.text;
-}
+    QString foldedOf(const Entry &e) const
+    {
+        return e.wide >= 0 ? folded[size_t(e.wide)] : QString::fromLatin1(&bytes[e.lower], int(e.size));
+    }
+    QString textOf(const Entry &e) const
+    {
+        return e.wide >= 0 ? texts[size_t(e.wide)] : QString::fromLatin1(&bytes[e.raw], int(e.size));
+    }
+    static int compareBytes(const char *a, quint32 na, const char *b, quint32 nb)
+    {
+        const int c = std::memcmp(a, b, std::min(na, nb));
+        return c != 0 ? c : (na < nb ? -1 : na > nb ? 1 : 0);
+    }
+    bool less(const Entry &a, const Entry &b) const
+    {
+        if (a.wide < 0 && b.wide < 0) {
+            // A NUL cannot be in a name, so equal heads mean equal first eight bytes.
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int c = compareBytes(&bytes[a.lower], a.size, &bytes[b.lower], b.size);
+            if (c != 0)
+                return c < 0;
+            return compareBytes(&bytes[a.raw], a.size, &bytes[b.raw], b.size) < 0;
+        }
+        // Case-folded UTF-16 order, as for every name (for ASCII the same as the byte order above).
+        const int c = foldedOf(a).compare(foldedOf(b));
+        return c != 0 ? c < 0 : textOf(a) < textOf(b);
+    }
+};
 
 bool suffixIs(const char *s, size_t n, const char *const *list)
 {
@@ -367,7 +414,7 @@ void FileSearch::readDayFolder(const QString &canonicalDay, bool videos, qint64 
         ::close(fd);
         return;
     }
-    std::vector<KeptName> kept;
+    KeptNames kept;
     while (const dirent *e = ::readdir(dir)) {
         const char *name = e->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -400,31 +447,23 @@ void FileSearch::readDayFolder(const QString &canonicalDay, bool videos, qint64 
             if (videos && st.st_size < 20480)
                 continue;
         }
-        KeptName k;
-        k.raw.assign(name, n);
-        for (size_t i = 0; i < n; ++i)
-            if (static_cast<unsigned char>(name[i]) >= 0x80) {
-                k.ascii = false;
-                break;
-            }
-        if (k.ascii) {
-            k.lower = k.raw;
-            for (char &c : k.lower)
-                if (c >= 'A' && c <= 'Z')
-                    c = char(c | 0x20);
-            k.text = QString::fromLatin1(name, int(n));
-        } else {
-            k.text = text.isNull() ? QFile::decodeName(QByteArray(name, int(n))) : text;
-            k.folded = k.text.toCaseFolded();
-        }
-        kept.push_back(std::move(k));
+        kept.add(name, n, text);
     }
     ::closedir(dir);
-    std::sort(kept.begin(), kept.end(), lessIgnoringCase);
+    std::sort(kept.entries.begin(), kept.entries.end(),
+              [&kept](const KeptNames::Entry &a, const KeptNames::Entry &b) { return kept.less(a, b); });
     const QString prefix = canonicalDay + QLatin1Char('/');
-    found.reserve(found.size() + int(kept.size()));
-    for (const KeptName &k : kept)
-        found << prefix + k.text;
+    found.reserve(found.size() + int(kept.entries.size()));
+    for (const KeptNames::Entry &e : kept.entries) {
+        QString path;
+        path.reserve(prefix.size() + int(e.size));
+        path += prefix;
+        if (e.wide >= 0)
+            path += kept.texts[size_t(e.wide)];
+        else
+            path += QLatin1String(&kept.bytes[e.raw], int(e.size));
+        found << path;
+    }
 }
 
 QStringList FileSearch::fileManagementSearchRespone(const BvFileSearch &request, const std::atomic_bool *cancel)
