@@ -1,5 +1,7 @@
 #include "filemanage/FileManagementWork.h"
 
+#include "base/TsanHandOver.h"
+
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -44,6 +46,11 @@ FileManagementWork::FileManagementWork(QObject *parent) : QObject(parent)
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("fileManagement"));
     m_worker->moveToThread(m_thread);
+    // The worker thread's last touch of the worker (and its mailbox) comes before its finished
+    // signal; the destructor deletes them after the join, which Qt orders with locks
+    // ThreadSanitizer cannot see.
+    connect(
+        m_thread, &QThread::finished, m_thread, [t = m_thread] { BvHandOver::release(t); }, Qt::DirectConnection);
     m_fromWorker = new JobMailbox(this);
     connect(this, &FileManagementWork::searchRequest, this,
             [this](BvFileSearch r) { m_toWorker->post([w = m_worker, r] { w->doSearchFile(r); }); });
@@ -82,6 +89,7 @@ FileManagementWork::~FileManagementWork()
         m_thread->quit();
         m_thread->wait();
     }
+    BvHandOver::acquire(m_thread);
     delete m_worker;
     if (m_conversion) {
         LocalFileConversion::stop(m_conversion);

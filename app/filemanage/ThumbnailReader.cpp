@@ -2,10 +2,7 @@
 
 #include <QCache>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <png.h>
 
@@ -13,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace ThumbnailReader {
 
@@ -26,7 +26,8 @@ constexpr png_uint_32 kMaxSide = 32768;
 
 struct Cache
 {
-    QMutex lock;
+    // A standard mutex: ThreadSanitizer sees its order (QMutex's it does not).
+    std::mutex lock;
     QCache<QString, QImage> images{kCachedThumbnails};
 };
 
@@ -167,14 +168,26 @@ bool decode(Shrink &s, const QSize &size)
     return true;
 }
 
-QString keyOf(const QString &path, const QSize &size, const QFileInfo &info)
+QString keyOf(const QString &path, const QSize &size, const struct stat &st)
 {
-    return QStringLiteral("%1\n%2\n%3\n%4x%5")
+    // Straight from stat: the time zone is not read on these threads.
+    return QStringLiteral("%1\n%2\n%3.%4\n%5x%6")
         .arg(path)
-        .arg(info.size())
-        .arg(info.metadataChangeTime().toMSecsSinceEpoch())
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec))
         .arg(size.width())
         .arg(size.height());
+}
+
+QImage readScaled(const QString &path, const QSize &size)
+{
+    QImageReader reader(path);
+    reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (!image.isNull() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image;
 }
 
 }  // namespace
@@ -206,27 +219,25 @@ QImage readPngShrunk(const QString &path, const QSize &size)
 
 QImage read(const QString &path, const QSize &size)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    // A recording's stand-in cover is a resource: read through Qt, not cached.
+    if (path.startsWith(QLatin1Char(':')))
+        return readScaled(path, size);
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QImage();
-    const QString key = keyOf(path, size, info);
+    const QString key = keyOf(path, size, st);
     {
-        QMutexLocker hold(&cache().lock);
+        std::lock_guard<std::mutex> hold(cache().lock);
         if (const QImage *held = cache().images.object(key))
             return *held;
     }
     QImage image;
-    if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         image = readPngShrunk(path, size);
-    if (image.isNull()) {
-        QImageReader reader(path);
-        reader.setScaledSize(size);
-        image = reader.read();
-        if (!image.isNull() && image.size() != size)
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
+    if (image.isNull())
+        image = readScaled(path, size);
     if (!image.isNull()) {
-        QMutexLocker hold(&cache().lock);
+        std::lock_guard<std::mutex> hold(cache().lock);
         cache().images.insert(key, new QImage(image));
     }
     return image;
