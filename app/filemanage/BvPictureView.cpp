@@ -1,5 +1,6 @@
 #include "filemanage/BvPictureView.h"
 
+#include "filemanage/ThumbnailReader.h"
 #include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "base/TsanHandOver.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHelpEvent>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -206,11 +206,7 @@ void BvPictureView::loadThumbnails()
         std::function<void()> job = [self, source, generation, c] {
             BvHandOver::acquire(&thumbnailPool());
             lowerThisThread();
-            QImageReader reader(source);
-            reader.setScaledSize(QSize(kCellW, kCellH));
-            QImage image = reader.read();
-            if (!image.isNull() && image.size() != QSize(kCellW, kCellH))
-                image = image.scaled(kCellW, kCellH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            const QImage image = ThumbnailReader::read(source, QSize(kCellW, kCellH));
             BvDelivery::run([self, image, generation, c] {
                 if (!self || self->m_generation != generation)
                     return;

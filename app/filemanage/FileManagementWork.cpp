@@ -1,5 +1,7 @@
 #include "filemanage/FileManagementWork.h"
 
+#include "base/TsanHandOver.h"
+
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
@@ -37,12 +39,18 @@ FileManagementWork::FileManagementWork(QObject *parent) : QObject(parent)
     qRegisterMetaType<BvFileSearch>("BvFileSearch");
     qRegisterMetaType<FileJobReport>("FileJobReport");
     m_worker = new FileCopyWorker(&m_cancel);
+    // Requests and answers cross through the two mailboxes (values copied under a mutex), so the
+    // hand-over between the threads is one ThreadSanitizer sees. The worker's mailbox is its child
+    // before the move, so it moves with it and its jobs run on the worker's thread.
+    m_toWorker = new JobMailbox(m_worker);
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("fileManagement"));
     m_worker->moveToThread(m_thread);
-    // Requests and answers cross through the two mailboxes (values copied under a mutex), so the
-    // hand-over between the threads is one ThreadSanitizer sees.
-    m_toWorker = new JobMailbox(m_worker);
+    // The worker thread's last touch of the worker (and its mailbox) comes before its finished
+    // signal; the destructor deletes them after the join, which Qt orders with locks
+    // ThreadSanitizer cannot see.
+    connect(
+        m_thread, &QThread::finished, m_thread, [t = m_thread] { BvHandOver::release(t); }, Qt::DirectConnection);
     m_fromWorker = new JobMailbox(this);
     connect(this, &FileManagementWork::searchRequest, this,
             [this](BvFileSearch r) { m_toWorker->post([w = m_worker, r] { w->doSearchFile(r); }); });
@@ -81,6 +89,7 @@ FileManagementWork::~FileManagementWork()
         m_thread->quit();
         m_thread->wait();
     }
+    BvHandOver::acquire(m_thread);
     delete m_worker;
     if (m_conversion) {
         LocalFileConversion::stop(m_conversion);

@@ -9,13 +9,23 @@
 #include "localrecord/LocalFileName.h"
 #include "base/XmlLanguage.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QSet>
+#include <QTime>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString &chosenDownloadFolder()
@@ -256,6 +266,206 @@ QFileInfoList FileSearch::getSearchDirInfoList(const QString &folder, bool twoLe
     return all;
 }
 
+namespace {
+// The names a day folder keeps, for their order (name ignoring case): each name's bytes and, for
+// an ASCII name, its lower-case bytes in one buffer; the first eight lower-case bytes as a number
+// decide most comparisons. A name beyond ASCII keeps its case-folded text.
+struct KeptNames
+{
+    struct Entry
+    {
+        quint64 head = 0;    // first eight lower-case bytes, big-endian (ASCII names)
+        quint32 raw = 0;     // offset of the name in bytes
+        quint32 lower = 0;   // offset of its lower-case bytes (ASCII names)
+        quint32 size = 0;
+        int wide = -1;       // index into folded/texts for a name beyond ASCII
+    };
+    std::vector<char> bytes;
+    std::vector<Entry> entries;
+    std::vector<QString> folded, texts;
+
+    void add(const char *name, size_t n, const QString &decoded)
+    {
+        Entry e;
+        e.raw = quint32(bytes.size());
+        e.size = quint32(n);
+        bytes.insert(bytes.end(), name, name + n);
+        bool ascii = true;
+        for (size_t i = 0; i < n && ascii; ++i)
+            ascii = static_cast<unsigned char>(name[i]) < 0x80;
+        if (ascii) {
+            e.lower = quint32(bytes.size());
+            for (size_t i = 0; i < n; ++i) {
+                const char c = name[i];
+                bytes.push_back(c >= 'A' && c <= 'Z' ? char(c | 0x20) : c);
+            }
+            for (size_t i = 0; i < 8; ++i)
+                e.head = (e.head << 8) | (i < n ? static_cast<unsigned char>(bytes[e.lower + i]) : 0u);
+        } else {
+            e.wide = int(texts.size());
+            texts.push_back(decoded.isNull() ? QFile::decodeName(QByteArray(name, int(n))) : decoded);
+            folded.push_back(texts.back().toCaseFolded());
+        }
+        entries.push_back(e);
+    }
+    QString foldedOf(const Entry &e) const
+    {
+        return e.wide >= 0 ? folded[size_t(e.wide)] : QString::fromLatin1(&bytes[e.lower], int(e.size));
+    }
+    QString textOf(const Entry &e) const
+    {
+        return e.wide >= 0 ? texts[size_t(e.wide)] : QString::fromLatin1(&bytes[e.raw], int(e.size));
+    }
+    static int compareBytes(const char *a, quint32 na, const char *b, quint32 nb)
+    {
+        const int c = std::memcmp(a, b, std::min(na, nb));
+        return c != 0 ? c : (na < nb ? -1 : na > nb ? 1 : 0);
+    }
+    bool less(const Entry &a, const Entry &b) const
+    {
+        if (a.wide < 0 && b.wide < 0) {
+            // A NUL cannot be in a name, so equal heads mean equal first eight bytes.
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int c = compareBytes(&bytes[a.lower], a.size, &bytes[b.lower], b.size);
+            if (c != 0)
+                return c < 0;
+            return compareBytes(&bytes[a.raw], a.size, &bytes[b.raw], b.size) < 0;
+        }
+        // Case-folded UTF-16 order, as for every name (for ASCII the same as the byte order above).
+        const int c = foldedOf(a).compare(foldedOf(b));
+        return c != 0 ? c < 0 : textOf(a) < textOf(b);
+    }
+};
+
+bool suffixIs(const char *s, size_t n, const char *const *list)
+{
+    for (; *list; ++list) {
+        const size_t m = std::strlen(*list);
+        if (n != m)
+            continue;
+        size_t k = 0;
+        while (k < n && (s[k] >= 'A' && s[k] <= 'Z' ? char(s[k] | 0x20) : s[k]) == (*list)[k])
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+bool allDigits(const char *s, size_t n)
+{
+    for (size_t k = 0; k < n; ++k)
+        if (s[k] < '0' || s[k] > '9')
+            return false;
+    return n > 0;
+}
+
+// The channel and time of a plain name ("<digits>_..._<14 digits>.<ext>") read from its bytes;
+// false for any other name, which the text parser then reads.
+bool quickParse(const char *name, size_t dot, quint64 *channel, qint64 *key)
+{
+    const char *under = static_cast<const char *>(std::memchr(name, '_', dot));
+    const size_t first = under ? size_t(under - name) : dot;
+    // Up to nineteen digits fit the channel number; longer ones are left to the text parser.
+    if (first > 19 || !allDigits(name, first))
+        return false;
+    size_t last = dot;
+    while (last > 0 && name[last - 1] != '_')
+        --last;
+    if (last == 0 || dot - last != 14 || !allDigits(name + last, 14))
+        return false;
+    quint64 c = 0;
+    for (size_t k = 0; k < first; ++k)
+        c = c * 10 + quint64(name[k] - '0');
+    *channel = c;
+    int v[6] = {};
+    const int widths[6] = {4, 2, 2, 2, 2, 2};
+    const char *at = name + last;
+    for (int f = 0; f < 6; ++f)
+        for (int k = 0; k < widths[f]; ++k)
+            v[f] = v[f] * 10 + (*at++ - '0');
+    if (!QDate::isValid(v[0], v[1], v[2]) || !QTime::isValid(v[3], v[4], v[5])) {
+        *key = -1;
+        return true;
+    }
+    qint64 t = v[0];
+    for (int f = 1; f < 6; ++f)
+        t = t * 100 + v[f];
+    *key = t;
+    return true;
+}
+}  // namespace
+
+// The matching regular files of one real day folder, appended to found in name order. The folder
+// is read once (getdents through readdir); a name's type comes from its directory entry, and
+// only when the file system leaves it open, or for a recording's size, from fstatat relative to
+// the folder, never following a link.
+void FileSearch::readDayFolder(const QString &canonicalDay, bool videos, qint64 from, qint64 to,
+                               const QSet<quint64> &channels, bool keepOthers, QStringList &found)
+{
+    static const char *const pictures[] = {"jpg", "png", "bmp", "tiff", nullptr};
+    static const char *const records[] = {"bf", "mp4", "avi", "tf", nullptr};
+    const int fd = ::open(QFile::encodeName(canonicalDay).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    KeptNames kept;
+    while (const dirent *e = ::readdir(dir)) {
+        const char *name = e->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+            continue;
+        const size_t n = std::strlen(name);
+        const char *dotAt = static_cast<const char *>(::memrchr(name, '.', n));
+        const size_t dot = dotAt ? size_t(dotAt - name) : n;
+        const char *ext = dotAt ? dotAt + 1 : name;
+        if (!suffixIs(ext, n - size_t(ext - name), videos ? records : pictures))
+            continue;
+        quint64 channel = 0;
+        qint64 key = -1;
+        QString text;
+        if (!quickParse(name, dot, &channel, &key)) {
+            text = QFile::decodeName(QByteArray(name, int(n)));
+            const LocalFileNameParts parts = LocalFileName::parse(text, false);
+            channel = parts.channel;
+            key = parts.timeKey;
+        }
+        if (key < 0 || key < from || key > to)
+            continue;
+        if (channels.contains(channel) == keepOthers)
+            continue;
+        if (e->d_type == DT_UNKNOWN || videos) {
+            struct stat st;
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (videos && st.st_size < 20480)
+                continue;
+        }
+        kept.add(name, n, text);
+    }
+    ::closedir(dir);
+    std::sort(kept.entries.begin(), kept.entries.end(),
+              [&kept](const KeptNames::Entry &a, const KeptNames::Entry &b) { return kept.less(a, b); });
+    const QString prefix = canonicalDay + QLatin1Char('/');
+    found.reserve(found.size() + int(kept.entries.size()));
+    for (const KeptNames::Entry &e : kept.entries) {
+        QString path;
+        path.reserve(prefix.size() + int(e.size));
+        path += prefix;
+        if (e.wide >= 0)
+            path += kept.texts[size_t(e.wide)];
+        else
+            path += QLatin1String(&kept.bytes[e.raw], int(e.size));
+        found << path;
+    }
+}
+
 QStringList FileSearch::fileManagementSearchRespone(const BvFileSearch &request, const std::atomic_bool *cancel)
 {
     const BvAppSettings *s = BvAppSettings::instance();
@@ -309,32 +519,7 @@ QStringList FileSearch::searchUnder(const QString &root, const BvFileSearch &req
         const QString canonicalDay = day.canonicalFilePath();
         if (canonicalDay.isEmpty() || !(canonicalDay + QLatin1Char('/')).startsWith(under))
             continue;
-        // Regular files only: no link, so the canonical path of each is the folder's plus its name.
-        QDir dir(canonicalDay);
-        dir.setFilter(QDir::Files | QDir::NoSymLinks);
-        dir.setSorting(QDir::Unsorted);
-        // Name order ignoring case, sorted here on case-folded keys made once per name.
-        const QStringList listed = dir.entryList();
-        std::vector<std::pair<QString, int>> keyed;
-        keyed.reserve(size_t(listed.size()));
-        for (int i = 0; i < listed.size(); ++i)
-            keyed.emplace_back(listed.at(i).toCaseFolded(), i);
-        std::sort(keyed.begin(), keyed.end(), [&listed](const auto &a, const auto &b) {
-            const int c = a.first.compare(b.first);
-            return c != 0 ? c < 0 : listed.at(a.second) < listed.at(b.second);
-        });
-        for (const auto &entry : keyed) {
-            const QString &name = listed.at(entry.second);
-            const LocalFileNameParts parts = LocalFileName::parse(name, false);
-            if (parts.timeKey < from || parts.timeKey > to || parts.timeKey < 0)
-                continue;
-            if (channels.contains(parts.channel) == keepOthers)
-                continue;
-            const QString path = canonicalDay + QLatin1Char('/') + name;
-            if (videos ? !IsRecordFile(name) || QFileInfo(path).size() < 20480 : !IsPictureFile(name))
-                continue;
-            found << path;
-        }
+        readDayFolder(canonicalDay, videos, from, to, channels, keepOthers, found);
     }
     return found;
 }

@@ -9,6 +9,7 @@
 #include <QFileInfoList>
 #include <QMetaType>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -115,4 +116,8 @@ public:
     // The one naming rule of local files: "<channel ID>_<kind index>_<channel name>_<yyyyMMddhhmmss>"
     // (without the kind index when it is negative), characters no file name may hold made "_".
     static QString fileBaseName(quint64 channelId, int kindIndex, const QString &channelName, const QDateTime &time);
+
+private:
+    static void readDayFolder(const QString &canonicalDay, bool videos, qint64 from, qint64 to,
+                              const QSet<quint64> &channels, bool keepOthers, QStringList &found);
 };

@@ -185,10 +185,12 @@ void BM_ThumbnailPage(benchmark::State &state)
         t.start();
         g.gridStallMs = stallDuring([&] {
             view.addFiles(files);
-            // Painting the first page starts its reads; they arrive as the loop turns.
+            // Painting the first page starts its reads; they arrive as the loop turns. The loop
+            // sleeps until an event comes, as the GUI's own does: a spinning one would take a
+            // core from the readers.
             benchmark::DoNotOptimize(view.grab().width());
             while (!view.thumbnailsReady() && ms(t) < 10000)
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
         g.pageMs = ms(t);
         state.counters["cells"] = view.rows() * view.columns();

@@ -188,6 +188,29 @@ TEST_F(FileManagementWorkTest, RemovesRecordingsWithCoversAndSparesHeldFiles)
     EXPECT_EQ(work.lastMessage(), LoadStringFromID(636));
 }
 
+// The worker's mailbox lives on the worker's thread: Qt says so when a child is made for an
+// object of another thread, and the jobs would then run on the GUI thread.
+QStringList g_warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+TEST_F(FileManagementWorkTest, JobsRunOnTheWorkersThread)
+{
+    put(QStringLiteral("picture/20240501"), QStringLiteral("1_0_G_20240501100000.png"), "x");
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    {
+        FileManagementWork work;
+        EXPECT_EQ(search(work, 0).size(), 1);
+    }
+    qInstallMessageHandler(previous);
+    for (const QString &w : g_warnings)
+        EXPECT_FALSE(w.contains(QLatin1String("different thread"))) << qPrintable(w);
+}
+
 TEST(FileManagementWorkNames, ExtensionsAndChannelsOfNames)
 {
     const struct

@@ -1,8 +1,10 @@
 // The thumbnail grid, the pager, the panels and the page headless: grid arithmetic and paging,
 // selection by click, control-click, band and right-click, the tool tip, the panels' refusals
-// (641, 485, 644, 112), a search in mode 1 filling each tab, and the search-in flag per tab.
+// (641, 485, 644, 112), a search in mode 1 filling each tab, the search-in flag per tab, and the
+// thumbnail reader over every kind of PNG.
 #include "filemanage/BvPictureView.h"
 #include "filemanage/FileManagementWork.h"
+#include "filemanage/ThumbnailReader.h"
 #include "filemanage/Widget_FileManagement.h"
 #include "filemanage/Widget_FileSearch_Paging.h"
 #include "filemanage/Widget_FileSearch_Picture.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -251,6 +254,93 @@ TEST_F(FilePageTest, ASearchFillsEachTabAndTheFlagIsThePanels)
     EXPECT_TRUE(page.treeFrame()->isHidden());
     page.showButton()->click();
     EXPECT_FALSE(page.treeFrame()->isHidden());
+}
+
+// Four flat quadrants, so that a shrunk picture's colour at each quadrant's middle is known.
+QImage quadrants(int w, int h, QImage::Format format, bool alpha)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    const QColor colours[4] = {QColor(200, 30, 30, alpha ? 128 : 255), QColor(20, 180, 40), QColor(30, 40, 220),
+                               QColor(240, 240, 240)};
+    {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int q = 0; q < 4; ++q) {
+            const int x0 = q % 2 ? w / 2 : 0, y0 = q / 2 ? h / 2 : 0;
+            p.fillRect(QRect(x0, y0, q % 2 ? w - w / 2 : w / 2, q / 2 ? h - h / 2 : h / 2), colours[q]);
+        }
+    }
+    return format == QImage::Format_Indexed8 ? image.convertToFormat(format, Qt::ThresholdDither)
+                                             : image.convertToFormat(format);
+}
+
+TEST(ThumbnailReaderTest, PngOfEveryKindShrinksLikeAFullDecodeAndTheCacheFollowsTheFile)
+{
+    QTemporaryDir dir;
+    const QSize cell(BvPictureView::kCellW, BvPictureView::kCellH);
+    const QPoint middles[4] = {{cell.width() / 4, cell.height() / 4},
+                               {cell.width() * 3 / 4, cell.height() / 4},
+                               {cell.width() / 4, cell.height() * 3 / 4},
+                               {cell.width() * 3 / 4, cell.height() * 3 / 4}};
+    struct Case
+    {
+        const char *name;
+        QImage::Format format;
+        bool alpha;
+    } cases[] = {{"rgb", QImage::Format_RGB32, false},        {"argb", QImage::Format_ARGB32, true},
+                 {"gray", QImage::Format_Grayscale8, false},   {"palette", QImage::Format_Indexed8, false},
+                 {"deep", QImage::Format_RGBA64, true},        {"narrow", QImage::Format_RGB888, false}};
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name) + QStringLiteral(".png"));
+        const QImage source = quadrants(801, 561, c.format, c.alpha);
+        ASSERT_TRUE(source.save(path, "PNG")) << c.name;
+        const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        const QImage shrunk = ThumbnailReader::readPngShrunk(path, cell);
+        ASSERT_EQ(shrunk.size(), cell) << c.name;
+        for (const QPoint &m : middles) {
+            const QRgb want = expected.pixel(m.x() * expected.width() / cell.width(),
+                                             m.y() * expected.height() / cell.height());
+            const QRgb got = shrunk.pixel(m);
+            EXPECT_LE(qAbs(qRed(got) - qRed(want)) + qAbs(qGreen(got) - qGreen(want)) + qAbs(qBlue(got) - qBlue(want)) +
+                          qAbs(qAlpha(got) - qAlpha(want)),
+                      4)
+                << c.name << " at " << m.x() << "," << m.y();
+        }
+    }
+    // Smaller than a cell, a JPEG, a damaged PNG and text named .png: the PNG path declines,
+    // the general reader scales what it can, and nothing is made of the rest.
+    const QString small = dir.filePath(QStringLiteral("small.png"));
+    ASSERT_TRUE(quadrants(100, 60, QImage::Format_RGB32, false).save(small, "PNG"));
+    EXPECT_TRUE(ThumbnailReader::readPngShrunk(small, cell).isNull());
+    EXPECT_EQ(ThumbnailReader::read(small, cell).size(), cell);
+    const QString jpeg = dir.filePath(QStringLiteral("picture.jpg"));
+    ASSERT_TRUE(quadrants(960, 540, QImage::Format_RGB32, false).save(jpeg, "JPEG"));
+    EXPECT_EQ(ThumbnailReader::read(jpeg, cell).size(), cell);
+    QFile whole(dir.filePath(QStringLiteral("rgb.png")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    for (const auto &bad : {std::make_pair("cut.png", bytes.left(bytes.size() / 2)),
+                            std::make_pair("head.png", bytes.left(40)),
+                            std::make_pair("text.png", QByteArray("not a picture"))}) {
+        QFile f(dir.filePath(QLatin1String(bad.first)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bad.second);
+        f.close();
+        EXPECT_TRUE(ThumbnailReader::readPngShrunk(f.fileName(), cell).isNull()) << bad.first;
+        ThumbnailReader::read(f.fileName(), cell);
+    }
+    EXPECT_TRUE(ThumbnailReader::read(dir.filePath(QStringLiteral("none.png")), cell).isNull());
+
+    // A file written anew under the same name is read anew.
+    const QString again = dir.filePath(QStringLiteral("again.png"));
+    QImage red(640, 360, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(again, "PNG"));
+    EXPECT_EQ(ThumbnailReader::read(again, cell).pixel(10, 10), qRgb(255, 0, 0));
+    QImage blue(800, 450, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(again, "PNG"));
+    EXPECT_EQ(ThumbnailReader::read(again, cell).pixel(10, 10), qRgb(0, 0, 255));
 }
 
 }  // namespace

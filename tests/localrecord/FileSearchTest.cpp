@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdlib>
 
@@ -251,11 +252,30 @@ TEST_F(FileSearchTest, SearchFollowsNoLinkAndKeepsOnlyPathsUnderTheRoot)
     const QString dots = put(picture(), QStringLiteral("Manual Capture/20240306"), QStringLiteral("1_0_.._20240306110000.png"));
     const QString longOne = put(picture(), QStringLiteral("Manual Capture/20240306"),
                                 QStringLiteral("1_0_") + QString(220, QLatin1Char('n')) + QStringLiteral("_20240306120000.png"));
+    // A folder named like a picture is no file; a time with dashes, an upper-case suffix and a
+    // name beyond ASCII are read as the others and sorted among them ignoring case.
+    QDir().mkpath(picture() + QStringLiteral("/Manual Capture/20240306/1_0_G_20240306130000.png"));
+    const QString dashes = put(picture(), QStringLiteral("Manual Capture/20240306"), QStringLiteral("1_0_Gate_20240306-150000.PNG"));
+    const QString wide = put(picture(), QStringLiteral("Manual Capture/20240306"),
+                             QStringLiteral("1_0_\u00c4rger_20240306160000.png"));
     const QStringList found =
         FileSearch::fileManagementSearchRespone(request(0, 1, "2024-03-05 00:00:00", "2024-03-06 23:59:59", 1, {}));
-    EXPECT_EQ(found, (QStringList{dots, feed, longOne}));
+    EXPECT_EQ(found, (QStringList{dots, feed, dashes, longOne, wide}));
     for (const QString &f : found)
         EXPECT_TRUE(f.startsWith(QFileInfo(picture()).canonicalFilePath() + QLatin1Char('/')));
+    // Names that differ in case and length come in case-folded order, an exact tie by the name.
+    const char *const mixed[] = {"1_0_ab_", "1_0_AB_", "1_0_Ab_", "1_0_a_", "1_0_abc_", "1_0_aB_", "1_0_b_",
+                                 "1_0_B_", "11_0_x_", "1_0_", "1_0_\u00e4_", "1_0_\u00c4_"};
+    QStringList mixedFound;
+    for (const char *m : mixed)
+        mixedFound << put(picture(), QStringLiteral("Manual Capture/20240307"),
+                          QString::fromUtf8(m) + QStringLiteral("20240307100000.png"));
+    std::sort(mixedFound.begin(), mixedFound.end(), [](const QString &a, const QString &b) {
+        const int c = a.toCaseFolded().compare(b.toCaseFolded());
+        return c != 0 ? c < 0 : a < b;
+    });
+    EXPECT_EQ(FileSearch::fileManagementSearchRespone(request(0, 1, "2024-03-07 00:00:00", "2024-03-07 23:59:59", 1, {})),
+              mixedFound);
     // A set cancel flag ends the search before its first folder.
     std::atomic_bool cancel{true};
     EXPECT_TRUE(FileSearch::fileManagementSearchRespone(request(0, 1, "2024-03-05 00:00:00", "2024-03-06 23:59:59", 1, {}),

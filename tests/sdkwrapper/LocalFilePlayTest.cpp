@@ -9,6 +9,7 @@
 #include "BvPlay/BvPlay.h"
 #include "BvPlay/BvPlayFile.h"
 #include "sdkwrapper/DevEventTypes.h"
+#include "sdkwrapper/LocalFileConversion.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/qt_dispatch_local.h"
 #include "sdkwrapper/brevanto/DeviceManager/local_playback.h"
@@ -171,6 +172,40 @@ TEST_F(DevLocalPlay, PlaysSeeksRecordsAndCapturesADownloadedFile)
     EXPECT_EQ(devBase::stopLocalPlay(VendorBrevanto, session), -1);
     EXPECT_FALSE(devBase::isLocalSessionExist(session));
     EXPECT_EQ(devBase::setLocalPlayMode(VendorBrevanto, session, R"({"operation type": "normal"})"), -1);
+}
+
+// A logout destroys the device objects. A conversion runs in a play instance of its own, so it
+// goes on to its end beneath the logout of every device, and its target plays.
+TEST_F(DevLocalPlay, AConversionOutlivesTheLogoutOfEveryDevice)
+{
+    struct Seen
+    {
+        std::mutex lock;
+        std::vector<int> percents;
+    } seen;
+    const LocalFileConversion::Progress progress = [](const char* json, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        const int percent = localJsonOf(json).value("progress").toInt(-1);
+        std::lock_guard<std::mutex> hold(s->lock);
+        s->percents.push_back(percent);
+    };
+    devBase* device = devBase::createDev(VendorBrevanto);
+    ASSERT_NE(device, nullptr);
+    const std::string target = dir.filePath("converted.mp4").toStdString();
+    const int handle = LocalFileConversion::start(file.c_str(), target.c_str(), progress, &seen);
+    ASSERT_GT(handle, 0);
+    devBase::destroyDev(&device);
+    devBase::destroyDevs();
+    EXPECT_EQ(device, nullptr);
+    ASSERT_TRUE(sdkwtest::waitUntil([&] {
+        std::lock_guard<std::mutex> hold(seen.lock);
+        return !seen.percents.empty() && seen.percents.back() == 100;
+    }));
+    EXPECT_EQ(LocalFileConversion::stop(handle), 0);
+    EXPECT_EQ(LocalFileConversion::stop(handle), -1);
+    char span[256] = {0};
+    ASSERT_EQ(devBase::getLocalPlayTime(VendorBrevanto, target.c_str(), span, sizeof span), 0);
+    EXPECT_EQ(localJsonOf(span).value("begin time").toString(), "2024-05-01 10:00:00") << span;
 }
 
 // Files that cannot be played give their reason and register nothing.
