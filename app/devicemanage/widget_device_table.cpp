@@ -142,8 +142,8 @@ void widget_device_table::Initwindows()
     m_table->setSortingEnabled(true);
     m_header->setSortIndicatorShown(true);
     m_delegate = new BvEquipmentDelegate(m_table);
-    // No web or ONVIF settings window exists yet to open from the row.
-    m_delegate->setRemoteOffered(false);
+    // The row's settings button opens the ONVIF settings window of a logged-in camera.
+    m_delegate->setRemoteOffered(true);
     m_table->setItemDelegate(m_delegate);
     m_checkTimer = new QTimer(this);
     m_checkTimer->setInterval(1000);
@@ -158,6 +158,7 @@ void widget_device_table::Creatconnect()
     connect(m_searchAction, &QAction::triggered, this, &widget_device_table::SearchFilter);
     connect(m_header, &QHeaderView::sectionClicked, this, &widget_device_table::sortByColumnRes);
     connect(m_delegate, &BvEquipmentDelegate::ModifyInfo, this, &widget_device_table::ModifyInfo);
+    connect(m_delegate, &BvEquipmentDelegate::RemoteInfo, this, &widget_device_table::remoteSettings);
     connect(m_delegate, &BvEquipmentDelegate::deleteInfo, this, &widget_device_table::deleteInfo);
     connect(m_delegate, &BvEquipmentDelegate::getP2PID, this, &widget_device_table::getP2PID);
     connect(m_delegate, &BvEquipmentDelegate::upgradeDev, this, &widget_device_table::upgradeDevSlot);

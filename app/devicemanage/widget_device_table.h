@@ -9,6 +9,7 @@
 // one is still being stored never mixes with it.
 #include "model/bvDeviceInfos.h"
 
+#include <QPointer>
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
@@ -76,6 +77,8 @@ public slots:
     void importDevice();
     void getFirstLoginInfo(int row);
     void recvRecoverPwdSlot(int row);
+    // The settings window of a logged-in ONVIF camera; one such window at a time.
+    void remoteSettings(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -109,6 +112,7 @@ private:
     QTimer *m_checkTimer = nullptr;
     DeviceFirstLoginFlow *m_firstLogin = nullptr;
     DevicePwdRecoveryFlow *m_recovery = nullptr;
+    QPointer<QWidget> m_configWindow;
 
     QMap<unsigned int, bvDeviceInfos> m_pending;
     QList<Batch> m_batches;  // in the order they were handed to the database
