@@ -143,3 +143,13 @@ void devBase::P2PNetStatusCallback(const char* text, void*)
     if (s_p2pNetObj)
         BvDelivery::post(s_p2pNetObj, new QDevDataEvent(DevEvent::P2PNetStatus, text ? text : "", static_cast<const char*>(nullptr), nullptr));
 }
+
+BvDelivery::ReceiverId devBase::liveSessionOwner(void* user)
+{
+    SessionMapLock lock(&m_mutex);
+    auto* ctx = static_cast<_Session_Context_*>(user);
+    const auto it = m_previews.constFind(ctx);
+    if (!ctx || it == m_previews.cend() || !it.value())
+        return 0;
+    return static_cast<bvSessionContext*>(ctx)->ownerId;
+}

@@ -193,6 +193,9 @@ public:
 
     // GUI thread. The receiver of the P2P network status texts (event 1051); null stops them.
     static void registP2PNetStatus(QObject* receiver);
+    // Any thread: the receiver id of a live session's context while the session is registered
+    // and started (0 otherwise), for picture callbacks that post to the session's owner.
+    static BvDelivery::ReceiverId liveSessionOwner(void* user);
     // The network SDK's P2P status callback (any thread).
     static void P2PNetStatusCallback(const char* text, void* reserved);
 

@@ -1,6 +1,11 @@
 #include "devicemanage/onvif/OnvifSettingsPages.h"
 
+#include "BvPlay/BvPlayTypes.h"
+#include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "sdkwrapper/devBase.h"
+#include "widgets/messages/Model_MsgHelper.h"
 #include "devicemanage/onvif/PreviewPicStream.h"
 #include "widgets/datetime/BvDateTimeEdit.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -113,7 +118,77 @@ bvRemoteParameterSettingLive::bvRemoteParameterSettingLive(QWidget* parent) : QW
     m_pTimer->start();
 }
 
-bvRemoteParameterSettingLive::~bvRemoteParameterSettingLive() = default;
+bvRemoteParameterSettingLive::~bvRemoteParameterSettingLive() { stopStream(); }
+
+void bvRemoteParameterSettingLive::setCurDevice(DeviceIteminfo* device)
+{
+    if (!device)
+        return;
+    connect(device, &DeviceIteminfo::DevLogout, this, [this](qulonglong, int) { stopStream(); },
+            Qt::UniqueConnection);
+    m_pCurDevice = device;
+    startStream(0);
+}
+
+void bvRemoteParameterSettingLive::startStream(int channel)
+{
+    stopStream();
+    devBase* dev = m_pCurDevice ? m_pCurDevice->conn() : nullptr;
+    int channels = 0, analog = 0;
+    if (!dev || !m_pCurDevice->m_bLogined || !dev->getchNums(channels, analog) || channel < 0 || channel >= channels)
+        return;
+    const QByteArray json =
+        QByteArrayLiteral("{\"auto connect\":true,\"channel\":") + QByteArray::number(channel) +
+        QByteArrayLiteral(",\"stream type\":\"sub stream\"}");
+    _Stream_Params_ p;
+    p.owner = this;
+    p.user = this;
+    p.json = json.constData();
+    p.pictureCallback = &bvRemoteParameterSettingLive::DrawCallback;
+    // The play side limits the pictures to one per 200 ms at the preview's size.
+    p.pictureMinIntervalMs = 200;
+    p.pictureWidth = m_pPreview->width();
+    p.pictureHeight = m_pPreview->height();
+    m_pPreviewSession = dev->startPreview(p);
+    if (!m_pPreviewSession) {
+        setEnabled(false);
+        Msg().Popup(LoadStringFromID(165), 0, true, false, 3000, true);
+        return;
+    }
+    m_pSessionDev = dev;
+}
+
+void bvRemoteParameterSettingLive::stopStream()
+{
+    if (!m_pPreviewSession)
+        return;
+    devBase* dev = m_pCurDevice ? m_pCurDevice->conn() : nullptr;
+    // Only the device that started the session stops it; a replaced connection has dropped it.
+    if (dev && dev == m_pSessionDev)
+        dev->stopPreview(m_pPreviewSession);
+    m_pPreviewSession = nullptr;
+    m_pSessionDev = nullptr;
+    m_image = QImage(300, 200, QImage::Format_RGB32);
+    m_image.fill(Qt::black);
+}
+
+void bvRemoteParameterSettingLive::DrawCallback(const BvPlayPictureRecord* picture, void* user)
+{
+    try {
+        // Play-library thread: copy and post only.
+        if (!picture || !picture->bmp || picture->length <= 0 || picture->length > (64 << 20))
+            return;
+        const BvDelivery::ReceiverId owner = devBase::liveSessionOwner(user);
+        if (!owner)
+            return;
+        QByteArray bytes(reinterpret_cast<const char*>(picture->bmp), picture->length);
+        BvDelivery::post(owner, new QEvent(QEvent::User), [bytes](QObject* o) {
+            if (auto* page = qobject_cast<bvRemoteParameterSettingLive*>(o))
+                page->drawPicture(bytes);
+        });
+    } catch (...) {
+    }
+}
 
 void bvRemoteParameterSettingLive::setNameTime(InfoShow* record)
 {

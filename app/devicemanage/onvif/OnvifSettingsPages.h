@@ -5,11 +5,15 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+struct BvPlayPictureRecord;
 class BvXPComboBox;
+class DeviceIteminfo;
+class devBase;
 class BvDateTimeEdit;
 class bvBaseLineEdit;
 class PreviewPicStream;
@@ -38,6 +42,11 @@ public:
     // The form written into the held record, still owned by the page; null when none is held.
     InfoShow* getNameTime();
     void drawPicture(const QByteArray& bytes);
+    // The live picture of the device's first channel, when it is online; stopped by stopStream,
+    // by the device's logout and by the page's end.
+    void setCurDevice(DeviceIteminfo* device);
+    void stopStream();
+    bool streaming() const { return m_pPreviewSession != nullptr; }
 
     PreviewPicStream* preview() const { return m_pPreview; }
     bvBaseLineEdit* m_pLineName = nullptr;
@@ -52,7 +61,12 @@ public slots:
 
 private:
     void tick();
+    void startStream(int channel);
+    static void DrawCallback(const BvPlayPictureRecord* picture, void* user);
 
+    QPointer<DeviceIteminfo> m_pCurDevice;
+    void* m_pPreviewSession = nullptr;
+    devBase* m_pSessionDev = nullptr;
     PreviewPicStream* m_pPreview = nullptr;
     std::unique_ptr<InfoShow> m_pInfoShow;
     QTimer* m_pTimer = nullptr;

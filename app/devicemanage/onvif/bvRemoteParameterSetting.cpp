@@ -193,6 +193,7 @@ void bvRemoteParameterSetting::setTarget(const OnvifSettingsTarget& target)
         stackedWidget->setCurrentIndex(0);
         m_pBtnLive->show();
         selectLeft(m_pBtnLive);
+        m_pWidLive->setCurDevice(m_device);
         getbaseInfo(QStringLiteral("LiveParam"), 0);
     } else {
         stackedWidget->setCurrentIndex(1);
@@ -205,7 +206,7 @@ void bvRemoteParameterSetting::setTarget(const OnvifSettingsTarget& target)
                        .arg(LoadStringFromID(581), target.name, LoadStringFromID(582), target.address));
 }
 
-void bvRemoteParameterSetting::stopAllPreview() {}
+void bvRemoteParameterSetting::stopAllPreview() { m_pWidLive->stopStream(); }
 
 void bvRemoteParameterSetting::selectLeft(QPushButton* b)
 {
@@ -220,6 +221,7 @@ void bvRemoteParameterSetting::showPage(int index, QPushButton* b)
     switch (index) {
     case 0:
         setSaveRefresh(true, true);
+        m_pWidLive->setCurDevice(m_device);
         getbaseInfo(QStringLiteral("LiveParam"), 0);
         break;
     case 1:
