@@ -1,6 +1,6 @@
 #include "devicemanage/onvif/OnvifSettingsPages.h"
 
-#include "BvPlay/BvPlayTypes.h"
+#include "sdkwrapper/brevanto/Include/bv_sdk_wrapper.h"
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
