@@ -315,6 +315,12 @@ void bvRemoteParameterSetting::getServiceSupport() { enqueue({Kind::Service, QSt
 
 void bvRemoteParameterSetting::enqueue(Job job)
 {
+    // A bound device is asked for its handle each time: a re-login may have given a new one, and
+    // a device that is logging in again has none to use yet.
+    if (m_device) {
+        devBase* conn = m_device->conn();
+        m_target.handle = conn && m_device->m_bLogined ? conn->devHandle() : nullptr;
+    }
     // Without a logged-in camera nothing is sent and nothing is shown.
     if (!m_target.handle) {
         finish(job, -1, {});
