@@ -144,7 +144,8 @@ void widget_device_table::Initwindows()
     m_table->setSortingEnabled(true);
     m_header->setSortIndicatorShown(true);
     m_delegate = new BvEquipmentDelegate(m_table);
-    // The web configuration window of the family's devices; ONVIF cameras have none yet.
+    // The row's settings button: the web configuration window of the family's devices, the settings
+    // window of ONVIF cameras.
     m_delegate->setRemoteOffered(true);
     m_table->setItemDelegate(m_delegate);
     m_checkTimer = new QTimer(this);
@@ -516,7 +517,11 @@ void widget_device_table::RemoteSetting(int row)
         return;
     }
     DeviceIteminfo *device = m_model ? m_model->getDeviceByRow(row) : nullptr;
-    // PoE switches have pages of their own; ONVIF cameras get theirs later.
+    if (device && device->FactoryType == 3) {
+        m_remoteWin = openOnvifSettings(device);
+        return;
+    }
+    // PoE switches have pages of their own.
     if (!device || !device->isOnlineDev() || device->DevType == 7 || device->FactoryType != 0)
         return;
     auto *window = new bvWebPage(nullptr);

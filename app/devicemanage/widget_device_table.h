@@ -9,6 +9,7 @@
 // one is still being stored never mixes with it.
 #include "model/bvDeviceInfos.h"
 
+#include <QPointer>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -118,5 +119,8 @@ private:
     QMap<unsigned int, bvDeviceInfos> m_pending;
     QList<Batch> m_batches;  // in the order they were handed to the database
     static quint32 s_devSeq;
+    // The one configuration window open at a time, whatever the device.
     QPointer<QWidget> m_remoteWin;
+    // The settings window of a logged-in ONVIF camera, else null.
+    QWidget *openOnvifSettings(DeviceIteminfo *device);
 };

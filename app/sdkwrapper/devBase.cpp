@@ -76,18 +76,6 @@ void devBase::destroyDevs()
         d->stopConnect();
 }
 
-BvDelivery::ReceiverId devBase::receiverOfSession(const void* context)
-{
-    if (!context)
-        return 0;
-    SessionMapLock lock(&m_mutex);
-    auto* key = static_cast<_Session_Context_*>(const_cast<void*>(context));
-    if (!m_previews.contains(key))
-        return 0;
-    // Every registered context is a bvSessionContext.
-    return static_cast<const bvSessionContext*>(key)->ownerId;
-}
-
 bool devBase::isDevExist(const devBase* device)
 {
     QMutexLocker lock(&s_devMutex);
@@ -179,12 +167,12 @@ void devBase::P2PNetStatusCallback(const char* text, void*)
         BvDelivery::post(s_p2pNetObj, new QDevDataEvent(DevEvent::P2PNetStatus, text ? text : "", static_cast<const char*>(nullptr), nullptr));
 }
 
-BvDelivery::ReceiverId devBase::sessionOwner(void* context)
+BvDelivery::ReceiverId devBase::sessionOwner(const void* context)
 {
     if (!context)
         return 0;
     SessionMapLock lock(&m_mutex);
-    auto* key = static_cast<_Session_Context_*>(context);
+    auto* key = static_cast<_Session_Context_*>(const_cast<void*>(context));
     if (!m_previews.contains(key) || !m_previews.value(key))
         return 0;
     return static_cast<bvSessionContext*>(key)->ownerId;

@@ -62,9 +62,6 @@ public:
     static void destroyDevHandle(VendorType vendor, void* handle);
     static void destroyDevs();
     static bool isDevExist(const devBase* device);
-    // A picture callback's user pointer (its session's context): the receiver of that session
-    // while it is registered, else 0 (the session stopped: the picture is dropped).
-    static BvDelivery::ReceiverId receiverOfSession(const void* context);
     // Start-up parameters of the family's wrapper, whatever vendor the devices use.
     static int initTarvoNetParam(const char* json);
     // LAN search objects (searchBase.h): searchDev never gives null; modifyDev -1 for an object
@@ -201,7 +198,7 @@ public:
 
     // Any thread: the receiver id of a registered live or playback session's context (the user
     // pointer of its picture callback); 0 once the session is stopped.
-    static BvDelivery::ReceiverId sessionOwner(void* context);
+    static BvDelivery::ReceiverId sessionOwner(const void* context);
 
     // GUI thread. The receiver of the P2P network status texts (event 1051); null stops them.
     static void registP2PNetStatus(QObject* receiver);

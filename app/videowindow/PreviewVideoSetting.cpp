@@ -465,7 +465,7 @@ void PreviewVideoSetting::pictureCb(const BvPlayPictureRecord *picture, void *us
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - s_oldtime.load() <= kPictureGapMs)
         return;
-    const BvDelivery::ReceiverId receiver = devBase::receiverOfSession(user);
+    const BvDelivery::ReceiverId receiver = devBase::sessionOwner(user);
     if (!receiver)
         return;
     s_oldtime.store(now);

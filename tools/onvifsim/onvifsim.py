@@ -456,9 +456,9 @@ class Camera:
             return "<tds:SetSystemFactoryDefaultResponse/>"
         if op == "StartFirmwareUpgrade":
             event("firmware-start", camera=self.index)
-            return ('<tds:StartFirmwareUpgradeResponse><tds:UploadUri>http://127.0.0.1:%d/firmware/upload</tds:UploadUri>'
-                    '<tds:UploadDelay>PT5S</tds:UploadDelay><tds:ExpectedDownTime>PT1M30S</tds:ExpectedDownTime>'
-                    '</tds:StartFirmwareUpgradeResponse>' % self.port)
+            return ('<tds:StartFirmwareUpgradeResponse><tds:UploadUri>http://%s:%d/firmware/upload</tds:UploadUri>'
+                    '<tds:UploadDelay>%s</tds:UploadDelay><tds:ExpectedDownTime>PT1M30S</tds:ExpectedDownTime>'
+                    '</tds:StartFirmwareUpgradeResponse>' % (self.args.upload_host, self.port, self.args.upload_delay))
         return None
 
     def analytics_body(self, op, req):
@@ -931,6 +931,9 @@ class Camera:
             for line in lines[1:]:
                 if line.lower().startswith("content-length:"):
                     length = int(line.split(":", 1)[1])
+            if method == "POST" and path == "/firmware/upload":
+                await self.firmware_upload(reader, writer, lines[1:], length)
+                return
             data = await asyncio.wait_for(reader.readexactly(length), 30) if length else b""
             extra = ""
             ctype = "application/soap+xml; charset=utf-8"
@@ -956,6 +959,57 @@ class Camera:
             pass
         finally:
             writer.close()
+
+    async def firmware_upload(self, reader, writer, headers, length):
+        """The upload address of StartFirmwareUpgrade: Digest only, the body streamed (never held
+        whole), 200 for a body that starts with the firmware head, 415 otherwise."""
+        auth = ""
+        for h in headers:
+            if h.lower().startswith("authorization:"):
+                auth = h.split(":", 1)[1].strip()
+        realm = "Simcam"
+        ok = False
+        if auth.lower().startswith("digest "):
+            f = dict(re.findall(r'(\w+)="?([^",]*)"?', auth[7:]))
+            nonce = f.get("nonce", "")
+            if nonce in self.snapshot_nonces and f.get("username") == self.user:
+                ha1 = hashlib.md5(("%s:%s:%s" % (self.user, realm, self.password)).encode()).hexdigest()
+                ha2 = hashlib.md5(("POST:%s" % f.get("uri", "")).encode()).hexdigest()
+                expect = hashlib.md5(("%s:%s:%s:%s:%s:%s" % (ha1, nonce, f.get("nc", ""), f.get("cnonce", ""),
+                                                            f.get("qop", ""), ha2)).encode()).hexdigest()
+                ok = f.get("response") == expect
+        head = b""
+        left = length
+        stalled = False
+        while left > 0:
+            if ok and self.args.upload_stall and left < length:
+                event("upload", camera=self.index, status="stalled", bytes=length - left)
+                stalled = True
+                await asyncio.sleep(120)
+                return
+            chunk = await asyncio.wait_for(reader.read(min(left, 1 << 20)), 30)
+            if not chunk:
+                return
+            if len(head) < len(FIRMWARE_HEAD):
+                head += chunk[:len(FIRMWARE_HEAD) - len(head)]
+            left -= len(chunk)
+        if stalled:
+            return
+        if not ok:
+            nonce = uuid.uuid4().hex
+            self.snapshot_nonces.add(nonce)
+            extra = 'WWW-Authenticate: Digest realm="%s", qop="auth", nonce="%s", algorithm=MD5\r\n' % (realm, nonce)
+            status, reason = 401, "Unauthorized"
+            event("upload", camera=self.index, status=401, auth=auth.split(" ", 1)[0].lower() if auth else "none")
+        elif head == FIRMWARE_HEAD:
+            extra, status, reason = "", 200, "OK"
+            event("upload", camera=self.index, status=200, bytes=length)
+        else:
+            extra, status, reason = "", 415, "Unsupported Media Type"
+            event("upload", camera=self.index, status=415, bytes=length)
+        writer.write(("HTTP/1.1 %d %s\r\n%sContent-Length: 0\r\nConnection: close\r\n\r\n"
+                      % (status, reason, extra)).encode())
+        await writer.drain()
 
     def snapshot(self, path, headers):
         """(status, body, extra header lines) of a snapshot GET, checked as --snapshot-auth says."""
@@ -1147,6 +1201,9 @@ def start_rtsp(args, cameras):
     return server
 
 
+# What a firmware file of the simulated camera starts with.
+FIRMWARE_HEAD = b"SIMCAM-FW1"
+
 async def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--port", type=int, default=0, help="HTTP port of the first camera (0: any free one)")
@@ -1172,6 +1229,9 @@ async def main():
     ap.add_argument("--control", action="store_true")
     ap.add_argument("--ptz", action="store_true", help="a PTZ and an imaging service")
     ap.add_argument("--no-tours", action="store_true", help="a PTZ service without preset tours")
+    ap.add_argument("--upload-host", default="127.0.0.1", help="host written into the firmware upload address")
+    ap.add_argument("--upload-delay", default="PT5S", help="UploadDelay of StartFirmwareUpgrade")
+    ap.add_argument("--upload-stall", action="store_true", help="stop reading an authorised firmware upload")
     ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse", "stall"],
                     default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")

@@ -1,0 +1,15 @@
+// The device list's settings window of ONVIF cameras.
+#include "devicemanage/widget_device_table.h"
+
+#include "devicemanage/onvif/bvRemoteParameterSetting.h"
+#include "devices/DeviceIteminfo.h"
+
+QWidget *widget_device_table::openOnvifSettings(DeviceIteminfo *device)
+{
+    if (!device || !device->m_bLogined || !device->conn())
+        return nullptr;
+    auto *window = new bvRemoteParameterSetting(nullptr);
+    window->setCurDevice(device);
+    window->show();
+    return window;
+}

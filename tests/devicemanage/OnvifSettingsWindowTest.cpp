@@ -1,0 +1,457 @@
+// The ONVIF settings window: records and their JSON, the overlay picture's drags, the general
+// and network pages headless, and the window with its firmware upload against onvifsim over
+// loopback.
+#include "BvOnvif/BvOnvif.h"
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
+#include "devicemanage/onvif/OnvifFirmwareUpload.h"
+#include "devicemanage/onvif/OnvifMaintainPage.h"
+#include "devicemanage/onvif/OnvifSettingsPages.h"
+#include "devicemanage/onvif/OnvifSettingsRecords.h"
+#include "devicemanage/onvif/PreviewPicStream.h"
+#include "devicemanage/onvif/bvRemoteParameterSetting.h"
+#include "onvif/OnvifSim.h"
+#include "sdkwrapper/OnvifAdapter.h"
+#include "sdkwrapper/onvif/CONVIFDevice.h"
+#include "widgets/datetime/BvDateTimeEdit.h"
+#include "widgets/inputs/BvXPComboBox.h"
+#include "widgets/inputs/bvBaseLineEdit.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+QString onvifWinLastToast()
+{
+    Widget_Popup* p = Msg().toastPopup();
+    return p && p->textLabel() ? p->textLabel()->text() : QString();
+}
+
+
+}  // namespace
+
+TEST(OnvifSettingsRecords, AnswersSavesAndBuffers)
+{
+    using namespace OnvifSettingsJson;
+    SysTemDateAndTime t;
+    ASSERT_TRUE(parseDateTime(R"({"data":{"SyncTime":70000,"Minute":5,"Second":7,"Year":2023,"TimeZone":"CST+5:30"}})", t));
+    EXPECT_EQ(t.SyncTime, 4464) << "cut to 16 bits";
+    EXPECT_EQ(t.Minute, 5);
+    EXPECT_EQ(t.Second, 7);
+    EXPECT_EQ(t.TimeZone, QStringLiteral("CST+5:30"));
+    EXPECT_TRUE(t.NTPServer.isEmpty()) << "a missing key reads as empty";
+    EXPECT_FALSE(parseDateTime("not json", t));
+
+    NetworkInfo n;
+    n.EnableDHCP = 1;
+    n.IPAddr = QStringLiteral("10.1.2.3");
+    const QByteArray save = saveRequest(n);
+    EXPECT_FALSE(save.contains("EnableDHCP")) << save.constData();
+    EXPECT_TRUE(save.contains(R"("type":"NetworkParam")"));
+    EXPECT_EQ(queryRequest(QStringLiteral("LiveParam"), 0), QByteArray(R"({"flag":0,"type":"LiveParam"})"));
+
+    // An answer that fills the whole buffer has no room for its end and is refused.
+    QByteArray full(kQueryBuffer, 'x');
+    QByteArray out;
+    EXPECT_FALSE(answerText(full.constData(), kQueryBuffer, out));
+    full[kQueryBuffer - 1] = '\0';
+    EXPECT_TRUE(answerText(full.constData(), kQueryBuffer, out));
+    EXPECT_EQ(out.size(), kQueryBuffer - 1);
+
+    QString url;
+    quint64 delay = 1;
+    ASSERT_TRUE(parseUpgradeUrl(R"({"data":{"url":"","UploadDelay":0}})", url, delay));
+    EXPECT_TRUE(url.isEmpty());
+    ServiceSupport s;
+    s.SupportOSD = true;
+    EXPECT_FALSE(parseServiceSupport("{", s));
+    EXPECT_TRUE(s.SupportOSD) << "flags unchanged by a broken answer";
+    ASSERT_TRUE(parseServiceSupport(R"({"FirmwareUpgrade":true})", s));
+    EXPECT_TRUE(s.FirmwareUpgrade);
+    EXPECT_FALSE(s.SupportOSD);
+}
+
+TEST(OnvifOverlayPicture, DragsClampAndResumeTheirOffset)
+{
+    PreviewPicStream p;
+    p.resize(375, 301);
+    p.InitPos(QStringLiteral("Gate"), QPoint(-20, 5000), QPoint(100, 100));
+    EXPECT_EQ(p.m_namePos, QPoint(0, 301 - p.m_pNameLab->height())) << "clamped into the widget";
+    const QPoint start = p.m_timePos;
+    const QPoint grab = start + QPoint(3, 3);
+    QTest::mousePress(&p, Qt::LeftButton, Qt::NoModifier, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(10, 0)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&p, &move);
+    EXPECT_EQ(p.m_timePos, start + QPoint(10, 0));
+    // Far beyond the left edge: refused, the label stays.
+    QMouseEvent out(QEvent::MouseMove, QPointF(-400, grab.y()), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&p, &out);
+    EXPECT_EQ(p.m_timePos, start + QPoint(10, 0));
+    // Back inside: it follows with the offset of the press.
+    QMouseEvent back(QEvent::MouseMove, QPointF(grab + QPoint(20, 5)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&p, &back);
+    EXPECT_EQ(p.m_timePos, start + QPoint(20, 5));
+
+    // Where both rectangles hold the press, the name wins.
+    p.InitPos(QStringLiteral("Gate"), QPoint(50, 50), QPoint(50, 50));
+    QTest::mousePress(&p, Qt::LeftButton, Qt::NoModifier, QPoint(52, 52));
+    EXPECT_EQ(p.m_nDragLabel, 0);
+
+    const QDateTime t(QDate(2024, 3, 9), QTime(15, 4, 5));
+    p.SetApiTimeFormat(1, QStringLiteral("YYYY-MM-DD"));
+    p.UpdataTime(t);
+    EXPECT_EQ(p.m_pTimeLab->text(), QStringLiteral("2024-03-09 03:04:05 PM"));
+    p.SetApiTimeFormat(0, QStringLiteral("yyyy-mm-dd"));
+    p.UpdataTime(t);
+    EXPECT_EQ(p.m_pTimeLab->text(), QStringLiteral("03-09-2024 15:04:05")) << "hh is 24-hour without AM/PM";
+    p.InitFormat(4, 0);
+    p.UpdataTimeEx(t);
+    EXPECT_EQ(p.m_pTimeLab->text(), QStringLiteral("03-09-2024 15:04:05")) << "unknown format: unchanged";
+    QImage before = p.m_image;
+    const unsigned char junk[] = {1, 2, 3};
+    p.drawPic(junk, 3);
+    EXPECT_EQ(p.m_image, before);
+}
+
+TEST(OnvifLivePage, PositionsRoundTripThroughTheCameraFrame)
+{
+    bvRemoteParameterSettingLive page;
+    page.show();
+    auto* r = new InfoShow;
+    r->ChnName = QStringLiteral("Lobby");
+    r->ChnNamePosX = 352;
+    r->DateMode = 7;
+    r->ShowChnNameFlag = 1;
+    page.setNameTime(r);
+    EXPECT_EQ(page.preview()->m_namePos.x(), 187);
+    InfoShow* back = page.getNameTime();
+    ASSERT_EQ(back, r);
+    EXPECT_EQ(back->ChnNamePosX, 351) << "the two truncations";
+    EXPECT_EQ(back->DateMode, -1);
+    EXPECT_EQ(back->ShowDateTimeFlag, 0);
+    bvRemoteParameterSettingLive none;
+    EXPECT_EQ(none.getNameTime(), nullptr);
+}
+
+TEST(OnvifGeneralPage, ClockRunsOnAndInvalidDatesStay)
+{
+    bvRemoteParameterSettingGeneral page;
+    auto* r = new SysTemDateAndTime;
+    r->Year = 2023;
+    r->Month = 12;
+    r->Day = 31;
+    r->Hour = 23;
+    r->Minute = 59;
+    r->Second = 59;
+    r->DateTimeType = 2;
+    r->TimeZone = QStringLiteral("Mars+1");
+    page.setCurSystemInfo(r);
+    EXPECT_EQ(page.m_pComTimeZone->currentText(), QStringLiteral("Mars+1"));
+    EXPECT_TRUE(page.m_pRdBtnNTP->isChecked());
+    EXPECT_FALSE(page.m_pDTedDate->isEnabled());
+    EXPECT_TRUE(page.m_pLineServer->isEnabled());
+    page.tick();
+    EXPECT_EQ(page.m_pDTedDate->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(page.m_pTedTime->time(), QTime(0, 0, 0));
+    EXPECT_EQ(page.m_pDTedDate->text(), QStringLiteral("2024-1-1"));
+
+    auto* bad = new SysTemDateAndTime(*r);
+    bad->Month = 13;
+    page.setCurSystemInfo(bad);
+    page.tick();
+    EXPECT_EQ(page.m_pDTedDate->date(), QDate(2024, 1, 1)) << "an impossible date changes nothing";
+    page.m_pRdBtnManual->click();
+    EXPECT_TRUE(page.m_pDTedDate->isEnabled());
+    EXPECT_FALSE(page.m_pLineServer->isEnabled());
+}
+
+TEST(OnvifNetworkPage, ModesAndNumbers)
+{
+    bvRemoteParameterSettingNetWork page;
+    EXPECT_EQ(page.getNetworkInfo(), nullptr);
+    const struct
+    {
+        int mode;
+        bool enabled;
+        QString port;
+        int portBack;
+        int modeBack;
+    } cases[] = {{1, true, QStringLiteral("70000"), 70000, 1},
+                 {0, false, QStringLiteral("abc"), 0, 0},
+                 {5, true, QStringLiteral("554"), 554, -1}};
+    for (const auto& c : cases) {
+        auto* r = new NetworkInfo;
+        r->NetworkMode = c.mode;
+        r->NetMask = QStringLiteral("255.255.0.0");
+        page.setNetworkInfo(r);
+        EXPECT_EQ(page.m_pLineIPAddress->isEnabled(), c.enabled) << c.mode;
+        page.m_pLineRTSPPort->setText(c.port);
+        NetworkInfo* back = page.getNetworkInfo();
+        ASSERT_EQ(back, r);
+        EXPECT_EQ(back->Port, c.portBack);
+        EXPECT_EQ(back->NetworkMode, c.modeBack);
+        EXPECT_EQ(back->NetMask, QStringLiteral("255.255.0.0"));
+    }
+}
+
+// ---- against onvifsim ----------------------------------------------------------------------
+
+namespace {
+
+struct OnvifWinNoText
+{
+    static void status(const char*, void*) {}
+    static void report(const char*, const char*, void*) {}
+};
+
+}  // namespace
+
+class OnvifWindowSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (LoadStringFromID(1818).isEmpty())
+            InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+        ASSERT_FALSE(LoadStringFromID(1818).isEmpty());
+    }
+    void login(const QStringList& simArgs, int channels = 1)
+    {
+        static const OnvifEntries entries = onvifSupportEntries();
+        registerOnvifEntries(entries);
+        BvOnvifInit();
+        ASSERT_TRUE(sim.start(simArgs));
+        dev = entries.create_device();
+        const std::string json = "{\"ip or id\":\"127.0.0.1\",\"media port\":" + std::to_string(sim.port()) +
+                                 ",\"user\":\"admin\",\"password\":\"admin123\"}";
+        device_login_param p{};
+        p.device = dev;
+        p.json = json.c_str();
+        p.status_callback = &OnvifWinNoText::status;
+        p.report_callback = &OnvifWinNoText::report;
+        ASSERT_EQ(entries.device_login(&p), 0);
+        char answer[4096];
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            return entries.query_param(dev, R"({"flag":1,"type":"NetworkParam"})", answer, sizeof answer) == 0;
+        }, 10000));
+        target.handle = dev;
+        target.name = QStringLiteral("Simcam");
+        target.address = QStringLiteral("127.0.0.1");
+        target.port = sim.port();
+        target.user = QStringLiteral("admin");
+        target.password = QStringLiteral("admin123");
+        target.channels = channels;
+        target.relogin = [this] { ++relogins; };
+    }
+    void TearDown() override
+    {
+        if (dev) {
+            static const OnvifEntries entries = onvifSupportEntries();
+            entries.device_logout(dev);
+            entries.destroy_device(dev);
+        }
+        bvRemoteParameterSettingMaintain::s_verifyPassword = nullptr;
+        bvRemoteParameterSettingMaintain::s_countdownStepMs = 1000;
+        BvHttp::s_stallMs = 60000;
+    }
+    bool idle(bvRemoteParameterSetting& w)
+    {
+        return bvtest::waitUntil([&] { return !w.busy(); }, 10000);
+    }
+
+    bvtest::OnvifSim sim;
+    void* dev = nullptr;
+    OnvifSettingsTarget target;
+    int relogins = 0;
+};
+
+TEST_F(OnvifWindowSim, OpensOnLiveOrNetworkAndAsksOncePerTab)
+{
+    login({"--upload-delay", "PT0S"});
+    {
+        auto* w = new bvRemoteParameterSetting;
+        w->setTarget(target);
+        EXPECT_FALSE(w->m_pBtnSave->isEnabled()) << "locked while the camera answers";
+        ASSERT_TRUE(idle(*w));
+        EXPECT_EQ(w->stackedWidget->currentIndex(), 0);
+        EXPECT_TRUE(w->m_pBtnLive->isChecked());
+        ASSERT_EQ(w->sentRequests().size(), 1);
+        EXPECT_EQ(w->sentRequests().front(), QByteArray(R"({"flag":0,"type":"LiveParam"})"));
+        EXPECT_FALSE(w->m_pWidLive->m_pLineName->text().isEmpty());
+        w->m_pBtnLive->click();
+        EXPECT_EQ(w->sentRequests().size(), 1) << "the shown tab asks nothing";
+        w->m_pBtnReboot->click();
+        w->m_pBtnInfo->click();
+        ASSERT_TRUE(idle(*w));
+        EXPECT_EQ(w->sentRequests().last(), QByteArray(R"({"flag":0,"type":"BaseParam"})"));
+        EXPECT_FALSE(w->m_pWidInfo->m_pLineSoftware->text().isEmpty());
+        w->m_pBtnLive->click();
+        ASSERT_TRUE(idle(*w));
+        // A moved name is saved in the camera's frame and read back.
+        w->m_pWidLive->m_pLineName->setText(QStringLiteral("Door"));
+        w->onSaveClicked();
+        ASSERT_TRUE(idle(*w));
+        ASSERT_TRUE(w->serviceSupport().SupportOSD);
+        EXPECT_EQ(onvifWinLastToast(), LoadStringFromID(1281));
+        delete w;
+    }
+    {
+        // Reopened: the saved name is what the camera reports.
+        auto* w = new bvRemoteParameterSetting;
+        w->setTarget(target);
+        ASSERT_TRUE(idle(*w));
+        EXPECT_EQ(w->m_pWidLive->m_pLineName->text(), QStringLiteral("Door"));
+        delete w;
+    }
+    auto* w = new bvRemoteParameterSetting;
+    target.channels = 2;
+    w->setTarget(target);
+    ASSERT_TRUE(idle(*w));
+    EXPECT_EQ(w->stackedWidget->currentIndex(), 1);
+    EXPECT_TRUE(w->m_pBtnLive->isHidden());
+    EXPECT_FALSE(w->m_pBtnSave->isEnabled());
+    EXPECT_TRUE(w->m_pBtnRefresh->isEnabled());
+    EXPECT_EQ(w->m_pWidNetWork->m_pLineRTSPPort->text().isEmpty(), false);
+    delete w;
+}
+
+TEST_F(OnvifWindowSim, SaveWithoutOverlaysAndBeforeAnyRecord)
+{
+    auto* w = new bvRemoteParameterSetting;
+    OnvifSettingsTarget offline;  // a camera that is not logged in: no handle
+    w->setTarget(offline);
+    EXPECT_EQ(w->stackedWidget->currentIndex(), 0);
+    Msg().Popup(QStringLiteral("before"), 0, true, false, 3000, true);
+    w->onSaveClicked();  // no overlay support known
+    EXPECT_EQ(onvifWinLastToast(), LoadStringFromID(1825));
+    w->savebaseInfo(QStringLiteral("LiveParam"));
+    EXPECT_TRUE(w->sentRequests().isEmpty()) << "nothing sent before a record";
+    delete w;
+}
+
+TEST_F(OnvifWindowSim, RebootCountsDownLocksTabsAndLogsInAgain)
+{
+    login({"--upload-delay", "PT0S"});
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString& p) { return p == "admin123"; };
+    bvRemoteParameterSettingMaintain::s_countdownStepMs = 5;
+    auto* w = new bvRemoteParameterSetting;
+    w->setTarget(target);
+    ASSERT_TRUE(idle(*w));
+    w->m_pBtnReboot->click();
+    w->m_pWidgetMaintain->m_pBtnReboot->click();
+    ASSERT_TRUE(sim.waitFor("reboot", 1, 5000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !w->m_pBtnLive->isEnabled(); }, 5000)) << "tabs locked";
+    ASSERT_TRUE(bvtest::waitUntil([&] { return relogins == 1; }, 10000));
+    EXPECT_TRUE(w->m_pBtnLive->isEnabled());
+    delete w;
+}
+
+TEST_F(OnvifWindowSim, FirmwareUploadCases)
+{
+    login({"--upload-delay", "PT0S"});
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString& p) { return p == "admin123"; };
+    bvRemoteParameterSettingMaintain::s_countdownStepMs = 1;
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.bin"), wrong = dir.filePath("wrong.bin");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SIMCAM-FW1");
+        f.write(QByteArray(300000, 'a'));
+    }
+    {
+        QFile f(wrong);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'b'));
+    }
+    auto* w = new bvRemoteParameterSetting;
+    w->setTarget(target);
+    ASSERT_TRUE(idle(*w));
+    bvRemoteParameterSettingMaintain* m = w->m_pWidgetMaintain;
+    ASSERT_TRUE(w->serviceSupport().FirmwareUpgrade);
+
+    // An empty path: refused before the password is asked.
+    bool asked = false;
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [&](QWidget*, const QString&) { return asked = true; };
+    m->m_pLinePath->clear();
+    m->m_pBtnUpgrade->click();
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(onvifWinLastToast().startsWith(LoadStringFromID(1816)));
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString& p) { return p == "admin123"; };
+
+    m->m_pLinePath->setText(wrong);
+    m->m_pBtnUpgrade->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pLabInformation->text().startsWith(LoadStringFromID(1818)); }, 10000));
+    EXPECT_TRUE(m->m_pLabInformation->text().contains("415")) << m->m_pLabInformation->text().toStdString();
+    EXPECT_EQ(sim.count("upload", "status=415"), 1);
+
+    m->m_pLinePath->setText(good);
+    m->m_pBtnUpgrade->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return relogins == 1; }, 15000)) << m->m_pLabInformation->text().toStdString();
+    EXPECT_EQ(sim.count("upload", "status=200"), 1);
+    delete w;
+}
+
+TEST_F(OnvifWindowSim, ForeignUploadHostGetsNothingAndAStallFails)
+{
+    login({"--upload-delay", "PT0S", "--upload-host", "127.0.0.2"});
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString&) { return true; };
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.bin");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SIMCAM-FW1");
+        f.write(QByteArray(4 << 20, 'a'));
+    }
+    auto* w = new bvRemoteParameterSetting;
+    w->setTarget(target);
+    ASSERT_TRUE(idle(*w));
+    bvRemoteParameterSettingMaintain* m = w->m_pWidgetMaintain;
+    m->m_pLinePath->setText(good);
+    m->m_pBtnUpgrade->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pLabInformation->text() == LoadStringFromID(1818); }, 10000));
+    EXPECT_EQ(sim.count("upload"), 0);
+    delete w;
+}
+
+TEST_F(OnvifWindowSim, StalledUploadFails)
+{
+    login({"--upload-delay", "PT0S", "--upload-stall"});
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString&) { return true; };
+    BvHttp::s_stallMs = 500;
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.bin");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SIMCAM-FW1");
+        f.write(QByteArray(32 << 20, 'a'));
+    }
+    auto* w = new bvRemoteParameterSetting;
+    w->setTarget(target);
+    ASSERT_TRUE(idle(*w));
+    bvRemoteParameterSettingMaintain* m = w->m_pWidgetMaintain;
+    m->m_pLinePath->setText(good);
+    m->m_pBtnUpgrade->click();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pLabInformation->text() == LoadStringFromID(1818); }, 20000))
+        << m->m_pLabInformation->text().toStdString();
+    EXPECT_EQ(relogins, 0);
+    delete w;
+}
