@@ -68,6 +68,7 @@ void addOperationLog(const BvOperationLog &r)
         "INSERT INTO TOperationLog (UserID,GroupID,GroupChannelID,HappenTime,LogType,Content,Comment,UserName,"
         "GroupName,ChannelName,DeviceName) VALUES (:UserID,:GroupID,:GroupChannelID,:HappenTime,:LogType,:Content,"
         ":Comment,:UserName,:GroupName,:ChannelName,:DeviceName)"));
+    s.values.reserve(11);  // one allocation for the row's values
     s.bind(QStringLiteral(":UserID"), r.UserID)
         .bind(QStringLiteral(":GroupID"), r.GroupID)
         .bind(QStringLiteral(":GroupChannelID"), r.GroupChannelID)

@@ -47,6 +47,14 @@ void DataBaseWork::createTime()
     // The credentials are not needed any more on this side.
     m_password.fill(QLatin1Char(' '));
     m_password.clear();
+    // Statements queued before the timer existed asked for it already.
+    bool pending = false;
+    {
+        std::lock_guard<std::mutex> lock(m_batchMutex);
+        pending = !m_batch.isEmpty();
+    }
+    if (pending)
+        armTimer();
 }
 
 void DataBaseWork::queueCall(std::function<void()> call)
@@ -105,21 +113,26 @@ void DataBaseWork::msgSqlListslot(const QVector<bvSqlStatement> &list)
 {
     if (list.isEmpty())
         return;
+    bool first = false;
     {
         std::lock_guard<std::mutex> lock(m_batchMutex);
+        first = m_batch.isEmpty();
         for (const bvSqlStatement &s : list)
             m_batch.append(s);
     }
+    // Only the statement that opens a batch arms the timer: the timer, once armed, runs until a
+    // flush command stops it after taking the batch, and the next statement opens a new one. A
+    // wake-up of the database thread for every row cost several times the row's own insert.
     if (QThread::currentThread() == thread())
         armTimer();
-    else
+    else if (first)
         QMetaObject::invokeMethod(this, "armTimer", Qt::QueuedConnection);
 }
 
 void DataBaseWork::armTimer()
 {
     if (!m_timer)
-        return;  // createTime arms nothing; the first flush comes with the next statement
+        return;  // not made yet: createTime arms it
     if (m_timer->interval() != m_flushMs.load())
         m_timer->setInterval(m_flushMs.load());
     if (!m_timer->isActive())

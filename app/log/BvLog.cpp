@@ -27,6 +27,23 @@ std::function<QDateTime()> &clockSlot()
 
 bool mayWrite() { return BvSession::loginType == 0; }
 
+// The time text of a row. The local time and its text cost a look at the zone file each time:
+// they are made once a second on each writing thread.
+QString nowText()
+{
+    if (clockSlot())
+        return BvLogTables::timeText(BvLog::now());
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms / 1000;
+    if (s != second) {
+        text = BvLogTables::timeText(QDateTime::fromMSecsSinceEpoch(s * 1000));
+        second = s;
+    }
+    return text;
+}
+
 qint64 curUserId()
 {
     const BvUser *u = BvSession::curUser();
@@ -45,7 +62,7 @@ void systemRow(int subType, const QString &comment = QString())
         return;
     BvSystemLog r;
     r.UserID = curUserId();
-    r.HappenTime = BvLogTables::timeText(BvLog::now());
+    r.HappenTime = nowText();
     r.SubType = subType;
     r.ContentCode = quint32(subType);
     r.Comment = comment;
@@ -62,7 +79,7 @@ BvOperationLog operationRow(int subType, int manner)
     BvOperationLog r;
     r.UserID = curUserId();
     r.UserName = curUserName();
-    r.HappenTime = BvLogTables::timeText(BvLog::now());
+    r.HappenTime = nowText();
     r.SubType = subType;
     r.Manner = manner;
     return r;

@@ -93,8 +93,22 @@ struct DirectColumns
     QString s(int c) const { return q.textAt(c); }
 };
 
+// The checked channels by (group, channel), looked up once per alarm row; the last of a pair
+// counts, as a walk through the list would give.
+using ChannelIndex = QHash<QPair<qint64, qint64>, int>;
+ChannelIndex channelIndex(const Query &q)
+{
+    ChannelIndex index;
+    if (q.kind != 0)
+        return index;
+    index.reserve(q.channels.size());
+    for (int i = 0; i < q.channels.size(); ++i)
+        index.insert(qMakePair(q.channels.at(i).groupId, q.channels.at(i).id), i);
+    return index;
+}
+
 template <typename Columns>
-BvLogRow readRow(const Query &q, const Columns &r)
+BvLogRow readRow(const Query &q, const ChannelIndex &channels, const Columns &r)
 {
     BvLogRow row;
     row.kind = q.kind;
@@ -126,14 +140,15 @@ BvLogRow readRow(const Query &q, const Columns &r)
     }
     row.Type = alarmType(row.SubType);
     row.Content = !row.Comment.isEmpty() ? row.Comment : alarmString(row.SubType);
-    for (const Channel &c : q.channels) {
-        if (c.groupId == row.GroupID && c.id == row.GroupChannelID) {
-            row.ChannelName = c.name;
-            if (!c.groupName.isEmpty())
-                row.GroupName = c.groupName;
-            if (q.userNames.contains(row.UserID))
-                row.UserName = q.userNames.value(row.UserID);
-        }
+    const auto at = channels.constFind(qMakePair(row.GroupID, row.GroupChannelID));
+    if (at != channels.cend()) {
+        const Channel &c = q.channels.at(at.value());
+        row.ChannelName = c.name;
+        if (!c.groupName.isEmpty())
+            row.GroupName = c.groupName;
+        const auto user = q.userNames.constFind(row.UserID);
+        if (user != q.userNames.cend())
+            row.UserName = user.value();
     }
     return row;
 }
@@ -283,6 +298,9 @@ void start(const Query &q, QObject *receiver)
         return;
     DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSqlexec([q, s, to](bvDataBase *db) {
         QVector<BvLogRow> rows;
+        const ChannelIndex channels = channelIndex(q);
+        if (q.kind == 0)
+            rows.reserve(kAlarmRowCap);
         // Straight from SQLite where the connection allows it: Qt SQL's per-value copies cost
         // more than the search itself.
         if (sqlite3 *handle = db && db->isOpen() ? bvDirectStatement::handleOf(*db->getDB()) : nullptr) {
@@ -291,7 +309,7 @@ void start(const Query &q, QObject *receiver)
             bool bound = false;
             const DirectColumns columns{direct};
             if (direct.prepare(handle, s.sql, &error) &&
-                direct.query(s, [&] { rows << readRow(q, columns); }, &bound, &error)) {
+                direct.query(s, [&] { rows << readRow(q, channels, columns); }, &bound, &error)) {
                 direct.finish();
                 BvDelivery::post(to, new QlogEvent(std::move(rows)));
                 return;
@@ -307,7 +325,7 @@ void start(const Query &q, QObject *receiver)
                 r.bindValue(v.first, v.second);
             if (r.exec()) {
                 while (r.next())
-                    rows << readRow(q, QtColumns{r});
+                    rows << readRow(q, channels, QtColumns{r});
             } else {
                 qDebug() << "sql errno:" << r.lastError().text() << "sql :" << s.sql;
             }

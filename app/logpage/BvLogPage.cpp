@@ -40,9 +40,55 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace {
 constexpr int kCappedText = 9650;
+
+// Backups and openings still running when their page closed. The page does not wait for them:
+// each owns its values and reports under a QPointer, so its result is dropped. They are joined
+// here, a finished one at the next hand-over and the rest at exit.
+class LingeringWorkers
+{
+public:
+    ~LingeringWorkers()
+    {
+        for (Worker &w : m_workers)
+            w.thread.join();
+    }
+    void adopt(std::thread thread, std::shared_ptr<std::atomic<bool>> done)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            if (it->done->load()) {
+                it->thread.join();  // past its last step: returns at once
+                it = m_workers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_workers.push_back({std::move(thread), std::move(done)});
+    }
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex m_mutex;
+    std::vector<Worker> m_workers;
+};
+
+LingeringWorkers &lingering()
+{
+    static LingeringWorkers workers;
+    return workers;
 }
+}  // namespace
 
 int &BvLogPage::waitMs()
 {
@@ -59,6 +105,12 @@ std::function<void(int)> &BvLogPage::toastSeam()
 std::function<QString(QWidget *)> &BvLogPage::backupPathSeam()
 {
     static std::function<QString(QWidget *)> seam;
+    return seam;
+}
+
+BvLogPage::BackupWriter &BvLogPage::backupWriterSeam()
+{
+    static BackupWriter seam;
     return seam;
 }
 
@@ -257,10 +309,11 @@ BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(paren
 
 BvLogPage::~BvLogPage()
 {
-    // The device's query goes before the page, and so does a backup still being written.
+    // The device's query goes before the page. A backup still being written (up to a second for
+    // the largest answer) is not waited for: it writes its own copy and its result is dropped.
     m_remote->stop();
     if (m_backup.joinable())
-        m_backup.join();
+        lingering().adopt(std::move(m_backup), std::move(m_backupDone));
 }
 
 QStringList BvLogPage::getRemoteSubType(int mainTypeIndex)
@@ -540,12 +593,15 @@ void BvLogPage::backupBtnOnClicked()
     setBusy(true);
     m_backingUp = true;
     const QPointer<BvLogPage> self(this);
-    m_backup = std::thread([self, path, useGroup, rows = std::move(rows)] {
-        const bool ok = BvLogBackup::write(path, rows, useGroup);
+    const BackupWriter writer = backupWriterSeam() ? backupWriterSeam() : BackupWriter(&BvLogBackup::write);
+    m_backupDone = std::make_shared<std::atomic<bool>>(false);
+    m_backup = std::thread([self, path, useGroup, rows = std::move(rows), writer, done = m_backupDone] {
+        const bool ok = writer(path, rows, useGroup);
         BvDelivery::run([self, ok, path] {
             if (self)
                 self->backupDone(ok, path);
         });
+        done->store(true);
     });
 }
 
@@ -584,7 +640,8 @@ void BvLogPage::openBtnOnClicked()
     setBusy(true);
     m_backingUp = true;
     const QPointer<BvLogPage> self(this);
-    m_backup = std::thread([self, path] {
+    m_backupDone = std::make_shared<std::atomic<bool>>(false);
+    m_backup = std::thread([self, path, done = m_backupDone] {
         QVector<BvLogRow> rows;
         BvLogBackup::ReadFault fault;
         const bool ok = BvLogBackup::read(path, rows, fault);
@@ -592,6 +649,7 @@ void BvLogPage::openBtnOnClicked()
             if (self)
                 self->openDone(ok, std::move(rows), fault);
         });
+        done->store(true);
     });
 }
 

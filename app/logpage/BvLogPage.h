@@ -7,7 +7,9 @@
 
 #include <QFrame>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 class BvDelTreeView;
@@ -44,6 +46,9 @@ public:
     // The file the backup goes to: a save dialog unless replaced (tests); empty: none chosen.
     // Its extension chooses the format (.csv, else .xlsx).
     static std::function<QString(QWidget *parent)> &backupPathSeam();
+    // What writes a backup on its thread: BvLogBackup::write unless replaced (tests).
+    using BackupWriter = std::function<bool(const QString &path, const QVector<BvLogRow> &rows, bool useGroup)>;
+    static BackupWriter &backupWriterSeam();
     // How long a search may wait for its answer (30 s; tests shorten it).
     static int &waitMs();
     // The backup to open: an open dialog unless replaced (tests); empty: none chosen.
@@ -129,6 +134,7 @@ private:
     BvRemoteLogObj *m_remote = nullptr;
     quint64 m_removing = 0;
     std::thread m_backup;  // writes a backup from its own copy of the rows, or reads one
+    std::shared_ptr<std::atomic<bool>> m_backupDone;  // set by m_backup past its last step
     bool m_backingUp = false;
     BvLogBackup::ReadFault m_lastOpenFault;  // the device being deleted, left out of the device list
     int m_page = 1;

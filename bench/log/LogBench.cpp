@@ -3,14 +3,17 @@
 // thread, handed to the list model and paged to the end, against a bare SELECT of the same
 // statement into plain structs through SQLite; the slowest page; the longest GUI stall while the
 // search runs and while the backup of the found rows writes them (.xlsx). The same for 100,000
-// system rows and for the 4,000 newest of 4,500 alarm rows. Each round runs both back to back;
-// the lines against the goals give the medians of the rounds (BV_BENCH_RUNS, 3) with their range.
+// system rows and for the 4,000 newest of 4,500 alarm rows. Each search runs both back to back;
+// the wait for the answer ends when it is delivered. A round seeds its rows and searches once
+// (the alarm rows, a few milliseconds each: 25 times); the lines against the goals give the
+// medians of all searches of the rounds (BV_BENCH_RUNS, 3) with their range.
 //
 // Then the writers at work: BvLog writes 1,000 operation rows a second for BV_LOG_BENCH_SECONDS
 // (60) through the batched writer, the page searches every 10 s, and half-way the retention run
-// deletes 100,000 old rows. Against the same rows inserted by plain SQLite in one transaction:
-// the rows stored per second of the run (every row must be stored, one flush after the end),
-// the writer's share of the offered rate, and the longest GUI stall.
+// deletes 100,000 old rows: every row must be stored (one flush after the end), with the rows
+// stored per second of the run against the offered rate and the longest GUI stall. Then the
+// same number of rows as fast as the writer takes them, all stored, against the same rows
+// inserted by plain SQLite in one transaction.
 #include "BuildPaths.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
@@ -24,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -168,11 +172,13 @@ double bareSelectMs(const QString &dbPath, const bvSqlStatement &s, int *count)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Takes the answer as the page does and ends the wait for it at once: no polling turn.
 class Answers : public QObject
 {
 public:
     QVector<BvLogRow> rows;
     bool answered = false;
+    QEventLoop *wait = nullptr;
 
 protected:
     void customEvent(QEvent *e) override
@@ -180,9 +186,23 @@ protected:
         if (e->type() == QlogEvent::kType) {
             rows = std::move(static_cast<QlogEvent *>(e)->list);
             answered = true;
+            if (wait)
+                wait->quit();
         }
     }
 };
+
+// Runs the event loop until the answer came (or the time is up).
+void awaitAnswer(Answers &answers, int timeoutMs)
+{
+    if (answers.answered)
+        return;
+    QEventLoop loop;
+    answers.wait = &loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    answers.wait = nullptr;
+}
 
 struct Figures
 {
@@ -192,7 +212,11 @@ struct Figures
 std::vector<std::vector<Figures>> g_rounds(3);
 double g_loadStart = 0, g_loadEnd = 0;
 
-bool oneRound(const Kind &k, const QString &root, Figures *f, QString *error)
+// The searches of one round: one for the 100,000-row kinds, and for the alarm rows, whose whole
+// search takes a few milliseconds, enough for a steady median.
+int searchesPerRound(const Kind &k) { return k.kind == 0 ? 25 : 1; }
+
+bool oneRound(const Kind &k, const QString &root, std::vector<Figures> *out, QString *error)
 {
     {
         bvDatabasePaths paths;
@@ -204,60 +228,65 @@ bool oneRound(const Kind &k, const QString &root, Figures *f, QString *error)
     }
     seed(k);
     const BvLogSearch::Query q = queryOf(k);
-
-    int bareRows = 0;
-    f->bareMs = bareSelectMs(root + "/db/Alarm.db", BvLogSearch::statement(q), &bareRows);
-
     BvLocalLogsModel model;
     model.updateHeaderData(k.kind, true);
-    Answers answers;
-    {
-        bvbench::Stalls stalls;
-        QElapsedTimer t;
-        t.start();
-        BvLogSearch::start(q, &answers);
-        bvbench::spinUntil([&] { return answers.answered; }, 120000, 1);
-        f->answerMs = t.nsecsElapsed() / 1e6;
-        model.setLogs(std::move(answers.rows));
-        qint64 slowest = 0;
-        for (int p = 1; p <= model.pageCount(); ++p) {
-            QElapsedTimer pt;
-            pt.start();
-            model.onePageLogs(p);
-            // What a view reads of the page.
-            for (int r = 0; r < model.rowCount(); ++r)
-                for (int c = 0; c < model.columnCount(); ++c)
-                    benchmark::DoNotOptimize(model.index(r, c).data());
-            slowest = std::max(slowest, pt.nsecsElapsed());
+    for (int search = 0; search < searchesPerRound(k); ++search) {
+        out->emplace_back();
+        Figures *f = &out->back();
+        int bareRows = 0;
+        f->bareMs = bareSelectMs(root + "/db/Alarm.db", BvLogSearch::statement(q), &bareRows);
+
+        Answers answers;
+        {
+            bvbench::Stalls stalls;
+            QElapsedTimer t;
+            t.start();
+            BvLogSearch::start(q, &answers);
+            awaitAnswer(answers, 120000);
+            f->answerMs = t.nsecsElapsed() / 1e6;
+            model.setLogs(std::move(answers.rows));
+            qint64 slowest = 0;
+            for (int p = 1; p <= model.pageCount(); ++p) {
+                QElapsedTimer pt;
+                pt.start();
+                model.onePageLogs(p);
+                // What a view reads of the page.
+                for (int r = 0; r < model.rowCount(); ++r)
+                    for (int c = 0; c < model.columnCount(); ++c)
+                        benchmark::DoNotOptimize(model.index(r, c).data());
+                slowest = std::max(slowest, pt.nsecsElapsed());
+            }
+            f->oursMs = t.nsecsElapsed() / 1e6;
+            f->pageMs = slowest / 1e6;
+            f->stallMs = stalls.worstMs();
+            f->rows = model.itemCount();
         }
-        f->oursMs = t.nsecsElapsed() / 1e6;
-        f->pageMs = slowest / 1e6;
-        f->stallMs = stalls.worstMs();
-        f->rows = model.itemCount();
-    }
-    if (f->rows != bareRows) {
-        *error = QStringLiteral("the search found %1 rows, the bare SELECT %2").arg(f->rows).arg(bareRows);
-        bvDatabaseSetup::releaseAll();
-        return false;
-    }
-    {
-        // The backup of the found rows writes on its own thread while the GUI thread runs.
-        QVector<BvLogRow> copy;
-        copy.reserve(model.itemCount());
-        for (int i = 0; i < model.itemCount(); ++i)
-            copy << model.getLogForIndex(i);
-        bvbench::Stalls stalls;
-        std::atomic<bool> done {false};
-        QElapsedTimer t;
-        t.start();
-        std::thread writer([&] {
-            BvLogBackup::write(root + "/backup.xlsx", copy, true);
-            done = true;
-        });
-        bvbench::spinUntil([&] { return done.load(); }, 300000, 1);
-        writer.join();
-        f->backupMs = t.nsecsElapsed() / 1e6;
-        f->backupStallMs = stalls.worstMs();
+        if (f->rows != bareRows) {
+            *error = QStringLiteral("the search found %1 rows, the bare SELECT %2").arg(f->rows).arg(bareRows);
+            bvDatabaseSetup::releaseAll();
+            return false;
+        }
+        if (search > 0)
+            continue;
+        {
+            // The backup of the found rows writes on its own thread while the GUI thread runs.
+            QVector<BvLogRow> copy;
+            copy.reserve(model.itemCount());
+            for (int i = 0; i < model.itemCount(); ++i)
+                copy << model.getLogForIndex(i);
+            bvbench::Stalls stalls;
+            std::atomic<bool> done{false};
+            QElapsedTimer t;
+            t.start();
+            std::thread writer([&] {
+                BvLogBackup::write(root + "/backup.xlsx", copy, true);
+                done = true;
+            });
+            bvbench::spinUntil([&] { return done.load(); }, 300000, 1);
+            writer.join();
+            f->backupMs = t.nsecsElapsed() / 1e6;
+            f->backupStallMs = stalls.worstMs();
+        }
     }
     bvDatabaseSetup::releaseAll();
     return true;
@@ -273,19 +302,27 @@ void BM_LogSearch(benchmark::State &state)
         std::vector<double> ratios;
         for (int round = 0; round < bvbench::roundCount(); ++round) {
             QTemporaryDir dir;
-            Figures f;
+            std::vector<Figures> searches;
             QString error;
-            if (!oneRound(k, dir.path(), &f, &error)) {
+            if (!oneRound(k, dir.path(), &searches, &error)) {
                 state.SkipWithError(error.toUtf8().constData());
                 return;
             }
-            std::printf("%s round %d: %d rows, ours %.0f ms (answer %.0f), bare %.0f ms (%.2f x), slowest page %.2f ms, "
-                        "GUI stall %.1f ms, backup %.0f ms with GUI stall %.1f ms\n",
-                        k.name, round + 1, f.rows, f.oursMs, f.answerMs, f.bareMs, f.oursMs / f.bareMs, f.pageMs, f.stallMs,
-                        f.backupMs, f.backupStallMs);
+            std::vector<double> roundRatios, ours, bare;
+            for (const Figures &f : searches) {
+                roundRatios.push_back(f.oursMs / f.bareMs);
+                ours.push_back(f.oursMs);
+                bare.push_back(f.bareMs);
+                g_rounds[size_t(which)].push_back(f);
+                ratios.push_back(f.oursMs / f.bareMs);
+            }
+            const Figures &f = searches.front();
+            std::printf("%s round %d: %d rows, %d searches: ours %s ms (first answer %.1f), bare %s ms, ours/bare %s, "
+                        "slowest page %.2f ms, GUI stall %.1f ms, backup %.0f ms with GUI stall %.1f ms\n",
+                        k.name, round + 1, f.rows, int(searches.size()), bvbench::describe(ours, "%.1f").c_str(),
+                        f.answerMs, bvbench::describe(bare, "%.1f").c_str(), bvbench::describe(roundRatios).c_str(),
+                        f.pageMs, f.stallMs, f.backupMs, f.backupStallMs);
             std::fflush(stdout);
-            g_rounds[size_t(which)].push_back(f);
-            ratios.push_back(f.oursMs / f.bareMs);
         }
         g_loadEnd = bvbench::loadAverage();
         state.counters["ratio"] = bvbench::spread(ratios).median;
@@ -427,9 +464,26 @@ void BM_LogWriters(benchmark::State &state)
             30000, 50);
         const double storedMs = clock.nsecsElapsed() / 1e6;
         const qint64 oldLeft = countRows("HappenTime < '2021'");
+
+        // The writer's own throughput: the same number of rows as fast as it takes them, queued
+        // through the batched writer and written by the flush command, every one stored.
+        QElapsedTimer burst;
+        burst.start();
+        for (qint64 i = 0; i < written; ++i)
+            BvLog::PtzCtr(channels[size_t(i % kChannels)].get());
+        const double queuedMs = burst.nsecsElapsed() / 1e6;
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
+        const double burstSecs = burst.nsecsElapsed() / 1e9;
+        const qint64 burstStored = countRows("HappenTime > '2021'") - stored;
         bvDatabaseSetup::releaseAll();
 
         const double plain = plainInsertRowsPerSecond(dir.path() + "/plain.db", int(written));
+        const double writerRate = burstStored / burstSecs;
+        std::printf("log writer throughput: %lld rows in %.0f ms (queued in %.0f ms), %lld stored: %.0f rows/s, "
+                    "plain SQLite %.0f rows/s in one transaction: %.2f (goal >= 0.8)\n",
+                    (long long)written, burstSecs * 1000, queuedMs, (long long)burstStored, writerRate, plain,
+                    writerRate / plain);
+        state.counters["writer_vs_plain"] = writerRate / plain;
         const double ours = stored / (storedMs / 1000.0);
         std::printf("log writers (%d s): %lld rows written, %lld stored, %lld old rows left, %d searches; "
                     "%.0f rows/s stored over the run (offered %.0f/s, %.2f of it), plain SQLite %.0f rows/s "
@@ -458,7 +512,8 @@ int main(int argc, char **argv)
             ratios.push_back(f.oursMs / f.bareMs);
             pages.push_back(f.pageMs);
             stalls.push_back(f.stallMs);
-            backupStalls.push_back(f.backupStallMs);
+            if (f.backupMs > 0)
+                backupStalls.push_back(f.backupStallMs);
         }
         std::printf("log %s (load %.2f at start, %.2f at end): ours/bare %s (goal <= 1.5), slowest page %s ms "
                     "(goal <= 16), GUI stall %s ms, during the backup %s ms (goal <= 50)\n",

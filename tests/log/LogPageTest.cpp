@@ -24,6 +24,9 @@
 #include <QProcess>
 #include <QSqlQuery>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
@@ -194,6 +197,44 @@ TEST_F(LogPageTest, APageClosedBeforeItsAnswerGetsNothing)
     DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
     QCoreApplication::processEvents();
     SUCCEED();
+}
+
+TEST_F(LogPageTest, APageClosedMidBackupDoesNotWaitAndItsResultIsDropped)
+{
+    seedToday(3);
+    auto page = std::make_unique<BvLogPage>();
+    page->m_pComMainType->setCurrentIndex(2);
+    page->logTypeCurrentIndexChangedRes(2);
+    page->m_pBtnSearch->click();
+    ASSERT_TRUE(waitFor([&] { return page->m_pBtnBackup->isEnabled(); }));
+    const int shown = page->logModel()->itemCount();
+    // The writer holds until the page is gone: a close that waited for it would never return.
+    std::promise<void> closed;
+    std::shared_future<void> closedSeen = closed.get_future().share();
+    std::atomic<bool> sawClose {false}, written {false};
+    const QString target = m_dir.path() + QStringLiteral("/late.csv");
+    BvLogPage::backupPathSeam() = [&](QWidget *) { return target; };
+    BvLogPage::backupWriterSeam() = [&, closedSeen](const QString &path, const QVector<BvLogRow> &rows, bool group) {
+        sawClose = closedSeen.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        const bool ok = BvLogBackup::write(path, rows, group);
+        written = true;
+        return ok;
+    };
+    page->m_pBtnBackup->click();
+    ASSERT_TRUE(page->backingUp());
+    page.reset();
+    closed.set_value();
+    BvLogPage::backupPathSeam() = {};
+    BvLogPage::backupWriterSeam() = {};
+    // The writer finishes on its own copy; its answer finds no page and no toast is shown.
+    ASSERT_TRUE(waitFor([&] { return written.load(); }));
+    EXPECT_TRUE(sawClose);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(toasts.isEmpty());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), shown + 1);
 }
 
 TEST(LogBackupTest, CsvQuotesAndDefusesFormulas)
