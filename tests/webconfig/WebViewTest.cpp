@@ -90,6 +90,17 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
     // A second start while the first holds does nothing.
     window.startPage(0, QString(), QStringLiteral("ENU"), 4);
     EXPECT_EQ(window.clientType(), 23);
+
+    // A device's own page set, sharing no script with ours, works through the same contract:
+    // the start exchange, the login answer (0/101) and a parameter page answered as MainType 5.
+    window.pageObject()->load(QUrl(QStringLiteral("qrc:/devicepages/index.html")));
+    ASSERT_TRUE(waitFor([&] {
+        return runScript(window.pageObject(), "typeof seen === 'object' && seen.param !== undefined").toBool();
+    }, 30000));
+    EXPECT_TRUE(runScript(window.pageObject(), "seen.control[0] === 0 && seen.events.indexOf('0/101') >= 0").toBool());
+    EXPECT_EQ(runScript(window.pageObject(), "seen.init.password").toString(), QString()) << "no credential reaches pages";
+    EXPECT_TRUE(runScript(window.pageObject(), "typeof seen.param.ParamData === 'object' && seen.param.Page === 573").toBool())
+        << runScript(window.pageObject(), "JSON.stringify(seen)").toString().toStdString();
 }
 
 }  // namespace webconfig_test
