@@ -25,6 +25,9 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -149,6 +152,34 @@ void bvWebPage::connectBridge()
     connect(m_context, &bvWebConext::upgradeWebReq, this, &bvWebPage::upgradeWebRsp);
 }
 
+namespace {
+
+// The text ids the program's own pages show; the pages keep their English words for an id
+// the client's table lacks.
+const int kPageTextIds[] = {3, 8, 47, 68, 81, 146, 177, 215, 224, 271, 306, 360, 744, 814, 815, 1111, 1343, 1638, 1651};
+
+// The client's texts for its own pages, as a script that runs before theirs. The texts are
+// JSON-encoded, so no text can end the script early.
+QWebEngineScript pageTextsScript()
+{
+    QJsonObject texts;
+    for (int id : kPageTextIds) {
+        const QString t = LoadStringFromID(id);
+        if (!t.isEmpty())
+            texts.insert(QString::number(id), t);
+    }
+    QWebEngineScript script;
+    script.setName(QStringLiteral("BvClientTexts"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("window.BvClientTexts = %1;")
+                             .arg(QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact))));
+    return script;
+}
+
+}  // namespace
+
 void bvWebPage::setUpLocalPages(bool withView)
 {
     if (m_context)
@@ -161,6 +192,7 @@ void bvWebPage::setUpLocalPages(bool withView)
         connect(m_profile, &QWebEngineProfile::downloadRequested, this,
                 [](QWebEngineDownloadItem *item) { item->cancel(); });
         m_page = new bvWebView(m_profile, this);
+        m_page->scripts().insert(pageTextsScript());
         m_context = m_page->context();
         m_view->setPage(m_page);
         m_channel = new QWebChannel(this);

@@ -6,6 +6,10 @@
 #include "webconfig/WebEngineViewNoSslError.h"
 #include "webconfig/bvWebView.h"
 
+#include "base/XmlLanguage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 
 namespace webconfig_test {
@@ -35,6 +39,19 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
 {
     QList<QUrl> opened;
     WebPageServices::get().openUrl = [&](const QUrl &u) { opened << u; };
+    // The pages show the client's texts: a table whose "Channel" (id 3) holds a quote.
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("XXX.xml"));
+    {
+        QFile f(table);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources><string>a</string><string>b</string>"
+                "<string>c</string><string>Ka\"nal</string></resources>\n");
+    }
+    InitXmlLanguage(table);
+    struct TableGone {
+        ~TableGone() { UnInitXmlLanguage(); }
+    } tableGone;
     bvWebPage window;
     window.setDev(dev);
     window.show();
@@ -51,6 +68,13 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
                && runScript(window.pageObject(), "document.getElementById('chtable').textContent.indexOf('online') >= 0").toBool();
     }, 30000));
     EXPECT_TRUE(window.pageObject()->url().toString().startsWith("qrc:/www/res/www4/index.html"));
+    EXPECT_EQ(runScript(window.pageObject(), "document.querySelector('#chtable th').textContent").toString(),
+              QStringLiteral("Ka\"nal"));
+    EXPECT_EQ(runScript(window.pageObject(), "document.querySelector('#tabs button.on').textContent").toString(),
+              QStringLiteral("Ka\"nal"));
+    // Words the table lacks stay English.
+    EXPECT_EQ(runScript(window.pageObject(), "document.querySelectorAll('#chtable th')[1].textContent").toString(),
+              QStringLiteral("Name"));
 
     // Loads from elsewhere are blocked; a web link goes to the default browser, the page stays.
     runScript(window.pageObject(), "var i = new Image(); i.src = 'https://example.com/x.png'; "
@@ -66,6 +90,17 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
     // A second start while the first holds does nothing.
     window.startPage(0, QString(), QStringLiteral("ENU"), 4);
     EXPECT_EQ(window.clientType(), 23);
+
+    // A device's own page set, sharing no script with ours, works through the same contract:
+    // the start exchange, the login answer (0/101) and a parameter page answered as MainType 5.
+    window.pageObject()->load(QUrl(QStringLiteral("qrc:/devicepages/index.html")));
+    ASSERT_TRUE(waitFor([&] {
+        return runScript(window.pageObject(), "typeof seen === 'object' && seen.param !== undefined").toBool();
+    }, 30000));
+    EXPECT_TRUE(runScript(window.pageObject(), "seen.control[0] === 0 && seen.events.indexOf('0/101') >= 0").toBool());
+    EXPECT_EQ(runScript(window.pageObject(), "seen.init.password").toString(), QString()) << "no credential reaches pages";
+    EXPECT_TRUE(runScript(window.pageObject(), "typeof seen.param.ParamData === 'object' && seen.param.Page === 573").toBool())
+        << runScript(window.pageObject(), "JSON.stringify(seen)").toString().toStdString();
 }
 
 }  // namespace webconfig_test

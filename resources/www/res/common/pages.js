@@ -22,13 +22,16 @@ var Pages = (function () {
     var i = el("input", {id: id}); i.value = value === undefined ? "" : value; p.appendChild(i);
     parent.appendChild(p); return i;
   }
+  // The client's text with that id (given to the program's own pages before they run), else the English words.
+  function T(id, en) { var t = window.BvClientTexts && window.BvClientTexts[id]; return typeof t === "string" && t ? t : en; }
   function bit(mask, ch) { return ch < 32 ? ((mask >>> ch) & 1) : 0; }
 
   var tabs = {};
-  function tab(name, build) { tabs[name] = build; }
+  var tabLabels = {};
+  function tab(name, build, label) { tabs[name] = build; tabLabels[name] = label || name; }
   function show(name) {
     var nav = $("tabs"); Array.prototype.forEach.call(nav.children, function (b) {
-      b.className = b.textContent === name ? "on" : ""; });
+      b.className = b.getAttribute("data-tab") === name ? "on" : ""; });
     if (name !== "Channels") stopLive();
     var main = $("main"); main.innerHTML = ""; tabs[name](main);
   }
@@ -48,34 +51,35 @@ var Pages = (function () {
   }
   function channelTable(main) {
     var t = el("table", {id: "chtable"});
-    var h = el("tr"); ["Channel", "Name", "State", "Recording", "Motion", ""].forEach(function (x) {
+    var h = el("tr"); [T(3, "Channel"), T(8, "Name"), T(1343, "State"), T(306, "Recording"), T(146, "Motion"), ""].forEach(function (x) {
       h.appendChild(el("th", {}, x)); });
     t.appendChild(h);
     for (var c = 0; c < channels; c++) {
       var r = el("tr", {id: "ch" + c});
       var info = status611 && status611[c] ? status611[c] : {};
       var online = info.CurChnState === undefined ? "?" : (info.CurChnState ? "online" : "offline");
+      var onlineWords = {online: T(68, "online"), offline: T(1111, "offline"), "?": "?"};
       r.appendChild(el("td", {}, "CH" + (c + 1)));
       r.appendChild(el("td", {}, info.CurChnName || ""));
-      r.appendChild(el("td", {"class": online === "online" ? "ok" : "bad"}, online));
+      r.appendChild(el("td", {"class": online === "online" ? "ok" : "bad"}, onlineWords[online]));
       r.appendChild(el("td", {}, status610 ? (bit(status610.RecordStatus, c) ? "yes" : "no") : "?"));
       r.appendChild(el("td", {}, status610 ? (bit(status610.MotionStatus, c) ? "alarm" : "-") : "?"));
-      var td = el("td"); (function (ch) { button(td, "Live", function () { startLive(ch); }); })(c);
+      var td = el("td"); (function (ch) { button(td, T(1651, "Live"), function () { startLive(ch); }); })(c);
       r.appendChild(td); t.appendChild(r);
     }
     main.appendChild(t);
     var live = el("div", {id: "live"}); live.appendChild(el("div", {id: "livech"}, "no picture"));
     live.appendChild(el("img", {id: "liveimg", alt: ""})); main.appendChild(live);
-    button(main, "Stop", stopLive);
+    button(main, T(271, "Stop"), stopLive);
   }
-  tab("Channels", channelTable);
+  tab("Channels", channelTable, T(3, "Channels"));
 
   // ---- a parameter page as a form
   tab("Parameters", function (main) {
     var page = field(main, "Page id", "ppage", 573), type = field(main, "Type (channel or 1000)", "ptype", 1000);
     var form = el("div", {id: "pform"});
     button(main, "Read", function () { Bridge.param(+page.value, 0, +type.value, ""); }, "pread");
-    button(main, "Save", function () {
+    button(main, T(224, "Save"), function () {
       if (!lastParam) return;
       var obj = JSON.parse(JSON.stringify(lastParam));
       var t = +type.value;
@@ -109,7 +113,7 @@ var Pages = (function () {
   // ---- remote tests
   tab("E-mail test", function (main) {
     var smtp = field(main, "SMTP server", "esmtp", "Auto"), user = field(main, "User", "euser", "Auto");
-    var pw = field(main, "Password", "epw", "Auto"), from = field(main, "Sender", "efrom", "Recorder");
+    var pw = field(main, T(177, "Password"), "epw", "Auto"), from = field(main, "Sender", "efrom", "Recorder");
     var to = field(main, "Receiver", "eto", "operator@example.com");
     button(main, "Send test e-mail", function () {
       $("eresult").textContent = "testing..."; $("eresult").className = "";
@@ -128,18 +132,19 @@ var Pages = (function () {
     "language error": "Wrong language of the firmware.", "user interface": "The device is busy in its own menu.",
     "unknown error": "The upgrade failed."
   };
-  tab("Upgrade", function (main) {
+  tab("Upgrade", upgradePage, T(360, "Upgrade"));
+  function upgradePage(main) {
     var path = field(main, "Firmware file", "ufile", "");
     button(main, "Choose...", function () { Bridge.send(36, 37, {FilePath: ""}); }, "uchoose");
-    button(main, "Start", function () {
+    button(main, T(1638, "Start"), function () {
       $("uresult").textContent = "starting..."; $("uresult").className = ""; $("uprogress").value = 0;
       Bridge.send(36, 38, {ID: 0, FilePath: path.value, Channelmask: 0, Filetype: 0,
                            time_sleep: init.logintype ? 80 : 0});
     }, "ustart");
-    button(main, "Stop", function () { Bridge.send(36, 39, {}); }, "ustop");
+    button(main, T(271, "Stop"), function () { Bridge.send(36, 39, {}); }, "ustop");
     main.appendChild(el("progress", {id: "uprogress", max: 100, value: 0}));
     main.appendChild(el("div", {id: "uresult"}));
-  });
+  }
   tab("Cloud", function (main) {
     var key = field(main, "Access-key file", "ckey", "");
     button(main, "Choose...", function () { Bridge.send(36, 120, {Filetype: "csv"}); }, "cchoose");
@@ -152,15 +157,17 @@ var Pages = (function () {
   });
 
   // ---- backups, the device log, camera files
-  tab("Backup", function (main) {
+  tab("Backup", backupPage, T(814, "Backup"));
+  function backupPage(main) {
     var folder = field(main, "Folder", "bfolder", chosenFolder);
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); }, "bchoose");
     button(main, "Export configuration", function () {
       Bridge.param(161121, 0, 1000, {filePath: folder.value, fileName: ""}); }, "bexport");
     main.appendChild(el("div", {id: "bresult"}));
-  });
+  }
   var logRows = [];
-  tab("Log", function (main) {
+  tab("Log", logPage, T(744, "Log"));
+  function logPage(main) {
     var folder = field(main, "Folder", "lfolder", chosenFolder), name = field(main, "File name", "lname", "device-log");
     button(main, "Read device log", function () {
       var now = new Date(), from = new Date(now.getTime() - 7 * 86400000);
@@ -178,7 +185,7 @@ var Pages = (function () {
     main.appendChild(el("div", {id: "lresult"}));
     main.appendChild(el("table", {id: "ltable"}));
     showLog();
-  });
+  }
   function showLog() {
     var t = $("ltable"); if (!t) return;
     t.innerHTML = "";
@@ -192,12 +199,12 @@ var Pages = (function () {
     function list() { return ch.value.split(/\s+/).filter(Boolean).map(Number); }
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); });
     button(main, "Choose file...", function () { Bridge.send(54, 56, {}); });
-    button(main, "Export", function () {
+    button(main, T(81, "Export"), function () {
       var l = list();
       Bridge.send(139, 140, {data: {Channel: l, filePath: folder.value,
                                     fileName: l.map(function (c) { return "ipcParamPage_CH" + (c + 1); })}});
     }, "fexport");
-    button(main, "Import", function () {
+    button(main, T(815, "Import"), function () {
       var f = file.value; Bridge.send(139, 141, {data: {filePath: f, fileName: f.split("/").pop(), ChArr: list()}});
     }, "fimport");
     main.appendChild(el("div", {id: "fresult"}));
@@ -221,7 +228,7 @@ var Pages = (function () {
         login = data.LoginRsp || {};
         channels = login.ChannelNum || login.ChNum || init.channels || 0;
         if (!channels && login.DevChnNum) channels = login.DevChnNum;
-        $("state").textContent = "logged in"; $("state").className = "ok";
+        $("state").textContent = T(68, "logged in"); $("state").className = "ok";
         if (!channels) channels = 8;
         show("Channels");
       } else { $("state").textContent = "connection state " + sub; $("state").className = "bad"; }
@@ -285,11 +292,12 @@ var Pages = (function () {
 
   function start(generation) {
     var nav = $("tabs");
-    Object.keys(tabs).forEach(function (name) { var b = el("button", {}, name); b.onclick = function () { show(name); }; nav.appendChild(b); });
+    $("state").textContent = T(47, "connecting");
+    Object.keys(tabs).forEach(function (name) { var b = el("button", {"data-tab": name}, tabLabels[name]); b.onclick = function () { show(name); }; nav.appendChild(b); });
     wire();
     Bridge.open(function (d) {
       init = d; picturePort = d.port || 0;
-      $("devname").textContent = "Device settings (pages " + generation + ", edition " + d.version + ")";
+      $("devname").textContent = T(215, "Device settings") + " (pages " + generation + ", edition " + d.version + ")";
     });
   }
   return { start: start, show: show, channels: function () { return channels; } };
