@@ -3,9 +3,15 @@
 #include "preview/BvPreviewVideoForEmap.h"
 #include "settings/BvAppSettings.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
+#include <QTimer>
 #include <QtMath>
+
+namespace {
+constexpr int kStartSliceMs = 4;
+}  // namespace
 
 AlarmVideoScreen::AlarmVideoScreen(QWidget *parent) : QWidget(parent)
 {
@@ -61,7 +67,8 @@ BvPreviewVideoForEmap *AlarmVideoScreen::placeInFirstEmpty(bvChannelData *channe
     for (int i = 0; i < m_current && m_first + i < m_videos.size(); ++i) {
         BvPreviewVideoForEmap *c = m_videos[m_first + i];
         if (!c->channel()) {
-            c->setChannel(channel);
+            c->setChannel(channel, false);
+            queueStart(c);
             return c;
         }
     }
@@ -85,6 +92,42 @@ void AlarmVideoScreen::setChannlePreview(bvChannelData *channel, int kind, const
     }
     if (cell)
         cell->setAlarmToolTip(kind, time);
+}
+
+void AlarmVideoScreen::queueStart(BvPreviewVideoForEmap *cell)
+{
+    m_startQueue.append({QPointer<BvPreviewVideoForEmap>(cell), cell->channel()});
+    if (m_startScheduled)
+        return;
+    m_startScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_startScheduled = false;
+        startSome();
+    });
+}
+
+void AlarmVideoScreen::startSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    int started = 0;
+    while (!m_startQueue.isEmpty()) {
+        if (started > 0 && slice.elapsed() >= kStartSliceMs) {
+            if (!m_startScheduled) {
+                m_startScheduled = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_startScheduled = false;
+                    startSome();
+                });
+            }
+            return;
+        }
+        const auto next = m_startQueue.takeFirst();
+        // A cell stopped or given another channel meanwhile is left as it is.
+        if (next.first && next.first->channel() == next.second)
+            next.first->startPreview();
+        ++started;
+    }
 }
 
 bool AlarmVideoScreen::shows(const bvChannelData *channel) const

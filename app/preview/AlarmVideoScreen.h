@@ -3,6 +3,7 @@
 // 4 x 4 as more channels alarm (a 17th is not shown), with a selected cell, double-click
 // maximise and restore, and an alarm tooltip per cell. Cells are made on demand and reused; they
 // count in the live main-stream budget like any live window. GUI thread.
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -32,6 +33,9 @@ public:
     const QVector<BvPreviewVideoForEmap *> &cells() const { return m_videos; }
     BvPreviewVideoForEmap *selected() const { return m_selected; }
     void setSelectVideo(BvPreviewVideoForEmap *cell);
+    // Cells whose streams are still to start: a flood of alarms shows its channels at once and
+    // starts their streams in short turns of the event loop, so that no turn holds the GUI long.
+    bool isStartPending() const { return !m_startQueue.isEmpty(); }
 
 public slots:
     void maxmizeOrRestoreVideo();
@@ -47,6 +51,8 @@ private:
     void restoreLayout(int first);
     BvPreviewVideoForEmap *placeInFirstEmpty(bvChannelData *channel);
     void checkEmpty();
+    void queueStart(BvPreviewVideoForEmap *cell);
+    void startSome();
 
     QVector<BvPreviewVideoForEmap *> m_videos;
     QGridLayout *m_grid = nullptr;
@@ -54,4 +60,6 @@ private:
     int m_current = 4;
     int m_first = 0;
     BvPreviewVideoForEmap *m_selected = nullptr;
+    QVector<QPair<QPointer<BvPreviewVideoForEmap>, bvChannelData *>> m_startQueue;
+    bool m_startScheduled = false;
 };

@@ -53,7 +53,7 @@ void BvPreviewVideoForEmap::makeVideo()
         m_bar->setVideo(v);
 }
 
-void BvPreviewVideoForEmap::setChannel(bvChannelData *channel)
+void BvPreviewVideoForEmap::setChannel(bvChannelData *channel, bool start)
 {
     if (!channel) {
         stopPreview();
@@ -70,6 +70,14 @@ void BvPreviewVideoForEmap::setChannel(bvChannelData *channel)
     m_channel = channel;
     m_caption->setText(channel->itemName());
     m_caption->setVisible(m_alarmCell);
+    if (start)
+        startPreview();
+}
+
+void BvPreviewVideoForEmap::startPreview()
+{
+    if (!m_channel || !m_video || m_video->isPlaying())
+        return;
     m_video->startPreviewForMap();
     m_bar->updateButtonStatus();
 }

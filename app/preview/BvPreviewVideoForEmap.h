@@ -19,7 +19,9 @@ public:
     BvPreviewVideoForEmap(bvChannelData *channel, QWidget *parent, bool fixedSize, bool alarmCell);
     ~BvPreviewVideoForEmap() override;
 
-    void setChannel(bvChannelData *channel);
+    // start false: the channel is shown but its stream is left for startPreview().
+    void setChannel(bvChannelData *channel, bool start = true);
+    void startPreview();
     bvChannelData *channel() const { return m_channel; }
     PreviewVideo *video() const { return m_video; }
     QLabel *caption() const { return m_caption; }

@@ -1,7 +1,8 @@
 // The alarm popup against the simulator: its grid grows 2 x 2, 3 x 3, 4 x 4 with the channels
 // that alarm (the 17th is not shown), cells play their channel's live video, maximise and
 // restore keep the cells in place, each channel's time ends its cell, the last one hides the
-// frame, and a cell whose device went gets a new video object for the next channel.
+// frame, and a cell whose device went gets a new video object for the next channel. A flood's
+// cells show their channels at once and start their streams in the turns that follow.
 #include "LiveSimFixture.h"
 
 #include "common/TestSupport.h"
@@ -63,6 +64,11 @@ TEST_F(AlarmPopupSimTest, TheGridGrowsWithTheAlarmedChannelsAndEachTimeEndsItsCe
     EXPECT_EQ(screen->shownCount(), 16);
     EXPECT_TRUE(screen->cells()[2]->toolTip().contains(BvPreviewVideoForEmap::kindText(1)));
     EXPECT_TRUE(screen->cells()[2]->toolTip().endsWith("2026-03-08 10:00:05"));
+    // The cells show their channels at once; their streams start in short turns that follow.
+    EXPECT_TRUE(screen->isStartPending());
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !screen->isStartPending(); }, 5000));
+    for (BvPreviewVideoForEmap *c : screen->cells())
+        EXPECT_TRUE(c->video() && c->video()->isPlaying()) << "every cell's stream started";
     ASSERT_TRUE(simPtr->waitFor("open-stream", 16, 20000)) << "the cells play";
 
     // Double click: the cell fills the popup; again: the grid is back with the cells in place.

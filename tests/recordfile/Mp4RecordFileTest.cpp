@@ -3,6 +3,7 @@
 #include "RecordFileTestSupport.h"
 
 #include "Common/RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/mp4/src/mp4file.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +189,34 @@ TEST(Mp4RecordFile, UnclosedRecordingIsRefusedNotMisread)
     f.close();
     CBvMP4RecordFile r;
     EXPECT_NE(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
+}
+
+// A recorder opens a file per channel every 30 s: a reader holds no write buffer, and a writer's
+// goes back to the system at the close, not into the heap of the thread that wrote it.
+TEST(Mp4RecordFile, TheWriteBufferLivesFromTheFirstWriteToTheClose)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("a.mp4")).toStdString();
+    std::string bytes(300000, 'x');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    {
+        mp4file w;
+        ASSERT_EQ(w.open(path.c_str(), false), 0);
+        EXPECT_EQ(w.buffer_bytes(), 0u);
+        ASSERT_EQ(w.write(bytes.data(), 1000), 1000);
+        EXPECT_GT(w.buffer_bytes(), 0u);
+        ASSERT_EQ(w.write(bytes.data() + 1000, int(bytes.size()) - 1000), int(bytes.size()) - 1000);
+        EXPECT_EQ(w.close(), 0);
+        EXPECT_EQ(w.buffer_bytes(), 0u);
+    }
+    mp4file r(path.c_str(), true);
+    ASSERT_TRUE(r.is_open());
+    std::string back(bytes.size(), '\0');
+    ASSERT_EQ(r.read(&back[0], int(back.size())), 1);
+    EXPECT_EQ(back, bytes) << "every byte reached the file";
+    EXPECT_EQ(r.buffer_bytes(), 0u);
+    mp4file unused;
+    EXPECT_EQ(unused.buffer_bytes(), 0u) << "a demuxer that is never written holds nothing";
 }

@@ -6,21 +6,31 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace {
 constexpr size_t kWriteBuffer = 0x80000;
 }
 
-mp4file::mp4file() { m_buf.resize(kWriteBuffer); }
+mp4file::mp4file() = default;
 
-mp4file::mp4file(const char *path, bool readMode) : read_mode(readMode)
+mp4file::mp4file(const char *path, bool readMode) : read_mode(readMode) { open(path, readMode); }
+
+mp4file::~mp4file()
 {
-    m_buf.resize(kWriteBuffer);
-    open(path, readMode);
+    close();
+    releaseBuffer();
 }
 
-mp4file::~mp4file() { close(); }
+void mp4file::releaseBuffer()
+{
+    if (m_buf)
+        ::munmap(m_buf, m_bufSize);
+    m_buf = nullptr;
+    m_bufSize = 0;
+    m_used = 0;
+}
 
 namespace {
 int openError(int err)
@@ -174,7 +184,7 @@ int mp4file::writePatch(const void *bytes, int length)
 void mp4file::drain()
 {
     if (m_used && m_stream)
-        put(m_buf.data(), m_used);
+        put(m_buf, m_used);
     m_used = 0;
 }
 
@@ -201,14 +211,21 @@ int mp4file::write(const void *bytes, int length)
     if (patched())
         return -1;  // a file read through patches is not written
     const size_t n = size_t(length);
-    if (n < m_buf.size() - m_used) {
-        std::memcpy(m_buf.data() + m_used, bytes, n);
+    if (!m_buf) {
+        void *b = ::mmap(nullptr, kWriteBuffer, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (b != MAP_FAILED) {
+            m_buf = static_cast<uint8_t *>(b);
+            m_bufSize = kWriteBuffer;
+        }
+    }
+    if (n < m_bufSize - m_used) {
+        std::memcpy(m_buf + m_used, bytes, n);
         m_used += n;
         return length;
     }
     drain();
-    if (n < m_buf.size()) {
-        std::memcpy(m_buf.data(), bytes, n);
+    if (n < m_bufSize) {
+        std::memcpy(m_buf, bytes, n);
         m_used = n;
         return length;
     }
@@ -280,6 +297,7 @@ int mp4file::close()
         return m_failed ? -1 : 0;
     const bool writing = !read_mode;
     flush();
+    releaseBuffer();
     if (std::fclose(m_stream) != 0)
         m_failed = true;
     m_stream = nullptr;

@@ -43,6 +43,8 @@ public:
     // Reading: the file's length when it was opened (bounds every count read from it).
     int64_t read_length() const { return m_readLength; }
     bool failed() const { return m_failed; }
+    // The write buffer's size: none before the first write and none after the close.
+    size_t buffer_bytes() const { return m_bufSize; }
 
     bool read_mode = false;
 
@@ -66,7 +68,13 @@ private:
     // A writer's stream position, kept here (-1: unknown, ask the stream): the stream would ask
     // the system for it at every ftell, and the muxer asks at every sample.
     int64_t m_streamPos = -1;
-    std::vector<uint8_t> m_buf;
+    // The write buffer: made at the first write and returned to the system at the close, as
+    // its own mapping. A recorder opens a file per channel every few seconds on its own thread;
+    // from the heap, each round of such blocks stayed in the threads' arenas and the process
+    // grew with every round of new files.
+    void releaseBuffer();
+    uint8_t *m_buf = nullptr;
+    size_t m_bufSize = 0;
     size_t m_used = 0;
     bool m_failed = false;
     int64_t m_readLength = 0;
