@@ -14,15 +14,7 @@ namespace {
 
 DateTime nowRecord()
 {
-    const QDateTime t = AlarmCentreHooks::now();
-    DateTime d;
-    d.year = uint16_t(t.date().year());
-    d.month = uint8_t(t.date().month());
-    d.day = uint8_t(t.date().day());
-    d.hour = uint8_t(t.time().hour());
-    d.minute = uint8_t(t.time().minute());
-    d.second = uint8_t(t.time().second());
-    return d;
+    return toDateTime(AlarmCentreHooks::now());
 }
 
 }  // namespace

@@ -38,18 +38,6 @@ int intelligentBit(int kind)
     }
 }
 
-DateTime toDateTime(const QDateTime &t)
-{
-    DateTime d;
-    d.year = uint16_t(t.date().year());
-    d.month = uint8_t(t.date().month());
-    d.day = uint8_t(t.date().day());
-    d.hour = uint8_t(t.time().hour());
-    d.minute = uint8_t(t.time().minute());
-    d.second = uint8_t(t.time().second());
-    return d;
-}
-
 // Kinds that no filter box stands for: shown whatever the boxes say.
 const ALARM_TYPE kAlwaysShown[] = {ALARM_DISK, ALARM_CH_MODE, ALARM_JSON_REPORT, ALARM_AD};
 

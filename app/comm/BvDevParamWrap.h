@@ -21,8 +21,6 @@
 typedef unsigned char BYTE;
 
 // Status record of one channel, zero-filled at creation.
-// The 8-byte time record of a wall-clock time (zeros for an invalid one).
-DateTime toDateTime(const QDateTime &t);
 
 struct ChnStatusInfo
 {

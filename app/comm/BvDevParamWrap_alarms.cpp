@@ -45,20 +45,6 @@ int jsonInt(const QJsonObject &o, const char *key)
 
 }  // namespace
 
-DateTime toDateTime(const QDateTime &t)
-{
-    DateTime d;
-    if (!t.isValid())
-        return d;
-    d.year = uint16_t(t.date().year());
-    d.month = uint8_t(t.date().month());
-    d.day = uint8_t(t.date().day());
-    d.hour = uint8_t(t.time().hour());
-    d.minute = uint8_t(t.time().minute());
-    d.second = uint8_t(t.time().second());
-    return d;
-}
-
 void BvDevParamWrap::setClock(std::function<QDateTime()> clock)
 {
     m_clock = std::move(clock);

@@ -23,18 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-DateTime toRecord(const QDateTime &t)
-{
-    DateTime d;
-    d.year = uint16_t(t.date().year());
-    d.month = uint8_t(t.date().month());
-    d.day = uint8_t(t.date().day());
-    d.hour = uint8_t(t.time().hour());
-    d.minute = uint8_t(t.time().minute());
-    d.second = uint8_t(t.time().second());
-    return d;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, QSize min)
 {
     auto *l = new QLabel(text, parent);
@@ -235,8 +223,8 @@ void Widget_FileSearch::doBtnSearchClicked()
     request.searchType = m_comKind->currentData().toInt();
     m_kind = request.searchType;
     request.fileWidget = m_panelKind;
-    request.startTime = toRecord(start);
-    request.endTime = toRecord(end);
+    request.startTime = toDateTime(start);
+    request.endTime = toDateTime(end);
     if (request.selectType == 0) {
         if (!DeviceAvailable()) {
             Msg() << LoadStringFromID(485);

@@ -4,21 +4,7 @@
 
 namespace PlaybackRecords {
 
-DateTime toDateTime(const QDateTime &t)
-{
-    DateTime d;
-    if (!t.isValid())
-        return d;
-    const QDate date = t.date();
-    const QTime time = t.time();
-    d.year = quint16(date.year());
-    d.month = quint8(date.month());
-    d.day = quint8(date.day());
-    d.hour = quint8(time.hour());
-    d.minute = quint8(time.minute());
-    d.second = quint8(time.second());
-    return d;
-}
+DateTime toDateTime(const QDateTime &t) { return ::toDateTime(t); }
 
 QDate dateOf(const DateTime &t) { return QDate(t.year, t.month, t.day); }
 
