@@ -413,7 +413,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
         report(e, LocalRecStatus::NoSaveDir);
         return false;
     }
-    const QString name = getFileName(e.ch, now, m_saveDir);
+    const QString name = freeFileName(e.ch, now, m_saveDir);
     if (name.isEmpty()) {
         report(e, LocalRecStatus::NoFileName);
         return false;
@@ -539,9 +539,9 @@ void BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime
     // A switch still waiting for its key frame lands first.
     if (!e.closing.isEmpty())
         return;
-    const QString name = getFileName(e.ch, now, m_saveDir);
-    if (name == e.file)
+    if (getFileName(e.ch, now, m_saveDir) == e.file)
         return;
+    const QString name = freeFileName(e.ch, now, m_saveDir);
     if (name.isEmpty()) {
         endFile(e, nullptr);
         report(e, LocalRecStatus::NoFileName);
@@ -647,6 +647,17 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
     else if (ch.vendor == 2)
         base += QStringLiteral("_dh");
     return pathInSaveDir(saveDir, QString(), time, base, m_recordType);
+}
+
+QString BvLocalRecordOperator::freeFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+{
+    QDateTime t = time;
+    for (int tries = 0; tries < 60 && t.date() == time.date(); ++tries, t = t.addSecs(1)) {
+        const QString name = getFileName(ch, t, saveDir);
+        if (name.isEmpty() || !QFileInfo::exists(name))
+            return name;
+    }
+    return {};
 }
 
 QString BvLocalRecordOperator::getAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const

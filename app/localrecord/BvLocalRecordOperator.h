@@ -142,6 +142,10 @@ public:
 
     // The file name of a new slice (creates the day folder); empty when none can be made.
     QString getFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
+    // getFileName of the first second from time on, within its day, whose file does not exist
+    // yet: names have whole seconds, and a file begun under the name of one just closed would
+    // overwrite it. Empty when there is none within a minute.
+    QString freeFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
 
 signals:
     void localRecordStatusChanegeReq(quint64 channelId, int status);

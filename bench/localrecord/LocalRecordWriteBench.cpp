@@ -166,7 +166,8 @@ struct SeamSource : LocalRecDeviceSource
 struct WriteFigures
 {
     double mbps = 0, plainMbps = 0, stallMs = 0;
-    long long lost = 0, switches = 0;
+    long long lost = 0, lostAtEnd = 0, switches = 0;
+    int missingChannels = 0;
     bool done = false;
 };
 WriteFigures g_write[3];
@@ -298,8 +299,9 @@ void BM_LocalRecordWrite(benchmark::State &state)
             // The GUI thread turns meanwhile, taking the recorder's status reports.
             bvbench::spinUntil([&] { return fed.load(); }, 600000);
             feeder.join();
-            // Written is what the recorder's stop has closed.
-            recorder.stopAll(false);
+            // Written is what the recorder's stop has closed. The channels are switched off: the
+            // recorder's pass, still turning, would begin every one of them again.
+            recorder.stopChannels(ids, false);
             bvbench::spinUntil([&] { return recorder.openFiles().isEmpty(); }, 120000);
             out.mbps = double(bytes) / 1e6 / (double(clock.nsecsElapsed()) / 1e9);
             out.stallMs = stalls.worstMs();
@@ -331,6 +333,7 @@ void BM_LocalRecordWrite(benchmark::State &state)
                     spans[r.ChannelId].push_back({first, last});
             }
         out.lost = 0;
+        out.lostAtEnd = 0;
         out.switches = 0;
         for (auto &kv : spans) {
             std::sort(kv.second.begin(), kv.second.end());
@@ -340,10 +343,13 @@ void BM_LocalRecordWrite(benchmark::State &state)
                     out.lost += (span.first - expected) / kStep;
                 expected = span.second + kStep;
             }
-            out.lost += (kBase + uint64_t(frames) * kStep - std::min(expected, kBase + uint64_t(frames) * kStep)) / kStep;
+            const uint64_t atEnd = (kBase + uint64_t(frames) * kStep - std::min(expected, kBase + uint64_t(frames) * kStep)) / kStep;
+            out.lost += atEnd;
+            out.lostAtEnd += atEnd;
             out.switches += qint64(kv.second.size()) - 1;
         }
-        out.lost += qint64(kChannels - int(spans.size())) * frames;
+        out.missingChannels = kChannels - int(spans.size());
+        out.lost += qint64(out.missingChannels) * frames;
         uint64_t plainBytes = 0;
         const double plainSecs = plainWrite(dir.path(), frames, plainBytes);
         out.plainMbps = double(plainBytes) / 1e6 / plainSecs;
@@ -367,7 +373,9 @@ void printLocalRecordWriteFigures()
         if (!w.done)
             continue;
         std::printf("localrecord: 64 channels %s by the recorder %.0f MB/s, %.2f x 64 plain writers (%.0f MB/s; goal >= 0.9); "
-                    "%lld switches, %lld frames lost (goal 0); longest GUI stall %.1f ms (goal <= 50)\n",
-                    names[f], w.mbps, w.mbps / w.plainMbps, w.plainMbps, w.switches, w.lost, w.stallMs);
+                    "%lld switches, %lld frames lost (goal 0; %lld at the end, %d channels without a file); "
+                    "longest GUI stall %.1f ms (goal <= 50)\n",
+                    names[f], w.mbps, w.mbps / w.plainMbps, w.plainMbps, w.switches, w.lost, w.lostAtEnd, w.missingChannels,
+                    w.stallMs);
     }
 }

@@ -238,6 +238,53 @@ TEST_F(LocalRecorderFakeTest, SwitchesMidnightFailedWritesAndTheBatchedStop)
     EXPECT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1);
 }
 
+// Names have whole seconds: a file begun in the second the channel's last one ended (stopped and
+// started again, or ended by a failed write) must not be opened over it.
+TEST_F(LocalRecorderFakeTest, AFileBegunInTheSecondTheLastEndedTakesTheNextFreeName)
+{
+    const QByteArray failedStatus = QJsonDocument(QJsonObject{{"status", "file write failed"}}).toJson();
+    const struct { const char *name; std::function<void(LocalRecorderFakeTest &)> end; } cases[] = {
+        {"stop and start", [](LocalRecorderFakeTest &t) {
+             t.recorder->stopChannels({12});
+             t.recorder->startChannels({12});
+         }},
+        {"failed write", [&](LocalRecorderFakeTest &t) {
+             QDevDataEvent failed(1003, failedStatus.constData(), reinterpret_cast<void *>(quintptr(12)));
+             QCoreApplication::sendEvent(t.recorder.get(), &failed);
+         }},
+    };
+    int day = 19;
+    for (const auto &c : cases) {
+        TearDown();
+        SetUp();
+        // A day of its own: the folder outlives the fixture's reset.
+        now = QDateTime(QDate(2026, 12, day++), QTime(8, 0, 0));
+        const QString dayText = now.toString("yyyyMMdd");
+        EXPECT_EQ(pass(), LocalRecStatus::Recording) << c.name;
+        const QString first = recorder->currentFile(12);
+        // The file as the stream left it.
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(" and more frames");
+        f.close();
+        c.end(*this);
+        EXPECT_EQ(pass(), LocalRecStatus::Recording) << c.name;
+        const QString second = recorder->currentFile(12);
+        EXPECT_EQ(second.toStdString(), (m_dir.filePath("rec") + "/" + dayText + "/12_Gate_1_" + dayText + "080001.mp4").toStdString())
+            << c.name;
+        QFile kept(first);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("frames and more frames")) << c.name;
+        QStringList paths;
+        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+            for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t))
+                if (r.filePath.contains("/" + dayText + "/"))
+                    paths << r.filePath;
+        paths.sort();
+        EXPECT_EQ(paths.join(' ').toStdString(), (first + ' ' + second).toStdString()) << c.name;
+    }
+}
+
 TEST_F(LocalRecorderFakeTest, SlicesSwitchOnTheStreamAndTheClosedFileIsMeasuredAfter)
 {
     source.dev.canSwitch = true;
