@@ -180,7 +180,6 @@ void Widget_LocalPlayback_Fisheye::SetCurPlayVideoInfo(Widget_LocalPlayback_Vide
     m_pVideo->setWndIndex(source->getWndIndex());
     m_pVideo->setCurChannel(source->getChannel());
     m_pVideo->setResumeTime(source->resumeTime());
-    m_pVideo->setSoundBeforeFisheye(false);
     m_pVideo->setFisheyeModeRecInfo(source->getRecordFileLs());
     setPlayOrPauseState(1);
     const Widget_LocalPlayback_Controlbar::Rights &r = Widget_LocalPlayback_Controlbar::rights();
