@@ -1,4 +1,5 @@
 #include "localplayback/Widget_LocalPlayback.h"
+#include "localplayback/Widget_LocalPlayback_Fisheye.h"
 
 #include "base/BvDelivery.h"
 #include "base/ResFun.h"
@@ -67,7 +68,7 @@ const ButtonSpec kButtons[] = {
     {"m_pBtnStop", 269, false},   {"m_pBtnSlower", 1131, false}, {"m_pBtnFaster", 1130, false},
     {"m_pBtnPlaySingle", 1057, false}, {"m_pBtnSound", 0, false}, {"m_pBtnPlayAll", 1049, false},
     {"m_pBtnStopAll", 1050, false}, {"m_pBtnPlayControl", 1056, false}, {"m_pBtnLayoutMenu", 119, false},
-    {"m_pBtnFullScreen", 99, false},
+    {"m_pBtnFullScreen", 99, false}, {"m_pBtnFisheye", 88, false},
 };
 
 }  // namespace
@@ -174,6 +175,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     m_grid->setSpacing(1);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_videos);
+    m_fisheye = new Widget_LocalPlayback_Fisheye(m_stack);
+    m_stack->addWidget(m_fisheye);
+    m_stack->setCurrentWidget(m_videos);
     rv->addWidget(m_stack, 1);
 
     auto *bar = new QFrame(right);
@@ -215,6 +219,18 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(button("m_pBtnFullScreen"), &QToolButton::clicked, this, &Widget_LocalPlayback::FullScreen);
     connect(button("m_pBtnDownload"), &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnDownloadClicked);
     connect(button("mode"), &QToolButton::clicked, this, &Widget_LocalPlayback::setSyncMode);
+    // The fish-eye page, offered by editions with the fish-eye view.
+    SSToolButton *fisheyeBtn = button("m_pBtnFisheye");
+    fisheyeBtn->setFixedSize(48, 48);
+    fisheyeBtn->setText(QString());
+    fisheyeBtn->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("fisheye/Fisheye"), true), 3, 48, 6, 0);
+    fisheyeBtn->setVisible(Widget_LocalPlayback_Video::fisheyeEdition());
+    connect(fisheyeBtn, &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnFisheyeClicked);
+    connect(m_fisheye, &Widget_LocalPlayback_Fisheye::restoreRequest, this, &Widget_LocalPlayback::quitFisheyeMode);
+    connect(m_fisheye, &Widget_LocalPlayback_Fisheye::setCurTime, this, [this](const QString &text) {
+        if (m_fisheyeSource)
+            m_fisheyeSource->setResumeTime(text);
+    });
     // The speed popup of the playback pages; its button stays hidden, as on this page's bar.
     m_speedPopup = new Widget_Playback_PlayControl(this);
     m_speedPopup->setWindowFlags(Qt::Popup);
@@ -284,6 +300,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
         connect(w, &Widget_LocalPlayback_Video::repairFileFinish, this, &Widget_LocalPlayback::repairReport);
         connect(w, &Widget_LocalPlayback_Video::changeFramPosition, this, &Widget_LocalPlayback::changeFramPositionRsp);
         connect(w, &Widget_LocalPlayback_Video::mouseDoubleClickSignal, this, &Widget_LocalPlayback::mouseDoubleRes);
+        connect(w, &Widget_LocalPlayback_Video::openFisheyeRequest, this, &Widget_LocalPlayback::onBtnFisheyeClicked);
         connect(w, &Widget_LocalPlayback_Video::treeNodeDropped, this, [this, w](int kind, quint64 id) { onTreeDrop(w, kind, id); });
         connect(w, &Widget_LocalPlayback_Video::curWndPlayFileEnd, this, [this] {
             if (!isVideoPlaying())
@@ -342,6 +359,9 @@ void Widget_LocalPlayback::openOrCloseVideoForPageChange(bool close)
 {
     if (!close)
         return;
+    // The fish-eye page stays open without video; its button still leads back to the grid.
+    if (m_fisheye)
+        m_fisheye->video()->stop();
     if (m_syncMode)
         stopVideo();
     else
@@ -352,6 +372,8 @@ void Widget_LocalPlayback::pageVisibilityChanged(bool) { openOrCloseVideoForPage
 
 void Widget_LocalPlayback::stopAllPlayBack(bool resetLists)
 {
+    if (m_fisheye)
+        m_fisheye->video()->stop();
     for (Widget_LocalPlayback_Video *w : qAsConst(m_windows)) {
         w->stop();
         if (resetLists)
@@ -650,6 +672,51 @@ void Widget_LocalPlayback::setControlBtnEnable(bool on)
     for (const char *n : {"m_pBtnPlay", "m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster", "m_pBtnPlaySingle", "m_pBtnSound"})
         if (SSToolButton *b = button(n))
             b->setEnabled(on);
+    if (on)
+        updateFisheyeButton();
+    else if (SSToolButton *b = button("m_pBtnFisheye"))
+        b->setEnabled(false);
+}
+
+void Widget_LocalPlayback::updateFisheyeButton()
+{
+    if (SSToolButton *b = button("m_pBtnFisheye"))
+        b->setEnabled(!m_syncMode && m_curWnd && m_curWnd->isPlaying() && m_curWnd->getRecFileCount() > 0);
+}
+
+void Widget_LocalPlayback::onBtnFisheyeClicked()
+{
+    Widget_LocalPlayback_Video *w = m_curWnd;
+    if (!w || m_syncMode || m_fisheyeSource || !w->getChannel() || w->getRecFileCount() <= 0)
+        return;
+    w->setSoundBeforeFisheye(w->isSoundOn());
+    m_fisheyeSource = w;
+    m_fisheye->SetCurPlayVideoInfo(w);
+    m_bar->hide();
+    if (QWidget *left = findChild<QWidget *>(QStringLiteral("m_pLayoutLeft"), Qt::FindDirectChildrenOnly))
+        left->hide();
+    if (QWidget *bar = m_bar->parentWidget()->findChild<QWidget *>(QStringLiteral("m_pControlBar"), Qt::FindDirectChildrenOnly))
+        bar->hide();
+    m_stack->setCurrentWidget(m_fisheye);
+}
+
+void Widget_LocalPlayback::quitFisheyeMode()
+{
+    m_stack->setCurrentWidget(m_videos);
+    m_bar->show();
+    if (QWidget *bar = m_bar->parentWidget()->findChild<QWidget *>(QStringLiteral("m_pControlBar"), Qt::FindDirectChildrenOnly))
+        bar->show();
+    if (QWidget *left = findChild<QWidget *>(QStringLiteral("m_pLayoutLeft"), Qt::FindDirectChildrenOnly))
+        left->show();
+    Widget_LocalPlayback_Video *source = m_fisheyeSource;
+    m_fisheyeSource = nullptr;
+    if (!source)
+        return;
+    source->restorePlay();
+    if (source->isPlaying() && !source->isPaused())
+        setPlayOrPauseState(true);
+    m_calendar->setEnabled(false);
+    setControlBtnEnable(true);
 }
 
 void Widget_LocalPlayback::setPlayOrPauseState(bool playing)
@@ -659,6 +726,7 @@ void Widget_LocalPlayback::setPlayOrPauseState(bool playing)
         b->setToolTip(LoadStringFromID(playing ? 178 : 193));
     }
     m_playState = playing ? 2 : (m_curWnd ? m_curWnd->playState() : 0);
+    updateFisheyeButton();
 }
 
 void Widget_LocalPlayback::curIndexChangedRes(int)

@@ -24,6 +24,7 @@ class BvVolumeWidget;
 class bvBaseLineEdit;
 class bvDiskWorkThreadWrap;
 class Widget_Playback_PlayControl;
+class Widget_LocalPlayback_Fisheye;
 class BvDelTreeView;
 class BvTreeView;
 class QGridLayout;
@@ -86,6 +87,9 @@ public:
     bvBaseLineEdit *filterEdit() const { return m_filterEdit; }
     QAction *filterAction() const { return m_filterAction; }
     BvTreeView *treeView() const { return m_tree; }
+    Widget_LocalPlayback_Fisheye *fisheyePage() const { return m_fisheye; }
+    // The grid's window shown on the fish-eye page, null while the grid shows.
+    Widget_LocalPlayback_Video *fisheyeSource() const { return m_fisheyeSource; }
 
 public slots:
     void onBtnSearchClicked();
@@ -101,6 +105,9 @@ public slots:
     void setVolumeResp(int volume);
     void FullScreen();
     void onBtnDownloadClicked();
+    // The selected window's recording on the fish-eye page, and back to the grid.
+    void onBtnFisheyeClicked();
+    void quitFisheyeMode();
     // A speed code 1..9 of the speed popup for the selected window, or all of them in step.
     void setVideoWndSpeed(uchar code);
     void changeFramPositionRsp(Widget_LocalPlayback_Video *a, Widget_LocalPlayback_Video *b);
@@ -138,6 +145,7 @@ private:
     void monthAnswer(quint64 token, quint64 channelId, quint32 days);
     void setRecordFlags(quint32 days);
     void setControlBtnEnable(bool on);
+    void updateFisheyeButton();
     void setPlayOrPauseState(bool playing);
     void curIndexChangedRes(int index);
     // The popup's sound and volume carried to a window that starts playing or is selected.
@@ -187,6 +195,8 @@ private:
     QPushButton *m_btnSearch = nullptr;
     QStackedWidget *m_stack = nullptr;
     Widget_Playback_Videos *m_videos = nullptr;
+    Widget_LocalPlayback_Fisheye *m_fisheye = nullptr;
+    Widget_LocalPlayback_Video *m_fisheyeSource = nullptr;
     QGridLayout *m_grid = nullptr;
     Widget_Playback_TimeCtrl *m_bar = nullptr;
     QTimer *m_syncTimer = nullptr;

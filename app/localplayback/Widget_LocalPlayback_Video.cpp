@@ -11,6 +11,8 @@
 #include "localplayback/LocalPlaybackIndex.h"
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
+#include "settings/EditionFlags.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/QDevDataEvent.h"
 #include "sdkwrapper/devBase.h"
@@ -21,10 +23,12 @@
 #include "base/ResFun.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
+#include "widgets/fisheye/FisheyeMouseReport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QApplication>
@@ -260,6 +264,7 @@ void Widget_LocalPlayback_Video::clearData()
     m_singleMark = false;
     m_soundOn = false;
     m_zoomOn = m_zoomPressed = false;
+    m_fisheyeCtrl = false;
     m_zoomSel = m_zoomView = QRect();
     m_zoomPress = m_zoomCur = QPoint();
     m_playTime.clear();
@@ -271,7 +276,7 @@ void Widget_LocalPlayback_Video::clearData()
         m_video->setRender(false);
     if (m_bar && wasPlaying)
         m_bar->ShowPointer(m_index, false, m_syncMode);
-    if (m_slot && m_slot->m_curWnd == this)
+    if ((m_slot && m_slot->m_curWnd == this) || m_fisheyePageWnd)
         emit updateVideoSpeed(5);
 }
 
@@ -509,6 +514,13 @@ void Widget_LocalPlayback_Video::customEvent(QEvent *event)
     } else if (status == QLatin1String("create decoder failed")) {
         stop();
         emit curWndPlayFileEnd();
+    } else if (m_fisheyePageWnd
+               && (status == QLatin1String("normal frame") || status == QLatin1String("fisheye frame"))) {
+        // A mode set on plain pictures does nothing: the page sets it again once they are fish-eye.
+        if (status != m_lastFrameKind && status == QLatin1String("fisheye frame")
+            && m_lastFrameKind == QLatin1String("normal frame"))
+            emit fisheyeModeFrameChanged();
+        m_lastFrameKind = status;
     }
 }
 
@@ -520,6 +532,8 @@ bool Widget_LocalPlayback_Video::eventFilter(QObject *watched, QEvent *event)
         emit mouseDoubleClickSignal();
     if (watched == m_video && m_zoomOn)
         zoomMouse(event);
+    else if (watched == m_video && m_fisheyeCtrl)
+        fisheyeMouse(event);
     return QFrame::eventFilter(watched, event);
 }
 
@@ -529,6 +543,7 @@ void Widget_LocalPlayback_Video::zoom()
 {
     if (!m_zoomOn) {
         m_zoomOn = true;
+        m_fisheyeCtrl = false;
         const QPixmap pic(ResFun::GetPngResUrlByName(QStringLiteral("preview/zoom_mouse_icon"), true, QStringLiteral("svg")));
         m_video->setCursor(pic.isNull() ? QCursor(Qt::CrossCursor) : QCursor(pic, pic.width() / 2, pic.height() / 2));
         publishDraw();
@@ -747,6 +762,12 @@ void Widget_LocalPlayback_Video::contextMenuEvent(QContextMenuEvent *event)
     QAction *clip = menu.addAction(LoadStringFromID(207), this, [this] { record(); });
     clip->setCheckable(true);
     clip->setChecked(m_clipRecording);
+    if (!m_fisheyePageWnd && fisheyeEdition()) {
+        QAction *fisheye = menu.addAction(LoadStringFromID(88), this, [this] { emit openFisheyeRequest(); });
+        fisheye->setObjectName(QStringLiteral("fisheye"));
+        fisheye->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("preview/action_fisheye"), true, QStringLiteral("svg"))));
+        fisheye->setEnabled(!m_syncMode && !window()->isFullScreen());
+    }
     menu.exec(event->globalPos());
 }
 
@@ -760,6 +781,8 @@ void Widget_LocalPlayback_Video::mousePressEvent(QMouseEvent *event)
 
 void Widget_LocalPlayback_Video::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_zoomOn || m_fisheyeCtrl)
+        return;
     if (!(event->buttons() & Qt::LeftButton) || (event->pos() - m_dragStart).manhattanLength() < QApplication::startDragDistance())
         return;
     auto *mime = new QMimeData;
@@ -826,4 +849,69 @@ void Widget_LocalPlayback_Video::setSyncSpeedText(const QString &text)
 {
     if (m_playing)
         m_speed->setText(text);
+}
+
+// ------------------------------------------------------------------------------------ fish-eye
+
+bool Widget_LocalPlayback_Video::fisheyeEdition()
+{
+    const auto &f = bvNodeEnv::get().editionFlag;
+    return f && f(EditionFlag::kFishEye);
+}
+
+void Widget_LocalPlayback_Video::openFisheyeMode()
+{
+    m_restorePending = true;
+    m_resumeTime = m_time->text();
+    stop();
+}
+
+void Widget_LocalPlayback_Video::setFisheyeModeRecInfo(const QList<BvLocalRecordFileInfo> &rows)
+{
+    m_rows = rows;
+    m_fisheyePageWnd = true;
+    m_lastFrameKind = QStringLiteral("normal frame");
+    resetTimeCtrlBarRespone();
+    m_restorePending = true;
+    restorePlay();
+}
+
+bool Widget_LocalPlayback_Video::restorePlay()
+{
+    if (!m_restorePending)
+        return false;
+    m_restorePending = false;
+    if (!play(false))
+        return false;
+    if (m_soundBeforeFisheye && m_channel && m_handle && devBase::setLocalPlaySound(m_vendor, m_handle, true) == 0) {
+        m_soundOn = true;
+        emit updateVideoSound(true);
+    }
+    if (m_handle && !m_resumeTime.isEmpty()) {
+        const QByteArray at = m_resumeTime.toLatin1();
+        devBase::switchLocalPlayTime(m_vendor, m_handle, at.constData());
+    }
+    return true;
+}
+
+int Widget_LocalPlayback_Video::setFisheyeModeRsp(int mode)
+{
+    if (!m_handle)
+        return -1;
+    return devBase::setLocalFisheyeMode(m_vendor, m_handle, mode);
+}
+
+void Widget_LocalPlayback_Video::setFisheyeControl(bool on)
+{
+    if (on && m_zoomOn)
+        zoom();
+    m_fisheyeCtrl = on;
+}
+
+void Widget_LocalPlayback_Video::fisheyeMouse(QEvent *event)
+{
+    const QByteArray text = fisheyeMouseReport(event, &m_fishPoint, m_video->size());
+    if (text.isEmpty() || !m_handle)
+        return;
+    devBase::setLocalmouseCtrFisheye(m_vendor, m_handle, text.constData());
 }

@@ -102,6 +102,24 @@ public:
     static const char *dragFormat() { return "plaback-video-drag"; }
     bool takeSwapDrop(const QMimeData *mime, QObject *source);
 
+    // Fish-eye. The grid's window hands over to the fish-eye page: openFisheyeMode() remembers
+    // the shown play time and stops; restorePlay() plays again from it. The page's own window
+    // takes the rows with setFisheyeModeRecInfo() and starts at the resume time; while fish-eye
+    // control is on, the surface's mouse steers the dewarped views.
+    void openFisheyeMode();
+    void setFisheyeModeRecInfo(const QList<BvLocalRecordFileInfo> &rows);
+    bool restorePlay();
+    int setFisheyeModeRsp(int mode);
+    void setFisheyeControl(bool on);
+    bool isFisheyeControl() const { return m_fisheyeCtrl; }
+    bool isFisheyePageWindow() const { return m_fisheyePageWnd; }
+    bool isRestorePending() const { return m_restorePending; }
+    QString resumeTime() const { return m_resumeTime; }
+    void setResumeTime(const QString &text) { m_resumeTime = text; }
+    void setSoundBeforeFisheye(bool on) { m_soundBeforeFisheye = on; }
+    bool soundBeforeFisheye() const { return m_soundBeforeFisheye; }
+    QString lastFrameKind() const { return m_lastFrameKind; }
+
 public slots:
     void resetTimeCtrlBarRespone();
     void SetTitelTime();
@@ -118,6 +136,10 @@ signals:
     void changeFramPosition(Widget_LocalPlayback_Video *from, Widget_LocalPlayback_Video *to);
     // A tree node dropped on an idle window: kind 2 a device, 3 a channel, with its ID.
     void treeNodeDropped(int kind, quint64 id);
+    // The fish-eye page's window: its pictures turned from plain to fish-eye ones.
+    void fisheyeModeFrameChanged();
+    // The window's menu asks for the fish-eye page.
+    void openFisheyeRequest();
 
 protected:
     void customEvent(QEvent *event) override;
@@ -140,6 +162,13 @@ private:
     bool zoomMouse(QEvent *event);
     void applyZoomView();
     void publishDraw();
+    void fisheyeMouse(QEvent *event);
+
+public:
+    // Edition flag 101: the fish-eye page and its entries are offered.
+    static bool fisheyeEdition();
+
+private:
 
     int m_index = -1;
     BvLocalIndexObject *m_slot = nullptr;
@@ -171,6 +200,13 @@ private:
     bool m_syncMode = false;
     bool m_playWhenFound = false;
     QPoint m_dragStart;
+    bool m_fisheyeCtrl = false;
+    bool m_fisheyePageWnd = false;
+    bool m_restorePending = false;
+    bool m_soundBeforeFisheye = false;
+    QString m_resumeTime;
+    QString m_lastFrameKind = QStringLiteral("normal frame");
+    QPoint m_fishPoint;
     bool m_clipRecording = false;
     QString m_clipFile;
     QString m_clipPicture;

@@ -14,15 +14,19 @@
 #include "localplayback/widget_localplayback_downloadrecord_file.h"
 #include "localplayback/Widget_LocalPlayback.h"
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
+#include "localplayback/Widget_LocalPlayback_Fisheye.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
+#include "model/bvNodeEnv.h"
+#include "settings/EditionFlags.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
 #include "videowindow/Widget_Video_Controlbar.h"
 #include "widgets/volume/BvVolumeWidget.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "widgets/calendar/BvCalendar.h"
+#include "widgets/fisheye/BvFisheyeModeWidget.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -30,6 +34,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -73,7 +79,7 @@ protected:
     }
     // `count` channels of the logged-in device recorded until each file holds some key frames,
     // then stopped: every row has its times.
-    void record(int count)
+    void record(int count, qint64 fileBytes = 60000)
     {
         recorder = std::make_unique<BvLocalRecordOperator>(&devices, &strategies);
         recorder->setSaveDir(m_dir.filePath(QStringLiteral("rec")));
@@ -97,7 +103,7 @@ protected:
         for (quint64 id : ids) {
             ASSERT_TRUE(bvtest::waitUntil([&] {
                 const QString f = recorder->currentFile(id);
-                return !f.isEmpty() && QFileInfo(f).size() >= 60000;
+                return !f.isEmpty() && QFileInfo(f).size() >= fileBytes;
             }, 15000));
         }
         recorder->stopChannels(ids);
@@ -426,6 +432,133 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
     toasts.clear();
     exportDialog.downloadButton()->click();
     EXPECT_EQ(toasts, QList<int>{995});
+}
+
+// The share of the picture's corners that is black: high for the bare lens circle, low once
+// dewarped views fill the window.
+double darkCorners(QWidget *surface)
+{
+    const QImage img = surface->grab().toImage();
+    int dark = 0, all = 0;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4) {
+            const double dx = (x - img.width() / 2.0) / (img.width() / 2.0);
+            const double dy = (y - img.height() / 2.0) / (img.height() / 2.0);
+            if (dx * dx + dy * dy < 1.3)
+                continue;
+            ++all;
+            dark += qGray(img.pixel(x, y)) < 24 ? 1 : 0;
+        }
+    return all ? double(dark) / all : 0;
+}
+
+TEST_F(LocalPlaybackSimTest, TheFisheyePageDewarpsTheWindowAndHandsItsTimeBack)
+{
+    struct RestoreEdition
+    {
+        decltype(bvNodeEnv::get().editionFlag) saved = bvNodeEnv::get().editionFlag;
+        ~RestoreEdition() { bvNodeEnv::get().editionFlag = saved; }
+    } restoreEdition;
+    bvNodeEnv::get().editionFlag = nullptr;
+    {
+        Widget_LocalPlayback plain;
+        EXPECT_TRUE(plain.button("m_pBtnFisheye")->isHidden());
+    }
+    bvNodeEnv::get().editionFlag = [](int flag) { return flag == EditionFlag::kFishEye; };
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--fisheye", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    // A few seconds of recording, so that each round has pictures left to play.
+    record(1, 400000);
+    ASSERT_FALSE(HasFatalFailure());
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    SSToolButton *fisheyeBtn = page->button("m_pBtnFisheye");
+    EXPECT_FALSE(fisheyeBtn->isHidden());
+    checked = {ch(0)};
+    page->onCalendarMonth();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isMonthSearching(); }, 10000));
+    ASSERT_TRUE(search());
+    Widget_LocalPlayback_Video *w = wnd(0);
+    w->setSelected(true);
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.value(0);
+    EXPECT_FALSE(fisheyeBtn->isEnabled()) << "only a playing window";
+    ASSERT_EQ(w->getRecFileCount(), 1);
+    page->button("m_pBtnPlay")->click();
+    ASSERT_TRUE(w->isPlaying());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return w->surface()->hasPicture(); }, 15000));
+    ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 5000));
+    EXPECT_TRUE(fisheyeBtn->isEnabled());
+
+    Widget_LocalPlayback_Fisheye *p = page->fisheyePage();
+    Widget_LocalPlayback_Video *v = p->video();
+    auto *stack = page->findChild<QStackedWidget *>(QStringLiteral("m_pVideosStackedWidget"));
+    QSignalSpy frames(v, &Widget_LocalPlayback_Video::fisheyeModeFrameChanged);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // From near the record's begin, a second in.
+        const QDateTime begin = w->getRecordFileLs().value(0).StartTime;
+        ASSERT_TRUE(w->changeVideoPlayTime(begin.time().addSecs(1)));
+        ASSERT_TRUE(bvtest::waitUntil([&] {
+            w->SetTitelTime();
+            return w->titleTime() <= begin.addSecs(2).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        }, 5000)) << w->titleTime().toStdString();
+        const QString handed = w->titleTime();
+        fisheyeBtn->click();
+        EXPECT_EQ(stack->currentWidget(), p);
+        EXPECT_EQ(page->fisheyeSource(), w);
+        EXPECT_FALSE(w->isPlaying());
+        EXPECT_EQ(w->resumeTime(), handed);
+        EXPECT_TRUE(page->timeBar()->isHidden());
+        ASSERT_TRUE(v->isPlaying());
+        EXPECT_TRUE(v->isFisheyePageWindow());
+        EXPECT_TRUE(v->isFisheyeControl());
+        EXPECT_EQ(v->channelId(), w->channelId());
+        EXPECT_EQ(p->playPicture(), QStringLiteral("playback/Pause"));
+        EXPECT_FALSE(p->timeCtrl()->segmentRects(0).isEmpty());
+        // It starts where the window stood, not at the file's begin.
+        ASSERT_TRUE(bvtest::waitUntil([&] { v->SetTitelTime(); return v->titleTime() >= handed; }, 15000))
+            << v->titleTime().toStdString() << " " << handed.toStdString();
+        // No mode yet, also after a hand-over: the bare lens circle.
+        EXPECT_EQ(p->fisheyeMode(), 0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return v->surface()->hasPicture() && darkCorners(v->surface()) > 0.9; }, 15000))
+            << darkCorners(v->surface()) << " playing " << v->isPlaying() << " "
+            << w->getRecordFileLs().value(0).StartTime.toString().toStdString() << " - "
+            << w->getRecordFileLs().value(0).EndTime.toString().toStdString() << " handed " << handed.toStdString();
+        // The session tells once that its pictures are fish-eye ones.
+        ASSERT_TRUE(bvtest::waitUntil([&] { return frames.count() >= 1; }, 5000));
+        EXPECT_EQ(v->lastFrameKind(), QStringLiteral("fisheye frame"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frames.count(), 1) << "once per opening";
+        frames.clear();
+
+        // Four PTZ views fill the window.
+        p->picker()->m_listCeilBtn[4]->click();
+        EXPECT_NE(p->fisheyeMode(), 0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return darkCorners(v->surface()) < 0.2; }, 5000)) << darkCorners(v->surface());
+
+        // Leaving reports the page's time first, then the grid resumes from it.
+        QStringList order;
+        QObject::connect(p, &Widget_LocalPlayback_Fisheye::setCurTime, p, [&](const QString &t) { order << t; });
+        QObject::connect(p, &Widget_LocalPlayback_Fisheye::restoreRequest, p, [&] { order << QStringLiteral("restore"); });
+        v->SetTitelTime();
+        const QString back = v->titleTime();
+        p->button("fisheyeBtn")->click();
+        QObject::disconnect(p, nullptr, p, nullptr);
+        EXPECT_EQ(order, (QStringList{back, QStringLiteral("restore")}));
+        EXPECT_EQ(p->fisheyeMode(), 0);
+        EXPECT_EQ(p->picker()->stack()->currentIndex(), 0);
+        EXPECT_FALSE(v->isPlaying());
+        EXPECT_TRUE(p->timeCtrl()->segmentRects(0).isEmpty());
+        EXPECT_EQ(stack->currentWidget(), page->videoArea());
+        EXPECT_EQ(page->fisheyeSource(), nullptr);
+        EXPECT_FALSE(page->timeBar()->isHidden());
+        ASSERT_TRUE(w->isPlaying());
+        EXPECT_TRUE(page->button("m_pBtnPlay")->isChecked());
+        EXPECT_EQ(w->resumeTime(), back);
+        ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() >= back; }, 15000))
+            << w->titleTime().toStdString() << " " << back.toStdString();
+    }
 }
 
 }  // namespace
