@@ -55,21 +55,6 @@ void drawCallback(void *, void *user)
     devBase::drawLoaclPlayZoomRect(int(rects.vendor), rects.session, bv_color{1.0f, 0.0f, 0.0f}, &rects.zoomRect, 1);
 }
 
-// A name already taken in that second gets a suffix: an earlier capture is never overwritten.
-QString freeName(const QString &name)
-{
-    if (!QFileInfo::exists(name))
-        return name;
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name, ext = dot > 0 ? name.mid(dot) : QString();
-    for (int i = 1; i < 1000; ++i) {
-        const QString n = QStringLiteral("%1_%2%3").arg(stem).arg(i).arg(ext);
-        if (!QFileInfo::exists(n))
-            return n;
-    }
-    return QString();
-}
-
 QStringList &playing()
 {
     static QStringList paths;
@@ -602,7 +587,7 @@ void Widget_Menu_OpenVideo::capture()
     QString time = m_current;
     if (m_kind == 0 && devBase::getLocalCurTime(unsigned(m_kind), m_session, buffer, sizeof buffer) >= 0)
         time = QString::fromUtf8(buffer, int(qstrnlen(buffer, sizeof buffer)));
-    const QString name = freeName(FileSearch::getLocalCaptureFileName(m_playingPath, time));
+    const QString name = FileSearch::freeName(FileSearch::getLocalCaptureFileName(m_playingPath, time));
     if (name.isEmpty()) {
         Msg() << LoadStringFromID(682);
         return;

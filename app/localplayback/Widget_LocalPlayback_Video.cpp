@@ -644,21 +644,6 @@ void Widget_LocalPlayback_Video::drawCallback(void *, void *user)
 
 namespace {
 
-// A name already taken in that second gets a suffix: an earlier snapshot is never overwritten.
-QString freeName(const QString &name)
-{
-    if (!QFileInfo::exists(name))
-        return name;
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name, ext = dot > 0 ? name.mid(dot) : QString();
-    for (int i = 1; i < 1000; ++i) {
-        const QString n = QStringLiteral("%1_%2%3").arg(stem).arg(i).arg(ext);
-        if (!QFileInfo::exists(n))
-            return n;
-    }
-    return QString();
-}
-
 void windowToast(int textId) { Msg() << LoadStringFromID(textId); }
 
 }  // namespace
@@ -670,7 +655,7 @@ QString Widget_LocalPlayback_Video::capture()
     const QDateTime t = QDateTime::fromString(m_time->text(), QLatin1String(kTimeForm));
     QString name = t.isValid() ? FileSearch::getCaptureFileName(t, m_channel, FileSearch::LocalPlaybackCapture) : QString();
     if (!name.isEmpty())
-        name = freeName(name);
+        name = FileSearch::freeName(name);
     if (name.isEmpty()) {
         windowToast(682);
         return QString();
