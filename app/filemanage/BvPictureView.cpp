@@ -231,10 +231,23 @@ void BvPictureView::paintEvent(QPaintEvent *)
                                    .scaled(38, 38, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int n = cellsOnPage();
     for (int c = 0; c < n; ++c) {
+        if (!m_thumbs.contains(c))
+            continue;  // still being read
         const QImage thumb = m_thumbs.value(c);
-        if (thumb.isNull())
-            continue;
         const QRect cell = m_cells.at(c);
+        if (thumb.isNull()) {
+            // A file that does not read as a picture still takes its cell, named, so it can be
+            // selected, deleted or opened.
+            p.save();
+            p.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DashLine));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::WindowText));
+            const QString name = QFileInfo(m_files.at(fileIndex(c))).fileName();
+            p.drawText(cell.adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWrapAnywhere,
+                       p.fontMetrics().elidedText(name, Qt::ElideMiddle, 3 * (kCellW - 12)));
+            p.restore();
+            continue;
+        }
         p.drawImage(cell.topLeft(), thumb);
         if (m_viewType != 0 && !mark.isNull())
             p.drawImage(QPoint(cell.left() + kCellW / 2 - 19, cell.top() + kCellH / 2 - 19), mark);

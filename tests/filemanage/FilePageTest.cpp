@@ -132,6 +132,34 @@ TEST(PictureViewTest, SelectionByClickControlBandAndRightClick)
     EXPECT_TRUE(view.thumbnailsReady());
 }
 
+// A file that does not read as a picture keeps a visible, named cell instead of an empty one.
+TEST(PictureViewTest, AFileThatIsNoPictureStillShowsItsCell)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("1_0_CH1_20240501100000.jpg"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(3000, 'x'));
+    f.close();
+    BvPictureView view;
+    view.resize(789, 301);
+    view.show();
+    view.addFiles({path});
+    const QImage before = view.grab().toImage();
+    for (int i = 0; i < 200 && (!view.thumbnailsReady() || i == 0); ++i) {
+        view.repaint();
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(view.thumbnailsReady());
+    const QImage after = view.grab().toImage();
+    const QRect cell = view.cellRect(0);
+    int drawn = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            drawn += after.pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(drawn, 100) << "the cell's frame and name are drawn";
+}
+
 TEST(PagingTest, PagesAndUserChanges)
 {
     Widget_FileSearch_Paging pager;
