@@ -98,6 +98,15 @@ void addRow(Shrink &s)
     }
 }
 
+// A damaged picture is an answer (no thumbnail), not something to print: libpng's own
+// handlers write every error and warning to stderr.
+[[noreturn]] void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
 bool decode(Shrink &s, const QSize &size)
 {
     if (setjmp(png_jmpbuf(s.png)))
@@ -205,7 +214,7 @@ QImage readPngShrunk(const QString &path, const QSize &size)
     png_byte signature[8];
     if (std::fread(signature, 1, 8, s->file) != 8 || png_sig_cmp(signature, 0, 8) != 0)
         return QImage();
-    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (!s->png)
         return QImage();
     s->info = png_create_info_struct(s->png);

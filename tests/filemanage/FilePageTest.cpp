@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVector>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +371,38 @@ TEST(ThumbnailReaderTest, PngOfEveryKindShrinksLikeAFullDecodeAndTheCacheFollows
     blue.fill(Qt::blue);
     ASSERT_TRUE(blue.save(again, "PNG"));
     EXPECT_EQ(ThumbnailReader::read(again, cell).pixel(10, 10), qRgb(0, 0, 255));
+}
+
+// The thumbnail fuzzer's seeds and findings: every PNG kind and depth, odd and one-pixel sizes,
+// a width past the limit claimed in the header, interlacing, cuts and bad checksums. Each one
+// either shrinks to exactly the cell or is declined, never more.
+TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
+{
+    const QDir dir(bvtest::fixturePath(QStringLiteral("thumbnails")));
+    const QStringList names = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty());
+    // Which cells each fixture must fill; the rest it must decline.
+    const QMap<QString, QVector<QSize>> fills = {
+        {QStringLiteral("one-by-one.png"), {QSize(1, 1)}},
+        {QStringLiteral("one-by-many.png"), {QSize(1, 1)}},
+        {QStringLiteral("many-by-one.png"), {QSize(1, 1)}},
+        {QStringLiteral("odd-size.png"), {QSize(1, 1), QSize(3, 2), QSize(160, 90)}},
+        {QStringLiteral("bad-checksums.png"), {QSize(1, 1), QSize(3, 2)}},
+    };
+    const QVector<QSize> cells = {QSize(1, 1), QSize(3, 2), QSize(160, 90)};
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        QVector<QSize> want = fills.value(name);
+        if (name.startsWith(QLatin1String("kind-")))
+            want = {QSize(1, 1), QSize(3, 2)};
+        for (const QSize &cell : cells) {
+            const QImage image = ThumbnailReader::readPngShrunk(path, cell);
+            if (want.contains(cell))
+                EXPECT_EQ(image.size(), cell) << name.toStdString() << " at " << cell.width() << "x" << cell.height();
+            else
+                EXPECT_TRUE(image.isNull()) << name.toStdString() << " at " << cell.width() << "x" << cell.height();
+        }
+    }
 }
 
 }  // namespace
