@@ -56,7 +56,7 @@ constexpr int kHttpRange = 109, kHttpGet = 110, kHttpDefault = 111, kHttpSet = 1
 constexpr int kTextSaveFailed = 17, kTextSaved = 18, kTextSaving = 19, kTextLoadFailed = 51;
 constexpr int kTextNoChannel = 166, kTextHttpFailed = 1515, kTextNoStream = 165;
 constexpr int kPictureEvent = 1037;
-constexpr int kRelayLoginState = 14, kRelayLimitMs = 300000, kTextRelayLimit = 996;
+constexpr int kRelayLoginState = 14, kTextRelayLimit = 996;
 constexpr int kPictureGapMs = 200;
 constexpr int kPictureWidth = 352, kPictureHeight = 288;
 // Larger than any picture of that size: a longer one is not copied.
@@ -103,6 +103,7 @@ int intOf(const QJsonObject &o, const char *key)
 }  // namespace
 
 std::atomic<qint64> PreviewVideoSetting::s_oldtime{0};
+int PreviewVideoSetting::s_relayLimitMs = 300000;
 
 PreviewVideoSetting::PreviewVideoSetting(QWidget *parent) : Widget_DialogBase(parent)
 {
@@ -435,7 +436,7 @@ void PreviewVideoSetting::startPreview()
         const QString id = m_pDevItem ? m_pDevItem->DeviceID : QString();
         if (m_pDevItem && id.startsWith(QLatin1String("BvV"), Qt::CaseInsensitive) && id.size() <= 19 &&
             m_pDevItem->m_nLoginStatus == kRelayLoginState)
-            QTimer::singleShot(kRelayLimitMs, this, [this] {
+            QTimer::singleShot(s_relayLimitMs, this, [this] {
                 if (!m_pPreviewHandle)
                     return;
                 if (Model_MsgHelper *msg = Model_MsgHelper::instance())

@@ -79,6 +79,8 @@ public:
     static constexpr int kFrameWidth = 704, kFrameHeight = 576;
     // `text` as UTF-8 of at most `bytes` bytes, cut before a character that would not fit.
     static QByteArray utf8Cut(const QString &text, int bytes);
+    // How long a device reached through the P2P relay may be watched (five minutes; tests shorten it).
+    static int s_relayLimitMs;
 
     explicit PreviewVideoSetting(QWidget *parent = nullptr);
     ~PreviewVideoSetting() override;

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -179,6 +180,73 @@ TEST(OnvifGeneralPage, ClockRunsOnAndInvalidDatesStay)
     page.m_pRdBtnManual->click();
     EXPECT_TRUE(page.m_pDTedDate->isEnabled());
     EXPECT_FALSE(page.m_pLineServer->isEnabled());
+}
+
+namespace {
+
+// The process's time zone for one scope.
+struct ZoneScope
+{
+    QByteArray before;
+    bool had;
+    explicit ZoneScope(const char* zone) : before(qgetenv("TZ")), had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (had)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+};
+
+}  // namespace
+
+TEST(OnvifClockTexts, CameraClockStaysTheCamerasAndTheLiveClockIsLocal)
+{
+    // The general page shows the camera's own date and time, whatever this computer's zone:
+    // neither shifted by its offset nor by its daylight-saving change.
+    const struct
+    {
+        const char* zone;
+        QDate date;
+        QTime time, next;
+    } cases[] = {{"Asia/Kolkata", QDate(2023, 12, 31), QTime(23, 59, 59), QTime(0, 0, 0)},
+                 {"Europe/Berlin", QDate(2024, 3, 31), QTime(1, 59, 59), QTime(2, 0, 0)},
+                 {"Europe/Berlin", QDate(2024, 3, 31), QTime(2, 30, 0), QTime(2, 30, 1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ZoneScope zone(c.zone);
+        bvRemoteParameterSettingGeneral page;
+        auto* r = new SysTemDateAndTime;
+        r->Year = c.date.year();
+        r->Month = c.date.month();
+        r->Day = c.date.day();
+        r->Hour = c.time.hour();
+        r->Minute = c.time.minute();
+        r->Second = c.time.second();
+        page.setCurSystemInfo(r);
+        page.tick();
+        EXPECT_EQ(page.m_pTedTime->time(), c.next);
+        EXPECT_EQ(page.m_pDTedDate->date(), c.next == QTime(0, 0, 0) ? c.date.addDays(1) : c.date);
+    }
+
+    // The live page's clock is this computer's: India's time, 5 h 30 min ahead of UTC.
+    ZoneScope zone("Asia/Kolkata");
+    bvRemoteParameterSettingLive live;
+    auto* r = new InfoShow;
+    r->DateMode = 1;  // yyyy-MM-dd
+    r->TimeMode = 0;  // 24-hour
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(5 * 3600 + 1800);
+    live.setNameTime(r);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(5 * 3600 + 1800);
+    const QString shown = live.preview()->m_pTimeLab->text();
+    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    EXPECT_TRUE(shown == before.toString(pattern) || shown == after.toString(pattern)) << shown.toStdString();
 }
 
 TEST(OnvifNetworkPage, ModesAndNumbers)
@@ -359,6 +427,25 @@ TEST_F(OnvifWindowSim, RebootCountsDownLocksTabsAndLogsInAgain)
     ASSERT_TRUE(bvtest::waitUntil([&] { return !w->m_pBtnLive->isEnabled(); }, 5000)) << "tabs locked";
     ASSERT_TRUE(bvtest::waitUntil([&] { return relogins == 1; }, 10000));
     EXPECT_TRUE(w->m_pBtnLive->isEnabled());
+    delete w;
+}
+
+TEST_F(OnvifWindowSim, ARefusedRestoreSaysSo)
+{
+    login({"--upload-delay", "PT0S", "--refuse-restore"});
+    bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString& p) { return p == "admin123"; };
+    auto* w = new bvRemoteParameterSetting;
+    w->setTarget(target);
+    ASSERT_TRUE(idle(*w));
+    w->m_pBtnReboot->click();
+    Msg().Popup(QStringLiteral("before"), 0, true, false, 3000, true);
+    w->m_pWidgetMaintain->m_pBtnRestore->click();
+    ASSERT_TRUE(sim.waitFor("factory-default", 1, 5000));
+    EXPECT_EQ(sim.count("factory-default", "status=refused"), 1);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return onvifWinLastToast() == LoadStringFromID(1801); }, 10000))
+        << onvifWinLastToast().toStdString();
+    ASSERT_TRUE(idle(*w));
+    EXPECT_TRUE(w->m_pBtnLive->isEnabled()) << "nothing stays locked";
     delete w;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/XmlLanguage.h"
 #include "videowindow/PreviewVideoSetting.h"
+#include "widgets/messages/Model_MsgHelper.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
+
+#include <functional>
 
 namespace image_settings_sim_test {
 
@@ -382,4 +385,68 @@ TEST_F(ImageSettingsSimTest, AFailedAnswerLeavesItsTabLockedAndLoadingEndsWithTh
     EXPECT_TRUE(d->colorGroup()->isEnabled()) << "the colour answer came";
     ASSERT_FALSE(closable.isEmpty());
     EXPECT_TRUE(closable.last().at(0).toBool()) << "loading ended: the frame may close";
+}
+
+TEST_F(ImageSettingsSimTest, WithoutItsHttpClientTheHttpPartsFailAtOnceAndTheFrameMayClose)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3", "--http-api", "on", "--http-port", "0"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    // The channel's device object speaks the HTTP API but was never connected: it has no
+    // HTTP client.
+    DeviceIteminfo bare(false);
+    bare.ID = 8;
+    bare.DevType = 3;
+    bare.FactoryType = dev->FactoryType;
+    bare.m_IsHttps = 0;
+    ASSERT_EQ(bare.http(), nullptr);
+    const auto lookup = bvNodeEnv::get().deviceById;
+    bvNodeEnv::get().deviceById = [&](quint64 id) -> DeviceIteminfo * { return id == 8 ? &bare : lookup(id); };
+    struct LookupBack
+    {
+        std::function<DeviceIteminfo *(quint64)> f;
+        ~LookupBack() { bvNodeEnv::get().deviceById = f; }
+    } lookupBack{lookup};
+    ch(0)->m_deviceID = 8;
+    auto d = open(0);
+    QSignalSpy closable(d.get(), &Widget_DialogBase::doneClose);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !closable.isEmpty() && closable.last().at(0).toBool(); }, 10000))
+        << "loading ends: the frame may close";
+    EXPECT_EQ(d->infoText(), LoadStringFromID(51));
+    EXPECT_FALSE(d->colorGroup()->isEnabled()) << "no values were shown";
+    EXPECT_EQ(simPtr->count("color-range"), 0);
+    EXPECT_EQ(simPtr->count("color-get"), 0);
+    d.reset();
+}
+
+TEST_F(ImageSettingsSimTest, ARelayedDevicesPictureStopsAtItsLimitAndADirectOneRunsOn)
+{
+    struct LimitBack
+    {
+        ~LimitBack() { PreviewVideoSetting::s_relayLimitMs = 300000; }
+    } limitBack;
+    PreviewVideoSetting::s_relayLimitMs = 50;
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        // A direct login: the limit does not apply, pictures keep coming after it.
+        auto d = open(0);
+        ASSERT_NE(d->previewHandle(), nullptr);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return d->picturesShown() >= 2; }, 10000));
+        EXPECT_NE(d->previewHandle(), nullptr);
+    }
+    const int loginStatus = dev->m_nLoginStatus;
+    const QString id = dev->DeviceID;
+    dev->DeviceID = QStringLiteral("BvV0123456789");
+    dev->m_nLoginStatus = 14;  // reached through the relay
+    auto d = open(0);
+    ASSERT_NE(d->previewHandle(), nullptr);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return d->previewHandle() == nullptr; }, 10000));
+    Widget_Popup *p = Msg().toastPopup();
+    ASSERT_TRUE(p && p->textLabel());
+    EXPECT_EQ(p->textLabel()->text(), LoadStringFromID(996));
+    d.reset();
+    dev->m_nLoginStatus = loginStatus;
+    dev->DeviceID = id;
 }

@@ -451,6 +451,9 @@ class Camera:
             self.subs.clear()
             return "<tds:SystemRebootResponse><tds:Message>Rebooting in 5 seconds</tds:Message></tds:SystemRebootResponse>"
         if op == "SetSystemFactoryDefault":
+            if self.args.refuse_restore:
+                event("factory-default", camera=self.index, status="refused")
+                return "FAULT:ActionNotSupported:FactoryDefaultRefused"
             event("factory-default", camera=self.index, kind=(req.findtext("tds:FactoryDefault", "", NS) or "").strip())
             self.reset_settings()
             return "<tds:SetSystemFactoryDefaultResponse/>"
@@ -1232,6 +1235,7 @@ async def main():
     ap.add_argument("--upload-host", default="127.0.0.1", help="host written into the firmware upload address")
     ap.add_argument("--upload-delay", default="PT5S", help="UploadDelay of StartFirmwareUpgrade")
     ap.add_argument("--upload-stall", action="store_true", help="stop reading an authorised firmware upload")
+    ap.add_argument("--refuse-restore", action="store_true", help="answer a factory default with a fault")
     ap.add_argument("--snapshot-auth", choices=["digest", "basic", "basic-and-digest", "none", "refuse", "stall"],
                     default="digest", help="how snapshot GETs are checked (refuse: every answer is 401; stall: never answers)")
     ap.add_argument("--rtsp", action="store_true", help="serve the stream addresses (GStreamer's RTSP server)")

@@ -6,7 +6,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTimer>
+
+namespace {
+// The socket is refilled from the file, a megabyte at a time, while it holds less than this:
+// enough to keep the link busy between two turns of the event loop.
+constexpr qint64 kSocketFill = 4 << 20;
+// An answer's head larger than this is no HTTP answer.
+constexpr int kMaxAnswerHead = 16384;
+}  // namespace
 
 int BvHttp::s_stallMs = 60000;
 
@@ -16,6 +25,11 @@ BvHttp::BvHttp(QObject* parent) : QObject(parent)
     m_stall = new QTimer(this);
     m_stall->setSingleShot(true);
     connect(m_stall, &QTimer::timeout, this, [this] {
+        if (m_socket) {
+            m_stalled = true;
+            endSocket(false, 0);
+            return;
+        }
         if (!m_pReply)
             return;
         m_stalled = true;
@@ -89,6 +103,10 @@ void BvHttp::probed()
         emit httpRespSig(false, status);
         return;
     }
+    if (m_url.scheme() == QLatin1String("http")) {
+        postOnSocket(authorization);
+        return;
+    }
     QNetworkRequest req(m_url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     req.setHeader(QNetworkRequest::ContentLengthHeader, m_file->size());
@@ -101,6 +119,88 @@ void BvHttp::probed()
     });
     connect(m_pReply, &QNetworkReply::finished, this, &BvHttp::finished);
     m_stall->start(s_stallMs);
+}
+
+void BvHttp::postOnSocket(const QByteArray& authorization)
+{
+    m_answer.clear();
+    m_socket = new QTcpSocket(this);
+    const QByteArray target = m_url.path(QUrl::FullyEncoded).toLatin1() +
+                              (m_url.hasQuery() ? "?" + m_url.query(QUrl::FullyEncoded).toLatin1() : QByteArray());
+    QByteArray head = "POST " + (target.isEmpty() ? QByteArray("/") : target) + " HTTP/1.1\r\nHost: " +
+                      m_url.host(QUrl::FullyEncoded).toLatin1() + ':' + QByteArray::number(m_port) +
+                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                      QByteArray::number(m_file->size()) + "\r\nConnection: close\r\n";
+    if (!authorization.isEmpty())
+        head += "Authorization: " + authorization + "\r\n";
+    head += "\r\n";
+    connect(m_socket, &QTcpSocket::connected, this, [this, head] {
+        m_socket->write(head);
+        fillSocket();
+    });
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        m_stall->start(s_stallMs);
+        fillSocket();
+        const qint64 total = m_file ? m_file->size() : 0;
+        if (m_file)
+            emit progress(qBound<qint64>(0, m_file->pos() - m_socket->bytesToWrite(), total), total);
+    });
+    connect(m_socket, &QTcpSocket::readyRead, this, &BvHttp::socketAnswer);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] { endSocket(false, 0); });
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this] {
+        // A peer that answers and closes at once: its answer may still be unread.
+        socketAnswer();
+        if (m_socket)
+            endSocket(false, 0);
+    });
+    m_socket->connectToHost(m_url.host(), quint16(m_port));
+    m_stall->start(s_stallMs);
+}
+
+void BvHttp::fillSocket()
+{
+    if (!m_socket || !m_file)
+        return;
+    while (m_socket->bytesToWrite() < kSocketFill && !m_file->atEnd()) {
+        const QByteArray chunk = m_file->read(1 << 20);
+        if (chunk.isEmpty()) {
+            endSocket(false, 0);
+            return;
+        }
+        m_socket->write(chunk);
+    }
+}
+
+void BvHttp::socketAnswer()
+{
+    if (!m_socket)
+        return;
+    m_answer += m_socket->readAll();
+    const int end = m_answer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (m_answer.size() > kMaxAnswerHead)
+            endSocket(false, 0);
+        return;
+    }
+    // "HTTP/1.1 200 OK": the status is the second word of the first line.
+    const QList<QByteArray> words = m_answer.left(m_answer.indexOf("\r\n")).split(' ');
+    bool number = false;
+    const int status = words.size() >= 2 && words.at(0).startsWith("HTTP/") ? words.at(1).toInt(&number) : 0;
+    endSocket(number && status >= 200 && status < 300, number ? status : 0);
+}
+
+void BvHttp::endSocket(bool ok, int status)
+{
+    QTcpSocket* socket = m_socket;
+    if (!socket)
+        return;
+    m_socket = nullptr;
+    m_stall->stop();
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    dropFile();
+    emit httpRespSig(ok && !m_stalled, m_stalled ? 0 : status);
 }
 
 void BvHttp::dropFile()
@@ -127,6 +227,15 @@ void BvHttp::finished()
 
 void BvHttp::stop()
 {
+    if (m_socket) {
+        QTcpSocket* socket = m_socket;
+        m_socket = nullptr;
+        m_stall->stop();
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        dropFile();
+    }
     if (!m_pReply)
         return;
     QNetworkReply* reply = m_pReply;

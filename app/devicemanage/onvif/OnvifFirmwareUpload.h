@@ -9,6 +9,7 @@
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTcpSocket;
 class QTimer;
 
 class BvHttp : public QObject
@@ -24,7 +25,7 @@ public:
     // False (nothing sent) when the address is not the peer's or the file cannot be opened.
     bool postFile(const QString& url, const QString& path);
     void stop();
-    bool busy() const { return m_pReply != nullptr; }
+    bool busy() const { return m_pReply != nullptr || m_socket != nullptr; }
 
     // Milliseconds without progress before an upload fails (60 s; tests shorten it).
     static int s_stallMs;
@@ -38,9 +39,17 @@ private:
     void probed();
     void finished();
     void dropFile();
+    // Plain HTTP goes out on a socket of its own: Qt's network thread takes an upload from a
+    // file in 32-KiB steps across threads, at about a quarter of a plain socket's rate.
+    void postOnSocket(const QByteArray& authorization);
+    void fillSocket();
+    void socketAnswer();
+    void endSocket(bool ok, int status);
 
     QNetworkAccessManager* m_pManager = nullptr;
     QNetworkReply* m_pReply = nullptr;
+    QTcpSocket* m_socket = nullptr;
+    QByteArray m_answer;
     QFile* m_file = nullptr;
     QTimer* m_stall = nullptr;
     QString m_strUser, m_strPassword, m_host;

@@ -405,9 +405,9 @@ void bvRemoteParameterSettingGeneral::buildTime()
     if (!m_info)
         return;
     const SysTemDateAndTime& r = *m_info;
-    const QString text =
-        QStringLiteral("%1-%2-%3 %4:%5:%6").arg(r.Year).arg(r.Month).arg(r.Day).arg(r.Hour).arg(r.Minute).arg(r.Second);
-    m_clock = QDateTime::fromString(text, QStringLiteral("yyyy-M-d H:m:s"));
+    // The camera's wall clock, counted without this computer's zone, so that a daylight-saving
+    // change here neither skips nor refuses its hours.
+    m_clock = QDateTime(QDate(r.Year, r.Month, r.Day), QTime(r.Hour, r.Minute, r.Second), Qt::UTC);
     m_pTimer->start();
 }
 
