@@ -6,6 +6,8 @@
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
+#include "model/bvNodeEnv.h"
+#include "settings/EditionFlags.h"
 #include "devices/bvDevWrap.h"
 #include "devices/httpObj.h"
 #include "log/BvLog.h"
@@ -416,8 +418,13 @@ void PreviewVideoSetting::startPreview()
 {
     if (!m_pChannel || !m_pDevBase)
         return;
+    // The edition that ships model P735T4 shows that model's main stream here.
+    BvDevParamWrap *wrap = m_pDevItem ? m_pDevItem->paramWrap() : nullptr;
+    const auto &edition = bvNodeEnv::get().editionFlag;
+    const bool mainStream = edition && edition(EditionFlag::kTarvo) && wrap &&
+                            wrap->m_DeviceNameType == QLatin1String("P735T4");
     const QByteArray request = QJsonDocument(QJsonObject{{"channel", channelNumber()},
-                                                         {"stream type", "sub stream"},
+                                                         {"stream type", mainStream ? "main stream" : "sub stream"},
                                                          {"auto connect", true}})
                                    .toJson(QJsonDocument::Compact);
     _Stream_Params_ sp;
