@@ -41,7 +41,7 @@ bool AlarmPopupWindow::isShown() const { return m_frame && m_frame->isVisible();
 
 void AlarmPopupWindow::processAlarmPopup(bvChannelData *channel, int kind, const QDateTime &time)
 {
-    if (!channel || Dialog_Base::m_wincount > 0)
+    if (!channel || Dialog_Base::countedFrameShown())
         return;
     if (!m_frame->isVisible()) {
         m_screen->setLayout(4);

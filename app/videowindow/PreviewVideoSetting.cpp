@@ -325,6 +325,7 @@ int PreviewVideoSetting::channelNumber() const { return m_pChannel ? int(m_pChan
 
 void PreviewVideoSetting::showInfo(int textId)
 {
+    m_infoId = textId;
     mInfoLabel->setText(textId ? LoadStringFromID(textId) : QString());
     mInfoLabel->repaint();
 }
@@ -498,7 +499,13 @@ void PreviewVideoSetting::markLoaded(bool &part, bool ok)
         m_bLoadOk = false;
     if (!m_bColorLoaded || !m_bLightLoaded || !m_bLiveLoaded)
         return;
-    showInfo(m_bLoadOk ? 0 : kTextLoadFailed);
+    // A tab answers on its own and may be changed before the others load: the end of loading
+    // keeps the outcome of such a write rather than blanking it.
+    const bool writeShown = m_infoId == kTextSaving || m_infoId == kTextSaved || m_infoId == kTextSaveFailed;
+    if (!m_bLoadOk)
+        showInfo(kTextLoadFailed);
+    else if (!writeShown)
+        showInfo(0);
     m_bLoadOk = true;
     m_bColorLoaded = m_bLightLoaded = m_bLiveLoaded = false;
     emit doneClose(true);

@@ -213,6 +213,7 @@ private:
     bool m_bLiveLoaded = true;
     bool m_bApplyDone = true;
     bool m_bLoadOk = true;
+    int m_infoId = 0;  // the text the info line shows
     bool m_bSetOk = true;
     bool m_bDefaultPending = false;
     bool m_bColorChanged = false;

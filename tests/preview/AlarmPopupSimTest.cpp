@@ -102,18 +102,32 @@ TEST_F(AlarmPopupSimTest, TheGridGrowsWithTheAlarmedChannelsAndEachTimeEndsItsCe
     EXPECT_EQ(popup->screen()->shownCount(), 0);
 }
 
-TEST_F(AlarmPopupSimTest, NoPopupOpensWhileACountedDialogIsOpen)
+TEST_F(AlarmPopupSimTest, OnlyACountedFrameOnScreenHoldsThePopupBack)
 {
     ASSERT_TRUE(newSim().start({"--channels", "1"}));
     loginDevice(1);
     ASSERT_FALSE(HasFatalFailure());
-    popup = std::make_unique<AlarmPopupWindow>();
-    const int saved = Dialog_Base::m_wincount;
-    Dialog_Base::m_wincount = 1;
-    popup->processAlarmPopup(ch(0), 0, QDateTime::currentDateTime());
-    Dialog_Base::m_wincount = saved;
-    EXPECT_FALSE(popup->isShown());
-    EXPECT_EQ(popup->screen()->shownCount(), 0);
+    // A frame that lives the whole run hidden (the local player's) must not hold popups back.
+    const struct
+    {
+        bool counted;
+        bool shown;
+        bool popupOpens;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "counted " << c.counted << " shown " << c.shown);
+        Dialog_Base frame(new QWidget, QStringLiteral("frame"), nullptr, c.counted, 0);
+        frame.setModal(false);
+        if (c.shown)
+            frame.show();
+        EXPECT_GT(Dialog_Base::m_wincount, c.counted ? 0 : -1) << "the count still sees every counted frame";
+        popup = std::make_unique<AlarmPopupWindow>();
+        popup->processAlarmPopup(ch(0), 0, QDateTime::currentDateTime());
+        EXPECT_EQ(popup->isShown(), c.popupOpens);
+        EXPECT_EQ(popup->screen()->shownCount(), c.popupOpens ? 1 : 0);
+        popup.reset();
+        frame.hide();
+    }
 }
 
 }  // namespace

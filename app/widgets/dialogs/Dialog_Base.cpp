@@ -92,6 +92,16 @@ Dialog_Base::~Dialog_Base()
         --m_wincount;
 }
 
+bool Dialog_Base::countedFrameShown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *frame = qobject_cast<Dialog_Base *>(w);
+        if (frame && frame->m_counted && frame->isVisible())
+            return true;
+    }
+    return false;
+}
+
 void Dialog_Base::fitFrameToContent()
 {
     if (!m_content)

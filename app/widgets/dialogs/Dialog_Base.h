@@ -40,8 +40,10 @@ public:
     // override-redirect window, which never gets keyboard focus.
     static Qt::WindowFlags baseFlags();
 
-    // Frames counted alive; the alarm centre reads a count above 0 as "a dialog is open".
+    // Frames counted alive, shown or hidden.
     static int m_wincount;
+    // Whether a counted frame is on screen now: long-lived frames that stay hidden do not count.
+    static bool countedFrameShown();
 
 public slots:
     void closeDialog();
