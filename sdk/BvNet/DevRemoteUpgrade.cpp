@@ -26,6 +26,7 @@ namespace bvnet {
 namespace upgrade {
 
 constexpr uint32_t kBlock = 4096;
+constexpr size_t kBlocksPerSend = 64;  // about 256 KiB a send
 constexpr uint16_t kSubData = 761, kSubCheck = 762, kSubEnd = 763, kSubFlash = 764, kSubFlashDone = 765;
 
 uint16_t MainTypeOf(uint32_t type)
@@ -163,27 +164,39 @@ private:
 
     bool SendData(const uint8_t* data, size_t length)
     {
+        // Without a pause between blocks, many blocks leave in one send: a send of each 4096-byte
+        // block (one loopback or network segment each) took five times as long as the bytes.
+        const size_t perSend = m_pauseMs > 0 ? 1 : kBlocksPerSend;
+        std::vector<uint8_t> wire;
+        if (m_type != 7)
+            wire.reserve(perSend * (sizeof(MsgHeadWrap) + kBlock));
         for (size_t off = 0; off < length;) {
-            const uint32_t n = uint32_t(std::min<size_t>(kBlock, length - off));
             bool ok;
+            size_t taken = 0;
             if (m_type == 7) {
-                ok = m_socket.Send(data + off, n);
+                taken = std::min<size_t>(perSend * kBlock, length - off);
+                ok = m_socket.Send(data + off, taken);
             } else {
-                // One raw write: an unprotected head and the block.
-                std::vector<uint8_t> wire(sizeof(MsgHeadWrap) + n);
-                MsgHeadWrap h = MakeHead(m_main, kSubData, n, m_seq++, 0);
-                std::memcpy(wire.data(), &h, sizeof h);
-                std::memcpy(wire.data() + sizeof h, data + off, n);
+                // Raw writes: each block an unprotected head and its bytes.
+                wire.clear();
+                for (size_t b = 0; b < perSend && off + taken < length; ++b) {
+                    const uint32_t n = uint32_t(std::min<size_t>(kBlock, length - off - taken));
+                    const MsgHeadWrap h = MakeHead(m_main, kSubData, n, m_seq++, 0);
+                    const auto* hb = reinterpret_cast<const uint8_t*>(&h);
+                    wire.insert(wire.end(), hb, hb + sizeof h);
+                    wire.insert(wire.end(), data + off + taken, data + off + taken + n);
+                    taken += n;
+                }
                 ok = m_socket.Send(wire.data(), wire.size());
-                m_crc = UpgradeCrc(m_crc, data + off, n);
+                m_crc = UpgradeCrc(m_crc, data + off, taken);
             }
             if (!ok) {
                 Report(BvNetMsgRemoteUpgradeClosed);
                 Report(BvNetMsgRemoteUpgradeReadFileFail);
                 return false;
             }
-            off += n;
-            m_sent += n;
+            off += taken;
+            m_sent += taken;
             const int percent = m_wanted ? int(m_sent * 100 / m_wanted) : 100;
             if (percent != m_lastPercent && NowMs() - m_lastReportMs > 300) {
                 m_lastPercent = percent;

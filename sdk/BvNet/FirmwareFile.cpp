@@ -1,26 +1,13 @@
 #include "FirmwareFile.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace bvnet {
 
 namespace {
-const std::array<uint32_t, 256>& CrcTable()
-{
-    static const std::array<uint32_t, 256> t = [] {
-        std::array<uint32_t, 256> a {};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            a[i] = c;
-        }
-        return a;
-    }();
-    return t;
-}
-
 uint32_t U32(const uint8_t* p)
 {
     uint32_t v;
@@ -31,10 +18,16 @@ uint32_t U32(const uint8_t* p)
 
 uint32_t UpgradeCrc(uint32_t crc, const uint8_t* data, size_t length)
 {
-    const auto& t = CrcTable();
-    for (size_t i = 0; i < length; ++i)
-        crc = (crc >> 8) ^ t[(crc ^ data[i]) & 0xFF];
-    return crc;
+    // zlib's CRC-32 is the same polynomial with the register inverted before and after; its
+    // word-at-a-time loop checks a 64-MiB image several times faster than a byte table.
+    uint32_t z = crc ^ 0xFFFFFFFFu;
+    while (length > 0) {
+        const uInt n = uInt(std::min<size_t>(length, 1u << 30));
+        z = uint32_t(crc32(z, data, n));
+        data += n;
+        length -= n;
+    }
+    return z ^ 0xFFFFFFFFu;
 }
 
 bool ReadFirmwareSections(const std::vector<uint8_t>& file, std::vector<FirmwareSection>* sections)

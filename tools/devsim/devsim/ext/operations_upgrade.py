@@ -7,6 +7,7 @@ progress, or reports its cameras' progress. Answers to the announcement on comma
 
 import asyncio
 import struct
+import zlib
 
 from . import CONTROL, MESSAGES, OPTIONS
 from ..events import event
@@ -14,23 +15,11 @@ from ..events import event
 SECTIONED = {5139: 3, 729: 6}
 
 
-def _table():
-    t = []
-    for i in range(256):
-        c = i
-        for _ in range(8):
-            c = (0xEDB88320 ^ (c >> 1)) if c & 1 else c >> 1
-        t.append(c)
-    return t
-
-
-TABLE = _table()
-
-
 def crc(data, c=0):
-    for b in data:
-        c = (c >> 8) ^ TABLE[(c ^ b) & 0xFF]
-    return c
+    """The upgrade check word: CRC-32 (reflected IEEE) from register `c`, without the final
+    inversion; zlib's CRC-32 inverts before and after, so a 64-MiB image is checked in
+    milliseconds rather than in a Python loop of tens of seconds."""
+    return zlib.crc32(data, c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
 
 
 def _opts(ap):
@@ -60,15 +49,38 @@ def _answer(conn):
 
 
 async def _data(conn, main, want):
-    """Reads data blocks of sub type 761 until `want` bytes came; their bytes."""
-    got = bytearray()
-    while len(got) < want:
-        bits, result, m, sub, seq, ext, body = await conn.read_msg()
-        if m != main or sub != 761:
-            event("upgrade-unexpected", main=m, sub=sub)
-            return None
-        got += body
-    return bytes(got)
+    """Reads data blocks of sub type 761 until `want` bytes came; (their length, their check
+    word), kept as it goes rather than the bytes themselves, as a device writing its flash would.
+    The blocks come
+    with plain 16-byte heads, so they are taken from large reads rather than two reads each; a
+    read never asks for more than the fewest bytes the blocks still to come can hold (full
+    blocks), so nothing after them is taken off the stream."""
+    got = 0
+    c = 0
+    buf = bytearray()
+    pos = 0
+    while got < want:
+        while len(buf) - pos >= 16 and got < want:
+            b0, _, _, m, sub, blen, _ = struct.unpack_from("<BBhHHII", buf, pos)
+            if b0 != 0 or m != main or sub != 761 or blen > 4096 or blen == 0:
+                event("upgrade-unexpected", main=m, sub=sub)
+                return None
+            if len(buf) - pos < 16 + blen:
+                break
+            c = crc(memoryview(buf)[pos + 16:pos + 16 + blen], c)
+            got += blen
+            pos += 16 + blen
+        if got >= want:
+            break
+        del buf[:pos]
+        pos = 0
+        left = want - got
+        least = left + 16 * ((left + 4095) // 4096) - len(buf)
+        piece = await conn.r.read(max(1, min(least, 1 << 20)))
+        if not piece:
+            raise asyncio.IncompleteReadError(bytes(buf), None)
+        buf += piece
+    return got, c
 
 
 async def on_sectioned(conn, main, sub, seq, body):
@@ -90,8 +102,8 @@ async def on_sectioned(conn, main, sub, seq, body):
     event("upgrade-end", sub=s)
     _, _, m, s, sq, _, b = await conn.read_msg()
     sent, = struct.unpack_from("<I", b, 0) if len(b) >= 4 else (None,)
-    ok = sent == crc(data)
-    event("upgrade-data", bytes=len(data), crc="ok" if ok else "bad")
+    ok = sent == data[1]
+    event("upgrade-data", bytes=data[0], crc="ok" if ok else "bad")
     if not ok:
         await conn.send(conn.build(0, main, 762, sq, b"\0"))
         return
@@ -118,7 +130,7 @@ async def on_cameras(conn, main, sub, seq, body):
     if data is None:
         return
     _, _, m, s, sq, _, b = await conn.read_msg()
-    event("upgrade-data", bytes=len(data), crc="ok" if b[:4] == struct.pack("<I", crc(data)) else "bad")
+    event("upgrade-data", bytes=data[0], crc="ok" if b[:4] == struct.pack("<I", data[1]) else "bad")
     await conn.send(conn.build(0, main, 762, sq, b"\x01"))
     for done, percent in ((0, 50), (1, 100)):
         size = conn.o.upgrade_camera_record
@@ -138,8 +150,17 @@ async def on_raw(conn, main, sub, seq, body):
         await conn.answer(a, main, sub, seq)
         return
     await conn.answer(0, main, sub, seq)
-    data = await conn.r.readexactly(length)
-    event("upgrade-data", bytes=len(data), crc="%08x" % crc(data))
+    # Large reads: one readexactly of the whole image pauses and resumes the transport at every
+    # 128 KiB the reader's buffer holds beyond its limit.
+    got = 0
+    c = 0
+    while got < length:
+        piece = await conn.r.read(min(length - got, 1 << 20))
+        if not piece:
+            raise asyncio.IncompleteReadError(b"", length)
+        c = crc(piece, c)
+        got += len(piece)
+    event("upgrade-data", bytes=got, crc="%08x" % c)
     await conn.send(conn.build(0, main, 0, seq + 1))
 
 
