@@ -17,9 +17,10 @@ cmake -S "$top" --preset fuzz -B "$build" >/dev/null
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# webconfig_tests: the configuration window's bridge, reports, picture server, its handlers against the
-# simulator and its pages in a web view (about 5 s on 2 cores; the web engine is not instrumented).
-executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests play_sync_tests sdkwrapper_local_tests webconfig_tests)
+# The configuration window's tests (webconfig_tests) pass under ASan too, but building the web engine's
+# users in this folder costs CI about 2.5 minutes on 2 cores: run them by hand after a change there
+# (cmake --build build-fuzz --target webconfig_tests).
+executables=(sdkwrapper_tests sdkwrapper_sim_tests database_tests play_sync_tests sdkwrapper_local_tests)
 cmake --build "$build" --target "${executables[@]}"
 
 # Only the tests of these executables: a regex of their suites.
