@@ -180,11 +180,11 @@ TEST_F(WebSimTest, EmailTestsThroughTheRelayAndOneAtATime)
     ASSERT_TRUE(s_sim->waitFor("remote-test", 1, 20000, "kind=301"));
     EXPECT_EQ(s_sim->count("remote-test", "kind=301 len") , 1);
     EXPECT_EQ(s_sim->count("remote-test", "smtp=Auto"), 1) << "only the newer tests substitute";
-    // Two in a row: the first is stopped before the second starts.
-    void *first = page->remoteTestHandle();
+    // Two in a row: the first is stopped and the second reaches the device. (A freed test's
+    // address may come back for the next one, so the handles are not compared.)
     served(41, 413, {{"ID", 0}, {"RemoteTestData", autoTest}});
     EXPECT_NE(page->remoteTestHandle(), nullptr);
-    EXPECT_NE(page->remoteTestHandle(), first);
+    EXPECT_TRUE(s_sim->waitFor("remote-test", 2, 20000, "kind=413"));
 }
 
 TEST_F(WebSimTest, UpgradeWithProgressAndRefusals)
