@@ -42,19 +42,6 @@ const char *const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
 
 QString hms(qint64 seconds) { return QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("hh:mm:ss")); }
 
-void drawCallback(void *, void *user)
-{
-    // The device layer hands the session's context (checked under its registry lock); its user
-    // value is this session's token, and the token's entry is one copy of the zoom state.
-    auto *context = static_cast<_Session_Context_ *>(user);
-    if (!context)
-        return;
-    PlaybackDrawRects rects;
-    if (!PlaybackDrawRegistry::get(quint64(quintptr(context->user)), &rects) || !rects.session || !rects.zoom)
-        return;
-    devBase::drawLoaclPlayZoomRect(int(rects.vendor), rects.session, bv_color{1.0f, 0.0f, 0.0f}, &rects.zoomRect, 1);
-}
-
 QStringList &playing()
 {
     static QStringList paths;
@@ -333,7 +320,7 @@ void Widget_Menu_OpenVideo::play()
     p.user = reinterpret_cast<void *>(quintptr(m_drawToken));
     p.json = json.constData();
     p.window = m_video->playWindow();
-    p.drawCallback = &drawCallback;
+    p.drawCallback = &PlaybackDrawRegistry::drawLocalZoom;
     m_session = devBase::startLocalPlay(unsigned(m_kind), kLocalPlayEvent, p);
     qDebug() << "localplay:" << json << "m_playID:" << m_session;
     bool ok = m_session != nullptr;

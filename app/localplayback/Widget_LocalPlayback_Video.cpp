@@ -212,7 +212,7 @@ bool Widget_LocalPlayback_Video::play(bool syncPlay)
     p.owner = this;
     m_drawToken = PlaybackDrawRegistry::newToken();
     p.user = reinterpret_cast<void *>(quintptr(m_drawToken));
-    p.drawCallback = &Widget_LocalPlayback_Video::drawCallback;
+    p.drawCallback = &PlaybackDrawRegistry::drawLocalZoom;
     p.json = request.constData();
     p.window = m_video->playWindow();
     m_handle = devBase::startLocalPlay(m_vendor, kStatusEvent, p);
@@ -628,18 +628,6 @@ void Widget_LocalPlayback_Video::publishDraw()
                                  float(m_zoomSel.bottom()) / h};
     }
     PlaybackDrawRegistry::set(m_drawToken, rects);
-}
-
-void Widget_LocalPlayback_Video::drawCallback(void *, void *user)
-{
-    // The device layer hands the session's context, whose user value is the start's token.
-    auto *context = static_cast<_Session_Context_ *>(user);
-    if (!context)
-        return;
-    PlaybackDrawRects rects;
-    if (!PlaybackDrawRegistry::get(quint64(quintptr(context->user)), &rects) || !rects.session || !rects.zoom)
-        return;
-    devBase::drawLoaclPlayZoomRect(int(rects.vendor), rects.session, bv_color{1.0f, 0.0f, 0.0f}, &rects.zoomRect, 1);
 }
 
 namespace {

@@ -72,8 +72,6 @@ public:
     // Surface pixels, right and bottom inclusive; QRect() for none / the whole picture.
     QRect zoomSelection() const { return m_zoomSel; }
     QRect zoomView() const { return m_zoomView; }
-    // The session's draw callback (the play library's render thread): reads only the registry.
-    static void drawCallback(void *context, void *user);
     bool isRecording() const { return m_clipRecording; }
     QString clipFile() const { return m_clipFile; }
     int openSound();

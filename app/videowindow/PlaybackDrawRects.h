@@ -28,5 +28,8 @@ void set(quint64 token, const PlaybackDrawRects &rects);
 void drop(quint64 token);
 // A copy of the token's entry; false when the session has none (stopped or never started).
 bool get(quint64 token, PlaybackDrawRects *out);
+// The draw callback of a local file session (play library's render thread): the zoom rectangle
+// of the session whose token the callback's context carries, drawn in red.
+void drawLocalZoom(void *session, void *user);
 
 }  // namespace PlaybackDrawRegistry
