@@ -5,18 +5,13 @@
 #include "localplayback/Widget_LocalPlayback_Controlbar.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/fisheye/FisheyeBarButton.h"
 #include "widgets/fisheye/BvFisheyeModeWidget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QString themePicture(const QString &name) { return ResFun::GetPngResUrlByName(name, true, QStringLiteral("svg")); }
-
-}  // namespace
 
 Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Widget_DialogBase(parent)
 {
@@ -127,20 +122,12 @@ Widget_LocalPlayback_Fisheye::~Widget_LocalPlayback_Fisheye()
 
 SSToolButton *Widget_LocalPlayback_Fisheye::makeButton(const char *name, int tip, const QString &picture, int iconWidth)
 {
-    auto *b = new SSToolButton(m_pControlBar);
-    b->setObjectName(QLatin1String(name));
-    b->setIconSize(QSize(iconWidth, 30));
-    b->setFixedSize(36, 36);
-    if (tip > 0)
-        b->setToolTip(LoadStringFromID(tip));
-    if (!picture.isEmpty())
-        b->setBorderImage(themePicture(picture), 3, 48, 6, 0);
-    return b;
+    return makeFisheyeBarButton(m_pControlBar, name, tip, picture, iconWidth);
 }
 
 void Widget_LocalPlayback_Fisheye::setPicture(SSToolButton *b, const QString &picture, QString *shown)
 {
-    b->setBorderImage(themePicture(picture), 3, 48, 6, 0);
+    setFisheyeBarPicture(b, picture);
     if (shown)
         *shown = picture;
 }

@@ -12,6 +12,7 @@
 #include "sdkwrapper/devBase.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "widgets/buttons/SSToolButton.h"
+#include "widgets/fisheye/FisheyeBarButton.h"
 #include "widgets/fisheye/BvFisheyeModeWidget.h"
 #include "widgets/volume/BvVolumeWidget.h"
 
@@ -224,15 +225,7 @@ Widget_Playback_Fisheye::~Widget_Playback_Fisheye()
 
 SSToolButton *Widget_Playback_Fisheye::makeButton(const char *name, int tip, const QString &picture, int iconWidth)
 {
-    auto *b = new SSToolButton(m_pControlBar);
-    b->setObjectName(QLatin1String(name));
-    b->setIconSize(QSize(iconWidth, 30));
-    b->setFixedSize(36, 36);
-    if (tip > 0)
-        b->setToolTip(LoadStringFromID(tip));
-    if (!picture.isEmpty())
-        b->setBorderImage(themePicture(picture), 3, 48, 6, 0);
-    return b;
+    return makeFisheyeBarButton(m_pControlBar, name, tip, picture, iconWidth);
 }
 
 void Widget_Playback_Fisheye::setPicture(SSToolButton *b, const QString &picture, QString *shown, int kind)
