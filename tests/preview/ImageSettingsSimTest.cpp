@@ -6,6 +6,9 @@
 #include "common/TestSupport.h"
 
 #include "base/XmlLanguage.h"
+#include "comm/BvDevParamWrap.h"
+#include "devices/DeviceIteminfo.h"
+#include "model/bvNodeEnv.h"
 #include "videowindow/PreviewVideoSetting.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -449,4 +452,31 @@ TEST_F(ImageSettingsSimTest, ARelayedDevicesPictureStopsAtItsLimitAndADirectOneR
     d.reset();
     dev->m_nLoginStatus = loginStatus;
     dev->DeviceID = id;
+}
+
+// The dialog's picture is the sub stream, except model P735T4's main stream in the edition that
+// ships it.
+TEST_F(ImageSettingsSimTest, ThePictureIsTheSubStreamSaveModelP735T4InItsEdition)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto savedEdition = bvNodeEnv::get().editionFlag;
+    const struct
+    {
+        bool edition;
+        const char *model;
+        int subOpened, mainOpened;  // streams opened so far, by type
+    } cases[] = {{false, "P735T4", 1, 0}, {true, "N8", 2, 0}, {true, "P735T4", 2, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        bvNodeEnv::get().editionFlag = [edition = c.edition](int flag) { return edition && flag == 2; };
+        dev->paramWrap()->m_DeviceNameType = QLatin1String(c.model);
+        auto d = open(0);
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !d->pictureLabel()->pixmap(Qt::ReturnByValue).isNull(); }, 10000));
+        ASSERT_TRUE(simPtr->waitFor("open-stream", c.subOpened + c.mainOpened, 5000));
+        EXPECT_EQ(simPtr->count("open-stream", QStringLiteral("type=1 ")), c.subOpened);
+        EXPECT_EQ(simPtr->count("open-stream", QStringLiteral("type=0 ")), c.mainOpened);
+    }
+    bvNodeEnv::get().editionFlag = savedEdition;
 }
