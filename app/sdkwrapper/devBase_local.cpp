@@ -31,7 +31,7 @@ void* devBase::startLocalPlay(unsigned vendor, long long eventType, _Stream_Para
     // Registered before the start, without a session, so that a report that comes at once is
     // neither taken for another session's nor lost once the session is known.
     {
-        QMutexLocker lock(&s_devMutex);
+        SessionMapLock lock(&s_devMutex);
         m_preview_local.insert(ctx.release(), nullptr);
     }
     _local_playback_param_ p;
@@ -42,7 +42,7 @@ void* devBase::startLocalPlay(unsigned vendor, long long eventType, _Stream_Para
     p.user = key;
     p.draw_callback = params.drawCallback;
     void* session = qt_start_local_playback(localPlayVendor(vendor), &p);
-    QMutexLocker lock(&s_devMutex);
+    SessionMapLock lock(&s_devMutex);
     if (!session) {
         m_preview_local.remove(key);
         delete static_cast<bvSessionContext*>(key);
@@ -56,7 +56,7 @@ int devBase::stopLocalPlay(unsigned vendor, void* session)
 {
     // Stopped first: no report of the session follows, and its context can go.
     qt_stop_playback(localPlayVendor(vendor), session);
-    QMutexLocker lock(&s_devMutex);
+    SessionMapLock lock(&s_devMutex);
     _Session_Context_* key = m_preview_local.key(session, nullptr);
     if (key) {
         m_preview_local.remove(key);
@@ -68,13 +68,13 @@ int devBase::stopLocalPlay(unsigned vendor, void* session)
 void devBase::insertSynPlayID(void* session)
 {
     auto* ctx = new bvSessionContext();
-    QMutexLocker lock(&s_devMutex);
+    SessionMapLock lock(&s_devMutex);
     m_preview_local.insert(ctx, session);
 }
 
 bool devBase::isLocalSessionExist(void* session)
 {
-    QMutexLocker lock(&s_devMutex);
+    SessionMapLock lock(&s_devMutex);
     if (session) {
         for (auto it = m_preview_local.cbegin(); it != m_preview_local.cend(); ++it) {
             if (it.value() == session)
@@ -89,7 +89,7 @@ void devBase::localPlayStatusCallback(const char* json, void* user)
 {
     if (!user)
         return;
-    QMutexLocker lock(&s_devMutex);
+    SessionMapLock lock(&s_devMutex);
     auto* key = static_cast<_Session_Context_*>(user);
     auto it = m_preview_local.constFind(key);
     if (it == m_preview_local.cend() || !it.value())
