@@ -73,7 +73,10 @@ public:
     // for the next turn of the event loop, and timers, input and painting go first.
     std::mutex queueMutex;
     std::deque<Envelope *> queue;  // under queueMutex
-    bool wakePosted = false;       // under queueMutex: a wake-up event is on its way
+    // Under queueMutex: a wake-up event waits in Qt's queue, not yet taken. It is cleared as the
+    // event is taken, so that while a delivery runs (perhaps a receiver's modal dialog with an
+    // event loop of its own) the next envelope posts one wake-up, and no more than one waits.
+    bool wakePosted = false;
     static constexpr qint64 kSliceMs = 4;
 
     void enqueue(Envelope *env)
@@ -121,21 +124,18 @@ public:
             Envelope *env = nullptr;
             {
                 std::lock_guard<std::mutex> lock(queueMutex);
-                if (queue.empty()) {
-                    wakePosted = false;
+                if (queue.empty())
                     return;
-                }
                 if (slice.elapsed() >= kSliceMs) {
-                    // Posted now, it is handled in the loop's next pass, not in this one.
-                    wakePosted = true;
-                    postWake();
+                    // Handled in the loop's next pass, not in this one.
+                    if (!wakePosted) {
+                        wakePosted = true;
+                        postWake();
+                    }
                     return;
                 }
                 env = queue.front();
                 queue.pop_front();
-                // The receiver may run a nested event loop (a modal dialog) while it handles
-                // this one: what is posted meanwhile needs a wake-up of its own to reach it.
-                wakePosted = false;
             }
             // The sender's writes (the envelope, its event and values) become visible to TSan here.
             bvcommon::handOverAcquire(env);
@@ -151,6 +151,10 @@ public:
         bvcommon::handOverAcquire(e);
         if (e->type() != wakeType())
             return QObject::event(e);
+        {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            wakePosted = false;
+        }
         drain();
         return true;
     }
