@@ -299,6 +299,13 @@ protected:
             InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
         ASSERT_FALSE(LoadStringFromID(1818).isEmpty());
     }
+    // A file that onvifsim takes as firmware: its head, then `size` filler bytes.
+    static bool writeFirmware(const QString& path, int size)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("SIMCAM-FW1") == 10 &&
+               f.write(QByteArray(size, 'a')) == size;
+    }
     void login(const QStringList& simArgs, int channels = 1)
     {
         static const OnvifEntries entries = onvifSupportEntries();
@@ -456,12 +463,7 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
     bvRemoteParameterSettingMaintain::s_countdownStepMs = 1;
     QTemporaryDir dir;
     const QString good = dir.filePath("good.bin"), wrong = dir.filePath("wrong.bin");
-    {
-        QFile f(good);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("SIMCAM-FW1");
-        f.write(QByteArray(300000, 'a'));
-    }
+    ASSERT_TRUE(writeFirmware(good, 300000));
     {
         QFile f(wrong);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -501,12 +503,7 @@ TEST_F(OnvifWindowSim, ForeignUploadHostGetsNothingAndAStallFails)
     bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString&) { return true; };
     QTemporaryDir dir;
     const QString good = dir.filePath("good.bin");
-    {
-        QFile f(good);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("SIMCAM-FW1");
-        f.write(QByteArray(4 << 20, 'a'));
-    }
+    ASSERT_TRUE(writeFirmware(good, 4 << 20));
     auto* w = new bvRemoteParameterSetting;
     w->setTarget(target);
     ASSERT_TRUE(idle(*w));
@@ -525,12 +522,7 @@ TEST_F(OnvifWindowSim, StalledUploadFails)
     BvHttp::s_stallMs = 500;
     QTemporaryDir dir;
     const QString good = dir.filePath("good.bin");
-    {
-        QFile f(good);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("SIMCAM-FW1");
-        f.write(QByteArray(32 << 20, 'a'));
-    }
+    ASSERT_TRUE(writeFirmware(good, 32 << 20));
     auto* w = new bvRemoteParameterSetting;
     w->setTarget(target);
     ASSERT_TRUE(idle(*w));
