@@ -2,11 +2,15 @@
 // workers), offscreen, printed against their goals:
 //   download by file: ten 60-s records one after another into each format; by time: four
 //   10-minute clips at once. MB/s of the files written against a plain sequential write of the
-//   same number of bytes in the same run: >= 0.8; the GUI thread's longest stall <= 50 ms.
+//   same bytes from memory right after it: >= 0.8 as the median of BV_BENCH_RUNS rounds (default
+//   3) of the four runs, with the range and the load at start and end; the GUI thread's longest
+//   stall in any round <= 50 ms.
 #include "BuildPaths.h"
 #include "../common/BenchSim.h"
+#include "../common/BenchRounds.h"
 #include "../common/DeviceBenchSetup.h"
 #include "../common/GuiWait.h"
+#include "../common/StallTracer.h"
 #include "QuietTree.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
@@ -29,6 +33,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,8 +44,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +65,40 @@ bool spinUntil(Cond cond, int timeoutMs)
 {
     return bvbench::spinUntil(cond, timeoutMs, 2);
 }
+
+// BV_DOWNLOAD_STALL_TRACE=<ms>: the GUI thread's stacks are sampled while it is late by more than
+// that, and printed after each run.
+class TracedStalls : public Stalls
+{
+public:
+    explicit TracedStalls(const char *name) : m_name(name)
+    {
+        const char *v = std::getenv("BV_DOWNLOAD_STALL_TRACE");
+        const int ms = v ? std::atoi(v) : 0;
+        if (ms <= 0)
+            return;
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(1);
+        QObject::connect(&m_beat, &QTimer::timeout, [] { bvbench::StallTracer::heartbeatNs() = bvbench::steadyNs(); });
+        m_beat.start();
+        m_tracer = std::make_unique<bvbench::StallTracer>(ms);
+    }
+    // Ends the sampling (before the plain write that follows a run) and prints the stacks.
+    void finish()
+    {
+        if (!m_tracer)
+            return;
+        m_tracer->stop();
+        m_beat.stop();
+        m_tracer->print(m_name);
+        m_tracer.reset();
+    }
+
+private:
+    const char *m_name;
+    QTimer m_beat;
+    std::unique_ptr<bvbench::StallTracer> m_tracer;
+};
 
 // The records of a day search, as the page keeps them.
 class DaySearch : public QObject
@@ -133,33 +177,35 @@ qint64 bytesUnder(const QString &dir)
     return n;
 }
 
-// The same number of bytes written plainly, in 1-MiB writes, into one file that is closed.
-double plainSeconds(const QString &path, qint64 bytes)
+// The bytes of the files a run wrote, read back into memory (outside any timing).
+std::vector<QByteArray> contentsUnder(const QString &dir)
 {
-    std::vector<char> block(1 << 20, 'x');
+    std::vector<QByteArray> out;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            out.push_back(f.readAll());
+    }
+    return out;
+}
+
+// The same bytes written plainly from memory, one after the other in 1-MiB writes, into one
+// file that is closed. (Not one block written again and again: a source that stays in the
+// processor's cache writes faster than any bytes that come from elsewhere.)
+double plainSeconds(const QString &path, const std::vector<QByteArray> &contents)
+{
     QElapsedTimer t;
     t.start();
     FILE *f = std::fopen(path.toLocal8Bit().constData(), "wb");
     if (!f)
         return 0;
-    for (qint64 left = bytes; left > 0; left -= qint64(block.size()))
-        std::fwrite(block.data(), 1, size_t(std::min<qint64>(left, qint64(block.size()))), f);
+    constexpr qint64 kBlock = 1 << 20;
+    for (const QByteArray &c : contents)
+        for (qint64 at = 0; at < c.size(); at += kBlock)
+            std::fwrite(c.constData() + at, 1, size_t(std::min<qint64>(kBlock, c.size() - at)), f);
     std::fclose(f);
     return double(t.nsecsElapsed()) / 1e9;
-}
-
-void report(benchmark::State &state, const char *what, qint64 bytes, double seconds, double stallMs, const QString &dir)
-{
-    const double mb = double(bytes) / 1e6;
-    const double plain = plainSeconds(dir + "/plain.bin", bytes);
-    const double rate = seconds > 0 ? mb / seconds : 0, plainRate = plain > 0 ? mb / plain : 0;
-    const double ratio = plainRate > 0 ? rate / plainRate : 0;
-    std::printf("%s: %.1f MB in %.2f s = %.1f MB/s, plain write %.1f MB/s, %.2f of it (goal >= 0.8: %s); "
-                "longest GUI stall %.1f ms (goal <= 50: %s)\n",
-                what, mb, seconds, rate, plainRate, ratio, ratio >= 0.8 ? "met" : "missed", stallMs,
-                stallMs <= 50 ? "met" : "missed");
-    state.counters[std::string(what) + "_ratio"] = ratio;
-    state.counters[std::string(what) + "_stall_ms"] = stallMs;
 }
 
 void BM_DownloadDialogs(benchmark::State &state)
@@ -206,47 +252,95 @@ void BM_DownloadDialogs(benchmark::State &state)
         }
         s->video.setValue(data.path() + "/videos");
         QDir().mkpath(s->video.value());
-        for (int format : {0, 1, 2}) {
-            s->recordType.setValue(format);
-            const QString dir = data.path() + QStringLiteral("/file%1").arg(format);
-            QDir().mkpath(dir);
-            Widget_Playback_DownloadRecord_File d;
-            d.SetChannelInfo(channels[0].get(), records[0]);
-            d.setTargetFolder(dir);
-            d.headerBox()->click();
-            Stalls stalls;
-            QElapsedTimer t;
-            t.start();
-            d.downloadButton()->click();
-            spinUntil([&] { return !d.isRunning(); }, 600000);
-            const double sec = double(t.nsecsElapsed()) / 1e9;
-            static const char *names[] = {"by_file_bf", "by_file_avi", "by_file_mp4"};
-            report(state, names[format], bytesUnder(dir), sec, stalls.worstMs(), data.path());
-        }
-        {
-            s->recordType.setValue(2);
-            const QString dir = data.path() + "/cut";
-            QDir().mkpath(dir);
-            Widget_Playback_DownloadRecord_Cut d;
-            for (int c = 0; c < 4; ++c) {
-                BvDownload_Cut cut;
-                cut.windowIndex = c;
-                cut.begin = DateTime{2024, 5, 3, 10, 0, 0, 0};
-                cut.end = DateTime{2024, 5, 3, 10, 10, 0, 0};
-                cut.channel = channels[size_t(c)].get();
-                cut.records = records[c];
-                d.SetCutInfo(cut);
+        const double loadStart = bvbench::printLoad("download dialogs");
+        // Rounds of the four runs, each followed by the plain write of as many bytes; every run
+        // and every plain write starts with nothing dirty in the page cache and the files before
+        // it gone, so that none pays for another's writeback.
+        const auto fresh = [&data] {
+            for (const QString &sub : QDir(data.path()).entryList({"file*", "cut", "plain.bin"}))
+                QFileInfo(data.path() + "/" + sub).isDir() ? void(QDir(data.path() + "/" + sub).removeRecursively())
+                                                          : void(QFile::remove(data.path() + "/" + sub));
+            ::sync();
+        };
+        static const char *names[] = {"by_file_bf", "by_file_avi", "by_file_mp4", "by_time_4_clips"};
+        std::map<std::string, std::vector<double>> ratios, stallsMs, rates;
+        const int rounds = bvbench::roundCount();
+        for (int round = 0; round < rounds; ++round) {
+            for (int run = 0; run < 4; ++run) {
+                // The record format is a setting: it is written out before the run, so that
+                // the settings' deferred save does not fall into it.
+                s->recordType.setValue(run < 3 ? run : 2);
+                BvAppSettings::sync();
+                fresh();
+                const QString dir = data.path() + (run < 3 ? QStringLiteral("/file%1").arg(run) : QStringLiteral("/cut"));
+                QDir().mkpath(dir);
+                double sec = 0, stall = 0;
+                if (run < 3) {
+                    Widget_Playback_DownloadRecord_File d;
+                    d.SetChannelInfo(channels[0].get(), records[0]);
+                    d.setTargetFolder(dir);
+                    d.headerBox()->click();
+                    TracedStalls stalls(names[run]);
+                    QElapsedTimer t;
+                    t.start();
+                    d.downloadButton()->click();
+                    spinUntil([&] { return !d.isRunning(); }, 600000);
+                    sec = double(t.nsecsElapsed()) / 1e9;
+                    stalls.finish();
+                    stall = stalls.worstMs();
+                } else {
+                    Widget_Playback_DownloadRecord_Cut d;
+                    for (int c = 0; c < 4; ++c) {
+                        BvDownload_Cut cut;
+                        cut.windowIndex = c;
+                        cut.begin = DateTime{2024, 5, 3, 10, 0, 0, 0};
+                        cut.end = DateTime{2024, 5, 3, 10, 10, 0, 0};
+                        cut.channel = channels[size_t(c)].get();
+                        cut.records = records[c];
+                        d.SetCutInfo(cut);
+                    }
+                    d.InitDownloadWnd();
+                    d.setTargetFolder(dir);
+                    TracedStalls stalls(names[run]);
+                    QElapsedTimer t;
+                    t.start();
+                    d.downloadButton()->click();
+                    spinUntil([&] { return !d.isRunning(); }, 600000);
+                    sec = double(t.nsecsElapsed()) / 1e9;
+                    stalls.finish();
+                    stall = stalls.worstMs();
+                }
+                const qint64 bytes = bytesUnder(dir);
+                double plain = 0;
+                {
+                    const std::vector<QByteArray> contents = contentsUnder(dir);
+                    fresh();
+                    plain = plainSeconds(data.path() + "/plain.bin", contents);
+                }
+                const double mb = double(bytes) / 1e6;
+                const double rate = sec > 0 ? mb / sec : 0, plainRate = plain > 0 ? mb / plain : 0;
+                std::printf("round %d %s: %.1f MB in %.2f s = %.1f MB/s, plain write %.1f MB/s, %.2f of it; "
+                            "longest GUI stall %.1f ms\n",
+                            round + 1, names[run], mb, sec, rate, plainRate, plainRate > 0 ? rate / plainRate : 0,
+                            stall);
+                ratios[names[run]].push_back(plainRate > 0 ? rate / plainRate : 0);
+                rates[names[run]].push_back(rate);
+                stallsMs[names[run]].push_back(stall);
             }
-            d.InitDownloadWnd();
-            d.setTargetFolder(dir);
-            Stalls stalls;
-            QElapsedTimer t;
-            t.start();
-            d.downloadButton()->click();
-            spinUntil([&] { return !d.isRunning(); }, 600000);
-            report(state, "by_time_4_clips", bytesUnder(dir), double(t.nsecsElapsed()) / 1e9, stalls.worstMs(),
-                   data.path());
         }
+        for (const char *name : names) {
+            const bvbench::Spread r = bvbench::spread(ratios[name]);
+            const bvbench::Spread st = bvbench::spread(stallsMs[name]);
+            std::printf("%s: %.1f MB/s, %s of the plain write of its round (goal >= 0.8: %s); longest GUI stall "
+                        "%s ms (goal <= 50: %s)\n",
+                        name, bvbench::spread(rates[name]).median, bvbench::describe(ratios[name]).c_str(),
+                        r.median >= 0.8 ? "met" : "missed", bvbench::describe(stallsMs[name], "%.1f").c_str(),
+                        st.high <= 50 ? "met" : "missed");
+            state.counters[std::string(name) + "_ratio"] = r.median;
+            state.counters[std::string(name) + "_stall_ms"] = st.high;
+        }
+        std::printf("load average %.2f at the start, %.2f at the end\n", loadStart, bvbench::loadAverage());
+        std::fflush(stdout);
         dev.reset();
         DeviceTreePort::setInstance(nullptr);
     }
