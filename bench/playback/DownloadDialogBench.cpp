@@ -267,10 +267,11 @@ void BM_DownloadDialogs(benchmark::State &state)
         const int rounds = bvbench::roundCount();
         for (int round = 0; round < rounds; ++round) {
             for (int run = 0; run < 4; ++run) {
-                // The record format is a setting: it is written out before the run, so that
-                // the settings' deferred save does not fall into it.
+                // The record format is a setting: its deferred save (an event QSettings posts
+                // itself, which writes the file again even after a sync) is taken before the
+                // run, so that it does not fall into it.
                 s->recordType.setValue(run < 3 ? run : 2);
-                BvAppSettings::sync();
+                QCoreApplication::sendPostedEvents(BvAppSettingItemBase::settings(), QEvent::UpdateRequest);
                 fresh();
                 const QString dir = data.path() + (run < 3 ? QStringLiteral("/file%1").arg(run) : QStringLiteral("/cut"));
                 QDir().mkpath(dir);
