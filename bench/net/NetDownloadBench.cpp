@@ -8,7 +8,8 @@
 // Goal: each format's MB/s at least 0.8 of the plain write's, as the median of BV_BENCH_RUNS
 // rounds (default 3) of the plain write and the three downloads back to back, with the range
 // and the load at start and end. When the receive alone is slower than that, the output says
-// the device side is the limit.
+// the device side is the limit. Each round also gives the client's own share: this process's
+// CPU for each download against its CPU for the plain write (the simulator runs beside it).
 // BV_BENCH_SECONDS (default 60) sets the span downloaded; the run measures protection mode 1
 // (packs in the clear) and mode 4 (sealed V1 frames), or only the one BV_BENCH_MODE names; the
 // clip is 1080p at 4 Mbit/s, made once into media/.
@@ -359,7 +360,7 @@ void BM_Downloads(benchmark::State& state, int mode)
         // The goal's figures: rounds of the plain write and the three downloads back to back, so
         // that each download is set against a plain write under the same load.
         const int rounds = bvbench::roundCount();
-        std::map<std::string, std::vector<double>> ratios, rates;
+        std::map<std::string, std::vector<double>> ratios, rates, cpuRatios;
         std::vector<double> plainRates;
         auto fresh = [&d] {
             QDir(QString::fromStdString(d)).removeRecursively();
@@ -368,16 +369,21 @@ void BM_Downloads(benchmark::State& state, int mode)
         };
         for (int round = 0; round < rounds; ++round) {
             fresh();
+            const double c0 = ProcessCpu();
             const double tp = PlainWrite(d + "/plain.bin", frames);
+            const double plainCpu = ProcessCpu() - c0;
             const double roundPlain = tp > 0 ? mb / tp : 0;
             plainRates.push_back(roundPlain);
             for (const char* ext : {"bf", "avi", "mp4"}) {
                 fresh();
                 Run r;
+                const double c1 = ProcessCpu();
                 const double t = Download(conn, d + "/dl." + ext, seconds, r);
+                const double dlCpu = ProcessCpu() - c1;
                 const double rate = t > 0 ? mb / t : 0;
                 rates[ext].push_back(rate);
                 ratios[ext].push_back(roundPlain > 0 ? rate / roundPlain : 0);
+                cpuRatios[ext].push_back(plainCpu > 0 ? dlCpu / plainCpu : 0);
             }
         }
         std::printf("plain write per round: %s MB/s\n", bvbench::describe(plainRates, "%.0f").c_str());
@@ -390,6 +396,10 @@ void BM_Downloads(benchmark::State& state, int mode)
                         "receiving alone\n",
                         ext, rate, bvbench::describe(ratios[ext]).c_str(), sp.median >= 0.8 ? "met" : "missed",
                         recvRate > 0 ? rate / recvRate : 0);
+            // The client's own share, whatever the simulator beside it costs: this process's CPU
+            // for the download (receive, open, write) against its CPU for the plain write.
+            std::printf("download .%s: client CPU %s of the plain write's\n", ext,
+                        bvbench::describe(cpuRatios[ext]).c_str());
             // Where neither the device nor the receive is the limit, the writing is, alone or
             // in the way it overlaps the receive.
             if (sp.median < 0.8 && rawRate >= goal && recvRate >= goal)
