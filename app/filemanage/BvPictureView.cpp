@@ -4,6 +4,7 @@
 #include "base/BvDelivery.h"
 #include "base/ResFun.h"
 #include "base/TsanHandOver.h"
+#include "base/UsableCores.h"
 #include "base/XmlLanguage.h"
 #include "localrecord/FileSearch.h"
 #include "videowindow/BvWidgetAction.h"
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 #include <QToolTip>
 
@@ -27,9 +27,9 @@
 #endif
 
 namespace {
-// The thumbnail readers: a pool of their own (half the processors) whose threads run at a lower
-// scheduling weight (nice 10), so that decoding a page yields to the GUI thread without starving
-// on a busy machine (an idle-class thread would).
+// The thumbnail readers: a pool of their own, one thread for each processor the process may use,
+// whose threads run at a lower scheduling weight (nice 10), so that decoding a page yields to the
+// GUI thread without starving on a busy machine (an idle-class thread would).
 void lowerThisThread()
 {
 #ifdef Q_OS_LINUX
@@ -45,7 +45,7 @@ QThreadPool &thumbnailPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool(qApp);
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount() / 2));
+        p->setMaxThreadCount(qMax(1, BvCores::usable()));
         return p;
     }();
     return *pool;

@@ -1,0 +1,7 @@
+#include "base/UsableCores.h"
+
+#include "Common/UsableCores.h"
+
+namespace BvCores {
+int usable() { return bvcommon::usableCores(); }
+}  // namespace BvCores
