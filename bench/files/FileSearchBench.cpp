@@ -1,5 +1,8 @@
 // The file manager's search, removal and thumbnail grid against bare file-system work of the
 // same files in the same run, with the GUI thread's longest stall. Prints one line per goal.
+#include "BvPlay/BvPlayTypes.h"
+#include "BvPlay/Video/AppleRender.h"
+#include "base/UsableCores.h"
 #include "filemanage/BvPictureView.h"
 #include "filemanage/FileManagementWork.h"
 #include "localrecord/FileSearch.h"
@@ -16,8 +19,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -29,7 +35,8 @@ struct Figures
     double searchMs[2] = {0, 0}, walkMs[2] = {0, 0}, chosenMs[2] = {0, 0};
     int found[2] = {0, 0};
     double removeMs = 0, unlinkMs = 0, removeStallMs = -1;
-    double gridStallMs = -1, pageMs = 0;
+    double gridStallMs = -1, pageMs = 0, pictureMb = 0;
+    int cells = 0;
 };
 Figures g;
 
@@ -167,17 +174,81 @@ void BM_Remove(benchmark::State &state)
 }
 BENCHMARK(BM_Remove)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A camera's picture as the decoder hands it over (I420): a sky, a ground of blocks (walls,
+// cars) and texture at several scales with a little grain, so that it compresses about as a
+// street scene does. Only the seed differs between pictures.
+uint32_t grain(uint32_t x, uint32_t y, uint32_t seed)
+{
+    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+double smoothNoise(double x, double y, uint32_t seed)
+{
+    const int xi = int(std::floor(x)), yi = int(std::floor(y));
+    double fx = x - xi, fy = y - yi;
+    const auto at = [seed](int a, int b) { return (grain(uint32_t(a), uint32_t(b), seed) & 1023) / 1023.0; };
+    const double a = at(xi, yi), b = at(xi + 1, yi), c = at(xi, yi + 1), d = at(xi + 1, yi + 1);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
+}
+
+// The snapshot file of such a picture, encoded by the play library's own capture writer (the one
+// a live or playback snapshot goes through), so the bytes are what a user's capture folder holds.
+QByteArray streetSnapshot(uint32_t seed)
+{
+    constexpr int w = 1920, h = 1080;
+    std::vector<uint8_t> y(size_t(w) * h), u(size_t(w / 2) * (h / 2)), v(u.size());
+    const auto clamp = [](double t) { return uint8_t(t < 0 ? 0 : t > 255 ? 255 : t); };
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            double l = r < 400 ? 200 - 60.0 * r / 400 : 90 + 50 * smoothNoise(c / 300.0, r / 300.0, seed);
+            const uint32_t block = grain(uint32_t(c / 240), uint32_t(r / 180), seed + 7);
+            if (r > 250 && block % 3 == 0)
+                l = 40 + 150 * ((block >> 8 & 255) / 255.0);
+            l += 25 * (smoothNoise(c / 40.0, r / 40.0, seed + 2) - 0.5) +
+                 16 * (smoothNoise(c / 2.0, r / 2.0, seed + 3) - 0.5) + 4 * ((grain(uint32_t(c), uint32_t(r), seed + 4) & 255) / 255.0 - 0.5);
+            y[size_t(r) * w + size_t(c)] = clamp(l);
+        }
+    for (int r = 0; r < h / 2; ++r)
+        for (int c = 0; c < w / 2; ++c) {
+            u[size_t(r) * (w / 2) + size_t(c)] = clamp(128 + 20 * (smoothNoise(c / 100.0, r / 100.0, seed + 5) - 0.5) + (r < 200 ? 15 : -5));
+            v[size_t(r) * (w / 2) + size_t(c)] = clamp(128 + 20 * (smoothNoise(c / 100.0, r / 100.0, seed + 6) - 0.5));
+        }
+    BV_DEC_FRAME_S frame{};
+    frame.yPlane = y.data();
+    frame.uPlane = u.data();
+    frame.vPlane = v.data();
+    frame.width = w;
+    frame.height = h;
+    frame.yStride = w;
+    frame.uvStride = w / 2;
+    QByteArray png;
+    if (!CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, true, &png))
+        png.clear();
+    return png;
+}
+
 void BM_ThumbnailPage(benchmark::State &state)
 {
     for (auto _ : state) {
         QTemporaryDir dir;
         QStringList files;
-        QImage picture(1920, 1080, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
+        QByteArray pictures[4];
+        for (uint32_t k = 0; k < 4; ++k)
+            pictures[k] = streetSnapshot(k + 1);
         for (int i = 0; i < 40; ++i) {
             files << dir.filePath(QStringLiteral("%1_0_G_20240501100000.png").arg(i));
-            picture.save(files.last(), "PNG", 90);
+            QFile out(files.last());
+            if (!out.open(QIODevice::WriteOnly) || out.write(pictures[i % 4]) != pictures[i % 4].size()) {
+                state.SkipWithError("cannot write the pictures");
+                return;
+            }
         }
+        g.pictureMb = pictures[0].size() / 1e6;
+        state.counters["picture_MB"] = g.pictureMb;
         BvPictureView view;
         view.resize(1000, 640);
         view.show();
@@ -193,7 +264,8 @@ void BM_ThumbnailPage(benchmark::State &state)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
         g.pageMs = ms(t);
-        state.counters["cells"] = view.rows() * view.columns();
+        g.cells = view.rows() * view.columns();
+        state.counters["cells"] = g.cells;
     }
 }
 BENCHMARK(BM_ThumbnailPage)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -216,7 +288,8 @@ int main(int argc, char **argv)
         std::printf("files: removal of %d %.1f ms, %.2f x unlink %.1f ms (goal <= 1.5); GUI stall %.1f ms (goal <= 50)\n",
                     kRemoved, g.removeMs, g.removeMs / std::max(0.001, g.unlinkMs), g.unlinkMs, g.removeStallMs);
     if (g.gridStallMs >= 0)
-        std::printf("files: first page of 1080p thumbnails %.1f ms (goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
-                    g.pageMs, g.gridStallMs);
+        std::printf("files: first page of %d thumbnails of 1080p PNG snapshots (%.1f MB) on %d readers %.1f ms "
+                    "(goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
+                    g.cells, g.pictureMb, BvCores::usable(), g.pageMs, g.gridStallMs);
     return 0;
 }
