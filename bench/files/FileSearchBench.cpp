@@ -9,6 +9,7 @@
 #include "settings/BvAppSettings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ struct Figures
     double searchMs[2] = {0, 0}, walkMs[2] = {0, 0}, chosenMs[2] = {0, 0};
     int found[2] = {0, 0};
     double removeMs = 0, unlinkMs = 0, removeStallMs = -1;
-    double gridStallMs = -1, pageMs = 0, pictureMb = 0;
+    double gridStallMs[2] = {-1, -1}, pageMs[2] = {0, 0}, pictureMb[2] = {0, 0};
     int cells = 0;
 };
 Figures g;
@@ -231,30 +232,42 @@ QByteArray streetSnapshot(uint32_t seed)
     return png;
 }
 
+// A page of manual snapshots (0: PNG, as the client writes them) or of alarm snapshots (1: JPEG,
+// which the device takes itself; here Qt's writer at quality 90 stands in for a camera's).
 void BM_ThumbnailPage(benchmark::State &state)
 {
+    const int kind = int(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;
         QStringList files;
         QByteArray pictures[4];
-        for (uint32_t k = 0; k < 4; ++k)
+        for (uint32_t k = 0; k < 4; ++k) {
             pictures[k] = streetSnapshot(k + 1);
+            if (kind == 1) {
+                QImage picture = QImage::fromData(pictures[k], "PNG");
+                pictures[k].clear();
+                QBuffer buffer(&pictures[k]);
+                if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG", 90))
+                    pictures[k].clear();
+            }
+        }
         for (int i = 0; i < 40; ++i) {
-            files << dir.filePath(QStringLiteral("%1_0_G_20240501100000.png").arg(i));
+            files << dir.filePath(QStringLiteral("%1_0_G_20240501100000.%2").arg(i).arg(kind ? "jpg" : "png"));
             QFile out(files.last());
-            if (!out.open(QIODevice::WriteOnly) || out.write(pictures[i % 4]) != pictures[i % 4].size()) {
+            if (pictures[i % 4].isEmpty() || !out.open(QIODevice::WriteOnly) ||
+                out.write(pictures[i % 4]) != pictures[i % 4].size()) {
                 state.SkipWithError("cannot write the pictures");
                 return;
             }
         }
-        g.pictureMb = pictures[0].size() / 1e6;
-        state.counters["picture_MB"] = g.pictureMb;
+        g.pictureMb[kind] = pictures[0].size() / 1e6;
+        state.counters["picture_MB"] = g.pictureMb[kind];
         BvPictureView view;
         view.resize(1000, 640);
         view.show();
         QElapsedTimer t;
         t.start();
-        g.gridStallMs = stallDuring([&] {
+        g.gridStallMs[kind] = stallDuring([&] {
             view.addFiles(files);
             // Painting the first page starts its reads; they arrive as the loop turns. The loop
             // sleeps until an event comes, as the GUI's own does: a spinning one would take a
@@ -263,12 +276,12 @@ void BM_ThumbnailPage(benchmark::State &state)
             while (!view.thumbnailsReady() && ms(t) < 10000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
-        g.pageMs = ms(t);
+        g.pageMs[kind] = ms(t);
         g.cells = view.rows() * view.columns();
         state.counters["cells"] = g.cells;
     }
 }
-BENCHMARK(BM_ThumbnailPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailPage)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -287,9 +300,11 @@ int main(int argc, char **argv)
     if (g.removeStallMs >= 0)
         std::printf("files: removal of %d %.1f ms, %.2f x unlink %.1f ms (goal <= 1.5); GUI stall %.1f ms (goal <= 50)\n",
                     kRemoved, g.removeMs, g.removeMs / std::max(0.001, g.unlinkMs), g.unlinkMs, g.removeStallMs);
-    if (g.gridStallMs >= 0)
-        std::printf("files: first page of %d thumbnails of 1080p PNG snapshots (%.1f MB) on %d readers %.1f ms "
-                    "(goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
-                    g.cells, g.pictureMb, BvCores::usable(), g.pageMs, g.gridStallMs);
+    for (int kind = 0; kind < 2; ++kind)
+        if (g.gridStallMs[kind] >= 0)
+            std::printf("files: first page of %d thumbnails of 1080p %s snapshots (%.1f MB) on %d readers %.1f ms "
+                        "(goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
+                        g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind], BvCores::usable(), g.pageMs[kind],
+                        g.gridStallMs[kind]);
     return 0;
 }
