@@ -44,6 +44,13 @@ QString onvifWinLastToast()
     return p && p->textLabel() ? p->textLabel()->text() : QString();
 }
 
+// The last toast is drawn as a failure (red words), not with the success mark.
+bool onvifWinLastToastFailed()
+{
+    Widget_Popup* p = Msg().toastPopup();
+    return p && p->textLabel() && p->textLabel()->styleSheet().contains(QLatin1String("#E43333"));
+}
+
 
 }  // namespace
 
@@ -384,6 +391,7 @@ TEST_F(OnvifWindowSim, OpensOnLiveOrNetworkAndAsksOncePerTab)
         ASSERT_TRUE(idle(*w));
         ASSERT_TRUE(w->serviceSupport().SupportOSD);
         EXPECT_EQ(onvifWinLastToast(), LoadStringFromID(1281));
+        EXPECT_FALSE(onvifWinLastToastFailed());
         delete w;
     }
     {
@@ -451,6 +459,7 @@ TEST_F(OnvifWindowSim, ARefusedRestoreSaysSo)
     EXPECT_EQ(sim.count("factory-default", "status=refused"), 1);
     ASSERT_TRUE(bvtest::waitUntil([&] { return onvifWinLastToast() == LoadStringFromID(1801); }, 10000))
         << onvifWinLastToast().toStdString();
+    EXPECT_TRUE(onvifWinLastToastFailed());
     ASSERT_TRUE(idle(*w));
     EXPECT_TRUE(w->m_pBtnLive->isEnabled()) << "nothing stays locked";
     delete w;
@@ -482,6 +491,7 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
     m->m_pBtnUpgrade->click();
     EXPECT_FALSE(asked);
     EXPECT_TRUE(onvifWinLastToast().startsWith(LoadStringFromID(1816)));
+    EXPECT_TRUE(onvifWinLastToastFailed());
     bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString& p) { return p == "admin123"; };
 
     m->m_pLinePath->setText(wrong);
