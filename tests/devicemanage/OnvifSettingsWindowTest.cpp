@@ -499,6 +499,9 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
     ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pLabInformation->text().startsWith(LoadStringFromID(1818)); }, 10000));
     EXPECT_TRUE(m->m_pLabInformation->text().contains("415")) << m->m_pLabInformation->text().toStdString();
     EXPECT_EQ(sim.count("upload", "status=415"), 1);
+    // The next upload waiting out the camera's delay says so, not the last one's failure.
+    m->sendHttp(QStringLiteral("http://127.0.0.1/unused"), 60000);
+    EXPECT_EQ(m->m_pLabInformation->text(), LoadStringFromID(517));
 
     m->m_pLinePath->setText(good);
     m->m_pBtnUpgrade->click();

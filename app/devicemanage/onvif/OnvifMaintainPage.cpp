@@ -207,6 +207,8 @@ void bvRemoteParameterSettingMaintain::sendHttp(QString url, quint64 delayMs)
     if (url.isEmpty())
         return;
     m_pPgBar->setValue(0);
+    // While the camera's announced delay runs, the last attempt's result would read as this one's.
+    m_pLabInformation->setText(LoadStringFromID(517));
     m_pendingUrl = url;
     m_pDelayTimer->start(int(qMin<quint64>(delayMs, 60000)));
 }
