@@ -342,7 +342,7 @@ void PreviewVideoSetting::setChannel(devBase *dev, bvChannelData *channel)
     m_pChannel = channel;
     m_pDevItem = channel ? channel->getDevice() : nullptr;
     if (!dev || !channel || !m_pDevItem) {
-        Msg() << LoadStringFromID(kTextNoChannel);
+        Msg().setMsg(LoadStringFromID(kTextNoChannel), 0, false);
         setEnabled(false);
         return;
     }
@@ -979,7 +979,7 @@ void PreviewVideoSetting::RevHttpRes(int index, QJsonObject reply, int result)
     if (index < kHttpRange || index > kHttpLightSet)
         return;
     if (result != 0 || reply.isEmpty()) {
-        Msg() << LoadStringFromID(kTextHttpFailed);
+        Msg().setMsg(LoadStringFromID(kTextHttpFailed), 0, false);
         if (index <= kHttpSet) {
             if (index == kHttpDefault || index == kHttpSet)
                 showInfo(kTextSaveFailed);

@@ -103,6 +103,7 @@ public:
     void OnMsgExportExcel(const QJsonObject &data, int subType);
     void OnMsgJsonAsync(const QJsonObject &data);
     bool exportDVRparam(int message, QJsonObject &request, QString &replacement);
+    bool importChosen(const QString &dataText) const;
     bool getLoginRsp();
 
 signals:

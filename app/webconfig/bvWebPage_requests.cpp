@@ -143,6 +143,11 @@ void bvWebPage::recvFromWeb(const QString &text)
     if (!w)
         return;
     if (optType == 1) {
+        if (message == kBackupPage && !importChosen(request.value(QStringLiteral("data")).toString())) {
+            qDebug() << "web page: backup file not chosen here, refused";
+            sendMsgToWeb(1, 5, QJsonObject {{QStringLiteral("result"), 0}}, unsigned(message));
+            return;
+        }
         w->postSetMsgToDev(0, sdkHandle(), int(message), text, request.value(QStringLiteral("data")).toString(), this);
     } else if (optType == 0) {
         QString replacement;
@@ -152,6 +157,13 @@ void bvWebPage::recvFromWeb(const QString &text)
         }
         w->postQueryMsgToDev(0, sdkHandle(), int(message), replacement.isEmpty() ? text : replacement, this);
     }
+}
+
+bool bvWebPage::importChosen(const QString &dataText) const
+{
+    // A restore reads a local file and sends it to the device: only a file the operator chose here.
+    QJsonObject data;
+    return bvWebConext::parseObject(dataText.toUtf8(), data) && chosen(data.value(QStringLiteral("filePath")).toString(), false);
 }
 
 bool bvWebPage::exportDVRparam(int message, QJsonObject &request, QString &replacement)

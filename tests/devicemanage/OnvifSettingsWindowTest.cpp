@@ -44,6 +44,13 @@ QString onvifWinLastToast()
     return p && p->textLabel() ? p->textLabel()->text() : QString();
 }
 
+// The last toast is drawn as a failure (red words), not with the success mark.
+bool onvifWinLastToastFailed()
+{
+    Widget_Popup* p = Msg().toastPopup();
+    return p && p->textLabel() && p->textLabel()->styleSheet().contains(QLatin1String("#E43333"));
+}
+
 
 }  // namespace
 
@@ -384,6 +391,7 @@ TEST_F(OnvifWindowSim, OpensOnLiveOrNetworkAndAsksOncePerTab)
         ASSERT_TRUE(idle(*w));
         ASSERT_TRUE(w->serviceSupport().SupportOSD);
         EXPECT_EQ(onvifWinLastToast(), LoadStringFromID(1281));
+        EXPECT_FALSE(onvifWinLastToastFailed());
         delete w;
     }
     {
@@ -451,6 +459,7 @@ TEST_F(OnvifWindowSim, ARefusedRestoreSaysSo)
     EXPECT_EQ(sim.count("factory-default", "status=refused"), 1);
     ASSERT_TRUE(bvtest::waitUntil([&] { return onvifWinLastToast() == LoadStringFromID(1801); }, 10000))
         << onvifWinLastToast().toStdString();
+    EXPECT_TRUE(onvifWinLastToastFailed());
     ASSERT_TRUE(idle(*w));
     EXPECT_TRUE(w->m_pBtnLive->isEnabled()) << "nothing stays locked";
     delete w;
@@ -482,6 +491,7 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
     m->m_pBtnUpgrade->click();
     EXPECT_FALSE(asked);
     EXPECT_TRUE(onvifWinLastToast().startsWith(LoadStringFromID(1816)));
+    EXPECT_TRUE(onvifWinLastToastFailed());
     bvRemoteParameterSettingMaintain::s_verifyPassword = [](QWidget*, const QString& p) { return p == "admin123"; };
 
     m->m_pLinePath->setText(wrong);
@@ -489,6 +499,9 @@ TEST_F(OnvifWindowSim, FirmwareUploadCases)
     ASSERT_TRUE(bvtest::waitUntil([&] { return m->m_pLabInformation->text().startsWith(LoadStringFromID(1818)); }, 10000));
     EXPECT_TRUE(m->m_pLabInformation->text().contains("415")) << m->m_pLabInformation->text().toStdString();
     EXPECT_EQ(sim.count("upload", "status=415"), 1);
+    // The next upload waiting out the camera's delay says so, not the last one's failure.
+    m->sendHttp(QStringLiteral("http://127.0.0.1/unused"), 60000);
+    EXPECT_EQ(m->m_pLabInformation->text(), LoadStringFromID(517));
 
     m->m_pLinePath->setText(good);
     m->m_pBtnUpgrade->click();

@@ -20,7 +20,8 @@ class WebSimTest : public device_object_test::DeviceObjectTest
 protected:
     static QStringList simArgs()
     {
-        return {"--control", "--email-test-delay", "0.1", "--upgrade-flash-delay", "0.02", "--ipc-param-fail", "3"};
+        return {"--control", "--email-test-delay", "0.1", "--upgrade-flash-delay", "0.02", "--ipc-param-fail", "3",
+                "--export-block"};
     }
     static void SetUpTestSuite()
     {

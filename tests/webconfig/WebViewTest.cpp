@@ -8,6 +8,7 @@
 
 #include "base/XmlLanguage.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -101,6 +102,77 @@ TEST_F(WebViewTest, LocalPagesLogInShowChannelsAndKeepToTheResources)
     EXPECT_EQ(runScript(window.pageObject(), "seen.init.password").toString(), QString()) << "no credential reaches pages";
     EXPECT_TRUE(runScript(window.pageObject(), "typeof seen.param.ParamData === 'object' && seen.param.Page === 573").toBool())
         << runScript(window.pageObject(), "JSON.stringify(seen)").toString().toStdString();
+}
+
+// The PTZ schedule and the configuration backup through our pages' forms: every result is worded
+// on the page, a schedule saved is read back from the device, a backup is written into the chosen
+// file and restored from it, and a file not chosen in the window is never sent.
+TEST_F(WebViewTest, PtzScheduleAndBackupFormsReachTheDevice)
+{
+    QTemporaryDir dir;
+    folderChoice = dir.path();
+    saveChoice = dir.filePath(QStringLiteral("front.cfg"));
+    fileChoice = saveChoice;
+    bvWebPage window;
+    window.setDev(dev);
+    window.show();
+    window.startPage(0, QStringLiteral("brevanto"), QStringLiteral("ENU"), -1);
+    ASSERT_TRUE(waitFor([&] { return window.loginAnswered(); }, 60000));
+    bvWebView *view = window.pageObject();
+    auto js = [&](const QString &script) { return runScript(view, script); };
+    auto text = [&](const char *id) {
+        return js(QStringLiteral("(document.getElementById('%1') || {}).textContent || ''").arg(QLatin1String(id))).toString();
+    };
+    const QString slot = QStringLiteral("document.querySelector('#sgrid td[data-slot=\"1:16\"]')");
+
+    js("Pages.show('PTZ schedule'); 1");
+    ASSERT_TRUE(waitFor([&] { return text("sresult") == QLatin1String("Read."); }, 20000)) << text("sresult").toStdString();
+    const bool wasOn = js(slot + ".className === 'on'").toBool();
+    const int sets = s_sim->count("param-set", "code=868 ");
+    js("document.getElementById('srecover').value = '900'; document.getElementById('ssave').click(); 1");
+    EXPECT_EQ(text("sresult"), QStringLiteral("Resume after must be 0 to 720 seconds."));
+    js(slot + ".click(); document.getElementById('srecover').value = '60'; document.getElementById('ssave').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return text("sresult") == QLatin1String("The PTZ schedule was saved."); }, 20000))
+        << text("sresult").toStdString();
+    EXPECT_EQ(s_sim->count("param-set", "code=868 "), sets + 1) << "the refused value sent nothing";
+    js("document.getElementById('sread').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return text("sresult") == QLatin1String("Read."); }, 20000));
+    EXPECT_EQ(js(slot + ".className === 'on'").toBool(), !wasOn) << "Monday 08:00 read back from the device";
+    EXPECT_EQ(js("document.getElementById('srecover').value").toString(), QStringLiteral("60"));
+
+    js("Pages.show('Backup'); document.getElementById('bexport').click(); 1");
+    EXPECT_EQ(text("bresult"), QStringLiteral("Choose a folder first."));
+    js("document.getElementById('bchoose').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return js("document.getElementById('bfolder').value").toString() == dir.path(); }, 20000));
+    js("document.getElementById('bexport').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return text("bresult") == QLatin1String("The backup was written."); }, 20000))
+        << text("bresult").toStdString();
+    QFile backup(saveChoice);
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    const QByteArray sha = QCryptographicHash::hash(backup.readAll(), QCryptographicHash::Sha1).toHex();
+    EXPECT_EQ(s_sim->count("export", QStringLiteral("sha1=") + QString::fromLatin1(sha)), 1) << "the device's data, whole";
+
+    js("document.getElementById('bimport').click(); 1");
+    EXPECT_EQ(text("bresult"), QStringLiteral("Choose a backup file first."));
+    js("document.getElementById('bchoosefile').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return js("document.getElementById('bfile').value").toString() == saveChoice; }, 20000));
+    js("document.getElementById('bimport').click(); 1");
+    ASSERT_TRUE(waitFor([&] { return text("bresult") == QLatin1String("The configuration was restored."); }, 20000))
+        << text("bresult").toStdString();
+    EXPECT_EQ(s_sim->count("import", QStringLiteral("sha1=") + QString::fromLatin1(sha)), 1);
+
+    // A file the operator did not choose here is not read and not sent.
+    const QString other = dir.filePath(QStringLiteral("other.cfg"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not chosen");
+    }
+    const int imports = s_sim->count("import");
+    js(QStringLiteral("document.getElementById('bfile').value = '%1'; document.getElementById('bimport').click(); 1").arg(other));
+    ASSERT_TRUE(waitFor([&] { return text("bresult").startsWith(QLatin1String("The device refused the configuration")); }, 20000))
+        << text("bresult").toStdString();
+    EXPECT_EQ(s_sim->count("import"), imports);
 }
 
 }  // namespace webconfig_test

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +190,8 @@ TEST(bvVerifyPassWord, AcceptsOnlyTheStoredPasswordExactly)
     for (const char *typed : {"S3CRET", "s3cret ", " s3cret", "s3cre"}) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(toastAfter(v, typed), wrong);
+        EXPECT_TRUE(helper.toastPopup()->textLabel()->styleSheet().contains(QLatin1String("#E43333")))
+            << "drawn as a failure, not with the success mark";
         EXPECT_EQ(v.passwordField()->text(), QString::fromLatin1(typed)) << "the input stays";
     }
     EXPECT_TRUE(done.isEmpty());

@@ -25,7 +25,8 @@ constexpr qint64 kMaxUpgradeBytes = 2147483647;  // 2 GiB - 1
 
 QString onvifMaintainText(int id) { return LoadStringFromID(id); }
 
-void onvifMaintainToast(int id) { Msg().Popup(LoadStringFromID(id), 0, true, false, 3000, true); }
+// Its toasts are refusals: drawn as failures with their own words.
+void onvifMaintainToast(const QString &text) { Msg().Popup(text, 0, false, false, 3000, false); }
 
 // The password check before a dangerous action: the operator types the device's stored password;
 // an empty stored password never confirms.
@@ -159,7 +160,7 @@ void bvRemoteParameterSettingMaintain::onOpenFileClicked()
     const QString path = QFileDialog::getOpenFileName(
         this, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     if (path.isEmpty()) {
-        onvifMaintainToast(1816);
+        onvifMaintainToast(LoadStringFromID(1816));
         return;
     }
     m_pLinePath->setText(path);
@@ -194,7 +195,7 @@ void bvRemoteParameterSettingMaintain::onUpgradeClicked()
 {
     QString why;
     if (!checkUpgradeFile(&why)) {
-        Msg().Popup(why, 0, true, false, 3000, true);
+        onvifMaintainToast(why);
         return;
     }
     if (askPassword())
@@ -206,6 +207,8 @@ void bvRemoteParameterSettingMaintain::sendHttp(QString url, quint64 delayMs)
     if (url.isEmpty())
         return;
     m_pPgBar->setValue(0);
+    // While the camera's announced delay runs, the last attempt's result would read as this one's.
+    m_pLabInformation->setText(LoadStringFromID(517));
     m_pendingUrl = url;
     m_pDelayTimer->start(int(qMin<quint64>(delayMs, 60000)));
 }

@@ -152,7 +152,7 @@ void bvRemoteParameterSettingLive::startStream(int channel)
     m_pPreviewSession = dev->startPreview(p);
     if (!m_pPreviewSession) {
         setEnabled(false);
-        Msg().Popup(LoadStringFromID(165), 0, true, false, 3000, true);
+        Msg().Popup(LoadStringFromID(165), 0, false, false, 3000, false);
         return;
     }
     m_pSessionDev = dev;

@@ -22,7 +22,8 @@
 
 namespace {
 
-void onvifWinToast(int id) { Msg().Popup(LoadStringFromID(id), 0, true, false, 3000, true); }
+// A failure's toast is drawn as one (red, its own words), never with the success mark.
+void onvifWinToast(int id, bool success) { Msg().Popup(LoadStringFromID(id), 0, success, false, 3000, false); }
 
 QPushButton* onvifWinTab(int text, int minWidth, QWidget* parent)
 {
@@ -394,11 +395,11 @@ void bvRemoteParameterSetting::applyAnswer(const Job& job, int code, const QByte
         if (job.type == QLatin1String("LiveParam")) {
             if (ok)
                 m_pWidLive->setNameTime(nullptr);
-            onvifWinToast(ok ? 1281 : 1171);
+            onvifWinToast(ok ? 1281 : 1171, ok);
         } else if (job.type == QLatin1String("NetworkParam")) {
-            onvifWinToast(ok ? 1281 : 1171);
+            onvifWinToast(ok ? 1281 : 1171, ok);
         } else if (job.type == QLatin1String("Restore")) {
-            onvifWinToast(ok ? 1800 : 1801);
+            onvifWinToast(ok ? 1800 : 1801, ok);
         } else if (job.type == QLatin1String("Reboot")) {
             if (ok)
                 m_pWidgetMaintain->setCountdown();
@@ -407,7 +408,7 @@ void bvRemoteParameterSetting::applyAnswer(const Job& job, int code, const QByte
     }
     if (code != 0) {
         if (logged)
-            onvifWinToast(1799);
+            onvifWinToast(1799, false);
         if (job.type == QLatin1String("Upgrade"))
             m_pWidgetMaintain->prompt();
         return;
@@ -436,7 +437,7 @@ void bvRemoteParameterSetting::applyAnswer(const Job& job, int code, const QByte
             m_pWidgetMaintain->sendHttp(url, delay);
     }
     if (parsed && job.refreshToast)
-        onvifWinToast(212);
+        onvifWinToast(212, true);
 }
 
 void bvRemoteParameterSetting::onSaveClicked()
@@ -444,7 +445,7 @@ void bvRemoteParameterSetting::onSaveClicked()
     const int page = stackedWidget->currentIndex();
     if (page == 0) {
         if (!m_service.SupportOSD) {
-            onvifWinToast(1825);
+            onvifWinToast(1825, false);
             return;
         }
         savebaseInfo(QStringLiteral("LiveParam"));

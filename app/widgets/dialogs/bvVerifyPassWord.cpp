@@ -63,7 +63,7 @@ void bvVerifyPassWord::onOKClicked()
 {
     const QString typed = m_pLinePassword->text();
     if (typed.isEmpty()) {
-        Msg() << LoadStringFromID(kTextPassword);
+        Msg().setMsg(LoadStringFromID(kTextPassword), 0, false);
         return;
     }
     // Exact: no trimming, case counts; without a stored password nothing matches.
@@ -72,7 +72,7 @@ void bvVerifyPassWord::onOKClicked()
         emit doneRequest(1, nullptr);
         return;
     }
-    Msg() << LoadStringFromID(kTextWrong);
+    Msg().setMsg(LoadStringFromID(kTextWrong), 0, false);  // drawn as a failure, not with the success mark
 }
 
 void bvVerifyPassWord::ShowpassWord()

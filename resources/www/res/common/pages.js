@@ -7,6 +7,7 @@ var Pages = (function () {
   var picturePort = 0, liveCh = -1, lastParam = null, lastAnswer = null, chosenFolder = "", chosenFile = "";
   var $ = function (id) { return document.getElementById(id); };
   function log(t) { var l = $("log"); l.textContent = (t + "\n" + l.textContent).slice(0, 2000); }
+  function say(id, text, cls) { var r = $(id); if (r) { r.textContent = text; r.className = cls; } }
   function el(tag, attrs, text) {
     var e = document.createElement(tag);
     for (var k in (attrs || {})) e.setAttribute(k, attrs[k]);
@@ -110,6 +111,78 @@ var Pages = (function () {
     $("presult").textContent = "";
   }
 
+
+  // ---- the PTZ schedule: per channel a week of half-hour slots for each PTZ action
+  var ptzRows = null, ptzAction = 0;
+  var ptzActions = [T(877, "Preset"), "Line scan", "Track", "Pattern scan", T(221, "Restore")];
+  var dayNames = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"];
+  function ptzSlot(day, s) { return s < 32 ? ((day.PTZLo >>> s) & 1) : ((day.PTZHi >>> (s - 32)) & 1); }
+  function ptzSetSlot(day, s, on) {
+    var k = s < 32 ? "PTZLo" : "PTZHi", b = s < 32 ? s : s - 32, v = (day[k] >>> 0);
+    day[k] = (on ? (v | (1 << b)) : (v & ~(1 << b))) >>> 0;
+  }
+  tab("PTZ schedule", function (main) {
+    var ch = field(main, T(3, "Channel"), "sch", 1);
+    button(main, "Read", function () { say("sresult", "reading...", ""); Bridge.param(868, 0, 1000, ""); }, "sread");
+    button(main, T(224, "Save"), ptzSave, "ssave");
+    ch.onchange = showPtz;
+    main.appendChild(el("div", {id: "sform"}));
+    main.appendChild(el("div", {id: "sresult"}));
+    if (ptzRows) showPtz(); else Bridge.param(868, 0, 1000, "");
+  }, "PTZ schedule");
+  function ptzChannel() { var c = $("sch"); return c ? (+c.value || 1) - 1 : 0; }
+  function showPtz() {
+    var form = $("sform"); if (!form) return;
+    form.innerHTML = "";
+    var row = ptzRows && ptzRows[ptzChannel()];
+    if (!row) { say("sresult", ptzRows ? "The device has no schedule for this channel." : "", ptzRows ? "bad" : ""); return; }
+    var on = el("input", {id: "sswitch", type: "checkbox"}); on.checked = !!row.CruiseSwhich;
+    var p = el("div"); p.appendChild(on); p.appendChild(el("label", {"for": "sswitch"}, " " + T(1532, "Enable"))); form.appendChild(p);
+    field(form, "Resume after (0-720 s)", "srecover", row.Recovertime || 0);
+    var pick = el("select", {id: "saction"});
+    ptzActions.forEach(function (n, i) { var o = el("option", {value: i}, n); if (i === ptzAction) o.selected = true; pick.appendChild(o); });
+    pick.onchange = function () { ptzAction = +pick.value; showPtz(); };
+    form.appendChild(pick);
+    var t = el("table", {id: "sgrid"});
+    var key = "PTZ" + ptzAction, days = row[key] || [];
+    for (var d = 0; d < 7; d++) {
+      var tr = el("tr"); tr.appendChild(el("th", {}, dayNames[d]));
+      for (var s = 0; s < 48; s++) (function (d, s) {
+        var day = days[d] || (days[d] = {PTZLo: 0, PTZHi: 0});
+        var td = el("td", {"data-slot": d + ":" + s, title: dayNames[d] + " " + Math.floor(s / 2) + ":" + (s % 2 ? "30" : "00"),
+                           "class": ptzSlot(day, s) ? "on" : ""});
+        td.onclick = function () { var now = !ptzSlot(day, s); ptzSetSlot(day, s, now); td.className = now ? "on" : ""; };
+        tr.appendChild(td);
+      })(d, s);
+      t.appendChild(tr);
+    }
+    row[key] = days;
+    form.appendChild(t);
+  }
+  function ptzSave() {
+    var row = ptzRows && ptzRows[ptzChannel()];
+    if (!row) { say("sresult", "Read the schedule first.", "bad"); return; }
+    var r = Number($("srecover").value);
+    if (!(r >= 0 && r <= 720) || Math.floor(r) !== r) { say("sresult", "Resume after must be 0 to 720 seconds.", "bad"); return; }
+    row.Recovertime = r; row.CruiseSwhich = $("sswitch").checked ? 1 : 0;
+    say("sresult", "saving...", "");
+    Bridge.param(868, 1, 2000, ptzRows);
+  }
+  function ptzAnswer(sub, data) {
+    if (sub !== 0) {
+      say("sresult", data && data.result ? "The PTZ schedule was saved." : "The device refused the PTZ schedule.",
+          data && data.result ? "ok" : "bad");
+      return;
+    }
+    if (!Array.isArray(data)) {
+      ptzRows = null; showPtz();
+      say("sresult", data === "no_right" ? "No right to read the PTZ schedule." : "The device did not answer the PTZ schedule.", "bad");
+      return;
+    }
+    ptzRows = data; showPtz();
+    say("sresult", "Read.", "ok");
+  }
+
   // ---- remote tests
   tab("E-mail test", function (main) {
     var smtp = field(main, "SMTP server", "esmtp", "Auto"), user = field(main, "User", "euser", "Auto");
@@ -161,8 +234,17 @@ var Pages = (function () {
   function backupPage(main) {
     var folder = field(main, "Folder", "bfolder", chosenFolder);
     button(main, "Choose folder...", function () { Bridge.send(54, 55, {}); }, "bchoose");
+    // The file name is asked when the export starts; the backup goes only into a folder chosen here.
     button(main, "Export configuration", function () {
-      Bridge.param(161121, 0, 1000, {filePath: folder.value, fileName: ""}); }, "bexport");
+      if (!folder.value) { say("bresult", "Choose a folder first.", "bad"); return; }
+      say("bresult", "exporting...", "");
+      Bridge.param(161121, 0, 900, {filePath: folder.value, fileName: ""}); }, "bexport");
+    var file = field(main, "Backup file", "bfile", chosenFile);
+    button(main, "Choose file...", function () { Bridge.send(54, 56, {}); }, "bchoosefile");
+    button(main, "Restore configuration", function () {
+      if (!file.value) { say("bresult", "Choose a backup file first.", "bad"); return; }
+      say("bresult", "restoring...", "");
+      Bridge.param(161121, 1, 2000, {filePath: file.value, fileName: file.value.split("/").pop()}); }, "bimport");
     main.appendChild(el("div", {id: "bresult"}));
   }
   var logRows = [];
@@ -247,10 +329,16 @@ var Pages = (function () {
         return;
       }
       if (data.Page === 161121) {
-        var r = $("bresult"); if (r) { r.textContent = data.ParamData === "err" ? "The backup failed." : "The backup was written.";
-                                       r.className = data.ParamData === "err" ? "bad" : "ok"; }
+        if (sub !== 0) {
+          var done = data.ParamData && data.ParamData.result;
+          say("bresult", done ? "The configuration was restored." : "The device refused the configuration, or the file could not be read.",
+              done ? "ok" : "bad");
+        } else if (data.ParamData === "suc") say("bresult", "The backup was written.", "ok");
+        else say("bresult", data.ParamData === "no_right" ? "No right to back up the configuration."
+                                                           : "The backup was not written.", "bad");
         return;
       }
+      if (data.Page === 868) { ptzAnswer(sub, data.ParamData); return; }
       if (sub === 0) showParam(data.ParamData);
       else { var p = $("presult"); if (p) { p.textContent = data.ParamData.result ? "Saved." : "The device refused the change.";
                                             p.className = data.ParamData.result ? "ok" : "bad"; } }
@@ -279,7 +367,7 @@ var Pages = (function () {
       if (data.Code) return;
       if (sub === 55) chosenFolder = data.Path; else chosenFile = data.Path;
       ["bfolder", "lfolder", "ffolder"].forEach(function (id) { if (sub === 55 && $(id)) $(id).value = data.Path; });
-      if (sub === 56 && $("ffile")) $("ffile").value = data.Path;
+      ["ffile", "bfile"].forEach(function (id) { if (sub === 56 && $(id)) $(id).value = data.Path; });
     });
     Bridge.on(55, function (sub, data) { var r = $("fresult"); if (r) r.textContent = JSON.stringify(data); });
     Bridge.on(56, function (sub, data) {
