@@ -395,7 +395,7 @@ int mp4_muxer::write_sample(const uint8_t *payload, uint32_t length, const uint8
             // The recorded size is what was written: exact whatever start codes came in.
             mp4file *target = fileOpen ? &file : nullptr;
             if (target)
-                size = uint32_t(ff_avc_parse_nal_units(payload, length, file));
+                size = uint32_t(ff_avc_parse_nal_units(payload, length, file, !m_batched));
         } else if (fileOpen) {
             file.write(payload, int(length));
         }
