@@ -428,7 +428,7 @@ TEST_F(LocalRecorderFakeTest, AnAlarmRecordingBegunInTheSecondTheLastEndedTakesT
     recorder->runPending();
     ASSERT_EQ(begun.size(), 2);
     const QString second = begun.at(1).at(1).toString();
-    EXPECT_EQ(second, m_dir.filePath("rec") + "/Alarm Record/20261219/12_6_Gate_1_20261219080001.mp4");
+    EXPECT_EQ(second.toStdString(), (m_dir.filePath("rec") + "/Alarm Record/20261219/12_6_Gate_1_20261219080001.mp4").toStdString());
     QFile kept(first);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("frames and more frames"));
@@ -437,7 +437,7 @@ TEST_F(LocalRecorderFakeTest, AnAlarmRecordingBegunInTheSecondTheLastEndedTakesT
          BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(BvLocalAlarmRecordFileInfoTable::getTableName(first)))
         paths << r.filePath;
     paths.sort();
-    EXPECT_EQ(paths, (QStringList{first, second}));
+    EXPECT_EQ(paths.join(' ').toStdString(), (first + ' ' + second).toStdString());
     recorder->stopAlarmRecord(12);
     recorder->runPending();
 }
