@@ -649,15 +649,32 @@ QString BvLocalRecordOperator::getFileName(const LocalRecChannel &ch, const QDat
     return pathInSaveDir(saveDir, QString(), time, base, m_recordType);
 }
 
-QString BvLocalRecordOperator::freeFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+namespace {
+
+// Names have whole seconds, and a file begun under the name of one just closed would truncate it:
+// the name of the first second from time on, within its day, whose file does not exist yet.
+template <typename NameAt>
+QString firstFreeSecondName(const QDateTime &time, NameAt nameAt)
 {
     QDateTime t = time;
     for (int tries = 0; tries < 60 && t.date() == time.date(); ++tries, t = t.addSecs(1)) {
-        const QString name = getFileName(ch, t, saveDir);
+        const QString name = nameAt(t);
         if (name.isEmpty() || !QFileInfo::exists(name))
             return name;
     }
     return {};
+}
+
+}  // namespace
+
+QString BvLocalRecordOperator::freeFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+{
+    return firstFreeSecondName(time, [&](const QDateTime &t) { return getFileName(ch, t, saveDir); });
+}
+
+QString BvLocalRecordOperator::freeAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+{
+    return firstFreeSecondName(time, [&](const QDateTime &t) { return getAlarmFileName(ch, t, saveDir); });
 }
 
 QString BvLocalRecordOperator::getAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
@@ -730,7 +747,7 @@ void BvLocalRecordOperator::beginAlarm(const LocalRecChannel &ch, int alarmType,
     if (m_alarms.count(ch.id))
         return;
     devBase *dev = m_devices->device(ch.devId);
-    const QString name = getAlarmFileName(ch, m_clock(), m_saveDir);
+    const QString name = freeAlarmFileName(ch, m_clock(), m_saveDir);
     if (!dev || m_devices->chState(ch.devId, ch.no) != 2 || m_devices->isRelay(ch.devId) ||
         m_devices->isWireless(ch.devId) || name.isEmpty()) {
         alarmNotBegun(ch.id, serial);

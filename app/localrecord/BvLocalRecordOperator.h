@@ -122,6 +122,9 @@ public:
     bool isAlarmRecording(quint64 channelId) const;
     // The name of a new alarm recording (creates its folder); empty when none can be made.
     QString getAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
+    // getAlarmFileName of the first free second from time on, as freeFileName for slices: an
+    // alarm recording ended and begun again within one second must not overwrite the first.
+    QString freeAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
 
     // Files being written now (the disk check spares them).
     QStringList openFiles() const;

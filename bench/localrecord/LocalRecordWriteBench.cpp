@@ -166,6 +166,7 @@ struct SeamSource : LocalRecDeviceSource
 struct WriteFigures
 {
     double mbps = 0, plainMbps = 0, stallMs = 0;
+    double secs = 0, feedSecs = 0, plainSecs = 0;  // the recorder's whole time, its feeding, the plain writers
     long long lost = 0, lostAtEnd = 0, switches = 0;
     int missingChannels = 0;
     bool done = false;
@@ -299,11 +300,13 @@ void BM_LocalRecordWrite(benchmark::State &state)
             // The GUI thread turns meanwhile, taking the recorder's status reports.
             bvbench::spinUntil([&] { return fed.load(); }, 600000);
             feeder.join();
+            out.feedSecs = double(clock.nsecsElapsed()) / 1e9;
             // Written is what the recorder's stop has closed. The channels are switched off: the
             // recorder's pass, still turning, would begin every one of them again.
             recorder.stopChannels(ids, false);
             bvbench::spinUntil([&] { return recorder.openFiles().isEmpty(); }, 120000);
-            out.mbps = double(bytes) / 1e6 / (double(clock.nsecsElapsed()) / 1e9);
+            out.secs = double(clock.nsecsElapsed()) / 1e9;
+            out.mbps = double(bytes) / 1e6 / out.secs;
             out.stallMs = stalls.worstMs();
             recorder.stopWorker();
             recorder.runPending();
@@ -353,6 +356,7 @@ void BM_LocalRecordWrite(benchmark::State &state)
         uint64_t plainBytes = 0;
         const double plainSecs = plainWrite(dir.path(), frames, plainBytes);
         out.plainMbps = double(plainBytes) / 1e6 / plainSecs;
+        out.plainSecs = plainSecs;
         out.done = true;
         bvDatabaseSetup::releaseAll();
         state.counters["ratio"] = out.mbps / out.plainMbps;
@@ -374,8 +378,8 @@ void printLocalRecordWriteFigures()
             continue;
         std::printf("localrecord: 64 channels %s by the recorder %.0f MB/s, %.2f x 64 plain writers (%.0f MB/s; goal >= 0.9); "
                     "%lld switches, %lld frames lost (goal 0; %lld at the end, %d channels without a file); "
-                    "longest GUI stall %.1f ms (goal <= 50)\n",
+                    "longest GUI stall %.1f ms (goal <= 50); %.2f s (fed in %.2f s, the rest closing) against %.2f s\n",
                     names[f], w.mbps, w.mbps / w.plainMbps, w.plainMbps, w.switches, w.lost, w.lostAtEnd, w.missingChannels,
-                    w.stallMs);
+                    w.stallMs, w.secs, w.feedSecs, w.plainSecs);
     }
 }

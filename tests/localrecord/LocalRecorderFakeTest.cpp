@@ -407,6 +407,41 @@ TEST_F(LocalRecorderFakeTest, AlarmRecordingIsIndexedBeforeItBeginsAndTimedWhenI
     EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table).size(), 2);
 }
 
+// An alarm recording ended and a new one begun within the same second: the new file takes the
+// next free second's name, and the closed one keeps its frames and its own row.
+TEST_F(LocalRecorderFakeTest, AnAlarmRecordingBegunInTheSecondTheLastEndedTakesTheNextFreeName)
+{
+    BvLocalAlarmRecordFileInfoTable::resetRememberedTable();
+    QSignalSpy begun(recorder.get(), &BvLocalRecordOperator::alarmRecordBegun);
+    const LocalRecChannel ch{12, 7, 0, "Gate/1", 0, 1, false, "front"};
+    recorder->startAlarmRecord(ch, 3, 60000);
+    recorder->runPending();
+    ASSERT_EQ(begun.size(), 1);
+    const QString first = begun.at(0).at(1).toString();
+    {
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(" and more frames");
+    }
+    recorder->stopAlarmRecord(12);
+    recorder->startAlarmRecord(ch, 3, 60000);
+    recorder->runPending();
+    ASSERT_EQ(begun.size(), 2);
+    const QString second = begun.at(1).at(1).toString();
+    EXPECT_EQ(second.toStdString(), (m_dir.filePath("rec") + "/Alarm Record/20261219/12_6_Gate_1_20261219080001.mp4").toStdString());
+    QFile kept(first);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("frames and more frames"));
+    QStringList paths;
+    for (const BvLocalRecordFileInfo &r :
+         BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(BvLocalAlarmRecordFileInfoTable::getTableName(first)))
+        paths << r.filePath;
+    paths.sort();
+    EXPECT_EQ(paths.join(' ').toStdString(), (first + ' ' + second).toStdString());
+    recorder->stopAlarmRecord(12);
+    recorder->runPending();
+}
+
 // The alarm centre's requests: entries that ask while the file is still to begin and after it
 // began all get that file; a device's end ends it with its row complete; a refused begin
 // answers its entries with a failure.

@@ -240,7 +240,9 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
                 m_peakBytes = m_queuedBytes;
             m_queue.push_back(std::move(item));
         }
-        m_wake.notify_one();
+        // The writer waits for the first frame, then for a batch.
+        if (m_queue.size() <= 1 || gathered())
+            m_wake.notify_one();
     }
     // Told from a pool task: the caller holds its instance's mutex, and the writer may be
     // stuck in the disk.
@@ -279,19 +281,26 @@ void CStreamRecorder::writerLoop(std::string path)
             std::lock_guard<std::mutex> lock(m_mutex);
             m_fileOpen = true;
         }
-        for (;;) {
-            Item item;
+        std::deque<Item> batch;
+        bool ended = false;
+        while (!ended) {
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [this] { return !m_queue.empty() || m_inputEnded; });
+                // A few frames at a time, not a wake-up for each: the writer waits a moment
+                // for more, then takes all that is queued.
+                m_wake.wait_for(lock, kGatherWait, [this] { return gathered(); });
                 if (m_queue.empty())
                     break;
-                item = std::move(m_queue.front());
-                m_queue.pop_front();
-                m_queuedBytes -= item.frame.size() + item.key.size();
+                batch.swap(m_queue);
+                m_queuedBytes = 0;
             }
-            if (!writeItem(item))
-                break;
+            for (Item &item : batch)
+                if (!writeItem(item)) {
+                    ended = true;
+                    break;
+                }
+            batch.clear();
         }
     }
     // Closed before anyone is told: whoever learns that the recording ended finds the file

@@ -12,6 +12,7 @@
 #include "BvPlay/BvPlayTypes.h"
 #include "Common/RecordFile/BaseRecordFile.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -32,6 +33,11 @@ public:
     // What the queue may hold before the recording is ended: some 16 s of a 4 Mbit/s stream.
     static constexpr size_t kQueueFrames = 20000;
     static constexpr size_t kQueueBytes = size_t(8) << 20;
+    // The writer takes frames in batches: once some are queued it waits up to kGatherWait for
+    // kGatherFrames or kGatherBytes of them (a frame reaches the file at most that much later).
+    static constexpr size_t kGatherFrames = 8;
+    static constexpr size_t kGatherBytes = size_t(256) << 10;
+    static constexpr std::chrono::milliseconds kGatherWait{100};
 
     CStreamRecorder();
     ~CStreamRecorder();
@@ -76,6 +82,12 @@ private:
 
     // Writer thread.
     void writerLoop(std::string path);
+    // Under m_mutex: enough is queued for the writer to take it now (or the input ended, or a
+    // switch waits).
+    bool gathered() const
+    {
+        return m_inputEnded || m_switchPending || m_queue.size() >= kGatherFrames || m_queuedBytes >= kGatherBytes;
+    }
     bool writeItem(const Item& item);  // false when the recording ended
     std::unique_ptr<CBaseRecordFile> openFile(const std::string& path);
     bool writeOne(const __BV_FRAME_S__* frame, int size);

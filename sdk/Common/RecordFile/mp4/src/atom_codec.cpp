@@ -1,5 +1,7 @@
 #include "Common/RecordFile/mp4/src/atom_codec.h"
 
+#include <sys/uio.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -150,10 +152,31 @@ void mergePtl(BitReader &br, int maxSubLayersMinus1, HevcConfig &c)
 
 }  // namespace
 
-int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &file)
+int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &file, bool direct)
 {
     int64_t written = 0;
-    for (const NalUnit &n : splitAnnexB(bytes, size_t(length))) {
+    const std::vector<NalUnit> units = splitAnnexB(bytes, size_t(length));
+    if (direct && !units.empty() && units.size() <= 64) {
+        // Each unit's length and the unit itself, handed to the system in one call from where
+        // they lie: no copy of the frame through the write buffer.
+        uint8_t lens[64][4];
+        iovec iov[128];
+        int count = 0;
+        for (const NalUnit &n : units) {
+            const uint32_t s = uint32_t(n.size);
+            uint8_t *len = lens[count / 2];
+            len[0] = uint8_t(s >> 24);
+            len[1] = uint8_t(s >> 16);
+            len[2] = uint8_t(s >> 8);
+            len[3] = uint8_t(s);
+            iov[count++] = {len, 4};
+            iov[count++] = {const_cast<uint8_t *>(n.data), n.size};
+            written += 4 + int64_t(n.size);
+        }
+        file.write_gathered(iov, count);
+        return written;
+    }
+    for (const NalUnit &n : units) {
         const uint32_t s = uint32_t(n.size);
         const uint8_t len[4] = {uint8_t(s >> 24), uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)};
         file.write(len, 4);

@@ -9,7 +9,9 @@
 
 // Writes an Annex B access unit with 4-byte big-endian length prefixes. Returns the number of
 // bytes written (the sample size).
-int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &file);
+// Writes the Annex B units of bytes as length-prefixed units; direct: in one call straight from
+// bytes (a writer that flushes every sample), not through the file's write buffer.
+int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &file, bool direct = false);
 // Converts a length-prefixed sample in memory to start codes in place. False when the lengths
 // do not cover the sample exactly.
 bool bv_write_mp4_to_annexb(uint8_t *sample, uint32_t size);

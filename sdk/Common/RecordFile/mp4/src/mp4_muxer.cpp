@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <atomic>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,9 @@ constexpr int64_t kDefaultStepUs = 40000;
 constexpr char kRixMagic[8] = {'B', 'v', 'M', 'P', '4', 'R', 'i', 'x'};
 constexpr uint32_t kRixVersion = 1;
 constexpr int64_t kRixMaxBytes = int64_t(1) << 30;
+// Index space is reserved from 16 KiB (some 200 records, a few seconds) growing to 1 MiB at a
+// time, so a short file's index stays small and a long one's is reserved a few times an hour.
+constexpr size_t kRixChunkMin = size_t(16) << 10, kRixChunkMax = size_t(1) << 20;
 
 bool writeAll(int fd, const uint8_t *p, size_t n)
 {
@@ -49,20 +54,101 @@ void mp4_muxer::rix_put(char tag, uint8_t kind, uint8_t flags, const void *paylo
     if (m_rixFd < 0)
         return;
     // Batched, records wait for the flush of their samples and go out together with it.
+    uint8_t small[8 + 128];
     std::vector<uint8_t> single;
     std::vector<uint8_t> &b = m_batched ? m_rixPending : single;
-    const size_t at = b.size();
-    b.resize(at + 8 + length);
-    b[at] = uint8_t(tag);
-    b[at + 1] = kind;
-    b[at + 2] = flags;
-    wr32le(&b[at + 4], length);
+    uint8_t *r;
+    if (m_batched || length > sizeof small - 8) {
+        const size_t at = b.size();
+        b.resize(at + 8 + length);
+        r = &b[at];
+    } else {
+        r = small;
+    }
+    r[0] = uint8_t(tag);
+    r[1] = kind;
+    r[2] = flags;
+    r[3] = 0;
+    wr32le(r + 4, length);
     if (length)
-        std::memcpy(&b[at + 8], payload, length);
-    // One write a record (or a batch of them): a kill leaves at most the last record cut,
-    // which recovery drops.
-    if (!m_batched && !writeAll(m_rixFd, b.data(), b.size()))
+        std::memcpy(r + 8, payload, length);
+    if (!m_batched && !rix_append(r, 8 + size_t(length)))
         rix_failed();
+}
+
+void mp4_muxer::rix_unmap()
+{
+    if (m_rixMap)
+        ::munmap(m_rixMap, m_rixMapLen);
+    m_rixMap = nullptr;
+    m_rixMapLen = 0;
+}
+
+int mp4_muxer::rix_map(size_t n)
+{
+    const int64_t page = int64_t(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
+    const int64_t at = m_rixEnd / page * page;
+    m_rixChunk = m_rixChunk == 0 ? kRixChunkMin : std::min(m_rixChunk * 2, kRixChunkMax);
+    const int64_t need = (m_rixEnd - at) + int64_t(n);
+    const int64_t len = std::max<int64_t>(int64_t(m_rixChunk), (need + page - 1) / page * page);
+    rix_unmap();
+    int rc;
+    do
+        rc = ::fallocate(m_rixFd, 0, at, len);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        return (errno == EOPNOTSUPP || errno == ENOSYS) ? -1 : 0;
+    void *m = ::mmap(nullptr, size_t(len), PROT_READ | PROT_WRITE, MAP_SHARED, m_rixFd, at);
+    if (m == MAP_FAILED)
+        return -1;
+    m_rixMap = static_cast<uint8_t *>(m);
+    m_rixMapAt = at;
+    m_rixMapLen = size_t(len);
+    return 1;
+}
+
+bool mp4_muxer::rix_append(const uint8_t *records, size_t n, bool whole)
+{
+    if (!m_rixSeekable) {
+        // One write a record (or a batch of them): a kill leaves at most the last record cut,
+        // which recovery drops.
+        return writeAll(m_rixFd, records, n);
+    }
+    if (m_rixMappable && (!m_rixMap || m_rixEnd + int64_t(n) > m_rixMapAt + int64_t(m_rixMapLen))) {
+        const int mapped = rix_map(n);
+        if (mapped == 0)
+            return false;
+        if (mapped < 0) {
+            rix_unmap();
+            m_rixMappable = false;
+        }
+    }
+    if (!m_rixMappable) {
+        for (size_t done = 0; done < n;) {
+            const ssize_t k = ::pwrite(m_rixFd, records + done, n - done, off_t(m_rixEnd + int64_t(done)));
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k <= 0)
+                return false;
+            done += size_t(k);
+        }
+        m_rixEnd += int64_t(n);
+        return true;
+    }
+    // Each record's tag last: a kill in the middle of a copy leaves that record's tag zero,
+    // where recovery stops, never a record with part of its bytes.
+    uint8_t *dst = m_rixMap + (m_rixEnd - m_rixMapAt);
+    if (whole)
+        std::memcpy(dst, records, n);
+    for (size_t at = 0; !whole && at + 8 <= n;) {
+        const size_t len = 8 + size_t(rd32le(records + at + 4));
+        std::memcpy(dst + at + 1, records + at + 1, len - 1);
+        std::atomic_signal_fence(std::memory_order_release);
+        dst[at] = records[at];
+        at += len;
+    }
+    m_rixEnd += int64_t(n);
+    return true;
 }
 
 void mp4_muxer::rix_failed()
@@ -74,16 +160,25 @@ void mp4_muxer::rix_failed()
 
 void mp4_muxer::rix_write_pending()
 {
-    if (m_rixFd >= 0 && !m_rixPending.empty() && !writeAll(m_rixFd, m_rixPending.data(), m_rixPending.size()))
+    if (m_rixFd >= 0 && !m_rixPending.empty() && !rix_append(m_rixPending.data(), m_rixPending.size()))
         rix_failed();
     m_rixPending.clear();
 }
 
 void mp4_muxer::rix_close(bool remove)
 {
-    if (m_rixFd >= 0)
+    rix_unmap();
+    if (m_rixFd >= 0) {
+        // A kept index loses its unused reservation.
+        if (!remove && m_rixSeekable && m_rixEnd > 0)
+            if (::ftruncate(m_rixFd, off_t(m_rixEnd)) != 0) {
+            }
         ::close(m_rixFd);
+    }
     m_rixFd = -1;
+    m_rixSeekable = m_rixMappable = false;
+    m_rixEnd = 0;
+    m_rixChunk = 0;
     if (remove && !m_rixPath.empty())
         ::unlink(m_rixPath.c_str());
     m_rixPath.clear();
@@ -131,10 +226,25 @@ int mp4_muxer::open(const char *path)
         file.close();
         return -1;
     }
+    struct stat st {};
+    if (::fstat(m_rixFd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The mapping needs the file open for reading and writing, and no appending.
+        const int rw = ::open(m_rixPath.c_str(), O_RDWR | O_CLOEXEC);
+        struct stat rst {};
+        if (rw >= 0 && ::fstat(rw, &rst) == 0 && rst.st_ino == st.st_ino && rst.st_dev == st.st_dev) {
+            ::close(m_rixFd);
+            m_rixFd = rw;
+            m_rixSeekable = m_rixMappable = true;
+        } else if (rw >= 0) {
+            ::close(rw);
+        }
+    }
+    m_rixEnd = 0;
+    m_rixChunk = 0;
     uint8_t h[16] = {};
     std::memcpy(h, kRixMagic, 8);
     wr32le(h + 8, kRixVersion);
-    if (!writeAll(m_rixFd, h, sizeof h)) {
+    if (!rix_append(h, sizeof h, true)) {
         rix_close(true);
         file.close();
         return -1;
@@ -285,7 +395,7 @@ int mp4_muxer::write_sample(const uint8_t *payload, uint32_t length, const uint8
             // The recorded size is what was written: exact whatever start codes came in.
             mp4file *target = fileOpen ? &file : nullptr;
             if (target)
-                size = uint32_t(ff_avc_parse_nal_units(payload, length, file));
+                size = uint32_t(ff_avc_parse_nal_units(payload, length, file, !m_batched));
         } else if (fileOpen) {
             file.write(payload, int(length));
         }
@@ -332,7 +442,8 @@ int mp4_muxer::finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool 
         rix_write_pending();
         m_flushedAt = file.ftell();
     }
-    return 0;
+    // A sample whose index record was not stored would be lost by a crash.
+    return m_writeFailed ? -1 : 0;
 }
 
 void mp4_muxer::build_root_atom()
@@ -566,8 +677,8 @@ int mp4_muxer::complete(const char *path, std::vector<mp4file::Patch> *inMemory)
         const char tag = char(rix[at]);
         const uint8_t kind = rix[at + 1], flags = rix[at + 2];
         const uint32_t len = rd32le(&rix[at + 4]);
-        if (len > rix.size() - at - 8)
-            break;  // the record being written when the writer stopped
+        if (tag == 0 || len > rix.size() - at - 8)
+            break;  // the index's unused reserve, or the record being written when the writer stopped
         const uint8_t *p = &rix[at + 8];
         at += 8 + size_t(len);
         atom_trak *t = kind == BV_TRAK_VIDEO ? m.atom_trak_video_ : kind == BV_TRAK_AUDIO ? m.atom_trak_audio_ : nullptr;

@@ -80,6 +80,13 @@ private:
     bool m_writeFailed = false;
 
     void rix_put(char tag, uint8_t kind, uint8_t flags, const void *payload, uint32_t length);
+    // Appends records to the index (whole: bytes that are no records, the index head); false
+    // when they could not be stored.
+    bool rix_append(const uint8_t *records, size_t n, bool whole = false);
+    // Maps room for n more bytes of records behind m_rixEnd, reserved on the disk first.
+    // 1: mapped; 0: the disk has no room (or the file cannot grow); -1: no mapping here.
+    int rix_map(size_t n);
+    void rix_unmap();
     // A track's record in the recovery index: codec, time scale and two of its parameters
     // (width and height, or channels and bits).
     void rix_put_track(uint8_t kind, int codec, uint32_t timescale, uint32_t a, uint32_t b);
@@ -87,6 +94,18 @@ private:
     // A record of the index could not be written: the writer fails from here on.
     void rix_failed();
     int m_rixFd = -1;
+    // A regular file's index is written through a shared mapping of space reserved on the disk
+    // beforehand: a record is a copy into the page cache, no system call, and a kill loses
+    // nothing copied; the reservation, not the record, is what meets a full disk. Unused
+    // reserved bytes are zeros, which recovery reads as the end. Anything else (a pipe, a
+    // device, a file system that reserves nothing) is written record by record.
+    bool m_rixSeekable = false;
+    bool m_rixMappable = false;
+    int64_t m_rixEnd = 0;        // bytes of records in the index
+    uint8_t *m_rixMap = nullptr;
+    int64_t m_rixMapAt = 0;      // file offset of the mapping (page-aligned)
+    size_t m_rixMapLen = 0;
+    size_t m_rixChunk = 0;       // next reservation; grows to kRixChunkMax
     std::string m_rixPath;
     bool m_batched = false;
     int64_t m_flushedAt = 0;           // batched: file position of the last flush

@@ -232,6 +232,52 @@ int mp4file::write(const void *bytes, int length)
     return int(put(bytes, n));
 }
 
+void mp4file::write_gathered(const struct iovec *pieces, int count)
+{
+    if (!m_stream || m_inMemory || patched() || count <= 0 || count > 128) {
+        for (int i = 0; i < count; ++i)
+            write(pieces[i].iov_base, int(pieces[i].iov_len));
+        return;
+    }
+    // The stream is unbuffered: its descriptor's position is the stream's.
+    iovec iov[129];
+    int n = 0;
+    size_t total = 0;
+    if (m_used)
+        iov[n++] = {m_buf, m_used};
+    for (int i = 0; i < count; ++i)
+        if (pieces[i].iov_len)
+            iov[n++] = pieces[i];
+    for (int i = 0; i < n; ++i)
+        total += iov[i].iov_len;
+    m_used = 0;
+    const int fd = fileno(m_stream);
+    iovec *at = iov;
+    size_t left = total;
+    while (left > 0) {
+        const ssize_t k = ::writev(fd, at, n - int(at - iov));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0) {
+            m_failed = true;
+            m_streamPos = -1;
+            return;
+        }
+        left -= size_t(k);
+        size_t done = size_t(k);
+        while (done > 0 && done >= at->iov_len) {
+            done -= at->iov_len;
+            ++at;
+        }
+        if (done > 0) {
+            at->iov_base = static_cast<uint8_t *>(at->iov_base) + done;
+            at->iov_len -= done;
+        }
+    }
+    if (m_streamPos >= 0)
+        m_streamPos += int64_t(total);
+}
+
 int mp4file::read(void *buffer, int length)
 {
     if (!m_stream)

@@ -2,6 +2,7 @@
 // Buffered file that all of the MP4 code writes and reads through.
 #include <cstdint>
 #include <cstdio>
+#include <sys/uio.h>
 #include <vector>
 
 class mp4file
@@ -32,6 +33,9 @@ public:
     // Reading: the file's bytes with these patches laid over them, its length grown to cover them.
     void set_patches(std::vector<Patch> patches);
     int write(const void *bytes, int length);
+    // The pieces in order, behind whatever the write buffer holds, in one call where the system
+    // takes them so; a failure marks the file failed as write does.
+    void write_gathered(const struct iovec *pieces, int count);
     int read(void *buffer, int length);
     int64_t ftell();
     int fseek(int64_t offset, int origin);
