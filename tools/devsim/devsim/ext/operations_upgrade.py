@@ -95,24 +95,51 @@ class _Checker:
         elif not self.bad:
             self._blocks(piece)
 
+    def _head(self, data, p):
+        """The length of the block whose head is at `p`, or None (and the checker marked bad)."""
+        b0, _, _, m, sub, blen, _ = _HEAD.unpack_from(data, p)
+        if b0 != 0 or m != self._main or sub != 761 or blen > 4096 or blen == 0:
+            self.bad = (m, sub)
+            return None
+        return blen
+
     def _blocks(self, piece):
-        data = self._rest + piece if self._rest else piece
-        mv = memoryview(data)
+        mv = memoryview(piece)
+        n = len(piece)
         p = 0
-        n = len(data)
         spans = []
+        if self._rest:
+            # The block begun in the last piece, completed from this one's front (a few KiB
+            # copied, rather than the whole piece joined to it).
+            r = self._rest
+            if len(r) < 16:
+                p = min(16 - len(r), n)
+                r += mv[:p]
+                if len(r) < 16:
+                    self._rest = r
+                    return
+            blen = self._head(r, 0)
+            if blen is None:
+                return
+            take = min(16 + blen - len(r), n - p)
+            r += mv[p:p + take]
+            p += take
+            if len(r) < 16 + blen:
+                self._rest = r
+                return
+            spans.append(r[16:])
+            self._rest = b""
         while n - p >= 16:
             # A run of full blocks is checked column by column instead of head by head.
             k = (n - p) // _BLOCK
             end = p + k * _BLOCK
-            if k > 1 and all(data[p + j:end:_BLOCK] == v * k for j, v in self._fixed):
+            if k > 1 and all(piece[p + j:end:_BLOCK] == v * k for j, v in self._fixed):
                 spans.extend(mv[q + 16:q + _BLOCK] for q in range(p, end, _BLOCK))
                 p = end
                 continue
-            b0, _, _, m, sub, blen, _ = _HEAD.unpack_from(data, p)
-            if b0 != 0 or m != self._main or sub != 761 or blen > 4096 or blen == 0:
-                self.bad = (m, sub)
-                break
+            blen = self._head(piece, p)
+            if blen is None:
+                return
             if n - p < 16 + blen:
                 break
             spans.append(mv[p + 16:p + 16 + blen])
