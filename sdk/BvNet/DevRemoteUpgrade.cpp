@@ -100,7 +100,9 @@ private:
     // A regular file of 1 byte to 2 GiB whose first block reads.
     bool OpenFile()
     {
-        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not blocking: opening a pipe or a device node by that name must not wait for a writer
+        // (the stop joins this thread); anything but a regular file is refused next.
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (m_fd < 0)
             return false;
         struct stat st {};

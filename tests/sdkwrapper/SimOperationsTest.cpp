@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using bvtest::DevSim;
 using sdkwtest::waitUntil;
 
@@ -706,6 +708,17 @@ TEST(SimUpgrade, RawStreamRefusalsAndABadFileBeforeAnyConnection)
         void* s = bv_start_upgrade(d.dev, upgradeJson(bad, "normal").c_str(), &UpgradeTexts::callback, &u);
         ASSERT_TRUE(waitUntil([&] { return u.has("invalid file"); }, 5000));
         EXPECT_EQ(sim.count("connect"), connects) << "no connection for a bad file";
+        bv_stop_upgrade(s);
+    }
+    {
+        // A pipe by the file's name is refused at once rather than waited on for a writer.
+        const int connects = sim.count("connect");
+        UpgradeTexts u;
+        const QString pipe = dir.filePath("pipe.bin");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        void* s = bv_start_upgrade(d.dev, upgradeJson(pipe, "normal").c_str(), &UpgradeTexts::callback, &u);
+        ASSERT_TRUE(waitUntil([&] { return u.has("read file error"); }, 5000));
+        EXPECT_EQ(sim.count("connect"), connects);
         bv_stop_upgrade(s);
     }
     UpgradeTexts none;
