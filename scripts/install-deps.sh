@@ -17,7 +17,7 @@ PACKAGES=(
   qtwebengine5-dev libqt5webchannel5-dev
   # media
   libavcodec-dev libavutil-dev libavformat-dev libswresample-dev libswscale-dev
-  libyuv-dev libpng-dev zlib1g-dev libspandsp-dev
+  libyuv-dev libpng-dev zlib1g-dev libdeflate-dev libspandsp-dev
   # network, crypto, data formats
   libboost-dev libboost-system-dev libssl-dev libjsoncpp-dev rapidjson-dev libinih-dev
   # the LAN multicast messages (generated at build time)

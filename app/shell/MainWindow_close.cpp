@@ -96,6 +96,12 @@ void MainWindow::closeWindowRespone()
         if (page->metaObject()->indexOfMethod("closeVideos()") >= 0)
             QMetaObject::invokeMethod(page, "closeVideos", Qt::DirectConnection);
     }
+    // Windows of their own (a device's configuration window, a camera's settings window) close
+    // with the client, before its devices log out: one left open kept the process running with
+    // nothing but that window after the main window had gone. Live windows close at the end.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !qobject_cast<BvWindBase *>(w))
+            w->close();
     trace("save window status");
     saveWindowsStatus();
     trace("show closing screen");

@@ -69,8 +69,13 @@ void bvWebPage::pictureTimeout()
 
 void bvWebPage::startStream(int channel, int streamType)
 {
-    if ((m_live && channel == m_streamChannel) || m_hidden)
+    if ((m_live && channel == m_streamChannel) || m_hidden) {
+        // A new picture client asking for the stream already live (the page's image loaded
+        // again) took the connection over: it gets the stream's head, and the stream goes on.
+        if (m_live && !m_hidden && m_server && m_server->hasClient() && !m_server->headerSent())
+            m_server->sendHttpHeader();
         return;
+    }
     if (m_live)
         stopStream();
     devBase *dev = liveDevice();

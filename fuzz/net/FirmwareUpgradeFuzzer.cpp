@@ -22,10 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0: {
         const std::vector<uint8_t> file(data, data + size);
         std::vector<bvnet::FirmwareSection> sections;
-        if (bvnet::ReadFirmwareSections(file, &sections))
-            for (const auto& s : sections) {
+        std::vector<uint32_t> crcs;
+        if (bvnet::ReadFirmwareSections(file, &sections, &crcs))
+            for (size_t i = 0; i < sections.size(); ++i) {
+                const auto& s = sections[i];
                 volatile uint8_t last = s.length ? file.at(size_t(s.position) + s.length - 1) : 0;
                 (void)last;
+                // A section's check word from the file's one pass is that of its bytes.
+                if (crcs.at(i) != bvnet::UpgradeCrc(0, file.data() + s.position, s.length))
+                    __builtin_trap();
             }
         break;
     }

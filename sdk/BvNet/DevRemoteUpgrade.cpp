@@ -1,6 +1,9 @@
-// Firmware upgrade sessions: the whole file is read and checked first (a bad file is reported
-// before any connection), then sent over a connection of the session's own in 4096-byte blocks
-// with a running CRC, and the device followed through its flash or its cameras' progress.
+// Firmware upgrade sessions: the file is checked first (a bad file is reported before any
+// connection: a sectioned image read through once for its sections and its check word), then
+// sent from the file over a connection of the session's own in 4096-byte blocks with the check
+// word of what was sent, and the device followed through its flash or its cameras' progress.
+// The file is read in pieces of one buffer rather than held whole: filling 64 MiB of fresh
+// memory cost more than sending it.
 #include "BvNetOperations.h"
 
 #include "BvSyncSocketWrapper.h"
@@ -9,7 +12,10 @@
 #include "FirmwareFile.h"
 #include "NetLog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,7 +32,7 @@ namespace bvnet {
 namespace upgrade {
 
 constexpr uint32_t kBlock = 4096;
-constexpr size_t kBlocksPerSend = 64;  // about 256 KiB a send
+constexpr size_t kBlocksPerSend = kFirmwareChunk / kBlock;  // 1 MiB a send
 constexpr uint16_t kSubData = 761, kSubCheck = 762, kSubEnd = 763, kSubFlash = 764, kSubFlashDone = 765;
 
 uint16_t MainTypeOf(uint32_t type)
@@ -58,6 +64,12 @@ public:
             m_mask[i + 1] = p.channelMaskEx[i];
     }
 
+    ~Session()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
     void Start() { m_thread = std::thread([this] { Run(); }); }
 
     void Stop()
@@ -85,18 +97,38 @@ private:
         }
     }
 
-    bool ReadFile()
+    // A regular file of 1 byte to 2 GiB whose first block reads.
+    bool OpenFile()
     {
+        // Not blocking: opening a pipe or a device node by that name must not wait for a writer
+        // (the stop joins this thread); anything but a regular file is refused next.
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (m_fd < 0)
+            return false;
         struct stat st {};
-        if (::stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1 || st.st_size > 0x7FFFFFFF)
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1 || st.st_size > 0x7FFFFFFF)
             return false;
-        FILE* f = std::fopen(m_path.c_str(), "rb");
-        if (!f)
-            return false;
-        m_file.resize(size_t(st.st_size));
-        const bool ok = std::fread(m_file.data(), 1, m_file.size(), f) == m_file.size();
-        std::fclose(f);
-        return ok;
+        m_size = size_t(st.st_size);
+        m_buffer.reset(new uint8_t[kFirmwareChunk]);
+        return Bytes(0, std::min<size_t>(m_size, kBlock)) != nullptr;
+    }
+
+    // `length` (at most kFirmwareChunk) bytes of the file from `offset` in the buffer; null
+    // when the file failed or ended first.
+    const uint8_t* Bytes(size_t offset, size_t length)
+    {
+        size_t got = 0;
+        while (got < length) {
+            const ssize_t n = ::pread(m_fd, m_buffer.get() + got, length - got, off_t(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_readFailed = true;
+                return nullptr;
+            }
+            got += size_t(n);
+        }
+        return m_buffer.get();
     }
 
     std::string FileName() const
@@ -116,18 +148,18 @@ private:
             const size_t n = m_sections.size();
             b.assign(n * kFirmwareEntry + 536, 0);
             WriteU32(b.data(), user);
-            std::memcpy(b.data() + 4, m_file.data(), kFirmwareHead + n * kFirmwareEntry);
+            std::memcpy(b.data() + 4, m_head.data(), kFirmwareHead + n * kFirmwareEntry);
             std::memcpy(b.data() + 280 + n * kFirmwareEntry, name.data(), name.size());
         } else if (m_type == 7) {
             b.assign(328, 0);
             WriteU32(b.data(), 328);
             WriteU32(b.data() + 4, user);
             std::memcpy(b.data() + 40, name.data(), name.size());
-            WriteU32(b.data() + 296, uint32_t(m_file.size()));
+            WriteU32(b.data() + 296, uint32_t(m_size));
         } else {
             b.assign(304, 0);
             WriteU32(b.data(), user);
-            WriteU32(b.data() + 4, uint32_t(m_file.size()));
+            WriteU32(b.data() + 4, uint32_t(m_size));
             WriteU32(b.data() + 8, m_mask[0]);
             std::memcpy(b.data() + 16, name.data(), name.size());
             for (int i = 1; i < 9; ++i)
@@ -162,33 +194,43 @@ private:
         return true;
     }
 
-    bool SendData(const uint8_t* data, size_t length)
+    // The file's `length` bytes from `start`. `crc`: their check word from 0 when known
+    // already (a section, checked with the file), so it is not computed a second time; should
+    // the file change after its check, the device's check of what came fails.
+    bool SendData(size_t start, size_t length, const uint32_t* crc = nullptr)
     {
         // Without a pause between blocks, many blocks leave in one send: a send of each 4096-byte
         // block (one loopback or network segment each) took five times as long as the bytes.
         const size_t perSend = m_pauseMs > 0 ? 1 : kBlocksPerSend;
-        std::vector<uint8_t> wire;
-        if (m_type != 7)
-            wire.reserve(perSend * (sizeof(MsgHeadWrap) + kBlock));
+        if (crc && m_type != 7)
+            m_crc = UpgradeCrcJoin(m_crc, *crc, length);
+        std::vector<MsgHeadWrap> heads;
+        std::vector<iovec> pieces;
+        if (m_type != 7) {
+            heads.resize(perSend);
+            pieces.resize(2 * perSend);
+        }
         for (size_t off = 0; off < length;) {
             bool ok;
-            size_t taken = 0;
+            const size_t taken = std::min<size_t>(perSend * kBlock, length - off);
             if (m_type == 7) {
-                taken = std::min<size_t>(perSend * kBlock, length - off);
-                ok = m_socket.Send(data + off, taken);
+                // The bytes alone, straight from the file's pages.
+                ok = m_socket.SendFile(m_fd, start + off, taken);
             } else {
-                // Raw writes: each block an unprotected head and its bytes.
-                wire.clear();
-                for (size_t b = 0; b < perSend && off + taken < length; ++b) {
-                    const uint32_t n = uint32_t(std::min<size_t>(kBlock, length - off - taken));
-                    const MsgHeadWrap h = MakeHead(m_main, kSubData, n, m_seq++, 0);
-                    const auto* hb = reinterpret_cast<const uint8_t*>(&h);
-                    wire.insert(wire.end(), hb, hb + sizeof h);
-                    wire.insert(wire.end(), data + off + taken, data + off + taken + n);
-                    taken += n;
+                // Raw writes: each block an unprotected head and its bytes, gathered into one
+                // send from where they lie.
+                const uint8_t* data = Bytes(start + off, taken);
+                size_t b = 0;
+                for (size_t in = 0; data && in < taken; ++b) {
+                    const uint32_t n = uint32_t(std::min<size_t>(kBlock, taken - in));
+                    heads[b] = MakeHead(m_main, kSubData, n, m_seq++, 0);
+                    pieces[2 * b] = iovec {&heads[b], sizeof(MsgHeadWrap)};
+                    pieces[2 * b + 1] = iovec {const_cast<uint8_t*>(data + in), n};
+                    in += n;
                 }
-                ok = m_socket.Send(wire.data(), wire.size());
-                m_crc = UpgradeCrc(m_crc, data + off, taken);
+                ok = data && m_socket.SendV(pieces.data(), int(2 * b));
+                if (ok && !crc)
+                    m_crc = UpgradeCrc(m_crc, data, taken);
             }
             if (!ok) {
                 Report(BvNetMsgRemoteUpgradeClosed);
@@ -260,10 +302,12 @@ private:
             m_wanted = ReadU32(reply.Body() + 4);
         }
         m_socket.SetTimeouts(30000, 30000);
-        for (const FirmwareSection& s : m_sections)
+        for (size_t i = 0; i < m_sections.size(); ++i) {
+            const FirmwareSection& s = m_sections[i];
             if ((mask >> s.number) & 1)
-                if (!SendData(m_file.data() + s.position, s.length))
+                if (!SendData(s.position, s.length, &m_sectionCrcs[i]))
                     return;
+        }
         if (!m_socket.SendMsg(MakeHead(m_main, kSubEnd, 0, m_seq++, m_conn->ProtBits()), nullptr)) {
             Report(BvNetMsgRemoteUpgradeClosed);
             return;
@@ -287,7 +331,7 @@ private:
 
     void Cameras()
     {
-        if (!SendData(m_file.data(), m_file.size()) || Check() != 1)
+        if (!SendData(0, m_size) || Check() != 1)
             return;
         for (;;) {
             bool left = false;
@@ -311,7 +355,7 @@ private:
 
     void Raw()
     {
-        if (!SendData(m_file.data(), m_file.size()))
+        if (!SendData(0, m_size))
             return;
         MsgBuf m;
         if (!m_socket.RecvMsg(m)) {
@@ -336,15 +380,17 @@ private:
     void Run()
     {
         m_main = MainTypeOf(m_type);
-        if (!ReadFile()) {
+        if (!OpenFile()) {
             Report(BvNetMsgRemoteUpgradeReadFileFail);
             return;
         }
-        if ((m_type == 3 || m_type == 6) && !ReadFirmwareSections(m_file, &m_sections)) {
-            Report(BvNetMsgRemoteUpgradeInvalidFile);
+        if ((m_type == 3 || m_type == 6)
+            && !ReadFirmwareSections([this](size_t offset, size_t length) { return Bytes(offset, length); }, m_size,
+                                     &m_head, &m_sections, &m_sectionCrcs)) {
+            Report(m_readFailed ? BvNetMsgRemoteUpgradeReadFileFail : BvNetMsgRemoteUpgradeInvalidFile);
             return;
         }
-        m_wanted = m_file.size();
+        m_wanted = m_size;
         m_lastReportMs = NowMs();
         MsgBuf reply;
         if (!Connect(reply)) {
@@ -378,8 +424,13 @@ private:
     bool m_failed = false;
     std::thread m_thread;
     uint16_t m_main = 0;
-    std::vector<uint8_t> m_file;
+    int m_fd = -1;
+    size_t m_size = 0;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    bool m_readFailed = false;
+    std::vector<uint8_t> m_head;
     std::vector<FirmwareSection> m_sections;
+    std::vector<uint32_t> m_sectionCrcs;
     uint32_t m_seq = 0;
     uint64_t m_wanted = 0, m_sent = 0;
     int m_lastPercent = 0;

@@ -1,5 +1,6 @@
 #include "FirmwareFile.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,41 +19,104 @@ uint32_t U32(const uint8_t* p)
 
 uint32_t UpgradeCrc(uint32_t crc, const uint8_t* data, size_t length)
 {
-    // zlib's CRC-32 is the same polynomial with the register inverted before and after; its
-    // word-at-a-time loop checks a 64-MiB image several times faster than a byte table.
-    uint32_t z = crc ^ 0xFFFFFFFFu;
-    while (length > 0) {
-        const uInt n = uInt(std::min<size_t>(length, 1u << 30));
-        z = uint32_t(crc32(z, data, n));
-        data += n;
-        length -= n;
-    }
-    return z ^ 0xFFFFFFFFu;
+    // libdeflate's CRC-32 is the same polynomial with the register inverted before and after;
+    // its carry-less multiplication loop checks a 64-MiB image about three times faster than
+    // zlib's and twenty times faster than a byte table.
+    return libdeflate_crc32(crc ^ 0xFFFFFFFFu, data, length) ^ 0xFFFFFFFFu;
 }
 
-bool ReadFirmwareSections(const std::vector<uint8_t>& file, std::vector<FirmwareSection>* sections)
+uint32_t UpgradeCrcJoin(uint32_t first, uint32_t second, size_t secondLength)
 {
-    const size_t size = file.size();
+    // Without the inversions the register is linear: A's register moved on by B's length of
+    // zeros, plus B's own. zlib's combine is exactly that operation.
+    uint32_t crc = first;
+    while (secondLength > 0) {
+        const size_t n = std::min<size_t>(secondLength, size_t(1) << 30);
+        crc = uint32_t(crc32_combine(crc, 0, z_off_t(n)));
+        secondLength -= n;
+    }
+    return crc ^ second;
+}
+
+bool ReadFirmwareSections(const FirmwareBytes& bytes, size_t size, std::vector<uint8_t>* head,
+                          std::vector<FirmwareSection>* sections, std::vector<uint32_t>* sectionCrcs)
+{
     if (size < kFirmwareHead)
         return false;
-    const uint64_t n = U32(file.data() + 12);
+    const uint8_t* h = bytes(0, kFirmwareHead);
+    if (!h)
+        return false;
+    const uint64_t n = U32(h + 12);
     if (n > (size - kFirmwareHead) / kFirmwareEntry)
         return false;
+    std::vector<uint8_t> start(h, h + kFirmwareHead);
+    start.resize(kFirmwareHead + size_t(n) * kFirmwareEntry);
+    for (size_t at = kFirmwareHead; at < start.size();) {
+        const size_t len = std::min(kFirmwareChunk, start.size() - at);
+        const uint8_t* p = bytes(at, len);
+        if (!p)
+            return false;
+        std::memcpy(start.data() + at, p, len);
+        at += len;
+    }
     std::vector<FirmwareSection> out;
     out.reserve(size_t(n));
+    // One pass from 0 over the file, stopping at every point where the file's check or a
+    // section begins or ends: the check word of any range follows from the two ends' values.
+    std::vector<size_t> cuts {0, 4, 8, size};
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t* e = file.data() + kFirmwareHead + i * kFirmwareEntry;
+        const uint8_t* e = start.data() + kFirmwareHead + i * kFirmwareEntry;
         FirmwareSection s {U32(e + 8), U32(e + 12), U32(e + 16)};
         if (s.number > 31 || uint64_t(s.position) + s.length > size)
             return false;
         out.push_back(s);
+        if (sectionCrcs) {
+            cuts.push_back(s.position);
+            cuts.push_back(size_t(s.position) + s.length);
+        }
     }
-    uint32_t crc = UpgradeCrc(0, file.data(), 4);
-    crc = UpgradeCrc(crc, file.data() + 8, size - 8);
-    if (crc != U32(file.data() + 4))
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<uint32_t> prefix(cuts.size());
+    uint32_t crc = 0;
+    for (size_t i = 1; i < cuts.size(); ++i) {
+        for (size_t at = cuts[i - 1]; at < cuts[i];) {
+            const size_t len = std::min(kFirmwareChunk, cuts[i] - at);
+            const uint8_t* p = bytes(at, len);
+            if (!p)
+                return false;
+            crc = UpgradeCrc(crc, p, len);
+            at += len;
+        }
+        prefix[i] = crc;
+    }
+    const auto at = [&](size_t point) {
+        return prefix[size_t(std::lower_bound(cuts.begin(), cuts.end(), point) - cuts.begin())];
+    };
+    // The check word of a to b from 0: the one of 0 to b, less what 0 to a left in the
+    // register after b - a more bytes.
+    const auto of = [&](size_t a, size_t b) { return at(b) ^ UpgradeCrcJoin(at(a), 0, b - a); };
+    // The file's check word: bytes 0 to 4, then 8 to the end.
+    if (UpgradeCrcJoin(at(4), of(8, size), size - 8) != U32(start.data() + 4))
         return false;
+    if (sectionCrcs) {
+        sectionCrcs->clear();
+        for (const FirmwareSection& s : out)
+            sectionCrcs->push_back(of(s.position, size_t(s.position) + s.length));
+    }
     sections->swap(out);
+    if (head)
+        head->swap(start);
     return true;
+}
+
+bool ReadFirmwareSections(const uint8_t* file, size_t size, std::vector<FirmwareSection>* sections,
+                          std::vector<uint32_t>* sectionCrcs)
+{
+    if (!file)
+        return false;
+    return ReadFirmwareSections([file](size_t offset, size_t) { return file + offset; }, size, nullptr, sections,
+                                sectionCrcs);
 }
 
 bool ForEachCameraRecord(const uint8_t* body, uint32_t length, const std::function<void(const uint8_t*)>& each)

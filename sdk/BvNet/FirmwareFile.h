@@ -21,10 +21,28 @@ struct FirmwareSection
 
 // CRC-32 of the reflected IEEE polynomial, starting from `crc`, without final inversion.
 uint32_t UpgradeCrc(uint32_t crc, const uint8_t* data, size_t length);
+// The check word of A followed by B from the check word of A (from any start) and that of B
+// (from 0) and B's length, without reading B again.
+uint32_t UpgradeCrcJoin(uint32_t first, uint32_t second, size_t secondLength);
 
 // The sections of a sectioned file; false when the head, an entry or a section lies outside the
-// file, a section number is above 31, or the check word does not match.
-bool ReadFirmwareSections(const std::vector<uint8_t>& file, std::vector<FirmwareSection>* sections);
+// file, a section number is above 31, or the check word does not match. With `sectionCrcs`,
+// each section's check word from 0 too, taken from the same one pass over the file.
+bool ReadFirmwareSections(const uint8_t* file, size_t size, std::vector<FirmwareSection>* sections,
+                          std::vector<uint32_t>* sectionCrcs = nullptr);
+// The same check of a file of `size` bytes read through `bytes(offset, length, out)`, which
+// gives a pointer to `length` bytes from `offset` (at most kFirmwareChunk at a time, valid
+// until its next call) or null when they cannot be read, so the file is never held whole;
+// `head` gets the head and its entries (the start of the file, for the announcement).
+constexpr size_t kFirmwareChunk = size_t(1) << 20;
+using FirmwareBytes = std::function<const uint8_t*(size_t offset, size_t length)>;
+bool ReadFirmwareSections(const FirmwareBytes& bytes, size_t size, std::vector<uint8_t>* head,
+                          std::vector<FirmwareSection>* sections, std::vector<uint32_t>* sectionCrcs);
+inline bool ReadFirmwareSections(const std::vector<uint8_t>& file, std::vector<FirmwareSection>* sections,
+                                 std::vector<uint32_t>* sectionCrcs = nullptr)
+{
+    return ReadFirmwareSections(file.data(), file.size(), sections, sectionCrcs);
+}
 
 // The camera progress records of one message body: its first word is the record size, each
 // record holds at least size, channel, result and percent (10 bytes); `each` gets every whole

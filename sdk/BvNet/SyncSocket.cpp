@@ -9,7 +9,9 @@
 #include <netinet/tcp.h>
 #include <netinet/udp.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,6 +149,62 @@ bool SyncSocket::Send(const void* data, size_t len)
         }
         p += n;
         left -= size_t(n);
+    }
+    return true;
+}
+
+bool SyncSocket::SendV(iovec* pieces, int count)
+{
+    const int fd = m_fd.load();
+    if (fd < 0 || !m_stream || count < 0)
+        return false;
+    m_nothingSent = false;
+    while (count > 0) {
+        msghdr m {};
+        m.msg_iov = pieces;
+        m.msg_iovlen = size_t(count);
+        ssize_t n = ::sendmsg(fd, &m, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (log::Enabled(log::NetErr))
+                log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, send_ret:%d, pieces:%d\n", m_peer.c_str(),
+                          m_tag.c_str(), fd, errno, "SendV", 3, int(n), count);
+            return false;
+        }
+        // Past what went: whole pieces dropped, the first one left cut at its front.
+        size_t sent = size_t(n);
+        while (count > 0 && sent >= pieces->iov_len) {
+            sent -= pieces->iov_len;
+            ++pieces;
+            --count;
+        }
+        if (count > 0) {
+            pieces->iov_base = static_cast<char*>(pieces->iov_base) + sent;
+            pieces->iov_len -= sent;
+        }
+    }
+    return true;
+}
+
+bool SyncSocket::SendFile(int fileFd, uint64_t offset, size_t len)
+{
+    const int fd = m_fd.load();
+    if (fd < 0 || !m_stream || fileFd < 0)
+        return false;
+    m_nothingSent = false;
+    off_t at = off_t(offset);
+    while (len > 0) {
+        const ssize_t n = ::sendfile(fd, fileFd, &at, len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (log::Enabled(log::NetErr))
+                log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, send_ret:%d, data_len:%d\n", m_peer.c_str(),
+                          m_tag.c_str(), fd, errno, "SendFile", 3, int(n), int(len));
+            return false;
+        }
+        len -= size_t(n);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // Blocking socket primitives of the private protocol (TCP, and UDP for one stream
 // variant). Users set their time-outs before connecting.
 #include <netdb.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <cstddef>
@@ -28,6 +29,13 @@ public:
     bool SetSockOpt(int level, int option, int value);
     bool SetTimeouts(int sendMs, int recvMs);
     bool Send(const void* data, size_t len);
+    // The pieces in one gathering send (stream sockets; at most IOV_MAX pieces), so parts that
+    // lie apart need no copy into one buffer first. The array is changed as it goes.
+    bool SendV(iovec* pieces, int count);
+    // `len` bytes of the file `fileFd` from `offset`, taken by the kernel from the file's
+    // pages without a copy through this process (stream sockets). False when the socket
+    // failed or the file ended or failed first.
+    bool SendFile(int fileFd, uint64_t offset, size_t len);
     bool Recv(void* data, size_t len);
     // Receive into `buf` (at most `cap` bytes in all) until `terminator` occurs in what came,
     // or until at least `least` bytes came: the count received, or -1 when the peer closed,

@@ -314,7 +314,11 @@ TEST_F(MainWindowPages, ClosePathRunsInOrderAndEndsWithinTheBoundedWait)
     };
     window->openSubWindow(3, true);
     window->show();
+    // A window of its own, as a device's configuration window is: it closes with the client.
+    QWidget ownWindow;
+    ownWindow.show();
     window->closeWindowRespone();
+    EXPECT_FALSE(ownWindow.isVisible());
     EXPECT_FALSE(window->askBeforeClose());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
     const QStringList expected = {"stop alarm timers", "stop recordings", "write record indexes",

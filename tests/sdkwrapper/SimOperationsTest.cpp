@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using bvtest::DevSim;
 using sdkwtest::waitUntil;
 
@@ -569,6 +571,42 @@ QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
     return path;
 }
 
+// The sections' check words come from the file's one pass: each equals that of its own bytes,
+// for sections that overlap, touch, repeat, are empty or end the file; a wrong file word fails.
+TEST(FirmwareFile, SectionCheckWordsFromTheFilesOnePass)
+{
+    std::vector<uint8_t> f(bvnet::kFirmwareHead + 5 * bvnet::kFirmwareEntry + 70000);
+    for (size_t i = 0; i < f.size(); ++i)
+        f[i] = uint8_t(i * 2654435761u >> 13);
+    const uint32_t start = uint32_t(bvnet::kFirmwareHead + 5 * bvnet::kFirmwareEntry);
+    const uint32_t table[5][2] = {{start, 5000}, {start + 4000, 9000}, {start + 13000, 0}, {start, 5000},
+                                  {start + 1000, uint32_t(f.size()) - start - 1000}};
+    const uint32_t count = 5;
+    std::memcpy(f.data() + 12, &count, 4);
+    for (uint32_t i = 0; i < 5; ++i) {
+        uint8_t* e = f.data() + bvnet::kFirmwareHead + i * bvnet::kFirmwareEntry;
+        std::memcpy(e + 8, &table[i][0], 4);
+        std::memcpy(e + 12, &table[i][1], 4);
+        std::memcpy(e + 16, &i, 4);
+    }
+    uint32_t word = bvnet::UpgradeCrc(bvnet::UpgradeCrc(0, f.data(), 4), f.data() + 8, f.size() - 8);
+    std::memcpy(f.data() + 4, &word, 4);
+    std::vector<bvnet::FirmwareSection> sections;
+    std::vector<uint32_t> crcs;
+    ASSERT_TRUE(bvnet::ReadFirmwareSections(f, &sections, &crcs));
+    ASSERT_EQ(crcs.size(), 5u);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(crcs[i], bvnet::UpgradeCrc(0, f.data() + table[i][0], table[i][1])) << i;
+    // Joining parts gives the word of the whole, from any start and over an empty part.
+    const uint32_t a = bvnet::UpgradeCrc(77, f.data(), 1234);
+    EXPECT_EQ(bvnet::UpgradeCrcJoin(a, bvnet::UpgradeCrc(0, f.data() + 1234, 60000), 60000),
+              bvnet::UpgradeCrc(77, f.data(), 61234));
+    EXPECT_EQ(bvnet::UpgradeCrcJoin(a, 0, 0), a);
+    word ^= 1;
+    std::memcpy(f.data() + 4, &word, 4);
+    EXPECT_FALSE(bvnet::ReadFirmwareSections(f, &sections, &crcs));
+}
+
 TEST(SimUpgrade, SectionedFileSendsTheMaskedSectionsAndFollowsTheFlash)
 {
     QTemporaryDir dir;
@@ -670,6 +708,17 @@ TEST(SimUpgrade, RawStreamRefusalsAndABadFileBeforeAnyConnection)
         void* s = bv_start_upgrade(d.dev, upgradeJson(bad, "normal").c_str(), &UpgradeTexts::callback, &u);
         ASSERT_TRUE(waitUntil([&] { return u.has("invalid file"); }, 5000));
         EXPECT_EQ(sim.count("connect"), connects) << "no connection for a bad file";
+        bv_stop_upgrade(s);
+    }
+    {
+        // A pipe by the file's name is refused at once rather than waited on for a writer.
+        const int connects = sim.count("connect");
+        UpgradeTexts u;
+        const QString pipe = dir.filePath("pipe.bin");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        void* s = bv_start_upgrade(d.dev, upgradeJson(pipe, "normal").c_str(), &UpgradeTexts::callback, &u);
+        ASSERT_TRUE(waitUntil([&] { return u.has("read file error"); }, 5000));
+        EXPECT_EQ(sim.count("connect"), connects);
         bv_stop_upgrade(s);
     }
     UpgradeTexts none;

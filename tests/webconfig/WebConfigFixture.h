@@ -4,6 +4,8 @@
 // alone (no web engine), and what the window sent to its page.
 #include "DeviceObjectFixture.h"
 
+#include "BvPlay/BvPlay.h"
+
 #include "webconfig/WebPageServices.h"
 #include "webconfig/bvWebConext.h"
 #include "webconfig/bvWebPage.h"
@@ -26,6 +28,8 @@ protected:
     static void SetUpTestSuite()
     {
         DeviceObjectTest::SetUpTestSuite();
+        // The live picture is decoded by the play library, as at the client's start.
+        BvPlayInitPlayLib(4, 0, nullptr);
         s_sim = new bvtest::DevSim;
         if (!s_sim->start(simArgs() << QStringLiteral("--channels") << QStringLiteral("8"))) {
             delete s_sim;

@@ -4,6 +4,7 @@
 #include "BvNet/FirmwareFile.h"
 #include "sdkwrapper/devBase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -16,6 +17,23 @@ namespace webconfig_test {
 bvtest::DevSim *WebSimTest::s_sim = nullptr;
 
 namespace {
+
+// The times at which pictures reach a window (through the delivery road, as the window gets them).
+class PictureArrivals : public QObject
+{
+public:
+    explicit PictureArrivals(const QElapsedTimer &clock) : m_clock(clock) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (int(e->type()) == bvWebPage::kPictureEvent)
+            at.append(m_clock.elapsed());
+        return false;
+    }
+    QVector<qint64> at;
+
+private:
+    const QElapsedTimer &m_clock;
+};
 
 QString compact(const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
 
@@ -358,6 +376,58 @@ TEST_F(WebSimTest, LivePictureThroughThePictureServer)
     EXPECT_EQ(page->liveHandle(), nullptr) << "hidden";
     page->startOrstopStream(false);
     EXPECT_NE(page->liveHandle(), nullptr) << "shown again";
+}
+
+// Two windows live at once draw on the process's one picture per 201 ms (each stream alone is
+// paced to 201 ms too, so two would bring twice as many); whichever stream's picture comes
+// first after the gap takes it, so one window may get nearly all of them. A newer picture
+// client of a window takes its stream over from the older one.
+TEST_F(WebSimTest, TwoWindowsShareOnePictureEvery201Ms)
+{
+    ASSERT_TRUE(loginPage());
+    DeviceIteminfo *dev2 = device(s_sim->port(), QStringLiteral("123456"), 8);
+    dev2->ID = 8;
+    dev2->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return dev2->m_nLoginStatus == 1; }));
+    auto page2 = std::make_unique<bvWebPage>();
+    page2->setDev(dev2);
+    page2->setUpLocalPages(false);
+    page2->context()->recvJsonData(QStringLiteral(R"({"msgID": 0})"));
+    page2->context()->recvJsonData(QStringLiteral(R"({"msgID": 1})"));
+    ASSERT_TRUE(waitFor([&] { return page2->loginAnswered(); }));
+
+    QElapsedTimer clock;
+    clock.start();
+    PictureArrivals one(clock), two(clock);
+    page->installEventFilter(&one);
+    page2->installEventFilter(&two);
+    QTcpSocket a, b;
+    a.connectToHost(QHostAddress::LocalHost, page->pictureServer()->port());
+    b.connectToHost(QHostAddress::LocalHost, page2->pictureServer()->port());
+    ASSERT_TRUE(a.waitForConnected(5000) && b.waitForConnected(5000));
+    a.write("GET /action?ch=1,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n");
+    b.write("GET /action?ch=2,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitFor([&] { return one.at.size() + two.at.size() >= 6; }))
+        << one.at.size() << " and " << two.at.size() << " pictures";
+    // Every picture was posted after the clock started and before it was counted here, at
+    // least 201 ms after the one before, whichever window it went to.
+    const qint64 span = clock.elapsed();
+    const int pictures = one.at.size() + two.at.size();
+    EXPECT_LE(qint64(pictures - 1) * bvWebPage::kPictureGapMs, span)
+        << one.at.size() << " and " << two.at.size() << " pictures in " << span << " ms";
+
+    // A second picture client of the first window: the older one is closed, the newer one gets
+    // the window's pictures.
+    QTcpSocket a2;
+    a2.connectToHost(QHostAddress::LocalHost, page->pictureServer()->port());
+    ASSERT_TRUE(a2.waitForConnected(5000));
+    ASSERT_TRUE(waitFor([&] { return a.state() != QAbstractSocket::ConnectedState; }, 5000));
+    a2.write("GET /action?ch=1,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n");
+    QByteArray got;
+    ASSERT_TRUE(waitFor([&] { got += a2.readAll(); return got.count("Content-Type: image/jpeg") >= 1; }));
+    page->removeEventFilter(&one);
+    page2->removeEventFilter(&two);
+    page2.reset();
 }
 
 }  // namespace webconfig_test

@@ -6,6 +6,7 @@ progress, or reports its cameras' progress. Answers to the announcement on comma
 """
 
 import asyncio
+import ctypes
 import struct
 import zlib
 
@@ -15,10 +16,25 @@ from ..events import event
 SECTIONED = {5139: 3, 729: 6}
 
 
+def _libdeflate_crc32():
+    try:
+        f = ctypes.CDLL("libdeflate.so.0").libdeflate_crc32
+    except (OSError, AttributeError):
+        return None
+    f.restype = ctypes.c_uint32
+    f.argtypes = [ctypes.c_uint32, ctypes.c_char_p, ctypes.c_size_t]
+    return f
+
+
+_DEFLATE_CRC = _libdeflate_crc32()
+
+
 def crc(data, c=0):
     """The upgrade check word: CRC-32 (reflected IEEE) from register `c`, without the final
-    inversion; zlib's CRC-32 inverts before and after, so a 64-MiB image is checked in
-    milliseconds rather than in a Python loop of tens of seconds."""
+    inversion; zlib's and libdeflate's CRC-32 invert before and after. libdeflate's (when
+    installed) is about three times faster than zlib's."""
+    if _DEFLATE_CRC is not None and type(data) is bytes:
+        return _DEFLATE_CRC(c ^ 0xFFFFFFFF, data, len(data)) ^ 0xFFFFFFFF
     return zlib.crc32(data, c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
 
 
@@ -48,39 +64,120 @@ def _answer(conn):
     return a
 
 
+_HEAD = struct.Struct("<BBhHHII")
+_BLOCK = 16 + 4096
+
+
+class _Checker:
+    """Takes the received bytes in order. With `main`, they are data blocks (16-byte heads of
+    sub type 761, at most 4096 bytes each): their heads are checked and the check word covers
+    their bytes only; without, it covers every byte. (A thread of its own for the check made
+    the reads slower, by the lock the threads share, than the check itself takes.)"""
+
+    def __init__(self, main=None):
+        self._main = main
+        self._rest = b""
+        self.got = 0
+        self.c = 0
+        self.bad = None
+        self.blocks = main is not None
+        if main is not None:
+            full = _HEAD.pack(0, 0, 0, main, 761, 4096, 0)
+            self._fixed = [(j, bytes([full[j]])) for j in (0, 4, 5, 6, 7, 8, 9, 10, 11)]
+
+    def pending(self):
+        return len(self._rest)
+
+    def feed(self, piece):
+        if self._main is None:
+            self.c = crc(piece, self.c)
+            self.got += len(piece)
+        elif not self.bad:
+            self._blocks(piece)
+
+    def _head(self, data, p):
+        """The length of the block whose head is at `p`, or None (and the checker marked bad)."""
+        b0, _, _, m, sub, blen, _ = _HEAD.unpack_from(data, p)
+        if b0 != 0 or m != self._main or sub != 761 or blen > 4096 or blen == 0:
+            self.bad = (m, sub)
+            return None
+        return blen
+
+    def _blocks(self, piece):
+        mv = memoryview(piece)
+        n = len(piece)
+        p = 0
+        spans = []
+        if self._rest:
+            # The block begun in the last piece, completed from this one's front (a few KiB
+            # copied, rather than the whole piece joined to it).
+            r = self._rest
+            if len(r) < 16:
+                p = min(16 - len(r), n)
+                r += mv[:p]
+                if len(r) < 16:
+                    self._rest = r
+                    return
+            blen = self._head(r, 0)
+            if blen is None:
+                return
+            take = min(16 + blen - len(r), n - p)
+            r += mv[p:p + take]
+            p += take
+            if len(r) < 16 + blen:
+                self._rest = r
+                return
+            spans.append(r[16:])
+            self._rest = b""
+        while n - p >= 16:
+            # A run of full blocks is checked column by column instead of head by head.
+            k = (n - p) // _BLOCK
+            end = p + k * _BLOCK
+            if k > 1 and all(piece[p + j:end:_BLOCK] == v * k for j, v in self._fixed):
+                spans.extend(mv[q + 16:q + _BLOCK] for q in range(p, end, _BLOCK))
+                p = end
+                continue
+            blen = self._head(piece, p)
+            if blen is None:
+                return
+            if n - p < 16 + blen:
+                break
+            spans.append(mv[p + 16:p + 16 + blen])
+            p += 16 + blen
+        if spans:
+            block = b"".join(spans)
+            self.c = crc(block, self.c)
+            self.got += len(block)
+        spans.clear()
+        self._rest = bytes(mv[p:])
+        mv.release()
+
+
+async def _read_into(conn, chk, want):
+    """Reads until `want` bytes of data came, in large pieces as the byte sink does, into the
+    checker; False when it found a wrong head. With blocks, a read never asks for more than the
+    fewest bytes the blocks still to come can hold (full blocks, so exactly the rest when they
+    are), so nothing after them is taken off the stream."""
+    while chk.got < want and not chk.bad:
+        left = want - chk.got
+        if chk.blocks:
+            left += 16 * ((left + 4095) // 4096) - chk.pending()
+        piece = await conn.r.read(max(1, min(left, 1 << 20)))
+        if not piece:
+            raise asyncio.IncompleteReadError(b"", left)
+        chk.feed(piece)
+    return not chk.bad
+
+
 async def _data(conn, main, want):
     """Reads data blocks of sub type 761 until `want` bytes came; (their length, their check
-    word), kept as it goes rather than the bytes themselves, as a device writing its flash would.
-    The blocks come
-    with plain 16-byte heads, so they are taken from large reads rather than two reads each; a
-    read never asks for more than the fewest bytes the blocks still to come can hold (full
-    blocks), so nothing after them is taken off the stream."""
-    got = 0
-    c = 0
-    buf = bytearray()
-    pos = 0
-    while got < want:
-        while len(buf) - pos >= 16 and got < want:
-            b0, _, _, m, sub, blen, _ = struct.unpack_from("<BBhHHII", buf, pos)
-            if b0 != 0 or m != main or sub != 761 or blen > 4096 or blen == 0:
-                event("upgrade-unexpected", main=m, sub=sub)
-                return None
-            if len(buf) - pos < 16 + blen:
-                break
-            c = crc(memoryview(buf)[pos + 16:pos + 16 + blen], c)
-            got += blen
-            pos += 16 + blen
-        if got >= want:
-            break
-        del buf[:pos]
-        pos = 0
-        left = want - got
-        least = left + 16 * ((left + 4095) // 4096) - len(buf)
-        piece = await conn.r.read(max(1, min(least, 1 << 20)))
-        if not piece:
-            raise asyncio.IncompleteReadError(bytes(buf), None)
-        buf += piece
-    return got, c
+    word), kept as it goes rather than the bytes themselves, as a device writing its flash would."""
+    chk = _Checker(main)
+    if not await _read_into(conn, chk, want):
+        m, sub = chk.bad
+        event("upgrade-unexpected", main=m, sub=sub)
+        return None
+    return chk.got, chk.c
 
 
 async def on_sectioned(conn, main, sub, seq, body):
@@ -150,16 +247,11 @@ async def on_raw(conn, main, sub, seq, body):
         await conn.answer(a, main, sub, seq)
         return
     await conn.answer(0, main, sub, seq)
-    # Large reads: one readexactly of the whole image pauses and resumes the transport at every
-    # 128 KiB the reader's buffer holds beyond its limit.
-    got = 0
-    c = 0
-    while got < length:
-        piece = await conn.r.read(min(length - got, 1 << 20))
-        if not piece:
-            raise asyncio.IncompleteReadError(b"", length)
-        c = crc(piece, c)
-        got += len(piece)
+    # Large reads, as the byte sink's (one readexactly of the whole image pauses and resumes the
+    # transport at every 128 KiB the reader's buffer holds beyond its limit).
+    chk = _Checker()
+    await _read_into(conn, chk, length)
+    got, c = chk.got, chk.c
     event("upgrade-data", bytes=got, crc="%08x" % c)
     await conn.send(conn.build(0, main, 0, seq + 1))
 
