@@ -9,12 +9,15 @@
 #include <netinet/tcp.h>
 #include <netinet/udp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -193,20 +196,38 @@ bool SyncSocket::SendFile(int fileFd, uint64_t offset, size_t len)
     if (fd < 0 || !m_stream || fileFd < 0)
         return false;
     m_nothingSent = false;
+    // sendfile has no MSG_NOSIGNAL: a peer that closed would raise SIGPIPE and end the process.
+    // The signal is blocked on this thread for the call, and one it raised is taken back.
+    sigset_t pipeOnly, before;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &before);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    const bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+    bool ok = true;
     off_t at = off_t(offset);
     while (len > 0) {
         const ssize_t n = ::sendfile(fd, fileFd, &at, len);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            const int err = errno;
+            if (n < 0 && err == EPIPE && !wasPending) {
+                const timespec none{0, 0};
+                while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
+                }
+            }
             if (log::Enabled(log::NetErr))
                 log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, send_ret:%d, data_len:%d\n", m_peer.c_str(),
-                          m_tag.c_str(), fd, errno, "SendFile", 3, int(n), int(len));
-            return false;
+                          m_tag.c_str(), fd, err, "SendFile", 3, int(n), int(len));
+            ok = false;
+            break;
         }
         len -= size_t(n);
     }
-    return true;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
 }
 
 bool SyncSocket::RecvDirect(char* p, size_t len)
