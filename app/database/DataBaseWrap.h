@@ -44,6 +44,7 @@ public:
     bool sendSqlexec(sqlCallback job);
 
     void postSql(const bvSqlStatement &statement);
+    void postSql(bvSqlStatement &&statement);
     void postSql(const QString &sql, const QVector<QPair<QString, QVariant>> &values = {});
     void postSqlList(const QVector<bvSqlStatement> &list);
 
