@@ -108,13 +108,17 @@ void DataBaseWork::msgSqlslot(bvSqlStatement statement)
 void DataBaseWork::appendStatement(bvSqlStatement &&statement)
 {
     bool first = false;
+    bool full = false;
     {
         std::lock_guard<std::mutex> lock(m_batchMutex);
         first = m_batch.empty();
         m_batch.push_back(std::move(statement));
+        full = m_batch.size() == kEarlyFlushRows;
     }
     if (first || QThread::currentThread() == thread())
         batchOpened();
+    if (full)
+        QMetaObject::invokeMethod(this, "timeout", Qt::QueuedConnection);
 }
 
 void DataBaseWork::msgSqlListslot(const QVector<bvSqlStatement> &list)
@@ -122,13 +126,18 @@ void DataBaseWork::msgSqlListslot(const QVector<bvSqlStatement> &list)
     if (list.isEmpty())
         return;
     bool first = false;
+    bool full = false;
     {
         std::lock_guard<std::mutex> lock(m_batchMutex);
         first = m_batch.empty();
+        const size_t before = m_batch.size();
         m_batch.insert(m_batch.end(), list.cbegin(), list.cend());
+        full = before < kEarlyFlushRows && m_batch.size() >= kEarlyFlushRows;
     }
     if (first || QThread::currentThread() == thread())
         batchOpened();
+    if (full)
+        QMetaObject::invokeMethod(this, "timeout", Qt::QueuedConnection);
 }
 
 void DataBaseWork::batchOpened()

@@ -63,6 +63,9 @@ public:
 
     // The least writing time of a slice before the flush gives way to waiting jobs.
     static constexpr int kSliceMs = 16;
+    // A batch that grows to this many statements is flushed at once, not at the next tick:
+    // while a burst of rows is still being queued, the database thread writes the rows before.
+    static constexpr size_t kEarlyFlushRows = 8192;
 
 public slots:
     void createTime();
