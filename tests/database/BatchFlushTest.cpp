@@ -389,6 +389,9 @@ TEST_F(BatchFlushTest, RowsOfEveryValueTypeAndBindOrderLandAsThroughQtSql)
     const QString text = "INSERT INTO TBindCheck (Src, K, A, B, C) VALUES (:Src, :K, :A, :B, :C)";
     const QList<QVariantList> values = {
         {7, QString("x"), 1.5},
+        // Texts of one column grow and shrink from row to row (the bound text's buffer is reused).
+        {QString("a longer text of plain ascii"), QString("ab\x7f"), QString::fromUtf8("\xc3\xa9t\xc3\xa9")},
+        {QString("ab"), QString::fromUtf8("\xf0\x9f\x93\xb7 camera"), QString("z")},
         {QString(), QString(""), QByteArray("\0\1", 2)},
         {qlonglong(1) << 40, 4000000000u, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)},
         {true, QVariant(), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f""e \xe6\x9d\xb1")},
