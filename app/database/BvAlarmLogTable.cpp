@@ -52,9 +52,9 @@ bvSqlStatement getAddStr(const BvAlarmLog &r)
 
 void addAlarmLog(const BvAlarmLog &record)
 {
-    const bvSqlStatement s = getAddStr(record);
+    bvSqlStatement s = getAddStr(record);
     if (!s.sql.isEmpty())
-        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSql(s);
+        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->postSql(std::move(s));
 }
 
 bool addAlarmLog(const QVector<bvSqlStatement> &batch)

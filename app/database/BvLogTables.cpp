@@ -46,6 +46,18 @@ void queueSlice(const QString &table, const QString &cut)
     });
 }
 
+// The text of a small code, made once: a row's content is one of a few codes.
+QString codeText(qint64 code)
+{
+    static const QVector<QString> texts = [] {
+        QVector<QString> t;
+        for (int i = 0; i < 64; ++i)
+            t.append(QString::number(i));
+        return t;
+    }();
+    return code >= 0 && code < texts.size() ? texts.at(int(code)) : QString::number(code);
+}
+
 }  // namespace
 
 QString timeText(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
@@ -54,12 +66,13 @@ void addSystemLog(const BvSystemLog &r)
 {
     bvSqlStatement s(QStringLiteral("INSERT INTO TSystemLog (UserID,HappenTime,LogType,Content,Comment) "
                                     "VALUES (:UserID,:HappenTime,:LogType,:Content,:Comment)"));
+    s.values.reserve(5);
     s.bind(QStringLiteral(":UserID"), r.UserID)
         .bind(QStringLiteral(":HappenTime"), r.HappenTime)
         .bind(QStringLiteral(":LogType"), r.SubType)
-        .bind(QStringLiteral(":Content"), QString::number(r.ContentCode))
+        .bind(QStringLiteral(":Content"), codeText(r.ContentCode))
         .bind(QStringLiteral(":Comment"), r.Comment);
-    alarmDb()->postSql(s);
+    alarmDb()->postSql(std::move(s));
 }
 
 void addOperationLog(const BvOperationLog &r)
@@ -74,13 +87,13 @@ void addOperationLog(const BvOperationLog &r)
         .bind(QStringLiteral(":GroupChannelID"), r.GroupChannelID)
         .bind(QStringLiteral(":HappenTime"), r.HappenTime)
         .bind(QStringLiteral(":LogType"), r.SubType)
-        .bind(QStringLiteral(":Content"), QString::number(r.Manner))
+        .bind(QStringLiteral(":Content"), codeText(r.Manner))
         .bind(QStringLiteral(":Comment"), r.Comment)
         .bind(QStringLiteral(":UserName"), r.UserName)
         .bind(QStringLiteral(":GroupName"), r.GroupName)
         .bind(QStringLiteral(":ChannelName"), r.ChannelName)
         .bind(QStringLiteral(":DeviceName"), r.DeviceName);
-    alarmDb()->postSql(s);
+    alarmDb()->postSql(std::move(s));
 }
 
 void deleteLogsByTime(const QDateTime &t)

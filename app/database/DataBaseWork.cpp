@@ -51,7 +51,7 @@ void DataBaseWork::createTime()
     bool pending = false;
     {
         std::lock_guard<std::mutex> lock(m_batchMutex);
-        pending = !m_batch.isEmpty();
+        pending = !m_batch.empty();
     }
     if (pending)
         armTimer();
@@ -102,11 +102,23 @@ void DataBaseWork::sendSqlslot(sqlCallback cb)
 
 void DataBaseWork::msgSqlslot(bvSqlStatement statement)
 {
+    appendStatement(std::move(statement));
+}
+
+void DataBaseWork::appendStatement(bvSqlStatement &&statement)
+{
+    bool first = false;
+    bool full = false;
     {
         std::lock_guard<std::mutex> lock(m_batchMutex);
-        m_batch.append(std::move(statement));
+        first = m_batch.empty();
+        m_batch.push_back(std::move(statement));
+        full = m_batch.size() == kEarlyFlushRows;
     }
-    armTimer();
+    if (first || QThread::currentThread() == thread())
+        batchOpened();
+    if (full)
+        QMetaObject::invokeMethod(this, "timeout", Qt::QueuedConnection);
 }
 
 void DataBaseWork::msgSqlListslot(const QVector<bvSqlStatement> &list)
@@ -114,18 +126,28 @@ void DataBaseWork::msgSqlListslot(const QVector<bvSqlStatement> &list)
     if (list.isEmpty())
         return;
     bool first = false;
+    bool full = false;
     {
         std::lock_guard<std::mutex> lock(m_batchMutex);
-        first = m_batch.isEmpty();
-        for (const bvSqlStatement &s : list)
-            m_batch.append(s);
+        first = m_batch.empty();
+        const size_t before = m_batch.size();
+        m_batch.insert(m_batch.end(), list.cbegin(), list.cend());
+        full = before < kEarlyFlushRows && m_batch.size() >= kEarlyFlushRows;
     }
+    if (first || QThread::currentThread() == thread())
+        batchOpened();
+    if (full)
+        QMetaObject::invokeMethod(this, "timeout", Qt::QueuedConnection);
+}
+
+void DataBaseWork::batchOpened()
+{
     // Only the statement that opens a batch arms the timer: the timer, once armed, runs until a
     // flush command stops it after taking the batch, and the next statement opens a new one. A
     // wake-up of the database thread for every row cost several times the row's own insert.
     if (QThread::currentThread() == thread())
         armTimer();
-    else if (first)
+    else
         QMetaObject::invokeMethod(this, "armTimer", Qt::QueuedConnection);
 }
 
@@ -154,12 +176,13 @@ void DataBaseWork::continueFlush()
 void DataBaseWork::takeBatch()
 {
     std::lock_guard<std::mutex> lock(m_batchMutex);
-    if (m_batch.isEmpty())
+    if (m_batch.empty())
         return;
-    if (m_taken.isEmpty())
+    if (m_taken.empty())
         m_taken.swap(m_batch);
     else {
-        m_taken.append(m_batch);
+        m_taken.insert(m_taken.end(), std::make_move_iterator(m_batch.begin()),
+                       std::make_move_iterator(m_batch.end()));
         m_batch.clear();
     }
 }
@@ -249,8 +272,8 @@ void DataBaseWork::writeTaken(bool mayYield)
         return;
     }
     if (!m_db || !m_db->isOpen()) {
-        for (int i = m_takenPos; i < int(m_taken.size()); ++i)
-            qDebug() << "sql errno:" << "no open database" << "sql :" << m_taken.at(i).sql;
+        for (size_t i = m_takenPos; i < m_taken.size(); ++i)
+            qDebug() << "sql errno:" << "no open database" << "sql :" << m_taken[i].sql;
         m_taken.clear();
         m_takenPos = 0;
         return;
@@ -260,11 +283,11 @@ void DataBaseWork::writeTaken(bool mayYield)
     // A slice that may give way is committed unsynced (write-ahead log only); the slice that
     // ends the flush commits synced, which makes every slice before it durable too.
     const bool began = mayYield ? m_db->beginUnsyncedTransaction() : m_db->beginTransaction();
-    const int first = m_takenPos;
+    const size_t first = m_takenPos;
     QElapsedTimer slice;
     slice.start();
     while (m_takenPos < m_taken.size()) {
-        execStatement(m_taken.at(m_takenPos));
+        execStatement(m_taken[m_takenPos]);
         ++m_takenPos;
         if (mayYield && (m_takenPos - first) % 16 == 0 && m_jobsWaiting.load() > 0
             && slice.elapsed() >= kSliceMs)
@@ -285,10 +308,11 @@ void DataBaseWork::writeTaken(bool mayYield)
     }
     // The written statements are freed behind the jobs waiting now, a part at a time: freeing
     // a large batch here would hold them (and cost the flush a tenth of its time).
-    if (m_spent.isEmpty())
+    if (m_spent.empty())
         m_spent.swap(m_taken);
     else
-        m_spent.append(m_taken);
+        m_spent.insert(m_spent.end(), std::make_move_iterator(m_taken.begin()),
+                       std::make_move_iterator(m_taken.end()));
     m_taken.clear();
     m_takenPos = 0;
     if (!m_releasePosted) {
@@ -300,10 +324,12 @@ void DataBaseWork::writeTaken(bool mayYield)
 void DataBaseWork::releaseSpent()
 {
     m_releasePosted = false;
-    constexpr int kPart = 8192;
-    const int n = std::min(kPart, int(m_spent.size()));
-    m_spent.erase(m_spent.end() - n, m_spent.end());
-    if (!m_spent.isEmpty()) {
+    constexpr size_t kPart = 8192;
+    const size_t n = std::min(kPart, m_spent.size());
+    m_spent.erase(m_spent.end() - std::ptrdiff_t(n), m_spent.end());
+    if (m_spent.empty())
+        std::vector<bvSqlStatement>().swap(m_spent);  // a large flush's room is given back
+    else {
         m_releasePosted = true;
         QMetaObject::invokeMethod(this, "releaseSpent", Qt::QueuedConnection);
     }

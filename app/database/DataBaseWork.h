@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class bvDataBase;
 class bvDirectStatement;
@@ -44,6 +45,7 @@ public:
 
     // Any thread: appends to the pending batch, then arms the flush timer on the database thread.
     void msgSqlListslot(const QVector<bvSqlStatement> &list);
+    void appendStatement(bvSqlStatement &&statement);
 
     bvDataBase *database() const { return m_db.get(); }
 
@@ -61,6 +63,9 @@ public:
 
     // The least writing time of a slice before the flush gives way to waiting jobs.
     static constexpr int kSliceMs = 16;
+    // A batch that grows to this many statements is flushed at once, not at the next tick:
+    // while a burst of rows is still being queued, the database thread writes the rows before.
+    static constexpr size_t kEarlyFlushRows = 8192;
 
 public slots:
     void createTime();
@@ -80,14 +85,17 @@ private:
     // wait, commits, and queues its own continuation behind those jobs.
     void writeTaken(bool mayYield);
     void execStatement(const bvSqlStatement &s);
+    // Called when the first statement enters an empty batch.
+    void batchOpened();
 
-    QList<bvSqlStatement> m_batch;
+    // Plain vectors: a list of statements would allocate a node for each row.
+    std::vector<bvSqlStatement> m_batch;
     // Taken by a flush, written up to m_takenPos; database thread only.
-    QList<bvSqlStatement> m_taken;
-    int m_takenPos = 0;
+    std::vector<bvSqlStatement> m_taken;
+    size_t m_takenPos = 0;
     bool m_continuePosted = false;
     // Written by the last flushes, freed a part at a time behind the jobs; database thread only.
-    QList<bvSqlStatement> m_spent;
+    std::vector<bvSqlStatement> m_spent;
     bool m_releasePosted = false;
     std::atomic<int> m_jobsWaiting{0};
     QString m_conName;

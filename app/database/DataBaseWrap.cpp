@@ -43,7 +43,7 @@ DataBaseWrap::DataBaseWrap(const QString &name) : m_thread(std::make_unique<QThr
     connect(m_thread.get(), &QThread::started, m_worker, &DataBaseWork::createTime);
     connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
     // Jobs and statements reach the worker through its own queue and batch (queueCall,
-    // msgSqlListslot), not through connections from this object: the worker is destroyed on its
+    // msgSqlListslot, appendStatement), not through connections from this object: the worker is destroyed on its
     // own thread, and a connection would have it read this object while the caller frees it.
 }
 
@@ -200,7 +200,12 @@ void DataBaseWrap::postSql(const bvSqlStatement &statement)
 {
     // Appended from the caller's thread, like postSqlList, so that texts given by either call
     // keep the order in which they were given.
-    m_worker->msgSqlListslot(QVector<bvSqlStatement>{statement});
+    m_worker->appendStatement(bvSqlStatement(statement));
+}
+
+void DataBaseWrap::postSql(bvSqlStatement &&statement)
+{
+    m_worker->appendStatement(std::move(statement));
 }
 
 void DataBaseWrap::postSql(const QString &sql, const QVector<QPair<QString, QVariant>> &values)

@@ -2,7 +2,8 @@
 // The handle of one named connection ("base", "Alarm", "Local"), living on the GUI thread.
 // Its worker runs on a database thread of its own: queued jobs (postSqlexec), blocking jobs
 // (sendSqlexec) and the batched writer (postSql, postSqlList) all run there. Jobs run one at a
-// time in the order they were issued. A timer flush of the batch is one transaction; while a
+// time in the order they were issued. A timer flush of the batch (also made at once when the
+// batch reaches DataBaseWork::kEarlyFlushRows) is one transaction; while a
 // caller waits on a blocking job it runs in slices, each one transaction, and the jobs queued
 // run between two slices: such a job sees the statements of the batch written so far, whole
 // slices in queue order. The flush command (an empty blocking
@@ -44,6 +45,7 @@ public:
     bool sendSqlexec(sqlCallback job);
 
     void postSql(const bvSqlStatement &statement);
+    void postSql(bvSqlStatement &&statement);
     void postSql(const QString &sql, const QVector<QPair<QString, QVariant>> &values = {});
     void postSqlList(const QVector<bvSqlStatement> &list);
 

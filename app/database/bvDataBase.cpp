@@ -111,6 +111,9 @@ bool bvDataBase::beginUnsyncedTransaction()
     if (!m_query || !m_query->exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return false;
     m_unsynced = true;
+    // Nor does it copy the log back into the database (a checkpoint syncs both files): the
+    // flush's last, synced commit does that once for all its slices, as one transaction would.
+    m_query->exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
     if (beginTransaction())
         return true;
     restoreSync();
@@ -119,8 +122,10 @@ bool bvDataBase::beginUnsyncedTransaction()
 
 void bvDataBase::restoreSync()
 {
-    if (m_unsynced && m_query && m_query->exec(QStringLiteral("PRAGMA synchronous=FULL")))
+    if (m_unsynced && m_query && m_query->exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+        m_query->exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kAutoCheckpointPages));
         m_unsynced = false;
+    }
 }
 
 bool bvDataBase::commitTransaction(bool sync)

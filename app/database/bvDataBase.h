@@ -43,6 +43,9 @@ public:
 
     static void logSqlError(const QSqlQuery &query);
 
+    // SQLite's own default: the log is copied back once it holds this many pages.
+    static constexpr int kAutoCheckpointPages = 1000;
+
 private:
     void restoreSync();
 

@@ -9,6 +9,23 @@
 
 namespace {
 
+// The UTF-8 of a text in a buffer kept from row to row: ASCII, nearly every log text, is copied
+// byte for byte into the room the buffer already has; anything else goes through Qt's encoder.
+void utf8Into(const QString &t, QByteArray &buf)
+{
+    const int n = t.size();
+    const ushort *u = t.utf16();
+    for (int i = 0; i < n; ++i)
+        if (u[i] >= 0x80) {
+            buf = t.toUtf8();
+            return;
+        }
+    buf.resize(n);
+    char *d = buf.data();
+    for (int i = 0; i < n; ++i)
+        d[i] = char(u[i]);
+}
+
 // The few SQLite calls the writer makes, taken from the library already loaded for QSQLITE.
 struct Api
 {
@@ -169,7 +186,11 @@ bool bvDirectStatement::bindAll(const bvSqlStatement &s, bool *bound, int &rc)
                 rc = a.bindNull(m_stmt, pos);
                 break;
             }
-            m_texts[i] = t.toUtf8();
+            if (t.isEmpty()) {
+                rc = a.bindText(m_stmt, pos, "", 0, SQLITE_STATIC);
+                break;
+            }
+            utf8Into(t, m_texts[i]);
             rc = a.bindText(m_stmt, pos, m_texts[i].constData(), int(m_texts[i].size()), SQLITE_STATIC);
             break;
         }

@@ -21,4 +21,14 @@ struct bvSqlStatement
         values.append(qMakePair(placeholder, value));
         return *this;
     }
+    // The value moved in, not copied a second time: the log writers build a row of these for
+    // every entry.
+    bvSqlStatement &bind(const QString &placeholder, QVariant &&value)
+    {
+        values.resize(values.size() + 1);
+        auto &last = values.last();
+        last.first = placeholder;
+        last.second = std::move(value);
+        return *this;
+    }
 };

@@ -33,6 +33,9 @@ double plainSqliteRowsPerSecond(const QString &path)
     QFile::copy(QStringLiteral(BV_RUN_DIR "/Alarm.db"), path);
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
+    // The pragmas of the writer's own connection, so that both write the same way.
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
+                 nullptr);
     QElapsedTimer t;
     t.start();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);

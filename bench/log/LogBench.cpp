@@ -347,6 +347,9 @@ double plainInsertRowsPerSecond(const QString &path, int rows)
     QFile::copy(QStringLiteral(BV_RUN_DIR "/Alarm.db"), path);
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
+    // The pragmas of the writer's own connection, so that both write the same way.
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr,
+                 nullptr);
     QElapsedTimer t;
     t.start();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -385,7 +388,7 @@ void BM_LogWriters(benchmark::State &state)
                             ? qEnvironmentVariableIntValue("BV_LOG_BENCH_SECONDS")
                             : 60;
     for (auto _ : state) {
-        bvbench::printLoad("log writers");
+        const double loadStart = bvbench::printLoad("log writers");
         QTemporaryDir dir;
         QString error;
         bvDatabasePaths paths;
@@ -466,24 +469,41 @@ void BM_LogWriters(benchmark::State &state)
         const qint64 oldLeft = countRows("HappenTime < '2021'");
 
         // The writer's own throughput: the same number of rows as fast as it takes them, queued
-        // through the batched writer and written by the flush command, every one stored.
-        QElapsedTimer burst;
-        burst.start();
-        for (qint64 i = 0; i < written; ++i)
-            BvLog::PtzCtr(channels[size_t(i % kChannels)].get());
-        const double queuedMs = burst.nsecsElapsed() / 1e6;
-        DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
-        const double burstSecs = burst.nsecsElapsed() / 1e9;
-        const qint64 burstStored = countRows("HappenTime > '2021'") - stored;
+        // through the batched writer and written by the flush command, every one stored; each
+        // round right after plain SQLite inserting the same rows into a new copy of the empty
+        // database in one transaction.
+        const int burstRows = qEnvironmentVariableIntValue("BV_LOG_BURST_ROWS") > 0
+                                  ? qEnvironmentVariableIntValue("BV_LOG_BURST_ROWS")
+                                  : int(written);
+        std::vector<double> burstRatios;
+        double plain = 0;
+        bool allStored = true;
+        for (int round = 0; round < bvbench::roundCount(); ++round) {
+            plain = plainInsertRowsPerSecond(dir.path() + QStringLiteral("/plain%1.db").arg(round), burstRows);
+            const qint64 before = countRows("HappenTime > '2021'");
+            QElapsedTimer burst;
+            burst.start();
+            for (int i = 0; i < burstRows; ++i)
+                BvLog::PtzCtr(channels[size_t(i % kChannels)].get());
+            const double queuedMs = burst.nsecsElapsed() / 1e6;
+            DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
+            const double burstSecs = burst.nsecsElapsed() / 1e9;
+            const qint64 burstStored = countRows("HappenTime > '2021'") - before;
+            allStored = allStored && burstStored == burstRows;
+            const double writerRate = burstStored / burstSecs;
+            burstRatios.push_back(writerRate / plain);
+            std::printf("log writer throughput round %d: %d rows in %.0f ms (queued in %.0f ms), %lld stored: "
+                        "%.0f rows/s, plain SQLite %.0f rows/s in one transaction: %.2f\n",
+                        round + 1, burstRows, burstSecs * 1000, queuedMs, (long long)burstStored, writerRate, plain,
+                        writerRate / plain);
+            std::fflush(stdout);
+        }
         bvDatabaseSetup::releaseAll();
-
-        const double plain = plainInsertRowsPerSecond(dir.path() + "/plain.db", int(written));
-        const double writerRate = burstStored / burstSecs;
-        std::printf("log writer throughput: %lld rows in %.0f ms (queued in %.0f ms), %lld stored: %.0f rows/s, "
-                    "plain SQLite %.0f rows/s in one transaction: %.2f (goal >= 0.8)\n",
-                    (long long)written, burstSecs * 1000, queuedMs, (long long)burstStored, writerRate, plain,
-                    writerRate / plain);
-        state.counters["writer_vs_plain"] = writerRate / plain;
+        const double loadEnd = bvbench::loadAverage();
+        std::printf("log writer throughput (load %.2f at start, %.2f at end): writer/plain %s (goal >= 0.8), "
+                    "every row stored: %s\n",
+                    loadStart, loadEnd, bvbench::describe(burstRatios).c_str(), allStored ? "yes" : "NO");
+        state.counters["writer_vs_plain"] = bvbench::spread(burstRatios).median;
         const double ours = stored / (storedMs / 1000.0);
         std::printf("log writers (%d s): %lld rows written, %lld stored, %lld old rows left, %d searches; "
                     "%.0f rows/s stored over the run (offered %.0f/s, %.2f of it), plain SQLite %.0f rows/s "

@@ -307,6 +307,9 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
             QSqlQuery q(*db->getDB());
             if (q.exec("PRAGMA synchronous") && q.next())
                 level = q.value(0).toInt();
+            // A job's own commit copies the log back as usual; only the slices leave it.
+            if (q.exec("PRAGMA wal_autocheckpoint") && q.next() && q.value(0).toInt() != 1000)
+                level = -2;
         });
         syncLevels.insert(level);
         if (v.count > 0 && v.count < kRows)
@@ -315,7 +318,7 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
             break;
     }
     EXPECT_GT(partialViews, 0) << "no job ran while the batch was being written";
-    EXPECT_EQ(syncLevels, std::set<int>{2}) << "a job ran at a lowered sync level";
+    EXPECT_EQ(syncLevels, std::set<int>{2}) << "a job ran at a lowered sync level or without checkpoints";
 
     // Another connection (as after a crash of the application) reads the whole batch.
     int rows = -1;
@@ -329,6 +332,47 @@ TEST_F(BatchFlushTest, JobsBetweenUnsyncedSlicesStillCommitSyncedAndTheFileHolds
     }
     QSqlDatabase::removeDatabase("batch-other-reader");
     EXPECT_EQ(rows, kRows);
+}
+
+// A burst fills the batch long before the next tick: once it holds kEarlyFlushRows statements
+// it is written at once, whether they came one by one or as a list; fewer wait for the tick or
+// the flush command, and nothing is lost.
+TEST_F(BatchFlushTest, AFullBatchIsWrittenBeforeTheTickAndTheRestAtTheFlushCommand)
+{
+    bvDatabaseSetup::setFlushInterval(600000);
+    ASSERT_TRUE(openMain());
+    DataBaseWrap *w = DataBaseWrap::getSqlDB("Alarm");
+    const int full = int(DataBaseWork::kEarlyFlushRows);
+    const auto countUntil = [&](int want) {
+        BatchView v;
+        for (int round = 0; round < 100000 && v.count < want; ++round)
+            w->sendSqlexec([&](bvDataBase *db) { v = readBatchView(db); });
+        return v;
+    };
+
+    for (int i = 0; i < full - 1; ++i)
+        w->postSql(batchRow(i));
+    BatchView v;
+    w->sendSqlexec([&](bvDataBase *db) { v = readBatchView(db); });
+    EXPECT_EQ(v.count, 0) << "a batch below the mark was written before its tick";
+    w->postSql(batchRow(full - 1));
+    v = countUntil(full);
+    EXPECT_EQ(v.count, full);
+    EXPECT_TRUE(v.prefix);
+
+    // A list that crosses the mark, then a few rows more that wait for the flush command.
+    QVector<bvSqlStatement> list;
+    for (int i = full; i < 2 * full + 10; ++i)
+        list.append(batchRow(i));
+    w->postSqlList(list);
+    v = countUntil(2 * full + 10);
+    EXPECT_EQ(v.count, 2 * full + 10);
+    for (int i = 2 * full + 10; i < 2 * full + 20; ++i)
+        w->postSql(batchRow(i));
+    w->sendSqlexec([&](bvDataBase *db) { v = readBatchView(db); });
+    EXPECT_EQ(v.count, 2 * full + 10);
+    w->sendSqlexec({});
+    EXPECT_EQ(batchContentsInIdOrder(w), expectedContents(2 * full + 20));
 }
 
 // The batch binds its rows itself on the log databases: every value type, rows of one text
@@ -345,6 +389,9 @@ TEST_F(BatchFlushTest, RowsOfEveryValueTypeAndBindOrderLandAsThroughQtSql)
     const QString text = "INSERT INTO TBindCheck (Src, K, A, B, C) VALUES (:Src, :K, :A, :B, :C)";
     const QList<QVariantList> values = {
         {7, QString("x"), 1.5},
+        // Texts of one column grow and shrink from row to row (the bound text's buffer is reused).
+        {QString("a longer text of plain ascii"), QString("ab\x7f"), QString::fromUtf8("\xc3\xa9t\xc3\xa9")},
+        {QString("ab"), QString::fromUtf8("\xf0\x9f\x93\xb7 camera"), QString("z")},
         {QString(), QString(""), QByteArray("\0\1", 2)},
         {qlonglong(1) << 40, 4000000000u, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)},
         {true, QVariant(), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f""e \xe6\x9d\xb1")},
