@@ -16,6 +16,7 @@
 
 class DeviceIteminfo;
 class PTZControlWidget;
+class QAbstractButton;
 class QFrame;
 class QLabel;
 class QTimer;

@@ -16,7 +16,8 @@ namespace bvbench {
 class BenchSim
 {
 public:
-    bool start(const QStringList &options)
+    // timeoutMs: how long it may take to listen (a first start at a large size makes its clips).
+    bool start(const QStringList &options, int timeoutMs = 20000)
     {
         m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
         m_proc.setArguments(QStringList{QStringLiteral(BV_SOURCE_DIR "/tools/devsim/devsim.py"), "--port", "0"}
@@ -28,7 +29,7 @@ public:
         static const QRegularExpression listening(QStringLiteral("devsim listening on 127\\.0\\.0\\.1:(\\d+)"));
         QElapsedTimer t;
         t.start();
-        while (m_port == 0 && t.elapsed() < 20000) {
+        while (m_port == 0 && t.elapsed() < timeoutMs) {
             m_out += m_proc.readAllStandardOutput();
             const auto m = listening.match(QString::fromUtf8(m_out));
             if (m.hasMatch())

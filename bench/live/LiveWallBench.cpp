@@ -41,15 +41,18 @@
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
+#include "preview/FisheyeWidget.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayoutManager.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoScreen.h"
+#include "widgets/fisheye/BvFisheyeModeWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -68,6 +71,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -350,6 +354,132 @@ void BM_LiveWall(benchmark::State &state)
 }
 
 BENCHMARK(BM_LiveWall)->ArgsProduct({{16, 64}, {0, 1}})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The live fish-eye window against a fish-eye channel of the simulator (--fisheye 1, the
+// channel's own clip, BV_FISH_CLIP_SIZE, default 1920x1080, at 25 fps): pictures the window's
+// view finished per second over BV_FISH_SECONDS (default 20) for each combination, the
+// combinations taken in turn within a round, each still and then while a drag changes its views
+// every frame, BV_BENCH_RUNS rounds (default 3). Goal: >= 24.
+void BM_LiveFisheyeWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double loadStart = bvbench::printLoad("live fish-eye window");
+        const char *size = std::getenv("BV_FISH_CLIP_SIZE");
+        bvbench::BenchSim sim;
+        if (!sim.start({"--channels", "1", "--fisheye", "1", "--clip-size", size && *size ? size : "1920x1080",
+                        "--fps", QString::number(kClipFps)},
+                       180000)) {
+            state.SkipWithError("simulator did not start");
+            return;
+        }
+        QuietTree tree;
+        DeviceTreePort::setInstance(&tree);
+        auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        dev->ID = 7;
+        dev->GroupID = 70;
+        dev->Name = QStringLiteral("fish");
+        dev->Address = QStringLiteral("127.000.000.001");
+        dev->Port = sim.port();
+        dev->User = QStringLiteral("admin");
+        dev->Password = QStringLiteral("123456");
+        dev->EnableHttpCheck = false;
+        bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
+            return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
+        };
+        dev->login(false, true);
+        const char *error = nullptr;
+        const std::vector<int> types {0, 9, 28, 12};
+        std::map<int, std::vector<double>> fps, dragFps;
+        if (!spinUntil([&] { return dev->isOnlineDev() && dev->paramWrap(); }, 30000))
+            error = "the device did not log in";
+        bvChannelData channel;
+        channel.m_id = 500;
+        channel.m_deviceID = 7;
+        channel.m_chNo = 0;
+        channel.m_streamType = 0;
+        channel.m_nPreviewStatus = bvTreeKind::CH_ONLINE;
+        const int seconds = wallEnv("BV_FISH_SECONDS", 20);
+        for (int round = 0; !error && round < bvbench::roundCount(3); ++round) {
+            auto window = std::make_unique<FisheyeWidget>(&channel, nullptr);
+            window->show();
+            VideoScreen *area = window->videoArea();
+            if (!spinUntil([&] { return area->hasPicture(); }, 30000)) {
+                error = "the fish-eye window showed no picture within 30 s";
+                break;
+            }
+            for (int type : types) {
+                window->setFisheyeModeRsp(FISHEYE_COMB_TYPE_E(type));
+                if (window->lastAnswer() != 0) {
+                    error = "the combination was refused";
+                    break;
+                }
+                spin(1000);  // the combination's first pictures
+                for (bool drag : {false, true}) {
+                    // The drag: pressed left of the area's centre, the mouse circles 40 px around
+                    // it every 20 ms (pan and tilt change every frame), released at the end.
+                    const QPoint centre(area->width() / 3, area->height() / 2);
+                    QTimer mover;
+                    int step = 0;
+                    if (drag) {
+                        QMouseEvent press(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton,
+                                          Qt::NoModifier);
+                        QApplication::sendEvent(area, &press);
+                        QObject::connect(&mover, &QTimer::timeout, [&] {
+                            const double a = ++step * 0.2;
+                            const QPoint at = centre + QPoint(int(40 * std::cos(a)), int(40 * std::sin(a)));
+                            QMouseEvent move(QEvent::MouseMove, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                            QApplication::sendEvent(area, &move);
+                        });
+                        mover.start(20);
+                    }
+                    const quint64 before = area->renderView()->framesDrawn();
+                    QElapsedTimer m;
+                    m.start();
+                    spin(seconds * 1000);
+                    (drag ? dragFps : fps)[type].push_back(double(area->renderView()->framesDrawn() - before) /
+                                                           (double(m.nsecsElapsed()) / 1e9));
+                    if (drag) {
+                        mover.stop();
+                        QMouseEvent release(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton,
+                                            Qt::NoModifier);
+                        QApplication::sendEvent(area, &release);
+                    }
+                    std::printf("fish-eye window round %d, combination %d (%d x %d view)%s: %.1f pictures/s\n",
+                                round + 1, type, area->width(), area->height(), drag ? ", dragged" : "",
+                                (drag ? dragFps : fps)[type].back());
+                    std::fflush(stdout);
+                }
+            }
+            window->stopPreview();
+        }
+        dev->logout(false);
+        dev.reset();
+        DeviceTreePort::setInstance(nullptr);
+        if (error) {
+            state.SkipWithError(error);
+            return;
+        }
+        const double loadEnd = bvbench::loadAverage();
+        bool met = true;
+        for (int type : types) {
+            const bvbench::Spread s = bvbench::spread(fps[type]);
+            const bvbench::Spread d = bvbench::spread(dragFps[type]);
+            met = met && s.low >= 24.0 && d.low >= 24.0;
+            state.counters["fps_" + std::to_string(type)] = s.median;
+            state.counters["drag_fps_" + std::to_string(type)] = d.median;
+            std::printf("fish-eye window, combination %d: %s pictures/s of a %d-fps stream, %s while dragged (goal "
+                        ">= 24)\n",
+                        type, bvbench::describe(fps[type], "%.1f").c_str(), kClipFps,
+                        bvbench::describe(dragFps[type], "%.1f").c_str());
+        }
+        std::printf("fish-eye window goal (every round >= 24 pictures/s): %s; load %.2f at the start, %.2f at the "
+                    "end\n",
+                    met ? "met" : "NOT met", loadStart, loadEnd);
+        std::fflush(stdout);
+    }
+}
+
+BENCHMARK(BM_LiveFisheyeWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // view, same run: for each of the combinations below a picture is drawn with the correction
 // (views filled into the view-sized canvas) and plainly (scaled into the view and converted to
 // RGB, as the view does with every picture). Goal: median ratio <= 4, 95th percentile of the
-// corrected draw <= 40 ms, also while a drag changes the views every frame.
+// corrected draw <= 40 ms, also while a drag (sideways: pan; up and down: tilt) or the wheel
+// (zoom) changes the views every frame.
 //   BV_BENCH_FRAMES: pictures per combination (default 40).
 // The picture is a synthetic circle coloured by direction, made here, not a decoded clip.
 #include "BvPlay/FishEye/FishCorrect.h"
@@ -30,6 +31,17 @@ double percentile(std::vector<double> v, double p)
         return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+double loadAverage()
+{
+    double one = 0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1)
+            one = 0;
+        std::fclose(f);
+    }
+    return one;
 }
 
 int frameCount()
@@ -62,7 +74,11 @@ void BM_FishEyeAgainstPlain(benchmark::State& state)
     const int frames = frameCount();
     bool ok = true;
     for (auto _ : state) {
-        std::printf("combination  plain ms  fish-eye ms (median, p95)  ratio   drag: ms (median, p95)  ratio\n");
+        std::printf("load average %.2f\n", loadAverage());
+        std::printf("                        still                 pan drag                tilt drag               "
+                    "wheel\n");
+        std::printf("combination  plain ms  ms (median, p95)  ratio  ms (median, p95)  ratio  ms (median, p95)  ratio  "
+                    "ms (median, p95)  ratio\n");
         for (int type : {0, 1, 2, 3, 6, 9, 10, 12, 28, 30}) {
             fisheye::CFishCorrect fc;
             fc.fishCorrectInit(nullptr, type);
@@ -70,7 +86,7 @@ void BM_FishEyeAgainstPlain(benchmark::State& state)
             fc.control()->setTimerDriven(false);
             bvIMAGE_S image {&pic, canvas.data(), canvas.data() + VW * VH, canvas.data() + VW * VH + VW * VH / 4, VW, VH};
             const bvFISH_RENDER_RANGE_S range {0, 0, float(VW), float(VH)};
-            std::vector<double> plain, fish, drag;
+            std::vector<double> plain, fish;
             for (int i = 0; i < frames; ++i) {
                 auto a = Clock::now();
                 libyuv::I420Scale(pic.yPlane, W, pic.uPlane, W / 2, pic.vPlane, W / 2, W, H, scaled.data(), VW,
@@ -86,31 +102,57 @@ void BM_FishEyeAgainstPlain(benchmark::State& state)
                 plain.push_back(ms(a, b));
                 fish.push_back(ms(b, c));
             }
-            fisheye::bvFISHEYE_CTRL_INFO_S press {};
-            press.width = VW;
-            press.height = VH;
-            press.x = VW / 4.f;
-            press.y = VH * 0.75f;
-            press.press = 1;
-            fc.control()->mousePressEvent(press);
-            for (int i = 0; i < frames; ++i) {
-                fisheye::bvFISHEYE_CTRL_INFO_S move = press;
-                move.x = press.x + float(i % 20);
-                fc.control()->mouseMoveEvent(move);
-                auto a = Clock::now();
-                fc.fishCorrect(&image, nullptr, &range);
-                libyuv::I420ToARGB(canvas.data(), VW, canvas.data() + VW * VH, VW / 2,
-                                   canvas.data() + VW * VH + VW * VH / 4, VW / 2, rgb.data(), VW * 4, VW, VH);
-                drag.push_back(ms(a, Clock::now()));
-            }
+            // What changes the views every frame: a drag sideways (pan), a drag up and down
+            // (tilt), the wheel (zoom in and out by turns).
+            auto changing = [&](int what) {
+                fisheye::bvFISHEYE_CTRL_INFO_S press {};
+                press.width = VW;
+                press.height = VH;
+                press.x = VW / 4.f;
+                press.y = VH * 0.75f;
+                press.press = 1;
+                fc.control()->mousePressEvent(press);
+                std::vector<double> t;
+                for (int i = 0; i < frames; ++i) {
+                    fisheye::bvFISHEYE_CTRL_INFO_S move = press;
+                    if (what == 0) {
+                        move.x = press.x + float(i % 20);
+                        fc.control()->mouseMoveEvent(move);
+                    } else if (what == 1) {
+                        move.y = press.y - float(i % 20);
+                        fc.control()->mouseMoveEvent(move);
+                    } else {
+                        move.delta = i % 2 ? 0.8f : 1.25f;
+                        fc.control()->wheelEvent(move);
+                    }
+                    auto a = Clock::now();
+                    fc.fishCorrect(&image, nullptr, &range);
+                    libyuv::I420ToARGB(canvas.data(), VW, canvas.data() + VW * VH, VW / 2,
+                                       canvas.data() + VW * VH + VW * VH / 4, VW / 2, rgb.data(), VW * 4, VW, VH);
+                    t.push_back(ms(a, Clock::now()));
+                }
+                press.press = 0;
+                fc.control()->mouseReleaseEvent(press);
+                fc.control()->mouseSpeedClear();
+                return t;
+            };
             const double p = percentile(plain, 0.5), f = percentile(fish, 0.5), f95 = percentile(fish, 0.95);
-            const double d = percentile(drag, 0.5), d95 = percentile(drag, 0.95);
-            std::printf("%11d  %8.2f  %8.2f, %6.2f            %5.2f   %8.2f, %6.2f          %5.2f\n", type, p, f, f95,
-                        f / p, d, d95, d / p);
-            ok = ok && f / p <= 4.0 && f95 <= 40.0 && d / p <= 4.0 && d95 <= 40.0;
+            std::printf("%11d  %8.2f  %8.2f, %6.2f  %5.2f", type, p, f, f95, f / p);
+            ok = ok && f / p <= 4.0 && f95 <= 40.0;
+            for (int what = 0; what < 3; ++what) {
+                const std::vector<double> d = changing(what);
+                const double dm = percentile(d, 0.5), d95 = percentile(d, 0.95);
+                std::printf("   %7.2f, %6.2f  %5.2f", dm, d95, dm / p);
+                ok = ok && dm / p <= 4.0 && d95 <= 40.0;
+                state.counters[std::string(what == 0 ? "pan_" : what == 1 ? "tilt_" : "zoom_") +
+                               std::to_string(type)] = dm / p;
+            }
+            std::printf("\n");
+            std::fflush(stdout);
             state.counters["ratio_" + std::to_string(type)] = f / p;
         }
-        std::printf("goal (median <= 4 x plain, p95 <= 40 ms): %s\n", ok ? "met" : "NOT met");
+        std::printf("goal (median <= 4 x plain, p95 <= 40 ms): %s; load average %.2f\n", ok ? "met" : "NOT met",
+                    loadAverage());
     }
 }
 

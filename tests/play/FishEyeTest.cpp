@@ -428,7 +428,8 @@ TEST(FishEyeDraw, PtzCentresShowTheirDirection)
 }
 
 // The views' geometry is kept between frames: a frame drawn after a change (one view turned,
-// one zoomed, another picture size) is the frame a fresh correction draws for it.
+// one or two zoomed, which draws again only their rectangles, another picture size) is the
+// frame a fresh correction draws for it.
 TEST(FishEyeDraw, AFrameAfterAChangeEqualsAFreshDraw)
 {
     struct Case
@@ -441,6 +442,9 @@ TEST(FishEyeDraw, AFrameAfterAChangeEqualsAFreshDraw)
     const Case cases[] = {
         {"one PTZ view turned", 6, [](bvFISHEYE_ATTR_S& a) { a.views[1].pan += 35, a.views[1].tilt += 10; }, 256},
         {"one PTZ view zoomed", 12, [](bvFISHEYE_ATTR_S& a) { a.views[2].zoom = 2.5f; }, 256},
+        {"two PTZ views zoomed beside the reference", 30,
+         [](bvFISHEYE_ATTR_S& a) { a.views[0].zoom = 3.f, a.views[4].zoom = 1.6f; }, 256},
+        {"a VR view tilted", 1, [](bvFISHEYE_ATTR_S& a) { a.views[0].tilt += 10; }, 256},
         {"panorama turned", 3, [](bvFISHEYE_ATTR_S& a) { a.views[0].pan += 40; }, 256},
         {"another picture size", 9, [](bvFISHEYE_ATTR_S&) {}, 320},
     };

@@ -125,8 +125,15 @@ struct ScreenVertex
 // Rasterises one triangle into the lens map: each canvas pixel it covers gets the interpolated
 // lens point and the slot of its view. The covered pixels of a row form one span, found from
 // the three edge weights at once, so the inner loop only steps the lens point.
+// Pixels whose lens points are drawn: columns x0 .. x1 - 1 of rows y0 .. y1 - 1, from the bottom.
+struct Clip
+{
+    int x0, x1, y0, y1;
+};
+constexpr Clip kWhole {0, 1 << 30, 0, 1 << 30};
+
 void fillTriangle(SourceMap& m, uint16_t slot, const Viewport& vp, const ScreenVertex& a, const ScreenVertex& b,
-                  const ScreenVertex& c, bool cullBack)
+                  const ScreenVertex& c, bool cullBack, const Clip& clip = kWhole)
 {
     if (!a.ok || !b.ok || !c.ok)
         return;
@@ -143,9 +150,11 @@ void fillTriangle(SourceMap& m, uint16_t slot, const Viewport& vp, const ScreenV
     const int iy0 = int(std::ceil(y0 - 0.5f)), iy1 = int(std::floor(y1 - 0.5f));
     minX = std::max(minX, ix0);
     maxX = std::min(maxX, ix1);
-    minY = std::max(minY, iy0);
-    maxY = std::min(maxY, iy1);
-    if (minX > maxX || minY > maxY)
+    // Rows outside the clip are skipped, columns cut off each span: the pixels inside get the
+    // values a whole draw gives them.
+    minY = std::max({minY, iy0, clip.y0});
+    maxY = std::min({maxY, iy1, clip.y1 - 1});
+    if (minX > maxX || minY > maxY || maxX < clip.x0 || minX >= clip.x1)
         return;
     const float inv = 1.f / area;
     // The barycentric weights and the lens point are linear in x.
@@ -190,16 +199,13 @@ void fillTriangle(SourceMap& m, uint16_t slot, const Viewport& vp, const ScreenV
             ++k0;
         while (k1 >= k0 && !inside(k1))
             --k1;
+        k0 = std::max(k0, clip.x0 - minX);
+        k1 = std::min(k1, clip.x1 - 1 - minX);
         if (k0 > k1)
             continue;
-        const float m0 = w0 * a.m[0] + w1 * b.m[0] + w2 * c.m[0];
-        const float m1 = w0 * a.m[1] + w1 * b.m[1] + w2 * c.m[1];
-        const float m2 = w0 * a.m[2] + w1 * b.m[2] + w2 * c.m[2];
-        const size_t at = size_t(row) * size_t(m.W) + size_t(minX);
-        for (int k = k0; k <= k1; ++k) {
-            const float fk = float(k);
-            m.setLens(at + size_t(k), m0 + fk * dm[0], m1 + fk * dm[1], m2 + fk * dm[2], slot);
-        }
+        const float m0[3] = {w0 * a.m[0] + w1 * b.m[0] + w2 * c.m[0], w0 * a.m[1] + w1 * b.m[1] + w2 * c.m[1],
+                             w0 * a.m[2] + w1 * b.m[2] + w2 * c.m[2]};
+        m.setLensSpan(size_t(row) * size_t(m.W) + size_t(minX), k0, k1, m0, dm, slot);
     }
 }
 
@@ -333,7 +339,7 @@ struct GridPass
     int rows;
 };
 
-void drawGrid(SourceMap& map, uint16_t slot, const GridPass& g, std::vector<ScreenVertex>& sv)
+void drawGrid(SourceMap& map, uint16_t slot, const GridPass& g, std::vector<ScreenVertex>& sv, const Clip& clip)
 {
     const std::vector<GridVertex>& grid = lensGrid();
     const int count = (g.rows + 1) * kGrid;
@@ -355,8 +361,8 @@ void drawGrid(SourceMap& map, uint16_t slot, const GridPass& g, std::vector<Scre
     for (int r = 0; r < g.rows; ++r) {
         for (int c = 0; c < 100; ++c) {
             const int v = r * kGrid + c;
-            fillTriangle(map, slot, g.vp, sv[size_t(v)], sv[size_t(v + 101)], sv[size_t(v + 102)], g.xf.cull);
-            fillTriangle(map, slot, g.vp, sv[size_t(v)], sv[size_t(v + 102)], sv[size_t(v + 1)], g.xf.cull);
+            fillTriangle(map, slot, g.vp, sv[size_t(v)], sv[size_t(v + 101)], sv[size_t(v + 102)], g.xf.cull, clip);
+            fillTriangle(map, slot, g.vp, sv[size_t(v)], sv[size_t(v + 102)], sv[size_t(v + 1)], g.xf.cull, clip);
         }
     }
 }
@@ -506,27 +512,57 @@ private:
     std::vector<uint8_t> m_bytes;
 };
 
-// Brings the map up to date and draws the picture through it: `drawLens` rasterises the lens
-// points when `lensKey` differs from the last frame's; the taps of each view follow its slot,
-// all of them a new picture size.
+// Brings the map up to date and draws the picture through it. `lensKey` is what the whole
+// map's lens points depend on, `viewKeys` what each view's do (its projection), `rects` each
+// view's viewport; `drawLens(k, clip)` rasterises view k's lens points inside the clip. When
+// only some views' keys differ from the last frame's, only their rectangles are drawn again
+// (with every view that reaches into them, in order, clipped to them); else the whole map. The
+// taps of each view follow its slot, all of them a new picture size.
 template <typename DrawLens>
-void drawThroughMap(SourceMap& map, const MapKey& lensKey, const std::vector<SourceMap::Slot>& slots, bvIMAGE_S* image,
+void drawThroughMap(SourceMap& map, const MapKey& lensKey, const std::vector<MapKey>& viewKeys,
+                    const std::vector<Viewport>& rects, const std::vector<SourceMap::Slot>& slots, bvIMAGE_S* image,
                     DrawLens drawLens)
 {
     const __BV_DEC_FRAME_S__& pic = *image->source;
-    if (map.lensKey.empty() || map.lensKey != lensKey.bytes() || map.W != image->width || map.H != image->height) {
+    const size_t n = slots.size();
+    thread_local std::vector<uint8_t> redrawn;
+    redrawn.assign(n, 0);
+    if (map.lensKey.empty() || map.lensKey != lensKey.bytes() || map.W != image->width || map.H != image->height ||
+        map.viewKeys.size() != n) {
         map.resetLens(image->width, image->height);
-        drawLens();
+        for (size_t k = 0; k < n; ++k)
+            drawLens(k, kWhole);
         map.lensKey = lensKey.bytes();
+    } else {
+        auto pixels = [](const Viewport& v) {
+            return Clip {int(std::floor(v.x)), int(std::ceil(v.x + v.w)), int(std::floor(v.y)),
+                         int(std::ceil(v.y + v.h))};
+        };
+        for (size_t k = 0; k < n; ++k) {
+            if (map.viewKeys[k] == viewKeys[k].bytes())
+                continue;
+            const Clip c = pixels(rects[k]);
+            map.clearLens(c.x0, c.x1, c.y0, c.y1);
+            for (size_t j = 0; j < n; ++j) {
+                const Clip o = pixels(rects[j]);
+                if (o.x0 < c.x1 && c.x0 < o.x1 && o.y0 < c.y1 && c.y0 < o.y1) {
+                    drawLens(j, c);
+                    redrawn[j] = 1;
+                }
+            }
+        }
     }
+    map.viewKeys.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        map.viewKeys[k] = viewKeys[k].bytes();
     MapKey picture;
     picture.put(pic.width), picture.put(pic.height), picture.put(pic.yStride), picture.put(pic.uvStride);
-    const bool all = map.tapPicture != picture.bytes() || map.tapSlots.size() != slots.size();
+    const bool all = map.tapPicture != picture.bytes() || map.tapSlots.size() != n;
     thread_local std::vector<uint8_t> changed;
-    changed.assign(slots.size(), 0);
+    changed.assign(n, 0);
     bool any = false;
-    for (size_t k = 0; k < slots.size(); ++k) {
-        changed[k] = all || std::memcmp(&slots[k], &map.tapSlots[k], sizeof slots[k]) != 0;
+    for (size_t k = 0; k < n; ++k) {
+        changed[k] = all || redrawn[k] || std::memcmp(&slots[k], &map.tapSlots[k], sizeof slots[k]) != 0;
         any = any || changed[k];
     }
     if (any) {
@@ -624,20 +660,27 @@ void CFishCorrect::render(bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
     }
     // The lens points follow each view's projection; a drag that only turns a view changes
     // its texture rotation, which the taps follow.
+    // A zoom or tilt of one view draws again only the lens points of its own rectangle.
     MapKey lensKey;
     lensKey.put(uint8_t(0));
     thread_local std::vector<SourceMap::Slot> slots;
+    thread_local std::vector<MapKey> viewKeys;
+    thread_local std::vector<Viewport> rects;
     slots.clear();
-    for (const GridPass& g : passes) {
-        lensKey.put(g.vp), lensKey.put(g.xf.pos), lensKey.put(g.xf.cull), lensKey.put(g.fromModel);
-        lensKey.put(g.toModel), lensKey.put(g.progress), lensKey.put(g.zoom), lensKey.put(g.cylind);
-        lensKey.put(g.rows);
+    viewKeys.assign(passes.size(), MapKey());
+    rects.clear();
+    for (size_t k = 0; k < passes.size(); ++k) {
+        const GridPass& g = passes[k];
+        lensKey.put(g.vp);
+        MapKey& v = viewKeys[k];
+        v.put(g.xf.pos), v.put(g.xf.cull), v.put(g.fromModel), v.put(g.toModel), v.put(g.progress), v.put(g.zoom);
+        v.put(g.cylind), v.put(g.rows);
         slots.push_back(textureSlot(g));
+        rects.push_back(g.vp);
     }
-    drawThroughMap(*m_map, lensKey, slots, image, [&] {
+    drawThroughMap(*m_map, lensKey, viewKeys, rects, slots, image, [&](size_t k, const Clip& clip) {
         thread_local std::vector<ScreenVertex> sv;
-        for (size_t k = 0; k < passes.size(); ++k)
-            drawGrid(*m_map, uint16_t(k), passes[k], sv);
+        drawGrid(*m_map, uint16_t(k), passes[k], sv, clip);
     });
     if (m_initAngle.active)
         return;
@@ -702,9 +745,9 @@ void CFishCorrect::flip(const bvFISHEYE_ATTR_S& A, bvIMAGE_S* image)
         lensKey.put(c.x), lensKey.put(c.y);
     const std::vector<SourceMap::Slot> slots {inLensUnits(SourceMap::Slot {{1.f, 0.f, 0.f, 0.f}, {0.f, 1.f, 0.f, 0.f}})};
     const Viewport vp {rx, ry, rw, rh};
-    drawThroughMap(*m_map, lensKey, slots, image, [&] {
-        fillTriangle(*m_map, 0, vp, corners[0], corners[1], corners[2], false);
-        fillTriangle(*m_map, 0, vp, corners[2], corners[3], corners[0], false);
+    drawThroughMap(*m_map, lensKey, std::vector<MapKey>(1), {vp}, slots, image, [&](size_t, const Clip& clip) {
+        fillTriangle(*m_map, 0, vp, corners[0], corners[1], corners[2], false, clip);
+        fillTriangle(*m_map, 0, vp, corners[2], corners[3], corners[0], false, clip);
     });
 }
 

@@ -114,7 +114,33 @@ void sampleRow(const uint32_t* __restrict offset, const uint16_t* __restrict ax,
     }
 }
 
+// A lens coordinate in lens units, clamped and rounded half away from 0, without branches.
+inline int16_t lensUnitOf(float v)
+{
+    const float q = std::min(32767.f, std::max(-32767.f, v * SourceMap::kLensScale));
+    return int16_t(int(q + (q >= 0.f ? 0.5f : -0.5f)));
+}
+
+BV_FISH_AVX2_CLONE void lensSpan(int16_t* __restrict x, int16_t* __restrict y, int16_t* __restrict z,
+                                 uint16_t* __restrict s, int k0, int k1, float m0, float m1, float m2, float d0,
+                                 float d1, float d2, uint16_t slot)
+{
+    for (int k = k0; k <= k1; ++k) {
+        const float fk = float(k);
+        x[k] = lensUnitOf(m0 + fk * d0);
+        y[k] = lensUnitOf(m1 + fk * d1);
+        z[k] = lensUnitOf(m2 + fk * d2);
+        s[k] = slot;
+    }
+}
+
 }  // namespace
+
+void SourceMap::setLensSpan(size_t at, int k0, int k1, const float m[3], const float dm[3], uint16_t slot)
+{
+    lensSpan(lensX.data() + at, lensY.data() + at, lensZ.data() + at, lensSlot.data() + at, k0, k1, m[0], m[1], m[2],
+             dm[0], dm[1], dm[2], slot);
+}
 
 void SourceMap::resetLens(int w, int h)
 {
@@ -125,7 +151,22 @@ void SourceMap::resetLens(int w, int h)
     lensZ.assign(n, 0);
     lensSlot.assign(n, kNoSlot);
     lensKey.clear();
+    viewKeys.clear();
     tapSlots.clear();
+}
+
+void SourceMap::clearLens(int x0, int x1, int y0, int y1)
+{
+    x0 = std::max(0, x0), x1 = std::min(W, x1), y0 = std::max(0, y0), y1 = std::min(H, y1);
+    if (x0 >= x1)
+        return;
+    for (int y = y0; y < y1; ++y) {
+        const size_t at = size_t(H - 1 - y) * size_t(W);
+        std::fill(lensX.begin() + long(at) + x0, lensX.begin() + long(at) + x1, int16_t(0));
+        std::fill(lensY.begin() + long(at) + x0, lensY.begin() + long(at) + x1, int16_t(0));
+        std::fill(lensZ.begin() + long(at) + x0, lensZ.begin() + long(at) + x1, int16_t(0));
+        std::fill(lensSlot.begin() + long(at) + x0, lensSlot.begin() + long(at) + x1, kNoSlot);
+    }
 }
 
 void SourceMap::drawThroughLens(const std::vector<Slot>& slots, const std::vector<uint8_t>& changed,

@@ -23,11 +23,6 @@ struct SourceMap
     // at the rim); slot kNoSlot: no view drew the pixel.
     static constexpr float kLensScale = 16384.f;
     static constexpr uint16_t kNoSlot = 0xFFFF;
-    static int16_t lensUnit(float v)
-    {
-        const float q = v * kLensScale;
-        return int16_t(q >= 32767.f ? 32767.f : (q <= -32767.f ? -32767.f : (q >= 0.f ? q + 0.5f : q - 0.5f)));
-    }
     // A view's picture coordinates of a lens point: s = s[0..2] · m + s[3], t likewise (0..1
     // from the top left), m in lens units.
     struct Slot
@@ -51,10 +46,12 @@ struct SourceMap
 
     // A W × H canvas with no lens point drawn.
     void resetLens(int W, int H);
-    void setLens(size_t i, float mx, float my, float mz, uint16_t slot)
-    {
-        lensX[i] = lensUnit(mx), lensY[i] = lensUnit(my), lensZ[i] = lensUnit(mz), lensSlot[i] = slot;
-    }
+    // No lens point drawn in columns x0 .. x1 - 1 of rows y0 .. y1 - 1 (rows counted from the
+    // bottom, as the views are drawn).
+    void clearLens(int x0, int x1, int y0, int y1);
+    // Pixels at + k0 .. at + k1 of one row: the lens point m + k · dm of pixel at + k in lens
+    // units (clamped, rounded half away from 0) and the view's slot, in one vector loop.
+    void setLensSpan(size_t at, int k0, int k1, const float m[3], const float dm[3], uint16_t slot);
     // Makes the taps of the lens points of the views marked in `changed` (one flag per slot;
     // the others keep theirs) and draws the picture through them, as apply() does.
     void drawThroughLens(const std::vector<Slot>& slots, const std::vector<uint8_t>& changed,
@@ -69,9 +66,10 @@ struct SourceMap
     Taps luma;    // W × H
     Taps chroma;  // (W / 2) × (H / 2), shared by U and V
     int yStride = 0, uvStride = 0;
-    // What the lens points were made for (FishRender.cpp), and the picture and the slots the
-    // taps were made for; empty: nothing yet.
+    // What the lens points were made for (FishRender.cpp): the whole, and each view's
+    // projection; and the picture and the slots the taps were made for; empty: nothing yet.
     std::vector<uint8_t> lensKey, tapPicture;
+    std::vector<std::vector<uint8_t>> viewKeys;
     std::vector<Slot> tapSlots;
 };
 
