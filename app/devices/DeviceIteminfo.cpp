@@ -17,12 +17,6 @@ QStringList DeviceIteminfo::s_vendertype;
 int DeviceIteminfo::Sortline = 2;
 bool DeviceIteminfo::b_supportFaceAlarm = false;
 
-DeviceObjectServices &DeviceObjectServices::get()
-{
-    static DeviceObjectServices services;
-    return services;
-}
-
 namespace {
 
 // The vendor-product-group texts whose P2P runs on the TUTK platform.
@@ -34,13 +28,12 @@ DeviceIteminfo::DeviceIteminfo(bool createNow, QObject *parent) : bvDeviceRecord
 {
     // The P2P-type names (index = LoginType) and vendor-type names (index = m_nOemType) are
     // settings; without a settings object their defaults hold.
-    const DeviceObjectServices &s = DeviceObjectServices::get();
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
     if (s_devtype.isEmpty())
-        s_devtype = s.p2pTypeNames ? s.p2pTypeNames() : BvAppSettings::defaultDeviceP2pTypes();
+        s_devtype = s.p2pTypeNames();
     if (s_vendertype.isEmpty())
-        s_vendertype = s.vendorTypeNames ? s.vendorTypeNames() : BvAppSettings::defaultDeviceVendorTypes();
-    if (s.ddnsServer)
-        m_strDdnsServer = s.ddnsServer(false);
+        s_vendertype = s.vendorTypeNames();
+    m_strDdnsServer = s.ddnsServer(false);
     static const bool registered = [] {
         qRegisterMetaType<QJsonObject>("QJsonObject");
         qRegisterMetaType<QDevDataEvent *>("QDevDataEvent*");
@@ -84,9 +77,7 @@ void DeviceIteminfo::installNodeHooks()
 
 void DeviceIteminfo::ensureOemType()
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (!s.editionFlag)
-        return;
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
     if (s.editionFlag(59))
         m_nOemType = 6;
     else if (s.editionFlag(93))
@@ -111,8 +102,7 @@ void DeviceIteminfo::CreateConnection()
 
 bool DeviceIteminfo::isTreeMode()
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return !s.loginType || s.loginType() == 0;
+    return DeviceObjectServices::settings().loginType() == 0;
 }
 
 bool DeviceIteminfo::isOnlineCode(int code) { return code == 1 || code == 13 || code == 14 || code == 18; }
@@ -233,7 +223,5 @@ void DeviceIteminfo::delChannel(quint64 channel, bool &busy)
 
 void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.distributeAlarm)
-        s.distributeAlarm(this, msg, ChNo, state, AlarmTime);
+    DeviceObjectServices::alarms().distributeAlarm(this, msg, ChNo, state, AlarmTime);
 }

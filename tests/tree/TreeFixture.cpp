@@ -1,4 +1,5 @@
 #include "BuildPaths.h"
+#include "common/DeviceTestServices.h"
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"
@@ -183,9 +184,10 @@ void TreeDbTest::useDeviceObjects()
     DeviceIteminfo::installNodeHooks();
     bvnet::testing::SetRetryPauseMs(300);
     bvnet::testing::ForgetSrpDevicesInMemory();
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.loginType = [] { return 0; };
-    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    bvtest::DeviceTestServices &s = bvtest::deviceServices();
+    s.loginTypeFn = [] { return 0; };
+    s.channelNameFn = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    s.useSettings();
 }
 
 bool TreeDbTest::seed(const QList<quint16> &ports, const QString &name)
@@ -261,7 +263,7 @@ int TreeDbTest::rows(const QString &sql)
 void TreeSimDbTest::SetUp()
 {
     TreeDbTest::SetUp();
-    DeviceObjectServices::get() = DeviceObjectServices();
+    bvtest::resetDeviceServices();
     useDeviceObjects();
 }
 
@@ -269,7 +271,7 @@ void TreeSimDbTest::TearDown()
 {
     if (registry)
         registry->LogoutAllDevice();
-    DeviceObjectServices::get() = DeviceObjectServices();
+    bvtest::resetDeviceServices();
     bvnet::testing::SetRetryPauseMs(5000);
     TreeDbTest::TearDown();
 }
