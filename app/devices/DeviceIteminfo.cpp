@@ -2,6 +2,7 @@
 
 #include "devices/bvDevWrap.h"
 #include "devices/bvUpgradeCheck.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "settings/BvAppSettings.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -66,13 +67,28 @@ void DeviceIteminfo::detachFromWorker()
         w->RemoveWebRemoteMap(this);
 }
 
+// What the tree nodes read of the device objects.
+class DeviceNodeStates final : public NodeDeviceStates
+{
+public:
+    int connectState(DeviceIteminfo *d) override { return d ? d->m_nConnectFlag : 2; }
+    bool isOnline(DeviceIteminfo *d) override { return d && d->isOnlineDev(); }
+    int chState(DeviceIteminfo *d, int ch) override { return d ? d->getChState(ch) : -1; }
+    int recordState(DeviceIteminfo *d, int ch) override { return d ? d->recordStateOf(ch) : 0; }
+    // The AI pages will read a channel's smart status; until then no channel has one.
+    int smartState(DeviceIteminfo *, int) override { return -1; }
+    // The vehicle pages will read a device's vehicle support; until then none has it.
+    bool supportsVehicle(DeviceIteminfo *) override { return false; }
+    // The device page's channel renaming will send the name; until then the device keeps its own.
+    void writeChannelName(DeviceIteminfo *, bvChannelData *) override {}
+    // The remote playback page will end its record searches; until then none runs.
+    void stopRecordSearch(DeviceIteminfo *, void *) override {}
+};
+
 void DeviceIteminfo::installNodeHooks()
 {
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.connectState = [](DeviceIteminfo *d) { return d ? d->m_nConnectFlag : 2; };
-    env.isOnline = [](DeviceIteminfo *d) { return d && d->isOnlineDev(); };
-    env.chState = [](DeviceIteminfo *d, int ch) { return d ? d->getChState(ch) : -1; };
-    env.recordState = [](DeviceIteminfo *d, int ch) { return d ? d->recordStateOf(ch) : 0; };
+    static DeviceNodeStates states;
+    NodeDeviceStates::install(&states);
 }
 
 void DeviceIteminfo::ensureOemType()

@@ -60,7 +60,7 @@ public:
     ~DeviceIteminfo() override;
 
     // What the tree's channel states read of a device object (connection, online, channel and
-    // record states), installed into the node hooks at start-up.
+    // record states), installed as the nodes' NodeDeviceStates at start-up.
     static void installNodeHooks();
 
     // Tree mode (every device in the tree and the database), not single-device login.
@@ -390,6 +390,7 @@ private:
     int initialStreamType(int chNo) const;
     // What the capability record says (false, 0 without one).
     int recordStateOf(int chNo) const;
+    friend class DeviceNodeStates;
     enum class Cap { FaceOperator, PicPlayBack, HumanVehicle, FaceAlarm };
     bool capability(Cap which) const;
     QString newChannelName(int chNo) const;

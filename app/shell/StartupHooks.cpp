@@ -1,6 +1,7 @@
 #include "shell/StartupHooks.h"
 
 #include "devices/DeviceIteminfo.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "userpages/DeviceLoginEnv.h"
 #include "videowindow/PreviewVideoFrame.h"
@@ -12,9 +13,8 @@
 // added to it and not here: the build stops at the static_assert below.
 #define BV_NODE_ENV_HOOKS(X)                                                                            \
     X(deviceById) X(deviceByGroup) X(loginDevice) X(loginType) X(groupById) X(refreshNode) X(groupDestroyed) \
-    X(liveWindowCount) X(distributeAlarm) X(connectState) X(isOnline) X(chState) X(recordState)            \
-    X(smartState) X(supportsVehicle) X(closeChannel) X(hasOpenStream) X(writeChannelName)                  \
-    X(stopRecordSearch) X(mayScheduleLocalRecord) X(editionFlag) X(customGroupEdition) X(lightItemText)    \
+    X(liveWindowCount) X(distributeAlarm) X(closeChannel) X(hasOpenStream)                                 \
+    X(mayScheduleLocalRecord) X(editionFlag) X(customGroupEdition) X(lightItemText)                        \
     X(chIconForStatus) X(grpIconForStatus)
 
 #define BV_DEVICE_LOGIN_HOOKS(X)                                                                           \
@@ -47,9 +47,12 @@ QStringList empty()
         const QString prefix = QStringLiteral("bvNodeEnv.");
         BV_NODE_ENV_HOOKS(BV_HOOK_EMPTY)
     }
-    // The device objects' services are interfaces: a concern counts as empty until installed.
+    // The device objects' services and the nodes' device states are interfaces: a concern
+    // counts as empty until installed.
     for (const QString &concern : DeviceObjectServices::notInstalled())
         out << QStringLiteral("DeviceObjectServices.") + concern;
+    if (!NodeDeviceStates::installed())
+        out << QStringLiteral("NodeDeviceStates");
     {
         const DeviceLoginEnv &table = DeviceLoginEnv::get();
         const QString prefix = QStringLiteral("DeviceLoginEnv.");

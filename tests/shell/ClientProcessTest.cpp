@@ -156,13 +156,8 @@ TEST_F(ClientProcess, SocketFileOfAKilledRunIsCleared)
 const QMap<QString, QString> &deliberateEmpties()
 {
     static const QMap<QString, QString> empties = {
-        // Face, AI and vehicles.
-        {"bvNodeEnv.smartState", "the AI pages (a channel's smart status in the tree)"},
-        {"bvNodeEnv.supportsVehicle", "the vehicle pages (a device's vehicle support in the tree)"},
+        // Editions.
         {"bvNodeEnv.customGroupEdition", "the custom group editions (off while empty)"},
-        // Other pages.
-        {"bvNodeEnv.stopRecordSearch", "the remote playback page (its record searches)"},
-        {"bvNodeEnv.writeChannelName", "the device page's channel renaming (the device keeps the name)"},
         // Test seams: empty means the built-in answer.
         {"VideoControlBarManager::WindowHooks.isStreamOpen", "a test seam (the window's playing flag)"},
         {"VideoControlBarManager::WindowHooks.right", "a test seam (the current user's rights)"},
