@@ -285,8 +285,7 @@ bool listTakeOlderEntry(const QXmlStreamAttributes &a, const DeviceListExisting 
         dev->Address = ip;
         dev->m_bHasP2PID = false;
     }
-    const DeviceObjectServices &services = DeviceObjectServices::get();
-    dev->m_strDdnsServer = services.ddnsServer ? services.ddnsServer(false) : QString();
+    dev->m_strDdnsServer = DeviceObjectServices::settings().ddnsServer(false);
     dev->LoginType = loginType;
     dev->Port = quint16(devPort);
     dev->Name = text("DeviceName");

@@ -369,8 +369,7 @@ bool Widget_Device_Add::checkInput()
     d->User = user;
     d->Password = password;
     d->EquipmentType.clear();
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    d->m_strDdnsServer = s.ddnsServer ? s.ddnsServer(false) : QString();
+    d->m_strDdnsServer = DeviceObjectServices::settings().ddnsServer(false);
     d->m_bLogined = false;
     d->m_bFirstLogin = false;
     d->bP2P = loginType != 0;

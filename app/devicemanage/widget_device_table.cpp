@@ -286,8 +286,8 @@ void widget_device_table::addOnlineDevice(QList<BvEquipment *> found, QPoint cen
             int port = d->Port;
             QString unused;
             QString id = f->m_p2pId;
-            const DeviceObjectServices &s = DeviceObjectServices::get();
-            d->m_strDdnsServer = s.ddnsServer ? s.ddnsServer(false) : d->m_strDdnsServer;
+            if (DeviceObjectServices::settingsInstalled())
+                d->m_strDdnsServer = DeviceObjectServices::settings().ddnsServer(false);
             Widget_Device_Add::setDeviceLoginType(isAddress, loginType, port, unused, id);
             d->LoginType = loginType;
             d->Port = quint16(port);

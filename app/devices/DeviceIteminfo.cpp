@@ -2,6 +2,7 @@
 
 #include "devices/bvDevWrap.h"
 #include "devices/bvUpgradeCheck.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "settings/BvAppSettings.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -17,12 +18,6 @@ QStringList DeviceIteminfo::s_vendertype;
 int DeviceIteminfo::Sortline = 2;
 bool DeviceIteminfo::b_supportFaceAlarm = false;
 
-DeviceObjectServices &DeviceObjectServices::get()
-{
-    static DeviceObjectServices services;
-    return services;
-}
-
 namespace {
 
 // The vendor-product-group texts whose P2P runs on the TUTK platform.
@@ -34,13 +29,12 @@ DeviceIteminfo::DeviceIteminfo(bool createNow, QObject *parent) : bvDeviceRecord
 {
     // The P2P-type names (index = LoginType) and vendor-type names (index = m_nOemType) are
     // settings; without a settings object their defaults hold.
-    const DeviceObjectServices &s = DeviceObjectServices::get();
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
     if (s_devtype.isEmpty())
-        s_devtype = s.p2pTypeNames ? s.p2pTypeNames() : BvAppSettings::defaultDeviceP2pTypes();
+        s_devtype = s.p2pTypeNames();
     if (s_vendertype.isEmpty())
-        s_vendertype = s.vendorTypeNames ? s.vendorTypeNames() : BvAppSettings::defaultDeviceVendorTypes();
-    if (s.ddnsServer)
-        m_strDdnsServer = s.ddnsServer(false);
+        s_vendertype = s.vendorTypeNames();
+    m_strDdnsServer = s.ddnsServer(false);
     static const bool registered = [] {
         qRegisterMetaType<QJsonObject>("QJsonObject");
         qRegisterMetaType<QDevDataEvent *>("QDevDataEvent*");
@@ -73,20 +67,33 @@ void DeviceIteminfo::detachFromWorker()
         w->RemoveWebRemoteMap(this);
 }
 
+// What the tree nodes read of the device objects.
+class DeviceNodeStates final : public NodeDeviceStates
+{
+public:
+    int connectState(DeviceIteminfo *d) override { return d ? d->m_nConnectFlag : 2; }
+    bool isOnline(DeviceIteminfo *d) override { return d && d->isOnlineDev(); }
+    int chState(DeviceIteminfo *d, int ch) override { return d ? d->getChState(ch) : -1; }
+    int recordState(DeviceIteminfo *d, int ch) override { return d ? d->recordStateOf(ch) : 0; }
+    // The AI pages will read a channel's smart status; until then no channel has one.
+    int smartState(DeviceIteminfo *, int) override { return -1; }
+    // The vehicle pages will read a device's vehicle support; until then none has it.
+    bool supportsVehicle(DeviceIteminfo *) override { return false; }
+    // The device page's channel renaming will send the name; until then the device keeps its own.
+    void writeChannelName(DeviceIteminfo *, bvChannelData *) override {}
+    // The remote playback page will end its record searches; until then none runs.
+    void stopRecordSearch(DeviceIteminfo *, void *) override {}
+};
+
 void DeviceIteminfo::installNodeHooks()
 {
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.connectState = [](DeviceIteminfo *d) { return d ? d->m_nConnectFlag : 2; };
-    env.isOnline = [](DeviceIteminfo *d) { return d && d->isOnlineDev(); };
-    env.chState = [](DeviceIteminfo *d, int ch) { return d ? d->getChState(ch) : -1; };
-    env.recordState = [](DeviceIteminfo *d, int ch) { return d ? d->recordStateOf(ch) : 0; };
+    static DeviceNodeStates states;
+    NodeDeviceStates::install(&states);
 }
 
 void DeviceIteminfo::ensureOemType()
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (!s.editionFlag)
-        return;
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
     if (s.editionFlag(59))
         m_nOemType = 6;
     else if (s.editionFlag(93))
@@ -111,8 +118,7 @@ void DeviceIteminfo::CreateConnection()
 
 bool DeviceIteminfo::isTreeMode()
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return !s.loginType || s.loginType() == 0;
+    return DeviceObjectServices::settings().loginType() == 0;
 }
 
 bool DeviceIteminfo::isOnlineCode(int code) { return code == 1 || code == 13 || code == 14 || code == 18; }
@@ -233,7 +239,5 @@ void DeviceIteminfo::delChannel(quint64 channel, bool &busy)
 
 void DeviceIteminfo::addChAlaram(qulonglong ChNo, int msg, int state, DateTime AlarmTime)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.distributeAlarm)
-        s.distributeAlarm(this, msg, ChNo, state, AlarmTime);
+    DeviceObjectServices::alarms().distributeAlarm(this, msg, ChNo, state, AlarmTime);
 }

@@ -14,6 +14,7 @@
 //   DeviceIteminfo_upgrade.cpp  firmware upgrade checks
 //   DeviceIteminfo_status.cpp   status request, disk status alarms, device notices
 //   DeviceIteminfo_json.cpp     JSON messages and ONVIF abilities
+#include "devices/DeviceObjectServices.h"
 #include "model/bvDeviceRecord.h"
 #include "model/bvUpgrade.h"
 #include "base/DateTime.h"
@@ -51,69 +52,6 @@ struct DevRemoteRights
     QList<quint32> extra[4];
 };
 
-// What a device object asks of services that are not built yet, one hook each; an empty hook
-// does nothing. Installed by whoever owns the service (alarm centre, face client, main window).
-struct DeviceObjectServices
-{
-    // Alarm centre: a channel or device alarm (code, channel, 1 start / 0 end, time).
-    std::function<void(DeviceIteminfo *, int msg, quint64 chNo, int state, const DateTime &)> distributeAlarm;
-    // Alarm centre: an alarm-log entry given as JSON text.
-    std::function<void(DeviceIteminfo *, const QByteArray &json)> insertJsonAlarmData;
-    // Alarm centre: a live window's alarm picture (type, channel, state).
-    std::function<void(DeviceIteminfo *, int type, quint64 chNo, int state, const DateTime &)> updatePreviewDrawPic;
-    // Alarm centre: disk alarm of single-device login.
-    std::function<void(DeviceIteminfo *, int type, int state, const DateTime &)> distributeHDDAlarm;
-    // Live view: a channel lost or regained its video.
-    std::function<void(DeviceIteminfo *, int chNo, bool lost)> videoLossRsp;
-    // Alarm centre: the alarm-recording download of the device stops before logout.
-    std::function<void(DeviceIteminfo *)> stopAlarmRecordForLogout;
-    // Face client: ask the device for its face groups.
-    std::function<void(DeviceIteminfo *, const QString &msgType, int index)> getFaceGroupInfo;
-    // Device registry.
-    std::function<void(quint64 deviceId)> sendDevConnectStatus;
-    std::function<void(int)> setDeviceInfo;
-    std::function<void()> openOnvifSearchTime;
-    // Settings: an edition flag (false without settings) and single-device login mode.
-    std::function<bool(int flag)> editionFlag;
-    std::function<int()> loginType;  // 0 tree mode, 1 single-device login
-    // The board name of a channel ("CH1", "IP_CH1" …) for an analog count.
-    std::function<QString(int chNo, int analogNum)> channelName;
-    // The setting "gen/liveDefaultStream" (0 main, 1 sub stream).
-    std::function<int()> liveDefaultStream;
-    // UI texts by id, and the waiting dialog (null: none is shown).
-    std::function<QString(int id)> loadString;
-    std::function<QWidget *(QWidget *parent)> makeWaitingDialog;
-    // The setting "gen/synchronize": channel names are read from the device after login.
-    std::function<bool()> synchronizeNames;
-    // Device registry: every configured device (the P2P-ID conflict check).
-    std::function<QList<DeviceIteminfo *>()> allDevices;
-    // Alarm window: a row (time, device name, text id, text) shown at once.
-    std::function<void(const QStringList &row)> urgentAlarm;
-    // Settings of the device login: the factory-default device password ("53817462" when no
-    // hook is installed), the DDNS host (true: that of edition flag 1), the P2P-type and the
-    // vendor-type names.
-    std::function<QString()> factoryPassword;
-    std::function<QString(bool edition)> ddnsServer;
-    std::function<QStringList()> p2pTypeNames;
-    std::function<QStringList()> vendorTypeNames;
-    // The P2P agent watcher: devices connect to its restart notice.
-    std::function<QObject *()> p2pWatcher;
-    // Face clients: the shared one, and a device's own (made at its first successful login,
-    // a child of the device). Replies of face messages are passed on to them unchanged.
-    std::function<QObject *()> sharedFaceClient;
-    std::function<QObject *(DeviceIteminfo *)> makeFaceClient;
-    // The settings' face-function switch (on when no hook is installed).
-    std::function<bool()> faceFunctionOn;
-    // Face client: a face or object alarm report of the device (its text and report type).
-    std::function<void(DeviceIteminfo *, const QByteArray &report, const QString &type)> parseFaceAlarmData;
-    // The picture-playback client, which takes the replies of its picture messages.
-    std::function<QObject *()> picClient;
-    // The PoE switch event model: an alarm report of a switch.
-    std::function<void(DeviceIteminfo *, const QJsonObject &report)> switchAlarmEvent;
-
-    static DeviceObjectServices &get();
-};
-
 class DeviceIteminfo : public bvDeviceRecord
 {
     Q_OBJECT
@@ -122,7 +60,7 @@ public:
     ~DeviceIteminfo() override;
 
     // What the tree's channel states read of a device object (connection, online, channel and
-    // record states), installed into the node hooks at start-up.
+    // record states), installed as the nodes' NodeDeviceStates at start-up.
     static void installNodeHooks();
 
     // Tree mode (every device in the tree and the database), not single-device login.
@@ -452,6 +390,7 @@ private:
     int initialStreamType(int chNo) const;
     // What the capability record says (false, 0 without one).
     int recordStateOf(int chNo) const;
+    friend class DeviceNodeStates;
     enum class Cap { FaceOperator, PicPlayBack, HumanVehicle, FaceAlarm };
     bool capability(Cap which) const;
     QString newChannelName(int chNo) const;

@@ -20,12 +20,12 @@
 
 int DeviceIteminfo::initialStreamType(int chNo) const
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    int type = s.liveDefaultStream && s.liveDefaultStream() == 1 ? 1 : 0;
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
+    int type = s.liveDefaultStream() == 1 ? 1 : 0;
     // A battery camera always starts on its main stream.
     if (m_pParamWrap && chNo >= 0 && m_pParamWrap->isBatterypowered(quint64(chNo)))
         type = 0;
-    if (s.editionFlag && s.editionFlag(2)) {
+    if (s.editionFlag(2)) {
         if (m_pParamWrap) {
             if (m_pParamWrap->isSupport4KType())
                 type = 1;
@@ -42,8 +42,7 @@ int DeviceIteminfo::initialStreamType(int chNo) const
 
 QString DeviceIteminfo::newChannelName(int chNo) const
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    const QString board = s.channelName ? s.channelName(chNo, int(AnalogNum)) : QStringLiteral("CH%1").arg(chNo + 1);
+    const QString board = DeviceObjectServices::settings().channelName(chNo, int(AnalogNum));
     return QStringLiteral("%1_%2").arg(board, Name);
 }
 
@@ -52,12 +51,12 @@ void DeviceIteminfo::updateGroupChannels(int channels, int analogs)
     if (!isTreeMode()) {
         ChannelNum = quint32(channels);
         AnalogNum = quint32(analogs);
-        const DeviceObjectServices &s = DeviceObjectServices::get();
+        DeviceSettingsPort &s = DeviceObjectServices::settings();
         for (int i = 0; i < channels; ++i) {
             auto *c = new bvChannelData(this);
             c->m_deviceID = quint64(ID);
             c->m_chNo = quint64(i);
-            c->setTreeItemName(s.channelName ? s.channelName(i, analogs) : QStringLiteral("CH%1").arg(i + 1));
+            c->setTreeItemName(s.channelName(i, analogs));
             c->m_streamType = quint64(initialStreamType(i));
             m_ownChannels.append(c);
         }
@@ -120,13 +119,11 @@ void DeviceIteminfo::onChannelsWritten(QEvent *e)
     BvChannelRightTable::InsertForAddChannels(stored, nullptr);
     // Their default alarm linkage: the job takes the IDs now, never the channel objects.
     BvChannelAlarmConfigTable::postAddAlarmConfig(stored);
-    const DeviceObjectServices &s = DeviceObjectServices::get();
     if (!m_conn)
         return;
     if (tree) {
         tree->updateChStates(this, -1, true, 0);
-        if (s.sendDevConnectStatus)
-            s.sendDevConnectStatus(quint64(ID));
+        DeviceObjectServices::registry().sendDevConnectStatus(quint64(ID));
         tree->updateGrpIconStatusForDev(this);
         tree->openPreviewForChLogin(this);
     } else if (!isTreeMode()) {
@@ -165,7 +162,7 @@ void DeviceIteminfo::updateChannelsStates(int chNo, int type, bool online)
 
 void DeviceIteminfo::queryDevInfo(bool &update)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
     if (m_bQueryAfterLogin && m_conn) {
         if (bvDevWrap *w = bvDevWrap::getDevWrap()) {
             void *dev = m_conn->devHandle();
@@ -181,7 +178,7 @@ void DeviceIteminfo::queryDevInfo(bool &update)
                                      QString::fromUtf8(QJsonDocument(query).toJson(QJsonDocument::Indented)), this);
             }
         }
-        if ((s.editionFlag && s.editionFlag(7)) || (s.synchronizeNames && s.synchronizeNames()))
+        if (s.editionFlag(7) || s.synchronizeNames())
             queryChName(true);
         bvUpgradeCheck::closeSession(this, &m_pUpgradeSession);
         m_pUpgradeSession = bvUpgradeCheck::autoCheckFtpUpgrade(this);

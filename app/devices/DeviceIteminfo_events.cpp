@@ -5,7 +5,6 @@
 
 #include "comm/BvDevParamWrap.h"
 #include "database/QDataBaseEvent.h"
-#include "devices/DeviceObjectPorts.h"
 #include "devices/DeviceTreePort.h"
 #include "devices/bvUpgradeCheck.h"
 #include "sdkwrapper/DevEventTypes.h"
@@ -172,7 +171,7 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
             t->setGroupDeviceFlags(this, true, false);
     }
 
-    const DeviceObjectServices &s = DeviceObjectServices::get();
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
     if (status == QLatin1String("success")) {
         loginSucceeded(info, chInfo);
         return;
@@ -187,8 +186,9 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
         return;
     }
     if (status == QLatin1String("close")) {
-        if (m_bConnected && m_bLogined && s.insertJsonAlarmData)
-            s.insertJsonAlarmData(this, QByteArrayLiteral("{\"logInfo\":{\"MainType\":6,\"Operation\":19,\"SubType\":0}}"));
+        if (m_bConnected && m_bLogined)
+            DeviceObjectServices::alarms().insertJsonAlarmData(
+                this, QByteArrayLiteral("{\"logInfo\":{\"MainType\":6,\"Operation\":19,\"SubType\":0}}"));
         if (++m_nCloseCount < 3)
             return;
         m_nCloseCount = 0;
@@ -203,13 +203,12 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
     if (code < 0)
         return;
     m_nLoginStatus = code;
-    const DeviceObjectPorts &ports = DeviceObjectPorts::get();
+    DeviceShellPort &shell = DeviceObjectServices::shell();
     if (code == 14) {
         m_nRelayMode = 1;
-        if (s.editionFlag && s.editionFlag(2) && m_pParamWrap) {
+        if (s.editionFlag(2) && m_pParamWrap) {
             emit setRelayModeStream(true);
-            if (ports.showMessage && s.loadString)
-                ports.showMessage(s.loadString(1457));
+            shell.showMessage(s.loadString(1457));
         }
     }
     if (!isOnlineCode(code))
@@ -219,20 +218,18 @@ void DeviceIteminfo::onConnectStatus(const QByteArray &json)
     // A single-device login that was up says why it went down (the login dialog speaks for
     // a login that never came up).
     const int lostText = lostLoginText(code);
-    if (!isTreeMode() && m_bConnected && lostText && ports.showFailure && s.loadString)
-        ports.showFailure(s.loadString(lostText));
+    if (!isTreeMode() && m_bConnected && lostText)
+        shell.showFailure(s.loadString(lostText));
 }
 
 void DeviceIteminfo::goOffline(int code, const QString &status)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
     m_nConnectFlag = 2;
     if (m_bOnlineAlarm
         && (status == QLatin1String("close") || status == QLatin1String("login_failed_or_block")
             || status == QLatin1String("connect fail"))) {
         m_bOnlineAlarm = false;
-        if (s.distributeAlarm)
-            s.distributeAlarm(this, 17, 0, 1, nowRecord());
+        DeviceObjectServices::alarms().distributeAlarm(this, 17, 0, 1, nowRecord());
     }
     emit sendSwitchStatus(2);
     if (isCloseAutoLoginCode(code))
@@ -243,8 +240,7 @@ void DeviceIteminfo::goOffline(int code, const QString &status)
                 t->updateChStates(this, -1, false, 0);
                 t->updateChStatesForRealDev(this, -1, false);
             }
-            if (s.sendDevConnectStatus)
-                s.sendDevConnectStatus(quint64(ID));
+            DeviceObjectServices::registry().sendDevConnectStatus(quint64(ID));
             if (DeviceTreePort *t = DeviceTreePort::instance())
                 t->updateGrpIconStatusForDev(this);
         } else {
@@ -255,15 +251,13 @@ void DeviceIteminfo::goOffline(int code, const QString &status)
     if (m_bLogined) {
         m_bFirstLogin = false;
         m_bLogined = false;
-        if (s.setDeviceInfo)
-            s.setDeviceInfo(0);
+        DeviceObjectServices::registry().setDeviceInfo(0);
     }
 }
 
 void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &chInfo)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (QObject *watcher = s.p2pWatcher ? s.p2pWatcher() : nullptr) {
+    if (QObject *watcher = DeviceObjectServices::shell().p2pWatcher()) {
         disconnect(watcher, SIGNAL(sendResetLoginP2PSig()), this, SLOT(ResetLoginDev()));
         connect(watcher, SIGNAL(sendResetLoginP2PSig()), this, SLOT(ResetLoginDev()));
     }
@@ -274,8 +268,8 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
     if (apiChanged)
         EnableHttpCheck = httpApi;
     m_nCloseCount = 0;
-    if (!m_pFaceOperate && s.makeFaceClient)
-        m_pFaceOperate = s.makeFaceClient(this);
+    if (!m_pFaceOperate)
+        m_pFaceOperate = DeviceObjectServices::faces().makeFaceClient(this);
 
     bool changed = false;
     m_conn->getDevRsp(m_loginRsp);
@@ -323,8 +317,8 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
         m_bSupportCcScenario = flag("support_cc_scenario");
         m_bSupportRecordTag = flag("support_record_tag");
     }
-    if (DevType != 7 && s.getFaceGroupInfo)
-        s.getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
+    if (DevType != 7)
+        DeviceObjectServices::faces().getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
     if ((DevType == 4 || channels == 1) && isTreeMode())
         if (DeviceTreePort *t = DeviceTreePort::instance())
             t->setGroupDeviceFlags(this, httpApi, true);
@@ -336,15 +330,14 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
         m_bFirstLogin = false;
         return;
     }
-    if (s.distributeAlarm)
-        s.distributeAlarm(this, 17, 0, 0, nowRecord());
+    DeviceObjectServices::alarms().distributeAlarm(this, 17, 0, 0, nowRecord());
     m_bOnlineAlarm = true;
     m_bFirstLogin = false;
     m_nLoginStatus = 1;
     m_bLogined = true;
     emit sendSwitchStatus(0);
-    if (FactoryType == 3 && s.openOnvifSearchTime)
-        s.openOnvifSearchTime();
+    if (FactoryType == 3)
+        DeviceObjectServices::registry().openOnvifSearchTime();
     m_bConnected = true;
     m_bOfflineDone = false;
     m_nConnectFlag = 0;
@@ -366,8 +359,7 @@ void DeviceIteminfo::loginSucceeded(const QJsonObject &info, const QJsonObject &
             t->updateChStates(this, -1, true, 0);
             t->updateGrpIconStatusForDev(this);
         }
-        if (s.sendDevConnectStatus)
-            s.sendDevConnectStatus(quint64(ID));
+        DeviceObjectServices::registry().sendDevConnectStatus(quint64(ID));
         if (DeviceTreePort *t = DeviceTreePort::instance())
             t->openPreviewForChLogin(this);
     } else {
@@ -428,13 +420,12 @@ QByteArray DeviceIteminfo::eventData(const QEvent *e)
 
 void DeviceIteminfo::onFaceAlarm(QEvent *e)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.faceFunctionOn && !s.faceFunctionOn())
+    DeviceFacePort &faces = DeviceObjectServices::faces();
+    if (!faces.faceFunctionOn())
         return;
     // The report belongs to this device: the event was delivered to it, whatever its user
     // pointer says.
-    if (s.parseFaceAlarmData)
-        s.parseFaceAlarmData(this, eventData(e), static_cast<QDevDataEvent *>(e)->m_text);
+    faces.parseFaceAlarmData(this, eventData(e), static_cast<QDevDataEvent *>(e)->m_text);
 }
 
 void DeviceIteminfo::onFaceMessage(QEvent *e)
@@ -450,7 +441,6 @@ void DeviceIteminfo::onFaceMessage(QEvent *e)
         return !v.isUndefined() && !v.isNull();
     };
     const QString msgId = data.value(QStringLiteral("MsgId")).toString();
-    const DeviceObjectServices &s = DeviceObjectServices::get();
     if (o.value(QStringLiteral("status")).toString() == QLatin1String("fail"))
         emit AttendanceSearchFail();
     const bool hasType = present("msgType");
@@ -460,7 +450,7 @@ void DeviceIteminfo::onFaceMessage(QEvent *e)
         return;
     }
     if (hasType && msgId.contains(QLatin1String("VMS")) && m_pFaceOperate) {
-        QObject *client = msgId.contains(QLatin1String("Alarm")) ? (s.sharedFaceClient ? s.sharedFaceClient() : nullptr)
+        QObject *client = msgId.contains(QLatin1String("Alarm")) ? DeviceObjectServices::faces().sharedFaceClient()
                                                                  : m_pFaceOperate;
         if (client)
             QCoreApplication::sendEvent(client, e);
@@ -468,16 +458,15 @@ void DeviceIteminfo::onFaceMessage(QEvent *e)
     }
     if (!present("status")) {
         if (hasType && msgId.contains(QLatin1String("PicPlayBack"))) {
-            if (QObject *pic = s.picClient ? s.picClient() : nullptr)
+            if (QObject *pic = DeviceObjectServices::shell().picClient())
                 QCoreApplication::sendEvent(pic, e);
         } else if (hasType) {
             emit faceWebParam(static_cast<QDevDataEvent *>(e));
         }
         return;
     }
-    if (o.value(QStringLiteral("status")).toString() == QLatin1String("success") && capability(Cap::FaceAlarm)
-        && s.getFaceGroupInfo)
-        s.getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
+    if (o.value(QStringLiteral("status")).toString() == QLatin1String("success") && capability(Cap::FaceAlarm))
+        DeviceObjectServices::faces().getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
     emit faceLinkStatus(o);
     m_faceLinkStatus = o;
 }

@@ -113,21 +113,19 @@ namespace DevicePorts {
 
 bool singleDeviceLogin()
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return s.loginType ? s.loginType() == 1 : BvSession::loginType == 1;
+    return DeviceObjectServices::settingsInstalled() ? DeviceObjectServices::settings().loginType() == 1
+                                                     : BvSession::loginType == 1;
 }
 
 bool edition(int flag)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return s.editionFlag && s.editionFlag(flag);
+    return DeviceObjectServices::settings().editionFlag(flag);
 }
 
 void toast(const QString &text)
 {
-    const DeviceObjectPorts &p = DeviceObjectPorts::get();
-    if (!text.isEmpty() && p.showMessage)
-        p.showMessage(text);
+    if (!text.isEmpty())
+        DeviceObjectServices::shell().showMessage(text);
 }
 
 void postSimple(DeviceIteminfo *device, int mainType, int subType)
@@ -162,24 +160,18 @@ void DeviceIteminfo::wireParamWrap()
     connect(w, &BvDevParamWrap::hddAlarmDevice, this, [this] { hddAlarmDeviceNotice(); });
     connect(w, &BvDevParamWrap::updatePreviewAlarmPic, this,
             [this](qulonglong chNo, int type, int state, DateTime t) {
-                const DeviceObjectServices &s = DeviceObjectServices::get();
-                if (s.updatePreviewDrawPic)
-                    s.updatePreviewDrawPic(this, type, chNo, state, t);
+                DeviceObjectServices::alarms().updatePreviewDrawPic(this, type, chNo, state, t);
             });
     connect(w, &BvDevParamWrap::updateHddAlarm, this, [this](int type, int state, DateTime t) {
-        const DeviceObjectServices &s = DeviceObjectServices::get();
-        if (singleDeviceLogin() && state == 1 && s.distributeHDDAlarm)
-            s.distributeHDDAlarm(this, type, state, t);
+        if (singleDeviceLogin() && state == 1)
+            DeviceObjectServices::alarms().distributeHDDAlarm(this, type, state, t);
     });
     connect(w, &BvDevParamWrap::updateJsonAlarmData, this, [this](char *data, int size) {
-        const DeviceObjectServices &s = DeviceObjectServices::get();
-        if (s.insertJsonAlarmData && data && size > 0)
-            s.insertJsonAlarmData(this, QByteArray(data, size));
+        if (data && size > 0)
+            DeviceObjectServices::alarms().insertJsonAlarmData(this, QByteArray(data, size));
     });
     connect(w, &BvDevParamWrap::videoLossReq, this, [this](bool lost, int chNo) {
-        const DeviceObjectServices &s = DeviceObjectServices::get();
-        if (s.videoLossRsp)
-            s.videoLossRsp(this, chNo, lost);
+        DeviceObjectServices::alarms().videoLossRsp(this, chNo, lost);
     });
     connect(w, &BvDevParamWrap::httpUgradeInfo, this, [this](QJsonObject &info) { recvUpgradeInfo(info); },
             Qt::DirectConnection);
@@ -249,10 +241,8 @@ void DeviceIteminfo::recHttpResp(int index, QJsonObject obj, int Res)
     default:
         break;
     }
-    const DeviceObjectPorts &p = DeviceObjectPorts::get();
     if (index == 98 || index == 122 || index == 145 || isOwnFaceIndex(index)) {
-        if (p.faceHttpAnswer)
-            p.faceHttpAnswer(this, index, obj, Res);
+        DeviceObjectServices::faces().faceHttpAnswer(this, index, obj, Res);
         return;
     }
     for (const Route &r : kRoutes) {
@@ -281,9 +271,7 @@ void DeviceIteminfo::analyzeinformation(QJsonObject reply, int result)
         return;
     if (!reply.isEmpty() && reply.value(QLatin1String("tunneltimeout")).toString() != QLatin1String("TunnelTimeout") &&
         reply.value(QLatin1String("timeout")).toString() != QLatin1String("Timeout") && !singleDeviceLogin()) {
-        const DeviceObjectPorts &p = DeviceObjectPorts::get();
-        if (p.updateAiConfig)
-            p.updateAiConfig();
+        DeviceObjectServices::shell().updateAiConfig();
     }
     if (reply.value(QLatin1String("result")).toString() != QLatin1String("success"))
         return;
@@ -409,12 +397,11 @@ void DeviceIteminfo::analyzeChnNameInfo(QJsonObject reply, int result)
             changed = true;
         }
     }
-    const DeviceObjectPorts &p = DeviceObjectPorts::get();
     if (singleDeviceLogin()) {
-        if (edition(kAlwaysSyncNamesEdition) && p.setListViewChannelName)
-            p.setListViewChannelName(m_osdChannels);
-    } else if (changed && p.modChannels) {
-        p.modChannels(this, m_osdChannels);
+        if (edition(kAlwaysSyncNamesEdition))
+            DeviceObjectServices::liveView().setListViewChannelName(m_osdChannels);
+    } else if (changed) {
+        DeviceObjectServices::shell().modChannels(this, m_osdChannels);
     }
 }
 

@@ -45,9 +45,8 @@ void DeviceIteminfo::login(bool enableHttpCheck, bool queryAfterLogin, QString i
     m_bQueryAfterLogin = queryAfterLogin;
     // A new attempt is no reconnection: its statuses must reach a waiting login dialog.
     m_bConnected = false;
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.ddnsServer && s.editionFlag && s.editionFlag(1))
-        m_strDdnsServer = s.ddnsServer(true);
+    if (DeviceObjectServices::settingsInstalled() && DeviceObjectServices::settings().editionFlag(1))
+        m_strDdnsServer = DeviceObjectServices::settings().ddnsServer(true);
     const QByteArray request = loginRequest(enableHttpCheck, idText);
     m_conn = devBase::createDev(VendorType(FactoryType));
     if (!m_conn) {
@@ -79,8 +78,7 @@ void DeviceIteminfo::logout(bool resetState)
         m_nUseRecoverPwd = 0;
         m_IsHttps = 2;
     }
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.editionFlag && s.editionFlag(2) && m_pParamWrap)
+    if (DeviceObjectServices::settings().editionFlag(2) && m_pParamWrap)
         emit setRelayModeStream(false);
     qDebug() << "logout" << "VMS out forwarding mode";
     bvUpgradeCheck::closeSession(this, &m_pUpgradeSession);
@@ -97,8 +95,7 @@ void DeviceIteminfo::logout(bool resetState)
         tree->stopRecordSearches(this);
     if (IsVirtualDevice)
         return;
-    if (s.stopAlarmRecordForLogout)
-        s.stopAlarmRecordForLogout(this);
+    DeviceObjectServices::shell().stopAlarmRecordForLogout(this);
     if (m_conn)
         bvDevWrap::releaseConnection(&m_conn);
     emit sendSwitchStatus(2);
@@ -112,8 +109,7 @@ void DeviceIteminfo::logout(bool resetState)
         tree->updateChStatesForRealDev(this, -1, false);
         tree->updateGrpIconStatusForDev(this);
     }
-    if (s.sendDevConnectStatus)
-        s.sendDevConnectStatus(quint64(ID));
+    DeviceObjectServices::registry().sendDevConnectStatus(quint64(ID));
 }
 
 void DeviceIteminfo::ResetLoginCurDev()
@@ -173,8 +169,7 @@ QString DeviceIteminfo::getDevLoginStatus() const
     static const int ids[] = {66, 68, 67, 63, 301, 305, 316, 64, 290, 304, 95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906};
     const int code = m_nLoginStatus;
     const int id = code >= 0 && code <= 18 ? ids[code] : 66;
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    const QString text = s.loadString ? s.loadString(id) : QString::number(id);
+    const QString text = DeviceObjectServices::settings().loadString(id);
     if (code == 12)
         return QString(text).arg(m_strLoginLimitCount, m_strLockTimes);
     return text;
@@ -184,10 +179,7 @@ void DeviceIteminfo::startWaitForDialg(QWidget *pParent)
 {
     if (m_pWaitDialog)
         return;
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (!s.makeWaitingDialog)
-        return;
-    m_pWaitDialog = s.makeWaitingDialog(pParent);
+    m_pWaitDialog = DeviceObjectServices::shell().makeWaitingDialog(pParent);
     if (!m_pWaitDialog)
         return;
     if (m_pWaitTimer)

@@ -100,9 +100,8 @@ void DeviceIteminfo::onJsonReport(QEvent *e)
         if (name == QLatin1String("BvSDKSwitchAlarmStatusEx")) {
             QJsonParseError err{};
             const QJsonDocument doc = DeviceJson::parse(data, &err);
-            const DeviceObjectServices &s = DeviceObjectServices::get();
-            if (err.error == QJsonParseError::NoError && s.switchAlarmEvent)
-                s.switchAlarmEvent(this, doc.object());
+            if (err.error == QJsonParseError::NoError)
+                DeviceObjectServices::shell().switchAlarmEvent(this, doc.object());
             return;
         }
     }

@@ -27,9 +27,9 @@ constexpr qint64 kCustomerPageMax = 64 * 1024;
 
 bool DeviceIteminfo::IsDefaultPwd() const
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    const auto flag = [&s](int f) { return s.editionFlag && s.editionFlag(f); };
-    const QString factory = s.factoryPassword ? s.factoryPassword() : BvAppSettings::defaultDeviceFactoryPassword();
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
+    const auto flag = [&s](int f) { return s.editionFlag(f); };
+    const QString factory = s.factoryPassword();
     if (!factory.isEmpty() && Password == factory && flag(2))
         return true;
     return Password.isEmpty() && (flag(82) || flag(80));
@@ -37,18 +37,20 @@ bool DeviceIteminfo::IsDefaultPwd() const
 
 bool DeviceIteminfo::isConflict(const QString &p2pId)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    const QList<DeviceIteminfo *> all = s.allDevices ? s.allDevices() : QList<DeviceIteminfo *>();
+    const QList<DeviceIteminfo *> all = DeviceObjectServices::registry().allDevices();
     for (DeviceIteminfo *other : all) {
         if (!other || other == this || other->P2PID != p2pId)
             continue;
         // Another device already has this P2P ID: keep ours and tell the user.
         if (LoginType != 0)
             logout(false);
-        if (s.urgentAlarm) {
-            const QString text = s.loadString ? s.loadString(176).arg(other->Name) : other->Name;
-            s.urgentAlarm({QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), Name,
-                           s.loadString ? s.loadString(567) : QString(), text});
+        {
+            DeviceSettingsPort &s = DeviceObjectServices::settings();
+            const bool texts = DeviceObjectServices::settingsInstalled();
+            const QString text = texts ? s.loadString(176).arg(other->Name) : other->Name;
+            DeviceObjectServices::alarms().urgentAlarm(
+                {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), Name,
+                 texts ? s.loadString(567) : QString(), text});
         }
         return false;
     }

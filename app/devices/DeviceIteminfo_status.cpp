@@ -51,9 +51,7 @@ static void diskNotice(DeviceIteminfo *device, const QString &time, const QStrin
 {
     if (DevicePorts::singleDeviceLogin())
         return;
-    const DeviceObjectPorts &p = DeviceObjectPorts::get();
-    if (p.addHddAlarm)
-        p.addHddAlarm(device, time, text);
+    DeviceObjectServices::alarms().addHddAlarm(device, time, text);
 }
 
 static QString diskText(const QString &source, int textId)
@@ -79,9 +77,7 @@ void DeviceIteminfo::hddAlarmNotice(int state)
 
 void DeviceIteminfo::hddAlarmDeviceNotice()
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.distributeAlarm)
-        s.distributeAlarm(this, 213, 0, 1, toDateTime(QDateTime::currentDateTime()));
+    DeviceObjectServices::alarms().distributeAlarm(this, 213, 0, 1, toDateTime(QDateTime::currentDateTime()));
 }
 
 void DeviceIteminfo::HttpAlarmInfo(const QByteArray &json)
@@ -115,15 +111,12 @@ void DeviceIteminfo::updateGroupParamReq(QJsonObject obj)
 {
     if (obj.value(QLatin1String("pageType")).toInt() != 73)
         return;
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.getFaceGroupInfo)
-        s.getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
+    DeviceObjectServices::faces().getFaceGroupInfo(this, QStringLiteral("FDGroup_getInitGroupConfig_VMS"), 122);
 }
 
 bool DeviceIteminfo::sendFaceParam(const char *text, int length)
 {
     if (!m_conn || !m_pFaceParam)
         return false;
-    const DeviceObjectPorts &p = DeviceObjectPorts::get();
-    return p.sendHumanFaceParam && p.sendHumanFaceParam(this, text, length) == 0;
+    return DeviceObjectServices::shell().sendHumanFaceParam(this, text, length) == 0;
 }

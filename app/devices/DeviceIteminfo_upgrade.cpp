@@ -23,8 +23,7 @@ constexpr int kWaitDialogMs = 30000;
 
 int runModal(QDialog *dialog)
 {
-    const DeviceObjectPorts &p = DeviceObjectPorts::get();
-    return p.runModal ? p.runModal(dialog) : dialog->exec();
+    return DeviceObjectServices::shell().runModal(dialog);
 }
 
 }  // namespace

@@ -89,12 +89,29 @@ FaceOperateObj *FaceOperateObj::shared()
 
 void FaceOperateObj::setShared(FaceOperateObj *feed) { s_faceOperateShared = feed; }
 
+namespace {
+
+// The face client's answers to the device objects; the face pages fill the rest.
+class FaceDevicePort final : public DeviceFacePort
+{
+public:
+    void getFaceGroupInfo(DeviceIteminfo *, const QString &, int) override {}  // the face pages (face groups)
+    QObject *sharedFaceClient() override { return nullptr; }  // the face pages (the shared face client)
+    QObject *makeFaceClient(DeviceIteminfo *) override { return nullptr; }  // the face pages (a device's client)
+    bool faceFunctionOn() override { return true; }  // the face pages (the settings' face switch)
+    void parseFaceAlarmData(DeviceIteminfo *dev, const QByteArray &report, const QString &descriptor) override
+    {
+        FaceOperateObj::shared()->ParseFaceAlarmData(report, descriptor, dev);
+    }
+    void faceHttpAnswer(DeviceIteminfo *, int, const QJsonObject &, int) override {}  // the face pages' answers
+};
+
+}  // namespace
+
 void FaceOperateObj::installDeviceHooks()
 {
-    DeviceObjectServices::get().parseFaceAlarmData = [](DeviceIteminfo *dev, const QByteArray &report,
-                                                        const QString &descriptor) {
-        shared()->ParseFaceAlarmData(report, descriptor, dev);
-    };
+    static FaceDevicePort port;
+    DeviceObjectServices::install(&port);
 }
 
 bool FaceOperateObj::isTimerActive() const { return m_facePicTimer->isActive(); }

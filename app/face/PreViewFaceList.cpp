@@ -33,14 +33,12 @@ void PreViewFaceList::init(FaceOperateObj *feed)
 bool PreViewFaceList::isDevExist(const QJsonObject &alarm) const
 {
     const quint64 id = PreViewFaceListItem::deviceIdOf(alarm);
-    const DeviceObjectServices &s = DeviceObjectServices::get();
     // Single-device login: only the login device's alarms are listed.
-    if (s.loginType && s.loginType() != 0) {
+    if (DeviceObjectServices::settings().loginType() != 0) {
         DeviceIteminfo *login = bvNodeEnv::get().loginDevice ? bvNodeEnv::get().loginDevice() : nullptr;
         return login && quint64(login->ID) == id;
     }
-    if (s.allDevices)
-        for (DeviceIteminfo *d : s.allDevices())
+    for (DeviceIteminfo *d : DeviceObjectServices::registry().allDevices())
             if (d && quint64(d->ID) == id)
                 return true;
     return false;

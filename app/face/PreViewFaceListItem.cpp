@@ -169,13 +169,11 @@ quint64 PreViewFaceListItem::deviceIdOf(const QJsonObject &alarm)
 
 DeviceIteminfo *PreViewFaceListItem::deviceOf(const QJsonObject &alarm)
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.loginType && s.loginType() != 0)
+    if (DeviceObjectServices::settings().loginType() != 0)
         return bvNodeEnv::get().loginDevice ? bvNodeEnv::get().loginDevice() : nullptr;
     const quint64 id = deviceIdOf(alarm);
     DeviceIteminfo *found = nullptr;
-    if (s.allDevices)
-        for (DeviceIteminfo *d : s.allDevices())
+    for (DeviceIteminfo *d : DeviceObjectServices::registry().allDevices())
             if (d && quint64(d->ID) == id)
                 found = d;
     return found;
@@ -297,9 +295,7 @@ void PreViewFaceListItem::raiseAlarm(int code, quint32 endTime)
 {
     const DateTime t = toDateTime(QDateTime::fromSecsSinceEpoch(qint64(endTime), Qt::UTC));
     const quint64 chn = quint64(m_obj.value(QLatin1String("Chn")).toInt());
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    if (s.updatePreviewDrawPic)
-        s.updatePreviewDrawPic(m_pDev, code, chn, 1, t);
+    DeviceObjectServices::alarms().updatePreviewDrawPic(m_pDev, code, chn, 1, t);
     if (m_pDev->m_pParamWrap)
         emit m_pDev->m_pParamWrap->updateChAlaram(chn, code, 1, t);
 }

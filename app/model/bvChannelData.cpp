@@ -3,6 +3,7 @@
 #include "base/ResFun.h"
 #include "model/bvDeviceRecord.h"
 #include "model/bvGroupData.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeLog.h"
 
@@ -206,9 +207,9 @@ void bvChannelData::synChnAndRecordStatus(int deviceState, int recordState)
     emit switchAlarmStatus();
     const bvNodeEnv &e = bvNodeEnv::get();
     DeviceIteminfo *dev = getDevice();
-    if (!dev || !e.smartState)
+    if (!dev)
         return;
-    const int smart = e.smartState(dev, int(m_chNo));
+    const int smart = NodeDeviceStates::get().smartState(dev, int(m_chNo));
     if (smart < 0)  // no status entry for the channel
         return;
     if (recordState != 18 && smart != 2)
@@ -230,10 +231,8 @@ void bvChannelData::stopRemoteRecordSearch(DeviceIteminfo *dev, quint64 which)
 {
     if (!dev || which > 2)
         return;
-    const bvNodeEnv &e = bvNodeEnv::get();
     auto close = [&](void *&handle) {
-        if (e.stopRecordSearch)
-            e.stopRecordSearch(dev, handle);
+        NodeDeviceStates::get().stopRecordSearch(dev, handle);
         handle = nullptr;
     };
     if (which == 0 || which == 2)

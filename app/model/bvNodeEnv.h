@@ -1,7 +1,8 @@
 #pragma once
 // What the tree nodes need from above them (device registry, tree model, live view, alarm
-// distributor, rights, theme icons), reached through one table of hooks. The registry, the tree
-// model and the live view install their entries; an entry left empty answers "none".
+// distributor, rights, theme icons), reached through one table of hooks; what they read of a
+// device object's own state is NodeDeviceStates. The registry, the tree model and the live view
+// install their entries; an entry left empty answers "none".
 #include <QIcon>
 #include <QString>
 
@@ -28,17 +29,10 @@ struct bvNodeEnv
     std::function<int(bvChannelData *)> liveWindowCount;
     // Alarm distributor: a channel alarm (code, channel number, state) of a device.
     std::function<void(DeviceIteminfo *, int code, quint64 chNo, int state)> distributeAlarm;
-    // Device object state (filled in by the device objects).
-    std::function<int(DeviceIteminfo *)> connectState;  // 0 connected, 1 logged out, 2 lost
-    std::function<bool(DeviceIteminfo *)> isOnline;
-    std::function<int(DeviceIteminfo *, int chNo)> chState;      // 2, 3, 6, 255; -1 unknown
-    std::function<int(DeviceIteminfo *, int chNo)> recordState;  // 0 without a record
-    std::function<int(DeviceIteminfo *, int chNo)> smartState;   // -1 without a status entry
-    std::function<bool(DeviceIteminfo *)> supportsVehicle;
-    std::function<void(DeviceIteminfo *, int chNo)> closeChannel;  // windows of the channel close
+    // Live windows: those of the channel close; whether one plays it. (What the nodes read of a
+    // device object's own state is NodeDeviceStates.)
+    std::function<void(DeviceIteminfo *, int chNo)> closeChannel;
     std::function<bool(DeviceIteminfo *, int chNo)> hasOpenStream;
-    std::function<void(DeviceIteminfo *, bvChannelData *)> writeChannelName;
-    std::function<void(DeviceIteminfo *, void *search)> stopRecordSearch;
     // Rights and edition.
     std::function<bool(bvChannelData *)> mayScheduleLocalRecord;
     std::function<bool(int flag)> editionFlag;

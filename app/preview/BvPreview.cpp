@@ -69,8 +69,7 @@ std::function<bool(BvPreview::Edition)> &BvPreview::edition()
         case Edition::ChannelPtzQuery:
             return on(EditionFlag::kDovix);
         case Edition::AIFunctionSwitch: {
-            const auto &faceOn = DeviceObjectServices::get().faceFunctionOn;
-            return !faceOn || faceOn();
+            return DeviceObjectServices::faces().faceFunctionOn();
         }
         case Edition::AlarmIconToggle:
         case Edition::GreenAccentB:

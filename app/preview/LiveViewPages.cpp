@@ -2,7 +2,6 @@
 // the account editor's count of shown channels) and the view tours.
 #include "base/BvPageDescriptor.h"
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
 #include "preview/BvPreview.h"
 #include "preview/CruiseSetting.h"
 #include "preview/FisheyeWidget.h"
@@ -26,6 +25,21 @@ QList<QPointer<BvPreview>> &livePages()
     return pages;
 }
 
+// The device objects' new channel names reach the single-device page's channel list.
+class LiveViewChannelNames final : public DeviceLiveViewPort
+{
+public:
+    void setListViewChannelName(const QList<bvChannelData *> &channels) override
+    {
+        if (BvSession::loginType == 0)
+            return;
+        for (const QPointer<BvPreview> &p : livePages()) {
+            if (p)
+                p->updataListChnName(channels);
+        }
+    }
+};
+
 void installLiveViewServices()
 {
     static bool done = false;
@@ -36,15 +50,8 @@ void installLiveViewServices()
     LiveFisheyeWindow::maker() = [](bvChannelData *channel) { return new FisheyeWidget(channel, nullptr); };
     PreviewVideoFrame::fillPlaybackHooks();
     PreviewViewEditor::install();
-    // The device objects' new channel names reach the single-device page's channel list.
-    DeviceObjectPorts::get().setListViewChannelName = [](const QList<bvChannelData *> &channels) {
-        if (BvSession::loginType == 0)
-            return;
-        for (const QPointer<BvPreview> &p : livePages()) {
-            if (p)
-                p->updataListChnName(channels);
-        }
-    };
+    static LiveViewChannelNames names;
+    DeviceObjectServices::install(&names);
     bvAccountTableModel::LiveViewHooks hooks;
     hooks.shownChannelCount = []() {
         int n = 0;

@@ -222,8 +222,7 @@ void PTZControlWidget::buildForm()
 
 bool PTZControlWidget::dovix() const
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return s.editionFlag && s.editionFlag(EditionFlag::kDovix);
+    return DeviceObjectServices::settings().editionFlag(EditionFlag::kDovix);
 }
 
 void PTZControlWidget::Init()
@@ -236,11 +235,11 @@ void PTZControlWidget::Init()
             w->hide();
     }
     m_presetRows.clear();
-    const DeviceObjectServices &s = DeviceObjectServices::get();
+    DeviceSettingsPort &s = DeviceObjectServices::settings();
     QColor background(245, 247, 248);
-    if (s.editionFlag && s.editionFlag(EditionFlag::kFirstGrey))
+    if (s.editionFlag(EditionFlag::kFirstGrey))
         background = QColor(119, 119, 119);
-    else if (s.editionFlag && s.editionFlag(EditionFlag::kSecondGrey))
+    else if (s.editionFlag(EditionFlag::kSecondGrey))
         background = QColor(185, 185, 185);
     QPalette p = palette();
     p.setColor(QPalette::Window, background);

@@ -63,8 +63,7 @@ BvXPComboBox *lensList(const char *name, QWidget *parent, const QStringList &ite
 std::function<bool()> &previewPTZ::modeSelectorsEdition()
 {
     static std::function<bool()> edition = [] {
-        const DeviceObjectServices &s = DeviceObjectServices::get();
-        return s.editionFlag && s.editionFlag(EditionFlag::kDovix);
+        return DeviceObjectServices::settings().editionFlag(EditionFlag::kDovix);
     };
     return edition;
 }

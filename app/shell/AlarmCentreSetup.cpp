@@ -162,14 +162,6 @@ void installLinkedActions(QObject *owner)
         if (s_alarmDownload)
             s_alarmDownload->startDownload(ch, begin, end, entryId, e ? int(e->type) : 0);
     };
-    // A device that logs out ends its channels' alarm recordings, their rows completed; its
-    // downloads wait for its next login.
-    DeviceObjectServices::get().stopAlarmRecordForLogout = [](DeviceIteminfo *dev) {
-        if (s_alarmRecorder && dev)
-            s_alarmRecorder->stopDevice(quint64(dev->ID));
-        if (s_alarmDownload && dev)
-            s_alarmDownload->StopAlarmRecordForLogout(quint64(dev->ID));
-    };
     h.alarmCaptureFile = [](bvChannelData *ch) {
         return FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture, true, false);
     };
@@ -187,6 +179,14 @@ void installLinkedActions(QObject *owner)
 }  // namespace
 
 namespace AlarmCentreSetup {
+
+void stopAlarmRecordForLogout(DeviceIteminfo *dev)
+{
+    if (s_alarmRecorder && dev)
+        s_alarmRecorder->stopDevice(quint64(dev->ID));
+    if (s_alarmDownload && dev)
+        s_alarmDownload->StopAlarmRecordForLogout(quint64(dev->ID));
+}
 
 bool urgentAlarm(const QString &time, const QString &deviceName, const QString &type, const QString &content)
 {

@@ -9,6 +9,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "settings/BvAppSettings.h"
 #include "settings/EditionFlags.h"
+#include "shell/ClientDeviceServices.h"
 #include "shell/Model_ServiceLocator.h"
 #include "userpages/DeviceLoginEnv.h"
 
@@ -51,24 +52,10 @@ void startDeviceLoginFlow(const DeviceLoginPwdRun &run, Start start)
 
 void DeviceLoginSetup::install(QObject *owner)
 {
-    // The device objects must know the login mode before any login of the dialog runs; the
-    // rest of their services is installed with the registry after the login.
-    DeviceObjectServices &services = DeviceObjectServices::get();
-    if (!services.loginType)
-        services.loginType = [] { return int(Model_ServiceLocator::bv_nLoginType); };
-    if (!services.loadString)
-        services.loadString = [](int id) { return LoadStringFromID(id); };
-    // The factory-password check of a login reads the edition and the factory password.
-    if (!services.editionFlag)
-        services.editionFlag = [](int flag) {
-            const BvAppSettings *settings = BvAppSettings::instance();
-            return settings && settings->isEdition(flag);
-        };
-    if (!services.factoryPassword)
-        services.factoryPassword = [] {
-            const BvAppSettings *settings = BvAppSettings::instance();
-            return settings ? settings->deviceFactoryPassword.value() : BvAppSettings::defaultDeviceFactoryPassword();
-        };
+    // The device objects must know the login mode, the edition and the factory password before
+    // any login of the dialog runs; their shell's part is installed with the registry after the
+    // login.
+    ClientDeviceSettings::install();
     if (!deviceLoginHistory())
         deviceLoginHistory() = new BvDevForCMSLogins(owner);
     DeviceLoginEnv &env = DeviceLoginEnv::get();

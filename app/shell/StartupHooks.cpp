@@ -1,7 +1,7 @@
 #include "shell/StartupHooks.h"
 
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "userpages/DeviceLoginEnv.h"
 #include "videowindow/PreviewVideoFrame.h"
@@ -13,22 +13,9 @@
 // added to it and not here: the build stops at the static_assert below.
 #define BV_NODE_ENV_HOOKS(X)                                                                            \
     X(deviceById) X(deviceByGroup) X(loginDevice) X(loginType) X(groupById) X(refreshNode) X(groupDestroyed) \
-    X(liveWindowCount) X(distributeAlarm) X(connectState) X(isOnline) X(chState) X(recordState)            \
-    X(smartState) X(supportsVehicle) X(closeChannel) X(hasOpenStream) X(writeChannelName)                  \
-    X(stopRecordSearch) X(mayScheduleLocalRecord) X(editionFlag) X(customGroupEdition) X(lightItemText)    \
+    X(liveWindowCount) X(distributeAlarm) X(closeChannel) X(hasOpenStream)                                 \
+    X(mayScheduleLocalRecord) X(editionFlag) X(customGroupEdition) X(lightItemText)                        \
     X(chIconForStatus) X(grpIconForStatus)
-
-#define BV_DEVICE_OBJECT_HOOKS(X)                                                                          \
-    X(distributeAlarm) X(insertJsonAlarmData) X(updatePreviewDrawPic) X(distributeHDDAlarm) X(videoLossRsp) \
-    X(stopAlarmRecordForLogout) X(getFaceGroupInfo) X(sendDevConnectStatus) X(setDeviceInfo)               \
-    X(openOnvifSearchTime) X(editionFlag) X(loginType) X(channelName) X(liveDefaultStream) X(loadString)   \
-    X(makeWaitingDialog) X(synchronizeNames) X(allDevices) X(urgentAlarm) X(factoryPassword) X(ddnsServer) \
-    X(p2pTypeNames) X(vendorTypeNames) X(p2pWatcher) X(sharedFaceClient) X(makeFaceClient)                 \
-    X(faceFunctionOn) X(parseFaceAlarmData) X(picClient) X(switchAlarmEvent)
-
-#define BV_DEVICE_PORT_HOOKS(X)                                                                            \
-    X(faceHttpAnswer) X(updateAiConfig) X(setListViewChannelName) X(modChannels) X(addHddAlarm)            \
-    X(sendHumanFaceParam) X(showMessage) X(showFailure) X(runModal)
 
 #define BV_DEVICE_LOGIN_HOOKS(X)                                                                           \
     X(loginDevice) X(resetDevLogin) X(fillDevParam) X(history) X(classify) X(firstPassword)               \
@@ -44,8 +31,6 @@
                   "a hook of " #type " is missing from its list in StartupHooks.cpp")
 
 BV_HOOK_CHECK(bvNodeEnv, BV_NODE_ENV_HOOKS);
-BV_HOOK_CHECK(DeviceObjectServices, BV_DEVICE_OBJECT_HOOKS);
-BV_HOOK_CHECK(DeviceObjectPorts, BV_DEVICE_PORT_HOOKS);
 BV_HOOK_CHECK(DeviceLoginEnv, BV_DEVICE_LOGIN_HOOKS);
 BV_HOOK_CHECK(VideoControlBarManager::WindowHooks, BV_LIVE_BAR_HOOKS);
 
@@ -62,16 +47,12 @@ QStringList empty()
         const QString prefix = QStringLiteral("bvNodeEnv.");
         BV_NODE_ENV_HOOKS(BV_HOOK_EMPTY)
     }
-    {
-        const DeviceObjectServices &table = DeviceObjectServices::get();
-        const QString prefix = QStringLiteral("DeviceObjectServices.");
-        BV_DEVICE_OBJECT_HOOKS(BV_HOOK_EMPTY)
-    }
-    {
-        const DeviceObjectPorts &table = DeviceObjectPorts::get();
-        const QString prefix = QStringLiteral("DeviceObjectPorts.");
-        BV_DEVICE_PORT_HOOKS(BV_HOOK_EMPTY)
-    }
+    // The device objects' services and the nodes' device states are interfaces: a concern
+    // counts as empty until installed.
+    for (const QString &concern : DeviceObjectServices::notInstalled())
+        out << QStringLiteral("DeviceObjectServices.") + concern;
+    if (!NodeDeviceStates::installed())
+        out << QStringLiteral("NodeDeviceStates");
     {
         const DeviceLoginEnv &table = DeviceLoginEnv::get();
         const QString prefix = QStringLiteral("DeviceLoginEnv.");

@@ -1,6 +1,7 @@
 #pragma once
-// The hooks of the global hook tables (tree nodes, device objects and their ports, the device
-// login, the live page and its windows' bar) that no code has filled. Start-up prints them once
+// The hooks of the global hook tables (tree nodes, the device login, the live page and its
+// windows' bar) that no code has filled, and the device objects' service concerns that no code
+// has installed. Start-up prints them once
 // the main window shows ("start-up hooks empty: ..."); the client's process test holds them
 // against its list of deliberate empties, so a hook nothing fills cannot go unnoticed.
 #include <QStringList>

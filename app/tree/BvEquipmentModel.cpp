@@ -10,6 +10,20 @@
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QTcpSocket>
+
+// The registry's answers to its device objects.
+class BvEquipmentRegistryPort final : public DeviceRegistryPort
+{
+public:
+    explicit BvEquipmentRegistryPort(BvEquipmentModel *registry) : m_registry(registry) {}
+    void sendDevConnectStatus(quint64 deviceId) override { m_registry->sendDevConnectStatus(deviceId); }
+    void setDeviceInfo(int value) override { m_registry->SetDeviceInfo(value); }
+    void openOnvifSearchTime() override { m_registry->OpenOnvifSearchTime(); }
+    QList<DeviceIteminfo *> allDevices() override { return m_registry->devices(); }
+
+private:
+    BvEquipmentModel *m_registry;
+};
 #include <QTimer>
 
 quint32 BvEquipmentModel::s_nNullDeviceID = 1;
@@ -25,10 +39,8 @@ BvEquipmentModel::BvEquipmentModel(QObject *parent) : QAbstractTableModel(parent
     env.deviceByGroup = [this](quint64 groupId) { return getDevItemByGrpID(groupId); };
     // Loads make full device objects (on the GUI thread, where their timers and events live).
     bvDeviceRecord::setFactory([]() -> bvDeviceRecord * { return new DeviceIteminfo(true, nullptr); });
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.sendDevConnectStatus = [this](quint64 id) { sendDevConnectStatus(id); };
-    s.setDeviceInfo = [this](int v) { SetDeviceInfo(v); };
-    s.openOnvifSearchTime = [this] { OpenOnvifSearchTime(); };
+    m_registryPort = std::make_unique<BvEquipmentRegistryPort>(this);
+    DeviceObjectServices::install(m_registryPort.get());
 
     m_pLoginTimer = new QTimer(this);
     m_pLoginTimer->setInterval(500);
@@ -53,10 +65,8 @@ BvEquipmentModel::~BvEquipmentModel()
     env.deviceById = nullptr;
     env.deviceByGroup = nullptr;
     bvDeviceRecord::setFactory(nullptr);
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.sendDevConnectStatus = nullptr;
-    s.setDeviceInfo = nullptr;
-    s.openOnvifSearchTime = nullptr;
+    if (&DeviceObjectServices::registry() == m_registryPort.get())
+        DeviceObjectServices::install(static_cast<DeviceRegistryPort *>(nullptr));
     clearProbes();
     const QList<DeviceIteminfo *> all = m_allDevList;
     m_allDevList.clear();

@@ -18,7 +18,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class BvEquipmentRegistryPort;
 class DeviceIteminfo;
 class QTcpSocket;
 class QTimer;
@@ -239,4 +241,6 @@ private:
     bool m_bProbing = false;
     bool m_bOnvifCheckOn = false;
     QByteArray m_searchRequest;  // the running search reads it until it stops
+    // What the device objects ask of the registry, installed while the registry lives.
+    std::unique_ptr<BvEquipmentRegistryPort> m_registryPort;
 };

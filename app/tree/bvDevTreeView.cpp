@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvGroupNameDialog.h"
 #include "tree/bvTreeModel.h"
@@ -502,11 +503,11 @@ bool bvDevTreeView::ExportChildChannels(QObject *receiver, bool perDeviceGroup)
             copy->m_groupName = dest->itemName();
             copy->setTreeItemName(src->itemName());
             // The copy's state follows its device at once.
-            const bvNodeEnv &e = bvNodeEnv::get();
-            if (DeviceIteminfo *dev = src->getDevice(); dev && e.chState) {
+            NodeDeviceStates &e = NodeDeviceStates::get();
+            if (DeviceIteminfo *dev = src->getDevice(); dev && NodeDeviceStates::installed()) {
                 const int ch = int(src->m_chNo);
                 const int code = e.chState(dev, ch);
-                const int r = e.recordState ? e.recordState(dev, ch) : 0;
+                const int r = e.recordState(dev, ch);
                 copy->syncStatusWithDevice(code == 2 ? 0 : code == 6 ? 3 : 2);
                 copy->synChnAndRecordStatus(code == 2 || code == 6 ? 0 : 2, r);
             }

@@ -7,6 +7,7 @@
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
 #include "devices/DeviceIteminfo.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeBuild.h"
 #include "tree/bvTreeModel.h"
@@ -297,7 +298,6 @@ void bvTreeModel::Synctogroup(quint64 deviceID)
 void bvTreeModel::initFaceDevModel()
 {
     const QList<DeviceIteminfo *> devices = m_hooks.devices ? m_hooks.devices() : QList<DeviceIteminfo *>();
-    const bvNodeEnv &e = bvNodeEnv::get();
     for (DeviceIteminfo *d : devices) {
         const quint64 id = quint64(d->ID);
         if (!m_hooks.supportsFace || !m_hooks.supportsFace(d) || m_mapFaceDevGroup.contains(id))
@@ -308,7 +308,7 @@ void bvTreeModel::initFaceDevModel()
         group->m_itemName = d->Name;
         group->m_treeItemType = FaceDevice;
         group->m_bSupportFace = true;
-        group->m_offline = e.connectState ? (e.connectState(d) == 0 ? 0 : 1) : 1;
+        group->m_offline = NodeDeviceStates::get().connectState(d) == 0 ? 0 : 1;
         m_mapFaceDevGroup.insert(id, group);
         addDeviceChild(group, nullptr);
         QList<bvItemData *> entries;

@@ -4,6 +4,7 @@
 #include "database/bvgroupChTable.h"
 #include "database/bvgroupTable.h"
 #include "devices/DeviceIteminfo.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvDevTableModel.h"
 #include "tree/bvTreeModel.h"
@@ -119,10 +120,9 @@ void bvTreeModel::SetPreviewChannelName(bvItemData *node, const QString &name)
     const QString old = c->itemName();
     c->setTreeItemName(name);
     const int s = c->m_nPreviewStatus;
-    const bvNodeEnv &e = bvNodeEnv::get();
     DeviceIteminfo *dev = c->getDevice();
-    if (dev && (s == CH_ONLINE || s == CH_PLAYING || s == CH_ALARM || s == CH_SLEEP) && e.writeChannelName)
-        e.writeChannelName(dev, c);
+    if (dev && (s == CH_ONLINE || s == CH_PLAYING || s == CH_ALARM || s == CH_SLEEP))
+        NodeDeviceStates::get().writeChannelName(dev, c);
     if (bvgroupChTable().modChannel(*c)) {
         opLog(kLogChannel, kModify, c);
     } else {

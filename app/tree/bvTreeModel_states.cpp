@@ -1,6 +1,7 @@
 // Channel states of a device in the tree: called by the device object after a login, a logout,
 // a lost connection or a report of its channel states.
 #include "devices/DeviceIteminfo.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "tree/bvTreeModel.h"
 
@@ -9,20 +10,17 @@
 namespace {
 int chStateOf(DeviceIteminfo *dev, int chNo)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.chState ? e.chState(dev, chNo) : -1;
+    return NodeDeviceStates::get().chState(dev, chNo);
 }
 
 int recordStateOf(DeviceIteminfo *dev, int chNo)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.recordState ? e.recordState(dev, chNo) : 0;
+    return NodeDeviceStates::get().recordState(dev, chNo);
 }
 
 int connectStateOf(DeviceIteminfo *dev)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.connectState ? e.connectState(dev) : 1;
+    return NodeDeviceStates::get().connectState(dev);
 }
 }  // namespace
 
@@ -95,11 +93,11 @@ void bvTreeModel::updateGrpIconStatusForDev(DeviceIteminfo *dev)
     bvGroupData *g = m_groupMap.value(dev->GroupID, nullptr);
     if (!g)
         return;
-    const bvNodeEnv &e = bvNodeEnv::get();
-    const bool online = e.isOnline && e.isOnline(dev);
+    NodeDeviceStates &e = NodeDeviceStates::get();
+    const bool online = e.isOnline(dev);
     g->m_offline = online ? 0 : 1;
     g->m_bSupportFace = dev->SupportFaceOP;
-    g->m_bSupportVehicle = e.supportsVehicle && e.supportsVehicle(dev);
+    g->m_bSupportVehicle = e.supportsVehicle(dev);
     qDebug() << (g->m_bSupportVehicle ? "support vehicle" : "no support vehicle");
     updateItemIcon(g);
 }

@@ -44,8 +44,7 @@ int BvVideoScreen::getFaceAlarmWidgetxPos() const
 
 void BvVideoScreen::showFacePanelAtEdge(const QPoint &globalPos)
 {
-    const auto &faceOn = DeviceObjectServices::get().faceFunctionOn;
-    if ((faceOn && !faceOn()) || !DeviceIteminfo::b_supportFaceAlarm || !m_bOnFullScreen)
+    if (!DeviceObjectServices::faces().faceFunctionOn() || !DeviceIteminfo::b_supportFaceAlarm || !m_bOnFullScreen)
         return;
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
     const int right = topLeft.x() + width();

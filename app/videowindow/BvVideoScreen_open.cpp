@@ -52,8 +52,7 @@ bool BvVideoScreen::singleDeviceMode() const
 
 bool BvVideoScreen::tarvo() const
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return s.editionFlag && s.editionFlag(EditionFlag::kTarvo);
+    return DeviceObjectServices::settings().editionFlag(EditionFlag::kTarvo);
 }
 
 int BvVideoScreen::windowLimit() const
@@ -86,8 +85,7 @@ int BvVideoScreen::treeModeStream(bvChannelData *ch)
     const DeviceIteminfo *dev = ch->getDevice();
     if (dev && dev->FactoryType != 0)
         return 0;
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return s.liveDefaultStream && s.liveDefaultStream() == 1 ? 1 : 0;
+    return DeviceObjectServices::settings().liveDefaultStream() == 1 ? 1 : 0;
 }
 
 bool BvVideoScreen::showsOnThisWall(bvChannelData *ch) const

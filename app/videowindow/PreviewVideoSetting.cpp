@@ -365,7 +365,7 @@ void PreviewVideoSetting::getCurChnObj()
 
 void PreviewVideoSetting::setControlWidgets(bool lightSupported, bool nameTab)
 {
-    const bool singleLogin = DeviceObjectServices::get().loginType && DeviceObjectServices::get().loginType() == 1;
+    const bool singleLogin = DeviceObjectServices::settings().loginType() == 1;
     m_pBtnSync->setHidden(singleLogin);
     if (!singleLogin && lightSupported) {
         // A camera sets its levels on sliders; a recorder channel picks a level, mode and

@@ -45,8 +45,7 @@ void controlBarSetPicture(SSToolButton *b, const char *name, int states)
 
 bool controlBarTarvo()
 {
-    const DeviceObjectServices &s = DeviceObjectServices::get();
-    return s.editionFlag && s.editionFlag(EditionFlag::kTarvo);
+    return DeviceObjectServices::settings().editionFlag(EditionFlag::kTarvo);
 }
 
 }  // namespace

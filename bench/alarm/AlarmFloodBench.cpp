@@ -140,7 +140,9 @@ Flood runFlood(int seconds)
         }
     });
 
-    const auto entry = DeviceObjectServices::get().distributeAlarm;
+    const auto entry = [](DeviceIteminfo *d, int code, quint64 ch, int state, const DateTime &t) {
+        DeviceObjectServices::alarms().distributeAlarm(d, code, ch, state, t);
+    };
     std::vector<bool> on(size_t(kChannels) * 5, false);
     long next = 0;
     const long total = long(seconds) * kRate;

@@ -30,7 +30,6 @@
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
 #include "localrecord/BvAlarmRecordRequests.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/FileSearch.h"
@@ -103,6 +102,38 @@ struct OneDevice : LocalRecDeviceSource
     bool isRelay(quint64) override { return false; }
     bool isWireless(quint64) override { return false; }
     bool autoConnect(quint64, int) override { return true; }
+};
+
+// The alarm centre's port with every alarm's arrival noted first.
+class NotingAlarmPort final : public DeviceAlarmPort
+{
+public:
+    DeviceAlarmPort *inner = nullptr;
+    std::function<void(int code, quint64 ch, int state)> note;
+
+    void distributeAlarm(DeviceIteminfo *dev, int code, quint64 ch, int state, const DateTime &t) override
+    {
+        note(code, ch, state);
+        inner->distributeAlarm(dev, code, ch, state, t);
+    }
+    void insertJsonAlarmData(DeviceIteminfo *dev, const QByteArray &json) override
+    {
+        inner->insertJsonAlarmData(dev, json);
+    }
+    void updatePreviewDrawPic(DeviceIteminfo *dev, int type, quint64 ch, int state, const DateTime &t) override
+    {
+        inner->updatePreviewDrawPic(dev, type, ch, state, t);
+    }
+    void distributeHDDAlarm(DeviceIteminfo *dev, int type, int state, const DateTime &t) override
+    {
+        inner->distributeHDDAlarm(dev, type, state, t);
+    }
+    void videoLossRsp(DeviceIteminfo *dev, int ch, bool lost) override { inner->videoLossRsp(dev, ch, lost); }
+    void urgentAlarm(const QStringList &row) override { inner->urgentAlarm(row); }
+    bool addHddAlarm(DeviceIteminfo *dev, const QString &time, const QString &text) override
+    {
+        return inner->addHddAlarm(dev, time, text);
+    }
 };
 
 struct Figures
@@ -204,6 +235,8 @@ public:
 
     ~LinkedFlood()
     {
+        if (&DeviceObjectServices::alarms() == &m_alarmPort)
+            DeviceObjectServices::install(m_alarmPort.inner);
         m_popup.reset();
         if (m_requests)
             m_requests->stopDevice(7);
@@ -357,14 +390,13 @@ private:
         AlarmDeviceHooks::install({});
         // Every report's arrival at the device object's alarm entry: a start's time is kept
         // until the list runs its actions.
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        const auto entry = s.distributeAlarm;
-        s.distributeAlarm = [this, entry](DeviceIteminfo *dev, int code, quint64 ch, int state, const DateTime &t) {
+        m_alarmPort.inner = &DeviceObjectServices::alarms();
+        m_alarmPort.note = [this](int code, quint64 ch, int state) {
             ++m_alarms;
             if (m_linked && code == kMotion && state == 1 && ch < quint64(kChannels))
                 m_arrivals[ch].push_back(m_clock.elapsed());
-            entry(dev, code, ch, state, t);
         };
+        DeviceObjectServices::install(&m_alarmPort);
     }
 
     // The first action of a linked start (the recording's request comes first in the list's
@@ -427,6 +459,7 @@ private:
     std::unique_ptr<AlarmPopupWindow> m_popup;
     std::map<quint64, QSet<QString>> m_files;
     std::map<quint64, std::deque<qint64>> m_arrivals;
+    NotingAlarmPort m_alarmPort;
     struct
     {
         long starts = 0, late = 0;

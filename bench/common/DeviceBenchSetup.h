@@ -31,9 +31,7 @@ inline bool setUpDeviceBench(const QTemporaryDir &data)
     BvNetInit();
     BvPlayInitPlayLib(4, 0, nullptr);
     bvnet::testing::ForgetSrpDevicesInMemory();
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.loginType = [] { return 0; };
-    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    // Tree mode and plain channel names are the device objects' neutral answers.
     DeviceIteminfo::installNodeHooks();
     return true;
 }

@@ -36,7 +36,6 @@
 #include "QuietTree.h"
 #include "database/bvDatabaseSetup.h"
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"

@@ -16,6 +16,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/DatabaseFixture.h"
 #include "database/bvChannelAlarm.h"
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "BvNet/NetTesting.h"
 #include "model/bvTreeKinds.h"
@@ -89,7 +90,7 @@ protected:
         bvTreeServices::setTreeModel(nullptr);
         Widget_AlarmConfig::toastSeam() = nullptr;
         Widget_AlarmConfig::copyDialogSeam() = nullptr;
-        DeviceObjectServices::get() = DeviceObjectServices();
+        bvtest::resetDeviceServices();
         bvChannelAlarm::clear();
         TreeDbTest::TearDown();
     }

@@ -1,6 +1,7 @@
 // Alarm reports of a device logged in to the simulator, through the device object, both
 // distributors and the list, to rows, log rows and the urgent popup.
 #include "DeviceObjectFixture.h"
+#include "common/DeviceTestServices.h"
 
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/AlarmDeviceHooks.h"
@@ -239,7 +240,8 @@ TEST_F(AlarmSimTest, ADiskStatusOpensTheUrgentPopupWithItsLogRow)
     ASSERT_NE(d, nullptr);
     // The edition with the device-exception sound.
     QStringList played;
-    DeviceObjectServices::get().editionFlag = [](int flag) { return flag == 33; };
+    bvtest::deviceServices().editionFlagFn = [](int flag) { return flag == 33; };
+    bvtest::deviceServices().useSettings();
     AlarmCentreHooks::get().soundFile = [](const QString &key) { return key; };
     AlarmCentreHooks::get().playSound = [&played](const QString &file) -> std::function<bool()> {
         played << file;

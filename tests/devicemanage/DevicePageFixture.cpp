@@ -1,4 +1,5 @@
 #include "DevicePageFixture.h"
+#include "common/DeviceTestServices.h"
 
 #include "common/TestSupport.h"
 #include "database/DataBaseWrap.h"
@@ -41,7 +42,7 @@ void DevicePageTest::TearDown()
     DeviceManageEnv::setToastSink(nullptr);
     DeviceManageEnv::setRegistry(nullptr);
     bvTreeServices::setTreeModel(nullptr);
-    DeviceObjectServices::get() = DeviceObjectServices();
+    bvtest::resetDeviceServices();
     TreeDbTest::TearDown();
 }
 

@@ -11,6 +11,7 @@
 #include "devicemanage/recoverPswInitPage.h"
 #include "devicemanage/recoverPswUsePage.h"
 #include "devicemanage/widget_ChangePwd.h"
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/inputs/BvXPComboBox.h"
@@ -454,7 +455,8 @@ TEST_F(FirstLoginSim, NewDeviceLogsInWithItsFirstPassword)
 {
     BvNetInit();
     bvnet::testing::SetRetryPauseMs(300);
-    DeviceObjectServices::get().loginType = [] { return 0; };
+    bvtest::deviceServices().loginTypeFn = [] { return 0; };
+    bvtest::deviceServices().useSettings();
     ASSERT_TRUE(start({"--http-api", "first-login"}, true, false));
     auto *d = new DeviceIteminfo(true, nullptr);
     std::unique_ptr<DeviceIteminfo> owner(d);
@@ -485,7 +487,7 @@ TEST_F(FirstLoginSim, NewDeviceLogsInWithItsFirstPassword)
     EXPECT_EQ(stored, QStringList{"Brand#New1"});
     ASSERT_TRUE(bvtest::waitUntil([&] { return d->m_nLoginStatus == 1; }, 20000)) << d->m_nLoginStatus;
     d->logout(false);
-    DeviceObjectServices::get().loginType = nullptr;
+    bvtest::deviceServices().loginTypeFn = nullptr;
     bvnet::testing::SetRetryPauseMs(5000);
 }
 

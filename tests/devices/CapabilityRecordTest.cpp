@@ -2,6 +2,7 @@
 // JSON alarm tracking with its 36-s rule, and the capability checks.
 #include "RecordSignals.h"
 
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
 #include "settings/BvAppSettings.h"
@@ -378,10 +379,11 @@ TEST(CapabilityRecord, NewChannelsStartOnTheStreamTheirDeviceAllows)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.defaultStream << c.edition2 << c.wrap << c.k4 << c.model << c.relay);
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s.loginType = [] { return 1; };
-        s.liveDefaultStream = [&c] { return c.defaultStream; };
-        s.editionFlag = [&c](int flag) { return flag == 2 && c.edition2; };
+        bvtest::DeviceTestServices &s = bvtest::deviceServices();
+        s.useSettings();
+        s.loginTypeFn = [] { return 1; };
+        s.liveDefaultStreamFn = [&c] { return c.defaultStream; };
+        s.editionFlagFn = [&c](int flag) { return flag == 2 && c.edition2; };
         DeviceIteminfo device(false, nullptr);
         DeviceIteminfo *d = &device;
         BvDevParamWrap wrap;
@@ -402,5 +404,5 @@ TEST(CapabilityRecord, NewChannelsStartOnTheStreamTheirDeviceAllows)
         EXPECT_EQ(d->m_ownChannels[1]->m_streamType, quint64(c.plain));
         d->m_pParamWrap = nullptr;
     }
-    DeviceObjectServices::get() = DeviceObjectServices();
+    bvtest::resetDeviceServices();
 }

@@ -8,7 +8,6 @@
 #include "base/XmlLanguage.h"
 #include "database/BvChannelRightTable.h"
 #include "devices/BvDeviceUpdateWidget.h"
-#include "devices/DeviceObjectPorts.h"
 #include "sdkwrapper/devBase.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QAlaramEvent.h"
@@ -88,7 +87,7 @@ TEST_F(DeviceObjectTest, FirmwareFoundAtLoginIsMarkedAndShownAtTheButtonWithoutA
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         int prompts = 0;
-        DeviceObjectPorts::get().runModal = [&prompts](QWidget *) { return ++prompts, 0; };
+        bvtest::deviceServices().runModalFn = [&prompts](QWidget *) { return ++prompts, 0; };
         DevSim sim;
         DeviceIteminfo *d = loggedIn(sim, c.args);
         ASSERT_NE(d, nullptr);
@@ -105,7 +104,7 @@ TEST_F(DeviceObjectTest, FirmwareFoundAtLoginIsMarkedAndShownAtTheButtonWithoutA
 TEST_F(DeviceObjectTest, ManualFtpCheckAnswersThroughItsRemoteTestAndStartsTheUpgrade)
 {
     int prompts = 0;
-    DeviceObjectPorts::get().runModal = [&prompts](QWidget *) { return ++prompts, 0; };
+    bvtest::deviceServices().runModalFn = [&prompts](QWidget *) { return ++prompts, 0; };
     DevSim sim;
     DeviceIteminfo *d = loggedIn(sim, {"--ftp-upgrade", "--ftp-upgrade-status", "3"});
     ASSERT_NE(d, nullptr);
@@ -190,7 +189,7 @@ TEST_F(DeviceObjectTest, FirmwarePromptFollowsTheDevicesUpgradeToItsReturn)
     QStringList tips;
     int result = -2;
     const char *step = "no prompt";
-    DeviceObjectPorts::get().runModal = [&](QWidget *dialog) {
+    bvtest::deviceServices().runModalFn = [&](QWidget *dialog) {
         auto *prompt = dialog->findChild<BvDeviceUpdateWidget *>();
         if (!prompt)
             return result = -1;
@@ -231,7 +230,7 @@ TEST_F(DeviceObjectTest, InSingleDeviceLoginModeThePromptAsksItsDeviceDirectlyAn
     DevSim sim;
     DeviceIteminfo *d = loggedIn(sim, {"--control"});
     ASSERT_NE(d, nullptr);
-    DeviceObjectServices::get().loginType = [] { return 1; };
+    bvtest::deviceServices().loginTypeFn = [] { return 1; };
     BvDeviceUpdateWidget::loginModeDevice = [d] { return d; };
     {
         BvDeviceUpdateWidget prompt(true);
@@ -249,7 +248,7 @@ TEST_F(DeviceObjectTest, InSingleDeviceLoginModeThePromptAsksItsDeviceDirectlyAn
 TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)
 {
     QStringList rows;
-    DeviceObjectPorts::get().addHddAlarm = [&rows](DeviceIteminfo *d, const QString &time, const QString &text) {
+    bvtest::deviceServices().addHddAlarmFn = [&rows](DeviceIteminfo *d, const QString &time, const QString &text) {
         rows << d->Name + QLatin1Char('|') + (time.isEmpty() ? QStringLiteral("-") : QStringLiteral("t")) +
                     QLatin1Char('|') + text;
         return true;
@@ -281,12 +280,12 @@ TEST_F(DeviceObjectTest, DiskNoticesReachTheAlarmWindowOnlyForTroubledDisks)
     }
 
     // Single-device login has no alarm window: nothing is shown.
-    DeviceObjectServices::get().loginType = [] { return 1; };
+    bvtest::deviceServices().loginTypeFn = [] { return 1; };
     rows.clear();
     ASSERT_TRUE(sim.control(diskStatusCommand(4)));
     bvtest::waitUntil([] { return false; }, 500);
     EXPECT_EQ(rows, QStringList());
-    DeviceObjectServices::get().loginType = [] { return 0; };
+    bvtest::deviceServices().loginTypeFn = [] { return 0; };
 
     // Disk changes of a device over the HTTP API come as JSON reports.
     const struct
@@ -383,11 +382,11 @@ TEST_F(DeviceObjectTest, FaceRepliesGoToTheClientTheirMessageIdNames)
 {
     EventSink shared, pictures;
     QList<QString> groupQueries;
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.sharedFaceClient = [&shared] { return &shared; };
-    s.makeFaceClient = [](DeviceIteminfo *d) { return new EventSink(d); };
-    s.picClient = [&pictures] { return &pictures; };
-    s.getFaceGroupInfo = [&groupQueries](DeviceIteminfo *, const QString &msgId, int) { groupQueries << msgId; };
+    bvtest::DeviceTestServices &s = bvtest::deviceServices();
+    s.sharedFaceClientFn = [&shared] { return &shared; };
+    s.makeFaceClientFn = [](DeviceIteminfo *d) { return new EventSink(d); };
+    s.picClientFn = [&pictures] { return &pictures; };
+    s.getFaceGroupInfoFn = [&groupQueries](DeviceIteminfo *, const QString &msgId, int) { groupQueries << msgId; };
     DevSim sim;
     DeviceIteminfo *d = loggedIn(sim, {});
     ASSERT_NE(d, nullptr);
@@ -442,12 +441,12 @@ TEST_F(DeviceObjectTest, FaceRepliesGoToTheClientTheirMessageIdNames)
 
     // Face alarm reports go to the face client only while the face function is on.
     QList<QString> parsed;
-    s.parseFaceAlarmData = [&parsed, d](DeviceIteminfo *dev, const QByteArray &report, const QString &type) {
+    s.parseFaceAlarmDataFn = [&parsed, d](DeviceIteminfo *dev, const QByteArray &report, const QString &type) {
         EXPECT_EQ(dev, d);
         parsed << type + QLatin1Char(':') + QString::fromUtf8(report);
     };
     for (bool on : {true, false}) {
-        s.faceFunctionOn = [on] { return on; };
+        s.faceFunctionOnFn = [on] { return on; };
         QDevDataEvent ev(1033, "FaceAlarm", "{\"n\":1}", reinterpret_cast<void *>(quintptr(0x10)));
         QCoreApplication::sendEvent(d, &ev);
     }
@@ -551,16 +550,17 @@ TEST_F(DeviceObjectTest, FactoryPasswordAndEmptyPasswordCountAsDefaultOnlyInThei
         {"", {2}, nullptr, false},
         {"123456", {80, 82, 2}, nullptr, false},
     };
-    DeviceObjectServices &s = DeviceObjectServices::get();
+    bvtest::DeviceTestServices &s = bvtest::deviceServices();
+    s.useSettings();
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.password)).arg(c.editions.size()).toStdString());
         const QList<int> editions = c.editions;
-        s.editionFlag = [editions](int flag) { return editions.contains(flag); };
+        s.editionFlagFn = [editions](int flag) { return editions.contains(flag); };
         if (c.factorySetting) {
             const QString factory = QString::fromLatin1(c.factorySetting);
-            s.factoryPassword = [factory] { return factory; };
+            s.factoryPasswordFn = [factory] { return factory; };
         } else {
-            s.factoryPassword = nullptr;
+            s.factoryPasswordFn = nullptr;
         }
         d->Password = QString::fromLatin1(c.password);
         EXPECT_EQ(d->IsDefaultPwd(), c.isDefault);
@@ -591,7 +591,7 @@ TEST(DeviceCustomerPage, TheFirstCustomElementGivesTheNumber)
 
 TEST_F(DeviceObjectTest, FaceParameterChannelOpensAfterLoginCarriesTextsAndClosesAtLogout)
 {
-    DeviceObjectPorts::get().sendHumanFaceParam = [](DeviceIteminfo *dev, const char *text, int length) {
+    bvtest::deviceServices().sendHumanFaceParamFn = [](DeviceIteminfo *dev, const char *text, int length) {
         return dev->conn()->sendHumanFaceParam(dev->faceParamSession(), text, length);
     };
     DevSim sim;

@@ -1,9 +1,9 @@
 // The device object's own HTTP API work: the routing table of answers by request index, and
 // against the simulator the channel names (read and written over HTTP and HTTPS), the switch
 // clock and the firmware check found at login.
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceHttpClient.h"
-#include "devices/DeviceObjectPorts.h"
 #include "devices/httpObj.h"
 #include "comm/BvDevParamWrap.h"
 #include "model/bvChannelData.h"
@@ -99,8 +99,12 @@ public:
 class SingleDeviceLogin
 {
 public:
-    SingleDeviceLogin() { DeviceObjectServices::get().loginType = [] { return 1; }; }
-    ~SingleDeviceLogin() { DeviceObjectServices::get().loginType = nullptr; }
+    SingleDeviceLogin()
+    {
+        bvtest::deviceServices().loginTypeFn = [] { return 1; };
+        bvtest::deviceServices().useSettings();
+    }
+    ~SingleDeviceLogin() { bvtest::deviceServices().loginTypeFn = nullptr; }
 };
 
 }  // namespace
@@ -226,7 +230,8 @@ TEST(DeviceHttpSwitchClock, SimulatorClockAnHourBehindIsSet)
 TEST(DeviceHttpUpgrade, NewerFirmwareFoundAtLoginIsShownWithoutAskingAgain)
 {
     QList<QDialog *> shown;
-    DeviceObjectPorts::get().runModal = [&](QWidget *w) {
+    bvtest::deviceServices().useShell();
+    bvtest::deviceServices().runModalFn = [&](QWidget *w) {
         shown.append(qobject_cast<QDialog *>(w));
         return 0;
     };
@@ -244,7 +249,7 @@ TEST(DeviceHttpUpgrade, NewerFirmwareFoundAtLoginIsShownWithoutAskingAgain)
     QTest::qWait(200);
     EXPECT_EQ(w.sim.count("web-upgrade-check"), 1) << "without asking the device again";
     EXPECT_FALSE(w.device.ishasUpgrade()) << "a second press starts a new check";
-    DeviceObjectPorts::get().runModal = nullptr;
+    bvtest::deviceServices().runModalFn = nullptr;
 }
 
 TEST(DeviceHttpUpgrade, SameVersionsFoundAtLoginLeaveNothingToShow)

@@ -7,8 +7,8 @@
 
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
 
@@ -82,13 +82,12 @@ protected:
         bvnet::testing::SetRetryPauseMs(300);
         bvnet::testing::ForgetSrpDevicesInMemory();
         DeviceTreePort::setInstance(&tree);
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s = DeviceObjectServices();
-        s.loginType = [] { return 0; };
-        s.channelName = [](int ch, int analog) {
+        bvtest::DeviceTestServices &s = bvtest::resetDeviceServices();
+        s.useAll();
+        s.channelNameFn = [](int ch, int analog) {
             return ch < analog ? QStringLiteral("CH%1").arg(ch + 1) : QStringLiteral("IP_CH%1").arg(ch - analog + 1);
         };
-        s.distributeAlarm = [this](DeviceIteminfo *, int msg, quint64, int state, const DateTime &) {
+        s.distributeAlarmFn = [this](DeviceIteminfo *, int msg, quint64, int state, const DateTime &) {
             alarms.append(qMakePair(msg, state));
         };
     }
@@ -100,8 +99,7 @@ protected:
         }
         qDeleteAll(tree.owned);
         DeviceTreePort::setInstance(nullptr);
-        DeviceObjectServices::get() = DeviceObjectServices();
-        DeviceObjectPorts::get() = DeviceObjectPorts();
+        bvtest::resetDeviceServices();
         bvnet::testing::SetRetryPauseMs(5000);
         DatabaseTest::TearDown();
     }

@@ -103,11 +103,10 @@ TEST_F(DeviceObjectTest, LostConnectionGoesOfflineOnceAlarmsAtTheThirdCloseAndEn
 // came up leaves the words to its login dialog.
 TEST_F(DeviceObjectTest, SingleDeviceLoginSaysWhyItWentDownNotWhyItNeverCameUp)
 {
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.loginType = [] { return 1; };
-    s.loadString = [](int id) { return QString::number(id); };
+    bvtest::DeviceTestServices &s = bvtest::deviceServices();
+    s.loginTypeFn = [] { return 1; };
     QStringList failures;
-    DeviceObjectPorts::get().showFailure = [&failures](const QString &text) { failures << text; };
+    s.showFailureFn = [&failures](const QString &text) { failures << text; };
 
     DevSim refusing;
     ASSERT_TRUE(refusing.start({"--mode", "4"}));

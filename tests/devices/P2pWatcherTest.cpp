@@ -7,6 +7,7 @@
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvNet/P2PAgentClient.h"
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDoublecheckPross.h"
 
@@ -52,10 +53,9 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
     bvnet::SetP2PAgentPort(agentPort);
     bvDoublecheckPross watcher;
     ASSERT_TRUE(bvtest::waitUntil([&] { return watcher.isRunning() && watcher.processId() > 0; }));
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s = DeviceObjectServices();
-    s.loginType = [] { return 0; };
-    s.p2pWatcher = [&watcher]() -> QObject * { return &watcher; };
+    bvtest::DeviceTestServices &s = bvtest::resetDeviceServices();
+    s.useShell();
+    s.p2pWatcherFn = [&watcher]() -> QObject * { return &watcher; };
 
     DevSim sim;
     ASSERT_TRUE(sim.start({"--channels", "1"}));
@@ -98,7 +98,7 @@ TEST(P2pWatcher, AKilledAgentIsStartedAgainAndOnlyP2PDevicesLogInAgain)
     EXPECT_FALSE(watcher.isRunning());
     byAddress->logout(false);
     byP2p->logout(false);
-    s = DeviceObjectServices();
+    bvtest::resetDeviceServices();
     bvDoublecheckPross::setAgentPathOverride(QString());
     bvnet::SetP2PAgentPort(bvnet::kP2PAgentPort);
     bvnet::testing::SetRetryPauseMs(5000);

@@ -2,6 +2,7 @@
 // rows in type colours and its messages, play control of a window (pause, speeds, reverse,
 // seek by a click on the bar), play all, synchronised playback, and late answers.
 #include "LiveSimFixture.h"
+#include "common/DeviceTestServices.h"
 
 #include "common/TestSupport.h"
 
@@ -523,7 +524,8 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
 {
     // Logged in straight to one device: its own channels, one box each, instead of the tree.
     Widget_Playback::waitSeam().channels = nullptr;
-    DeviceObjectServices::get().loginType = [] { return 1; };
+    bvtest::deviceServices().loginTypeFn = [] { return 1; };
+    bvtest::deviceServices().useSettings();
     const int savedLogin = BvSession::loginType;
     BvSession::loginType = 1;
     ASSERT_TRUE(newSim().start({"--channels", "4", "--record-dates", "2024-05-01,2024-05-03"}));
@@ -572,7 +574,8 @@ TEST_F(PlaybackSimTest, TheCompactLayoutSearchesWithItsSingleChoicePanel)
     // Single-device login with edition flag 2 to a device of the third UI type: its own
     // calendar, the channel boxes and the single-choice panel give the search.
     Widget_Playback::waitSeam().channels = nullptr;
-    DeviceObjectServices::get().loginType = [] { return 1; };
+    bvtest::deviceServices().loginTypeFn = [] { return 1; };
+    bvtest::deviceServices().useSettings();
     const int savedLogin = BvSession::loginType;
     BvSession::loginType = 1;
     const auto savedFlag = bvNodeEnv::get().editionFlag;

@@ -2,6 +2,7 @@
 // a deleted device's items leaving, and what an item shows and raises.
 #include "NumberedTexts.h"
 
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "face/PreViewFaceList.h"
@@ -58,16 +59,16 @@ class FaceListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = DeviceObjectServices::get();
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s.loginType = [] { return 0; };
-        s.allDevices = [this] {
+        bvtest::DeviceTestServices &s = bvtest::resetDeviceServices();
+        s.useAll();
+        s.useRegistry();
+        s.allDevicesFn = [this] {
             QList<DeviceIteminfo *> out;
             for (auto &d : devices)
                 out << d.get();
             return out;
         };
-        s.updatePreviewDrawPic = [this](DeviceIteminfo *d, int code, quint64 ch, int state, const DateTime &t) {
+        s.updatePreviewDrawPicFn = [this](DeviceIteminfo *d, int code, quint64 ch, int state, const DateTime &t) {
             raised.push_back({d, code, int(ch), state, t.year, t.second});
         };
         addDevice(100);
@@ -79,7 +80,7 @@ protected:
     {
         list.reset();
         feed.reset();
-        DeviceObjectServices::get() = saved;
+        bvtest::resetDeviceServices();
     }
     DeviceIteminfo *addDevice(qint64 id)
     {
@@ -112,7 +113,6 @@ protected:
         int second;
     };
     NumberedTexts texts;
-    DeviceObjectServices saved;
     std::vector<std::unique_ptr<DeviceIteminfo>> devices;
     std::vector<Raised> raised;
     QTemporaryDir dir;

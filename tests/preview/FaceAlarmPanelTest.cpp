@@ -4,6 +4,7 @@
 #include "database/DatabaseFixture.h"
 #include "LivePageTestServices.h"
 
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
 #include "model/bvNodeEnv.h"
@@ -98,9 +99,10 @@ protected:
     void SetUp() override
     {
         savedSupport = DeviceIteminfo::b_supportFaceAlarm;
-        savedFaceOn = DeviceObjectServices::get().faceFunctionOn;
+        savedFaceOn = bvtest::deviceServices().faceFunctionOnFn;
         DeviceIteminfo::b_supportFaceAlarm = true;
-        DeviceObjectServices::get().faceFunctionOn = [this] { return faceOn; };
+        bvtest::deviceServices().faceFunctionOnFn = [this] { return faceOn; };
+        bvtest::deviceServices().useFaces();
     }
     void TearDown() override
     {
@@ -108,7 +110,7 @@ protected:
             wall->dofullOrRestoreScreen();
         window.reset();
         DeviceIteminfo::b_supportFaceAlarm = savedSupport;
-        DeviceObjectServices::get().faceFunctionOn = savedFaceOn;
+        bvtest::deviceServices().faceFunctionOnFn = savedFaceOn;
     }
     // A wall of four windows in a stacked widget, as the live page holds it.
     BvVideoScreen &makeWall(QSize size)

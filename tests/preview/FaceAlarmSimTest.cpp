@@ -3,6 +3,7 @@
 // and the same road from the simulator's own report stream, opened at login and closed at
 // logout.
 #include "LiveSimFixture.h"
+#include "common/DeviceTestServices.h"
 
 #include "face/FaceOperateObj.h"
 #include "face/BvFaceAlarmReport.h"
@@ -39,7 +40,8 @@ protected:
         feed = std::make_unique<FaceOperateObj>(cacheFolder);
         FaceOperateObj::setShared(feed.get());
         FaceOperateObj::installDeviceHooks();
-        DeviceObjectServices::get().allDevices = [this] { return QList<DeviceIteminfo *>{dev.get()}; };
+        bvtest::deviceServices().allDevicesFn = [this] { return QList<DeviceIteminfo *>{dev.get()}; };
+        bvtest::deviceServices().useRegistry();
         wall = std::make_unique<BvVideoScreen>();
         wall->resize(900, 600);
         wall->show();

@@ -9,7 +9,6 @@
 
 #include "common/TestSupport.h"
 
-#include "devices/DeviceObjectPorts.h"
 #include "devices/httpObj.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"

@@ -1,4 +1,5 @@
 #include "LiveSimFixture.h"
+#include "common/DeviceTestServices.h"
 
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
@@ -28,10 +29,8 @@ void LiveSimFixture::SetUp()
     bvnet::testing::SetRetryPauseMs(300);
     bvnet::testing::ForgetSrpDevicesInMemory();
     DeviceTreePort::setInstance(&tree);
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s = DeviceObjectServices();
-    s.loginType = [] { return 0; };
-    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    // Tree mode and plain channel names: the device objects' neutral answers.
+    bvtest::resetDeviceServices();
     savedEnv = bvNodeEnv::get();
     DeviceIteminfo::installNodeHooks();
     bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
@@ -63,7 +62,7 @@ void LiveSimFixture::TearDown()
     }
     bvNodeEnv::get() = savedEnv;
     DeviceTreePort::setInstance(nullptr);
-    DeviceObjectServices::get() = DeviceObjectServices();
+    bvtest::resetDeviceServices();
     bvnet::testing::SetRetryPauseMs(5000);
     DatabaseTest::TearDown();
 }

@@ -11,6 +11,7 @@
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
 #include "base/MimeData.h"
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
@@ -52,10 +53,8 @@ protected:
         bvnet::testing::SetRetryPauseMs(300);
         bvnet::testing::ForgetSrpDevicesInMemory();
         DeviceTreePort::setInstance(&tree);
-        DeviceObjectServices &s = DeviceObjectServices::get();
-        s = DeviceObjectServices();
-        s.loginType = [] { return 0; };
-        s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+        // Tree mode and plain channel names: the device objects' neutral answers.
+        bvtest::resetDeviceServices();
         savedEnv = bvNodeEnv::get();
         DeviceIteminfo::installNodeHooks();
         bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
@@ -76,7 +75,7 @@ protected:
         BvVideoScreen::liveViewRight() = nullptr;
         bvNodeEnv::get() = savedEnv;
         DeviceTreePort::setInstance(nullptr);
-        DeviceObjectServices::get() = DeviceObjectServices();
+        bvtest::resetDeviceServices();
         bvnet::testing::SetRetryPauseMs(5000);
         DatabaseTest::TearDown();
     }

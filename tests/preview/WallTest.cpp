@@ -2,6 +2,7 @@
 // group in one toast, the root drop, the window limits, the single-device opening's layout
 // request, and a saved view opened in batches behind a timer.
 #include "TreeFixture.h"
+#include "common/DeviceTestServices.h"
 
 #include "NumberedTexts.h"
 
@@ -44,8 +45,9 @@ protected:
         TreeTest::SetUp();
         BvVideoScreen::toastSink() = [this](const QString &t) { wallToasts << t; };
         BvVideoScreen::liveViewRight() = [this](bvChannelData *c) { return !noRight.contains(c); };
-        savedEdition = DeviceObjectServices::get().editionFlag;
-        DeviceObjectServices::get().editionFlag = [this](int flag) { return flag == EditionFlag::kTarvo && tarvo; };
+        savedEdition = bvtest::deviceServices().editionFlagFn;
+        bvtest::deviceServices().useSettings();
+        bvtest::deviceServices().editionFlagFn = [this](int flag) { return flag == EditionFlag::kTarvo && tarvo; };
         BvSession::loginType = 0;
     }
     void TearDown() override
@@ -54,7 +56,7 @@ protected:
         standalone.clear();
         BvVideoScreen::toastSink() = nullptr;
         BvVideoScreen::liveViewRight() = nullptr;
-        DeviceObjectServices::get().editionFlag = savedEdition;
+        bvtest::deviceServices().editionFlagFn = savedEdition;
         BvSession::loginType = 0;
         TreeTest::TearDown();
     }

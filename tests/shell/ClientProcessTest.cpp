@@ -156,23 +156,8 @@ TEST_F(ClientProcess, SocketFileOfAKilledRunIsCleared)
 const QMap<QString, QString> &deliberateEmpties()
 {
     static const QMap<QString, QString> empties = {
-        // The switch alarm reports.
-        {"DeviceObjectServices.switchAlarmEvent", "the PoE switch pages (switch alarm reports)"},
-        // Face, AI and vehicles.
-        {"DeviceObjectServices.getFaceGroupInfo", "the face pages (face groups)"},
-        {"DeviceObjectServices.sharedFaceClient", "the face pages (the shared face client)"},
-        {"DeviceObjectServices.makeFaceClient", "the face pages (a device's face client)"},
-        {"DeviceObjectServices.faceFunctionOn", "the face pages (the settings' face switch; on while empty)"},
-        {"DeviceObjectPorts.faceHttpAnswer", "the face pages (their HTTP answers)"},
-        {"DeviceObjectPorts.updateAiConfig", "the AI configuration page (its device lists)"},
-        {"bvNodeEnv.smartState", "the AI pages (a channel's smart status in the tree)"},
-        {"bvNodeEnv.supportsVehicle", "the vehicle pages (a device's vehicle support in the tree)"},
+        // Editions.
         {"bvNodeEnv.customGroupEdition", "the custom group editions (off while empty)"},
-        // Other pages.
-        {"bvNodeEnv.stopRecordSearch", "the remote playback page (its record searches)"},
-        {"bvNodeEnv.writeChannelName", "the device page's channel renaming (the device keeps the name)"},
-        {"DeviceObjectPorts.modChannels", "the device page's channel renaming (the database rows)"},
-        {"DeviceObjectServices.makeWaitingDialog", "the device page (the waiting dialog; none while empty)"},
         // Test seams: empty means the built-in answer.
         {"VideoControlBarManager::WindowHooks.isStreamOpen", "a test seam (the window's playing flag)"},
         {"VideoControlBarManager::WindowHooks.right", "a test seam (the current user's rights)"},

@@ -3,8 +3,8 @@
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
 #include "model/bvChannelData.h"
 #include "net/DevSim.h"
 #include "tree/bvTreeServices.h"
@@ -54,13 +54,13 @@ protected:
         device.CreateConnection();
         ASSERT_TRUE(webLogin(device.getUrl(), device.m_strCookie, device.m_Httptoken));
         bvNodeEnv::get().deviceById = [this](quint64 id) { return id == 100 ? &device : nullptr; };
-        DeviceObjectServices::get().loginType = [] { return 0; };
+        bvtest::deviceServices().loginTypeFn = [] { return 0; };
         a0 = insertChannel(QStringLiteral("Camera 1"), insertGroup(QStringLiteral("dvr"), 1), 100, 0);
         buildFromDatabase();
     }
     void TearDown() override
     {
-        DeviceObjectServices::get().loginType = nullptr;
+        bvtest::deviceServices().loginTypeFn = nullptr;
         bvTreeServices::setTreeModel(nullptr);
         TreeDbTest::TearDown();
     }

@@ -109,7 +109,7 @@ TEST_F(TreeTest, RecordSearchesCloseDayThenMonth)
 {
     buildStandard();
     QList<void *> closed;
-    bvNodeEnv::get().stopRecordSearch = [&](DeviceIteminfo *, void *h) { closed << h; };
+    fakeStates.stopRecordSearchFn = [&](DeviceIteminfo *, void *h) { closed << h; };
     int day = 0, month = 0;
     bvChannelData *c = ch(1000);
     DeviceIteminfo *dev = registry->getDevItemByID(100);

@@ -14,6 +14,7 @@
 #include "database/DataBaseWrap.h"
 #include "database/QDataBaseEvent.h"
 #include "database/bvDataBase.h"
+#include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/bvDevWrap.h"
 #include "model/bvChannelData.h"
@@ -146,7 +147,7 @@ protected:
         QObject::disconnect(model.get(), nullptr, &watching, nullptr);
         registry->LogoutAllDevice();
         bvTreeServices::setTreeModel(nullptr);
-        DeviceObjectServices::get() = DeviceObjectServices();
+        bvtest::resetDeviceServices();
         bvnet::testing::SetRetryPauseMs(5000);
         TreeDbTest::TearDown();
     }

@@ -1,4 +1,5 @@
 #include "BuildPaths.h"
+#include "common/DeviceTestServices.h"
 #include "TreeFixture.h"
 
 #include "common/TestSupport.h"
@@ -27,24 +28,7 @@ void TreeTest::SetUp()
         return it == liveWindows.end() ? 0 : it->second;
     };
     e.distributeAlarm = [this](DeviceIteminfo *, int code, quint64 chNo, int) { alarms << qMakePair(code, int(chNo)); };
-    e.connectState = [this](DeviceIteminfo *d) { return states[d].connect; };
-    e.isOnline = [this](DeviceIteminfo *d) { return states[d].connect == 0; };
-    e.chState = [this](DeviceIteminfo *d, int ch) {
-        auto &m = states[d].chState;
-        auto it = m.find(ch);
-        return it == m.end() ? -1 : it->second;
-    };
-    e.recordState = [this](DeviceIteminfo *d, int ch) {
-        auto &m = states[d].record;
-        auto it = m.find(ch);
-        return it == m.end() ? 0 : it->second;
-    };
-    e.smartState = [this](DeviceIteminfo *d, int ch) {
-        auto &m = states[d].smart;
-        auto it = m.find(ch);
-        return it == m.end() ? -1 : it->second;
-    };
-    e.supportsVehicle = [this](DeviceIteminfo *d) { return states[d].vehicle; };
+    NodeDeviceStates::install(&fakeStates);
     e.editionFlag = [this](int flag) { return flag == 2 && edition2; };
     e.customGroupEdition = [this]() { return customEdition; };
     e.mayScheduleLocalRecord = [this](bvChannelData *c) { return mayRecord && c->m_chNo != 3; };
@@ -63,6 +47,39 @@ void TreeTest::TearDown()
     model.reset();
     registry.reset();
     bvNodeEnv::get() = bvNodeEnv();
+    NodeDeviceStates::install(nullptr);
+}
+
+int FakeDeviceStates::connectState(DeviceIteminfo *d) { return (*states)[d].connect; }
+bool FakeDeviceStates::isOnline(DeviceIteminfo *d) { return (*states)[d].connect == 0; }
+
+int FakeDeviceStates::chState(DeviceIteminfo *d, int ch)
+{
+    auto &m = (*states)[d].chState;
+    auto it = m.find(ch);
+    return it == m.end() ? -1 : it->second;
+}
+
+int FakeDeviceStates::recordState(DeviceIteminfo *d, int ch)
+{
+    auto &m = (*states)[d].record;
+    auto it = m.find(ch);
+    return it == m.end() ? 0 : it->second;
+}
+
+int FakeDeviceStates::smartState(DeviceIteminfo *d, int ch)
+{
+    auto &m = (*states)[d].smart;
+    auto it = m.find(ch);
+    return it == m.end() ? -1 : it->second;
+}
+
+bool FakeDeviceStates::supportsVehicle(DeviceIteminfo *d) { return (*states)[d].vehicle; }
+
+void FakeDeviceStates::stopRecordSearch(DeviceIteminfo *d, void *search)
+{
+    if (stopRecordSearchFn)
+        stopRecordSearchFn(d, search);
 }
 
 bvGroupRow TreeTest::group(quint64 id, const QString &name, quint64 parent, int type)
@@ -183,9 +200,10 @@ void TreeDbTest::useDeviceObjects()
     DeviceIteminfo::installNodeHooks();
     bvnet::testing::SetRetryPauseMs(300);
     bvnet::testing::ForgetSrpDevicesInMemory();
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    s.loginType = [] { return 0; };
-    s.channelName = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    bvtest::DeviceTestServices &s = bvtest::deviceServices();
+    s.loginTypeFn = [] { return 0; };
+    s.channelNameFn = [](int ch, int) { return QStringLiteral("CH%1").arg(ch + 1); };
+    s.useSettings();
 }
 
 bool TreeDbTest::seed(const QList<quint16> &ports, const QString &name)
@@ -261,7 +279,7 @@ int TreeDbTest::rows(const QString &sql)
 void TreeSimDbTest::SetUp()
 {
     TreeDbTest::SetUp();
-    DeviceObjectServices::get() = DeviceObjectServices();
+    bvtest::resetDeviceServices();
     useDeviceObjects();
 }
 
@@ -269,7 +287,7 @@ void TreeSimDbTest::TearDown()
 {
     if (registry)
         registry->LogoutAllDevice();
-    DeviceObjectServices::get() = DeviceObjectServices();
+    bvtest::resetDeviceServices();
     bvnet::testing::SetRetryPauseMs(5000);
     TreeDbTest::TearDown();
 }

@@ -2,6 +2,7 @@
 // A tree model with a registry of devices held by the test, built from row values; the node
 // hooks record what the nodes ask of the live view, the alarm distributor and the devices.
 #include "devices/DeviceIteminfo.h"
+#include "model/NodeDeviceStates.h"
 #include "model/bvNodeEnv.h"
 #include "tree/BvEquipmentModel.h"
 #include "tree/bvDevTreeView.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -21,6 +23,25 @@ struct FakeDeviceState
     std::map<int, int> record;     // channel number -> record state
     std::map<int, int> smart;      // channel number -> smart state
     bool vehicle = false;
+};
+
+// The nodes' device states read from the test's map; record searches end through a case's
+// answer.
+class FakeDeviceStates final : public NodeDeviceStates
+{
+public:
+    explicit FakeDeviceStates(std::map<DeviceIteminfo *, FakeDeviceState> *s) : states(s) {}
+    int connectState(DeviceIteminfo *d) override;
+    bool isOnline(DeviceIteminfo *d) override;
+    int chState(DeviceIteminfo *d, int ch) override;
+    int recordState(DeviceIteminfo *d, int ch) override;
+    int smartState(DeviceIteminfo *d, int ch) override;
+    bool supportsVehicle(DeviceIteminfo *d) override;
+    void writeChannelName(DeviceIteminfo *, bvChannelData *) override {}
+    void stopRecordSearch(DeviceIteminfo *d, void *search) override;
+
+    std::map<DeviceIteminfo *, FakeDeviceState> *states;
+    std::function<void(DeviceIteminfo *, void *)> stopRecordSearchFn;
 };
 
 class TreeTest : public ::testing::Test
@@ -47,6 +68,7 @@ protected:
     std::unique_ptr<BvEquipmentModel> registry;
     std::unique_ptr<bvTreeModel> model;
     std::map<DeviceIteminfo *, FakeDeviceState> states;
+    FakeDeviceStates fakeStates{&states};
     std::map<bvChannelData *, int> liveWindows;
     QList<QPair<int, int>> alarms;  // (code, channel number)
     QList<int> toasts;

@@ -3,6 +3,7 @@
 // after which only the new password logs in; a device that refuses the list, or answers it
 // empty or garbled, leaves the form up with its message.
 #include "DeviceLoginSimFixture.h"
+#include "common/DeviceTestServices.h"
 
 #include "net/DevSim.h"
 
@@ -25,13 +26,14 @@ protected:
     void SetUp() override
     {
         DeviceLoginSimFixture::SetUp();
-        savedEdition = DeviceObjectServices::get().editionFlag;
+        savedEdition = bvtest::deviceServices().editionFlagFn;
+        bvtest::deviceServices().useSettings();
         // The edition that checks for the factory password.
-        DeviceObjectServices::get().editionFlag = [](int flag) { return flag == 2; };
+        bvtest::deviceServices().editionFlagFn = [](int flag) { return flag == 2; };
     }
     void TearDown() override
     {
-        DeviceObjectServices::get().editionFlag = savedEdition;
+        bvtest::deviceServices().editionFlagFn = savedEdition;
         DeviceLoginSimFixture::TearDown();
     }
 

@@ -1,7 +1,6 @@
 #include "playback/pictures/BvPicOperateObj.h"
 
 #include "devices/DeviceIteminfo.h"
-#include "devices/DeviceObjectPorts.h"
 #include "playback/pictures/PlaybackPictureRecords.h"
 #include "sdkwrapper/DevEventTypes.h"
 #include "sdkwrapper/QDevDataEvent.h"
@@ -21,10 +20,9 @@ void BvPicOperateObj::SetPicPlayBackParam(const QString &start, const QString &e
 void BvPicOperateObj::getPlayBackPicForPage(int page)
 {
     const QByteArray text = PlaybackPictures::pageQuery(m_start, m_end, m_channels, m_typeBits, page);
-    const auto &send = DeviceObjectPorts::get().sendHumanFaceParam;
-    if (!m_pDevice || !m_pDevice->conn() || !send)
+    if (!m_pDevice || !m_pDevice->conn())
         return;
-    send(m_pDevice, text.constData(), text.size());
+    DeviceObjectServices::shell().sendHumanFaceParam(m_pDevice, text.constData(), text.size());
 }
 
 void BvPicOperateObj::ParseJsonData(const QByteArray &text)

@@ -55,9 +55,6 @@ BvPicOperateObj *BvPlaybackPictureMode::picClient()
     static QPointer<BvPicOperateObj> client;
     if (!client)
         client = new BvPicOperateObj(qApp);
-    DeviceObjectServices &s = DeviceObjectServices::get();
-    if (!s.picClient)
-        s.picClient = [] { return static_cast<QObject *>(picClient()); };
     return client;
 }
 

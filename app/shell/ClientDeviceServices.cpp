@@ -1,0 +1,123 @@
+#include "shell/ClientDeviceServices.h"
+
+#include "base/XmlLanguage.h"
+#include "devices/DeviceIteminfo.h"
+#include "devices/bvDoublecheckPross.h"
+#include "devices/bvSingleton.h"
+#include "playback/pictures/BvPicOperateObj.h"
+#include "sdkwrapper/devBase.h"
+#include "settings/BvAppSettings.h"
+#include "shell/AlarmCentreSetup.h"
+#include "shell/Model_ServiceLocator.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
+#include <QDialog>
+
+// ---- settings
+
+bool ClientDeviceSettings::editionFlag(int flag)
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    return settings && settings->isEdition(flag);
+}
+
+int ClientDeviceSettings::loginType() { return int(Model_ServiceLocator::bv_nLoginType); }
+
+QString ClientDeviceSettings::channelName(int chNo, int analogNum)
+{
+    return Model_ServiceLocator::getChName(chNo, analogNum);
+}
+
+int ClientDeviceSettings::liveDefaultStream()
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    return settings ? int(settings->liveDefaultStream.value()) : 0;
+}
+
+QString ClientDeviceSettings::loadString(int id) { return LoadStringFromID(id); }
+
+bool ClientDeviceSettings::synchronizeNames()
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    return settings && settings->synchronize.value();
+}
+
+QString ClientDeviceSettings::factoryPassword()
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    return settings ? settings->deviceFactoryPassword.value() : BvAppSettings::defaultDeviceFactoryPassword();
+}
+
+QString ClientDeviceSettings::ddnsServer(bool edition)
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    if (!settings)
+        return QString();
+    return edition ? settings->deviceEditionDdnsServer.value() : settings->deviceDdnsServer.value();
+}
+
+QStringList ClientDeviceSettings::p2pTypeNames()
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    return settings ? settings->deviceP2pTypes.value() : BvAppSettings::defaultDeviceP2pTypes();
+}
+
+QStringList ClientDeviceSettings::vendorTypeNames()
+{
+    const BvAppSettings *settings = BvAppSettings::instance();
+    return settings ? settings->deviceVendorTypes.value() : BvAppSettings::defaultDeviceVendorTypes();
+}
+
+void ClientDeviceSettings::install()
+{
+    static ClientDeviceSettings settings;
+    if (!DeviceObjectServices::settingsInstalled())
+        DeviceObjectServices::install(&settings);
+}
+
+// ---- shell
+
+// The device page will show its waiting dialog; until then a login shows none.
+QWidget *ClientDeviceShell::makeWaitingDialog(QWidget *) { return nullptr; }
+
+QObject *ClientDeviceShell::p2pWatcher() { return bvSingleton<bvDoublecheckPross>::getInstance(); }
+
+QObject *ClientDeviceShell::picClient() { return static_cast<QObject *>(Model_ServiceLocator::getPicOperateObj()); }
+
+void ClientDeviceShell::stopAlarmRecordForLogout(DeviceIteminfo *dev)
+{
+    AlarmCentreSetup::stopAlarmRecordForLogout(dev);
+}
+
+// The PoE switch pages will take a switch's alarm reports; until then they are dropped.
+void ClientDeviceShell::switchAlarmEvent(DeviceIteminfo *, const QJsonObject &) {}
+
+int ClientDeviceShell::sendHumanFaceParam(DeviceIteminfo *dev, const char *text, int length)
+{
+    devBase *conn = dev ? dev->conn() : nullptr;
+    return conn && dev->faceParamSession() ? conn->sendHumanFaceParam(dev->faceParamSession(), text, length) : -1;
+}
+
+void ClientDeviceShell::showMessage(const QString &text) { Msg() << text; }
+
+void ClientDeviceShell::showFailure(const QString &text) { Msg().setMsg(text, 0, false); }
+
+int ClientDeviceShell::runModal(QWidget *dialog)
+{
+    auto *d = qobject_cast<QDialog *>(dialog);
+    return d ? d->exec() : 0;
+}
+
+// The device page's channel renaming will write the rows; until then the device keeps the names.
+void ClientDeviceShell::modChannels(DeviceIteminfo *, const QList<bvChannelData *> &) {}
+
+// The AI configuration page will refresh its device lists; until then there is none to refresh.
+void ClientDeviceShell::updateAiConfig() {}
+
+void ClientDeviceShell::install()
+{
+    static ClientDeviceShell shell;
+    // The picture client exists from start-up: a device's picture reply always has its receiver.
+    Model_ServiceLocator::getPicOperateObj();
+    DeviceObjectServices::install(&shell);
+}
