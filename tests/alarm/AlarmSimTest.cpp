@@ -576,6 +576,78 @@ TEST_F(AlarmSimTest, ASilentDownloadFailsAndTheNextRequestRuns)
         << "no index row";
 }
 
+// A logout in the middle of a download stops it: no file stays, whole or part, no entry hears
+// of a result, and the request waits for the next login, which downloads it whole. An engine
+// deleted in the middle of a download leaves nothing behind either, and no late event of its
+// session reaches it.
+TEST_F(AlarmSimTest, ALogoutInTheMiddleOfADownloadStopsItAndTheNextLoginResumesIt)
+{
+    ASSERT_TRUE(openMain());
+    QString error;
+    ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
+    const auto restore = videoFolderInTestDir();
+    const QDateTime now = QDateTime::currentDateTime();
+    bvtest::DevSim sim;
+    DeviceIteminfo *d = firstLogin(sim, {"--alarm-chns", "--device-records", "1", "--record-dates",
+                                         now.addSecs(-120).toString("yyyy-MM-dd"), "--record-spans",
+                                         now.addSecs(-120).toString("hh:mm:ss") + "+240", "--download-speed", "2"},
+                                   1);
+    ASSERT_NE(d, nullptr);
+    bvChannelData *ch = tree.byDevice.value(7).value(0);
+    ch->m_id = 700;
+    auto engine = std::make_unique<alarmDownloadRec>([&](quint64 id) {
+        return id == 7 && d->m_nConnectFlag == 0 ? d->conn() : nullptr;
+    });
+    engine->setFileName([](const bvChannelData *c, const QDateTime &t) {
+        return FileSearch::getRecordFileName(t, c, FileSearch::DownloadRecord, false);
+    });
+    QMap<quint64, QPair<QString, bool>> results;
+    QObject::connect(engine.get(), &alarmDownloadRec::downloadResult,
+                     [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
+    auto &services = DeviceObjectServices::get();
+    const auto before = services.stopAlarmRecordForLogout;
+    const auto unhook = qScopeGuard([&] { services.stopAlarmRecordForLogout = before; });
+    services.stopAlarmRecordForLogout = [&](DeviceIteminfo *dev) {
+        if (engine)
+            engine->StopAlarmRecordForLogout(quint64(dev->ID));
+    };
+    const auto files = [&] {
+        QStringList out;
+        QDirIterator it(m_dir.filePath("video"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next();
+        return out;
+    };
+    const auto partGrows = [&] {
+        const QStringList f = files();
+        return f.size() == 1 && f[0].contains(".part.") && QFileInfo(f[0]).size() > 0;
+    };
+
+    // Paced at twice real time, the 6-s window downloads for 3 s: the logout comes a frame or so in.
+    const QDateTime t0 = now.addSecs(-60);
+    engine->startDownload(ch, t0, t0.addSecs(6), 1, 0);
+    ASSERT_TRUE(waitFor(partGrows, 20000)) << files().join(' ').toStdString();
+    d->logout(false);
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_EQ(engine->queuedCount(), 1) << "it waits for the next login";
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+    EXPECT_TRUE(results.isEmpty());
+
+    d->login(false, true);
+    ASSERT_TRUE(waitFor([&] { return results.contains(1); }, 30000));
+    EXPECT_TRUE(results[1].second);
+    EXPECT_EQ(files(), QStringList{results[1].first});
+    EXPECT_EQ(sim.count("download-open"), 2);
+
+    // The engine goes in the middle of a download; the device's session ends after it.
+    engine->startDownload(ch, t0.addSecs(20), t0.addSecs(26), 2, 0);
+    ASSERT_TRUE(waitFor([&] { return files().size() == 2; }, 20000));
+    engine.reset();
+    EXPECT_EQ(files(), QStringList{results[1].first});
+    d->logout(false);
+    QCoreApplication::processEvents();
+}
+
 // The device records channel 0 itself (its status report after the login says so): a linked
 // motion alarm of channel 0 records nothing locally and its end downloads [start - 10 s, end];
 // channel 1, which the device does not record, records locally; a channel without a status is
