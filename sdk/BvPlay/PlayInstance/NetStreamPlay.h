@@ -2,7 +2,8 @@
 // The stream play instance (kind 2, and the base of the other stream kinds): the input queue
 // of compressed frames (StreamInputQueue), a decode step and a render step on the task pool,
 // pacing by the frames' stamps (bvPace), and its collaborators: the decoder and renderer
-// holders, the sound holder, the recorder and the capture step (PictureCapture).
+// holders, the sound holder, the local recording (StreamRecording) and the capture step
+// (PictureCapture).
 #include "AudioRenderWrapper.h"
 #include "PictureCapture.h"
 #include "PicturePool.h"
