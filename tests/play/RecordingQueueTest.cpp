@@ -28,7 +28,7 @@ namespace {
 class RecordingStream : public CNetStreamPlay
 {
 public:
-    CStreamRecorder& recorder() { return m_recorder; }
+    CStreamRecorder& recorder() { return m_recording.recorder(); }
 };
 
 struct Messages

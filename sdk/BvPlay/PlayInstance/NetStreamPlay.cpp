@@ -18,8 +18,8 @@ CNetStreamPlay::CNetStreamPlay()
     m_kind = 2;
     m_render.SetMessageCallback(nullptr, nullptr);
     m_pictureEvent.Init(true, false);
-    m_recorder.SetMessageCallback([this](unsigned message) { SendMessage(message); });
-    m_recorder.SetCrossDayCallback([this] {
+    m_recording.recorder().SetMessageCallback([this](unsigned message) { SendMessage(message); });
+    m_recording.recorder().SetCrossDayCallback([this] {
         bvcommon::CallbackScope scope(bvcommon::Sdk::Play, static_cast<CPlayInstance*>(this));
         if (m_crossDay)
             m_crossDay(0, m_crossDayUser);
@@ -84,7 +84,7 @@ void CNetStreamPlay::Tidy()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
-    m_played.clear();
+    m_recording.clearPlayedLocked();
     freePicturesLocked();
     {
         std::lock_guard<std::mutex> t(m_timeMutex);
@@ -434,7 +434,7 @@ int CNetStreamPlay::ClearFrameBuffer()
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_input.clear();
-    m_played.clear();
+    m_recording.clearPlayedLocked();
     freePicturesLocked();
     m_cleared = true;
     return 0;

@@ -2,14 +2,14 @@
 // The stream play instance (kind 2, and the base of the other stream kinds): the input queue
 // of compressed frames (StreamInputQueue), a decode step and a render step on the task pool,
 // pacing by the frames' stamps (bvPace), and its collaborators: the decoder and renderer
-// holders, the sound holder, the recorder and the capture step (PictureCapture).
+// holders, the sound holder, the local recording (StreamRecording) and the capture step
+// (PictureCapture).
 #include "AudioRenderWrapper.h"
 #include "PictureCapture.h"
 #include "PicturePool.h"
 #include "PlayInstance.h"
-#include "PlayedKeyGroups.h"
 #include "StreamInputQueue.h"
-#include "StreamRecorder.h"
+#include "StreamRecording.h"
 #include "VideoDecodeWrapper.h"
 #include "VideoRenderWrapper.h"
 
@@ -194,9 +194,6 @@ protected:
     uint64_t referenceTime();
     int startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
                        int32_t fromDecode);
-    // With the main mutex held.
-    bool recordingAtInputLocked() const { return m_recordFromDecode == 0 && m_recorder.recording(); }
-    void recordLocked(const __BV_FRAME_S__* frame, int size);
 
     // Settings and state; the main mutex guards the queues and the flags.
     uint64_t m_maxPictures = 2;
@@ -298,11 +295,5 @@ protected:
 
     // Local recording; the main mutex orders the frames written at input, in the decode step
     // and at start.
-    CStreamRecorder m_recorder;
-    int32_t m_recordFromDecode = 0;
-    int32_t m_switchArgument = 0;  // kept, without effect
-    FramePtr m_lastKey;            // the last 'I' frame decoded, for a 'V' frame that starts a file
-    // A file player (kind 0) reads far ahead of the screen: a clip starts from the frames it
-    // already took, at the key frame of the picture shown, and goes on as frames leave the queue.
-    PlayedKeyGroups m_played;
+    StreamRecording m_recording;
 };

@@ -177,7 +177,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         // Kept for a recording whose file would start with a 'V' frame; the decode-only
         // mark belongs to the queue, not to a file.
         frame->flags &= static_cast<uint8_t>(~BV_FRAME_FLAG_NO_DISPLAY);
-        m_lastKey = std::move(owned);
+        m_recording.keyDecodedLocked(std::move(owned));
     }
     m_decodeScheduled = false;
     m_stepsIdle.notify_all();

@@ -109,8 +109,8 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
         // Recording without a view: nothing would ever take queued frames off again.
-        if (recordingAtInputLocked() && !m_render.hasWindow() && m_kind != 6) {
-            recordLocked(frame, size);
+        if (m_recording.atInputLocked() && !m_render.hasWindow() && m_kind != 6) {
+            m_recording.writeLocked(frame, size);
             return 0;
         }
     }
@@ -118,8 +118,8 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     if (bvplay::s_lack_resource != 0) {
         reportShortage();
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        if (recordingAtInputLocked())
-            recordLocked(frame, size);  // the recording goes on while playing pauses
+        if (m_recording.atInputLocked())
+            m_recording.writeLocked(frame, size);  // the recording goes on while playing pauses
         return 0;
     }
 
@@ -146,8 +146,8 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     const auto* head = reinterpret_cast<const __BV_FRAME_S__*>(copy.get());
 
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    if (recordingAtInputLocked())
-        recordLocked(head, recordBytes(head));
+    if (m_recording.atInputLocked())
+        m_recording.writeLocked(head, recordBytes(head));
     if (m_input.full(m_queueLimit))
         dropOlderHalfLocked();
     const size_t before = m_input.size();
@@ -242,10 +242,7 @@ bool CNetStreamPlay::takeInputLocked(QueuedFrame& q)
         m_endReached = true;
         return false;
     }
-    if (m_kind == 0)
-        m_played.add(q.head(), size_t(recordBytes(q.head())));
-    if (m_recordFromDecode != 0)
-        recordLocked(q.head(), recordBytes(q.head()));  // the file still gets every frame
+    m_recording.takenLocked(q.head(), recordBytes(q.head()), m_kind == 0);
     return true;
 }
 

@@ -3,11 +3,6 @@
 // from the key frame of the picture shown); the recorder's writer thread puts them into the file.
 #include "NetStreamPlay.h"
 
-void CNetStreamPlay::recordLocked(const __BV_FRAME_S__* frame, int size)
-{
-    m_recorder.WriteFrame(frame, size, m_lastKey ? reinterpret_cast<const __BV_FRAME_S__*>(m_lastKey.get()) : nullptr);
-}
-
 int CNetStreamPlay::startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
                                    int32_t fromDecode)
 {
@@ -16,27 +11,8 @@ int CNetStreamPlay::startRecording(const char* path, const char* picture, int sp
     // Held throughout: a frame arriving meanwhile must not reach the file before the
     // frames that were already waiting.
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    const bool already = m_recorder.recording();
-    const int rc = m_recorder.Start(path, picture, splitMiB, privateData);
-    if (rc != 0 || already)
-        return rc;
-    if (m_kind == 0 && m_render.hasWindow()) {
-        // A file player's queue runs minutes ahead of the screen: the clip starts at the key
-        // frame of the picture shown, from the frames already taken, and goes on with each
-        // frame as it leaves the queue, so it ends at the picture shown at the stop.
-        m_recordFromDecode = 1;
-        m_played.replay(shown, [this](const __BV_FRAME_S__* f, int size) { recordLocked(f, size); });
-        return 0;
-    }
-    m_recordFromDecode = fromDecode;
-    if (fromDecode == 0) {
-        for (const QueuedFrame& q : m_input) {
-            if (!q.data)
-                break;
-            recordLocked(q.head(), StreamInputQueue::bytesOf(q.head()));
-        }
-    }
-    return 0;
+    return m_recording.startLocked(path, picture, splitMiB, privateData, fromDecode, m_kind == 0 && m_render.hasWindow(),
+                                   shown, m_input);
 }
 
 int CNetStreamPlay::StartlocalrecordFile(BVFILE_INFO* info)
@@ -55,10 +31,10 @@ int CNetStreamPlay::StartlocalrecordFileEx(BVFILE_INFO_EX* info)
 
 int CNetStreamPlay::SwitchRecordFile(const char* path, int argument)
 {
-    if (m_recorder.Switch(path) != 0)
+    if (m_recording.recorder().Switch(path) != 0)
         return -1;
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    m_switchArgument = argument;
+    m_recording.setSwitchArgumentLocked(argument);
     return 0;
 }
 
@@ -67,17 +43,17 @@ int CNetStreamPlay::StopLocalRecord(unsigned long long& first, unsigned long lon
     bool wasRecording;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        if (m_recorder.recording() && !m_started) {
+        if (m_recording.recording() && !m_started) {
             // A recording-only instance never decodes: what it queued would stay forever.
             m_input.clear();
         }
-        wasRecording = m_recorder.recording();
-        m_recorder.EndInput();  // no frame after this one reaches the file
+        wasRecording = m_recording.recording();
+        m_recording.recorder().EndInput();  // no frame after this one reaches the file
     }
     // The writer finishes the queued frames and closes the file without the instance's mutex,
     // so the stream goes on meanwhile.
     unsigned long long f = 0, l = 0;
-    m_recorder.Stop(f, l);  // always: the paths and sizes are cleared
+    m_recording.recorder().Stop(f, l);  // always: the paths and sizes are cleared
     if (wasRecording) {
         first = f;
         last = l;
@@ -87,6 +63,6 @@ int CNetStreamPlay::StopLocalRecord(unsigned long long& first, unsigned long lon
 
 int CNetStreamPlay::GetPlayFileTimeRange(unsigned long long& first, unsigned long long& last)
 {
-    m_recorder.TimeRange(first, last);
+    m_recording.recorder().TimeRange(first, last);
     return -1;  // a stream instance is no file player
 }
