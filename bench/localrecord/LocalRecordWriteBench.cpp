@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -37,6 +39,15 @@ namespace recwrite {
 
 constexpr int kChannels = 64, kFeeders = 4;
 constexpr uint64_t kBase = 1797753600ull * 1000000ull, kStep = 40000;  // 25 fps
+
+// The process's CPU time (user and system, every thread): both sides keep the two cores busy, so
+// their CPU per byte, not the disk, sets the ratio.
+double processCpuSecs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 int framesPerChannel()
 {
@@ -167,6 +178,7 @@ struct WriteFigures
 {
     double mbps = 0, plainMbps = 0, stallMs = 0;
     double secs = 0, feedSecs = 0, plainSecs = 0;  // the recorder's whole time, its feeding, the plain writers
+    double cpuPerGb = 0, plainCpuPerGb = 0;           // CPU seconds a gigabyte, all threads
     long long lost = 0, lostAtEnd = 0, switches = 0;
     int missingChannels = 0;
     bool done = false;
@@ -293,6 +305,7 @@ void BM_LocalRecordWrite(benchmark::State &state)
             std::atomic<bool> fed{false};
             QElapsedTimer clock;
             clock.start();
+            const double cpuAtStart = processCpuSecs();
             std::thread feeder([&] {
                 feed(source.dev, frames, bytes);
                 fed = true;
@@ -307,6 +320,7 @@ void BM_LocalRecordWrite(benchmark::State &state)
             bvbench::spinUntil([&] { return recorder.openFiles().isEmpty(); }, 120000);
             out.secs = double(clock.nsecsElapsed()) / 1e9;
             out.mbps = double(bytes) / 1e6 / out.secs;
+            out.cpuPerGb = (processCpuSecs() - cpuAtStart) / (double(bytes) / 1e9);
             out.stallMs = stalls.worstMs();
             recorder.stopWorker();
             recorder.runPending();
@@ -354,7 +368,9 @@ void BM_LocalRecordWrite(benchmark::State &state)
         out.missingChannels = kChannels - int(spans.size());
         out.lost += qint64(out.missingChannels) * frames;
         uint64_t plainBytes = 0;
+        const double plainCpuAtStart = processCpuSecs();
         const double plainSecs = plainWrite(dir.path(), frames, plainBytes);
+        out.plainCpuPerGb = (processCpuSecs() - plainCpuAtStart) / (double(plainBytes) / 1e9);
         out.plainMbps = double(plainBytes) / 1e6 / plainSecs;
         out.plainSecs = plainSecs;
         out.done = true;
@@ -378,8 +394,9 @@ void printLocalRecordWriteFigures()
             continue;
         std::printf("localrecord: 64 channels %s by the recorder %.0f MB/s, %.2f x 64 plain writers (%.0f MB/s; goal >= 0.9); "
                     "%lld switches, %lld frames lost (goal 0; %lld at the end, %d channels without a file); "
-                    "longest GUI stall %.1f ms (goal <= 50); %.2f s (fed in %.2f s, the rest closing) against %.2f s\n",
+                    "longest GUI stall %.1f ms (goal <= 50); %.2f s (fed in %.2f s, the rest closing) against %.2f s; "
+                    "CPU %.2f s/GB against %.2f s/GB\n",
                     names[f], w.mbps, w.mbps / w.plainMbps, w.plainMbps, w.switches, w.lost, w.lostAtEnd, w.missingChannels,
-                    w.stallMs, w.secs, w.feedSecs, w.plainSecs);
+                    w.stallMs, w.secs, w.feedSecs, w.plainSecs, w.cpuPerGb, w.plainCpuPerGb);
     }
 }
