@@ -604,13 +604,13 @@ TEST_F(AlarmSimTest, ALogoutInTheMiddleOfADownloadStopsItAndTheNextLoginResumesI
     QMap<quint64, QPair<QString, bool>> results;
     QObject::connect(engine.get(), &alarmDownloadRec::downloadResult,
                      [&](quint64 entry, const QString &path, bool ok) { results[entry] = {path, ok}; });
-    auto &services = DeviceObjectServices::get();
-    const auto before = services.stopAlarmRecordForLogout;
-    const auto unhook = qScopeGuard([&] { services.stopAlarmRecordForLogout = before; });
-    services.stopAlarmRecordForLogout = [&](DeviceIteminfo *dev) {
+    auto &services = bvtest::deviceServices();
+    const auto unhook = qScopeGuard([&] { services.stopAlarmRecordForLogoutFn = nullptr; });
+    services.stopAlarmRecordForLogoutFn = [&](DeviceIteminfo *dev) {
         if (engine)
             engine->StopAlarmRecordForLogout(quint64(dev->ID));
     };
+    services.useShell();
     const auto files = [&] {
         QStringList out;
         QDirIterator it(m_dir.filePath("video"), QDir::Files, QDirIterator::Subdirectories);
