@@ -12,6 +12,7 @@
 #   BV_FUZZ_TOTAL_SECONDS  budget for all targets together when BV_FUZZ_SECONDS is unset (150)
 #   BV_FUZZ_ARTIFACTS      where crash reproducers go (default: <build>/fuzz-artifacts)
 #   BV_FUZZ_ARGS           extra libFuzzer flags
+#   BV_FUZZ_JOBS           targets run at once (default: the usable CPUs, at most 8)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BV_FUZZ_BUILD_DIR:-$top/build-fuzz}"
@@ -22,7 +23,7 @@ targets=()
 for a in "$@"; do
   case "$a" in
     --replay) replay=1 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) targets+=("$a") ;;
   esac
 done
@@ -67,9 +68,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 
-failed=()
-for l in "${lines[@]}"; do
-  IFS=$'\t' read -r name exe seeds <<<"$l"
+# One target per CPU at once, each for its whole time: the same executions per target as one
+# after another, in a fraction of the wall time. Each target's lines are printed when it ends.
+jobs="${BV_FUZZ_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}"
+[ "$jobs" -ge 1 ] || jobs=1
+
+# run_target <manifest line>: copies the seeds and runs the target; its report goes to
+# $work/<name>.out and its exit status to $work/<name>.rc.
+run_target() {
+  local name exe seeds corpus n d f log rc
+  IFS=$'\t' read -r name exe seeds <<<"$1"
   IFS='|' read -r -a seed_dirs <<<"$seeds"
   corpus="$work/$name"
   mkdir -p "$corpus"
@@ -82,28 +90,55 @@ for l in "${lines[@]}"; do
     done < <(find "$d" -type f -print0 | sort -z)
   done
   log="$work/$name.log"
-  if [ $replay -eq 1 ]; then
-    echo "fuzz: $name: replaying $n seed files"
-    if [ $n -eq 0 ]; then continue; fi
-    set +e
-    (cd "$work" && "$exe" -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus"/* >"$log" 2>&1)
-    rc=$?
-    set -e
+  rc=0
+  {
+    if [ $replay -eq 1 ]; then
+      echo "fuzz: $name: replaying $n seed files"
+      if [ $n -gt 0 ]; then
+        (cd "$work" && "$exe" -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus"/* >"$log" 2>&1) || rc=$?
+      fi
+    else
+      echo "fuzz: $name: ${seconds}s from $n seeds"
+      (cd "$work" && "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+          -print_final_stats=1 -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus" >"$log" 2>&1) || rc=$?
+    fi
+    if [ $rc -ne 0 ]; then
+      echo "fuzz: $name FAILED (exit $rc); reproducers in $artifacts"
+      tail -n 60 "$log"
+    elif [ -f "$log" ]; then
+      grep -E '^(stat::number_of_executed_units|Done [0-9]+ runs|#[0-9]+\s+DONE)' "$log" | tail -n 1 | sed "s/^/fuzz: $name: /" || true
+    fi
+  } >"$work/$name.out" 2>&1
+  echo "$rc" >"$work/$name.rc"
+}
+
+# report <name>: prints a finished target's lines (a failure's on stderr).
+report() {
+  local rc
+  rc="$(cat "$work/$1.rc" 2>/dev/null || echo "none")"
+  if [ "$rc" != 0 ]; then
+    cat "$work/$1.out" >&2 2>/dev/null || echo "fuzz: $1 ended without a report" >&2
+    failed+=("$1")
   else
-    echo "fuzz: $name: ${seconds}s from $n seeds"
-    set +e
-    (cd "$work" && "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/$name-" ${BV_FUZZ_ARGS:-} "$corpus" >"$log" 2>&1)
-    rc=$?
-    set -e
+    cat "$work/$1.out"
   fi
-  if [ $rc -ne 0 ]; then
-    echo "fuzz: $name FAILED (exit $rc); reproducers in $artifacts" >&2
-    tail -n 60 "$log" >&2
-    failed+=("$name")
-  else
-    grep -E '^(stat::number_of_executed_units|Done [0-9]+ runs|#[0-9]+\s+DONE)' "$log" | tail -n 1 | sed "s/^/fuzz: $name: /" || true
-  fi
+}
+
+failed=()
+declare -A running=()
+for l in "${lines[@]}"; do
+  while [ ${#running[@]} -ge "$jobs" ]; do
+    wait -n || true
+    for p in "${!running[@]}"; do
+      if ! kill -0 "$p" 2>/dev/null; then wait "$p" || true; report "${running[$p]}"; unset "running[$p]"; fi
+    done
+  done
+  run_target "$l" &
+  running[$!]="${l%%$'\t'*}"
+done
+for p in "${!running[@]}"; do
+  wait "$p" || true
+  report "${running[$p]}"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
