@@ -166,9 +166,10 @@ void DeviceIteminfo::stopDevLockTimedown()
 
 QString DeviceIteminfo::getDevLoginStatus() const
 {
-    static const int ids[] = {66, 68, 67, 63, 301, 305, 316, 64, 290, 304, 95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906};
+    static const int ids[] = {66, 68, 67,  63,  301,  305,  316,  64,   290,  304,
+                              95, 126, 1302, 172, 174, 1845, 1900, 1905, 1906, 9690};
     const int code = m_nLoginStatus;
-    const int id = code >= 0 && code <= 18 ? ids[code] : 66;
+    const int id = code >= 0 && code < int(sizeof ids / sizeof ids[0]) ? ids[code] : 66;
     const QString text = DeviceObjectServices::settings().loadString(id);
     if (code == 12)
         return QString(text).arg(m_strLoginLimitCount, m_strLockTimes);

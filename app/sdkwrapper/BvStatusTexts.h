@@ -26,6 +26,8 @@ constexpr const char* LanMode = "lan mode";
 // A device that logged in with SRP before now answers without it: refused, the password is
 // not sent. Cleared by deleting the device's line of the SRP memory file.
 constexpr const char* SrpDowngradeRefused = "srp downgrade refused";
+// An HTTPS login refused because the device's certificate is no longer the pinned one.
+constexpr const char* CertificateChanged = "certificate changed";
 }  // namespace BvLoginStatus
 
 namespace BvSessionStatus {

@@ -29,6 +29,9 @@ int PreviewVideo::m_nOpenTalk = 0;
 
 namespace {
 
+// The device's login state after an HTTPS login refused the device's changed certificate.
+constexpr int kLoginCertChanged = 19;
+
 // The placeholder picture shown until the first frame: "loading" for devices that take long
 // to send one (battery, P2P), "normal" otherwise.
 QByteArray placeholderPicture(bool loading)
@@ -134,6 +137,13 @@ void PreviewVideo::connectDevice(DeviceIteminfo *device, bool popup)
         return;
     }
     m_devConnections << connect(device, &DeviceIteminfo::DevLogout, this, &PreviewVideo::stopStream);
+    // A window waiting for the device says why it waits when the login is refused, and waits
+    // in plain words again once the login ends otherwise.
+    m_devConnections << connect(device, &DeviceIteminfo::sendConnectStatus, this, [this](int status, bool, int) {
+        if ((m_nNoticeAsked == kNoticeConnecting || m_nNoticeAsked == kNoticeDeviceOffline)
+            && (status == kLoginCertChanged) != (m_nNotice == kNoticeCertificateChanged))
+            setNotice(m_nNoticeAsked);
+    });
     if (BvDevParamWrap *wrap = device->paramWrap()) {
         m_devConnections << connect(wrap, &BvDevParamWrap::hddAlaramSig, this, &PreviewVideo::drawHddAlarmPic);
         // The Tarvo status row follows the device's status reports.
@@ -336,6 +346,10 @@ void PreviewVideo::setChStateForStop(bool pause)
 
 void PreviewVideo::setNotice(int textId)
 {
+    m_nNoticeAsked = textId;
+    if ((textId == kNoticeConnecting || textId == kNoticeDeviceOffline) && m_pDevice
+        && m_pDevice->m_nLoginStatus == kLoginCertChanged)
+        textId = kNoticeCertificateChanged;
     m_nNotice = textId;
     m_pScreen->setNotice(textId ? LoadStringFromID(textId) : QString());
 }

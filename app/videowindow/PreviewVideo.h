@@ -86,6 +86,9 @@ public:
         kNoticeChannelOffline = 164,
         kNoticeConnectFailed = 984,
         kNoticeDeviceOffline = 1901,
+        // The device's login refused its changed certificate: said instead of connecting or
+        // offline.
+        kNoticeCertificateChanged = 9690,
     };
     QString lastPreviewTime() const { return m_strLastPreviewTime; }
 
@@ -357,6 +360,7 @@ private:
     bool m_bHideLogo = false;
     bool m_bFrameArrived = false;
     int m_nNotice = 0;
+    int m_nNoticeAsked = 0;  // what setNotice was given, before a refusal's text took its place
     QString m_strLastPreviewTime;
     // Whether this window holds one of the process's main-stream places.
     bool m_bHoldsMainPlace = false;

@@ -34,6 +34,9 @@ enum BvNetStatusMsg {
     // A device that logged in with SRP-6a before answered as if it had none: the
     // password is not sent without SRP (see BvNetSetSrpMemoryFile).
     BvNetMsgLoginSrpDowngrade = 114,
+    // An HTTPS login refused because the device's certificate differs from the pinned one;
+    // the pin is dropped by deleting the device's line of the pin file.
+    BvNetMsgLoginCertChanged = 115,
     BvNetTypeP2P = 121,
     BvNetTypeP2PRelay = 122,
     BvNetMsgPushParamSuccess = 123,

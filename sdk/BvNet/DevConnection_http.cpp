@@ -224,7 +224,9 @@ int DevConnection::HttpAPIConnectDevice(int mode, int& failures, bool& resolve)
         break;
     case lr_https_failed:
     case lr_http_failed:
-        Report(BvNetMsgLoginFail);
+        // The user must learn that the device's certificate is no longer the pinned one, not
+        // read it as a wrong password.
+        Report(d.certChanged ? BvNetMsgLoginCertChanged : BvNetMsgLoginFail);
         result = 14;
         break;
     case lr_https_block:

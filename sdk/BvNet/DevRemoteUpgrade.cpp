@@ -3,7 +3,10 @@
 // sent from the file over a connection of the session's own in 4096-byte blocks with the check
 // word of what was sent, and the device followed through its flash or its cameras' progress.
 // The file is read in pieces of one buffer rather than held whole: filling 64 MiB of fresh
-// memory cost more than sending it.
+// memory cost more than sending it. A sectioned image's check reads a long range in two halves
+// on two threads, and its sections go from a read-only mapping of the file straight into the
+// socket: only the kernel touches the mapping, so a file cut short meanwhile fails the send
+// instead of faulting the process.
 #include "BvNetOperations.h"
 
 #include "BvSyncSocketWrapper.h"
@@ -13,6 +16,7 @@
 #include "NetLog.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -66,6 +70,8 @@ public:
 
     ~Session()
     {
+        if (m_map)
+            ::munmap(const_cast<uint8_t*>(m_map), m_size);
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -110,7 +116,68 @@ private:
             return false;
         m_size = size_t(st.st_size);
         m_buffer.reset(new uint8_t[kFirmwareChunk]);
-        return Bytes(0, std::min<size_t>(m_size, kBlock)) != nullptr;
+        if (!Bytes(0, std::min<size_t>(m_size, kBlock)))
+            return false;
+        if (m_type == 3 || m_type == 6) {
+            void* m = ::mmap(nullptr, m_size, PROT_READ, MAP_SHARED, m_fd, 0);
+            if (m != MAP_FAILED) {
+                m_map = static_cast<const uint8_t*>(m);
+                ::madvise(m, m_size, MADV_SEQUENTIAL);
+            }  // else the sections are read through the buffer
+        }
+        return true;
+    }
+
+    // `length` bytes from `offset` through `buffer` (kFirmwareChunk bytes), their check word
+    // from `crc` into `crc`; false when the file failed or ended first.
+    bool CrcOf(uint8_t* buffer, size_t offset, size_t length, uint32_t* crc) const
+    {
+        for (size_t at = offset, end = offset + length; at < end;) {
+            const size_t want = std::min(kFirmwareChunk, end - at);
+            size_t got = 0;
+            while (got < want) {
+                const ssize_t n = ::pread(m_fd, buffer + got, want - got, off_t(at + got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                got += size_t(n);
+            }
+            *crc = UpgradeCrc(*crc, buffer, want);
+            at += want;
+        }
+        return true;
+    }
+
+    // The check word from 0 of the file from `begin` to `end`: a long range in two halves, the
+    // second on a thread of its own with a buffer of its own, joined before the answer.
+    bool RangeCrc(size_t begin, size_t end, uint32_t* crc)
+    {
+        const size_t length = end - begin;
+        *crc = 0;
+        if (length < 8 * kFirmwareChunk) {
+            m_readFailed = m_readFailed || !CrcOf(m_buffer.get(), begin, length, crc);
+            return !m_readFailed;
+        }
+        const size_t mid = begin + (length / 2) / kFirmwareChunk * kFirmwareChunk;
+        uint32_t high = 0;
+        bool highOk = false;
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[kFirmwareChunk]);
+        std::thread other;
+        try {
+            other = std::thread([&] { highOk = CrcOf(buffer.get(), mid, end - mid, &high); });
+        } catch (...) {
+            highOk = CrcOf(buffer.get(), mid, end - mid, &high);  // no thread to spare: in turn
+        }
+        const bool lowOk = CrcOf(m_buffer.get(), begin, mid - begin, crc);
+        if (other.joinable())
+            other.join();
+        if (!lowOk || !highOk) {
+            m_readFailed = true;
+            return false;
+        }
+        *crc = UpgradeCrcJoin(*crc, high, end - mid);
+        return true;
     }
 
     // `length` (at most kFirmwareChunk) bytes of the file from `offset` in the buffer; null
@@ -219,7 +286,9 @@ private:
             } else {
                 // Raw writes: each block an unprotected head and its bytes, gathered into one
                 // send from where they lie.
-                const uint8_t* data = Bytes(start + off, taken);
+                // A section checked already goes from the mapping; the cameras' stream is
+                // checked as it is read, so it comes through the buffer.
+                const uint8_t* data = crc && m_map ? m_map + start + off : Bytes(start + off, taken);
                 size_t b = 0;
                 for (size_t in = 0; data && in < taken; ++b) {
                     const uint32_t n = uint32_t(std::min<size_t>(kBlock, taken - in));
@@ -386,7 +455,10 @@ private:
         }
         if ((m_type == 3 || m_type == 6)
             && !ReadFirmwareSections([this](size_t offset, size_t length) { return Bytes(offset, length); }, m_size,
-                                     &m_head, &m_sections, &m_sectionCrcs)) {
+                                     &m_head, &m_sections, &m_sectionCrcs,
+                                     [this](size_t begin, size_t end, uint32_t* crc) {
+                                         return RangeCrc(begin, end, crc);
+                                     })) {
             Report(m_readFailed ? BvNetMsgRemoteUpgradeReadFileFail : BvNetMsgRemoteUpgradeInvalidFile);
             return;
         }
@@ -427,6 +499,7 @@ private:
     int m_fd = -1;
     size_t m_size = 0;
     std::unique_ptr<uint8_t[]> m_buffer;
+    const uint8_t* m_map = nullptr;  // sectioned images: the file, read only by the kernel's sends
     bool m_readFailed = false;
     std::vector<uint8_t> m_head;
     std::vector<FirmwareSection> m_sections;

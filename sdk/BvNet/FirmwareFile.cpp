@@ -39,7 +39,8 @@ uint32_t UpgradeCrcJoin(uint32_t first, uint32_t second, size_t secondLength)
 }
 
 bool ReadFirmwareSections(const FirmwareBytes& bytes, size_t size, std::vector<uint8_t>* head,
-                          std::vector<FirmwareSection>* sections, std::vector<uint32_t>* sectionCrcs)
+                          std::vector<FirmwareSection>* sections, std::vector<uint32_t>* sectionCrcs,
+                          const FirmwareRangeCrc& rangeCrc)
 {
     if (size < kFirmwareHead)
         return false;
@@ -80,6 +81,14 @@ bool ReadFirmwareSections(const FirmwareBytes& bytes, size_t size, std::vector<u
     std::vector<uint32_t> prefix(cuts.size());
     uint32_t crc = 0;
     for (size_t i = 1; i < cuts.size(); ++i) {
+        if (rangeCrc) {
+            uint32_t piece = 0;
+            if (!rangeCrc(cuts[i - 1], cuts[i], &piece))
+                return false;
+            crc = UpgradeCrcJoin(crc, piece, cuts[i] - cuts[i - 1]);
+            prefix[i] = crc;
+            continue;
+        }
         for (size_t at = cuts[i - 1]; at < cuts[i];) {
             const size_t len = std::min(kFirmwareChunk, cuts[i] - at);
             const uint8_t* p = bytes(at, len);

@@ -36,8 +36,13 @@ bool ReadFirmwareSections(const uint8_t* file, size_t size, std::vector<Firmware
 // `head` gets the head and its entries (the start of the file, for the announcement).
 constexpr size_t kFirmwareChunk = size_t(1) << 20;
 using FirmwareBytes = std::function<const uint8_t*(size_t offset, size_t length)>;
+// With `rangeCrc`, the check word from 0 of the bytes from `begin` to `end` comes from it (false:
+// they could not be read) instead of from `bytes`, so a caller may read and check a long range
+// in parallel pieces; `bytes` still gives the head and the entries.
+using FirmwareRangeCrc = std::function<bool(size_t begin, size_t end, uint32_t* crc)>;
 bool ReadFirmwareSections(const FirmwareBytes& bytes, size_t size, std::vector<uint8_t>* head,
-                          std::vector<FirmwareSection>* sections, std::vector<uint32_t>* sectionCrcs);
+                          std::vector<FirmwareSection>* sections, std::vector<uint32_t>* sectionCrcs,
+                          const FirmwareRangeCrc& rangeCrc = nullptr);
 inline bool ReadFirmwareSections(const std::vector<uint8_t>& file, std::vector<FirmwareSection>* sections,
                                  std::vector<uint32_t>* sectionCrcs = nullptr)
 {

@@ -85,6 +85,7 @@ extern "C" const char* BvNetStatusName(int s)
     case BvNetMsgLoginForceCloseBrowser: return "BvNetMsgLoginForceCloseBrowser";
     case BvNetMsgLoginAddressForbidden: return "BvNetMsgLoginAddressForbidden";
     case BvNetMsgLoginSrpDowngrade: return "BvNetMsgLoginSrpDowngrade";
+    case BvNetMsgLoginCertChanged: return "BvNetMsgLoginCertChanged";
     case BvNetTypeP2P: return "BvNetTypeP2P";
     case BvNetTypeP2PRelay: return "BvNetTypeP2PRelay";
     case BvNetMsgPushParamSuccess: return "BvNetMsgPushParamSuccess";

@@ -4,6 +4,7 @@
 // "MPTg" streams through the connection's subscribers, plain and sealed, with a dropped
 // stream opened again under a new session index.
 #include "BvNet/BvNet.h"
+#include "BvNet/HttpAPI/bv_cert_store.h"
 #include "BvNet/NetTesting.h"
 
 #include "DevSim.h"
@@ -240,6 +241,30 @@ TEST_F(HttpApiConnectionTest, RefusedLoginsBecomeTheirStatusCodes)
             EXPECT_EQ(1, d.rec.count(c.status));
         }
     }
+}
+
+// A device whose certificate is no longer the pinned one is refused with a status of its own,
+// not as a failed login (which reads as a wrong password), round after round.
+TEST_F(HttpApiConnectionTest, ChangedCertificateIsItsOwnRefusal)
+{
+    bvnet::testing::SetRetryPauseMs(100);
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--https-port", "0", "--http-api", "on"}));
+    const int port = simSidePort(sim, "https");
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(bv::cert_store::instance().check_or_remember("127.0.0.1:" + std::to_string(port), std::string(64, 'd')));
+    HttpConnRecorder rec;
+    ConnectionGuard conn;
+    auto p = connectionParam(uint16_t(port), "admin", "123456", &rec, true);
+    p.protocolBits = 4;
+    p.statusCallback = nullptr;
+    p.statusCallbackEx = &StatusRecorder::callbackEx;
+    conn.h = BvNetConnectionStartV1(&p);
+    ASSERT_NE(nullptr, conn.h);
+    ASSERT_TRUE(rec.waitFor(BvNetMsgLoginCertChanged, 2));
+    EXPECT_EQ(0, rec.count(BvNetMsgLoginFail));
+    EXPECT_EQ(0, rec.count(BvNetMsgHttpsLoginSuccess));
+    EXPECT_EQ(0, sim.count("http-request"));
 }
 
 // An address where nothing listens is a failed connection, over HTTP and over the private

@@ -3,18 +3,22 @@
 // refusals and failures (event 1003) stop or pause the cell; closing a wall under running
 // streams leaves nothing behind.
 #include "LiveSimFixture.h"
+#include "net/SimPorts.h"
 
+#include "common/DeviceTestServices.h"
 #include "common/TestMedia.h"
 #include "common/TestSupport.h"
 
 #include "BvNet/BvNet.h"
 #include "BvNet/NetTesting.h"
 #include "BvPlay/BvPlay.h"
+#include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
 #include "model/bvNodeEnv.h"
 #include "model/bvTreeKinds.h"
+#include "tree/BvEquipmentDelegate.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
@@ -24,6 +28,9 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -415,6 +422,67 @@ TEST_F(LiveWindowSimTest, AlarmAndRecordingPicturesAreDrawnOverTheVideoUntilHidd
     EXPECT_EQ(changedPixels(plain, shown, alarm) + changedPixels(plain, shown, beside), 0) << "overlays hidden";
     w->setShowOrHideLogo(false);
     EXPECT_GT(changedPixels(plain, settled(), alarm), 50);
+}
+
+// An HTTPS login whose device now shows another certificate than the one pinned for it: the
+// device list's state and the device's window say so, and keep saying it while the login is
+// tried again, instead of an endless "Connecting".
+TEST_F(LiveWindowSimTest, ARefusedCertificateIsShownInTheListAndTheWindow)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    const auto reset = qScopeGuard([] { bvtest::resetDeviceServices(); });
+    bvtest::deviceServices().loadStringFn = [](int id) { return LoadStringFromID(id); };
+    bvtest::deviceServices().useSettings();
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--http-api", "on", "--https-port", "0"}));
+    const int port = bvtest::simSidePort(*simPtr, "https");
+    ASSERT_GT(port, 0);
+    // The pin file of an earlier run remembers another certificate for this address.
+    QTemporaryDir dir;
+    const QString pins = dir.filePath(QStringLiteral("pins"));
+    {
+        QFile f(pins);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("127.0.0.1:%1 %2\n").arg(port).arg(QString(64, QLatin1Char('c'))).toLatin1());
+    }
+    BvNetSetCertPinFile(pins.toUtf8().constData());
+    BvNetSetCertPinFile(nullptr);
+
+    dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->Name = QStringLiteral("gate");
+    dev->Address = QStringLiteral("127.0.0.1");
+    dev->Port = quint16(port);
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = true;
+    channels.push_back(std::make_unique<bvChannelData>());
+    ch(0)->m_deviceID = 7;
+    ch(0)->m_chNo = 0;
+    PreviewVideoFrame *f = frame(0);
+    f->setChannel(ch(0), true);
+    PreviewVideo *w = f->video();
+    QSignalSpy states(dev.get(), &DeviceIteminfo::sendConnectStatus);
+    dev->login(true, true);
+    ASSERT_TRUE(bvtest::waitUntil([&] { return dev->m_nLoginStatus == 19; }, 20000));
+    EXPECT_FALSE(dev->isOnlineDev());
+    EXPECT_EQ(simPtr->count("http-request"), 0) << "nothing reaches a device refused at the handshake";
+
+    const QString refusal = LoadStringFromID(9690);
+    EXPECT_TRUE(refusal.contains(QLatin1String("certificate"))) << refusal.toStdString();
+    EXPECT_EQ(dev->getDevLoginStatus(), refusal);
+    QStandardItemModel list(1, 7);
+    list.setData(list.index(0, 6), dev->m_nLoginStatus, BvEquipmentDelegate::ConnStatusRole);
+    EXPECT_EQ(BvEquipmentDelegate::loginStateText(list.index(0, 6)), refusal);
+    w->stopVideo(true);  // the window waits for its device
+    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeCertificateChanged);
+
+    // Further rounds ("connecting", the refusal again, "close") leave the refusal shown.
+    const int seen = states.count();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return states.count() >= seen + 2; }, 20000));
+    EXPECT_EQ(dev->m_nLoginStatus, 19);
+    EXPECT_EQ(w->noticeText(), PreviewVideo::kNoticeCertificateChanged);
+    f->stopPreview(true);
+    UnInitXmlLanguage();
 }
 
 }  // namespace live_window_sim_test

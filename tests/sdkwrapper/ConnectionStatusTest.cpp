@@ -114,6 +114,7 @@ TEST_F(ConnectionStatus, RefusalTextsAndHttpApiInfo)
         {113, "forbidden ip"},        {153, "login_failed_or_block"},  {155, "illegal_param"},
         // A failed login must end "connecting"; a refused SRP downgrade says so.
         {105, "unknown error"},       {114, "srp downgrade refused"},
+        {115, "certificate changed"},
         {3, "close"},                 {4, "close"},
     };
     for (const auto& c : cases) {

@@ -602,6 +602,20 @@ TEST(FirmwareFile, SectionCheckWordsFromTheFilesOnePass)
     EXPECT_EQ(bvnet::UpgradeCrcJoin(a, bvnet::UpgradeCrc(0, f.data() + 1234, 60000), 60000),
               bvnet::UpgradeCrc(77, f.data(), 61234));
     EXPECT_EQ(bvnet::UpgradeCrcJoin(a, 0, 0), a);
+    // Ranges checked by the caller (here in two uneven pieces each) give the same words; a
+    // range that cannot be read fails the file.
+    const auto bytes = [&](size_t offset, size_t) { return f.data() + offset; };
+    std::vector<uint32_t> joined;
+    const auto pieces = [&](size_t begin, size_t end, uint32_t* crc) {
+        const size_t mid = begin + (end - begin) / 3;
+        *crc = bvnet::UpgradeCrcJoin(bvnet::UpgradeCrc(0, f.data() + begin, mid - begin),
+                                     bvnet::UpgradeCrc(0, f.data() + mid, end - mid), end - mid);
+        return true;
+    };
+    ASSERT_TRUE(bvnet::ReadFirmwareSections(bytes, f.size(), nullptr, &sections, &joined, pieces));
+    EXPECT_EQ(joined, crcs);
+    EXPECT_FALSE(bvnet::ReadFirmwareSections(bytes, f.size(), nullptr, &sections, &joined,
+                                             [](size_t, size_t, uint32_t*) { return false; }));
     word ^= 1;
     std::memcpy(f.data() + 4, &word, 4);
     EXPECT_FALSE(bvnet::ReadFirmwareSections(f, &sections, &crcs));
@@ -630,6 +644,25 @@ TEST(SimUpgrade, SectionedFileSendsTheMaskedSectionsAndFollowsTheFlash)
     }
     EXPECT_EQ(bv_stop_upgrade(s), 0);
     EXPECT_EQ(bv_stop_upgrade(s), -5);
+}
+
+// A section long enough to be checked in two halves on two threads and sent from the file's
+// mapping arrives whole and checked.
+TEST(SimUpgrade, LongSectionCheckedInHalvesArrivesWhole)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--upgrade-flash-delay", "0"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const int size = 9 << 20;
+    const QString path = writeFile(dir, "long.bin", sectionedFirmware({size}));
+    UpgradeTexts u;
+    void* s = bv_start_upgrade(d.dev, upgradeJson(path, "normal", "9 9").c_str(), &UpgradeTexts::callback, &u);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return u.has("upgrade ok"); }, 30000));
+    EXPECT_TRUE(sim.waitFor("upgrade-data", 1, 2000, QStringLiteral("bytes=%1 crc=ok").arg(size)));
+    EXPECT_EQ(bv_stop_upgrade(s), 0);
 }
 
 TEST(SimUpgrade, CamerasOfTwoChannelsEndWithoutAFinalStatus)

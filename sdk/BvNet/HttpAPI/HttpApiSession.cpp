@@ -114,8 +114,10 @@ login_result HttpApiSession::Login(const HttpApiLoginParam& p, HttpApiSessionDat
         using E = bv::http_err;
         if (https && err == E::operation_success && status == 200)
             SrpMemory::Https().Remember(p.host, p.port, std::string());
-        if (err == E::cert_changed || err == E::cert_verify_err)
+        if (err == E::cert_changed || err == E::cert_verify_err) {
             result = lr_https_failed;
+            out.certChanged = err == E::cert_changed;
+        }
         else if (err == E::resolve_err || err == E::connect_err || err == E::connect_timeout || err == E::write_err ||
             err == E::write_timeout)
             result = lr_unknown;

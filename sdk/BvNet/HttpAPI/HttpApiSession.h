@@ -74,6 +74,8 @@ struct HttpApiSessionData
     bool rangeHttps = false;
     std::string channelInfo;
     std::string deviceInfo;
+    // The login ended at a device certificate other than the one remembered for it.
+    bool certChanged = false;
 };
 
 class HttpApiSession

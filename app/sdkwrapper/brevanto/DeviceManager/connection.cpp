@@ -46,6 +46,7 @@ const char* loginStatusText(int code)
     case 112: return ForceCloseBrower;
     case 113: return ForbiddenIp;
     case 114: return SrpDowngradeRefused;
+    case 115: return CertificateChanged;
     case 151:
     case 152: return Success;
     case 153: return LoginFailedOrBlock;
