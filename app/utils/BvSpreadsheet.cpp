@@ -15,7 +15,13 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -45,22 +51,68 @@ template <typename F> bool spreadsheetSymbol(void *lib, const char *name, F &out
     return out != nullptr;
 }
 
-const SpreadsheetWriterApi &spreadsheetWriter()
+SpreadsheetWriterApi loadSpreadsheetWriter()
 {
-    static const SpreadsheetWriterApi api = [] {
-        SpreadsheetWriterApi a;
-        void *lib = dlmopen(LM_ID_NEWLM, BV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            return a;
-        a.ok = spreadsheetSymbol(lib, "workbook_new", a.workbookNew) &&
-               spreadsheetSymbol(lib, "workbook_add_worksheet", a.addWorksheet) &&
-               spreadsheetSymbol(lib, "worksheet_write_string", a.writeString) &&
-               spreadsheetSymbol(lib, "worksheet_write_number", a.writeNumber) &&
-               spreadsheetSymbol(lib, "workbook_close", a.workbookClose);
+    SpreadsheetWriterApi a;
+    void *lib = dlmopen(LM_ID_NEWLM, BV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
         return a;
-    }();
-    return api;
+    a.ok = spreadsheetSymbol(lib, "workbook_new", a.workbookNew) &&
+           spreadsheetSymbol(lib, "workbook_add_worksheet", a.addWorksheet) &&
+           spreadsheetSymbol(lib, "worksheet_write_string", a.writeString) &&
+           spreadsheetSymbol(lib, "worksheet_write_number", a.writeNumber) &&
+           spreadsheetSymbol(lib, "workbook_close", a.workbookClose);
+    return a;
 }
+
+// The C library of that namespace sets up its per-thread state (character classes among it)
+// only for the thread that loaded it: the writer called from any other thread crashed in its
+// first character test. So one thread loads it and runs every write; callers wait for theirs.
+class SpreadsheetWriterThread
+{
+public:
+    static SpreadsheetWriterThread &get()
+    {
+        // Never destroyed: the thread may still wait for work while the process ends.
+        static SpreadsheetWriterThread *t = new SpreadsheetWriterThread;
+        return *t;
+    }
+
+    bool run(std::function<bool(const SpreadsheetWriterApi &)> job)
+    {
+        std::packaged_task<bool()> task([this, &job] { return m_api.ok && job(m_api); });
+        std::future<bool> done = task.get_future();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+        return done.get();
+    }
+
+private:
+    SpreadsheetWriterThread()
+    {
+        std::thread([this] {
+            m_api = loadSpreadsheetWriter();
+            for (;;) {
+                std::packaged_task<bool()> task;
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                    task = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                }
+                task();
+            }
+        }).detach();
+    }
+
+    SpreadsheetWriterApi m_api;  // written once by the thread before its first job
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::packaged_task<bool()>> m_jobs;
+};
 
 // The parts of one archive, read with a budget for the unpacked bytes of all of them.
 class SpreadsheetArchive
@@ -240,45 +292,45 @@ bool BvSpreadsheet::saveAs(const QString &path) const
         return false;
     temp.close();
     const QByteArray tempName = QFile::encodeName(temp.fileName());
-    const SpreadsheetWriterApi &lxw = spreadsheetWriter();
-    if (!lxw.ok)
-        return false;
-    lxw_workbook *wb = lxw.workbookNew(tempName.constData());
-    if (!wb)
-        return false;
-    bool ok = true;
-    for (const Worksheet &s : m_sheets) {
-        lxw_worksheet *ws = lxw.addWorksheet(wb, s.m_name.toUtf8().constData());
-        if (!ws) {
-            ok = false;
-            break;
-        }
-        for (auto it = s.m_cells.cbegin(); ok && it != s.m_cells.cend(); ++it) {
-            const lxw_row_t r = lxw_row_t(it.key().first - 1);
-            const lxw_col_t c = lxw_col_t(it.key().second - 1);
-            lxw_error e;
-            if (it.value().type() == QVariant::String) {
-                // Always a text cell: a text starting with "=" stays that text.
-                const QString text = it.value().toString();
-                e = text.isEmpty() ? LXW_NO_ERROR
-                                   : lxw.writeString(ws, r, c, text.toUtf8().constData(), nullptr);
-            } else {
-                e = lxw.writeNumber(ws, r, c, it.value().toDouble(), nullptr);
+    const bool written = SpreadsheetWriterThread::get().run([&](const SpreadsheetWriterApi &lxw) {
+        lxw_workbook *wb = lxw.workbookNew(tempName.constData());
+        if (!wb)
+            return false;
+        bool ok = true;
+        for (const Worksheet &s : m_sheets) {
+            lxw_worksheet *ws = lxw.addWorksheet(wb, s.m_name.toUtf8().constData());
+            if (!ws) {
+                ok = false;
+                break;
             }
-            ok = e == LXW_NO_ERROR;
+            for (auto it = s.m_cells.cbegin(); ok && it != s.m_cells.cend(); ++it) {
+                const lxw_row_t r = lxw_row_t(it.key().first - 1);
+                const lxw_col_t c = lxw_col_t(it.key().second - 1);
+                lxw_error e;
+                if (it.value().type() == QVariant::String) {
+                    // Always a text cell: a text starting with "=" stays that text.
+                    const QString text = it.value().toString();
+                    e = text.isEmpty() ? LXW_NO_ERROR
+                                       : lxw.writeString(ws, r, c, text.toUtf8().constData(), nullptr);
+                } else {
+                    e = lxw.writeNumber(ws, r, c, it.value().toDouble(), nullptr);
+                }
+                ok = e == LXW_NO_ERROR;
+            }
+            if (!ok)
+                break;
         }
-        if (!ok)
-            break;
-    }
-    const lxw_error closed = lxw.workbookClose(wb);
-    if (!ok || closed != LXW_NO_ERROR)
+        const lxw_error closed = lxw.workbookClose(wb);
+        return ok && closed == LXW_NO_ERROR;
+    });
+    if (!written)
         return false;
-    QFile written(temp.fileName());
-    if (!written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    QFile file(temp.fileName());
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     if (QFile::exists(path) && !QFile::remove(path))
         return false;
-    if (!written.rename(path))
+    if (!file.rename(path))
         return false;
     temp.setAutoRemove(false);
     return true;

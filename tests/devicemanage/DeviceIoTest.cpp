@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -355,6 +356,33 @@ TEST(BvSpreadsheetTest, WritesTextsAsTextsAndReadsThemBack)
     EXPECT_EQ(s->lastRow(), 3);
     EXPECT_EQ(s->lastColumn(), 2);
     EXPECT_FALSE(s->cellAt(3, 1).isValid());
+}
+
+// Workbooks written from several threads one after another, as a page's backup thread and then
+// the GUI thread do: every one is written whole (the writer library had crashed on the second
+// thread that used it).
+TEST(BvSpreadsheetTest, WorkbooksWrittenFromSeveralThreadsInTurnAreWhole)
+{
+    QTemporaryDir dir;
+    const auto writeOne = [&dir](int n) {
+        BvSpreadsheet book;
+        return book.addSheet("S") && book.write(1, 1, QString("row %1").arg(n)) &&
+               book.saveAs(dir.path() + QString("/t%1.xlsx").arg(n));
+    };
+    bool fromThreads[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        std::thread t([&, i] { fromThreads[i] = writeOne(i); });
+        t.join();
+    }
+    EXPECT_TRUE(fromThreads[0]);
+    EXPECT_TRUE(fromThreads[1]);
+    ASSERT_TRUE(writeOne(2));
+    for (int n = 0; n < 3; ++n) {
+        BvSpreadsheet back;
+        ASSERT_TRUE(back.load(dir.path() + QString("/t%1.xlsx").arg(n))) << n;
+        ASSERT_TRUE(back.sheet("S"));
+        EXPECT_EQ(back.sheet("S")->cellAt(1, 1), QVariant(QString("row %1").arg(n)));
+    }
 }
 
 // Each bad workbook is refused for its own reason, not merely because something failed.
