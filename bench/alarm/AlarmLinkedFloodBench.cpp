@@ -185,15 +185,7 @@ public:
             }
         });
         DeviceTreePort::setInstance(&m_tree);
-        m_dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-        m_dev->ID = 7;
-        m_dev->GroupID = 70;
-        m_dev->Name = QStringLiteral("nvr");
-        m_dev->Address = QStringLiteral("127.000.000.001");
-        m_dev->Port = m_sim.port();
-        m_dev->User = QStringLiteral("admin");
-        m_dev->Password = QStringLiteral("123456");
-        m_dev->EnableHttpCheck = false;
+        m_dev = bvbench::simDevice(QStringLiteral("nvr"), m_sim.port());
         bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
             return m_dev && quint64(m_dev->ID) == id ? m_dev.get() : nullptr;
         };

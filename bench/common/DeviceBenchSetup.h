@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace bvbench {
 
@@ -34,6 +35,22 @@ inline bool setUpDeviceBench(const QTemporaryDir &data)
     // Tree mode and plain channel names are the device objects' neutral answers.
     DeviceIteminfo::installNodeHooks();
     return true;
+}
+
+// The device object of a simulator on loopback (ID 7 in group 70, the simulator's account, no HTTP
+// check), not logged in yet.
+inline std::unique_ptr<DeviceIteminfo> simDevice(const QString &name, int port)
+{
+    auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 7;
+    dev->GroupID = 70;
+    dev->Name = name;
+    dev->Address = QStringLiteral("127.000.000.001");
+    dev->Port = port;
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->EnableHttpCheck = false;
+    return dev;
 }
 
 }  // namespace bvbench

@@ -206,15 +206,7 @@ WallFigures runWall(const WallClip &clip, bool d1, int windows)
     }
     QuietTree tree;
     DeviceTreePort::setInstance(&tree);
-    auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-    dev->ID = 7;
-    dev->GroupID = 70;
-    dev->Name = QStringLiteral("wall");
-    dev->Address = QStringLiteral("127.000.000.001");
-    dev->Port = sim.port();
-    dev->User = QStringLiteral("admin");
-    dev->Password = QStringLiteral("123456");
-    dev->EnableHttpCheck = false;
+    auto dev = bvbench::simDevice(QStringLiteral("wall"), sim.port());
     bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
         return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
     };
@@ -373,15 +365,7 @@ void BM_LiveFisheyeWindow(benchmark::State &state)
         }
         QuietTree tree;
         DeviceTreePort::setInstance(&tree);
-        auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-        dev->ID = 7;
-        dev->GroupID = 70;
-        dev->Name = QStringLiteral("fish");
-        dev->Address = QStringLiteral("127.000.000.001");
-        dev->Port = sim.port();
-        dev->User = QStringLiteral("admin");
-        dev->Password = QStringLiteral("123456");
-        dev->EnableHttpCheck = false;
+        auto dev = bvbench::simDevice(QStringLiteral("fish"), sim.port());
         bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
             return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
         };

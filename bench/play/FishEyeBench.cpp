@@ -9,6 +9,8 @@
 #include "BvPlay/FishEye/FishCorrect.h"
 #include "BvPlay/FishEye/FishEyeCtrl.h"
 
+#include "../common/BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 #include <libyuv.h>
 
@@ -33,16 +35,7 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-double loadAverage()
-{
-    double one = 0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &one) != 1)
-            one = 0;
-        std::fclose(f);
-    }
-    return one;
-}
+using bvbench::loadAverage;
 
 int frameCount()
 {

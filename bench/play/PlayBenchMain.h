@@ -5,6 +5,7 @@
 
 #include "BvPlay/BvPlay.h"
 #include "ClipReader.h"
+#include "../common/BenchRounds.h"
 #include "Common/Decoder/FFmpegDecoder.h"
 
 #include <QGuiApplication>
@@ -30,16 +31,7 @@ inline double processCpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-inline double loadAverage()
-{
-    double one = 0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &one) != 1)
-            one = 0;
-        std::fclose(f);
-    }
-    return one;
-}
+using bvbench::loadAverage;
 
 // A positive count from the environment, or the fallback.
 inline int envCount(const char* name, int fallback)

@@ -130,15 +130,7 @@ protected:
 
 std::unique_ptr<DeviceIteminfo> login(quint16 port)
 {
-    auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-    dev->ID = 7;
-    dev->GroupID = 70;
-    dev->Name = QStringLiteral("nvr");
-    dev->Address = QStringLiteral("127.000.000.001");
-    dev->Port = port;
-    dev->User = QStringLiteral("admin");
-    dev->Password = QStringLiteral("123456");
-    dev->EnableHttpCheck = false;
+    auto dev = bvbench::simDevice(QStringLiteral("nvr"), port);
     DeviceIteminfo *raw = dev.get();
     bvNodeEnv::get().deviceById = [raw](quint64 id) -> DeviceIteminfo * {
         return quint64(raw->ID) == id ? raw : nullptr;

@@ -200,16 +200,8 @@ void BM_OpenWindow(benchmark::State &state)
         }
         QuietTree tree;
         DeviceTreePort::setInstance(&tree);
-        auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-        dev->ID = 7;
-        dev->GroupID = 70;
-        dev->Name = QStringLiteral("front");
-        dev->Address = QStringLiteral("127.000.000.001");
-        dev->Port = sim.port();
-        dev->User = QStringLiteral("admin");
-        dev->Password = QStringLiteral("123456");
+        auto dev = bvbench::simDevice(QStringLiteral("front"), sim.port());
         dev->ChannelNum = kChannels;
-        dev->EnableHttpCheck = false;
         bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
             return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
         };
