@@ -167,7 +167,6 @@ const QMap<QString, QString> &deliberateEmpties()
         {"DeviceObjectPorts.updateAiConfig", "the AI configuration page (its device lists)"},
         {"bvNodeEnv.smartState", "the AI pages (a channel's smart status in the tree)"},
         {"bvNodeEnv.supportsVehicle", "the vehicle pages (a device's vehicle support in the tree)"},
-        {"bvNodeEnv.customGroupEdition", "the custom group editions (off while empty)"},
         // Other pages.
         {"bvNodeEnv.stopRecordSearch", "the remote playback page (its record searches)"},
         {"bvNodeEnv.writeChannelName", "the device page's channel renaming (the device keeps the name)"},
