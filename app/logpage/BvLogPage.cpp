@@ -124,8 +124,8 @@ void BvLogPage::toast(int textId, const QString &text)
 {
     if (toastSeam())
         toastSeam()(textId);
-    else
-        Msg() << (text.isEmpty() ? LoadStringFromID(textId) : text);
+    else  // every message of this page is a refusal or a failure: the failure toast, not the tick
+        Msg().setMsg(text.isEmpty() ? LoadStringFromID(textId) : text, 0, false);
 }
 
 BvLogPage::BvLogPage(QWidget *parent, BvEquipmentModel *registry) : QFrame(parent), m_registry(registry)

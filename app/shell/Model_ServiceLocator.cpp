@@ -236,6 +236,12 @@ void Model_ServiceLocator::installNodeEnv()
         const BvAppSettings *s = BvAppSettings::instance();
         return s && s->isEdition(flag);
     };
+    // The editions whose device management offers the custom groups tab: their trees show and
+    // edit the custom groups.
+    env.customGroupEdition = []() {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return s && (s->isEdition(7) || s->isEdition(6) || s->isEdition(99));
+    };
     // The one theme built here draws trees on a dark background, where the nodes' dark text
     // colours could not be read: every node takes the light text colour.
     env.lightItemText = []() { return true; };

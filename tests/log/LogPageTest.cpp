@@ -10,6 +10,7 @@
 #include "logpage/BvLogBackup.h"
 #include "logpage/BvLogPage.h"
 #include "users/BvSession.h"
+#include "widgets/messages/Model_MsgHelper.h"
 #include "base/XmlLanguage.h"
 
 #include <QComboBox>
@@ -82,6 +83,23 @@ TEST_F(LogPageTest, RefusalsNameTheirReason)
     page.m_pBtnSearch->click();
     EXPECT_EQ(toasts, (QList<int>{484, 1225}));
     EXPECT_FALSE(page.searching());
+}
+
+// Without the seam a refusal reaches the user as a failure toast with its own text, never with
+// the tick of a success.
+TEST_F(LogPageTest, ARefusalShowsTheFailureToast)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    BvLogPage::toastSeam() = {};
+    BvLogPage page;
+    page.m_pComMainType->setCurrentIndex(0);
+    page.m_pBtnSearch->click();
+    Widget_Popup *popup = Msg().toastPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->textLabel()->text(), LoadStringFromID(1225));
+    EXPECT_TRUE(popup->textLabel()->styleSheet().contains(QStringLiteral("#E43333")))
+        << popup->textLabel()->styleSheet().toStdString();
+    popup->closeResponse();
 }
 
 TEST_F(LogPageTest, DeviceSubTypeListsByMainType)

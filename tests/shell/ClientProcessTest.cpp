@@ -156,8 +156,6 @@ TEST_F(ClientProcess, SocketFileOfAKilledRunIsCleared)
 const QMap<QString, QString> &deliberateEmpties()
 {
     static const QMap<QString, QString> empties = {
-        // Editions.
-        {"bvNodeEnv.customGroupEdition", "the custom group editions (off while empty)"},
         // Test seams: empty means the built-in answer.
         {"VideoControlBarManager::WindowHooks.isStreamOpen", "a test seam (the window's playing flag)"},
         {"VideoControlBarManager::WindowHooks.right", "a test seam (the current user's rights)"},
