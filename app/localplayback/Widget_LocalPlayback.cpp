@@ -61,15 +61,32 @@ struct ButtonSpec
     const char *name;
     int tip;
     bool checkable;
+    const char *picture;
 };
 
 const ButtonSpec kButtons[] = {
-    {"m_pBtnDownload", 0, false}, {"mode", 842, true},          {"m_pBtnPlay", 193, true},
-    {"m_pBtnStop", 269, false},   {"m_pBtnSlower", 1131, false}, {"m_pBtnFaster", 1130, false},
-    {"m_pBtnPlaySingle", 1057, false}, {"m_pBtnSound", 0, false}, {"m_pBtnPlayAll", 1049, false},
-    {"m_pBtnStopAll", 1050, false}, {"m_pBtnPlayControl", 1056, false}, {"m_pBtnLayoutMenu", 119, false},
-    {"m_pBtnFullScreen", 99, false}, {"m_pBtnFisheye", 88, false},
+    {"m_pBtnDownload", 0, false, "playback/Download"},
+    {"mode", 842, true, "playback/video-synchronization"},
+    {"m_pBtnPlay", 193, true, "playback/Play"},
+    {"m_pBtnStop", 269, false, "playback/Stop"},
+    {"m_pBtnSlower", 1131, false, "playback/slower"},
+    {"m_pBtnFaster", 1130, false, "playback/Forward"},
+    {"m_pBtnPlaySingle", 1057, false, "playback/Single"},
+    {"m_pBtnSound", 0, false, "playback/Mute"},
+    {"m_pBtnPlayAll", 1049, false, "preview/PlayAll"},
+    {"m_pBtnStopAll", 1050, false, "preview/StopAll"},
+    {"m_pBtnPlayControl", 1056, false, "playback/faster_nor"},
+    {"m_pBtnLayoutMenu", 119, false, "playback/layoutMenu"},
+    {"m_pBtnFullScreen", 99, false, "playback/Full"},
+    {"m_pBtnFisheye", 88, false, "fisheye/Fisheye"},
 };
+
+// The theme's strips of four 48-px states.
+void setBarPicture(SSToolButton *b, const char *picture)
+{
+    b->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, 48, 6, 0);
+    b->setProperty("picture", QLatin1String(picture));
+}
 
 }  // namespace
 
@@ -190,7 +207,8 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
         btn->setCheckable(b.checkable);
         if (b.tip)
             btn->setToolTip(LoadStringFromID(b.tip));
-        btn->setText(QLatin1String(b.name).mid(QLatin1String(b.name).startsWith(QLatin1String("m_pBtn")) ? 6 : 0));
+        btn->setFixedSize(48, 48);
+        setBarPicture(btn, b.picture);
         bh->addWidget(btn);
     }
     bh->addStretch(1);
@@ -202,6 +220,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     h->addWidget(right, 4);
 
     connect(button("m_pBtnPlay"), &QToolButton::clicked, this, &Widget_LocalPlayback::playOrPause);
+    // Checked while playing: its picture says what a click does next.
+    connect(button("m_pBtnPlay"), &QToolButton::toggled, this,
+            [this](bool on) { setBarPicture(button("m_pBtnPlay"), on ? "playback/Pause" : "playback/Play"); });
     connect(button("m_pBtnStop"), &QToolButton::clicked, this, &Widget_LocalPlayback::stopVideo);
     connect(button("m_pBtnSlower"), &QToolButton::clicked, this, &Widget_LocalPlayback::slowerVideo);
     connect(button("m_pBtnFaster"), &QToolButton::clicked, this, &Widget_LocalPlayback::fasterVideo);
@@ -221,9 +242,6 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent) : QFrame(parent)
     connect(button("mode"), &QToolButton::clicked, this, &Widget_LocalPlayback::setSyncMode);
     // The fish-eye page, offered by editions with the fish-eye view.
     SSToolButton *fisheyeBtn = button("m_pBtnFisheye");
-    fisheyeBtn->setFixedSize(48, 48);
-    fisheyeBtn->setText(QString());
-    fisheyeBtn->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("fisheye/Fisheye"), true), 3, 48, 6, 0);
     fisheyeBtn->setVisible(Widget_LocalPlayback_Video::fisheyeEdition());
     connect(fisheyeBtn, &QToolButton::clicked, this, &Widget_LocalPlayback::onBtnFisheyeClicked);
     connect(m_fisheye, &Widget_LocalPlayback_Fisheye::restoreRequest, this, &Widget_LocalPlayback::quitFisheyeMode);
@@ -960,8 +978,10 @@ void Widget_LocalPlayback::setSoundResp(bool on)
     } else {
         w->closeSound();
     }
-    if (SSToolButton *b = button("m_pBtnSound"))
+    if (SSToolButton *b = button("m_pBtnSound")) {
         b->setToolTip(on ? LoadStringFromID(256) : QString());
+        setBarPicture(b, on ? "playback/Volume" : "playback/Mute");
+    }
 }
 
 void Widget_LocalPlayback::setVolumeResp(int volume)
@@ -989,8 +1009,10 @@ void Widget_LocalPlayback::setSoundButtonOff()
     m_volWid->Reset(false, 25, 0, 100);
     m_volWid->hide();
     m_volShown = false;
-    if (SSToolButton *b = button("m_pBtnSound"))
+    if (SSToolButton *b = button("m_pBtnSound")) {
         b->setToolTip(QString());
+        setBarPicture(b, "playback/Mute");
+    }
 }
 
 void Widget_LocalPlayback::setSyncMode(bool on)

@@ -7,6 +7,7 @@
 
 #include "common/TestSupport.h"
 
+#include "base/ResFun.h"
 #include "database/DataBaseWrap.h"
 #include "localplayback/BvLoDownloadFileModel.h"
 #include "localplayback/LocalPlaybackIndex.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
@@ -92,7 +94,8 @@ protected:
             c.name = QStringLiteral("Gate:%1").arg(i);
             c.strategyId = 1;
             recorder->setChannel(c);
-            chans << c;
+            if (std::none_of(chans.begin(), chans.end(), [&](const LocalRecChannel &k) { return k.id == c.id; }))
+                chans << c;
             ids << c.id;
             ch(i)->m_id = c.id;
             ch(i)->setTreeItemName(c.name);
@@ -175,9 +178,19 @@ TEST_F(LocalPlaybackSimTest, RecordedChannelsAreFoundDrawnAndPlayed)
         EXPECT_EQ(kind, 9);
         logRows.append({op, ch});
     });
+    // Every bar button shows a theme picture, not a text; play's picture says pause while playing.
+    for (const char *name : {"m_pBtnDownload", "mode", "m_pBtnPlay", "m_pBtnStop", "m_pBtnSlower", "m_pBtnFaster",
+                             "m_pBtnPlaySingle", "m_pBtnSound", "m_pBtnPlayAll", "m_pBtnStopAll",
+                             "m_pBtnLayoutMenu", "m_pBtnFullScreen", "m_pBtnFisheye"}) {
+        const QString picture = page->button(name)->property("picture").toString();
+        EXPECT_TRUE(page->button(name)->text().isEmpty()) << name;
+        EXPECT_TRUE(QFile::exists(ResFun::GetPngResUrlByName(picture, true))) << name << " " << picture.toStdString();
+    }
+    EXPECT_EQ(page->button("m_pBtnPlay")->property("picture").toString(), QStringLiteral("playback/Play"));
     wnd(0)->setSelected(true);
     page->button("m_pBtnPlay")->click();
     Widget_LocalPlayback_Video *w = wnd(0);
+    EXPECT_EQ(page->button("m_pBtnPlay")->property("picture").toString(), QStringLiteral("playback/Pause"));
     ASSERT_TRUE(bvtest::waitUntil([&] { return w->isPlaying() && w->surface()->hasPicture(); }, 15000));
     ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != QLatin1String("0000-00-00 00:00:00"); }, 5000));
     page->button("m_pBtnPlay")->click();
@@ -558,6 +571,82 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageDewarpsTheWindowAndHandsItsTimeBack)
         EXPECT_EQ(w->resumeTime(), back);
         ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() >= back; }, 15000))
             << w->titleTime().toStdString() << " " << back.toStdString();
+    }
+}
+
+// Two recordings of one channel: handed over at a time in the second, the page plays from that
+// time, and leaving resumes the grid at the page's time in the second file, not at the first.
+TEST_F(LocalPlaybackSimTest, TheFisheyePageStartsInTheFileThatHoldsTheHandedTime)
+{
+    struct RestoreEdition
+    {
+        decltype(bvNodeEnv::get().editionFlag) saved = bvNodeEnv::get().editionFlag;
+        ~RestoreEdition() { bvNodeEnv::get().editionFlag = saved; }
+    } restoreEdition;
+    bvNodeEnv::get().editionFlag = [](int flag) { return flag == EditionFlag::kFishEye; };
+    ASSERT_TRUE(newSim().start({"--channels", "1", "--fisheye", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    record(1, 250000);
+    ASSERT_FALSE(HasFatalFailure());
+    record(1, 250000);
+    ASSERT_FALSE(HasFatalFailure());
+    openPage();
+    ASSERT_FALSE(HasFatalFailure());
+    checked = {ch(0)};
+    page->onCalendarMonth();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isMonthSearching(); }, 10000));
+    ASSERT_TRUE(search());
+    Widget_LocalPlayback_Video *w = wnd(0);
+    w->setSelected(true);
+    const QList<BvLocalRecordFileInfo> rows = w->getRecordFileLs();
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_LE(rows[0].EndTime, rows[1].StartTime);
+    const QString form = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    Widget_LocalPlayback_Fisheye *p = page->fisheyePage();
+    Widget_LocalPlayback_Video *v = p->video();
+    const QString zero = QStringLiteral("0000-00-00 00:00:00");
+    // Handed over: a second into the second file (reached by the grid's own seek), at the first
+    // file's end, and at once after play began.
+    struct Case
+    {
+        const char *name;
+        QDateTime seekTo;
+    };
+    const Case cases[] = {
+        {"second file", rows[1].StartTime.addSecs(1)},
+        {"end of the first", rows[0].EndTime},
+        {"at once", QDateTime()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        page->button("m_pBtnPlay")->click();
+        ASSERT_TRUE(w->isPlaying());
+        if (c.seekTo.isValid()) {
+            ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != zero; }, 15000));
+            ASSERT_TRUE(w->changeVideoPlayTime(c.seekTo.time()));
+            ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() >= c.seekTo.toString(form); }, 10000))
+                << w->titleTime().toStdString();
+        }
+        const QString handed = w->titleTime();
+        page->button("m_pBtnFisheye")->click();
+        ASSERT_EQ(page->fisheyeSource(), w);
+        ASSERT_TRUE(v->isPlaying());
+        // Its time and pictures follow on from the handed time, in the file that holds it.
+        ASSERT_TRUE(bvtest::waitUntil([&] { v->SetTitelTime(); return v->titleTime() != zero && v->titleTime() >= handed; }, 10000))
+            << v->titleTime().toStdString() << " " << handed.toStdString();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return v->surface()->hasPicture(); }, 10000));
+        const QString back = v->titleTime();
+        EXPECT_LE(back, rows[1].EndTime.addSecs(1).toString(form));
+        p->button("fisheyeBtn")->click();
+        ASSERT_EQ(page->fisheyeSource(), nullptr);
+        ASSERT_TRUE(w->isPlaying());
+        EXPECT_EQ(w->resumeTime(), back);
+        ASSERT_TRUE(bvtest::waitUntil([&] { w->SetTitelTime(); return w->titleTime() != zero && w->titleTime() >= back; }, 10000))
+            << w->titleTime().toStdString() << " " << back.toStdString();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return w->surface()->hasPicture(); }, 10000));
+        page->stopAllVideo();
+        ASSERT_FALSE(w->isPlaying());
     }
 }
 

@@ -263,6 +263,31 @@ TEST(LocalFileInfo, TimesAndBackupBlockOfAFile)
     EXPECT_EQ(0, std::memcmp(param.info, "camera 7", 8));
 }
 
+// A manual clip's row carries the device's clock, which need not match its frames: rows of no
+// length at the first file's begin still seek to the file whose frames hold the time.
+TEST_F(LocalPlaybackList, SeekAcrossTheListFollowsTheFramesNotTheRows)
+{
+    const Clip &clip = videoClip("h264");
+    std::vector<Record> a(clip.frames.begin(), clip.frames.begin() + 25), b(clip.frames.begin() + 25, clip.frames.end());
+    std::vector<PlayFileListItem> items(2);
+    std::snprintf(items[0].path, sizeof items[0].path, "%s", record("mp4", a, "clip1").c_str());
+    std::snprintf(items[1].path, sizeof items[1].path, "%s", record("mp4", b, "clip2").c_str());
+    for (PlayFileListItem &i : items)
+        i.startTime = i.endTime = timeOf(a.front());
+    BvPlayNewOpenPlayFileListExParamV1 param{items.data(), 2};
+    for (const std::vector<Record> *file : {&b, &a}) {
+        Pictures pics;
+        BVPLAY_HANDLE h = player(pics);
+        auto p = CLocalFilePlay::FromHandle(h);
+        ASSERT_EQ(0, BvPlayNewOpenPlayFileListExV1(h, &param));
+        ASSERT_EQ(0, p->SetCurPlayedTimeEx(timeOf(file->front())));
+        EXPECT_TRUE(pics.waitFor([](Pictures &x) { return !x.times.empty(); }));
+        ASSERT_FALSE(pics.times.empty());
+        EXPECT_EQ(timeOf(file->front()), pics.times.front());
+        BvPlayDestroyPlayInstance(h);
+    }
+}
+
 TEST_F(LocalPlaybackList, SeekAcrossTheListOpensTheFileOfTheTime)
 {
     const Clip &clip = videoClip("h264");

@@ -213,17 +213,43 @@ int CLocalFilePlay::SetCurPlayedTimeEx(unsigned long long time)
     const SavedState s = saveState();
     StopPlay();
     m_source.CloseFile();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].endTime <= time)
-            continue;
+    // The rows' times only say where to start looking: they come from the index, and a manual
+    // clip's from the device's clock, which need not match the frames. The files' own frame
+    // times decide, as the play time shown is a frame's.
+    size_t from = 0;
+    while (from < list.size() && list[from].endTime <= time)
+        ++from;
+    if (from == list.size())
+        from = 0;
+    const auto openAt = [&](size_t i, unsigned long long& first, unsigned long long& last) {
+        m_source.CloseFile();
         m_source.setIndex(i);
         if (m_source.OpenFile(list[i].path, list[i].password) != 0)
+            return false;
+        first = last = 0;
+        m_source.file()->GetTimeRange(first, last);
+        return true;
+    };
+    for (size_t i = from; i < list.size(); ++i) {
+        unsigned long long first = 0, last = 0;
+        if (!openAt(i, first, last))
             continue;
-        m_source.file()->SeekByTime(std::max<unsigned long long>(time, list[i].startTime));
+        if (time > last)
+            continue;
+        // Before this file's first frame: the one before may hold the time after all.
+        unsigned long long pfirst = 0, plast = 0;
+        if (time < first && i > 0 && i == from) {
+            if (openAt(i - 1, pfirst, plast) && time >= pfirst && time <= plast)
+                first = pfirst;
+            else if (!openAt(i, first, last))
+                continue;
+        }
+        m_source.file()->SeekByTime(std::max(time, first));
         StartPlay();
         restoreState(s);
         return 0;
     }
+    m_source.CloseFile();
     return 0;  // past the end of every file: stopped, nothing open
 }
 
