@@ -8,20 +8,42 @@
 #include <dirent.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
 namespace {
 
-// Threads of this process as the kernel sees them: a joined worker is gone from here, though
-// the kernel may list an exited thread a moment after its join returned (seen on a loaded machine).
+// Threads of this process as the kernel sees them, less those already exiting: a joined worker
+// may still be listed a moment after its join returned (seen on a loaded machine, also just
+// before the baseline was taken), but by then the kernel marks it as exiting (PF_EXITING).
 int kernelThreads()
 {
+    constexpr unsigned long kExiting = 0x4;
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            char path[300];
+            std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", e->d_name);
+            FILE* f = std::fopen(path, "r");
+            if (!f)
+                continue;  // gone meanwhile
+            char buf[512];
+            const size_t len = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            buf[len] = 0;
+            // After the name in parentheses: state, ppid, pgrp, session, tty, tpgid, flags.
+            const char* rest = std::strrchr(buf, ')');
+            unsigned long flags = 0;
+            char state = 0;
+            if (rest && std::sscanf(rest + 1, " %c %*d %*d %*d %*d %*d %lu", &state, &flags) == 2 &&
+                (flags & kExiting))
+                continue;
+            ++n;
+        }
         closedir(d);
     }
     return n;
