@@ -268,11 +268,8 @@ void BM_DownloadDialogs(benchmark::State &state)
                 const QString dir = data.path() + (run < 3 ? QStringLiteral("/file%1").arg(run) : QStringLiteral("/cut"));
                 QDir().mkpath(dir);
                 double sec = 0, stall = 0;
-                if (run < 3) {
-                    Widget_Playback_DownloadRecord_File d;
-                    d.SetChannelInfo(channels[0].get(), records[0]);
-                    d.setTargetFolder(dir);
-                    d.headerBox()->click();
+                // One dialog's download from its button to its end, with the GUI thread's stalls.
+                const auto timedRun = [&](auto &d) {
                     TracedStalls stalls(names[run]);
                     QElapsedTimer t;
                     t.start();
@@ -281,6 +278,13 @@ void BM_DownloadDialogs(benchmark::State &state)
                     sec = double(t.nsecsElapsed()) / 1e9;
                     stalls.finish();
                     stall = stalls.worstMs();
+                };
+                if (run < 3) {
+                    Widget_Playback_DownloadRecord_File d;
+                    d.SetChannelInfo(channels[0].get(), records[0]);
+                    d.setTargetFolder(dir);
+                    d.headerBox()->click();
+                    timedRun(d);
                 } else {
                     Widget_Playback_DownloadRecord_Cut d;
                     for (int c = 0; c < 4; ++c) {
@@ -294,14 +298,7 @@ void BM_DownloadDialogs(benchmark::State &state)
                     }
                     d.InitDownloadWnd();
                     d.setTargetFolder(dir);
-                    TracedStalls stalls(names[run]);
-                    QElapsedTimer t;
-                    t.start();
-                    d.downloadButton()->click();
-                    spinUntil([&] { return !d.isRunning(); }, 600000);
-                    sec = double(t.nsecsElapsed()) / 1e9;
-                    stalls.finish();
-                    stall = stalls.worstMs();
+                    timedRun(d);
                 }
                 const qint64 bytes = bytesUnder(dir);
                 double plain = 0;
