@@ -647,7 +647,8 @@ TEST(SimUpgrade, SectionedFileSendsTheMaskedSectionsAndFollowsTheFlash)
 }
 
 // A section long enough to be checked in two halves on two threads and sent from the file's
-// mapping arrives whole and checked.
+// mapping arrives whole and checked; so does the next one asked for, after a short last block
+// in the middle of the simulator's large reads.
 TEST(SimUpgrade, LongSectionCheckedInHalvesArrivesWhole)
 {
     QTemporaryDir dir;
@@ -655,8 +656,8 @@ TEST(SimUpgrade, LongSectionCheckedInHalvesArrivesWhole)
     ASSERT_TRUE(sim.start({"--upgrade-flash-delay", "0"}));
     WrapperDevice d;
     ASSERT_TRUE(d.login(sim));
-    const int size = 9 << 20;
-    const QString path = writeFile(dir, "long.bin", sectionedFirmware({size}));
+    const int size = (9 << 20) + 904 + (1 << 20) + 808;
+    const QString path = writeFile(dir, "long.bin", sectionedFirmware({(9 << 20) + 904, 3000, (1 << 20) + 808}));
     UpgradeTexts u;
     void* s = bv_start_upgrade(d.dev, upgradeJson(path, "normal", "9 9").c_str(), &UpgradeTexts::callback, &u);
     ASSERT_NE(s, nullptr);

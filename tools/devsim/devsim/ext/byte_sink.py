@@ -1,12 +1,15 @@
 """A byte sink for throughput baselines: with --byte-sink the simulator also listens on a
 loopback port of its own ("EVENT byte-sink port=N"); each connection's bytes are read in large
 pieces and dropped until the peer shuts its side, then "EVENT byte-sink-done bytes=N" and one
-byte back, so that the writer knows every byte was taken.
+byte back, so that the writer knows every byte was taken. It reads as the firmware receiver
+does (bulk reads of up to 1 MiB straight from the socket into one buffer), so that the two
+compare.
 """
 
 import asyncio
 
 from . import OPTIONS, STARTUP
+from ..bulk_read import Buffer, SocketReads
 from ..events import event
 
 
@@ -19,18 +22,32 @@ OPTIONS.append(_opts)
 
 async def _on_client(reader, writer):
     total = 0
+    reads = None
     try:
-        while True:
-            piece = await reader.read(1 << 20)
-            if not piece:
-                break
-            total += len(piece)
+        # The first piece through the stream reader, which may hold bytes already; then the
+        # socket itself.
+        piece = await reader.read(1 << 20)
+        total = len(piece)
+        reads = SocketReads.open(reader, writer) if piece else None
+        if reads is None:
+            while piece:
+                piece = await reader.read(1 << 20)
+                total += len(piece)
+        else:
+            into = [Buffer(1 << 20).view]
+            while True:
+                n = await reads.read(into)
+                if not n:
+                    break
+                total += n
         event("byte-sink-done", bytes=total)
         writer.write(b"\x01")
         await writer.drain()
     except (ConnectionError, OSError):
         pass
     finally:
+        if reads is not None:
+            reads.close()
         writer.close()
 
 

@@ -6,36 +6,19 @@ progress, or reports its cameras' progress. Answers to the announcement on comma
 """
 
 import asyncio
-import ctypes
 import struct
-import zlib
 
 from . import CONTROL, MESSAGES, OPTIONS
+from ..bulk_read import Buffer, SocketReads, crc32
 from ..events import event
 
 SECTIONED = {5139: 3, 729: 6}
 
 
-def _libdeflate_crc32():
-    try:
-        f = ctypes.CDLL("libdeflate.so.0").libdeflate_crc32
-    except (OSError, AttributeError):
-        return None
-    f.restype = ctypes.c_uint32
-    f.argtypes = [ctypes.c_uint32, ctypes.c_char_p, ctypes.c_size_t]
-    return f
-
-
-_DEFLATE_CRC = _libdeflate_crc32()
-
-
 def crc(data, c=0):
     """The upgrade check word: CRC-32 (reflected IEEE) from register `c`, without the final
-    inversion; zlib's and libdeflate's CRC-32 invert before and after. libdeflate's (when
-    installed) is about three times faster than zlib's."""
-    if _DEFLATE_CRC is not None and type(data) is bytes:
-        return _DEFLATE_CRC(c ^ 0xFFFFFFFF, data, len(data)) ^ 0xFFFFFFFF
-    return zlib.crc32(data, c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+    inversion; zlib's and libdeflate's CRC-32 invert before and after."""
+    return crc32(data, c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
 
 
 def _opts(ap):
@@ -66,6 +49,21 @@ def _answer(conn):
 
 _HEAD = struct.Struct("<BBhHHII")
 _BLOCK = 16 + 4096
+_BATCH = 256  # blocks of one scatter read at most: 1 MiB of data
+
+
+class _Scatter:
+    """The buffers of a read of up to _BATCH blocks: each head into one buffer, each block's
+    data into another, so that the data lie together for one check-word call."""
+
+    def __init__(self):
+        self.heads = Buffer(16 * _BATCH)
+        self.data = Buffer(4096 * _BATCH)
+        self.slots = []
+        for i in range(_BATCH):
+            self.slots.append(self.heads.view[16 * i:16 * i + 16])
+            self.slots.append(self.data.view[4096 * i:4096 * i + 4096])
+        self.piece = Buffer(1 << 20)
 
 
 class _Checker:
@@ -87,6 +85,83 @@ class _Checker:
 
     def pending(self):
         return len(self._rest)
+
+    def _bound(self, want):
+        """The fewest bytes the data still to come can take: full blocks, so exactly the rest
+        when they are; reading no more takes nothing after them off the stream."""
+        left = want - self.got
+        if self.blocks:
+            left += 16 * ((left + 4095) // 4096) - self.pending()
+        return left
+
+    async def read(self, reads, want):
+        """Reads from the socket until `want` bytes of data came."""
+        if not self.blocks:
+            piece = Buffer(1 << 20)
+            while self.got < want:
+                n = await reads.read([piece.view[:min(want - self.got, 1 << 20)]])
+                if not n:
+                    raise asyncio.IncompleteReadError(b"", want - self.got)
+                self.c = piece.crc32(n, self.c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+                self.got += n
+            return
+        sc = _Scatter()
+        while self.got < want and not self.bad:
+            if self._rest:
+                # A block begun by a piece read whole (after a block shorter than full): its
+                # rest, and whatever more comes, the way pieces are checked.
+                n = await reads.read([sc.piece.view[:min(self._bound(want), 1 << 20)]])
+                if not n:
+                    raise asyncio.IncompleteReadError(b"", self._bound(want))
+                self.feed(bytes(sc.piece.view[:n]))
+                continue
+            left = want - self.got
+            k = min(_BATCH, (left + 4095) // 4096)
+            last = min(4096, left - 4096 * (k - 1))
+            slots = sc.slots[:2 * k]
+            if last < 4096:
+                slots[-1] = slots[-1][:last]
+            total = 16 * k + 4096 * (k - 1) + last
+            into = slots
+            done = 0
+            while True:
+                n = await reads.read(into)
+                if not n:
+                    raise asyncio.IncompleteReadError(b"", total - done)
+                done += n
+                if done == total:
+                    break
+                b, w = divmod(done, _BLOCK)
+                if w < 16:
+                    into = [slots[2 * b][w:]] + slots[2 * b + 1:]
+                else:
+                    into = [slots[2 * b + 1][w - 16:]] + slots[2 * b + 2:]
+            self._batch(sc, slots, k, last)
+
+    def _batch(self, sc, slots, k, last):
+        """Checks a scatter read of `k` blocks that were taken as full (the last one `last`
+        bytes): their heads column by column, their data in one call. From the first block
+        that was not as taken, the bytes go back into stream order and are checked as a piece."""
+        heads = sc.heads.data
+        full = k if last == 4096 else k - 1
+        if all(heads[j:16 * full:16] == v * full for j, v in self._fixed) and (
+                full == k or self._is(heads, full, last)):
+            n = 4096 * full + (last if full < k else 0)
+            self.c = sc.data.crc32(n, self.c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+            self.got += n
+            return
+        good = 0
+        while good < full and self._is(heads, good, 4096):
+            good += 1
+        if good:
+            self.c = sc.data.crc32(4096 * good, self.c ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+            self.got += 4096 * good
+        self.feed(b"".join(slots[2 * good:]))
+
+    def _is(self, heads, i, length):
+        """Whether the `i`th head read is a data block of `length` bytes."""
+        b0, _, _, m, sub, blen, _ = _HEAD.unpack_from(heads, 16 * i)
+        return b0 == 0 and m == self._main and sub == 761 and blen == length
 
     def feed(self, piece):
         if self._main is None:
@@ -154,17 +229,21 @@ class _Checker:
 
 
 async def _read_into(conn, chk, want):
-    """Reads until `want` bytes of data came, in large pieces as the byte sink does, into the
-    checker; False when it found a wrong head. With blocks, a read never asks for more than the
-    fewest bytes the blocks still to come can hold (full blocks, so exactly the rest when they
-    are), so nothing after them is taken off the stream."""
+    """Reads until `want` bytes of data came into the checker, straight from the socket as the
+    byte sink does; False when it found a wrong head. Bytes the stream reader holds already
+    come through it first, in large pieces; a read never asks for more than the data still
+    to come can take (see _Checker._bound), so nothing after them is taken off the stream."""
     while chk.got < want and not chk.bad:
-        left = want - chk.got
-        if chk.blocks:
-            left += 16 * ((left + 4095) // 4096) - chk.pending()
-        piece = await conn.r.read(max(1, min(left, 1 << 20)))
+        reads = SocketReads.open(conn.r, conn.w)
+        if reads is not None:
+            try:
+                await chk.read(reads, want)
+            finally:
+                reads.close()
+            break
+        piece = await conn.r.read(max(1, min(chk._bound(want), 1 << 20)))
         if not piece:
-            raise asyncio.IncompleteReadError(b"", left)
+            raise asyncio.IncompleteReadError(b"", want - chk.got)
         chk.feed(piece)
     return not chk.bad
 
@@ -247,8 +326,7 @@ async def on_raw(conn, main, sub, seq, body):
         await conn.answer(a, main, sub, seq)
         return
     await conn.answer(0, main, sub, seq)
-    # Large reads, as the byte sink's (one readexactly of the whole image pauses and resumes the
-    # transport at every 128 KiB the reader's buffer holds beyond its limit).
+    # Large reads, as the byte sink's.
     chk = _Checker()
     await _read_into(conn, chk, length)
     got, c = chk.got, chk.c
