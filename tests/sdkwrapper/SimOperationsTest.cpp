@@ -761,6 +761,27 @@ TEST(SimUpgrade, RawStreamRefusalsAndABadFileBeforeAnyConnection)
     EXPECT_EQ(bv_start_upgrade(d.dev, upgradeJson("", "normal").c_str(), &UpgradeTexts::callback, &none), nullptr);
 }
 
+// A device that drops the connection while the data come: the upgrade ends "upgrade close" at
+// once, not after the rest of the file (200 blocks, 20 ms apart) was sent into the void.
+TEST(SimUpgrade, ADropWhileTheDataComeEndsTheUpgradeAtOnce)
+{
+    QTemporaryDir dir;
+    DevSim sim;
+    ASSERT_TRUE(sim.start({"--control"}));
+    WrapperDevice d;
+    ASSERT_TRUE(d.login(sim));
+    const QString raw = writeFile(dir, "slow.bin", QByteArray(4096 * 200, 's'));
+    UpgradeTexts u;
+    void* s = bv_start_upgrade(d.dev, upgradeJson(raw, "srp6", "", 20).c_str(), &UpgradeTexts::callback, &u);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return u.has("percent"); }, 10000));
+    ASSERT_TRUE(sim.control("drop"));
+    EXPECT_TRUE(waitUntil([&] { return u.has("upgrade close"); }, 2000));
+    EXPECT_FALSE(u.has("upgrade ok"));
+    EXPECT_EQ(sim.count("upgrade-data"), 0);
+    bv_stop_upgrade(s);
+}
+
 TEST(SimUpgrade, NothingIsReportedAfterTheStopReturns)
 {
     QTemporaryDir dir;

@@ -68,23 +68,36 @@ class SocketReads:
         own = socket.fromfd(sock.fileno(), sock.family, sock.type)
         own.setblocking(False)
         transport.pause_reading()
-        return cls(transport, own)
+        return cls(transport, own, writer)
 
-    def __init__(self, transport, sock):
+    def __init__(self, transport, sock, writer):
         self._transport = transport
         self._sock = sock
         self._loop = asyncio.get_running_loop()
         self._waiting = None
+        self._gone = False
         self._loop.add_reader(sock.fileno(), self._readable)
+        # The second descriptor would keep the connection open after its transport closed it
+        # (a dropped connection): the reads end as soon as that happens.
+        self._closed = asyncio.ensure_future(writer.wait_closed())
+        self._closed.add_done_callback(self._lost)
 
     def _readable(self):
         if self._waiting is not None and not self._waiting.done():
             self._waiting.set_result(None)
 
+    def _lost(self, closed):
+        if not closed.cancelled():
+            closed.exception()
+        self._gone = True
+        self._readable()
+
     async def read(self, buffers):
         """Bytes from the socket into the writable buffers in turn, as many as are there (at
         least one; waiting for them); 0 at the end of the stream."""
         while True:
+            if self._gone or self._transport.is_closing():
+                raise ConnectionResetError("the connection was closed")
             try:
                 if len(buffers) == 1:
                     return self._sock.recv_into(buffers[0])
@@ -98,6 +111,8 @@ class SocketReads:
                 self._waiting = None
 
     def close(self):
+        self._closed.remove_done_callback(self._lost)
+        self._closed.cancel()
         self._loop.remove_reader(self._sock.fileno())
         self._sock.close()
         if not self._transport.is_closing():
