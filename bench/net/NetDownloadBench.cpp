@@ -10,7 +10,10 @@
 // and the load at start and end. When the receive alone is slower than that, the output says
 // the device side is the limit. Each round also gives the client's own share: this process's
 // CPU for each download against its CPU for the plain write (the simulator runs beside it).
-// BV_BENCH_SECONDS (default 60) sets the span downloaded; the run measures protection mode 1
+// BV_BENCH_SECONDS (default 300: a 60-s span is 32 MB, which a fixed set-up of a few
+// milliseconds per download, mostly the simulator's connection and handshake, already caps near
+// 0.85) sets the span downloaded, and each round also gives the set-up apart (from the start to
+// the first frame reaching the data callback) with the rate from the first frame on; the run measures protection mode 1
 // (packs in the clear) and mode 4 (sealed V1 frames), or only the one BV_BENCH_MODE names; the
 // clip is 1080p at 4 Mbit/s, made once into media/.
 #include "BvNet/BvNet.h"
@@ -57,6 +60,8 @@ struct Run
     uint32_t endCode = 0;
     uint64_t bytes = 0;
     bool keep = true;                      // the frames go into the file
+    bool haveFirst = false;                // set on the download's writer, read once it ended
+    Clock::time_point first;               // when the first frame reached the data callback
     std::vector<std::vector<uint8_t>>* copy = nullptr;  // the frames, for the plain write
 
     static void onStatus(uint32_t code, uint32_t, uint32_t, void* user)
@@ -72,6 +77,10 @@ struct Run
     static int onData(void* frame, uint32_t length, void* user)
     {
         auto* r = static_cast<Run*>(user);
+        if (!r->haveFirst) {
+            r->haveFirst = true;
+            r->first = Clock::now();
+        }
         r->bytes += length;
         if (r->copy) {
             auto* p = static_cast<uint8_t*>(frame);
@@ -94,8 +103,9 @@ BvNetDateTime At(int64_t seconds)
                          uint8_t(c.second), 0};
 }
 
-// One download of the span into `path`; seconds taken, or -1.
-double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run)
+// One download of the span into `path`; seconds taken, or -1 (with `setup`, the seconds from
+// the start to the first frame).
+double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run, double* setup = nullptr)
 {
     BvNetRecordRsp rec{};
     rec.size = sizeof rec;
@@ -123,6 +133,8 @@ double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run
         run.cv.wait_for(lk, std::chrono::minutes(5), [&] { return run.ended; });
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (setup)
+        *setup = run.haveFirst ? std::chrono::duration<double>(run.first - t0).count() : 0;
     BvNetStopDownloadFile(&h);
     return run.ended && run.endCode == BvNetMsgDownloadRecordClosed ? s : -1;
 }
@@ -258,7 +270,7 @@ double PlainWrite(const std::string& path, const std::vector<std::vector<uint8_t
 
 void BM_Downloads(benchmark::State& state, int mode)
 {
-    const int seconds = EnvInt("BV_BENCH_SECONDS", 60);
+    const int seconds = EnvInt("BV_BENCH_SECONDS", 300);
     for (auto _ : state) {
         const double loadStart = bvbench::printLoad("downloads");
         bvtest::DevSim sim;
@@ -360,7 +372,7 @@ void BM_Downloads(benchmark::State& state, int mode)
         // The goal's figures: rounds of the plain write and the three downloads back to back, so
         // that each download is set against a plain write under the same load.
         const int rounds = bvbench::roundCount();
-        std::map<std::string, std::vector<double>> ratios, rates, cpuRatios;
+        std::map<std::string, std::vector<double>> ratios, rates, cpuRatios, setups, bodyRatios;
         std::vector<double> plainRates;
         auto fresh = [&d] {
             QDir(QString::fromStdString(d)).removeRecursively();
@@ -378,11 +390,14 @@ void BM_Downloads(benchmark::State& state, int mode)
                 fresh();
                 Run r;
                 const double c1 = ProcessCpu();
-                const double t = Download(conn, d + "/dl." + ext, seconds, r);
+                double setup = 0;
+                const double t = Download(conn, d + "/dl." + ext, seconds, r, &setup);
                 const double dlCpu = ProcessCpu() - c1;
                 const double rate = t > 0 ? mb / t : 0;
                 rates[ext].push_back(rate);
                 ratios[ext].push_back(roundPlain > 0 ? rate / roundPlain : 0);
+                setups[ext].push_back(setup * 1e3);
+                bodyRatios[ext].push_back(t > setup && roundPlain > 0 ? mb / (t - setup) / roundPlain : 0);
                 cpuRatios[ext].push_back(plainCpu > 0 ? dlCpu / plainCpu : 0);
             }
         }
@@ -400,6 +415,12 @@ void BM_Downloads(benchmark::State& state, int mode)
             // for the download (receive, open, write) against its CPU for the plain write.
             std::printf("download .%s: client CPU %s of the plain write's\n", ext,
                         bvbench::describe(cpuRatios[ext]).c_str());
+            // The fixed part apart: connection, handshake, request and first frame (the raw
+            // reader's share of it is the simulator's), then the rate from the first frame on.
+            std::printf("download .%s: set-up to the first frame %s ms (the raw reader's %.1f ms); from the first "
+                        "frame on %s of the plain write\n",
+                        ext, bvbench::describe(setups[ext], "%.1f").c_str(), rawTimes.first * 1e3,
+                        bvbench::describe(bodyRatios[ext]).c_str());
             // Where neither the device nor the receive is the limit, the writing is, alone or
             // in the way it overlaps the receive.
             if (sp.median < 0.8 && rawRate >= goal && recvRate >= goal)
