@@ -529,14 +529,23 @@ void DownloadRecord::OpenerLoop()
         if (broken) {
             // The attempt ends at this message: the frames before it are written, nothing after it.
             m_broken = true;
+            // Their chunks are let go once the queue's mutex is released (the chunk pool's mutex
+            // is taken alone).
+            std::vector<std::shared_ptr<uint8_t>> dropped;
             while (m_queue.size() > m_opened) {
-                const Queued& last = m_queue.back();
+                Queued& last = m_queue.back();
                 m_queuedBytes -= last.cost;
                 if (last.kind == Kind::Sealed)
                     m_sealedBytes -= last.cost;
+                dropped.push_back(std::move(last.hold));
                 m_queue.pop_back();
             }
             m_queueRoom.notify_all();
+            if (!dropped.empty()) {
+                lk.unlock();
+                dropped.clear();
+                lk.lock();
+            }
         }
         if (broken || m_readyBytes >= kQueueBytes / 4) {
             m_writerUnwoken = false;
