@@ -27,6 +27,7 @@ import socket
 import struct
 import subprocess
 import sys
+import threading
 import types
 from multiprocessing.connection import Connection
 from multiprocessing.reduction import recv_handle, send_handle
@@ -68,6 +69,7 @@ class Pool:
         self.broken = False
         self.jobs = itertools.count(1)
         self.conns, self.procs, self.clips = [], [], []
+        self.preloading = None
         here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
         rings = [os.pipe() for _ in range(count)]
         try:
@@ -93,15 +95,15 @@ class Pool:
         c's counter on from its value, and behind a span of any frames its file end (inner
         sequence number inner_seq + frames + 1). The number of frames sent; ConnectionResetError
         where the socket failed."""
-        token = clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
         job = next(self.jobs)
         fd = c.w.transport.get_extra_info("socket").fileno()
         loop = asyncio.get_running_loop()
         try:
+            if self.preloading is not None:
+                self.preloading.join()
+                self.preloading = None
+            token = self._give_clip(clip)
             for i, conn in enumerate(self.conns):
-                if token not in self.clips[i]:
-                    conn.send(("clip", token, clip.frames))
-                    self.clips[i].add(token)
                 conn.send(("span", job, token, clip.fps, clip.width, clip.height, ch, start, end, number, inner_seq,
                            c.counter, c.srp.key[:32], tamper))
                 send_handle(conn, fd, self.procs[i].pid)
@@ -120,6 +122,30 @@ class Pool:
         if not all(ok for _, ok, _ in replies):
             raise ConnectionResetError("download connection lost")
         return frames
+
+    def _give_clip(self, clip):
+        """Hands the clip's frames to every worker that does not have them yet; its token."""
+        token = clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
+        for i, conn in enumerate(self.conns):
+            if token not in self.clips[i]:
+                conn.send(("clip", token, clip.frames))
+                self.clips[i].add(token)
+        return token
+
+    def preload(self, clip):
+        """Hands the clip to the workers in the background, while they start: the first sealed
+        download waited about 180 ms for that. The next span waits for it to end."""
+        # The token is the loop's to give: the thread only sends.
+        clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
+
+        def run():
+            try:
+                self._give_clip(clip)
+            except (OSError, EOFError):
+                self.broken = True
+
+        self.preloading = threading.Thread(target=run, daemon=True)
+        self.preloading.start()
 
 
 def _reply(conn, job):
