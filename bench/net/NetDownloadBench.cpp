@@ -9,8 +9,12 @@
 // rounds (default 3) of the plain write and the three downloads back to back, with the range
 // and the load at start and end. When the receive alone is slower than that, the output says
 // the device side is the limit. Each round also gives the client's own share: this process's
-// CPU for each download against its CPU for the plain write (the simulator runs beside it).
-// BV_BENCH_SECONDS (default 60) sets the span downloaded; the run measures protection mode 1
+// CPU for each download against its CPU for the plain write, and the simulator's (its processes
+// are this one's descendants) against the same, since both share the CPUs the run is given.
+// BV_BENCH_SECONDS (default 300: a 60-s span is 32 MB, which a fixed set-up of a few
+// milliseconds per download, mostly the simulator's connection and handshake, already caps near
+// 0.85) sets the span downloaded, and each round also gives the set-up apart (from the start to
+// the first frame reaching the data callback) with the rate from the first frame on; the run measures protection mode 1
 // (packs in the clear) and mode 4 (sealed V1 frames), or only the one BV_BENCH_MODE names; the
 // clip is 1080p at 4 Mbit/s, made once into media/.
 #include "BvNet/BvNet.h"
@@ -57,6 +61,8 @@ struct Run
     uint32_t endCode = 0;
     uint64_t bytes = 0;
     bool keep = true;                      // the frames go into the file
+    bool haveFirst = false;                // set on the download's writer, read once it ended
+    Clock::time_point first;               // when the first frame reached the data callback
     std::vector<std::vector<uint8_t>>* copy = nullptr;  // the frames, for the plain write
 
     static void onStatus(uint32_t code, uint32_t, uint32_t, void* user)
@@ -72,6 +78,10 @@ struct Run
     static int onData(void* frame, uint32_t length, void* user)
     {
         auto* r = static_cast<Run*>(user);
+        if (!r->haveFirst) {
+            r->haveFirst = true;
+            r->first = Clock::now();
+        }
         r->bytes += length;
         if (r->copy) {
             auto* p = static_cast<uint8_t*>(frame);
@@ -94,8 +104,9 @@ BvNetDateTime At(int64_t seconds)
                          uint8_t(c.second), 0};
 }
 
-// One download of the span into `path`; seconds taken, or -1.
-double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run)
+// One download of the span into `path`; seconds taken, or -1 (with `setup`, the seconds from
+// the start to the first frame).
+double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run, double* setup = nullptr)
 {
     BvNetRecordRsp rec{};
     rec.size = sizeof rec;
@@ -123,6 +134,8 @@ double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run
         run.cv.wait_for(lk, std::chrono::minutes(5), [&] { return run.ended; });
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (setup)
+        *setup = run.haveFirst ? std::chrono::duration<double>(run.first - t0).count() : 0;
     BvNetStopDownloadFile(&h);
     return run.ended && run.endCode == BvNetMsgDownloadRecordClosed ? s : -1;
 }
@@ -244,6 +257,52 @@ double ProcessCpu()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// CPU seconds of this process's descendants as they run (the simulator and its sealing
+// processes), from /proc: a process's children count in its own rusage only once waited for.
+double DescendantsCpu()
+{
+    std::map<int, int> parent;
+    std::map<int, double> cpu;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    QDir proc("/proc");
+    for (const QString& name : proc.entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = name.toInt(&ok);
+        if (!ok)
+            continue;
+        FILE* f = std::fopen(("/proc/" + name.toStdString() + "/stat").c_str(), "r");
+        if (!f)
+            continue;
+        char line[1024];
+        const size_t n = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        line[n] = 0;
+        const char* close = std::strrchr(line, ')');
+        if (!close)
+            continue;
+        // After the name: state, ppid, then utime and stime as the 12th and 13th fields.
+        char state = 0;
+        int ppid = 0;
+        unsigned long long utime = 0, stime = 0;
+        if (std::sscanf(close + 2, "%c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &ppid, &utime,
+                        &stime) == 4) {
+            parent[pid] = ppid;
+            cpu[pid] = double(utime + stime) / tick;
+        }
+    }
+    const int self = int(getpid());
+    double sum = 0;
+    for (const auto& [pid, seconds] : cpu) {
+        for (int p = parent[pid], hops = 0; p > 1 && hops < 16; p = parent.count(p) ? parent[p] : 0, ++hops) {
+            if (p == self) {
+                sum += seconds;
+                break;
+            }
+        }
+    }
+    return sum;
+}
+
 double PlainWrite(const std::string& path, const std::vector<std::vector<uint8_t>>& frames)
 {
     const auto t0 = Clock::now();
@@ -258,7 +317,7 @@ double PlainWrite(const std::string& path, const std::vector<std::vector<uint8_t
 
 void BM_Downloads(benchmark::State& state, int mode)
 {
-    const int seconds = EnvInt("BV_BENCH_SECONDS", 60);
+    const int seconds = EnvInt("BV_BENCH_SECONDS", 300);
     for (auto _ : state) {
         const double loadStart = bvbench::printLoad("downloads");
         bvtest::DevSim sim;
@@ -360,7 +419,7 @@ void BM_Downloads(benchmark::State& state, int mode)
         // The goal's figures: rounds of the plain write and the three downloads back to back, so
         // that each download is set against a plain write under the same load.
         const int rounds = bvbench::roundCount();
-        std::map<std::string, std::vector<double>> ratios, rates, cpuRatios;
+        std::map<std::string, std::vector<double>> ratios, rates, cpuRatios, simCpuRatios, setups, bodyRatios;
         std::vector<double> plainRates;
         auto fresh = [&d] {
             QDir(QString::fromStdString(d)).removeRecursively();
@@ -378,11 +437,16 @@ void BM_Downloads(benchmark::State& state, int mode)
                 fresh();
                 Run r;
                 const double c1 = ProcessCpu();
-                const double t = Download(conn, d + "/dl." + ext, seconds, r);
+                const double s1 = DescendantsCpu();
+                double setup = 0;
+                const double t = Download(conn, d + "/dl." + ext, seconds, r, &setup);
                 const double dlCpu = ProcessCpu() - c1;
+                simCpuRatios[ext].push_back(plainCpu > 0 ? (DescendantsCpu() - s1) / plainCpu : 0);
                 const double rate = t > 0 ? mb / t : 0;
                 rates[ext].push_back(rate);
                 ratios[ext].push_back(roundPlain > 0 ? rate / roundPlain : 0);
+                setups[ext].push_back(setup * 1e3);
+                bodyRatios[ext].push_back(t > setup && roundPlain > 0 ? mb / (t - setup) / roundPlain : 0);
                 cpuRatios[ext].push_back(plainCpu > 0 ? dlCpu / plainCpu : 0);
             }
         }
@@ -398,8 +462,15 @@ void BM_Downloads(benchmark::State& state, int mode)
                         recvRate > 0 ? rate / recvRate : 0);
             // The client's own share, whatever the simulator beside it costs: this process's CPU
             // for the download (receive, open, write) against its CPU for the plain write.
-            std::printf("download .%s: client CPU %s of the plain write's\n", ext,
-                        bvbench::describe(cpuRatios[ext]).c_str());
+            std::printf("download .%s: client CPU %s of the plain write's; the simulator's (ticks of %.0f ms) %s\n",
+                        ext, bvbench::describe(cpuRatios[ext]).c_str(), 1e3 / double(sysconf(_SC_CLK_TCK)),
+                        bvbench::describe(simCpuRatios[ext]).c_str());
+            // The fixed part apart: connection, handshake, request and first frame (the raw
+            // reader's share of it is the simulator's), then the rate from the first frame on.
+            std::printf("download .%s: set-up to the first frame %s ms (the raw reader's %.1f ms); from the first "
+                        "frame on %s of the plain write\n",
+                        ext, bvbench::describe(setups[ext], "%.1f").c_str(), rawTimes.first * 1e3,
+                        bvbench::describe(bodyRatios[ext]).c_str());
             // Where neither the device nor the receive is the limit, the writing is, alone or
             // in the way it overlaps the receive.
             if (sp.median < 0.8 && rawRate >= goal && recvRate >= goal)

@@ -7,8 +7,11 @@
 //          device would, so the inner heads, the SHA-1 check and the GCM open are reached;
 //   bit 5  with bit 4: one byte of the sealed stream flipped (the byte after the first);
 //   bit 6  the SRP handshake instead: the input is the device's replies to it (B and salt
-//          fuzzed, then the proof answer), in mode 2 or 4.
+//          fuzzed, then the proof answer), in mode 2 or 4;
+//   bit 7  (V1 frames) received as a download receives them, into shared chunks, each message
+//          opened where it lies while the earlier ones are still held.
 #include "BvNet/BvSyncSocketWrapper.h"
+#include "BvNet/EnvelopeChunks.h"
 #include "BvNet/MsgHead.h"
 #include "BvNet/MsgProtect.h"
 #include "BvNet/PackAssembler.h"
@@ -85,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool keyed = (data[0] & 0x10) && (mode == 2 || mode == 4);
     const bool flip = data[0] & 0x20;
     const bool srp = (data[0] & 0x40) && (mode == 2 || mode == 4);
+    const bool chunked = data[0] & 0x80;
     ++data;
     --size;
     int sv[2];
@@ -142,6 +146,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 2: {
+        if (chunked) {
+            bvnet::EnvelopeChunks chunks;
+            bvnet::Mode4Opener opener;
+            std::vector<bvnet::EnvelopeChunks::Message> held;
+            bvnet::EnvelopeChunks::Message msg;
+            while (chunks.Next(sock, msg)) {
+                size_t offset = 0, length = 0;
+                uint16_t innerMain = 0;
+                uint32_t encrypted = 0;
+                if (sock.OpenFrameV1(opener, msg.env, msg.body, offset, length, &innerMain, encrypted) && length) {
+                    volatile uint8_t sink = msg.body[offset + length - 1];
+                    (void)sink;
+                }
+                held.push_back(std::move(msg));
+                if (held.size() > 64)
+                    held.erase(held.begin());
+            }
+            break;
+        }
         bvnet::FrameBuf fb;
         uint16_t innerMain = 0;
         uint32_t encrypted = 0;

@@ -338,7 +338,8 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     } catch (const std::system_error&) {
         return Attempt::Ended;  // no thread to write or open with: 293 at the worker's end
     }
-    FrameBuf fb;
+    EnvelopeChunks chunks;
+    EnvelopeChunks::Message msg;
     std::unique_ptr<PackBuf> pack(new PackBuf);
     PackAssembler assembler;
     bool queued = true;
@@ -346,21 +347,23 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     while (queued && m_running && m_conn->IsLoggedIn()) {
         // The opener (the writer, for packs) is woken before the receive may wait for the
         // socket, not for every frame of a burst.
-        if (m_nextUnwoken && !(v1 ? m_socket.WholeFrameV1Buffered() : m_socket.WholePackBuffered())) {
+        if (m_nextUnwoken && !(v1 ? chunks.WholeBuffered() : m_socket.WholePackBuffered())) {
             m_nextUnwoken = false;
             (v1 ? m_queueOpen : m_queueWork).notify_one();
         }
         errno = 0;
         if (v1) {
-            // Queued as it came: the opener opens it (a copy the opened frame cost here before).
-            Queued item;
-            item.kind = Kind::Sealed;
-            if (!m_socket.RecvEnvelopeV1(item.env, fb)) {
+            // Queued where it was received: the opener opens it there and the writer writes
+            // the frame from there.
+            if (!chunks.Next(m_socket, msg)) {
                 closed = errno == 0;
                 break;
             }
-            const uint8_t* body = fb.body ? fb.body : fb.buf.data();
-            item.data.assign(body, body + item.env.bodyLen);
+            Queued item;
+            item.kind = Kind::Sealed;
+            item.env = msg.env;
+            item.hold = std::move(msg.hold);
+            item.body = msg.body;
             queued = Queue(std::move(item));
         } else {
             if (!m_socket.RecvPack(*pack)) {
@@ -395,7 +398,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
 bool DownloadRecord::Queue(Queued&& item)
 {
     const bool sealed = item.kind == Kind::Sealed;
-    item.cost = item.data.size() + kQueuedItemCost;
+    item.cost = (sealed ? item.env.bodyLen : item.data.size()) + kQueuedItemCost;
     const size_t cost = item.cost;
     std::unique_lock<std::mutex> lk(m_queueMutex);
     // A frame larger than the whole bound goes into an empty queue. Once the queue is full the
@@ -463,7 +466,7 @@ void DownloadRecord::WriterLoop()
         if (handle && item.kind == Kind::FileEnd)
             a = OnFileEnd();
         else if (handle && item.kind == Kind::Frame)
-            a = OnFrame(item.data.data() + item.offset, item.length);
+            a = OnFrame(item.Bytes() + item.offset, item.length);
         if (a != Attempt::Again) {
             // The receive may be waiting for more from a device that has sent everything.
             std::lock_guard<std::mutex> sk(m_sockMutex);
@@ -471,6 +474,7 @@ void DownloadRecord::WriterLoop()
         }
         const size_t cost = item.cost;
         item.data = {};
+        item.hold.reset();
         lk.lock();
         const bool halfFree = m_queuedBytes > kQueueBytes / 2 && m_queuedBytes - cost <= kQueueBytes / 2;
         m_queuedBytes -= cost;
@@ -525,14 +529,23 @@ void DownloadRecord::OpenerLoop()
         if (broken) {
             // The attempt ends at this message: the frames before it are written, nothing after it.
             m_broken = true;
+            // Their chunks are let go once the queue's mutex is released (the chunk pool's mutex
+            // is taken alone).
+            std::vector<std::shared_ptr<uint8_t>> dropped;
             while (m_queue.size() > m_opened) {
-                const Queued& last = m_queue.back();
+                Queued& last = m_queue.back();
                 m_queuedBytes -= last.cost;
                 if (last.kind == Kind::Sealed)
                     m_sealedBytes -= last.cost;
+                dropped.push_back(std::move(last.hold));
                 m_queue.pop_back();
             }
             m_queueRoom.notify_all();
+            if (!dropped.empty()) {
+                lk.unlock();
+                dropped.clear();
+                lk.lock();
+            }
         }
         if (broken || m_readyBytes >= kQueueBytes / 4) {
             m_writerUnwoken = false;
@@ -558,7 +571,7 @@ void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
     uint16_t inner = 0;
     uint32_t enc = 0;
     size_t offset = 0, length = 0;
-    if (!m_socket.OpenFrameV1(opener, item.env, item.data.data(), offset, length, &inner, enc)) {
+    if (!m_socket.OpenFrameV1(opener, item.env, item.Bytes(), offset, length, &inner, enc)) {
         item.kind = Kind::Broken;
         return;
     }

@@ -8,6 +8,7 @@
 // get the whole download handed to the stream layer, which writes the file itself.
 #include "BvNetDownload.h"
 #include "BvSyncSocketWrapper.h"
+#include "EnvelopeChunks.h"
 #include "HttpAPI/bv_http_client.h"
 #include "HttpAPI/bv_net_stream.h"
 #include "Common/SdkEvent.h"
@@ -126,10 +127,13 @@ private:
     {
         Kind kind = Kind::Nothing;
         MsgHeadWrap env{};           // a sealed message's head
-        std::vector<uint8_t> data;   // the frame, or a sealed message's body
-        size_t offset = 0;           // where the frame lies in data
+        std::vector<uint8_t> data;   // a pack's frame
+        std::shared_ptr<uint8_t> hold;  // a sealed message: the receive chunk its body lies in
+        uint8_t* body = nullptr;     //   and where
+        size_t offset = 0;           // where the frame lies in the bytes
         uint32_t length = 0;
         size_t cost = 0;             // what it counts against the bound
+        uint8_t* Bytes() { return body ? body : data.data(); }
     };
     std::thread m_writer;
     std::thread m_opener;

@@ -290,6 +290,32 @@ bool SyncSocket::Recv(void* data, size_t len)
     return true;
 }
 
+long SyncSocket::RecvSome(void* data, size_t cap)
+{
+    const int fd = m_fd.load();
+    if (fd < 0 || cap == 0 || !m_stream)
+        return -1;
+    m_nothingReceived = false;
+    if (const size_t buffered = m_rlen - m_rpos) {
+        const size_t n = std::min(cap, buffered);
+        std::memcpy(data, m_rb.get() + m_rpos, n);
+        m_rpos += n;
+        return long(n);
+    }
+    for (;;) {
+        const ssize_t n = ::recv(fd, data, cap, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (log::Enabled(log::NetErr))
+                log::Line("%s %s sock:%d, err:%d, fun:%s, line:%d, recv_ret:%d, req:%d, res:%d\n", m_peer.c_str(),
+                          m_tag.c_str(), fd, errno, "RecvSome", 4, int(n), int(cap), 0);
+            return -1;
+        }
+        return long(n);
+    }
+}
+
 uint8_t* SyncSocket::TakeBuffered(size_t len)
 {
     if (!m_rb || m_rlen - m_rpos < len)

@@ -37,6 +37,10 @@ public:
     // failed or the file ended or failed first.
     bool SendFile(int fileFd, uint64_t offset, size_t len);
     bool Recv(void* data, size_t len);
+    // What has arrived, at most `cap` bytes and at least one (waiting for it): the read-ahead's
+    // bytes first, else one receive straight into `data`. The count, or -1 when the peer closed
+    // or the socket failed. For a stream receiver that keeps its own buffers.
+    long RecvSome(void* data, size_t cap);
     // Receive into `buf` (at most `cap` bytes in all) until `terminator` occurs in what came,
     // or until at least `least` bytes came: the count received, or -1 when the peer closed,
     // the socket failed or the buffer filled first. For short text exchanges on a fresh socket.

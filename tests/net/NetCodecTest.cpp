@@ -3,6 +3,8 @@
 // against values computed independently by the simulator's Python code.
 #include "BvNet/BvNet.h"
 #include "BvNet/DatagramPacks.h"
+#include "BvNet/EnvelopeChunks.h"
+#include "BvNet/SyncSocket.h"
 #include "BvNet/HexText.h"
 #include "BvNet/MsgHead.h"
 #include "BvNet/MsgProtect.h"
@@ -20,8 +22,12 @@
 
 #include <openssl/evp.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace bvnet;
@@ -455,4 +461,52 @@ TEST(NetStatusTables, LoginAndStreamResults)
     EXPECT_STREQ(BvNetStatusName(104), "BvNetMsgLoginPasswordError");
     EXPECT_STREQ(BvNetStatusName(323), "BvMetMsgPreviewActivateFaile");
     EXPECT_STREQ(BvNetStatusName(9999), "");
+}
+
+// A download's receive keeps every message where it arrived: small ones, one cut by a chunk's
+// end, and one larger than a chunk come out whole and in order, and an earlier message's bytes
+// stay as they were while later chunks fill. A head announcing more than any body may carry is
+// refused before anything is allocated for it.
+TEST(EnvelopeChunks, MessagesStayWholeWhereTheyArrived)
+{
+    const size_t sizes[] = {100, EnvelopeChunks::kChunk - 200, 5000, 3 * EnvelopeChunks::kChunk + 7, 100, 0};
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    std::thread device([&] {
+        uint32_t seq = 0;
+        for (size_t n : sizes) {
+            std::vector<uint8_t> m(16 + n);
+            const MsgHeadWrap h = MakeHead(kMainEnvelope, 0, uint32_t(n), ++seq);
+            std::memcpy(m.data(), &h, 16);
+            for (size_t i = 0; i < n; ++i)
+                m[16 + i] = uint8_t(seq * 31 + i * 7);
+            for (size_t at = 0; at < m.size();) {
+                const ssize_t k = ::write(sv[0], m.data() + at, std::min<size_t>(m.size() - at, 70000));
+                if (k <= 0)
+                    return;
+                at += size_t(k);
+            }
+        }
+        const MsgHeadWrap huge = MakeHead(kMainEnvelope, 0, kMaxBody + 1, ++seq);
+        (void)!::write(sv[0], &huge, 16);
+        ::close(sv[0]);
+    });
+    SyncSocket sock;
+    ASSERT_TRUE(sock.Adopt(sv[1], true));
+    EnvelopeChunks chunks;
+    std::vector<EnvelopeChunks::Message> got;
+    EnvelopeChunks::Message m;
+    while (chunks.Next(sock, m))
+        got.push_back(std::move(m));
+    device.join();
+    ASSERT_EQ(got.size(), std::size(sizes));
+    for (size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(got[k].env.bodyLen, sizes[k]);
+        EXPECT_EQ(got[k].env.seq, k + 1);
+        size_t wrong = 0;
+        for (size_t i = 0; i < sizes[k]; ++i)
+            wrong += got[k].body[i] != uint8_t((k + 1) * 31 + i * 7);
+        EXPECT_EQ(wrong, 0u);
+    }
 }

@@ -285,7 +285,7 @@ struct FrameTimes
         auto* self = static_cast<FrameTimes*>(user);
         if (length >= BV_FRAME_HEAD_SIZE) {
             std::lock_guard<std::mutex> lk(self->m);
-            self->times.push_back(static_cast<const __BV_FRAME_S__*>(frame)->time);
+            self->times.push_back(uint64_t(static_cast<const __BV_FRAME_S__*>(frame)->time));
         }
         return 1;
     }
@@ -621,7 +621,7 @@ struct SlowData
             ++self->callsWhileStopping;
         if (length >= BV_FRAME_HEAD_SIZE) {
             std::lock_guard<std::mutex> lk(self->m);
-            self->times.push_back(static_cast<const __BV_FRAME_S__*>(frame)->time);
+            self->times.push_back(uint64_t(static_cast<const __BV_FRAME_S__*>(frame)->time));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(self->sleepMs.load()));
         --self->running;

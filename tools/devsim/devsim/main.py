@@ -15,7 +15,7 @@ from .files import media_folder
 from .http import HTTP_HEAD_LIMIT, HttpSide, make_tls_context
 from . import media
 from .media import DEFAULT_SUB_SIZE, Clip, StreamClips, clip_size, make_clip, make_fisheye_clip
-from . import ext, httpapi, mptg
+from . import ext, httpapi, mptg, sealing
 
 
 async def main():
@@ -114,6 +114,12 @@ async def main():
           keyint=(keys[1] - keys[0]) if len(keys) > 1 else len(clip.frames))
     dev = Device(opts, clip)
     dev.fisheye_clip = fisheye_clip
+    # Sealing workers start with the simulator and get its clip meanwhile, not at the first
+    # sealed download.
+    if opts.mode == 4 and opts.sealing_workers > 0 and not opts.clear_frames:
+        workers = sealing.pool(opts.sealing_workers)
+        if workers is not None:
+            workers.preload(clip)
     if opts.audio:
         dev.audio = AudioTrack(opts.audio, media_folder(opts.clip_dir))
 

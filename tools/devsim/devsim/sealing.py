@@ -27,6 +27,7 @@ import socket
 import struct
 import subprocess
 import sys
+import threading
 import types
 from multiprocessing.connection import Connection
 from multiprocessing.reduction import recv_handle, send_handle
@@ -34,10 +35,13 @@ from multiprocessing.reduction import recv_handle, send_handle
 from .media import record_head
 from .protocol import HEAD, Sealer
 
-# Frame bytes in a worker's batch: large, so that the token goes round seldom. A span's first
+# Frame bytes in a worker's batch: large, so that the token goes round seldom. Each pass wakes
+# a sleeping process, and on busy cores that wake-up takes up to a millisecond or more, during
+# which nothing is sent: with 1-MiB batches the workers spent two thirds of a span waiting for
+# the token, with 4 MiB about a quarter (and the span went out 1.3 times as fast). A span's first
 # batches are smaller, doubling from FIRST_BATCH: the first bytes go out once a few frames are
 # sealed instead of a whole batch, while the other workers seal the larger ones behind them.
-BATCH = 1 << 20
+BATCH = 4 << 20
 FIRST_BATCH = 64 << 10
 TOKEN = struct.Struct("<IB")
 _clip_tokens = itertools.count(1)
@@ -65,6 +69,7 @@ class Pool:
         self.broken = False
         self.jobs = itertools.count(1)
         self.conns, self.procs, self.clips = [], [], []
+        self.preloading = None
         here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
         rings = [os.pipe() for _ in range(count)]
         try:
@@ -90,15 +95,15 @@ class Pool:
         c's counter on from its value, and behind a span of any frames its file end (inner
         sequence number inner_seq + frames + 1). The number of frames sent; ConnectionResetError
         where the socket failed."""
-        token = clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
         job = next(self.jobs)
         fd = c.w.transport.get_extra_info("socket").fileno()
         loop = asyncio.get_running_loop()
         try:
+            if self.preloading is not None:
+                self.preloading.join()
+                self.preloading = None
+            token = self._give_clip(clip)
             for i, conn in enumerate(self.conns):
-                if token not in self.clips[i]:
-                    conn.send(("clip", token, clip.frames))
-                    self.clips[i].add(token)
                 conn.send(("span", job, token, clip.fps, clip.width, clip.height, ch, start, end, number, inner_seq,
                            c.counter, c.srp.key[:32], tamper))
                 send_handle(conn, fd, self.procs[i].pid)
@@ -117,6 +122,30 @@ class Pool:
         if not all(ok for _, ok, _ in replies):
             raise ConnectionResetError("download connection lost")
         return frames
+
+    def _give_clip(self, clip):
+        """Hands the clip's frames to every worker that does not have them yet; its token."""
+        token = clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
+        for i, conn in enumerate(self.conns):
+            if token not in self.clips[i]:
+                conn.send(("clip", token, clip.frames))
+                self.clips[i].add(token)
+        return token
+
+    def preload(self, clip):
+        """Hands the clip to the workers in the background, while they start: the first sealed
+        download waited about 180 ms for that. The next span waits for it to end."""
+        # The token is the loop's to give: the thread only sends.
+        clip.__dict__.setdefault("sealing_token", next(_clip_tokens))
+
+        def run():
+            try:
+                self._give_clip(clip)
+            except (OSError, EOFError):
+                self.broken = True
+
+        self.preloading = threading.Thread(target=run, daemon=True)
+        self.preloading.start()
 
 
 def _reply(conn, job):
