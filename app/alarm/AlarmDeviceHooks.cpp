@@ -16,6 +16,17 @@ DateTime nowRecord()
     return toDateTime(AlarmCentreHooks::now());
 }
 
+// The tree nodes' channel alarms go to the distributor.
+class AlarmNodeDistributor final : public NodeAlarms
+{
+public:
+    void distributeAlarm(DeviceIteminfo *dev, int code, quint64 chNo, int state) override
+    {
+        if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
+            d->distributeAlarm(dev, code, chNo, state, nowRecord());
+    }
+};
+
 }  // namespace
 
 // The alarm centre's answers to the device objects.
@@ -75,10 +86,8 @@ void install(std::function<bool(const EagerAlarm &)> urgent)
     static AlarmDevicePort port;
     port.urgent = std::move(urgent);
     DeviceObjectServices::install(&port);
-    bvNodeEnv::get().distributeAlarm = [](DeviceIteminfo *dev, int code, quint64 chNo, int state) {
-        if (DevMsgDistributor *d = DevMsgDistributor::serviceInstance())
-            d->distributeAlarm(dev, code, chNo, state, nowRecord());
-    };
+    static AlarmNodeDistributor distributor;
+    NodeAlarms::install(&distributor);
 }
 
 }  // namespace AlarmDeviceHooks

@@ -5,13 +5,12 @@
 
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
-#include "devices/BvDeviceUpdateWidget.h"
 #include "devices/DeviceObjectPorts.h"
+#include "devices/DeviceUpgradePrompt.h"
 #include "devices/bvUpgradeCheck.h"
 #include "devices/httpObj.h"
 #include "sdkwrapper/devBase.h"
 #include "users/BvSession.h"
-#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/dialogs/WaitingDialog.h"
 
 #include <QJsonDocument>
@@ -20,11 +19,6 @@
 namespace {
 
 constexpr int kWaitDialogMs = 30000;
-
-int runModal(QDialog *dialog)
-{
-    return DeviceObjectServices::shell().runModal(dialog);
-}
 
 }  // namespace
 
@@ -163,22 +157,17 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject info)
         }
         return;
     }
-    auto *prompt = new BvDeviceUpdateWidget(false, nullptr);
-    QMetaObject::Connection progress;
-    if (m_pParamWrap)
-        progress = connect(m_pParamWrap, &BvDevParamWrap::updateUpgradeStatus, prompt,
-                           &BvDeviceUpdateWidget::upgradeStatusResp);
-    connect(prompt, &BvDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::upgradeDevice);
-    connect(this, &DeviceIteminfo::updateProcessBar, prompt, &BvDeviceUpdateWidget::upgradeStatusResp);
-    connect(this, &DeviceIteminfo::upgradeOnline, prompt, &BvDeviceUpdateWidget::OnBtnOKClicked);
-    Dialog_Base dialog(prompt, LoadStringFromID(568));
-    if (oldVersion == newVersion)
-        prompt->SetInfo(LoadStringFromID(569));
-    else
-        prompt->SetLabel(QStringLiteral("The current device type is %1").arg(model),
-                         LoadStringFromID(571).arg(oldVersion), LoadStringFromID(572).arg(newVersion), QString());
-    runModal(&dialog);
-    disconnect(progress);
+    DeviceUpgradePrompt prompt;
+    prompt.offer = true;
+    prompt.paramProgress = true;
+    if (oldVersion == newVersion) {
+        prompt.info = LoadStringFromID(569);
+    } else {
+        prompt.lines[0] = QStringLiteral("The current device type is %1").arg(model);
+        prompt.lines[1] = LoadStringFromID(571).arg(oldVersion);
+        prompt.lines[2] = LoadStringFromID(572).arg(newVersion);
+    }
+    DeviceObjectServices::shell().showUpgradePrompt(this, prompt);
 }
 
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject answer)
@@ -193,17 +182,14 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject answer)
         }
         return;
     }
-    auto *prompt = new BvDeviceUpdateWidget(newFirmware, nullptr);
-    connect(this, &DeviceIteminfo::upgradeOnline, prompt, &BvDeviceUpdateWidget::OnBtnOKClicked);
-    if (newFirmware) {
-        connect(prompt, &BvDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::upgradeDevice);
-        connect(this, &DeviceIteminfo::updateProcessBar, prompt, &BvDeviceUpdateWidget::upgradeStatusResp);
-        prompt->SetLabel(LoadStringFromID(574), QString(), QString(), QString());
-    } else {
-        prompt->SetInfo(LoadStringFromID(549));
-    }
-    Dialog_Base dialog(prompt, LoadStringFromID(568));
-    runModal(&dialog);
+    DeviceUpgradePrompt prompt;
+    prompt.ftp = newFirmware;
+    prompt.offer = newFirmware;
+    if (newFirmware)
+        prompt.lines[0] = LoadStringFromID(574);
+    else
+        prompt.info = LoadStringFromID(549);
+    DeviceObjectServices::shell().showUpgradePrompt(this, prompt);
 }
 
 void DeviceIteminfo::upgradeDevice(bool ftp)

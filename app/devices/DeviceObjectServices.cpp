@@ -2,8 +2,6 @@
 
 #include "settings/BvAppSettings.h"
 
-#include <QDialog>
-
 namespace {
 
 DeviceServicesNeutral &neutral()
@@ -59,8 +57,3 @@ QString DeviceServicesNeutral::factoryPassword() { return BvAppSettings::default
 QStringList DeviceServicesNeutral::p2pTypeNames() { return BvAppSettings::defaultDeviceP2pTypes(); }
 QStringList DeviceServicesNeutral::vendorTypeNames() { return BvAppSettings::defaultDeviceVendorTypes(); }
 
-int DeviceServicesNeutral::runModal(QWidget *dialog)
-{
-    auto *d = qobject_cast<QDialog *>(dialog);
-    return d ? d->exec() : 0;
-}

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class DeviceIteminfo;
+struct DeviceUpgradePrompt;
 class QObject;
 class QWidget;
 class bvChannelData;
@@ -64,8 +65,8 @@ public:
     // A toast with the device's own text, and one in the failure look.
     virtual void showMessage(const QString &text) = 0;
     virtual void showFailure(const QString &text) = 0;
-    // Runs a modal dialog (tests answer or close it at once).
-    virtual int runModal(QWidget *dialog) = 0;
+    // What a manual firmware check found, shown to the user (DeviceUpgradeDialog).
+    virtual void showUpgradePrompt(DeviceIteminfo *dev, const DeviceUpgradePrompt &prompt) = 0;
     // The channels' new names are written to their database rows.
     virtual void modChannels(DeviceIteminfo *dev, const QList<bvChannelData *> &channels) = 0;
     // The AI and face pages refresh their device lists.
@@ -202,7 +203,8 @@ public:
     int sendHumanFaceParam(DeviceIteminfo *, const char *, int) override { return -1; }
     void showMessage(const QString &) override {}
     void showFailure(const QString &) override {}
-    int runModal(QWidget *dialog) override;
+    // Nobody to tell.
+    void showUpgradePrompt(DeviceIteminfo *, const DeviceUpgradePrompt &) override {}
     void modChannels(DeviceIteminfo *, const QList<bvChannelData *> &) override {}
     void updateAiConfig() override {}
 

@@ -35,7 +35,7 @@ bool PreViewFaceList::isDevExist(const QJsonObject &alarm) const
     const quint64 id = PreViewFaceListItem::deviceIdOf(alarm);
     // Single-device login: only the login device's alarms are listed.
     if (DeviceObjectServices::settings().loginType() != 0) {
-        DeviceIteminfo *login = bvNodeEnv::get().loginDevice ? bvNodeEnv::get().loginDevice() : nullptr;
+        DeviceIteminfo *login = NodeSession::get().loginDevice();
         return login && quint64(login->ID) == id;
     }
     for (DeviceIteminfo *d : DeviceObjectServices::registry().allDevices())

@@ -170,7 +170,7 @@ quint64 PreViewFaceListItem::deviceIdOf(const QJsonObject &alarm)
 DeviceIteminfo *PreViewFaceListItem::deviceOf(const QJsonObject &alarm)
 {
     if (DeviceObjectServices::settings().loginType() != 0)
-        return bvNodeEnv::get().loginDevice ? bvNodeEnv::get().loginDevice() : nullptr;
+        return NodeSession::get().loginDevice();
     const quint64 id = deviceIdOf(alarm);
     DeviceIteminfo *found = nullptr;
     for (DeviceIteminfo *d : DeviceObjectServices::registry().allDevices())

@@ -828,8 +828,7 @@ void Widget_LocalPlayback_Video::setSyncSpeedText(const QString &text)
 
 bool Widget_LocalPlayback_Video::fisheyeEdition()
 {
-    const auto &f = bvNodeEnv::get().editionFlag;
-    return f && f(EditionFlag::kFishEye);
+    return bvNodeEnv::editionFlag(EditionFlag::kFishEye);
 }
 
 void Widget_LocalPlayback_Video::openFisheyeMode()

@@ -8,9 +8,9 @@
 void LocalRecDevices::refresh(const QList<LocalRecChannel> &channels)
 {
     QHash<quint64, Snapshot> next;
-    const auto &lookup = bvNodeEnv::get().deviceById;
+    NodeRegistry &registry = NodeRegistry::get();
     for (const LocalRecChannel &c : channels) {
-        DeviceIteminfo *d = lookup ? lookup(c.devId) : nullptr;
+        DeviceIteminfo *d = registry.deviceById(c.devId);
         if (!d)
             continue;
         Snapshot &s = next[c.devId];

@@ -2,7 +2,7 @@
 // The recorder's view of the logged-in devices. The device objects live on the GUI thread, so
 // refresh() (GUI thread, every second and before the first pass) copies what the recorder asks
 // about - handle, channel states, relay and wireless flags - looked up by device ID in the
-// application's device list (bvNodeEnv); the recorder's worker reads only that copy.
+// application's device list (NodeRegistry); the recorder's worker reads only that copy.
 #include "localrecord/BvLocalRecordOperator.h"
 
 #include <QHash>

@@ -20,7 +20,7 @@ QIcon bvChannelData::icon(int role)
 {
     if (m_treeItemType == FaceEntry)
         return QIcon();
-    const bvNodeEnv &e = bvNodeEnv::get();
+    NodeTheme &theme = NodeTheme::get();
     int status = m_nPreviewStatus;
     bool statusIcon = true;
     if (role == EmapIconRole) {
@@ -33,12 +33,10 @@ QIcon bvChannelData::icon(int role)
     } else if (role != PreviewIconRole) {
         statusIcon = false;
     }
-    if (statusIcon) {
-        if (e.chIconForStatus)
-            m_icon = e.chIconForStatus(status, m_iconKind);
-    } else if (e.chIconForStatus) {
-        m_icon = e.chIconForStatus(m_bOnline ? CH_ONLINE : CH_OFFLINE, m_iconKind);
-    }
+    if (statusIcon)
+        m_icon = theme.chIconForStatus(status, m_iconKind);
+    else
+        m_icon = theme.chIconForStatus(m_bOnline ? CH_ONLINE : CH_OFFLINE, m_iconKind);
     return m_icon;
 }
 
@@ -78,8 +76,7 @@ QString bvChannelData::getDeviceName() const
 {
     if (bvNodeEnv::login() != 0)
         return QString();
-    const bvNodeEnv &e = bvNodeEnv::get();
-    const bvDeviceRecord *d = bvDeviceRecord::of(e.deviceById ? e.deviceById(m_deviceID) : nullptr);
+    const bvDeviceRecord *d = bvDeviceRecord::of(NodeRegistry::get().deviceById(m_deviceID));
     return d ? d->Name : QString();
 }
 
@@ -104,8 +101,8 @@ bool bvChannelData::compare(const QRegExp &expression, int kind)
                            << "GroupType:" << (g ? g->m_groupType : -1);
     if (!g)
         return false;
-    const bvNodeEnv &e = bvNodeEnv::get();
-    const bool customEdition = e.customGroupEdition && e.customGroupEdition();
+    NodeSession &session = NodeSession::get();
+    const bool customEdition = session.customGroupEdition();
     if (!(customEdition && (kind == REXTYPE_CUSTOM_GROUPTREE || kind == REXTYPE_PREVIEW)) && g->isCustom())
         return false;
     if (g->isSwitchDevGroup() || g->isInitialDevGroup())
@@ -126,7 +123,7 @@ bool bvChannelData::compare(const QRegExp &expression, int kind)
     case REXTYPE_FACEPIC:
         return true;
     case REXTYPE_LOCALRECORD:
-        return e.mayScheduleLocalRecord && e.mayScheduleLocalRecord(this) && nameMatches;
+        return session.mayScheduleLocalRecord(this) && nameMatches;
     case REXTYPE_FACE:
         return g->m_bSupportFace && nameMatches;
     case REXTYPE_HUMANVEHICLE:
@@ -149,11 +146,10 @@ void bvChannelData::setPreviewStatus(int status, bool update)
 
 void bvChannelData::syncStatusWithDevice(int deviceState)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
     int &s = m_nPreviewStatus;
     switch (deviceState) {
     case 0:
-        if (s == CH_OFFLINE && e.liveWindowCount && e.liveWindowCount(this) > 0)
+        if (s == CH_OFFLINE && NodeLiveView::get().liveWindowCount(this) > 0)
             s = CH_OFFLINE_ON_PLAYING;
         if (s == CH_PLAYING)
             break;
@@ -205,7 +201,6 @@ void bvChannelData::synChnAndRecordStatus(int deviceState, int recordState)
     m_bOnline = true;
     m_recordState = recordState;
     emit switchAlarmStatus();
-    const bvNodeEnv &e = bvNodeEnv::get();
     DeviceIteminfo *dev = getDevice();
     if (!dev)
         return;
@@ -214,9 +209,9 @@ void bvChannelData::synChnAndRecordStatus(int deviceState, int recordState)
         return;
     if (recordState != 18 && smart != 2)
         return;
-    if (!(e.editionFlag && e.editionFlag(2)) || !e.distributeAlarm)
+    if (!bvNodeEnv::editionFlag(2))
         return;
-    e.distributeAlarm(dev, 16, m_chNo, 1);
+    NodeAlarms::get().distributeAlarm(dev, 16, m_chNo, 1);
 }
 
 void bvChannelData::updateAlarmList(int alarmCode, int on)

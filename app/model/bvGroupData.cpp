@@ -14,17 +14,14 @@ bvGroupData::bvGroupData(QObject *parent) : bvItemData(parent)
 
 bvGroupData::~bvGroupData()
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    if (m_treeItemType == Group && e.groupDestroyed)
-        e.groupDestroyed(this);
+    if (m_treeItemType == Group)
+        NodeTreeModel::get().groupDestroyed(this);
 }
 
 QIcon bvGroupData::icon(int role)
 {
     const int state = role == GroupOfflineIconRole ? 1 : role == GroupOnlineIconRole ? 0 : m_offline;
-    const bvNodeEnv &e = bvNodeEnv::get();
-    if (e.grpIconForStatus)
-        m_icon = e.grpIconForStatus(state);
+    m_icon = NodeTheme::get().grpIconForStatus(state);
     return m_icon;
 }
 
@@ -60,8 +57,7 @@ void bvGroupData::setLocalPbGropData(bvGroupData *group)
 
 static bool customEdition()
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.customGroupEdition && e.customGroupEdition();
+    return NodeSession::get().customGroupEdition();
 }
 
 bool bvGroupData::compareByKind(const QRegExp &rx, int kind) const

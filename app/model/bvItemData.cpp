@@ -126,8 +126,7 @@ QIcon bvItemData::ficon() { return QIcon(); }
 
 QColor bvItemData::textColor(const char *dark)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    if (e.lightItemText && e.lightItemText())
+    if (NodeTheme::get().lightItemText())
         return QColor(QStringLiteral("#FFFFFF"));
     return QColor(QLatin1String(dark));
 }

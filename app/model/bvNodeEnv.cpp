@@ -1,40 +1,109 @@
 #include "model/bvNodeEnv.h"
 
-bvNodeEnv &bvNodeEnv::get()
+namespace {
+
+class NeutralRegistry final : public NodeRegistry
 {
-    static bvNodeEnv env;
-    return env;
+public:
+    DeviceIteminfo *deviceById(quint64) override { return nullptr; }
+    DeviceIteminfo *deviceByGroup(quint64) override { return nullptr; }
+};
+
+class NeutralSession final : public NodeSession
+{
+public:
+    int loginType() override { return 0; }
+    DeviceIteminfo *loginDevice() override { return nullptr; }
+    bool editionFlag(int) override { return false; }
+    bool customGroupEdition() override { return false; }
+    bool mayScheduleLocalRecord(bvChannelData *) override { return false; }
+};
+
+class NeutralTreeModel final : public NodeTreeModel
+{
+public:
+    bvGroupData *groupById(quint64) override { return nullptr; }
+    void refreshNode(bvItemData *) override {}
+    void groupDestroyed(bvGroupData *) override {}
+};
+
+class NeutralLiveView final : public NodeLiveView
+{
+public:
+    int liveWindowCount(bvChannelData *) override { return 0; }
+    void closeChannel(DeviceIteminfo *, int) override {}
+    bool hasOpenStream(DeviceIteminfo *, int) override { return false; }
+};
+
+class NeutralAlarms final : public NodeAlarms
+{
+public:
+    void distributeAlarm(DeviceIteminfo *, int, quint64, int) override {}
+};
+
+class NeutralTheme final : public NodeTheme
+{
+public:
+    QIcon chIconForStatus(int, int) override { return QIcon(); }
+    QIcon grpIconForStatus(int) override { return QIcon(); }
+    bool lightItemText() override { return false; }
+};
+
+}  // namespace
+
+NodeRegistry &NodeRegistry::neutral()
+{
+    static NeutralRegistry n;
+    return n;
+}
+
+NodeSession &NodeSession::neutral()
+{
+    static NeutralSession n;
+    return n;
+}
+
+NodeTreeModel &NodeTreeModel::neutral()
+{
+    static NeutralTreeModel n;
+    return n;
+}
+
+NodeLiveView &NodeLiveView::neutral()
+{
+    static NeutralLiveView n;
+    return n;
+}
+
+NodeAlarms &NodeAlarms::neutral()
+{
+    static NeutralAlarms n;
+    return n;
+}
+
+NodeTheme &NodeTheme::neutral()
+{
+    static NeutralTheme n;
+    return n;
 }
 
 DeviceIteminfo *bvNodeEnv::device(quint64 deviceId)
 {
-    const bvNodeEnv &e = get();
     if (login() != 0)
-        return e.loginDevice ? e.loginDevice() : nullptr;
-    return e.deviceById ? e.deviceById(deviceId) : nullptr;
+        return NodeSession::get().loginDevice();
+    return NodeRegistry::get().deviceById(deviceId);
 }
 
-DeviceIteminfo *bvNodeEnv::groupDevice(quint64 groupId)
-{
-    const bvNodeEnv &e = get();
-    return e.deviceByGroup ? e.deviceByGroup(groupId) : nullptr;
-}
+DeviceIteminfo *bvNodeEnv::groupDevice(quint64 groupId) { return NodeRegistry::get().deviceByGroup(groupId); }
 
-bvGroupData *bvNodeEnv::group(quint64 groupId)
-{
-    const bvNodeEnv &e = get();
-    return e.groupById ? e.groupById(groupId) : nullptr;
-}
+bvGroupData *bvNodeEnv::group(quint64 groupId) { return NodeTreeModel::get().groupById(groupId); }
 
-int bvNodeEnv::login()
-{
-    const bvNodeEnv &e = get();
-    return e.loginType ? e.loginType() : 0;
-}
+int bvNodeEnv::login() { return NodeSession::get().loginType(); }
 
 void bvNodeEnv::refresh(bvItemData *node)
 {
-    const bvNodeEnv &e = get();
-    if (e.refreshNode && node)
-        e.refreshNode(node);
+    if (node)
+        NodeTreeModel::get().refreshNode(node);
 }
+
+bool bvNodeEnv::editionFlag(int flag) { return NodeSession::get().editionFlag(flag); }

@@ -71,8 +71,7 @@ void logPlaybackOperation(bvChannelData *channel, bool start)
 
 bool edition(int flag)
 {
-    const auto &f = bvNodeEnv::get().editionFlag;
-    return f && f(flag);
+    return bvNodeEnv::editionFlag(flag);
 }
 
 bool isVintor() { return edition(EditionFlag::kVintor); }

@@ -74,8 +74,7 @@ bool singleDeviceLogin() { return BvSession::loginType == 1; }
 
 DeviceIteminfo *loginDevice()
 {
-    const auto &fn = bvNodeEnv::get().loginDevice;
-    return fn ? fn() : nullptr;
+    return NodeSession::get().loginDevice();
 }
 
 }  // namespace

@@ -143,8 +143,7 @@ void Widget_Playback_Option::InitWindows()
     m_deciding.clear();
     for (Box b : {Normal, IO, Motion, Alarm, Smart, Manual, PIR, Person})
         m_deciding << m_boxes[b];
-    const auto &login = bvNodeEnv::get().loginDevice;
-    DeviceIteminfo *d = login ? login() : nullptr;
+    DeviceIteminfo *d = NodeSession::get().loginDevice();
     if (!(tarvo && (!d || d->DevType == 0 || d->DevType == 6)))
         m_deciding << m_boxes[SD];
     for (int i = 0; i < BoxCount; ++i)

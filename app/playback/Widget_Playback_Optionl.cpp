@@ -243,8 +243,7 @@ void Widget_Playback_Optionl::InitWindows()
     m_pEnd->setTime(QTime(23, 59, 59));
     m_pSyncLab->hide();
     m_pSync->hide();
-    const auto &login = bvNodeEnv::get().loginDevice;
-    DeviceIteminfo *d = login ? login() : nullptr;
+    DeviceIteminfo *d = NodeSession::get().loginDevice();
     m_pRecord->clear();
     for (const auto &entry : recordEntries(traitsOf(d, PlaybackEnv::edition(EditionFlag::kTarvo))))
         m_pRecord->addItem(LoadStringFromID(entry.first), entry.second);

@@ -55,8 +55,7 @@ QString bvPreviewSvg(const char *name)
 std::function<bool(BvPreview::Edition)> &BvPreview::edition()
 {
     static std::function<bool(Edition)> fn = [](Edition role) {
-        const auto &flag = bvNodeEnv::get().editionFlag;
-        const auto on = [&](int f) { return flag && flag(f); };
+        const auto on = [](int f) { return bvNodeEnv::editionFlag(f); };
         switch (role) {
         case Edition::ModelQuirks:
             return on(EditionFlag::kTarvo);
@@ -310,7 +309,7 @@ void BvPreview::Init()
     m_pVideoScreen->setTreeModel(bvTreeServices::treeModel());
     if (singleDeviceMode()) {
         m_pVideoScreen->setLoginDeviceChannels([]() {
-            DeviceIteminfo *d = bvNodeEnv::get().loginDevice ? bvNodeEnv::get().loginDevice() : nullptr;
+            DeviceIteminfo *d = NodeSession::get().loginDevice();
             QList<bvChannelData *> chs;
             if (d)
                 d->getChsForDev(chs, -1);
@@ -625,8 +624,7 @@ bool BvPreview::singleDeviceMode() const { return bvNodeEnv::login() != 0; }
 
 DeviceIteminfo *BvPreview::loginDevice() const
 {
-    const auto &fn = bvNodeEnv::get().loginDevice;
-    return fn ? fn() : nullptr;
+    return NodeSession::get().loginDevice();
 }
 
 PreviewVideoFrame *BvPreview::selectedCell() const { return m_pVideoScreen ? m_pVideoScreen->selectedFrame() : nullptr; }

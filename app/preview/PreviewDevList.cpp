@@ -35,8 +35,7 @@ const char kPreviewDevListIndicators[] =
 
 bool previewDevListEdition(int flag)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.editionFlag && e.editionFlag(flag);
+    return bvNodeEnv::editionFlag(flag);
 }
 
 }  // namespace
@@ -45,8 +44,7 @@ PreviewDevList::PreviewDevList(QWidget *parent) : QListWidget(parent)
 {
     setStyleSheet(QLatin1String(kPreviewDevListIndicators));
     if (singleDeviceMode()) {
-        const bvNodeEnv &e = bvNodeEnv::get();
-        m_pDevice = e.loginDevice ? e.loginDevice() : nullptr;
+        m_pDevice = NodeSession::get().loginDevice();
         setIconSize(QSize(24, 24));
         if (m_pDevice) {
             const int n = qMin(int(m_pDevice->ChannelNum), m_pDevice->m_ownChannels.size());

@@ -42,8 +42,7 @@ constexpr QSize kPreviewTreeEntrySize(260, 35);
 
 bool previewTreeEdition(int flag)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.editionFlag && e.editionFlag(flag);
+    return bvNodeEnv::editionFlag(flag);
 }
 
 bool previewTreeIsCustom(const bvItemData *node)

@@ -121,8 +121,7 @@ QPointer<alarmDownloadRec> s_alarmDownload;
 
 devBase *loggedInHandle(quint64 devId)
 {
-    const bvNodeEnv &env = bvNodeEnv::get();
-    DeviceIteminfo *dev = env.deviceById ? env.deviceById(devId) : nullptr;
+    DeviceIteminfo *dev = NodeRegistry::get().deviceById(devId);
     return dev && dev->m_nConnectFlag == 0 ? dev->conn() : nullptr;
 }
 
@@ -135,8 +134,7 @@ void installLinkedActions(QObject *owner)
     // An HTTP-API device's clock (the others stamp the file's frames with theirs): asked when a
     // file begins and when it ends, never waited for.
     s_alarmRecorder->setDeviceTime([](quint64 devId, BvAlarmRecordRequests::TimeAnswer answer) {
-        const bvNodeEnv &env = bvNodeEnv::get();
-        BvAlarmRecordRequests::askHttpDeviceTime(env.deviceById ? env.deviceById(devId) : nullptr, std::move(answer));
+        BvAlarmRecordRequests::askHttpDeviceTime(NodeRegistry::get().deviceById(devId), std::move(answer));
     });
     QObject::connect(s_alarmRecorder.data(), &BvAlarmRecordRequests::recordResult, alarm_tablemodel::getATModel(),
                      &alarm_tablemodel::setRecordResult);

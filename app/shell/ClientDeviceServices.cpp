@@ -2,6 +2,7 @@
 
 #include "base/XmlLanguage.h"
 #include "devices/DeviceIteminfo.h"
+#include "devices/DeviceUpgradePrompt.h"
 #include "devices/bvDoublecheckPross.h"
 #include "devices/bvSingleton.h"
 #include "playback/pictures/BvPicOperateObj.h"
@@ -9,9 +10,9 @@
 #include "settings/BvAppSettings.h"
 #include "shell/AlarmCentreSetup.h"
 #include "shell/Model_ServiceLocator.h"
+#include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
-#include <QDialog>
 
 // ---- settings
 
@@ -102,10 +103,10 @@ void ClientDeviceShell::showMessage(const QString &text) { Msg() << text; }
 
 void ClientDeviceShell::showFailure(const QString &text) { Msg().setMsg(text, 0, false); }
 
-int ClientDeviceShell::runModal(QWidget *dialog)
+void ClientDeviceShell::showUpgradePrompt(DeviceIteminfo *dev, const DeviceUpgradePrompt &prompt)
 {
-    auto *d = qobject_cast<QDialog *>(dialog);
-    return d ? d->exec() : 0;
+    DeviceUpgradeDialog dialog(dev, prompt);
+    dialog.dialog()->exec();
 }
 
 // The device page's channel renaming will write the rows; until then the device keeps the names.

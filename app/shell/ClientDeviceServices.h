@@ -33,7 +33,7 @@ public:
     int sendHumanFaceParam(DeviceIteminfo *dev, const char *text, int length) override;
     void showMessage(const QString &text) override;
     void showFailure(const QString &text) override;
-    int runModal(QWidget *dialog) override;
+    void showUpgradePrompt(DeviceIteminfo *dev, const DeviceUpgradePrompt &prompt) override;
     void modChannels(DeviceIteminfo *dev, const QList<bvChannelData *> &channels) override;
     void updateAiConfig() override;
 

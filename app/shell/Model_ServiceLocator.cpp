@@ -224,31 +224,52 @@ void Model_ServiceLocator::createServices()
         bv_SplashScreen = new BvSplashScreen(nullptr);
 }
 
+namespace {
+
+// What the tree nodes read of the session: login mode, edition flags and rights.
+class ShellNodeSession final : public NodeSession
+{
+public:
+    int loginType() override { return int(Model_ServiceLocator::bv_nLoginType); }
+    DeviceIteminfo *loginDevice() override { return Model_ServiceLocator::getDevForDevLogin(); }
+    bool editionFlag(int flag) override
+    {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return s && s->isEdition(flag);
+    }
+    // The editions whose device management offers the custom groups tab: their trees show and
+    // edit the custom groups.
+    bool customGroupEdition() override
+    {
+        const BvAppSettings *s = BvAppSettings::instance();
+        return s && (s->isEdition(7) || s->isEdition(6) || s->isEdition(99));
+    }
+    bool mayScheduleLocalRecord(bvChannelData *c) override
+    {
+        const BvCurUserRight *r = BvSession::curUserRight();
+        return r && r->isPermissionChannelLocalRecordSchedule(c);
+    }
+};
+
+class ShellNodeTheme final : public NodeTheme
+{
+public:
+    QIcon chIconForStatus(int status, int kind) override { return Model_ServiceLocator::getChIconForStatus(status, kind); }
+    QIcon grpIconForStatus(int offline) override { return Model_ServiceLocator::getGrpIconForStatus(offline); }
+    // The one theme built here draws trees on a dark background, where the nodes' dark text
+    // colours could not be read: every node takes the light text colour.
+    bool lightItemText() override { return true; }
+};
+
+}  // namespace
+
 // What the tree nodes read from the shell: login mode, icons, edition flags and rights.
 void Model_ServiceLocator::installNodeEnv()
 {
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.loginType = []() { return int(bv_nLoginType); };
-    env.loginDevice = []() { return getDevForDevLogin(); };
-    env.chIconForStatus = [](int status, int kind) { return getChIconForStatus(status, kind); };
-    env.grpIconForStatus = [](int offline) { return getGrpIconForStatus(offline); };
-    env.editionFlag = [](int flag) {
-        const BvAppSettings *s = BvAppSettings::instance();
-        return s && s->isEdition(flag);
-    };
-    // The editions whose device management offers the custom groups tab: their trees show and
-    // edit the custom groups.
-    env.customGroupEdition = []() {
-        const BvAppSettings *s = BvAppSettings::instance();
-        return s && (s->isEdition(7) || s->isEdition(6) || s->isEdition(99));
-    };
-    // The one theme built here draws trees on a dark background, where the nodes' dark text
-    // colours could not be read: every node takes the light text colour.
-    env.lightItemText = []() { return true; };
-    env.mayScheduleLocalRecord = [](bvChannelData *c) {
-        const BvCurUserRight *r = BvSession::curUserRight();
-        return r && r->isPermissionChannelLocalRecordSchedule(c);
-    };
+    static ShellNodeSession session;
+    static ShellNodeTheme theme;
+    NodeSession::install(&session);
+    NodeTheme::install(&theme);
     // The live windows: how many show a channel, open streams, closing a channel's windows.
     PreviewMap::installNodeHooks();
 }

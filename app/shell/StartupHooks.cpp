@@ -8,15 +8,10 @@
 #include "videowindow/VideoControlBarManager.h"
 
 #include <functional>
+#include <utility>
 
 // Every hook of each table. A table holds hooks only, so its size tells whether a hook was
 // added to it and not here: the build stops at the static_assert below.
-#define BV_NODE_ENV_HOOKS(X)                                                                            \
-    X(deviceById) X(deviceByGroup) X(loginDevice) X(loginType) X(groupById) X(refreshNode) X(groupDestroyed) \
-    X(liveWindowCount) X(distributeAlarm) X(closeChannel) X(hasOpenStream)                                 \
-    X(mayScheduleLocalRecord) X(editionFlag) X(customGroupEdition) X(lightItemText)                        \
-    X(chIconForStatus) X(grpIconForStatus)
-
 #define BV_DEVICE_LOGIN_HOOKS(X)                                                                           \
     X(loginDevice) X(resetDevLogin) X(fillDevParam) X(history) X(classify) X(firstPassword)               \
     X(recoverPassword) X(passwordForm)
@@ -30,7 +25,6 @@
     static_assert(sizeof(type) == (0 list(BV_HOOK_COUNT)) * sizeof(std::function<void()>),                \
                   "a hook of " #type " is missing from its list in StartupHooks.cpp")
 
-BV_HOOK_CHECK(bvNodeEnv, BV_NODE_ENV_HOOKS);
 BV_HOOK_CHECK(DeviceLoginEnv, BV_DEVICE_LOGIN_HOOKS);
 BV_HOOK_CHECK(VideoControlBarManager::WindowHooks, BV_LIVE_BAR_HOOKS);
 
@@ -42,17 +36,19 @@ QStringList empty()
 #define BV_HOOK_EMPTY(name)                                                                                \
     if (!table.name)                                                                                       \
         out << prefix + QStringLiteral(#name);
-    {
-        const bvNodeEnv &table = bvNodeEnv::get();
-        const QString prefix = QStringLiteral("bvNodeEnv.");
-        BV_NODE_ENV_HOOKS(BV_HOOK_EMPTY)
-    }
-    // The device objects' services and the nodes' device states are interfaces: a concern
+    // The device objects' services and what the tree nodes ask are interfaces: a concern
     // counts as empty until installed.
     for (const QString &concern : DeviceObjectServices::notInstalled())
         out << QStringLiteral("DeviceObjectServices.") + concern;
-    if (!NodeDeviceStates::installed())
-        out << QStringLiteral("NodeDeviceStates");
+    const std::pair<bool, const char *> nodeConcerns[] = {
+        {NodeRegistry::installed(), "NodeRegistry"},   {NodeSession::installed(), "NodeSession"},
+        {NodeTreeModel::installed(), "NodeTreeModel"}, {NodeLiveView::installed(), "NodeLiveView"},
+        {NodeAlarms::installed(), "NodeAlarms"},       {NodeTheme::installed(), "NodeTheme"},
+        {NodeDeviceStates::installed(), "NodeDeviceStates"},
+    };
+    for (const auto &concern : nodeConcerns)
+        if (!concern.first)
+            out << QString::fromLatin1(concern.second);
     {
         const DeviceLoginEnv &table = DeviceLoginEnv::get();
         const QString prefix = QStringLiteral("DeviceLoginEnv.");

@@ -30,8 +30,7 @@ void eqdSetPicture(SSPushButton *b, const QString &name)
 
 bool eqdEditHidden()
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.editionFlag && e.editionFlag(kEqdNoEditEdition);
+    return bvNodeEnv::editionFlag(kEqdNoEditEdition);
 }
 
 // Remote settings (and upgrade) need a logged-in device of vendor 0 or 3.

@@ -11,8 +11,8 @@
 
 #include <QTcpSocket>
 
-// The registry's answers to its device objects.
-class BvEquipmentRegistryPort final : public DeviceRegistryPort
+// The registry's answers to its device objects and to the tree nodes.
+class BvEquipmentRegistryPort final : public DeviceRegistryPort, public NodeRegistry
 {
 public:
     explicit BvEquipmentRegistryPort(BvEquipmentModel *registry) : m_registry(registry) {}
@@ -20,6 +20,8 @@ public:
     void setDeviceInfo(int value) override { m_registry->SetDeviceInfo(value); }
     void openOnvifSearchTime() override { m_registry->OpenOnvifSearchTime(); }
     QList<DeviceIteminfo *> allDevices() override { return m_registry->devices(); }
+    DeviceIteminfo *deviceById(quint64 id) override { return m_registry->getDevItemByID(id); }
+    DeviceIteminfo *deviceByGroup(quint64 groupId) override { return m_registry->getDevItemByGrpID(groupId); }
 
 private:
     BvEquipmentModel *m_registry;
@@ -34,13 +36,11 @@ BvEquipmentModel::BvEquipmentModel(QObject *parent) : QAbstractTableModel(parent
     for (int id : {157, 746, 726, 727, 728, 268, 747, 748, 580, 817})
         m_headers << LoadStringFromID(id);
 
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.deviceById = [this](quint64 id) { return getDevItemByID(id); };
-    env.deviceByGroup = [this](quint64 groupId) { return getDevItemByGrpID(groupId); };
     // Loads make full device objects (on the GUI thread, where their timers and events live).
     bvDeviceRecord::setFactory([]() -> bvDeviceRecord * { return new DeviceIteminfo(true, nullptr); });
     m_registryPort = std::make_unique<BvEquipmentRegistryPort>(this);
     DeviceObjectServices::install(m_registryPort.get());
+    NodeRegistry::install(m_registryPort.get());
 
     m_pLoginTimer = new QTimer(this);
     m_pLoginTimer->setInterval(500);
@@ -61,9 +61,7 @@ BvEquipmentModel::~BvEquipmentModel()
     stopOnvifSearch();
     m_pLoginTimer->stop();
     m_pOnvifTimer->stop();
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.deviceById = nullptr;
-    env.deviceByGroup = nullptr;
+    NodeRegistry::uninstall(m_registryPort.get());
     bvDeviceRecord::setFactory(nullptr);
     if (&DeviceObjectServices::registry() == m_registryPort.get())
         DeviceObjectServices::install(static_cast<DeviceRegistryPort *>(nullptr));

@@ -194,11 +194,11 @@ QVariant bvDelTreeModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return node->itemName();
     case Qt::DecorationRole: {
-        const bvNodeEnv &env = bvNodeEnv::get();
+        NodeTheme &theme = NodeTheme::get();
         if (!channel)
-            return env.grpIconForStatus ? QVariant(env.grpIconForStatus(1)) : QVariant();
+            return QVariant(theme.grpIconForStatus(1));
         if (m_treeType == 1)
-            return env.chIconForStatus ? QVariant(env.chIconForStatus(0, 0)) : QVariant();
+            return QVariant(theme.chIconForStatus(0, 0));
         if (m_treeType == 2) {
             bvChannelData *source = sourceOf(node);
             return source ? QVariant(source->icon(LocalRecordIconRole)) : QVariant();

@@ -399,10 +399,8 @@ void bvDevTreeView::OnTriggeredDelete(QModelIndex nindex)
         clickTreeitem();
     } else if (type == Channel) {
         auto *c = static_cast<bvChannelData *>(node);
-        const bvNodeEnv &e = bvNodeEnv::get();
         if (DeviceIteminfo *dev = c->getDevice()) {
-            if (e.closeChannel)
-                e.closeChannel(dev, int(c->m_chNo));
+            NodeLiveView::get().closeChannel(dev, int(c->m_chNo));
             if (m->hooks().stopAlarmActions)
                 m->hooks().stopAlarmActions(c);
         }

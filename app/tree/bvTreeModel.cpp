@@ -12,6 +12,23 @@ namespace {
 const QString kNoBox = QStringLiteral("UnShowCheckBox");
 }
 
+class bvTreeNodeAnswers final : public NodeTreeModel
+{
+public:
+    explicit bvTreeNodeAnswers(bvTreeModel *model) : m_model(model) {}
+    bvGroupData *groupById(quint64 id) override { return m_model->getGroupByGrpID(id); }
+    void refreshNode(bvItemData *node) override { m_model->updateItemIcon(node); }
+    void groupDestroyed(bvGroupData *g) override
+    {
+        auto it = m_model->m_groupMap.find(g->m_id);
+        if (it != m_model->m_groupMap.end() && it.value() == g)
+            m_model->m_groupMap.erase(it);
+    }
+
+private:
+    bvTreeModel *m_model;
+};
+
 bvTreeModel::bvTreeModel(QObject *parent) : QAbstractItemModel(parent)
 {
     m_root = new bvGroupData(nullptr);
@@ -20,24 +37,15 @@ bvTreeModel::bvTreeModel(QObject *parent) : QAbstractItemModel(parent)
     connect(this, &bvTreeModel::impUpdateModel, this, &bvTreeModel::updatatoGroup);
     connect(this, &bvTreeModel::importDBEnd, this, &bvTreeModel::impModelData);
 
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.groupById = [this](quint64 id) { return getGroupByGrpID(id); };
-    env.refreshNode = [this](bvItemData *node) { updateItemIcon(node); };
-    env.groupDestroyed = [this](bvGroupData *g) {
-        auto it = m_groupMap.find(g->m_id);
-        if (it != m_groupMap.end() && it.value() == g)
-            m_groupMap.erase(it);
-    };
+    m_nodeAnswers = std::make_unique<bvTreeNodeAnswers>(this);
+    NodeTreeModel::install(m_nodeAnswers.get());
     DeviceTreePort::setInstance(this);
 }
 
 bvTreeModel::~bvTreeModel()
 {
     m_build.reset();
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.groupById = nullptr;
-    env.refreshNode = nullptr;
-    env.groupDestroyed = nullptr;
+    NodeTreeModel::uninstall(m_nodeAnswers.get());
     if (DeviceTreePort::instance() == this)
         DeviceTreePort::setInstance(nullptr);
     for (QList<bvGroupData *> *l : qAsConst(m_childGroups))
@@ -295,8 +303,7 @@ QList<bvChannelData *> bvTreeModel::getAllChannel(bvItemData *node, int chType)
         if (c->isSwitchChannel() || c->isInitChannel())
             return out;
         bvGroupData *g = m_groupMap.value(c->m_groupID, nullptr);
-        const bvNodeEnv &e = bvNodeEnv::get();
-        DeviceIteminfo *d = e.deviceById ? e.deviceById(c->m_deviceID) : nullptr;
+        DeviceIteminfo *d = NodeRegistry::get().deviceById(c->m_deviceID);
         if (g && d) {
             c->m_groupName = g->itemName();
             c->m_deviceName = d->Name;
@@ -372,9 +379,8 @@ void bvTreeModel::getChannelHasStream(bvItemData *node)
     if (node->m_treeItemType != Channel)
         return;
     auto *c = static_cast<bvChannelData *>(node);
-    const bvNodeEnv &e = bvNodeEnv::get();
     DeviceIteminfo *d = c->getDevice();
-    if (d && e.hasOpenStream && e.hasOpenStream(d, int(c->m_chNo)))
+    if (d && NodeLiveView::get().hasOpenStream(d, int(c->m_chNo)))
         m_hasStreamChannels.append(c);
 }
 

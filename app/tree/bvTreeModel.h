@@ -20,6 +20,7 @@
 class DeviceIteminfo;
 class bvDataBase;
 class bvTreeBuild;
+class bvTreeNodeAnswers;
 
 class bvTreeModel : public QAbstractItemModel, public DeviceTreePort
 {
@@ -342,6 +343,9 @@ private:
     QHash<quint64, QVector<bvChannelData *>> m_chsByDevice;
     bool m_chsByDeviceValid = false;
     std::unique_ptr<bvTreeBuild> m_build;
+    // What the nodes ask of the model (installed while it lives).
+    std::unique_ptr<bvTreeNodeAnswers> m_nodeAnswers;
+    friend class bvTreeNodeAnswers;
     bool m_lastImportOk = false;
     Hooks m_hooks;
 };

@@ -168,7 +168,7 @@ void bvTreeModel::placeKey(quint64 k, bvGroupData *g, bool fromImport)
     if (!g)
         return;
     // Plain groups always show the online icon; device groups keep theirs until the login.
-    if (bvNodeEnv::get().deviceByGroup && !bvNodeEnv::groupDevice(k))
+    if (NodeRegistry::installed() && !bvNodeEnv::groupDevice(k))
         g->m_offline = 0;
     m_groupMap.insert(k, g);
     if (g->m_parentID == 1 && !g->m_parentItem)

@@ -25,8 +25,7 @@ bool isSwitchGroup(bvItemData *n)
 
 bool mayScheduleLocalRecord(bvChannelData *c)
 {
-    const bvNodeEnv &e = bvNodeEnv::get();
-    return e.mayScheduleLocalRecord && e.mayScheduleLocalRecord(c);
+    return NodeSession::get().mayScheduleLocalRecord(c);
 }
 
 void enterOrLeave(QList<bvChannelData *> &list, bvChannelData *c, int value)

@@ -163,10 +163,8 @@ void bvTreeModel::delChannel(quint64 id)
     if (!c)
         return;
     opLog(kLogChannel, kDelete, c);
-    const bvNodeEnv &e = bvNodeEnv::get();
     if (DeviceIteminfo *dev = c->getDevice()) {
-        if (e.closeChannel)
-            e.closeChannel(dev, int(c->m_chNo));
+        NodeLiveView::get().closeChannel(dev, int(c->m_chNo));
         if (m_hooks.stopAlarmActions)
             m_hooks.stopAlarmActions(c);
     }
@@ -199,14 +197,14 @@ void bvTreeModel::delChannelsBindInfo(QList<quint64> &ids, QObject *notify)
 {
     emit deleteItemForhotSpotDeleted(2, 1);
     bvgroupChTable().delChannels(ids, notify);
-    const bvNodeEnv &e = bvNodeEnv::get();
+    NodeLiveView &live = NodeLiveView::get();
     for (quint64 id : ids) {
         bvChannelData *c = m_channelMap.value(id, nullptr);
         if (!c)
             continue;
         opLog(kLogChannel, kDelete, c);
-        if (DeviceIteminfo *dev = c->getDevice(); dev && e.closeChannel)
-            e.closeChannel(dev, int(c->m_chNo));
+        if (DeviceIteminfo *dev = c->getDevice())
+            live.closeChannel(dev, int(c->m_chNo));
         removeFromSelections(c);
         m_channelMap.remove(id);
         channelMapChanged();

@@ -62,17 +62,21 @@ QList<PreviewVideo *> windowsOf(DeviceIteminfo *dev, int chNo)
 
 }  // namespace
 
-void PreviewMap::installNodeHooks()
+namespace {
+
+class LiveWindowsForNodes final : public NodeLiveView
 {
-    bvNodeEnv &env = bvNodeEnv::get();
-    env.liveWindowCount = [](bvChannelData *ch) { return int(PreviewMap::getPreviewVideo(ch).size()); };
-    env.hasOpenStream = [](DeviceIteminfo *dev, int chNo) {
+public:
+    int liveWindowCount(bvChannelData *ch) override { return int(PreviewMap::getPreviewVideo(ch).size()); }
+    bool hasOpenStream(DeviceIteminfo *dev, int chNo) override
+    {
         for (PreviewVideo *w : windowsOf(dev, chNo))
             if (w && w->isPlaying())
                 return true;
         return false;
-    };
-    env.closeChannel = [](DeviceIteminfo *dev, int chNo) {
+    }
+    void closeChannel(DeviceIteminfo *dev, int chNo) override
+    {
         // Stopping changes the map: act on a copy.
         for (PreviewVideo *w : windowsOf(dev, chNo)) {
             if (w && w->frame())
@@ -80,5 +84,13 @@ void PreviewMap::installNodeHooks()
             else if (w)
                 w->stopPreview();
         }
-    };
+    }
+};
+
+}  // namespace
+
+void PreviewMap::installNodeHooks()
+{
+    static LiveWindowsForNodes liveView;
+    NodeLiveView::install(&liveView);
 }

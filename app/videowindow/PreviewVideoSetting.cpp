@@ -421,8 +421,7 @@ void PreviewVideoSetting::startPreview()
         return;
     // The edition that ships model P735T4 shows that model's main stream here.
     BvDevParamWrap *wrap = m_pDevItem ? m_pDevItem->paramWrap() : nullptr;
-    const auto &edition = bvNodeEnv::get().editionFlag;
-    const bool mainStream = edition && edition(EditionFlag::kTarvo) && wrap &&
+    const bool mainStream = bvNodeEnv::editionFlag(EditionFlag::kTarvo) && wrap &&
                             wrap->m_DeviceNameType == QLatin1String("P735T4");
     const QByteArray request = QJsonDocument(QJsonObject{{"channel", channelNumber()},
                                                          {"stream type", mainStream ? "main stream" : "sub stream"},

@@ -34,8 +34,7 @@ int PreviewVideo::chooseStream(int wanted, bool atStart)
     const bool battery = wrap && wrap->isBatterypowered(quint64(m_nChannel));
     int type = wanted;
     const auto editionRule = [&] {
-        const auto &flag = bvNodeEnv::get().editionFlag;
-        if (!wrap || !flag || !flag(EditionFlag::kTarvo))
+        if (!wrap || !bvNodeEnv::editionFlag(EditionFlag::kTarvo))
             return;
         const QString model = wrap->m_DeviceNameType;
         if (model == QLatin1String("P735T4") || model == QLatin1String("W9163"))

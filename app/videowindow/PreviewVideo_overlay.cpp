@@ -136,8 +136,7 @@ QRect PreviewVideo::tarvoSlotRect(int w, int h, int slot)
 
 bool PreviewVideo::tarvoEdition()
 {
-    const auto &flag = bvNodeEnv::get().editionFlag;
-    return flag && flag(EditionFlag::kTarvo);
+    return bvNodeEnv::editionFlag(EditionFlag::kTarvo);
 }
 
 void PreviewVideo::fillTarvoOverlay(PreviewOverlay &overlay, int w, int h) const

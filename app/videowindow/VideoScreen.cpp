@@ -13,8 +13,7 @@ namespace {
 // Editions whose idle surfaces show the edition logo.
 bool logoEdition()
 {
-    const auto &flag = bvNodeEnv::get().editionFlag;
-    return flag && (flag(EditionFlag::kTarvo) || flag(EditionFlag::kFirstGrey));
+    return bvNodeEnv::editionFlag(EditionFlag::kTarvo) || bvNodeEnv::editionFlag(EditionFlag::kFirstGrey);
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ constexpr int kMinutes[Widget_Playback_TimeCtrl::kZoomLevels] = {120, 60, 30, 15
 
 bool edition(int flag)
 {
-    const auto &f = bvNodeEnv::get().editionFlag;
-    return f && f(flag);
+    return bvNodeEnv::editionFlag(flag);
 }
 
 QColor background() { return edition(EditionFlag::kFirstGrey) ? QColor(119, 119, 119) : QColor(245, 247, 248); }

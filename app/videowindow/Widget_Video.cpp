@@ -20,8 +20,7 @@ Widget_Video::~Widget_Video() = default;
 
 QColor Widget_Video::fillColour()
 {
-    const auto &flag = bvNodeEnv::get().editionFlag;
-    return flag && flag(EditionFlag::kBlackVideoSurface) ? QColor(Qt::black) : QColor(kFillColour);
+    return bvNodeEnv::editionFlag(EditionFlag::kBlackVideoSurface) ? QColor(Qt::black) : QColor(kFillColour);
 }
 
 void Widget_Video::setRender(bool on)

@@ -196,8 +196,7 @@ void simpPlayback::showToast(int textId)
 
 QByteArray simpPlayback::controlJson(const char *member, const QString &value) const
 {
-    const auto &flag = bvNodeEnv::get().editionFlag;
-    const int vintor = flag && flag(EditionFlag::kVintor) ? 1 : 0;
+    const int vintor = bvNodeEnv::editionFlag(EditionFlag::kVintor) ? 1 : 0;
     return QJsonDocument(QJsonObject{{QLatin1String(member), value}, {"isVintor", vintor}})
         .toJson(QJsonDocument::Compact);
 }

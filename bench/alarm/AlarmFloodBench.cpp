@@ -20,7 +20,7 @@
 #include "database/bvDatabaseSetup.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "../common/NodeBenchLookup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,7 +109,7 @@ Flood runFlood(int seconds)
     h.channelByKey = [&chs](quint64 id) -> bvChannelData * {
         return id >= 700 && id < 700 + quint64(kChannels) ? chs[id - 700].get() : nullptr;
     };
-    bvNodeEnv::get().deviceById = [&dev](quint64 id) { return id == 7 ? dev.get() : nullptr; };
+    bvbench::setDeviceLookup([&dev](quint64 id) { return id == 7 ? dev.get() : nullptr; });
 
     alarm_tablemodel *list = alarm_tablemodel::getATModel();
     DevMsgDistributor service;

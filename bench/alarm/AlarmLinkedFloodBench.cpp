@@ -34,7 +34,7 @@
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/FileSearch.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "../common/NodeBenchLookup.h"
 #include "model/bvTreeKinds.h"
 #include "preview/AlarmPopupWindow.h"
 #include "preview/AlarmVideoScreen.h"
@@ -186,9 +186,9 @@ public:
         });
         DeviceTreePort::setInstance(&m_tree);
         m_dev = bvbench::simDevice(QStringLiteral("nvr"), m_sim.port());
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        bvbench::setDeviceLookup([this](quint64 id) -> DeviceIteminfo * {
             return m_dev && quint64(m_dev->ID) == id ? m_dev.get() : nullptr;
-        };
+        });
         for (int i = 0; i < kChannels; ++i) {
             auto c = std::make_unique<bvChannelData>();
             c->m_id = 700 + quint64(i);

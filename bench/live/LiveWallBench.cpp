@@ -38,7 +38,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "../common/NodeBenchLookup.h"
 #include "model/bvTreeKinds.h"
 #include "preview/FisheyeWidget.h"
 #include "videowindow/BvVideoScreen.h"
@@ -207,9 +207,9 @@ WallFigures runWall(const WallClip &clip, bool d1, int windows)
     QuietTree tree;
     DeviceTreePort::setInstance(&tree);
     auto dev = bvbench::simDevice(QStringLiteral("wall"), sim.port());
-    bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
+    bvbench::setDeviceLookup([&dev](quint64 id) -> DeviceIteminfo * {
         return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
-    };
+    });
     dev->login(false, true);
     std::vector<std::unique_ptr<bvChannelData>> channels;
     QList<bvChannelData *> open;
@@ -366,9 +366,9 @@ void BM_LiveFisheyeWindow(benchmark::State &state)
         QuietTree tree;
         DeviceTreePort::setInstance(&tree);
         auto dev = bvbench::simDevice(QStringLiteral("fish"), sim.port());
-        bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
+        bvbench::setDeviceLookup([&dev](quint64 id) -> DeviceIteminfo * {
             return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
-        };
+        });
         dev->login(false, true);
         const char *error = nullptr;
         const std::vector<int> types {0, 9, 28, 12};

@@ -20,7 +20,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "../common/NodeBenchLookup.h"
 #include "model/bvTreeKinds.h"
 #include "playback/PlaybackEnv.h"
 #include "playback/Widget_Playback.h"
@@ -113,9 +113,9 @@ std::unique_ptr<DeviceIteminfo> login(quint16 port)
 {
     auto dev = bvbench::simDevice(QStringLiteral("nvr"), port);
     DeviceIteminfo *raw = dev.get();
-    bvNodeEnv::get().deviceById = [raw](quint64 id) -> DeviceIteminfo * {
+    bvbench::setDeviceLookup([raw](quint64 id) -> DeviceIteminfo * {
         return quint64(raw->ID) == id ? raw : nullptr;
-    };
+    });
     dev->login(false, true);
     if (!spinUntil([&] { return dev->isOnlineDev() && dev->paramWrap() && dev->conn(); }, 30000))
         return nullptr;

@@ -14,7 +14,7 @@
 #include "QuietTree.h"
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
-#include "model/bvNodeEnv.h"
+#include "../common/NodeBenchLookup.h"
 #include "webconfig/WebEngineStartup.h"
 #include "webconfig/bvWebConext.h"
 #include "webconfig/bvWebPage.h"
@@ -202,9 +202,9 @@ void BM_OpenWindow(benchmark::State &state)
         DeviceTreePort::setInstance(&tree);
         auto dev = bvbench::simDevice(QStringLiteral("front"), sim.port());
         dev->ChannelNum = kChannels;
-        bvNodeEnv::get().deviceById = [&dev](quint64 id) -> DeviceIteminfo * {
+        bvbench::setDeviceLookup([&dev](quint64 id) -> DeviceIteminfo * {
             return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
-        };
+        });
         dev->login(false, true);
         if (!bvbench::spinUntil([&] { return dev->m_nLoginStatus == 1; }, 30000)) {
             state.SkipWithError("no login");

@@ -14,7 +14,7 @@
 #include "database/bvChannelAlarm.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 
 #include <QStandardItemModel>
 
@@ -70,7 +70,7 @@ protected:
                     return c.get();
             return nullptr;
         };
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
             for (const auto &d : devices)
                 if (quint64(d->ID) == id)
                     return d.get();
@@ -83,7 +83,7 @@ protected:
     {
         list.reset();
         AlarmCentreHooks::get() = AlarmCentreHooks();
-        bvNodeEnv::get().deviceById = nullptr;
+        bvtest::nodeServices().deviceByIdFn = nullptr;
         channels.clear();
         devices.clear();
         bvChannelAlarm::clear();

@@ -25,7 +25,7 @@
 #include "sdkwrapper/onvif/CONVIFDevice.h"
 #include "settings/BvAppSettings.h"
 #include "database/bvChannelAlarm.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "sdkwrapper/DevParams.h"
 #include "sdkwrapper/devBase.h"
 
@@ -103,7 +103,7 @@ protected:
                 videoLossRowsThen = rowsOfKind(LoadStringFromID(308));
             videoLoss.append(qMakePair(int(c->m_chNo), lost));
         };
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
             for (DeviceIteminfo *d : qAsConst(devices))
                 if (quint64(d->ID) == id)
                     return d;
@@ -133,8 +133,8 @@ protected:
         service.reset();
         list.reset();
         AlarmCentreHooks::get() = AlarmCentreHooks();
-        bvNodeEnv::get().deviceById = nullptr;
-        bvNodeEnv::get().distributeAlarm = nullptr;
+        bvtest::nodeServices().deviceByIdFn = nullptr;
+        bvtest::nodeServices().distributeAlarmFn = nullptr;
         bvChannelAlarm::clear();
     }
     // A device logged in for the first time: its channels are made and handed to the tree.

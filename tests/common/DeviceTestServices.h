@@ -5,6 +5,8 @@
 // object for the test process, installed per concern by the case; resetDeviceServices() clears
 // it and brings the neutral answers back.
 #include "devices/DeviceObjectServices.h"
+#include "devices/DeviceUpgradePrompt.h"
+#include "widgets/dialogs/Dialog_Base.h"
 
 #include <functional>
 
@@ -30,6 +32,8 @@ struct DeviceTestServices : DeviceServicesNeutral
     std::function<int(DeviceIteminfo *, const char *, int)> sendHumanFaceParamFn;
     std::function<void(const QString &)> showMessageFn;
     std::function<void(const QString &)> showFailureFn;
+    std::function<void(DeviceIteminfo *, const DeviceUpgradePrompt &)> showUpgradePromptFn;
+    // The upgrade prompt's dialog, as the shell would run it.
     std::function<int(QWidget *)> runModalFn;
     std::function<void(DeviceIteminfo *, const QList<bvChannelData *> &)> modChannelsFn;
     std::function<void()> updateAiConfigFn;
@@ -171,11 +175,17 @@ struct DeviceTestServices : DeviceServicesNeutral
         else if (shellBase)
             shellBase->showFailure(text);
     }
-    int runModal(QWidget *dialog) override
+    // Unset, the prompt's dialog is built as the shell would and handed to runModalFn.
+    void showUpgradePrompt(DeviceIteminfo *dev, const DeviceUpgradePrompt &prompt) override
     {
-        return runModalFn  ? runModalFn(dialog)
-               : shellBase ? shellBase->runModal(dialog)
-                           : DeviceServicesNeutral::runModal(dialog);
+        if (showUpgradePromptFn) {
+            showUpgradePromptFn(dev, prompt);
+        } else if (runModalFn) {
+            DeviceUpgradeDialog dialog(dev, prompt);
+            runModalFn(dialog.dialog());
+        } else if (shellBase) {
+            shellBase->showUpgradePrompt(dev, prompt);
+        }
     }
     void modChannels(DeviceIteminfo *dev, const QList<bvChannelData *> &channels) override
     {

@@ -19,7 +19,7 @@
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "settings/EditionFlags.h"
 #include "videowindow/Widget_Playback_TimeCtrl.h"
 #include "videowindow/Widget_Video.h"
@@ -469,15 +469,15 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageDewarpsTheWindowAndHandsItsTimeBack)
 {
     struct RestoreEdition
     {
-        decltype(bvNodeEnv::get().editionFlag) saved = bvNodeEnv::get().editionFlag;
-        ~RestoreEdition() { bvNodeEnv::get().editionFlag = saved; }
+        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
+        ~RestoreEdition() { bvtest::nodeServices().editionFlagFn = saved; }
     } restoreEdition;
-    bvNodeEnv::get().editionFlag = nullptr;
+    bvtest::nodeServices().editionFlagFn = nullptr;
     {
         Widget_LocalPlayback plain;
         EXPECT_TRUE(plain.button("m_pBtnFisheye")->isHidden());
     }
-    bvNodeEnv::get().editionFlag = [](int flag) { return flag == EditionFlag::kFishEye; };
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kFishEye; };
     ASSERT_TRUE(newSim().start({"--channels", "1", "--fisheye", "1"}));
     loginDevice(1);
     ASSERT_FALSE(HasFatalFailure());
@@ -580,10 +580,10 @@ TEST_F(LocalPlaybackSimTest, TheFisheyePageStartsInTheFileThatHoldsTheHandedTime
 {
     struct RestoreEdition
     {
-        decltype(bvNodeEnv::get().editionFlag) saved = bvNodeEnv::get().editionFlag;
-        ~RestoreEdition() { bvNodeEnv::get().editionFlag = saved; }
+        decltype(bvtest::nodeServices().editionFlagFn) saved = bvtest::nodeServices().editionFlagFn;
+        ~RestoreEdition() { bvtest::nodeServices().editionFlagFn = saved; }
     } restoreEdition;
-    bvNodeEnv::get().editionFlag = [](int flag) { return flag == EditionFlag::kFishEye; };
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kFishEye; };
     ASSERT_TRUE(newSim().start({"--channels", "1", "--fisheye", "1"}));
     loginDevice(1);
     ASSERT_FALSE(HasFatalFailure());

@@ -1,6 +1,7 @@
 // The local playback tree's delegate: the check box and icon of each row come from the tree's
 // local-playback roles, and a left press on the indicator toggles the channel's check.
 #include "TreeFixture.h"
+#include "common/NodeTestServices.h"
 
 #include "localplayback/BvLocalPlayBackModelDelege.h"
 #include "model/bvChannelData.h"
@@ -39,7 +40,7 @@ protected:
     {
         TreeTest::SetUp();
         // Icons of the local-record kind: a channel with local files asks for status 7 or 8.
-        bvNodeEnv::get().chIconForStatus = [this](int status, int) {
+        bvtest::nodeServices().chIconForStatusFn = [this](int status, int) {
             iconStatusAsked << status;
             QPixmap p(16, 16);
             p.fill(status == 7 || status == 8 ? Qt::green : Qt::gray);

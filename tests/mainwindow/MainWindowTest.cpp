@@ -2,7 +2,7 @@
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "playback/Widget_Playback.h"
 #include "preview/BvPreview.h"
 #include "preview/LivePageServices.h"
@@ -189,8 +189,8 @@ TEST(MainWindowSingleDevice, RemotePlaybackTabFollowsTheCamerasSdCard)
         {"recorder", 1, 0, true},
         {"device not logged in yet, no record", 4, -1, false},
     };
-    const auto savedEdition = bvNodeEnv::get().editionFlag;
-    bvNodeEnv::get().editionFlag = [](int flag) { return flag == 2; };
+    const auto savedEdition = bvtest::nodeServices().editionFlagFn;
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == 2; };
     Model_ServiceLocator::bv_nLoginType = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +236,7 @@ TEST(MainWindowSingleDevice, RemotePlaybackTabFollowsTheCamerasSdCard)
         EXPECT_EQ(window.getCurrentWidget()->objectName(), QStringLiteral("Mainview"));
     }
     Model_ServiceLocator::bv_nLoginType = 0;
-    bvNodeEnv::get().editionFlag = savedEdition;
+    bvtest::nodeServices().editionFlagFn = savedEdition;
     BvWindBase::m_pPages.clear();
 }
 

@@ -2,6 +2,7 @@
 // a replaced search and a device that does not answer in time; and the remote playback page's
 // fish-eye hand-over, which plays the current window in the player and comes back at its time.
 #include "LiveSimFixture.h"
+#include "common/NodeTestServices.h"
 
 #include "common/TestSupport.h"
 
@@ -44,14 +45,14 @@ protected:
         Widget_Playback::WaitSeam &w = Widget_Playback::waitSeam();
         w.run = [](Widget_Playback *p) { bvtest::waitUntil([p] { return !p->isSearching(); }, 20000); };
         w.channels = [this] { return checked; };
-        savedFlag = bvNodeEnv::get().editionFlag;
+        savedFlag = bvtest::nodeServices().editionFlagFn;
     }
     void TearDown() override
     {
         LiveSimFixture::TearDown();
         PlaybackEnv::seams() = PlaybackEnv::Seams();
         Widget_Playback::waitSeam() = Widget_Playback::WaitSeam();
-        bvNodeEnv::get().editionFlag = savedFlag;
+        bvtest::nodeServices().editionFlagFn = savedFlag;
         zone.reset();
     }
     void endCase() override
@@ -198,7 +199,7 @@ TEST_F(OneRecordPlayerSimTest, TheFisheyeHandOverPlaysTheWindowAndComesBackAtThe
         EXPECT_TRUE(plain.fisheyeButton()->isHidden());
         EXPECT_EQ(plain.fisheyePlayer(), nullptr);
     }
-    bvNodeEnv::get().editionFlag = [](int flag) { return flag == EditionFlag::kFishEye; };
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == EditionFlag::kFishEye; };
     recording();
     ASSERT_FALSE(HasFatalFailure());
     checked << ch(0);

@@ -31,7 +31,7 @@
 #include "videowindow/Widget_Playback_PlayControl.h"
 #include "widgets/buttons/SSToolButton.h"
 #include "base/XmlLanguage.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "users/BvSession.h"
 #include "widgets/calendar/BvCalendar.h"
 
@@ -354,9 +354,9 @@ TEST(PlaybackOptionlTest, ThePanelOfALoginDeviceGivesItsChoice)
     QJsonObject reply{{"support_pir_record", true}, {"UiType", 3}};
     wrap->init(3, reply, 0, true);
     device.m_pParamWrap = wrap;
-    auto &login = bvNodeEnv::get().loginDevice;
+    auto &login = bvtest::nodeServices().loginDeviceFn;
     const auto savedLogin = login;
-    const auto savedFlag = bvNodeEnv::get().editionFlag;
+    const auto savedFlag = bvtest::nodeServices().editionFlagFn;
     login = [&device] { return &device; };
     auto indexes = [](const O &p) {
         QList<int> out;
@@ -397,14 +397,14 @@ TEST(PlaybackOptionlTest, ThePanelOfALoginDeviceGivesItsChoice)
     }
     {
         // Edition 2's recorder list: the alarm text carries the I/O index.
-        bvNodeEnv::get().editionFlag = [](int flag) { return flag == 2; };
+        bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == 2; };
         O p;
         EXPECT_EQ(indexes(p), (QList<int>{0, 1, 4, 3, 2, 18, 9, 21}));
         p.recordCombo()->setCurrentIndex(2);
         EXPECT_EQ(p.recordCombo()->currentText(), LoadStringFromID(1));
         EXPECT_EQ(p.getRecordType(false), 0x8u);
     }
-    bvNodeEnv::get().editionFlag = savedFlag;
+    bvtest::nodeServices().editionFlagFn = savedFlag;
     login = savedLogin;
     device.m_pParamWrap = nullptr;
 }
@@ -491,8 +491,8 @@ TEST_F(PlaybackPageTest, FullScreenAndEscape)
 TEST_F(PlaybackPageTest, TheCompactLayoutOfASingleDeviceLogin)
 {
     const int saved = BvSession::loginType;
-    const auto savedFlag = bvNodeEnv::get().editionFlag;
-    auto &login = bvNodeEnv::get().loginDevice;
+    const auto savedFlag = bvtest::nodeServices().editionFlagFn;
+    auto &login = bvtest::nodeServices().loginDeviceFn;
     const auto savedLogin = login;
     BvSession::loginType = 1;
     // A login device of the third UI type takes the single-choice panel.
@@ -506,7 +506,7 @@ TEST_F(PlaybackPageTest, TheCompactLayoutOfASingleDeviceLogin)
     for (bool edition2 : {false, true}) {
         for (bool uiType3 : {false, true}) {
             SCOPED_TRACE(testing::Message() << "edition 2 " << edition2 << ", UI type 3 " << uiType3);
-            bvNodeEnv::get().editionFlag = [edition2](int flag) { return edition2 && flag == 2; };
+            bvtest::nodeServices().editionFlagFn = [edition2](int flag) { return edition2 && flag == 2; };
             login = [&device, uiType3]() -> DeviceIteminfo * { return uiType3 ? &device : nullptr; };
             Widget_Playback single;
             single.resize(1280, 800);
@@ -558,7 +558,7 @@ TEST_F(PlaybackPageTest, TheCompactLayoutOfASingleDeviceLogin)
     }
     device.m_pParamWrap = nullptr;
     login = savedLogin;
-    bvNodeEnv::get().editionFlag = savedFlag;
+    bvtest::nodeServices().editionFlagFn = savedFlag;
     BvSession::loginType = saved;
 }
 

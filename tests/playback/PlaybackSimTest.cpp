@@ -2,6 +2,7 @@
 // rows in type colours and its messages, play control of a window (pause, speeds, reverse,
 // seek by a click on the bar), play all, synchronised playback, and late answers.
 #include "LiveSimFixture.h"
+#include "common/NodeTestServices.h"
 #include "common/DeviceTestServices.h"
 
 #include "common/TestSupport.h"
@@ -531,7 +532,7 @@ TEST_F(PlaybackSimTest, SingleDeviceLoginSearchesTheTickedChannelBoxes)
     ASSERT_TRUE(newSim().start({"--channels", "4", "--record-dates", "2024-05-01,2024-05-03"}));
     loginDevice(4);
     ASSERT_TRUE(bvtest::waitUntil([&] { return dev->getDevRemoteChannel(3) != nullptr; }, 10000));
-    bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+    bvtest::nodeServices().loginDeviceFn = [this] { return dev.get(); };
     page = std::make_unique<Widget_Playback>();
     page->resize(1280, 800);
     page->show();
@@ -578,13 +579,13 @@ TEST_F(PlaybackSimTest, TheCompactLayoutSearchesWithItsSingleChoicePanel)
     bvtest::deviceServices().useSettings();
     const int savedLogin = BvSession::loginType;
     BvSession::loginType = 1;
-    const auto savedFlag = bvNodeEnv::get().editionFlag;
+    const auto savedFlag = bvtest::nodeServices().editionFlagFn;
     ASSERT_TRUE(newSim().start({"--channels", "2", "--record-dates", "2024-05-01,2024-05-03", "--record-spans",
                                 "08:00:00+600,12:30:00+600,23:59:00+120", "--ui-type", "3"}));
     loginDevice(2);
     ASSERT_TRUE(bvtest::waitUntil([&] { return dev->getDevRemoteChannel(1) != nullptr; }, 10000));
-    bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
-    bvNodeEnv::get().editionFlag = [](int flag) { return flag == 2; };
+    bvtest::nodeServices().loginDeviceFn = [this] { return dev.get(); };
+    bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == 2; };
     page = std::make_unique<Widget_Playback>();
     page->resize(1280, 800);
     page->show();
@@ -618,7 +619,7 @@ TEST_F(PlaybackSimTest, TheCompactLayoutSearchesWithItsSingleChoicePanel)
     EXPECT_EQ(page->window(0)->recordType(), 0x2u);
     EXPECT_EQ(page->window(0)->streamType(), "main stream");
     page.reset();
-    bvNodeEnv::get().editionFlag = savedFlag;
+    bvtest::nodeServices().editionFlagFn = savedFlag;
     BvSession::loginType = savedLogin;
 }
 

@@ -4,7 +4,7 @@
 
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "videowindow/PreviewVideo.h"
 #include "videowindow/PreviewVideoFrame.h"
 #include "videowindow/VideoControlBarManager.h"
@@ -192,13 +192,13 @@ class ControlBarManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedEnv = bvNodeEnv::get();
+        savedEnv = bvtest::nodeServices();
         savedHooks = VideoControlBarManager::hooks();
         savedLogin = BvSession::loginType;
         BvSession::loginType = 0;
         device = std::make_unique<DeviceIteminfo>(false);
         device->ID = 77;
-        bvNodeEnv::get().deviceById = [this](quint64 id) { return id == 77 ? device.get() : nullptr; };
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) { return id == 77 ? device.get() : nullptr; };
         for (auto &c : channels) {
             c = std::make_unique<bvChannelData>();
             c->m_deviceID = 77;
@@ -228,7 +228,7 @@ protected:
         for (PreviewVideoFrame *f : frames)
             delete f;
         VideoControlBarManager::hooks() = savedHooks;
-        bvNodeEnv::get() = savedEnv;
+        bvtest::nodeServices() = savedEnv;
         BvSession::loginType = savedLogin;
     }
     void moveTo(int x, int y) { cursor = wall.mapToGlobal(QPoint(x, y)); }
@@ -246,7 +246,7 @@ protected:
     bool shown(VideoControlBarManager::Button b) const { return !manager->button(b)->isHidden(); }
 
     NumberedTexts texts;
-    bvNodeEnv savedEnv;
+    bvtest::NodeTestServices savedEnv;
     VideoControlBarManager::WindowHooks savedHooks;
     int savedLogin = 0;
     std::unique_ptr<DeviceIteminfo> device;

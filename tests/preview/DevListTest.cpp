@@ -1,6 +1,7 @@
 // The single-device channel list: the check list of a device's channels (rows, row numbers,
 // renaming and resizing), and after a single-device login its rows, stream menu and drag.
 #include "LiveTreeFixture.h"
+#include "common/NodeTestServices.h"
 
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
@@ -130,10 +131,10 @@ protected:
             devA->m_ownChannels << c;
         }
         BvSession::loginType = 1;
-        bvNodeEnv &e = bvNodeEnv::get();
-        e.loginType = [] { return 1; };
-        e.loginDevice = [this] { return devA; };
-        e.editionFlag = [this](int flag) { return tarvo && flag == EditionFlag::kTarvo; };
+        bvtest::NodeTestServices &e = bvtest::nodeServices();
+        e.loginTypeFn = [] { return 1; };
+        e.loginDeviceFn = [this] { return devA; };
+        e.editionFlagFn = [this](int flag) { return tarvo && flag == EditionFlag::kTarvo; };
     }
     void TearDown() override
     {

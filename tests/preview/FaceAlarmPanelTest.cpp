@@ -7,7 +7,7 @@
 #include "common/DeviceTestServices.h"
 #include "devices/DeviceIteminfo.h"
 #include "face/FaceOperateObj.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "face/BvFaceAlarmReport.h"
 #include "face/PreViewFaceList.h"
 #include "preview/BvPreview.h"
@@ -247,22 +247,22 @@ protected:
     {
         DatabaseTest::SetUp();
         ASSERT_TRUE(openMain());
-        savedEnv = bvNodeEnv::get();
+        savedEnv = bvtest::nodeServices();
         savedEdition = BvPreview::edition();
         BvPreview::edition() = [](BvPreview::Edition e) { return e == BvPreview::Edition::AIFunctionSwitch; };
         liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
-        bvNodeEnv::get().loginType = [] { return 0; };
-        bvNodeEnv::get().loginDevice = [] { return nullptr; };
+        bvtest::nodeServices().loginTypeFn = [] { return 0; };
+        bvtest::nodeServices().loginDeviceFn = [] { return nullptr; };
     }
     void TearDown() override
     {
         page.reset();
         liveTestServices().reset();        BvPreview::tourPlansSeam() = nullptr;
         BvPreview::edition() = savedEdition;
-        bvNodeEnv::get() = savedEnv;
+        bvtest::nodeServices() = savedEnv;
         DatabaseTest::TearDown();
     }
-    bvNodeEnv savedEnv;
+    bvtest::NodeTestServices savedEnv;
     std::function<bool(BvPreview::Edition)> savedEdition;
     std::unique_ptr<BvPreview> page;
 };

@@ -8,7 +8,7 @@
 #include "base/XmlLanguage.h"
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "videowindow/PreviewVideoSetting.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -403,12 +403,12 @@ TEST_F(ImageSettingsSimTest, WithoutItsHttpClientTheHttpPartsFailAtOnceAndTheFra
     bare.FactoryType = dev->FactoryType;
     bare.m_IsHttps = 0;
     ASSERT_EQ(bare.http(), nullptr);
-    const auto lookup = bvNodeEnv::get().deviceById;
-    bvNodeEnv::get().deviceById = [&](quint64 id) -> DeviceIteminfo * { return id == 8 ? &bare : lookup(id); };
+    const auto lookup = bvtest::nodeServices().deviceByIdFn;
+    bvtest::nodeServices().deviceByIdFn = [&](quint64 id) -> DeviceIteminfo * { return id == 8 ? &bare : lookup(id); };
     struct LookupBack
     {
         std::function<DeviceIteminfo *(quint64)> f;
-        ~LookupBack() { bvNodeEnv::get().deviceById = f; }
+        ~LookupBack() { bvtest::nodeServices().deviceByIdFn = f; }
     } lookupBack{lookup};
     ch(0)->m_deviceID = 8;
     auto d = open(0);
@@ -461,7 +461,7 @@ TEST_F(ImageSettingsSimTest, ThePictureIsTheSubStreamSaveModelP735T4InItsEdition
     ASSERT_TRUE(newSim().start({"--channels", "1", "--device-kind", "3"}));
     loginDevice(1);
     ASSERT_FALSE(HasFatalFailure());
-    const auto savedEdition = bvNodeEnv::get().editionFlag;
+    const auto savedEdition = bvtest::nodeServices().editionFlagFn;
     const struct
     {
         bool edition;
@@ -470,7 +470,7 @@ TEST_F(ImageSettingsSimTest, ThePictureIsTheSubStreamSaveModelP735T4InItsEdition
     } cases[] = {{false, "P735T4", 1, 0}, {true, "N8", 2, 0}, {true, "P735T4", 2, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.model);
-        bvNodeEnv::get().editionFlag = [edition = c.edition](int flag) { return edition && flag == 2; };
+        bvtest::nodeServices().editionFlagFn = [edition = c.edition](int flag) { return edition && flag == 2; };
         dev->paramWrap()->m_DeviceNameType = QLatin1String(c.model);
         auto d = open(0);
         ASSERT_TRUE(bvtest::waitUntil([&] { return !d->pictureLabel()->pixmap(Qt::ReturnByValue).isNull(); }, 10000));
@@ -478,5 +478,5 @@ TEST_F(ImageSettingsSimTest, ThePictureIsTheSubStreamSaveModelP735T4InItsEdition
         EXPECT_EQ(simPtr->count("open-stream", QStringLiteral("type=1 ")), c.subOpened);
         EXPECT_EQ(simPtr->count("open-stream", QStringLiteral("type=0 ")), c.mainOpened);
     }
-    bvNodeEnv::get().editionFlag = savedEdition;
+    bvtest::nodeServices().editionFlagFn = savedEdition;
 }

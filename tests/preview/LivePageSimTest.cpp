@@ -4,6 +4,7 @@
 // running streams leaves nothing; and on a camera's HTTP API the floodlight and siren bodies,
 // with no light state carried over from a channel selected before.
 #include "LiveSimFixture.h"
+#include "common/NodeTestServices.h"
 #include "WebDeviceSim.h"
 #include "LivePageTestServices.h"
 
@@ -56,8 +57,8 @@ protected:
         for (auto &c : channels)
             dev->m_ownChannels << c.get();
         dev->ChannelNum = quint32(channels.size());
-        bvNodeEnv::get().loginType = [] { return 1; };
-        bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+        bvtest::nodeServices().loginTypeFn = [] { return 1; };
+        bvtest::nodeServices().loginDeviceFn = [this] { return dev.get(); };
         BvSession::loginType = 1;  // the channel list reads the session
         page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         EXPECT_EQ(page->form()->m_pListCh->count(), int(channels.size())) << "the list shows the device's channels";
@@ -165,7 +166,7 @@ protected:
         webSim = std::make_unique<bvtest::DevSim>();
         web = bvtest::startWebDevice(*webSim, QStringList{"--channels", "2"} + extra, 9);
         ASSERT_TRUE(web) << "the camera's web session";
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
             return web && quint64(web->ID) == id ? web.get() : nullptr;
         };
         for (int i = 0; i < 2; ++i) {
@@ -175,7 +176,7 @@ protected:
             c->m_chNo = quint64(i);
             c->m_nPreviewStatus = bvTreeKind::CH_ONLINE;
         }
-        bvNodeEnv::get().loginType = [] { return 0; };
+        bvtest::nodeServices().loginTypeFn = [] { return 0; };
         page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         for (int i = 0; i < 2; ++i)
             page->videoScreen()->frames().at(i)->setChannel(ch(i), false);

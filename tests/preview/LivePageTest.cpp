@@ -8,7 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "model/BvCruisePlan.h"
 #include "model/BvView.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
 #include "videowindow/BvVideoScreen.h"
@@ -47,7 +47,7 @@ protected:
     {
         DatabaseTest::SetUp();
         ASSERT_TRUE(openMain());
-        savedEnv = bvNodeEnv::get();
+        savedEnv = bvtest::nodeServices();
         savedToast = BvPreview::toastSink();
         savedConfirm = BvPreview::confirmSink();
         savedEdition = BvPreview::edition();
@@ -68,19 +68,19 @@ protected:
         BvPreview::toastSink() = savedToast;
         BvPreview::confirmSink() = savedConfirm;
         BvPreview::edition() = savedEdition;
-        bvNodeEnv::get() = savedEnv;
+        bvtest::nodeServices() = savedEnv;
         DatabaseTest::TearDown();
     }
     BvPreview &makePage(int loginType)
     {
-        bvNodeEnv::get().loginType = [loginType] { return loginType; };
-        bvNodeEnv::get().loginDevice = [] { return nullptr; };
+        bvtest::nodeServices().loginTypeFn = [loginType] { return loginType; };
+        bvtest::nodeServices().loginDeviceFn = [] { return nullptr; };
         page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         return *page;
     }
     Ui::BvPreview &ui() { return *page->form(); }
 
-    bvNodeEnv savedEnv;
+    bvtest::NodeTestServices savedEnv;
     std::function<void(int)> savedToast;
     std::function<bool(int, int)> savedConfirm;
     std::function<bool(Edition)> savedEdition;
@@ -272,7 +272,7 @@ TEST_F(LivePageTest, DeviceTalkOpensThroughTheDeviceLayerAndEndsOnItsBusyStatus)
     DeviceIteminfo dev(false, nullptr);
     dev.ID = 42;
     dev.DevType = 4;
-    bvNodeEnv::get().deviceById = [&dev](quint64 id) { return quint64(dev.ID) == id ? &dev : nullptr; };
+    bvtest::nodeServices().deviceByIdFn = [&dev](quint64 id) { return quint64(dev.ID) == id ? &dev : nullptr; };
     QByteArray request;
     QList<void *> stopped;
     void *handle = reinterpret_cast<void *>(quintptr(0x51));

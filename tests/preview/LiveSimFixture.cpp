@@ -1,4 +1,5 @@
 #include "LiveSimFixture.h"
+#include "common/NodeTestServices.h"
 #include "common/DeviceTestServices.h"
 
 #include "common/SettingsFileSupport.h"
@@ -31,9 +32,9 @@ void LiveSimFixture::SetUp()
     DeviceTreePort::setInstance(&tree);
     // Tree mode and plain channel names: the device objects' neutral answers.
     bvtest::resetDeviceServices();
-    savedEnv = bvNodeEnv::get();
+    savedEnv = bvtest::nodeServices();
     DeviceIteminfo::installNodeHooks();
-    bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+    bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
         return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
     };
 }
@@ -60,7 +61,7 @@ void LiveSimFixture::TearDown()
         s->video.setValue(m_savedVideo);
         m_mediaFolders = false;
     }
-    bvNodeEnv::get() = savedEnv;
+    bvtest::nodeServices() = savedEnv;
     DeviceTreePort::setInstance(nullptr);
     bvtest::resetDeviceServices();
     bvnet::testing::SetRetryPauseMs(5000);

@@ -8,7 +8,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 
 #include <QWidget>
 
@@ -42,7 +42,7 @@ protected:
 
     std::unique_ptr<bvtest::DevSim> simPtr;
     QuietTree tree;
-    bvNodeEnv savedEnv;
+    bvtest::NodeTestServices savedEnv;
     std::unique_ptr<DeviceIteminfo> dev;
     std::vector<std::unique_ptr<bvChannelData>> channels;
 

@@ -3,6 +3,7 @@
 // panel and written from it, the tour's refusal of instant playback on the bar, and record tags
 // (the body the device gets, at the device's own time).
 #include "LiveSimFixture.h"
+#include "common/NodeTestServices.h"
 #include "NumberedTexts.h"
 #include "WebDeviceSim.h"
 #include "LivePageTestServices.h"
@@ -112,8 +113,8 @@ protected:
         for (auto &c : channels)
             dev->m_ownChannels << c.get();
         dev->ChannelNum = quint32(channels.size());
-        bvNodeEnv::get().loginType = [] { return 1; };
-        bvNodeEnv::get().loginDevice = [this] { return dev.get(); };
+        bvtest::nodeServices().loginTypeFn = [] { return 1; };
+        bvtest::nodeServices().loginDeviceFn = [this] { return dev.get(); };
         BvSession::loginType = 1;
         page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
         page->resize(1200, 800);
@@ -345,7 +346,7 @@ TEST_F(LiveToolsSimTest, ARunningTourRefusesInstantPlaybackOnTheBar)
     VideoControlBarManager::hooks().toast = [this](int id) { toasts << id; };
     VideoControlBarManager::hooks().playback = [&](PreviewVideoFrame *) { ++playbacks; };
     VideoControlBarManager::hooks().isStreamOpen = [](PreviewVideoFrame *) { return true; };
-    bvNodeEnv::get().loginType = [] { return 0; };
+    bvtest::nodeServices().loginTypeFn = [] { return 0; };
     page = std::make_unique<BvPreview>(liveTestServices(), nullptr);
     page->resize(1000, 700);
     page->show();

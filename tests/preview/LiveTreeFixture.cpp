@@ -1,4 +1,5 @@
 #include "LiveTreeFixture.h"
+#include "common/NodeTestServices.h"
 
 #include "base/MimeData.h"
 #include "comm/BvDevParamWrap.h"
@@ -34,7 +35,7 @@ void LiveTreeTest::SetUp()
     TreeDbTest::SetUp();
     BvSession::loginType = 0;
     customEdition = true;  // custom groups show on the live page
-    bvNodeEnv::get().editionFlag = [this](int flag) { return garrow && flag == 65; };
+    bvtest::nodeServices().editionFlagFn = [this](int flag) { return garrow && flag == 65; };
     bvTreeServices::setTreeModel(model.get());
     ga = insertGroup(QStringLiteral("dvr-a"), 1);
     gb = insertGroup(QStringLiteral("dvr-b"), 1);

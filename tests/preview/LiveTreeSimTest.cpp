@@ -1,6 +1,7 @@
 // The live tree's mobile-device switch entry against the device simulator: opening a logged-in
 // device's group menu asks the device with "getMobileDevInfo" and the entry reads the answer.
 #include "TreeFixture.h"
+#include "common/NodeTestServices.h"
 
 #include "NumberedTexts.h"
 
@@ -50,7 +51,7 @@ protected:
     }
     void makeTree()
     {
-        bvNodeEnv::get().editionFlag = [](int flag) { return flag == 65; };
+        bvtest::nodeServices().editionFlagFn = [](int flag) { return flag == 65; };
         proxy = std::make_unique<bvTreeModelProxy>(true);
         proxy->setRexType(bvTreeKind::REXTYPE_PREVIEW);
         proxy->setSourceModel(model.get());

@@ -6,7 +6,7 @@
 #include "comm/BvDevParamWrap.h"
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "model/bvTreeKinds.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideo.h"
@@ -248,7 +248,7 @@ TEST_F(LiveWindowTest, StopLeavesTheStatusTheDeviceReports)
     device.m_pParamWrap = wrap;
     auto *rec = new ChnStatusInfo();
     wrap->m_chnStatus.append(rec);
-    auto &hook = bvNodeEnv::get().deviceById;
+    auto &hook = bvtest::nodeServices().deviceByIdFn;
     const auto saved = hook;
     hook = [&](quint64 id) { return id == 4 ? &device : nullptr; };
 
@@ -278,7 +278,7 @@ TEST_F(LiveWindowTest, BatteryChannelIsBoundToItsMainStreamWhateverWasChosen)
         rec->wirelessIpcType = uint8_t(battery);
         wrap->m_chnStatus.append(rec);
     }
-    auto &hook = bvNodeEnv::get().deviceById;
+    auto &hook = bvtest::nodeServices().deviceByIdFn;
     const auto saved = hook;
     hook = [&](quint64 id) { return id == 4 ? &device : nullptr; };
 

@@ -2,7 +2,7 @@
 // device of ID -1, equal channel numbers on two devices.
 #include "devices/DeviceIteminfo.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "videowindow/PreviewMap.h"
 #include "videowindow/PreviewVideoFrame.h"
 
@@ -20,15 +20,15 @@ class PreviewMapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = bvNodeEnv::get().deviceById;
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        saved = bvtest::nodeServices().deviceByIdFn;
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
             auto it = devices.find(qint64(id));
             return it == devices.end() ? nullptr : it->second.get();
         };
     }
     void TearDown() override
     {
-        bvNodeEnv::get().deviceById = saved;
+        bvtest::nodeServices().deviceByIdFn = saved;
         PreviewMap::channelToVideo.clear();
         PreviewMap::chToVideo.clear();
     }
@@ -133,14 +133,13 @@ TEST_F(PreviewMapTest, NodeHooksCountAndCloseTheWindowsOfAChannel)
     device(5);
     bvChannelData *ch0 = channel(5, 0);
     bvChannelData *ch1 = channel(5, 1);
-    const bvNodeEnv saved = bvNodeEnv::get();
     PreviewMap::installNodeHooks();
     QWidget wallA, wallB;
     PreviewVideoFrame a(&wallA), b(&wallB), c(&wallA);
     a.setChannel(ch0, false);
     b.setChannel(ch0, false);
     c.setChannel(ch1, false);
-    const bvNodeEnv &env = bvNodeEnv::get();
+    NodeLiveView &env = NodeLiveView::installedOrNeutral();
     EXPECT_EQ(env.liveWindowCount(ch0), 2);
     EXPECT_EQ(env.liveWindowCount(ch1), 1);
     EXPECT_FALSE(env.hasOpenStream(devices[5].get(), 0)) << "bound, not started";
@@ -152,7 +151,7 @@ TEST_F(PreviewMapTest, NodeHooksCountAndCloseTheWindowsOfAChannel)
     env.closeChannel(devices[5].get(), -1);
     EXPECT_EQ(c.channel(), nullptr);
     EXPECT_EQ(env.liveWindowCount(ch1), 0);
-    bvNodeEnv::get() = saved;
+    NodeLiveView::install(nullptr);
 }
 
 }  // namespace preview_map_test

@@ -2,6 +2,7 @@
 // the device simulator: a camera reached over its HTTP API, and a recorder of the private
 // protocol (web mode 2) whose PTZ commands run on the parameter worker.
 #include "LiveSimFixture.h"
+#include "common/NodeTestServices.h"
 #include "NumberedTexts.h"
 #include "WebDeviceSim.h"
 
@@ -68,7 +69,7 @@ protected:
         web = bvtest::startWebDevice(*webSim, QStringList{"--channels", "2"} + extra, 9);
         ASSERT_TRUE(web);
         web->DevType = 4;  // an IP camera: the preset limit applies
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
             return web && quint64(web->ID) == id ? web.get() : nullptr;
         };
         channels.push_back(std::make_unique<bvChannelData>());

@@ -11,7 +11,7 @@
 #include "preview/AddCruiseTaskDialog.h"
 #include "preview/BvPreview.h"
 #include "preview/BvPreview_form.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "preview/BvCruisePlanList.h"
 #include "preview/BvCruisePlanListItem.h"
 #include "preview/BvCruisePlanWidget.h"
@@ -428,7 +428,7 @@ TEST_F(ToursTest, ToursOfPage8ReachTheLivePageAndAPlayingTourIsLocked)
     liveTestServices().reset();    BvPreview::tourPlansSeam() = nullptr;
     const auto savedToast = BvPreview::toastSink();
     BvPreview::toastSink() = [](int) {};
-    bvNodeEnv::get().loginDevice = [] { return nullptr; };
+    bvtest::nodeServices().loginDeviceFn = [] { return nullptr; };
     {
         BvPreview live(liveTestServices(), nullptr);
         QComboBox *selector = live.form()->m_pComSwitch;

@@ -15,7 +15,7 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "model/bvChannelData.h"
-#include "model/bvNodeEnv.h"
+#include "common/NodeTestServices.h"
 #include "model/bvTreeKinds.h"
 #include "videowindow/BvVideoScreen.h"
 #include "videowindow/BvVideoScreenLayout.h"
@@ -55,9 +55,9 @@ protected:
         DeviceTreePort::setInstance(&tree);
         // Tree mode and plain channel names: the device objects' neutral answers.
         bvtest::resetDeviceServices();
-        savedEnv = bvNodeEnv::get();
+        savedEnv = bvtest::nodeServices();
         DeviceIteminfo::installNodeHooks();
-        bvNodeEnv::get().deviceById = [this](quint64 id) -> DeviceIteminfo * {
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) -> DeviceIteminfo * {
             return dev && quint64(dev->ID) == id ? dev.get() : nullptr;
         };
         BvVideoScreen::toastSink() = [this](const QString &t) { toasts << t; };
@@ -73,7 +73,7 @@ protected:
         channels.clear();
         BvVideoScreen::toastSink() = nullptr;
         BvVideoScreen::liveViewRight() = nullptr;
-        bvNodeEnv::get() = savedEnv;
+        bvtest::nodeServices() = savedEnv;
         DeviceTreePort::setInstance(nullptr);
         bvtest::resetDeviceServices();
         bvnet::testing::SetRetryPauseMs(5000);
@@ -141,7 +141,7 @@ protected:
 
     DevSim sim;
     QuietTree tree;
-    bvNodeEnv savedEnv;
+    bvtest::NodeTestServices savedEnv;
     std::unique_ptr<DeviceIteminfo> dev;
     std::vector<std::unique_ptr<bvChannelData>> channels;
     std::unique_ptr<BvVideoScreen> wall;

@@ -1,6 +1,7 @@
 // The add-channel dialog's right-hand tree: ticked channels copied into the selected group with
 // their rights in one transaction, and where a dragged group or channel may land.
 #include "TreeFixture.h"
+#include "common/NodeTestServices.h"
 
 #include "../database/DatabaseFixture.h"
 #include "base/XmlLanguage.h"
@@ -60,7 +61,7 @@ protected:
         buildFromDatabase();
         DeviceIteminfo *d = addDevice(100, ga, QStringLiteral("dvr-a"), 3, 8);
         d->AnalogNum = 4;
-        bvNodeEnv::get().deviceById = [d](quint64 id) { return id == 100 ? d : nullptr; };
+        bvtest::nodeServices().deviceByIdFn = [d](quint64 id) { return id == 100 ? d : nullptr; };
         model->initDeviceModel();
         proxy.setSourceModel(model.get());
         view.setProxyModel(&proxy);

@@ -1,6 +1,7 @@
 // A renamed channel reaches its device (the simulator's HTTP API sees the channel names set)
 // only while the channel is online, in alarm or asleep, not while it is offline or previewed.
 #include "TreeFixture.h"
+#include "common/NodeTestServices.h"
 
 #include "common/TestSupport.h"
 #include "common/DeviceTestServices.h"
@@ -53,7 +54,7 @@ protected:
         device.DevType = 3;
         device.CreateConnection();
         ASSERT_TRUE(webLogin(device.getUrl(), device.m_strCookie, device.m_Httptoken));
-        bvNodeEnv::get().deviceById = [this](quint64 id) { return id == 100 ? &device : nullptr; };
+        bvtest::nodeServices().deviceByIdFn = [this](quint64 id) { return id == 100 ? &device : nullptr; };
         bvtest::deviceServices().loginTypeFn = [] { return 0; };
         a0 = insertChannel(QStringLiteral("Camera 1"), insertGroup(QStringLiteral("dvr"), 1), 100, 0);
         buildFromDatabase();

@@ -1,6 +1,7 @@
 // Channel states: the state machine of one channel and what a device's login, loss, sleep and
 // logout do to its channels and its group.
 #include "TreeFixture.h"
+#include "common/NodeTestServices.h"
 
 #include <QSignalSpy>
 
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TreeTest, SingleDeviceModeRedrawsTheListRowOnEveryCall)
 {
-    bvNodeEnv::get().loginType = []() { return 1; };
+    bvtest::nodeServices().loginTypeFn = []() { return 1; };
     bvChannelData node;
     node.m_chNo = 5;
     QSignalSpy icon(&node, &bvChannelData::updateListItemIcon);

@@ -1,4 +1,5 @@
 #include "BuildPaths.h"
+#include "common/NodeTestServices.h"
 #include "common/DeviceTestServices.h"
 #include "TreeFixture.h"
 
@@ -21,22 +22,22 @@ void TreeTest::SetUp()
     model = std::make_unique<bvTreeModel>();
     model->hooks().toast = [this](int id) { toasts << id; };
     model->hooks().devices = [this]() { return registry->devices(); };
-    bvNodeEnv &e = bvNodeEnv::get();
-    e.loginType = []() { return 0; };
-    e.liveWindowCount = [this](bvChannelData *c) {
+    bvtest::NodeTestServices &e = bvtest::nodeServices();
+    e.loginTypeFn = []() { return 0; };
+    e.liveWindowCountFn = [this](bvChannelData *c) {
         auto it = liveWindows.find(c);
         return it == liveWindows.end() ? 0 : it->second;
     };
-    e.distributeAlarm = [this](DeviceIteminfo *, int code, quint64 chNo, int) { alarms << qMakePair(code, int(chNo)); };
+    e.distributeAlarmFn = [this](DeviceIteminfo *, int code, quint64 chNo, int) { alarms << qMakePair(code, int(chNo)); };
     NodeDeviceStates::install(&fakeStates);
-    e.editionFlag = [this](int flag) { return flag == 2 && edition2; };
-    e.customGroupEdition = [this]() { return customEdition; };
-    e.mayScheduleLocalRecord = [this](bvChannelData *c) { return mayRecord && c->m_chNo != 3; };
-    e.chIconForStatus = [this](int status, int) {
+    e.editionFlagFn = [this](int flag) { return flag == 2 && edition2; };
+    e.customGroupEditionFn = [this]() { return customEdition; };
+    e.mayScheduleLocalRecordFn = [this](bvChannelData *c) { return mayRecord && c->m_chNo != 3; };
+    e.chIconForStatusFn = [this](int status, int) {
         iconStatusAsked << status;
         return QIcon();
     };
-    e.grpIconForStatus = [this](int offline) {
+    e.grpIconForStatusFn = [this](int offline) {
         iconStatusAsked << offline;
         return QIcon();
     };
@@ -46,7 +47,7 @@ void TreeTest::TearDown()
 {
     model.reset();
     registry.reset();
-    bvNodeEnv::get() = bvNodeEnv();
+    bvtest::resetNodeServices();
     NodeDeviceStates::install(nullptr);
 }
 
