@@ -5,7 +5,6 @@
 #include "devices/bvDevWrap.h"
 #include "devices/bvUpgradeCheck.h"
 #include "sdkwrapper/devBase.h"
-#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -197,11 +196,5 @@ void DeviceIteminfo::stopWaitForDialg()
         m_pWaitTimer->stop();
     QWidget *dialog = m_pWaitDialog;
     m_pWaitDialog = nullptr;
-    dialog->setParent(nullptr);
-    if (auto *wait = qobject_cast<WaitingDialog *>(dialog)) {
-        wait->dismiss();
-        return;
-    }
-    dialog->hide();
-    dialog->deleteLater();
+    DeviceObjectServices::shell().endWaiting(dialog);
 }

@@ -11,9 +11,9 @@
 #include "devices/httpObj.h"
 #include "sdkwrapper/devBase.h"
 #include "users/BvSession.h"
-#include "widgets/dialogs/WaitingDialog.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -109,11 +109,14 @@ void DeviceIteminfo::upgradeDev(bool)
         return;
     // Shown without a nested loop: the answer, its close button or the timer ends it, and the
     // GUI thread keeps running meanwhile.
-    auto *wait = new WaitingDialog(nullptr);
+    QPointer<DeviceIteminfo> self(this);
+    QWidget *wait = DeviceObjectServices::shell().showCheckWaiting([self] {
+        if (self)
+            self->stopWaitForDialg();
+    });
+    if (!wait)
+        return;
     m_pWaitDialog = wait;
-    wait->setWindowModality(Qt::ApplicationModal);
-    connect(wait, &WaitingDialog::canselProcessReq, this, &DeviceIteminfo::stopWaitForDialg);
-    wait->Start();
     if (m_pWaitTimer)
         m_pWaitTimer->start(kWaitDialogMs);
     else
@@ -121,7 +124,6 @@ void DeviceIteminfo::upgradeDev(bool)
             if (m_pWaitDialog == wait)
                 stopWaitForDialg();
         });
-    wait->show();
 }
 
 bool DeviceIteminfo::ishasUpgrade()

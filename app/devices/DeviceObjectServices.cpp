@@ -2,6 +2,8 @@
 
 #include "settings/BvAppSettings.h"
 
+#include <QWidget>
+
 namespace {
 
 DeviceServicesNeutral &neutral()
@@ -57,3 +59,11 @@ QString DeviceServicesNeutral::factoryPassword() { return BvAppSettings::default
 QStringList DeviceServicesNeutral::p2pTypeNames() { return BvAppSettings::defaultDeviceP2pTypes(); }
 QStringList DeviceServicesNeutral::vendorTypeNames() { return BvAppSettings::defaultDeviceVendorTypes(); }
 
+
+void DeviceServicesNeutral::endWaiting(QWidget *dialog)
+{
+    if (!dialog)
+        return;
+    dialog->hide();
+    dialog->deleteLater();
+}

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class DeviceIteminfo;
 struct DeviceUpgradePrompt;
 class QObject;
@@ -52,6 +54,11 @@ class DeviceShellPort
 public:
     // The waiting dialog of a login (null: none is shown).
     virtual QWidget *makeWaitingDialog(QWidget *parent) = 0;
+    // The waiting dialog of a manual firmware check, shown at once without a nested loop; its
+    // close button calls cancel (null: none is shown).
+    virtual QWidget *showCheckWaiting(std::function<void()> cancel) = 0;
+    // Takes down a waiting dialog this port made.
+    virtual void endWaiting(QWidget *dialog) = 0;
     // The P2P agent watcher: devices connect to its restart notice.
     virtual QObject *p2pWatcher() = 0;
     // The picture-playback client, which takes the replies of its picture messages.
@@ -196,6 +203,8 @@ public:
     QStringList vendorTypeNames() override;
 
     QWidget *makeWaitingDialog(QWidget *) override { return nullptr; }
+    QWidget *showCheckWaiting(std::function<void()>) override { return nullptr; }
+    void endWaiting(QWidget *dialog) override;
     QObject *p2pWatcher() override { return nullptr; }
     QObject *picClient() override { return nullptr; }
     void stopAlarmRecordForLogout(DeviceIteminfo *) override {}

@@ -11,6 +11,7 @@
 #include "shell/AlarmCentreSetup.h"
 #include "shell/Model_ServiceLocator.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 
@@ -80,6 +81,13 @@ void ClientDeviceSettings::install()
 
 // The device page will show its waiting dialog; until then a login shows none.
 QWidget *ClientDeviceShell::makeWaitingDialog(QWidget *) { return nullptr; }
+
+QWidget *ClientDeviceShell::showCheckWaiting(std::function<void()> cancel)
+{
+    return WaitingDialog::showModeless(std::move(cancel));
+}
+
+void ClientDeviceShell::endWaiting(QWidget *dialog) { WaitingDialog::end(dialog); }
 
 QObject *ClientDeviceShell::p2pWatcher() { return bvSingleton<bvDoublecheckPross>::getInstance(); }
 

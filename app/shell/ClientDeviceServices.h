@@ -26,6 +26,8 @@ class ClientDeviceShell final : public DeviceShellPort
 {
 public:
     QWidget *makeWaitingDialog(QWidget *parent) override;
+    QWidget *showCheckWaiting(std::function<void()> cancel) override;
+    void endWaiting(QWidget *dialog) override;
     QObject *p2pWatcher() override;
     QObject *picClient() override;
     void stopAlarmRecordForLogout(DeviceIteminfo *dev) override;

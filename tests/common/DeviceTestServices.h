@@ -7,6 +7,7 @@
 #include "devices/DeviceObjectServices.h"
 #include "devices/DeviceUpgradePrompt.h"
 #include "widgets/dialogs/Dialog_Base.h"
+#include "widgets/dialogs/WaitingDialog.h"
 
 #include <functional>
 
@@ -25,6 +26,7 @@ struct DeviceTestServices : DeviceServicesNeutral
     std::function<QStringList()> p2pTypeNamesFn;
     std::function<QStringList()> vendorTypeNamesFn;
     std::function<QWidget *(QWidget *)> makeWaitingDialogFn;
+    std::function<QWidget *(std::function<void()>)> showCheckWaitingFn;
     std::function<QObject *()> p2pWatcherFn;
     std::function<QObject *()> picClientFn;
     std::function<void(DeviceIteminfo *)> stopAlarmRecordForLogoutFn;
@@ -131,6 +133,13 @@ struct DeviceTestServices : DeviceServicesNeutral
                : shellBase         ? shellBase->makeWaitingDialog(parent)
                                    : DeviceServicesNeutral::makeWaitingDialog(parent);
     }
+    // Unset, the check's wait is the dialog the shell shows.
+    QWidget *showCheckWaiting(std::function<void()> cancel) override
+    {
+        return showCheckWaitingFn ? showCheckWaitingFn(std::move(cancel))
+                                  : WaitingDialog::showModeless(std::move(cancel));
+    }
+    void endWaiting(QWidget *dialog) override { WaitingDialog::end(dialog); }
     QObject *p2pWatcher() override
     {
         return p2pWatcherFn ? p2pWatcherFn()

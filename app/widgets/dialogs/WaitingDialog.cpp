@@ -108,6 +108,30 @@ void WaitingDialog::dismiss()
     deleteLater();
 }
 
+WaitingDialog *WaitingDialog::showModeless(std::function<void()> cancel)
+{
+    auto *wait = new WaitingDialog(nullptr);
+    wait->setWindowModality(Qt::ApplicationModal);
+    if (cancel)
+        connect(wait, &WaitingDialog::canselProcessReq, wait, std::move(cancel));
+    wait->Start();
+    wait->show();
+    return wait;
+}
+
+void WaitingDialog::end(QWidget *dialog)
+{
+    if (!dialog)
+        return;
+    dialog->setParent(nullptr);
+    if (auto *wait = qobject_cast<WaitingDialog *>(dialog)) {
+        wait->dismiss();
+        return;
+    }
+    dialog->hide();
+    dialog->deleteLater();
+}
+
 void WaitingDialog::on_closeBtn_clicked()
 {
     emit canselProcessReq();

@@ -7,6 +7,8 @@
 // once the loop has unwound. A plain delete from such a handler is safe too.
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QMovie;
 class QToolButton;
@@ -29,6 +31,11 @@ public:
 
     // Stops the animation, ends a running exec() and deletes the dialog afterwards.
     void dismiss();
+
+    // An application-modal wait shown at once, without a nested loop; its close button calls
+    // cancel. end() takes down this or any other waiting widget.
+    static WaitingDialog *showModeless(std::function<void()> cancel);
+    static void end(QWidget *dialog);
 
 signals:
     void canselProcessReq();
