@@ -88,9 +88,7 @@ int CLocalFilePlay::OpenPlayFileList(const BvPlayNewOpenPlayFileListExParamV1* p
 
 int CLocalFilePlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)
 {
-    m_captureCallback = cb;
-    m_captureUser = user;
-    m_captureFormat = format;
+    m_capture.SetTimeCallback({cb, user, format});
     return 0;
 }
 

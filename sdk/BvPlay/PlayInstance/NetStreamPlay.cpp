@@ -583,9 +583,7 @@ int CNetStreamPlay::CapturePictureEx(const _CapturePictureParamEx_* p)
 int CNetStreamPlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    m_captureCallback = cb;
-    m_captureUser = user;
-    m_captureFormat = format;
+    m_capture.SetTimeCallback({cb, user, format});
     return 0;
 }
 

@@ -204,9 +204,6 @@ protected:
     bool m_keyFramesOnly = false;
     bool m_keyOnlySeen = false;
     VideoDecodeWrapper m_decoder;
-    BvCaptureTimeCallback m_captureCallback = nullptr;
-    void* m_captureUser = nullptr;
-    int m_captureFormat = 0;
 
     using InstanceMutex = bvcommon::RankedMutex;
     InstanceMutex m_mutex {bvplay::kRankInstance, "play instance"};
@@ -251,7 +248,8 @@ protected:
     AudioRenderWrapper m_sound;
     // Audio frames GetFrame took off the queue for the sound holder (main mutex).
     std::vector<FramePtr> m_audioOut;
-    // Snapshots asked for ahead of the next drawn picture, served by the render step.
+    // Snapshots asked for ahead of the next drawn picture, served by the render step, and the
+    // capture callback the decode step hands its pictures to (main mutex).
     PictureCapture m_capture;
 
     PlayMessageTarget m_messages;

@@ -81,9 +81,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     __BV_FRAME_S__* frame = nullptr;
     bool hide;
     std::vector<FramePtr> audio;
-    BvCaptureTimeCallback capture;
-    void* captureUser;
-    int captureFormat;
+    PictureCapture::TimeCallback capture;
     int64_t arrivalMs;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
@@ -93,9 +91,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         m_hideNext = false;
         arrivalMs = m_takenArrivalMs;
         audio.swap(m_audioOut);
-        capture = m_captureCallback;
-        captureUser = m_captureUser;
-        captureFormat = m_captureFormat;
+        capture = m_capture.timeCallback();
         if (!frame) {
             // Cleared in the same hold as the queue was read: a stop waits for this step,
             // and the sound below is played before the stop can close the output.
@@ -143,14 +139,14 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
             reportShortage();
         } else if (rc == 0 && bvplay::s_lack_resource == 0) {
             m_firstDecoded = true;
-            if (capture) {
+            if (capture.callback) {
                 // Pictures go to the capture callback instead of the screen, in its format
                 // and with their time.
                 _CAPTURE_CALLBACK_PARAM_ param {};
                 param.mode = 2;
-                param.target = reinterpret_cast<void*>(capture);
-                param.user = captureUser;
-                param.format = captureFormat;
+                param.target = reinterpret_cast<void*>(capture.callback);
+                param.user = capture.user;
+                param.format = capture.format;
                 param.time = frame->time;
                 CAppleRender::SaveImageWithoutLock(&dec, param);
             } else if (dec.decoderFrame) {
