@@ -22,7 +22,7 @@ CLocalFilePlay::CLocalFilePlay()
 {
     m_kind = 0;
     m_bRealTime = false;
-    m_queueLimit = 800;
+    m_input.setLimit(800);
     m_evReaderStopped.Init(false, false);
     m_evConvertDone.Init(true, false);
     livePlayers().add(this);

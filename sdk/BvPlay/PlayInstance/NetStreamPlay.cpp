@@ -127,7 +127,7 @@ int CNetStreamPlay::SetNetPlayBufNum(int n)
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     if (n > 250)
-        m_queueLimit = static_cast<uint64_t>(n);
+        m_input.setLimit(static_cast<uint64_t>(n));
     return 0;
 }
 

@@ -102,10 +102,10 @@ public:
     struct QueueEntry { char type; uint32_t frameNo; uint8_t flags; bool endMarker; };
     std::vector<QueueEntry> QueueSnapshot();
     int32_t QueuedBytes();
-    int64_t droppedMalformed() const { return m_malformed; }
+    int64_t droppedMalformed() const { return m_input.malformed(); }
     // Frames a live instance skipped to catch up with the stream (queued frames and decoded
     // pictures dropped to reach the newest key frame).
-    int64_t droppedToCatchUp() const { return m_catchUpDropped; }
+    int64_t droppedToCatchUp() const { return m_input.catchUpDropped(); }
     // The sound holder, for tests and tools.
     AudioRenderWrapper& sound() { return m_sound; }
 
@@ -197,7 +197,6 @@ protected:
 
     // Settings and state; the main mutex guards the queues and the flags.
     uint64_t m_maxPictures = 2;
-    uint64_t m_queueLimit = 250;
     bool m_bRealTime = true;
     std::atomic<bool> m_started {false};
     int m_playMode = 1;
@@ -246,8 +245,6 @@ protected:
 
     VideoRenderWrapper m_render;
     AudioRenderWrapper m_sound;
-    // Audio frames GetFrame took off the queue for the sound holder (main mutex).
-    std::vector<FramePtr> m_audioOut;
     // Snapshots asked for ahead of the next drawn picture, served by the render step, and the
     // capture callback the decode step hands its pictures to (main mutex).
     PictureCapture m_capture;
@@ -260,19 +257,10 @@ protected:
     int m_channel = -1;
     bool m_reverse = false;
     bool m_skipBehind = false;
-    std::atomic<int64_t> m_malformed {0};
-    std::atomic<int64_t> m_catchUpDropped {0};
-    // The stamp of the key frame a catch-up skipped to: its picture is shown at once and
-    // pacing starts again from it.
-    uint64_t m_resyncStamp = 0;
-    // The frame GetFrame hands out next is decoded but not shown (it is late).
-    bool m_hideNext = false;
     // Set by the decode step while it asks for the render step of its new picture, and by the
     // render step while it asks for its next one; a render step asked for then whose draw is
     // cheap is left to that thread (m_drawHere) instead of a pool task or a timer.
     bool m_drawHereAllowed = false, m_drawHere = false;
-    // When the frame GetFrame handed out last came in (steady clock, 0 unknown).
-    int64_t m_takenArrivalMs = 0;
     std::atomic<bool> m_renderLost {false};
     // Pictures of the stream's size, recycled.
     PicturePool m_picturePool;

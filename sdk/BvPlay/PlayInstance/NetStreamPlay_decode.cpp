@@ -85,12 +85,11 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     int64_t arrivalMs;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        m_hideNext = false;
+        m_input.clearHideNext();
         GetFrame(frame);
-        hide = m_hideNext;
-        m_hideNext = false;
-        arrivalMs = m_takenArrivalMs;
-        audio.swap(m_audioOut);
+        hide = m_input.takeHideNext();
+        arrivalMs = m_input.takenArrivalMs();
+        m_input.takeAudio(audio);
         capture = m_capture.timeCallback();
         if (!frame) {
             // Cleared in the same hold as the queue was read: a stop waits for this step,

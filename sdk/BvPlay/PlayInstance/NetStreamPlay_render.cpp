@@ -80,9 +80,10 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         const unsigned long long nowMs = CSysMMTimerMngr::NowMs();
         in.nowUs = static_cast<int64_t>(nowMs) * 1000;
         in.nextRenderUs = m_nextRenderUs;
-        if (m_resyncStamp != 0 && head->head.timestamp == m_resyncStamp && bv_frame_is_key(&head->head)) {
+        const uint64_t resync = m_input.resyncStamp();
+        if (resync != 0 && head->head.timestamp == resync && bv_frame_is_key(&head->head)) {
             in.nextRenderUs = 0;  // after a catch-up: shown at once, paced from here
-            m_resyncStamp = 0;
+            m_input.setResyncStamp(0);
         }
         in.lastStamp = m_lastShownStamp;
         in.lastKey = m_lastKeyKind;
@@ -92,14 +93,7 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         in.mode = m_playMode;
         in.kind = m_kind;
         in.cushionMs = m_cushionMs;
-        in.framesQueued = false;
-        for (auto it = m_input.rbegin(); it != m_input.rend(); ++it) {
-            if (it->data && it->head()->type != BV_FRAME_TYPE_A) {
-                in.framesQueued = true;
-                in.newestQueuedStamp = it->head()->timestamp;
-                break;
-            }
-        }
+        in.framesQueued = m_input.newestVideoStamp(in.newestQueuedStamp);
         const BvPacingDecision d = bvPace(in);
         m_nextRenderUs = d.nextRenderUs;
         m_lastShownStamp = d.lastStamp;
@@ -173,7 +167,7 @@ void CNetStreamPlay::dropLatePicturesLocked()
         m_pictures.pop_front();
         if (m_syncClaimed > 0)
             --m_syncClaimed;
-        ++m_catchUpDropped;
+        m_input.countCatchUpDropped();
     }
 }
 
@@ -257,7 +251,7 @@ bool CNetStreamPlay::RenderOne()
         // The wait for a place made it late after all.
         releasePicture(taken);
         taken = nullptr;
-        ++m_catchUpDropped;
+        m_input.countCatchUpDropped();
     }
     if (taken) {
         std::lock_guard<std::mutex> p(m_pictureMutex);
