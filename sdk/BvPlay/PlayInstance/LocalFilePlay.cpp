@@ -289,7 +289,7 @@ int CLocalFilePlay::GetPosImage(unsigned long long time, const char* path, IMAGE
             continue;
         const bool decodeOnly = frame->flags & BV_FRAME_FLAG_NO_DISPLAY;
         std::memset(&dec, 0, sizeof dec);
-        const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true);
+        const int rc = m_decode.decoder().DecodeVideoFrame(frame, &dec, true);
         decoded = rc == 0 && !decodeOnly;
         if (rc == -1 || rc == -2)
             return -1;

@@ -154,7 +154,7 @@ void CLocalFileThumbnail::serve(unsigned long long t, uint64_t& lastUsed)
     __BV_DEC_FRAME_S__ dec {};
     if (frame->flags & BV_FRAME_FLAG_NO_DISPLAY) {
         // The key frame a 'V' frame needs: decoded first, then the 'V' frame.
-        const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true);
+        const int rc = m_decode.decoder().DecodeVideoFrame(frame, &dec, true);
         size = bvrec::kFrameBufCapacity;
         if (rc < 0 && rc != -3) {
             lastUsed = frame->time;
@@ -167,7 +167,7 @@ void CLocalFileThumbnail::serve(unsigned long long t, uint64_t& lastUsed)
     }
     std::memset(&dec, 0, sizeof dec);
     const PictureCapture::TimeCallback capture = m_capture.timeCallback();
-    if (m_decoder.DecodeVideoFrame(frame, &dec, true) == 0 && capture.callback) {
+    if (m_decode.decoder().DecodeVideoFrame(frame, &dec, true) == 0 && capture.callback) {
         std::vector<uint8_t> pic = bv_encode_picture(dec, capture.format);
         if (!pic.empty())
             capture.callback(pic.data(), int(pic.size()), t, capture.user);

@@ -91,8 +91,9 @@ void CNetStreamPlay::Tidy()
         m_renderStats = Stats {};
     }
     m_maxPictures = 2;
-    m_decodeScheduled = m_renderScheduled = m_renderDeferred = false;
-    m_firstDecoded = m_over200 = m_endReached = m_cleared = m_step = false;
+    m_decode.resetLocked();
+    m_renderScheduled = m_renderDeferred = false;
+    m_over200 = m_endReached = m_cleared = m_step = false;
     m_nextRenderUs = 0;
     m_lastShownStamp = 0;
     m_playMode = 1;
@@ -145,7 +146,7 @@ int CNetStreamPlay::SetPlayWnd(void* view)
 int CNetStreamPlay::SetPlayWndEx(void* view, const PlayWndExParam* param)
 {
     if (param)
-        m_decoder.SetHardwareAllowed(param->disableHardwareDecode == 0);
+        m_decode.decoder().SetHardwareAllowed(param->disableHardwareDecode == 0);
     return m_render.SetPlayWnd(view);
 }
 
@@ -232,13 +233,13 @@ int CNetStreamPlay::StopPlay()
         // without the instance mutex, so its wake-up can be missed: the wait also looks again
         // after a while.
         std::unique_lock<InstanceMutex> lock(m_mutex);
-        while (m_decodeScheduled || (m_renderScheduled && !m_renderLost))
+        while (m_decode.scheduledLocked() || (m_renderScheduled && !m_renderLost))
             m_stepsIdle.wait_for(lock, std::chrono::milliseconds(50));
     }
     m_renderLost = false;
     CloseSound();
     Tidy();
-    m_decoder.Reset();
+    m_decode.decoder().Reset();
     if (--bvplay::s_total_player == 0) {
         bvplay::s_lack_resource = 0;
         std::lock_guard<std::mutex> lock(bvplay::s_mutex_has_send_to_app);
@@ -367,7 +368,7 @@ int CNetStreamPlay::RegisterManyCallbacks(const ManyCallbacksParam* p)
 {
     if (!p)
         return 0;
-    m_decoder.SetCallbacks(*p);
+    m_decode.decoder().SetCallbacks(*p);
     m_sound.SetCallbacks(*p);
     m_render.SetCallbacks(*p);
     return 0;
@@ -532,7 +533,7 @@ int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
     // Nothing to capture before the first picture of this start.
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        if (!m_started || !m_firstDecoded)
+        if (!m_started || !m_decode.decodedSinceStart())
             return -1;
     }
     // The current picture's planes are copied under the picture lock; converting and encoding

@@ -8,9 +8,9 @@
 #include "PictureCapture.h"
 #include "PicturePool.h"
 #include "PlayInstance.h"
+#include "StreamDecodeStep.h"
 #include "StreamInputQueue.h"
 #include "StreamRecording.h"
-#include "VideoDecodeWrapper.h"
 #include "VideoRenderWrapper.h"
 
 #include "Common/DebugLocks.h"
@@ -202,7 +202,8 @@ protected:
     int m_playMode = 1;
     bool m_keyFramesOnly = false;
     bool m_keyOnlySeen = false;
-    VideoDecodeWrapper m_decoder;
+    // The decoder, the scheduled flag and the pool worker of the decode step (main mutex).
+    StreamDecodeStep m_decode;
 
     using InstanceMutex = bvcommon::RankedMutex;
     InstanceMutex m_mutex {bvplay::kRankInstance, "play instance"};
@@ -218,12 +219,7 @@ protected:
     std::deque<WaitingPicture> m_pictures;
     // When the picture must be on screen at the latest (steady clock), 0 for no bound.
     int64_t showDeadlineLocked(const WaitingPicture& w) const;
-    bool m_decodeScheduled = false, m_renderScheduled = false, m_renderDeferred = false;
-    // The pool worker that ran the last decode step: the next one goes there when it is idle,
-    // where the decoder's reference pictures are still in the caches.
-    uint32_t m_decodeWorker = 0;
-    // Written by the decode step, read by a snapshot on the caller's thread.
-    std::atomic<bool> m_firstDecoded{false};
+    bool m_renderScheduled = false, m_renderDeferred = false;
     bool m_over200 = false, m_endReached = false, m_cleared = false, m_step = false;
     int64_t m_nextRenderUs = 0;
     uint64_t m_lastShownStamp = 0;

@@ -4,8 +4,6 @@
 #include "BvPlay/PlayLibState.h"
 #include "BvPlay/Video/AppleRender.h"
 #include "Common/CpuStepGate.h"
-#include "Common/Decoder/FFmpegDecoderBase.h"
-#include "Common/TaskPool.h"
 #include "SysMMTimerMngr.h"
 
 #include <libyuv.h>
@@ -27,13 +25,10 @@ long CNetStreamPlay::decodeTask(void* self)
 
 void CNetStreamPlay::scheduleDecodeLocked()
 {
-    if (!m_started || m_input.empty() || m_pictures.size() >= m_maxPictures || m_decodeScheduled)
+    if (!m_started || m_input.empty() || m_pictures.size() >= m_maxPictures || m_decode.scheduledLocked())
         return;
-    m_decodeScheduled = true;
-    if (sl_task_add_affine(decodeTask, this, &m_decodeWorker) != 0) {
-        m_decodeScheduled = false;  // the next input tries again; stop must not wait for it
-        m_stepsIdle.notify_all();
-    }
+    if (!m_decode.addLocked(decodeTask, this))
+        m_stepsIdle.notify_all();  // the next input tries again; stop must not wait for it
 }
 
 __BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec)
@@ -95,7 +90,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
             // Cleared in the same hold as the queue was read: a stop waits for this step,
             // and the sound below is played before the stop can close the output.
             if (audio.empty()) {
-                m_decodeScheduled = false;
+                m_decode.setScheduledLocked(false);
                 m_stepsIdle.notify_all();
                 return false;
             }
@@ -107,7 +102,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures)
             return true;
-        m_decodeScheduled = false;
+        m_decode.setScheduledLocked(false);
         m_stepsIdle.notify_all();
         return false;
     }
@@ -120,13 +115,9 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
 
     __BV_DEC_FRAME_S__ dec {};
     dec.channel = bv_frame_channel(frame);
-    int rc;
-    {
-        // No lock of ours is held here. A stop meanwhile ends the wait for a place: the frame
-        // is then not decoded (rc -1, no picture).
-        bvcommon::CpuStep cpu(m_started);
-        rc = cpu.held() ? m_decoder.DecodeVideoFrame(frame, &dec, true, true) : -1;
-    }
+    // No lock of ours is held here. A stop meanwhile ends the wait for a place: the frame is
+    // then not decoded (rc -1, no picture).
+    const int rc = m_decode.decode(frame, dec, m_started);
 
     __BV_PICTURE_S__* pic = nullptr;
     if (!(frame->flags & BV_FRAME_FLAG_NO_DISPLAY) && !hide) {
@@ -137,7 +128,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
                         bv_frame_channel(frame));
             reportShortage();
         } else if (rc == 0 && bvplay::s_lack_resource == 0) {
-            m_firstDecoded = true;
+            m_decode.markDecoded();
             if (capture.callback) {
                 // Pictures go to the capture callback instead of the screen, in its format
                 // and with their time.
@@ -165,8 +156,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         }
     }
 
-    if (dec.decoderFrame)
-        CFFmpegDecoderBase::BvFreeAVFrame(static_cast<unsigned char*>(dec.decoderFrame));
+    StreamDecodeStep::releaseDecoderFrame(dec);
     std::lock_guard<InstanceMutex> lock(m_mutex);
     if (frame->type == BV_FRAME_TYPE_I) {
         // Kept for a recording whose file would start with a 'V' frame; the decode-only
@@ -174,7 +164,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         frame->flags &= static_cast<uint8_t>(~BV_FRAME_FLAG_NO_DISPLAY);
         m_recording.keyDecodedLocked(std::move(owned));
     }
-    m_decodeScheduled = false;
+    m_decode.setScheduledLocked(false);
     m_stepsIdle.notify_all();
     if (pic) {
         if (m_cleared) {
@@ -201,7 +191,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     }
     m_cleared = false;
     if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures) {
-        m_decodeScheduled = true;
+        m_decode.setScheduledLocked(true);
         return true;
     }
     return false;

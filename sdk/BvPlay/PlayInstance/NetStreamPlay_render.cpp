@@ -238,7 +238,7 @@ bool CNetStreamPlay::RenderOne()
         std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_playMode == 48 && taken)
             m_playMode = 3;
-        decoding = m_decodeScheduled;
+        decoding = m_decode.scheduledLocked();
     }
 
     bool drawLater = false;
