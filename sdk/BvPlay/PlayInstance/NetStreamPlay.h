@@ -6,11 +6,11 @@
 // (PictureCapture).
 #include "AudioRenderWrapper.h"
 #include "PictureCapture.h"
-#include "PicturePool.h"
 #include "PlayInstance.h"
 #include "StreamDecodeStep.h"
 #include "StreamInputQueue.h"
 #include "StreamRecording.h"
+#include "StreamRenderStep.h"
 #include "VideoRenderWrapper.h"
 
 #include "Common/DebugLocks.h"
@@ -171,7 +171,7 @@ protected:
     // False when the step ends; drawHere: the picture it made is to be drawn on this thread now.
     bool DecodeOne(bool& drawHere);
     void RenderStep();
-    // One draw of the render step; true when the next one is left to this thread (m_drawHere).
+    // One draw of the render step; true when the next one is left to this thread (draw here).
     bool RenderOne();
     // With the main mutex held.
     int TriggerRenderWithoutLock();
@@ -188,9 +188,6 @@ protected:
     void freePicturesLocked();
     void updateRenderStats(const __BV_PICTURE_S__* pic);
     void updateInputStats(const __BV_FRAME_S__* frame);
-    __BV_PICTURE_S__* makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec);
-    void releasePicture(__BV_PICTURE_S__* pic);
-    void buildBlackPicture();
     uint64_t referenceTime();
     int startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
                        int32_t fromDecode);
@@ -210,20 +207,14 @@ protected:
     // Signalled when a step's scheduled flag is cleared; a stop waits on it.
     std::condition_variable_any m_stepsIdle;
     StreamInputQueue m_input;
-    // Decoded pictures waiting to be drawn, with the steady-clock time their frame came in.
-    struct WaitingPicture
-    {
-        __BV_PICTURE_S__* pic = nullptr;
-        int64_t arrivalMs = 0;  // 0 unknown
-    };
-    std::deque<WaitingPicture> m_pictures;
+    // The render step's pictures (waiting, on screen, placeholder, black, the pool) and its
+    // pacing and draw-here state.
+    StreamRenderStep m_renderStep;
+    using WaitingPicture = StreamRenderStep::WaitingPicture;
     // When the picture must be on screen at the latest (steady clock), 0 for no bound.
     int64_t showDeadlineLocked(const WaitingPicture& w) const;
     bool m_renderScheduled = false, m_renderDeferred = false;
     bool m_over200 = false, m_endReached = false, m_cleared = false, m_step = false;
-    int64_t m_nextRenderUs = 0;
-    uint64_t m_lastShownStamp = 0;
-    bool m_lastKeyKind = false;
     int64_t m_lastFrameNo = 0;
     bool m_haveLastFrameNo = false;
 
@@ -233,11 +224,6 @@ protected:
     Stats m_inputStats;
 
     int m_cushionMs = 100;
-
-    std::mutex m_pictureMutex;
-    __BV_PICTURE_S__* m_current = nullptr;
-    __BV_PICTURE_S__* m_placeholder = nullptr;
-    __BV_PICTURE_S__* m_black = nullptr;
 
     VideoRenderWrapper m_render;
     AudioRenderWrapper m_sound;
@@ -253,17 +239,7 @@ protected:
     int m_channel = -1;
     bool m_reverse = false;
     bool m_skipBehind = false;
-    // Set by the decode step while it asks for the render step of its new picture, and by the
-    // render step while it asks for its next one; a render step asked for then whose draw is
-    // cheap is left to that thread (m_drawHere) instead of a pool task or a timer.
-    bool m_drawHereAllowed = false, m_drawHere = false;
     std::atomic<bool> m_renderLost {false};
-    // Pictures of the stream's size, recycled.
-    PicturePool m_picturePool;
-    // The scheduled render step is only the 40 ms refresh of the current picture.
-    bool m_refreshPending = false;
-    // When a picture passed over for being too soon after the last is to be drawn (0: none).
-    unsigned long long m_drawOwedAtMs = 0;
 
     // Synchronised group state (main mutex, except the flag).
     void syncUpdateLocked();

@@ -6,8 +6,6 @@
 #include "Common/CpuStepGate.h"
 #include "SysMMTimerMngr.h"
 
-#include <libyuv.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -25,34 +23,10 @@ long CNetStreamPlay::decodeTask(void* self)
 
 void CNetStreamPlay::scheduleDecodeLocked()
 {
-    if (!m_started || m_input.empty() || m_pictures.size() >= m_maxPictures || m_decode.scheduledLocked())
+    if (!m_started || m_input.empty() || m_renderStep.waitingLocked().size() >= m_maxPictures || m_decode.scheduledLocked())
         return;
     if (!m_decode.addLocked(decodeTask, this))
         m_stepsIdle.notify_all();  // the next input tries again; stop must not wait for it
-}
-
-__BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec)
-{
-    __BV_PICTURE_S__* pic = m_picturePool.Alloc(dec.width, dec.height);
-    if (!pic)
-        return nullptr;
-    std::memcpy(&pic->head, head, sizeof pic->head);
-    pic->dec.channel = bv_frame_channel(head);
-    int rc;
-    if (dec.vPlane) {
-        rc = libyuv::I420Copy(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
-                              pic->dec.yPlane, pic->dec.yStride, pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane,
-                              pic->dec.uvStride, dec.width, dec.height);
-    } else {
-        rc = libyuv::NV12ToI420(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, pic->dec.yPlane, pic->dec.yStride,
-                                pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane, pic->dec.uvStride, dec.width,
-                                dec.height);
-    }
-    if (rc != 0) {
-        releasePicture(pic);
-        return nullptr;
-    }
-    return pic;
 }
 
 void CNetStreamPlay::DecodeStep()
@@ -100,7 +74,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         playAudioFrames(audio);
     if (!frame) {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures)
+        if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < m_maxPictures)
             return true;
         m_decode.setScheduledLocked(false);
         m_stepsIdle.notify_all();
@@ -144,9 +118,9 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
                 if (pic)
                     dec.decoderFrame = nullptr;
                 else
-                    pic = makePicture(frame, dec);
+                    pic = m_renderStep.makePicture(frame, dec);
             } else {
-                pic = makePicture(frame, dec);
+                pic = m_renderStep.makePicture(frame, dec);
                 if (!pic) {
                     ++bvplay::s_lack_resource;
                     std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] after decode copy new fail, size:%d\n",
@@ -168,29 +142,28 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     m_stepsIdle.notify_all();
     if (pic) {
         if (m_cleared) {
-            releasePicture(pic);
+            m_renderStep.releasePicture(pic);
         } else if (m_syncMember) {
-            m_pictures.push_back(WaitingPicture {pic, arrivalMs});
+            m_renderStep.waitingLocked().push_back(WaitingPicture {pic, arrivalMs});
             syncUpdateLocked();
         } else {
-            m_pictures.push_back(WaitingPicture {pic, arrivalMs});
+            m_renderStep.waitingLocked().push_back(WaitingPicture {pic, arrivalMs});
             // A new picture does not wait for the refresh of the old one: the
             // refresh is withdrawn (if it has not fired yet) and the picture paced now.
-            if (m_renderScheduled && m_refreshPending && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
+            if (m_renderScheduled && m_renderStep.refreshPending() && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
                 m_renderScheduled = false;
                 m_stepsIdle.notify_all();
                 m_renderDeferred = false;
-                m_refreshPending = false;
+                m_renderStep.setRefreshPending(false);
             }
-            m_drawHereAllowed = true;
+            m_renderStep.allowDrawHere(true);
             TriggerRenderWithoutLock();
-            m_drawHereAllowed = false;
-            drawHere = m_drawHere;
-            m_drawHere = false;
+            m_renderStep.allowDrawHere(false);
+            drawHere = m_renderStep.takeDrawHere();
         }
     }
     m_cleared = false;
-    if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures) {
+    if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < m_maxPictures) {
         m_decode.setScheduledLocked(true);
         return true;
     }

@@ -27,11 +27,9 @@ void formatClock(uint64_t timeUs, char* out, size_t n)
 
 uint64_t CNetStreamPlay::referenceTime()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (m_current && m_current != m_placeholder)
-            return m_current->head.time;
-    }
+    uint64_t shown = 0;
+    if (m_renderStep.currentTime(shown))
+        return shown;
     std::lock_guard<std::mutex> lock(m_timeMutex);
     return m_currentTime;
 }
@@ -219,11 +217,12 @@ void CNetStreamPlay::catchUpLocked()
     }
     m_input.clampBytes();
     // Decoded pictures still waiting are older than the key frame as well.
-    for (const WaitingPicture& w : m_pictures) {
-        releasePicture(w.pic);
+    std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();
+    for (const WaitingPicture& w : pictures) {
+        m_renderStep.releasePicture(w.pic);
         ++dropped;
     }
-    m_pictures.clear();
+    pictures.clear();
     m_syncClaimed = 0;
     m_input.setResyncStamp(m_input.front().head()->timestamp);
     m_input.countCatchUpDropped(dropped);
