@@ -1,9 +1,10 @@
 #pragma once
 // The stream play instance (kind 2, and the base of the other stream kinds): the input queue
-// of compressed frames (StreamInputQueue), a decode step and a render step on the task pool,
-// pacing by the frames' stamps (bvPace), and its collaborators: the decoder and renderer
-// holders, the sound holder, the local recording (StreamRecording) and the capture step
-// (PictureCapture).
+// of compressed frames (StreamInputQueue), a decode step (StreamDecodeStep) and a render step
+// (StreamRenderStep) on the task pool, pacing by the frames' stamps (bvPace), and its other
+// collaborators: the renderer holder, the sound holder, the local recording (StreamRecording)
+// and the capture step (PictureCapture). The instance takes its main mutex and the steps'
+// collaborators never do: their *Locked calls expect it held.
 #include "AudioRenderWrapper.h"
 #include "PictureCapture.h"
 #include "PlayInstance.h"
