@@ -23,7 +23,8 @@ long CNetStreamPlay::decodeTask(void* self)
 
 void CNetStreamPlay::scheduleDecodeLocked()
 {
-    if (!m_started || m_input.empty() || m_renderStep.waitingLocked().size() >= m_maxPictures || m_decode.scheduledLocked())
+    if (!m_started || m_input.empty() || m_renderStep.waitingLocked().size() >= m_maxPictures ||
+        m_decode.scheduledLocked())
         return;
     if (!m_decode.addLocked(decodeTask, this))
         m_stepsIdle.notify_all();  // the next input tries again; stop must not wait for it
@@ -150,7 +151,8 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
             m_renderStep.waitingLocked().push_back(WaitingPicture {pic, arrivalMs});
             // A new picture does not wait for the refresh of the old one: the
             // refresh is withdrawn (if it has not fired yet) and the picture paced now.
-            if (m_renderScheduled && m_renderStep.refreshPending() && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
+            if (m_renderScheduled && m_renderStep.refreshPending() &&
+                CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
                 m_renderScheduled = false;
                 m_stepsIdle.notify_all();
                 m_renderDeferred = false;

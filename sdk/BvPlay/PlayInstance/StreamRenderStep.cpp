@@ -5,10 +5,7 @@
 
 #include <cstring>
 
-StreamRenderStep::StreamRenderStep()
-{
-    buildBlackPicture();
-}
+StreamRenderStep::StreamRenderStep() { buildBlackPicture(); }
 
 StreamRenderStep::~StreamRenderStep()
 {
