@@ -22,7 +22,7 @@ CLocalFilePlay::CLocalFilePlay()
 {
     m_kind = 0;
     m_bRealTime = false;
-    m_queueLimit = 800;
+    m_input.setLimit(800);
     m_evReaderStopped.Init(false, false);
     m_evConvertDone.Init(true, false);
     livePlayers().add(this);
@@ -88,9 +88,7 @@ int CLocalFilePlay::OpenPlayFileList(const BvPlayNewOpenPlayFileListExParamV1* p
 
 int CLocalFilePlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)
 {
-    m_captureCallback = cb;
-    m_captureUser = user;
-    m_captureFormat = format;
+    m_capture.SetTimeCallback({cb, user, format});
     return 0;
 }
 
@@ -291,7 +289,7 @@ int CLocalFilePlay::GetPosImage(unsigned long long time, const char* path, IMAGE
             continue;
         const bool decodeOnly = frame->flags & BV_FRAME_FLAG_NO_DISPLAY;
         std::memset(&dec, 0, sizeof dec);
-        const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true);
+        const int rc = m_decode.decoder().DecodeVideoFrame(frame, &dec, true);
         decoded = rc == 0 && !decodeOnly;
         if (rc == -1 || rc == -2)
             return -1;

@@ -69,9 +69,7 @@ int CLocalFileThumbnail::OpenPlayFileList(const BvPlayNewOpenPlayFileListExParam
 
 int CLocalFileThumbnail::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)
 {
-    m_captureCallback = cb;
-    m_captureUser = user;
-    m_captureFormat = format;
+    m_capture.SetTimeCallback({cb, user, format});
     return 0;
 }
 
@@ -156,7 +154,7 @@ void CLocalFileThumbnail::serve(unsigned long long t, uint64_t& lastUsed)
     __BV_DEC_FRAME_S__ dec {};
     if (frame->flags & BV_FRAME_FLAG_NO_DISPLAY) {
         // The key frame a 'V' frame needs: decoded first, then the 'V' frame.
-        const int rc = m_decoder.DecodeVideoFrame(frame, &dec, true);
+        const int rc = m_decode.decoder().DecodeVideoFrame(frame, &dec, true);
         size = bvrec::kFrameBufCapacity;
         if (rc < 0 && rc != -3) {
             lastUsed = frame->time;
@@ -168,10 +166,11 @@ void CLocalFileThumbnail::serve(unsigned long long t, uint64_t& lastUsed)
         }
     }
     std::memset(&dec, 0, sizeof dec);
-    if (m_decoder.DecodeVideoFrame(frame, &dec, true) == 0 && m_captureCallback) {
-        std::vector<uint8_t> pic = bv_encode_picture(dec, m_captureFormat);
+    const PictureCapture::TimeCallback capture = m_capture.timeCallback();
+    if (m_decode.decoder().DecodeVideoFrame(frame, &dec, true) == 0 && capture.callback) {
+        std::vector<uint8_t> pic = bv_encode_picture(dec, capture.format);
         if (!pic.empty())
-            m_captureCallback(pic.data(), int(pic.size()), t, m_captureUser);
+            capture.callback(pic.data(), int(pic.size()), t, capture.user);
     }
     lastUsed = frame->time;
 }

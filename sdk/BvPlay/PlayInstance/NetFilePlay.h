@@ -9,6 +9,6 @@ public:
     {
         m_kind = 1;
         m_bRealTime = false;
-        m_queueLimit = 10000;
+        m_input.setLimit(10000);
     }
 };

@@ -25,7 +25,6 @@ CNetStreamPlay::CNetStreamPlay()
             m_crossDay(0, m_crossDayUser);
     });
     Tidy();
-    buildBlackPicture();
 }
 
 CNetStreamPlay::~CNetStreamPlay()
@@ -33,50 +32,12 @@ CNetStreamPlay::~CNetStreamPlay()
     // Steps on the task pool hold this pointer: they must be finished first.
     StopPlay();
     Tidy();
-    {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (m_current != m_placeholder && m_current != m_black)
-            releasePicture(m_current);
-        m_current = nullptr;
-        bv_picture_free(m_placeholder);
-        m_placeholder = nullptr;
-    }
-    bv_picture_free(m_black);
-    m_black = nullptr;
-}
-
-void CNetStreamPlay::buildBlackPicture()
-{
-    m_black = bv_picture_alloc(32, 32);
-    if (!m_black)
-        return;
-    std::memset(m_black->dec.yPlane, 0, 32 * 32);
-    std::memset(m_black->dec.uPlane, 128, 16 * 16);
-    std::memset(m_black->dec.vPlane, 128, 16 * 16);
-    m_black->head.magic = BV_FRAME_MAGIC;
-    m_black->head.type = BV_FRAME_TYPE_I;
-    m_black->head.codec = 1;
-    m_black->head.video.width = 32;
-    m_black->head.video.height = 32;
-    m_black->head.frameRate = 25;
-}
-
-void CNetStreamPlay::releasePicture(__BV_PICTURE_S__* pic)
-{
-    if (!pic)
-        return;
-    // The black picture and the placeholder are the instance's own, never the pool's.
-    if (pic == m_black || pic == m_placeholder)
-        bv_picture_free(pic);
-    else
-        m_picturePool.Release(pic);
+    m_renderStep.freeAll();
 }
 
 void CNetStreamPlay::freePicturesLocked()
 {
-    for (const WaitingPicture& p : m_pictures)
-        releasePicture(p.pic);
-    m_pictures.clear();
+    m_renderStep.freeWaitingLocked();
     m_syncClaimed = 0;
 }
 
@@ -91,13 +52,12 @@ void CNetStreamPlay::Tidy()
         m_renderStats = Stats {};
     }
     m_maxPictures = 2;
-    m_decodeScheduled = m_renderScheduled = m_renderDeferred = false;
-    m_firstDecoded = m_over200 = m_endReached = m_cleared = m_step = false;
-    m_nextRenderUs = 0;
-    m_lastShownStamp = 0;
+    m_decode.resetLocked();
+    m_renderScheduled = m_renderDeferred = false;
+    m_over200 = m_endReached = m_cleared = m_step = false;
+    m_renderStep.resetPacingLocked();
     m_playMode = 1;
     m_keyFramesOnly = m_keyOnlySeen = false;
-    m_lastKeyKind = false;
     m_lastFrameNo = 0;
     m_haveLastFrameNo = false;
     m_pictureEvent.Reset();
@@ -127,7 +87,7 @@ int CNetStreamPlay::SetNetPlayBufNum(int n)
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
     if (n > 250)
-        m_queueLimit = static_cast<uint64_t>(n);
+        m_input.setLimit(static_cast<uint64_t>(n));
     return 0;
 }
 
@@ -145,7 +105,7 @@ int CNetStreamPlay::SetPlayWnd(void* view)
 int CNetStreamPlay::SetPlayWndEx(void* view, const PlayWndExParam* param)
 {
     if (param)
-        m_decoder.SetHardwareAllowed(param->disableHardwareDecode == 0);
+        m_decode.decoder().SetHardwareAllowed(param->disableHardwareDecode == 0);
     return m_render.SetPlayWnd(view);
 }
 
@@ -198,12 +158,7 @@ int CNetStreamPlay::StartPlay()
         }
         return 0;
     }
-    {
-        std::lock_guard<std::mutex> p(m_pictureMutex);
-        if (m_placeholder && !m_current)
-            m_current = m_placeholder;
-    }
-    if (m_placeholder && !m_syncMember)
+    if (m_renderStep.showPlaceholder() && !m_syncMember)
         TriggerRenderWithoutLock();
     scheduleDecodeLocked();
     return 0;
@@ -222,7 +177,7 @@ int CNetStreamPlay::StopPlay()
         if (m_renderScheduled && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
             m_renderScheduled = false;
             m_renderDeferred = false;
-            m_refreshPending = false;
+            m_renderStep.setRefreshPending(false);
         }
     }
     // Steps of this play waiting for a CPU place give up instead of making the stop wait.
@@ -232,13 +187,13 @@ int CNetStreamPlay::StopPlay()
         // without the instance mutex, so its wake-up can be missed: the wait also looks again
         // after a while.
         std::unique_lock<InstanceMutex> lock(m_mutex);
-        while (m_decodeScheduled || (m_renderScheduled && !m_renderLost))
+        while (m_decode.scheduledLocked() || (m_renderScheduled && !m_renderLost))
             m_stepsIdle.wait_for(lock, std::chrono::milliseconds(50));
     }
     m_renderLost = false;
     CloseSound();
     Tidy();
-    m_decoder.Reset();
+    m_decode.decoder().Reset();
     if (--bvplay::s_total_player == 0) {
         bvplay::s_lack_resource = 0;
         std::lock_guard<std::mutex> lock(bvplay::s_mutex_has_send_to_app);
@@ -367,7 +322,7 @@ int CNetStreamPlay::RegisterManyCallbacks(const ManyCallbacksParam* p)
 {
     if (!p)
         return 0;
-    m_decoder.SetCallbacks(*p);
+    m_decode.decoder().SetCallbacks(*p);
     m_sound.SetCallbacks(*p);
     m_render.SetCallbacks(*p);
     return 0;
@@ -375,19 +330,12 @@ int CNetStreamPlay::RegisterManyCallbacks(const ManyCallbacksParam* p)
 
 int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* p)
 {
-    auto dropPlaceholder = [this] {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (m_current == m_placeholder)
-            m_current = nullptr;
-        releasePicture(m_placeholder);
-        m_placeholder = nullptr;
-    };
     if (!p) {
-        dropPlaceholder();
+        m_renderStep.dropPlaceholder();
         return 0;
     }
     m_render.SetPictureCallback(p->callback, p->user);
-    dropPlaceholder();
+    m_renderStep.dropPlaceholder();
     const uint8_t* bmp = p->placeholderBmp;
     const int32_t size = p->placeholderSize;
     if (!bmp || size < 54 || bmp[0] != 'B' || bmp[1] != 'M')
@@ -415,7 +363,7 @@ int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* p)
                                        pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane, pic->dec.uvStride,
                                        width, topDown ? height : -height);
     if (rc != 0) {
-        releasePicture(pic);
+        m_renderStep.releasePicture(pic);
         return 0;
     }
     pic->head.magic = BV_FRAME_MAGIC;
@@ -425,8 +373,7 @@ int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* p)
     pic->head.video.height = static_cast<uint16_t>(height);
     pic->head.frameRate = 25;
     pic->dec.flags = 1;
-    std::lock_guard<std::mutex> lock(m_pictureMutex);
-    m_placeholder = pic;
+    m_renderStep.setPlaceholder(pic);
     return 0;
 }
 
@@ -532,17 +479,14 @@ int CNetStreamPlay::SaveCurrentPicture(_CAPTURE_CALLBACK_PARAM_& param)
     // Nothing to capture before the first picture of this start.
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        if (!m_started || !m_firstDecoded)
+        if (!m_started || !m_decode.decodedSinceStart())
             return -1;
     }
     // The current picture's planes are copied under the picture lock; converting and encoding
     // happen outside it so rendering is not held up.
     PictureCapture::Snapshot copy;
-    {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (!m_current || m_current == m_placeholder || !PictureCapture::Copy(m_current->dec, copy))
-            return -1;
-    }
+    if (!m_renderStep.copyCurrent(copy))
+        return -1;
     return PictureCapture::Save(copy, param);
 }
 
@@ -583,9 +527,7 @@ int CNetStreamPlay::CapturePictureEx(const _CapturePictureParamEx_* p)
 int CNetStreamPlay::SetCapturePictureCallback(BvCaptureTimeCallback cb, void* user, int format)
 {
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    m_captureCallback = cb;
-    m_captureUser = user;
-    m_captureFormat = format;
+    m_capture.SetTimeCallback({cb, user, format});
     return 0;
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 // The stream play instance (kind 2, and the base of the other stream kinds): the input queue
-// of compressed frames (StreamInputQueue), a decode step and a render step on the task pool,
-// pacing by the frames' stamps (bvPace), and its collaborators: the decoder and renderer
-// holders, the sound holder, the local recording (StreamRecording) and the capture step
-// (PictureCapture).
+// of compressed frames (StreamInputQueue), a decode step (StreamDecodeStep) and a render step
+// (StreamRenderStep) on the task pool, pacing by the frames' stamps (bvPace), and its other
+// collaborators: the renderer holder, the sound holder, the local recording (StreamRecording)
+// and the capture step (PictureCapture). The instance takes its main mutex and the steps'
+// collaborators never do: their *Locked calls expect it held.
 #include "AudioRenderWrapper.h"
 #include "PictureCapture.h"
-#include "PicturePool.h"
 #include "PlayInstance.h"
+#include "StreamDecodeStep.h"
 #include "StreamInputQueue.h"
 #include "StreamRecording.h"
-#include "VideoDecodeWrapper.h"
+#include "StreamRenderStep.h"
 #include "VideoRenderWrapper.h"
 
 #include "Common/DebugLocks.h"
@@ -102,10 +103,10 @@ public:
     struct QueueEntry { char type; uint32_t frameNo; uint8_t flags; bool endMarker; };
     std::vector<QueueEntry> QueueSnapshot();
     int32_t QueuedBytes();
-    int64_t droppedMalformed() const { return m_malformed; }
+    int64_t droppedMalformed() const { return m_input.malformed(); }
     // Frames a live instance skipped to catch up with the stream (queued frames and decoded
     // pictures dropped to reach the newest key frame).
-    int64_t droppedToCatchUp() const { return m_catchUpDropped; }
+    int64_t droppedToCatchUp() const { return m_input.catchUpDropped(); }
     // The sound holder, for tests and tools.
     AudioRenderWrapper& sound() { return m_sound; }
 
@@ -171,7 +172,7 @@ protected:
     // False when the step ends; drawHere: the picture it made is to be drawn on this thread now.
     bool DecodeOne(bool& drawHere);
     void RenderStep();
-    // One draw of the render step; true when the next one is left to this thread (m_drawHere).
+    // One draw of the render step; true when the next one is left to this thread (draw here).
     bool RenderOne();
     // With the main mutex held.
     int TriggerRenderWithoutLock();
@@ -188,50 +189,33 @@ protected:
     void freePicturesLocked();
     void updateRenderStats(const __BV_PICTURE_S__* pic);
     void updateInputStats(const __BV_FRAME_S__* frame);
-    __BV_PICTURE_S__* makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec);
-    void releasePicture(__BV_PICTURE_S__* pic);
-    void buildBlackPicture();
     uint64_t referenceTime();
     int startRecording(const char* path, const char* picture, int splitMiB, const void* privateData,
                        int32_t fromDecode);
 
     // Settings and state; the main mutex guards the queues and the flags.
     uint64_t m_maxPictures = 2;
-    uint64_t m_queueLimit = 250;
     bool m_bRealTime = true;
     std::atomic<bool> m_started {false};
     int m_playMode = 1;
     bool m_keyFramesOnly = false;
     bool m_keyOnlySeen = false;
-    VideoDecodeWrapper m_decoder;
-    BvCaptureTimeCallback m_captureCallback = nullptr;
-    void* m_captureUser = nullptr;
-    int m_captureFormat = 0;
+    // The decoder, the scheduled flag and the pool worker of the decode step (main mutex).
+    StreamDecodeStep m_decode;
 
     using InstanceMutex = bvcommon::RankedMutex;
     InstanceMutex m_mutex {bvplay::kRankInstance, "play instance"};
     // Signalled when a step's scheduled flag is cleared; a stop waits on it.
     std::condition_variable_any m_stepsIdle;
     StreamInputQueue m_input;
-    // Decoded pictures waiting to be drawn, with the steady-clock time their frame came in.
-    struct WaitingPicture
-    {
-        __BV_PICTURE_S__* pic = nullptr;
-        int64_t arrivalMs = 0;  // 0 unknown
-    };
-    std::deque<WaitingPicture> m_pictures;
+    // The render step's pictures (waiting, on screen, placeholder, black, the pool) and its
+    // pacing and draw-here state.
+    StreamRenderStep m_renderStep;
+    using WaitingPicture = StreamRenderStep::WaitingPicture;
     // When the picture must be on screen at the latest (steady clock), 0 for no bound.
     int64_t showDeadlineLocked(const WaitingPicture& w) const;
-    bool m_decodeScheduled = false, m_renderScheduled = false, m_renderDeferred = false;
-    // The pool worker that ran the last decode step: the next one goes there when it is idle,
-    // where the decoder's reference pictures are still in the caches.
-    uint32_t m_decodeWorker = 0;
-    // Written by the decode step, read by a snapshot on the caller's thread.
-    std::atomic<bool> m_firstDecoded{false};
+    bool m_renderScheduled = false, m_renderDeferred = false;
     bool m_over200 = false, m_endReached = false, m_cleared = false, m_step = false;
-    int64_t m_nextRenderUs = 0;
-    uint64_t m_lastShownStamp = 0;
-    bool m_lastKeyKind = false;
     int64_t m_lastFrameNo = 0;
     bool m_haveLastFrameNo = false;
 
@@ -242,16 +226,10 @@ protected:
 
     int m_cushionMs = 100;
 
-    std::mutex m_pictureMutex;
-    __BV_PICTURE_S__* m_current = nullptr;
-    __BV_PICTURE_S__* m_placeholder = nullptr;
-    __BV_PICTURE_S__* m_black = nullptr;
-
     VideoRenderWrapper m_render;
     AudioRenderWrapper m_sound;
-    // Audio frames GetFrame took off the queue for the sound holder (main mutex).
-    std::vector<FramePtr> m_audioOut;
-    // Snapshots asked for ahead of the next drawn picture, served by the render step.
+    // Snapshots asked for ahead of the next drawn picture, served by the render step, and the
+    // capture callback the decode step hands its pictures to (main mutex).
     PictureCapture m_capture;
 
     PlayMessageTarget m_messages;
@@ -262,26 +240,7 @@ protected:
     int m_channel = -1;
     bool m_reverse = false;
     bool m_skipBehind = false;
-    std::atomic<int64_t> m_malformed {0};
-    std::atomic<int64_t> m_catchUpDropped {0};
-    // The stamp of the key frame a catch-up skipped to: its picture is shown at once and
-    // pacing starts again from it.
-    uint64_t m_resyncStamp = 0;
-    // The frame GetFrame hands out next is decoded but not shown (it is late).
-    bool m_hideNext = false;
-    // Set by the decode step while it asks for the render step of its new picture, and by the
-    // render step while it asks for its next one; a render step asked for then whose draw is
-    // cheap is left to that thread (m_drawHere) instead of a pool task or a timer.
-    bool m_drawHereAllowed = false, m_drawHere = false;
-    // When the frame GetFrame handed out last came in (steady clock, 0 unknown).
-    int64_t m_takenArrivalMs = 0;
     std::atomic<bool> m_renderLost {false};
-    // Pictures of the stream's size, recycled.
-    PicturePool m_picturePool;
-    // The scheduled render step is only the 40 ms refresh of the current picture.
-    bool m_refreshPending = false;
-    // When a picture passed over for being too soon after the last is to be drawn (0: none).
-    unsigned long long m_drawOwedAtMs = 0;
 
     // Synchronised group state (main mutex, except the flag).
     void syncUpdateLocked();

@@ -4,11 +4,7 @@
 #include "BvPlay/PlayLibState.h"
 #include "BvPlay/Video/AppleRender.h"
 #include "Common/CpuStepGate.h"
-#include "Common/Decoder/FFmpegDecoderBase.h"
-#include "Common/TaskPool.h"
 #include "SysMMTimerMngr.h"
-
-#include <libyuv.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,37 +23,11 @@ long CNetStreamPlay::decodeTask(void* self)
 
 void CNetStreamPlay::scheduleDecodeLocked()
 {
-    if (!m_started || m_input.empty() || m_pictures.size() >= m_maxPictures || m_decodeScheduled)
+    if (!m_started || m_input.empty() || m_renderStep.waitingLocked().size() >= m_maxPictures ||
+        m_decode.scheduledLocked())
         return;
-    m_decodeScheduled = true;
-    if (sl_task_add_affine(decodeTask, this, &m_decodeWorker) != 0) {
-        m_decodeScheduled = false;  // the next input tries again; stop must not wait for it
-        m_stepsIdle.notify_all();
-    }
-}
-
-__BV_PICTURE_S__* CNetStreamPlay::makePicture(const __BV_FRAME_S__* head, const __BV_DEC_FRAME_S__& dec)
-{
-    __BV_PICTURE_S__* pic = m_picturePool.Alloc(dec.width, dec.height);
-    if (!pic)
-        return nullptr;
-    std::memcpy(&pic->head, head, sizeof pic->head);
-    pic->dec.channel = bv_frame_channel(head);
-    int rc;
-    if (dec.vPlane) {
-        rc = libyuv::I420Copy(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, dec.vPlane, dec.uvStride,
-                              pic->dec.yPlane, pic->dec.yStride, pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane,
-                              pic->dec.uvStride, dec.width, dec.height);
-    } else {
-        rc = libyuv::NV12ToI420(dec.yPlane, dec.yStride, dec.uPlane, dec.uvStride, pic->dec.yPlane, pic->dec.yStride,
-                                pic->dec.uPlane, pic->dec.uvStride, pic->dec.vPlane, pic->dec.uvStride, dec.width,
-                                dec.height);
-    }
-    if (rc != 0) {
-        releasePicture(pic);
-        return nullptr;
-    }
-    return pic;
+    if (!m_decode.addLocked(decodeTask, this))
+        m_stepsIdle.notify_all();  // the next input tries again; stop must not wait for it
 }
 
 void CNetStreamPlay::DecodeStep()
@@ -81,26 +51,21 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
     __BV_FRAME_S__* frame = nullptr;
     bool hide;
     std::vector<FramePtr> audio;
-    BvCaptureTimeCallback capture;
-    void* captureUser;
-    int captureFormat;
+    PictureCapture::TimeCallback capture;
     int64_t arrivalMs;
     {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        m_hideNext = false;
+        m_input.clearHideNext();
         GetFrame(frame);
-        hide = m_hideNext;
-        m_hideNext = false;
-        arrivalMs = m_takenArrivalMs;
-        audio.swap(m_audioOut);
-        capture = m_captureCallback;
-        captureUser = m_captureUser;
-        captureFormat = m_captureFormat;
+        hide = m_input.takeHideNext();
+        arrivalMs = m_input.takenArrivalMs();
+        m_input.takeAudio(audio);
+        capture = m_capture.timeCallback();
         if (!frame) {
             // Cleared in the same hold as the queue was read: a stop waits for this step,
             // and the sound below is played before the stop can close the output.
             if (audio.empty()) {
-                m_decodeScheduled = false;
+                m_decode.setScheduledLocked(false);
                 m_stepsIdle.notify_all();
                 return false;
             }
@@ -110,9 +75,9 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         playAudioFrames(audio);
     if (!frame) {
         std::lock_guard<InstanceMutex> lock(m_mutex);
-        if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures)
+        if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < m_maxPictures)
             return true;
-        m_decodeScheduled = false;
+        m_decode.setScheduledLocked(false);
         m_stepsIdle.notify_all();
         return false;
     }
@@ -125,13 +90,9 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
 
     __BV_DEC_FRAME_S__ dec {};
     dec.channel = bv_frame_channel(frame);
-    int rc;
-    {
-        // No lock of ours is held here. A stop meanwhile ends the wait for a place: the frame
-        // is then not decoded (rc -1, no picture).
-        bvcommon::CpuStep cpu(m_started);
-        rc = cpu.held() ? m_decoder.DecodeVideoFrame(frame, &dec, true, true) : -1;
-    }
+    // No lock of ours is held here. A stop meanwhile ends the wait for a place: the frame is
+    // then not decoded (rc -1, no picture).
+    const int rc = m_decode.decode(frame, dec, m_started);
 
     __BV_PICTURE_S__* pic = nullptr;
     if (!(frame->flags & BV_FRAME_FLAG_NO_DISPLAY) && !hide) {
@@ -142,15 +103,15 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
                         bv_frame_channel(frame));
             reportShortage();
         } else if (rc == 0 && bvplay::s_lack_resource == 0) {
-            m_firstDecoded = true;
-            if (capture) {
+            m_decode.markDecoded();
+            if (capture.callback) {
                 // Pictures go to the capture callback instead of the screen, in its format
                 // and with their time.
                 _CAPTURE_CALLBACK_PARAM_ param {};
                 param.mode = 2;
-                param.target = reinterpret_cast<void*>(capture);
-                param.user = captureUser;
-                param.format = captureFormat;
+                param.target = reinterpret_cast<void*>(capture.callback);
+                param.user = capture.user;
+                param.format = capture.format;
                 param.time = frame->time;
                 CAppleRender::SaveImageWithoutLock(&dec, param);
             } else if (dec.decoderFrame) {
@@ -158,9 +119,9 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
                 if (pic)
                     dec.decoderFrame = nullptr;
                 else
-                    pic = makePicture(frame, dec);
+                    pic = m_renderStep.makePicture(frame, dec);
             } else {
-                pic = makePicture(frame, dec);
+                pic = m_renderStep.makePicture(frame, dec);
                 if (!pic) {
                     ++bvplay::s_lack_resource;
                     std::printf("[%s ch:%d this:%p] ===kolvy [resources shortage] after decode copy new fail, size:%d\n",
@@ -170,8 +131,7 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         }
     }
 
-    if (dec.decoderFrame)
-        CFFmpegDecoderBase::BvFreeAVFrame(static_cast<unsigned char*>(dec.decoderFrame));
+    StreamDecodeStep::releaseDecoderFrame(dec);
     std::lock_guard<InstanceMutex> lock(m_mutex);
     if (frame->type == BV_FRAME_TYPE_I) {
         // Kept for a recording whose file would start with a 'V' frame; the decode-only
@@ -179,34 +139,34 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
         frame->flags &= static_cast<uint8_t>(~BV_FRAME_FLAG_NO_DISPLAY);
         m_recording.keyDecodedLocked(std::move(owned));
     }
-    m_decodeScheduled = false;
+    m_decode.setScheduledLocked(false);
     m_stepsIdle.notify_all();
     if (pic) {
         if (m_cleared) {
-            releasePicture(pic);
+            m_renderStep.releasePicture(pic);
         } else if (m_syncMember) {
-            m_pictures.push_back(WaitingPicture {pic, arrivalMs});
+            m_renderStep.waitingLocked().push_back(WaitingPicture {pic, arrivalMs});
             syncUpdateLocked();
         } else {
-            m_pictures.push_back(WaitingPicture {pic, arrivalMs});
+            m_renderStep.waitingLocked().push_back(WaitingPicture {pic, arrivalMs});
             // A new picture does not wait for the refresh of the old one: the
             // refresh is withdrawn (if it has not fired yet) and the picture paced now.
-            if (m_renderScheduled && m_refreshPending && CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
+            if (m_renderScheduled && m_renderStep.refreshPending() &&
+                CSysMMTimerMngr::Instance()->CancelTimers(this) > 0) {
                 m_renderScheduled = false;
                 m_stepsIdle.notify_all();
                 m_renderDeferred = false;
-                m_refreshPending = false;
+                m_renderStep.setRefreshPending(false);
             }
-            m_drawHereAllowed = true;
+            m_renderStep.allowDrawHere(true);
             TriggerRenderWithoutLock();
-            m_drawHereAllowed = false;
-            drawHere = m_drawHere;
-            m_drawHere = false;
+            m_renderStep.allowDrawHere(false);
+            drawHere = m_renderStep.takeDrawHere();
         }
     }
     m_cleared = false;
-    if (m_started && !m_input.empty() && m_pictures.size() < m_maxPictures) {
-        m_decodeScheduled = true;
+    if (m_started && !m_input.empty() && m_renderStep.waitingLocked().size() < m_maxPictures) {
+        m_decode.setScheduledLocked(true);
         return true;
     }
     return false;

@@ -27,11 +27,9 @@ void formatClock(uint64_t timeUs, char* out, size_t n)
 
 uint64_t CNetStreamPlay::referenceTime()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_pictureMutex);
-        if (m_current && m_current != m_placeholder)
-            return m_current->head.time;
-    }
+    uint64_t shown = 0;
+    if (m_renderStep.currentTime(shown))
+        return shown;
     std::lock_guard<std::mutex> lock(m_timeMutex);
     return m_currentTime;
 }
@@ -46,7 +44,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
             return -2;
     }
     if (size < 0 || (size > 0 && size < static_cast<int>(BV_FRAME_HEAD_SIZE))) {
-        ++m_malformed;
+        m_input.countMalformed();
         return 0;
     }
     // Control records: a record handed with size 0, or one without payload.
@@ -74,7 +72,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     }
     // Every length in the head is checked before anything reads the payload.
     if (bv_frame_check(frame, static_cast<size_t>(size)) != BV_FRAME_OK) {
-        ++m_malformed;
+        m_input.countMalformed();
         return 0;
     }
 
@@ -136,7 +134,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     }
     if (convert) {
         if (convert_to_standard_frame(frame, static_cast<size_t>(size), copy.get(), capacity) < 0) {
-            ++m_malformed;
+            m_input.countMalformed();
             return 0;
         }
     } else {
@@ -148,7 +146,7 @@ int CNetStreamPlay::InputNetFrame(const __BV_FRAME_S__* frame, int size)
     std::lock_guard<InstanceMutex> lock(m_mutex);
     if (m_recording.atInputLocked())
         m_recording.writeLocked(head, recordBytes(head));
-    if (m_input.full(m_queueLimit))
+    if (m_input.full())
         dropOlderHalfLocked();
     const size_t before = m_input.size();
     const uint64_t frameTime = head->time;
@@ -183,7 +181,7 @@ void CNetStreamPlay::dropOlderHalfLocked()
     std::printf("[%s ch:%d this:%p] ===kolvy drop frame channel:%d, time:(%s %s), frame_size(before, current):(%d, %d), "
                 "max:%d, cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
                 "null", m_channel, static_cast<void*>(this), m_channel, t1, t2, static_cast<int>(d.countBefore),
-                static_cast<int>(m_input.size()), static_cast<int>(m_queueLimit), d.bytesBefore, m_input.bytes(),
+                static_cast<int>(m_input.size()), static_cast<int>(m_input.limit()), d.bytesBefore, m_input.bytes(),
                 209715200);
 }
 
@@ -195,22 +193,15 @@ void CNetStreamPlay::catchUpLocked()
     // The next frame would be shown later than the cushion allows: decoding fell behind the
     // stream. Waiting frames are skipped up to the newest key frame, which the decoder can
     // start from; nothing older than it is shown afterwards.
-    size_t key = 0;
-    for (size_t i = m_input.size(); i-- > 1;) {
-        const QueuedFrame& q = m_input[i];
-        if (q.data && q.head()->type == BV_FRAME_TYPE_I) {
-            key = i;
-            break;
-        }
-    }
+    const size_t key = m_input.newestKeyAfterHead();
     if (key == 0) {
         // No key frame to start from yet: the late frame is decoded for the ones after it, but
         // not scaled and drawn, while newer frames wait behind it.
         for (size_t i = 1; head.head()->type != BV_FRAME_TYPE_A && i < m_input.size(); ++i) {
             const QueuedFrame& q = m_input[i];
             if (q.data && q.head()->type != BV_FRAME_TYPE_A) {
-                m_hideNext = true;
-                ++m_catchUpDropped;
+                m_input.hideNext();
+                m_input.countCatchUpDropped();
                 break;
             }
         }
@@ -226,14 +217,15 @@ void CNetStreamPlay::catchUpLocked()
     }
     m_input.clampBytes();
     // Decoded pictures still waiting are older than the key frame as well.
-    for (const WaitingPicture& w : m_pictures) {
-        releasePicture(w.pic);
+    std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();
+    for (const WaitingPicture& w : pictures) {
+        m_renderStep.releasePicture(w.pic);
         ++dropped;
     }
-    m_pictures.clear();
+    pictures.clear();
     m_syncClaimed = 0;
-    m_resyncStamp = m_input.front().head()->timestamp;
-    m_catchUpDropped += dropped;
+    m_input.setResyncStamp(m_input.front().head()->timestamp);
+    m_input.countCatchUpDropped(dropped);
 }
 
 bool CNetStreamPlay::takeInputLocked(QueuedFrame& q)
@@ -256,7 +248,7 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
         if (!takeInputLocked(q))
             continue;
         m_input.clampBytes();
-        m_takenArrivalMs = q.arrivalMs;
+        m_input.setTakenArrival(q.arrivalMs);
         switch (q.head()->type) {
         case BV_FRAME_TYPE_I:
         case BV_FRAME_TYPE_V:
@@ -269,7 +261,7 @@ bool CNetStreamPlay::GetFrame(__BV_FRAME_S__*& out)
         case BV_FRAME_TYPE_A:
             // Played by the decode step once the main mutex is released.
             if (m_sound.soundOpen() && m_playMode == 1)
-                m_audioOut.push_back(std::move(q.data));
+                m_input.keepAudio(std::move(q.data));
             break;
         default:
             break;  // other types are dropped

@@ -42,9 +42,9 @@ void CNetStreamPlay::addRenderTaskLocked()
     // decode, only wait for a place, and the stream would stop at its picture limit meanwhile;
     // each such picture cost three thread wake-ups and left cores idle (16 D1 streams kept 6.6
     // of 8 cores busy).
-    if (m_drawHereAllowed && (m_render.DrawIsCheap(m_bRealTime && !m_step) ||
-                              (m_playMode != 49 && bvcommon::CpuStepGate::shared().full()))) {
-        m_drawHere = true;
+    if (m_renderStep.drawHereAllowed() && (m_render.DrawIsCheap(m_bRealTime && !m_step) ||
+                                           (m_playMode != 49 && bvcommon::CpuStepGate::shared().full()))) {
+        m_renderStep.drawHere();
         return;
     }
     if (sl_task_add(renderTask, this) != 0) {
@@ -70,40 +70,31 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         return -1;
     m_renderScheduled = true;
     m_renderDeferred = false;
-    if (!m_pictures.empty()) {
+    const std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();
+    if (!pictures.empty()) {
         if (m_bRealTime) {
             addRenderTaskLocked();
             return 0;
         }
-        const __BV_PICTURE_S__* head = m_pictures.front().pic;
+        const __BV_PICTURE_S__* head = pictures.front().pic;
         BvPacingInput in;
         const unsigned long long nowMs = CSysMMTimerMngr::NowMs();
         in.nowUs = static_cast<int64_t>(nowMs) * 1000;
-        in.nextRenderUs = m_nextRenderUs;
-        if (m_resyncStamp != 0 && head->head.timestamp == m_resyncStamp && bv_frame_is_key(&head->head)) {
+        m_renderStep.pacingInto(in);
+        const uint64_t resync = m_input.resyncStamp();
+        if (resync != 0 && head->head.timestamp == resync && bv_frame_is_key(&head->head)) {
             in.nextRenderUs = 0;  // after a catch-up: shown at once, paced from here
-            m_resyncStamp = 0;
+            m_input.setResyncStamp(0);
         }
-        in.lastStamp = m_lastShownStamp;
-        in.lastKey = m_lastKeyKind;
         in.headStamp = head->head.timestamp;
         in.headKey = bv_frame_is_key(&head->head);
         in.reverse = m_reverse;
         in.mode = m_playMode;
         in.kind = m_kind;
         in.cushionMs = m_cushionMs;
-        in.framesQueued = false;
-        for (auto it = m_input.rbegin(); it != m_input.rend(); ++it) {
-            if (it->data && it->head()->type != BV_FRAME_TYPE_A) {
-                in.framesQueued = true;
-                in.newestQueuedStamp = it->head()->timestamp;
-                break;
-            }
-        }
+        in.framesQueued = m_input.newestVideoStamp(in.newestQueuedStamp);
         const BvPacingDecision d = bvPace(in);
-        m_nextRenderUs = d.nextRenderUs;
-        m_lastShownStamp = d.lastStamp;
-        m_lastKeyKind = d.lastKey;
+        m_renderStep.keepPacing(d);
         switch (d.action) {
         case BvPacingDecision::RenderNow:
             addRenderTaskLocked();
@@ -113,8 +104,8 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
             // when pictures are handed out (one it will drop at its time is seen by nothing but a
             // capture of the current picture), and waiting for its time would cost a timer's and
             // a pool task's wake-up.
-            if (m_drawHereAllowed && !m_step && m_render.FeedsOnlyLimitedCallback()) {
-                m_drawHere = true;
+            if (m_renderStep.drawHereAllowed() && !m_step && m_render.FeedsOnlyLimitedCallback()) {
+                m_renderStep.drawHere();
                 break;
             }
             CSysMMTimerMngr::Instance()->AddTimer(static_cast<unsigned long long>(d.dueMs), timerFired, this);
@@ -126,19 +117,15 @@ int CNetStreamPlay::TriggerRenderWithoutLock()
         }
         return 0;
     }
-    bool haveCurrent;
-    {
-        std::lock_guard<std::mutex> p(m_pictureMutex);
-        haveCurrent = m_current != nullptr;
-    }
-    if (haveCurrent) {
+    if (m_renderStep.hasCurrent()) {
         // Nothing new: the current picture is drawn again so the view stays fresh, or drawn
         // at last when it was passed over and no newer one came.
         m_renderDeferred = true;
-        m_refreshPending = true;
+        m_renderStep.setRefreshPending(true);
         const unsigned long long now = CSysMMTimerMngr::NowMs();
         constexpr auto kRefresh = static_cast<unsigned long long>(VideoRenderWrapper::kRefreshMs);
-        unsigned long long due = m_drawOwedAtMs != 0 ? m_drawOwedAtMs : now + kRefresh;
+        const unsigned long long owed = m_renderStep.drawOwedAtMs();
+        unsigned long long due = owed != 0 ? owed : now + kRefresh;
         // A redraw for a limited picture callback waits for its limit to open and one period
         // more: no wake-up while it would be dropped, and none just before the next picture.
         due = std::max(due, now + static_cast<unsigned long long>(m_render.RedrawAfterMs()));
@@ -165,15 +152,16 @@ int64_t CNetStreamPlay::showDeadlineLocked(const WaitingPicture& w) const
 void CNetStreamPlay::dropLatePicturesLocked()
 {
     const int64_t now = steadyMs();
-    while (!m_pictures.empty()) {
-        const int64_t deadline = showDeadlineLocked(m_pictures.front());
+    std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();
+    while (!pictures.empty()) {
+        const int64_t deadline = showDeadlineLocked(pictures.front());
         if (deadline == 0 || now <= deadline)
             return;
-        releasePicture(m_pictures.front().pic);
-        m_pictures.pop_front();
+        m_renderStep.releasePicture(pictures.front().pic);
+        pictures.pop_front();
         if (m_syncClaimed > 0)
             --m_syncClaimed;
-        ++m_catchUpDropped;
+        m_input.countCatchUpDropped();
     }
 }
 
@@ -191,10 +179,8 @@ bool CNetStreamPlay::RenderOne()
             if (m_playMode != 49 || !m_started)
                 break;
         }
-        if (m_black) {
-            __BV_PICTURE_S__* black = m_black;
+        if (__BV_PICTURE_S__* black = m_renderStep.black())
             m_render.Draw(black, nullptr);
-        }
         bvcommon::CpuSlice::leavePlace();  // a decode step drawing here never sleeps on a CPU place
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
@@ -215,21 +201,18 @@ bool CNetStreamPlay::RenderOne()
         redrawOnly = m_syncRedraw;
         m_syncRedraw = false;
     }
-    bool haveCurrent;
-    {
-        std::lock_guard<std::mutex> p(m_pictureMutex);
-        haveCurrent = m_current != nullptr;
-    }
+    const bool haveCurrent = m_renderStep.hasCurrent();
     if (started && mode != 49 && !redrawOnly && (mode != 3 || !haveCurrent)) {
         {
             std::lock_guard<InstanceMutex> lock(m_mutex);
-            if ((!m_renderDeferred || m_step) && !m_pictures.empty()) {
+            std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();
+            if ((!m_renderDeferred || m_step) && !pictures.empty()) {
                 dropLatePicturesLocked();
-                if (!m_pictures.empty()) {
-                    taken = m_pictures.front().pic;
+                if (!pictures.empty()) {
+                    taken = pictures.front().pic;
                     tookPicture = true;
-                    takenDeadline = showDeadlineLocked(m_pictures.front());
-                    m_pictures.pop_front();
+                    takenDeadline = showDeadlineLocked(pictures.front());
+                    pictures.pop_front();
                     if (m_syncClaimed > 0)
                         --m_syncClaimed;
                     mayDefer = m_bRealTime && !m_step;
@@ -244,7 +227,7 @@ bool CNetStreamPlay::RenderOne()
         std::lock_guard<InstanceMutex> lock(m_mutex);
         if (m_playMode == 48 && taken)
             m_playMode = 3;
-        decoding = m_decodeScheduled;
+        decoding = m_decode.scheduledLocked();
     }
 
     bool drawLater = false;
@@ -255,23 +238,17 @@ bool CNetStreamPlay::RenderOne()
     bvcommon::CpuStep cpu(started && mode != 49 ? m_started : nothingToDraw, true);
     if (taken && cpu.held() && takenDeadline != 0 && steadyMs() > takenDeadline) {
         // The wait for a place made it late after all.
-        releasePicture(taken);
+        m_renderStep.releasePicture(taken);
         taken = nullptr;
-        ++m_catchUpDropped;
+        m_input.countCatchUpDropped();
     }
-    if (taken) {
-        std::lock_guard<std::mutex> p(m_pictureMutex);
-        if (m_current && m_current != m_placeholder)
-            releasePicture(m_current);
-        m_current = taken;
-    }
+    if (taken)
+        m_renderStep.replaceCurrent(taken);
     if (cpu.held()) {
-        // Held while drawing, so a capture or a new placeholder never frees the
-        // picture under the renderer.
-        std::lock_guard<std::mutex> p(m_pictureMutex);
-        __BV_PICTURE_S__* current = m_current;
-        if (current) {
-            if (current != m_placeholder) {
+        // The picture mutex is held while drawing, so a capture or a new placeholder never
+        // frees the picture under the renderer.
+        m_renderStep.withCurrent([&](__BV_PICTURE_S__* current, bool placeholder) {
+            if (!placeholder) {
                 std::lock_guard<std::mutex> t(m_timeMutex);
                 if (m_currentTime != 0)
                     m_currentTime = current->head.time;
@@ -288,26 +265,24 @@ bool CNetStreamPlay::RenderOne()
                             static_cast<void*>(this));
             }
             // Snapshots asked for with CapturePictureEx are taken from the picture just drawn.
-            if (current != m_placeholder)
+            if (!placeholder)
                 m_capture.Serve(current);
-        }
+        });
     }
 
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_renderScheduled = false;
     m_stepsIdle.notify_all();
-    m_refreshPending = false;
-    m_drawOwedAtMs = drawLater ? dueMs : 0;
+    m_renderStep.setRefreshPending(false);
+    m_renderStep.setDrawOwedAtMs(drawLater ? dueMs : 0);
     if (m_started && m_syncMember) {
         syncUpdateLocked();
     } else if (m_started) {
         // Only after a picture was taken off the queue: a step that took none (paused with
         // pictures waiting) must not go round on this thread.
-        m_drawHereAllowed = tookPicture;
+        m_renderStep.allowDrawHere(tookPicture);
         TriggerRenderWithoutLock();
-        m_drawHereAllowed = false;
+        m_renderStep.allowDrawHere(false);
     }
-    const bool again = m_drawHere;
-    m_drawHere = false;
-    return again;
+    return m_renderStep.takeDrawHere();
 }

@@ -22,8 +22,9 @@ void CNetStreamPlay::SyncJoin(bool member)
 void CNetStreamPlay::syncUpdateLocked()
 {
     // A picture the group chose already is the render step's; the next one is after it.
-    if (m_pictures.size() > m_syncClaimed) {
-        const __BV_FRAME_S__& head = m_pictures[m_syncClaimed].pic->head;
+    const std::deque<WaitingPicture>& pictures = m_renderStep.waitingLocked();
+    if (pictures.size() > m_syncClaimed) {
+        const __BV_FRAME_S__& head = pictures[m_syncClaimed].pic->head;
         m_syncNext.time = head.time;
         m_syncNext.key = head.type == BV_FRAME_TYPE_I;
         if (!m_syncReady) {
@@ -51,7 +52,7 @@ void CNetStreamPlay::SyncTaken()
     std::lock_guard<InstanceMutex> lock(m_mutex);
     m_pictureEvent.Reset();
     m_syncReady = false;
-    if (m_pictures.size() > m_syncClaimed)
+    if (m_renderStep.waitingLocked().size() > m_syncClaimed)
         ++m_syncClaimed;
 }
 
@@ -93,8 +94,8 @@ void CNetStreamPlay::SyncMessage(unsigned message)
 
 void CNetStreamPlay::SyncShowBlack()
 {
-    if (m_black)
-        m_render.Draw(m_black, nullptr);
+    if (__BV_PICTURE_S__* black = m_renderStep.black())
+        m_render.Draw(black, nullptr);
 }
 
 void CNetStreamPlay::SyncStopped()

@@ -1,8 +1,9 @@
 #pragma once
-// The capture step of a stream instance: snapshots of the picture on screen, and snapshots
-// asked for ahead of the next drawn picture. The instance keeps its pictures; this holds only
-// what the requesters and the render step share, so the playback and download players can
-// capture the same way.
+// The capture step of a stream instance: snapshots of the picture on screen, snapshots asked
+// for ahead of the next drawn picture, and the capture callback that takes decoded pictures
+// instead of the screen. The instance keeps its pictures; this holds only what the requesters,
+// the decode step and the render step share, so the playback and download players can capture
+// the same way.
 #include "Common/BvFrame.h"
 #include "BvPlay/BvPlayTypes.h"
 
@@ -39,6 +40,18 @@ public:
     // Render step: saves the picture just drawn for every waiting request (null fails them).
     void Serve(const __BV_PICTURE_S__* picture);
 
+    // The capture callback: with one set, decoded pictures go to it, in its format and with
+    // their time, instead of the screen. Guarded by the owner's lock (the stream instance's main
+    // mutex), not by this object's.
+    struct TimeCallback
+    {
+        BvCaptureTimeCallback callback = nullptr;
+        void* user = nullptr;
+        int format = 0;
+    };
+    void SetTimeCallback(const TimeCallback& c) { m_timeCallback = c; }
+    TimeCallback timeCallback() const { return m_timeCallback; }
+
 private:
     // A request waiting for the next drawn picture. The requester and the render step share
     // it, so a requester that gave up is never signalled through a dead object.
@@ -52,4 +65,5 @@ private:
     };
     std::mutex m_mutex;  // innermost
     std::vector<std::shared_ptr<Request>> m_requests;
+    TimeCallback m_timeCallback;
 };

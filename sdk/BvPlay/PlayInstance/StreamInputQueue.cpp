@@ -68,3 +68,24 @@ StreamInputQueue::Dropped StreamInputQueue::dropOlderHalf()
     }
     return report;
 }
+
+size_t StreamInputQueue::newestKeyAfterHead() const
+{
+    for (size_t i = m_frames.size(); i-- > 1;) {
+        const Frame& q = m_frames[i];
+        if (q.data && q.head()->type == BV_FRAME_TYPE_I)
+            return i;
+    }
+    return 0;
+}
+
+bool StreamInputQueue::newestVideoStamp(uint64_t& stamp) const
+{
+    for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+        if (it->data && it->head()->type != BV_FRAME_TYPE_A) {
+            stamp = it->head()->timestamp;
+            return true;
+        }
+    }
+    return false;
+}
