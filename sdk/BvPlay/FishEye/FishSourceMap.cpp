@@ -2,21 +2,6 @@
 
 #include <algorithm>
 
-// The tap arithmetic also has an AVX2 form, chosen when the library loads (an ifunc). Not in
-// the sanitizer builds: their run-time is not up yet when such a choice is made.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define BV_FISH_NO_CLONES 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define BV_FISH_NO_CLONES 1
-#endif
-#endif
-#ifdef BV_FISH_NO_CLONES
-#define BV_FISH_AVX2_CLONE
-#else
-#define BV_FISH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#endif
-
 namespace fisheye {
 
 namespace {
@@ -134,12 +119,34 @@ BV_FISH_AVX2_CLONE void lensSpan(int16_t* __restrict x, int16_t* __restrict y, i
     }
 }
 
+// The pixels marked in `ok` get their lens point and the slot; the others keep theirs.
+BV_FISH_AVX2_CLONE void lensPoints(int16_t* __restrict x, int16_t* __restrict y, int16_t* __restrict z,
+                                   uint16_t* __restrict s, int n, const float* __restrict px,
+                                   const float* __restrict py, const float* __restrict pz,
+                                   const uint8_t* __restrict ok, uint16_t slot)
+{
+    // Blended with a mask rather than stored on a condition, so the loop stays a vector loop.
+    for (int k = 0; k < n; ++k) {
+        const int16_t on = int16_t(-int16_t(ok[k] != 0));
+        x[k] = int16_t((lensUnitOf(px[k]) & on) | (x[k] & ~on));
+        y[k] = int16_t((lensUnitOf(py[k]) & on) | (y[k] & ~on));
+        z[k] = int16_t((lensUnitOf(pz[k]) & on) | (z[k] & ~on));
+        s[k] = uint16_t((slot & uint16_t(on)) | (s[k] & uint16_t(~on)));
+    }
+}
+
 }  // namespace
 
 void SourceMap::setLensSpan(size_t at, int k0, int k1, const float m[3], const float dm[3], uint16_t slot)
 {
     lensSpan(lensX.data() + at, lensY.data() + at, lensZ.data() + at, lensSlot.data() + at, k0, k1, m[0], m[1], m[2],
              dm[0], dm[1], dm[2], slot);
+}
+
+void SourceMap::setLensPoints(size_t at, int n, const float* x, const float* y, const float* z, const uint8_t* ok,
+                              uint16_t slot)
+{
+    lensPoints(lensX.data() + at, lensY.data() + at, lensZ.data() + at, lensSlot.data() + at, n, x, y, z, ok, slot);
 }
 
 void SourceMap::resetLens(int w, int h)
@@ -162,9 +169,6 @@ void SourceMap::clearLens(int x0, int x1, int y0, int y1)
         return;
     for (int y = y0; y < y1; ++y) {
         const size_t at = size_t(H - 1 - y) * size_t(W);
-        std::fill(lensX.begin() + long(at) + x0, lensX.begin() + long(at) + x1, int16_t(0));
-        std::fill(lensY.begin() + long(at) + x0, lensY.begin() + long(at) + x1, int16_t(0));
-        std::fill(lensZ.begin() + long(at) + x0, lensZ.begin() + long(at) + x1, int16_t(0));
         std::fill(lensSlot.begin() + long(at) + x0, lensSlot.begin() + long(at) + x1, kNoSlot);
     }
 }

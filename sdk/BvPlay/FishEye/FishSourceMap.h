@@ -2,8 +2,8 @@
 // Where each pixel of the fish-eye canvas samples the picture, in two steps that change at
 // different times:
 // - the lens point of each canvas pixel: where the views' triangles put the lens grid on the
-//   canvas, interpolated; it changes with a view's projection (zoom, morph, layout), and is
-//   rasterised once per change;
+//   canvas, interpolated, or where the view's projection undone takes the pixel; it changes with
+//   a view's projection (zoom, morph, layout), and is made once per change;
 // - the picture point of each canvas pixel: the lens point through its view's texture rotation
 //   (pan and tilt, which a drag changes), a short pass over the canvas, as taps of the picture.
 // Each frame only reads the picture through the taps: a bilinear sample per canvas pixel; a
@@ -14,13 +14,28 @@
 #include <cstdint>
 #include <vector>
 
+// The tap arithmetic also has an AVX2 form, chosen when the library loads (an ifunc). Not in
+// the sanitizer builds: their run-time is not up yet when such a choice is made.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BV_FISH_NO_CLONES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BV_FISH_NO_CLONES 1
+#endif
+#endif
+#ifdef BV_FISH_NO_CLONES
+#define BV_FISH_AVX2_CLONE
+#else
+#define BV_FISH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace fisheye {
 
 struct SourceMap
 {
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     // Lens points in units of 1 / kLensScale (they lie within the unit sphere, a little past it
-    // at the rim); slot kNoSlot: no view drew the pixel.
+    // at the rim); slot kNoSlot: no view drew the pixel, and its lens point is not read.
     static constexpr float kLensScale = 16384.f;
     static constexpr uint16_t kNoSlot = 0xFFFF;
     // A view's picture coordinates of a lens point: s = s[0..2] · m + s[3], t likewise (0..1
@@ -46,12 +61,16 @@ struct SourceMap
 
     // A W × H canvas with no lens point drawn.
     void resetLens(int W, int H);
-    // No lens point drawn in columns x0 .. x1 - 1 of rows y0 .. y1 - 1 (rows counted from the
+    // No lens point drawn (only the slots are cleared) in columns x0 .. x1 - 1 of rows y0 .. y1 - 1 (rows counted from the
     // bottom, as the views are drawn).
     void clearLens(int x0, int x1, int y0, int y1);
     // Pixels at + k0 .. at + k1 of one row: the lens point m + k · dm of pixel at + k in lens
     // units (clamped, rounded half away from 0) and the view's slot, in one vector loop.
     void setLensSpan(size_t at, int k0, int k1, const float m[3], const float dm[3], uint16_t slot);
+    // Pixels at .. at + n - 1 of one row whose `ok` is set: lens point (x, y, z)[k] (not yet in
+    // lens units) and the slot; the others are left as they are.
+    void setLensPoints(size_t at, int n, const float* x, const float* y, const float* z, const uint8_t* ok,
+                       uint16_t slot);
     // Makes the taps of the lens points of the views marked in `changed` (one flag per slot;
     // the others keep theirs) and draws the picture through them, as apply() does.
     void drawThroughLens(const std::vector<Slot>& slots, const std::vector<uint8_t>& changed,
