@@ -442,19 +442,22 @@ template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p)
     for (int k = 0; k < r.n; ++k) {
         float qx = r.x0 + float(k) * r.dx, qy = r.y;
         if (Bent) {
-            // Undo the bend: find rho with m asin(c rho) + (1 - m) atan(rho) = atan(R / (m + 1)).
+            // Undo the bend: find rho with m asin(c rho) + (1 - m) atan(rho) = atan(R / (m + 1)),
+            // by Newton steps in t = asin(c rho), where the slope stays bounded up to the rim.
             const float R = std::sqrt(qx * qx + qy * qy), invR = 1.f / std::max(R, 1e-20f);
-            const float cs = qx * invR, sn = qy * invR;
-            const float c = std::sqrt(cs * cs * (1.f / 1.1f) + sn * sn) * (1.f / 1.1f);
+            const float cs = R > 0.f ? qx * invR : 1.f, sn = qy * invR;
+            const float c = std::sqrt(cs * cs * (1.f / 1.1f) + sn * sn) * (1.f / 1.1f), invC = 1.f / c;
             const float T = R * invM1, aM = atanPos(T);
-            float rho = (1.f - m) * T + m * T / (c * std::sqrt(1.f + T * T));
+            const float rho0 = (1.f - m) * T + m * T / (c * std::sqrt(1.f + T * T));
+            float t = asinPos(std::min(c * rho0, 0.999f));
 #pragma GCC unroll 3
             for (int it = 0; it < 3; ++it) {
-                const float u = std::min(c * rho, 0.9999f);
-                const float f = m * asinPos(u) + (1.f - m) * atanPos(rho) - aM;
-                const float fp = m * c / std::sqrt(1.f - u * u) + (1.f - m) / (1.f + rho * rho);
-                rho = std::max(0.f, rho - f / fp);
+                const float rho = sinSmall(t) * invC;
+                const float g = m * t + (1.f - m) * atanPos(rho) - aM;
+                const float gp = m + (1.f - m) * cosSmall(t) * invC / (1.f + rho * rho);
+                t = std::min(kHalfPi, std::max(0.f, t - g / gp));
             }
+            const float rho = sinSmall(t) * invC;
             qx = rho * cs;
             qy = rho * sn;
         }
@@ -487,29 +490,22 @@ struct Cyl3d
 {
     float p11, p12, p13;  // the row's device y = p11 y + p12 z + p13
     float uMax;           // sin(1.2 a) of the grid's last row
-    float rowsPerA;       // grid rows per radian of a
 };
 
-// Root q of a column, where it reaches the pixel: kept in (best, a, sin b, cos b) if it is the
-// later one.
+// Root q of a column, where it reaches the pixel: kept in (best u = sin(1.2 a), sin b, cos b) if
+// it is the later one.
 struct RowConst
 {
-    float y, inv11, p12, uMax, rowsPerA;
+    float y, inv11, p12, uMax;
 };
-inline void pickRoot(float sinB, float cosB, float z, float has, float q, const RowConst p, float& best, float& ba,
-                     float& bs, float& bc)
+inline void pickRoot(float sinB, float cosB, float z, float has, const RowConst p, float& bu, float& bs, float& bc)
 {
-    const float Y = (p.y - p.p12 * z) * p.inv11;
-    const float u = 0.5f * (1.f - Y);
-    // Choices as arithmetic (1 or 0 times), which keeps the loop a vector loop.
-    const float on = float((has > 0.5f) & (u >= 0.f) & (u <= p.uMax));
-    const float a = asinPos(std::min(std::max(u, 0.f), 1.f)) * (1.f / 1.2f);
-    // The triangles are filled row by row of the grid, and along a row by rising b: where two
-    // reach a pixel, the later one's point is kept.
-    const float key = on * (float(int(a * p.rowsPerA)) * float(kRoots) + q + 1.f) - 1.f;
-    const float take = float(key > best);
-    best = std::max(best, key);
-    ba += take * (a - ba);
+    const float u = 0.5f * (1.f - (p.y - p.p12 * z) * p.inv11);
+    // The triangles are filled row by row of the grid (rising a), and along a row by rising b:
+    // where two reach a pixel, the one nearer the rim, or the later root, is kept. Choices as
+    // arithmetic (1 or 0 times), which keeps the loop a vector loop.
+    const float take = float((has > 0.5f) & (u >= 0.f) & (u <= p.uMax) & (u >= bu));
+    bu += take * (u - bu);
     bs += take * (sinB - bs);
     bc += take * (cosB - bc);
 }
@@ -522,17 +518,18 @@ BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowCon
                                  float* __restrict my, float* __restrict mz, uint8_t* __restrict ok)
 {
     for (int k = 0; k < n; ++k) {
-        float best = -1.f, a = 0.f, sb = 0.f, cb = 0.f;
+        float u = -1.f, sb = 0.f, cb = 0.f;
 #pragma GCC unroll 4
         for (int q = 0; q < Roots; ++q) {
             const float* f = in + size_t(4 * q) * size_t(n) + k;
-            pickRoot(f[0], f[n], f[2 * n], f[3 * n], float(q), rc, best, a, sb, cb);
+            pickRoot(f[0], f[n], f[2 * n], f[3 * n], rc, u, sb, cb);
         }
+        const float a = asinPos(std::max(u, 0.f)) * (1.f / 1.2f);
         const float sa = sinSmall(a) * (1.f / 0.966f);
         mx[k] = sb * sa;
         my[k] = cb * sa;
         mz[k] = cosSmall(a);
-        ok[k] = best >= 0.f;
+        ok[k] = u >= 0.f;
     }
 }
 
@@ -633,7 +630,6 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         }
         cyl.p11 = P.m[1][1], cyl.p12 = P.m[1][2], cyl.p13 = P.m[1][3];
         cyl.uMax = float(std::sin(1.2 * amax));
-        cyl.rowsPerA = float(100.0 / (kGridPi * 0.5 * 5.0 / 6.0));
     }
     for (int py = minY; py <= maxY; ++py) {
         const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f,
@@ -642,7 +638,7 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
             direct::ptzRow(row, ptz);
         else if (g.fromModel == ModelCylinder3D)
         {
-            const direct::RowConst rc {row.y - cyl.p13, 1.f / cyl.p11, cyl.p12, cyl.uMax, cyl.rowsPerA};
+            const direct::RowConst rc {row.y - cyl.p13, 1.f / cyl.p11, cyl.p12, cyl.uMax};
             switch (most) {
             case 0: std::fill(ok.begin(), ok.end(), uint8_t(0)); break;
             case 1: direct::cyl3dRow<1>(roots.data(), n, rc, bx.data(), by.data(), bz.data(), ok.data()); break;

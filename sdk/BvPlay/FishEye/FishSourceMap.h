@@ -67,8 +67,8 @@ struct SourceMap
     // Pixels at + k0 .. at + k1 of one row: the lens point m + k · dm of pixel at + k in lens
     // units (clamped, rounded half away from 0) and the view's slot, in one vector loop.
     void setLensSpan(size_t at, int k0, int k1, const float m[3], const float dm[3], uint16_t slot);
-    // Pixels at .. at + n - 1 of one row whose `ok` is set: lens point (x, y, z)[k] (not yet in
-    // lens units) and the slot; the others are left as they are.
+    // Pixels at .. at + n - 1 of one row whose `ok` is 1: lens point (x, y, z)[k] (not yet in
+    // lens units) and the slot; the others (`ok` 0) are left as they are.
     void setLensPoints(size_t at, int n, const float* x, const float* y, const float* z, const uint8_t* ok,
                        uint16_t slot);
     // Makes the taps of the lens points of the views marked in `changed` (one flag per slot;
