@@ -387,9 +387,21 @@ struct Row
 {
     int n;
     float x0, dx, y;
-    float *mx, *my, *mz;
-    uint8_t* ok;
 };
+
+// Where a row's lens points go: pixel k of each array, and the view's slot. Pixels the view
+// does not reach keep theirs; the choice is a mask, so the loops stay vector loops.
+#define BV_LENS_OUT int16_t *__restrict lx, int16_t *__restrict ly, int16_t *__restrict lz, uint16_t *__restrict ls, \
+                    uint16_t slot
+inline void putLens(int16_t* __restrict lx, int16_t* __restrict ly, int16_t* __restrict lz, uint16_t* __restrict ls,
+                    uint16_t slot, int k, bool reached, float x, float y, float z)
+{
+    const int16_t on = int16_t(-int16_t(reached));
+    lx[k] = int16_t((lensUnitOf(x) & on) | (lx[k] & ~on));
+    ly[k] = int16_t((lensUnitOf(y) & on) | (ly[k] & ~on));
+    lz[k] = int16_t((lensUnitOf(z) & on) | (lz[k] & ~on));
+    ls[k] = uint16_t((slot & uint16_t(on)) | (ls[k] & uint16_t(~on)));
+}
 
 // PTZ: the plane point (2 tan(1.2 a) cos b, 2 tan(1.2 a) sin b) through an affine map.
 struct Ptz
@@ -398,12 +410,8 @@ struct Ptz
     float rhoMax;                      // tan(1.2 a) of the grid's last row
 };
 
-BV_FISH_AVX2_CLONE void ptzRow(const Row r, const Ptz p)
+BV_FISH_AVX2_CLONE void ptzRow(const Row r, const Ptz p, BV_LENS_OUT)
 {
-    float* __restrict mx = r.mx;
-    float* __restrict my = r.my;
-    float* __restrict mz = r.mz;
-    uint8_t* __restrict ok = r.ok;
     const float ey = r.y - p.t1;
     for (int k = 0; k < r.n; ++k) {
         const float ex = r.x0 + float(k) * r.dx - p.t0;
@@ -411,10 +419,7 @@ BV_FISH_AVX2_CLONE void ptzRow(const Row r, const Ptz p)
         const float len = std::sqrt(X * X + Y * Y), rho = 0.5f * len;
         const float a = atanPos(rho) * (1.f / 1.2f);
         const float f = sinSmall(a) / (0.966f * std::max(len, 1e-20f));
-        mx[k] = Y * f;
-        my[k] = X * f;
-        mz[k] = cosSmall(a);
-        ok[k] = rho <= p.rhoMax;
+        putLens(lx, ly, lz, ls, slot, k, rho <= p.rhoMax, Y * f, X * f, cosSmall(a));
     }
 }
 
@@ -431,12 +436,8 @@ struct Vr
     bool cull;                  // only the side facing the viewer
 };
 
-template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p)
+template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, BV_LENS_OUT)
 {
-    float* __restrict mx = r.mx;
-    float* __restrict my = r.my;
-    float* __restrict mz = r.mz;
-    uint8_t* __restrict ok = r.ok;
     constexpr float kk = 0.966f * 0.966f;
     const float m = p.m, invM1 = 1.f / (m + 1.f), invA = 1.f / p.A;
     for (int k = 0; k < r.n; ++k) {
@@ -473,10 +474,7 @@ template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p)
         // Uncull, the far side's triangles are filled after the near side's where they lie
         // nearer the rim.
         const float s = okB & (!okF | (zB < zF)) ? sB : sF;
-        mx[k] = X + s * p.d[0];
-        my[k] = Y + s * p.d[1];
-        mz[k] = Z + s * p.d[2];
-        ok[k] = okF | okB;
+        putLens(lx, ly, lz, ls, slot, k, okF | okB, X + s * p.d[0], Y + s * p.d[1], Z + s * p.d[2]);
     }
 }
 
@@ -514,8 +512,7 @@ inline void pickRoot(float sinB, float cosB, float z, float has, const RowConst 
 // in[(4 q + field) n + k]; `roots` columns have one at most. Arguments marked restrict, so the
 // loop needs no alias checks.
 template <int Roots>
-BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowConst rc, float* __restrict mx,
-                                 float* __restrict my, float* __restrict mz, uint8_t* __restrict ok)
+BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowConst rc, BV_LENS_OUT)
 {
     for (int k = 0; k < n; ++k) {
         float u = -1.f, sb = 0.f, cb = 0.f;
@@ -526,12 +523,11 @@ BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowCon
         }
         const float a = asinPos(std::max(u, 0.f)) * (1.f / 1.2f);
         const float sa = sinSmall(a) * (1.f / 0.966f);
-        mx[k] = sb * sa;
-        my[k] = cb * sa;
-        mz[k] = cosSmall(a);
-        ok[k] = u >= 0.f;
+        putLens(lx, ly, lz, ls, slot, k, u >= 0.f, sb * sa, cb * sa, cosSmall(a));
     }
 }
+
+#undef BV_LENS_OUT
 
 }  // namespace direct
 
@@ -588,9 +584,6 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
     if (minX > maxX || minY > maxY)
         return true;
     const int n = maxX - minX + 1;
-    thread_local std::vector<float> bx, by, bz;
-    thread_local std::vector<uint8_t> ok;
-    bx.resize(size_t(n)), by.resize(size_t(n)), bz.resize(size_t(n)), ok.resize(size_t(n));
     const float sx = 2.f / vp.w, sy = 2.f / vp.h;
     direct::Cyl3d cyl {};
     thread_local std::vector<float> roots;
@@ -632,27 +625,28 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         cyl.uMax = float(std::sin(1.2 * amax));
     }
     for (int py = minY; py <= maxY; ++py) {
-        const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f,
-                               bx.data(), by.data(), bz.data(), ok.data()};
-        if (g.fromModel == ModelPtz)
-            direct::ptzRow(row, ptz);
-        else if (g.fromModel == ModelCylinder3D)
-        {
+        const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f};
+        const size_t at = size_t(map.H - 1 - py) * size_t(map.W) + size_t(minX);
+        int16_t* lx = map.lensX.data() + at;
+        int16_t* ly = map.lensY.data() + at;
+        int16_t* lz = map.lensZ.data() + at;
+        uint16_t* ls = map.lensSlot.data() + at;
+        if (g.fromModel == ModelPtz) {
+            direct::ptzRow(row, ptz, lx, ly, lz, ls, slot);
+        } else if (g.fromModel == ModelCylinder3D) {
             const direct::RowConst rc {row.y - cyl.p13, 1.f / cyl.p11, cyl.p12, cyl.uMax};
             switch (most) {
-            case 0: std::fill(ok.begin(), ok.end(), uint8_t(0)); break;
-            case 1: direct::cyl3dRow<1>(roots.data(), n, rc, bx.data(), by.data(), bz.data(), ok.data()); break;
-            case 2: direct::cyl3dRow<2>(roots.data(), n, rc, bx.data(), by.data(), bz.data(), ok.data()); break;
-            case 3: direct::cyl3dRow<3>(roots.data(), n, rc, bx.data(), by.data(), bz.data(), ok.data()); break;
-            default: direct::cyl3dRow<4>(roots.data(), n, rc, bx.data(), by.data(), bz.data(), ok.data()); break;
+            case 0: break;
+            case 1: direct::cyl3dRow<1>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
+            case 2: direct::cyl3dRow<2>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
+            case 3: direct::cyl3dRow<3>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
+            default: direct::cyl3dRow<4>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
             }
+        } else if (vr.m > 0.f) {
+            direct::vrRow<true>(row, vr, lx, ly, lz, ls, slot);
+        } else {
+            direct::vrRow<false>(row, vr, lx, ly, lz, ls, slot);
         }
-        else if (vr.m > 0.f)
-            direct::vrRow<true>(row, vr);
-        else
-            direct::vrRow<false>(row, vr);
-        map.setLensPoints(size_t(map.H - 1 - py) * size_t(map.W) + size_t(minX), n, bx.data(), by.data(), bz.data(),
-                          ok.data(), slot);
     }
     return true;
 }

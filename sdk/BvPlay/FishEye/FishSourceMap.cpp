@@ -99,12 +99,6 @@ void sampleRow(const uint32_t* __restrict offset, const uint16_t* __restrict ax,
     }
 }
 
-// A lens coordinate in lens units, clamped and rounded half away from 0, without branches.
-inline int16_t lensUnitOf(float v)
-{
-    const float q = std::min(32767.f, std::max(-32767.f, v * SourceMap::kLensScale));
-    return int16_t(int(q + (q >= 0.f ? 0.5f : -0.5f)));
-}
 
 BV_FISH_AVX2_CLONE void lensSpan(int16_t* __restrict x, int16_t* __restrict y, int16_t* __restrict z,
                                  uint16_t* __restrict s, int k0, int k1, float m0, float m1, float m2, float d0,
@@ -119,34 +113,12 @@ BV_FISH_AVX2_CLONE void lensSpan(int16_t* __restrict x, int16_t* __restrict y, i
     }
 }
 
-// The pixels marked in `ok` get their lens point and the slot; the others keep theirs.
-BV_FISH_AVX2_CLONE void lensPoints(int16_t* __restrict x, int16_t* __restrict y, int16_t* __restrict z,
-                                   uint16_t* __restrict s, int n, const float* __restrict px,
-                                   const float* __restrict py, const float* __restrict pz,
-                                   const uint8_t* __restrict ok, uint16_t slot)
-{
-    // Blended with a mask rather than stored on a condition, so the loop stays a vector loop.
-    for (int k = 0; k < n; ++k) {
-        const int16_t on = int16_t(-int16_t(ok[k] != 0));
-        x[k] = int16_t((lensUnitOf(px[k]) & on) | (x[k] & ~on));
-        y[k] = int16_t((lensUnitOf(py[k]) & on) | (y[k] & ~on));
-        z[k] = int16_t((lensUnitOf(pz[k]) & on) | (z[k] & ~on));
-        s[k] = uint16_t((slot & uint16_t(on)) | (s[k] & uint16_t(~on)));
-    }
-}
-
 }  // namespace
 
 void SourceMap::setLensSpan(size_t at, int k0, int k1, const float m[3], const float dm[3], uint16_t slot)
 {
     lensSpan(lensX.data() + at, lensY.data() + at, lensZ.data() + at, lensSlot.data() + at, k0, k1, m[0], m[1], m[2],
              dm[0], dm[1], dm[2], slot);
-}
-
-void SourceMap::setLensPoints(size_t at, int n, const float* x, const float* y, const float* z, const uint8_t* ok,
-                              uint16_t slot)
-{
-    lensPoints(lensX.data() + at, lensY.data() + at, lensZ.data() + at, lensSlot.data() + at, n, x, y, z, ok, slot);
 }
 
 void SourceMap::resetLens(int w, int h)

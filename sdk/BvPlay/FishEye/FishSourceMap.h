@@ -11,6 +11,7 @@
 // arrays are kept apart (x, y, z, slot; offset and weights) so the passes run as vector loops.
 #include "Common/BvFrame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -67,10 +68,6 @@ struct SourceMap
     // Pixels at + k0 .. at + k1 of one row: the lens point m + k · dm of pixel at + k in lens
     // units (clamped, rounded half away from 0) and the view's slot, in one vector loop.
     void setLensSpan(size_t at, int k0, int k1, const float m[3], const float dm[3], uint16_t slot);
-    // Pixels at .. at + n - 1 of one row whose `ok` is 1: lens point (x, y, z)[k] (not yet in
-    // lens units) and the slot; the others (`ok` 0) are left as they are.
-    void setLensPoints(size_t at, int n, const float* x, const float* y, const float* z, const uint8_t* ok,
-                       uint16_t slot);
     // Makes the taps of the lens points of the views marked in `changed` (one flag per slot;
     // the others keep theirs) and draws the picture through them, as apply() does.
     void drawThroughLens(const std::vector<Slot>& slots, const std::vector<uint8_t>& changed,
@@ -91,5 +88,12 @@ struct SourceMap
     std::vector<std::vector<uint8_t>> viewKeys;
     std::vector<Slot> tapSlots;
 };
+
+// A lens coordinate in lens units, clamped and rounded half away from 0, without branches.
+inline int16_t lensUnitOf(float v)
+{
+    const float q = std::min(32767.f, std::max(-32767.f, v * SourceMap::kLensScale));
+    return int16_t(int(q + (q >= 0.f ? 0.5f : -0.5f)));
+}
 
 }  // namespace fisheye
