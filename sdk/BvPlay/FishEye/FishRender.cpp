@@ -367,19 +367,22 @@ inline float asinPos(float x)
         1.5707963050f +
         x * (-0.2145988016f +
              x * (0.0889789874f +
-                  x * (-0.0501743046f + x * (0.0308918810f + x * (-0.0170881256f + x * (0.0066700901f + x * -0.0012624911f))))));
+                  x * (-0.0501743046f +
+                       x * (0.0308918810f + x * (-0.0170881256f + x * (0.0066700901f + x * -0.0012624911f))))));
     return kHalfPi - std::sqrt(std::max(0.f, 1.f - x)) * p;
 }
 // sin and cos of 0 <= a <= pi / 2.
 inline float sinSmall(float a)
 {
     const float q = a * a;
-    return a * (1.f + q * (-1.f / 6 + q * (1.f / 120 + q * (-1.f / 5040 + q * (1.f / 362880 + q * (-1.f / 39916800))))));
+    return a *
+           (1.f + q * (-1.f / 6 + q * (1.f / 120 + q * (-1.f / 5040 + q * (1.f / 362880 + q * (-1.f / 39916800))))));
 }
 inline float cosSmall(float a)
 {
     const float q = a * a;
-    return 1.f + q * (-0.5f + q * (1.f / 24 + q * (-1.f / 720 + q * (1.f / 40320 + q * (-1.f / 3628800 + q / 479001600)))));
+    return 1.f +
+           q * (-0.5f + q * (1.f / 24 + q * (-1.f / 720 + q * (1.f / 40320 + q * (-1.f / 3628800 + q / 479001600)))));
 }
 
 // One row of a view: pixel k's centre at (x0 + k dx, y) in the view's device coordinates.
@@ -391,8 +394,8 @@ struct Row
 
 // Where a row's lens points go: pixel k of each array, and the view's slot. Pixels the view
 // does not reach keep theirs; the choice is a mask, so the loops stay vector loops.
-#define BV_LENS_OUT int16_t *__restrict lx, int16_t *__restrict ly, int16_t *__restrict lz, uint16_t *__restrict ls, \
-                    uint16_t slot
+#define BV_LENS_OUT                                                                                                    \
+    int16_t* __restrict lx, int16_t* __restrict ly, int16_t* __restrict lz, uint16_t* __restrict ls, uint16_t slot
 inline void putLens(int16_t* __restrict lx, int16_t* __restrict ly, int16_t* __restrict lz, uint16_t* __restrict ls,
                     uint16_t slot, int k, bool reached, float x, float y, float z)
 {
@@ -427,13 +430,13 @@ BV_FISH_AVX2_CLONE void ptzRow(const Row r, const Ptz p, BV_LENS_OUT)
 // orthographically, then bent outwards by the zoom.
 struct Vr
 {
-    float m;                    // the zoom's share, 0 .. 1
-    float g[3][2];              // a point whose turned x and y are given, and ...
-    float d[3];                 // ... the direction that keeps them
-    float e0, e1;               // added to the turned x and y before g
-    float A;                    // d · K d
-    float zMin;                 // cos a of the grid's last row
-    bool cull;                  // only the side facing the viewer
+    float m;        // the zoom's share, 0 .. 1
+    float g[3][2];  // a point whose turned x and y are given, and ...
+    float d[3];     // ... the direction that keeps them
+    float e0, e1;   // added to the turned x and y before g
+    float A;        // d · K d
+    float zMin;     // cos a of the grid's last row
+    bool cull;      // only the side facing the viewer
 };
 
 template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, BV_LENS_OUT)
@@ -511,8 +514,7 @@ inline void pickRoot(float sinB, float cosB, float z, float has, const RowConst 
 // `in` holds per root q and column k: sin b, cos b, z, and 1 if there is one, at
 // in[(4 q + field) n + k]; `roots` columns have one at most. Arguments marked restrict, so the
 // loop needs no alias checks.
-template <int Roots>
-BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowConst rc, BV_LENS_OUT)
+template <int Roots> BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowConst rc, BV_LENS_OUT)
 {
     for (int k = 0; k < n; ++k) {
         float u = -1.f, sb = 0.f, cb = 0.f;
@@ -545,8 +547,13 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         const double det = double(P.m[0][0]) * P.m[1][1] - double(P.m[0][1]) * P.m[1][0];
         if (!(std::fabs(det) > 1e-12))
             return false;
-        ptz = direct::Ptz {float(P.m[1][1] / det), float(-P.m[0][1] / det), float(-P.m[1][0] / det),
-                           float(P.m[0][0] / det), P.m[0][3], P.m[1][3], float(std::tan(1.2 * amax))};
+        ptz = direct::Ptz {float(P.m[1][1] / det),
+                           float(-P.m[0][1] / det),
+                           float(-P.m[1][0] / det),
+                           float(P.m[0][0] / det),
+                           P.m[0][3],
+                           P.m[1][3],
+                           float(std::tan(1.2 * amax))};
     } else if (g.fromModel == ModelVR) {
         // The turned x and y of a lens point p are M p + t (M the first two rows): the points
         // that give (x, y) are G (x, y) - G t' + s d, with G M's right inverse and d its kernel.
@@ -579,8 +586,10 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         return true;
     const float x0 = std::max(vp.x, 0.f), x1 = std::min(vp.x + vp.w, float(map.W));
     const float y0 = std::max(vp.y, 0.f), y1 = std::min(vp.y + vp.h, float(map.H));
-    const int minX = std::max(int(std::ceil(x0 - 0.5f)), clip.x0), maxX = std::min(int(std::floor(x1 - 0.5f)), clip.x1 - 1);
-    const int minY = std::max(int(std::ceil(y0 - 0.5f)), clip.y0), maxY = std::min(int(std::floor(y1 - 0.5f)), clip.y1 - 1);
+    const int minX = std::max(int(std::ceil(x0 - 0.5f)), clip.x0),
+              maxX = std::min(int(std::floor(x1 - 0.5f)), clip.x1 - 1);
+    const int minY = std::max(int(std::ceil(y0 - 0.5f)), clip.y0),
+              maxY = std::min(int(std::floor(y1 - 0.5f)), clip.y1 - 1);
     if (minX > maxX || minY > maxY)
         return true;
     const int n = maxX - minX + 1;
@@ -598,7 +607,9 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         for (int j = 0; j < kGrid; ++j)
             at[size_t(j)] = first((j - 50) * 2.0 / 100.0 * kGridPi);
         roots.assign(size_t(4 * direct::kRoots) * size_t(n), 0.f);
-        auto root = [&](int q, int field, int c) -> float& { return roots[size_t(4 * q + field) * size_t(n) + size_t(c)]; };
+        auto root = [&](int q, int field, int c) -> float& {
+            return roots[size_t(4 * q + field) * size_t(n) + size_t(c)];
+        };
         for (int c = 0; c < n; ++c) {
             const double X = (((minX + c + 0.5) - vp.x) * sx - 1.0 - P.m[0][3]) / P.m[0][0];
             int found = 0;
@@ -636,11 +647,20 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         } else if (g.fromModel == ModelCylinder3D) {
             const direct::RowConst rc {row.y - cyl.p13, 1.f / cyl.p11, cyl.p12, cyl.uMax};
             switch (most) {
-            case 0: break;
-            case 1: direct::cyl3dRow<1>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
-            case 2: direct::cyl3dRow<2>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
-            case 3: direct::cyl3dRow<3>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
-            default: direct::cyl3dRow<4>(roots.data(), n, rc, lx, ly, lz, ls, slot); break;
+            case 0:
+                break;
+            case 1:
+                direct::cyl3dRow<1>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
+            case 2:
+                direct::cyl3dRow<2>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
+            case 3:
+                direct::cyl3dRow<3>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
+            default:
+                direct::cyl3dRow<4>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
             }
         } else if (vr.m > 0.f) {
             direct::vrRow<true>(row, vr, lx, ly, lz, ls, slot);

@@ -62,8 +62,8 @@ struct SourceMap
 
     // A W × H canvas with no lens point drawn.
     void resetLens(int W, int H);
-    // No lens point drawn (only the slots are cleared) in columns x0 .. x1 - 1 of rows y0 .. y1 - 1 (rows counted from the
-    // bottom, as the views are drawn).
+    // No lens point drawn (only the slots are cleared) in columns x0 .. x1 - 1 of rows
+    // y0 .. y1 - 1 (rows counted from the bottom, as the views are drawn).
     void clearLens(int x0, int x1, int y0, int y1);
     // Pixels at + k0 .. at + k1 of one row: the lens point m + k · dm of pixel at + k in lens
     // units (clamped, rounded half away from 0) and the view's slot, in one vector loop.
