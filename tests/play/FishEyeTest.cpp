@@ -445,6 +445,10 @@ TEST(FishEyeDraw, AFrameAfterAChangeEqualsAFreshDraw)
         {"two PTZ views zoomed beside the reference", 30,
          [](bvFISHEYE_ATTR_S& a) { a.views[0].zoom = 3.f, a.views[4].zoom = 1.6f; }, 256},
         {"a VR view tilted", 1, [](bvFISHEYE_ATTR_S& a) { a.views[0].tilt += 10; }, 256},
+        {"a VR view zoomed", 1, [](bvFISHEYE_ATTR_S& a) { a.views[0].zoom = 2.5f, a.views[0].tilt += 5; }, 256},
+        {"a wall VR view turned both ways", 26,
+         [](bvFISHEYE_ATTR_S& a) { a.views[0].pan += 20, a.views[0].tilt += 10; }, 256},
+        {"a cylinder-3D view tilted", 2, [](bvFISHEYE_ATTR_S& a) { a.views[0].tilt = -25; }, 256},
         {"panorama turned", 3, [](bvFISHEYE_ATTR_S& a) { a.views[0].pan += 40; }, 256},
         {"another picture size", 9, [](bvFISHEYE_ATTR_S&) {}, 320},
     };

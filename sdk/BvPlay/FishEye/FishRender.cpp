@@ -1,7 +1,8 @@
 // Drawing one frame of a fish-eye combination on the CPU: every view is the 101 × 101 lens grid,
 // its vertices moved on screen by the view's projection and sampling the picture where the
 // view's rotation puts them; the triangles are filled into the I420 canvas with linear
-// interpolation of the picture, orthographically. Outlines of the PTZ views on the reference
+// interpolation of the picture, orthographically (or, for the projections that can be undone in
+// closed form, each pixel's lens point is worked out directly). Outlines of the PTZ views on the reference
 // view and the frame of the active view are drawn over them while the marks show.
 #include "FishCorrect.h"
 #include "FishMath.h"
@@ -339,8 +340,341 @@ struct GridPass
     int rows;
 };
 
+// Lens points straight from a view's projection. Where a projection can be undone in closed
+// form, each pixel centre of the view's rectangle is taken back to the lens point that lands on
+// it, row by row in vector loops: a zoom or a tilt draws the view again without setting up its
+// 20 000 triangles. The triangles interpolate the same lens points between the grid's vertices;
+// both reach the same picture point to a small part of a pixel. Whether a view is drawn this way
+// follows from its state alone, so a frame drawn after a change is the frame a fresh draw gives.
+namespace direct {
+
+constexpr float kHalfPi = 1.57079633f;
+
+// atan of x >= 0, to about 1e-6.
+inline float atanPos(float x)
+{
+    const bool big = x > 1.f;
+    const float z = std::min(x, 1.f / std::max(x, 1.f)), z2 = z * z;
+    const float p =
+        z * (0.99997726f +
+             z2 * (-0.33262347f + z2 * (0.19354346f + z2 * (-0.11643287f + z2 * (0.05265332f + z2 * -0.01172120f)))));
+    return big ? kHalfPi - p : p;
+}
+// asin of 0 <= x <= 1, to about 1e-7.
+inline float asinPos(float x)
+{
+    const float p =
+        1.5707963050f +
+        x * (-0.2145988016f +
+             x * (0.0889789874f +
+                  x * (-0.0501743046f +
+                       x * (0.0308918810f + x * (-0.0170881256f + x * (0.0066700901f + x * -0.0012624911f))))));
+    return kHalfPi - std::sqrt(std::max(0.f, 1.f - x)) * p;
+}
+// sin and cos of 0 <= a <= pi / 2.
+inline float sinSmall(float a)
+{
+    const float q = a * a;
+    return a *
+           (1.f + q * (-1.f / 6 + q * (1.f / 120 + q * (-1.f / 5040 + q * (1.f / 362880 + q * (-1.f / 39916800))))));
+}
+inline float cosSmall(float a)
+{
+    const float q = a * a;
+    return 1.f +
+           q * (-0.5f + q * (1.f / 24 + q * (-1.f / 720 + q * (1.f / 40320 + q * (-1.f / 3628800 + q / 479001600)))));
+}
+
+// One row of a view: pixel k's centre at (x0 + k dx, y) in the view's device coordinates.
+struct Row
+{
+    int n;
+    float x0, dx, y;
+};
+
+// Where a row's lens points go: pixel k of each array, and the view's slot. Pixels the view
+// does not reach keep theirs; the choice is a mask, so the loops stay vector loops.
+#define BV_LENS_OUT                                                                                                    \
+    int16_t* __restrict lx, int16_t* __restrict ly, int16_t* __restrict lz, uint16_t* __restrict ls, uint16_t slot
+inline void putLens(int16_t* __restrict lx, int16_t* __restrict ly, int16_t* __restrict lz, uint16_t* __restrict ls,
+                    uint16_t slot, int k, bool reached, float x, float y, float z)
+{
+    const int16_t on = int16_t(-int16_t(reached));
+    lx[k] = int16_t((lensUnitOf(x) & on) | (lx[k] & ~on));
+    ly[k] = int16_t((lensUnitOf(y) & on) | (ly[k] & ~on));
+    lz[k] = int16_t((lensUnitOf(z) & on) | (lz[k] & ~on));
+    ls[k] = uint16_t((slot & uint16_t(on)) | (ls[k] & uint16_t(~on)));
+}
+
+// PTZ: the plane point (2 tan(1.2 a) cos b, 2 tan(1.2 a) sin b) through an affine map.
+struct Ptz
+{
+    float i00, i01, i10, i11, t0, t1;  // the inverse of the map
+    float rhoMax;                      // tan(1.2 a) of the grid's last row
+};
+
+BV_FISH_AVX2_CLONE void ptzRow(const Row r, const Ptz p, BV_LENS_OUT)
+{
+    const float ey = r.y - p.t1;
+    for (int k = 0; k < r.n; ++k) {
+        const float ex = r.x0 + float(k) * r.dx - p.t0;
+        const float X = p.i00 * ex + p.i01 * ey, Y = p.i10 * ex + p.i11 * ey;
+        const float len = std::sqrt(X * X + Y * Y), rho = 0.5f * len;
+        const float a = atanPos(rho) * (1.f / 1.2f);
+        const float f = sinSmall(a) / (0.966f * std::max(len, 1e-20f));
+        putLens(lx, ly, lz, ls, slot, k, rho <= p.rhoMax, Y * f, X * f, cosSmall(a));
+    }
+}
+
+// VR: the lens cap (k x² + k y² + z² = 1, k = 0.966²) moved down by 0.259 and turned
+// orthographically, then bent outwards by the zoom.
+struct Vr
+{
+    float m;        // the zoom's share, 0 .. 1
+    float g[3][2];  // a point whose turned x and y are given, and ...
+    float d[3];     // ... the direction that keeps them
+    float e0, e1;   // added to the turned x and y before g
+    float A;        // d · K d
+    float zMin;     // cos a of the grid's last row
+    bool cull;      // only the side facing the viewer
+};
+
+template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, BV_LENS_OUT)
+{
+    constexpr float kk = 0.966f * 0.966f;
+    const float m = p.m, invM1 = 1.f / (m + 1.f), invA = 1.f / p.A;
+    for (int k = 0; k < r.n; ++k) {
+        float qx = r.x0 + float(k) * r.dx, qy = r.y;
+        if (Bent) {
+            // Undo the bend: find rho with m asin(c rho) + (1 - m) atan(rho) = atan(R / (m + 1)),
+            // by Newton steps in t = asin(c rho), where the slope stays bounded up to the rim.
+            const float R = std::sqrt(qx * qx + qy * qy), invR = 1.f / std::max(R, 1e-20f);
+            const float cs = R > 0.f ? qx * invR : 1.f, sn = qy * invR;
+            const float c = std::sqrt(cs * cs * (1.f / 1.1f) + sn * sn) * (1.f / 1.1f), invC = 1.f / c;
+            const float T = R * invM1, aM = atanPos(T);
+            const float rho0 = (1.f - m) * T + m * T / (c * std::sqrt(1.f + T * T));
+            float t = asinPos(std::min(c * rho0, 0.999f));
+#pragma GCC unroll 3
+            for (int it = 0; it < 3; ++it) {
+                const float rho = sinSmall(t) * invC;
+                const float g = m * t + (1.f - m) * atanPos(rho) - aM;
+                const float gp = m + (1.f - m) * cosSmall(t) * invC / (1.f + rho * rho);
+                t = std::min(kHalfPi, std::max(0.f, t - g / gp));
+            }
+            const float rho = sinSmall(t) * invC;
+            qx = rho * cs;
+            qy = rho * sn;
+        }
+        const float ex = qx + p.e0, ey = qy + p.e1;
+        const float X = p.g[0][0] * ex + p.g[0][1] * ey, Y = p.g[1][0] * ex + p.g[1][1] * ey,
+                    Z = p.g[2][0] * ex + p.g[2][1] * ey;
+        const float B = kk * (p.d[0] * X + p.d[1] * Y) + p.d[2] * Z, C = kk * (X * X + Y * Y) + Z * Z - 1.f;
+        const float disc = B * B - p.A * C, sq = std::sqrt(std::max(disc, 0.f));
+        const float sF = (-B - sq) * invA, sB = (-B + sq) * invA;
+        const float zF = Z + sF * p.d[2], zB = Z + sB * p.d[2];
+        const bool hit = disc >= 0.f;
+        const bool okF = hit & (zF >= p.zMin), okB = hit & !p.cull & (zB >= p.zMin);
+        // Uncull, the far side's triangles are filled after the near side's where they lie
+        // nearer the rim.
+        const float s = okB & (!okF | (zB < zF)) ? sB : sF;
+        putLens(lx, ly, lz, ls, slot, k, okF | okB, X + s * p.d[0], Y + s * p.d[1], Z + s * p.d[2]);
+    }
+}
+
+
+// Cylinder-3D: the cylinder point ((1 - m) sin(-b - 3.14) + m b / 3.14, 1 - 2 sin(1.2 a),
+// (1 - m) cos(-b - 3.14)) turned about x only, so a column fixes the first coordinate and with it
+// the azimuths b that reach it (up to kRoots, found per column, in rising b), and a row then
+// fixes a for each of them.
+constexpr int kRoots = 4;
+struct Cyl3d
+{
+    float p11, p12, p13;  // the row's device y = p11 y + p12 z + p13
+    float uMax;           // sin(1.2 a) of the grid's last row
+};
+
+// Root q of a column, where it reaches the pixel: kept in (best u = sin(1.2 a), sin b, cos b) if
+// it is the later one.
+struct RowConst
+{
+    float y, inv11, p12, uMax;
+};
+inline void pickRoot(float sinB, float cosB, float z, float has, const RowConst p, float& bu, float& bs, float& bc)
+{
+    const float u = 0.5f * (1.f - (p.y - p.p12 * z) * p.inv11);
+    // The triangles are filled row by row of the grid (rising a), and along a row by rising b:
+    // where two reach a pixel, the one nearer the rim, or the later root, is kept. Choices as
+    // arithmetic (1 or 0 times), which keeps the loop a vector loop.
+    const float take = float((has > 0.5f) & (u >= 0.f) & (u <= p.uMax) & (u >= bu));
+    bu += take * (u - bu);
+    bs += take * (sinB - bs);
+    bc += take * (cosB - bc);
+}
+
+// `in` holds per root q and column k: sin b, cos b, z, and 1 if there is one, at
+// in[(4 q + field) n + k]; `roots` columns have one at most. Arguments marked restrict, so the
+// loop needs no alias checks.
+template <int Roots> BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowConst rc, BV_LENS_OUT)
+{
+    for (int k = 0; k < n; ++k) {
+        float u = -1.f, sb = 0.f, cb = 0.f;
+#pragma GCC unroll 4
+        for (int q = 0; q < Roots; ++q) {
+            const float* f = in + size_t(4 * q) * size_t(n) + k;
+            pickRoot(f[0], f[n], f[2 * n], f[3 * n], rc, u, sb, cb);
+        }
+        const float a = asinPos(std::max(u, 0.f)) * (1.f / 1.2f);
+        const float sa = sinSmall(a) * (1.f / 0.966f);
+        putLens(lx, ly, lz, ls, slot, k, u >= 0.f, sb * sa, cb * sa, cosSmall(a));
+    }
+}
+
+#undef BV_LENS_OUT
+
+}  // namespace direct
+
+// Draws view `g`'s lens points inside the clip straight from its projection; false when its
+// projection has no closed inverse here (a morph between two, or another model).
+bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& clip)
+{
+    if (g.progress != 0.f && g.toModel != g.fromModel)
+        return false;
+    const Matrix4f& P = g.xf.pos;
+    const double amax = g.rows / 100.0 * kGridPi * 0.5 * 5.0 / 6.0;
+    direct::Ptz ptz {};
+    direct::Vr vr {};
+    if (g.fromModel == ModelPtz) {
+        const double det = double(P.m[0][0]) * P.m[1][1] - double(P.m[0][1]) * P.m[1][0];
+        if (!(std::fabs(det) > 1e-12))
+            return false;
+        ptz = direct::Ptz {float(P.m[1][1] / det),
+                           float(-P.m[0][1] / det),
+                           float(-P.m[1][0] / det),
+                           float(P.m[0][0] / det),
+                           P.m[0][3],
+                           P.m[1][3],
+                           float(std::tan(1.2 * amax))};
+    } else if (g.fromModel == ModelVR) {
+        // The turned x and y of a lens point p are M p + t (M the first two rows): the points
+        // that give (x, y) are G (x, y) - G t' + s d, with G M's right inverse and d its kernel.
+        const double a[3] = {P.m[0][0], P.m[0][1], P.m[0][2]}, b[3] = {P.m[1][0], P.m[1][1], P.m[1][2]};
+        const double aa = a[0] * a[0] + a[1] * a[1] + a[2] * a[2], bb = b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+        const double ab = a[0] * b[0] + a[1] * b[1] + a[2] * b[2], det = aa * bb - ab * ab;
+        const double d[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const double kk = 0.966 * 0.966, A = kk * (d[0] * d[0] + d[1] * d[1]) + d[2] * d[2];
+        if (!(det > 1e-12) || !(A > 1e-12))
+            return false;
+        for (int q = 0; q < 3; ++q) {
+            vr.g[q][0] = float((bb * a[q] - ab * b[q]) / det);
+            vr.g[q][1] = float((aa * b[q] - ab * a[q]) / det);
+            vr.d[q] = float(d[q]);
+        }
+        vr.e0 = float(-P.m[0][3] + 0.259 * a[2]);
+        vr.e1 = float(-P.m[1][3] + 0.259 * b[2]);
+        vr.A = float(A);
+        vr.m = std::max(0.f, (g.zoom - 1.f) / 3.f);
+        vr.zMin = float(std::cos(amax));
+        vr.cull = g.xf.cull;
+    } else if (g.fromModel == ModelCylinder3D) {
+        if (P.m[0][1] != 0.f || P.m[0][2] != 0.f || !(std::fabs(P.m[0][0]) > 1e-9f) || !(std::fabs(P.m[1][1]) > 1e-9f))
+            return false;
+    } else {
+        return false;
+    }
+    const Viewport& vp = g.vp;
+    if (!(vp.w > 0.f) || !(vp.h > 0.f))
+        return true;
+    const float x0 = std::max(vp.x, 0.f), x1 = std::min(vp.x + vp.w, float(map.W));
+    const float y0 = std::max(vp.y, 0.f), y1 = std::min(vp.y + vp.h, float(map.H));
+    const int minX = std::max(int(std::ceil(x0 - 0.5f)), clip.x0),
+              maxX = std::min(int(std::floor(x1 - 0.5f)), clip.x1 - 1);
+    const int minY = std::max(int(std::ceil(y0 - 0.5f)), clip.y0),
+              maxY = std::min(int(std::floor(y1 - 0.5f)), clip.y1 - 1);
+    if (minX > maxX || minY > maxY)
+        return true;
+    const int n = maxX - minX + 1;
+    const float sx = 2.f / vp.w, sy = 2.f / vp.h;
+    direct::Cyl3d cyl {};
+    thread_local std::vector<float> roots;
+    int most = 0;  // the most roots a column has
+    if (g.fromModel == ModelCylinder3D) {
+        // Each column's azimuths: where the first coordinate, sampled at the grid's columns,
+        // crosses the column's value, then refined.
+        const float m = (g.zoom - 1.f) / 3.f;
+        auto first = [m](double b) { return (1 - m) * std::sin(-b - 3.14) + m * b / 3.14; };
+        thread_local std::vector<double> at;
+        at.resize(kGrid);
+        for (int j = 0; j < kGrid; ++j)
+            at[size_t(j)] = first((j - 50) * 2.0 / 100.0 * kGridPi);
+        roots.assign(size_t(4 * direct::kRoots) * size_t(n), 0.f);
+        auto root = [&](int q, int field, int c) -> float& {
+            return roots[size_t(4 * q + field) * size_t(n) + size_t(c)];
+        };
+        for (int c = 0; c < n; ++c) {
+            const double X = (((minX + c + 0.5) - vp.x) * sx - 1.0 - P.m[0][3]) / P.m[0][0];
+            int found = 0;
+            for (int j = 0; j + 1 < kGrid && found < direct::kRoots; ++j) {
+                const double f0 = at[size_t(j)] - X, f1 = at[size_t(j + 1)] - X;
+                if ((f0 > 0) == (f1 > 0) && f1 != 0)
+                    continue;
+                const double b0 = (j - 50) * 2.0 / 100.0 * kGridPi, b1 = (j - 49) * 2.0 / 100.0 * kGridPi;
+                double b = f0 == f1 ? b0 : b0 + (b1 - b0) * f0 / (f0 - f1);
+                for (int it = 0; it < 2; ++it) {
+                    const double fp = -(1 - m) * std::cos(-b - 3.14) + m / 3.14;
+                    if (std::fabs(fp) > 1e-9)
+                        b = std::min(b1, std::max(b0, b - (first(b) - X) / fp));
+                }
+                root(found, 0, c) = float(std::sin(b));
+                root(found, 1, c) = float(std::cos(b));
+                root(found, 2, c) = float((1 - m) * std::cos(-b - 3.14));
+                root(found, 3, c) = 1.f;
+                ++found;
+            }
+            most = std::max(most, found);
+        }
+        cyl.p11 = P.m[1][1], cyl.p12 = P.m[1][2], cyl.p13 = P.m[1][3];
+        cyl.uMax = float(std::sin(1.2 * amax));
+    }
+    for (int py = minY; py <= maxY; ++py) {
+        const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f};
+        const size_t at = size_t(map.H - 1 - py) * size_t(map.W) + size_t(minX);
+        int16_t* lx = map.lensX.data() + at;
+        int16_t* ly = map.lensY.data() + at;
+        int16_t* lz = map.lensZ.data() + at;
+        uint16_t* ls = map.lensSlot.data() + at;
+        if (g.fromModel == ModelPtz) {
+            direct::ptzRow(row, ptz, lx, ly, lz, ls, slot);
+        } else if (g.fromModel == ModelCylinder3D) {
+            const direct::RowConst rc {row.y - cyl.p13, 1.f / cyl.p11, cyl.p12, cyl.uMax};
+            switch (most) {
+            case 0:
+                break;
+            case 1:
+                direct::cyl3dRow<1>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
+            case 2:
+                direct::cyl3dRow<2>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
+            case 3:
+                direct::cyl3dRow<3>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
+            default:
+                direct::cyl3dRow<4>(roots.data(), n, rc, lx, ly, lz, ls, slot);
+                break;
+            }
+        } else if (vr.m > 0.f) {
+            direct::vrRow<true>(row, vr, lx, ly, lz, ls, slot);
+        } else {
+            direct::vrRow<false>(row, vr, lx, ly, lz, ls, slot);
+        }
+    }
+    return true;
+}
+
 void drawGrid(SourceMap& map, uint16_t slot, const GridPass& g, std::vector<ScreenVertex>& sv, const Clip& clip)
 {
+    if (drawDirect(map, slot, g, clip))
+        return;
     const std::vector<GridVertex>& grid = lensGrid();
     const int count = (g.rows + 1) * kGrid;
     sv.resize(size_t(count));

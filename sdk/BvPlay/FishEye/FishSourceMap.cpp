@@ -2,21 +2,6 @@
 
 #include <algorithm>
 
-// The tap arithmetic also has an AVX2 form, chosen when the library loads (an ifunc). Not in
-// the sanitizer builds: their run-time is not up yet when such a choice is made.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define BV_FISH_NO_CLONES 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define BV_FISH_NO_CLONES 1
-#endif
-#endif
-#ifdef BV_FISH_NO_CLONES
-#define BV_FISH_AVX2_CLONE
-#else
-#define BV_FISH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#endif
-
 namespace fisheye {
 
 namespace {
@@ -114,12 +99,6 @@ void sampleRow(const uint32_t* __restrict offset, const uint16_t* __restrict ax,
     }
 }
 
-// A lens coordinate in lens units, clamped and rounded half away from 0, without branches.
-inline int16_t lensUnitOf(float v)
-{
-    const float q = std::min(32767.f, std::max(-32767.f, v * SourceMap::kLensScale));
-    return int16_t(int(q + (q >= 0.f ? 0.5f : -0.5f)));
-}
 
 BV_FISH_AVX2_CLONE void lensSpan(int16_t* __restrict x, int16_t* __restrict y, int16_t* __restrict z,
                                  uint16_t* __restrict s, int k0, int k1, float m0, float m1, float m2, float d0,
@@ -162,9 +141,6 @@ void SourceMap::clearLens(int x0, int x1, int y0, int y1)
         return;
     for (int y = y0; y < y1; ++y) {
         const size_t at = size_t(H - 1 - y) * size_t(W);
-        std::fill(lensX.begin() + long(at) + x0, lensX.begin() + long(at) + x1, int16_t(0));
-        std::fill(lensY.begin() + long(at) + x0, lensY.begin() + long(at) + x1, int16_t(0));
-        std::fill(lensZ.begin() + long(at) + x0, lensZ.begin() + long(at) + x1, int16_t(0));
         std::fill(lensSlot.begin() + long(at) + x0, lensSlot.begin() + long(at) + x1, kNoSlot);
     }
 }

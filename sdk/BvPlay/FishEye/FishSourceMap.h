@@ -2,8 +2,8 @@
 // Where each pixel of the fish-eye canvas samples the picture, in two steps that change at
 // different times:
 // - the lens point of each canvas pixel: where the views' triangles put the lens grid on the
-//   canvas, interpolated; it changes with a view's projection (zoom, morph, layout), and is
-//   rasterised once per change;
+//   canvas, interpolated, or where the view's projection undone takes the pixel; it changes with
+//   a view's projection (zoom, morph, layout), and is made once per change;
 // - the picture point of each canvas pixel: the lens point through its view's texture rotation
 //   (pan and tilt, which a drag changes), a short pass over the canvas, as taps of the picture.
 // Each frame only reads the picture through the taps: a bilinear sample per canvas pixel; a
@@ -11,8 +11,24 @@
 // arrays are kept apart (x, y, z, slot; offset and weights) so the passes run as vector loops.
 #include "Common/BvFrame.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+// The tap arithmetic also has an AVX2 form, chosen when the library loads (an ifunc). Not in
+// the sanitizer builds: their run-time is not up yet when such a choice is made.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BV_FISH_NO_CLONES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BV_FISH_NO_CLONES 1
+#endif
+#endif
+#ifdef BV_FISH_NO_CLONES
+#define BV_FISH_AVX2_CLONE
+#else
+#define BV_FISH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#endif
 
 namespace fisheye {
 
@@ -20,7 +36,7 @@ struct SourceMap
 {
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
     // Lens points in units of 1 / kLensScale (they lie within the unit sphere, a little past it
-    // at the rim); slot kNoSlot: no view drew the pixel.
+    // at the rim); slot kNoSlot: no view drew the pixel, and its lens point is not read.
     static constexpr float kLensScale = 16384.f;
     static constexpr uint16_t kNoSlot = 0xFFFF;
     // A view's picture coordinates of a lens point: s = s[0..2] · m + s[3], t likewise (0..1
@@ -46,8 +62,8 @@ struct SourceMap
 
     // A W × H canvas with no lens point drawn.
     void resetLens(int W, int H);
-    // No lens point drawn in columns x0 .. x1 - 1 of rows y0 .. y1 - 1 (rows counted from the
-    // bottom, as the views are drawn).
+    // No lens point drawn (only the slots are cleared) in columns x0 .. x1 - 1 of rows
+    // y0 .. y1 - 1 (rows counted from the bottom, as the views are drawn).
     void clearLens(int x0, int x1, int y0, int y1);
     // Pixels at + k0 .. at + k1 of one row: the lens point m + k · dm of pixel at + k in lens
     // units (clamped, rounded half away from 0) and the view's slot, in one vector loop.
@@ -72,5 +88,12 @@ struct SourceMap
     std::vector<std::vector<uint8_t>> viewKeys;
     std::vector<Slot> tapSlots;
 };
+
+// A lens coordinate in lens units, clamped and rounded half away from 0, without branches.
+inline int16_t lensUnitOf(float v)
+{
+    const float q = std::min(32767.f, std::max(-32767.f, v * SourceMap::kLensScale));
+    return int16_t(int(q + (q >= 0.f ? 0.5f : -0.5f)));
+}
 
 }  // namespace fisheye
