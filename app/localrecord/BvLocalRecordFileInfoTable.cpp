@@ -256,6 +256,44 @@ void BvLocalRecordFileInfoTable::resetRememberedTable()
     s_tableName.clear();
 }
 
+namespace {
+// Makes sure of the row's day table and inserts it; its ID, or 0 when nothing was stored.
+quint64 insertOne(bvDataBase &db, const QString &table, const BvLocalRecordFileInfo &row)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_nameMutex);
+        if (table != s_tableName) {
+            QSqlQuery c(*db.getDB());
+            c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
+                                     "ChannelId INTEGER, filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, "
+                                     "Factory INTEGER, SaveStartTime TEXT)")
+                          .arg(table));
+            // Remembered only when made: a failed create is tried again by the next insert.
+            if (execLogged(c))
+                s_tableName = table;
+        }
+    }
+    QSqlQuery q(*db.getDB());
+    q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, "
+                             "SaveStartTime) VALUES (:dev, :ch, :path, :save, :start, :end, :factory, :savestart)")
+                  .arg(table));
+    q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+    q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+    q.bindValue(QStringLiteral(":path"), row.filePath);
+    q.bindValue(QStringLiteral(":save"), BvLocalRecordFileInfoTable::timeText(row.SaveTime));
+    q.bindValue(QStringLiteral(":start"), BvLocalRecordFileInfoTable::timeText(row.StartTime));
+    q.bindValue(QStringLiteral(":end"), BvLocalRecordFileInfoTable::timeText(row.EndTime));
+    q.bindValue(QStringLiteral(":factory"), row.Factory);
+    q.bindValue(QStringLiteral(":savestart"), BvLocalRecordFileInfoTable::timeText(row.SaveStartTime));
+    if (execLogged(q))
+        return q.lastInsertId().toULongLong();
+    // The day table may have gone (dropped by the disk check): forget it for the next try.
+    std::lock_guard<std::mutex> lock(s_nameMutex);
+    s_tableName.clear();
+    return 0;
+}
+}  // namespace
+
 bool BvLocalRecordFileInfoTable::addRecordFile(BvLocalRecordFileInfo &row)
 {
     const QString table = getTableName(row.filePath);
@@ -264,40 +302,8 @@ bool BvLocalRecordFileInfoTable::addRecordFile(BvLocalRecordFileInfo &row)
     row.ID = 0;
     quint64 id = 0;
     runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(s_nameMutex);
-            if (table != s_tableName) {
-                QSqlQuery c(*db->getDB());
-                c.prepare(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId INTEGER, "
-                                         "ChannelId INTEGER, filePath TEXT, SaveTime TEXT, StartTime TEXT, EndTime TEXT, "
-                                         "Factory INTEGER, SaveStartTime TEXT)")
-                              .arg(table));
-                // Remembered only when made: a failed create is tried again by the next insert.
-                if (execLogged(c))
-                    s_tableName = table;
-            }
-        }
-        QSqlQuery q(*db->getDB());
-        q.prepare(QStringLiteral("INSERT INTO %1 (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory, "
-                                 "SaveStartTime) VALUES (:dev, :ch, :path, :save, :start, :end, :factory, :savestart)")
-                      .arg(table));
-        q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
-        q.bindValue(QStringLiteral(":ch"), row.ChannelId);
-        q.bindValue(QStringLiteral(":path"), row.filePath);
-        q.bindValue(QStringLiteral(":save"), timeText(row.SaveTime));
-        q.bindValue(QStringLiteral(":start"), timeText(row.StartTime));
-        q.bindValue(QStringLiteral(":end"), timeText(row.EndTime));
-        q.bindValue(QStringLiteral(":factory"), row.Factory);
-        q.bindValue(QStringLiteral(":savestart"), timeText(row.SaveStartTime));
-        if (execLogged(q))
-            id = q.lastInsertId().toULongLong();
-        else {
-            // The day table may have gone (dropped by the disk check): forget it for the next try.
-            std::lock_guard<std::mutex> lock(s_nameMutex);
-            s_tableName.clear();
-        }
+        if (db && db->isOpen())
+            id = insertOne(*db, table, row);
     });
     row.ID = id;
     return row.ID != 0;
@@ -340,6 +346,31 @@ void BvLocalRecordFileInfoTable::updateRecordFile(const QList<RecFileInfo> &list
             updateOne(*db->getDB(), info);
         if (begun && !db->execSql(QStringLiteral("COMMIT")))
             db->rollbackTransaction();
+    });
+}
+
+void BvLocalRecordFileInfoTable::updateAndAddRecordFiles(const QList<RecFileInfo> &updates, QList<BvLocalRecordFileInfo> &rows)
+{
+    for (BvLocalRecordFileInfo &row : rows)
+        row.ID = 0;
+    if (updates.isEmpty() && rows.isEmpty())
+        return;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        const bool begun = db->execSql(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const RecFileInfo &info : updates)
+            updateOne(*db->getDB(), info);
+        for (BvLocalRecordFileInfo &row : rows) {
+            const QString table = getTableName(row.filePath);
+            row.ID = table.isEmpty() ? 0 : insertOne(*db, table, row);
+        }
+        if (begun && !db->execSql(QStringLiteral("COMMIT"))) {
+            db->rollbackTransaction();
+            // Nothing of it was stored: no row may be taken for a file.
+            for (BvLocalRecordFileInfo &row : rows)
+                row.ID = 0;
+        }
     });
 }
 

@@ -41,6 +41,9 @@ public:
     static bool updateRecordFile(const RecFileInfo &info);
     // In one transaction; a failing record is logged and skipped.
     static void updateRecordFile(const QList<RecFileInfo> &list);
+    // The updates, then the rows inserted (their IDs set, 0 for any not stored), in one
+    // transaction: a recorder's pass commits once however many files it closes and begins.
+    static void updateAndAddRecordFiles(const QList<RecFileInfo> &updates, QList<BvLocalRecordFileInfo> &rows);
     static bool delRecordFile(const BvLocalRecordFileInfo &row);
     static bool isExistingForTableName(const QString &table);
     static bool delRecordFileByID(const QString &table, const QList<quint64> &ids);

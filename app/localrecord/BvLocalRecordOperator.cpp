@@ -338,6 +338,12 @@ void BvLocalRecordOperator::RecordScheManger()
             gone.push_back(kv.first);
     for (quint64 id : gone)
         endAlarm(id, 0);
+    // The times of the files this pass closes and the rows of the files it switches to go to the
+    // index in one transaction at its end: a sync for each would hold every stop behind the pass.
+    QList<RecFileInfo> closed;
+    m_passBatch = &closed;
+    std::vector<Entry *> switching;
+    QList<BvLocalRecordFileInfo> rows;
     for (auto &kv : m_channels) {
         Entry &e = kv.second;
         // Files switched away from in an earlier pass are closed once the next one has begun.
@@ -362,8 +368,18 @@ void BvLocalRecordOperator::RecordScheManger()
                 startRecord(e, now);
             }
         }
-        switchRecordFileForChannel(e, now);
+        BvLocalRecordFileInfo row;
+        if (switchDue(e, now, row)) {
+            switching.push_back(&e);
+            rows.append(row);
+        }
     }
+    m_passBatch = nullptr;
+    // The next files' rows first; a file whose row was not stored goes on, the next pass tries again.
+    BvLocalRecordFileInfoTable::updateAndAddRecordFiles(closed, rows);
+    for (size_t i = 0; i < switching.size(); ++i)
+        if (rows[int(i)].ID != 0)
+            switchTo(*switching[i], rows[int(i)], now);
 }
 
 void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
@@ -502,6 +518,8 @@ void BvLocalRecordOperator::finishFile(int vendor, const QString &file, quint64 
         if (!localrec::measureFile(vendor, file, info.StartTime, info.EndTime))
             info.StartTime = info.EndTime = QDateTime();
     }
+    if (!batch)
+        batch = m_passBatch;
     if (batch)
         batch->append(info);
     else
@@ -523,10 +541,10 @@ void BvLocalRecordOperator::closeStream(Entry &e)
     e.dev = nullptr;
 }
 
-void BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime &now)
+bool BvLocalRecordOperator::switchDue(Entry &e, const QDateTime &now, BvLocalRecordFileInfo &row)
 {
     if (!e.stream || e.file.isEmpty())
-        return;
+        return false;
     bool due = e.fileStart.date() != now.date();
     if (!due) {
         BvLocalRecordStrategy s;
@@ -535,28 +553,29 @@ void BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime
         due = due || QFileInfo(e.file).size() >= m_switchBytes;
     }
     if (!due)
-        return;
+        return false;
     // A switch still waiting for its key frame lands first.
     if (!e.closing.isEmpty())
-        return;
+        return false;
     if (getFileName(e.ch, now, m_saveDir) == e.file)
-        return;
+        return false;
     const QString name = freeFileName(e.ch, now, m_saveDir);
     if (name.isEmpty()) {
         endFile(e, nullptr);
         report(e, LocalRecStatus::NoFileName);
-        return;
+        return false;
     }
-    // The next file's row first; without it the file goes on and the next pass tries again.
-    BvLocalRecordFileInfo row;
     row.GroupDevId = e.ch.devId;
     row.ChannelId = e.ch.id;
     row.filePath = name;
     row.SaveStartTime = now;
     row.Factory = e.ch.vendor;
-    if (!BvLocalRecordFileInfoTable::addRecordFile(row))
-        return;
-    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file name"), name}}).toJson(QJsonDocument::Compact);
+    return true;
+}
+
+void BvLocalRecordOperator::switchTo(Entry &e, const BvLocalRecordFileInfo &row, const QDateTime &now)
+{
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file name"), row.filePath}}).toJson(QJsonDocument::Compact);
     if (e.dev->switchRecord(e.stream, json.constData()) != 0) {
         // No switch on this stream: the file ends and the next begins (frames until the next
         // key frame are lost then).
@@ -566,7 +585,7 @@ void BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime
         return;
     }
     e.closing.append({e.file, e.rowId});
-    e.file = name;
+    e.file = row.filePath;
     e.fileStart = now;
     e.rowId = row.ID;
     updateView(e);

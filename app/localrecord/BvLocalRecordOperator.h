@@ -200,12 +200,17 @@ private:
     void endFile(Entry &e, QList<struct RecFileInfo> *batch);
     void closeStream(Entry &e);
     bool deviceAlive(const Entry &e);
-    void switchRecordFileForChannel(Entry &e, const QDateTime &now);
+    // A channel whose file is due to switch gets the next file's row in `row` (to be inserted),
+    // true; switchTo then switches to the file of that inserted row.
+    bool switchDue(Entry &e, const QDateTime &now, struct BvLocalRecordFileInfo &row);
+    void switchTo(Entry &e, const struct BvLocalRecordFileInfo &row, const QDateTime &now);
     // Gives the switched-away files their times (all of them once the recording has stopped).
     void finishClosing(Entry &e, QList<struct RecFileInfo> *batch);
     void finishFile(int vendor, const QString &file, quint64 rowId, QList<struct RecFileInfo> *batch,
                     quint64 startUs = 0, quint64 endUs = 0);
     void onStreamFailed(quint64 channelId);
+    // During a pass: where the times of the files it closes gather, committed with its new rows.
+    QList<struct RecFileInfo> *m_passBatch = nullptr;
     // Commands of other threads, run by the worker (or the next direct pass) under m_mutex, so
     // that no caller waits for a pass.
     void post(std::function<void()> job, bool passNow = false);

@@ -37,7 +37,7 @@
 
 namespace recwrite {
 
-constexpr int kChannels = 64, kFeeders = 4;
+constexpr int kChannels = 64, kFeeders = 4, kFeedLead = 150;
 constexpr uint64_t kBase = 1797753600ull * 1000000ull, kStep = 40000;  // 25 fps
 
 // The process's CPU time (user and system, every thread): both sides keep the two cores busy, so
@@ -185,8 +185,9 @@ struct WriteFigures
 };
 WriteFigures g_write[3];
 
-// Feeds every channel's frames as fast as its recording takes them: a channel runs at most two
-// seconds of video ahead of what its writer has written.
+// Feeds every channel's frames as fast as its recording takes them: a channel runs at most three
+// key-frame groups ahead of what its writer has written. A .bf file's time range moves only at key
+// frames (every 50 frames in the clip), so a lead of one group made feeder and writer take turns.
 void feed(SeamDev &dev, int frames, std::atomic<uint64_t> &bytes)
 {
     const auto &media = clip();
@@ -206,7 +207,7 @@ void feed(SeamDev &dev, int frames, std::atomic<uint64_t> &bytes)
                     unsigned long long first = 0, last = 0;
                     BvPlayGetPlayFileTimeRange(h, &first, &last);
                     const uint64_t written = last >= kBase ? (last - kBase) / kStep + 1 : 0;
-                    if (i > written + 50)
+                    if (i > written + kFeedLead)
                         continue;
                     frame = media[i % media.size()];
                     stamp(frame, i);

@@ -52,12 +52,13 @@ public:
         recording = file;
         return 0;
     }
-    int switchRecord(void *, const char *json) override
+    int switchRecord(void *session, const char *json) override
     {
         // The next file is opened only at the next key frame: the test writes it then.
         if (!canSwitch)
             return -1;
         switchedTo = QJsonDocument::fromJson(json).object().value("file name").toString();
+        switchedBySession[session] = switchedTo;
         return 0;
     }
     int stopRecordEx(void *, BvRecordParam &t) override
@@ -87,6 +88,7 @@ public:
     int previews = 0, stops = 0, recordStops = 0;
     bool refusePreview = false, refuseRecord = false, giveTimes = true, canSwitch = false;
     QString recording, switchedTo;
+    std::map<void *, QString> switchedBySession;
     QByteArray lastJson;
 };
 
@@ -346,6 +348,56 @@ TEST_F(LocalRecorderFakeTest, SlicesSwitchOnTheStreamAndTheClosedFileIsMeasuredA
     pass();
     EXPECT_EQ(source.dev.recordStops, stopsBefore + 1);
     EXPECT_EQ(rows(), 4);
+}
+
+// The rows of one pass's switches are stored together before any switch: each channel switches
+// to the file of its own row, and the files closed in a pass are timed in the same commit.
+TEST_F(LocalRecorderFakeTest, ChannelsSwitchingInOnePassEachGetTheirOwnRow)
+{
+    source.dev.canSwitch = true;
+    recorder->setChannel({13, 7, 1, "Gate/2", 0, 1, true, "side"});
+    recorder->setChannel({14, 7, 2, "Gate/3", 0, 1, true, "back"});
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    const QStringList first = recorder->openFiles();
+    ASSERT_EQ(first.size(), 3);
+    now = now.addSecs(30 * 60);
+    pass();
+    EXPECT_EQ(rows(), 6);
+    EXPECT_EQ(source.dev.switchedBySession.size(), 3u);
+    QStringList next;
+    for (quint64 id : {12, 13, 14}) {
+        const QString file = recorder->currentFile(id);
+        EXPECT_FALSE(first.contains(file));
+        EXPECT_TRUE(file.contains(QString("/%1_").arg(id))) << file.toStdString();
+        next << file;
+    }
+    QStringList switched;
+    for (const auto &kv : source.dev.switchedBySession)
+        switched << kv.second;
+    switched.sort();
+    next.sort();
+    EXPECT_EQ(switched, next);
+    std::map<QString, quint64> channelOfRow;
+    for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+        for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t))
+            channelOfRow[r.filePath] = r.ChannelId;
+    for (quint64 id : {12, 13, 14})
+        EXPECT_EQ(channelOfRow[recorder->currentFile(id)], id);
+    // Every next file takes frames: the next pass closes and times all three earlier ones.
+    for (const QString &file : next) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("key frame");
+    }
+    now = now.addSecs(10);
+    pass();
+    int saved = 0;
+    for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+        for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t))
+            if (first.contains(r.filePath))
+                saved += r.SaveTime.isValid() ? 1 : 0;
+    EXPECT_EQ(saved, 3);
+    EXPECT_EQ(recorder->openFiles().size(), 3);
 }
 
 }  // namespace

@@ -288,6 +288,37 @@ TEST_P(KilledWriter, LosesAtMostTheLastSecond)
 
 INSTANTIATE_TEST_SUITE_P(Formats, KilledWriter, ::testing::Values("bf", "avi", "mp4"));
 
+// An MP4 recording's audio samples go to the system with the next video sample: killed with audio
+// held, the file reads back every frame up to the last video frame, the audio before it included.
+TEST(RecordFileRecovery, Mp4KilledWithAudioHeldKeepsEverythingUpToTheLastVideoFrame)
+{
+    const Clip &clip = videoClip("h264");
+    const auto all = interleave(clip.frames, alawFrames(120, true, timeOf(clip.frames.front())));
+    // A kill point just after two audio frames that follow a video frame (after the first second).
+    size_t killAfter = 0;
+    for (size_t i = 60; i + 2 < all.size() && killAfter == 0; ++i)
+        if (typeOf(all[i]) != 'A' && typeOf(all[i + 1]) == 'A' && typeOf(all[i + 2]) == 'A')
+            killAfter = i + 3;
+    ASSERT_NE(killAfter, 0u) << "no audio after a video frame in the clip";
+    size_t lastVideo = 0;
+    for (size_t i = 0; i < killAfter; ++i)
+        if (typeOf(all[i]) != 'A')
+            lastVideo = i;
+    const std::string path = tempDir() + "/held.mp4";
+    ASSERT_TRUE(faultWriteAndKill(path, all, killAfter, false)) << "writer did not get to the kill";
+    auto file = CreateRecordFileByName(path.c_str());
+    ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr));
+    const auto frames = readAll(*file);
+    file->Close();
+    size_t video = 0, audio = 0, videoWritten = 0, audioWritten = 0;
+    for (const Record &f : frames)
+        (typeOf(f) == 'A' ? audio : video) += 1;
+    for (size_t i = 0; i <= lastVideo; ++i)
+        (typeOf(all[i]) == 'A' ? audioWritten : videoWritten) += 1;
+    EXPECT_EQ(video, videoWritten);
+    EXPECT_EQ(audio, audioWritten);
+}
+
 // A batched writer (a download's) killed in the middle: the file reads back as a whole prefix of
 // what was written, every frame in order with its time and type, and only the frames of the
 // last unflushed megabyte are missing.

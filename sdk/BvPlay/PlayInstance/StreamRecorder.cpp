@@ -205,12 +205,17 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
 {
     if (!frame || size < 40 || bv_frame_check(frame, size_t(size)) != BV_FRAME_OK)
         return;
+    Item item;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_recording)
             return;
+        if (!m_spare.empty()) {
+            item.frame.swap(m_spare.back());
+            m_spare.pop_back();
+            m_spareBytes -= item.frame.capacity();
+        }
     }
-    Item item;
     const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
     item.frame.assign(bytes, bytes + size);
     if (frame->type == BV_FRAME_TYPE_V && lastKey) {
@@ -300,6 +305,17 @@ void CStreamRecorder::writerLoop(std::string path)
                     ended = true;
                     break;
                 }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (Item &item : batch) {
+                    const size_t c = item.frame.capacity();
+                    if (c == 0 || m_spareBytes + c > kSpareBytes)
+                        continue;
+                    m_spareBytes += c;
+                    item.frame.clear();
+                    m_spare.push_back(std::move(item.frame));
+                }
+            }
             batch.clear();
         }
     }

@@ -38,6 +38,9 @@ public:
     static constexpr size_t kGatherFrames = 8;
     static constexpr size_t kGatherBytes = size_t(256) << 10;
     static constexpr std::chrono::milliseconds kGatherWait{100};
+    // Frame buffers the writer has written are kept, up to this many bytes, for the next frames:
+    // a copy into memory already touched, not a fresh heap block for every frame.
+    static constexpr size_t kSpareBytes = size_t(512) << 10;
 
     CStreamRecorder();
     ~CStreamRecorder();
@@ -102,6 +105,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Item> m_queue;
+    std::vector<std::vector<uint8_t>> m_spare;
+    size_t m_spareBytes = 0;
     size_t m_queuedBytes = 0;
     size_t m_peakBytes = 0;
     size_t m_limitFrames = kQueueFrames;

@@ -428,14 +428,19 @@ int mp4_muxer::finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool 
         rix_put('S', uint8_t(t->kind), key ? 1 : 0, rec, sizeof rec);
         return file.failed() ? -1 : 0;
     }
+    if (!m_batched && t->kind == BV_TRAK_AUDIO && m_audioHeld < kAudioHeld && !m_writeFailed && m_rixFd >= 0) {
+        // A 20-ms audio frame of its own call cost as much as the video frame after it; held,
+        // a kill loses at most the audio since the last video frame.
+        const size_t at = m_rixAudio.size();
+        m_rixAudio.resize(at + 1 + sizeof rec);
+        m_rixAudio[at] = uint8_t(t->kind);
+        std::memcpy(&m_rixAudio[at + 1], rec, sizeof rec);
+        ++m_audioHeld;
+        return file.failed() ? -1 : 0;
+    }
     // Unbatched, every sample goes to the file at once: a full disk is reported on the frame
     // that met it, and a crash loses at most the frame being written.
-    file.flush();
-    if (file.failed()) {
-        m_writeFailed = true;
-        return -1;
-    }
-    if (m_writeFailed)
+    if (!flush_held_audio())
         return -1;
     rix_put('S', uint8_t(t->kind), key ? 1 : 0, rec, sizeof rec);
     if (m_batched) {
@@ -444,6 +449,21 @@ int mp4_muxer::finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool 
     }
     // A sample whose index record was not stored would be lost by a crash.
     return m_writeFailed ? -1 : 0;
+}
+
+bool mp4_muxer::flush_held_audio()
+{
+    file.flush();
+    if (file.failed())
+        m_writeFailed = true;
+    if (!m_writeFailed) {
+        constexpr size_t kRec = 24 + 48;
+        for (size_t at = 0; at + 1 + kRec <= m_rixAudio.size(); at += 1 + kRec)
+            rix_put('S', m_rixAudio[at], 0, &m_rixAudio[at + 1], uint32_t(kRec));
+    }
+    m_rixAudio.clear();
+    m_audioHeld = 0;
+    return !m_writeFailed;
 }
 
 void mp4_muxer::build_root_atom()
@@ -531,6 +551,10 @@ void mp4_muxer::write_free_tag()
 
 int mp4_muxer::close()
 {
+    if (m_audioHeld && file.is_open())
+        flush_held_audio();
+    m_rixAudio.clear();
+    m_audioHeld = 0;
     uint64_t total = 0;
     for (atom_trak *t : {atom_trak_video_, atom_trak_audio_}) {
         if (!t)

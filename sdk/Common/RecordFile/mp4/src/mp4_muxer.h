@@ -111,6 +111,14 @@ private:
     int64_t m_flushedAt = 0;           // batched: file position of the last flush
     std::vector<uint8_t> m_rixPending;  // batched: index records of samples not flushed yet
     void rix_write_pending();
+    // Unbatched: an audio sample waits in the write buffer and goes to the system with the next
+    // video sample (or the kAudioHeld-th audio one after it), in the same call; its index record
+    // waits here until then, so the index never holds a sample the file does not.
+    static constexpr size_t kAudioHeld = 8;
+    std::vector<uint8_t> m_rixAudio;
+    size_t m_audioHeld = 0;
+    // Flushes the held audio samples and stores their index records; false when the flush failed.
+    bool flush_held_audio();
     // Recovery: the media data ends where the movie box goes, whatever lies before it.
     int64_t m_recoverAt = -1;
 };
