@@ -26,6 +26,7 @@
 #include "net/NetRecorder.h"
 
 #include "../common/BenchRounds.h"
+#include "../common/SimCpus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -321,8 +322,12 @@ void BM_Downloads(benchmark::State& state, int mode)
     for (auto _ : state) {
         const double loadStart = bvbench::printLoad("downloads");
         bvtest::DevSim sim;
-        if (!sim.start({"--mode", QString::number(mode), "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
-                        "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50", "--sealing-workers", "3"})) {
+        const bvbench::SimCpus cpus;
+        if (!cpus.startOnSimCpus([&] {
+                return sim.start({"--mode", QString::number(mode), "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
+                                  "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50",
+                                  "--sealing-workers", "3"});
+            })) {
             state.SkipWithError("simulator did not start");
             return;
         }
@@ -449,6 +454,10 @@ void BM_Downloads(benchmark::State& state, int mode)
                 bodyRatios[ext].push_back(t > setup && roundPlain > 0 ? mb / (t - setup) / roundPlain : 0);
                 cpuRatios[ext].push_back(plainCpu > 0 ? dlCpu / plainCpu : 0);
             }
+            std::printf("round %d: plain write %.0f MB/s; .bf %.2f, .avi %.2f, .mp4 %.2f of it; %s\n", round + 1,
+                        roundPlain, ratios["bf"].back(), ratios["avi"].back(), ratios["mp4"].back(),
+                        cpus.describe().c_str());
+            std::fflush(stdout);
         }
         std::printf("plain write per round: %s MB/s\n", bvbench::describe(plainRates, "%.0f").c_str());
         for (const char* ext : {"bf", "avi", "mp4"}) {

@@ -7,6 +7,7 @@
 //   stall in any round <= 50 ms.
 #include "BuildPaths.h"
 #include "../common/BenchSim.h"
+#include "../common/SimCpus.h"
 #include "../common/BenchRounds.h"
 #include "../common/DeviceBenchSetup.h"
 #include "../common/GuiWait.h"
@@ -208,9 +209,13 @@ void BM_DownloadDialogs(benchmark::State &state)
         for (int i = 0; i < 10; ++i)
             spans << QStringLiteral("10:%1:00+60").arg(2 * i, 2, 10, QLatin1Char('0'));
         bvbench::BenchSim sim;
-        if (!sim.start({"--channels", "4", "--record-dates", kDay.toString(Qt::ISODate), "--record-spans",
-                        spans.join(','), "--mode", "4", "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
-                        "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50", "--sealing-workers", "3"})) {
+        const bvbench::SimCpus cpus;
+        if (!cpus.startOnSimCpus([&] {
+                return sim.start({"--channels", "4", "--record-dates", kDay.toString(Qt::ISODate), "--record-spans",
+                                  spans.join(','), "--mode", "4", "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
+                                  "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50",
+                                  "--sealing-workers", "3"});
+            })) {
             state.SkipWithError("simulator did not start");
             return;
         }
@@ -310,9 +315,10 @@ void BM_DownloadDialogs(benchmark::State &state)
                 const double mb = double(bytes) / 1e6;
                 const double rate = sec > 0 ? mb / sec : 0, plainRate = plain > 0 ? mb / plain : 0;
                 std::printf("round %d %s: %.1f MB in %.2f s = %.1f MB/s, plain write %.1f MB/s, %.2f of it; "
-                            "longest GUI stall %.1f ms\n",
+                            "longest GUI stall %.1f ms; %s\n",
                             round + 1, names[run], mb, sec, rate, plainRate, plainRate > 0 ? rate / plainRate : 0,
-                            stall);
+                            stall, cpus.describe().c_str());
+                std::fflush(stdout);
                 ratios[names[run]].push_back(plainRate > 0 ? rate / plainRate : 0);
                 rates[names[run]].push_back(rate);
                 stallsMs[names[run]].push_back(stall);
