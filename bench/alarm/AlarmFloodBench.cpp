@@ -125,7 +125,10 @@ Flood runFlood(int seconds)
     QElapsedTimer clock;
     clock.start();
     quint64 seen = 0;
-    QObject::connect(list->model(), &QStandardItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+    // The list outlives this run: the counting ends with the run (context object), or the next
+    // benchmark's rows would be counted into this run's gone locals.
+    QObject counting;
+    QObject::connect(list->model(), &QStandardItemModel::rowsInserted, &counting, [&](const QModelIndex &, int first, int last) {
         const quint64 added = list->addedCount() - seen;
         seen = list->addedCount();
         const quint64 shown = quint64(last - first + 1);
@@ -185,6 +188,10 @@ Flood runFlood(int seconds)
     DataBaseWrap::getSqlDB(QStringLiteral("Alarm"))->sendSqlexec({});
     out.cpu = cpuSeconds() - cpu0;
     DevMsgDistributor::setServiceInstance(nullptr);
+    // The hooks name this run's device and channels.
+    h = AlarmCentreHooks();
+    bvNodeEnv::get().deviceById = nullptr;
+    list->clearList();
     return out;
 }
 
