@@ -127,7 +127,7 @@ Flood runFlood(int seconds)
     quint64 seen = 0;
     // The list outlives this run: the counting ends with the run (context object), or the next
     // benchmark's rows would be counted into this run's gone locals.
-    QObject counting;
+    QObject counting;  // also the context of the run's time limit below
     QObject::connect(list->model(), &QStandardItemModel::rowsInserted, &counting, [&](const QModelIndex &, int first, int last) {
         const quint64 added = list->addedCount() - seen;
         seen = list->addedCount();
@@ -179,7 +179,9 @@ Flood runFlood(int seconds)
     });
     lastTick = -1;
     feed.start();
-    QTimer::singleShot((seconds + 10) * 1000, [] { QCoreApplication::quit(); });
+    // The time limit goes with the run too: a quit outside QCoreApplication::exec() would end
+    // every later event loop at once (the next benchmark's waits would spin without end).
+    QTimer::singleShot((seconds + 10) * 1000, &counting, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
     feed.stop();
     out.alarms = next;
