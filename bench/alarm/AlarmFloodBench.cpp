@@ -192,7 +192,7 @@ Flood runFlood(int seconds)
     DevMsgDistributor::setServiceInstance(nullptr);
     // The hooks name this run's device and channels.
     h = AlarmCentreHooks();
-    bvNodeEnv::get().deviceById = nullptr;
+    bvbench::setDeviceLookup(nullptr);
     list->clearList();
     return out;
 }
