@@ -49,43 +49,21 @@ public:
     bool lightItemText() override { return false; }
 };
 
+template <class Neutral>
+Neutral &neutralInstance()
+{
+    static Neutral n;
+    return n;
+}
+
 }  // namespace
 
-NodeRegistry &NodeRegistry::neutral()
-{
-    static NeutralRegistry n;
-    return n;
-}
-
-NodeSession &NodeSession::neutral()
-{
-    static NeutralSession n;
-    return n;
-}
-
-NodeTreeModel &NodeTreeModel::neutral()
-{
-    static NeutralTreeModel n;
-    return n;
-}
-
-NodeLiveView &NodeLiveView::neutral()
-{
-    static NeutralLiveView n;
-    return n;
-}
-
-NodeAlarms &NodeAlarms::neutral()
-{
-    static NeutralAlarms n;
-    return n;
-}
-
-NodeTheme &NodeTheme::neutral()
-{
-    static NeutralTheme n;
-    return n;
-}
+NodeRegistry &NodeRegistry::neutral() { return neutralInstance<NeutralRegistry>(); }
+NodeSession &NodeSession::neutral() { return neutralInstance<NeutralSession>(); }
+NodeTreeModel &NodeTreeModel::neutral() { return neutralInstance<NeutralTreeModel>(); }
+NodeLiveView &NodeLiveView::neutral() { return neutralInstance<NeutralLiveView>(); }
+NodeAlarms &NodeAlarms::neutral() { return neutralInstance<NeutralAlarms>(); }
+NodeTheme &NodeTheme::neutral() { return neutralInstance<NeutralTheme>(); }
 
 DeviceIteminfo *bvNodeEnv::device(quint64 deviceId)
 {
