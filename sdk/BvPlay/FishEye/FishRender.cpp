@@ -439,7 +439,10 @@ struct Vr
     bool cull;      // only the side facing the viewer
 };
 
-template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, BV_LENS_OUT)
+// `seed` holds each column's t of the row below (Seeded) and gets this row's: the bend is smooth,
+// so from there one Newton step reaches what three take from the rough first guess.
+template <bool Bent, bool Seeded>
+BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, float* __restrict seed, BV_LENS_OUT)
 {
     constexpr float kk = 0.966f * 0.966f;
     const float m = p.m, invM1 = 1.f / (m + 1.f), invA = 1.f / p.A;
@@ -452,15 +455,22 @@ template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, BV_L
             const float cs = R > 0.f ? qx * invR : 1.f, sn = qy * invR;
             const float c = std::sqrt(cs * cs * (1.f / 1.1f) + sn * sn) * (1.f / 1.1f), invC = 1.f / c;
             const float T = R * invM1, aM = atanPos(T);
-            const float rho0 = (1.f - m) * T + m * T / (c * std::sqrt(1.f + T * T));
-            float t = asinPos(std::min(c * rho0, 0.999f));
+            float t;
+            if (Seeded) {
+                t = seed[k];
+            } else {
+                const float rho0 = (1.f - m) * T + m * T / (c * std::sqrt(1.f + T * T));
+                t = asinPos(std::min(c * rho0, 0.999f));
+            }
+            constexpr int kSteps = Seeded ? 1 : 3;
 #pragma GCC unroll 3
-            for (int it = 0; it < 3; ++it) {
+            for (int it = 0; it < kSteps; ++it) {
                 const float rho = sinSmall(t) * invC;
                 const float g = m * t + (1.f - m) * atanPos(rho) - aM;
                 const float gp = m + (1.f - m) * cosSmall(t) * invC / (1.f + rho * rho);
                 t = std::min(kHalfPi, std::max(0.f, t - g / gp));
             }
+            seed[k] = t;
             const float rho = sinSmall(t) * invC;
             qx = rho * cs;
             qy = rho * sn;
@@ -593,6 +603,22 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
     if (minX > maxX || minY > maxY)
         return true;
     const int n = maxX - minX + 1;
+    // A bent VR view's rows start their Newton steps from the row below, so its first row is the
+    // view's own even where the clip starts higher: the rows below the clip are worked out into
+    // scratch arrays, and every pixel gets the value a whole draw gives it.
+    const bool bent = g.fromModel == ModelVR && vr.m > 0.f;
+    thread_local std::vector<float> seed;
+    thread_local std::vector<int16_t> scratch;
+    thread_local std::vector<uint16_t> scratchSlot;
+    int firstY = minY;
+    if (bent) {
+        firstY = std::min(minY, int(std::ceil(y0 - 0.5f)));
+        seed.resize(size_t(n));
+        if (firstY < minY) {
+            scratch.resize(size_t(3 * n));
+            scratchSlot.resize(size_t(n));
+        }
+    }
     const float sx = 2.f / vp.w, sy = 2.f / vp.h;
     direct::Cyl3d cyl {};
     thread_local std::vector<float> roots;
@@ -635,8 +661,17 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         cyl.p11 = P.m[1][1], cyl.p12 = P.m[1][2], cyl.p13 = P.m[1][3];
         cyl.uMax = float(std::sin(1.2 * amax));
     }
-    for (int py = minY; py <= maxY; ++py) {
+    for (int py = firstY; py <= maxY; ++py) {
         const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f};
+        if (py < minY) {
+            if (py == firstY)
+                direct::vrRow<true, false>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
+                                           scratch.data() + 2 * n, scratchSlot.data(), slot);
+            else
+                direct::vrRow<true, true>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
+                                          scratch.data() + 2 * n, scratchSlot.data(), slot);
+            continue;
+        }
         const size_t at = size_t(map.H - 1 - py) * size_t(map.W) + size_t(minX);
         int16_t* lx = map.lensX.data() + at;
         int16_t* ly = map.lensY.data() + at;
@@ -662,10 +697,12 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
                 direct::cyl3dRow<4>(roots.data(), n, rc, lx, ly, lz, ls, slot);
                 break;
             }
-        } else if (vr.m > 0.f) {
-            direct::vrRow<true>(row, vr, lx, ly, lz, ls, slot);
+        } else if (bent && py == firstY) {
+            direct::vrRow<true, false>(row, vr, seed.data(), lx, ly, lz, ls, slot);
+        } else if (bent) {
+            direct::vrRow<true, true>(row, vr, seed.data(), lx, ly, lz, ls, slot);
         } else {
-            direct::vrRow<false>(row, vr, lx, ly, lz, ls, slot);
+            direct::vrRow<false, false>(row, vr, nullptr, lx, ly, lz, ls, slot);
         }
     }
     return true;
