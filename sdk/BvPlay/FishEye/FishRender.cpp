@@ -348,6 +348,14 @@ struct GridPass
 // follows from its state alone, so a frame drawn after a change is the frame a fresh draw gives.
 namespace direct {
 
+// The pixel loops' polynomials are chains of multiply-adds: where the processor fuses them,
+// its form with AVX2 and FMA is taken.
+#ifdef BV_FISH_NO_CLONES
+#define BV_FISH_FMA_CLONE
+#else
+#define BV_FISH_FMA_CLONE __attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+
 constexpr float kHalfPi = 1.57079633f;
 
 // atan of x >= 0, to about 1e-6.
@@ -382,7 +390,7 @@ inline float cosSmall(float a)
 {
     const float q = a * a;
     return 1.f +
-           q * (-0.5f + q * (1.f / 24 + q * (-1.f / 720 + q * (1.f / 40320 + q * (-1.f / 3628800 + q / 479001600)))));
+           q * (-0.5f + q * (1.f / 24 + q * (-1.f / 720 + q * (1.f / 40320 + q * (-1.f / 3628800 + q * (1.f / 479001600))))));
 }
 
 // One row of a view: pixel k's centre at (x0 + k dx, y) in the view's device coordinates.
@@ -413,7 +421,7 @@ struct Ptz
     float rhoMax;                      // tan(1.2 a) of the grid's last row
 };
 
-BV_FISH_AVX2_CLONE void ptzRow(const Row r, const Ptz p, BV_LENS_OUT)
+BV_FISH_FMA_CLONE void ptzRow(const Row r, const Ptz p, BV_LENS_OUT)
 {
     const float ey = r.y - p.t1;
     for (int k = 0; k < r.n; ++k) {
@@ -439,7 +447,10 @@ struct Vr
     bool cull;      // only the side facing the viewer
 };
 
-template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, BV_LENS_OUT)
+// `seed` holds each column's t of the row below (Seeded) and gets this row's: the bend is smooth,
+// so from there one Newton step reaches what three take from the rough first guess.
+template <bool Bent, bool Seeded>
+BV_FISH_FMA_CLONE void vrRow(const Row r, const Vr p, float* __restrict seed, BV_LENS_OUT)
 {
     constexpr float kk = 0.966f * 0.966f;
     const float m = p.m, invM1 = 1.f / (m + 1.f), invA = 1.f / p.A;
@@ -452,15 +463,22 @@ template <bool Bent> BV_FISH_AVX2_CLONE void vrRow(const Row r, const Vr p, BV_L
             const float cs = R > 0.f ? qx * invR : 1.f, sn = qy * invR;
             const float c = std::sqrt(cs * cs * (1.f / 1.1f) + sn * sn) * (1.f / 1.1f), invC = 1.f / c;
             const float T = R * invM1, aM = atanPos(T);
-            const float rho0 = (1.f - m) * T + m * T / (c * std::sqrt(1.f + T * T));
-            float t = asinPos(std::min(c * rho0, 0.999f));
+            float t;
+            if (Seeded) {
+                t = seed[k];
+            } else {
+                const float rho0 = (1.f - m) * T + m * T / (c * std::sqrt(1.f + T * T));
+                t = asinPos(std::min(c * rho0, 0.999f));
+            }
+            constexpr int kSteps = Seeded ? 1 : 3;
 #pragma GCC unroll 3
-            for (int it = 0; it < 3; ++it) {
+            for (int it = 0; it < kSteps; ++it) {
                 const float rho = sinSmall(t) * invC;
                 const float g = m * t + (1.f - m) * atanPos(rho) - aM;
                 const float gp = m + (1.f - m) * cosSmall(t) * invC / (1.f + rho * rho);
                 t = std::min(kHalfPi, std::max(0.f, t - g / gp));
             }
+            seed[k] = t;
             const float rho = sinSmall(t) * invC;
             qx = rho * cs;
             qy = rho * sn;
@@ -514,7 +532,7 @@ inline void pickRoot(float sinB, float cosB, float z, float has, const RowConst 
 // `in` holds per root q and column k: sin b, cos b, z, and 1 if there is one, at
 // in[(4 q + field) n + k]; `roots` columns have one at most. Arguments marked restrict, so the
 // loop needs no alias checks.
-template <int Roots> BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in, int n, const RowConst rc, BV_LENS_OUT)
+template <int Roots> BV_FISH_FMA_CLONE void cyl3dRow(const float* __restrict in, int n, const RowConst rc, BV_LENS_OUT)
 {
     for (int k = 0; k < n; ++k) {
         float u = -1.f, sb = 0.f, cb = 0.f;
@@ -530,6 +548,7 @@ template <int Roots> BV_FISH_AVX2_CLONE void cyl3dRow(const float* __restrict in
 }
 
 #undef BV_LENS_OUT
+#undef BV_FISH_FMA_CLONE
 
 }  // namespace direct
 
@@ -593,6 +612,22 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
     if (minX > maxX || minY > maxY)
         return true;
     const int n = maxX - minX + 1;
+    // A bent VR view's rows start their Newton steps from the row below, so its first row is the
+    // view's own even where the clip starts higher: the rows below the clip are worked out into
+    // scratch arrays, and every pixel gets the value a whole draw gives it.
+    const bool bent = g.fromModel == ModelVR && vr.m > 0.f;
+    thread_local std::vector<float> seed;
+    thread_local std::vector<int16_t> scratch;
+    thread_local std::vector<uint16_t> scratchSlot;
+    int firstY = minY;
+    if (bent) {
+        firstY = std::min(minY, int(std::ceil(y0 - 0.5f)));
+        seed.resize(size_t(n));
+        if (firstY < minY) {
+            scratch.resize(size_t(3 * n));
+            scratchSlot.resize(size_t(n));
+        }
+    }
     const float sx = 2.f / vp.w, sy = 2.f / vp.h;
     direct::Cyl3d cyl {};
     thread_local std::vector<float> roots;
@@ -602,6 +637,7 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         // crosses the column's value, then refined.
         const float m = (g.zoom - 1.f) / 3.f;
         auto first = [m](double b) { return (1 - m) * std::sin(-b - 3.14) + m * b / 3.14; };
+        static const double kCos314 = std::cos(3.14), kSin314 = std::sin(3.14);
         thread_local std::vector<double> at;
         at.resize(kGrid);
         for (int j = 0; j < kGrid; ++j)
@@ -619,14 +655,20 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
                     continue;
                 const double b0 = (j - 50) * 2.0 / 100.0 * kGridPi, b1 = (j - 49) * 2.0 / 100.0 * kGridPi;
                 double b = f0 == f1 ? b0 : b0 + (b1 - b0) * f0 / (f0 - f1);
+                // One sine and cosine of b a step: those of -b - 3.14 follow from them.
+                double sb, cb;
                 for (int it = 0; it < 2; ++it) {
-                    const double fp = -(1 - m) * std::cos(-b - 3.14) + m / 3.14;
+                    sincos(b, &sb, &cb);
+                    const double cs = cb * kCos314 - sb * kSin314;  // cos(-b - 3.14)
+                    const double fp = -(1 - m) * cs + m / 3.14;
+                    const double fb = -(1 - m) * (sb * kCos314 + cb * kSin314) + m * b / 3.14;
                     if (std::fabs(fp) > 1e-9)
-                        b = std::min(b1, std::max(b0, b - (first(b) - X) / fp));
+                        b = std::min(b1, std::max(b0, b - (fb - X) / fp));
                 }
-                root(found, 0, c) = float(std::sin(b));
-                root(found, 1, c) = float(std::cos(b));
-                root(found, 2, c) = float((1 - m) * std::cos(-b - 3.14));
+                sincos(b, &sb, &cb);
+                root(found, 0, c) = float(sb);
+                root(found, 1, c) = float(cb);
+                root(found, 2, c) = float((1 - m) * (cb * kCos314 - sb * kSin314));
                 root(found, 3, c) = 1.f;
                 ++found;
             }
@@ -635,8 +677,17 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         cyl.p11 = P.m[1][1], cyl.p12 = P.m[1][2], cyl.p13 = P.m[1][3];
         cyl.uMax = float(std::sin(1.2 * amax));
     }
-    for (int py = minY; py <= maxY; ++py) {
+    for (int py = firstY; py <= maxY; ++py) {
         const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f};
+        if (py < minY) {
+            if (py == firstY)
+                direct::vrRow<true, false>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
+                                           scratch.data() + 2 * n, scratchSlot.data(), slot);
+            else
+                direct::vrRow<true, true>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
+                                          scratch.data() + 2 * n, scratchSlot.data(), slot);
+            continue;
+        }
         const size_t at = size_t(map.H - 1 - py) * size_t(map.W) + size_t(minX);
         int16_t* lx = map.lensX.data() + at;
         int16_t* ly = map.lensY.data() + at;
@@ -662,10 +713,12 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
                 direct::cyl3dRow<4>(roots.data(), n, rc, lx, ly, lz, ls, slot);
                 break;
             }
-        } else if (vr.m > 0.f) {
-            direct::vrRow<true>(row, vr, lx, ly, lz, ls, slot);
+        } else if (bent && py == firstY) {
+            direct::vrRow<true, false>(row, vr, seed.data(), lx, ly, lz, ls, slot);
+        } else if (bent) {
+            direct::vrRow<true, true>(row, vr, seed.data(), lx, ly, lz, ls, slot);
         } else {
-            direct::vrRow<false>(row, vr, lx, ly, lz, ls, slot);
+            direct::vrRow<false, false>(row, vr, nullptr, lx, ly, lz, ls, slot);
         }
     }
     return true;

@@ -1,6 +1,7 @@
 #include "FishSourceMap.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fisheye {
 
@@ -63,6 +64,15 @@ void rowTaps(const LensRow& in, int cols, const std::vector<Slot>& slots, const 
     while (c < cols) {
         const uint16_t slot = in.slot[c];
         int e = c + 1;
+        // A view's run is most of a row: it is looked through 16 slots at a time.
+        const uint64_t four = uint64_t(slot) * 0x0001000100010001ull;
+        while (e + 16 <= cols) {
+            uint64_t w[4];
+            std::memcpy(w, in.slot + e, sizeof w);
+            if (((w[0] ^ four) | (w[1] ^ four) | (w[2] ^ four) | (w[3] ^ four)) != 0)
+                break;
+            e += 16;
+        }
         while (e < cols && in.slot[e] == slot)
             ++e;
         if (slot < slots.size()) {
@@ -72,6 +82,13 @@ void rowTaps(const LensRow& in, int cols, const std::vector<Slot>& slots, const 
             std::fill(out.offset + c, out.offset + e, SourceMap::kNone);
         c = e;
     }
+}
+
+// Values 0, 2, 4, ... of a row, one array apart from the other, so the copy is a vector loop.
+BV_FISH_AVX2_CLONE void evenColumns(const int16_t* __restrict from, int16_t* __restrict to, int n)
+{
+    for (int c = 0; c < n; ++c)
+        to[c] = from[2 * c];
 }
 
 // The bilinear sample of each tap of a row, as the views' linear texture filter gives it.
@@ -165,10 +182,10 @@ void SourceMap::drawThroughLens(const std::vector<Slot>& slots, const std::vecto
         // Chroma is sampled where the luma pixel at its even column of its even row samples.
         if ((r & 1) != 0 || r / 2 >= CH)
             continue;
-        for (int c = 0; c < CW; ++c) {
-            cx[size_t(c)] = in.x[2 * c], cy[size_t(c)] = in.y[2 * c], cz[size_t(c)] = in.z[2 * c];
-            cs[size_t(c)] = in.slot[2 * c];
-        }
+        evenColumns(in.x, cx.data(), CW);
+        evenColumns(in.y, cy.data(), CW);
+        evenColumns(in.z, cz.data(), CW);
+        evenColumns(reinterpret_cast<const int16_t*>(in.slot), reinterpret_cast<int16_t*>(cs.data()), CW);
         const size_t cbase = size_t(r / 2) * size_t(CW);
         const TapRow ct {chroma.offset.data() + cbase, chroma.ax.data() + cbase, chroma.ay.data() + cbase};
         rowTaps(LensRow {cx.data(), cy.data(), cz.data(), cs.data()}, CW, slots, changed, pic.width / 2,
