@@ -336,17 +336,8 @@ bool BvLocalRecordFileInfoTable::updateRecordFile(const RecFileInfo &info)
 
 void BvLocalRecordFileInfoTable::updateRecordFile(const QList<RecFileInfo> &list)
 {
-    if (list.isEmpty())
-        return;
-    runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen())
-            return;
-        const bool begun = db->execSql(QStringLiteral("BEGIN IMMEDIATE"));
-        for (const RecFileInfo &info : list)
-            updateOne(*db->getDB(), info);
-        if (begun && !db->execSql(QStringLiteral("COMMIT")))
-            db->rollbackTransaction();
-    });
+    QList<BvLocalRecordFileInfo> none;
+    updateAndAddRecordFiles(list, none);
 }
 
 void BvLocalRecordFileInfoTable::updateAndAddRecordFiles(const QList<RecFileInfo> &updates, QList<BvLocalRecordFileInfo> &rows)
