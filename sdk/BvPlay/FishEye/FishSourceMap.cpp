@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
+#ifndef BV_FISH_PREFETCH_STEP
+#define BV_FISH_PREFETCH_STEP 1
+#endif
 
 namespace fisheye {
 
@@ -91,31 +98,142 @@ BV_FISH_AVX2_CLONE void evenColumns(const int16_t* __restrict from, int16_t* __r
         to[c] = from[2 * c];
 }
 
-// The bilinear sample of each tap of a row, as the views' linear texture filter gives it.
-void sampleRow(const uint32_t* __restrict offset, const uint16_t* __restrict ax, const uint16_t* __restrict ay,
-               size_t n, const uint8_t* __restrict plane, int stride, uint8_t blank, uint8_t* __restrict out)
+// One bilinear sample: the 2 × 2 block at `o` weighed by its right column's and bottom row's
+// weights (0..256); the vector form below gives the very same values.
+inline uint8_t sampleAt(const uint8_t* plane, uint32_t o, int stride, int wx, int wy)
 {
-    // The picture is read along curves, not rows: its lines are asked for a few taps ahead.
-    constexpr size_t kAhead = 48;
-    for (size_t i = 0; i < n; ++i) {
+    const uint8_t* r0 = plane + o;
+    const uint8_t* r1 = r0 + stride;
+    const int top = r0[0] * (256 - wx) + r0[1] * wx;
+    const int bot = r1[0] * (256 - wx) + r1[1] * wx;
+    return uint8_t((top * 256 + (bot - top) * wy + 32768) >> 16);
+}
+
+// The picture is read along curves, not rows: its lines are asked for a few taps ahead.
+constexpr size_t kAhead = 48;
+
+// The bilinear sample of taps [from, n) of a row in each of `Planes` planes (U and V share
+// their taps), as the views' linear texture filter gives it.
+template <int Planes>
+void sampleRowScalar(const uint32_t* __restrict offset, const uint16_t* __restrict ax, const uint16_t* __restrict ay,
+                     size_t from, size_t n, const uint8_t* const* planes, int stride, uint8_t blank,
+                     uint8_t* const* out)
+{
+    for (size_t i = from; i < n; ++i) {
         if (i + kAhead < n && offset[i + kAhead] != SourceMap::kNone) {
-            __builtin_prefetch(plane + offset[i + kAhead]);
-            __builtin_prefetch(plane + offset[i + kAhead] + stride);
+            for (int p = 0; p < Planes; ++p) {
+                __builtin_prefetch(planes[p] + offset[i + kAhead]);
+                __builtin_prefetch(planes[p] + offset[i + kAhead] + stride);
+            }
         }
         const uint32_t o = offset[i];
-        if (o == SourceMap::kNone) {
-            out[i] = blank;
-            continue;
-        }
-        const uint8_t* r0 = plane + o;
-        const uint8_t* r1 = r0 + stride;
-        const int wx = ax[i], wy = ay[i];
-        const int top = r0[0] * 256 + (r0[1] - r0[0]) * wx;
-        const int bot = r1[0] * 256 + (r1[1] - r1[0]) * wx;
-        out[i] = uint8_t((top * 256 + (bot - top) * wy + 32768) >> 16);
+        for (int p = 0; p < Planes; ++p)
+            out[p][i] = o == SourceMap::kNone ? blank : sampleAt(planes[p], o, stride, ax[i], ay[i]);
     }
 }
 
+#ifdef __x86_64__
+// Eight taps at a time: the blocks' two rows are read as 16-bit pairs (the only scalar part),
+// widened, weighed across by one multiply-add and down in 32 bits, packed back to bytes.
+template <int Planes>
+__attribute__((target("avx2"))) void sampleRowAvx2(const uint32_t* __restrict offset, const uint16_t* __restrict ax,
+                                                   const uint16_t* __restrict ay, size_t n,
+                                                   const uint8_t* const* planes, int stride, uint8_t blank,
+                                                   uint8_t* const* out)
+{
+    const __m256i none = _mm256_set1_epi32(-1);
+    const __m128i full = _mm_set1_epi16(256);
+    const __m256i half = _mm256_set1_epi32(32768);
+    const __m256i blankV = _mm256_set1_epi32(blank);
+    auto pair = [](const uint8_t* p) {
+        uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return int(v);
+    };
+    size_t i = 0;
+    alignas(32) uint32_t o[8], ahead[8];
+    for (; i + 8 <= n; i += 8) {
+        const bool prefetch = i + kAhead + 8 <= n;
+        if (prefetch) {
+            const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i + kAhead));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(ahead), _mm256_andnot_si256(_mm256_cmpeq_epi32(f, none), f));
+        }
+        const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset + i));
+        const __m256i isNone = _mm256_cmpeq_epi32(off, none);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(o), _mm256_andnot_si256(isNone, off));
+        const __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ax + i));
+        const __m128i wy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ay + i));
+        const __m128i left = _mm_sub_epi16(full, wx);
+        const __m256i across = _mm256_set_m128i(_mm_unpackhi_epi16(left, wx), _mm_unpacklo_epi16(left, wx));
+        const __m256i down = _mm256_cvtepu16_epi32(wy);
+        for (int p = 0; p < Planes; ++p) {
+            const uint8_t* pl = planes[p];
+            if (prefetch)
+                for (int j = 0; j < 8; j += BV_FISH_PREFETCH_STEP) {
+                    __builtin_prefetch(pl + ahead[j]);
+                    __builtin_prefetch(pl + ahead[j] + stride);
+                }
+            __m128i t = _mm_cvtsi32_si128(pair(pl + o[0]));
+            __m128i b = _mm_cvtsi32_si128(pair(pl + o[0] + stride));
+#define BV_FISH_PAIR(j)                                                                                                \
+    t = _mm_insert_epi16(t, pair(pl + o[j]), j);                                                                       \
+    b = _mm_insert_epi16(b, pair(pl + o[j] + stride), j)
+            BV_FISH_PAIR(1);
+            BV_FISH_PAIR(2);
+            BV_FISH_PAIR(3);
+            BV_FISH_PAIR(4);
+            BV_FISH_PAIR(5);
+            BV_FISH_PAIR(6);
+            BV_FISH_PAIR(7);
+#undef BV_FISH_PAIR
+            const __m256i top = _mm256_madd_epi16(_mm256_cvtepu8_epi16(t), across);
+            const __m256i bot = _mm256_madd_epi16(_mm256_cvtepu8_epi16(b), across);
+            __m256i r = _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bot, top), down));
+            r = _mm256_srli_epi32(_mm256_add_epi32(r, half), 16);
+            r = _mm256_blendv_epi8(r, blankV, isNone);
+            const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out[p] + i), _mm_packus_epi16(w, w));
+        }
+    }
+    sampleRowScalar<Planes>(offset, ax, ay, i, n, planes, stride, blank, out);
+}
+#endif
+
+bool hasAvx2()
+{
+#ifdef __x86_64__
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+#else
+    return false;
+#endif
+}
+
+template <int Planes>
+void sampleRows(const uint32_t* offset, const uint16_t* ax, const uint16_t* ay, size_t n,
+                const uint8_t* const* planes, int stride, uint8_t blank, uint8_t* const* out)
+{
+#ifdef __x86_64__
+    if (hasAvx2())
+        return sampleRowAvx2<Planes>(offset, ax, ay, n, planes, stride, blank, out);
+#endif
+    sampleRowScalar<Planes>(offset, ax, ay, 0, n, planes, stride, blank, out);
+}
+
+void sampleRow(const uint32_t* offset, const uint16_t* ax, const uint16_t* ay, size_t n, const uint8_t* plane,
+               int stride, uint8_t blank, uint8_t* out)
+{
+    sampleRows<1>(offset, ax, ay, n, &plane, stride, blank, &out);
+}
+
+// U and V through their shared taps in one pass.
+void sampleChromaRow(const uint32_t* offset, const uint16_t* ax, const uint16_t* ay, size_t n, const uint8_t* u,
+                     const uint8_t* v, int stride, uint8_t* outU, uint8_t* outV)
+{
+    const uint8_t* planes[2] = {u, v};
+    uint8_t* out[2] = {outU, outV};
+    sampleRows<2>(offset, ax, ay, n, planes, stride, 128, out);
+}
 
 BV_FISH_AVX2_CLONE void lensSpan(int16_t* __restrict x, int16_t* __restrict y, int16_t* __restrict z,
                                  uint16_t* __restrict s, int k0, int k1, float m0, float m1, float m2, float d0,
@@ -190,8 +308,7 @@ void SourceMap::drawThroughLens(const std::vector<Slot>& slots, const std::vecto
         const TapRow ct {chroma.offset.data() + cbase, chroma.ax.data() + cbase, chroma.ay.data() + cbase};
         rowTaps(LensRow {cx.data(), cy.data(), cz.data(), cs.data()}, CW, slots, changed, pic.width / 2,
                 pic.height / 2, uvStride, ct);
-        sampleRow(ct.offset, ct.ax, ct.ay, size_t(CW), pic.uPlane, uvStride, 128, u + cbase);
-        sampleRow(ct.offset, ct.ax, ct.ay, size_t(CW), pic.vPlane, uvStride, 128, v + cbase);
+        sampleChromaRow(ct.offset, ct.ax, ct.ay, size_t(CW), pic.uPlane, pic.vPlane, uvStride, u + cbase, v + cbase);
     }
 }
 
@@ -199,8 +316,8 @@ void SourceMap::apply(const __BV_DEC_FRAME_S__& pic, uint8_t* y, uint8_t* u, uin
 {
     sampleRow(luma.offset.data(), luma.ax.data(), luma.ay.data(), luma.offset.size(), pic.yPlane, yStride, 16, y);
     const size_t c = chroma.offset.size();
-    sampleRow(chroma.offset.data(), chroma.ax.data(), chroma.ay.data(), c, pic.uPlane, uvStride, 128, u);
-    sampleRow(chroma.offset.data(), chroma.ax.data(), chroma.ay.data(), c, pic.vPlane, uvStride, 128, v);
+    sampleChromaRow(chroma.offset.data(), chroma.ax.data(), chroma.ay.data(), c, pic.uPlane, pic.vPlane, uvStride, u,
+                    v);
 }
 
 }  // namespace fisheye
