@@ -5,6 +5,7 @@
 // corrected draw <= 40 ms, also while a drag (sideways: pan; up and down: tilt) or the wheel
 // (zoom) changes the views every frame.
 //   BV_BENCH_FRAMES: pictures per combination (default 40).
+//   BV_FISH_TYPES: the combinations to run, comma-separated (default all of the list below).
 // The picture is a synthetic circle coloured by direction, made here, not a decoded clip.
 #include "BvPlay/FishEye/FishCorrect.h"
 #include "BvPlay/FishEye/FishEyeCtrl.h"
@@ -43,6 +44,25 @@ int frameCount()
     return v && std::atoi(v) > 0 ? std::atoi(v) : 40;
 }
 
+std::vector<int> combinations()
+{
+    const std::vector<int> all {0, 1, 2, 3, 6, 9, 10, 12, 28, 30};
+    const char* v = std::getenv("BV_FISH_TYPES");
+    if (!v || !*v)
+        return all;
+    std::vector<int> out;
+    for (const char* p = v; *p;) {
+        char* end = nullptr;
+        const long t = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        if (std::find(all.begin(), all.end(), int(t)) != all.end())
+            out.push_back(int(t));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return out.empty() ? all : out;
+}
+
 void BM_FishEyeAgainstPlain(benchmark::State& state)
 {
     const int W = 1920, H = 1080, VW = 1280, VH = 720;
@@ -72,7 +92,7 @@ void BM_FishEyeAgainstPlain(benchmark::State& state)
                     "wheel\n");
         std::printf("combination  plain ms  ms (median, p95)  ratio  ms (median, p95)  ratio  ms (median, p95)  ratio  "
                     "ms (median, p95)  ratio\n");
-        for (int type : {0, 1, 2, 3, 6, 9, 10, 12, 28, 30}) {
+        for (int type : combinations()) {
             fisheye::CFishCorrect fc;
             fc.fishCorrectInit(nullptr, type);
             fc.fishSetMode(type);

@@ -1,5 +1,7 @@
 #include "FishSourceMap.h"
 
+#include "FishBandPool.h"
+
 #include <algorithm>
 #include <cstring>
 #ifdef __x86_64__
@@ -280,6 +282,26 @@ void SourceMap::clearLens(int x0, int x1, int y0, int y1)
     }
 }
 
+namespace {
+
+// Rows from .. to - 1 of the canvas (from and to even, or to the last row) in bands of this
+// many rows: a few bands per runner, so a runner that is held up leaves its share to others.
+constexpr int kBandRows = 48;
+
+// Runs rows(from, to) over the canvas's H rows, in bands on the pool's runners.
+template <typename Rows> void inBands(int H, Rows rows)
+{
+    FishBandPool& pool = FishBandPool::shared();
+    const int bands = pool.runners() > 1 ? (H + kBandRows - 1) / kBandRows : 1;
+    if (bands <= 1) {
+        rows(0, H);
+        return;
+    }
+    pool.run(bands, [&](int b) { rows(b * kBandRows, std::min(H, (b + 1) * kBandRows)); });
+}
+
+}  // namespace
+
 void SourceMap::drawThroughLens(const std::vector<Slot>& slots, const std::vector<uint8_t>& changed,
                                 const __BV_DEC_FRAME_S__& pic, uint8_t* y, uint8_t* u, uint8_t* v)
 {
@@ -287,37 +309,48 @@ void SourceMap::drawThroughLens(const std::vector<Slot>& slots, const std::vecto
     const int CW = W / 2, CH = H / 2;
     luma.resize(size_t(W) * size_t(H));
     chroma.resize(size_t(CW) * size_t(CH));
-    std::vector<int16_t> cx(size_t(std::max(CW, 1))), cy(cx.size()), cz(cx.size());
-    std::vector<uint16_t> cs(cx.size());
-    // A row's taps are made, then sampled at once: the picture's loads do not wait on the
-    // arithmetic, and many are under way together.
-    for (int r = 0; r < H; ++r) {
-        const size_t base = size_t(r) * size_t(W);
-        const LensRow in {lensX.data() + base, lensY.data() + base, lensZ.data() + base, lensSlot.data() + base};
-        const TapRow t {luma.offset.data() + base, luma.ax.data() + base, luma.ay.data() + base};
-        rowTaps(in, W, slots, changed, pic.width, pic.height, yStride, t);
-        sampleRow(t.offset, t.ax, t.ay, size_t(W), pic.yPlane, yStride, 16, y + base);
-        // Chroma is sampled where the luma pixel at its even column of its even row samples.
-        if ((r & 1) != 0 || r / 2 >= CH)
-            continue;
-        evenColumns(in.x, cx.data(), CW);
-        evenColumns(in.y, cy.data(), CW);
-        evenColumns(in.z, cz.data(), CW);
-        evenColumns(reinterpret_cast<const int16_t*>(in.slot), reinterpret_cast<int16_t*>(cs.data()), CW);
-        const size_t cbase = size_t(r / 2) * size_t(CW);
-        const TapRow ct {chroma.offset.data() + cbase, chroma.ax.data() + cbase, chroma.ay.data() + cbase};
-        rowTaps(LensRow {cx.data(), cy.data(), cz.data(), cs.data()}, CW, slots, changed, pic.width / 2,
-                pic.height / 2, uvStride, ct);
-        sampleChromaRow(ct.offset, ct.ax, ct.ay, size_t(CW), pic.uPlane, pic.vPlane, uvStride, u + cbase, v + cbase);
-    }
+    inBands(H, [&](int from, int to) {
+        std::vector<int16_t> cx(size_t(std::max(CW, 1))), cy(cx.size()), cz(cx.size());
+        std::vector<uint16_t> cs(cx.size());
+        // A row's taps are made, then sampled at once: the picture's loads do not wait on the
+        // arithmetic, and many are under way together.
+        for (int r = from; r < to; ++r) {
+            const size_t base = size_t(r) * size_t(W);
+            const LensRow in {lensX.data() + base, lensY.data() + base, lensZ.data() + base, lensSlot.data() + base};
+            const TapRow t {luma.offset.data() + base, luma.ax.data() + base, luma.ay.data() + base};
+            rowTaps(in, W, slots, changed, pic.width, pic.height, yStride, t);
+            sampleRow(t.offset, t.ax, t.ay, size_t(W), pic.yPlane, yStride, 16, y + base);
+            // Chroma is sampled where the luma pixel at its even column of its even row samples.
+            if ((r & 1) != 0 || r / 2 >= CH)
+                continue;
+            evenColumns(in.x, cx.data(), CW);
+            evenColumns(in.y, cy.data(), CW);
+            evenColumns(in.z, cz.data(), CW);
+            evenColumns(reinterpret_cast<const int16_t*>(in.slot), reinterpret_cast<int16_t*>(cs.data()), CW);
+            const size_t cbase = size_t(r / 2) * size_t(CW);
+            const TapRow ct {chroma.offset.data() + cbase, chroma.ax.data() + cbase, chroma.ay.data() + cbase};
+            rowTaps(LensRow {cx.data(), cy.data(), cz.data(), cs.data()}, CW, slots, changed, pic.width / 2,
+                    pic.height / 2, uvStride, ct);
+            sampleChromaRow(ct.offset, ct.ax, ct.ay, size_t(CW), pic.uPlane, pic.vPlane, uvStride, u + cbase,
+                            v + cbase);
+        }
+    });
 }
 
 void SourceMap::apply(const __BV_DEC_FRAME_S__& pic, uint8_t* y, uint8_t* u, uint8_t* v) const
 {
-    sampleRow(luma.offset.data(), luma.ax.data(), luma.ay.data(), luma.offset.size(), pic.yPlane, yStride, 16, y);
-    const size_t c = chroma.offset.size();
-    sampleChromaRow(chroma.offset.data(), chroma.ax.data(), chroma.ay.data(), c, pic.uPlane, pic.vPlane, uvStride, u,
-                    v);
+    const int CW = W / 2, CH = H / 2;
+    inBands(H, [&](int from, int to) {
+        const size_t at = size_t(from) * size_t(W), n = size_t(to - from) * size_t(W);
+        sampleRow(luma.offset.data() + at, luma.ax.data() + at, luma.ay.data() + at, n, pic.yPlane, yStride, 16,
+                  y + at);
+        const int c0 = std::min(CH, from / 2), c1 = std::min(CH, (to + 1) / 2);
+        if (c0 >= c1)
+            return;
+        const size_t cat = size_t(c0) * size_t(CW), cn = size_t(c1 - c0) * size_t(CW);
+        sampleChromaRow(chroma.offset.data() + cat, chroma.ax.data() + cat, chroma.ay.data() + cat, cn, pic.uPlane,
+                        pic.vPlane, uvStride, u + cat, v + cat);
+    });
 }
 
 }  // namespace fisheye
