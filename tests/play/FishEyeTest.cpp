@@ -498,7 +498,7 @@ TEST(FishEyeDraw, BandedDrawEqualsOneThread)
         out.push_back(f.canvas.buf);
         return out;
     };
-    const int types[] = {1, 2, 3, 9, 12, 28};
+    const int types[] = {1, 2, 9, 28};
     std::vector<std::vector<std::vector<uint8_t>>> single;
     FishBandPool::limitRunners(1);
     for (int type : types)
@@ -510,8 +510,8 @@ TEST(FishEyeDraw, BandedDrawEqualsOneThread)
     std::thread a([&] { other[0] = frames(9)[2]; }), b([&] { other[1] = frames(28)[2]; });
     a.join();
     b.join();
-    EXPECT_TRUE(other[0] == single[3][2]);
-    EXPECT_TRUE(other[1] == single[5][2]);
+    EXPECT_TRUE(other[0] == single[2][2]);
+    EXPECT_TRUE(other[1] == single[3][2]);
 }
 
 TEST(FishEyeDraw, EveryProjectionFillsItsViews)

@@ -1,81 +1,88 @@
 #include "FishBandPool.h"
 
+#include "Common/CpuStepGate.h"
+#include "Common/TaskPool.h"
 #include "Common/UsableCores.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace fisheye {
 
 namespace {
-std::atomic<int> g_limit {0};
-}  // namespace
 
-FishBandPool& FishBandPool::shared()
+std::atomic<int> g_limit {0};
+
+struct Job
 {
-    static FishBandPool* pool = new FishBandPool(std::min(4, std::max(1, bvcommon::usableCores())));
-    return *pool;
+    std::mutex mutex;
+    std::condition_variable finished;
+    const std::function<void(int)>* body = nullptr;  // the caller's, valid until done == bands
+    int bands = 0;
+    int next = 0;  // the first band nobody has taken
+    int done = 0;
+};
+
+// Takes bands while there are any; the last band's end wakes the caller.
+void runBands(Job& job)
+{
+    std::unique_lock<std::mutex> lock(job.mutex);
+    while (job.next < job.bands) {
+        const int b = job.next++;
+        lock.unlock();
+        (*job.body)(b);
+        lock.lock();
+        if (++job.done == job.bands)
+            job.finished.notify_all();
+    }
 }
 
-FishBandPool::FishBandPool(int runners) : m_runners(runners) {}
+long helperTask(void* arg)
+{
+    const std::unique_ptr<std::shared_ptr<Job>> job(static_cast<std::shared_ptr<Job>*>(arg));
+    runBands(**job);
+    return 0;
+}
+
+}  // namespace
 
 void FishBandPool::limitRunners(int n) { g_limit.store(std::max(0, n), std::memory_order_relaxed); }
 
-int FishBandPool::runners() const
+int FishBandPool::runners()
 {
+    static const int cores = std::min(4, std::max(1, bvcommon::usableCores()));
     const int limit = g_limit.load(std::memory_order_relaxed);
-    return limit > 0 ? std::min(limit, 4) : m_runners;
+    return limit > 0 ? std::min(limit, 4) : cores;
 }
 
 void FishBandPool::run(int bands, const std::function<void(int)>& body)
 {
     if (bands <= 0)
         return;
-    if (bands == 1 || runners() <= 1) {
+    int helpers = std::min(runners(), bands) - 1;
+    // Places of the gate that nothing computes on: more helpers would only take turns with the
+    // decode and draw steps on the same cores.
+    if (helpers > 0 && g_limit.load(std::memory_order_relaxed) == 0)
+        helpers = std::min(helpers, bvcommon::CpuStepGate::shared().freePlaces());
+    if (helpers <= 0) {
         for (int b = 0; b < bands; ++b)
             body(b);
         return;
     }
-    Job job;
-    job.body = &body;
-    job.bands = bands;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    // Helpers for the runners beyond this thread, started once; a test's higher limit later
-    // than the first draw gets as many as it asks.
-    while (int(m_helpers.size()) < runners() - 1)
-        m_helpers.emplace_back([this] { helperLoop(); });
-    m_jobs.push_back(&job);
-    m_work.notify_all();
-    // This thread takes bands too, as long as there are any: it never waits for a band that
-    // nobody has started.
-    while (job.next < job.bands) {
-        const int b = job.next++;
-        if (job.next == job.bands)
-            m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
-        lock.unlock();
-        body(b);
-        lock.lock();
-        ++job.done;
+    const auto job = std::make_shared<Job>();
+    job->body = &body;
+    job->bands = bands;
+    for (int h = 0; h < helpers; ++h) {
+        auto* arg = new std::shared_ptr<Job>(job);
+        if (sl_task_add(&helperTask, arg) != 0)
+            delete arg;
     }
-    m_finished.wait(lock, [&] { return job.done == job.bands; });
-}
-
-void FishBandPool::helperLoop()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_work.wait(lock, [this] { return !m_jobs.empty(); });
-        Job* job = m_jobs.front();
-        const int b = job->next++;
-        if (job->next == job->bands)
-            m_jobs.pop_front();
-        lock.unlock();
-        (*job->body)(b);
-        lock.lock();
-        // Under the mutex: the caller, which waits for this under it, ends the job only after.
-        if (++job->done == job->bands)
-            m_finished.notify_all();
-    }
+    runBands(*job);
+    std::unique_lock<std::mutex> lock(job->mutex);
+    job->finished.wait(lock, [&] { return job->done == job->bands; });
 }
 
 }  // namespace fisheye

@@ -291,13 +291,12 @@ constexpr int kBandRows = 48;
 // Runs rows(from, to) over the canvas's H rows, in bands on the pool's runners.
 template <typename Rows> void inBands(int H, Rows rows)
 {
-    FishBandPool& pool = FishBandPool::shared();
-    const int bands = pool.runners() > 1 ? (H + kBandRows - 1) / kBandRows : 1;
+    const int bands = FishBandPool::runners() > 1 ? (H + kBandRows - 1) / kBandRows : 1;
     if (bands <= 1) {
         rows(0, H);
         return;
     }
-    pool.run(bands, [&](int b) { rows(b * kBandRows, std::min(H, (b + 1) * kBandRows)); });
+    FishBandPool::run(bands, [&](int b) { rows(b * kBandRows, std::min(H, (b + 1) * kBandRows)); });
 }
 
 }  // namespace
