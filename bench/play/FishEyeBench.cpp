@@ -6,7 +6,10 @@
 // (zoom) changes the views every frame.
 //   BV_BENCH_FRAMES: pictures per combination (default 40).
 //   BV_FISH_TYPES: the combinations to run, comma-separated (default all of the list below).
+//   BV_FISH_RUNNERS: threads a fish-eye draw is shared among (default: as many as the process
+//   may use cores, at most four; 1: the drawing thread alone).
 // The picture is a synthetic circle coloured by direction, made here, not a decoded clip.
+#include "BvPlay/FishEye/FishBandPool.h"
 #include "BvPlay/FishEye/FishCorrect.h"
 #include "BvPlay/FishEye/FishEyeCtrl.h"
 
@@ -85,9 +88,12 @@ void BM_FishEyeAgainstPlain(benchmark::State& state)
     pic.uvStride = W / 2;
     std::vector<uint8_t> canvas(size_t(VW * VH * 3 / 2)), scaled(size_t(VW * VH * 3 / 2)), rgb(size_t(VW * VH * 4));
     const int frames = frameCount();
+    if (const char* r = std::getenv("BV_FISH_RUNNERS"))
+        fisheye::FishBandPool::limitRunners(std::atoi(r));
     bool ok = true;
     for (auto _ : state) {
-        std::printf("load average %.2f\n", loadAverage());
+        std::printf("load average %.2f; a fish-eye draw on %d thread(s)\n", loadAverage(),
+                    fisheye::FishBandPool::runners());
         std::printf("                        still                 pan drag                tilt drag               "
                     "wheel\n");
         std::printf("combination  plain ms  ms (median, p95)  ratio  ms (median, p95)  ratio  ms (median, p95)  ratio  "
