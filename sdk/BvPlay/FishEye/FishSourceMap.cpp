@@ -8,10 +8,6 @@
 #include <immintrin.h>
 #endif
 
-#ifndef BV_FISH_PREFETCH_STEP
-#define BV_FISH_PREFETCH_STEP 1
-#endif
-
 namespace fisheye {
 
 namespace {
@@ -171,7 +167,7 @@ __attribute__((target("avx2"))) void sampleRowAvx2(const uint32_t* __restrict of
         for (int p = 0; p < Planes; ++p) {
             const uint8_t* pl = planes[p];
             if (prefetch)
-                for (int j = 0; j < 8; j += BV_FISH_PREFETCH_STEP) {
+                for (int j = 0; j < 8; ++j) {
                     __builtin_prefetch(pl + ahead[j]);
                     __builtin_prefetch(pl + ahead[j] + stride);
                 }
