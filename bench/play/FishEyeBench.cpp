@@ -5,7 +5,11 @@
 // corrected draw <= 40 ms, also while a drag (sideways: pan; up and down: tilt) or the wheel
 // (zoom) changes the views every frame.
 //   BV_BENCH_FRAMES: pictures per combination (default 40).
+//   BV_FISH_TYPES: the combinations to run, comma-separated (default all of the list below).
+//   BV_FISH_RUNNERS: threads a fish-eye draw is shared among (default: as many as the process
+//   may use cores, at most four; 1: the drawing thread alone).
 // The picture is a synthetic circle coloured by direction, made here, not a decoded clip.
+#include "BvPlay/FishEye/FishBandPool.h"
 #include "BvPlay/FishEye/FishCorrect.h"
 #include "BvPlay/FishEye/FishEyeCtrl.h"
 
@@ -43,6 +47,25 @@ int frameCount()
     return v && std::atoi(v) > 0 ? std::atoi(v) : 40;
 }
 
+std::vector<int> combinations()
+{
+    const std::vector<int> all {0, 1, 2, 3, 6, 9, 10, 12, 28, 30};
+    const char* v = std::getenv("BV_FISH_TYPES");
+    if (!v || !*v)
+        return all;
+    std::vector<int> out;
+    for (const char* p = v; *p;) {
+        char* end = nullptr;
+        const long t = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        if (std::find(all.begin(), all.end(), int(t)) != all.end())
+            out.push_back(int(t));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return out.empty() ? all : out;
+}
+
 void BM_FishEyeAgainstPlain(benchmark::State& state)
 {
     const int W = 1920, H = 1080, VW = 1280, VH = 720;
@@ -65,14 +88,17 @@ void BM_FishEyeAgainstPlain(benchmark::State& state)
     pic.uvStride = W / 2;
     std::vector<uint8_t> canvas(size_t(VW * VH * 3 / 2)), scaled(size_t(VW * VH * 3 / 2)), rgb(size_t(VW * VH * 4));
     const int frames = frameCount();
+    if (const char* r = std::getenv("BV_FISH_RUNNERS"))
+        fisheye::FishBandPool::limitRunners(std::atoi(r));
     bool ok = true;
     for (auto _ : state) {
-        std::printf("load average %.2f\n", loadAverage());
+        std::printf("load average %.2f; a fish-eye draw on %d thread(s)\n", loadAverage(),
+                    fisheye::FishBandPool::runners());
         std::printf("                        still                 pan drag                tilt drag               "
                     "wheel\n");
         std::printf("combination  plain ms  ms (median, p95)  ratio  ms (median, p95)  ratio  ms (median, p95)  ratio  "
                     "ms (median, p95)  ratio\n");
-        for (int type : {0, 1, 2, 3, 6, 9, 10, 12, 28, 30}) {
+        for (int type : combinations()) {
             fisheye::CFishCorrect fc;
             fc.fishCorrectInit(nullptr, type);
             fc.fishSetMode(type);

@@ -1,5 +1,6 @@
 // The fish-eye correction: its catalogue and limits, the combination switch, the per-frame moves,
 // the mouse and PTZ control, and pictures drawn from a synthetic circle coloured by direction.
+#include "BvPlay/FishEye/FishBandPool.h"
 #include "BvPlay/FishEye/FishCorrect.h"
 #include "BvPlay/FishEye/FishEyeCtrl.h"
 #include "BvPlay/FishEye/FishMath.h"
@@ -473,6 +474,44 @@ TEST(FishEyeDraw, AFrameAfterAChangeEqualsAFreshDraw)
         ASSERT_TRUE(draw(fresh, expected));
         EXPECT_TRUE(after.buf == expected.buf);
     }
+}
+
+// The canvas is drawn in row bands on the pool's threads: whatever the number of runners, and
+// with two draws sharing the pool at once, every frame is the one a single thread draws.
+TEST(FishEyeDraw, BandedDrawEqualsOneThread)
+{
+    struct Limit
+    {
+        ~Limit() { FishBandPool::limitRunners(0); }
+    } restore;
+    // Three frames: the first (lens points, taps), the same again (taps kept), one after a view
+    // turned and zoomed (lens points and taps of that view again).
+    auto frames = [](int type) {
+        Fixture f(type);
+        std::vector<std::vector<uint8_t>> out {f.canvas.buf};
+        draw(f.fc, f.canvas);
+        out.push_back(f.canvas.buf);
+        bvFISHEYE_ATTR_S a = f.param();
+        a.views[0].pan += 25, a.views[0].tilt += 5, a.views[0].zoom = 1.8f;
+        f.fc.fishSetParam(&a);
+        draw(f.fc, f.canvas);
+        out.push_back(f.canvas.buf);
+        return out;
+    };
+    const int types[] = {1, 2, 9, 28};
+    std::vector<std::vector<std::vector<uint8_t>>> single;
+    FishBandPool::limitRunners(1);
+    for (int type : types)
+        single.push_back(frames(type));
+    FishBandPool::limitRunners(3);
+    for (size_t i = 0; i < single.size(); ++i)
+        EXPECT_TRUE(frames(types[i]) == single[i]) << "type " << types[i];
+    std::vector<uint8_t> other[2];
+    std::thread a([&] { other[0] = frames(9)[2]; }), b([&] { other[1] = frames(28)[2]; });
+    a.join();
+    b.join();
+    EXPECT_TRUE(other[0] == single[2][2]);
+    EXPECT_TRUE(other[1] == single[3][2]);
 }
 
 TEST(FishEyeDraw, EveryProjectionFillsItsViews)

@@ -4,6 +4,7 @@
 // interpolation of the picture, orthographically (or, for the projections that can be undone in
 // closed form, each pixel's lens point is worked out directly). Outlines of the PTZ views on the reference
 // view and the frame of the active view are drawn over them while the marks show.
+#include "FishBandPool.h"
 #include "FishCorrect.h"
 #include "FishMath.h"
 #include "FishSourceMap.h"
@@ -20,6 +21,8 @@ namespace fisheye {
 namespace {
 
 constexpr int kGrid = 101;
+// Rows of a view drawn straight from its projection, a band at a time (on the band pool).
+constexpr int kLensBand = 48;
 constexpr double kGridPi = 3.1415925;
 
 struct GridVertex
@@ -612,22 +615,12 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
     if (minX > maxX || minY > maxY)
         return true;
     const int n = maxX - minX + 1;
-    // A bent VR view's rows start their Newton steps from the row below, so its first row is the
-    // view's own even where the clip starts higher: the rows below the clip are worked out into
-    // scratch arrays, and every pixel gets the value a whole draw gives it.
+    // A bent VR view's rows start their Newton steps from the row below, afresh at the first row
+    // of each band (kLensBand rows from the view's first row): where the clip starts inside a
+    // band, the band's rows below it are worked out into scratch arrays, so every pixel gets the
+    // value a whole draw gives it, whichever thread draws its band.
     const bool bent = g.fromModel == ModelVR && vr.m > 0.f;
-    thread_local std::vector<float> seed;
-    thread_local std::vector<int16_t> scratch;
-    thread_local std::vector<uint16_t> scratchSlot;
-    int firstY = minY;
-    if (bent) {
-        firstY = std::min(minY, int(std::ceil(y0 - 0.5f)));
-        seed.resize(size_t(n));
-        if (firstY < minY) {
-            scratch.resize(size_t(3 * n));
-            scratchSlot.resize(size_t(n));
-        }
-    }
+    const int viewFirst = int(std::ceil(y0 - 0.5f));
     const float sx = 2.f / vp.w, sy = 2.f / vp.h;
     direct::Cyl3d cyl {};
     thread_local std::vector<float> roots;
@@ -677,50 +670,71 @@ bool drawDirect(SourceMap& map, uint16_t slot, const GridPass& g, const Clip& cl
         cyl.p11 = P.m[1][1], cyl.p12 = P.m[1][2], cyl.p13 = P.m[1][3];
         cyl.uMax = float(std::sin(1.2 * amax));
     }
-    for (int py = firstY; py <= maxY; ++py) {
-        const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f};
-        if (py < minY) {
-            if (py == firstY)
-                direct::vrRow<true, false>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
-                                           scratch.data() + 2 * n, scratchSlot.data(), slot);
-            else
-                direct::vrRow<true, true>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
-                                          scratch.data() + 2 * n, scratchSlot.data(), slot);
-            continue;
-        }
-        const size_t at = size_t(map.H - 1 - py) * size_t(map.W) + size_t(minX);
-        int16_t* lx = map.lensX.data() + at;
-        int16_t* ly = map.lensY.data() + at;
-        int16_t* lz = map.lensZ.data() + at;
-        uint16_t* ls = map.lensSlot.data() + at;
-        if (g.fromModel == ModelPtz) {
-            direct::ptzRow(row, ptz, lx, ly, lz, ls, slot);
-        } else if (g.fromModel == ModelCylinder3D) {
-            const direct::RowConst rc {row.y - cyl.p13, 1.f / cyl.p11, cyl.p12, cyl.uMax};
-            switch (most) {
-            case 0:
-                break;
-            case 1:
-                direct::cyl3dRow<1>(roots.data(), n, rc, lx, ly, lz, ls, slot);
-                break;
-            case 2:
-                direct::cyl3dRow<2>(roots.data(), n, rc, lx, ly, lz, ls, slot);
-                break;
-            case 3:
-                direct::cyl3dRow<3>(roots.data(), n, rc, lx, ly, lz, ls, slot);
-                break;
-            default:
-                direct::cyl3dRow<4>(roots.data(), n, rc, lx, ly, lz, ls, slot);
-                break;
+    // The caller's roots: a thread_local named inside the band would be the running thread's own.
+    const float* const rootData = roots.data();
+    auto band = [&](int b) {
+        const int bandFirst = viewFirst + b * kLensBand;
+        const int from = std::max(minY, bandFirst), last = std::min(maxY, bandFirst + kLensBand - 1);
+        if (from > last)
+            return;
+        thread_local std::vector<float> seed;
+        thread_local std::vector<int16_t> scratch;
+        thread_local std::vector<uint16_t> scratchSlot;
+        const int firstY = bent ? bandFirst : from;
+        if (bent) {
+            seed.resize(size_t(n));
+            if (firstY < from) {
+                scratch.resize(size_t(3 * n));
+                scratchSlot.resize(size_t(n));
             }
-        } else if (bent && py == firstY) {
-            direct::vrRow<true, false>(row, vr, seed.data(), lx, ly, lz, ls, slot);
-        } else if (bent) {
-            direct::vrRow<true, true>(row, vr, seed.data(), lx, ly, lz, ls, slot);
-        } else {
-            direct::vrRow<false, false>(row, vr, nullptr, lx, ly, lz, ls, slot);
         }
-    }
+        for (int py = firstY; py <= last; ++py) {
+            const direct::Row row {n, (minX + 0.5f - vp.x) * sx - 1.f, sx, (py + 0.5f - vp.y) * sy - 1.f};
+            if (py < from) {
+                if (py == firstY)
+                    direct::vrRow<true, false>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
+                                               scratch.data() + 2 * n, scratchSlot.data(), slot);
+                else
+                    direct::vrRow<true, true>(row, vr, seed.data(), scratch.data(), scratch.data() + n,
+                                              scratch.data() + 2 * n, scratchSlot.data(), slot);
+                continue;
+            }
+            const size_t at = size_t(map.H - 1 - py) * size_t(map.W) + size_t(minX);
+            int16_t* lx = map.lensX.data() + at;
+            int16_t* ly = map.lensY.data() + at;
+            int16_t* lz = map.lensZ.data() + at;
+            uint16_t* ls = map.lensSlot.data() + at;
+            if (g.fromModel == ModelPtz) {
+                direct::ptzRow(row, ptz, lx, ly, lz, ls, slot);
+            } else if (g.fromModel == ModelCylinder3D) {
+                const direct::RowConst rc {row.y - cyl.p13, 1.f / cyl.p11, cyl.p12, cyl.uMax};
+                switch (most) {
+                case 0:
+                    break;
+                case 1:
+                    direct::cyl3dRow<1>(rootData, n, rc, lx, ly, lz, ls, slot);
+                    break;
+                case 2:
+                    direct::cyl3dRow<2>(rootData, n, rc, lx, ly, lz, ls, slot);
+                    break;
+                case 3:
+                    direct::cyl3dRow<3>(rootData, n, rc, lx, ly, lz, ls, slot);
+                    break;
+                default:
+                    direct::cyl3dRow<4>(rootData, n, rc, lx, ly, lz, ls, slot);
+                    break;
+                }
+            } else if (bent && py == firstY) {
+                direct::vrRow<true, false>(row, vr, seed.data(), lx, ly, lz, ls, slot);
+            } else if (bent) {
+                direct::vrRow<true, true>(row, vr, seed.data(), lx, ly, lz, ls, slot);
+            } else {
+                direct::vrRow<false, false>(row, vr, nullptr, lx, ly, lz, ls, slot);
+            }
+        }
+    };
+    const int b0 = (minY - viewFirst) / kLensBand, b1 = (maxY - viewFirst) / kLensBand;
+    FishBandPool::run(b1 - b0 + 1, [&](int i) { band(b0 + i); });
     return true;
 }
 
