@@ -1,5 +1,5 @@
 // The download dialogs against the simulator (1080p at 4 Mbit/s, sealed, three sealing
-// workers), offscreen, printed against their goals:
+// workers for each of the four clips at once), offscreen, printed against their goals:
 //   download by file: ten 60-s records one after another into each format; by time: four
 //   10-minute clips at once. MB/s of the frames downloaded against a plain sequential write of
 //   the same frames right after it, frame by frame as `BvNetDownloadBench` writes them (the frames
@@ -234,7 +234,7 @@ void BM_DownloadDialogs(benchmark::State &state)
                 return sim.start({"--channels", "4", "--record-dates", kDay.toString(Qt::ISODate), "--record-spans",
                                   spans.join(','), "--mode", "4", "--clip", "", "--clip-dir", BV_BENCH_MEDIA_DIR,
                                   "--clip-size", "1920x1080", "--bitrate", "4096", "--gop", "50",
-                                  "--sealing-workers", "3"});
+                                  "--sealing-workers", "3", "--sealing-pools", "4"});
             })) {
             state.SkipWithError("simulator did not start");
             return;
