@@ -1,6 +1,8 @@
 // Downloads at full speed from one simulated device into each record-file format (".bf",
 // ".avi", ".mp4"), against a plain sequential write of the same frame records in the same
-// run (fwrite of every record into one file, closed). Where the time goes, same run: the
+// run (fwrite of every record into one file, closed; bench/common/DownloadFrames.h, which
+// playback_download_bench shares), with the same bytes in 1-MiB blocks beside it, which no frame
+// writer can match. Where the time goes, same run: the
 // simulator's send rate alone (a raw reader that takes the download's messages off the socket
 // and discards them; with the time its connection, handshake and reply took and the wait for
 // the first frame), a download whose data callback keeps every frame out of the file (the
