@@ -1,6 +1,8 @@
 // Downloads at full speed from one simulated device into each record-file format (".bf",
 // ".avi", ".mp4"), against a plain sequential write of the same frame records in the same
-// run (fwrite of every record into one file, closed). Where the time goes, same run: the
+// run (fwrite of every record into one file, closed; bench/common/DownloadFrames.h, which
+// playback_download_bench shares), with the same bytes in 1-MiB blocks beside it, which no frame
+// writer can match. Where the time goes, same run: the
 // simulator's send rate alone (a raw reader that takes the download's messages off the socket
 // and discards them; with the time its connection, handshake and reply took and the wait for
 // the first frame), a download whose data callback keeps every frame out of the file (the
@@ -26,6 +28,7 @@
 #include "net/NetRecorder.h"
 
 #include "../common/BenchRounds.h"
+#include "../common/DownloadFrames.h"
 #include "../common/SimCpus.h"
 
 #include <benchmark/benchmark.h>
@@ -54,43 +57,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Run
-{
-    std::mutex m;
-    std::condition_variable cv;
-    bool ended = false;
-    uint32_t endCode = 0;
-    uint64_t bytes = 0;
-    bool keep = true;                      // the frames go into the file
-    bool haveFirst = false;                // set on the download's writer, read once it ended
-    Clock::time_point first;               // when the first frame reached the data callback
-    std::vector<std::vector<uint8_t>>* copy = nullptr;  // the frames, for the plain write
-
-    static void onStatus(uint32_t code, uint32_t, uint32_t, void* user)
-    {
-        auto* r = static_cast<Run*>(user);
-        if (code == BvNetMsgDownloadRecordPercent || code == BvNetMsgDownloadRecordOK)
-            return;
-        std::lock_guard<std::mutex> lk(r->m);
-        r->ended = true;
-        r->endCode = code;
-        r->cv.notify_all();
-    }
-    static int onData(void* frame, uint32_t length, void* user)
-    {
-        auto* r = static_cast<Run*>(user);
-        if (!r->haveFirst) {
-            r->haveFirst = true;
-            r->first = Clock::now();
-        }
-        r->bytes += length;
-        if (r->copy) {
-            auto* p = static_cast<uint8_t*>(frame);
-            r->copy->emplace_back(p, p + length);
-        }
-        return r->keep ? 1 : 0;
-    }
-};
+using bvbench::FrameList;
+using Run = bvbench::FrameRun;
 
 int EnvInt(const char* name, int fallback)
 {
@@ -109,36 +77,8 @@ BvNetDateTime At(int64_t seconds)
 // the start to the first frame).
 double Download(BvNetHandle conn, const std::string& path, int seconds, Run& run, double* setup = nullptr)
 {
-    BvNetRecordRsp rec{};
-    rec.size = sizeof rec;
-    rec.begin = At(1714557600);
-    rec.end = At(1714557600 + seconds);
-    rec.recordType = 1;
-    rec.fileSize = uint32_t(seconds) * 512 * 1024;
-    char paths[1][512] = {};
-    std::strncpy(paths[0], path.c_str(), 511);
-    BvNetDownloadByFileParam p;
-    std::memset(&p, 0, sizeof p);
-    p.kind = 1;
-    p.records = &rec;
-    p.paths = paths;
-    p.count = 1;
-    p.statusCallback = &Run::onStatus;
-    p.dataCallback = &Run::onData;
-    p.userData = &run;
-    const auto t0 = Clock::now();
-    BvNetHandle h = BvNetStartDownloadByFile(conn, &p);
-    if (!h)
-        return -1;
-    {
-        std::unique_lock<std::mutex> lk(run.m);
-        run.cv.wait_for(lk, std::chrono::minutes(5), [&] { return run.ended; });
-    }
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (setup)
-        *setup = run.haveFirst ? std::chrono::duration<double>(run.first - t0).count() : 0;
-    BvNetStopDownloadFile(&h);
-    return run.ended && run.endCode == BvNetMsgDownloadRecordClosed ? s : -1;
+    return bvbench::downloadRecord(conn, 0, At(1714557600), At(1714557600 + seconds), uint32_t(seconds) * 512 * 1024,
+                                   path, run, setup);
 }
 
 // The download request over a socket of its own, its messages read and dropped: how fast the
@@ -304,18 +244,6 @@ double DescendantsCpu()
     return sum;
 }
 
-double PlainWrite(const std::string& path, const std::vector<std::vector<uint8_t>>& frames)
-{
-    const auto t0 = Clock::now();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return -1;
-    for (const auto& fr : frames)
-        std::fwrite(fr.data(), 1, fr.size(), f);
-    std::fclose(f);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 void BM_Downloads(benchmark::State& state, int mode)
 {
     const int seconds = EnvInt("BV_BENCH_SECONDS", 300);
@@ -373,7 +301,7 @@ void BM_Downloads(benchmark::State& state, int mode)
             }
             return b;
         };
-        const double tPlain = best([&] { return PlainWrite(d + "/plain.bin", frames); });
+        const double tPlain = best([&] { return bvbench::plainFrameWrite(d + "/plain.bin", frames); });
         const double plainRate = mb / tPlain;
         const double goal = 0.8 * plainRate;
         std::printf("span %d s, mode %d: %.1f MB of frames; plain write %.1f MB/s (CPU %.3f s), goal %.1f MB/s\n",
@@ -424,8 +352,13 @@ void BM_Downloads(benchmark::State& state, int mode)
         // The goal's figures: rounds of the plain write and the three downloads back to back, so
         // that each download is set against a plain write under the same load.
         const int rounds = bvbench::roundCount();
-        std::map<std::string, std::vector<double>> ratios, rates, cpuRatios, simCpuRatios, setups, bodyRatios;
-        std::vector<double> plainRates;
+        std::map<std::string, std::vector<double>> ratios, blockRatios, rates, cpuRatios, simCpuRatios, setups,
+            bodyRatios;
+        std::vector<double> plainRates, blockRates;
+        FrameList joined(1);  // the frames' bytes in one buffer, for the 1-MiB blocks
+        joined[0].reserve(size_t(copyRun.bytes));
+        for (const auto& f : frames)
+            joined[0].insert(joined[0].end(), f.begin(), f.end());
         auto fresh = [&d] {
             QDir(QString::fromStdString(d)).removeRecursively();
             QDir().mkpath(QString::fromStdString(d));
@@ -434,10 +367,15 @@ void BM_Downloads(benchmark::State& state, int mode)
         for (int round = 0; round < rounds; ++round) {
             fresh();
             const double c0 = ProcessCpu();
-            const double tp = PlainWrite(d + "/plain.bin", frames);
+            const double tp = bvbench::plainFrameWrite(d + "/plain.bin", frames);
             const double plainCpu = ProcessCpu() - c0;
             const double roundPlain = tp > 0 ? mb / tp : 0;
             plainRates.push_back(roundPlain);
+            // Beside it only: the same bytes in 1-MiB blocks.
+            fresh();
+            const double tb = bvbench::plainBlockWrite(d + "/plain.bin", joined);
+            const double roundBlock = tb > 0 ? mb / tb : 0;
+            blockRates.push_back(roundBlock);
             for (const char* ext : {"bf", "avi", "mp4"}) {
                 fresh();
                 Run r;
@@ -451,6 +389,7 @@ void BM_Downloads(benchmark::State& state, int mode)
                 rates[ext].push_back(rate);
                 ratios[ext].push_back(roundPlain > 0 ? rate / roundPlain : 0);
                 setups[ext].push_back(setup * 1e3);
+                blockRatios[ext].push_back(roundBlock > 0 ? rate / roundBlock : 0);
                 bodyRatios[ext].push_back(t > setup && roundPlain > 0 ? mb / (t - setup) / roundPlain : 0);
                 cpuRatios[ext].push_back(plainCpu > 0 ? dlCpu / plainCpu : 0);
             }
@@ -459,7 +398,8 @@ void BM_Downloads(benchmark::State& state, int mode)
                         cpus.describe().c_str());
             std::fflush(stdout);
         }
-        std::printf("plain write per round: %s MB/s\n", bvbench::describe(plainRates, "%.0f").c_str());
+        std::printf("plain write per round: %s MB/s; in 1-MiB blocks %s MB/s\n",
+                    bvbench::describe(plainRates, "%.0f").c_str(), bvbench::describe(blockRates, "%.0f").c_str());
         for (const char* ext : {"bf", "avi", "mp4"}) {
             const bvbench::Spread sp = bvbench::spread(ratios[ext]);
             const double rate = bvbench::spread(rates[ext]).median;
@@ -469,6 +409,8 @@ void BM_Downloads(benchmark::State& state, int mode)
                         "receiving alone\n",
                         ext, rate, bvbench::describe(ratios[ext]).c_str(), sp.median >= 0.8 ? "met" : "missed",
                         recvRate > 0 ? rate / recvRate : 0);
+            std::printf("download .%s: %s of the same bytes written in 1-MiB blocks\n", ext,
+                        bvbench::describe(blockRatios[ext]).c_str());
             // The client's own share, whatever the simulator beside it costs: this process's CPU
             // for the download (receive, open, write) against its CPU for the plain write.
             std::printf("download .%s: client CPU %s of the plain write's; the simulator's (ticks of %.0f ms) %s\n",

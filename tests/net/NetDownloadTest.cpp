@@ -356,6 +356,32 @@ INSTANTIATE_TEST_SUITE_P(Carriers, NetDownloadFullSpeed, ::testing::Values("4", 
                              return std::string(c == "4" ? "V1Frames" : c == "4w" ? "V1FramesSealingWorkers" : "Packs");
                          });
 
+// Sealed downloads at once, each from sealing processes of its own (--sealing-pools): their
+// spans go out on their own sockets in their own order, and each file gets every frame.
+TEST(NetDownloadSealingPools, DownloadsAtOnceEachGetEveryFrame)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--sealing-workers", "2", "--sealing-pools", "2"}));
+    QTemporaryDir dir;
+    constexpr int kSeconds = 60;
+    constexpr size_t kFrames = kSeconds * 25;
+    const std::vector<std::string> names{dir.path().toStdString() + "/a.bf", dir.path().toStdString() + "/b.bf"};
+    const std::vector<BvNetRecordRsp> recs[2] = {{Record(kBase, kSeconds, 0)}, {Record(kBase + 600, kSeconds, 0)}};
+    const Paths paths[2] = {PathsOf({names[0]}), PathsOf({names[1]})};
+    DownloadRecorder rec[2];
+    DownloadGuard dl[2];
+    for (int i = 0; i < 2; ++i) {
+        auto p = FileParam(recs[i], paths[i], &rec[i]);
+        dl[i].h = BvNetStartDownloadByFile(dev.conn.h, &p);
+        ASSERT_NE(dl[i].h, nullptr);
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(rec[i].waitEnd(120000)) << i;
+        EXPECT_EQ(rec[i].without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}})) << i;
+        EXPECT_EQ(ReadFrames(names[size_t(i)]).size(), kFrames) << i;
+    }
+}
+
 class NetDownloadWriteFailure : public ::testing::TestWithParam<const char*>
 {
 };

@@ -44,6 +44,8 @@ async def main():
     ap.add_argument("--clear-frames", action="store_true", help="mode 4: send V1 frames unencrypted")
     ap.add_argument("--sealing-workers", type=int, default=0,
                     help="mode 4: processes that seal and send downloads at full speed (0: the loop seals)")
+    ap.add_argument("--sealing-pools", type=int, default=1,
+                    help="mode 4: downloads at once that --sealing-workers processes serve, each its own")
     ap.add_argument("--drop-after", type=float, default=0, help="drop the login connection N s after login")
     ap.add_argument("--drop-count", type=int, default=1)
     ap.add_argument("--stall-after", type=float, default=0, help="stop answering N s after login")
@@ -117,9 +119,7 @@ async def main():
     # Sealing workers start with the simulator and get its clip meanwhile, not at the first
     # sealed download.
     if opts.mode == 4 and opts.sealing_workers > 0 and not opts.clear_frames:
-        workers = sealing.pool(opts.sealing_workers)
-        if workers is not None:
-            workers.preload(clip)
+        sealing.start_pools(opts.sealing_workers, max(1, opts.sealing_pools), clip)
     if opts.audio:
         dev.audio = AudioTrack(opts.audio, media_folder(opts.clip_dir))
 

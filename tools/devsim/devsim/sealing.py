@@ -60,7 +60,8 @@ def inner_parts(ch, clip, number, inner_seq, ts, key, payload):
 
 class Pool:
     """The worker processes. One download at a time (its caller marks it busy for all of the
-    download's spans, since workers skip the tokens of other spans): a download that finds the
+    download's spans, since workers skip the tokens of other spans): the simulator starts a pool
+    for each download at once it serves so (--sealing-pools), and a download that finds every
     pool busy seals on the loop itself."""
 
     def __init__(self, count):
@@ -155,21 +156,39 @@ def _reply(conn, job):
             return r
 
 
-_pool = None
+_pools = []
 _span_frames = None
 
 
 def pool(count):
-    """The pool of count workers, started on first use; None for none or where it cannot run."""
-    global _pool
+    """A pool of count workers that no download is using, the first started on first use; None
+    for none, where it cannot run, or where every pool is busy."""
+    global _pools
     if count <= 0:
         return None
-    if _pool is None or _pool.broken:
+    _pools = [p for p in _pools if not p.broken]
+    for p in _pools:
+        if not p.busy:
+            return p
+    if _pools:
+        return None
+    try:
+        _pools.append(Pool(count))
+    except OSError:
+        return None
+    return _pools[0]
+
+
+def start_pools(count, pools, clip):
+    """Starts pools of count workers, one for each download at once they are to serve, and hands
+    them the clip in the background."""
+    for _ in range(max(0, pools - len(_pools))):
         try:
-            _pool = Pool(count)
+            p = Pool(count)
         except OSError:
-            return None
-    return _pool
+            return
+        p.preload(clip)
+        _pools.append(p)
 
 
 class _Span:
