@@ -179,6 +179,15 @@ int CBaseRecordFile::WriteFrame(void *frame, int &size)
     return 0;
 }
 
+int CBaseRecordFile::Flush()
+{
+    if (!m_pFile || m_bRead)
+        return 0;
+    if (std::fflush(m_pFile) != 0 || std::ferror(m_pFile))
+        m_bWriteFailed = true;
+    return m_bWriteFailed ? -1 : 0;
+}
+
 int CBaseRecordFile::SeekByTime(unsigned long long) { return -1; }
 int CBaseRecordFile::GetTimeRange(unsigned long long &, unsigned long long &) { return -1; }
 int CBaseRecordFile::GetKeyFrameCount() { return -1; }

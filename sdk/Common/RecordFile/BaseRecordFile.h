@@ -35,6 +35,9 @@ public:
     virtual int GetTimeRange(unsigned long long &first, unsigned long long &last);
     virtual int GetKeyFrameCount();
     virtual int SeekByKeyFrameIndex(int index);
+    // A batched writer hands what it holds to the system: every frame written before the call
+    // is then in the file (a crash of this process keeps it). 0, or -1 once a write failed.
+    virtual int Flush();
 
     int Read(void *buffer, int length);
     int Write(const void *buffer, int length);
@@ -45,7 +48,8 @@ public:
     // Before Open for writing: frames may be held in memory and reach the file in large writes,
     // so a frame is acknowledged before its bytes are written and a write failure may surface on
     // a later frame or at Close. For writers that judge the whole file by Close (downloads): the
-    // file is complete and written out once Close returns 0. Recordings keep per-frame writes.
+    // file is complete and written out once Close returns 0. A recording flushes after each
+    // batch its queue gave (CStreamRecorder): large writes, none of its frames held longer.
     void SetBatchedWrites(bool on) { m_bBatchedWrites = on; }
 
     bool IsOpen() const { return m_pFile != nullptr; }
