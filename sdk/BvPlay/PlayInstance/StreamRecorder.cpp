@@ -104,7 +104,7 @@ std::unique_ptr<CBaseRecordFile> CStreamRecorder::openFile(const std::string& pa
     // The writer flushes after every batch (writerLoop): a batch reaches the system in large
     // writes, and no frame waits in the file's buffers for the next one.
     if (f)
-        f->SetBatchedWrites(true);
+        f->SetBatchedWrites(true, kStreamBytes);
     const auto* backup = m_private.size() == sizeof(backupspecialinfo_t)
                              ? reinterpret_cast<const backupspecialinfo_t*>(m_private.data())
                              : nullptr;

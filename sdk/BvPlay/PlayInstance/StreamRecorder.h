@@ -42,6 +42,9 @@ public:
     // Frame buffers the writer has written are kept, up to this many bytes, for the next frames:
     // a copy into memory already touched, not a fresh heap block for every frame.
     static constexpr size_t kSpareBytes = size_t(512) << 10;
+    // The stdio buffer of a file in the private format: 256 KiB writes cost the kernel as little a
+    // byte as larger ones, and 64 recordings' buffers stay nearer the cache.
+    static constexpr size_t kStreamBytes = size_t(256) << 10;
 
     CStreamRecorder();
     ~CStreamRecorder();

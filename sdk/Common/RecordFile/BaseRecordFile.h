@@ -50,7 +50,12 @@ public:
     // a later frame or at Close. For writers that judge the whole file by Close (downloads): the
     // file is complete and written out once Close returns 0. A recording flushes after each
     // batch its queue gave (CStreamRecorder): large writes, none of its frames held longer.
-    void SetBatchedWrites(bool on) { m_bBatchedWrites = on; }
+    // streamBytes: the private writer's stdio buffer.
+    void SetBatchedWrites(bool on, size_t streamBytes = size_t(1) << 20)
+    {
+        m_bBatchedWrites = on;
+        m_streamBytes = streamBytes > 0 ? streamBytes : 1;
+    }
 
     bool IsOpen() const { return m_pFile != nullptr; }
     bool IsRead() const { return m_bRead; }
@@ -83,7 +88,9 @@ protected:
     long long m_fileLength = 0;
     bool m_bWriteFailed = false;  // a write failed since opening: closing must not claim success
     bool m_bBatchedWrites = false;
+    size_t m_streamBytes = size_t(1) << 20;
     std::unique_ptr<char[]> m_streamBuffer;  // the stdio buffer of a batched writer
+    size_t m_streamBufferBytes = 0;
 };
 
 // Creates the record file class chosen by the path's extension: "avi…" AVI, "mp4…" MP4, anything
