@@ -18,6 +18,7 @@
 #include "localrecord/BvLocalRecordOperator.h"
 #include "sdkwrapper/devBase.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -302,6 +303,10 @@ void BM_LocalRecordWrite(benchmark::State &state)
                 recorder.stopWorker();
                 return;
             }
+            // A file switches only once the clock has left the second its name holds: the feeding
+            // (under a second now) starts in the next second, so every run has its switches.
+            const qint64 openSecond = QDateTime::currentMSecsSinceEpoch() / 1000;
+            bvbench::spinUntil([&] { return QDateTime::currentMSecsSinceEpoch() / 1000 > openSecond; }, 2000);
             std::atomic<uint64_t> bytes{0};
             std::atomic<bool> fed{false};
             QElapsedTimer clock;

@@ -1,5 +1,6 @@
 // Local recording of a stream: files by extension, switch and split at key frames, cover
-// pictures, and a write failure that ends the recording with a message.
+// pictures, a write failure that ends the recording with a message, and a kill that keeps what
+// the recording showed as written.
 #include "RecordFileTestSupport.h"
 
 #include "BvPlay/BvPlay.h"
@@ -127,4 +128,46 @@ TEST(StreamRecorder, WriteFailureEndsTheRecordingWithAMessage)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_GT(videoFramesIn(path), 0u);  // what was written before is readable
+}
+
+// The writer hands each batch to the system before it shows the batch in the time range: a
+// process killed then leaves every frame the range had reached, in each format.
+TEST(StreamRecorder, AKilledRecordingKeepsEveryFrameItsTimeRangeShowed)
+{
+    const Clip &clip = videoClip("h264");
+    for (const char *ext : {"bf", "avi", "mp4"}) {
+        const std::string path = tempDir() + "/killed." + ext;
+        // A .bf file's range moves at key frames (the last at frame 50), the others' at every frame.
+        const uint64_t target = timeOf(clip.frames[std::string(ext) == "bf" ? 50 : 59]);
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            CStreamRecorder rec;
+            if (rec.Start(path.c_str(), nullptr, 0, nullptr) != 0)
+                _exit(3);
+            for (const Record &r : clip.frames)
+                rec.WriteFrame(head(r), int(r.size()));
+            unsigned long long first = 0, last = 0;
+            for (int i = 0; i < 5000 && !(rec.TimeRange(first, last) && last >= target); ++i)
+                usleep(1000);
+            if (write(fds[1], &last, sizeof last) != ssize_t(sizeof last))
+                _exit(4);
+            raise(SIGKILL);
+        }
+        close(fds[1]);
+        unsigned long long shown = 0;
+        const ssize_t got = read(fds[0], &shown, sizeof shown);
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << ext;
+        ASSERT_EQ(ssize_t(sizeof shown), got) << ext;
+        ASSERT_GE(shown, target) << ext;
+        size_t expected = 0;
+        for (const Record &r : clip.frames)
+            expected += typeOf(r) != 'A' && timeOf(r) <= shown;
+        EXPECT_GE(videoFramesIn(path), expected) << ext;
+    }
 }

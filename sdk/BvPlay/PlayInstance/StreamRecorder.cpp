@@ -101,6 +101,10 @@ std::string CStreamRecorder::currentPath() const
 std::unique_ptr<CBaseRecordFile> CStreamRecorder::openFile(const std::string& path)
 {
     std::unique_ptr<CBaseRecordFile> f = CreateRecordFileByName(path.c_str());
+    // The writer flushes after every batch (writerLoop): a batch reaches the system in large
+    // writes, and no frame waits in the file's buffers for the next one.
+    if (f)
+        f->SetBatchedWrites(true, kStreamBytes);
     const auto* backup = m_private.size() == sizeof(backupspecialinfo_t)
                              ? reinterpret_cast<const backupspecialinfo_t*>(m_private.data())
                              : nullptr;
@@ -305,6 +309,8 @@ void CStreamRecorder::writerLoop(std::string path)
                     ended = true;
                     break;
                 }
+            if (!ended && !flushBatch())
+                ended = true;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (Item &item : batch) {
@@ -374,6 +380,15 @@ bool CStreamRecorder::writeOne(const __BV_FRAME_S__* frame, int size)
     if (rc == 2 && m_crossDay)
         m_crossDay();
     m_written += int64_t(frame->length) + 40;
+    return true;
+}
+
+bool CStreamRecorder::flushBatch()
+{
+    if (m_file->Flush() != 0) {
+        m_failure = 32;
+        return false;
+    }
     unsigned long long first = 0, last = 0;
     m_file->GetTimeRange(first, last);
     std::lock_guard<std::mutex> lock(m_mutex);

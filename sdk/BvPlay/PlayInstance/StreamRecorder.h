@@ -7,7 +7,8 @@
 // step), under its own mutex; WriteFrame only copies the frame into a bounded queue. A writer
 // thread of the recording's own opens the files, writes, splits, switches, writes the cover
 // picture and closes, so a slow or failing disk never stalls the receive thread, the decode
-// step or the caller of Start. A full queue or a failed open or write ends the recording
+// step or the caller of Start. It takes what is queued in batches and hands each batch to the
+// system in large writes before it waits again. A full queue or a failed open or write ends the recording
 // (message 31 or 32, once); the stream itself goes on.
 #include "BvPlay/BvPlayTypes.h"
 #include "Common/RecordFile/BaseRecordFile.h"
@@ -41,6 +42,9 @@ public:
     // Frame buffers the writer has written are kept, up to this many bytes, for the next frames:
     // a copy into memory already touched, not a fresh heap block for every frame.
     static constexpr size_t kSpareBytes = size_t(512) << 10;
+    // The stdio buffer of a file in the private format: 256 KiB writes cost the kernel as little a
+    // byte as larger ones, and 64 recordings' buffers stay nearer the cache.
+    static constexpr size_t kStreamBytes = size_t(256) << 10;
 
     CStreamRecorder();
     ~CStreamRecorder();
@@ -65,7 +69,7 @@ public:
     // frame that starts a file), or null. Copies, never writes.
     void WriteFrame(const __BV_FRAME_S__* frame, int size, const __BV_FRAME_S__* lastKey = nullptr);
 
-    // The open file's time range as far as written; false when no file is open.
+    // The open file's time range as far as written (to the last batch); false when no file is open.
     bool TimeRange(unsigned long long& first, unsigned long long& last) const;
 
     bool recording() const;
@@ -94,6 +98,9 @@ private:
     bool writeItem(const Item& item);  // false when the recording ended
     std::unique_ptr<CBaseRecordFile> openFile(const std::string& path);
     bool writeOne(const __BV_FRAME_S__* frame, int size);
+    // The batch just written to the system; false (message 32) when that failed. The time range
+    // callers see follows.
+    bool flushBatch();
     void writeCover(const __BV_FRAME_S__* lastKey, const __BV_FRAME_S__* frame);
     void fail(unsigned status);
     void joinWriter();

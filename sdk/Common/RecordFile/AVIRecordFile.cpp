@@ -44,6 +44,15 @@ int CBvAVIRecordFile::Open(const char *path, bool read, const char *, bool, cons
     return 0;
 }
 
+int CBvAVIRecordFile::Flush()
+{
+    if (!m_avi || m_bRead)
+        return 0;
+    if (AVI_flush(m_avi) != 0)
+        m_bWriteFailed = true;
+    return m_bWriteFailed ? -1 : 0;
+}
+
 int CBvAVIRecordFile::Close()
 {
     int rc = 0;

@@ -19,6 +19,7 @@ public:
     int GetTimeRange(unsigned long long &first, unsigned long long &last) override;
     int GetKeyFrameCount() override;
     int SeekByKeyFrameIndex(int index) override;
+    int Flush() override;
 
     // AVI audio format tag and video compressor code for the system's codec numbers.
     static int AudioFormatTag(int codec);

@@ -423,6 +423,13 @@ void AVI_set_batched(avi_file_t *a, bool on)
         a->batched = on;
 }
 
+int AVI_flush(avi_file_t *a)
+{
+    if (!a || a->mode != 0)
+        return 0;
+    return flushPending(a) ? 0 : -1;
+}
+
 int64_t AVI_bytes_remain(avi_file_t *a)
 {
     if (!a || a->mode != 0)

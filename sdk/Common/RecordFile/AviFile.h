@@ -110,6 +110,8 @@ int AVI_dup_frame(avi_file_t *avi);
 // writes (and before the head, the index and the close), so a write failure may surface on a
 // later chunk or at AVI_close.
 void AVI_set_batched(avi_file_t *avi, bool on);
+// Writes the chunks a batched writer holds; 0, or -1 (AVI_ERR_WRITE).
+int AVI_flush(avi_file_t *avi);
 int64_t AVI_bytes_remain(avi_file_t *avi);
 int AVI_close(avi_file_t *avi);
 

@@ -38,12 +38,15 @@ int CBaseRecordFile::Open(const char *path, bool read, const char *, bool, const
         return -1;
     m_fileLength = 0;
     if (!read && m_bBatchedWrites) {
-        // One write a megabyte instead of one or two for every frame.
-        constexpr size_t kBatchedStreamBuffer = size_t(1) << 20;
-        if (!m_streamBuffer)
-            m_streamBuffer.reset(new (std::nothrow) char[kBatchedStreamBuffer]);
+        // One write a buffer's worth instead of one or two for every frame.
+        if (m_streamBuffer && m_streamBufferBytes != m_streamBytes)
+            m_streamBuffer.reset();  // the stream that used it is closed
+        if (!m_streamBuffer) {
+            m_streamBuffer.reset(new (std::nothrow) char[m_streamBytes]);
+            m_streamBufferBytes = m_streamBuffer ? m_streamBytes : 0;
+        }
         if (m_streamBuffer)
-            std::setvbuf(m_pFile, m_streamBuffer.get(), _IOFBF, kBatchedStreamBuffer);
+            std::setvbuf(m_pFile, m_streamBuffer.get(), _IOFBF, m_streamBytes);
     }
     if (read) {
         if (fseeko(m_pFile, 0, SEEK_END) == 0)
@@ -177,6 +180,15 @@ int CBaseRecordFile::WriteFrame(void *frame, int &size)
         return -1;
     size += pad;
     return 0;
+}
+
+int CBaseRecordFile::Flush()
+{
+    if (!m_pFile || m_bRead)
+        return 0;
+    if (std::fflush(m_pFile) != 0 || std::ferror(m_pFile))
+        m_bWriteFailed = true;
+    return m_bWriteFailed ? -1 : 0;
 }
 
 int CBaseRecordFile::SeekByTime(unsigned long long) { return -1; }

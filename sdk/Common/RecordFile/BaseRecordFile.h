@@ -35,6 +35,9 @@ public:
     virtual int GetTimeRange(unsigned long long &first, unsigned long long &last);
     virtual int GetKeyFrameCount();
     virtual int SeekByKeyFrameIndex(int index);
+    // A batched writer hands what it holds to the system: every frame written before the call
+    // is then in the file (a crash of this process keeps it). 0, or -1 once a write failed.
+    virtual int Flush();
 
     int Read(void *buffer, int length);
     int Write(const void *buffer, int length);
@@ -45,8 +48,14 @@ public:
     // Before Open for writing: frames may be held in memory and reach the file in large writes,
     // so a frame is acknowledged before its bytes are written and a write failure may surface on
     // a later frame or at Close. For writers that judge the whole file by Close (downloads): the
-    // file is complete and written out once Close returns 0. Recordings keep per-frame writes.
-    void SetBatchedWrites(bool on) { m_bBatchedWrites = on; }
+    // file is complete and written out once Close returns 0. A recording flushes after each
+    // batch its queue gave (CStreamRecorder): large writes, none of its frames held longer.
+    // streamBytes: the private writer's stdio buffer.
+    void SetBatchedWrites(bool on, size_t streamBytes = size_t(1) << 20)
+    {
+        m_bBatchedWrites = on;
+        m_streamBytes = streamBytes > 0 ? streamBytes : 1;
+    }
 
     bool IsOpen() const { return m_pFile != nullptr; }
     bool IsRead() const { return m_bRead; }
@@ -79,7 +88,9 @@ protected:
     long long m_fileLength = 0;
     bool m_bWriteFailed = false;  // a write failed since opening: closing must not claim success
     bool m_bBatchedWrites = false;
+    size_t m_streamBytes = size_t(1) << 20;
     std::unique_ptr<char[]> m_streamBuffer;  // the stdio buffer of a batched writer
+    size_t m_streamBufferBytes = 0;
 };
 
 // Creates the record file class chosen by the path's extension: "avi…" AVI, "mp4…" MP4, anything

@@ -54,6 +54,15 @@ int CBvMP4RecordFile::Close()
     return rc;
 }
 
+int CBvMP4RecordFile::Flush()
+{
+    if (!m_open || m_bRead)
+        return 0;
+    if (m_muxer->flush_batch() != 0)
+        m_bWriteFailed = true;
+    return m_bWriteFailed ? -1 : 0;
+}
+
 int CBvMP4RecordFile::WriteFrame(void *frame, int &size)
 {
     if (!m_open || m_bRead || !frame || size < kFrameHeadLen)

@@ -22,6 +22,7 @@ public:
     int GetTimeRange(unsigned long long &first, unsigned long long &last) override;
     int GetKeyFrameCount() override;
     int SeekByKeyFrameIndex(int index) override;
+    int Flush() override;
 
     // Memory the writer's sample index holds now (benchmark figure).
     size_t WriterIndexMemory() const;

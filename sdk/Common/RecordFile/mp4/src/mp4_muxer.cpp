@@ -451,6 +451,19 @@ int mp4_muxer::finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool 
     return m_writeFailed ? -1 : 0;
 }
 
+int mp4_muxer::flush_batch()
+{
+    if (!file.is_open())
+        return m_writeFailed ? -1 : 0;
+    if (!flush_held_audio())
+        return -1;
+    if (m_batched) {
+        rix_write_pending();
+        m_flushedAt = file.ftell();
+    }
+    return m_writeFailed ? -1 : 0;
+}
+
 bool mp4_muxer::flush_held_audio()
 {
     file.flush();

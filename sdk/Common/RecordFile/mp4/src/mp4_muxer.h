@@ -51,6 +51,9 @@ public:
     // Before open: samples reach the file (and the recovery index) in large writes instead of
     // one flush a sample (see CBaseRecordFile::SetBatchedWrites).
     void set_batched(bool on) { m_batched = on; }
+    // Batched: the held samples to the file, then their recovery records. 0, or -1 once a write
+    // failed.
+    int flush_batch();
 
     mp4file file;
     std::unique_ptr<atom_basic> root;
