@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,13 +53,61 @@ constexpr size_t kMaxFileBytes = size_t(64) << 20;
 constexpr size_t kMaxInflatedBytes = size_t(64) << 20; // a 4K picture with alpha is half of it
 constexpr size_t kStoredBlock = 65535;                 // the most a stored deflate block holds
 
-// The two buffers are not cleared when made: each is filled whole before it is read.
+// Megabytes of a reader thread's own, kept from one picture to the next (new pages would cost a
+// fault each, a fifth of a picture's time) and unmapped when the thread ends (the pool ends idle
+// threads after 30 s): from the heap they would stay with the thread's arena for good.
+class Mapped
+{
+public:
+    Mapped() = default;
+    Mapped(const Mapped &) = delete;
+    Mapped &operator=(const Mapped &) = delete;
+    ~Mapped() { unmap(); }
+    // At least size bytes, their contents undefined.
+    png_byte *reserve(size_t size)
+    {
+        if (size <= m_size)
+            return m_bytes;
+        unmap();
+        const size_t rounded = (size + (size_t(1) << 20) - 1) & ~((size_t(1) << 20) - 1);
+        void *p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        m_bytes = static_cast<png_byte *>(p);
+        m_size = rounded;
+        return m_bytes;
+    }
+
+private:
+    void unmap()
+    {
+        if (m_bytes)
+            ::munmap(m_bytes, m_size);
+        m_bytes = nullptr;
+        m_size = 0;
+    }
+    png_byte *m_bytes = nullptr;
+    size_t m_size = 0;
+};
+
+Mapped &threadFile()
+{
+    thread_local Mapped m;
+    return m;
+}
+
+Mapped &threadRows()
+{
+    thread_local Mapped m;
+    return m;
+}
+
 struct Inflated
 {
-    std::unique_ptr<png_byte[]> file; // the file; its IDAT data gathered behind the first IDAT head
+    png_byte *file = nullptr; // the file; its IDAT data gathered behind the first IDAT head
     size_t fileBytes = 0;
-    size_t head = 0;                  // bytes up to the first IDAT chunk
-    std::unique_ptr<png_byte[]> rows; // the filtered rows, inflated
+    size_t head = 0;          // bytes up to the first IDAT chunk
+    png_byte *rows = nullptr; // the filtered rows, inflated
     size_t rowBytes = 0;
     quint32 adler = 1;
     size_t streamBytes = 0; // the stored stream: zlib head, blocks, Adler-32
@@ -97,10 +146,10 @@ bool inflateWhole(const QString &path, const QSize &size, Inflated &in)
                 quint64(st.st_size) <= kMaxFileBytes;
     if (read) {
         in.fileBytes = size_t(st.st_size);
-        in.file.reset(new png_byte[in.fileBytes]);
+        in.file = threadFile().reserve(in.fileBytes);
         size_t got = 0;
-        while (got < in.fileBytes) {
-            const ssize_t n = ::read(fd, in.file.get() + got, in.fileBytes - got);
+        while (in.file && got < in.fileBytes) {
+            const ssize_t n = ::read(fd, in.file + got, in.fileBytes - got);
             if (n <= 0)
                 break;
             got += size_t(n);
@@ -110,7 +159,7 @@ bool inflateWhole(const QString &path, const QSize &size, Inflated &in)
     ::close(fd);
     if (!read)
         return false;
-    png_byte *const f = in.file.get();
+    png_byte *const f = in.file;
     const size_t end = in.fileBytes;
     if (png_sig_cmp(f, 0, 8) != 0 || bigEndian(f + 8) != 13 || std::memcmp(f + 12, "IHDR", 4) != 0)
         return false;
@@ -160,14 +209,16 @@ bool inflateWhole(const QString &path, const QSize &size, Inflated &in)
     if (!d)
         return false;
     in.rowBytes = size_t(inflated);
-    in.rows.reset(new png_byte[in.rowBytes]);
+    in.rows = threadRows().reserve(in.rowBytes);
+    if (!in.rows)
+        return false;
     size_t out = 0;
-    if (libdeflate_deflate_decompress_ex(d, f + data + 2, gathered - 2, in.rows.get(), in.rowBytes, nullptr,
+    if (libdeflate_deflate_decompress_ex(d, f + data + 2, gathered - 2, in.rows, in.rowBytes, nullptr,
                                          &out) != LIBDEFLATE_SUCCESS ||
         out != in.rowBytes)
         return false;
 #ifndef PNG_IGNORE_ADLER32
-    in.adler = quint32(libdeflate_adler32(1, in.rows.get(), in.rowBytes));
+    in.adler = quint32(libdeflate_adler32(1, in.rows, in.rowBytes));
 #endif
     const size_t blocks = (in.rowBytes + kStoredBlock - 1) / kStoredBlock;
     in.streamBytes = 2 + blocks * 5 + in.rowBytes + 4;
@@ -187,7 +238,7 @@ void serve(png_structp png, png_bytep to, size_t n)
         size_t piece = 1;
         if (in.pos < in.head) {
             piece = std::min(n, in.head - in.pos);
-            std::memcpy(to, in.file.get() + in.pos, piece);
+            std::memcpy(to, in.file + in.pos, piece);
         } else if (in.pos < idatData) {
             png_byte chunkHead[8];
             putBigEndian(chunkHead, quint32(in.streamBytes));
@@ -209,7 +260,7 @@ void serve(png_structp png, png_bytep to, size_t n)
                     *to = blockHead[within];
                 } else {
                     piece = std::min(n, length - (within - 5));
-                    std::memcpy(to, in.rows.get() + start + (within - 5), piece);
+                    std::memcpy(to, in.rows + start + (within - 5), piece);
                 }
             } else {
                 png_byte adler[4];
