@@ -522,7 +522,8 @@ TEST(ThumbnailReaderTest, EveryStreamLibpngTakesShrinksToTheSamePixels)
 }
 
 // The thumbnail fuzzer's seeds and findings: every PNG kind and depth, odd and one-pixel sizes,
-// a width past the limit claimed in the header, interlacing, cuts and bad checksums. Each one
+// a width past the limit claimed in the header, interlacing, cuts, bad checksums, image data in
+// 7-byte chunks and in two runs with a text chunk between. Each one
 // either shrinks to exactly the cell or is declined, never more.
 TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
 {
@@ -536,6 +537,7 @@ TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
         {QStringLiteral("many-by-one.png"), {QSize(1, 1)}},
         {QStringLiteral("odd-size.png"), {QSize(1, 1), QSize(3, 2), QSize(160, 90)}},
         {QStringLiteral("bad-checksums.png"), {QSize(1, 1), QSize(3, 2)}},
+        {QStringLiteral("idat-in-small-chunks.png"), {QSize(1, 1), QSize(3, 2)}},
     };
     const QVector<QSize> cells = {QSize(1, 1), QSize(3, 2), QSize(160, 90)};
     for (const QString &name : names) {
