@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,10 @@
 #include <mutex>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ThumbnailReader {
 
@@ -35,6 +40,242 @@ Cache &cache()
 {
     static Cache c;
     return c;
+}
+
+// zlib's inflate, which libpng calls, is three quarters of a 1080p capture's thumbnail, and
+// libdeflate inflates the same stream in half the time. So a capture's compressed rows are
+// inflated here in one call and handed to libpng as stored (uncompressed) deflate blocks:
+// libpng still reads every chunk, checks the header and undoes the row filters. What this road
+// does not take (a file it cannot hold whole, interlacing, a stream that is not one run of IDAT
+// chunks inflating to exactly the picture's rows) goes the plain way, libpng over zlib, so a
+// damaged file ends as it does there.
+constexpr size_t kMaxFileBytes = size_t(64) << 20;
+constexpr size_t kMaxInflatedBytes = size_t(64) << 20; // a 4K picture with alpha is half of it
+constexpr size_t kStoredBlock = 65535;                 // the most a stored deflate block holds
+
+// Megabytes of a reader thread's own, kept from one picture to the next (new pages would cost a
+// fault each, a fifth of a picture's time) and unmapped when the thread ends (the pool ends idle
+// threads after 30 s): from the heap they would stay with the thread's arena for good.
+class Mapped
+{
+public:
+    Mapped() = default;
+    Mapped(const Mapped &) = delete;
+    Mapped &operator=(const Mapped &) = delete;
+    ~Mapped() { unmap(); }
+    // At least size bytes, their contents undefined.
+    png_byte *reserve(size_t size)
+    {
+        if (size <= m_size)
+            return m_bytes;
+        unmap();
+        const size_t rounded = (size + (size_t(1) << 20) - 1) & ~((size_t(1) << 20) - 1);
+        void *p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        m_bytes = static_cast<png_byte *>(p);
+        m_size = rounded;
+        return m_bytes;
+    }
+
+private:
+    void unmap()
+    {
+        if (m_bytes)
+            ::munmap(m_bytes, m_size);
+        m_bytes = nullptr;
+        m_size = 0;
+    }
+    png_byte *m_bytes = nullptr;
+    size_t m_size = 0;
+};
+
+Mapped &threadFile()
+{
+    thread_local Mapped m;
+    return m;
+}
+
+Mapped &threadRows()
+{
+    thread_local Mapped m;
+    return m;
+}
+
+struct Inflated
+{
+    png_byte *file = nullptr; // the file; its IDAT data gathered behind the first IDAT head
+    size_t fileBytes = 0;
+    size_t head = 0;          // bytes up to the first IDAT chunk
+    png_byte *rows = nullptr; // the filtered rows, inflated
+    size_t rowBytes = 0;
+    quint32 adler = 1;
+    size_t streamBytes = 0; // the stored stream: zlib head, blocks, Adler-32
+    size_t pos = 8;         // libpng's place in what it is served (the signature is read)
+};
+
+quint32 bigEndian(const png_byte *p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+void putBigEndian(png_byte *p, quint32 v)
+{
+    p[0] = png_byte(v >> 24);
+    p[1] = png_byte(v >> 16);
+    p[2] = png_byte(v >> 8);
+    p[3] = png_byte(v);
+}
+
+libdeflate_decompressor *decompressor()
+{
+    // One a thread: a decompressor is not to be shared.
+    thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> d(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    return d.get();
+}
+
+// Reads the file and inflates its rows; false leaves the file to the plain road.
+bool inflateWhole(const QString &path, const QSize &size, Inflated &in)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 8 + 25 + 12 &&
+                quint64(st.st_size) <= kMaxFileBytes;
+    if (read) {
+        in.fileBytes = size_t(st.st_size);
+        in.file = threadFile().reserve(in.fileBytes);
+        size_t got = 0;
+        while (in.file && got < in.fileBytes) {
+            const ssize_t n = ::read(fd, in.file + got, in.fileBytes - got);
+            if (n <= 0)
+                break;
+            got += size_t(n);
+        }
+        read = got == in.fileBytes;
+    }
+    ::close(fd);
+    if (!read)
+        return false;
+    png_byte *const f = in.file;
+    const size_t end = in.fileBytes;
+    if (png_sig_cmp(f, 0, 8) != 0 || bigEndian(f + 8) != 13 || std::memcmp(f + 12, "IHDR", 4) != 0)
+        return false;
+    const quint32 width = bigEndian(f + 16), height = bigEndian(f + 20);
+    const int depth = f[24], colour = f[25], interlace = f[28];
+    const int channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 3 ? 1 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
+    if (channels == 0 || (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) || interlace != 0 ||
+        width > kMaxSide || height > kMaxSide || width < quint32(size.width()) || height < quint32(size.height()))
+        return false;
+    const quint64 rowBytes = (quint64(width) * quint64(depth) * quint64(channels) + 7) / 8;
+    const quint64 inflated = quint64(height) * (rowBytes + 1);
+    if (inflated == 0 || inflated > kMaxInflatedBytes)
+        return false;
+    // The chunks up to the first IDAT are served as they are; the run of IDAT chunks after it
+    // is gathered into one stream, in place.
+    size_t at = 8, data = 0, gathered = 0;
+    while (true) {
+        if (end - at < 12)
+            return false;
+        const quint32 length = bigEndian(f + at);
+        if (length > 0x7fffffffu || end - at - 12 < length)
+            return false;
+        const bool idat = std::memcmp(f + at + 4, "IDAT", 4) == 0;
+        if (idat && data == 0) {
+            in.head = at;
+            data = at + 8;
+        } else if (!idat && data != 0) {
+            break;
+        } else if (!idat && std::memcmp(f + at + 4, "IEND", 4) == 0) {
+            return false;
+        }
+        if (idat) {
+            std::memmove(f + data + gathered, f + at + 8, length);
+            gathered += length;
+        }
+        at += 12 + size_t(length);
+    }
+    // A zlib head for deflate with the full window and no preset dictionary, as writers make it;
+    // others are left to zlib.
+    if (gathered < 2 || f[data] != 0x78 || (f[data + 1] & 0x20) != 0 || (quint32(f[data]) << 8 | f[data + 1]) % 31 != 0)
+        return false;
+    // Deflate makes at most 1032 bytes of 1 (258 in a code of two bits): a small file claiming a
+    // large picture gets no large buffer.
+    if (inflated > quint64(gathered) * 1032 + 1032)
+        return false;
+    libdeflate_decompressor *const d = decompressor();
+    if (!d)
+        return false;
+    in.rowBytes = size_t(inflated);
+    in.rows = threadRows().reserve(in.rowBytes);
+    if (!in.rows)
+        return false;
+    size_t out = 0;
+    if (libdeflate_deflate_decompress_ex(d, f + data + 2, gathered - 2, in.rows, in.rowBytes, nullptr,
+                                         &out) != LIBDEFLATE_SUCCESS ||
+        out != in.rowBytes)
+        return false;
+#ifndef PNG_IGNORE_ADLER32
+    in.adler = quint32(libdeflate_adler32(1, in.rows, in.rowBytes));
+#endif
+    const size_t blocks = (in.rowBytes + kStoredBlock - 1) / kStoredBlock;
+    in.streamBytes = 2 + blocks * 5 + in.rowBytes + 4;
+    return true;
+}
+
+// Serves libpng: the file's chunks before the IDAT data, one IDAT chunk holding the stored
+// stream, then the end chunk. The checksums of that chunk are left out (libpng is told to
+// skip them).
+void serve(png_structp png, png_bytep to, size_t n)
+{
+    auto &in = *static_cast<Inflated *>(png_get_io_ptr(png));
+    const size_t idatData = in.head + 8, idatEnd = idatData + in.streamBytes, total = idatEnd + 4 + 12;
+    if (n > total - std::min(in.pos, total))
+        png_error(png, "Read Error");
+    while (n > 0) {
+        size_t piece = 1;
+        if (in.pos < in.head) {
+            piece = std::min(n, in.head - in.pos);
+            std::memcpy(to, in.file + in.pos, piece);
+        } else if (in.pos < idatData) {
+            png_byte chunkHead[8];
+            putBigEndian(chunkHead, quint32(in.streamBytes));
+            std::memcpy(chunkHead + 4, "IDAT", 4);
+            piece = std::min(n, idatData - in.pos);
+            std::memcpy(to, chunkHead + (in.pos - in.head), piece);
+        } else if (in.pos < idatEnd) {
+            const size_t o = in.pos - idatData;
+            const size_t blocksEnd = in.streamBytes - 4;
+            if (o < 2) {
+                *to = o == 0 ? 0x78 : 0x01;
+            } else if (o < blocksEnd) {
+                const size_t b = (o - 2) / (kStoredBlock + 5), within = (o - 2) % (kStoredBlock + 5);
+                const size_t start = b * kStoredBlock, length = std::min(kStoredBlock, in.rowBytes - start);
+                if (within < 5) {
+                    const png_byte blockHead[5] = {png_byte(start + length == in.rowBytes ? 1 : 0),
+                                                   png_byte(length), png_byte(length >> 8), png_byte(~length),
+                                                   png_byte(~length >> 8)};
+                    *to = blockHead[within];
+                } else {
+                    piece = std::min(n, length - (within - 5));
+                    std::memcpy(to, in.rows + start + (within - 5), piece);
+                }
+            } else {
+                png_byte adler[4];
+                putBigEndian(adler, in.adler);
+                *to = adler[o - blocksEnd];
+            }
+        } else {
+            static const png_byte tail[16] = {0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+            piece = std::min(n, total - in.pos);
+            std::memcpy(to, tail + (in.pos - idatEnd), piece);
+        }
+        to += piece;
+        in.pos += piece;
+        n -= piece;
+    }
 }
 
 // Everything the decoder changes lives here, on the heap, so a libpng error (a longjmp back
@@ -118,7 +359,6 @@ bool decode(Shrink &s, const QSize &size)
 #ifdef PNG_IGNORE_ADLER32
     png_set_option(s.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
-    png_init_io(s.png, s.file);
     png_read_info(s.png, s.info);
     const png_uint_32 width = png_get_image_width(s.png, s.info);
     const png_uint_32 height = png_get_image_height(s.png, s.info);
@@ -199,12 +439,36 @@ QImage readScaled(const QString &path, const QSize &size)
     return image;
 }
 
+// A fresh libpng reader: after an error (a longjmp) one is not used again.
+bool startPng(Shrink &s)
+{
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    if (!s.png)
+        return false;
+    s.info = png_create_info_struct(s.png);
+    if (!s.info)
+        return false;
+    png_set_sig_bytes(s.png, 8);
+    return true;
+}
+
 }  // namespace
 
 QImage readPngShrunk(const QString &path, const QSize &size)
 {
     if (size.width() <= 0 || size.height() <= 0)
         return QImage();
+    {
+        auto in = std::make_unique<Inflated>();
+        if (inflateWhole(path, size, *in)) {
+            auto s = std::make_unique<Shrink>();
+            if (!startPng(*s))
+                return QImage();
+            png_set_read_fn(s->png, in.get(), serve);
+            if (decode(*s, size))
+                return s->out;
+        }
+    }
     auto s = std::make_unique<Shrink>();
     s->file = std::fopen(QFile::encodeName(path).constData(), "rbe");
     if (!s->file)
@@ -212,15 +476,9 @@ QImage readPngShrunk(const QString &path, const QSize &size)
     // Large reads: a capture is megabytes, read in one pass.
     std::setvbuf(s->file, nullptr, _IOFBF, 256 * 1024);
     png_byte signature[8];
-    if (std::fread(signature, 1, 8, s->file) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+    if (std::fread(signature, 1, 8, s->file) != 8 || png_sig_cmp(signature, 0, 8) != 0 || !startPng(*s))
         return QImage();
-    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
-    if (!s->png)
-        return QImage();
-    s->info = png_create_info_struct(s->png);
-    if (!s->info)
-        return QImage();
-    png_set_sig_bytes(s->png, 8);
+    png_init_io(s->png, s->file);
     if (!decode(*s, size))
         return QImage();
     return s->out;

@@ -1,7 +1,7 @@
 #pragma once
 // Thumbnails of local pictures at a fixed cell size, read on a worker thread. PNG pictures (the
 // local captures) are decoded row by row and averaged into the cell as the rows arrive, so no
-// full-size picture is ever held; other formats go through QImageReader at the scaled size
+// full-size picture is made, converted or scaled; other formats go through QImageReader at the scaled size
 // (JPEG decodes at a fraction of its size). Results are kept in a process-wide cache keyed by
 // path, file size and change time, so a page seen again is not read again.
 #include <QImage>

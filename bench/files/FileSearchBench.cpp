@@ -5,6 +5,7 @@
 #include "base/UsableCores.h"
 #include "filemanage/BvPictureView.h"
 #include "filemanage/FileManagementWork.h"
+#include "filemanage/ThumbnailReader.h"
 #include "localrecord/FileSearch.h"
 #include "settings/BvAppSettings.h"
 
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +40,7 @@ struct Figures
     int found[2] = {0, 0};
     double removeMs = 0, unlinkMs = 0, removeStallMs = -1;
     double gridStallMs[2] = {-1, -1}, pageMs[2] = {0, 0}, pictureMb[2] = {0, 0};
+    double decodeCpuMs[3] = {-1, -1, -1};
     int cells = 0;
 };
 Figures g;
@@ -232,6 +236,72 @@ QByteArray streetSnapshot(uint32_t seed)
     return png;
 }
 
+// The four pictures of a page, made once a process: PNG as the client writes them, or JPEG.
+const QByteArray *snapshots(int kind)
+{
+    static QByteArray made[2][4];
+    if (made[kind][0].isEmpty())
+        for (uint32_t k = 0; k < 4; ++k) {
+            made[kind][k] = streetSnapshot(k + 1);
+            if (kind == 1) {
+                QImage picture = QImage::fromData(made[kind][k], "PNG");
+                made[kind][k].clear();
+                QBuffer buffer(&made[kind][k]);
+                if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG", 90))
+                    made[kind][k].clear();
+            }
+        }
+    return made[kind];
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// One thread's CPU for one thumbnail of a 1080p snapshot at the grid's cell size: 0 the
+// thumbnail reader on a PNG, 1 Qt's own reader at the scaled size on the same PNG (what the
+// grid did before), 2 the same reader on the JPEG (as the thumbnail reader reads one).
+void BM_ThumbnailCpu(benchmark::State &state)
+{
+    const int road = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(road == 2 ? QStringLiteral("1.jpg") : QStringLiteral("1.png"));
+    QFile out(path);
+    const QByteArray &picture = snapshots(road == 2 ? 1 : 0)[0];
+    if (picture.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size()) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    out.close();
+    const QSize cell(BvPictureView::kCellW, BvPictureView::kCellH);
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const double start = threadCpuMs();
+        QImage image;
+        if (road == 0) {
+            // The shrink itself, not the cache in front of it.
+            image = ThumbnailReader::readPngShrunk(path, cell);
+        } else {
+            // Qt's reader is also the thumbnail reader's road for a JPEG.
+            QImageReader reader(path);
+            reader.setScaledSize(cell);
+            image = reader.read();
+        }
+        cpu.push_back(threadCpuMs() - start);
+        if (image.size() != cell) {
+            state.SkipWithError("no thumbnail");
+            return;
+        }
+    }
+    std::sort(cpu.begin(), cpu.end());
+    g.decodeCpuMs[road] = cpu[cpu.size() / 2];
+    state.counters["cpu_ms"] = g.decodeCpuMs[road];
+}
+BENCHMARK(BM_ThumbnailCpu)->Arg(0)->Arg(1)->Arg(2)->Iterations(15)->Unit(benchmark::kMillisecond);
+
 // A page of manual snapshots (0: PNG, as the client writes them) or of alarm snapshots (1: JPEG,
 // which the device takes itself; here Qt's writer at quality 90 stands in for a camera's).
 void BM_ThumbnailPage(benchmark::State &state)
@@ -240,17 +310,7 @@ void BM_ThumbnailPage(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         QStringList files;
-        QByteArray pictures[4];
-        for (uint32_t k = 0; k < 4; ++k) {
-            pictures[k] = streetSnapshot(k + 1);
-            if (kind == 1) {
-                QImage picture = QImage::fromData(pictures[k], "PNG");
-                pictures[k].clear();
-                QBuffer buffer(&pictures[k]);
-                if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "JPEG", 90))
-                    pictures[k].clear();
-            }
-        }
+        const QByteArray *pictures = snapshots(kind);
         for (int i = 0; i < 40; ++i) {
             files << dir.filePath(QStringLiteral("%1_0_G_20240501100000.%2").arg(i).arg(kind ? "jpg" : "png"));
             QFile out(files.last());
@@ -306,5 +366,11 @@ int main(int argc, char **argv)
                         "(goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
                         g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind], BvCores::usable(), g.pageMs[kind],
                         g.gridStallMs[kind]);
+    const char *const roads[3] = {"the thumbnail reader, PNG", "Qt's reader at the scaled size, PNG",
+                                  "Qt's reader at the scaled size, JPEG"};
+    for (int road = 0; road < 3; ++road)
+        if (g.decodeCpuMs[road] >= 0)
+            std::printf("files: one thumbnail of a 1080p snapshot, %s: %.1f ms of CPU (median)\n", roads[road],
+                        g.decodeCpuMs[road]);
     return 0;
 }

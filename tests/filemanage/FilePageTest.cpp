@@ -373,8 +373,157 @@ TEST(ThumbnailReaderTest, PngOfEveryKindShrinksLikeAFullDecodeAndTheCacheFollows
     EXPECT_EQ(ThumbnailReader::read(again, cell).pixel(10, 10), qRgb(0, 0, 255));
 }
 
+// PNG files put together byte by byte, for the streams a writer may make and the reader must
+// take the same whichever way it inflates them.
+quint32 crc32Of(const QByteArray &bytes)
+{
+    quint32 c = 0xffffffffu;
+    for (const char b : bytes) {
+        c ^= quint8(b);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+QByteArray bigEndian32(quint32 v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian32(quint32(data.size())) + typed + bigEndian32(crc32Of(typed));
+}
+
+// A zlib stream of stored blocks (no back references, so any window size is true of it).
+QByteArray storedZlib(const QByteArray &rows, quint8 cmf, quint8 flg)
+{
+    QByteArray z;
+    z.append(char(cmf)).append(char(flg));
+    for (int at = 0; at < rows.size(); at += 65535) {
+        const int n = qMin(65535, rows.size() - at);
+        z.append(char(at + n == rows.size() ? 1 : 0)).append(char(n)).append(char(n >> 8));
+        z.append(char(~n)).append(char(~n >> 8)).append(rows.mid(at, n));
+    }
+    quint32 a = 1, b = 0;
+    for (const char c : rows) {
+        a = (a + quint8(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    return z + bigEndian32(b << 16 | a);
+}
+
+// The file around an IHDR and a zlib stream cut into IDAT chunks of idatBytes each.
+QByteArray pngFile(const QByteArray &ihdr, const QByteArray &stream, int idatBytes)
+{
+    QByteArray f("\x89PNG\r\n\x1a\n", 8);
+    f += pngChunk("IHDR", ihdr);
+    for (int at = 0; at < stream.size(); at += idatBytes)
+        f += pngChunk("IDAT", stream.mid(at, idatBytes));
+    return f + pngChunk("IEND", QByteArray());
+}
+
+// A file's IHDR data and its IDAT data joined, as a reader of chunks sees them.
+bool pngParts(const QByteArray &file, QByteArray *ihdr, QByteArray *stream)
+{
+    for (int at = 8; at + 12 <= file.size();) {
+        const int length = int(quint8(file[at]) << 24 | quint8(file[at + 1]) << 16 | quint8(file[at + 2]) << 8 |
+                               quint8(file[at + 3]));
+        const QByteArray type = file.mid(at + 4, 4);
+        if (type == "IHDR")
+            *ihdr = file.mid(at + 8, length);
+        else if (type == "IDAT")
+            *stream += file.mid(at + 8, length);
+        at += 12 + length;
+    }
+    return ihdr->size() == 13 && !stream->isEmpty();
+}
+
+// A capture as Qt writes it (rows filtered "average" and Paeth, zlib with the full window) and the
+// same filtered rows in other streams: every stream libpng takes shrinks to the same pixels,
+// whether the reader inflates it at once or lets libpng inflate it; what libpng refuses gives
+// no thumbnail.
+TEST(ThumbnailReaderTest, EveryStreamLibpngTakesShrinksToTheSamePixels)
+{
+    QTemporaryDir dir;
+    const QSize cell(BvPictureView::kCellW, BvPictureView::kCellH);
+    // Four or more pixels a cell each way, as a 1080p capture has.
+    QImage texture(800, 560, QImage::Format_RGB32);
+    for (int y = 0; y < texture.height(); ++y)
+        for (int x = 0; x < texture.width(); ++x) {
+            const quint32 h = (quint32(x) * 374761393u + quint32(y) * 668265263u) ^ (quint32(x * y) >> 3);
+            texture.setPixel(x, y, qRgb((x / 4 + int(h & 15)) & 255, (y / 3 + int(h >> 8 & 15)) & 255,
+                                        qBound(0, 128 + (x - 400) * (y - 280) / 600 + int(h >> 16 & 15), 255)));
+        }
+    const QString written = dir.filePath(QStringLiteral("written.png"));
+    ASSERT_TRUE(texture.save(written, "PNG"));
+    QFile in(written);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray ihdr, stream;
+    ASSERT_TRUE(pngParts(in.readAll(), &ihdr, &stream));
+    ASSERT_EQ(quint8(ihdr[9]), 2) << "8-bit RGB rows";
+    const int rowsBytes = texture.height() * (texture.width() * 3 + 1);
+    const QByteArray rows = qUncompress(bigEndian32(quint32(rowsBytes)) + stream);
+    ASSERT_EQ(rows.size(), rowsBytes);
+
+    const QImage expected = ThumbnailReader::readPngShrunk(written, cell);
+    ASSERT_EQ(expected.size(), cell);
+    // The same look as a full decode scaled down smoothly.
+    const QImage smooth = QImage(written).scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    qint64 sum = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QRgb a = expected.pixel(x, y), b = smooth.pixel(x, y);
+            const int d = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+            worst = qMax(worst, d);
+            sum += d;
+        }
+    EXPECT_LE(worst, 12);
+    EXPECT_LE(double(sum) / (cell.width() * cell.height()), 3.0);
+
+    const QByteArray full = storedZlib(rows, 0x78, 0x01);
+    QByteArray tooMuch = storedZlib(rows + QByteArray(100, '\0'), 0x78, 0x01);
+    QByteArray cut = storedZlib(rows.left(rows.size() - 1000), 0x78, 0x01);
+    QByteArray splitRun = pngFile(ihdr, full, 8192);
+    splitRun.insert(8 + 25 + 5 * (12 + 8192), pngChunk("tEXt", QByteArray("Comment\0between", 15)));
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        bool shrinks;
+    } cases[] = {
+        {"stored, chunks of 8 KiB", pngFile(ihdr, full, 8192), true},
+        {"stored, one chunk", pngFile(ihdr, full, full.size()), true},
+        {"stored, chunks of 7 bytes", pngFile(ihdr, full, 7), true},
+        // A 16-KiB window and a preset-dictionary-free head zlib alone is asked to read.
+        {"stored, a smaller window", pngFile(ihdr, storedZlib(rows, 0x68, 0x05), 8192), true},
+        {"written again in other chunks", pngFile(ihdr, stream, 1000), true},
+        {"more data than rows", pngFile(ihdr, tooMuch, 8192), true},
+        {"fewer rows than the header", pngFile(ihdr, cut, 8192), false},
+        {"IDAT chunks in two runs", splitRun, false},
+        {"no end chunk", pngFile(ihdr, full, 8192).chopped(12), true},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("case.png"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.file);
+        out.close();
+        const QImage got = ThumbnailReader::readPngShrunk(path, cell);
+        if (c.shrinks)
+            EXPECT_EQ(got, expected) << c.name;
+        else
+            EXPECT_TRUE(got.isNull()) << c.name;
+    }
+}
+
 // The thumbnail fuzzer's seeds and findings: every PNG kind and depth, odd and one-pixel sizes,
-// a width past the limit claimed in the header, interlacing, cuts and bad checksums. Each one
+// a width past the limit claimed in the header, interlacing, cuts, bad checksums, image data in
+// 7-byte chunks and in two runs with a text chunk between. Each one
 // either shrinks to exactly the cell or is declined, never more.
 TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
 {
@@ -388,6 +537,7 @@ TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
         {QStringLiteral("many-by-one.png"), {QSize(1, 1)}},
         {QStringLiteral("odd-size.png"), {QSize(1, 1), QSize(3, 2), QSize(160, 90)}},
         {QStringLiteral("bad-checksums.png"), {QSize(1, 1), QSize(3, 2)}},
+        {QStringLiteral("idat-in-small-chunks.png"), {QSize(1, 1), QSize(3, 2)}},
     };
     const QVector<QSize> cells = {QSize(1, 1), QSize(3, 2), QSize(160, 90)};
     for (const QString &name : names) {
