@@ -64,6 +64,9 @@ alarm_tablemodel::alarm_tablemodel(QObject *parent) : QObject(parent), m_model(n
     m_sweepTimer.start();
     m_soundTimer.setInterval(1000);
     connect(&m_soundTimer, &QTimer::timeout, this, &alarm_tablemodel::pollSound);
+    m_rowsTimer.setSingleShot(true);
+    m_rowsTimer.setInterval(kRowsShownMs);
+    connect(&m_rowsTimer, &QTimer::timeout, this, &alarm_tablemodel::tellChangedRows);
     refresh();
 }
 
@@ -84,9 +87,11 @@ bool alarm_tablemodel::shown(const alarm_modelitem &e) const
     return m_filter.contains(ALARM_TYPE(e.alarmType()));
 }
 
-int alarm_tablemodel::rowOf(quint64 entryId) const
+int alarm_tablemodel::rowOf(quint64 entryId, bool newestFirst) const
 {
-    for (int r = m_model->rowCount() - 1; r >= 0; --r) {
+    const int rows = m_model->rowCount();
+    for (int i = 0; i < rows; ++i) {
+        const int r = newestFirst ? i : rows - 1 - i;
         const QStandardItem *item = m_model->item(r, 0);
         if (item && item->data(alarm_modelitem::kIdRole).toULongLong() == entryId)
             return r;
@@ -301,6 +306,7 @@ void alarm_tablemodel::setHeaders()
 void alarm_tablemodel::refresh()
 {
     m_pending.clear();  // the rebuild below shows every entry of the filter
+    m_rowsChanged = false;
     m_dropRows = 0;
     m_model->clear();
     setHeaders();
@@ -406,12 +412,35 @@ void alarm_tablemodel::sweep()
 void alarm_tablemodel::updateRow(quint64 entryId)
 {
     const alarm_modelitem *e = entry(entryId);
-    const int row = rowOf(entryId);
-    if (!e || row < 0)
+    const int row = e ? rowOf(entryId, true) : -1;
+    if (row < 0)
         return;
+    // The model holds the new cells at once; the views hear of them together, at most once in
+    // kRowsShownMs.
     const QList<QStandardItem *> cells = e->toRowItems();
-    for (int c = 0; c < cells.size(); ++c)
-        m_model->setItem(row, c, cells[c]);
+    {
+        const QSignalBlocker quiet(m_model);
+        for (int c = 0; c < cells.size(); ++c)
+            m_model->setItem(row, c, cells[c]);
+    }
+    m_changedFirst = m_rowsChanged ? qMin(m_changedFirst, row) : row;
+    m_rowsChanged = true;
+    if (!m_rowsTimer.isActive())
+        m_rowsTimer.start();
+}
+
+void alarm_tablemodel::tellChangedRows()
+{
+    if (!m_rowsChanged)
+        return;
+    m_rowsChanged = false;
+    // Newer rows inserted at the top since move the changed ones down: the views hear of every
+    // row from the first changed one to the bottom.
+    const int rows = m_model->rowCount();
+    if (rows == 0)
+        return;
+    emit m_model->dataChanged(m_model->index(qMin(m_changedFirst, rows - 1), 0),
+                              m_model->index(rows - 1, m_model->columnCount() - 1));
     emit SetTableColumnWidth();
 }
 

@@ -38,6 +38,8 @@ class alarm_tablemodel : public QObject
 public:
     static constexpr int kMaxEntries = 500;
     static constexpr int kSweepMs = 16000;
+    // How often a shown table hears of changed cells of rows it already has.
+    static constexpr int kRowsShownMs = 100;
     static constexpr int kStaleSeconds = 32;
 
     // The shared list, made on first use. The first list constructed becomes the shared one.
@@ -123,7 +125,9 @@ private:
     void dropOldest();
     void appendEntry(std::unique_ptr<alarm_modelitem> entry);
     void updateRow(quint64 entryId);
-    int rowOf(quint64 entryId) const;
+    void tellChangedRows();
+    // newestFirst: a result looks for a young entry, whose row is near the top.
+    int rowOf(quint64 entryId, bool newestFirst = false) const;
     bool shown(const alarm_modelitem &e) const;
     void setHeaders();
     void setnextSound();
@@ -159,6 +163,11 @@ private:
     std::unique_ptr<bvDiskWorkThreadWrap> m_captureWorker;
     QTimer m_sweepTimer;
     QTimer m_soundTimer;
+    // Rows whose cells changed quietly since the views were last told: a flood's snapshot and
+    // recording results reach the list one at a time, and a shown table painted itself for each.
+    bool m_rowsChanged = false;
+    int m_changedFirst = 0;
+    QTimer m_rowsTimer;
 
     static alarm_tablemodel *s_instance;
 };

@@ -6,11 +6,17 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGridLayout>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtMath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int kStartSliceMs = 4;
+constexpr int kTrimAfterMs = 1000;
 }  // namespace
 
 AlarmVideoScreen::AlarmVideoScreen(QWidget *parent) : QWidget(parent)
@@ -20,6 +26,20 @@ AlarmVideoScreen::AlarmVideoScreen(QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setFixedSize(352, 288);
+    m_trimTimer = new QTimer(this);
+    m_trimTimer->setSingleShot(true);
+    m_trimTimer->setInterval(kTrimAfterMs);
+    // The trim walks every heap: it runs in the thread pool, never holding the GUI thread.
+    connect(m_trimTimer, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
+    });
+}
+
+void AlarmVideoScreen::releaseFreedMemory()
+{
+    m_trimTimer->start();
 }
 
 void AlarmVideoScreen::setLayout(int windows)
@@ -162,6 +182,7 @@ void AlarmVideoScreen::stopChPreview(bvChannelData *channel)
         }
     if (!any)
         return;
+    releaseFreedMemory();
     checkEmpty();
     if (isMaximised())
         maxmizeOrRestoreVideo();
@@ -179,8 +200,10 @@ void AlarmVideoScreen::stopAllPreview()
     const bool any = shownCount() > 0;
     for (BvPreviewVideoForEmap *c : qAsConst(m_videos))
         c->stopPreview();
-    if (any)
+    if (any) {
+        releaseFreedMemory();
         emit allPreviewStop();
+    }
 }
 
 void AlarmVideoScreen::setSelectVideo(BvPreviewVideoForEmap *cell)

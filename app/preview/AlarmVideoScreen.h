@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QWidget>
 
+class QTimer;
+
 class BvPreviewVideoForEmap;
 class QGridLayout;
 class bvChannelData;
@@ -53,6 +55,7 @@ private:
     void checkEmpty();
     void queueStart(BvPreviewVideoForEmap *cell);
     void startSome();
+    void releaseFreedMemory();
 
     QVector<BvPreviewVideoForEmap *> m_videos;
     QGridLayout *m_grid = nullptr;
@@ -62,4 +65,8 @@ private:
     BvPreviewVideoForEmap *m_selected = nullptr;
     QVector<QPair<QPointer<BvPreviewVideoForEmap>, bvChannelData *>> m_startQueue;
     bool m_startScheduled = false;
+    // A cell's stream ends on the play library's threads, whose heaps keep what it freed: once
+    // the cells have changed and settled, the process gives that memory back (one trim for a
+    // burst of changes).
+    QTimer *m_trimTimer = nullptr;
 };

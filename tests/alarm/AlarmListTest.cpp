@@ -4,6 +4,8 @@
 
 #include "alarm/BvAlarmLogWriter.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMap>
 
 namespace alarm_test {
@@ -300,6 +302,35 @@ TEST_F(AlarmListTest, RowsShowTheirSourceKindAndFileCells)
     EXPECT_EQ(alarm_modelitem::kindText(23), QStringLiteral("Attribute Detection Alarm"));
     EXPECT_EQ(alarm_modelitem::kindText(6), LoadStringFromID(111));
     EXPECT_EQ(alarm_modelitem::kindText(24), QString());
+}
+
+TEST_F(AlarmListTest, ResultsReachTheViewsTogetherAndSoon)
+{
+    DeviceIteminfo *d = addDevice(1, 2, QStringLiteral("nvr"));
+    bvSqlStatement sql;
+    list->addAlarm(d, cache(191, 0, 1), sql);
+    list->addAlarm(d, cache(191, 1, 1), sql);
+    const quint64 older = list->entryAtRow(1)->id, newer = list->entryAtRow(0)->id;
+    QList<QPair<int, int>> told;
+    QObject::connect(list->model(), &QAbstractItemModel::dataChanged,
+                     [&told](const QModelIndex &from, const QModelIndex &to) { told.append({from.row(), to.row()}); });
+    list->setCaptureResult(older, QStringLiteral("/pics/a.jpg"));
+    list->setRecordResult(newer, QStringLiteral("/rec/b.mp4"), true);
+    list->setCaptureResult(newer, QStringLiteral("/pics/b.jpg"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("a.jpg")) << "the model holds a result at once";
+    EXPECT_EQ(cell(0, 4), QStringLiteral("b.jpg"));
+    EXPECT_TRUE(told.isEmpty()) << "the views hear of results together, not one by one";
+    // A newer alarm's row comes on top before the views are told: the changed rows move down.
+    list->addAlarm(d, cache(191, 0, 0), sql);
+    told.clear();
+    QElapsedTimer t;
+    t.start();
+    while (told.isEmpty() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_LE(told[0].first, 1);
+    EXPECT_EQ(told[0].second, list->model()->rowCount() - 1);
+    EXPECT_EQ(cell(2, 4), QStringLiteral("a.jpg"));
 }
 
 TEST_F(AlarmListTest, SingleDeviceLoginListsByChannelNumberAndLogsNothing)
