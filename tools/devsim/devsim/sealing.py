@@ -14,8 +14,8 @@ The worker that takes the token after the last batch writes the span's file end 
 the last frame's. The loop hands a span over only when nothing of its own is waiting to go out
 on the socket, and waits until every worker has reported the span before it writes again.
 Each span carries the connection's key and its counters; a worker makes a fresh sealer for
-each span, so nothing sealed or keyed outlives it, and every frame is sealed under 12 fresh
-random nonce bytes.
+each span, so nothing keyed outlives it (the buffer it seals its batches into is kept and holds
+only sealed bytes), and every frame is sealed under 12 fresh random nonce bytes.
 """
 
 import asyncio
