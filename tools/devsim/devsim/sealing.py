@@ -14,8 +14,8 @@ The worker that takes the token after the last batch writes the span's file end 
 the last frame's. The loop hands a span over only when nothing of its own is waiting to go out
 on the socket, and waits until every worker has reported the span before it writes again.
 Each span carries the connection's key and its counters; a worker makes a fresh sealer for
-each span, so nothing sealed or keyed outlives it, and every frame is sealed under 12 fresh
-random nonce bytes.
+each span, so nothing keyed outlives it (the buffer it seals its batches into is kept and holds
+only sealed bytes), and every frame is sealed under 12 fresh random nonce bytes.
 """
 
 import asyncio
@@ -32,8 +32,9 @@ import types
 from multiprocessing.connection import Connection
 from multiprocessing.reduction import recv_handle, send_handle
 
+from . import media
 from .media import record_head
-from .protocol import HEAD, Sealer
+from .protocol import _GCM, ENVELOPE, HEAD, Sealer, envelope_fields
 
 # Frame bytes in a worker's batch: large, so that the token goes round seldom. Each pass wakes
 # a sleeping process, and on busy cores that wake-up takes up to a millisecond or more, during
@@ -45,6 +46,10 @@ BATCH = 4 << 20
 FIRST_BATCH = 64 << 10
 TOKEN = struct.Struct("<IB")
 _clip_tokens = itertools.count(1)
+# A frame's inner message head and record head as one record (see inner_parts).
+INNER_RECORD = struct.Struct("<BBhHHII" "4sBBBBIIQQHHBBH")
+# What a sealed frame adds to its payload: the envelope head, the two heads, nonce and tag.
+FRAME_OVERHEAD = ENVELOPE.size + INNER_RECORD.size + 28
 
 
 def file_end_head(inner_seq):
@@ -56,6 +61,70 @@ def inner_parts(ch, clip, number, inner_seq, ts, key, payload):
     """A frame's inner message as pieces (message head, record head, payload)."""
     head = record_head(ch, clip.fps, "I" if key else "P", number, len(payload), clip.width, clip.height, ts)
     return HEAD.pack(0, 0, 0, 0, 0, len(head) + len(payload), inner_seq), head, payload
+
+
+class BatchSealer:
+    """A worker's sealing of its batches into one buffer it keeps: a fresh buffer for every batch
+    cost as much in page faults and zeroing as the sealing itself, and a batch is written out
+    before the worker seals its next. The heads are packed in place and sealed where they lie,
+    the payload ciphered straight from the clip's bytes."""
+
+    def __init__(self):
+        self.sealer = None
+        self.buf = bytearray()
+
+    def start(self, key):
+        """A fresh sealer for a span's key: nothing keyed outlives the span."""
+        self.sealer = Sealer(key)
+        return self
+
+    def seal(self, ch, clip, frames, number, inner_seq, counter, tamper):
+        """The sealed envelopes of frames ((ts, is_key, payload), the first numbered number + 1,
+        inner_seq + 1, under counter + 1), as a view of the buffer; valid until the next call."""
+        if self.sealer.ctx is None:
+            parts = [inner_parts(ch, clip, number + i + 1, inner_seq + i + 1, ts, key, payload)
+                     for i, (ts, key, payload) in enumerate(frames)]
+            return self.sealer.seal_envelopes(parts, counter, secrets.token_bytes(12 * len(parts)), tamper)
+        size = sum(len(f[2]) for f in frames) + FRAME_OVERHEAD * len(frames)
+        if len(self.buf) < size:
+            self.buf = bytearray(size + (size >> 3))
+        out = self.buf
+        lib, ffi = _GCM
+        ctx, n, null, base = self.sealer.ctx, self.sealer.n, ffi.NULL, ffi.from_buffer(out)
+        init, update, final, ctrl, get_tag = lib.EVP_CipherInit_ex, lib.EVP_CipherUpdate, lib.EVP_CipherFinal_ex, \
+            lib.EVP_CIPHER_CTX_ctrl, lib.EVP_CTRL_AEAD_GET_TAG
+        env_pack, inner_pack, hsize, isize = ENVELOPE.pack_into, INNER_RECORD.pack_into, ENVELOPE.size, \
+            INNER_RECORD.size
+        fps, width, height, chan = clip.fps, clip.width, clip.height, ch & 0x7F
+        fisheye = chan + 1 in media.FISHEYE_CHANNELS
+        extra = media.FISHEYE_FRAME_BIT if fisheye else 0
+        nonces = secrets.token_bytes(12 * len(frames))
+        at, ok = 0, True
+        for i, (ts, key, payload) in enumerate(frames):
+            length = len(payload)
+            inner_len = isize + length
+            counter += 1
+            env_pack(out, at, *envelope_fields(counter, inner_len))
+            head = at + hsize
+            inner_pack(out, head, 0, 0, 0, 0, 0, inner_len - HEAD.size, inner_seq + i + 1,
+                       b"BvFm", 73 if key else 80, 2, chan, 0, number + i + 1, length, ts, ts, width, height, fps, 0,
+                       extra)
+            end = head + inner_len
+            out[end:end + 12] = nonces[12 * i:12 * i + 12]
+            p = base + head
+            ok &= init(ctx, null, null, null, base + end, 1) == 1 and update(ctx, null, n, base + at, hsize) == 1 \
+                and update(ctx, p, n, p, isize) == 1 and update(ctx, p + isize, n, payload, length) == 1 \
+                and n[0] == length and final(ctx, null, n) == 1 and ctrl(ctx, get_tag, 16, base + (end + 12)) == 1
+            if tamper:
+                out[end + 12] ^= 1
+            at = end + 28
+        del base
+        if not ok:
+            raise ValueError("sealing failed")
+        return memoryview(out)[:at]
+
+
+_batch_sealer = BatchSealer()
 
 
 class Pool:
@@ -238,15 +307,13 @@ def _run_span(conn, clips, token_in, token_out, index, count, msg, fd):
     clip = types.SimpleNamespace(frames=clips[token], fps=fps, width=width, height=height)
     rec = types.SimpleNamespace(start=start, end=end)
     span = _Span(conn, fd, token_in, token_out, job)
-    sealer = Sealer(cipher_key)
+    sealer = _batch_sealer.start(cipher_key)
     k, held, mine, first, limit = 0, 0, [], 0, FIRST_BATCH
     total = 0
 
     def batch(k, frames, first):
         if span.ok:
-            parts = [inner_parts(ch, clip, number + first + i + 1, inner_seq + first + i + 1, ts, is_key, payload)
-                     for i, (ts, is_key, payload) in enumerate(frames)]
-            data = sealer.seal_envelopes(parts, counter + first, secrets.token_bytes(12 * len(parts)), tamper)
+            data = sealer.seal(ch, clip, frames, number + first, inner_seq + first, counter + first, tamper)
         if k and not span.take_token():
             span.ok = False
         if span.ok and not span.write(data):
@@ -272,7 +339,7 @@ def _run_span(conn, clips, token_in, token_out, index, count, msg, fd):
     # writes the file end.
     if k and k % count == index and span.take_token() and span.ok:
         mark = file_end_head(inner_seq + total + 1)
-        if not span.write(sealer.seal_envelopes([(mark,)], counter + total, secrets.token_bytes(12))):
+        if not span.write(sealer.sealer.seal_envelopes([(mark,)], counter + total, secrets.token_bytes(12))):
             span.ok = False
     return span.ok, total
 
