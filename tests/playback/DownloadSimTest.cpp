@@ -93,9 +93,10 @@ protected:
         page->resize(1280, 800);
         page->show();
         page->calendar()->setSelectDate(kDownloadDay);
-        ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(bvtest::waitUntil([&] { return !page->isSearching(); }, 15000));
+        // The date starts the month search, whose end posts the day search: wait for the day's
+        // records, not for the first quiet moment between the two.
+        ASSERT_TRUE(bvtest::waitUntil(
+            [&] { return !page->isSearching() && page->timeBar()->getAllRecFilesCount(0) == 3; }, 15000));
         ASSERT_EQ(page->timeBar()->getAllRecFilesCount(0), 3);
         page->window(0)->setSelected(true);
         toasts.clear();
