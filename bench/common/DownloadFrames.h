@@ -67,6 +67,23 @@ struct FrameRun
     }
 };
 
+// Starts a download, waits for its end and stops it; seconds taken, or -1 (with `setup`, the
+// seconds from the start to the first frame).
+template <typename Start>
+double timedDownload(FrameRun &run, double *setup, Start start)
+{
+    const auto t0 = FrameRun::Clock::now();
+    BvNetHandle h = start();
+    if (!h)
+        return -1;
+    const bool ok = run.wait();
+    const double s = std::chrono::duration<double>(FrameRun::Clock::now() - t0).count();
+    if (setup)
+        *setup = run.haveFirst ? std::chrono::duration<double>(run.first - t0).count() : 0;
+    BvNetStopDownloadFile(&h);
+    return ok ? s : -1;
+}
+
 // One record of `channel` from `begin` to `end` downloaded by file into `path`; seconds taken,
 // or -1 (with `setup`, the seconds from the start to the first frame).
 inline double downloadRecord(BvNetHandle conn, int channel, const BvNetDateTime &begin, const BvNetDateTime &end,
@@ -90,16 +107,7 @@ inline double downloadRecord(BvNetHandle conn, int channel, const BvNetDateTime 
     p.statusCallback = &FrameRun::onStatus;
     p.dataCallback = &FrameRun::onData;
     p.userData = &run;
-    const auto t0 = FrameRun::Clock::now();
-    BvNetHandle h = BvNetStartDownloadByFile(conn, &p);
-    if (!h)
-        return -1;
-    const bool ok = run.wait();
-    const double s = std::chrono::duration<double>(FrameRun::Clock::now() - t0).count();
-    if (setup)
-        *setup = run.haveFirst ? std::chrono::duration<double>(run.first - t0).count() : 0;
-    BvNetStopDownloadFile(&h);
-    return ok ? s : -1;
+    return timedDownload(run, setup, [&] { return BvNetStartDownloadByFile(conn, &p); });
 }
 
 // The span of `channel` from `begin` to `end` downloaded by time into `path`; seconds or -1.
@@ -117,14 +125,7 @@ inline double downloadSpan(BvNetHandle conn, int channel, const BvNetDateTime &b
     p.statusCallback = &FrameRun::onStatus;
     p.dataCallback = &FrameRun::onData;
     p.userData = &run;
-    const auto t0 = FrameRun::Clock::now();
-    BvNetHandle h = BvNetStartDownloadByTime(conn, &p);
-    if (!h)
-        return -1;
-    const bool ok = run.wait();
-    const double s = std::chrono::duration<double>(FrameRun::Clock::now() - t0).count();
-    BvNetStopDownloadFile(&h);
-    return ok ? s : -1;
+    return timedDownload(run, nullptr, [&] { return BvNetStartDownloadByTime(conn, &p); });
 }
 
 inline uint64_t frameBytes(const FrameList &frames)
