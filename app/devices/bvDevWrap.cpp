@@ -12,6 +12,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <openssl/crypto.h>
+
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -92,9 +94,15 @@ bvDevWrap::bvDevWrap()
     m_msgWrap = new RequestRunner;
     m_msgWrap->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_msgWrap, &QObject::deleteLater);
-    // The thread's last act (direct, on the worker): what it did is ordered before the wait in
-    // shutdown() for ThreadSanitizer too.
-    connect(m_thread, &QThread::finished, [] { BvHandOver::release(&g_workerEnded); });
+    // The thread's last acts (direct, on the worker). The SDK calls leave OpenSSL state on this
+    // thread, which OpenSSL frees when the thread ends; but wait() in shutdown() returns before
+    // that end, and shutdown() runs at exit just before OpenSSL's own cleanup, so the two would
+    // free the same state at once. It is freed here, before the wait can return. What the thread
+    // did is ordered before the wait for ThreadSanitizer too.
+    connect(m_thread, &QThread::finished, [] {
+        OPENSSL_thread_stop();
+        BvHandOver::release(&g_workerEnded);
+    });
     m_thread->start();
 }
 
