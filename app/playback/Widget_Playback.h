@@ -269,6 +269,8 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    // One channel's month request, counted and kept with the pending searches; false when none went out.
+    bool sendMonthSearch(bvChannelData *channel);
     void CreateWidget();
     void CreateConnection();
     void buildSmartSearch(QWidget *bar, QBoxLayout *row);

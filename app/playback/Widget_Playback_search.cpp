@@ -213,16 +213,22 @@ void Widget_Playback::searchCalendarRecFilesByMonth()
     if (channels.isEmpty() || channels.size() > int(m_windows.size()))
         return;
     m_tags.clear();
+    // Every channel's request goes out before the one wait. The wait runs modally and takes the
+    // answers in: a wait begun for the first channel would end at its answers, and the day search
+    // its end posts would then find the next channel's wait running and be dropped.
     for (bvChannelData *ch : channels)
-        searchRecFilesByMonth(ch);
+        sendMonthSearch(ch);
+    if (m_monthStarted == 0)
+        PlaybackEnv::toast(229);
+    else
+        startWait();
 }
 
 // One channel's month: its days with recordings are marked on the calendar at the wait's end.
 void Widget_Playback::searchRecFilesByMonth(bvChannelData *channel)
 {
     DeviceIteminfo *d = channel ? channel->getDevice() : nullptr;
-    devBase *dev = d ? d->conn() : nullptr;
-    if (!dev) {
+    if (!d || !d->conn()) {
         if (!m_bWaiting && m_monthStarted == 0)
             PlaybackEnv::toast(229);
         return;
@@ -233,6 +239,17 @@ void Widget_Playback::searchRecFilesByMonth(bvChannelData *channel)
         m_answered = 0;
         m_tags.clear();
     }
+    // A search already waiting takes this one in; a running dialog is never dropped.
+    if (sendMonthSearch(channel) && !m_bWaiting)
+        startWait();
+}
+
+bool Widget_Playback::sendMonthSearch(bvChannelData *channel)
+{
+    DeviceIteminfo *d = channel ? channel->getDevice() : nullptr;
+    devBase *dev = d ? d->conn() : nullptr;
+    if (!dev)
+        return false;
     channel->stopRemoteRecordSearch(d, 1);
     const QDate shown = m_pCalendar->GetCurrentDate();
     const QByteArray json = searchJson(QJsonObject{{"channel", qint64(channel->m_chNo)},
@@ -249,13 +266,11 @@ void Widget_Playback::searchRecFilesByMonth(bvChannelData *channel)
     params.json = json.constData();
     void *h = dev->searchRecordByMonth(params);
     if (!h)
-        return;
+        return false;
     channel->setRecordMonID(h);
     ++m_monthStarted;
     m_tags << tag;
-    // A search already waiting takes this one in; a running dialog is never dropped.
-    if (!m_bWaiting)
-        startWait();
+    return true;
 }
 
 void Widget_Playback::startWait()

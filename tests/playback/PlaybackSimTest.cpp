@@ -142,6 +142,10 @@ TEST_F(PlaybackSimTest, MonthMarksAndADaySearchFillingRowsInTypeColours)
 {
     recordingDevice(4, 4);
     ASSERT_FALSE(HasFatalFailure());
+    // Choosing the day searched every checked channel's month and then its day.
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !page->isSearching() && page->timeBar()->getAllRecFilesCount(3) == 4; }, 15000));
+    for (int w = 0; w < 4; ++w)
+        EXPECT_EQ(page->timeBar()->getAllRecFilesCount(w), 4) << w;
     monthSearch();
     EXPECT_EQ(page->markedDays(), (QList<QDate>{QDate(2024, 5, 1), QDate(2024, 5, 2), QDate(2024, 5, 3)}));
     EXPECT_TRUE(page->calendar()->curMonthHasRecord());
