@@ -102,9 +102,12 @@ std::unique_ptr<CBaseRecordFile> CStreamRecorder::openFile(const std::string& pa
 {
     std::unique_ptr<CBaseRecordFile> f = CreateRecordFileByName(path.c_str());
     // The writer flushes after every batch (writerLoop): a batch reaches the system in large
-    // writes, and no frame waits in the file's buffers for the next one.
-    if (f)
+    // writes, and no frame waits in the file's buffers for the next one. The private writer
+    // writes the batch's frames from the queue's own buffers, which stay until that flush.
+    if (f) {
         f->SetBatchedWrites(true, kStreamBytes);
+        f->SetBorrowedFrames(true);
+    }
     const auto* backup = m_private.size() == sizeof(backupspecialinfo_t)
                              ? reinterpret_cast<const backupspecialinfo_t*>(m_private.data())
                              : nullptr;
@@ -311,6 +314,8 @@ void CStreamRecorder::writerLoop(std::string path)
                 }
             if (!ended && !flushBatch())
                 ended = true;
+            else if (ended)
+                m_file->Flush();  // what the file holds of the batch, before its buffers go
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (Item &item : batch) {

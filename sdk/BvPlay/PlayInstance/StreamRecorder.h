@@ -8,7 +8,8 @@
 // thread of the recording's own opens the files, writes, splits, switches, writes the cover
 // picture and closes, so a slow or failing disk never stalls the receive thread, the decode
 // step or the caller of Start. It takes what is queued in batches and hands each batch to the
-// system in large writes before it waits again. A full queue or a failed open or write ends the recording
+// system in large writes before it waits again (a private-format file's straight from the
+// queue's frame buffers, which the writer keeps until the batch is flushed). A full queue or a failed open or write ends the recording
 // (message 31 or 32, once); the stream itself goes on.
 #include "BvPlay/BvPlayTypes.h"
 #include "Common/RecordFile/BaseRecordFile.h"

@@ -9,9 +9,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -86,6 +89,10 @@ FILE *CBaseRecordFile::openLockedForWriting(const char *path)
 
 void CBaseRecordFile::CloseStream()
 {
+    // Held pieces may point into memory their owner has given up by now: dropped, never read.
+    m_held.clear();
+    m_heldCopies.clear();
+    m_heldBytes = 0;
     if (m_pFile) {
         std::fclose(m_pFile);
         m_pFile = nullptr;
@@ -96,7 +103,8 @@ bool CBaseRecordFile::FinishStream()
 {
     if (!m_pFile)
         return true;
-    bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile);
+    bool ok = writeHeld();
+    ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile) && ok;
     ok = (std::fclose(m_pFile) == 0) && ok;
     m_pFile = nullptr;
     return ok;
@@ -132,6 +140,8 @@ int CBaseRecordFile::Write(const void *buffer, int length)
         return -1;
     if (length == 0)
         return 0;
+    if (!m_held.empty())
+        return holdPiece(buffer, size_t(length), false) ? 0 : -1;  // behind the held frames
     if (std::fwrite(buffer, 1, size_t(length), m_pFile) != size_t(length) || std::ferror(m_pFile)) {
         m_bWriteFailed = true;
         return -1;
@@ -141,14 +151,99 @@ int CBaseRecordFile::Write(const void *buffer, int length)
 
 int CBaseRecordFile::Seek(long long offset, int whence)
 {
-    if (!m_pFile)
+    if (!m_pFile || !writeHeld())
         return -1;
     return fseeko(m_pFile, off_t(offset), whence) == 0 ? 0 : -1;
 }
 
 long long CBaseRecordFile::Tell()
 {
+    if (m_pFile && !m_held.empty())
+        return m_heldAt + (long long)m_heldBytes;
     return m_pFile ? (long long)ftello(m_pFile) : -1;
+}
+
+bool CBaseRecordFile::holdPiece(const void *data, size_t len, bool borrowed)
+{
+    if (len == 0)
+        return true;
+    if (m_held.empty()) {
+        // What the stream buffers comes first; the held pieces follow from where it ends.
+        if (std::fflush(m_pFile) != 0 || std::ferror(m_pFile)) {
+            m_bWriteFailed = true;
+            return false;
+        }
+        m_heldAt = (long long)ftello(m_pFile);
+        if (m_heldAt < 0) {
+            // No position (a pipe): written through the stream as it comes.
+            std::clearerr(m_pFile);
+            m_heldAt = 0;
+            if (std::fwrite(data, 1, len, m_pFile) == len)
+                return true;
+            m_bWriteFailed = true;
+            return false;
+        }
+    }
+    try {
+        const auto *bytes = static_cast<const uint8_t *>(data);
+        if (borrowed) {
+            m_held.push_back({bytes, 0, len});
+        } else {
+            m_held.push_back({nullptr, m_heldCopies.size(), len});
+            m_heldCopies.insert(m_heldCopies.end(), bytes, bytes + len);
+        }
+    } catch (const std::bad_alloc &) {
+        m_bWriteFailed = true;
+        return false;
+    }
+    m_heldBytes += len;
+    return true;
+}
+
+bool CBaseRecordFile::writeHeld()
+{
+    if (m_held.empty())
+        return true;
+    std::vector<iovec> iov;
+    bool ok = true;
+    try {
+        iov.reserve(m_held.size());
+        for (const HeldPiece &p : m_held)
+            iov.push_back({const_cast<uint8_t *>(p.data ? p.data : m_heldCopies.data() + p.copied), p.len});
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    const int fd = ::fileno(m_pFile);
+    long long at = m_heldAt;
+    size_t next = 0;
+    while (ok && next < iov.size()) {
+        const int count = int(std::min<size_t>(iov.size() - next, IOV_MAX));
+        const ssize_t n = ::pwritev(fd, &iov[next], count, off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        at += n;
+        // Past what was written; a piece written in part goes on from where it stopped.
+        size_t left = size_t(n);
+        while (next < iov.size() && left >= iov[next].iov_len)
+            left -= iov[next++].iov_len;
+        if (left > 0) {
+            iov[next].iov_base = static_cast<uint8_t *>(iov[next].iov_base) + left;
+            iov[next].iov_len -= left;
+        }
+    }
+    m_held.clear();
+    m_heldCopies.clear();
+    m_heldBytes = 0;
+    // The stream goes on behind what reached the file.
+    if (fseeko(m_pFile, off_t(at), SEEK_SET) != 0)
+        ok = false;
+    if (!ok)
+        m_bWriteFailed = true;
+    return ok;
 }
 
 int CBaseRecordFile::ReadFrame(void *frame, int &size)
@@ -176,6 +271,14 @@ int CBaseRecordFile::WriteFrame(void *frame, int &size)
         return -1;
     static const uint8_t zeros[8] = {};
     const int pad = int((8 - (size % 8)) % 8);
+    if (m_bBorrowedFrames && m_bBatchedWrites) {
+        // The standard-frame scratch is reused for the next frame: that one is copied.
+        const bool scratch = m_pStdFrame && frame == m_pStdFrame.get();
+        if (!holdPiece(frame, size_t(size), !scratch) || !holdPiece(zeros, size_t(pad), true))
+            return -1;
+        size += pad;
+        return 0;
+    }
     if (Write(frame, size) != 0 || Write(zeros, pad) != 0)
         return -1;
     size += pad;
@@ -186,7 +289,7 @@ int CBaseRecordFile::Flush()
 {
     if (!m_pFile || m_bRead)
         return 0;
-    if (std::fflush(m_pFile) != 0 || std::ferror(m_pFile))
+    if (!writeHeld() || std::fflush(m_pFile) != 0 || std::ferror(m_pFile))
         m_bWriteFailed = true;
     return m_bWriteFailed ? -1 : 0;
 }

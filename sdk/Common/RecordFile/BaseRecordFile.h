@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // 512-byte block stored behind a private-format file and reported by the file-info query.
 struct backupspecialinfo_t
@@ -56,6 +57,12 @@ public:
         m_bBatchedWrites = on;
         m_streamBytes = streamBytes > 0 ? streamBytes : 1;
     }
+    // With batched writes, before Open: the frame records given to the private writer are not
+    // copied into the stream's buffer but written from the caller's own memory at the next
+    // Flush, Seek or Close, so the caller keeps every frame unchanged until then (a recording
+    // keeps its queue's batch until the batch is flushed). One copy less a byte, and none from
+    // memory the cache has already lost. The AVI and MP4 writers copy into their batches.
+    void SetBorrowedFrames(bool on) { m_bBorrowedFrames = on; }
 
     bool IsOpen() const { return m_pFile != nullptr; }
     bool IsRead() const { return m_bRead; }
@@ -72,6 +79,11 @@ protected:
     static FILE *openLockedForWriting(const char *path);
     // Closes the stdio stream; false when buffered data could not be written out.
     bool FinishStream();
+    // Borrowed frames: a piece that goes to the file at the next writeHeld, after everything
+    // before it. Not borrowed: copied now (headers, pads, the standard-frame scratch).
+    bool holdPiece(const void *data, size_t len, bool borrowed);
+    // The held pieces to the file in order, the stream placed behind them; false when that failed.
+    bool writeHeld();
 
     FILE *m_pFile = nullptr;
     bool m_bRead = false;
@@ -91,6 +103,17 @@ protected:
     size_t m_streamBytes = size_t(1) << 20;
     std::unique_ptr<char[]> m_streamBuffer;  // the stdio buffer of a batched writer
     size_t m_streamBufferBytes = 0;
+    bool m_bBorrowedFrames = false;
+    struct HeldPiece
+    {
+        const uint8_t *data;  // null: m_heldCopies from `copied`
+        size_t copied;
+        size_t len;
+    };
+    std::vector<HeldPiece> m_held;
+    std::vector<uint8_t> m_heldCopies;
+    long long m_heldAt = 0;  // the file position of the first held piece
+    size_t m_heldBytes = 0;
 };
 
 // Creates the record file class chosen by the path's extension: "avi…" AVI, "mp4…" MP4, anything
