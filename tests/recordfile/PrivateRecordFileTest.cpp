@@ -334,10 +334,12 @@ TEST(PrivateRecordFile, ForeignSizedBackupBlockIsIgnored)
 // A recording's writer hands its frames without a copy (borrowed) and flushes after each batch:
 // the file is byte for byte the one a copying writer makes, whether a batch is one frame, a few
 // or the whole file, and a frame whose start codes are converted (the writer's own scratch,
-// reused for the next frame) is kept too. Every frame buffer is
-// scribbled over once its batch is flushed, so a late read of borrowed memory shows.
-TEST(PrivateRecordFile, BorrowedFramesWriteTheSameFileAsCopiedOnes)
+// reused for the next frame) is kept too. Every frame buffer is scribbled over once its batch is
+// flushed, so a late read of borrowed memory shows. The private and AVI writers borrow.
+TEST(RecordFileBase, BorrowedFramesWriteTheSameFileAsCopiedOnes)
 {
+    const std::vector<Record> sound = alawFrames(30, false, 0);
+    ASSERT_EQ(30u, sound.size());
     std::vector<Record> in;
     for (int g = 0; g < 3; ++g)
         for (Record r : gop(uint32_t(1 + g * 10), 1000000 + uint64_t(g) * 400000, 10)) {
@@ -346,36 +348,39 @@ TEST(PrivateRecordFile, BorrowedFramesWriteTheSameFileAsCopiedOnes)
             const uint8_t code[] = {0, 0, 0, 1, 0x65};
             std::memcpy(r.data() + 40, threeByte ? code + 1 : code, threeByte ? 4 : 5);
             in.push_back(r);
-            in.push_back(frame('A', 0, timeOf(r) + 20000, 160 + uint32_t(in.size())));
+            in.push_back(retimed(sound[in.size() / 2], timeOf(r) + 20000));
         }
     const std::string dir = tempDir();
-    const std::string copied = dir + "/copied.bf";
-    ASSERT_TRUE(writeFile(copied, in));
-    const Record expected = fileBytes(copied);
-    for (size_t batch : {size_t(1), size_t(7), in.size()}) {
-        SCOPED_TRACE(batch);
-        const std::string path = dir + "/borrowed" + std::to_string(batch) + ".bf";
-        CBvPrivateRecordFile w;
-        w.SetBatchedWrites(true, 4096);
-        w.SetBorrowedFrames(true);
-        ASSERT_EQ(0, w.Open(path.c_str(), false, nullptr, false, nullptr));
-        std::vector<Record> held;
-        for (const Record &r : in) {
-            held.push_back(r);
-            int size = int(held.back().size());
-            ASSERT_GE(write_standard_frame(&w, held.back().data(), size), 0);
-            if (held.size() == batch) {
-                ASSERT_EQ(0, w.Flush());
-                for (Record &h : held)
-                    std::fill(h.begin(), h.end(), uint8_t(0xEE));
-                held.clear();
+    for (const std::string ext : {".bf", ".avi"}) {
+        SCOPED_TRACE(ext);
+        const std::string copied = dir + "/copied" + ext;
+        ASSERT_TRUE(writeFile(copied, in));
+        const Record expected = fileBytes(copied);
+        for (size_t batch : {size_t(1), size_t(7), in.size()}) {
+            SCOPED_TRACE(batch);
+            const std::string path = dir + "/borrowed" + std::to_string(batch) + ext;
+            auto w = CreateRecordFileByName(path.c_str());
+            ASSERT_TRUE(w);
+            w->SetBatchedWrites(true, 4096);
+            w->SetBorrowedFrames(true);
+            ASSERT_EQ(0, w->Open(path.c_str(), false, nullptr, false, nullptr));
+            std::vector<Record> held;
+            for (const Record &r : in) {
+                held.push_back(r);
+                int size = int(held.back().size());
+                ASSERT_GE(write_standard_frame(w.get(), held.back().data(), size), 0);
+                if (held.size() == batch) {
+                    ASSERT_EQ(0, w->Flush());
+                    for (Record &h : held)
+                        std::fill(h.begin(), h.end(), uint8_t(0xEE));
+                    held.clear();
+                }
             }
+            ASSERT_EQ(0, w->Close());
+            EXPECT_TRUE(fileBytes(path) == expected);
+            auto r = CreateRecordFileByName(path.c_str());
+            ASSERT_EQ(0, r->Open(path.c_str(), true, nullptr, true, nullptr));
+            EXPECT_EQ(in.size(), readAll(*r).size());
         }
-        ASSERT_EQ(0, w.Close());
-        EXPECT_TRUE(fileBytes(path) == expected);
-        CBvPrivateRecordFile r;
-        ASSERT_EQ(0, r.Open(path.c_str(), true, nullptr, true, nullptr));
-        EXPECT_EQ(3, r.GetKeyFrameCount());
-        EXPECT_EQ(in.size(), readAll(r).size());
     }
 }

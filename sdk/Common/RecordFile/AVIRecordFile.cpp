@@ -35,6 +35,8 @@ int CBvAVIRecordFile::Open(const char *path, bool read, const char *, bool, cons
         m_avi = AVI_open_output_file(path);
         if (m_avi && m_bBatchedWrites)
             AVI_set_batched(m_avi, true);
+        if (m_avi && m_bBatchedWrites && m_bBorrowedFrames)
+            AVI_set_borrowed(m_avi, true);
     }
     if (!m_avi)
         return -1;
@@ -162,7 +164,9 @@ int CBvAVIRecordFile::WriteFrame(void *frame, int &size)
                       double(h[fh::Fps]));
         m_bVideoDescribed = true;
     }
-    if (AVI_write_frame(m_avi, h + kFrameHeadLen, len, t == 'I', h, kFrameHeadLen) != 0) {
+    // The standard-frame scratch is reused for the next frame: never borrowed.
+    const bool borrow = m_bBorrowedFrames && m_bBatchedWrites && !(m_pStdFrame && h == m_pStdFrame.get());
+    if (AVI_write_frame(m_avi, h + kFrameHeadLen, len, t == 'I', h, kFrameHeadLen, borrow) != 0) {
         m_bWriteFailed = AVI_errno != AVI_ERR_SIZELIM || m_bWriteFailed;
         return -1;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -170,9 +171,33 @@ bool withAudioList(const avi_file_t *a) { return a->audioChannels != 0 && a->aud
 // Writes the chunks a batched writer holds; false (AVI_ERR_WRITE) when they did not all go in.
 bool flushPending(avi_file_t *a)
 {
-    if (a->pending.empty())
+    if (a->pending.empty() && a->pieces.empty())
         return true;
-    const bool ok = pwriteAll(a->fd, a->pending.data(), a->pending.size(), a->pendingAt);
+    bool ok = true;
+    if (a->pieces.empty()) {
+        ok = pwriteAll(a->fd, a->pending.data(), a->pending.size(), a->pendingAt);
+    } else {
+        std::vector<iovec> iov;
+        try {
+            iov.reserve(a->pieces.size());
+            for (const avi_file_t::piece &p : a->pieces)
+                iov.push_back({const_cast<uint8_t *>(p.data ? p.data : a->pending.data() + p.copied), p.len});
+        } catch (const std::bad_alloc &) {
+            ok = false;
+        }
+        int64_t at = a->pendingAt;
+        for (size_t next = 0; ok && next < iov.size();) {
+            const int count = int(std::min<size_t>(iov.size() - next, IOV_MAX));
+            size_t bytes = 0;
+            for (int i = 0; i < count; ++i)
+                bytes += iov[next + size_t(i)].iov_len;
+            ok = pwritevAll(a->fd, &iov[next], count, at);
+            at += int64_t(bytes);
+            next += size_t(count);
+        }
+        a->pieces.clear();
+        a->heldBytes = 0;
+    }
     a->pending.clear();
     if (!ok)
         AVI_errno = AVI_ERR_WRITE;
@@ -220,7 +245,8 @@ int rewriteHead(avi_file_t *a, bool withAudio, bool closing)
     return rc;
 }
 
-int writeMediaChunk(avi_file_t *a, const uint8_t *data, int64_t len, bool audio, bool key, const uint8_t *record, int recordLen)
+int writeMediaChunk(avi_file_t *a, const uint8_t *data, int64_t len, bool audio, bool key, const uint8_t *record, int recordLen,
+                    bool borrowData = false)
 {
     if (len < 0 || len > 0xFFFFFFF0LL)
         return -1;
@@ -241,7 +267,44 @@ int writeMediaChunk(avi_file_t *a, const uint8_t *data, int64_t len, bool audio,
     const int pad = int((len + recordLen) & 1);
     static const uint8_t zero = 0;
     const int64_t total = 8 + len + recordLen + pad;
-    if (a->batched) {
+    if (a->batched && a->borrowed) {
+        // Held as pieces: head, record and pad copied, the video data itself only if borrowed.
+        if (a->heldBytes > 0 && a->heldBytes + size_t(total) > kBatchBytes && !flushPending(a))
+            return -1;
+        if (size_t(total) < kBatchBytes) {
+            const size_t copies = 8 + size_t(recordLen) + size_t(pad) + (borrowData ? 0 : size_t(len));
+            try {
+                a->pieces.reserve(a->pieces.size() + 4);
+                a->pending.reserve(std::max(a->pending.size() + copies, size_t(64) << 10));
+                a->idx.push_back(e);
+            } catch (const std::bad_alloc &) {
+                AVI_errno = AVI_ERR_NO_MEM;
+                return -1;
+            }
+            if (a->pieces.empty())
+                a->pendingAt = a->pos;
+            // Room reserved: nothing here allocates. Copied bytes next to copied bytes are one piece.
+            const auto copy = [a](const uint8_t *p, size_t n) {
+                if (n == 0)
+                    return;
+                if (!a->pieces.empty() && !a->pieces.back().data && a->pieces.back().copied + a->pieces.back().len == a->pending.size())
+                    a->pieces.back().len += n;
+                else
+                    a->pieces.push_back({nullptr, a->pending.size(), n});
+                a->pending.insert(a->pending.end(), p, p + n);
+            };
+            copy(hdr, 8);
+            if (borrowData && len > 0)
+                a->pieces.push_back({data, 0, size_t(len)});
+            else
+                copy(data, size_t(len));
+            copy(record, size_t(recordLen));
+            copy(&zero, size_t(pad));
+            a->heldBytes += size_t(total);
+            a->pos += total;
+            return 0;
+        }
+    } else if (a->batched) {
         // Held with the chunks before it while they fit in a batch; a batch's worth or more
         // goes out by itself.
         if (!a->pending.empty() && a->pending.size() + size_t(total) > kBatchBytes && !flushPending(a))
@@ -353,7 +416,8 @@ void AVI_set_audio(avi_file_t *a, int channels, int rate, int bits, int blockLen
     a->audioFormat = format;
 }
 
-int AVI_write_frame(avi_file_t *a, const uint8_t *data, int64_t len, int key, const uint8_t *record, int recordLen)
+int AVI_write_frame(avi_file_t *a, const uint8_t *data, int64_t len, int key, const uint8_t *record, int recordLen,
+                    bool borrowData)
 {
     if (!a || a->mode != 0) {
         AVI_errno = AVI_ERR_NOT_PERM;
@@ -366,7 +430,7 @@ int AVI_write_frame(avi_file_t *a, const uint8_t *data, int64_t len, int key, co
         a->pos = keep > kHeadLen ? keep : kHeadLen;
     }
     const int64_t chunkPos = a->pos;
-    if (writeMediaChunk(a, data, len, false, key != 0, record, recordLen) != 0)
+    if (writeMediaChunk(a, data, len, false, key != 0, record, recordLen, borrowData) != 0)
         return -1;
     const uint64_t t = recordLen >= kFrameHeadLen ? frameTime(record) : 0;
     noteTime(a, t);
@@ -421,6 +485,14 @@ void AVI_set_batched(avi_file_t *a, bool on)
     // Before the first chunk: nothing is held yet.
     if (a && a->mode == 0 && a->pending.empty())
         a->batched = on;
+}
+
+void AVI_set_borrowed(avi_file_t *a, bool on)
+{
+    if (a && a->mode == 0 && a->pending.empty() && a->pieces.empty()) {
+        a->borrowed = on;
+        a->batched = a->batched || on;
+    }
 }
 
 int AVI_flush(avi_file_t *a)

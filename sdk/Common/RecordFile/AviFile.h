@@ -98,18 +98,34 @@ struct avi_file_t
     bool batched = false;
     std::vector<uint8_t> pending;
     int64_t pendingAt = 0;
+    // Borrowing too (AVI_set_borrowed): the held chunks as pieces, in file order, of the
+    // callers' video data or of `pending`, which then holds only the copied bytes.
+    struct piece
+    {
+        const uint8_t *data;  // null: pending from `copied`
+        size_t copied;
+        size_t len;
+    };
+    bool borrowed = false;
+    std::vector<piece> pieces;
+    size_t heldBytes = 0;
 };
 
 avi_file_t *AVI_open_output_file(const char *path);
 void AVI_set_video(avi_file_t *avi, int width, int height, const char *compressor, int bits, double fps);
 void AVI_set_audio(avi_file_t *avi, int channels, int rate, int bits, int blockLen, int bitRate, int format);
-int AVI_write_frame(avi_file_t *avi, const uint8_t *data, int64_t len, int key, const uint8_t *record, int recordLen);
+// borrowData: a borrowing writer holds `data` itself, not a copy, so it stays unchanged until
+// the next AVI_flush or AVI_close.
+int AVI_write_frame(avi_file_t *avi, const uint8_t *data, int64_t len, int key, const uint8_t *record, int recordLen,
+                    bool borrowData = false);
 int AVI_write_audio(avi_file_t *avi, const uint8_t *data, int64_t len, const uint8_t *record, int recordLen);
 int AVI_dup_frame(avi_file_t *avi);
 // Before the first chunk is written: chunks are held in memory and reach the file in large
 // writes (and before the head, the index and the close), so a write failure may surface on a
 // later chunk or at AVI_close.
 void AVI_set_batched(avi_file_t *avi, bool on);
+// Batched, and video data given as borrowed is written from the caller's memory at the flush.
+void AVI_set_borrowed(avi_file_t *avi, bool on);
 // Writes the chunks a batched writer holds; 0, or -1 (AVI_ERR_WRITE).
 int AVI_flush(avi_file_t *avi);
 int64_t AVI_bytes_remain(avi_file_t *avi);
