@@ -335,7 +335,7 @@ TEST(PrivateRecordFile, ForeignSizedBackupBlockIsIgnored)
 // the file is byte for byte the one a copying writer makes, whether a batch is one frame, a few
 // or the whole file, and a frame whose start codes are converted (the writer's own scratch,
 // reused for the next frame) is kept too. Every frame buffer is scribbled over once its batch is
-// flushed, so a late read of borrowed memory shows. The private and AVI writers borrow.
+// flushed, so a late read of borrowed memory shows.
 TEST(RecordFileBase, BorrowedFramesWriteTheSameFileAsCopiedOnes)
 {
     const std::vector<Record> sound = alawFrames(30, false, 0);
@@ -351,7 +351,7 @@ TEST(RecordFileBase, BorrowedFramesWriteTheSameFileAsCopiedOnes)
             in.push_back(retimed(sound[in.size() / 2], timeOf(r) + 20000));
         }
     const std::string dir = tempDir();
-    for (const std::string ext : {".bf", ".avi"}) {
+    for (const std::string ext : {".bf", ".avi", ".mp4"}) {
         SCOPED_TRACE(ext);
         const std::string copied = dir + "/copied" + ext;
         ASSERT_TRUE(writeFile(copied, in));

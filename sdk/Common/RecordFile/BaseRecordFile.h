@@ -58,11 +58,10 @@ public:
         m_streamBytes = streamBytes > 0 ? streamBytes : 1;
     }
     // With batched writes, before Open: the frame records given to the private writer, and the
-    // video data given to the AVI writer, are not copied into a buffer but written from the
-    // caller's own memory at the next Flush, Seek or Close, so the caller keeps every frame
+    // video data given to the AVI and MP4 writers, are not copied into a buffer but written from
+    // the caller's own memory at the next Flush, Seek or Close, so the caller keeps every frame
     // unchanged until then (a recording keeps its queue's batch until the batch is flushed).
-    // One copy less a byte, and none from memory the cache has already lost. The MP4 writer
-    // copies into its batch.
+    // One copy less a byte, and none from memory the cache has already lost.
     void SetBorrowedFrames(bool on) { m_bBorrowedFrames = on; }
 
     bool IsOpen() const { return m_pFile != nullptr; }

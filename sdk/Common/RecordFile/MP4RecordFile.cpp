@@ -77,7 +77,11 @@ int CBvMP4RecordFile::WriteFrame(void *frame, int &size)
         m_u64StartTime = frameTime(h);
     }
     m_u64EndTime = frameTime(h);
-    if (m_muxer->WriteFrame(h, size) != 0) {
+    // The standard-frame scratch is reused for the next frame: never borrowed.
+    m_muxer->file.set_borrowing(m_bBorrowedFrames && m_bBatchedWrites && !(m_pStdFrame && h == m_pStdFrame.get()));
+    const int rc = m_muxer->WriteFrame(h, size);
+    m_muxer->file.set_borrowing(false);
+    if (rc != 0) {
         m_bWriteFailed = m_muxer->file.failed() || m_bWriteFailed;
         return -1;
     }

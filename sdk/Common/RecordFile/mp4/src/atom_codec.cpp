@@ -180,7 +180,7 @@ int64_t ff_avc_parse_nal_units(const uint8_t *bytes, int64_t length, mp4file &fi
         const uint32_t s = uint32_t(n.size);
         const uint8_t len[4] = {uint8_t(s >> 24), uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s)};
         file.write(len, 4);
-        file.write(n.data, int(n.size));
+        file.write_borrowed(n.data, n.size);
         written += 4 + int64_t(n.size);
     }
     return written;

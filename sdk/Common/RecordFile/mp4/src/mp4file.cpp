@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 namespace {
 constexpr size_t kWriteBuffer = 0x80000;
@@ -181,8 +184,78 @@ int mp4file::writePatch(const void *bytes, int length)
     return length;
 }
 
+void mp4file::write_borrowed(const void *bytes, size_t n)
+{
+    if (!m_borrowing || !m_stream || m_inMemory || patched() || !m_buf || n == 0) {
+        write(bytes, int(n));
+        return;
+    }
+    try {
+        m_held.reserve(m_held.size() + 2);
+    } catch (const std::bad_alloc &) {
+        write(bytes, int(n));
+        return;
+    }
+    if (m_used > m_heldMark)
+        m_held.push_back({nullptr, m_heldMark, m_used - m_heldMark});
+    m_heldMark = m_used;
+    m_held.push_back({static_cast<const uint8_t *>(bytes), 0, n});
+    m_heldBytes += n;
+}
+
+void mp4file::drainHeld()
+{
+    std::vector<iovec> iov;
+    bool ok = true;
+    try {
+        iov.reserve(m_held.size() + 1);
+        for (const Held &h : m_held)
+            iov.push_back({const_cast<uint8_t *>(h.data ? h.data : m_buf + h.off), h.len});
+        if (m_used > m_heldMark)
+            iov.push_back({m_buf + m_heldMark, m_used - m_heldMark});
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    size_t total = 0;
+    for (const iovec &v : iov)
+        total += v.iov_len;
+    m_held.clear();
+    m_heldMark = 0;
+    m_heldBytes = 0;
+    m_used = 0;
+    // The stream is unbuffered: its descriptor's position is the stream's.
+    const int fd = fileno(m_stream);
+    size_t next = 0;
+    while (ok && next < iov.size()) {
+        const ssize_t k = ::writev(fd, &iov[next], int(std::min<size_t>(iov.size() - next, IOV_MAX)));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0) {
+            ok = false;
+            break;
+        }
+        size_t done = size_t(k);
+        while (next < iov.size() && done >= iov[next].iov_len)
+            done -= iov[next++].iov_len;
+        if (done > 0) {
+            iov[next].iov_base = static_cast<uint8_t *>(iov[next].iov_base) + done;
+            iov[next].iov_len -= done;
+        }
+    }
+    if (!ok) {
+        m_failed = true;
+        m_streamPos = -1;
+    } else if (m_streamPos >= 0) {
+        m_streamPos += int64_t(total);
+    }
+}
+
 void mp4file::drain()
 {
+    if (!m_held.empty() && m_stream) {
+        drainHeld();
+        return;
+    }
     if (m_used && m_stream)
         put(m_buf, m_used);
     m_used = 0;
@@ -239,6 +312,8 @@ void mp4file::write_gathered(const struct iovec *pieces, int count)
             write(pieces[i].iov_base, int(pieces[i].iov_len));
         return;
     }
+    if (!m_held.empty())
+        drain();  // what is held comes first
     // The stream is unbuffered: its descriptor's position is the stream's.
     iovec iov[129];
     int n = 0;
@@ -296,8 +371,8 @@ int64_t mp4file::ftell()
     if (patched())
         return m_pos;
     if (m_streamPos >= 0)
-        return m_streamPos + int64_t(m_used);
-    return int64_t(ftello(m_stream)) + int64_t(m_used);
+        return m_streamPos + int64_t(m_used + m_heldBytes);
+    return int64_t(ftello(m_stream)) + int64_t(m_used + m_heldBytes);
 }
 
 int mp4file::fseek(int64_t offset, int origin)

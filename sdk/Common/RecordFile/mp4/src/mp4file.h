@@ -36,6 +36,13 @@ public:
     // The pieces in order, behind whatever the write buffer holds, in one call where the system
     // takes them so; a failure marks the file failed as write does.
     void write_gathered(const struct iovec *pieces, int count);
+    // Borrowing (a batched recording's frame data): write_borrowed holds the bytes where they
+    // lie instead of copying them, and they go to the system with the buffer's bytes around them
+    // at the next drain (flush, seek, close or a full buffer); the caller keeps them unchanged
+    // until then. Not borrowing: a plain write.
+    void set_borrowing(bool on) { m_borrowing = on; }
+    bool borrowing() const { return m_borrowing; }
+    void write_borrowed(const void *bytes, size_t n);
     int read(void *buffer, int length);
     int64_t ftell();
     int fseek(int64_t offset, int origin);
@@ -54,6 +61,8 @@ public:
 
 private:
     void drain();
+    // The held pieces and the buffer's bytes between and behind them, in one gathered write.
+    void drainHeld();
     // fwrite of a writer's bytes; what went in.
     size_t put(const void *bytes, size_t n);
 
@@ -82,4 +91,15 @@ private:
     size_t m_used = 0;
     bool m_failed = false;
     int64_t m_readLength = 0;
+    // Borrowed bytes, and the buffer's bytes before each, in file order.
+    struct Held
+    {
+        const uint8_t *data;  // null: the buffer from `off`
+        size_t off;
+        size_t len;
+    };
+    bool m_borrowing = false;
+    std::vector<Held> m_held;
+    size_t m_heldMark = 0;   // the buffer's bytes up to here are in m_held
+    size_t m_heldBytes = 0;  // borrowed bytes held
 };
