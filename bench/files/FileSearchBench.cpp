@@ -307,44 +307,6 @@ void BM_ThumbnailCpu(benchmark::State &state)
 }
 BENCHMARK(BM_ThumbnailCpu)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(15)->Unit(benchmark::kMillisecond);
 
-// One thread's CPU for writing a 1080p PNG snapshot by the capture writer: 1 to a file (with the
-// preview it carries), 0 to a buffer (the same PNG without it), interleaved, median of 5 each.
-void BM_CaptureWrite(benchmark::State &state)
-{
-    constexpr int w = 1920, h = 1080;
-    std::vector<uint8_t> y(size_t(w) * h), u(size_t(w / 2) * (h / 2)), v(u.size());
-    const QImage scene = QImage::fromData(snapshots(0)[0], "PNG").convertToFormat(QImage::Format_RGB888);
-    if (scene.size() != QSize(w, h) || libyuv::RAWToI420(scene.constBits(), int(scene.bytesPerLine()), y.data(), w, u.data(),
-                                                         w / 2, v.data(), w / 2, w, h) != 0) {
-        state.SkipWithError("no scene");
-        return;
-    }
-    BV_DEC_FRAME_S frame{};
-    frame.yPlane = y.data();
-    frame.uPlane = u.data();
-    frame.vPlane = v.data();
-    frame.width = w;
-    frame.height = h;
-    frame.yStride = w;
-    frame.uvStride = w / 2;
-    std::vector<double> cpu[2];
-    for (auto _ : state)
-        for (int toFile = 0; toFile < 2; ++toFile) {
-            QByteArray png;
-            const double start = threadCpuMs();
-            if (!CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, toFile == 1, &png)) {
-                state.SkipWithError("no capture");
-                return;
-            }
-            cpu[toFile].push_back(threadCpuMs() - start);
-        }
-    for (int k = 0; k < 2; ++k) {
-        std::sort(cpu[k].begin(), cpu[k].end());
-        g.writeCpuMs[k] = cpu[k][cpu[k].size() / 2];
-    }
-    state.counters["preview_ms"] = g.writeCpuMs[1] - g.writeCpuMs[0];
-}
-BENCHMARK(BM_CaptureWrite)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A page of manual snapshots (0: PNG, as the client writes them) or of alarm snapshots (1: JPEG,
 // which the device takes itself; here Qt's writer at quality 90 stands in for a camera's).
@@ -386,6 +348,46 @@ void BM_ThumbnailPage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ThumbnailPage)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One thread's CPU for writing a 1080p PNG snapshot by the capture writer: 1 to a file (with the
+// preview it carries), 0 to a buffer (the same PNG without it), interleaved, median of 5 each.
+// Last, so that its megabytes and seconds of work do not come just before a page.
+void BM_CaptureWrite(benchmark::State &state)
+{
+    constexpr int w = 1920, h = 1080;
+    std::vector<uint8_t> y(size_t(w) * h), u(size_t(w / 2) * (h / 2)), v(u.size());
+    const QImage scene = QImage::fromData(snapshots(0)[0], "PNG").convertToFormat(QImage::Format_RGB888);
+    if (scene.size() != QSize(w, h) || libyuv::RAWToI420(scene.constBits(), int(scene.bytesPerLine()), y.data(), w, u.data(),
+                                                         w / 2, v.data(), w / 2, w, h) != 0) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    BV_DEC_FRAME_S frame{};
+    frame.yPlane = y.data();
+    frame.uPlane = u.data();
+    frame.vPlane = v.data();
+    frame.width = w;
+    frame.height = h;
+    frame.yStride = w;
+    frame.uvStride = w / 2;
+    std::vector<double> cpu[2];
+    for (auto _ : state)
+        for (int toFile = 0; toFile < 2; ++toFile) {
+            QByteArray png;
+            const double start = threadCpuMs();
+            if (!CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, toFile == 1, &png)) {
+                state.SkipWithError("no capture");
+                return;
+            }
+            cpu[toFile].push_back(threadCpuMs() - start);
+        }
+    for (int k = 0; k < 2; ++k) {
+        std::sort(cpu[k].begin(), cpu[k].end());
+        g.writeCpuMs[k] = cpu[k][cpu[k].size() / 2];
+    }
+    state.counters["preview_ms"] = g.writeCpuMs[1] - g.writeCpuMs[0];
+}
+BENCHMARK(BM_CaptureWrite)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
