@@ -40,7 +40,7 @@ struct Figures
     double searchMs[2] = {0, 0}, walkMs[2] = {0, 0}, chosenMs[2] = {0, 0};
     int found[2] = {0, 0};
     double removeMs = 0, unlinkMs = 0, removeStallMs = -1;
-    double gridStallMs[2] = {-1, -1}, pageMs[2] = {0, 0}, pictureMb[2] = {0, 0};
+    double gridStallMs[2] = {-1, -1}, pageMs[2] = {0, 0}, pictureMb[2] = {0, 0}, previewKb = 0;
     double decodeCpuMs[4] = {-1, -1, -1, -1};
     double writeCpuMs[2] = {-1, -1};
     int cells = 0;
@@ -327,6 +327,10 @@ void BM_ThumbnailPage(benchmark::State &state)
             }
         }
         g.pictureMb[kind] = pictures[0].size() / 1e6;
+        // The capture writer's preview chunk, right after the header.
+        if (kind == 0 && pictures[0].mid(37, 4) == "eXIf")
+            g.previewKb = (quint32(quint8(pictures[0][33])) << 24 | quint32(quint8(pictures[0][34])) << 16 |
+                           quint32(quint8(pictures[0][35])) << 8 | quint8(pictures[0][36])) / 1e3;
         state.counters["picture_MB"] = g.pictureMb[kind];
         BvPictureView view;
         view.resize(1000, 640);
@@ -408,9 +412,9 @@ int main(int argc, char **argv)
                     kRemoved, g.removeMs, g.removeMs / std::max(0.001, g.unlinkMs), g.unlinkMs, g.removeStallMs);
     for (int kind = 0; kind < 2; ++kind)
         if (g.gridStallMs[kind] >= 0)
-            std::printf("files: first page of %d thumbnails of 1080p %s snapshots (%.1f MB) on %d readers %.1f ms "
-                        "(goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
-                        g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind], BvCores::usable(), g.pageMs[kind],
+            std::printf("files: first page of %d thumbnails of 1080p %s snapshots (%.2f MB, preview %.1f kB) on %d "
+                        "readers %.1f ms (goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
+                        g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind], kind ? 0.0 : g.previewKb, BvCores::usable(), g.pageMs[kind],
                         g.gridStallMs[kind]);
     const char *const roads[4] = {"the thumbnail reader's row-by-row shrink, PNG",
                                   "Qt's reader at the scaled size, PNG", "Qt's reader at the scaled size, JPEG",
