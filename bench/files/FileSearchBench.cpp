@@ -412,9 +412,11 @@ int main(int argc, char **argv)
                     kRemoved, g.removeMs, g.removeMs / std::max(0.001, g.unlinkMs), g.unlinkMs, g.removeStallMs);
     for (int kind = 0; kind < 2; ++kind)
         if (g.gridStallMs[kind] >= 0)
-            std::printf("files: first page of %d thumbnails of 1080p %s snapshots (%.2f MB, preview %.1f kB) on %d "
-                        "readers %.1f ms (goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
-                        g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind], kind ? 0.0 : g.previewKb, BvCores::usable(), g.pageMs[kind],
+            std::printf("files: first page of %d thumbnails of 1080p %s snapshots (%.2f MB%s) on %d readers %.1f ms "
+                        "(goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
+                        g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind],
+                        kind ? "" : qPrintable(QStringLiteral(", preview %1 kB").arg(g.previewKb, 0, 'f', 1)),
+                        BvCores::usable(), g.pageMs[kind],
                         g.gridStallMs[kind]);
     const char *const roads[4] = {"the thumbnail reader's row-by-row shrink, PNG",
                                   "Qt's reader at the scaled size, PNG", "Qt's reader at the scaled size, JPEG",
