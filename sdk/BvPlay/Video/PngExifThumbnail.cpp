@@ -1,11 +1,13 @@
 #include "PngExifThumbnail.h"
 
 #include <QBuffer>
+#include <QSize>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace PngExifThumbnail {
 
@@ -48,11 +50,44 @@ void entry(QByteArray& tiff, int& at, uint16_t tag, uint16_t type, uint32_t coun
 
 constexpr uint16_t kShort = 3, kLong = 4, kRational = 5, kAscii = 2, kUndefined = 7;
 
+// The average of each preview pixel's area of a picture of three bytes a pixel, on this thread:
+// QImage's smooth scaling would start Qt's global pool (a thread per processor) on the capture path.
+QImage shrink(const QImage& picture, int w, int h)
+{
+    QImage out(w, h, picture.format());
+    if (out.isNull())
+        return out;
+    const int sw = picture.width(), sh = picture.height();
+    std::vector<uint32_t> sums(size_t(w) * 3);
+    std::vector<int> x0(size_t(w) + 1);
+    for (int x = 0; x <= w; ++x)
+        x0[size_t(x)] = int(int64_t(x) * sw / w);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = int(int64_t(y) * sh / h), y1 = int(int64_t(y + 1) * sh / h);
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int r = y0; r < y1; ++r) {
+            const uchar* row = picture.constScanLine(r);
+            for (int x = 0; x < w; ++x)
+                for (int k = x0[size_t(x)]; k < x0[size_t(x) + 1]; ++k)
+                    for (int c = 0; c < 3; ++c)
+                        sums[size_t(x) * 3 + size_t(c)] += row[k * 3 + c];
+        }
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t n = uint32_t((x0[size_t(x) + 1] - x0[size_t(x)]) * (y1 - y0));
+            for (int c = 0; c < 3; ++c)
+                line[x * 3 + c] = uchar((sums[size_t(x) * 3 + size_t(c)] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool embed(QByteArray* png, const QImage& picture)
 {
-    if (!png || picture.isNull() || (picture.width() < 2 * kWidth && picture.height() < 2 * kHeight))
+    if (!png || picture.isNull() || (picture.width() < 2 * kWidth && picture.height() < 2 * kHeight) ||
+        (picture.format() != QImage::Format_BGR888 && picture.format() != QImage::Format_RGB888))
         return false;
     const QByteArray& f = *png;
     // Signature, IHDR, and chunks up to IEND, each whole; none of them an eXIf already, and the
@@ -80,7 +115,8 @@ bool embed(QByteArray* png, const QImage& picture)
         at += 12 + qint64(length);
     }
 
-    const QImage small = picture.scaled(kWidth, kHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize fit = picture.size().scaled(kWidth, kHeight, Qt::KeepAspectRatio);
+    const QImage small = shrink(picture, qMax(1, fit.width()), qMax(1, fit.height()));
     QByteArray jpeg;
     {
         QBuffer buffer(&jpeg);

@@ -13,9 +13,9 @@ namespace PngExifThumbnail {
 // The preview fits in this box, keeping the picture's shape (1080p: 320 x 180).
 constexpr int kWidth = 320, kHeight = 240;
 
-// Inserts the preview of picture into png (a whole PNG file of that picture, as the capture
-// writer makes it). A picture less than twice the box's size, or a file not laid out as the
-// writer lays it out, is left as it was; false then.
+// Inserts the preview of picture (three bytes a pixel, as the capture writer has it) into png (a
+// whole PNG file of that picture, as the writer makes it). A picture less than twice the box's
+// size, or a file not laid out as the writer lays it out, is left as it was; false then.
 bool embed(QByteArray* png, const QImage& picture);
 
 }  // namespace PngExifThumbnail
