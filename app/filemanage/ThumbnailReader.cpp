@@ -1,5 +1,6 @@
 #include "filemanage/ThumbnailReader.h"
 
+#include <QBuffer>
 #include <QCache>
 #include <QFile>
 #include <QImageReader>
@@ -452,7 +453,138 @@ bool startPng(Shrink &s)
     return true;
 }
 
+
+// The capture writer's preview: an EXIF block in an "eXIf" chunk right after the header.
+constexpr quint32 kMaxExifBytes = 256 * 1024;
+constexpr int kMaxPreviewSide = 1024;
+
+bool preadAll(int fd, png_byte *to, size_t n, off_t at)
+{
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, to, n, at);
+        if (got <= 0)
+            return false;
+        to += got;
+        n -= size_t(got);
+        at += got;
+    }
+    return true;
+}
+
+// A TIFF block read with bounds: every offset and count it gives is checked against its size.
+struct Tiff
+{
+    const png_byte *p;
+    size_t size;
+    bool little;
+    bool has(size_t at, size_t n) const { return at <= size && n <= size - at; }
+    quint32 u16(size_t at) const { return little ? quint32(p[at]) | quint32(p[at + 1]) << 8 : quint32(p[at]) << 8 | p[at + 1]; }
+    quint32 u32(size_t at) const
+    {
+        return little ? quint32(p[at]) | quint32(p[at + 1]) << 8 | quint32(p[at + 2]) << 16 | quint32(p[at + 3]) << 24
+                      : bigEndian(p + at);
+    }
+    // The directory at ifd: its entry count, or -1 when it does not fit.
+    int entries(size_t ifd) const
+    {
+        if (!has(ifd, 2))
+            return -1;
+        const quint32 n = u16(ifd);
+        return n <= 256 && has(ifd + 2, n * 12 + 4) ? int(n) : -1;
+    }
+    // The entry of tag in the directory at ifd: its place, or 0.
+    size_t find(size_t ifd, quint32 tag) const
+    {
+        const int n = entries(ifd);
+        for (int i = 0; i < n; ++i)
+            if (u16(ifd + 2 + size_t(i) * 12) == tag)
+                return ifd + 2 + size_t(i) * 12;
+        return 0;
+    }
+    // A one-value SHORT or LONG entry's value, or -1.
+    qint64 number(size_t ifd, quint32 tag) const
+    {
+        const size_t e = find(ifd, tag);
+        if (e == 0 || u32(e + 4) != 1)
+            return -1;
+        const quint32 type = u16(e + 2);
+        return type == 3 ? qint64(u16(e + 8)) : type == 4 ? qint64(u32(e + 8)) : -1;
+    }
+    size_t nextIfd(size_t ifd) const { return u32(ifd + 2 + size_t(u16(ifd)) * 12); }
+};
+
 }  // namespace
+
+QImage readEmbedded(const QString &path, const QSize &size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return QImage();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QImage();
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    png_byte head[8 + 25 + 8], tail[16];
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < off_t(sizeof head + 4 + 16) ||
+        !preadAll(fd, head, sizeof head, 0) || png_sig_cmp(head, 0, 8) != 0 || bigEndian(head + 8) != 13 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0 || std::memcmp(head + 37, "eXIf", 4) != 0)
+        return QImage();
+    const quint32 width = bigEndian(head + 16), height = bigEndian(head + 20), length = bigEndian(head + 33);
+    // The chunk, then at least the end chunk after it.
+    if (length < 8 || length > kMaxExifBytes || quint64(st.st_size) < sizeof head + quint64(length) + 4 + 12)
+        return QImage();
+    std::vector<png_byte> exif(size_t(length) + 4);
+    if (!preadAll(fd, exif.data(), exif.size(), off_t(sizeof head)) || !preadAll(fd, tail, sizeof tail, st.st_size - 16))
+        return QImage();
+    static const png_byte iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    if (std::memcmp(tail + 4, iend, sizeof iend) != 0 ||
+        quint32(libdeflate_crc32(libdeflate_crc32(0, head + 37, 4), exif.data(), length)) != bigEndian(exif.data() + length))
+        return QImage();
+    const Tiff t{exif.data(), length, exif[0] == 'I'};
+    if (!((exif[0] == 'I' && exif[1] == 'I') || (exif[0] == 'M' && exif[1] == 'M')) || t.u16(2) != 42)
+        return QImage();
+    const size_t ifd0 = t.u32(4);
+    if (t.entries(ifd0) < 0)
+        return QImage();
+    const qint64 exifIfd = t.number(ifd0, 0x8769);
+    const size_t ifd1 = t.nextIfd(ifd0);
+    if (exifIfd <= 0 || t.entries(size_t(exifIfd)) < 0 || ifd1 == 0 || t.entries(ifd1) < 0)
+        return QImage();
+    // The id binds the preview to this file: what follows the chunk, the last chunk before the
+    // end (the image data's) and the header are as they were written.
+    const size_t idEntry = t.find(size_t(exifIfd), 0xa420);
+    if (idEntry == 0 || t.u16(idEntry + 2) != 2 || t.u32(idEntry + 4) != 33 || !t.has(t.u32(idEntry + 8), 33))
+        return QImage();
+    char expected[33];
+    std::snprintf(expected, sizeof expected, "%016llx%08x%08x",
+                  static_cast<unsigned long long>(quint64(st.st_size) - sizeof head - length - 4),
+                  unsigned(bigEndian(tail)), unsigned(bigEndian(head + 29)));
+    if (std::memcmp(exif.data() + t.u32(idEntry + 8), expected, 33) != 0)
+        return QImage();
+    const qint64 at = t.number(ifd1, 0x0201), bytes = t.number(ifd1, 0x0202);
+    if (t.number(ifd1, 0x0103) != 6 || at <= 0 || bytes <= 0 || !t.has(size_t(at), size_t(bytes)))
+        return QImage();
+    QByteArray jpeg = QByteArray::fromRawData(reinterpret_cast<const char *>(exif.data() + at), int(bytes));
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer, "jpeg");
+    // A preview smaller than the cell would be blown up; one larger than the picture, or than a
+    // preview needs to be, is none (and gets no large buffer).
+    const QSize own = reader.size();
+    if (own.width() < size.width() || own.height() < size.height() || quint32(own.width()) > width ||
+        quint32(own.height()) > height || own.width() > kMaxPreviewSide || own.height() > kMaxPreviewSide)
+        return QImage();
+    reader.setScaledSize(size);
+    const QImage image = reader.read();
+    if (image.size() != size)
+        return QImage();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 QImage readPngShrunk(const QString &path, const QSize &size)
 {
@@ -499,8 +631,11 @@ QImage read(const QString &path, const QSize &size)
             return *held;
     }
     QImage image;
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        image = readPngShrunk(path, size);
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        image = readEmbedded(path, size);
+        if (image.isNull())
+            image = readPngShrunk(path, size);
+    }
     if (image.isNull())
         image = readScaled(path, size);
     if (!image.isNull()) {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <libyuv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,9 @@ struct Figures
     double searchMs[2] = {0, 0}, walkMs[2] = {0, 0}, chosenMs[2] = {0, 0};
     int found[2] = {0, 0};
     double removeMs = 0, unlinkMs = 0, removeStallMs = -1;
-    double gridStallMs[2] = {-1, -1}, pageMs[2] = {0, 0}, pictureMb[2] = {0, 0};
-    double decodeCpuMs[3] = {-1, -1, -1};
+    double gridStallMs[2] = {-1, -1}, pageMs[2] = {0, 0}, pictureMb[2] = {0, 0}, previewKb = 0;
+    double decodeCpuMs[4] = {-1, -1, -1, -1};
+    double writeCpuMs[2] = {-1, -1};
     int cells = 0;
 };
 Figures g;
@@ -262,8 +264,9 @@ double threadCpuMs()
 }
 
 // One thread's CPU for one thumbnail of a 1080p snapshot at the grid's cell size: 0 the
-// thumbnail reader on a PNG, 1 Qt's own reader at the scaled size on the same PNG (what the
-// grid did before), 2 the same reader on the JPEG (as the thumbnail reader reads one).
+// thumbnail reader's row-by-row shrink of a PNG (what any PNG not written by this client costs),
+// 1 Qt's own reader at the scaled size on the same PNG (what the grid did before), 2 the same
+// reader on the JPEG (as the thumbnail reader reads one), 3 the preview the capture carries.
 void BM_ThumbnailCpu(benchmark::State &state)
 {
     const int road = int(state.range(0));
@@ -284,6 +287,8 @@ void BM_ThumbnailCpu(benchmark::State &state)
         if (road == 0) {
             // The shrink itself, not the cache in front of it.
             image = ThumbnailReader::readPngShrunk(path, cell);
+        } else if (road == 3) {
+            image = ThumbnailReader::readEmbedded(path, cell);
         } else {
             // Qt's reader is also the thumbnail reader's road for a JPEG.
             QImageReader reader(path);
@@ -300,7 +305,8 @@ void BM_ThumbnailCpu(benchmark::State &state)
     g.decodeCpuMs[road] = cpu[cpu.size() / 2];
     state.counters["cpu_ms"] = g.decodeCpuMs[road];
 }
-BENCHMARK(BM_ThumbnailCpu)->Arg(0)->Arg(1)->Arg(2)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbnailCpu)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(15)->Unit(benchmark::kMillisecond);
+
 
 // A page of manual snapshots (0: PNG, as the client writes them) or of alarm snapshots (1: JPEG,
 // which the device takes itself; here Qt's writer at quality 90 stands in for a camera's).
@@ -321,6 +327,10 @@ void BM_ThumbnailPage(benchmark::State &state)
             }
         }
         g.pictureMb[kind] = pictures[0].size() / 1e6;
+        // The capture writer's preview chunk, right after the header.
+        if (kind == 0 && pictures[0].mid(37, 4) == "eXIf")
+            g.previewKb = (quint32(quint8(pictures[0][33])) << 24 | quint32(quint8(pictures[0][34])) << 16 |
+                           quint32(quint8(pictures[0][35])) << 8 | quint8(pictures[0][36])) / 1e3;
         state.counters["picture_MB"] = g.pictureMb[kind];
         BvPictureView view;
         view.resize(1000, 640);
@@ -343,6 +353,46 @@ void BM_ThumbnailPage(benchmark::State &state)
 }
 BENCHMARK(BM_ThumbnailPage)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One thread's CPU for writing a 1080p PNG snapshot by the capture writer: 1 to a file (with the
+// preview it carries), 0 to a buffer (the same PNG without it), interleaved, median of 5 each.
+// Last, so that its megabytes and seconds of work do not come just before a page.
+void BM_CaptureWrite(benchmark::State &state)
+{
+    constexpr int w = 1920, h = 1080;
+    std::vector<uint8_t> y(size_t(w) * h), u(size_t(w / 2) * (h / 2)), v(u.size());
+    const QImage scene = QImage::fromData(snapshots(0)[0], "PNG").convertToFormat(QImage::Format_RGB888);
+    if (scene.size() != QSize(w, h) || libyuv::RAWToI420(scene.constBits(), int(scene.bytesPerLine()), y.data(), w, u.data(),
+                                                         w / 2, v.data(), w / 2, w, h) != 0) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    BV_DEC_FRAME_S frame{};
+    frame.yPlane = y.data();
+    frame.uPlane = u.data();
+    frame.vPlane = v.data();
+    frame.width = w;
+    frame.height = h;
+    frame.yStride = w;
+    frame.uvStride = w / 2;
+    std::vector<double> cpu[2];
+    for (auto _ : state)
+        for (int toFile = 0; toFile < 2; ++toFile) {
+            QByteArray png;
+            const double start = threadCpuMs();
+            if (!CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, toFile == 1, &png)) {
+                state.SkipWithError("no capture");
+                return;
+            }
+            cpu[toFile].push_back(threadCpuMs() - start);
+        }
+    for (int k = 0; k < 2; ++k) {
+        std::sort(cpu[k].begin(), cpu[k].end());
+        g.writeCpuMs[k] = cpu[k][cpu[k].size() / 2];
+    }
+    state.counters["preview_ms"] = g.writeCpuMs[1] - g.writeCpuMs[0];
+}
+BENCHMARK(BM_CaptureWrite)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -362,15 +412,21 @@ int main(int argc, char **argv)
                     kRemoved, g.removeMs, g.removeMs / std::max(0.001, g.unlinkMs), g.unlinkMs, g.removeStallMs);
     for (int kind = 0; kind < 2; ++kind)
         if (g.gridStallMs[kind] >= 0)
-            std::printf("files: first page of %d thumbnails of 1080p %s snapshots (%.1f MB) on %d readers %.1f ms "
+            std::printf("files: first page of %d thumbnails of 1080p %s snapshots (%.2f MB%s) on %d readers %.1f ms "
                         "(goal <= 100); GUI stall %.1f ms (goal <= 50)\n",
-                        g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind], BvCores::usable(), g.pageMs[kind],
+                        g.cells, kind ? "JPEG" : "PNG", g.pictureMb[kind],
+                        kind ? "" : qPrintable(QStringLiteral(", preview %1 kB").arg(g.previewKb, 0, 'f', 1)),
+                        BvCores::usable(), g.pageMs[kind],
                         g.gridStallMs[kind]);
-    const char *const roads[3] = {"the thumbnail reader, PNG", "Qt's reader at the scaled size, PNG",
-                                  "Qt's reader at the scaled size, JPEG"};
-    for (int road = 0; road < 3; ++road)
+    const char *const roads[4] = {"the thumbnail reader's row-by-row shrink, PNG",
+                                  "Qt's reader at the scaled size, PNG", "Qt's reader at the scaled size, JPEG",
+                                  "the capture's own preview, PNG"};
+    for (int road = 0; road < 4; ++road)
         if (g.decodeCpuMs[road] >= 0)
             std::printf("files: one thumbnail of a 1080p snapshot, %s: %.1f ms of CPU (median)\n", roads[road],
                         g.decodeCpuMs[road]);
+    if (g.writeCpuMs[1] >= 0)
+        std::printf("files: writing a 1080p PNG capture: %.1f ms of CPU with its preview, %.1f ms without (median)\n",
+                    g.writeCpuMs[1], g.writeCpuMs[0]);
     return 0;
 }

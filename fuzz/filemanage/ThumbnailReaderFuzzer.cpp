@@ -1,5 +1,5 @@
-// Arbitrary bytes as a local picture: the row-by-row PNG shrink at a one-pixel cell, a tiny one
-// and a grid-sized one. The bytes go through a memory file, so the decoder opens a real path as
+// Arbitrary bytes as a local picture: the preview a capture carries and the row-by-row PNG
+// shrink, each at a one-pixel cell, a tiny one and a grid-sized one. The bytes go through a memory file, so the decoder opens a real path as
 // it does for a capture.
 #include "filemanage/ThumbnailReader.h"
 
@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
     for (const QSize cell : {QSize(1, 1), QSize(3, 2), QSize(160, 90)}) {
+        const QImage preview = ThumbnailReader::readEmbedded(path, cell);
+        if (!preview.isNull() && preview.size() != cell)
+            abort();
         const QImage image = ThumbnailReader::readPngShrunk(path, cell);
         if (!image.isNull() && image.size() != cell)
             abort();

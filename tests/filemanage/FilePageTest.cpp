@@ -10,6 +10,8 @@
 #include "filemanage/Widget_FileSearch_Picture.h"
 #include "filemanage/Widget_FileSearch_Video.h"
 
+#include "BvPlay/BvPlayTypes.h"
+#include "BvPlay/Video/AppleRender.h"
 #include "base/XmlLanguage.h"
 #include "common/TestSupport.h"
 #include "settings/BvAppSettings.h"
@@ -521,10 +523,120 @@ TEST(ThumbnailReaderTest, EveryStreamLibpngTakesShrinksToTheSamePixels)
     }
 }
 
-// The thumbnail fuzzer's seeds and findings: every PNG kind and depth, odd and one-pixel sizes,
-// a width past the limit claimed in the header, interlacing, cuts, bad checksums, image data in
-// 7-byte chunks and in two runs with a text chunk between. Each one
-// either shrinks to exactly the cell or is declined, never more.
+// A capture written by the play library's capture writer carries a small preview: the same
+// picture to any PNG reader, a cell like the full shrink from a few kilobytes, and only while the
+// file is the one it was written into; any other file falls back to the full decode.
+TEST(ThumbnailReaderTest, ACaptureCarriesAPreviewThatHoldsOnlyForItsOwnFile)
+{
+    QTemporaryDir dir;
+    const QSize cell(BvPictureView::kCellW, BvPictureView::kCellH);
+    constexpr int w = 1280, h = 720;
+    std::vector<uint8_t> y(size_t(w) * h), u(size_t(w / 2) * (h / 2)), v(u.size());
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            y[size_t(r) * w + size_t(c)] = uint8_t(16 + c / 16 + r / 12 + ((quint32(c) * 374761393u ^ quint32(r) * 668265263u) >> 28));
+    for (int r = 0; r < h / 2; ++r)
+        for (int c = 0; c < w / 2; ++c) {
+            u[size_t(r) * (w / 2) + size_t(c)] = uint8_t(100 + c / 12);
+            v[size_t(r) * (w / 2) + size_t(c)] = uint8_t(170 - r / 5);
+        }
+    BV_DEC_FRAME_S frame{};
+    frame.yPlane = y.data();
+    frame.uPlane = u.data();
+    frame.vPlane = v.data();
+    frame.width = w;
+    frame.height = h;
+    frame.yStride = w;
+    frame.uvStride = w / 2;
+    QByteArray capture, plain;
+    ASSERT_TRUE(CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, true, &capture));
+    ASSERT_TRUE(CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, false, &plain));
+    ASSERT_EQ(capture.mid(37, 4), QByteArray("eXIf")) << "right after the header";
+    EXPECT_LT(capture.size(), plain.size() + plain.size() / 20);
+    EXPECT_EQ(QImage::fromData(capture, "PNG"), QImage::fromData(plain, "PNG"));
+
+    const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return path;
+    };
+    const QString path = write(QStringLiteral("capture.png"), capture);
+    const QImage preview = ThumbnailReader::readEmbedded(path, cell);
+    ASSERT_EQ(preview.size(), cell);
+    const QImage shrunk = ThumbnailReader::readPngShrunk(path, cell);
+    ASSERT_EQ(shrunk.size(), cell);
+    // As close to the full picture scaled down smoothly as the full shrink is, give or take the
+    // preview's JPEG.
+    const QImage smooth = QImage(path).scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (const QImage &got : {preview, shrunk}) {
+        int worst = 0;
+        qint64 sum = 0;
+        for (int r = 0; r < cell.height(); ++r)
+            for (int c = 0; c < cell.width(); ++c) {
+                const QRgb a = got.pixel(c, r), b = smooth.pixel(c, r);
+                const int d = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+                worst = qMax(worst, d);
+                sum += d;
+            }
+        EXPECT_LE(worst, 12);
+        EXPECT_LE(double(sum) / (cell.width() * cell.height()), 3.0);
+    }
+    EXPECT_EQ(ThumbnailReader::read(path, cell), preview);
+
+    // The last image-data chunk with another checksum (the rows as they were, so the full decode,
+    // which leaves checksums to the viewer, still reads them).
+    int lastIdat = -1;
+    for (int at = 8; at + 12 <= capture.size();) {
+        const int length = int(quint8(capture[at]) << 24 | quint8(capture[at + 1]) << 16 | quint8(capture[at + 2]) << 8 |
+                               quint8(capture[at + 3]));
+        if (capture.mid(at + 4, 4) == "IDAT")
+            lastIdat = at;
+        at += 12 + length;
+    }
+    ASSERT_GT(lastIdat, 0);
+    QByteArray otherChecksum = capture;
+    otherChecksum[otherChecksum.size() - 13] = char(otherChecksum[otherChecksum.size() - 13] ^ 1);
+    // The preview moved into another picture, as an editor keeping the chunk would leave it.
+    frame.yPlane = u.data();
+    frame.yStride = w / 2;
+    frame.width = w / 2;
+    frame.height = h / 2;
+    QByteArray another;
+    ASSERT_TRUE(CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, false, &another));
+    another.insert(33, capture.mid(33, 12 + int(quint8(capture[33]) << 24 | quint8(capture[34]) << 16 |
+                                               quint8(capture[35]) << 8 | quint8(capture[36]))));
+    QByteArray textAfter = capture;
+    textAfter.insert(textAfter.size() - 12, pngChunk("tEXt", QByteArray("Comment\0edited", 14)));
+    QByteArray badPreview = capture;
+    badPreview[41 + 300] = char(badPreview[41 + 300] ^ 1);
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QSize cell;
+    } declined[] = {
+        {"no preview", plain, cell},
+        {"another checksum of the last image data", otherChecksum, cell},
+        {"moved into another picture", another, cell},
+        {"a chunk added after the image data", textAfter, cell},
+        {"a damaged preview", badPreview, cell},
+        {"cut short", capture.left(capture.size() - 1), cell},
+        {"a cell larger than the preview", capture, QSize(400, 300)},
+    };
+    for (const auto &c : declined) {
+        const QString p = write(QStringLiteral("declined.png"), c.file);
+        EXPECT_TRUE(ThumbnailReader::readEmbedded(p, c.cell).isNull()) << c.name;
+    }
+    // The full decode still makes that file's thumbnail.
+    const QString edited = write(QStringLiteral("edited.png"), otherChecksum);
+    EXPECT_EQ(ThumbnailReader::read(edited, cell), shrunk);
+}
+
+// The thumbnail fuzzer's seeds and findings: a capture with its preview, every PNG kind and
+// depth, odd and one-pixel sizes, a width past the limit claimed in the header, interlacing,
+// cuts, bad checksums, image data in 7-byte chunks and in two runs with a text chunk between.
+// Each one either shrinks to exactly the cell or is declined, never more.
 TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
 {
     const QDir dir(bvtest::fixturePath(QStringLiteral("thumbnails")));
@@ -538,6 +650,7 @@ TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
         {QStringLiteral("odd-size.png"), {QSize(1, 1), QSize(3, 2), QSize(160, 90)}},
         {QStringLiteral("bad-checksums.png"), {QSize(1, 1), QSize(3, 2)}},
         {QStringLiteral("idat-in-small-chunks.png"), {QSize(1, 1), QSize(3, 2)}},
+        {QStringLiteral("capture-with-preview.png"), {QSize(1, 1), QSize(3, 2), QSize(160, 90)}},
     };
     const QVector<QSize> cells = {QSize(1, 1), QSize(3, 2), QSize(160, 90)};
     for (const QString &name : names) {
@@ -551,6 +664,12 @@ TEST(ThumbnailReaderTest, FuzzFixturesShrinkToTheCellOrAreDeclined)
                 EXPECT_EQ(image.size(), cell) << name.toStdString() << " at " << cell.width() << "x" << cell.height();
             else
                 EXPECT_TRUE(image.isNull()) << name.toStdString() << " at " << cell.width() << "x" << cell.height();
+            // Only the capture written by this client has a preview.
+            const QImage preview = ThumbnailReader::readEmbedded(path, cell);
+            if (name == QLatin1String("capture-with-preview.png"))
+                EXPECT_EQ(preview.size(), cell) << cell.width() << "x" << cell.height();
+            else
+                EXPECT_TRUE(preview.isNull()) << name.toStdString();
         }
     }
 }

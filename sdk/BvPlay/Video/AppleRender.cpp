@@ -1,4 +1,5 @@
 #include "AppleRender.h"
+#include "PngExifThumbnail.h"
 
 #include "BvPlay/FishEye/FishCorrect.h"
 
@@ -268,7 +269,12 @@ bool CAppleRender::EncodePicture(const __BV_DEC_FRAME_S__& pic, int format, bool
     if (format == BV_CAPTURE_JPEG && toFile)
         return encodeImage(image, "JPG", out) && !out->isEmpty();  // no JPEG 2000 writer here: plain JPEG
     // PNG: asked for, or a JPEG to a buffer or a callback.
-    return encodeImage(image, "PNG", out) && !out->isEmpty();
+    if (!encodeImage(image, "PNG", out) || out->isEmpty())
+        return false;
+    // A capture file carries its own small preview for the file manager's grid.
+    if (toFile)
+        PngExifThumbnail::embed(out, image);
+    return true;
 }
 
 bool CAppleRender::SaveImageWithoutLock(const __BV_DEC_FRAME_S__* picture, const _CAPTURE_CALLBACK_PARAM_& param)
