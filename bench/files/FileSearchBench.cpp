@@ -202,20 +202,6 @@ double smoothNoise(double x, double y, uint32_t seed)
     return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy;
 }
 
-// The decoder's frame record over packed I420 planes of w x h.
-BV_DEC_FRAME_S i420Frame(std::vector<uint8_t> &y, std::vector<uint8_t> &u, std::vector<uint8_t> &v, int w, int h)
-{
-    BV_DEC_FRAME_S frame{};
-    frame.yPlane = y.data();
-    frame.uPlane = u.data();
-    frame.vPlane = v.data();
-    frame.width = w;
-    frame.height = h;
-    frame.yStride = w;
-    frame.uvStride = w / 2;
-    return frame;
-}
-
 // The snapshot file of such a picture, encoded by the play library's own capture writer (the one
 // a live or playback snapshot goes through), so the bytes are what a user's capture folder holds.
 QByteArray streetSnapshot(uint32_t seed)
@@ -238,7 +224,7 @@ QByteArray streetSnapshot(uint32_t seed)
             u[size_t(r) * (w / 2) + size_t(c)] = clamp(128 + 20 * (smoothNoise(c / 100.0, r / 100.0, seed + 5) - 0.5) + (r < 200 ? 15 : -5));
             v[size_t(r) * (w / 2) + size_t(c)] = clamp(128 + 20 * (smoothNoise(c / 100.0, r / 100.0, seed + 6) - 0.5));
         }
-    const BV_DEC_FRAME_S frame = i420Frame(y, u, v, w, h);
+    const BV_DEC_FRAME_S frame = bv_packed_i420(y.data(), u.data(), v.data(), w, h);
     QByteArray png;
     if (!CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, true, &png))
         png.clear();
@@ -373,7 +359,7 @@ void BM_CaptureWrite(benchmark::State &state)
         state.SkipWithError("no scene");
         return;
     }
-    const BV_DEC_FRAME_S frame = i420Frame(y, u, v, w, h);
+    const BV_DEC_FRAME_S frame = bv_packed_i420(y.data(), u.data(), v.data(), w, h);
     std::vector<double> cpu[2];
     for (auto _ : state)
         for (int toFile = 0; toFile < 2; ++toFile) {

@@ -78,14 +78,7 @@ void BM_FishEyeAgainstPlain(benchmark::State& state)
             u[size_t(r * W / 2 + c)] = uint8_t(64 + (c * 128) / (W / 2));
             v[size_t(r * W / 2 + c)] = uint8_t(64 + (r * 128) / (H / 2));
         }
-    __BV_DEC_FRAME_S__ pic {};
-    pic.yPlane = y.data();
-    pic.uPlane = u.data();
-    pic.vPlane = v.data();
-    pic.width = W;
-    pic.height = H;
-    pic.yStride = W;
-    pic.uvStride = W / 2;
+    __BV_DEC_FRAME_S__ pic = bv_packed_i420(y.data(), u.data(), v.data(), W, H);
     std::vector<uint8_t> canvas(size_t(VW * VH * 3 / 2)), scaled(size_t(VW * VH * 3 / 2)), rgb(size_t(VW * VH * 4));
     const int frames = frameCount();
     if (const char* r = std::getenv("BV_FISH_RUNNERS"))

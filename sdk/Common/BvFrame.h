@@ -127,6 +127,21 @@ typedef struct __BV_DEC_FRAME_S__
     uint8_t channel;
 } BV_DEC_FRAME_S;
 
+// The record of a picture over packed I420 planes (Y stride = width, U and V stride = width / 2),
+// everything else zero.
+inline __BV_DEC_FRAME_S__ bv_packed_i420(uint8_t* y, uint8_t* u, uint8_t* v, int32_t width, int32_t height)
+{
+    __BV_DEC_FRAME_S__ f {};
+    f.yPlane = y;
+    f.uPlane = u;
+    f.vPlane = v;
+    f.width = width;
+    f.height = height;
+    f.yStride = width;
+    f.uvStride = width / 2;
+    return f;
+}
+
 // The record queued for display: the source head, the planes, then the pixels
 // when the picture owns them.
 typedef struct __BV_PICTURE_S__

@@ -540,14 +540,7 @@ TEST(ThumbnailReaderTest, ACaptureCarriesAPreviewThatHoldsOnlyForItsOwnFile)
             u[size_t(r) * (w / 2) + size_t(c)] = uint8_t(100 + c / 12);
             v[size_t(r) * (w / 2) + size_t(c)] = uint8_t(170 - r / 5);
         }
-    BV_DEC_FRAME_S frame{};
-    frame.yPlane = y.data();
-    frame.uPlane = u.data();
-    frame.vPlane = v.data();
-    frame.width = w;
-    frame.height = h;
-    frame.yStride = w;
-    frame.uvStride = w / 2;
+    BV_DEC_FRAME_S frame = bv_packed_i420(y.data(), u.data(), v.data(), w, h);
     QByteArray capture, plain;
     ASSERT_TRUE(CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, true, &capture));
     ASSERT_TRUE(CAppleRender::EncodePicture(frame, BV_CAPTURE_PNG, false, &plain));

@@ -46,13 +46,7 @@ struct SyntheticPicture
                 u[size_t(r * w / 2 + c)] = uint8_t(chromaAt((r + 0.5f) / (h / 2)));
                 v[size_t(r * w / 2 + c)] = 128;
             }
-        frame.yPlane = y.data();
-        frame.uPlane = u.data();
-        frame.vPlane = v.data();
-        frame.width = w;
-        frame.height = h;
-        frame.yStride = w;
-        frame.uvStride = w / 2;
+        frame = bv_packed_i420(y.data(), u.data(), v.data(), w, h);
     }
     static float lumaAt(float s) { return 40.f + 160.f * s; }
     static float chromaAt(float t) { return 60.f + 120.f * t; }

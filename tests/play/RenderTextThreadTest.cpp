@@ -36,14 +36,7 @@ void drawFrameOnWorker(BvRenderView& view, const char* text)
 {
     std::thread worker([&view, text] {
         std::vector<uint8_t> y(kPicW * kPicH, 128), u(kPicW * kPicH / 4, 128), v(kPicW * kPicH / 4, 128);
-        __BV_DEC_FRAME_S__ pic {};
-        pic.yPlane = y.data();
-        pic.uPlane = u.data();
-        pic.vPlane = v.data();
-        pic.width = kPicW;
-        pic.height = kPicH;
-        pic.yStride = kPicW;
-        pic.uvStride = kPicW / 2;
+        const __BV_DEC_FRAME_S__ pic = bv_packed_i420(y.data(), u.data(), v.data(), kPicW, kPicH);
         const RECT src {0, 0, kPicW, kPicH};
         const RECT dst {0, 0, kViewW, kViewH};
         ASSERT_EQ(view.BeginFrame(pic, src, dst), 0);

@@ -50,14 +50,7 @@ int VideoDecodeWrapper::DecodeVideoFrame(__BV_FRAME_S__* frame, __BV_DEC_FRAME_S
         auto* pic = reinterpret_cast<__BV_PICTURE_S__*>(m_callbackPicture.data());
         std::memcpy(&pic->head, frame, sizeof pic->head);
         uint8_t* base = m_callbackPicture.data() + sizeof(__BV_PICTURE_S__);
-        pic->dec = __BV_DEC_FRAME_S__ {};
-        pic->dec.yPlane = base;
-        pic->dec.uPlane = base + pixels;
-        pic->dec.vPlane = base + pixels + pixels / 4;
-        pic->dec.width = w;
-        pic->dec.height = h;
-        pic->dec.yStride = w;
-        pic->dec.uvStride = w / 2;
+        pic->dec = bv_packed_i420(base, base + pixels, base + pixels + pixels / 4, w, h);
         pic->dec.channel = bv_frame_channel(frame);
         if (m_callbacks.videoDecode(frame, pic, m_callbacks.user) != 0)
             return -1;
