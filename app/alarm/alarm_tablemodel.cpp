@@ -99,12 +99,23 @@ int alarm_tablemodel::rowOf(quint64 entryId, bool newestFirst) const
     return -1;
 }
 
+int alarm_tablemodel::indexOfEntry(quint64 id) const
+{
+    if (m_idsAscending) {
+        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                         [](const std::unique_ptr<alarm_modelitem> &e, quint64 v) { return e->id < v; });
+        return it != m_entries.end() && (*it)->id == id ? int(it - m_entries.begin()) : -1;
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i]->id == id)
+            return int(i);
+    return -1;
+}
+
 const alarm_modelitem *alarm_tablemodel::entry(quint64 id) const
 {
-    for (const auto &e : m_entries)
-        if (e->id == id)
-            return e.get();
-    return nullptr;
+    const int i = indexOfEntry(id);
+    return i < 0 ? nullptr : m_entries[size_t(i)].get();
 }
 
 int alarm_tablemodel::countOfKind(int kind) const
@@ -140,6 +151,10 @@ void alarm_tablemodel::appendEntry(std::unique_ptr<alarm_modelitem> e)
     ++m_added;
     while (int(m_entries.size()) >= kMaxEntries)
         dropOldest();
+    if (m_entries.empty())
+        m_idsAscending = true;
+    else if (e->id < m_entries.back()->id)
+        m_idsAscending = false;
     const bool show = shown(*e);
     if (m_batch) {
         if (show)
@@ -411,8 +426,20 @@ void alarm_tablemodel::sweep()
 
 void alarm_tablemodel::updateRow(quint64 entryId)
 {
-    const alarm_modelitem *e = entry(entryId);
-    const int row = e ? rowOf(entryId, true) : -1;
+    // An entry of the running batch has no row yet: the batch's end makes it from the entry.
+    if (m_pending.contains(entryId))
+        return;
+    const int index = indexOfEntry(entryId);
+    const alarm_modelitem *e = index < 0 ? nullptr : m_entries[size_t(index)].get();
+    if (!e || !shown(*e))
+        return;
+    // While every entry is shown, the rows are the entries newest first without the batch's
+    // pending ones (the newest): the place in the list names the row. Reading each row's ID
+    // instead cost most of a result when hundreds of rows were listed.
+    int row = int(m_entries.size()) - 1 - index - m_pending.size();
+    const QStandardItem *guess = row >= 0 && row < m_model->rowCount() ? m_model->item(row, 0) : nullptr;
+    if (!guess || guess->data(alarm_modelitem::kIdRole).toULongLong() != entryId)
+        row = rowOf(entryId, true);
     if (row < 0)
         return;
     // The model holds the new cells at once; the views hear of them together, at most once in
@@ -446,22 +473,20 @@ void alarm_tablemodel::tellChangedRows()
 
 void alarm_tablemodel::setCaptureResult(quint64 entryId, const QString &path)
 {
-    for (const auto &e : m_entries)
-        if (e->id == entryId) {
-            e->setCaptureResult(path);
-            updateRow(entryId);
-            return;
-        }
+    const int i = indexOfEntry(entryId);
+    if (i < 0)
+        return;
+    m_entries[size_t(i)]->setCaptureResult(path);
+    updateRow(entryId);
 }
 
 void alarm_tablemodel::setRecordResult(quint64 entryId, const QString &path, bool ok)
 {
-    for (const auto &e : m_entries)
-        if (e->id == entryId) {
-            e->SetUpdataReordStatus(path, ok);
-            updateRow(entryId);
-            return;
-        }
+    const int i = indexOfEntry(entryId);
+    if (i < 0)
+        return;
+    m_entries[size_t(i)]->SetUpdataReordStatus(path, ok);
+    updateRow(entryId);
 }
 
 // ---- sound ----------------------------------------------------------------------------------

@@ -128,6 +128,8 @@ private:
     void tellChangedRows();
     // newestFirst: a result looks for a young entry, whose row is near the top.
     int rowOf(quint64 entryId, bool newestFirst = false) const;
+    // The entry's place in m_entries, -1 for none.
+    int indexOfEntry(quint64 id) const;
     bool shown(const alarm_modelitem &e) const;
     void setHeaders();
     void setnextSound();
@@ -140,6 +142,7 @@ private:
 
     QStandardItemModel *m_model = nullptr;
     std::deque<std::unique_ptr<alarm_modelitem>> m_entries;  // oldest first
+    bool m_idsAscending = true;  // entries come in the order their IDs were given: found by halving
     QVector<ALARM_TYPE> m_filter;
     std::map<Key, Active> m_active;
     QList<Sound> m_sounds;

@@ -333,6 +333,40 @@ TEST_F(AlarmListTest, ResultsReachTheViewsTogetherAndSoon)
     EXPECT_EQ(cell(2, 4), QStringLiteral("a.jpg"));
 }
 
+TEST_F(AlarmListTest, AResultFindsItsRowPastHiddenKindsAndInsideABatch)
+{
+    DeviceIteminfo *d = addDevice(1, 4, QStringLiteral("nvr"));
+    bvSqlStatement sql;
+    QList<quint64> ids;
+    QObject::connect(list.get(), &alarm_tablemodel::sendAlarmInfoForEmap,
+                     [&ids](const alarm_modelitem *e) { ids.append(e->id); });
+    list->setShowAlarmType({ALARM_MOTION});
+    list->addAlarm(d, cache(191, 0, 1), sql);  // a
+    list->addAlarm(d, cache(207, 1, 1), sql);  // hidden: no row
+    list->addAlarm(d, cache(191, 2, 1), sql);  // b
+    ASSERT_EQ(ids.size(), 3);
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    list->setCaptureResult(ids[0], QStringLiteral("/pics/a.jpg"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("a.jpg"));
+    EXPECT_EQ(cell(0, 4), LoadStringFromID(152));
+    list->setRecordResult(ids[1], QStringLiteral("/rec/hidden.mp4"), true);  // kept in the entry alone
+    EXPECT_EQ(list->entry(ids[1])->recordPath, QStringLiteral("/rec/hidden.mp4"));
+
+    // Inside a batch the new entry has no row yet: its result waits in the entry, an older
+    // entry's result reaches its row at once.
+    list->beginBatch();
+    list->addAlarm(d, cache(191, 3, 1), sql);  // c
+    ASSERT_EQ(ids.size(), 4);
+    list->setCaptureResult(ids[3], QStringLiteral("/pics/c.jpg"));
+    list->setCaptureResult(ids[2], QStringLiteral("/pics/b.jpg"));
+    EXPECT_EQ(cell(0, 4), QStringLiteral("b.jpg"));
+    list->endBatch();
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 4), QStringLiteral("c.jpg"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("b.jpg"));
+    EXPECT_EQ(cell(2, 4), QStringLiteral("a.jpg"));
+}
+
 TEST_F(AlarmListTest, SingleDeviceLoginListsByChannelNumberAndLogsNothing)
 {
     loginType = 1;
