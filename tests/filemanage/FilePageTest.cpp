@@ -401,6 +401,24 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
 }
 
 // A zlib stream of stored blocks (no back references, so any window size is true of it).
+// A thumbnail looks like the whole picture of `path` scaled smoothly to the thumbnail's size: no
+// channel off by more than 12, and 3 on average.
+void expectLooksLikeItsPicture(const QImage &got, const QString &path)
+{
+    const QImage smooth = QImage(path).scaled(got.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int worst = 0;
+    qint64 sum = 0;
+    for (int r = 0; r < got.height(); ++r)
+        for (int c = 0; c < got.width(); ++c) {
+            const QRgb a = got.pixel(c, r), b = smooth.pixel(c, r);
+            const int d = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+            worst = qMax(worst, d);
+            sum += d;
+        }
+    EXPECT_LE(worst, 12);
+    EXPECT_LE(double(sum) / (got.width() * got.height()), 3.0);
+}
+
 QByteArray storedZlib(const QByteArray &rows, quint8 cmf, quint8 flg)
 {
     QByteArray z;
@@ -474,18 +492,7 @@ TEST(ThumbnailReaderTest, EveryStreamLibpngTakesShrinksToTheSamePixels)
     const QImage expected = ThumbnailReader::readPngShrunk(written, cell);
     ASSERT_EQ(expected.size(), cell);
     // The same look as a full decode scaled down smoothly.
-    const QImage smooth = QImage(written).scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    int worst = 0;
-    qint64 sum = 0;
-    for (int y = 0; y < cell.height(); ++y)
-        for (int x = 0; x < cell.width(); ++x) {
-            const QRgb a = expected.pixel(x, y), b = smooth.pixel(x, y);
-            const int d = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
-            worst = qMax(worst, d);
-            sum += d;
-        }
-    EXPECT_LE(worst, 12);
-    EXPECT_LE(double(sum) / (cell.width() * cell.height()), 3.0);
+    expectLooksLikeItsPicture(expected, written);
 
     const QByteArray full = storedZlib(rows, 0x78, 0x01);
     QByteArray tooMuch = storedZlib(rows + QByteArray(100, '\0'), 0x78, 0x01);
@@ -561,20 +568,8 @@ TEST(ThumbnailReaderTest, ACaptureCarriesAPreviewThatHoldsOnlyForItsOwnFile)
     ASSERT_EQ(shrunk.size(), cell);
     // As close to the full picture scaled down smoothly as the full shrink is, give or take the
     // preview's JPEG.
-    const QImage smooth = QImage(path).scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    for (const QImage &got : {preview, shrunk}) {
-        int worst = 0;
-        qint64 sum = 0;
-        for (int r = 0; r < cell.height(); ++r)
-            for (int c = 0; c < cell.width(); ++c) {
-                const QRgb a = got.pixel(c, r), b = smooth.pixel(c, r);
-                const int d = qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
-                worst = qMax(worst, d);
-                sum += d;
-            }
-        EXPECT_LE(worst, 12);
-        EXPECT_LE(double(sum) / (cell.width() * cell.height()), 3.0);
-    }
+    for (const QImage &got : {preview, shrunk})
+        expectLooksLikeItsPicture(got, path);
     EXPECT_EQ(ThumbnailReader::read(path, cell), preview);
 
     // The last image-data chunk with another checksum (the rows as they were, so the full decode,

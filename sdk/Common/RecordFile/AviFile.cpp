@@ -1,5 +1,6 @@
 #include "Common/RecordFile/AviFile.h"
 
+#include "Common/RecordFile/PieceWrite.h"
 #include "Common/RecordFile/RecordFrameHead.h"
 
 #include <algorithm>
@@ -54,31 +55,6 @@ bool pwriteAll(int fd, const void *data, size_t len, int64_t off)
 }
 
 // Writes every byte of the vectors at off; short writes continue where they stopped.
-bool pwritevAll(int fd, struct iovec *iov, int count, int64_t off)
-{
-    while (count > 0) {
-        ssize_t n = ::pwritev(fd, iov, count, off_t(off));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        off += n;
-        const bool progressed = n > 0;
-        while (count > 0 && size_t(n) >= iov->iov_len) {
-            n -= ssize_t(iov->iov_len);
-            ++iov;
-            --count;
-        }
-        if (count > 0) {
-            if (!progressed)
-                return false;  // nothing more goes in: a full disk must not spin here
-            iov->iov_base = static_cast<uint8_t *>(iov->iov_base) + n;
-            iov->iov_len -= size_t(n);
-        }
-    }
-    return true;
-}
-
 bool preadAll(int fd, void *data, size_t len, int64_t off)
 {
     return transferAll(::pread, fd, static_cast<uint8_t *>(data), len, off);
@@ -185,16 +161,7 @@ bool flushPending(avi_file_t *a)
         } catch (const std::bad_alloc &) {
             ok = false;
         }
-        int64_t at = a->pendingAt;
-        for (size_t next = 0; ok && next < iov.size();) {
-            const int count = int(std::min<size_t>(iov.size() - next, IOV_MAX));
-            size_t bytes = 0;
-            for (int i = 0; i < count; ++i)
-                bytes += iov[next + size_t(i)].iov_len;
-            ok = pwritevAll(a->fd, &iov[next], count, at);
-            at += int64_t(bytes);
-            next += size_t(count);
-        }
+        ok = ok && bvrecord::writePieces(a->fd, iov.data(), iov.size(), a->pendingAt);
         a->pieces.clear();
         a->heldBytes = 0;
     }
@@ -335,7 +302,7 @@ int writeMediaChunk(avi_file_t *a, const uint8_t *data, int64_t len, bool audio,
                            {const_cast<uint8_t *>(data), size_t(len)},
                            {const_cast<uint8_t *>(record), size_t(recordLen)},
                            {const_cast<uint8_t *>(&zero), size_t(pad)}};
-    const bool ok = pwritevAll(a->fd, iov, 4, a->pos);
+    const bool ok = bvrecord::writePieces(a->fd, iov, 4, a->pos);
     const int64_t at = a->pos + total - pad;
     if (!ok) {
         // The chunk is not in the file: the next one overwrites its remains, and the index

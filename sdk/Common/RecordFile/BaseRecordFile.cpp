@@ -2,6 +2,7 @@
 
 #include "Common/RecordFile/AVIRecordFile.h"
 #include "Common/RecordFile/MP4RecordFile.h"
+#include "Common/RecordFile/PieceWrite.h"
 #include "Common/RecordFile/PrivateRecordFile.h"
 #include "Common/RecordFile/RecordFrameHead.h"
 #include "Common/BvFrame.h"
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -213,28 +212,9 @@ bool CBaseRecordFile::writeHeld()
     } catch (const std::bad_alloc &) {
         ok = false;
     }
-    const int fd = ::fileno(m_pFile);
-    long long at = m_heldAt;
-    size_t next = 0;
-    while (ok && next < iov.size()) {
-        const int count = int(std::min<size_t>(iov.size() - next, IOV_MAX));
-        const ssize_t n = ::pwritev(fd, &iov[next], count, off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        at += n;
-        // Past what was written; a piece written in part goes on from where it stopped.
-        size_t left = size_t(n);
-        while (next < iov.size() && left >= iov[next].iov_len)
-            left -= iov[next++].iov_len;
-        if (left > 0) {
-            iov[next].iov_base = static_cast<uint8_t *>(iov[next].iov_base) + left;
-            iov[next].iov_len -= left;
-        }
-    }
+    uint64_t written = 0;
+    ok = ok && bvrecord::writePieces(::fileno(m_pFile), iov.data(), iov.size(), m_heldAt, &written);
+    const long long at = m_heldAt + (long long)written;
     m_held.clear();
     m_heldCopies.clear();
     m_heldBytes = 0;

@@ -1,4 +1,5 @@
 #include "Common/RecordFile/mp4/src/mp4file.h"
+#include "Common/RecordFile/PieceWrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -224,24 +225,7 @@ void mp4file::drainHeld()
     m_heldBytes = 0;
     m_used = 0;
     // The stream is unbuffered: its descriptor's position is the stream's.
-    const int fd = fileno(m_stream);
-    size_t next = 0;
-    while (ok && next < iov.size()) {
-        const ssize_t k = ::writev(fd, &iov[next], int(std::min<size_t>(iov.size() - next, IOV_MAX)));
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0) {
-            ok = false;
-            break;
-        }
-        size_t done = size_t(k);
-        while (next < iov.size() && done >= iov[next].iov_len)
-            done -= iov[next++].iov_len;
-        if (done > 0) {
-            iov[next].iov_base = static_cast<uint8_t *>(iov[next].iov_base) + done;
-            iov[next].iov_len -= done;
-        }
-    }
+    ok = ok && bvrecord::writePieces(fileno(m_stream), iov.data(), iov.size(), -1);
     if (!ok) {
         m_failed = true;
         m_streamPos = -1;
