@@ -388,7 +388,8 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
         row.m_triggerCapture = row.m_triggerRecord = true;
         bvChannelAlarm::addAlarmConfigs(row);
     }
-    AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 2500);
+    // Long enough that the join below comes while the file runs, even on a loaded machine.
+    AlarmRecording recording(d->conn(), m_dir.filePath(QStringLiteral("video")), 5000);
     BvAlarmRecordRequests &recorder = recording.requests;
     QObject::connect(&recorder, &BvAlarmRecordRequests::recordResult, list.get(), &alarm_tablemodel::setRecordResult);
     AlarmCentreHooks &h = AlarmCentreHooks::get();
@@ -407,10 +408,11 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
 
     ASSERT_TRUE(sim.control("report 191 mask=0xf state=0xf"));
     ASSERT_TRUE(waitFor([&] {
+        // The picture and the file begin apart: under load either may come first.
         for (int ch = 0; ch < 4; ++ch)
-            if (entriesOf(ch).size() != 1 || !entriesOf(ch).first()->captureDone)
+            if (entriesOf(ch).size() != 1 || !entriesOf(ch).first()->captureDone || !entriesOf(ch).first()->recordFlag)
                 return false;
-        return true;
+        return recorder.recordingCount() == 4;
     })) << rows().join('\n').toStdString() << " captures " << sim.count("capture") << " pending "
         << list->pendingCaptures() << " recording " << recorder.recordingCount();
     EXPECT_EQ(sim.count("capture"), 4);
@@ -443,7 +445,7 @@ TEST_F(AlarmSimTest, LinkedMotionTakesSnapshotsAndRecordsIndexedFiles)
     };
     // The rows exist while the files are written.
     EXPECT_EQ(rowsWhere(QStringLiteral("AlarmType = 0 AND StartTime != '' AND EndTime = ''")), 4);
-    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return recorder.recordingCount() == 0; }, 20000));
     EXPECT_EQ(rowsWhere(QStringLiteral("AlarmType = 0 AND StartTime != '' AND EndTime != ''")), 4);
     for (const QString &f : qAsConst(files)) {
         QDateTime a, b;
