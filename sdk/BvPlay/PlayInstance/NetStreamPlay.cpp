@@ -205,7 +205,10 @@ int CNetStreamPlay::StopPlay()
 int CNetStreamPlay::SetPlayMode(int mode, int option)
 {
     const bool started = m_started;
-    if (mode == 49 && m_playMode != 49) {
+    // The render step turns a finished single step (48) into pause on its own thread: the mode
+    // is read under the mutex, and compared there again where a step may just have ended.
+    const int current = GetPlayMode();
+    if (mode == 49 && current != 49) {
         if (started) {
             StopPlay();
             { std::lock_guard<InstanceMutex> lock(m_mutex); m_playMode = 49; }
@@ -217,9 +220,9 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
         return 0;
     }
     if (started) {
-        if ((mode == 2 || mode == 50) && mode != m_playMode) {
+        if ((mode == 2 || mode == 50) && mode != current) {
             const bool sound = m_sound.soundOpen(), keyOnly = m_keyFramesOnly, keySeen = m_keyOnlySeen;
-            const int oldMode = m_playMode, volume = m_sound.GetPlayVolume();
+            const int oldMode = current, volume = m_sound.GetPlayVolume();
             const bool mute = m_sound.GetMute() != 0;
             StopPlay();
             if (mode == 50) {
@@ -238,18 +241,20 @@ int CNetStreamPlay::SetPlayMode(int mode, int option)
                 SetPlayVolume(volume);
                 SetMute(mute);
             }
-        } else if (mode == 3 && mode != m_playMode && m_keyOnlySeen) {
+        } else if (mode == 3 && mode != current && m_keyOnlySeen) {
             // Pausing after key-frames-only play: a file player first seeks to the picture
             // shown, so the pause holds it and not a key frame further on.
             if (m_kind == 0)
                 SetCurPlayedTime(GetCurPlayedTime());
             std::lock_guard<InstanceMutex> lock(m_mutex);
             m_playMode = 3;
-        } else if (mode != m_playMode) {
+        } else {
             std::lock_guard<InstanceMutex> lock(m_mutex);
-            m_playMode = mode;
-            if (mode == 48)
-                m_step = true;
+            if (mode != m_playMode) {
+                m_playMode = mode;
+                if (mode == 48)
+                    m_step = true;
+            }
         }
     }
     std::lock_guard<InstanceMutex> lock(m_mutex);
