@@ -59,6 +59,27 @@ TEST(StreamRecorder, RecordsEachFormatStartingAtAKeyFrameWithCover)
     EXPECT_EQ(-1, none.Start((tempDir() + "/noextension").c_str(), nullptr, 0, nullptr));
 }
 
+// The writer is woken only for a full batch while frames come: a frame with none after it still
+// reaches the file after the gather wait, whether the writer waited for a batch or idled.
+TEST(StreamRecorder, AFrameWithNoneAfterItReachesTheFile)
+{
+    const Clip &clip = videoClip("h264");
+    ASSERT_EQ('I', typeOf(clip.frames[0]));
+    const std::string path = tempDir() + "/lone.mp4";
+    CStreamRecorder rec;
+    ASSERT_EQ(0, rec.Start(path.c_str(), nullptr, 0, nullptr));
+    for (size_t i = 0; i < 6; ++i) {
+        rec.WriteFrame(head(clip.frames[i]), int(clip.frames[i].size()));
+        unsigned long long first = 0, last = 0;
+        for (int poll = 0; poll < 5000 && !(rec.TimeRange(first, last) && last >= timeOf(clip.frames[i])); ++poll)
+            usleep(1000);
+        ASSERT_EQ(timeOf(clip.frames[i]), last) << i;
+    }
+    unsigned long long first = 0, last = 0;
+    ASSERT_EQ(0, rec.Stop(first, last));
+    EXPECT_EQ(6u, videoFramesIn(path));
+}
+
 TEST(StreamRecorder, SwitchTakesEffectAtTheNextKeyFrame)
 {
     const Clip &clip = videoClip("h264");

@@ -252,8 +252,8 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
                 m_peakBytes = m_queuedBytes;
             m_queue.push_back(std::move(item));
         }
-        // The writer waits for the first frame, then for a batch.
-        if (m_queue.size() <= 1 || gathered())
+        // An idle writer waits for the first frame, a busy one for a batch.
+        if ((m_writerIdle && !m_queue.empty()) || gathered())
             m_wake.notify_one();
     }
     // Told from a pool task: the caller holds its instance's mutex, and the writer may be
@@ -298,10 +298,17 @@ void CStreamRecorder::writerLoop(std::string path)
         while (!ended) {
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [this] { return !m_queue.empty() || m_inputEnded; });
-                // A few frames at a time, not a wake-up for each: the writer waits a moment
-                // for more, then takes all that is queued.
+                // A few frames at a time, not a wake-up for each: the writer waits a moment for
+                // a batch, then takes all that is queued. Only a full batch wakes it here, so a
+                // busy recording costs one wake-up a batch.
                 m_wake.wait_for(lock, kGatherWait, [this] { return gathered(); });
+                if (m_queue.empty() && !m_inputEnded) {
+                    // Nothing came: idle until the first frame wakes it, then the moment for more.
+                    m_writerIdle = true;
+                    m_wake.wait(lock, [this] { return !m_queue.empty() || m_inputEnded; });
+                    m_writerIdle = false;
+                    m_wake.wait_for(lock, kGatherWait, [this] { return gathered(); });
+                }
                 if (m_queue.empty())
                     break;
                 batch.swap(m_queue);

@@ -123,6 +123,7 @@ private:
     bool m_inputEnded = true;
     bool m_switchPending = false;
     bool m_fileOpen = false;
+    bool m_writerIdle = false;  // the writer waits for a first frame, not for a batch
     unsigned m_endStatus = 0;
     unsigned long long m_first = 0, m_last = 0;  // the current or last closed file's range
     std::string m_currentPath;
