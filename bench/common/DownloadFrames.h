@@ -37,7 +37,8 @@ struct FrameRun
     static void onStatus(uint32_t code, uint32_t, uint32_t, void *user)
     {
         auto *r = static_cast<FrameRun *>(user);
-        if (code == BvNetMsgDownloadRecordPercent || code == BvNetMsgDownloadRecordOK)
+        if (code == BvNetMsgDownloadRecordPercent || code == BvNetMsgDownloadRecordOK
+            || code == BvNetMsgDownloadRecordReceived)
             return;
         std::lock_guard<std::mutex> lk(r->m);
         r->ended = true;

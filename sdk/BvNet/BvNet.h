@@ -67,6 +67,9 @@ enum BvNetStatusMsg {
     BvNetMsgDownloadRecordFail = 293,
     BvNetMsgDownloadRecordStoreFail = 294,
     BvNetMsgDownloadRecordPercent = 295,
+    // A download by file of the private protocol has received every byte of its last file; the
+    // file is still being finished (291 or 294 follow). Once, before them.
+    BvNetMsgDownloadRecordReceived = 296,
     BvNetMsgRecordPlayDevicePlayback = 306,
     BvNetMsgRecordPlayHDDFormat = 307,
     BvNetMsgNoBandWidth = 308,

@@ -28,8 +28,9 @@ typedef struct BvNetRecordRspNew
 } BvNetRecordRspNew;
 
 // (code, param, file index, user): 290 done, 291 one file done, 293 failed, 294 the local file
-// could not be chosen, created or written, 295 percent (1 when a file is created), 306-311 the
-// device refused.
+// could not be chosen, created or written, 295 percent (1 when a file is created), 296 (by file,
+// private protocol) every byte of the last file received while it is still written, before its
+// 291 or 294, 306-311 the device refused.
 typedef void (*BvNetDownloadStatusCallback)(uint32_t code, uint32_t param, uint32_t index, void* user);
 // Sees every frame record before it is written; 0 keeps it out of the file.
 typedef int (*BvNetDownloadDataCallback)(void* frame, uint32_t length, void* user);

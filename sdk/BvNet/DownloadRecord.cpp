@@ -81,6 +81,7 @@ const char* DownloadStatusName(uint32_t code)
     case BvNetMsgDownloadRecordFail: return "BvNetMsgDownloadRecordFail";
     case BvNetMsgDownloadRecordStoreFail: return "BvNetMsgDownloadRecordStoreFail";
     case BvNetMsgDownloadRecordPercent: return "BvNetMsgDownloadRecordPercent";
+    case BvNetMsgDownloadRecordReceived: return "BvNetMsgDownloadRecordReceived";
     default: return BvNetStatusName(int(code));
     }
 }
@@ -328,6 +329,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     {
         std::lock_guard<std::mutex> lk(m_queueMutex);
         m_broken = false;
+        m_endsReceived = m_index;
     }
     const bool v1 = m_socket.Mode() == 4;
     try {
@@ -371,6 +373,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
                 break;
             }
             if (pack->packType == kPackFileEnd) {
+                NoteFileEndReceived();
                 Queued item;
                 item.kind = Kind::FileEnd;
                 queued = Queue(std::move(item));
@@ -576,6 +579,7 @@ void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
         return;
     }
     if (inner == kInnerFileEnd) {
+        NoteFileEndReceived();
         item.kind = Kind::FileEnd;
         return;
     }
@@ -587,6 +591,13 @@ void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
     item.kind = Kind::Frame;
     item.offset = offset;
     item.length = uint32_t(length);
+}
+
+void DownloadRecord::NoteFileEndReceived()
+{
+    // Before the end is handed to the writer: the report comes before the file's 291 or 294.
+    if (!m_by_time && ++m_endsReceived == m_records.size())
+        Report(BvNetMsgDownloadRecordReceived, 0, uint32_t(m_records.size() - 1));
 }
 
 void DownloadRecord::EndWriter()

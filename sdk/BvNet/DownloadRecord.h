@@ -86,6 +86,9 @@ private:
     void OpenerLoop();
     void OpenItem(Mode4Opener& opener, Queued& item);
     void NoteFirstFrame(bool encrypted);
+    // A file end received (by the receive for packs, by the opener once it opened one): after
+    // the last file's, by file, 296.
+    void NoteFileEndReceived();
     void EndWriter();
 
     static void http_status_callback_fun(const char* json, void* session);
@@ -150,6 +153,7 @@ private:
     bool m_quit = false;         // the writer and the opener end
     bool m_broken = false;       // this attempt met a message that did not open
     Attempt m_writerResult = Attempt::Again;  // Finished or Ended once the writer ended the download
+    size_t m_endsReceived = 0;   // file ends received in this download (set at each attempt's start)
     bool m_nextUnwoken = false;  // the receive's own: items were queued without waking their taker
     bool m_writerUnwoken = false;  // the opener's own: items were opened without waking the writer
 

@@ -62,13 +62,14 @@ struct DownloadRecorder
         self->all.push_back({code, param, index});
         self->cv.notify_all();
     }
-    // Waits for a final status (290, 293, 294 or a refusal).
+    // Waits for a final status (290, 293, 294 or a refusal; not 296, which comes before 291).
     bool waitEnd(int timeoutMs = 30000)
     {
         std::unique_lock<std::mutex> lk(m);
         return cv.wait_for(lk, std::chrono::milliseconds(bvtest::scaledMs(timeoutMs)), [&] {
             for (const Status& s : all)
-                if (s.code != BvNetMsgDownloadRecordPercent && s.code != BvNetMsgDownloadRecordOK)
+                if (s.code != BvNetMsgDownloadRecordPercent && s.code != BvNetMsgDownloadRecordOK
+                    && s.code != BvNetMsgDownloadRecordReceived)
                     return true;
             return false;
         });
@@ -92,6 +93,17 @@ struct DownloadRecorder
         return out;
     }
 };
+
+// The statuses other than percents; a 296 before a 294 is left out: the writer may meet its
+// failure only after the last bytes came (at the close, or at a first frame written late).
+std::vector<Status> EndsOf(DownloadRecorder& rec)
+{
+    std::vector<Status> out = rec.without(BvNetMsgDownloadRecordPercent);
+    if (out.size() >= 2 && out[0].code == BvNetMsgDownloadRecordReceived
+        && out[1].code == BvNetMsgDownloadRecordStoreFail)
+        out.erase(out.begin());
+    return out;
+}
 
 struct DownloadGuard
 {
@@ -228,7 +240,8 @@ class NetDownload : public ::testing::TestWithParam<const char*>
 };
 
 // Three record files, one per format: each file's creation (295 with 1), percents, 291 for
-// 0, 1, 2 and then 290; the files are whole and readable by others.
+// 0, 1, 2 and then 290, with 296 once the last file's bytes are all in, before its 291; the
+// files are whole and readable by others.
 TEST_P(NetDownload, ListOfThreeIntoEachFormat)
 {
     SimConnection dev;
@@ -246,7 +259,7 @@ TEST_P(NetDownload, ListOfThreeIntoEachFormat)
     ASSERT_NE(dl.h, nullptr);
     ASSERT_TRUE(rec.waitEnd());
     const std::vector<Status> expected{{295, 1, 0}, {291, 0, 0}, {295, 1, 1}, {291, 0, 1},
-                                       {295, 1, 2}, {291, 0, 2}, {290, 0, 0}};
+                                       {295, 1, 2}, {296, 0, 2}, {291, 0, 2}, {290, 0, 0}};
     std::vector<Status> got;
     for (const Status& s : rec.all)
         if (s.code != BvNetMsgDownloadRecordPercent || s.param == 1)
@@ -335,8 +348,14 @@ TEST_P(NetDownloadFullSpeed, EveryFrameInEachFormat)
     dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
     ASSERT_NE(dl.h, nullptr);
     ASSERT_TRUE(rec.waitEnd(120000));
-    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent),
-              (std::vector<Status>{{291, 0, 0}, {291, 0, 1}, {291, 0, 2}, {290, 0, 0}}));
+    // The last file's bytes are all in (296) before that file is finished, and may be while the
+    // writer still finishes an earlier one.
+    std::vector<Status> ends = rec.without(BvNetMsgDownloadRecordPercent);
+    const auto allIn = std::find(ends.begin(), ends.end(), Status{296, 0, 2});
+    ASSERT_NE(allIn, ends.end());
+    EXPECT_LT(allIn - ends.begin(), std::find(ends.begin(), ends.end(), Status{291, 0, 2}) - ends.begin());
+    ends.erase(allIn);
+    EXPECT_EQ(ends, (std::vector<Status>{{291, 0, 0}, {291, 0, 1}, {291, 0, 2}, {290, 0, 0}}));
     ASSERT_EQ(received.times.size(), 3 * kFrames);
 
     const auto frames = ReadFrames(names[0]);
@@ -377,7 +396,8 @@ TEST(NetDownloadSealingPools, DownloadsAtOnceEachGetEveryFrame)
     }
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(rec[i].waitEnd(120000)) << i;
-        EXPECT_EQ(rec[i].without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}})) << i;
+        EXPECT_EQ(rec[i].without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{296, 0, 0}, {291, 0, 0}, {290, 0, 0}}))
+            << i;
         EXPECT_EQ(ReadFrames(names[size_t(i)]).size(), kFrames) << i;
     }
 }
@@ -407,7 +427,7 @@ TEST_P(NetDownloadWriteFailure, EndsWithTheStoreFailure)
         ended = dl.h && rec.waitEnd(60000);
     }
     ASSERT_TRUE(ended);
-    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{294, 0, 0}}));
+    EXPECT_EQ(EndsOf(rec), (std::vector<Status>{{294, 0, 0}}));
     // The file was made and written to: the failure met the writing, not the creation.
     const std::vector<Status> percents = rec.only(BvNetMsgDownloadRecordPercent);
     ASSERT_FALSE(percents.empty());
@@ -492,7 +512,8 @@ TEST(NetDownloadResume, BreakResumesWithoutDuplicateFrames)
         DownloadGuard dl;
         dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
         ASSERT_TRUE(rec.waitEnd());
-        EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
+        EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent),
+                  (std::vector<Status>{{296, 0, 0}, {291, 0, 0}, {290, 0, 0}}));
         EXPECT_TRUE(dev.sim.waitFor("download-open", 1, 2000, QStringLiteral("begin=%1 attempt=2").arg(c.resumedAt)));
         const auto frames = ReadFrames(names[0]);
         ASSERT_EQ(frames.size(), 250u);
@@ -551,7 +572,7 @@ TEST_P(NetDownloadEnds, OneFinalStatus)
     dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
     ASSERT_TRUE(rec.waitEnd(60000));
     BvNetStopDownloadFile(&dl.h);
-    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), c.statuses);
+    EXPECT_EQ(EndsOf(rec), c.statuses);
     // Only a download that got frames before it failed leaves a file.
     if (c.statuses.back().code != BvNetMsgDownloadRecordFail) {
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
@@ -656,7 +677,8 @@ struct SlowData
     static void onStatus(uint32_t code, uint32_t param, uint32_t index, void* user)
     {
         auto* self = static_cast<SlowData*>(user);
-        if (code != BvNetMsgDownloadRecordPercent && code != BvNetMsgDownloadRecordOK)
+        if (code != BvNetMsgDownloadRecordPercent && code != BvNetMsgDownloadRecordOK
+            && code != BvNetMsgDownloadRecordReceived)
             self->callsAtFinalStatus = self->calls.load();
         DownloadRecorder::onStatus(code, param, index, &self->rec);
     }
@@ -721,7 +743,7 @@ TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
         SlowData& slow = d.slow;
         ASSERT_TRUE(slow.rec.waitEnd(120000));
         EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent),
-                  (std::vector<Status>{{291, 0, 0}, {290, 0, 0}}));
+                  (std::vector<Status>{{296, 0, 0}, {291, 0, 0}, {290, 0, 0}}));
         const auto frames = ReadFrames(d.names[0]);
         ASSERT_EQ(frames.size(), 300u);
         std::lock_guard<std::mutex> lk(slow.m);

@@ -139,7 +139,7 @@ protected:
 };
 
 // Each recording into one format: the file's creation (percent 1), rising percents, then
-// "download ok" and "download close" last; ffprobe reads the AVI and MP4 files, the play library
+// "download received" (every byte in), "download ok" and "download close" last; ffprobe reads the AVI and MP4 files, the play library
 // the private-format file. Completion leaves the session registered until the caller stops it.
 TEST_F(SimDownloadTalk, ThreeRecordingsByFileIntoEachFormat)
 {
@@ -157,17 +157,18 @@ TEST_F(SimDownloadTalk, ThreeRecordingsByFileIntoEachFormat)
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(waitStatus(DevEvent::DownloadByFile, &tags[i], "download close")) << i;
         const std::vector<QJsonObject> texts = textsOf(DevEvent::DownloadByFile, &tags[i]);
-        ASSERT_GE(texts.size(), 3u);
+        ASSERT_GE(texts.size(), 4u);
         EXPECT_EQ(texts.front().value("status").toString(), "download percent");
         EXPECT_EQ(texts.front().value("percent").toInt(), 1);
         int last = 0;
-        for (size_t k = 0; k + 2 < texts.size(); ++k) {
+        for (size_t k = 0; k + 3 < texts.size(); ++k) {
             EXPECT_EQ(texts[k].value("status").toString(), "download percent") << k;
             const int percent = texts[k].value("percent").toInt();
             EXPECT_GE(percent, last);
             EXPECT_LE(percent, 100);
             last = percent;
         }
+        EXPECT_EQ(texts[texts.size() - 3].value("status").toString(), "download received");
         EXPECT_EQ(texts[texts.size() - 2].value("status").toString(), "download ok");
         EXPECT_EQ(texts.back().value("status").toString(), "download close");
         EXPECT_TRUE(registered(sessions[i]));

@@ -77,6 +77,8 @@ struct DownloadRun
         } else if (status == "download close") {
             printLine("close\n");
             closed = true;
+        } else if (status == "download received") {
+            // Every byte is in; the file is being finished: its "download ok" follows.
         } else {
             printLine("status " + status.toUtf8() + '\n');
             // The HTTP API's stream reports its opening on the way; only other texts fail.

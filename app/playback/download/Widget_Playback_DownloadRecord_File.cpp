@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // A start the device refuses this often fails its row.
@@ -176,7 +178,7 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
 
 Widget_Playback_DownloadRecord_File::~Widget_Playback_DownloadRecord_File()
 {
-    if (m_downloading)
+    if (isDownloading())
         Stop(2);
     m_timer->stop();
     m_table->setModel(nullptr);
@@ -248,7 +250,7 @@ void Widget_Playback_DownloadRecord_File::updateSelectFileSizeRes(double mib)
 
 void Widget_Playback_DownloadRecord_File::headerCheckBoxRsp()
 {
-    if (m_downloading)
+    if (isDownloading())
         return;
     if (m_headerBox->checkState() == Qt::PartiallyChecked) {
         m_headerBox->setCheckState(Qt::Checked);
@@ -334,8 +336,9 @@ void Widget_Playback_DownloadRecord_File::timeOut()
             return;  // the next tick tries it again
         failRow(row, QString());
     }
-    // No waiting row is left.
-    endRun();
+    // No waiting row is left: the run ends once the last file is finished.
+    if (!m_finishing.handle)
+        endRun();
 }
 
 bool Widget_Playback_DownloadRecord_File::startDownload(int row, const QDateTime &begin)
@@ -372,7 +375,11 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
         return;
     auto *e = dynamic_cast<QDevDataEvent *>(event);
     // Late events of a stopped or replaced download carry an older pointer.
-    if (!e || !m_downloading || e->m_user != reinterpret_cast<void *>(m_token) || !e->m_data)
+    if (!e || !e->m_data)
+        return;
+    const bool current = m_downloading && e->m_user == reinterpret_cast<void *>(m_token);
+    const bool finishing = m_finishing.handle && e->m_user == reinterpret_cast<void *>(m_finishing.token);
+    if (!current && !finishing)
         return;
     const QJsonObject o = QJsonDocument::fromJson(QByteArray(e->m_data)).object();
     if (o.isEmpty() || !o.contains(QLatin1String("status")))
@@ -380,6 +387,24 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent *event)
     const QString status = o.value(QLatin1String("status")).toString();
     if (PbDownload::isOpeningStatus(status))
         return;
+    if (finishing) {
+        finishingEvent(status);
+        return;
+    }
+    if (status == QLatin1String("download received")) {
+        // Every byte is in: the next row starts while this file is finished. One at a time: a
+        // file still finishing keeps this one current until its own close.
+        if (m_finishing.handle)
+            return;
+        // Under way, not waiting, even where no frame of it was written yet.
+        m_model->updateDownloadState(m_currentRow, 100, Downloading);
+        m_finishing = FileDownload{m_handle, m_token, m_currentRow, m_currentFile, m_gotOk};
+        m_downloading = false;
+        m_handle = nullptr;
+        m_currentFile.clear();
+        timeOut();
+        return;
+    }
     if (status == QLatin1String("download percent")) {
         m_model->updateDownloadState(m_currentRow, qBound(0, o.value(QLatin1String("percent")).toInt(), 100),
                                      Downloading);
@@ -401,23 +426,55 @@ void Widget_Playback_DownloadRecord_File::failRow(int row, const QString &status
     m_model->updateFailure(row, status);
 }
 
-void Widget_Playback_DownloadRecord_File::finishFile(bool ok, const QString &status)
+void Widget_Playback_DownloadRecord_File::placeFile(const FileDownload &d, bool ok, const QString &status)
 {
     if (devBase *dev = device())
-        dev->stopDownload(m_handle);
-    const QString part = partFileName(m_currentFile);
+        dev->stopDownload(d.handle);
+    const QString part = partFileName(d.file);
     bool placed = false;
     if (ok) {
-        QFile::remove(m_currentFile);
-        placed = QFile::rename(part, m_currentFile);
+        QFile::remove(d.file);
+        placed = QFile::rename(part, d.file);
     }
     if (placed) {
-        m_model->updateDownloadState(m_currentRow, 0, Finished);
-        m_model->updateDownloadFilePath(m_currentRow, m_currentFile);
+        m_model->updateDownloadState(d.row, 0, Finished);
+        m_model->updateDownloadFilePath(d.row, d.file);
     } else {
         QFile::remove(part);
-        failRow(m_currentRow, status);
+        failRow(d.row, status);
     }
+}
+
+void Widget_Playback_DownloadRecord_File::finishingEvent(const QString &status)
+{
+    if (status == QLatin1String("download percent"))
+        return;
+    if (status == QLatin1String("download ok")) {
+        m_finishing.gotOk = true;
+        return;
+    }
+    // Its close, or a failure while the file was finished.
+    const bool ok = status == QLatin1String("file net end")
+                    || (status == QLatin1String("download close") && m_finishing.gotOk);
+    const FileDownload d = std::exchange(m_finishing, FileDownload{});
+    placeFile(d, ok, status);
+    InitFreeDiskSize();
+    // The last file of the run; otherwise the next one runs, or its refused start waits for the tick.
+    if (!m_downloading && m_timer->isActive() && !waitingRowLeft())
+        endRun();
+}
+
+bool Widget_Playback_DownloadRecord_File::waitingRowLeft() const
+{
+    for (int row : m_model->getChkFileLs())
+        if (row >= 0 && row < m_records.size() && m_records[row].downloadState == Waiting)
+            return true;
+    return false;
+}
+
+void Widget_Playback_DownloadRecord_File::finishFile(bool ok, const QString &status)
+{
+    placeFile(FileDownload{m_handle, m_token, m_currentRow, m_currentFile, m_gotOk}, ok, status);
     m_downloading = false;
     m_handle = nullptr;
     m_currentFile.clear();
@@ -441,6 +498,14 @@ void Widget_Playback_DownloadRecord_File::Stop(int reason)
     if (reason == 3) {
         finishFile(true, QString());
         return;
+    }
+    if (m_finishing.handle) {
+        // Not finished yet: as incomplete as a file in mid-stream.
+        const FileDownload d = std::exchange(m_finishing, FileDownload{});
+        if (devBase *dev = device())
+            dev->stopDownload(d.handle);
+        QFile::remove(partFileName(d.file));
+        m_model->updateDownloadState(d.row, 0, Waiting);
     }
     if (m_downloading) {
         if (devBase *dev = device())

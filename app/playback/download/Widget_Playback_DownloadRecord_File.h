@@ -54,7 +54,7 @@ public:
     QString targetFolder() const { return m_targetFolder; }
     void setTargetFolder(const QString &folder);
     bool isRunning() const;
-    bool isDownloading() const { return m_downloading; }
+    bool isDownloading() const { return m_downloading || m_finishing.handle; }
     int currentRow() const { return m_currentRow; }
 
 signals:
@@ -73,9 +73,22 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    // A download of one row and where its file goes.
+    struct FileDownload
+    {
+        void *handle = nullptr;
+        quintptr token = 0;
+        int row = -1;
+        QString file;
+        bool gotOk = false;
+    };
     bool startDownload(int row, const QDateTime &begin);
     void failRow(int row, const QString &status);
+    // Stops the download, gives its file its own name when it is whole, and sets its row.
+    void placeFile(const FileDownload &d, bool ok, const QString &status);
     void finishFile(bool ok, const QString &status);
+    void finishingEvent(const QString &status);
+    bool waitingRowLeft() const;
     void endRun();
     void setControlsRunning(bool running);
     devBase *device() const;
@@ -92,6 +105,9 @@ private:
     bool m_downloading = false;
     bool m_gotOk = false;
     void *m_handle = nullptr;
+    // The previous download once all its bytes are in, while the device layer finishes its file:
+    // the next row's download starts beside it, and its row is finished at its own close.
+    FileDownload m_finishing;
     // Each download's own user pointer: an event is used only when it carries the open one's.
     quintptr m_token = 0;
     QMap<int, int> m_refusals;

@@ -36,6 +36,7 @@ const char* download_record::status_text(uint32_t code)
     case 292: return "no file";
     case 294: return "storage record file err";
     case 295: return "download percent";
+    case 296: return "download received";
     case 306: return "device playback";
     case 307: return "hdd format";
     case 308: return "not enough bandwidth";

@@ -11,7 +11,9 @@ enum : int { BV_ERR_TALK_CAPTURE = -20 };
 // "max single file size" (MiB, 0 none)}; by time also {"begin time", "end time"
 // ("yyyy-M-d h:m:s"), "streamtype", "type"}. Texts {"status", "percent"} ("download percent",
 // "download ok", "download close", "no file", "storage record file err", ...) come on the
-// network SDK's thread until the stop; completion does not end the session.
+// network SDK's thread until the stop; completion does not end the session. By file, "download
+// received" says that every byte of the file is in while it is still being finished: its
+// "download ok" (or a failure) follows.
 typedef struct download_by_file_param
 {
     void* device;
