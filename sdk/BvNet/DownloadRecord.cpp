@@ -36,6 +36,9 @@ constexpr int kRecvBuffer = 0x100000;
 // writes gains nothing: copying into a larger queue goes to memory the caches no longer hold.
 constexpr size_t kQueueBytes = 2u << 20;
 constexpr size_t kQueuedItemCost = 64;
+// Frame bytes the file writes from where they were received before it is flushed: one large
+// write, and the receive chunks they lie in back to their pool soon.
+constexpr size_t kLentBytes = 1u << 20;
 
 std::atomic<int> g_openPauseMs{0};
 
@@ -468,8 +471,12 @@ void DownloadRecord::WriterLoop()
         Attempt a = Attempt::Again;
         if (handle && item.kind == Kind::FileEnd)
             a = OnFileEnd();
-        else if (handle && item.kind == Kind::Frame)
+        else if (handle && item.kind == Kind::Frame) {
             a = OnFrame(item.Bytes() + item.offset, item.length);
+            // Kept whatever the result: a file left open may hold the frame.
+            if (!KeepLent(item) && a == Attempt::Again)
+                a = Attempt::Ended;
+        }
         if (a != Attempt::Again) {
             // The receive may be waiting for more from a device that has sent everything.
             std::lock_guard<std::mutex> sk(m_sockMutex);
@@ -657,6 +664,30 @@ DownloadRecord::Attempt DownloadRecord::OnFileEnd()
     return Attempt::Again;
 }
 
+bool DownloadRecord::KeepLent(Queued& item)
+{
+    if (!m_file || !m_lending)
+        return true;
+    m_lentBytes += item.length;
+    if (item.hold) {
+        if (m_lentChunks.empty() || m_lentChunks.back() != item.hold)
+            m_lentChunks.push_back(std::move(item.hold));
+    } else {
+        m_lentFrames.push_back(std::move(item.data));
+    }
+    if (m_lentBytes < kLentBytes)
+        return true;
+    const bool ok = m_file->Flush() == 0;
+    m_lentChunks.clear();
+    m_lentFrames.clear();
+    m_lentBytes = 0;
+    if (!ok && !m_finished) {
+        Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
+        m_finished = true;
+    }
+    return ok;
+}
+
 void DownloadRecord::CloseFile(bool reportFailure)
 {
     if (!m_file)
@@ -664,6 +695,9 @@ void DownloadRecord::CloseFile(bool reportFailure)
     // A file whose last bytes could not be written is not a finished download.
     const int rc = m_file->Close();
     m_file.reset();
+    m_lentChunks.clear();
+    m_lentFrames.clear();
+    m_lentBytes = 0;
     if (rc < 0 && reportFailure && !m_finished) {
         Report(BvNetMsgDownloadRecordStoreFail, 0, uint32_t(m_index));
         m_finished = true;
@@ -678,10 +712,17 @@ bool DownloadRecord::CreateFile(const uint8_t* frame, bool split)
         path = SplitName(base, reinterpret_cast<const __BV_FRAME_S__*>(frame)->time);
     }
     m_file = CreateRecordFileByName(path.c_str());
+    // An MP4 file writes its video from where the frames were received (KeepLent): its muxer
+    // otherwise copies every NAL unit into a buffer of its own (a 60-s record came 9 % sooner;
+    // the private and AVI writers, which gather whole frames in their stream's buffer, slower).
+    const size_t dot = path.rfind('.');
+    m_lending = dot != std::string::npos && path.compare(dot + 1, 3, "mp4") == 0;
     // The download is judged by the file's Close (a failure there ends it with 294, before
     // any success is reported): its frames may go out in large writes.
-    if (m_file)
+    if (m_file) {
         m_file->SetBatchedWrites(true);
+        m_file->SetBorrowedFrames(m_lending);
+    }
     if (!m_file || path.empty() || m_file->Open(path.c_str(), false, nullptr, false, m_backup.get()) != 0) {
         m_file.reset();
         return false;

@@ -69,6 +69,10 @@ private:
     Attempt OnFileEnd();
     bool CreateFile(const uint8_t* frame, bool split);
     void CloseFile(bool reportFailure);
+    // The open file writes its frames from where they were received: the bytes of a written
+    // item stay until the file has them (Flush, Close); false where the flush failed (294 then).
+    struct Queued;
+    bool KeepLent(Queued& item);
     void Report(uint32_t code, uint32_t param, uint32_t index);
     void ReportPercent(uint64_t frameTimeUs);
     uint64_t CurrentFileSize() const;
@@ -79,7 +83,6 @@ private:
     // a message failed to open or it is stopped; Drain waits until the writer has taken
     // everything queued and gives its result (Again while it runs on) and whether a message
     // failed to open.
-    struct Queued;
     bool Queue(Queued&& item);
     Attempt Drain(bool* broken);
     void WriterLoop();
@@ -170,6 +173,11 @@ private:
     bool m_haveFirst = false;
     uint64_t m_received = 0;      // bytes of the current file's frames
     uint64_t m_fileBytes = 0;     // bytes in the current (split) file
+    // What the open file still writes from (see KeepLent): receive chunks and pack frames.
+    std::vector<std::shared_ptr<uint8_t>> m_lentChunks;
+    std::vector<std::vector<uint8_t>> m_lentFrames;
+    size_t m_lentBytes = 0;
+    bool m_lending = false;       // the open file borrows its frames (MP4)
     int m_lastPercent = -1;
     int64_t m_lastReportMs = 0;
     bool m_finished = false;      // 290 was reported, or the session ended with a final status
