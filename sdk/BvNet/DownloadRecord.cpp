@@ -712,11 +712,12 @@ bool DownloadRecord::CreateFile(const uint8_t* frame, bool split)
         path = SplitName(base, reinterpret_cast<const __BV_FRAME_S__*>(frame)->time);
     }
     m_file = CreateRecordFileByName(path.c_str());
-    // An MP4 file writes its video from where the frames were received (KeepLent): its muxer
-    // otherwise copies every NAL unit into a buffer of its own (a 60-s record came 9 % sooner;
-    // the private and AVI writers, which gather whole frames in their stream's buffer, slower).
+    // By file, an MP4 file writes its video from where the frames were received (KeepLent): its
+    // muxer otherwise copies every NAL unit into a buffer of its own (a 60-s record came 9 %
+    // sooner). The private and AVI writers, which gather whole frames in their stream's buffer,
+    // measured slower so, as did four MP4 downloads by time at once.
     const size_t dot = path.rfind('.');
-    m_lending = dot != std::string::npos && path.compare(dot + 1, 3, "mp4") == 0;
+    m_lending = !m_by_time && dot != std::string::npos && path.compare(dot + 1, 3, "mp4") == 0;
     // The download is judged by the file's Close (a failure there ends it with 294, before
     // any success is reported): its frames may go out in large writes.
     if (m_file) {
