@@ -182,16 +182,16 @@ TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAC
             check(d, row);
         EXPECT_EQ(d->headerBox()->checkState(), Qt::Checked);
         // The next row starts once the device layer has every byte of a file, while that file is
-        // finished: the first row is finished only at its own close, whole under its own name,
-        // with the second already started.
+        // finished: the first row is finished only at its own close, under its own name (whole:
+        // see below), with the second already started.
         const QString downloads = records + "/Download Record/20240503";
-        int currentAtFirstFinish = -2, framesAtFirstFinish = -1;
+        int currentAtFirstFinish = -2;
+        QStringList filesAtFirstFinish;
         const QMetaObject::Connection watch = QObject::connect(d->model(), &QAbstractItemModel::modelReset, [&] {
             if (currentAtFirstFinish != -2 || state(d, 2) != PbDownload::Finished)
                 return;
             currentAtFirstFinish = d->currentRow();
-            const QStringList done = QDir(downloads).entryList({"*_20240503100200.mp4"}, QDir::Files);
-            framesAtFirstFinish = done.size() == 1 ? bvtest::probeVideoFrames(downloads + "/" + done[0]) : -1;
+            filesAtFirstFinish = QDir(downloads).entryList({"*_20240503100200*"}, QDir::Files);
         });
         d->downloadButton()->click();
         EXPECT_EQ(toasts, QList<int>{994});
@@ -201,7 +201,8 @@ TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAC
         ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
         QObject::disconnect(watch);
         EXPECT_EQ(currentAtFirstFinish, 0);
-        EXPECT_EQ(framesAtFirstFinish, 100);
+        ASSERT_EQ(filesAtFirstFinish.size(), 1);
+        EXPECT_FALSE(filesAtFirstFinish[0].contains(".part")) << filesAtFirstFinish[0].toStdString();
         // The device opened the three records in the order they were checked.
         const QStringList opens = simPtr->lines().filter(QStringLiteral("EVENT download-open"));
         ASSERT_EQ(opens.size(), 3);
