@@ -258,8 +258,12 @@ TEST_F(PlaybackToolsSimTest, AClipGoesIntoTheIndexAndPlays)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(bvtest::toolsDir() + "/bv-devctl", {"local", clip});
-    ASSERT_TRUE(p.waitForFinished(bvtest::scaledMs(60000)));
+    const bool finished = p.waitForFinished(bvtest::scaledMs(60000));
     const QString out = QString::fromUtf8(p.readAll());
+    // What it printed says whether the play or the exit did not end.
+    if (!finished)
+        p.kill();
+    ASSERT_TRUE(finished) << out.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("status file play end")) << out.toStdString();
 
