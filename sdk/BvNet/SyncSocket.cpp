@@ -3,6 +3,8 @@
 #include "MsgHead.h"
 #include "NetLog.h"
 
+#include "Common/IovecAdvance.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -175,17 +177,7 @@ bool SyncSocket::SendV(iovec* pieces, int count)
                           m_tag.c_str(), fd, errno, "SendV", 3, int(n), count);
             return false;
         }
-        // Past what went: whole pieces dropped, the first one left cut at its front.
-        size_t sent = size_t(n);
-        while (count > 0 && sent >= pieces->iov_len) {
-            sent -= pieces->iov_len;
-            ++pieces;
-            --count;
-        }
-        if (count > 0) {
-            pieces->iov_base = static_cast<char*>(pieces->iov_base) + sent;
-            pieces->iov_len -= sent;
-        }
+        bvcommon::advancePieces(pieces, count, size_t(n));
     }
     return true;
 }

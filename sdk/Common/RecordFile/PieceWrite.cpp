@@ -1,5 +1,7 @@
 #include "Common/RecordFile/PieceWrite.h"
 
+#include "Common/IovecAdvance.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,17 +29,7 @@ bool writePieces(int fd, iovec *pieces, size_t count, int64_t offset, uint64_t *
             break;
         }
         done += uint64_t(k);
-        // Past what went in; a piece written in part goes on from where it stopped.
-        size_t left = size_t(k);
-        while (count > 0 && left >= pieces->iov_len) {
-            left -= pieces->iov_len;
-            ++pieces;
-            --count;
-        }
-        if (left > 0) {
-            pieces->iov_base = static_cast<uint8_t *>(pieces->iov_base) + left;
-            pieces->iov_len -= left;
-        }
+        bvcommon::advancePieces(pieces, count, size_t(k));
     }
     if (written)
         *written = done;
