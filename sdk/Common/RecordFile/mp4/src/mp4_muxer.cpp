@@ -234,7 +234,11 @@ int mp4_muxer::open(const char *path)
         if (rw >= 0 && ::fstat(rw, &rst) == 0 && rst.st_ino == st.st_ino && rst.st_dev == st.st_dev) {
             ::close(m_rixFd);
             m_rixFd = rw;
-            m_rixSeekable = m_rixMappable = true;
+            m_rixSeekable = true;
+            // A batched writer hands over a flush's records in one write; the mapping is for
+            // the writer that stores a record a sample. With many recordings at once, its page
+            // faults and remappings serialised them (64 recordings: 0.7 of the throughput).
+            m_rixMappable = !m_batched;
         } else if (rw >= 0) {
             ::close(rw);
         }
