@@ -25,6 +25,7 @@
 #include "shell/TerminationSignals.h"
 #include "sdkwrapper/devBase.h"
 #include "BvNet/BvNet.h"
+#include "Common/HeapThresholds.h"
 #include "tree/BvEquipmentModel.h"
 #include "userpages/UserLoginFlow.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -175,6 +176,7 @@ int run(int argc, char **argv)
     // Everything this client writes (recordings of every format, snapshots, pins, lists,
     // databases, logs) is its user's alone: one rule for every writer, ours or a library's.
     ::umask(S_IRWXG | S_IRWXO);
+    bvcommon::holdHeapThresholds();
     prepareQt(argc, argv);
 
     CSingleApp app(argc, argv);

@@ -10,6 +10,7 @@
 //   RSS at the end within 2 MB of RSS at 20 s
 #include "BuildPaths.h"
 #include "ProcessUsage.h"
+#include "Common/HeapThresholds.h"
 
 #include "alarm/AlarmCentreHooks.h"
 #include "alarm/AlarmDeviceHooks.h"
@@ -302,6 +303,8 @@ BENCHMARK(BM_AlarmFlood)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
+    // The allocator as the client's start-up holds it: the memory goal is the client's.
+    bvcommon::holdHeapThresholds();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 // the GUI thread keeps reading the save paths as the pages do. Prints one line against the goals.
 #include "../common/LocalDatabaseBench.h"
 #include "BuildPaths.h"
+#include "Common/HeapThresholds.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
 #include "database/bvDatabaseSetup.h"
@@ -265,6 +266,8 @@ void printLocalRecordWriteFigures();
 
 int main(int argc, char **argv)
 {
+    // The allocator as the client's start-up holds it.
+    bvcommon::holdHeapThresholds();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

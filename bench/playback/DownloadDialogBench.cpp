@@ -8,6 +8,7 @@
 //   thread's longest stall in any round <= 50 ms. Beside it, the files' bytes written from memory
 //   in 1-MiB blocks, which runs faster than any frame writer.
 #include "BuildPaths.h"
+#include "Common/HeapThresholds.h"
 #include "../common/BenchSim.h"
 #include "../common/SimCpus.h"
 #include "../common/BenchRounds.h"
@@ -384,6 +385,8 @@ BENCHMARK(BM_DownloadDialogs)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
+    // The allocator as the client's start-up holds it.
+    bvcommon::holdHeapThresholds();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;
