@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include <memory>
 
 std::map<bvChannelAlarm::Key, BvChannelAlarmConfig> bvChannelAlarm::m_alarmChs;
 
@@ -96,9 +97,19 @@ void bvChannelAlarm::handOver(const QVector<BvChannelAlarmConfig> &rows)
 {
     if (rows.isEmpty())
         return;
-    BvDelivery::run([rows]() {
-        for (const BvChannelAlarmConfig &row : rows)
-            addAlarmConfigs(row);
+    // The rows are sorted into a map here, on the thread that read them: inserted one by one on
+    // the GUI thread, the start-up's rows of 64,000 channels held it for more than 100 ms.
+    auto sorted = std::make_shared<std::map<Key, BvChannelAlarmConfig>>();
+    for (const BvChannelAlarmConfig &row : rows)
+        (*sorted)[Key(row.m_channelId, int(row.m_alarmType))] = row;
+    BvDelivery::run([sorted]() {
+        if (m_alarmChs.empty()) {
+            m_alarmChs.swap(*sorted);
+            return;
+        }
+        // Rows already held are changed in place: what `find` handed out stays valid.
+        for (const auto &kv : *sorted)
+            m_alarmChs[kv.first] = kv.second;
     });
 }
 

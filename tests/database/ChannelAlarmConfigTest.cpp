@@ -167,6 +167,31 @@ TEST_F(ChannelAlarmConfigTest, LoadFillsTheStoreFromTheAlarmDatabase)
     EXPECT_FALSE(bvChannelAlarm::find(5, ALARM_OFFLINE)->m_triggerSound);
 }
 
+// A hand-over into a store that holds rows (new channels' defaults after the start-up load):
+// rows it holds change in place, so what `find` handed out stays valid; others are added and the
+// rest stay.
+TEST_F(ChannelAlarmConfigTest, HandOverIntoAFilledStoreChangesHeldRowsInPlace)
+{
+    auto row = [](unsigned long long channel, ALARM_TYPE type, bool sound) {
+        BvChannelAlarmConfig r;
+        r.m_channelId = channel;
+        r.m_alarmType = type;
+        r.m_triggerSound = sound;
+        return r;
+    };
+    bvChannelAlarm::addAlarmConfigs(row(5, ALARM_MOTION, false));
+    bvChannelAlarm::addAlarmConfigs(row(6, ALARM_MOTION, false));
+    const BvChannelAlarmConfig *held = bvChannelAlarm::find(5, ALARM_MOTION);
+    bvChannelAlarm::handOver({row(5, ALARM_MOTION, true), row(7, ALARM_OFFLINE, true)});
+    ASSERT_TRUE(waitFor([] { return bvChannelAlarm::size() == 3; }));
+    EXPECT_EQ(bvChannelAlarm::find(5, ALARM_MOTION), held);
+    EXPECT_TRUE(held->m_triggerSound);
+    ASSERT_NE(bvChannelAlarm::find(6, ALARM_MOTION), nullptr);
+    EXPECT_FALSE(bvChannelAlarm::find(6, ALARM_MOTION)->m_triggerSound);
+    ASSERT_NE(bvChannelAlarm::find(7, ALARM_OFFLINE), nullptr);
+    EXPECT_TRUE(bvChannelAlarm::find(7, ALARM_OFFLINE)->m_triggerSound);
+}
+
 TEST_F(ChannelAlarmConfigTest, LoadRepairsAnAlarmDatabaseWithoutTheTable)
 {
     // An "Alarm.db" made before the table existed.
