@@ -20,6 +20,10 @@ BvTreeView::BvTreeView(QWidget *parent) : QTreeView(parent)
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHeaderHidden(true);
+    // Every row is one line with its icon. Without this, scrolling by pixels made the view ask
+    // the delegate for the height of every expanded row: with 1,000 devices of 64 channels
+    // expanded, that took 350-550 ms of the GUI thread.
+    setUniformRowHeights(true);
 }
 
 bool BvTreeView::isDevice(const QModelIndex &index) const
