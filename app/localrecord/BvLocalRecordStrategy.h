@@ -43,6 +43,15 @@ struct BvLocalRecordPlan
     bool IsStart = false;
 };
 
+// The plan of a channel among plans, or null.
+inline const BvLocalRecordPlan *planOf(const QList<BvLocalRecordPlan> &plans, quint64 channelId)
+{
+    for (const BvLocalRecordPlan &p : plans)
+        if (p.ChannelID == channelId)
+            return &p;
+    return nullptr;
+}
+
 class BvLocalRecordStrategyTable
 {
 public:

@@ -3,6 +3,7 @@
 // local recording service. The page never waits for the recorder or the disk check: it reads
 // their copies (status, save directory) and hands changes over as commands.
 #include "localrecord/BvLocalRecordOperator.h"
+#include "localrecordpage/BvLocalStrategyEditor.h"
 
 #include <QWidget>
 
@@ -18,9 +19,6 @@ class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
-
-// The channels the user may record (the tree's channels of the registered devices).
-using LocalRecChannelSource = std::function<QList<LocalRecChannel>()>;
 
 class bvLocalRecManger : public QWidget
 {
@@ -61,41 +59,6 @@ private:
     QPushButton *m_stop = nullptr;
     QTimer *m_timer = nullptr;
     QList<LocalRecChannel> m_rows;
-};
-
-class BvLocalStrategyEditor : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int kMaxStrategies = 10;
-    BvLocalStrategyEditor(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent = nullptr);
-
-    void reload();
-    BvScheduleGrid *grid() const { return m_grid; }
-    QListWidget *strategyList() const { return m_list; }
-    QListWidget *channelList() const { return m_channels; }
-
-public slots:
-    bool addStrategy();
-    bool deleteStrategy();
-    // Stores the shown strategy and gives it to the checked channels.
-    bool saveStrategy();
-
-signals:
-    void strategiesChanged();
-
-private:
-    void showStrategy(int row);
-    QList<BvLocalRecordStrategy> m_strategies;
-    BvLocalRecordService *m_service;
-    LocalRecChannelSource m_source;
-    QListWidget *m_list = nullptr;
-    BvScheduleGrid *m_grid = nullptr;
-    QComboBox *m_layer = nullptr;
-    QSpinBox *m_switchMinutes = nullptr;
-    QComboBox *m_stream = nullptr;
-    QListWidget *m_channels = nullptr;
-    int m_current = -1;
 };
 
 class bvLocalRecordSchedule : public QWidget
