@@ -3,6 +3,8 @@
 #include "database/bvDatabaseSetup.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordFileInfosMng.h"
+#include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
@@ -93,6 +95,81 @@ TEST(LocalIndexNames, FrameTimesRoundToTheSecondInWallClockTerms)
     EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 499999), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 0)));
     EXPECT_EQ(BvLocalRecordFileInfoTable::fromFrameTime(base + 500000), QDateTime(QDate(2024, 3, 15), QTime(8, 30, 1)));
     EXPECT_FALSE(BvLocalRecordFileInfoTable::fromFrameTime(0).isValid());
+}
+
+// The recorder's file rows: one open file per channel, its times written at once or queued for
+// one transaction; a close without an open file writes nothing.
+TEST_F(LocalIndexTest, OpenFilesGetTheirTimesAtOnceOrInOneBatch)
+{
+    QDateTime now(QDate(2024, 3, 15), QTime(9, 0, 0));
+    BvLocalRecordFileInfosMng files([&] { return now; });
+    const auto channel = [](quint64 id) { return LocalRecChannel{id, 7, 0, "Gate", 3, 1, true, ""}; };
+    const auto stored = [](const QString &path) {
+        for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles("TLocalRecordFileInfo_20240315"))
+            if (r.filePath == path)
+                return r;
+        return BvLocalRecordFileInfo();
+    };
+    QStringList paths;
+    for (quint64 ch : {1, 2, 3}) {
+        paths << touch("20240315", QString("%1_Gate.mp4").arg(ch));
+        const BvLocalRecordFileInfo r = files.addRecordFile(channel(ch), paths.last());
+        EXPECT_NE(r.ID, 0u);
+        EXPECT_EQ(r.Factory, 3);
+        EXPECT_EQ(r.SaveStartTime, now);
+        EXPECT_EQ(files.openFile(ch).ID, r.ID);
+    }
+    // A second file of channel 3 replaces its open file: the first keeps empty times.
+    const QString second = touch("20240315", "3_Gate_b.mp4");
+    files.addRecordFile(channel(3), second);
+
+    now = now.addSecs(600);
+    const QDateTime start(QDate(2024, 3, 15), QTime(9, 0, 1)), end(QDate(2024, 3, 15), QTime(9, 9, 59));
+    files.addStopFiles(1, start, end);
+    files.addStopFiles(2, start, end);
+    files.addStopFiles(3, start, end);
+    files.addStopFiles(4, start, end);  // no open file
+    EXPECT_EQ(files.stoppedCount(), 3);
+    EXPECT_FALSE(stored(paths[0]).SaveTime.isValid());
+    files.saveStopFile();
+    EXPECT_EQ(files.stoppedCount(), 0);
+    const struct { QString path; bool timed; } cases[] = {
+        {paths[0], true}, {paths[1], true}, {paths[2], false}, {second, true},
+    };
+    for (const auto &c : cases) {
+        const BvLocalRecordFileInfo r = stored(c.path);
+        EXPECT_EQ(r.TimeValid, c.timed) << c.path.toStdString();
+        EXPECT_EQ(r.SaveTime.isValid(), c.timed) << c.path.toStdString();
+        if (c.timed) {
+            EXPECT_EQ(r.StartTime, start);
+            EXPECT_EQ(r.SaveTime, now);
+        }
+    }
+    EXPECT_EQ(files.openFile(3).ID, 0u);
+
+    // At once, from frame times (µs, wall clock as UTC, rounded to the second).
+    const QString third = touch("20240315", "1_Gate_c.mp4");
+    files.addRecordFile(channel(1), third);
+    const quint64 base = 1710493200ull * 1000000ull;  // 09:00:00
+    files.updateVideoTimes(1, base + 499999, base + 60500000);
+    EXPECT_EQ(stored(third).StartTime.time(), QTime(9, 0, 0));
+    EXPECT_EQ(stored(third).EndTime.time(), QTime(9, 1, 1));
+    EXPECT_EQ(files.openFile(1).ID, 0u);
+
+    // Deleting a row forgets the open file only when it is that row; an emptied day goes by path.
+    const QString fourth = touch("20240315", "2_Gate_d.mp4");
+    const BvLocalRecordFileInfo open = files.addRecordFile(channel(2), fourth);
+    EXPECT_TRUE(files.delRecordFile(stored(paths[1])));
+    EXPECT_EQ(files.openFile(2).ID, open.ID);
+    EXPECT_TRUE(files.delRecordFile(open));
+    EXPECT_EQ(files.openFile(2).ID, 0u);
+    EXPECT_FALSE(files.delTableByPath(fourth));
+    QList<quint64> ids;
+    for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles("TLocalRecordFileInfo_20240315"))
+        ids << r.ID;
+    EXPECT_TRUE(files.delRecordFileByID("TLocalRecordFileInfo_20240315", ids));
+    EXPECT_TRUE(files.delTableByPath(fourth));
+    EXPECT_FALSE(BvLocalRecordFileInfoTable::isExistingForTableName("TLocalRecordFileInfo_20240315"));
 }
 
 // Row times read back as the same local wall-clock times and instants, on an ordinary day and on
