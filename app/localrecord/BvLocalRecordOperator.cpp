@@ -83,6 +83,7 @@ BvLocalRecordOperator::BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLo
     : QObject(parent), m_devices(devices), m_strategies(strategies), m_clock([] { return QDateTime::currentDateTime(); })
 {
     m_selfId = BvDelivery::idOf(this);
+    m_files.setClock(m_clock);
     m_pRecordThreadWrap = new bvDiskWorkThreadWrap(this);
 }
 
@@ -97,6 +98,7 @@ void BvLocalRecordOperator::setClock(std::function<QDateTime()> clock)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_clock = std::move(clock);
+    m_files.setClock(m_clock);
 }
 
 void BvLocalRecordOperator::setRecordType(int type)
@@ -174,24 +176,54 @@ void BvLocalRecordOperator::setChannel(const LocalRecChannel &ch)
         Entry &e = it->second;
         const bool streamChanged = e.ch.devId != ch.devId || e.ch.no != ch.no;
         e.ch = ch;
-        if (streamChanged) {
-            endFile(e, nullptr);
-            closeStream(e);
-        }
+        if (streamChanged)
+            stopRecord(e, LocalRecStatus::Stopped, true, false);
     });
 }
 
-void BvLocalRecordOperator::removeChannel(quint64 channelId)
+void BvLocalRecordOperator::InsertNewRow(const LocalRecChannel &ch, int status)
+{
+    bool known;
+    {
+        std::lock_guard<std::mutex> lock(m_viewMutex);
+        known = m_view.count(ch.id) != 0;
+        if (!known)
+            m_view[ch.id].status = status;
+    }
+    if (!known) {
+        post([this, ch, status] {
+            if (m_channels.count(ch.id))
+                return;
+            Entry e;
+            e.ch = ch;
+            e.status = status;
+            m_channels.emplace(ch.id, e);
+            updateView(m_channels[ch.id]);
+        });
+        emit localRecordStatusChanegeReq(ch.id, status);
+    }
+    emit InsertChannelInfo(ch.id);
+}
+
+void BvLocalRecordOperator::stopRecordForDelChannel(quint64 channelId)
 {
     post([this, channelId] {
         auto it = m_channels.find(channelId);
         if (it == m_channels.end())
             return;
-        endFile(it->second, nullptr);
-        closeStream(it->second);
+        stopRecord(it->second, LocalRecStatus::Stopped, true, false);
         m_channels.erase(it);
         std::lock_guard<std::mutex> lock(m_viewMutex);
         m_view.erase(channelId);
+    });
+}
+
+void BvLocalRecordOperator::recvDevLogout(quint64 devId)
+{
+    post([this, devId] {
+        for (auto &kv : m_channels)
+            if (kv.second.ch.devId == devId && kv.second.stream)
+                stopRecord(kv.second, LocalRecStatus::Offline, false, false);
     });
 }
 
@@ -212,33 +244,25 @@ void BvLocalRecordOperator::startChannels(const QList<quint64> &ids)
 void BvLocalRecordOperator::stopChannels(const QList<quint64> &ids, bool reportStatus)
 {
     post([this, ids, reportStatus] {
-        QList<RecFileInfo> batch;
         for (quint64 id : ids) {
             auto it = m_channels.find(id);
             if (it == m_channels.end())
                 continue;
             it->second.ch.isStart = false;
-            endFile(it->second, &batch);
-            closeStream(it->second);
-            if (reportStatus)
-                report(it->second, LocalRecStatus::Stopped);
+            stopRecord(it->second, LocalRecStatus::Stopped, !reportStatus, true);
         }
-        BvLocalRecordFileInfoTable::updateRecordFile(batch);
+        m_files.saveStopFile();
     });
 }
 
 void BvLocalRecordOperator::stopAll(bool reportStatus)
 {
     post([this, reportStatus] {
-        QList<RecFileInfo> batch;
         for (auto &kv : m_channels) {
             const bool had = kv.second.stream != nullptr;
-            endFile(kv.second, &batch);
-            closeStream(kv.second);
-            if (reportStatus && had)
-                report(kv.second, LocalRecStatus::Stopped);
+            stopRecord(kv.second, LocalRecStatus::Stopped, !(reportStatus && had), true);
         }
-        BvLocalRecordFileInfoTable::updateRecordFile(batch);
+        m_files.saveStopFile();
         while (!m_alarms.empty())
             endAlarm(m_alarms.begin()->first, 0);
     });
@@ -257,15 +281,14 @@ void BvLocalRecordOperator::setSaveDir(const QString &dir)
             m_saveDir = dir;
             // Files end where they are; the pass that follows at once begins them in the new
             // directory, or reports that there is none. Channels stay switched on.
-            QList<RecFileInfo> batch;
             for (auto &kv : m_channels) {
                 Entry &e = kv.second;
                 if (e.file.isEmpty())
                     continue;
-                endFile(e, &batch);
+                endFile(e, true);
                 report(e, dir.isEmpty() ? LocalRecStatus::NoSaveDir : LocalRecStatus::Stopped);
             }
-            BvLocalRecordFileInfoTable::updateRecordFile(batch);
+            m_files.saveStopFile();
             std::vector<AlarmEntry> alarms;
             for (const auto &kv : m_alarms)
                 alarms.push_back(kv.second);
@@ -340,15 +363,14 @@ void BvLocalRecordOperator::RecordScheManger()
         endAlarm(id, 0);
     // The times of the files this pass closes and the rows of the files it switches to go to the
     // index in one transaction at its end: a sync for each would hold every stop behind the pass.
-    QList<RecFileInfo> closed;
-    m_passBatch = &closed;
+    m_inPass = true;
     std::vector<Entry *> switching;
     QList<BvLocalRecordFileInfo> rows;
     for (auto &kv : m_channels) {
         Entry &e = kv.second;
         // Files switched away from in an earlier pass are closed once the next one has begun.
         if (!e.closing.isEmpty() && QFileInfo(e.file).size() > 0)
-            finishClosing(e, nullptr);
+            finishClosing(e, true);
         if (m_devices->isRelay(e.ch.devId)) {
             report(e, LocalRecStatus::Relay);
             continue;
@@ -358,25 +380,20 @@ void BvLocalRecordOperator::RecordScheManger()
             continue;
         }
         if (e.ch.isStart) {
-            BvLocalRecordStrategy s;
-            const bool wanted = m_strategies->find(e.ch.strategyId, s) && s.wantsRecording(now);
-            if (!wanted) {
-                endFile(e, nullptr);
-                closeStream(e);
-                report(e, LocalRecStatus::OutOfSchedule);
-            } else {
+            if (checkChannelNeedStartOrStopRecord(e.ch.strategyId, now) != 0)
+                stopRecord(e, LocalRecStatus::OutOfSchedule, false, true);
+            else
                 startRecord(e, now);
-            }
         }
         BvLocalRecordFileInfo row;
-        if (switchDue(e, now, row)) {
+        if (switchRecordFileForChannel(e, now, row)) {
             switching.push_back(&e);
             rows.append(row);
         }
     }
-    m_passBatch = nullptr;
+    m_inPass = false;
     // The next files' rows first; a file whose row was not stored goes on, the next pass tries again.
-    BvLocalRecordFileInfoTable::updateAndAddRecordFiles(closed, rows);
+    m_files.saveStopFile(rows);
     for (size_t i = 0; i < switching.size(); ++i)
         if (rows[int(i)].ID != 0)
             switchTo(*switching[i], rows[int(i)], now);
@@ -387,16 +404,26 @@ void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
     devBase *dev = m_devices->device(e.ch.devId);
     if (!dev || m_devices->chState(e.ch.devId, e.ch.no) != 2) {
         // Offline, or the device logged out: whatever was written is kept and indexed.
-        endFile(e, nullptr);
-        closeStream(e);
-        report(e, LocalRecStatus::Offline);
+        stopRecord(e, LocalRecStatus::Offline, false, true);
         return;
     }
-    if (e.stream && e.dev != dev) {
-        endFile(e, nullptr);
-        closeStream(e);
-    }
-    if (!e.stream) {
+    if (e.stream && e.dev != dev)
+        stopRecord(e, LocalRecStatus::Stopped, true, true);
+    if (!e.stream && !getPreviewStream(dev, e))
+        return;
+    if (e.file.isEmpty())
+        record(e, now);
+}
+
+int BvLocalRecordOperator::checkChannelNeedStartOrStopRecord(quint64 strategyId, const QDateTime &now) const
+{
+    BvLocalRecordStrategy s;
+    return m_strategies->find(strategyId, s) && s.wantsRecording(now) ? 0 : -1;
+}
+
+bool BvLocalRecordOperator::getPreviewStream(devBase *dev, Entry &e)
+{
+    {
         BvLocalRecordStrategy s;
         m_strategies->find(e.ch.strategyId, s);
         const QByteArray json = QJsonDocument(QJsonObject{
@@ -413,12 +440,11 @@ void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
         e.stream = dev->startPreview(p);
         if (!e.stream) {
             report(e, LocalRecStatus::NoStream);
-            return;
+            return false;
         }
         e.dev = dev;
     }
-    if (e.file.isEmpty())
-        record(e, now);
+    return true;
 }
 
 bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
@@ -435,13 +461,8 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
         return false;
     }
     // The row first: a file without a row would never be found, measured or deleted.
-    BvLocalRecordFileInfo row;
-    row.GroupDevId = e.ch.devId;
-    row.ChannelId = e.ch.id;
-    row.filePath = name;
-    row.SaveStartTime = now;
-    row.Factory = e.ch.vendor;
-    if (!BvLocalRecordFileInfoTable::addRecordFile(row)) {
+    const BvLocalRecordFileInfo row = m_files.addRecordFile(e.ch, name);
+    if (row.ID == 0) {
         report(e, LocalRecStatus::NoFileName);
         return false;
     }
@@ -451,7 +472,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
                                 .toJson(QJsonDocument::Indented);
     const int r = e.dev->startRecord(e.stream, json.constData());
     if (r != 0) {
-        BvLocalRecordFileInfoTable::delRecordFile(row);
+        m_files.delRecordFile(row);
         QFileInfo fi(name);
         if (fi.exists() && fi.size() == 0)
             QFile::remove(name);
@@ -459,71 +480,84 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
     }
     e.file = name;
     e.fileStart = now;
-    e.rowId = row.ID;
     report(e, LocalRecStatus::Recording);
     return true;
 }
 
-void BvLocalRecordOperator::endFile(Entry &e, QList<RecFileInfo> *batch)
+void BvLocalRecordOperator::stopRecord(Entry &e, int status, bool noStatus, bool queueIndex)
+{
+    endFile(e, queueIndex);
+    removeChIdsMap(e);
+    if (!noStatus)
+        report(e, status);
+}
+
+void BvLocalRecordOperator::endFile(Entry &e, bool queueIndex)
 {
     if (e.file.isEmpty() && e.closing.isEmpty())
         return;
+    queueIndex = queueIndex || m_inPass;
     BvRecordParam times;
     if (e.stream && deviceAlive(e))
         e.dev->stopRecordEx(e.stream, times);
     // Every file of the channel is closed now.
-    finishClosing(e, batch);
+    finishClosing(e, queueIndex);
     if (!e.file.isEmpty()) {
         const QFileInfo fi(e.file);
         if (!fi.exists() || fi.size() == 0) {
             // Nothing reached it (a switch still waiting for its key frame, or a start without
             // frames): the times returned were the earlier file's. Neither row nor file is kept.
             BvLocalRecordFileInfo row;
-            row.ID = e.rowId;
+            row.ID = m_files.openFile(e.ch.id).ID;
+            row.ChannelId = e.ch.id;
             row.filePath = e.file;
-            BvLocalRecordFileInfoTable::delRecordFile(row);
+            m_files.delRecordFile(row);
             if (fi.exists())
                 QFile::remove(e.file);
         } else {
-            finishFile(e.ch.vendor, e.file, e.rowId, batch, times.startTime, times.endTime);
+            QDateTime start, end;
+            closedFileTimes(e.ch.vendor, e.file, times.startTime, times.endTime, start, end);
+            if (queueIndex)
+                m_files.addStopFiles(e.ch.id, start, end);
+            else
+                m_files.updateVideoTimes(e.ch.id, start, end);
         }
     }
     e.file.clear();
-    e.rowId = 0;
     e.fileStart = QDateTime();
     updateView(e);
 }
 
-void BvLocalRecordOperator::finishClosing(Entry &e, QList<RecFileInfo> *batch)
+void BvLocalRecordOperator::finishClosing(Entry &e, bool queueIndex)
 {
     if (e.closing.isEmpty())
         return;
-    for (const Closing &c : qAsConst(e.closing))
-        finishFile(e.ch.vendor, c.file, c.rowId, batch);
+    queueIndex = queueIndex || m_inPass;
+    for (const Closing &c : qAsConst(e.closing)) {
+        QDateTime start, end;
+        closedFileTimes(e.ch.vendor, c.file, 0, 0, start, end);
+        if (queueIndex)
+            m_files.addStopFiles(c.row, start, end);
+        else
+            m_files.updateVideoTimes(c.row, start, end);
+    }
     e.closing.clear();
     updateView(e);
 }
 
-void BvLocalRecordOperator::finishFile(int vendor, const QString &file, quint64 rowId, QList<RecFileInfo> *batch,
-                                       quint64 startUs, quint64 endUs)
+void BvLocalRecordOperator::closedFileTimes(int vendor, const QString &file, quint64 startUs, quint64 endUs,
+                                            QDateTime &start, QDateTime &end) const
 {
-    RecFileInfo info;
-    info.tableName = BvLocalRecordFileInfoTable::getTableName(file);
-    info.ID = rowId;
-    info.SaveTime = m_clock();
-    info.StartTime = BvLocalRecordFileInfoTable::fromFrameTime(startUs);
-    info.EndTime = BvLocalRecordFileInfoTable::fromFrameTime(endUs);
+    start = BvLocalRecordFileInfoTable::fromFrameTime(startUs);
+    end = BvLocalRecordFileInfoTable::fromFrameTime(endUs);
     // Times 0 are never stored: the file is measured; one that cannot be is left for the repair.
-    if (!info.StartTime.isValid() || !info.EndTime.isValid()) {
-        if (!localrec::measureFile(vendor, file, info.StartTime, info.EndTime))
-            info.StartTime = info.EndTime = QDateTime();
-    }
-    if (!batch)
-        batch = m_passBatch;
-    if (batch)
-        batch->append(info);
-    else
-        BvLocalRecordFileInfoTable::updateRecordFile(info);
+    if ((!start.isValid() || !end.isValid()) && !getFileTime(vendor, file, start, end))
+        start = end = QDateTime();
+}
+
+bool BvLocalRecordOperator::getFileTime(int vendor, const QString &fileName, QDateTime &start, QDateTime &end)
+{
+    return localrec::measureFile(vendor, fileName, start, end);
 }
 
 bool BvLocalRecordOperator::deviceAlive(const Entry &e)
@@ -533,7 +567,7 @@ bool BvLocalRecordOperator::deviceAlive(const Entry &e)
     return e.dev && (devBase::isDevExist(e.dev) || m_devices->device(e.ch.devId) == e.dev);
 }
 
-void BvLocalRecordOperator::closeStream(Entry &e)
+void BvLocalRecordOperator::removeChIdsMap(Entry &e)
 {
     if (e.stream && deviceAlive(e))
         e.dev->stopPreview(e.stream);
@@ -541,7 +575,7 @@ void BvLocalRecordOperator::closeStream(Entry &e)
     e.dev = nullptr;
 }
 
-bool BvLocalRecordOperator::switchDue(Entry &e, const QDateTime &now, BvLocalRecordFileInfo &row)
+bool BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime &now, BvLocalRecordFileInfo &row)
 {
     if (!e.stream || e.file.isEmpty())
         return false;
@@ -561,7 +595,7 @@ bool BvLocalRecordOperator::switchDue(Entry &e, const QDateTime &now, BvLocalRec
         return false;
     const QString name = freeFileName(e.ch, now, m_saveDir);
     if (name.isEmpty()) {
-        endFile(e, nullptr);
+        endFile(e, false);
         report(e, LocalRecStatus::NoFileName);
         return false;
     }
@@ -579,15 +613,14 @@ void BvLocalRecordOperator::switchTo(Entry &e, const BvLocalRecordFileInfo &row,
     if (e.dev->switchRecord(e.stream, json.constData()) != 0) {
         // No switch on this stream: the file ends and the next begins (frames until the next
         // key frame are lost then).
-        BvLocalRecordFileInfoTable::delRecordFile(row);
-        endFile(e, nullptr);
+        m_files.delRecordFile(row);
+        endFile(e, false);
         record(e, now);
         return;
     }
-    e.closing.append({e.file, e.rowId});
+    e.closing.append({e.file, m_files.setOpenFile(row)});
     e.file = row.filePath;
     e.fileStart = now;
-    e.rowId = row.ID;
     updateView(e);
 }
 
@@ -597,7 +630,7 @@ void BvLocalRecordOperator::onStreamFailed(quint64 channelId)
     if (it == m_channels.end())
         return;
     // The file cannot be written: it ends now with what it holds; the next pass begins another.
-    endFile(it->second, nullptr);
+    endFile(it->second, false);
     report(it->second, LocalRecStatus::NoFileName);
 }
 

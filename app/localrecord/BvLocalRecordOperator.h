@@ -11,6 +11,7 @@
 //
 // Locks: m_mutex (channels, sessions, save directory) before the strategy list's mutex, never the
 // reverse. The worker waits for markRepairDone() before its first pass.
+#include "localrecord/BvLocalRecordFileInfosMng.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
 #include <QDateTime>
@@ -96,7 +97,13 @@ public:
     // Channels: added, replaced or removed (a removed channel's file is ended and its late
     // reports are dropped).
     void setChannel(const LocalRecChannel &ch);
-    void removeChannel(quint64 channelId);
+    void stopRecordForDelChannel(quint64 channelId);
+    // A channel that got a strategy or became visible: added with that status when the recorder
+    // does not know it yet (the status is reported then); InsertChannelInfo follows in every case.
+    void InsertNewRow(const LocalRecChannel &ch, int status);
+    // The device logged out: its channels' files end now (status 3); the next passes find them
+    // offline until it is back.
+    void recvDevLogout(quint64 devId);
     // Switches channels on (status 12 until the next pass) or off (their files end in one
     // transaction, status 2).
     void startChannels(const QList<quint64> &ids);
@@ -149,9 +156,19 @@ public:
     // yet: names have whole seconds, and a file begun under the name of one just closed would
     // overwrite it. Empty when there is none within a minute.
     QString freeFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
+    // 0 when the strategy wants recording at that time, -1 when not (or there is none).
+    int checkChannelNeedStartOrStopRecord(quint64 strategyId, const QDateTime &now) const;
+    // First and last frame time of a closed file, measured by the play library; false when it
+    // has none.
+    static bool getFileTime(int vendor, const QString &fileName, QDateTime &start, QDateTime &end);
+    // The index rows of the recorder's files (its worker's; the disk check may use the calls
+    // that pass straight to the index).
+    BvLocalRecordFileInfosMng *getLocalRecFiles() { return &m_files; }
 
 signals:
     void localRecordStatusChanegeReq(quint64 channelId, int status);
+    // After InsertNewRow, on the caller's thread.
+    void InsertChannelInfo(quint64 channelId);
     // From the worker (connect queued). Begun: the file and its alarm-index row ID. Ended: the
     // same (empty and 0 when the recording could not begin); indexed when its row has its times.
     void alarmRecordBegun(quint64 channelId, const QString &file, quint64 rowId);
@@ -165,7 +182,7 @@ private:
     struct Closing
     {
         QString file;
-        quint64 rowId = 0;
+        RecFileInfo row;
     };
     struct Entry
     {
@@ -174,7 +191,6 @@ private:
         devBase *dev = nullptr;   // the device the stream was opened on
         QString file;
         QDateTime fileStart;
-        quint64 rowId = 0;
         int status = LocalRecStatus::Added;
         QList<Closing> closing;
     };
@@ -195,22 +211,29 @@ private:
     void alarmNotBegun(quint64 channelId, quint64 serial);
     void report(Entry &e, int status);
     void startRecord(Entry &e, const QDateTime &now);
+    bool getPreviewStream(devBase *dev, Entry &e);
     bool record(Entry &e, const QDateTime &now);
-    // Ends the open file; its times go into `batch` when given, else to the index at once.
-    void endFile(Entry &e, QList<struct RecFileInfo> *batch);
-    void closeStream(Entry &e);
+    // Ends the channel's file and its session, and reports the status unless noStatus; with
+    // queueIndex the file's times wait for the batch's saveStopFile, else they are written at once.
+    void stopRecord(Entry &e, int status, bool noStatus, bool queueIndex);
+    // Ends the open file (times queued or written as above).
+    void endFile(Entry &e, bool queueIndex);
+    // Closes the channel's session and forgets it.
+    void removeChIdsMap(Entry &e);
     bool deviceAlive(const Entry &e);
     // A channel whose file is due to switch gets the next file's row in `row` (to be inserted),
     // true; switchTo then switches to the file of that inserted row.
-    bool switchDue(Entry &e, const QDateTime &now, struct BvLocalRecordFileInfo &row);
+    bool switchRecordFileForChannel(Entry &e, const QDateTime &now, struct BvLocalRecordFileInfo &row);
     void switchTo(Entry &e, const struct BvLocalRecordFileInfo &row, const QDateTime &now);
     // Gives the switched-away files their times (all of them once the recording has stopped).
-    void finishClosing(Entry &e, QList<struct RecFileInfo> *batch);
-    void finishFile(int vendor, const QString &file, quint64 rowId, QList<struct RecFileInfo> *batch,
-                    quint64 startUs = 0, quint64 endUs = 0);
+    void finishClosing(Entry &e, bool queueIndex);
+    // The times of a closed file: the frame times given, else measured (null when it cannot be).
+    void closedFileTimes(int vendor, const QString &file, quint64 startUs, quint64 endUs, QDateTime &start,
+                         QDateTime &end) const;
     void onStreamFailed(quint64 channelId);
-    // During a pass: where the times of the files it closes gather, committed with its new rows.
-    QList<struct RecFileInfo> *m_passBatch = nullptr;
+    // During a pass the times of the files it closes are queued, committed with its new rows.
+    bool m_inPass = false;
+    BvLocalRecordFileInfosMng m_files;
     // Commands of other threads, run by the worker (or the next direct pass) under m_mutex, so
     // that no caller waits for a pass.
     void post(std::function<void()> job, bool passNow = false);

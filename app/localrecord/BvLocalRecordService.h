@@ -19,6 +19,8 @@ public:
     static BvLocalRecordService *instance();
 
     BvLocalRecordOperator *recorder() { return m_recorder.get(); }
+    // The index rows of the recorder's files (see BvLocalRecordOperator::getLocalRecFiles).
+    BvLocalRecordFileInfosMng *getLocalRecFiles() { return m_recorder->getLocalRecFiles(); }
     bvLocalDiskMng *disks() { return m_disks.get(); }
     BvLocalRecordStrategyList *strategies() { return &m_strategies; }
 

@@ -34,6 +34,21 @@ void MainWindow::startLocalRecording()
         return out;
     });
     BvLocalRecordOperator *recorder = service->recorder();
+    // A device's logout ends its channels' files at once; each device is watched once.
+    const auto watchLogout = [recorder](DeviceIteminfo *dev) {
+        if (!dev || dev->property("bvLocalRecLogout").toBool())
+            return;
+        dev->setProperty("bvLocalRecLogout", true);
+        connect(dev, &DeviceIteminfo::DevLogout, recorder, [recorder](qulonglong devId, int channel) {
+            if (channel == -1)
+                recorder->recvDevLogout(devId);
+        });
+    };
+    if (registry) {
+        for (DeviceIteminfo *dev : registry->allDevices())
+            watchLogout(dev);
+        connect(registry, &BvEquipmentModel::addDev, recorder, watchLogout);
+    }
     m_repair->heldFiles = [recorder] { return recorder->openFiles(); };
     connect(m_repair, &repairRecFile::sendRepairFishToUI, service, &BvLocalRecordService::repairDone);
     // The windows may be made again (another user): one toast connection only.

@@ -167,6 +167,64 @@ TEST_F(LocalRecorderFakeTest, StatusesOfEachCase)
     }
 }
 
+TEST_F(LocalRecorderFakeTest, TheScheduleCheckReadsTheHalfHourCellOfANormalStrategy)
+{
+    BvLocalRecordStrategy sunday;  // Sunday 13:00-13:29 only
+    sunday.ID = 2;
+    sunday.cells[26] = 1;
+    BvLocalRecordStrategy alarm = sunday;
+    alarm.ID = 3;
+    alarm.RecordType = 1;
+    strategies.set({sunday, alarm});
+    const QDate day(2026, 12, 20);  // a Sunday
+    const struct { quint64 strategy; QTime time; int answer; } cases[] = {
+        {2, QTime(13, 29, 59), 0}, {2, QTime(13, 30, 0), -1}, {2, QTime(12, 59, 59), -1},
+        {3, QTime(13, 10, 0), -1}, {99, QTime(13, 10, 0), -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(recorder->checkChannelNeedStartOrStopRecord(c.strategy, QDateTime(day, c.time)), c.answer)
+            << c.strategy << " " << c.time.toString().toStdString();
+}
+
+// A channel made known to the recorder, its device logging out, and its removal.
+TEST_F(LocalRecorderFakeTest, NewRowsLogoutAndRemovalOfAChannel)
+{
+    recorder->runPending();
+    QSignalSpy statuses(recorder.get(), &BvLocalRecordOperator::localRecordStatusChanegeReq);
+    QSignalSpy inserted(recorder.get(), &BvLocalRecordOperator::InsertChannelInfo);
+    const struct { quint64 id; bool reported; } cases[] = {{12, false}, {13, true}, {13, false}};
+    for (const auto &c : cases) {
+        statuses.clear();
+        recorder->InsertNewRow({c.id, 7, 1, "Yard", 0, 1, false, ""}, LocalRecStatus::Added);
+        EXPECT_EQ(statuses.size(), c.reported ? 1 : 0) << c.id;
+        EXPECT_EQ(inserted.takeFirst().at(0).toULongLong(), c.id);
+        EXPECT_EQ(recorder->status(c.id), LocalRecStatus::Added);
+    }
+
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    EXPECT_EQ(recorder->status(13), LocalRecStatus::Added);  // not switched on
+    recorder->recvDevLogout(7);
+    recorder->runPending();
+    EXPECT_EQ(recorder->status(12), LocalRecStatus::Offline);
+    EXPECT_TRUE(recorder->currentFile(12).isEmpty());
+    EXPECT_EQ(source.dev.stops, 1);
+
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    statuses.clear();
+    recorder->stopRecordForDelChannel(12);
+    recorder->runPending();
+    EXPECT_EQ(recorder->status(12), -1);
+    EXPECT_TRUE(statuses.isEmpty());
+    EXPECT_EQ(source.dev.stops, 2);
+    // Both files were written at once, with their times.
+    int timed = 0;
+    for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+        for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t))
+            timed += r.TimeValid && r.SaveTime.isValid();
+    EXPECT_EQ(timed, 2);
+    EXPECT_EQ(recorder->getLocalRecFiles()->stoppedCount(), 0);
+}
+
 TEST_F(LocalRecorderFakeTest, RowFirstAndRefusedStartsLeaveNothing)
 {
     source.dev.refuseRecord = true;
