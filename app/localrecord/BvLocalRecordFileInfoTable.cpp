@@ -500,17 +500,30 @@ quint32 BvLocalRecordFileInfoTable::searchRecByMon(quint64 channelId, const QDat
             return;
         QStringList names = tablesLike(*db->getDB(), QString::fromLatin1(baseName()));
         names += tablesLike(*db->getDB(), QStringLiteral("TLocalAlarmRecordFileInfo"));
-        for (const QString &n : names) {
-            const QDate d = QDate::fromString(n.mid(n.indexOf(QLatin1Char('_')) + 1), QStringLiteral("yyyyMMdd"));
-            if (!d.isValid() || d < first || d > last)
-                continue;
-            QSqlQuery q(*db->getDB());
-            q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = ?").arg(n));
-            q.addBindValue(qint64(channelId));  // as an integer, not as text (above)
-            if (execLogged(q) && q.next() && q.value(0).toLongLong() > 0)
-                mask |= 1u << (d.day() - 1);
-        }
+        mask = getMonRec(channelId, names, first, last, db);
     });
+    return mask;
+}
+
+quint32 BvLocalRecordFileInfoTable::getMonRec(quint64 channelId, const QStringList &tables, const QDate &first,
+                                              const QDate &last, bvDataBase *db)
+{
+    quint32 mask = 0;
+    if (!db || !db->isOpen())
+        return mask;
+    for (const QString &n : tables) {
+        // Only names made from dates stand in the statement.
+        if (!validDayTable(n))
+            continue;
+        const QDate d = QDate::fromString(n.mid(n.indexOf(QLatin1Char('_')) + 1), QStringLiteral("yyyyMMdd"));
+        if (!d.isValid() || d < first || d > last)
+            continue;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ChannelId = ?").arg(n));
+        q.addBindValue(qint64(channelId));  // as an integer, not as text (above)
+        if (execLogged(q) && q.next() && q.value(0).toLongLong() > 0)
+            mask |= 1u << (d.day() - 1);
+    }
     return mask;
 }
 

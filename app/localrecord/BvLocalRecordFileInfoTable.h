@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class bvDataBase;
+
 struct RecFileInfo
 {
     QString tableName;
@@ -57,6 +59,10 @@ public:
     static QList<BvLocalRecordFileInfo> searchRecByDay(quint64 channelId, const QDateTime &begin, const QDateTime &end);
     // Bit d-1 set when day d of [first, last] has rows of the channel (scheduled or alarm index).
     static quint32 searchRecByMon(quint64 channelId, const QDate &first, const QDate &last);
+    // The same count over the given day tables (of either index), on the database it is given,
+    // inside a job there.
+    static quint32 getMonRec(quint64 channelId, const QStringList &tables, const QDate &first, const QDate &last,
+                             bvDataBase *db);
     // Rows lacking a time in every day table (the start-up repair's work).
     static QList<BvLocalRecordFileInfo> searchAllNullRecFile();
 
