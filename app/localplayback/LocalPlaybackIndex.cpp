@@ -71,7 +71,7 @@ QList<BvLocalRecordFileInfo> alarmRows(quint64 channelId, const QDateTime &begin
     // A day without an alarm table has nothing to search.
     if (!exists)
         return rows;
-    for (const BvLocalRecordFileInfo &r : BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table)) {
+    for (const BvLocalRecordFileInfo &r : BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(table)) {
         // 400 is the all-types box: every alarm kind.
         if (r.ChannelId != channelId || !r.TimeValid || !(kinds.contains(400) || kinds.contains(r.AlarmType)))
             continue;

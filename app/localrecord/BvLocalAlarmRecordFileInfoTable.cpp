@@ -16,8 +16,8 @@ namespace alarmindex {
 using localrec::execLogged;
 using localrec::runBlocking;
 
-std::mutex s_alarmNameMutex;
-QString s_alarmTableName;  // the last day table an insert made sure of
+std::mutex s_AlarmtableNameMutex;
+QString s_AlarmtableName;  // the last day table an insert made sure of
 
 bool validAlarmDayTable(const QString &table)
 {
@@ -71,8 +71,8 @@ bool createDayTable(bvDataBase *db, const QString &table)
                                     "EndTime TEXT, Factory INTEGER, AlarmType INTEGER)")
                          .arg(table)))
         return false;
-    std::lock_guard<std::mutex> lock(s_alarmNameMutex);
-    s_alarmTableName = table;
+    std::lock_guard<std::mutex> lock(s_AlarmtableNameMutex);
+    s_AlarmtableName = table;
     return true;
 }
 
@@ -83,8 +83,8 @@ quint64 insertRow(bvDataBase *db, const BvLocalRecordFileInfo &row, const QStrin
         return 0;
     bool known;
     {
-        std::lock_guard<std::mutex> lock(s_alarmNameMutex);
-        known = s_alarmTableName == table;
+        std::lock_guard<std::mutex> lock(s_AlarmtableNameMutex);
+        known = s_AlarmtableName == table;
     }
     if (!known && !createDayTable(db, table))
         return 0;
@@ -107,8 +107,8 @@ quint64 insertRow(bvDataBase *db, const BvLocalRecordFileInfo &row, const QStrin
     if (id == 0 && known && createDayTable(db, table))
         id = insert();
     if (id == 0) {
-        std::lock_guard<std::mutex> lock(s_alarmNameMutex);
-        s_alarmTableName.clear();
+        std::lock_guard<std::mutex> lock(s_AlarmtableNameMutex);
+        s_AlarmtableName.clear();
     }
     return id;
 }
@@ -195,21 +195,96 @@ bool BvLocalAlarmRecordFileInfoTable::delRecordFile(const BvLocalRecordFileInfo 
     return ok;
 }
 
-QList<BvLocalRecordFileInfo> BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(const QString &table)
+QList<BvLocalRecordFileInfo> BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(const QString &table)
 {
     QList<BvLocalRecordFileInfo> rows;
+    if (validAlarmDayTable(table))
+        runBlocking([&](bvDataBase *db) { rows = getAllRecordFiles(db, table); });
+    return rows;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(bvDataBase *db, const QString &table)
+{
+    if (!db || !db->isOpen() || !validAlarmDayTable(table))
+        return {};
+    QSqlQuery q(*db->getDB());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY StartTime ASC").arg(QLatin1String(kColumns), table));
+    return execLogged(q) ? readRows(q) : QList<BvLocalRecordFileInfo>();
+}
+
+bool BvLocalAlarmRecordFileInfoTable::getRecordFileByID(const QString &table, quint64 id, BvLocalRecordFileInfo &row)
+{
     if (!validAlarmDayTable(table))
+        return false;
+    QList<BvLocalRecordFileInfo> rows;
+    runBlocking([&](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE ID = :id").arg(QLatin1String(kColumns), table));
+        q.bindValue(QStringLiteral(":id"), qint64(id));
+        if (execLogged(q))
+            rows = readRows(q);
+    });
+    if (rows.isEmpty())
+        return false;
+    row = rows.first();
+    row.TimeValid = false;
+    return true;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalAlarmRecordFileInfoTable::getRecordFileByAlarmType(quint64 channelId,
+                                                                                      const QDateTime &start,
+                                                                                      const QDateTime &end,
+                                                                                      const QList<quint64> &kinds,
+                                                                                      const QString &table)
+{
+    QList<BvLocalRecordFileInfo> rows;
+    if (kinds.isEmpty() || !validAlarmDayTable(table))
         return rows;
+    // Every kind bound as a value of its own.
+    QStringList marks;
+    for (int i = 0; i < kinds.size(); ++i)
+        marks << QStringLiteral(":k%1").arg(i);
     runBlocking([&](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
         QSqlQuery q(*db->getDB());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY StartTime ASC").arg(QLatin1String(kColumns), table));
+        // A missing day table does not prepare: nothing to find.
+        if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE ChannelId = :ch AND AlarmType IN (%3) AND StartTime >= :b "
+                                      "AND StartTime <= :e ORDER BY StartTime ASC")
+                           .arg(QLatin1String(kColumns), table, marks.join(QLatin1Char(',')))))
+            return;
+        q.bindValue(QStringLiteral(":ch"), qint64(channelId));
+        for (int i = 0; i < kinds.size(); ++i)
+            q.bindValue(marks.at(i), qint64(kinds.at(i)));
+        q.bindValue(QStringLiteral(":b"), BvLocalRecordFileInfoTable::timeText(start));
+        q.bindValue(QStringLiteral(":e"), BvLocalRecordFileInfoTable::timeText(end));
         if (execLogged(q))
             rows = readRows(q);
     });
+    for (BvLocalRecordFileInfo &r : rows)
+        r.TimeValid = false;
     return rows;
+}
+
+void BvLocalAlarmRecordFileInfoTable::getTableNameList(QString &name, const QString &order)
+{
+    const QStringList tables = dayTables();
+    if (tables.isEmpty())
+        return;
+    if (order == QLatin1String("ASC"))
+        name = tables.first();
+    else if (order == QLatin1String("DESC"))
+        name = tables.last();
+}
+
+quint32 BvLocalAlarmRecordFileInfoTable::getMonRec(quint64 channelId, const QStringList &tables, const QDate &first,
+                                                   const QDate &last, bvDataBase *db)
+{
+    return BvLocalRecordFileInfoTable::getMonRec(channelId, tables, first, last, db);
 }
 
 QStringList BvLocalAlarmRecordFileInfoTable::dayTables()
@@ -241,6 +316,6 @@ QList<BvLocalRecordFileInfo> BvLocalAlarmRecordFileInfoTable::searchRowsWithoutE
 
 void BvLocalAlarmRecordFileInfoTable::resetRememberedTable()
 {
-    std::lock_guard<std::mutex> lock(s_alarmNameMutex);
-    s_alarmTableName.clear();
+    std::lock_guard<std::mutex> lock(s_AlarmtableNameMutex);
+    s_AlarmtableName.clear();
 }

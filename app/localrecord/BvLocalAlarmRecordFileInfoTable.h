@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+class bvDataBase;
+
 class BvLocalAlarmRecordFileInfoTable
 {
 public:
@@ -30,8 +32,25 @@ public:
     // The same as a queued job; jobs run in the order they were posted.
     static void postUpdateTimes(const QString &table, quint64 id, const QDateTime &start, const QDateTime &end);
     static bool delRecordFile(const BvLocalRecordFileInfo &row);
-    // Every row of a day table in start order; TimeValid when both times are set.
-    static QList<BvLocalRecordFileInfo> getAllRecordFiles(const QString &table);
+    // Every row of a day table in start order (none when it does not exist); TimeValid when both
+    // times are set. Ex waits for the "Local" thread; the other runs on the database it is given,
+    // inside a job there.
+    static QList<BvLocalRecordFileInfo> getAllRecordFilesEx(const QString &table);
+    static QList<BvLocalRecordFileInfo> getAllRecordFiles(bvDataBase *db, const QString &table);
+    // The row of that ID into `row`; false, and the row unchanged, when there is none.
+    static bool getRecordFileByID(const QString &table, quint64 id, BvLocalRecordFileInfo &row);
+    // The channel's rows of the given alarm kinds whose start lies in [start, end], in start
+    // order; none for an empty kind list or a missing table.
+    static QList<BvLocalRecordFileInfo> getRecordFileByAlarmType(quint64 channelId, const QDateTime &start,
+                                                                 const QDateTime &end, const QList<quint64> &kinds,
+                                                                 const QString &table);
+    // The first day table in the order "ASC" (the oldest day) or "DESC" (the newest); the name is
+    // left as it is when there is none (or the order is neither).
+    static void getTableNameList(QString &name, const QString &order);
+    // Bit d-1 set for each day d of [first, last] whose table among `tables` holds rows of the
+    // channel; runs on the database it is given, inside a job there.
+    static quint32 getMonRec(quint64 channelId, const QStringList &tables, const QDate &first, const QDate &last,
+                             bvDataBase *db);
     // Day tables, ascending.
     static QStringList dayTables();
     // Rows without an end time in every day table (a recording a crash ended).

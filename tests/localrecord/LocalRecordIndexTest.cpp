@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <ctime>
 #include <utility>
@@ -306,7 +307,7 @@ TEST_F(LocalIndexTest, ADroppedDayTableIsMadeAgainByTheNextInsert)
     EXPECT_FALSE(BvLocalAlarmRecordFileInfoTable::postAddRecordFile(bad));
     BvLocalAlarmRecordFileInfoTable::postUpdateTimes(alarmTable, a2.ID, start, QDateTime());
     BvLocalAlarmRecordFileInfoTable::postUpdateTimes(alarmTable, a2.ID, QDateTime(), end);
-    const QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    const QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(alarmTable);
     ASSERT_EQ(rows.size(), 2);
     for (const BvLocalRecordFileInfo &r : rows) {
         EXPECT_EQ(r.StartTime, start) << r.filePath.toStdString();
@@ -370,6 +371,73 @@ TEST(LocalStrategyCells, CellsOfTimesAndDayTexts)
     EXPECT_FALSE(s.wantsRecording(QDateTime(QDate(2024, 3, 17), QTime(23, 40))));  // alarm layer only
     s.RecordType = 1;
     EXPECT_FALSE(s.wantsRecording(QDateTime(QDate(2024, 3, 17), QTime(8, 10))));
+}
+
+// The alarm index's reads: by ID, by channel, kinds and start, the oldest and newest day, and the
+// month's days (the 1st and the 31st at both ends of the mask).
+TEST_F(LocalIndexTest, AlarmRowsByIdKindsDaysAndMonth)
+{
+    QString name = "unchanged";
+    BvLocalAlarmRecordFileInfoTable::getTableNameList(name, "ASC");
+    EXPECT_EQ(name, QString("unchanged"));
+
+    const auto add = [&](const char *day, const char *file, quint64 ch, int kind, QTime start) {
+        BvLocalRecordFileInfo r;
+        r.ChannelId = ch;
+        r.filePath = touch(day, file);
+        r.StartTime = QDateTime(QDate::fromString(day, "yyyyMMdd"), start);
+        r.EndTime = r.StartTime.addSecs(30);
+        r.AlarmType = kind;
+        EXPECT_TRUE(BvLocalAlarmRecordFileInfoTable::addRecordFile(r));
+        return r;
+    };
+    const BvLocalRecordFileInfo first = add("20240301", "a.mp4", 5, 3, QTime(10, 0, 0));
+    add("20240301", "b.mp4", 5, 7, QTime(10, 30, 0));
+    add("20240301", "c.mp4", 5, 3, QTime(11, 0, 1));
+    add("20240301", "d.mp4", 6, 3, QTime(10, 10, 0));
+    add("20240331", "e.mp4", 5, 3, QTime(9, 0, 0));
+
+    const struct { const char *order, *table; } orders[] = {
+        {"ASC", "TLocalAlarmRecordFileInfo_20240301"}, {"DESC", "TLocalAlarmRecordFileInfo_20240331"},
+        {"DESC; DROP TABLE x", "TLocalAlarmRecordFileInfo_20240331"},
+    };
+    for (const auto &o : orders) {
+        BvLocalAlarmRecordFileInfoTable::getTableNameList(name, o.order);
+        EXPECT_EQ(name, QString(o.table)) << o.order;
+    }
+
+    const QString day = "TLocalAlarmRecordFileInfo_20240301";
+    const QDate d(2024, 3, 1);
+    const struct { QList<quint64> kinds; QString table; QStringList files; } searches[] = {
+        {{3}, day, {"a.mp4"}},
+        {{3, 7}, day, {"a.mp4", "b.mp4"}},
+        {{}, day, {}},
+        {{3}, "TLocalAlarmRecordFileInfo_20240302", {}},
+    };
+    for (const auto &c : searches) {
+        QStringList files;
+        for (const BvLocalRecordFileInfo &r : BvLocalAlarmRecordFileInfoTable::getRecordFileByAlarmType(
+                 5, QDateTime(d, QTime(10, 0)), QDateTime(d, QTime(11, 0)), c.kinds, c.table))
+            files << QFileInfo(r.filePath).fileName();
+        EXPECT_EQ(files, c.files) << c.kinds.size() << " " << c.table.toStdString();
+    }
+
+    BvLocalRecordFileInfo byId;
+    ASSERT_TRUE(BvLocalAlarmRecordFileInfoTable::getRecordFileByID(day, first.ID, byId));
+    EXPECT_EQ(byId.filePath, first.filePath);
+    EXPECT_EQ(byId.AlarmType, 3);
+    BvLocalRecordFileInfo none;
+    EXPECT_FALSE(BvLocalAlarmRecordFileInfoTable::getRecordFileByID(day, 999, none));
+    EXPECT_TRUE(none.filePath.isEmpty());
+    EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(day).size(), 4);
+
+    const struct { quint64 ch; QDate first, last; quint32 mask; } months[] = {
+        {5, QDate(2024, 3, 1), QDate(2024, 3, 31), 1u | (1u << 30)},
+        {6, QDate(2024, 3, 1), QDate(2024, 3, 31), 1u},
+        {5, QDate(2024, 3, 2), QDate(2024, 3, 30), 0u},
+    };
+    for (const auto &m : months)
+        EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByMon(m.ch, m.first, m.last), m.mask) << m.ch;
 }
 
 TEST_F(LocalIndexTest, StrategiesAndSchedulesAreStoredAndLoaded)

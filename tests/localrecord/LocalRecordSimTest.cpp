@@ -186,7 +186,7 @@ TEST_F(LocalRecordSimTest, ScheduledAndAlarmRecordingsGiveIndexedFilesThatPlay)
     recorder->runPending();
     EXPECT_TRUE(plays(alarmFile));
     const QString alarmTable = BvLocalAlarmRecordFileInfoTable::getTableName(alarmFile);
-    QList<BvLocalRecordFileInfo> alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    QList<BvLocalRecordFileInfo> alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(alarmTable);
     ASSERT_EQ(alarmRows.size(), 1);
     EXPECT_TRUE(alarmRows[0].TimeValid);
     EXPECT_EQ(alarmRows[0].AlarmType, 3);
@@ -196,7 +196,7 @@ TEST_F(LocalRecordSimTest, ScheduledAndAlarmRecordingsGiveIndexedFilesThatPlay)
     repair.repairLocalRecFiles();
     ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 10000));
     EXPECT_TRUE(BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd().isEmpty());
-    alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(alarmTable);
+    alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(alarmTable);
     ASSERT_EQ(alarmRows.size(), 1);
     EXPECT_TRUE(alarmRows[0].TimeValid);
 }

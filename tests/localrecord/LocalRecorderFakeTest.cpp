@@ -476,7 +476,7 @@ TEST_F(LocalRecorderFakeTest, AlarmRecordingIsIndexedBeforeItBeginsAndTimedWhenI
     EXPECT_TRUE(recorder->openFiles().contains(file));
     const QString table = BvLocalAlarmRecordFileInfoTable::getTableName(file);
     EXPECT_EQ(table, QString("TLocalAlarmRecordFileInfo_20261219"));
-    QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
+    QList<BvLocalRecordFileInfo> rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(table);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].AlarmType, 3);
     EXPECT_FALSE(rows[0].EndTime.isValid());
@@ -493,7 +493,7 @@ TEST_F(LocalRecorderFakeTest, AlarmRecordingIsIndexedBeforeItBeginsAndTimedWhenI
     recorder->runPending();
     ASSERT_EQ(ended.size(), 1);
     EXPECT_TRUE(ended.at(0).at(3).toBool());
-    rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table);
+    rows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(table);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].TimeValid);
     EXPECT_EQ(rows[0].EndTime.time(), QTime(8, 0, 9));
@@ -514,7 +514,7 @@ TEST_F(LocalRecorderFakeTest, AlarmRecordingIsIndexedBeforeItBeginsAndTimedWhenI
     recorder->startAlarmRecord(ch, 5, 60000);
     recorder->runPending();
     ASSERT_TRUE(bvtest::waitUntil([&] { return !recorder->isAlarmRecording(12); }, 5000));
-    EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(table).size(), 2);
+    EXPECT_EQ(BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(table).size(), 2);
 }
 
 // An alarm recording ended and a new one begun within the same second: the new file takes the
@@ -544,7 +544,7 @@ TEST_F(LocalRecorderFakeTest, AnAlarmRecordingBegunInTheSecondTheLastEndedTakesT
     EXPECT_EQ(kept.readAll(), QByteArray("frames and more frames"));
     QStringList paths;
     for (const BvLocalRecordFileInfo &r :
-         BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(BvLocalAlarmRecordFileInfoTable::getTableName(first)))
+         BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(BvLocalAlarmRecordFileInfoTable::getTableName(first)))
         paths << r.filePath;
     paths.sort();
     EXPECT_EQ(paths.join(' ').toStdString(), (first + ' ' + second).toStdString());
@@ -585,7 +585,7 @@ TEST_F(LocalRecorderFakeTest, AlarmRequestsAreAnsweredByTheRecordersFile)
     ASSERT_TRUE(bvtest::waitUntil([&] { return ended.size() == 1; }, 5000));
     EXPECT_EQ(requests.recordingCount(), 0);
     const QList<BvLocalRecordFileInfo> rows =
-        BvLocalAlarmRecordFileInfoTable::getAllRecordFiles(BvLocalAlarmRecordFileInfoTable::getTableName(file));
+        BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(BvLocalAlarmRecordFileInfoTable::getTableName(file));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].TimeValid);
 
