@@ -16,6 +16,11 @@ repairRecFile::repairRecFile(QObject *parent) : QObject(parent) {}
 
 repairRecFile::~repairRecFile()
 {
+    stopRepairFile();
+}
+
+void repairRecFile::stopRepairFile()
+{
     // The stop runs behind the repair posted before it: the repair ends before its object.
     if (m_worker && m_worker->isThreadRun()) {
         m_worker->stopWork();

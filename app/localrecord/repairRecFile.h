@@ -21,6 +21,8 @@ public:
     // Starts the repair without waiting; the signals come from the worker (connect them queued
     // where a widget receives them); sendRepairFishToUI() tells when it is done.
     void repairLocalRecFiles();
+    // Ends the worker, waiting for a repair that runs; the next repair starts it again.
+    void stopRepairFile();
     // Files held open now (the recorder's), spared by the repair.
     std::function<QStringList()> heldFiles;
     int repaired() const { return m_repaired; }

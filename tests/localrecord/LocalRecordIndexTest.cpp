@@ -6,12 +6,14 @@
 #include "localrecord/BvLocalRecordFileInfosMng.h"
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecordSql.h"
+#include "localrecord/repairRecFile.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <ctime>
 #include <utility>
 
@@ -438,6 +440,24 @@ TEST_F(LocalIndexTest, AlarmRowsByIdKindsDaysAndMonth)
     };
     for (const auto &m : months)
         EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByMon(m.ch, m.first, m.last), m.mask) << m.ch;
+}
+
+// A stop waits for the repair that runs, and the repairer can be used again after it.
+TEST_F(LocalIndexTest, AStoppedRepairHasEndedAndCanRunAgain)
+{
+    BvLocalRecordFileInfo r = row(touch("20240315", "1_Gate.mp4"), 1, QDateTime(QDate(2024, 3, 15), QTime(9, 0)), QDateTime(), false);
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+    repairRecFile repair;
+    std::atomic<int> finished{0}, counted{0};
+    QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, [&] { ++finished; });
+    QObject::connect(&repair, &repairRecFile::repairNullFsCount, [&](int n) { counted += n; });
+    for (int run = 1; run <= 2; ++run) {
+        repair.repairLocalRecFiles();
+        repair.stopRepairFile();
+        EXPECT_EQ(finished, run);
+        EXPECT_EQ(counted, run);  // the unmeasurable row is tried each time and keeps its row
+    }
+    EXPECT_EQ(BvLocalRecordFileInfoTable::searchAllNullRecFile().size(), 1);
 }
 
 TEST_F(LocalIndexTest, StrategiesAndSchedulesAreStoredAndLoaded)
