@@ -1,7 +1,9 @@
 #include "database/BvLocalManualRecordFileInfoTable.h"
 
+#include "base/BvDelivery.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "sdkwrapper/QLocalPbDataEvent.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -9,9 +11,69 @@
 
 namespace {
 
+const char kManualTimeForm[] = "yyyyMMdd hh:mm:ss";
+constexpr int kDaySearchEvent = 1047;
+
 QString manualRecordTimeText(const QDateTime &t)
 {
-    return t.isValid() ? t.toString(QStringLiteral("yyyyMMdd hh:mm:ss")) : QString(QLatin1String(""));
+    return t.isValid() ? t.toString(QLatin1String(kManualTimeForm)) : QString(QLatin1String(""));
+}
+
+const QString kInsert = QStringLiteral(
+    "INSERT INTO TLocalManualRecordFileInfo (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory) "
+    "VALUES (:dev, :ch, :path, :start, :end, :factory)");
+
+bool insertManual(QSqlQuery &q, const BvLocalRecordFileInfo &row)
+{
+    q.prepare(kInsert);
+    q.bindValue(QStringLiteral(":dev"), row.GroupDevId);
+    q.bindValue(QStringLiteral(":ch"), row.ChannelId);
+    q.bindValue(QStringLiteral(":path"), row.filePath);
+    q.bindValue(QStringLiteral(":start"), manualRecordTimeText(row.StartTime));
+    q.bindValue(QStringLiteral(":end"), manualRecordTimeText(row.EndTime));
+    q.bindValue(QStringLiteral(":factory"), row.Factory);
+    const bool ok = q.exec();
+    if (!ok)
+        qDebug() << "sql errno:" << q.lastError().text();
+    q.finish();
+    return ok;
+}
+
+DataBaseWrap *localDb() { return DataBaseWrap::getSqlDB(QStringLiteral("Local")); }
+
+// Rows whose StartTime text lies within [from, to] and which match the condition's one bound
+// value (a channel or a device ID).
+QList<BvLocalRecordFileInfo> readManual(bvDataBase *db, const QString &column, quint64 id, const QString &from,
+                                        const QString &to, const QString &order)
+{
+    QList<BvLocalRecordFileInfo> rows;
+    if (!db || !db->isOpen())
+        return rows;
+    QSqlQuery q(*db->getDB());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ID, GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory FROM "
+                             "TLocalManualRecordFileInfo WHERE %1 = :id AND StartTime >= :b AND StartTime <= :e%2")
+                  .arg(column, order));
+    q.bindValue(QStringLiteral(":id"), qint64(id));
+    q.bindValue(QStringLiteral(":b"), from);
+    q.bindValue(QStringLiteral(":e"), to);
+    if (!q.exec()) {
+        qDebug() << "sql errno:" << q.lastError().text();
+        return rows;
+    }
+    while (q.next()) {
+        BvLocalRecordFileInfo r;
+        r.ID = q.value(0).toULongLong();
+        r.GroupDevId = q.value(1).toULongLong();
+        r.ChannelId = q.value(2).toULongLong();
+        r.filePath = q.value(3).toString();
+        r.StartTime = QDateTime::fromString(q.value(4).toString(), QLatin1String(kManualTimeForm));
+        r.EndTime = QDateTime::fromString(q.value(5).toString(), QLatin1String(kManualTimeForm));
+        r.Factory = q.value(6).toInt();
+        r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid();
+        rows.append(r);
+    }
+    return rows;
 }
 
 }  // namespace
@@ -66,25 +128,107 @@ void BvLocalManualRecordFileInfoTable::writeAndDrop(quint64 channelId)
 
 void BvLocalManualRecordFileInfoTable::AddManualRecord(const BvLocalRecordFileInfo &row)
 {
-    const quint64 dev = row.GroupDevId, ch = row.ChannelId;
-    const QString path = row.filePath, start = manualRecordTimeText(row.StartTime), end = manualRecordTimeText(row.EndTime);
-    const int factory = row.Factory;
-    DataBaseWrap::getSqlDB(QStringLiteral("Local"))->postSqlexec([=](bvDataBase *db) {
+    const BvLocalRecordFileInfo copy = row;
+    localDb()->postSqlexec([copy](bvDataBase *db) {
         if (!db || !db->isOpen())
             return;
-        QSqlQuery *q = db->getQuery();
-        const QString sql = QStringLiteral(
-            "INSERT INTO TLocalManualRecordFileInfo (GroupDevId, ChannelId, filePath, StartTime, EndTime, Factory) "
-            "VALUES (:dev, :ch, :path, :start, :end, :factory)");
-        q->prepare(sql);
-        q->bindValue(QStringLiteral(":dev"), dev);
-        q->bindValue(QStringLiteral(":ch"), ch);
-        q->bindValue(QStringLiteral(":path"), path);
-        q->bindValue(QStringLiteral(":start"), start);
-        q->bindValue(QStringLiteral(":end"), end);
-        q->bindValue(QStringLiteral(":factory"), factory);
-        if (!q->exec())
-            qDebug() << "sql :" << sql << "sql errno:" << q->lastError().text();
-        q->finish();
+        QSqlQuery q(*db->getDB());
+        if (!insertManual(q, copy))
+            qDebug() << "sql :" << kInsert;
     });
+}
+
+void BvLocalManualRecordFileInfoTable::getAllToDb()
+{
+    if (!m_pending.empty())
+        AddManualRecord();
+    m_pending.clear();
+}
+
+void BvLocalManualRecordFileInfoTable::AddManualRecord()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<BvLocalRecordFileInfo> rows;
+    for (const auto &kv : m_pending) {  // ascending channel ID
+        BvLocalRecordFileInfo r = *kv.second;
+        if (!r.EndTime.isValid())
+            r.EndTime = now;
+        rows.append(r);
+    }
+    localDb()->sendSqlexec([&rows](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        const bool begun = db->beginTransaction();
+        QSqlQuery q(*db->getDB());
+        for (const BvLocalRecordFileInfo &r : qAsConst(rows))
+            insertManual(q, r);  // a failed row is logged; the others go on
+        if (begun && !db->commitTransaction())
+            db->rollbackTransaction();
+    });
+}
+
+QList<BvLocalRecordFileInfo> BvLocalManualRecordFileInfoTable::GetManualRecordbyChid(quint64 channelId, const QDate &first,
+                                                                                    const QDate &last)
+{
+    const QString from = first.toString(QStringLiteral("yyyyMMdd 00:00:00"));
+    const QString to = last.toString(QStringLiteral("yyyyMMdd 23:59:59"));
+    QList<BvLocalRecordFileInfo> rows;
+    localDb()->sendSqlexec([&](bvDataBase *db) { rows = readManual(db, QStringLiteral("ChannelId"), channelId, from, to, QString()); });
+    return rows;
+}
+
+bool BvLocalManualRecordFileInfoTable::GetManualRecordbyChid(QList<BvLocalRecordFileInfo> &rows, quint64 channelId,
+                                                             const QDateTime &start, const QDateTime &end,
+                                                             QObject *receiver)
+{
+    const BvDelivery::ReceiverId to = BvDelivery::idOf(receiver);
+    QList<BvLocalRecordFileInfo> *target = &rows;
+    void *user = receiver;
+    const QString from = manualRecordTimeText(start), until = manualRecordTimeText(end);
+    localDb()->postSqlexec([=](bvDataBase *db) {
+        QList<BvLocalRecordFileInfo> found = readManual(db, QStringLiteral("ChannelId"), channelId, from, until, QString());
+        for (BvLocalRecordFileInfo &r : found)
+            r.AlarmType = -2;
+        // Applied on the GUI thread, only while the receiver (which holds the list) exists.
+        BvDelivery::post(to, new QLocalPbDataEvent(kDaySearchEvent, channelId, 0, user),
+                         [target, found](QObject *) { target->append(found); });
+    });
+    return true;
+}
+
+QList<BvLocalRecordFileInfo> BvLocalManualRecordFileInfoTable::GetManualRecordbyDevid(quint64 deviceId, const QDateTime &start,
+                                                                                     const QDateTime &end)
+{
+    const QString from = manualRecordTimeText(start), to = manualRecordTimeText(end);
+    QList<BvLocalRecordFileInfo> rows;
+    localDb()->sendSqlexec([&](bvDataBase *db) {
+        rows = readManual(db, QStringLiteral("GroupDevId"), deviceId, from, to, QStringLiteral(" ORDER BY StartTime DESC"));
+    });
+    return rows;
+}
+
+void BvLocalManualRecordFileInfoTable::DelManualRecord(const QDateTime &limit)
+{
+    const QString text = manualRecordTimeText(limit);
+    if (text.isEmpty())
+        return;  // an invalid limit would match every row ended "before" it
+    localDb()->postSqlexec([text](bvDataBase *db) {
+        if (!db || !db->isOpen())
+            return;
+        QSqlQuery q(*db->getDB());
+        // A row without an end (text '') is not "ended before" anything.
+        q.prepare(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo WHERE EndTime <> '' AND EndTime <= :limit"));
+        q.bindValue(QStringLiteral(":limit"), text);
+        if (!q.exec())
+            qDebug() << "sql errno:" << q.lastError().text();
+    });
+}
+
+bool BvLocalManualRecordFileInfoTable::delAllRecordFiles()
+{
+    bool ok = false;
+    localDb()->sendSqlexec([&ok](bvDataBase *db) {
+        ok = db && db->isOpen() && db->execSql(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo"));
+    });
+    return ok;
 }

@@ -3,7 +3,9 @@
 // A window hands over one pending row per channel when its recording starts and finishes it
 // when it stops (or when the device's clock answers arrive); the finished row is written by a
 // queued job that carries its values. GUI thread only.
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -45,11 +47,30 @@ public:
     bool setWebportDevtimeToDb(quint64 channelId, const QDateTime &time);
     // Queues the insert of one row; the job carries the row's values.
     static void AddManualRecord(const BvLocalRecordFileInfo &row);
+    // Shut-down: every pending row written (a missing end is the time now) in one transaction,
+    // waiting for it, and the pending rows emptied.
+    void getAllToDb();
+    // The channel's rows starting from first 00:00:00 to last 23:59:59 (waits for the database).
+    static QList<BvLocalRecordFileInfo> GetManualRecordbyChid(quint64 channelId, const QDate &first, const QDate &last);
+    // The channel's rows starting within [start, end], AlarmType -2, appended to `rows` on the GUI
+    // thread right before event 1047 (channel ID, 0) reaches the receiver; both are dropped when
+    // the receiver has gone. `rows` lives as long as the receiver (one of its members). True.
+    static bool GetManualRecordbyChid(QList<BvLocalRecordFileInfo> &rows, quint64 channelId, const QDateTime &start,
+                                      const QDateTime &end, QObject *receiver);
+    // The device's rows starting within [start, end], newest first (waits for the database).
+    static QList<BvLocalRecordFileInfo> GetManualRecordbyDevid(quint64 deviceId, const QDateTime &start,
+                                                               const QDateTime &end);
+    // Queues the deletion of every row that ended at the limit or before.
+    static void DelManualRecord(const QDateTime &limit);
+    // Deletes every row (waits for the database); false when the statement failed.
+    static bool delAllRecordFiles();
     // Forgets the channel's pending row unwritten (its recording failed and its file is gone).
     void dropPending(quint64 channelId) { m_pending.erase(channelId); }
     bool hasPending(quint64 channelId) const { return m_pending.count(channelId) != 0; }
 
 private:
     void writeAndDrop(quint64 channelId);
+    // The pending rows in one transaction (getAllToDb's write).
+    void AddManualRecord();
     std::map<quint64, std::unique_ptr<BvLocalRecordFileInfo>> m_pending;
 };

@@ -6,6 +6,7 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "database/BvLocalManualRecordFileInfoTable.h"
 #include "preview/BvPreview.h"
 #include "settings/BvAppSettings.h"
 #include "shell/Model_ServiceLocator.h"
@@ -89,6 +90,8 @@ void MainWindow::closeWindowRespone()
     trace("stop recordings");
     stopLocalRecording();
     trace("write record indexes");
+    // Manual recordings still running are indexed up to now.
+    BvLocalManualRecordFileInfoTable::instance()->getAllToDb();
     trace("save switch events");
     trace("close pages");
     // A playback wall in full screen comes home first: closing it alone would be refused.

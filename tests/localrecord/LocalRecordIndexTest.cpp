@@ -7,9 +7,12 @@
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/repairRecFile.h"
+#include "sdkwrapper/QLocalPbDataEvent.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -440,6 +443,92 @@ TEST_F(LocalIndexTest, AlarmRowsByIdKindsDaysAndMonth)
     };
     for (const auto &m : months)
         EXPECT_EQ(BvLocalRecordFileInfoTable::searchRecByMon(m.ch, m.first, m.last), m.mask) << m.ch;
+}
+
+struct DayAnswers : QObject
+{
+    void customEvent(QEvent *e) override
+    {
+        if (int(e->type()) == 1047)
+            channels << static_cast<QLocalPbDataEvent *>(e)->m_first;
+    }
+    QList<BvLocalRecordFileInfo> rows;
+    QList<quint64> channels;
+};
+
+// The manual index: shut-down writes what is pending, the month and day reads take their bounds
+// inclusively, by device newest first, and the deletions by end time and of everything.
+TEST_F(LocalIndexTest, ManualRowsAtShutDownByMonthDayDeviceAndDeletion)
+{
+    BvLocalManualRecordFileInfoTable index;
+    const auto row = [](quint64 ch, quint64 dev, const char *file, const QDateTime &start, const QDateTime &end) {
+        auto *r = new BvLocalRecordFileInfo;
+        r->ChannelId = ch;
+        r->GroupDevId = dev;
+        r->filePath = file;
+        r->StartTime = start;
+        r->EndTime = end;
+        return r;
+    };
+    const QDate d30(2024, 3, 30), d31(2024, 3, 31);
+    for (auto *r : {row(3, 9, "late", QDateTime(d30, QTime(23, 59, 59)), QDateTime(d31, QTime(0, 0, 30))),
+                    row(1, 9, "first", QDateTime(d31, QTime(0, 0, 0)), QDateTime()),
+                    row(2, 8, "open", QDateTime(d30, QTime(10, 0, 0)), QDateTime(d30, QTime(10, 30, 0)))})
+        index.AddLocalManualRecordToList(r);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    index.getAllToDb();
+    EXPECT_FALSE(index.hasPending(1) || index.hasPending(2) || index.hasPending(3));
+    const QList<BvLocalRecordFileInfo> march = BvLocalManualRecordFileInfoTable::GetManualRecordbyDevid(9, d30.startOfDay(), QDateTime(d31, QTime(23, 59, 59)));
+    ASSERT_EQ(march.size(), 2);
+    EXPECT_EQ(march[0].filePath, QString("first"));  // newest first
+    EXPECT_GE(march[0].EndTime, before);              // no end: the time of shut-down
+    EXPECT_EQ(march[1].filePath, QString("late"));
+
+    const struct { quint64 ch; QDate first, last; int found; } months[] = {
+        {3, QDate(2024, 3, 1), d30, 1}, {1, QDate(2024, 3, 1), d30, 0}, {1, d31, d31, 1},
+    };
+    for (const auto &m : months)
+        EXPECT_EQ(BvLocalManualRecordFileInfoTable::GetManualRecordbyChid(m.ch, m.first, m.last).size(), m.found) << m.ch;
+
+    for (const QTime &t : {QTime(9, 59, 59), QTime(10, 0, 0), QTime(11, 0, 0), QTime(11, 0, 1)}) {
+        BvLocalRecordFileInfo r;
+        r.ChannelId = 5;
+        r.filePath = t.toString("hhmmss");
+        r.StartTime = QDateTime(d30, t);
+        r.EndTime = QDateTime(d30, t.addSecs(60));
+        BvLocalManualRecordFileInfoTable::AddManualRecord(r);
+    }
+    DayAnswers answers;
+    EXPECT_TRUE(BvLocalManualRecordFileInfoTable::GetManualRecordbyChid(answers.rows, 5, QDateTime(d30, QTime(10, 0)),
+                                                                        QDateTime(d30, QTime(11, 0)), &answers));
+    QElapsedTimer waited;
+    waited.start();
+    while (answers.channels.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(answers.channels, QList<quint64>{5});
+    ASSERT_EQ(answers.rows.size(), 2);
+    for (const BvLocalRecordFileInfo &r : answers.rows)
+        EXPECT_EQ(r.AlarmType, -2);
+
+    // Ended at the limit or before goes; a row without an end stays.
+    const QDate feb29(2024, 2, 29), mar1(2024, 3, 1);
+    for (const auto &e : {QDateTime(feb29, QTime(23, 0)), QDateTime(mar1, QTime(0, 0, 1)), QDateTime()}) {
+        BvLocalRecordFileInfo r;
+        r.GroupDevId = 4;
+        r.filePath = e.isValid() ? e.toString("yyyyMMddhhmmss") : "unended";
+        r.StartTime = QDateTime(feb29, QTime(22, 0));
+        r.EndTime = e;
+        BvLocalManualRecordFileInfoTable::AddManualRecord(r);
+    }
+    BvLocalManualRecordFileInfoTable::DelManualRecord(QDateTime(mar1, QTime(0, 0)));
+    QStringList kept;
+    for (const BvLocalRecordFileInfo &r : BvLocalManualRecordFileInfoTable::GetManualRecordbyDevid(4, feb29.startOfDay(), mar1.startOfDay()))
+        kept << r.filePath;
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{"20240301000001", "unended"}));
+
+    EXPECT_TRUE(BvLocalManualRecordFileInfoTable::delAllRecordFiles());
+    EXPECT_TRUE(BvLocalManualRecordFileInfoTable::GetManualRecordbyDevid(9, d30.startOfDay(), QDateTime(d31, QTime(23, 59, 59))).isEmpty());
 }
 
 // A stop waits for the repair that runs, and the repairer can be used again after it.
