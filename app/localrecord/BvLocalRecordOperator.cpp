@@ -3,6 +3,7 @@
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/FileSearch.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/BvLocalRecordService.h"
 #include "localrecord/LocalRecordSql.h"
 
 #include "base/BvDelivery.h"
@@ -92,6 +93,12 @@ BvLocalRecordOperator::~BvLocalRecordOperator()
     stopWorker();
     stopAll(false);
     runPending();
+}
+
+BvLocalRecordOperator *BvLocalRecordOperator::getLocalRecOperator()
+{
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    return service ? service->recorder() : nullptr;
 }
 
 void BvLocalRecordOperator::setClock(std::function<QDateTime()> clock)

@@ -88,6 +88,9 @@ public:
     // GUI thread: the recorder registers itself there for its sessions' status events.
     BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLocalRecordStrategyList *strategies, QObject *parent = nullptr);
     ~BvLocalRecordOperator() override;
+    // The process's recorder (the local recording service's), made on first use; null after the
+    // exit-time clean-up.
+    static BvLocalRecordOperator *getLocalRecOperator();
 
     // Clock of cells, switches and midnight; record format (0 ".bf", 1 ".avi", 2 ".mp4").
     void setClock(std::function<QDateTime()> clock);

@@ -33,7 +33,7 @@ void MainWindow::startLocalRecording()
         }
         return out;
     });
-    BvLocalRecordOperator *recorder = service->recorder();
+    BvLocalRecordOperator *recorder = BvLocalRecordOperator::getLocalRecOperator();
     // A device's logout ends its channels' files at once; each device is watched once.
     const auto watchLogout = [recorder](DeviceIteminfo *dev) {
         if (!dev || dev->property("bvLocalRecLogout").toBool())
