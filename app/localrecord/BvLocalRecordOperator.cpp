@@ -150,16 +150,32 @@ void BvLocalRecordOperator::runJobsLocked()
     }
 }
 
+BvLocalRecordOperator::StreamEntry *BvLocalRecordOperator::streamOf(quint64 channelId)
+{
+    auto it = chIdsMap.find(channelId);
+    return it == chIdsMap.end() ? nullptr : &it->second;
+}
+
+BvLocalRecordOperator::FileEntry *BvLocalRecordOperator::fileOf(quint64 channelId)
+{
+    auto it = chFileMap.find(channelId);
+    return it == chFileMap.end() ? nullptr : &it->second;
+}
+
 void BvLocalRecordOperator::updateView(const Entry &e)
 {
+    const auto f = chFileMap.find(e.ch.id);
     std::lock_guard<std::mutex> lock(m_viewMutex);
     View &v = m_view[e.ch.id];
     v.status = e.status;
-    v.file = e.file;
+    v.file.clear();
     v.closing.clear();
-    for (const Closing &c : e.closing)
-        v.closing << c.file;
-    v.online = !e.file.isEmpty();
+    if (f != chFileMap.end()) {
+        v.file = f->second.fileName;
+        for (const Closing &c : f->second.closing)
+            v.closing << c.file;
+    }
+    v.online = !v.file.isEmpty();
 }
 
 void BvLocalRecordOperator::report(Entry &e, int status)
@@ -229,7 +245,7 @@ void BvLocalRecordOperator::recvDevLogout(quint64 devId)
 {
     post([this, devId] {
         for (auto &kv : m_channels)
-            if (kv.second.ch.devId == devId && kv.second.stream)
+            if (kv.second.ch.devId == devId && streamOf(kv.first))
                 stopRecord(kv.second, LocalRecStatus::Offline, false, false);
     });
 }
@@ -242,7 +258,7 @@ void BvLocalRecordOperator::startChannels(const QList<quint64> &ids)
             if (it == m_channels.end())
                 continue;
             it->second.ch.isStart = true;
-            if (it->second.file.isEmpty())
+            if (!fileOf(id))
                 report(it->second, LocalRecStatus::Waiting);
         }
     });
@@ -266,7 +282,7 @@ void BvLocalRecordOperator::stopAll(bool reportStatus)
 {
     post([this, reportStatus] {
         for (auto &kv : m_channels) {
-            const bool had = kv.second.stream != nullptr;
+            const bool had = streamOf(kv.first) != nullptr;
             stopRecord(kv.second, LocalRecStatus::Stopped, !(reportStatus && had), true);
         }
         m_files.saveStopFile();
@@ -290,7 +306,7 @@ void BvLocalRecordOperator::setSaveDir(const QString &dir)
             // directory, or reports that there is none. Channels stay switched on.
             for (auto &kv : m_channels) {
                 Entry &e = kv.second;
-                if (e.file.isEmpty())
+                if (!fileOf(e.ch.id))
                     continue;
                 endFile(e, true);
                 report(e, dir.isEmpty() ? LocalRecStatus::NoSaveDir : LocalRecStatus::Stopped);
@@ -376,7 +392,8 @@ void BvLocalRecordOperator::RecordScheManger()
     for (auto &kv : m_channels) {
         Entry &e = kv.second;
         // Files switched away from in an earlier pass are closed once the next one has begun.
-        if (!e.closing.isEmpty() && QFileInfo(e.file).size() > 0)
+        const FileEntry *f = fileOf(e.ch.id);
+        if (f && !f->closing.isEmpty() && QFileInfo(f->fileName).size() > 0)
             finishClosing(e, true);
         if (m_devices->isRelay(e.ch.devId)) {
             report(e, LocalRecStatus::Relay);
@@ -414,11 +431,12 @@ void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
         stopRecord(e, LocalRecStatus::Offline, false, true);
         return;
     }
-    if (e.stream && e.dev != dev)
-        stopRecord(e, LocalRecStatus::Stopped, true, true);
-    if (!e.stream && !getPreviewStream(dev, e))
+    if (const StreamEntry *st = streamOf(e.ch.id))
+        if (st->dev != dev)
+            stopRecord(e, LocalRecStatus::Stopped, true, true);
+    if (!streamOf(e.ch.id) && !getPreviewStream(dev, e))
         return;
-    if (e.file.isEmpty())
+    if (!fileOf(e.ch.id))
         record(e, now);
 }
 
@@ -444,19 +462,20 @@ bool BvLocalRecordOperator::getPreviewStream(devBase *dev, Entry &e)
         p.ownerId = m_selfId;
         p.user = userOf(e.ch.id);
         p.json = json.constData();
-        e.stream = dev->startPreview(p);
-        if (!e.stream) {
+        void *handle = dev->startPreview(p);
+        if (!handle) {
             report(e, LocalRecStatus::NoStream);
             return false;
         }
-        e.dev = dev;
+        chIdsMap[e.ch.id] = StreamEntry{handle, dev};
     }
     return true;
 }
 
 bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
 {
-    if (!e.stream || !e.file.isEmpty())
+    const StreamEntry *st = streamOf(e.ch.id);
+    if (!st || fileOf(e.ch.id))
         return false;
     if (m_saveDir.isEmpty()) {
         report(e, LocalRecStatus::NoSaveDir);
@@ -477,7 +496,8 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
     const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file name"), name},
                                                       {QStringLiteral("max single file size"), 0}})
                                 .toJson(QJsonDocument::Indented);
-    const int r = e.dev->startRecord(e.stream, json.constData());
+    const int r = st->dev->startRecord(st->handle, json.constData());
+    chRecordResultMap[e.ch.id] = r;
     if (r != 0) {
         m_files.delRecordFile(row);
         QFileInfo fi(name);
@@ -485,8 +505,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
             QFile::remove(name);
         return false;
     }
-    e.file = name;
-    e.fileStart = now;
+    chFileMap[e.ch.id] = FileEntry{now, name, {}};
     report(e, LocalRecStatus::Recording);
     return true;
 }
@@ -494,6 +513,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
 void BvLocalRecordOperator::stopRecord(Entry &e, int status, bool noStatus, bool queueIndex)
 {
     endFile(e, queueIndex);
+    chRecordResultMap.erase(e.ch.id);
     removeChIdsMap(e);
     if (!noStatus)
         report(e, status);
@@ -501,46 +521,49 @@ void BvLocalRecordOperator::stopRecord(Entry &e, int status, bool noStatus, bool
 
 void BvLocalRecordOperator::endFile(Entry &e, bool queueIndex)
 {
-    if (e.file.isEmpty() && e.closing.isEmpty())
+    auto it = chFileMap.find(e.ch.id);
+    if (it == chFileMap.end())
         return;
     queueIndex = queueIndex || m_inPass;
     BvRecordParam times;
-    if (e.stream && deviceAlive(e))
-        e.dev->stopRecordEx(e.stream, times);
+    const StreamEntry *st = streamOf(e.ch.id);
+    auto result = chRecordResultMap.find(e.ch.id);
+    if (st && result != chRecordResultMap.end() && result->second == 0 && deviceAlive(e, *st))
+        st->dev->stopRecordEx(st->handle, times);
     // Every file of the channel is closed now.
     finishClosing(e, queueIndex);
-    if (!e.file.isEmpty()) {
-        const QFileInfo fi(e.file);
-        if (!fi.exists() || fi.size() == 0) {
-            // Nothing reached it (a switch still waiting for its key frame, or a start without
-            // frames): the times returned were the earlier file's. Neither row nor file is kept.
-            BvLocalRecordFileInfo row;
-            row.ID = m_files.openFile(e.ch.id).ID;
-            row.ChannelId = e.ch.id;
-            row.filePath = e.file;
-            m_files.delRecordFile(row);
-            if (fi.exists())
-                QFile::remove(e.file);
-        } else {
-            QDateTime start, end;
-            closedFileTimes(e.ch.vendor, e.file, times.startTime, times.endTime, start, end);
-            if (queueIndex)
-                m_files.addStopFiles(e.ch.id, start, end);
-            else
-                m_files.updateVideoTimes(e.ch.id, start, end);
-        }
+    const QString file = it->second.fileName;
+    chFileMap.erase(it);
+    chRecordResultMap.erase(e.ch.id);
+    const QFileInfo fi(file);
+    if (!fi.exists() || fi.size() == 0) {
+        // Nothing reached it (a switch still waiting for its key frame, or a start without
+        // frames): the times returned were the earlier file's. Neither row nor file is kept.
+        BvLocalRecordFileInfo row;
+        row.ID = m_files.openFile(e.ch.id).ID;
+        row.ChannelId = e.ch.id;
+        row.filePath = file;
+        m_files.delRecordFile(row);
+        if (fi.exists())
+            QFile::remove(file);
+    } else {
+        QDateTime start, end;
+        closedFileTimes(e.ch.vendor, file, times.startTime, times.endTime, start, end);
+        if (queueIndex)
+            m_files.addStopFiles(e.ch.id, start, end);
+        else
+            m_files.updateVideoTimes(e.ch.id, start, end);
     }
-    e.file.clear();
-    e.fileStart = QDateTime();
     updateView(e);
 }
 
 void BvLocalRecordOperator::finishClosing(Entry &e, bool queueIndex)
 {
-    if (e.closing.isEmpty())
+    FileEntry *f = fileOf(e.ch.id);
+    if (!f || f->closing.isEmpty())
         return;
     queueIndex = queueIndex || m_inPass;
-    for (const Closing &c : qAsConst(e.closing)) {
+    for (const Closing &c : qAsConst(f->closing)) {
         QDateTime start, end;
         closedFileTimes(e.ch.vendor, c.file, 0, 0, start, end);
         if (queueIndex)
@@ -548,7 +571,7 @@ void BvLocalRecordOperator::finishClosing(Entry &e, bool queueIndex)
         else
             m_files.updateVideoTimes(c.row, start, end);
     }
-    e.closing.clear();
+    f->closing.clear();
     updateView(e);
 }
 
@@ -567,38 +590,41 @@ bool BvLocalRecordOperator::getFileTime(int vendor, const QString &fileName, QDa
     return localrec::measureFile(vendor, fileName, start, end);
 }
 
-bool BvLocalRecordOperator::deviceAlive(const Entry &e)
+bool BvLocalRecordOperator::deviceAlive(const Entry &e, const StreamEntry &s)
 {
     // A device object the stream was opened on may have gone with a logout: only a registered
     // one, or the one the device list still gives for the channel, is called.
-    return e.dev && (devBase::isDevExist(e.dev) || m_devices->device(e.ch.devId) == e.dev);
+    return s.dev && (devBase::isDevExist(s.dev) || m_devices->device(e.ch.devId) == s.dev);
 }
 
 void BvLocalRecordOperator::removeChIdsMap(Entry &e)
 {
-    if (e.stream && deviceAlive(e))
-        e.dev->stopPreview(e.stream);
-    e.stream = nullptr;
-    e.dev = nullptr;
+    auto it = chIdsMap.find(e.ch.id);
+    if (it == chIdsMap.end())
+        return;
+    if (it->second.handle && deviceAlive(e, it->second))
+        it->second.dev->stopPreview(it->second.handle);
+    chIdsMap.erase(it);
 }
 
 bool BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime &now, BvLocalRecordFileInfo &row)
 {
-    if (!e.stream || e.file.isEmpty())
+    const FileEntry *f = fileOf(e.ch.id);
+    if (!streamOf(e.ch.id) || !f)
         return false;
-    bool due = e.fileStart.date() != now.date();
+    bool due = f->start.date() != now.date();
     if (!due) {
         BvLocalRecordStrategy s;
         if (m_strategies->find(e.ch.strategyId, s))
-            due = e.fileStart.secsTo(now) / 60 >= s.switchFileTime;
-        due = due || QFileInfo(e.file).size() >= m_switchBytes;
+            due = f->start.secsTo(now) / 60 >= s.switchFileTime;
+        due = due || QFileInfo(f->fileName).size() >= m_switchBytes;
     }
     if (!due)
         return false;
     // A switch still waiting for its key frame lands first.
-    if (!e.closing.isEmpty())
+    if (!f->closing.isEmpty())
         return false;
-    if (getFileName(e.ch, now, m_saveDir) == e.file)
+    if (getFileName(e.ch, now, m_saveDir) == f->fileName)
         return false;
     const QString name = freeFileName(e.ch, now, m_saveDir);
     if (name.isEmpty()) {
@@ -617,7 +643,11 @@ bool BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime
 void BvLocalRecordOperator::switchTo(Entry &e, const BvLocalRecordFileInfo &row, const QDateTime &now)
 {
     const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file name"), row.filePath}}).toJson(QJsonDocument::Compact);
-    if (e.dev->switchRecord(e.stream, json.constData()) != 0) {
+    const StreamEntry *st = streamOf(e.ch.id);
+    FileEntry *f = fileOf(e.ch.id);
+    if (!st || !f)
+        return;
+    if (st->dev->switchRecord(st->handle, json.constData()) != 0) {
         // No switch on this stream: the file ends and the next begins (frames until the next
         // key frame are lost then).
         m_files.delRecordFile(row);
@@ -625,9 +655,9 @@ void BvLocalRecordOperator::switchTo(Entry &e, const BvLocalRecordFileInfo &row,
         record(e, now);
         return;
     }
-    e.closing.append({e.file, m_files.setOpenFile(row)});
-    e.file = row.filePath;
-    e.fileStart = now;
+    f->closing.append({f->fileName, m_files.setOpenFile(row)});
+    f->fileName = row.filePath;
+    f->start = now;
     updateView(e);
 }
 
@@ -666,7 +696,7 @@ void BvLocalRecordOperator::customEvent(QEvent *event)
     } else if (status == QLatin1String("network frame arrieved")) {
         post([this, channelId] {
             auto it = m_channels.find(channelId);
-            if (it != m_channels.end() && !it->second.file.isEmpty() && it->second.status != LocalRecStatus::Recording)
+            if (it != m_channels.end() && fileOf(channelId) && it->second.status != LocalRecStatus::Recording)
                 report(it->second, LocalRecStatus::Recording);
         });
     }

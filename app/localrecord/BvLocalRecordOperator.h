@@ -187,16 +187,28 @@ private:
         QString file;
         RecFileInfo row;
     };
+    // A channel's row: what the recorder was told of it and its last status.
     struct Entry
     {
         LocalRecChannel ch;
-        void *stream = nullptr;
-        devBase *dev = nullptr;   // the device the stream was opened on
-        QString file;
-        QDateTime fileStart;
         int status = LocalRecStatus::Added;
+    };
+    // The recorder's own live session of a channel.
+    struct StreamEntry
+    {
+        void *handle = nullptr;
+        devBase *dev = nullptr;   // the device the session was opened on
+    };
+    // The file being written for a channel, and the slices switched away from that are still
+    // written up to the next key frame.
+    struct FileEntry
+    {
+        QDateTime start;
+        QString fileName;
         QList<Closing> closing;
     };
+    StreamEntry *streamOf(quint64 channelId);
+    FileEntry *fileOf(quint64 channelId);
     struct AlarmEntry
     {
         LocalRecChannel ch;
@@ -223,7 +235,7 @@ private:
     void endFile(Entry &e, bool queueIndex);
     // Closes the channel's session and forgets it.
     void removeChIdsMap(Entry &e);
-    bool deviceAlive(const Entry &e);
+    bool deviceAlive(const Entry &e, const StreamEntry &s);
     // A channel whose file is due to switch gets the next file's row in `row` (to be inserted),
     // true; switchTo then switches to the file of that inserted row.
     bool switchRecordFileForChannel(Entry &e, const QDateTime &now, struct BvLocalRecordFileInfo &row);
@@ -272,6 +284,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<quint64, Entry> m_channels;  // ascending channel ID
+    std::map<quint64, StreamEntry> chIdsMap;   // channels with a session of the recorder's
+    std::map<quint64, FileEntry> chFileMap;    // channels with a file begun (only with a session)
+    std::map<quint64, int> chRecordResultMap;  // the last file start's result (-255: none)
     std::map<quint64, AlarmEntry> m_alarms;  // channel ID → running alarm recording
     QString m_saveDir;
     std::function<QDateTime()> m_clock;
