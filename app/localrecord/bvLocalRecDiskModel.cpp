@@ -186,6 +186,8 @@ QString bvLocalRecDiskModel::rowPath(int row) const { return row >= 0 && row < m
 
 qint64 bvLocalRecDiskModel::rowReserve(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row].reserved : -1; }
 
+bool bvLocalRecDiskModel::rowInUse(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].isCurrent; }
+
 int bvLocalRecDiskModel::headerState() const
 {
     int checked = 0;

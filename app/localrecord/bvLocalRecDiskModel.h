@@ -55,6 +55,8 @@ public:
     bool setRowPath(int row, const QString &dir);
     QString rowPath(int row) const;
     qint64 rowReserve(int row) const;
+    // Whether a row is marked as the path in use.
+    bool rowInUse(int row) const;
 
     // Applies the rows as the save paths (the first checked one in use), stores them and
     // answers the text to show: 1122 saved, 1121 refused because the path in use would change

@@ -11,10 +11,13 @@
 #include "localrecordpage/BvScheduleGrid.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
+#include "localrecordpage/bvlocaldiskdelegate.h"
 #include "base/BvPageDescriptor.h"
 #include "settings/BvAppSettings.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QComboBox>
 #include <QDir>
 #include <QTimer>
@@ -230,6 +233,62 @@ TEST_F(LocalRecordPageTest, SavePathDialogSetsThePathInUse)
     EXPECT_EQ(bvLocalRecDiskModel::initSaveVideoPath()[0].status, 2);
     EXPECT_EQ(BvAppSettings::instance()->localRecordOverwriteIndex.value(), 7);
     BvAppSettings::instance()->localRecordOverwriteIndex.setValue(0);
+}
+
+// The save-path table's cells: the edit button and a double click on the path ask for the row's
+// folder, a press on the check indicator turns the check over; other cells do neither.
+TEST_F(LocalRecordPageTest, TheEditButtonAndADoubleClickOnThePathChooseTheFolder)
+{
+    bvLocalSetRecPath dialog(service);
+    dialog.resize(1015, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableView *table = dialog.table();
+    bvLocalRecDiskModel *model = dialog.model();
+    ASSERT_EQ(model->rowCount(), 1);
+    QStringList asked;
+    bvLocalSetRecPath::folderPrompt() = [&](QWidget *, const QString &from) {
+        asked << from;
+        return QString();
+    };
+    const auto checked = [&] { return model->index(0, bvLocalRecDiskModel::CheckColumn).data(Qt::CheckStateRole).toInt(); };
+    const auto indicator = [&](const QRect &cell) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(table->viewport());
+        opt.rect = cell;
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, table->viewport()).center();
+    };
+    enum Gesture { Click, DoubleClick, PressIndicator };
+    const struct { int column; Gesture gesture; int prompts; bool toggles; } cases[] = {
+        {bvLocalRecDiskModel::EditColumn, Click, 1, false},
+        {bvLocalRecDiskModel::PathColumn, DoubleClick, 1, false},
+        {bvLocalRecDiskModel::PathColumn, Click, 0, false},
+        {bvLocalRecDiskModel::TotalColumn, DoubleClick, 0, false},
+        {bvLocalRecDiskModel::CheckColumn, PressIndicator, 0, true},
+    };
+    for (const auto &c : cases) {
+        asked.clear();
+        const int before = checked();
+        const QRect cell = table->visualRect(model->index(0, c.column));
+        QWidget *vp = table->viewport();
+        if (c.gesture == Click)
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, cell.center());
+        else if (c.gesture == DoubleClick) {
+            // As a person does it: a click, then the second press that makes it double.
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, cell.center());
+        }
+        else
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, indicator(cell));
+        EXPECT_EQ(asked.size(), c.prompts) << c.column;
+        if (c.prompts > 0) {
+            EXPECT_EQ(asked.value(0), model->rowPath(0)) << c.column;
+        }
+        EXPECT_EQ(checked() != before, c.toggles) << c.column;
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // no gesture joins the next
+    }
+    bvLocalSetRecPath::folderPrompt() = nullptr;
 }
 
 struct NoHost : BvPageHost
