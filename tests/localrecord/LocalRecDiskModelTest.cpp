@@ -1,6 +1,6 @@
 // The save-path model over a disk check of its own: the header's check state, the reserve typed
-// in GiB, a folder refused on another volume, and the mark of the path in use following the
-// check when that path fills up.
+// in GiB, a folder refused on another volume, the mark of the path in use following the check
+// when that path fills up, and the check's warning for a data folder's low volume.
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
@@ -140,6 +140,27 @@ TEST_F(LocalRecDiskModelTest, TheMarkOfThePathInUseFollowsTheCheckWhenItFills)
     EXPECT_EQ(at(0, bvLocalRecDiskModel::FreeColumn).data().toString(), "0.010");
     // Both rows stay checked: the full one is still enabled.
     EXPECT_EQ(m_model.headerState(), 2);
+}
+
+// A data folder (pictures, clips) on a volume at or below the low-space figure is reported at
+// every check while it lasts; the save paths are not affected.
+TEST_F(LocalRecDiskModelTest, ALowDataFolderIsReportedAtEveryCheck)
+{
+    use({2});
+    const QString pictures = m_dir.filePath("pictures");
+    m_disks.setDataFolders({pictures, QString()}, 600);
+    QSignalSpy low(&m_disks, &bvLocalDiskMng::diskFullReq);
+    const struct { qint64 freeMiB; int reports; } cases[] = {{500, 1}, {600, 1}, {601, 0}};
+    for (const auto &c : cases) {
+        m_free[pictures] = c.freeMiB;
+        low.clear();
+        m_disks.scanDisk();
+        ASSERT_EQ(low.size(), c.reports) << c.freeMiB;
+        if (c.reports) {
+            EXPECT_EQ(low[0].at(0).toString(), pictures);
+        }
+        EXPECT_EQ(m_disks.getRecrodDir(), m_paths[0]);
+    }
 }
 
 }  // namespace
