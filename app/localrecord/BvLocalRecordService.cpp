@@ -3,9 +3,7 @@
 #include "settings/BvAppSettingItem.h"
 #include "settings/BvAppSettings.h"
 
-#include <QDir>
 #include <QTimer>
-#include <QStorageInfo>
 
 namespace {
 bool s_gone = false;
@@ -24,7 +22,8 @@ BvLocalRecordService *BvLocalRecordService::instance()
 
 BvLocalRecordService::BvLocalRecordService()
     : m_recorder(std::make_unique<BvLocalRecordOperator>(&m_devices, &m_strategies)),
-      m_disks(std::make_unique<bvLocalDiskMng>())
+      m_disks(std::make_unique<bvLocalDiskMng>()),
+      m_diskModel(std::make_unique<bvLocalRecDiskModel>(m_disks.get(), m_recorder.get()))
 {
     BvLocalRecordOperator *rec = m_recorder.get();
     m_disks->heldFiles = [rec] { return rec->openFiles(); };
@@ -32,6 +31,7 @@ BvLocalRecordService::BvLocalRecordService()
     // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
     connect(m_disks.get(), &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
     connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
+    connect(m_disks.get(), &bvLocalDiskMng::diskFullReq, this, &BvLocalRecordService::diskFullReq, Qt::QueuedConnection);
     // The devices as the recorder sees them are copied here, on the GUI thread.
     auto *timer = new QTimer(this);
     timer->setInterval(1000);
@@ -48,7 +48,10 @@ void BvLocalRecordService::start()
     m_plans = BvLocalRecordStrategyTable::getAllLocalRecordSchedules();
     const BvAppSettings *s = BvAppSettings::instance();
     m_recorder->setRecordType(s ? s->recordType.value() : 2);
-    applySavePaths(loadSavePaths(), s ? s->localRecordOverwriteIndex.value() : 0);
+    if (s)
+        m_disks->setDataFolders({s->picture.value(), s->video.value(), s->devicePicture.value(), s->deviceVideo.value()},
+                                s->diskFree.value());
+    applySavePaths(bvLocalRecDiskModel::initSaveVideoPath(), s ? s->localRecordOverwriteIndex.value() : 0);
     m_disks->initDiskMng(3000);
     m_recorder->RecordScheRun(10000);
 }
@@ -83,60 +86,14 @@ void BvLocalRecordService::shutdown()
 void BvLocalRecordService::applySavePaths(const QVector<LocalSavePath> &paths, int policy)
 {
     m_disks->setPolicy(policy);
-    m_disks->setSavePaths(paths);
-    m_recorder->setSaveDir(m_disks->getRecrodDir());
+    m_diskModel->applySavePaths(paths);
 }
 
-QVector<LocalSavePath> BvLocalRecordService::loadSavePaths()
+void BvLocalRecordService::setOverwritePolicy(int policy)
 {
-    QVector<LocalSavePath> out;
-    QSettings *s = BvAppSettingItemBase::settings();
-    if (!s)
-        return out;
-    const int n = s->beginReadArray(QStringLiteral("LocalRecordSaveMng"));
-    for (int i = 0; i < n; ++i) {
-        s->setArrayIndex(i);
-        LocalSavePath p;
-        p.path = s->value(QStringLiteral("Filepath")).toString();
-        p.status = s->value(QStringLiteral("status"), 1).toInt();
-        p.reservedMiB = s->value(QStringLiteral("reservedSize"), 3072).toLongLong();
-        if (!p.path.isEmpty() && QDir(p.path).exists())
-            out.append(p);
-    }
-    s->endArray();
-    return out;
-}
-
-void BvLocalRecordService::storeSavePaths(const QVector<LocalSavePath> &paths)
-{
-    QSettings *s = BvAppSettingItemBase::settings();
-    if (!s)
-        return;
-    s->remove(QStringLiteral("LocalRecordSaveMng"));
-    s->beginWriteArray(QStringLiteral("LocalRecordSaveMng"), paths.size());
-    int current = -1;
-    for (int i = 0; i < paths.size(); ++i) {
-        s->setArrayIndex(i);
-        s->setValue(QStringLiteral("Filepath"), paths[i].path);
-        s->setValue(QStringLiteral("status"), paths[i].status);
-        s->setValue(QStringLiteral("reservedSize"), paths[i].reservedMiB);
-        s->setValue(QStringLiteral("retainSize"), QString::number(double(paths[i].reservedMiB) / 1024.0, 'f', 3));
-        if (paths[i].status == 2 && current < 0)
-            current = i;
-    }
-    s->endArray();
-    s->setValue(QStringLiteral("curSavePathInfoIndex"), current);
-    s->sync();
-}
-
-bool BvLocalRecordService::parseReserve(const QString &text, qint64 freeMiB, bool systemDisk, qint64 &reservedMiB)
-{
-    bool ok = false;
-    const double x = text.trimmed().toDouble(&ok);
-    if (!ok || x > double(freeMiB) / 1024.0 || x < (systemDisk ? 3.0 : 0.0))
-        return false;
-    reservedMiB = qint64(x * 1024.0);
-    return true;
+    if (BvAppSettings *s = BvAppSettings::instance())
+        s->localRecordOverwriteIndex.setValue(policy);
+    m_disks->setPolicy(policy);
 }
 
 void BvLocalRecordService::setChannelPlan(const LocalRecChannel &ch, bool checked)

@@ -5,6 +5,7 @@
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
 #include "localrecord/bvLocalDiskMng.h"
+#include "localrecord/bvLocalRecDiskModel.h"
 
 #include <QObject>
 
@@ -22,6 +23,7 @@ public:
     // The index rows of the recorder's files (see BvLocalRecordOperator::getLocalRecFiles).
     BvLocalRecordFileInfosMng *getLocalRecFiles() { return m_recorder->getLocalRecFiles(); }
     bvLocalDiskMng *disks() { return m_disks.get(); }
+    bvLocalRecDiskModel *diskModel() { return m_diskModel.get(); }
     BvLocalRecordStrategyList *strategies() { return &m_strategies; }
 
     // Loads strategies, channel schedules, save paths and the policy, and starts the disk check
@@ -31,13 +33,12 @@ public:
     // Ends every file (one transaction) and stops both workers; nothing runs after it returns.
     void shutdown();
 
-    // Save paths in the settings file ("LocalRecordSaveMng", "curSavePathInfoIndex") and the
-    // overwrite policy ("localRecord/overwriteIndex").
-    static QVector<LocalSavePath> loadSavePaths();
-    static void storeSavePaths(const QVector<LocalSavePath> &paths);
+    // The save paths in force (not stored: the save-path model stores what the user saves) and
+    // the overwrite policy.
     void applySavePaths(const QVector<LocalSavePath> &paths, int policy);
-    // A reserve typed in GiB: at most the free space, at least 3.0 on the system disk; MiB.
-    static bool parseReserve(const QString &text, qint64 freeMiB, bool systemDisk, qint64 &reservedMiB);
+    // The overwrite policy chosen on a save-path screen: stored ("localRecord/overwriteIndex")
+    // and in force at once.
+    void setOverwritePolicy(int policy);
 
     // The channels the user may record; the recorder gets every one that has a strategy when the
     // start-up repair is done (so recording switched on before a restart resumes by itself).
@@ -52,6 +53,8 @@ public:
 signals:
     // Every save path is full and nothing may be deleted (the toast's cue).
     void allSavePathsFull();
+    // The volume of a data folder (pictures, clips) runs low.
+    void diskFullReq(const QString &path);
 
 private:
     BvLocalRecordService();
@@ -59,6 +62,7 @@ private:
     BvLocalRecordStrategyList m_strategies;
     std::unique_ptr<BvLocalRecordOperator> m_recorder;
     std::unique_ptr<bvLocalDiskMng> m_disks;
+    std::unique_ptr<bvLocalRecDiskModel> m_diskModel;
     QList<BvLocalRecordPlan> m_plans;
     std::function<QList<LocalRecChannel>()> m_source;
     bool m_started = false;

@@ -1,14 +1,14 @@
 #include "localrecord/bvLocalDiskMng.h"
 
 #include "localrecord/BvLocalRecordFileInfoTable.h"
+#include "localrecord/bvLocalRecDiskModel.h"
 
 #include "base/bvDiskWorkThreadWrap.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <map>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -30,7 +30,7 @@ bvLocalDiskMng::~bvLocalDiskMng() { stopWork(); }
 
 void bvLocalDiskMng::setPolicy(int policy)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
     // Overwrite chosen after recording stopped for want of room: the user asks for room to be
     // made, so the checks delete again until a save path has room.
     if (policy == 0 && m_policy != 0)
@@ -40,13 +40,13 @@ void bvLocalDiskMng::setPolicy(int policy)
 
 int bvLocalDiskMng::policy() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
     return m_policy;
 }
 
 void bvLocalDiskMng::setSavePaths(const QVector<LocalSavePath> &paths)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
     m_paths = paths;
     m_current.clear();
     for (const LocalSavePath &p : m_paths)
@@ -55,6 +55,13 @@ void bvLocalDiskMng::setSavePaths(const QVector<LocalSavePath> &paths)
             break;
         }
     publish();
+}
+
+void bvLocalDiskMng::setDataFolders(const QStringList &folders, qint64 lowMiB)
+{
+    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+    m_dataFolders = folders;
+    m_lowMiB = lowMiB;
 }
 
 QVector<LocalSavePath> bvLocalDiskMng::savePaths() const
@@ -86,8 +93,8 @@ bool bvLocalDiskMng::delRecFile(const QString &path, const QStringList &held)
     return true;
 }
 
-int bvLocalDiskMng::deleteRows(const QString &table, const QList<BvLocalRecordFileInfo> &rows, int limit,
-                               const std::function<bool(const BvLocalRecordFileInfo &)> &wanted)
+int bvLocalDiskMng::delOldVideoFile(const QString &table, const QList<BvLocalRecordFileInfo> &rows, int limit,
+                                    const std::function<bool(const BvLocalRecordFileInfo &)> &wanted)
 {
     const QStringList held = heldFiles();
     QList<quint64> ids;
@@ -118,7 +125,7 @@ int bvLocalDiskMng::deleteRows(const QString &table, const QList<BvLocalRecordFi
         if (d != today()) {
             BvLocalRecordFileInfoTable::delTableByName(table);
             if (!firstPath.isEmpty())
-                QDir().rmdir(QFileInfo(firstPath).absolutePath());
+                delEmptyDir(firstPath);
         }
     }
     return removed;
@@ -153,47 +160,119 @@ bool bvLocalDiskMng::roomCanBeMade() const
     return false;
 }
 
+void bvLocalDiskMng::delEmptyDir(const QString &filePath)
+{
+    const QString day = QFileInfo(filePath).absolutePath();
+    if (!QFileInfo::exists(QFileInfo(day).absolutePath()))
+        return;
+    // rmdir removes only an empty folder: one that still holds files stays.
+    const bool r = QDir().rmdir(day);
+    qDebug() << "remove dir:" << day << "r:" << r;
+}
+
+bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
+{
+    int full = 0;
+    enabled = 0;
+    for (LocalSavePath &p : m_paths) {
+        if (p.status != 1 && p.status != 2)
+            continue;
+        ++enabled;
+        p.freeMiB = freeMiB(p.path);
+        if (p.freeMiB <= p.reservedMiB) {
+            ++full;
+            fullVolumes << volumeOf(p.path);
+        }
+    }
+    m_lowFolders.clear();
+    for (const QString &f : qAsConst(m_dataFolders))
+        if (!f.isEmpty() && freeMiB(f) <= m_lowMiB)
+            m_lowFolders << f;
+    return enabled > 0 && full == enabled;
+}
+
+bool bvLocalDiskMng::isNeedDelOldFile(const QStringList &fullVolumes, const QDate &day, QList<BvLocalRecordFileInfo> &rows,
+                                      QString &table)
+{
+    // Overwrite makes room for a running recording; once it has given up (no save directory
+    // left), deleting what was recorded last could only lose it. Asked for while stopped: only
+    // when deleting closed recordings can make room on one of the paths; deleting without ever
+    // recording again would only lose them.
+    if (m_policy == 0 && m_current.isEmpty() && m_overwriteAsked && !roomCanBeMade())
+        m_overwriteAsked = false;
+    if (!(m_policy >= 1 || (m_policy == 0 && (!m_current.isEmpty() || m_overwriteAsked))))
+        return false;
+    table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
+    return !table.isEmpty();
+}
+
+bool bvLocalDiskMng::isCurSelDirFull()
+{
+    const LocalSavePath *cur = nullptr;
+    for (const LocalSavePath &p : m_paths)
+        if (p.status == 2)
+            cur = &p;
+    if (cur && cur->freeMiB > cur->reservedMiB && !m_current.isEmpty())
+        return false;
+    for (LocalSavePath &p : m_paths)
+        if (p.status == 2 && p.freeMiB <= p.reservedMiB)
+            p.status = 1;
+    return true;
+}
+
+bool bvLocalDiskMng::getNextDir(QString &next)
+{
+    const LocalSavePath *keep = nullptr;
+    for (const LocalSavePath &p : m_paths)
+        if (p.status == 2)
+            keep = &p;
+    if (keep) {
+        next = keep->path;
+        return true;
+    }
+    for (LocalSavePath &p : m_paths)
+        if (p.status == 1 && p.freeMiB > p.reservedMiB) {
+            p.status = 2;
+            next = p.path;
+            return true;
+        }
+    return false;
+}
+
+bool bvLocalDiskMng::isNeedDelOutDateFile(const QString &table, const QDate &day) const
+{
+    if (m_policy < 1)
+        return false;
+    QDate d;
+    return BvLocalRecordFileInfoTable::bOutdateTable(d, table, m_policy, day) && d.addDays(m_policy) < day;
+}
+
 void bvLocalDiskMng::scanDisk()
 {
     QString announce;
     bool changed = false, fullNow = false;
+    QStringList low;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
         QStringList fullVolumes;
-        int enabled = 0, full = 0;
-        for (LocalSavePath &p : m_paths) {
-            if (p.status != 1 && p.status != 2)
-                continue;
-            ++enabled;
-            p.freeMiB = freeMiB(p.path);
-            if (p.freeMiB <= p.reservedMiB) {
-                ++full;
-                fullVolumes << volumeOf(p.path);
-            }
-        }
+        int enabled = 0;
+        const bool everyFull = isEveryDirFull(fullVolumes, enabled);
+        low = m_lowFolders;
         const QDate day = today();
         QString next = m_current;
-        if (enabled > 0 && full == enabled) {
+        if (everyFull) {
             bool freed = false;
-            // Overwrite makes room for a running recording; once it has given up (no save
-            // directory left), deleting what was recorded last could only lose it.
-            // Asked for while stopped: only when deleting closed recordings can make room on one
-            // of the paths; deleting without ever recording again would only lose them.
-            if (m_policy == 0 && m_current.isEmpty() && m_overwriteAsked && !roomCanBeMade())
-                m_overwriteAsked = false;
-            if (m_policy >= 1 || (m_policy == 0 && (!m_current.isEmpty() || m_overwriteAsked))) {
-                QList<BvLocalRecordFileInfo> rows;
-                const QString table = BvLocalRecordFileInfoTable::getOldestRecordFile(rows, 0, fullVolumes, day);
-                if (!table.isEmpty()) {
-                    const int policy = m_policy;
-                    const int limit = policy == 0 ? std::max(1, recordingChannels()) : rows.size();
-                    freed = deleteRows(table, rows, limit, [policy, day](const BvLocalRecordFileInfo &r) {
-                                if (policy == 0)
-                                    return true;
-                                const QDate started = (r.StartTime.isValid() ? r.StartTime : r.SaveStartTime).date();
-                                return started.isValid() && started.addDays(policy) <= day;
-                            }) > 0;
-                }
+            QList<BvLocalRecordFileInfo> rows;
+            QString table;
+            if (isNeedDelOldFile(fullVolumes, day, rows, table)) {
+                const int policy = m_policy;
+                const int limit = policy == 0 ? std::max(1, recordingChannels()) : rows.size();
+                freed = delOldVideoFile(table, rows, limit, [policy, day](const BvLocalRecordFileInfo &r) {
+                            if (policy == 0)
+                                return true;
+                            const QDate started = (r.StartTime.isValid() ? r.StartTime : r.SaveStartTime).date();
+                            return started.isValid() && started.addDays(policy) <= day;
+                        }) > 0;
             }
             // Recording goes on where it is while the oldest files make room; otherwise it stops
             // until a save path has room again.
@@ -203,41 +282,18 @@ void bvLocalDiskMng::scanDisk()
                 m_overwriteAsked = false;
             fullNow = next.isEmpty();
         } else if (enabled > 0) {
-            const LocalSavePath *cur = nullptr;
-            for (const LocalSavePath &p : m_paths)
-                if (p.status == 2)
-                    cur = &p;
-            if (!cur || cur->freeMiB <= cur->reservedMiB || m_current.isEmpty()) {
-                for (LocalSavePath &p : m_paths)
-                    if (p.status == 2 && p.freeMiB <= p.reservedMiB)
-                        p.status = 1;
-                const LocalSavePath *keep = nullptr;
-                for (const LocalSavePath &p : m_paths)
-                    if (p.status == 2)
-                        keep = &p;
-                if (keep) {
-                    next = keep->path;
-                } else {
-                    for (LocalSavePath &p : m_paths)
-                        if (p.status == 1 && p.freeMiB > p.reservedMiB) {
-                            p.status = 2;
-                            next = p.path;
-                            break;
-                        }
-                }
-            }
+            if (isCurSelDirFull())
+                getNextDir(next);
             // Retention: recordings whose day is more than N days back go, room or not.
-            if (m_policy >= 1) {
-                for (const QString &table : BvLocalRecordFileInfoTable::dayTables()) {
-                    QDate d;
-                    if (!BvLocalRecordFileInfoTable::bOutdateTable(d, table, m_policy, day) || !(d.addDays(m_policy) < day))
-                        break;
-                    const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::getAllRecordFiles(table);
-                    const int policy = m_policy;
-                    deleteRows(table, rows, rows.size(), [policy, day](const BvLocalRecordFileInfo &r) {
-                        return r.SaveTime.isValid() && r.SaveStartTime.date().addDays(policy) < day;
-                    });
-                }
+            const QStringList tables = m_policy >= 1 ? BvLocalRecordFileInfoTable::dayTables() : QStringList();
+            for (const QString &table : tables) {
+                if (!isNeedDelOutDateFile(table, day))
+                    break;
+                const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::getAllRecordFiles(table);
+                const int policy = m_policy;
+                delOldVideoFile(table, rows, rows.size(), [policy, day](const BvLocalRecordFileInfo &r) {
+                    return r.SaveTime.isValid() && r.SaveStartTime.date().addDays(policy) < day;
+                });
             }
         }
         if (next != m_current) {
@@ -249,6 +305,9 @@ void bvLocalDiskMng::scanDisk()
             m_overwriteAsked = false;
         publish();
     }
+    // Emitted after the lock: a receiver on this thread may read the save paths.
+    for (const QString &f : qAsConst(low))
+        emit diskFullReq(f);
     if (changed)
         emit diskPathChange(announce);
     if (fullNow && !m_fullAnnounced)

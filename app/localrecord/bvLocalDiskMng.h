@@ -6,9 +6,10 @@
 // itself. Under a retention of N days it deletes recordings older than N days. A file that a
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
-// Volumes are mount points; sizes whole MiB. The save paths are guarded by their own mutex,
-// which the check holds throughout; readers on the GUI thread take copies (savePaths(),
-// getRecrodDir()) from a separate snapshot, so they never wait for a check that deletes.
+// Volumes are mount points; sizes whole MiB. The save paths are guarded by
+// bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
+// thread take copies (savePaths(), getRecrodDir()) from a separate snapshot, so they never wait
+// for a check that deletes. The data folders (pictures, clips) are watched for low space only.
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -42,6 +43,8 @@ public:
     QVector<LocalSavePath> savePaths() const;
     // The save path in use, empty when none.
     QString getRecrodDir() const;
+    // Folders whose volume is warned about (diskFullReq) at or below lowMiB free.
+    void setDataFolders(const QStringList &folders, qint64 lowMiB);
 
     // Seams: free MiB of a path's volume, the volume of a path, today, files held open (by a
     // writer or a playback), the number of channels switched on.
@@ -63,19 +66,40 @@ signals:
     void diskPathChange(const QString &path);
     // Every enabled save path is full and nothing may be deleted (emitted once per spell).
     void allSavePathsFull();
+    // The volume of a data folder has no more than the low-space figure free; at every check
+    // while it lasts.
+    void diskFullReq(const QString &path);
     void UpdataFreesize();
 
 private:
+    // The steps of one check, all under s_localSaveMutex.
+    // Measures the enabled paths; true when at least one is enabled and all of them are full.
+    bool isEveryDirFull(QStringList &fullVolumes, int &enabled);
+    // Every path full: whether the overwrite policy lets files go now; if so, the oldest day
+    // table with files on the full volumes, and its rows.
+    bool isNeedDelOldFile(const QStringList &fullVolumes, const QDate &day, QList<struct BvLocalRecordFileInfo> &rows,
+                          QString &table);
+    // Whether the path in use is missing or full; a full one goes back to enabled.
+    bool isCurSelDirFull();
+    // The path in use after a full one: an in-use one still with room, else the first enabled
+    // one with room (it becomes the one in use); empty when none has room.
+    bool getNextDir(QString &next);
+    // Retention: the oldest day table when it is more than N days back.
+    bool isNeedDelOutDateFile(const QString &table, const QDate &day) const;
     bool delRecFile(const QString &path, const QStringList &held);
     // Deletes the given rows' files (sparing held ones), their rows, and the day table and
     // folder when the day is left empty. Returns how many files went.
-    int deleteRows(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
-                   const std::function<bool(const BvLocalRecordFileInfo &)> &wanted);
+    int delOldVideoFile(const QString &table, const QList<struct BvLocalRecordFileInfo> &rows, int limit,
+                        const std::function<bool(const BvLocalRecordFileInfo &)> &wanted);
+    // The day folder of a removed file, when it is left empty.
+    static void delEmptyDir(const QString &filePath);
     void publish();
     bool roomCanBeMade() const;
 
-    mutable std::mutex m_mutex;       // the save paths, held through a check
-    QVector<LocalSavePath> m_paths;
+    QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
+    QStringList m_dataFolders;
+    QStringList m_lowFolders;         // data folders found low in the check that runs
+    qint64 m_lowMiB = 600;
     int m_policy = 0;
     QString m_current;
     bool m_fullAnnounced = false;

@@ -1,10 +1,13 @@
 #include "localrecordpage/bvLocalRecordSchedule.h"
 
 #include "localrecordpage/BvScheduleGrid.h"
+#include "localrecordpage/bvLocalSetRecPath.h"
+#include "localrecordpage/bvlocaldiskdelegate.h"
 
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/bvLocalDiskMng.h"
+#include "localrecord/bvLocalRecDiskModel.h"
 #include "settings/BvAppSettings.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
@@ -17,7 +20,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStorageInfo>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -28,8 +30,6 @@ namespace {
 // Overwrite choices: never, the oldest, or keep N days.
 const struct { int value, text; } kPolicies[] = {{-1, 1098}, {0, 1099}, {1, 1100}, {2, 1376}, {3, 1101}, {7, 1102},
                                                  {14, 1103}, {30, 1104}, {90, 1105}, {180, 1106}, {365, 1107}};
-
-QString gib(qint64 mib) { return QString::number(double(mib) / 1024.0, 'f', 3); }
 
 QTableWidgetItem *checkItem(bool on)
 {
@@ -83,14 +83,12 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     top->addWidget(save);
     v->addLayout(top);
 
-    m_disks = new QTableWidget(0, 5, this);
-    m_disks->setObjectName(QStringLiteral("m_pTableDisk"));
-    m_disks->setHorizontalHeaderLabels({QStringLiteral(" "), LoadStringFromID(1115), LoadStringFromID(1117),
-                                        LoadStringFromID(1118), LoadStringFromID(1119)});
-    m_disks->verticalHeader()->hide();
-    m_disks->horizontalHeader()->setStretchLastSection(true);
-    m_disks->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_disks->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The save paths: the shared save-path model, its delegate's folder choice, the rows as saved.
+    m_diskModel = m_service->diskModel();
+    m_diskDelegate = new bvlocaldiskdelegate(this);
+    m_disks = bvLocalSetRecPath::makeDiskTable(this, m_diskModel, m_diskDelegate);
+    connect(m_diskDelegate, &bvlocaldiskdelegate::ModifyPath, this, &bvLocalRecManger::ModifyVideoPath);
+    connect(m_diskDelegate, &bvlocaldiskdelegate::ChangePath, this, &bvLocalRecManger::ModifyVideoPath);
     v->addWidget(m_disks, 1);
 
     m_records = new QTableWidget(0, 6, this);
@@ -129,9 +127,6 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &bvLocalRecManger::refreshStatus);
     m_timer->start();
-    // The disk check measures every enabled save path; its figures replace the ones taken when
-    // the path was added (emitted on the check's worker, so queued here).
-    connect(m_service->disks(), &bvLocalDiskMng::UpdataFreesize, this, &bvLocalRecManger::refreshFreeSpace);
 
     reloadSavePaths();
     reloadChannels();
@@ -155,83 +150,16 @@ QString bvLocalRecManger::statusText(int code)
     }
 }
 
-void bvLocalRecManger::reloadSavePaths()
-{
-    const QVector<LocalSavePath> paths = m_service->disks()->savePaths();
-    m_disks->setRowCount(0);
-    for (const LocalSavePath &p : paths) {
-        if (p.status == 3)
-            continue;
-        addSavePath(p.path);
-        const int row = m_disks->rowCount() - 1;
-        m_disks->item(row, 0)->setCheckState(p.status != 0 ? Qt::Checked : Qt::Unchecked);
-        m_disks->item(row, 4)->setText(gib(p.reservedMiB));
-    }
-}
+void bvLocalRecManger::reloadSavePaths() { m_diskModel->reload(); }
 
-void bvLocalRecManger::refreshFreeSpace()
-{
-    for (const LocalSavePath &p : m_service->disks()->savePaths()) {
-        if (p.status != 1 && p.status != 2)
-            continue;
-        for (int r = 0; r < m_disks->rowCount(); ++r)
-            if (m_disks->item(r, 1)->text() == p.path)
-                m_disks->item(r, 3)->setText(gib(p.freeMiB));
-    }
-}
+void bvLocalRecManger::addSavePath(const QString &dir) { m_diskModel->addPath(dir); }
 
-void bvLocalRecManger::addSavePath(const QString &dir)
-{
-    const QStorageInfo info(dir);
-    const int row = m_disks->rowCount();
-    m_disks->insertRow(row);
-    // 3 GiB kept free where the volume allows it; a small volume keeps a tenth.
-    const qint64 freeMiB = info.bytesAvailable() >> 20;
-    setDiskRow(m_disks, row, dir, true, freeMiB >= 6 * 1024 ? 3072 : freeMiB / 10);
-}
+void bvLocalRecManger::ModifyVideoPath(int Row) { bvLocalSetRecPath::chooseFolder(this, m_diskModel, Row); }
 
-void bvLocalRecManger::SaveDiskChange() { saveDiskTable(m_service, m_disks, m_overwrite->currentData().toInt()); }
-
-bool bvLocalRecManger::saveDiskTable(BvLocalRecordService *service, QTableWidget *disks, int policy)
+void bvLocalRecManger::SaveDiskChange()
 {
-    QVector<LocalSavePath> paths;
-    const QVector<LocalSavePath> stored = service->disks()->savePaths();
-    bool first = true;
-    for (int r = 0; r < disks->rowCount(); ++r) {
-        LocalSavePath p;
-        p.path = disks->item(r, 1)->text();
-        const QStorageInfo info(p.path);
-        // The reserve may not exceed the free space when it is set; a path that has filled up
-        // since keeps its reserve (else no change could be saved once a disk is full).
-        qint64 freeMiB = info.bytesAvailable() >> 20;
-        for (const LocalSavePath &s : stored)
-            if (s.path == p.path)
-                freeMiB = std::max(freeMiB, s.reservedMiB + 1);
-        if (!BvLocalRecordService::parseReserve(disks->item(r, 4)->text(), freeMiB, info.isRoot(), p.reservedMiB)) {
-            toast(1122);
-            return false;
-        }
-        const bool on = disks->item(r, 0)->checkState() == Qt::Checked;
-        p.status = on ? (first ? 2 : 1) : 0;
-        first = first && !on;
-        paths << p;
-    }
-    // The path in use may not be dropped or changed under a running recording.
-    const QString current = service->disks()->getRecrodDir();
-    if (!current.isEmpty() && service->recorder()->isRecord()) {
-        bool kept = false;
-        for (const LocalSavePath &p : paths)
-            kept = kept || (p.path == current && p.status == 2);
-        if (!kept) {
-            toast(1121);
-            return false;
-        }
-    }
-    if (BvAppSettings *s = BvAppSettings::instance())
-        s->localRecordOverwriteIndex.setValue(policy);
-    BvLocalRecordService::storeSavePaths(paths);
-    service->applySavePaths(paths, policy);
-    return true;
+    m_service->setOverwritePolicy(m_overwrite->currentData().toInt());
+    toast(m_diskModel->SaveDiskChangeState());
 }
 
 void bvLocalRecManger::fillPolicies(QComboBox *box)
@@ -242,16 +170,6 @@ void bvLocalRecManger::fillPolicies(QComboBox *box)
     const BvAppSettings *s = BvAppSettings::instance();
     const int policy = s ? s->localRecordOverwriteIndex.value() : 0;
     box->setCurrentIndex(std::max(0, box->findData(policy)));
-}
-
-void bvLocalRecManger::setDiskRow(QTableWidget *disks, int row, const QString &dir, bool checked, qint64 reserveMiB)
-{
-    const QStorageInfo info(dir);
-    disks->setItem(row, 0, checkItem(checked));
-    disks->setItem(row, 1, textItem(dir));
-    disks->setItem(row, 2, textItem(gib(info.bytesTotal() >> 20)));
-    disks->setItem(row, 3, textItem(gib(info.bytesAvailable() >> 20)));
-    disks->setItem(row, 4, textItem(gib(reserveMiB), true));
 }
 
 void bvLocalRecManger::reloadChannels()

@@ -11,12 +11,15 @@
 
 class BvLocalRecordService;
 class BvScheduleGrid;
+class bvLocalRecDiskModel;
+class bvlocaldiskdelegate;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTimer;
 
@@ -32,28 +35,29 @@ public:
     void OpenOrCloseAllRecordChn(bool open);
     // Status text of a recording status code.
     static QString statusText(int code);
-    // Shared with the save-path dialog, whose table has the same columns (check, path, total,
-    // free, reserve in GiB): the overwrite choices, one row, and the save of the table's paths
-    // with the policy (false, with its toast, when refused).
+    // The overwrite choices, shared with the save-path dialog.
     static void fillPolicies(QComboBox *box);
-    static void setDiskRow(QTableWidget *disks, int row, const QString &dir, bool checked, qint64 reserveMiB);
-    static bool saveDiskTable(BvLocalRecordService *service, QTableWidget *disks, int policy);
+    QTableView *diskTable() const { return m_disks; }
+    bvlocaldiskdelegate *diskDelegate() const { return m_diskDelegate; }
 
 public slots:
+    // The policy, then the save paths of the save-path table (text 1121 when refused, 1122).
     void SaveDiskChange();
+    void ModifyVideoPath(int Row);
     void OnStartCheckedRecord();
     void OnStopCheckedRecord();
     void addSavePath(const QString &dir);
 
 private:
     void refreshStatus();
-    void refreshFreeSpace();
     QList<quint64> checkedChannels() const;
 
     BvLocalRecordService *m_service;
     LocalRecChannelSource m_channels;
     QComboBox *m_overwrite = nullptr;
-    QTableWidget *m_disks = nullptr;
+    bvLocalRecDiskModel *m_diskModel = nullptr;
+    bvlocaldiskdelegate *m_diskDelegate = nullptr;
+    QTableView *m_disks = nullptr;
     QTableWidget *m_records = nullptr;
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;

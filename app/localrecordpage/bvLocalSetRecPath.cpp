@@ -1,27 +1,26 @@
 #include "localrecordpage/bvLocalSetRecPath.h"
 
 #include "localrecordpage/bvLocalRecordSchedule.h"
+#include "localrecordpage/bvlocaldiskdelegate.h"
 
 #include "base/XmlLanguage.h"
-#include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordService.h"
-#include "localrecord/bvLocalDiskMng.h"
-#include "settings/BvAppSettings.h"
+#include "localrecord/bvLocalRecDiskModel.h"
+#include "tree/BvEquipmentHeadView.h"
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStorageInfo>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
-bvLocalSetRecPath::bvLocalSetRecPath(BvLocalRecordService *service, QWidget *parent) : Widget_DialogBase(parent), m_service(service)
+bvLocalSetRecPath::bvLocalSetRecPath(BvLocalRecordService *service, QWidget *parent)
+    : Widget_DialogBase(parent), m_service(service), m_model(service->diskModel())
 {
     setObjectName(QStringLiteral("bvLocalSetRecPath"));
     setMinimumSize(1015, 300);
@@ -39,47 +38,50 @@ bvLocalSetRecPath::bvLocalSetRecPath(BvLocalRecordService *service, QWidget *par
     top->addWidget(save);
     v->addLayout(top);
 
-    m_table = new QTableWidget(0, 5, this);
-    m_table->setObjectName(QStringLiteral("m_pTableDisk"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral(" "), LoadStringFromID(1115), LoadStringFromID(1117), LoadStringFromID(1118),
-                                        LoadStringFromID(1119)});
-    m_table->verticalHeader()->hide();
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setAlternatingRowColors(true);
-    m_table->setShowGrid(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The screen starts from the save paths in force, not from another screen's unsaved rows.
+    m_model->reload();
+    m_delegate = new bvlocaldiskdelegate(this);
+    m_table = makeDiskTable(this, m_model, m_delegate);
     v->addWidget(m_table, 1);
 
-    const QVector<LocalSavePath> paths = service->disks()->savePaths();
-    for (const LocalSavePath &p : paths) {
-        if (p.status == 3)
-            continue;
-        const int row = m_table->rowCount();
-        m_table->insertRow(row);
-        bvLocalRecManger::setDiskRow(m_table, row, p.path, p.status != 0, p.reservedMiB);
-    }
-    if (m_table->rowCount() == 0) {
-        // Nothing stored: the default folder, unchecked, keeping 9 GiB free (less on a small volume).
-        const QString dir = defaultFolder();
-        const qint64 freeMiB = QStorageInfo(dir).bytesAvailable() >> 20;
-        m_table->insertRow(0);
-        bvLocalRecManger::setDiskRow(m_table, 0, dir, false, freeMiB < 12288 ? std::max<qint64>(0, freeMiB - 1024) : 9216);
-    }
     connect(save, &QPushButton::clicked, this, &bvLocalSetRecPath::SaveDiskChange);
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column == 1)
-            ModifyVideoPath(row);
-    });
+    connect(m_delegate, &bvlocaldiskdelegate::ModifyPath, this, &bvLocalSetRecPath::ModifyVideoPath);
+    connect(m_delegate, &bvlocaldiskdelegate::ChangePath, this, &bvLocalSetRecPath::ModifyVideoPath);
 }
 
-QString bvLocalSetRecPath::defaultFolder()
+QTableView *bvLocalSetRecPath::makeDiskTable(QWidget *parent, bvLocalRecDiskModel *model, bvlocaldiskdelegate *delegate)
 {
-    const BvAppSettings *s = BvAppSettings::instance();
-    const QString dir = (s ? s->dataFolder() : QDir::homePath()) + QStringLiteral("/localRecordFile");
-    QDir().mkpath(dir);
-    return dir;
+    auto *table = new QTableView(parent);
+    table->setObjectName(QStringLiteral("m_pTableDisk"));
+    auto *header = new BvEquipmentHeadView(bvLocalRecDiskModel::CheckColumn, Qt::Horizontal, table);
+    table->setHorizontalHeader(header);
+    table->setModel(model);
+    table->setItemDelegate(delegate);
+    table->verticalHeader()->hide();
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setAlternatingRowColors(true);
+    table->setShowGrid(false);
+    table->setMouseTracking(true);
+    header->setStretchLastSection(true);
+    QObject::connect(header, &BvEquipmentHeadView::checkStateChange, model, &bvLocalRecDiskModel::onCheckStateChange);
+    QObject::connect(model, &bvLocalRecDiskModel::checkStateToHeaderView, header, &BvEquipmentHeadView::onCheckStateChangeToTable);
+    model->updataCheck();
+    return table;
+}
+
+void bvLocalSetRecPath::fitColumns(QTableView *table)
+{
+    const int widths[] = {20, 40, 150, 150};
+    for (int c = 0; c < 4; ++c)
+        table->setColumnWidth(c, widths[c]);
+    const int n = table->model() ? table->model()->columnCount() : 0;
+    if (n <= 3)
+        return;
+    const int rest = std::max(40, (table->width() - 360) / (n - 3));
+    for (int c = 4; c < n; ++c)
+        table->setColumnWidth(c, rest);
 }
 
 std::function<QString(QWidget *, const QString &)> &bvLocalSetRecPath::folderPrompt()
@@ -90,38 +92,28 @@ std::function<QString(QWidget *, const QString &)> &bvLocalSetRecPath::folderPro
     return prompt;
 }
 
-void bvLocalSetRecPath::ModifyVideoPath(int Row)
+void bvLocalSetRecPath::chooseFolder(QWidget *parent, bvLocalRecDiskModel *model, int row)
 {
-    if (Row < 0 || Row >= m_table->rowCount())
+    if (!model || row < 0 || row >= model->rowCount())
         return;
-    const QString old = m_table->item(Row, 1)->text();
-    const QString start = QDir(old).exists() ? old : old.left(3);
-    const QString chosen = folderPrompt() ? folderPrompt()(this, start) : QString();
-    if (chosen.isEmpty())
-        return;
-    // A save path stays on its volume: its reserve and sizes were taken there.
-    const auto &volume = BvLocalRecordFileInfoTable::volumeOf();
-    if (volume(chosen) != volume(old)) {
+    const QString chosen = folderPrompt() ? folderPrompt()(parent, model->startFolder(row)) : QString();
+    if (!chosen.isEmpty() && !model->setRowPath(row, chosen))
         Msg() << LoadStringFromID(1123);
-        return;
-    }
-    m_table->item(Row, 1)->setText(chosen);
 }
+
+void bvLocalSetRecPath::ModifyVideoPath(int Row) { chooseFolder(this, m_model, Row); }
 
 void bvLocalSetRecPath::SaveDiskChange()
 {
-    bvLocalRecManger::saveDiskTable(m_service, m_table, m_policy->currentData().toInt());
+    m_service->setOverwritePolicy(m_policy->currentData().toInt());
+    Msg() << LoadStringFromID(m_model->SaveDiskChangeState());
     emit doneRequest(Accepted, nullptr);
 }
 
 void bvLocalSetRecPath::resizeEvent(QResizeEvent *e)
 {
     Widget_DialogBase::resizeEvent(e);
-    m_table->setColumnWidth(0, 20);
-    m_table->setColumnWidth(1, 300);
-    const int rest = std::max(60, (m_table->width() - 320) / 3);
-    for (int c = 2; c < 4; ++c)
-        m_table->setColumnWidth(c, rest);
+    fitColumns(m_table);
 }
 
 bool bvLocalSetRecPath::ask(BvLocalRecordService *service, QWidget *parent)

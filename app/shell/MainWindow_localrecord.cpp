@@ -1,6 +1,7 @@
 // The main window's part of local recording: the service starts with the windows (its first pass
-// waits for the start-up repair), a full disk shows its toast, the hot key switches the page's
-// channels, and the close path ends every file before anything else goes.
+// waits for the start-up repair), a full disk and a data folder's low volume show their toasts,
+// the hot key switches the page's channels, and the close path ends every file before anything
+// else goes.
 #include "shell/MainWindow.h"
 #include "shell/PageTable.h"
 
@@ -54,6 +55,8 @@ void MainWindow::startLocalRecording()
     // The windows may be made again (another user): one toast connection only.
     disconnect(service, &BvLocalRecordService::allSavePathsFull, this, nullptr);
     connect(service, &BvLocalRecordService::allSavePathsFull, this, [] { Msg() << LoadStringFromID(1125); });
+    disconnect(service, &BvLocalRecordService::diskFullReq, this, nullptr);
+    connect(service, &BvLocalRecordService::diskFullReq, this, &MainWindow::diskFullResponse);
     service->start();
 }
 

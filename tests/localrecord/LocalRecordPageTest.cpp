@@ -7,13 +7,17 @@
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/bvLocalDiskMng.h"
+#include "localrecord/bvLocalRecDiskModel.h"
 #include "localrecordpage/BvScheduleGrid.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
+#include "localrecordpage/bvlocaldiskdelegate.h"
 #include "base/BvPageDescriptor.h"
 #include "settings/BvAppSettings.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QComboBox>
 #include <QDir>
 #include <QTimer>
@@ -21,6 +25,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -124,18 +129,18 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(service->disks()->getRecrodDir(), folder);
-    EXPECT_EQ(BvLocalRecordService::loadSavePaths().size(), 1);
+    EXPECT_EQ(bvLocalRecDiskModel::initSaveVideoPath().size(), 1);
     EXPECT_EQ(page.tabs()->count(), 2);
     EXPECT_EQ(bvLocalRecordSchedule::openPage(), &page);
 
     // The free-space column follows the disk check, not only the moment the path was added.
-    auto *disks = page.manager()->findChild<QTableWidget *>("m_pTableDisk");
+    auto *disks = page.manager()->findChild<QTableView *>("m_pTableDisk");
     ASSERT_NE(disks, nullptr);
-    ASSERT_EQ(disks->rowCount(), 1);
+    ASSERT_EQ(disks->model()->rowCount(), 1);
     const auto measure = service->disks()->freeMiB;
     service->disks()->freeMiB = [](const QString &) { return qint64(4096) * 1024; };
     service->disks()->scanDisk();
-    EXPECT_TRUE(bvtest::waitUntil([&] { return disks->item(0, 3)->text() == "4096.000"; }, 5000));
+    EXPECT_TRUE(bvtest::waitUntil([&] { return disks->model()->index(0, bvLocalRecDiskModel::FreeColumn).data().toString() == "4096.000"; }, 5000));
     service->disks()->freeMiB = measure;
 
     // The empty strategy list gets its first strategy, stored at once.
@@ -188,10 +193,11 @@ TEST_F(LocalRecordPageTest, SavePathDialogSetsThePathInUse)
     dialog.resize(1015, 300);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTableWidget *table = dialog.table();
-    ASSERT_EQ(table->rowCount(), 1);
-    EXPECT_EQ(table->item(0, 1)->text(), bvLocalSetRecPath::defaultFolder());
-    EXPECT_EQ(table->item(0, 0)->checkState(), Qt::Unchecked);
+    bvLocalRecDiskModel *model = dialog.model();
+    ASSERT_EQ(dialog.table()->model(), model);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowPath(0), bvLocalRecDiskModel::defaultFolder());
+    EXPECT_EQ(model->index(0, bvLocalRecDiskModel::CheckColumn).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
     const QString same = m_dir.filePath("rec"), other = m_dir.filePath("elsewhere");
     QDir().mkpath(same);
@@ -206,27 +212,83 @@ TEST_F(LocalRecordPageTest, SavePathDialogSetsThePathInUse)
         return answer;
     };
     dialog.ModifyVideoPath(0);
-    EXPECT_EQ(start, bvLocalSetRecPath::defaultFolder());
-    EXPECT_EQ(table->item(0, 1)->text(), bvLocalSetRecPath::defaultFolder());
+    EXPECT_EQ(start, bvLocalRecDiskModel::defaultFolder());
+    EXPECT_EQ(model->rowPath(0), bvLocalRecDiskModel::defaultFolder());
     answer = same;
     dialog.ModifyVideoPath(0);
-    EXPECT_EQ(table->item(0, 1)->text(), same);
+    EXPECT_EQ(model->rowPath(0), same);
     dialog.ModifyVideoPath(5);  // no such row: nothing asked
     volume = realVolume;
     bvLocalSetRecPath::folderPrompt() = nullptr;
 
-    table->item(0, 0)->setCheckState(Qt::Checked);
-    table->item(0, 4)->setText("3.000");
+    ASSERT_TRUE(model->setData(model->index(0, bvLocalRecDiskModel::CheckColumn), Qt::Checked, Qt::CheckStateRole));
+    model->setData(model->index(0, bvLocalRecDiskModel::ReserveColumn), "3.000");
     dialog.policyBox()->setCurrentIndex(dialog.policyBox()->findData(7));
     QList<int> done;
     QObject::connect(&dialog, &Widget_DialogBase::doneRequest, [&](ResultType r, QObject *) { done << r; });
     dialog.findChild<QPushButton *>("tablebtn")->click();
     EXPECT_EQ(done, QList<int>{bvLocalSetRecPath::Accepted});
     EXPECT_EQ(service->disks()->getRecrodDir(), same);
-    ASSERT_EQ(BvLocalRecordService::loadSavePaths().size(), 1);
-    EXPECT_EQ(BvLocalRecordService::loadSavePaths()[0].status, 2);
+    ASSERT_EQ(bvLocalRecDiskModel::initSaveVideoPath().size(), 1);
+    EXPECT_EQ(bvLocalRecDiskModel::initSaveVideoPath()[0].status, 2);
     EXPECT_EQ(BvAppSettings::instance()->localRecordOverwriteIndex.value(), 7);
     BvAppSettings::instance()->localRecordOverwriteIndex.setValue(0);
+}
+
+// The save-path table's cells: the edit button and a double click on the path ask for the row's
+// folder, a press on the check indicator turns the check over; other cells do neither.
+TEST_F(LocalRecordPageTest, TheEditButtonAndADoubleClickOnThePathChooseTheFolder)
+{
+    bvLocalSetRecPath dialog(service);
+    dialog.resize(1015, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableView *table = dialog.table();
+    bvLocalRecDiskModel *model = dialog.model();
+    ASSERT_EQ(model->rowCount(), 1);
+    QStringList asked;
+    bvLocalSetRecPath::folderPrompt() = [&](QWidget *, const QString &from) {
+        asked << from;
+        return QString();
+    };
+    const auto checked = [&] { return model->index(0, bvLocalRecDiskModel::CheckColumn).data(Qt::CheckStateRole).toInt(); };
+    const auto indicator = [&](const QRect &cell) {
+        QStyleOptionViewItem opt;
+        opt.initFrom(table->viewport());
+        opt.rect = cell;
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        return table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, table->viewport()).center();
+    };
+    enum Gesture { Click, DoubleClick, PressIndicator };
+    const struct { int column; Gesture gesture; int prompts; bool toggles; } cases[] = {
+        {bvLocalRecDiskModel::EditColumn, Click, 1, false},
+        {bvLocalRecDiskModel::PathColumn, DoubleClick, 1, false},
+        {bvLocalRecDiskModel::PathColumn, Click, 0, false},
+        {bvLocalRecDiskModel::TotalColumn, DoubleClick, 0, false},
+        {bvLocalRecDiskModel::CheckColumn, PressIndicator, 0, true},
+    };
+    for (const auto &c : cases) {
+        asked.clear();
+        const int before = checked();
+        const QRect cell = table->visualRect(model->index(0, c.column));
+        QWidget *vp = table->viewport();
+        if (c.gesture == Click)
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, cell.center());
+        else if (c.gesture == DoubleClick) {
+            // As a person does it: a click, then the second press that makes it double.
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, cell.center());
+        }
+        else
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, indicator(cell));
+        EXPECT_EQ(asked.size(), c.prompts) << c.column;
+        if (c.prompts > 0) {
+            EXPECT_EQ(asked.value(0), model->rowPath(0)) << c.column;
+        }
+        EXPECT_EQ(checked() != before, c.toggles) << c.column;
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // no gesture joins the next
+    }
+    bvLocalSetRecPath::folderPrompt() = nullptr;
 }
 
 struct NoHost : BvPageHost
@@ -247,18 +309,23 @@ TEST_F(LocalRecordPageTest, AFullPathKeepsItsReserveWhenTheDialogIsSavedAgain)
     const QVector<LocalSavePath> full{{dir, 2, reserve, 0}};
     service->applySavePaths(full, -1);
     bvLocalSetRecPath dialog(service);
-    QTableWidget *table = dialog.table();
-    ASSERT_EQ(table->rowCount(), 1);
+    bvLocalRecDiskModel *model = dialog.model();
+    ASSERT_EQ(model->rowCount(), 1);
     dialog.policyBox()->setCurrentIndex(dialog.policyBox()->findData(0));
     dialog.findChild<QPushButton *>("tablebtn")->click();
     EXPECT_EQ(service->disks()->policy(), 0);
     ASSERT_EQ(service->disks()->savePaths().size(), 1);
     EXPECT_EQ(service->disks()->savePaths()[0].reservedMiB, reserve);
-    // A new reserve is still held to the free space.
-    table->item(0, 4)->setText(QString::number(double(reserve + 4096) / 1024, 'f', 3));
+    // A new reserve is still held to the free space: the edit is refused, the save keeps the old.
+    EXPECT_FALSE(model->setData(model->index(0, bvLocalRecDiskModel::ReserveColumn),
+                                QString::number(double(reserve + 4096) / 1024, 'f', 3)));
+    EXPECT_EQ(model->rowReserve(0), reserve);
     dialog.policyBox()->setCurrentIndex(dialog.policyBox()->findData(-1));
     dialog.findChild<QPushButton *>("tablebtn")->click();
-    EXPECT_EQ(service->disks()->policy(), 0);
+    EXPECT_EQ(service->disks()->policy(), -1);
+    ASSERT_EQ(service->disks()->savePaths().size(), 1);
+    EXPECT_EQ(service->disks()->savePaths()[0].reservedMiB, reserve);
+    BvAppSettings::instance()->localRecordOverwriteIndex.setValue(0);
 }
 
 TEST_F(LocalRecordPageTest, PageOpensOnlyAfterTheSavePathDialogIsSaved)
@@ -283,9 +350,9 @@ TEST_F(LocalRecordPageTest, PageOpensOnlyAfterTheSavePathDialogIsSaved)
                 emit dialog->doneRequest(-1, nullptr);  // the frame's close button
                 return;
             }
-            dialog->table()->item(0, 1)->setText(folder);
-            dialog->table()->item(0, 0)->setCheckState(Qt::Checked);
-            dialog->table()->item(0, 4)->setText("3.000");
+            bvLocalRecDiskModel *model = dialog->model();
+            model->addPath(folder);  // in place of the default row, checked
+            model->setData(model->index(0, bvLocalRecDiskModel::ReserveColumn), "3.000");
             dialog->findChild<QPushButton *>("tablebtn")->click();
         });
         std::unique_ptr<QWidget> page(pages[0].factory(&parent, host));
