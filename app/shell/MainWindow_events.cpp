@@ -23,6 +23,7 @@
 #include "widgets/dialogs/Dialog_Base.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
+#include <QStorageInfo>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -206,7 +207,10 @@ void MainWindow::diskFullResponse(const QString &path)
 {
     if (!m_diskFull.shouldShow(QDateTime::currentDateTime()))
         return;
-    Msg() << path.left(1) + QLatin1Char(' ') + LoadStringFromID(1240);
+    // The volume is named by its mount point, as drives are elsewhere: the first character of a
+    // path is only ever "/" here.
+    const QStorageInfo volume(path);
+    Msg() << (volume.isValid() ? volume.rootPath() : path) + QLatin1Char(' ') + LoadStringFromID(1240);
 }
 
 // ---- lock -----------------------------------------------------------------------------------
