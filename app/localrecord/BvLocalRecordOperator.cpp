@@ -224,6 +224,7 @@ void BvLocalRecordOperator::stopChannels(const QList<quint64> &ids, bool reportS
                 report(it->second, LocalRecStatus::Stopped);
         }
         BvLocalRecordFileInfoTable::updateRecordFile(batch);
+        emit channelsStopped(ids);
     });
 }
 

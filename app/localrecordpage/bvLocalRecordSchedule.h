@@ -9,16 +9,19 @@
 
 #include <functional>
 
+class BvEquipmentHeadView;
 class BvLocalRecordService;
 class BvScheduleGrid;
+class LocalRecDelegate;
+class LocalRecOperatModel;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
-class QTimer;
 
 class bvLocalRecManger : public QWidget
 {
@@ -26,12 +29,12 @@ class bvLocalRecManger : public QWidget
 public:
     bvLocalRecManger(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent = nullptr);
 
-    void reloadChannels();
     void reloadSavePaths();
     bool isConfigLocalChn() const;
     void OpenOrCloseAllRecordChn(bool open);
-    // Status text of a recording status code.
-    static QString statusText(int code);
+    LocalRecOperatModel *recordModel() const { return m_recModel; }
+    QTableView *recordTable() const { return m_records; }
+    BvEquipmentHeadView *recordHeader() const { return m_recHeader; }
     // Shared with the save-path dialog, whose table has the same columns (check, path, total,
     // free, reserve in GiB): the overwrite choices, one row, and the save of the table's paths
     // with the policy (false, with its toast, when refused).
@@ -45,20 +48,22 @@ public slots:
     void OnStopCheckedRecord();
     void addSavePath(const QString &dir);
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
-    void refreshStatus();
     void refreshFreeSpace();
-    QList<quint64> checkedChannels() const;
 
     BvLocalRecordService *m_service;
     LocalRecChannelSource m_channels;
     QComboBox *m_overwrite = nullptr;
     QTableWidget *m_disks = nullptr;
-    QTableWidget *m_records = nullptr;
+    QTableView *m_records = nullptr;
+    LocalRecOperatModel *m_recModel = nullptr;
+    BvEquipmentHeadView *m_recHeader = nullptr;
+    LocalRecDelegate *m_recDelegate = nullptr;
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;
-    QTimer *m_timer = nullptr;
-    QList<LocalRecChannel> m_rows;
 };
 
 class bvLocalRecordSchedule : public QWidget
