@@ -112,6 +112,7 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     m_records->setAlternatingRowColors(true);
     m_records->setShowGrid(false);
     m_recHeader->setStretchLastSection(true);
+    m_recHeader->setMinimumSectionSize(20);  // the check column is narrower than the style's least
     v->addWidget(m_records, 2);
     if (m_recModel) {
         m_records->setModel(m_recModel);
