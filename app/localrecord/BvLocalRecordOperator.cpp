@@ -275,6 +275,7 @@ void BvLocalRecordOperator::stopChannels(const QList<quint64> &ids, bool reportS
             stopRecord(it->second, LocalRecStatus::Stopped, !reportStatus, true);
         }
         m_files.saveStopFile();
+        emit channelsStopped(ids);
     });
 }
 

@@ -172,6 +172,9 @@ signals:
     void localRecordStatusChanegeReq(quint64 channelId, int status);
     // After InsertNewRow, on the caller's thread.
     void InsertChannelInfo(quint64 channelId);
+    // From the worker (connect queued): the stop job of stopChannels(ids) has ended every file
+    // of those channels; it follows their status reports.
+    void channelsStopped(const QList<quint64> &ids);
     // From the worker (connect queued). Begun: the file and its alarm-index row ID. Ended: the
     // same (empty and 0 when the recording could not begin); indexed when its row has its times.
     void alarmRecordBegun(quint64 channelId, const QString &file, quint64 rowId);

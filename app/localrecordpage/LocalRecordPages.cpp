@@ -4,10 +4,13 @@
 #include "devices/DeviceIteminfo.h"
 #include "devices/DeviceTreePort.h"
 #include "localrecord/BvLocalRecordService.h"
+#include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"
+#include "users/BvCurUserRight.h"
+#include "users/BvSession.h"
 
 namespace {
 
@@ -39,6 +42,20 @@ QWidget *makeLocalRecord(QWidget *parent, BvPageHost &host)
         return out;
     };
     service->setChannelSource(channels);
+    // The record manager lists only the channels the current user may schedule.
+    if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
+        model->setChannelRight([](const LocalRecChannel &c) {
+            const BvCurUserRight *right = BvSession::curUserRight();
+            DeviceTreePort *tree = DeviceTreePort::instance();
+            if (!right || !tree)
+                return false;
+            QList<bvChannelData *> chs;
+            tree->getChsForDev(c.devId, chs, -1, 2);
+            for (bvChannelData *ch : chs)
+                if (ch->m_id == c.id)
+                    return right->isPermissionChannelLocalRecordSchedule(ch);
+            return false;
+        });
     // Without a save path in use the user sets one first; the page opens only when that is saved.
     if (service->disks()->getRecrodDir().isEmpty() && !bvLocalSetRecPath::ask(service, parent))
         return nullptr;

@@ -3,12 +3,15 @@
 #include "localrecordpage/BvScheduleGrid.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "localrecordpage/bvlocaldiskdelegate.h"
+#include "localrecordpage/LocalRecDelegate.h"
+#include "localrecordpage/LocalRecOperatModel.h"
 
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/bvLocalRecDiskModel.h"
 #include "settings/BvAppSettings.h"
+#include "tree/BvEquipmentHeadView.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 #include <QCheckBox>
@@ -21,8 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QTimer>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,26 +33,7 @@ namespace {
 const struct { int value, text; } kPolicies[] = {{-1, 1098}, {0, 1099}, {1, 1100}, {2, 1376}, {3, 1101}, {7, 1102},
                                                  {14, 1103}, {30, 1104}, {90, 1105}, {180, 1106}, {365, 1107}};
 
-QTableWidgetItem *checkItem(bool on)
-{
-    auto *it = new QTableWidgetItem;
-    it->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    return it;
-}
-
-QTableWidgetItem *textItem(const QString &t, bool editable = false)
-{
-    auto *it = new QTableWidgetItem(t);
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable)
-        f |= Qt::ItemIsEditable;
-    it->setFlags(f);
-    return it;
-}
-
 void toast(int text) { Msg() << LoadStringFromID(text); }
-
 
 }  // namespace
 
@@ -91,16 +74,35 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     connect(m_diskDelegate, &bvlocaldiskdelegate::ChangePath, this, &bvLocalRecManger::ModifyVideoPath);
     v->addWidget(m_disks, 1);
 
-    m_records = new QTableWidget(0, 6, this);
+    // The channels: the process's recording channel model, its check boxes and a check-all header.
+    m_recModel = LocalRecOperatModel::getLocalReModel();
+    m_records = new QTableView(this);
     m_records->setObjectName(QStringLiteral("m_pTableRecord"));
-    m_records->setHorizontalHeaderLabels({QStringLiteral(" "), LoadStringFromID(107), LoadStringFromID(491), LoadStringFromID(490),
-                                          LoadStringFromID(1085), LoadStringFromID(1084)});
+    m_recHeader = new BvEquipmentHeadView(0, Qt::Horizontal, m_records);
+    m_records->setHorizontalHeader(m_recHeader);
+    m_recDelegate = new LocalRecDelegate(m_records);
+    m_records->setItemDelegate(m_recDelegate);
     m_records->verticalHeader()->hide();
-    m_records->horizontalHeader()->setStretchLastSection(true);
+    m_records->setFocusPolicy(Qt::NoFocus);
     m_records->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_records->setSelectionMode(QAbstractItemView::SingleSelection);
     m_records->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_records->setAlternatingRowColors(true);
+    m_records->setShowGrid(false);
+    m_recHeader->setStretchLastSection(true);
+    m_recHeader->setMinimumSectionSize(20);  // the check column is narrower than the style's least
     v->addWidget(m_records, 2);
+    if (m_recModel) {
+        m_records->setModel(m_recModel);
+        m_recModel->setChannelSource(m_channels);
+        connect(m_recHeader, &BvEquipmentHeadView::checkStateChange, m_recModel, &LocalRecOperatModel::onCheckStateChange);
+        connect(m_recModel, &LocalRecOperatModel::checkStateToHeaderView, m_recHeader, &BvEquipmentHeadView::onCheckStateChangeToTable);
+        connect(m_recModel, &LocalRecOperatModel::StopRecordComplete, this, [this] {
+            m_start->setEnabled(true);
+            m_stop->setEnabled(true);
+        });
+        m_recModel->Initdata();
+    }
 
     auto *bottom = new QHBoxLayout;
     m_start = new QPushButton(LoadStringFromID(1070), this);
@@ -123,31 +125,8 @@ bvLocalRecManger::bvLocalRecManger(BvLocalRecordService *service, LocalRecChanne
     });
     connect(m_start, &QPushButton::clicked, this, &bvLocalRecManger::OnStartCheckedRecord);
     connect(m_stop, &QPushButton::clicked, this, &bvLocalRecManger::OnStopCheckedRecord);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &bvLocalRecManger::refreshStatus);
-    m_timer->start();
 
     reloadSavePaths();
-    reloadChannels();
-}
-
-QString bvLocalRecManger::statusText(int code)
-{
-    switch (code) {
-    case LocalRecStatus::Recording: return LoadStringFromID(1110);
-    case LocalRecStatus::Stopped: return LoadStringFromID(1091);
-    case LocalRecStatus::Offline: return LoadStringFromID(1111);
-    case LocalRecStatus::NoStream: return LoadStringFromID(1093);
-    case LocalRecStatus::NoSaveDir: return LoadStringFromID(1094);
-    case LocalRecStatus::NoFileName: return LoadStringFromID(1095);
-    case LocalRecStatus::OutOfSchedule: return LoadStringFromID(1112);
-    case LocalRecStatus::Relay: return LoadStringFromID(1113);
-    case LocalRecStatus::Added: return LoadStringFromID(1109);
-    case LocalRecStatus::Wireless: return LoadStringFromID(1114);
-    case LocalRecStatus::Waiting: return LoadStringFromID(1167);
-    default: return LoadStringFromID(1096);
-    }
 }
 
 void bvLocalRecManger::reloadSavePaths() { m_diskModel->reload(); }
@@ -172,93 +151,50 @@ void bvLocalRecManger::fillPolicies(QComboBox *box)
     box->setCurrentIndex(std::max(0, box->findData(policy)));
 }
 
-void bvLocalRecManger::reloadChannels()
-{
-    const QList<BvLocalRecordPlan> plans = m_service->plans();
-    const QList<BvLocalRecordStrategy> strategies = m_service->strategies()->all();
-    m_rows.clear();
-    for (LocalRecChannel c : m_channels ? m_channels() : QList<LocalRecChannel>()) {
-        const BvLocalRecordPlan *p = planOf(plans, c.id);
-        if (!p || p->StrategyID == quint64(-1))
-            continue;
-        c.strategyId = p->StrategyID;
-        c.isStart = p->IsStart;
-        m_rows << c;
-        m_service->recorder()->setChannel(c);
-    }
-    m_records->setRowCount(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const LocalRecChannel &c = m_rows[r];
-        const BvLocalRecordPlan *p = planOf(plans, c.id);
-        QString strategyName;
-        for (const BvLocalRecordStrategy &s : strategies)
-            if (s.ID == c.strategyId)
-                strategyName = s.Name;
-        m_records->setItem(r, 0, checkItem(p && p->IsChecked));
-        m_records->setItem(r, 1, textItem(QString::number(r + 1)));
-        m_records->setItem(r, 2, textItem(c.devName.isEmpty() ? QString::number(c.devId) : c.devName));
-        m_records->setItem(r, 3, textItem(c.name));
-        m_records->setItem(r, 4, textItem(strategyName));
-        m_records->setItem(r, 5, textItem(statusText(c.isStart ? LocalRecStatus::Waiting : LocalRecStatus::Added)));
-    }
-    refreshStatus();
-}
-
-void bvLocalRecManger::refreshStatus()
-{
-    for (int r = 0; r < m_rows.size() && r < m_records->rowCount(); ++r) {
-        const int code = m_service->recorder()->status(m_rows[r].id);
-        if (code >= 0 && m_records->item(r, 5))
-            m_records->item(r, 5)->setText(statusText(code));
-    }
-}
-
-QList<quint64> bvLocalRecManger::checkedChannels() const
-{
-    QList<quint64> ids;
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (m_records->item(r, 0) && m_records->item(r, 0)->checkState() == Qt::Checked)
-            ids << m_rows[r].id;
-    return ids;
-}
-
-bool bvLocalRecManger::isConfigLocalChn() const { return !m_rows.isEmpty(); }
+bool bvLocalRecManger::isConfigLocalChn() const { return m_recModel && m_recModel->rowCount() > 0; }
 
 void bvLocalRecManger::OnStartCheckedRecord()
 {
-    if (m_service->disks()->getRecrodDir().isEmpty()) {
+    if (!m_recModel)
+        return;
+    const QString dir = m_service->disks()->getRecrodDir();
+    if (dir.isEmpty()) {
         toast(1127);
         return;
     }
-    const QList<quint64> ids = checkedChannels();
-    for (LocalRecChannel &c : m_rows)
-        if (ids.contains(c.id)) {
-            c.isStart = true;
-            m_service->setChannelPlan(c, true);
-        }
-    m_service->recorder()->startChannels(ids);
-    refreshStatus();
+    m_recModel->StartCheckedRecord(dir);
 }
 
 void bvLocalRecManger::OnStopCheckedRecord()
 {
-    const QList<quint64> ids = checkedChannels();
-    for (LocalRecChannel &c : m_rows)
-        if (ids.contains(c.id)) {
-            c.isStart = false;
-            m_service->setChannelPlan(c, true);
-        }
-    m_service->recorder()->stopChannels(ids);
+    if (!m_recModel)
+        return;
+    // Enabled again when the recorder has ended the files.
+    m_start->setEnabled(false);
+    m_stop->setEnabled(false);
+    m_recModel->StopCheckedRecord(false);
 }
 
 void bvLocalRecManger::OpenOrCloseAllRecordChn(bool open)
 {
-    for (int r = 0; r < m_records->rowCount(); ++r)
-        m_records->item(r, 0)->setCheckState(Qt::Checked);
+    if (!m_recModel)
+        return;
+    m_recModel->onCheckStateChange(2);
+    m_recModel->analyseDataChange();
     if (open)
         OnStartCheckedRecord();
     else
         OnStopCheckedRecord();
+}
+
+void bvLocalRecManger::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // Check, number and the two names fixed; the rest share what is left.
+    const int fixed[] = {20, 40, 150, 150};
+    const int n = m_records->model() ? m_records->model()->columnCount() : 0;
+    for (int c = 0; c < n; ++c)
+        m_records->setColumnWidth(c, c < 4 ? fixed[c] : std::max(20, (m_records->width() - 360) / std::max(1, n - 3)));
 }
 
 namespace {
@@ -279,7 +215,8 @@ bvLocalRecordSchedule::bvLocalRecordSchedule(BvLocalRecordService *service, Loca
     m_tabs->addTab(m_manager, LoadStringFromID(1149));
     m_tabs->addTab(m_editor, LoadStringFromID(1150));
     v->addWidget(m_tabs);
-    connect(m_editor, &BvLocalStrategyEditor::strategiesChanged, m_manager, &bvLocalRecManger::reloadChannels);
+    if (LocalRecOperatModel *model = m_manager->recordModel())
+        connect(m_editor, &BvLocalStrategyEditor::strategiesChanged, model, &LocalRecOperatModel::Initdata);
     s_openPage = this;
 }
 

@@ -9,10 +9,13 @@
 
 #include <functional>
 
+class BvEquipmentHeadView;
 class BvLocalRecordService;
 class BvScheduleGrid;
 class bvLocalRecDiskModel;
 class bvlocaldiskdelegate;
+class LocalRecDelegate;
+class LocalRecOperatModel;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -21,7 +24,6 @@ class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
-class QTimer;
 
 class bvLocalRecManger : public QWidget
 {
@@ -29,12 +31,12 @@ class bvLocalRecManger : public QWidget
 public:
     bvLocalRecManger(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent = nullptr);
 
-    void reloadChannels();
     void reloadSavePaths();
     bool isConfigLocalChn() const;
     void OpenOrCloseAllRecordChn(bool open);
-    // Status text of a recording status code.
-    static QString statusText(int code);
+    LocalRecOperatModel *recordModel() const { return m_recModel; }
+    QTableView *recordTable() const { return m_records; }
+    BvEquipmentHeadView *recordHeader() const { return m_recHeader; }
     // The overwrite choices, shared with the save-path dialog.
     static void fillPolicies(QComboBox *box);
     QTableView *diskTable() const { return m_disks; }
@@ -48,21 +50,22 @@ public slots:
     void OnStopCheckedRecord();
     void addSavePath(const QString &dir);
 
-private:
-    void refreshStatus();
-    QList<quint64> checkedChannels() const;
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
+private:
     BvLocalRecordService *m_service;
     LocalRecChannelSource m_channels;
     QComboBox *m_overwrite = nullptr;
     bvLocalRecDiskModel *m_diskModel = nullptr;
     bvlocaldiskdelegate *m_diskDelegate = nullptr;
     QTableView *m_disks = nullptr;
-    QTableWidget *m_records = nullptr;
+    QTableView *m_records = nullptr;
+    LocalRecOperatModel *m_recModel = nullptr;
+    BvEquipmentHeadView *m_recHeader = nullptr;
+    LocalRecDelegate *m_recDelegate = nullptr;
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;
-    QTimer *m_timer = nullptr;
-    QList<LocalRecChannel> m_rows;
 };
 
 class bvLocalRecordSchedule : public QWidget

@@ -9,11 +9,13 @@
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/bvLocalRecDiskModel.h"
 #include "localrecordpage/BvScheduleGrid.h"
+#include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "localrecordpage/bvlocaldiskdelegate.h"
 #include "base/BvPageDescriptor.h"
 #include "settings/BvAppSettings.h"
+#include "tree/BvEquipmentHeadView.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -108,6 +110,9 @@ protected:
         service->strategies()->set({});
         service->applySavePaths({}, 0);
         service->recorder()->runPending();
+        // The page module's rights check needs a logged-in user; these pages have none.
+        if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
+            model->setChannelRight(nullptr);
     }
 
     BvLocalRecordService *service = nullptr;
@@ -165,22 +170,42 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     EXPECT_EQ(plans[0].StrategyID, stored[0].ID);
 
     // The manager lists the channel; Start switches it on and waits for the next pass.
-    auto *table = page.manager()->findChild<QTableWidget *>("m_pTableRecord");
+    auto *table = page.manager()->findChild<QTableView *>("m_pTableRecord");
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), 1);
-    table->item(0, 0)->setCheckState(Qt::Checked);
-    page.manager()->findChild<QPushButton *>("m_pStartRecord")->click();
+    LocalRecOperatModel *model = page.manager()->recordModel();
+    ASSERT_EQ(table->model(), model);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(page.manager()->isConfigLocalChn());
+    model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(page.manager()->recordHeader()->state(), 2);
+    auto *start = page.manager()->findChild<QPushButton *>("m_pStartRecord");
+    auto *stop = page.manager()->findChild<QPushButton *>("m_pStopRecord");
+    start->click();
+    EXPECT_EQ(model->index(0, 5).data().toString(), LocalRecOperatModel::statusText(LocalRecStatus::Waiting));
     service->recorder()->runPending();
     EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::Waiting);
     EXPECT_TRUE(BvLocalRecordStrategyTable::getAllLocalRecordSchedules()[0].IsStart);
 
-    // Deleting the strategy lets the channel go first.
+    // Stop: both buttons wait for the recorder to have ended the files.
+    stop->click();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_FALSE(BvLocalRecordStrategyTable::getAllLocalRecordSchedules()[0].IsStart);
+    service->recorder()->runPending();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return start->isEnabled() && stop->isEnabled(); }, 5000));
+    start->click();
+    service->recorder()->runPending();
+
+    // Deleting the strategy lets the channel go first; its late stop report brings no row back.
     editor->strategyList()->setCurrentRow(0);
     ASSERT_TRUE(editor->deleteStrategy());
     service->recorder()->runPending();
     EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::Stopped);
     for (const BvLocalRecordPlan &p : BvLocalRecordStrategyTable::getAllLocalRecordSchedules())
         EXPECT_EQ(p.StrategyID, quint64(-1));
+    QTest::qWait(50);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_FALSE(page.manager()->isConfigLocalChn());
     bvLocalRecordSchedule::pathPrompt() = nullptr;
 }
 

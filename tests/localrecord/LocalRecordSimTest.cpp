@@ -13,12 +13,16 @@
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecDevices.h"
 #include "localrecord/LocalRecordSql.h"
+#include "localrecord/BvLocalRecordService.h"
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/repairRecFile.h"
+#include "localrecordpage/LocalRecOperatModel.h"
+#include "localrecordpage/bvLocalRecordSchedule.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -416,6 +420,59 @@ TEST_F(LocalRecordSimTest, KilledMidFileEveryRowGetsItsTimes)
         EXPECT_LE(qAbs(rows[0].EndTime.secsTo(killedOnDeviceClock)), 15) << rows[0].EndTime.toString().toStdString();
         EXPECT_GE(rows[0].EndTime, rows[0].StartTime);
     }
+}
+
+// The record manager page over the process's service: a checked row started from the page
+// records the simulator's channel, its status row follows the recorder, and Stop ends the file.
+TEST_F(LocalRecordSimTest, ThePageStartsAndStopsRecordingOfACheckedChannel)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    ASSERT_NE(service, nullptr);
+    const QString dir = m_dir.filePath("rec");
+    QDir().mkpath(dir);
+    service->strategies()->set(strategies.all());
+    service->applySavePaths({{dir, 2, 0, 0}}, -1);
+    const QList<LocalRecChannel> source = {{41, 7, 0, "Gate", 0, quint64(-1), false, "gate"}};
+    service->setChannelSource([&] { return source; });
+    LocalRecChannel planned = source[0];
+    planned.strategyId = 1;
+    service->setChannelPlan(planned, false);
+    service->loadChannels();
+    service->recorder()->runPending();
+    if (LocalRecOperatModel *m = LocalRecOperatModel::getLocalReModel())
+        m->setChannelRight(nullptr);
+
+    bvLocalRecordSchedule page(service, [&] { return source; });
+    LocalRecOperatModel *model = page.manager()->recordModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), 0);
+    model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    page.manager()->findChild<QPushButton *>("m_pStartRecord")->click();
+    service->recorder()->RecordScheManger();
+    EXPECT_EQ(service->recorder()->status(41), LocalRecStatus::Recording);
+    EXPECT_TRUE(bvtest::waitUntil([&] {
+        return model->index(0, 5).data().toString() == LocalRecOperatModel::statusText(LocalRecStatus::Recording);
+    }, 5000));
+    const QString file = service->recorder()->currentFile(41);
+    EXPECT_TRUE(file.startsWith(dir + "/")) << file.toStdString();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return QFileInfo(file).size() >= 20000; }, 15000));
+
+    auto *stop = page.manager()->findChild<QPushButton *>("m_pStopRecord");
+    stop->click();
+    service->recorder()->runPending();
+    EXPECT_TRUE(bvtest::waitUntil([&] { return stop->isEnabled(); }, 5000));
+    EXPECT_EQ(service->recorder()->status(41), LocalRecStatus::Stopped);
+    EXPECT_TRUE(service->recorder()->openFiles().isEmpty());
+    EXPECT_EQ(model->index(0, 5).data().toString(), LocalRecOperatModel::statusText(LocalRecStatus::Stopped));
+    EXPECT_EQ(model->getRecordChs(), 0);
+
+    service->recorder()->stopRecordForDelChannel(41);
+    service->applySavePaths({}, 0);
+    service->recorder()->runPending();
 }
 
 }  // namespace
