@@ -30,55 +30,9 @@ void *userOf(quint64 channelId) { return reinterpret_cast<void *>(quintptr(chann
 
 }  // namespace
 
-// ---- strategies ---------------------------------------------------------------------------
-
-void BvLocalRecordStrategyList::set(const QList<BvLocalRecordStrategy> &list)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_list = list;
-}
-
-void BvLocalRecordStrategyList::put(const BvLocalRecordStrategy &s)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (BvLocalRecordStrategy &x : m_list)
-        if (x.ID == s.ID) {
-            x = s;
-            return;
-        }
-    m_list.append(s);
-}
-
-void BvLocalRecordStrategyList::remove(quint64 id)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (int i = 0; i < m_list.size(); ++i)
-        if (m_list[i].ID == id) {
-            m_list.removeAt(i);
-            return;
-        }
-}
-
-bool BvLocalRecordStrategyList::find(quint64 id, BvLocalRecordStrategy &out) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const BvLocalRecordStrategy &x : m_list)
-        if (x.ID == id) {
-            out = x;
-            return true;
-        }
-    return false;
-}
-
-QList<BvLocalRecordStrategy> BvLocalRecordStrategyList::all() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_list;
-}
-
 // ---- recorder -----------------------------------------------------------------------------
 
-BvLocalRecordOperator::BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLocalRecordStrategyList *strategies,
+BvLocalRecordOperator::BvLocalRecordOperator(LocalRecDeviceSource *devices, localrecordscheduleModelMng *strategies,
                                              QObject *parent)
     : QObject(parent), m_devices(devices), m_strategies(strategies), m_clock([] { return QDateTime::currentDateTime(); })
 {
@@ -359,7 +313,7 @@ void BvLocalRecordOperator::RecordScheManger()
         }
         if (e.ch.isStart) {
             BvLocalRecordStrategy s;
-            const bool wanted = m_strategies->find(e.ch.strategyId, s) && s.wantsRecording(now);
+            const bool wanted = m_strategies->SearchLocalRecordStrategyById(e.ch.strategyId, s) && s.wantsRecording(now);
             if (!wanted) {
                 endFile(e, nullptr);
                 closeStream(e);
@@ -398,7 +352,7 @@ void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
     }
     if (!e.stream) {
         BvLocalRecordStrategy s;
-        m_strategies->find(e.ch.strategyId, s);
+        m_strategies->SearchLocalRecordStrategyById(e.ch.strategyId, s);
         const QByteArray json = QJsonDocument(QJsonObject{
                                                   {QStringLiteral("channel"), e.ch.no},
                                                   {QStringLiteral("stream type"),
@@ -548,7 +502,7 @@ bool BvLocalRecordOperator::switchDue(Entry &e, const QDateTime &now, BvLocalRec
     bool due = e.fileStart.date() != now.date();
     if (!due) {
         BvLocalRecordStrategy s;
-        if (m_strategies->find(e.ch.strategyId, s))
+        if (m_strategies->SearchLocalRecordStrategyById(e.ch.strategyId, s))
             due = e.fileStart.secsTo(now) / 60 >= s.switchFileTime;
         due = due || QFileInfo(e.file).size() >= m_switchBytes;
     }

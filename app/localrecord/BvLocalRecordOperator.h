@@ -62,21 +62,6 @@ public:
     virtual bool autoConnect(quint64 devId, int no) = 0;
 };
 
-// The strategies the recorder reads from its worker, behind their own mutex.
-class BvLocalRecordStrategyList
-{
-public:
-    void set(const QList<BvLocalRecordStrategy> &list);
-    void put(const BvLocalRecordStrategy &s);  // adds or replaces by ID
-    void remove(quint64 id);
-    bool find(quint64 id, BvLocalRecordStrategy &out) const;
-    QList<BvLocalRecordStrategy> all() const;
-
-private:
-    mutable std::mutex m_mutex;
-    QList<BvLocalRecordStrategy> m_list;
-};
-
 class BvLocalRecordOperator : public QObject
 {
     Q_OBJECT
@@ -85,7 +70,7 @@ public:
     static constexpr qint64 kSwitchBytes = 1900ll * 1024 * 1024;
 
     // GUI thread: the recorder registers itself there for its sessions' status events.
-    BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLocalRecordStrategyList *strategies, QObject *parent = nullptr);
+    BvLocalRecordOperator(LocalRecDeviceSource *devices, localrecordscheduleModelMng *strategies, QObject *parent = nullptr);
     ~BvLocalRecordOperator() override;
 
     // Clock of cells, switches and midnight; record format (0 ".bf", 1 ".avi", 2 ".mp4").
@@ -241,7 +226,7 @@ private:
     bool m_passNow = false;
 
     LocalRecDeviceSource *m_devices;
-    BvLocalRecordStrategyList *m_strategies;
+    localrecordscheduleModelMng *m_strategies;
     quint64 m_selfId = 0;
 
     mutable std::mutex m_mutex;

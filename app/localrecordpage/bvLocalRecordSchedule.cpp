@@ -1,6 +1,5 @@
 #include "localrecordpage/bvLocalRecordSchedule.h"
 
-#include "localrecordpage/BvScheduleGrid.h"
 
 #include "base/XmlLanguage.h"
 #include "localrecord/BvLocalRecordService.h"
@@ -357,11 +356,11 @@ bvLocalRecordSchedule::bvLocalRecordSchedule(BvLocalRecordService *service, Loca
     v->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabWidget(this);
     m_manager = new bvLocalRecManger(service, channels, m_tabs);
-    m_editor = new BvLocalStrategyEditor(service, channels, m_tabs);
+    m_editor = new localrecordscheduleWidget(service, channels, m_tabs);
     m_tabs->addTab(m_manager, LoadStringFromID(1149));
     m_tabs->addTab(m_editor, LoadStringFromID(1150));
     v->addWidget(m_tabs);
-    connect(m_editor, &BvLocalStrategyEditor::strategiesChanged, m_manager, &bvLocalRecManger::reloadChannels);
+    connect(m_editor, &localrecordscheduleWidget::strategiesChanged, m_manager, &bvLocalRecManger::reloadChannels);
     s_openPage = this;
 }
 
