@@ -213,7 +213,6 @@ void localrecordscheduleWidget::CreateConnect()
     connect(m_strategyClear, &QPushButton::clicked, this, &localrecordscheduleWidget::ClearSchedule);
     if (QAction *search = m_FilterEdit->findChild<QAction *>(QStringLiteral("filterAction")))
         connect(search, &QAction::triggered, this, &localrecordscheduleWidget::SearchFilter);
-    connect(m_FilterEdit, &QLineEdit::returnPressed, this, &localrecordscheduleWidget::SearchFilter);
 }
 
 QTreeWidgetItem *localrecordscheduleWidget::channelItem(quint64 channelId) const
