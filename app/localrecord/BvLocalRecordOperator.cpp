@@ -31,55 +31,9 @@ void *userOf(quint64 channelId) { return reinterpret_cast<void *>(quintptr(chann
 
 }  // namespace
 
-// ---- strategies ---------------------------------------------------------------------------
-
-void BvLocalRecordStrategyList::set(const QList<BvLocalRecordStrategy> &list)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_list = list;
-}
-
-void BvLocalRecordStrategyList::put(const BvLocalRecordStrategy &s)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (BvLocalRecordStrategy &x : m_list)
-        if (x.ID == s.ID) {
-            x = s;
-            return;
-        }
-    m_list.append(s);
-}
-
-void BvLocalRecordStrategyList::remove(quint64 id)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (int i = 0; i < m_list.size(); ++i)
-        if (m_list[i].ID == id) {
-            m_list.removeAt(i);
-            return;
-        }
-}
-
-bool BvLocalRecordStrategyList::find(quint64 id, BvLocalRecordStrategy &out) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const BvLocalRecordStrategy &x : m_list)
-        if (x.ID == id) {
-            out = x;
-            return true;
-        }
-    return false;
-}
-
-QList<BvLocalRecordStrategy> BvLocalRecordStrategyList::all() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_list;
-}
-
 // ---- recorder -----------------------------------------------------------------------------
 
-BvLocalRecordOperator::BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLocalRecordStrategyList *strategies,
+BvLocalRecordOperator::BvLocalRecordOperator(LocalRecDeviceSource *devices, localrecordscheduleModelMng *strategies,
                                              QObject *parent)
     : QObject(parent), m_devices(devices), m_strategies(strategies), m_clock([] { return QDateTime::currentDateTime(); })
 {
@@ -444,14 +398,14 @@ void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
 int BvLocalRecordOperator::checkChannelNeedStartOrStopRecord(quint64 strategyId, const QDateTime &now) const
 {
     BvLocalRecordStrategy s;
-    return m_strategies->find(strategyId, s) && s.wantsRecording(now) ? 0 : -1;
+    return m_strategies->SearchLocalRecordStrategyById(strategyId, s) && s.wantsRecording(now) ? 0 : -1;
 }
 
 bool BvLocalRecordOperator::getPreviewStream(devBase *dev, Entry &e)
 {
     {
         BvLocalRecordStrategy s;
-        m_strategies->find(e.ch.strategyId, s);
+        m_strategies->SearchLocalRecordStrategyById(e.ch.strategyId, s);
         const QByteArray json = QJsonDocument(QJsonObject{
                                                   {QStringLiteral("channel"), e.ch.no},
                                                   {QStringLiteral("stream type"),
@@ -616,7 +570,7 @@ bool BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime
     bool due = f->start.date() != now.date();
     if (!due) {
         BvLocalRecordStrategy s;
-        if (m_strategies->find(e.ch.strategyId, s))
+        if (m_strategies->SearchLocalRecordStrategyById(e.ch.strategyId, s))
             due = f->start.secsTo(now) / 60 >= s.switchFileTime;
         due = due || QFileInfo(f->fileName).size() >= m_switchBytes;
     }

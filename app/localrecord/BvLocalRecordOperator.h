@@ -63,21 +63,6 @@ public:
     virtual bool autoConnect(quint64 devId, int no) = 0;
 };
 
-// The strategies the recorder reads from its worker, behind their own mutex.
-class BvLocalRecordStrategyList
-{
-public:
-    void set(const QList<BvLocalRecordStrategy> &list);
-    void put(const BvLocalRecordStrategy &s);  // adds or replaces by ID
-    void remove(quint64 id);
-    bool find(quint64 id, BvLocalRecordStrategy &out) const;
-    QList<BvLocalRecordStrategy> all() const;
-
-private:
-    mutable std::mutex m_mutex;
-    QList<BvLocalRecordStrategy> m_list;
-};
-
 class BvLocalRecordOperator : public QObject
 {
     Q_OBJECT
@@ -86,7 +71,7 @@ public:
     static constexpr qint64 kSwitchBytes = 1900ll * 1024 * 1024;
 
     // GUI thread: the recorder registers itself there for its sessions' status events.
-    BvLocalRecordOperator(LocalRecDeviceSource *devices, BvLocalRecordStrategyList *strategies, QObject *parent = nullptr);
+    BvLocalRecordOperator(LocalRecDeviceSource *devices, localrecordscheduleModelMng *strategies, QObject *parent = nullptr);
     ~BvLocalRecordOperator() override;
     // The process's recorder (the local recording service's), made on first use; null after the
     // exit-time clean-up.
@@ -282,7 +267,7 @@ private:
     bool m_passNow = false;
 
     LocalRecDeviceSource *m_devices;
-    BvLocalRecordStrategyList *m_strategies;
+    localrecordscheduleModelMng *m_strategies;
     quint64 m_selfId = 0;
 
     mutable std::mutex m_mutex;

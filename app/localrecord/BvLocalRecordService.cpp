@@ -20,6 +20,12 @@ BvLocalRecordService *BvLocalRecordService::instance()
     return s_gone ? nullptr : service.get();
 }
 
+localrecordscheduleModelMng *BvLocalRecordService::getLocalRecSchMng()
+{
+    BvLocalRecordService *s = instance();
+    return s ? s->strategies() : nullptr;
+}
+
 BvLocalRecordService::BvLocalRecordService()
     : m_recorder(std::make_unique<BvLocalRecordOperator>(&m_devices, &m_strategies)),
       m_disks(std::make_unique<bvLocalDiskMng>()),
@@ -44,8 +50,8 @@ void BvLocalRecordService::start()
     if (m_started)
         return;
     m_started = true;
-    m_strategies.set(BvLocalRecordStrategyTable::getAllStrategys());
-    m_plans = BvLocalRecordStrategyTable::getAllLocalRecordSchedules();
+    m_strategies.init();
+    m_plans = BvLocalRecordScheduleTable::getAllLocalRecordSchedules();
     const BvAppSettings *s = BvAppSettings::instance();
     m_recorder->setRecordType(s ? s->recordType.value() : 2);
     if (s)
@@ -96,17 +102,22 @@ void BvLocalRecordService::setOverwritePolicy(int policy)
     m_disks->setPolicy(policy);
 }
 
-void BvLocalRecordService::setChannelPlan(const LocalRecChannel &ch, bool checked)
+bool BvLocalRecordService::setChannelPlans(const QList<LocalRecChannel> &chs, const QList<bool> &checked)
 {
-    m_recorder->setChannel(ch);
-    BvLocalRecordPlan plan{ch.id, ch.strategyId, checked, ch.isStart};
-    bool found = false;
-    for (BvLocalRecordPlan &p : m_plans)
-        if (p.ChannelID == ch.id) {
-            p = plan;
-            found = true;
-        }
-    if (!found)
-        m_plans.append(plan);
-    BvLocalRecordStrategyTable::saveLocalRecordSchedules({plan});
+    QList<BvLocalRecordPlan> stored;
+    for (int i = 0; i < chs.size(); ++i) {
+        const LocalRecChannel &ch = chs[i];
+        m_recorder->setChannel(ch);
+        BvLocalRecordPlan plan{ch.id, ch.strategyId, i < checked.size() && checked[i], ch.isStart};
+        bool found = false;
+        for (BvLocalRecordPlan &p : m_plans)
+            if (p.ChannelID == ch.id) {
+                p = plan;
+                found = true;
+            }
+        if (!found)
+            m_plans.append(plan);
+        stored << plan;
+    }
+    return m_scheduleTable.saveLocalRecordSchedule(stored);
 }

@@ -24,7 +24,10 @@ public:
     BvLocalRecordFileInfosMng *getLocalRecFiles() { return m_recorder->getLocalRecFiles(); }
     bvLocalDiskMng *disks() { return m_disks.get(); }
     bvLocalRecDiskModel *diskModel() { return m_diskModel.get(); }
-    BvLocalRecordStrategyList *strategies() { return &m_strategies; }
+    localrecordscheduleModelMng *strategies() { return &m_strategies; }
+    // The process's strategy manager (the service's), null after the exit-time clean-up.
+    static localrecordscheduleModelMng *getLocalRecSchMng();
+    BvLocalRecordScheduleTable *scheduleTable() { return &m_scheduleTable; }
 
     // Loads strategies, channel schedules, save paths and the policy, and starts the disk check
     // and the recorder, whose first pass waits for repairDone().
@@ -47,7 +50,9 @@ public:
     void loadChannels();
 
     // Channel schedules: the channel's strategy and whether it is switched on; stored at once.
-    void setChannelPlan(const LocalRecChannel &ch, bool checked);
+    void setChannelPlan(const LocalRecChannel &ch, bool checked) { setChannelPlans({ch}, {checked}); }
+    // Several channels in one transaction; the schedule table answers dbSaveNotify(0, ok) once.
+    bool setChannelPlans(const QList<LocalRecChannel> &chs, const QList<bool> &checked);
     QList<BvLocalRecordPlan> plans() const { return m_plans; }
 
 signals:
@@ -59,7 +64,8 @@ signals:
 private:
     BvLocalRecordService();
     LocalRecDevices m_devices;
-    BvLocalRecordStrategyList m_strategies;
+    localrecordscheduleModelMng m_strategies;
+    BvLocalRecordScheduleTable m_scheduleTable;
     std::unique_ptr<BvLocalRecordOperator> m_recorder;
     std::unique_ptr<bvLocalDiskMng> m_disks;
     std::unique_ptr<bvLocalRecDiskModel> m_diskModel;

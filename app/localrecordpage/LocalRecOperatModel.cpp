@@ -306,7 +306,7 @@ QVariant LocalRecOperatModel::data(const QModelIndex &index, int role) const
     case ColDevice: return r.ch.devName.isEmpty() ? QString::number(r.ch.devId) : r.ch.devName;
     case ColChannel: return r.ch.name;
     case ColStream:
-        if (r.ch.strategyId == quint64(-1) || !m_service->strategies()->find(r.ch.strategyId, s))
+        if (r.ch.strategyId == quint64(-1) || !m_service->strategies()->SearchLocalRecordStrategyById(r.ch.strategyId, s))
             return QVariant();
         return LoadStringFromID(s.LocalRecordStreamType != 0 ? 1063 : 1062);
     case ColStatus: {
@@ -314,7 +314,7 @@ QVariant LocalRecOperatModel::data(const QModelIndex &index, int role) const
         return statusText(st == statusMap.end() ? 0 : st->second);
     }
     case ColStrategy:
-        if (r.ch.strategyId == quint64(-1) || !m_service->strategies()->find(r.ch.strategyId, s))
+        if (r.ch.strategyId == quint64(-1) || !m_service->strategies()->SearchLocalRecordStrategyById(r.ch.strategyId, s))
             return QVariant();
         return s.Name;
     default: return QVariant();

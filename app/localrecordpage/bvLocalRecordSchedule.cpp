@@ -1,6 +1,5 @@
 #include "localrecordpage/bvLocalRecordSchedule.h"
 
-#include "localrecordpage/BvScheduleGrid.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "localrecordpage/bvlocaldiskdelegate.h"
 #include "localrecordpage/LocalRecDelegate.h"
@@ -211,12 +210,12 @@ bvLocalRecordSchedule::bvLocalRecordSchedule(BvLocalRecordService *service, Loca
     v->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabWidget(this);
     m_manager = new bvLocalRecManger(service, channels, m_tabs);
-    m_editor = new BvLocalStrategyEditor(service, channels, m_tabs);
+    m_editor = new localrecordscheduleWidget(service, channels, m_tabs);
     m_tabs->addTab(m_manager, LoadStringFromID(1149));
     m_tabs->addTab(m_editor, LoadStringFromID(1150));
     v->addWidget(m_tabs);
     if (LocalRecOperatModel *model = m_manager->recordModel())
-        connect(m_editor, &BvLocalStrategyEditor::strategiesChanged, model, &LocalRecOperatModel::Initdata);
+        connect(m_editor, &localrecordscheduleWidget::strategiesChanged, model, &LocalRecOperatModel::Initdata);
     s_openPage = this;
 }
 

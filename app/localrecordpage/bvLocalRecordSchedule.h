@@ -3,7 +3,7 @@
 // local recording service. The page never waits for the recorder or the disk check: it reads
 // their copies (status, save directory) and hands changes over as commands.
 #include "localrecord/BvLocalRecordOperator.h"
-#include "localrecordpage/BvLocalStrategyEditor.h"
+#include "localrecordpage/localrecordscheduleWidget.h"
 
 #include <QWidget>
 
@@ -11,7 +11,6 @@
 
 class BvEquipmentHeadView;
 class BvLocalRecordService;
-class BvScheduleGrid;
 class bvLocalRecDiskModel;
 class bvlocaldiskdelegate;
 class LocalRecDelegate;
@@ -75,7 +74,7 @@ public:
     bvLocalRecordSchedule(BvLocalRecordService *service, LocalRecChannelSource channels, QWidget *parent = nullptr);
 
     bvLocalRecManger *manager() const { return m_manager; }
-    BvLocalStrategyEditor *editor() const { return m_editor; }
+    localrecordscheduleWidget *editor() const { return m_editor; }
     QTabWidget *tabs() const { return m_tabs; }
     ~bvLocalRecordSchedule() override;
     // The hot key: every configured channel on when none records, else all off.
@@ -92,5 +91,5 @@ private:
     BvLocalRecordService *m_service;
     QTabWidget *m_tabs = nullptr;
     bvLocalRecManger *m_manager = nullptr;
-    BvLocalStrategyEditor *m_editor = nullptr;
+    localrecordscheduleWidget *m_editor = nullptr;
 };

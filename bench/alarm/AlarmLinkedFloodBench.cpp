@@ -445,7 +445,7 @@ private:
     DevMsgDistributor m_service;
     alarm_widget m_panel;
     OneDevice m_source;
-    BvLocalRecordStrategyList m_strategies;
+    localrecordscheduleModelMng m_strategies;
     std::unique_ptr<BvLocalRecordOperator> m_recorder;
     std::unique_ptr<BvAlarmRecordRequests> m_requests;
     std::unique_ptr<AlarmPopupWindow> m_popup;

@@ -279,7 +279,7 @@ void BM_LocalRecordWrite(benchmark::State &state)
         WriteFigures &out = g_write[format];
         {
             SeamSource source;
-            BvLocalRecordStrategyList strategies;
+            localrecordscheduleModelMng strategies;
             BvLocalRecordStrategy s;
             s.ID = 1;
             s.cells.fill(1);

@@ -63,7 +63,7 @@ struct AlarmRecording
     }
     ~AlarmRecording() { recorder.stopWorker(); }
     Device7 source;
-    BvLocalRecordStrategyList strategies;
+    localrecordscheduleModelMng strategies;
     BvLocalRecordOperator recorder;
     BvAlarmRecordRequests requests;
 };

@@ -130,7 +130,7 @@ protected:
 
     LocalRecDevices devices;
     QList<LocalRecChannel> chans;
-    BvLocalRecordStrategyList strategies;
+    localrecordscheduleModelMng strategies;
     std::unique_ptr<BvLocalRecordOperator> recorder;
     std::unique_ptr<Widget_LocalPlayback> page;
     QList<bvChannelData *> checked, denied;

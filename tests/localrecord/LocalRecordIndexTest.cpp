@@ -1,6 +1,8 @@
 // The day index of scheduled recordings and the strategies over a fresh "Local" database.
+#include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
 #include "database/bvDatabaseSetup.h"
+#include "base/XmlLanguage.h"
 #include "localrecord/BvLocalAlarmRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfosMng.h"
@@ -565,9 +567,17 @@ TEST_F(LocalIndexTest, StrategiesAndSchedulesAreStoredAndLoaded)
     EXPECT_EQ(all[0].switchFileTime, 5);
     EXPECT_EQ(all[0].LocalRecordStreamType, 1);
 
-    ASSERT_TRUE(BvLocalRecordStrategyTable::saveLocalRecordSchedules({{1, s.ID, true, true}, {2, quint64(-1), false, false}}));
-    ASSERT_TRUE(BvLocalRecordStrategyTable::saveLocalRecordSchedules({{1, s.ID, true, false}}));
-    const QList<BvLocalRecordPlan> plans = BvLocalRecordStrategyTable::getAllLocalRecordSchedules();
+    BvLocalRecordScheduleTable table;
+    QList<bool> answers;
+    QObject::connect(&table, &BvLocalRecordScheduleTable::dbSaveNotify, [&](int type, bool ok) {
+        EXPECT_EQ(type, 0);
+        answers << ok;
+    });
+    ASSERT_TRUE(table.saveLocalRecordSchedule({{1, s.ID, true, true}, {2, quint64(-1), false, false}}));
+    ASSERT_TRUE(table.saveLocalRecordSchedule({{1, s.ID, true, false}}));
+    ASSERT_TRUE(table.saveLocalRecordSchedule({}));
+    EXPECT_EQ(answers, (QList<bool>{true, true, true}));
+    const QList<BvLocalRecordPlan> plans = BvLocalRecordScheduleTable::getAllLocalRecordSchedules();
     ASSERT_EQ(plans.size(), 2);
     for (const BvLocalRecordPlan &p : plans) {
         if (p.ChannelID == 1) {
@@ -577,8 +587,74 @@ TEST_F(LocalIndexTest, StrategiesAndSchedulesAreStoredAndLoaded)
             EXPECT_EQ(p.StrategyID, quint64(-1));
         }
     }
+    // Only the flags change; channels without rows are no failure.
+    ASSERT_TRUE(BvLocalRecordScheduleTable::modifyLocalRecordSchedule({{1, quint64(-1), false, true}}));
+    const BvLocalRecordPlan *one = nullptr;
+    const QList<BvLocalRecordPlan> modified = BvLocalRecordScheduleTable::getAllLocalRecordSchedules();
+    one = planOf(modified, 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->StrategyID, s.ID);
+    EXPECT_FALSE(one->IsChecked);
+    EXPECT_TRUE(one->IsStart);
+    EXPECT_TRUE(BvLocalRecordScheduleTable::delPartLocalRecodSchedules({2, 77}));
+    ASSERT_EQ(BvLocalRecordScheduleTable::getAllLocalRecordSchedules().size(), 1);
     EXPECT_TRUE(BvLocalRecordStrategyTable::delRecordStrategy(s.ID));
     EXPECT_TRUE(BvLocalRecordStrategyTable::getAllStrategys().isEmpty());
+}
+
+// The strategy manager over the stored strategies: positions, lookups by ID, removal, and the
+// alarm/manual channels noted once.
+TEST_F(LocalIndexTest, StrategyManagerKeepsTheStoredStrategies)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    localrecordscheduleModelMng mng;
+    mng.init();
+    EXPECT_EQ(mng.count(), 0);
+    BvLocalRecordStrategy first, second, out;
+    ASSERT_TRUE(mng.addRecordStratrgy("Plan-1", &first));
+    ASSERT_TRUE(mng.addRecordStratrgy("Plan-2", &second));
+    EXPECT_EQ(first.LocalRecordStreamType, 1);
+    EXPECT_EQ(first.switchFileTime, 30);
+
+    struct Case
+    {
+        int index;
+        bool found;
+        quint64 id;
+    };
+    for (const Case &c : {Case{-1, false, 0}, Case{0, true, first.ID}, Case{1, true, second.ID}, Case{2, false, 0}}) {
+        EXPECT_EQ(mng.getLocalRecordStrategy(c.index, out), c.found) << c.index;
+        if (c.found) {
+            EXPECT_EQ(out.ID, c.id) << c.index;
+        }
+    }
+
+    second.cells[5] = 1;
+    second.switchFileTime = 10;
+    ASSERT_TRUE(mng.SaveLocalRecordConfig(second));
+    ASSERT_TRUE(mng.SearchLocalRecordStrategyById(second.ID, out));
+    EXPECT_EQ(out.cells, second.cells);
+    EXPECT_EQ(out.switchFileTime, 10);
+
+    EXPECT_FALSE(mng.delRecordStratrgy(2));
+    EXPECT_FALSE(mng.delRecordStratrgy(-1));
+    ASSERT_TRUE(mng.delRecordStratrgy(0));
+    EXPECT_FALSE(mng.SearchLocalRecordStrategyById(first.ID, out));
+    localrecordscheduleModelMng reloaded;
+    reloaded.init();
+    ASSERT_EQ(reloaded.count(), 1);
+    EXPECT_EQ(reloaded.all()[0].ID, second.ID);
+    EXPECT_EQ(reloaded.all()[0].cells, second.cells);
+    EXPECT_EQ(reloaded.all()[0].Name, "Schedule-2");
+
+    mng.addAlarmManualStrategy(9, true);
+    mng.addAlarmManualStrategy(9, true);
+    EXPECT_EQ(mng.alarmManualPlans().size(), 1);
+    reloaded.init();
+    ASSERT_EQ(reloaded.alarmManualPlans().size(), 1);
+    EXPECT_EQ(reloaded.alarmManualPlans()[0].ChannelID, 9u);
+    EXPECT_TRUE(reloaded.alarmManualPlans()[0].IsChecked);
+    EXPECT_EQ(reloaded.alarmManualPlans()[0].StrategyID, quint64(-1));
 }
 
 }  // namespace

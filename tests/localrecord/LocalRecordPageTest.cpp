@@ -8,12 +8,14 @@
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/bvLocalRecDiskModel.h"
-#include "localrecordpage/BvScheduleGrid.h"
 #include "localrecordpage/LocalRecOperatModel.h"
+#include "localrecordpage/LocalRecShowModel.h"
+#include "localrecordpage/bvScheduleFrame.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "localrecordpage/bvlocaldiskdelegate.h"
 #include "base/BvPageDescriptor.h"
+#include "base/XmlLanguage.h"
 #include "settings/BvAppSettings.h"
 #include "tree/BvEquipmentHeadView.h"
 
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -47,9 +50,15 @@ int countBits(const Cells &c, unsigned char bit)
     return n;
 }
 
-QPoint centre(const BvScheduleGrid &g, int row, int col) { return g.cellRect(row, col).center(); }
+// A point inside a cell of the board, dx pixels from its left edge.
+QPoint at(const bvScheduleBoard &g, int row, int col, int dx = -1)
+{
+    const double w = g.cellWidth(), h = g.rowHeight();
+    return QPoint(int(col * w) + (dx < 0 ? int(w / 2) : dx), int(row * h + h / 2));
+}
+QPoint centre(const bvScheduleBoard &g, int row, int col) { return at(g, row, col); }
 
-void drag(BvScheduleGrid &g, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+void drag(QWidget &g, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mousePress(&g, button, Qt::NoModifier, from);
     QMouseEvent move(QEvent::MouseMove, to, button, button, Qt::NoModifier);
@@ -57,27 +66,46 @@ void drag(BvScheduleGrid &g, QPoint from, QPoint to, Qt::MouseButton button = Qt
     QTest::mouseRelease(&g, button, Qt::NoModifier, to);
 }
 
+// A board of 10 x 20 pixel cells.
+struct Board
+{
+    bvScheduleFrame frame;
+    bvScheduleBoard &g;
+    int changes = 0;
+    Board() : g(*frame.board())
+    {
+        frame.resize(30 + 1 + 48 * 10, 30 + 1 + 7 * 20);
+        frame.show();
+        QObject::connect(&frame, &bvScheduleFrame::ChangeScheduleReq, [this](quint8 *cells) {
+            EXPECT_EQ(cells, g.getDataPointer());
+            ++changes;
+        });
+    }
+};
+
 TEST(LocalScheduleGrid, DragsFlipTheCellsTheyTouchInOneLayer)
 {
-    BvScheduleGrid g;
-    g.resize(40 + 48 * 10, 18 + 7 * 20);
-    const auto at = [&](int row, int col, int dx = 0) { return g.cellRect(row, col).topLeft() + QPoint(dx, 5); };
+    Board b;
+    bvScheduleBoard &g = b.g;
+    ASSERT_DOUBLE_EQ(g.cellWidth(), 10.0);
+    ASSERT_DOUBLE_EQ(g.rowHeight(), 20.0);
     // Monday 08:10 to Tuesday 09:50: rows 1 and 2, columns 16 to 19.
-    drag(g, at(1, 16, 3), at(2, 19, 7));
+    drag(g, at(g, 1, 16, 3), at(g, 2, 19, 7));
     EXPECT_EQ(countBits(g.cells(), 1), 8);
     for (int idx : {1 * 48 + 16, 1 * 48 + 19, 2 * 48 + 16, 2 * 48 + 19})
         EXPECT_EQ(g.cells()[size_t(idx)], 1) << idx;
     EXPECT_EQ(g.cells()[size_t(1 * 48 + 20)], 0);
+    EXPECT_EQ(b.changes, 1);
 
     // The alarm layer over a mixed area leaves the normal layer as it is.
-    g.setLayer(1);
+    b.frame.SetRecordType(1);
     drag(g, centre(g, 2, 0), centre(g, 2, 47));
     EXPECT_EQ(countBits(g.cells(), 2), 48);
     EXPECT_EQ(countBits(g.cells(), 1), 8);
     EXPECT_EQ(g.cells()[size_t(2 * 48 + 17)], 3);
 
     // Past the edge: stops at the last column and row; dragged twice, the cells are restored.
-    g.setLayer(0);
+    b.frame.SetRecordType(0);
     const Cells before = g.cells();
     drag(g, centre(g, 5, 40), QPoint(g.width() + 50, g.height() + 50));
     EXPECT_EQ(countBits(g.cells(), 1), 8 + 2 * 8);
@@ -85,20 +113,65 @@ TEST(LocalScheduleGrid, DragsFlipTheCellsTheyTouchInOneLayer)
     drag(g, centre(g, 5, 40), QPoint(g.width() + 50, g.height() + 50));
     EXPECT_EQ(g.cells(), before);
 
-    // A right-button drag and a press outside the cells change nothing.
+    // A right-button drag, and a press on the frame's scale outside the board, change nothing.
+    const int seen = b.changes;
     drag(g, centre(g, 0, 0), centre(g, 6, 47), Qt::RightButton);
-    drag(g, QPoint(2, 2), centre(g, 6, 47));
+    drag(b.frame, QPoint(2, 2), QPoint(200, 100));
     EXPECT_EQ(g.cells(), before);
+    EXPECT_EQ(b.changes, seen);
 
-    g.clearLayer();
-    EXPECT_EQ(countBits(g.cells(), 1), 0);
-    EXPECT_EQ(countBits(g.cells(), 2), 48);
+    // setData copies in and emits nothing; an empty week clears both layers.
+    bool modified = false;
+    g.setData(before.data(), &modified);
+    EXPECT_EQ(g.cells(), before);
+    EXPECT_FALSE(modified);
+    EXPECT_EQ(b.changes, seen);
+    drag(g, centre(g, 0, 0), centre(g, 0, 0));
+    EXPECT_TRUE(modified);
+    const Cells empty{};
+    b.frame.setData(empty.data());
+    EXPECT_EQ(countBits(g.cells(), 1) + countBits(g.cells(), 2), 0);
+}
+
+// Drags at the board's corners and over a cell boundary: every cell the rectangle touches flips,
+// and one a pixel short of the next cell does not.
+TEST(LocalScheduleGrid, DragsAtCornersAndBoundaries)
+{
+    struct Case
+    {
+        const char *name;
+        QPoint from, to;  // in cell units (x 10, y 20) plus pixels
+        QList<int> flipped;
+    };
+    const QList<Case> cases = {
+        {"click on cell 0", {5, 10}, {5, 10}, {0}},
+        {"click on cell 335", {475, 130}, {475, 130}, {335}},
+        {"26 to the left edge of 27", {265, 10}, {270, 10}, {26, 27}},
+        {"26 to its last pixel", {261, 10}, {269, 10}, {26}},
+        {"27 back to 26", {275, 10}, {262, 10}, {26, 27}},
+        {"from above-left of the board into cell 0", {-40, -40}, {3, 3}, {0}},
+        {"from cell 335 beyond the bottom right", {479, 139}, {900, 900}, {335}},
+    };
+    for (const Case &c : cases) {
+        Board b;
+        drag(b.g, c.from, c.to);
+        QList<int> got;
+        for (int i = 0; i < 336; ++i)
+            if (b.g.cells()[size_t(i)] & 1)
+                got << i;
+        EXPECT_EQ(got, c.flipped) << c.name;
+        EXPECT_EQ(b.changes, 1) << c.name;
+    }
 }
 
 class LocalRecordPageTest : public DatabaseTest
 {
 protected:
-    static void SetUpTestSuite() { bvtest::processSettingsFolder(); }
+    static void SetUpTestSuite()
+    {
+        bvtest::processSettingsFolder();
+        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    }
     void SetUp() override
     {
         DatabaseTest::SetUp();
@@ -127,7 +200,8 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
         ++asked;
         return folder;
     };
-    const QList<LocalRecChannel> channels = {{31, 7, 0, "Gate", 0, quint64(-1), false, "front"}, {32, 7, 1, "Yard", 0, quint64(-1), false, "front"}};
+    const QList<LocalRecChannel> channels = {{31, 7, 0, "Gate", 0, quint64(-1), false, "front"},
+                                             {32, 7, 1, "Yard", 0, quint64(-1), false, "front"}};
     bvLocalRecordSchedule page(service, [&] { return channels; });
     page.resize(1000, 700);
     page.show();
@@ -149,22 +223,23 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     service->disks()->freeMiB = measure;
 
     // The empty strategy list gets its first strategy, stored at once.
-    BvLocalStrategyEditor *editor = page.editor();
+    localrecordscheduleWidget *editor = page.editor();
     ASSERT_EQ(editor->strategyList()->count(), 1);
     ASSERT_EQ(BvLocalRecordStrategyTable::getAllStrategys().size(), 1);
 
     // Paint this half hour for the whole day and give it to the first channel.
     page.tabs()->setCurrentIndex(1);
-    BvScheduleGrid *grid = editor->grid();
+    bvScheduleBoard *grid = editor->scheduleFrame()->board();
     const int today = QDate::currentDate().dayOfWeek() % 7;
     drag(*grid, centre(*grid, today, 0), centre(*grid, today, 47));
-    ASSERT_EQ(editor->channelList()->count(), 2);
-    editor->channelList()->item(0)->setCheckState(Qt::Checked);
-    ASSERT_TRUE(editor->saveStrategy());
+    ASSERT_NE(editor->channelItem(32), nullptr);
+    ASSERT_NE(editor->channelItem(31), nullptr);
+    editor->channelItem(31)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(editor->SaveConcreteStrategy());
     const QList<BvLocalRecordStrategy> stored = BvLocalRecordStrategyTable::getAllStrategys();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_TRUE(stored[0].wantsRecording(QDateTime::currentDateTime()));
-    const QList<BvLocalRecordPlan> plans = BvLocalRecordStrategyTable::getAllLocalRecordSchedules();
+    const QList<BvLocalRecordPlan> plans = BvLocalRecordScheduleTable::getAllLocalRecordSchedules();
     ASSERT_EQ(plans.size(), 1);
     EXPECT_EQ(plans[0].ChannelID, 31u);
     EXPECT_EQ(plans[0].StrategyID, stored[0].ID);
@@ -184,13 +259,13 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
     EXPECT_EQ(model->index(0, 5).data().toString(), LocalRecOperatModel::statusText(LocalRecStatus::Waiting));
     service->recorder()->runPending();
     EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::Waiting);
-    EXPECT_TRUE(BvLocalRecordStrategyTable::getAllLocalRecordSchedules()[0].IsStart);
+    EXPECT_TRUE(BvLocalRecordScheduleTable::getAllLocalRecordSchedules()[0].IsStart);
 
     // Stop: both buttons wait for the recorder to have ended the files.
     stop->click();
     EXPECT_FALSE(start->isEnabled());
     EXPECT_FALSE(stop->isEnabled());
-    EXPECT_FALSE(BvLocalRecordStrategyTable::getAllLocalRecordSchedules()[0].IsStart);
+    EXPECT_FALSE(BvLocalRecordScheduleTable::getAllLocalRecordSchedules()[0].IsStart);
     service->recorder()->runPending();
     EXPECT_TRUE(bvtest::waitUntil([&] { return start->isEnabled() && stop->isEnabled(); }, 5000));
     start->click();
@@ -198,15 +273,226 @@ TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
 
     // Deleting the strategy lets the channel go first; its late stop report brings no row back.
     editor->strategyList()->setCurrentRow(0);
-    ASSERT_TRUE(editor->deleteStrategy());
+    localrecordscheduleWidget::deleteConfirm() = [](QWidget *) { return true; };
+    ASSERT_TRUE(editor->delStraTegy());
     service->recorder()->runPending();
     EXPECT_EQ(service->recorder()->status(31), LocalRecStatus::Stopped);
-    for (const BvLocalRecordPlan &p : BvLocalRecordStrategyTable::getAllLocalRecordSchedules())
+    for (const BvLocalRecordPlan &p : BvLocalRecordScheduleTable::getAllLocalRecordSchedules())
         EXPECT_EQ(p.StrategyID, quint64(-1));
     QTest::qWait(50);
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_FALSE(page.manager()->isConfigLocalChn());
     bvLocalRecordSchedule::pathPrompt() = nullptr;
+}
+
+// The suffix numbers of the strategy list's names.
+QList<int> strategyNumbers(const localrecordscheduleWidget &editor)
+{
+    QList<int> out;
+    for (int i = 0; i < editor.strategyList()->count(); ++i)
+        out << editor.strategyList()->item(i)->text().split('-').value(1).toInt();
+    return out;
+}
+
+QModelIndex treeIndexOf(const QAbstractItemModel *m, quint64 channelId)
+{
+    for (int d = 0; d < m->rowCount(); ++d) {
+        const QModelIndex dev = m->index(d, 0);
+        for (int i = 0; i < m->rowCount(dev); ++i)
+            if (m->index(i, 0, dev).data(Qt::UserRole).toULongLong() == channelId)
+                return m->index(i, 0, dev);
+    }
+    return {};
+}
+
+// New strategies are numbered one above the highest number shown, also after a delete, and the
+// list holds ten at most.
+TEST_F(LocalRecordPageTest, NewStrategiesAreNumberedAndLimitedToTen)
+{
+    localrecordscheduleWidget editor(service, [] { return QList<LocalRecChannel>(); });
+    localrecordscheduleWidget::deleteConfirm() = [](QWidget *) { return true; };
+    ASSERT_EQ(strategyNumbers(editor), QList<int>{1});
+    EXPECT_EQ(editor.shownStrategyId(), service->strategies()->all().at(0).ID);
+    struct Step
+    {
+        const char *what;
+        int deleteRow;  // -1: New
+        bool ok;
+        QList<int> numbers;
+    };
+    const QList<Step> steps = {
+        {"second", -1, true, {1, 2}},
+        {"third", -1, true, {1, 2, 3}},
+        {"delete the second", 1, true, {1, 3}},
+        {"above the highest", -1, true, {1, 3, 4}},
+        {"up to ten", -1, true, {1, 3, 4, 5}},
+        {"up to ten", -1, true, {1, 3, 4, 5, 6}},
+        {"up to ten", -1, true, {1, 3, 4, 5, 6, 7}},
+        {"up to ten", -1, true, {1, 3, 4, 5, 6, 7, 8}},
+        {"up to ten", -1, true, {1, 3, 4, 5, 6, 7, 8, 9}},
+        {"up to ten", -1, true, {1, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"the tenth", -1, true, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"the eleventh refused", -1, false, {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (const Step &st : steps) {
+        if (st.deleteRow >= 0) {
+            editor.strategyList()->setCurrentRow(st.deleteRow);
+            EXPECT_EQ(editor.delStraTegy(), st.ok) << st.what;
+        } else {
+            EXPECT_EQ(editor.addStrategy(), st.ok) << st.what;
+        }
+        EXPECT_EQ(strategyNumbers(editor), st.numbers) << st.what;
+        EXPECT_EQ(service->strategies()->count(), st.numbers.size()) << st.what;
+    }
+    EXPECT_EQ(BvLocalRecordStrategyTable::getAllStrategys().size(), 10);
+    // A new strategy is shown at once: an empty week, the sub stream, 30 minutes.
+    EXPECT_EQ(editor.shownStrategyId(), service->strategies()->all().last().ID);
+    EXPECT_EQ(editor.scheduleFrame()->board()->cells(), Cells{});
+
+    // Declined, nothing goes.
+    localrecordscheduleWidget::deleteConfirm() = [](QWidget *) { return false; };
+    EXPECT_FALSE(editor.delStraTegy());
+    EXPECT_EQ(service->strategies()->count(), 10);
+}
+
+// The shown strategy keeps its unsaved grid when clicked again; Clear changes only the grid
+// until Save stores the empty week.
+TEST_F(LocalRecordPageTest, EditsStayInTheControlsUntilSaved)
+{
+    localrecordscheduleWidget editor(service, [] { return QList<LocalRecChannel>(); });
+    editor.resize(1000, 628);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(editor.addStrategy());
+    bvScheduleBoard *board = editor.scheduleFrame()->board();
+    drag(*board, centre(*board, 3, 10), centre(*board, 3, 12));
+    editor.itemClickRes(editor.strategyList()->item(1));
+    EXPECT_EQ(countBits(board->cells(), 1), 3);
+    ASSERT_TRUE(editor.SaveConcreteStrategy());
+    BvLocalRecordStrategy stored;
+    ASSERT_TRUE(service->strategies()->SearchLocalRecordStrategyById(editor.shownStrategyId(), stored));
+    EXPECT_EQ(countBits(stored.cells, 1), 3);
+
+    editor.ClearSchedule();
+    EXPECT_EQ(countBits(board->cells(), 1), 0);
+    ASSERT_TRUE(service->strategies()->SearchLocalRecordStrategyById(editor.shownStrategyId(), stored));
+    EXPECT_EQ(countBits(stored.cells, 1), 3);
+    // Loading another strategy drops the unsaved clear; coming back shows the stored week.
+    editor.itemClickRes(editor.strategyList()->item(0));
+    editor.itemClickRes(editor.strategyList()->item(1));
+    EXPECT_EQ(countBits(board->cells(), 1), 3);
+    editor.ClearSchedule();
+    ASSERT_TRUE(editor.SaveConcreteStrategy());
+    for (const BvLocalRecordStrategy &s : BvLocalRecordStrategyTable::getAllStrategys())
+        EXPECT_EQ(s.cells, Cells{});
+}
+
+// A strategy deleted while channels use it: they let go first (their recording stops, their rows
+// name no strategy, the table drops them) and the strategy that becomes current is shown; a
+// double click on a channel of another strategy shows that one.
+TEST_F(LocalRecordPageTest, DeletingAStrategyReleasesItsChannelsFirst)
+{
+    const QList<LocalRecChannel> channels = {{41, 8, 0, "Dock", 0, quint64(-1), false, "rear"},
+                                             {42, 8, 1, "Ramp", 0, quint64(-1), false, "rear"}};
+    localrecordscheduleWidget editor(service, [&] { return channels; });
+    localrecordscheduleWidget::deleteConfirm() = [](QWidget *) { return true; };
+    LocalRecShowModel *shown = LocalRecShowModel::getRecShowModel();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(editor.addStrategy());
+    const quint64 first = service->strategies()->all().at(0).ID, second = service->strategies()->all().at(1).ID;
+    // 42 on the second strategy, then 41 on the first.
+    editor.channelItem(42)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(editor.SaveConcreteStrategy());
+    editor.itemClickRes(editor.strategyList()->item(0));
+    ASSERT_EQ(editor.shownStrategyId(), first);
+    EXPECT_EQ(editor.channelItem(42)->checkState(0), Qt::Unchecked);
+    editor.channelItem(41)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(editor.SaveConcreteStrategy());
+    service->recorder()->startChannels({41});
+    service->recorder()->runPending();
+    ASSERT_EQ(service->recorder()->status(41), LocalRecStatus::Waiting);
+    const auto channelsShown = [&] {
+        QStringList names;
+        for (int r = 0; r < shown->rowCount(); ++r)
+            names << shown->index(r, LocalRecShowModel::ColChannel).data().toString();
+        return names;
+    };
+    EXPECT_EQ(channelsShown(), (QStringList{"Dock", "Ramp"}));
+
+    // Double-clicking the channel of the other strategy shows that one; of the shown one, nothing.
+    editor.clickTreeItemRes(treeIndexOf(editor.channelTree()->model(), 42));
+    EXPECT_EQ(editor.shownStrategyId(), second);
+    EXPECT_EQ(editor.strategyList()->currentRow(), 1);
+    editor.clickTreeItemRes(treeIndexOf(editor.channelTree()->model(), 42));
+    EXPECT_EQ(editor.shownStrategyId(), second);
+
+    editor.strategyList()->setCurrentRow(0);
+    ASSERT_TRUE(editor.delStraTegy());
+    service->recorder()->runPending();
+    EXPECT_EQ(service->recorder()->status(41), LocalRecStatus::Stopped);
+    const QList<BvLocalRecordPlan> plans = BvLocalRecordScheduleTable::getAllLocalRecordSchedules();
+    ASSERT_NE(planOf(plans, 41), nullptr);
+    EXPECT_EQ(planOf(plans, 41)->StrategyID, quint64(-1));
+    EXPECT_FALSE(planOf(plans, 41)->IsStart);
+    EXPECT_EQ(planOf(plans, 42)->StrategyID, second);
+    EXPECT_EQ(channelsShown(), QStringList{"Ramp"});
+    BvLocalRecordStrategy gone;
+    EXPECT_FALSE(service->strategies()->SearchLocalRecordStrategyById(first, gone));
+    ASSERT_EQ(editor.strategyList()->count(), 1);
+    EXPECT_EQ(editor.shownStrategyId(), second);
+    EXPECT_EQ(editor.channelItem(42)->checkState(0), Qt::Checked);
+    EXPECT_EQ(editor.channelItem(41)->checkState(0), Qt::Unchecked);
+    shown->removeitem(42);
+}
+
+// The show model's rows: by ascending ID, one per channel, the strategy's stream and name, empty
+// cells without a strategy; removing an unknown channel resets nothing.
+TEST_F(LocalRecordPageTest, ShowModelRows)
+{
+    LocalRecShowModel *m = LocalRecShowModel::getRecShowModel();
+    ASSERT_NE(m, nullptr);
+    BvLocalRecordStrategy main, sub;
+    ASSERT_TRUE(service->strategies()->addRecordStratrgy("Main-1", &main));
+    main.LocalRecordStreamType = 0;
+    ASSERT_TRUE(service->strategies()->SaveLocalRecordConfig(main));
+    ASSERT_TRUE(service->strategies()->addRecordStratrgy("Sub-2", &sub));
+    EXPECT_EQ(m->columnCount(), 5);
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), LoadStringFromID(1085));
+
+    struct Row
+    {
+        LocalRecChannel ch;
+        QStringList cells;  // number, device, channel, stream, strategy
+    };
+    const QList<Row> rows = {
+        {{503, 9, 2, "C", 0, quint64(-1), false, "dev"}, {"1", "dev", "C", "", ""}},
+        {{505, 9, 4, "E", 0, 987654, false, ""}, {"2", "9", "E", "", ""}},
+        {{502, 9, 1, "B", 0, sub.ID, false, "dev"}, {"", "dev", "B", LoadStringFromID(1063), "Sub-2"}},
+        {{501, 9, 0, "A", 0, main.ID, false, "dev"}, {"", "dev", "A", LoadStringFromID(1062), "Main-1"}},
+    };
+    for (const Row &r : rows)
+        m->InsertRecChnInfo(r.ch);
+    m->InsertRecChnInfo(rows[0].ch);  // again: still one row
+    ASSERT_EQ(m->rowCount(), 4);
+    const QList<quint64> order = {501, 502, 503, 505};
+    for (const Row &r : rows) {
+        const int row = order.indexOf(r.ch.id);
+        for (int c = 0; c < 5; ++c) {
+            const QString want = c == 0 ? QString::number(row + 1) : r.cells[c];
+            EXPECT_EQ(m->index(row, c).data().toString(), want) << r.ch.id << " column " << c;
+        }
+        EXPECT_EQ(m->index(row, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+        EXPECT_EQ(m->flags(m->index(row, 1)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    }
+    int resets = 0;
+    const QMetaObject::Connection c = QObject::connect(m, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    m->removeitem(999);
+    EXPECT_EQ(resets, 0);
+    for (quint64 id : order)
+        m->removeitem(id);
+    EXPECT_EQ(resets, 4);
+    EXPECT_EQ(m->rowCount(), 0);
+    QObject::disconnect(c);
 }
 
 // The save-path dialog: the default folder unchecked while none is stored, a chosen folder
@@ -366,8 +652,9 @@ TEST_F(LocalRecordPageTest, PageOpensOnlyAfterTheSavePathDialogIsSaved)
     for (const bool save : {false, true}) {
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            auto *dialog = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->findChild<bvLocalSetRecPath *>()
-                                                             : nullptr;
+            auto *dialog = QApplication::activeModalWidget()
+                               ? QApplication::activeModalWidget()->findChild<bvLocalSetRecPath *>()
+                               : nullptr;
             seen = dialog != nullptr;
             if (!dialog)
                 return;

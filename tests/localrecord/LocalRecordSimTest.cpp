@@ -101,7 +101,7 @@ protected:
 
     LocalRecDevices devices;
     QList<LocalRecChannel> chans;
-    BvLocalRecordStrategyList strategies;
+    localrecordscheduleModelMng strategies;
     std::unique_ptr<BvLocalRecordOperator> recorder;
     std::atomic<qint64> clockOffsetSecs{0};
 };

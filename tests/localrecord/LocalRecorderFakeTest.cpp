@@ -141,7 +141,7 @@ public:
     }
 
     FakeSource source;
-    BvLocalRecordStrategyList strategies;
+    localrecordscheduleModelMng strategies;
     std::unique_ptr<BvLocalRecordOperator> recorder;
     QDateTime now;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// The weekly board with its hour scale above and the day names to its left (30-pixel strips).
+#include "localrecordpage/bvScheduleBoard.h"
+
+#include <QFrame>
+#include <QStringList>
+
+class bvScheduleFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit bvScheduleFrame(QWidget *parent = nullptr);
+
+    // Copies the cells into the board (no modified flag; emits nothing).
+    void setData(const unsigned char *cells);
+    unsigned char *getData();
+    void SetRecordType(int type);
+    bvScheduleBoard *board() const { return m_board; }
+
+signals:
+    void ChangeScheduleReq(quint8 *cells);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    bvScheduleBoard *m_board = nullptr;
+    QStringList m_dayLabels;
+    double m_colWidth = 0, m_rowHeight = 0;
+};
