@@ -3,7 +3,7 @@
 #include "base/BvDelivery.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
-#include "sdkwrapper/QLocalPbDataEvent.h"
+#include "base/QLocalPbDataEvent.h"
 
 #include <QDebug>
 #include <QSqlError>

@@ -9,7 +9,7 @@
 #include "localrecord/BvLocalRecordOperator.h"
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/repairRecFile.h"
-#include "sdkwrapper/QLocalPbDataEvent.h"
+#include "base/QLocalPbDataEvent.h"
 #include "localrecord/BvLocalRecordStrategy.h"
 
 #include <QCoreApplication>

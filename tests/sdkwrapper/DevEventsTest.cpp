@@ -1,7 +1,7 @@
 // Copy rules and limits of the device event classes.
 #include "sdkwrapper/QAlaramEvent.h"
 #include "sdkwrapper/QDevDataEvent.h"
-#include "sdkwrapper/QLocalPbDataEvent.h"
+#include "base/QLocalPbDataEvent.h"
 #include "sdkwrapper/QPicDataEvent.h"
 
 #include <gtest/gtest.h>
