@@ -69,7 +69,7 @@ void bvAlarmAndManualSchedule::GetAlarmAndManualSchedule(QList<BvLocalRecordPlan
         q->finish();
     });
     for (const Row &r : rows) {
-        auto *p = new BvLocalRecordPlan(nullptr);
+        auto *p = new BvLocalRecordPlan;
         p->ChannelID = r.ch;
         p->IsChecked = r.checked;
         p->IsStart = r.start;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class BvLocalRecordPlan;
+struct BvLocalRecordPlan;
 
 class bvAlarmAndManualSchedule : public QObject
 {

@@ -3,6 +3,8 @@
 // (bit 0 normal recording, bit 1 alarm), its stream and the minutes after which a file is closed.
 // Stored in TLocalRecordStrategy ("Local") with one day text per day: 48 decimal cells each
 // followed by a comma.
+#include "model/BvLocalRecordPlan.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -39,15 +41,6 @@ public:
 
     static QString QBitArray2String64(const Cells &cells, int day);
     static Cells quint642QbitArray(const QStringList &dayTexts);
-};
-
-// One row of TLocalRecordSchedule (TAlarmAndManualSchedule rows have no strategy: -1).
-struct BvLocalRecordPlan
-{
-    quint64 ChannelID = 0;
-    quint64 StrategyID = quint64(-1);
-    bool IsChecked = false;
-    bool IsStart = false;
 };
 
 // The plan of a channel among plans, or null.

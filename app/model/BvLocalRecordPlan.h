@@ -1,15 +1,12 @@
 #pragma once
-#include <QObject>
+#include <QtGlobal>
 
-// One channel's local record plan (alarm and manual plans have no strategy: StrategyID -1).
-class BvLocalRecordPlan : public QObject
+// One channel's local record plan: a row of TLocalRecordSchedule, or of TAlarmAndManualSchedule,
+// whose plans have no strategy (StrategyID -1).
+struct BvLocalRecordPlan
 {
-    Q_OBJECT
-public:
-    explicit BvLocalRecordPlan(QObject *parent = nullptr) : QObject(parent) {}
-
     quint64 ChannelID = 0;
-    qint64 StrategyID = -1;
+    quint64 StrategyID = quint64(-1);
     bool IsChecked = false;
     bool IsStart = false;
 };

@@ -219,7 +219,7 @@ TEST_F(DatabaseTest, AlarmAndManualScheduleOnLocal)
     EXPECT_EQ(list[0]->ChannelID, 9u);
     EXPECT_TRUE(list[0]->IsChecked);
     EXPECT_TRUE(list[0]->IsStart);
-    EXPECT_EQ(list[0]->StrategyID, -1);
+    EXPECT_EQ(list[0]->StrategyID, quint64(-1));
     qDeleteAll(list);
 
     // The start-up read: queued, its rows handed over just before the answer 1046 arrives.
