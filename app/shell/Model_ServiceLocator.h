@@ -11,7 +11,10 @@
 #include <QList>
 #include <QObject>
 
+class BvLocalManualRecordFileInfoTable;
+class BvLocalRecordFileInfosMng;
 class BvPicOperateObj;
+class localrecordscheduleModelMng;
 class BvAppSettings;
 class BvCruisePlans;
 class BvCurUserRight;
@@ -100,6 +103,11 @@ public:
     static bool isSupportVideoZoom(const bvChannelData *ch);
     // The stored-picture client of devices without the HTTP API (one per process).
     static BvPicOperateObj *getPicOperateObj();
+    // Local recording's index rows of the recorder's files, its strategy manager and the manual
+    // index; null after their exit-time clean-up.
+    static BvLocalRecordFileInfosMng *getLocalRecFiles();
+    static localrecordscheduleModelMng *getLocalRecSchMng();
+    static BvLocalManualRecordFileInfoTable *getManualRecordFile();
     // The Name of the row with this ID in a table of "base"; empty when there is none.
     static QString getNameByID(const QString &table, qint64 id);
 

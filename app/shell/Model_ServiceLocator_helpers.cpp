@@ -4,8 +4,10 @@
 
 #include "base/ResFun.h"
 #include "base/XmlLanguage.h"
+#include "database/BvLocalManualRecordFileInfoTable.h"
 #include "database/DataBaseWrap.h"
 #include "database/bvDataBase.h"
+#include "localrecord/BvLocalRecordService.h"
 #include "playback/pictures/BvPlaybackPictureMode.h"
 #include "settings/BvAppSettings.h"
 #include "users/BvChannelRightEnv.h"
@@ -233,3 +235,16 @@ QString Model_ServiceLocator::getNameByID(const QString &table, qint64 id)
 }
 
 BvPicOperateObj *Model_ServiceLocator::getPicOperateObj() { return BvPlaybackPictureMode::picClient(); }
+
+BvLocalRecordFileInfosMng *Model_ServiceLocator::getLocalRecFiles()
+{
+    BvLocalRecordService *service = BvLocalRecordService::instance();
+    return service ? service->getLocalRecFiles() : nullptr;
+}
+
+localrecordscheduleModelMng *Model_ServiceLocator::getLocalRecSchMng() { return BvLocalRecordService::getLocalRecSchMng(); }
+
+BvLocalManualRecordFileInfoTable *Model_ServiceLocator::getManualRecordFile()
+{
+    return BvLocalManualRecordFileInfoTable::instance();
+}
