@@ -183,6 +183,18 @@ bool inTransaction(bvDataBase *db, const std::function<bool()> &body)
     return ok;
 }
 
+// One blocking job on the "Local" thread whose statements run in one transaction; false without
+// an open database or when any statement or the commit failed.
+bool scheduleTransaction(const std::function<bool(bvDataBase *)> &body)
+{
+    bool ok = false;
+    runBlocking([&](bvDataBase *db) {
+        if (db && db->isOpen())
+            ok = inTransaction(db, [&] { return body(db); });
+    });
+    return ok;
+}
+
 bool deleteChannelRows(bvDataBase *db, quint64 channelId)
 {
     QSqlQuery d(*db->getDB());
@@ -217,45 +229,30 @@ QList<BvLocalRecordPlan> BvLocalRecordScheduleTable::getAllLocalRecordSchedules(
 
 bool BvLocalRecordScheduleTable::delPartLocalRecodSchedules(const QList<quint64> &channelIds)
 {
-    bool ok = true;
-    runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen()) {
-            ok = false;
-            return;
-        }
-        ok = inTransaction(db, [&] {
-            bool all = true;
-            for (quint64 id : channelIds)
-                all = deleteChannelRows(db, id) && all;
-            return all;
-        });
+    return scheduleTransaction([&](bvDataBase *db) {
+        bool all = true;
+        for (quint64 id : channelIds)
+            all = deleteChannelRows(db, id) && all;
+        return all;
     });
-    return ok;
 }
 
 bool BvLocalRecordScheduleTable::saveLocalRecordSchedule(const QList<BvLocalRecordPlan> &plans)
 {
-    bool ok = true;
-    runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen()) {
-            ok = false;
-            return;
+    const bool ok = scheduleTransaction([&](bvDataBase *db) {
+        bool all = true;
+        for (const BvLocalRecordPlan &p : plans) {
+            all = deleteChannelRows(db, p.ChannelID) && all;
+            QSqlQuery q(*db->getDB());
+            q.prepare(QStringLiteral("INSERT INTO TLocalRecordSchedule (ChannelID, StrategyID, IsChecked, IsStart) "
+                                     "VALUES (:ch, :st, :checked, :start)"));
+            q.bindValue(QStringLiteral(":ch"), p.ChannelID);
+            q.bindValue(QStringLiteral(":st"), qint64(p.StrategyID));
+            q.bindValue(QStringLiteral(":checked"), p.IsChecked);
+            q.bindValue(QStringLiteral(":start"), p.IsStart);
+            all = execLogged(q) && all;
         }
-        ok = inTransaction(db, [&] {
-            bool all = true;
-            for (const BvLocalRecordPlan &p : plans) {
-                all = deleteChannelRows(db, p.ChannelID) && all;
-                QSqlQuery q(*db->getDB());
-                q.prepare(QStringLiteral("INSERT INTO TLocalRecordSchedule (ChannelID, StrategyID, IsChecked, IsStart) "
-                                         "VALUES (:ch, :st, :checked, :start)"));
-                q.bindValue(QStringLiteral(":ch"), p.ChannelID);
-                q.bindValue(QStringLiteral(":st"), qint64(p.StrategyID));
-                q.bindValue(QStringLiteral(":checked"), p.IsChecked);
-                q.bindValue(QStringLiteral(":start"), p.IsStart);
-                all = execLogged(q) && all;
-            }
-            return all;
-        });
+        return all;
     });
     emit dbSaveNotify(0, ok);
     return ok;
@@ -263,27 +260,19 @@ bool BvLocalRecordScheduleTable::saveLocalRecordSchedule(const QList<BvLocalReco
 
 bool BvLocalRecordScheduleTable::modifyLocalRecordSchedule(const QList<BvLocalRecordPlan> &plans)
 {
-    bool ok = true;
-    runBlocking([&](bvDataBase *db) {
-        if (!db || !db->isOpen()) {
-            ok = false;
-            return;
+    return scheduleTransaction([&](bvDataBase *db) {
+        bool all = true;
+        for (const BvLocalRecordPlan &p : plans) {
+            QSqlQuery q(*db->getDB());
+            q.prepare(QStringLiteral(
+                "UPDATE TLocalRecordSchedule SET IsChecked = :checked, IsStart = :start WHERE ChannelID = :ch"));
+            q.bindValue(QStringLiteral(":checked"), p.IsChecked);
+            q.bindValue(QStringLiteral(":start"), p.IsStart);
+            q.bindValue(QStringLiteral(":ch"), p.ChannelID);
+            all = execLogged(q) && all;
         }
-        ok = inTransaction(db, [&] {
-            bool all = true;
-            for (const BvLocalRecordPlan &p : plans) {
-                QSqlQuery q(*db->getDB());
-                q.prepare(QStringLiteral(
-                    "UPDATE TLocalRecordSchedule SET IsChecked = :checked, IsStart = :start WHERE ChannelID = :ch"));
-                q.bindValue(QStringLiteral(":checked"), p.IsChecked);
-                q.bindValue(QStringLiteral(":start"), p.IsStart);
-                q.bindValue(QStringLiteral(":ch"), p.ChannelID);
-                all = execLogged(q) && all;
-            }
-            return all;
-        });
+        return all;
     });
-    return ok;
 }
 
 // ---- the strategy manager -------------------------------------------------------------------
