@@ -1,12 +1,7 @@
 // The record manager's channel model and its check-box delegate over the process's local
 // recording service and a fresh "Local" database: the header's summary, status texts, a start
 // that leaves running rows alone, late reports of removed channels, and the indicator's press.
-#include "common/SettingsFileSupport.h"
-#include "common/TestSupport.h"
-#include "database/DatabaseFixture.h"
-#include "database/bvDatabaseSetup.h"
-#include "base/XmlLanguage.h"
-#include "localrecord/BvLocalRecordService.h"
+#include "LocalRecordServiceFixture.h"
 #include "localrecordpage/LocalRecDelegate.h"
 #include "localrecordpage/LocalRecOperatModel.h"
 
@@ -21,29 +16,16 @@ namespace {
 
 constexpr quint64 kStrategy = 7001;
 
-class LocalRecOperatModelTest : public DatabaseTest
+class LocalRecOperatModelTest : public LocalRecordServiceTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        bvtest::processSettingsFolder();
-        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
-    }
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        ASSERT_TRUE(openMain());
-        QString error;
-        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
-        service = BvLocalRecordService::instance();
-        ASSERT_NE(service, nullptr);
         BvLocalRecordStrategy s;
         s.ID = kStrategy;
         s.Name = QStringLiteral("Nights");
         s.LocalRecordStreamType = 0;
-        service->strategies()->set({s});
-        service->applySavePaths({}, 0);
-        service->recorder()->runPending();
+        openService({s});
     }
     void TearDown() override
     {
@@ -68,7 +50,6 @@ protected:
     void check(int row, bool on) { model.setData(model.index(row, 0), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole); }
     QString cell(int row, int col) const { return model.index(row, col).data().toString(); }
 
-    BvLocalRecordService *service = nullptr;
     QList<LocalRecChannel> channels;
     LocalRecOperatModel model{BvLocalRecordService::instance()};
 };

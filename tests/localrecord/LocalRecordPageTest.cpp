@@ -1,5 +1,6 @@
 // Page 10 headless: the weekly grid's drags, and the page over a fresh "Local" database: a save
 // folder asked for when none is in use, a painted strategy given to a channel, its row started.
+#include "LocalRecordServiceFixture.h"
 #include "common/SettingsFileSupport.h"
 #include "common/TestSupport.h"
 #include "database/DatabaseFixture.h"
@@ -164,31 +165,16 @@ TEST(LocalScheduleGrid, DragsAtCornersAndBoundaries)
     }
 }
 
-class LocalRecordPageTest : public DatabaseTest
+class LocalRecordPageTest : public LocalRecordServiceTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        bvtest::processSettingsFolder();
-        InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
-    }
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        ASSERT_TRUE(openMain());
-        QString error;
-        ASSERT_TRUE(bvDatabaseSetup::openLocal(paths(), &error)) << error.toStdString();
-        service = BvLocalRecordService::instance();
-        ASSERT_NE(service, nullptr);
-        service->strategies()->set({});
-        service->applySavePaths({}, 0);
-        service->recorder()->runPending();
+        openService({});
         // The page module's rights check needs a logged-in user; these pages have none.
         if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
             model->setChannelRight(nullptr);
     }
-
-    BvLocalRecordService *service = nullptr;
 };
 
 TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
