@@ -189,6 +189,7 @@ void bvLocalRecManger::OpenOrCloseAllRecordChn(bool open)
 void bvLocalRecManger::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    bvLocalSetRecPath::fitColumns(m_disks);
     // Check, number and the two names fixed; the rest share what is left.
     const int fixed[] = {20, 40, 150, 150};
     const int n = m_records->model() ? m_records->model()->columnCount() : 0;

@@ -16,6 +16,8 @@ public:
     unsigned char *getData();
     void SetRecordType(int type);
     bvScheduleBoard *board() const { return m_board; }
+    // The width of the day names' strip left of the board.
+    int labelWidth() const { return m_labelWidth; }
 
 signals:
     void ChangeScheduleReq(quint8 *cells);
@@ -28,4 +30,5 @@ private:
     bvScheduleBoard *m_board = nullptr;
     QStringList m_dayLabels;
     double m_colWidth = 0, m_rowHeight = 0;
+    int m_labelWidth = 30;
 };

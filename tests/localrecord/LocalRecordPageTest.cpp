@@ -75,7 +75,7 @@ struct Board
     int changes = 0;
     Board() : g(*frame.board())
     {
-        frame.resize(30 + 1 + 48 * 10, 30 + 1 + 7 * 20);
+        frame.resize(frame.labelWidth() + 1 + 48 * 10, 30 + 1 + 7 * 20);
         frame.show();
         QObject::connect(&frame, &bvScheduleFrame::ChangeScheduleReq, [this](quint8 *cells) {
             EXPECT_EQ(cells, g.getDataPointer());
