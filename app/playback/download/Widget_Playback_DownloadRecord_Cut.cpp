@@ -117,9 +117,9 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
     m_folderEdit->setMinimumSize(125, 23);
     m_folderEdit->setReadOnly(true);
     folder->addWidget(m_folderEdit, 1);
-    m_btnDir = new QPushButton(QStringLiteral("..."), this);
-    m_btnDir->setFixedSize(50, 25);
-    folder->addWidget(m_btnDir);
+    m_pBtnDownloadDir = new QPushButton(QStringLiteral("..."), this);
+    m_pBtnDownloadDir->setFixedSize(50, 25);
+    folder->addWidget(m_pBtnDownloadDir);
     grid->addLayout(folder, 4, 0);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -130,12 +130,12 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
         buttons->addWidget(b);
     }
     grid->addLayout(buttons, 5, 0);
-    for (QPushButton *b : {m_btnStop, m_btnDownload, m_btnDir})
+    for (QPushButton *b : {m_btnStop, m_btnDownload, m_pBtnDownloadDir})
         b->setObjectName(QStringLiteral("tablebtn"));
     m_btnStop->setEnabled(false);
     connect(m_btnStop, &QPushButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::stopDownload);
     connect(m_btnDownload, &QPushButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::downloadFile);
-    connect(m_btnDir, &QPushButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::selectCustomDirectory);
+    connect(m_pBtnDownloadDir, &QPushButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::selectCustomDirectory);
 
     const BvAppSettings *s = BvAppSettings::instance();
     m_targetFolder = s ? s->getRecordPath(BvSession::loginType) : QString();
@@ -243,7 +243,7 @@ void Widget_Playback_DownloadRecord_Cut::setRunningControls(bool running)
 {
     m_btnStop->setEnabled(running);
     m_btnDownload->setEnabled(!running);
-    m_btnDir->setEnabled(!running);
+    m_pBtnDownloadDir->setEnabled(!running);
     m_folderEdit->setEnabled(!running);
 }
 
@@ -301,7 +301,7 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
             {"streamtype", c.streamType},
             {"type", requestType(c.records, info->isIPCDevice())}};
         const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
-        Session s;
+        CutDownloadSession s;
         s.token = ++m_nextToken;
         _Stream_Params_ params;
         params.owner = this;
@@ -334,8 +334,8 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
     if (!e || !e->m_user || !e->m_data)
         return;
     // Only a running session's events: late ones of stopped sessions carry no known token.
-    Session *s = nullptr;
-    for (Session &r : m_sessions)
+    CutDownloadSession *s = nullptr;
+    for (CutDownloadSession &r : m_sessions)
         if (reinterpret_cast<void *>(r.token) == e->m_user && !r.ended)
             s = &r;
     if (!s)
@@ -359,13 +359,13 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent *event)
     // alone; any failure the device reports before that ends it unfinished.
     const bool ok = status == QLatin1String("file net end") || status == QLatin1String("download close");
     endSession(*s, ok);
-    for (const Session &r : m_sessions)
+    for (const CutDownloadSession &r : m_sessions)
         if (!r.ended)
             return;
     Stop(3);
 }
 
-void Widget_Playback_DownloadRecord_Cut::endSession(Session &s, bool ok)
+void Widget_Playback_DownloadRecord_Cut::endSession(CutDownloadSession &s, bool ok)
 {
     if (s.device && devBase::isDevExist(s.device))
         s.device->stopDownload(s.handle);
@@ -386,7 +386,7 @@ void Widget_Playback_DownloadRecord_Cut::endSession(Session &s, bool ok)
 
 void Widget_Playback_DownloadRecord_Cut::stopSessions()
 {
-    for (Session &s : m_sessions)
+    for (CutDownloadSession &s : m_sessions)
         if (!s.ended)
             endSession(s, false);
     m_sessions.clear();
@@ -396,7 +396,7 @@ void Widget_Playback_DownloadRecord_Cut::Stop(int kind)
 {
     if (kind < 2 || kind > 4)
         return;
-    const QVector<Session> ended = m_sessions;
+    const QVector<CutDownloadSession> ended = m_sessions;
     stopSessions();
     m_running = false;
     if (kind == 2) {
@@ -408,7 +408,7 @@ void Widget_Playback_DownloadRecord_Cut::Stop(int kind)
     setRunningControls(false);
     SetBtnPathEnable(true);
     if (kind == 3) {
-        for (const Session &s : ended)
+        for (const CutDownloadSession &s : ended)
             if (s.placed)
                 m_bars[s.window]->setValue(100);
         for (QGroupBox *b : m_boxes)

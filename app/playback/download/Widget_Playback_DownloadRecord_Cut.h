@@ -61,7 +61,7 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
-    struct Session
+    struct CutDownloadSession
     {
         devBase *device = nullptr;
         void *handle = nullptr;
@@ -71,12 +71,12 @@ private:
         bool ended = false;
         bool placed = false;
     };
-    void endSession(Session &s, bool ok);
+    void endSession(CutDownloadSession &s, bool ok);
     void stopSessions();
     void setRunningControls(bool running);
 
     QVector<BvDownload_Cut> m_clips;
-    QVector<Session> m_sessions;
+    QVector<CutDownloadSession> m_sessions;
     QString m_startedFiles[4];
     QString m_targetFolder;
     quint64 m_freeMib = 0;
@@ -93,7 +93,7 @@ private:
     QLabel *m_labFree = nullptr;
     QLabel *m_labFreeSize = nullptr;
     QLineEdit *m_folderEdit = nullptr;
-    QPushButton *m_btnDir = nullptr;
+    QPushButton *m_pBtnDownloadDir = nullptr;
     QPushButton *m_btnDownload = nullptr;
     QPushButton *m_btnStop = nullptr;
 };

@@ -109,11 +109,11 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     m_folderEdit->setObjectName(QStringLiteral("m_pLineEditDownload"));
     m_folderEdit->setMinimumSize(125, 23);
     m_folderEdit->setReadOnly(true);
-    m_btnDir = new QPushButton(QStringLiteral("..."), this);
-    m_btnDir->setMinimumSize(75, 25);
+    m_pBtnDownloadDir = new QPushButton(QStringLiteral("..."), this);
+    m_pBtnDownloadDir->setMinimumSize(75, 25);
     folderRow->addWidget(m_labDownload);
     folderRow->addWidget(m_folderEdit, 1);
-    folderRow->addWidget(m_btnDir);
+    folderRow->addWidget(m_pBtnDownloadDir);
     bottom->addLayout(folderRow, 1, 0, 1, 2);
     auto *buttons = new QHBoxLayout;
     m_btnDownload = new QPushButton(LoadStringFromID(833), this);
@@ -152,7 +152,7 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     m_headerBox->setMinimumSize(20, 20);
     m_headerBox->move(6, 6);
 
-    for (QPushButton *b : {m_btnDir, m_btnDownload, m_btnStop})
+    for (QPushButton *b : {m_pBtnDownloadDir, m_btnDownload, m_btnStop})
         b->setObjectName(QStringLiteral("tablebtn"));
     m_timer = new QTimer(this);
     m_timer->setInterval(500);
@@ -173,7 +173,7 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
             &BvPBDownloadFileModel::headerViewStateToTable);
     connect(m_model, &BvPBDownloadFileModel::updateSelectFileSizeReq, this,
             &Widget_Playback_DownloadRecord_File::updateSelectFileSizeRes);
-    connect(m_btnDir, &QPushButton::clicked, this, &Widget_Playback_DownloadRecord_File::selectCustomDirectory);
+    connect(m_pBtnDownloadDir, &QPushButton::clicked, this, &Widget_Playback_DownloadRecord_File::selectCustomDirectory);
 }
 
 Widget_Playback_DownloadRecord_File::~Widget_Playback_DownloadRecord_File()
@@ -274,7 +274,7 @@ void Widget_Playback_DownloadRecord_File::setControlsRunning(bool running)
 {
     m_btnStop->setEnabled(running);
     m_btnDownload->setEnabled(!running);
-    m_btnDir->setEnabled(!running);
+    m_pBtnDownloadDir->setEnabled(!running);
     m_folderEdit->setEnabled(!running);
     m_headerBox->setEnabled(!running);
     m_delegate->setDownloading(running);

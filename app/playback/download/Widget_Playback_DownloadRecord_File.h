@@ -124,7 +124,7 @@ private:
     QLabel *m_labFreeSize = nullptr;
     QLabel *m_labDownload = nullptr;
     QLineEdit *m_folderEdit = nullptr;
-    QPushButton *m_btnDir = nullptr;
+    QPushButton *m_pBtnDownloadDir = nullptr;
     QPushButton *m_btnDownload = nullptr;
     QPushButton *m_btnStop = nullptr;
 };
