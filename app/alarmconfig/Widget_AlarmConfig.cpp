@@ -119,13 +119,13 @@ QWidget *Widget_AlarmConfig::buildTab(int tab, const QString &suffix, bool four)
         *places[i] = sw;
     }
     if (tab == TabIntelligent) {
-        m_all = new QCheckBox(page);
-        m_all->setObjectName(QStringLiteral("HeadercheckBox"));
-        m_all->setTristate(true);
+        checkBox_ALL = new QCheckBox(page);
+        checkBox_ALL->setObjectName(QStringLiteral("HeadercheckBox"));
+        checkBox_ALL->setTristate(true);
         auto *allLabel = new QLabel(LoadStringFromID(14), page);
         allLabel->setObjectName(QStringLiteral("LabAlarm"));
         auto *line = new QHBoxLayout;
-        line->addWidget(m_all);
+        line->addWidget(checkBox_ALL);
         line->addWidget(allLabel);
         line->addStretch();
         grid->addLayout(line, row++, 0, 1, 4);
@@ -182,15 +182,15 @@ void Widget_AlarmConfig::Init()
     tree->setProxyModel(m_proxy);
     tree->setChannelDragEnabled(false);
     tree->setDeviceDragEnabled(false);
-    m_tree = tree;
-    m_tree->setObjectName(QStringLiteral("m_pTreeView"));
-    m_tree->setFixedWidth(210);
-    m_tree->setFocusPolicy(Qt::NoFocus);
-    m_tree->setIconSize(QSize(25, 25));
-    m_tree->setHeaderHidden(true);
-    m_tree->header()->setStretchLastSection(true);
-    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_tree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_pConfigTreeView = tree;
+    m_pConfigTreeView->setObjectName(QStringLiteral("m_pTreeView"));
+    m_pConfigTreeView->setFixedWidth(210);
+    m_pConfigTreeView->setFocusPolicy(Qt::NoFocus);
+    m_pConfigTreeView->setIconSize(QSize(25, 25));
+    m_pConfigTreeView->setHeaderHidden(true);
+    m_pConfigTreeView->header()->setStretchLastSection(true);
+    m_pConfigTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_pConfigTreeView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabAlarmWidget"));
@@ -225,7 +225,7 @@ void Widget_AlarmConfig::Init()
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_filter);
-    left->addWidget(m_tree, 1);
+    left->addWidget(m_pConfigTreeView, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_refresh);
@@ -238,7 +238,7 @@ void Widget_AlarmConfig::Init()
     main->addLayout(left);
     main->addLayout(right, 1);
 
-    m_all->setCheckState(Qt::Unchecked);
+    checkBox_ALL->setCheckState(Qt::Unchecked);
     for (QCheckBox *b : qAsConst(m_subKinds))
         b->setChecked(false);
     m_waitTimer.setSingleShot(true);
@@ -270,13 +270,13 @@ void Widget_AlarmConfig::InitText()
 
 void Widget_AlarmConfig::CreateConnect()
 {
-    connect(m_tree, &QTreeView::clicked, this, &Widget_AlarmConfig::clickTreeItemRes);
+    connect(m_pConfigTreeView, &QTreeView::clicked, this, &Widget_AlarmConfig::clickTreeItemRes);
     connect(m_save, &QPushButton::clicked, this, &Widget_AlarmConfig::SaveAlarmConfig);
     connect(m_store.get(), &bvChannelAlarm::saved, this, &Widget_AlarmConfig::onSaved);
     connect(m_copy, &QPushButton::clicked, this, &Widget_AlarmConfig::CopyChannelConfig);
     if (bvTreeModel *model = bvTreeServices::treeModel())
         connect(model, &bvTreeModel::UpdataConfig, this, &Widget_AlarmConfig::treeUpdated);
-    connect(m_all, &QCheckBox::clicked, this, &Widget_AlarmConfig::SelectAll);
+    connect(checkBox_ALL, &QCheckBox::clicked, this, &Widget_AlarmConfig::SelectAll);
     for (QCheckBox *b : qAsConst(m_subKinds))
         connect(b, &QCheckBox::clicked, this, &Widget_AlarmConfig::checkedSingle);
     connect(m_search, &QAction::triggered, this, &Widget_AlarmConfig::SearchFilter);
@@ -306,7 +306,7 @@ void Widget_AlarmConfig::InitSwitchStatus()
             if (sw)
                 sw->setChecked(t == TabOffline, false);  // new channels sound their device's going offline
     }
-    m_all->setCheckState(Qt::Unchecked);
+    checkBox_ALL->setCheckState(Qt::Unchecked);
     for (QCheckBox *b : qAsConst(m_subKinds))
         b->setChecked(false);
 }
@@ -392,7 +392,7 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
     setTabEnabled(TabPIR, caps && caps->isSupportPir());
     const bool intelligent = caps && caps->isSupportIntelligent(no);
     setTabEnabled(TabIntelligent, intelligent);
-    m_all->setEnabled(intelligent);
+    checkBox_ALL->setEnabled(intelligent);
     for (QCheckBox *b : qAsConst(m_subKinds))
         b->setEnabled(intelligent);
     {
@@ -402,7 +402,7 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
     }
     m_switches[TabOffline].sound->setEnabled(device);
     // A refresh of the same channel (capabilities came in) keeps what was switched and not saved.
-    if (sameChannel && sender() != m_tree)
+    if (sameChannel && sender() != m_pConfigTreeView)
         return;
     if (!bvChannelAlarm::find(ch->m_id, 0))
         return;
@@ -443,17 +443,17 @@ void Widget_AlarmConfig::checkedSingle()
     int checked = 0;
     for (const QCheckBox *b : qAsConst(m_subKinds))
         checked += b->isChecked() ? 1 : 0;
-    const QSignalBlocker quiet(m_all);
-    m_all->setCheckState(checked == 0 ? Qt::Unchecked : checked == m_subKinds.size() ? Qt::Checked : Qt::PartiallyChecked);
+    const QSignalBlocker quiet(checkBox_ALL);
+    checkBox_ALL->setCheckState(checked == 0 ? Qt::Unchecked : checked == m_subKinds.size() ? Qt::Checked : Qt::PartiallyChecked);
 }
 
 void Widget_AlarmConfig::SelectAll()
 {
-    switch (m_all->checkState()) {
+    switch (checkBox_ALL->checkState()) {
     case Qt::Checked: checkAll(true); break;
     case Qt::PartiallyChecked: {
-        const QSignalBlocker quiet(m_all);
-        m_all->setCheckState(Qt::Checked);
+        const QSignalBlocker quiet(checkBox_ALL);
+        checkBox_ALL->setCheckState(Qt::Checked);
         checkAll(true);
         break;
     }
@@ -472,7 +472,7 @@ bool Widget_AlarmConfig::SaveCurConfig()
         bool changed = storeSwitches(m_switches[t], row, t == TabVideoLoss || t == TabOffline);
         if (t == TabIntelligent) {
             qint32 mask = row->m_intelligentBit;
-            if (m_all->checkState() == Qt::Checked) {
+            if (checkBox_ALL->checkState() == Qt::Checked) {
                 mask = 4095;
             } else {
                 for (int bit = 0; bit < m_subKinds.size(); ++bit)
@@ -676,5 +676,5 @@ void Widget_AlarmConfig::SearchFilter()
 {
     m_proxy->setRegExp(QRegExp(m_filter->text(), Qt::CaseInsensitive, QRegExp::FixedString));
     m_proxy->update();
-    m_tree->expandAll();
+    m_pConfigTreeView->expandAll();
 }

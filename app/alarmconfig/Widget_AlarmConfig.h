@@ -61,10 +61,10 @@ public:
     // How long a save's wait lasts without the store's answer (tests shorten it).
     void setWaitMs(int ms) { m_waitMs = ms; }
 
-    QTreeView *treeView() const { return m_tree; }
+    QTreeView *treeView() const { return m_pConfigTreeView; }
     QTabWidget *tabs() const { return m_tabs; }
     const Switches &switches(int tab) const { return m_switches[tab]; }
-    QCheckBox *allBox() const { return m_all; }
+    QCheckBox *allBox() const { return checkBox_ALL; }
     QCheckBox *subKindBox(int bit) const { return m_subKinds.value(bit); }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *copyButton() const { return m_copy; }
@@ -109,13 +109,13 @@ private:
     bvTreeModelProxy *m_proxy = nullptr;
     QLineEdit *m_filter = nullptr;
     QAction *m_search = nullptr;
-    QTreeView *m_tree = nullptr;
+    QTreeView *m_pConfigTreeView = nullptr;
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_refresh = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_save = nullptr;
     Switches m_switches[TabCount];
-    QCheckBox *m_all = nullptr;
+    QCheckBox *checkBox_ALL = nullptr;
     QList<QCheckBox *> m_subKinds;
     bvFaceAlarmConfigmodel *m_faceModel = nullptr;
     QTableView *m_faceTable = nullptr;
