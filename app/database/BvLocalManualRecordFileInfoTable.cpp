@@ -12,6 +12,8 @@
 namespace {
 
 const char kManualTimeForm[] = "yyyyMMdd hh:mm:ss";
+
+QDateTime manualTime(const QString &text) { return QDateTime::fromString(text, QLatin1String(kManualTimeForm)); }
 constexpr int kDaySearchEvent = 1047;
 
 QString manualRecordTimeText(const QDateTime &t)
@@ -61,18 +63,8 @@ QList<BvLocalRecordFileInfo> readManual(bvDataBase *db, const QString &column, q
         qDebug() << "sql errno:" << q.lastError().text();
         return rows;
     }
-    while (q.next()) {
-        BvLocalRecordFileInfo r;
-        r.ID = q.value(0).toULongLong();
-        r.GroupDevId = q.value(1).toULongLong();
-        r.ChannelId = q.value(2).toULongLong();
-        r.filePath = q.value(3).toString();
-        r.StartTime = QDateTime::fromString(q.value(4).toString(), QLatin1String(kManualTimeForm));
-        r.EndTime = QDateTime::fromString(q.value(5).toString(), QLatin1String(kManualTimeForm));
-        r.Factory = q.value(6).toInt();
-        r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid();
-        rows.append(r);
-    }
+    while (q.next())
+        rows.append(BvLocalRecordFileInfo::fromQuery(q, &manualTime));
     return rows;
 }
 
@@ -231,4 +223,18 @@ bool BvLocalManualRecordFileInfoTable::delAllRecordFiles()
         ok = db && db->isOpen() && db->execSql(QStringLiteral("DELETE FROM TLocalManualRecordFileInfo"));
     });
     return ok;
+}
+
+BvLocalRecordFileInfo BvLocalRecordFileInfo::fromQuery(const QSqlQuery &q, QDateTime (*parse)(const QString &))
+{
+    BvLocalRecordFileInfo r;
+    r.ID = q.value(0).toULongLong();
+    r.GroupDevId = q.value(1).toULongLong();
+    r.ChannelId = q.value(2).toULongLong();
+    r.filePath = q.value(3).toString();
+    r.StartTime = parse(q.value(4).toString());
+    r.EndTime = parse(q.value(5).toString());
+    r.Factory = q.value(6).toInt();
+    r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid();
+    return r;
 }

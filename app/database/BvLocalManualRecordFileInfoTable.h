@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSqlQuery>
 #include <QString>
 
 #include <map>
@@ -29,6 +30,10 @@ struct BvLocalRecordFileInfo
     QDateTime SaveTime;
     QDateTime SaveStartTime;
     bool TimeValid = false;
+
+    // The row a query stands on whose first columns are ID, GroupDevId, ChannelId, filePath,
+    // StartTime, EndTime and Factory, its time texts read by `parse`; TimeValid when both parse.
+    static BvLocalRecordFileInfo fromQuery(const QSqlQuery &q, QDateTime (*parse)(const QString &));
 };
 
 class BvLocalManualRecordFileInfoTable : public QObject

@@ -42,16 +42,9 @@ QList<BvLocalRecordFileInfo> manualRows(quint64 channelId, const QDateTime &begi
         if (!localrec::execLogged(q))
             return;
         while (q.next()) {
-            BvLocalRecordFileInfo r;
-            r.ID = q.value(0).toULongLong();
-            r.GroupDevId = q.value(1).toULongLong();
-            r.ChannelId = q.value(2).toULongLong();
-            r.filePath = q.value(3).toString();
-            r.StartTime = BvLocalRecordFileInfoTable::parseTime(q.value(4).toString());
-            r.EndTime = BvLocalRecordFileInfoTable::parseTime(q.value(5).toString());
-            r.Factory = q.value(6).toInt();
+            BvLocalRecordFileInfo r = BvLocalRecordFileInfo::fromQuery(q, &BvLocalRecordFileInfoTable::parseTime);
             r.AlarmType = -2;
-            r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid() && r.StartTime <= r.EndTime;
+            r.TimeValid = r.TimeValid && r.StartTime <= r.EndTime;
             if (r.TimeValid && QFileInfo::exists(r.filePath))
                 rows.append(r);
         }

@@ -29,16 +29,8 @@ QList<BvLocalRecordFileInfo> readRows(QSqlQuery &q)
 {
     QList<BvLocalRecordFileInfo> rows;
     while (q.next()) {
-        BvLocalRecordFileInfo r;
-        r.ID = q.value(0).toULongLong();
-        r.GroupDevId = q.value(1).toULongLong();
-        r.ChannelId = q.value(2).toULongLong();
-        r.filePath = q.value(3).toString();
-        r.StartTime = BvLocalRecordFileInfoTable::parseTime(q.value(4).toString());
-        r.EndTime = BvLocalRecordFileInfoTable::parseTime(q.value(5).toString());
-        r.Factory = q.value(6).toInt();
+        BvLocalRecordFileInfo r = BvLocalRecordFileInfo::fromQuery(q, &BvLocalRecordFileInfoTable::parseTime);
         r.AlarmType = q.value(7).toInt();
-        r.TimeValid = r.StartTime.isValid() && r.EndTime.isValid();
         rows.append(r);
     }
     return rows;
