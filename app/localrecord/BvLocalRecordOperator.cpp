@@ -184,6 +184,12 @@ void BvLocalRecordOperator::InsertNewRow(const LocalRecChannel &ch, int status)
 
 void BvLocalRecordOperator::stopRecordForDelChannel(quint64 channelId)
 {
+    {
+        // Forgotten at once: a channel added again before the worker runs this must be added,
+        // not taken for the one about to go.
+        std::lock_guard<std::mutex> lock(m_viewMutex);
+        m_view.erase(channelId);
+    }
     post([this, channelId] {
         auto it = m_channels.find(channelId);
         if (it == m_channels.end())

@@ -223,6 +223,12 @@ TEST_F(LocalRecorderFakeTest, NewRowsLogoutAndRemovalOfAChannel)
             timed += r.TimeValid && r.SaveTime.isValid();
     EXPECT_EQ(timed, 2);
     EXPECT_EQ(recorder->getLocalRecFiles()->stoppedCount(), 0);
+
+    // Removed and added again before the worker ran the removal: the channel is added again.
+    recorder->stopRecordForDelChannel(13);
+    recorder->InsertNewRow({13, 7, 1, "Yard", 0, 1, false, ""}, LocalRecStatus::Added);
+    recorder->runPending();
+    EXPECT_EQ(recorder->status(13), LocalRecStatus::Added);
 }
 
 TEST_F(LocalRecorderFakeTest, RowFirstAndRefusedStartsLeaveNothing)
