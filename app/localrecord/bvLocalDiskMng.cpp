@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <utility>
+
 #include <algorithm>
 #include <map>
 
@@ -28,9 +30,24 @@ bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap
 
 bvLocalDiskMng::~bvLocalDiskMng() { stopWork(); }
 
+// The setters come from the GUI thread. While a check holds the save paths (it may be deleting
+// files for a while), a change waits in the pending slot for the check to take it, and the
+// copies the GUI reads show it at once: no caller waits for a check.
 void bvLocalDiskMng::setPolicy(int policy)
 {
-    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+    m_policyView = policy;
+    std::unique_lock<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        std::lock_guard<std::mutex> pending(m_pendingMutex);
+        m_pending.policy = policy;
+        m_pending.hasPolicy = true;
+        return;
+    }
+    applyPolicy(policy);
+}
+
+void bvLocalDiskMng::applyPolicy(int policy)
+{
     // Overwrite chosen after recording stopped for want of room: the user asks for room to be
     // made, so the checks delete again until a save path has room.
     if (policy == 0 && m_policy != 0)
@@ -38,30 +55,70 @@ void bvLocalDiskMng::setPolicy(int policy)
     m_policy = policy;
 }
 
-int bvLocalDiskMng::policy() const
-{
-    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
-    return m_policy;
-}
+int bvLocalDiskMng::policy() const { return m_policyView; }
 
 void bvLocalDiskMng::setSavePaths(const QVector<LocalSavePath> &paths)
 {
-    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
-    m_paths = paths;
-    m_current.clear();
-    for (const LocalSavePath &p : m_paths)
-        if (p.status == 2) {
-            m_current = p.path;
-            break;
+    std::unique_lock<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        {
+            std::lock_guard<std::mutex> pending(m_pendingMutex);
+            m_pending.paths = paths;
+            m_pending.hasPaths = true;
         }
+        std::lock_guard<std::mutex> view(m_viewMutex);
+        m_pathsView = paths;
+        m_currentView = currentOf(paths);
+        return;
+    }
+    applySavePaths(paths);
+}
+
+QString bvLocalDiskMng::currentOf(const QVector<LocalSavePath> &paths)
+{
+    for (const LocalSavePath &p : paths)
+        if (p.status == 2)
+            return p.path;
+    return QString();
+}
+
+void bvLocalDiskMng::applySavePaths(const QVector<LocalSavePath> &paths)
+{
+    m_paths = paths;
+    m_current = currentOf(m_paths);
     publish();
 }
 
 void bvLocalDiskMng::setDataFolders(const QStringList &folders, qint64 lowMiB)
 {
-    std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+    std::unique_lock<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        std::lock_guard<std::mutex> pending(m_pendingMutex);
+        m_pending.folders = folders;
+        m_pending.lowMiB = lowMiB;
+        m_pending.hasFolders = true;
+        return;
+    }
     m_dataFolders = folders;
     m_lowMiB = lowMiB;
+}
+
+bool bvLocalDiskMng::takePending()
+{
+    Pending p;
+    {
+        std::lock_guard<std::mutex> pending(m_pendingMutex);
+        p = std::exchange(m_pending, Pending{});
+    }
+    if (p.hasPolicy)
+        applyPolicy(p.policy);
+    if (p.hasPaths)
+        applySavePaths(p.paths);
+    if (p.hasFolders) {
+        m_dataFolders = p.folders;
+        m_lowMiB = p.lowMiB;
+    }
+    return p.hasPaths;
 }
 
 QVector<LocalSavePath> bvLocalDiskMng::savePaths() const
@@ -254,6 +311,7 @@ void bvLocalDiskMng::scanDisk()
     QStringList low;
     {
         std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+        takePending();
         QStringList fullVolumes;
         int enabled = 0;
         const bool everyFull = isEveryDirFull(fullVolumes, enabled);
@@ -304,6 +362,11 @@ void bvLocalDiskMng::scanDisk()
         if (!m_current.isEmpty())
             m_overwriteAsked = false;
         publish();
+        // What the GUI set during the check goes into force now, not a check later: the copies
+        // it reads already show it, and the recorder was given its path in use by the save, which
+        // a move this check made among the old paths must not undo.
+        if (takePending())
+            changed = false;
     }
     // Emitted after the lock: a receiver on this thread may read the save paths.
     for (const QString &f : qAsConst(low))

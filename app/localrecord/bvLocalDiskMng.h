@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -95,6 +96,11 @@ private:
     static void delEmptyDir(const QString &filePath);
     void publish();
     bool roomCanBeMade() const;
+    // Under s_localSaveMutex: the changes themselves, and those that waited while a check ran.
+    void applyPolicy(int policy);
+    void applySavePaths(const QVector<LocalSavePath> &paths);
+    bool takePending();  // true when it took new save paths
+    static QString currentOf(const QVector<LocalSavePath> &paths);
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;
@@ -104,6 +110,19 @@ private:
     QString m_current;
     bool m_fullAnnounced = false;
     bool m_overwriteAsked = false;  // overwrite chosen while no save directory was left
+
+    // Changes the GUI made while a check held the save paths.
+    struct Pending
+    {
+        bool hasPolicy = false, hasPaths = false, hasFolders = false;
+        int policy = 0;
+        QVector<LocalSavePath> paths;
+        QStringList folders;
+        qint64 lowMiB = 0;
+    };
+    std::mutex m_pendingMutex;
+    Pending m_pending;
+    std::atomic<int> m_policyView{0};
 
     mutable std::mutex m_viewMutex;   // the copies the GUI reads
     QVector<LocalSavePath> m_pathsView;

@@ -207,6 +207,7 @@ void LocalRecOperatModel::StartCheckedRecord(const QString &path)
 {
     m_savePath = path;
     QList<quint64> ids;
+    QList<LocalRecChannel> chs;
     beginResetModel();
     for (auto &kv : chnMap) {
         Row &r = kv.second;
@@ -215,10 +216,13 @@ void LocalRecOperatModel::StartCheckedRecord(const QString &path)
         statusMap[kv.first] = LocalRecStatus::Waiting;
         r.IsStart = true;
         r.ch.isStart = true;
-        m_service->setChannelPlan(r.ch, true);
+        chs << r.ch;
         ids << kv.first;
     }
     endResetModel();
+    // One stored transaction for all of them, not a wait on the database per row.
+    if (!chs.isEmpty())
+        m_service->setChannelPlans(chs, QVector<bool>(chs.size(), true).toList());
     if (!ids.isEmpty())
         m_service->recorder()->startChannels(ids);
 }
@@ -239,6 +243,7 @@ void LocalRecOperatModel::StopCheckedRecord(bool shutdown)
         return;
     }
     QList<quint64> ids;
+    QList<LocalRecChannel> chs;
     beginResetModel();
     for (auto &kv : chnMap) {
         Row &r = kv.second;
@@ -246,10 +251,12 @@ void LocalRecOperatModel::StopCheckedRecord(bool shutdown)
             continue;
         r.IsStart = false;
         r.ch.isStart = false;
-        m_service->setChannelPlan(r.ch, true);
+        chs << r.ch;
         ids << kv.first;
     }
     endResetModel();
+    if (!chs.isEmpty())
+        m_service->setChannelPlans(chs, QVector<bool>(chs.size(), true).toList());
     m_stopsAsked << ids;
     m_service->recorder()->stopChannels(ids);
 }

@@ -42,24 +42,33 @@ QWidget *makeLocalRecord(QWidget *parent, BvPageHost &host)
         return out;
     };
     service->setChannelSource(channels);
-    // The record manager lists only the channels the current user may schedule.
-    if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
-        model->setChannelRight([](const LocalRecChannel &c) {
-            const BvCurUserRight *right = BvSession::curUserRight();
-            DeviceTreePort *tree = DeviceTreePort::instance();
-            if (!right || !tree)
-                return false;
-            QList<bvChannelData *> chs;
-            tree->getChsForDev(c.devId, chs, -1, 2);
-            for (bvChannelData *ch : chs)
-                if (ch->m_id == c.id)
-                    return right->isPermissionChannelLocalRecordSchedule(ch);
+    // Both tabs list only the channels the current user may schedule: the editor could otherwise
+    // give another user's channel a strategy or take it away, which stops its recording.
+    const auto mayRecord = [](const LocalRecChannel &c) {
+        const BvCurUserRight *right = BvSession::curUserRight();
+        DeviceTreePort *tree = DeviceTreePort::instance();
+        if (!right || !tree)
             return false;
-        });
+        QList<bvChannelData *> chs;
+        tree->getChsForDev(c.devId, chs, -1, 2);
+        for (bvChannelData *ch : chs)
+            if (ch->m_id == c.id)
+                return right->isPermissionChannelLocalRecordSchedule(ch);
+        return false;
+    };
+    if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
+        model->setChannelRight(mayRecord);
+    const LocalRecChannelSource allowed = [channels, mayRecord] {
+        QList<LocalRecChannel> out;
+        for (const LocalRecChannel &c : channels())
+            if (mayRecord(c))
+                out << c;
+        return out;
+    };
     // Without a save path in use the user sets one first; the page opens only when that is saved.
     if (service->disks()->getRecrodDir().isEmpty() && !bvLocalSetRecPath::ask(service, parent))
         return nullptr;
-    return new bvLocalRecordSchedule(service, channels, parent);
+    return new bvLocalRecordSchedule(service, allowed, parent);
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class LocalRecDiskModelTest : public ::testing::Test
@@ -161,6 +165,37 @@ TEST_F(LocalRecDiskModelTest, ALowDataFolderIsReportedAtEveryCheck)
         }
         EXPECT_EQ(m_disks.getRecrodDir(), m_paths[0]);
     }
+}
+
+// A save while a check holds the save paths (it may be deleting files) waits for nothing: the
+// copies the GUI reads show the new paths and policy at once, and the check takes them when it
+// lets go.
+TEST_F(LocalRecDiskModelTest, ASaveDuringACheckWaitsForNothingAndTakesEffect)
+{
+    use({2, 1});
+    std::atomic<bool> held{false}, release{false}, timedOut{false};
+    std::thread check([&] {
+        std::lock_guard<std::mutex> lock(bvLocalRecDiskModel::s_localSaveMutex);
+        held = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        timedOut = !release;
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_disks.setSavePaths({LocalSavePath{m_paths[0], 1, 1024, 0}, LocalSavePath{m_paths[2], 2, 1024, 0}});
+    m_disks.setPolicy(3);
+    release = true;
+    check.join();
+    EXPECT_FALSE(timedOut);  // the calls returned while the "check" still held the paths
+    EXPECT_EQ(m_disks.getRecrodDir(), m_paths[2]);
+    EXPECT_EQ(m_disks.policy(), 3);
+    ASSERT_EQ(m_disks.savePaths().size(), 2);
+    // The next check works on the new paths.
+    m_disks.scanDisk();
+    EXPECT_EQ(m_disks.getRecrodDir(), m_paths[2]);
+    EXPECT_EQ(m_disks.savePaths().at(1).path, m_paths[2]);
 }
 
 }  // namespace

@@ -175,6 +175,13 @@ protected:
         if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
             model->setChannelRight(nullptr);
     }
+    void TearDown() override
+    {
+        // The process's model outlives the page: it must not keep a test's channel list.
+        if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
+            model->setChannelSource(nullptr);
+        LocalRecordServiceTest::TearDown();
+    }
 };
 
 TEST_F(LocalRecordPageTest, SaveFolderStrategyAndStart)
