@@ -3,6 +3,7 @@
 // the hot key switches the page's channels, and the close path ends every file before anything
 // else goes.
 #include "shell/MainWindow.h"
+#include "shell/Model_ServiceLocator.h"
 #include "shell/PageTable.h"
 
 #include "base/XmlLanguage.h"
@@ -10,9 +11,11 @@
 #include "devices/DeviceTreePort.h"
 #include "localrecord/BvLocalRecordService.h"
 #include "localrecord/repairRecFile.h"
+#include "localrecordpage/LocalRecOperatModel.h"
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "model/bvChannelData.h"
 #include "tree/BvEquipmentModel.h"
+#include "tree/bvTreeModel.h"
 #include "widgets/messages/Model_MsgHelper.h"
 
 void MainWindow::startLocalRecording()
@@ -50,6 +53,14 @@ void MainWindow::startLocalRecording()
             watchLogout(dev);
         connect(registry, &BvEquipmentModel::addDev, recorder, watchLogout);
     }
+    // A channel deleted from the tree (alone or with its device) stops recording and leaves the
+    // record manager's table; its files and rows stay.
+    if (bvTreeModel *tree = Model_ServiceLocator::getGroupModel())
+        tree->hooks().stopLocalRecord = [recorder](bvChannelData *c) {
+            recorder->stopRecordForDelChannel(c->m_id);
+            if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
+                model->removeitem(c->m_id);
+        };
     m_repair->heldFiles = [recorder] { return recorder->openFiles(); };
     connect(m_repair, &repairRecFile::sendRepairFishToUI, service, &BvLocalRecordService::repairDone);
     // The windows may be made again (another user): one toast connection only.
