@@ -104,7 +104,9 @@ public:
     // The stored-picture client of devices without the HTTP API (one per process).
     static BvPicOperateObj *getPicOperateObj();
     // Local recording's index rows of the recorder's files, its strategy manager and the manual
-    // index; null after their exit-time clean-up.
+    // index; null after their exit-time clean-up. The file rows' open-file and stop calls belong
+    // to the recorder's worker, under the recorder's lock: other callers use only the calls that
+    // pass straight to the index.
     static BvLocalRecordFileInfosMng *getLocalRecFiles();
     static localrecordscheduleModelMng *getLocalRecSchMng();
     static BvLocalManualRecordFileInfoTable *getManualRecordFile();
