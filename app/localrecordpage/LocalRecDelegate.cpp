@@ -1,5 +1,7 @@
 #include "localrecordpage/LocalRecDelegate.h"
 
+#include "tree/bvCellButtons.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -35,9 +37,9 @@ bool LocalRecDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, con
     if (!model || index.column() != 0 || (index.flags() & need) != need || event->type() != QEvent::MouseButtonPress)
         return false;
     auto *press = static_cast<QMouseEvent *>(event);
-    if (press->button() != Qt::LeftButton || !checkRect(option, index).contains(press->pos()))
+    if (press->button() != Qt::LeftButton)
         return false;
-    const int state = index.data(Qt::CheckStateRole).toInt();
-    model->setData(index, state == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    return true;
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    return bvCellButtons::toggleCheck(press->pos(), opt, model, index);
 }
