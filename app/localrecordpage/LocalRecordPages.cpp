@@ -8,9 +8,8 @@
 #include "localrecordpage/bvLocalRecordSchedule.h"
 #include "localrecordpage/bvLocalSetRecPath.h"
 #include "model/bvChannelData.h"
+#include "model/bvNodeEnv.h"
 #include "tree/BvEquipmentModel.h"
-#include "users/BvCurUserRight.h"
-#include "users/BvSession.h"
 
 namespace {
 
@@ -45,15 +44,14 @@ QWidget *makeLocalRecord(QWidget *parent, BvPageHost &host)
     // Both tabs list only the channels the current user may schedule: the editor could otherwise
     // give another user's channel a strategy or take it away, which stops its recording.
     const auto mayRecord = [](const LocalRecChannel &c) {
-        const BvCurUserRight *right = BvSession::curUserRight();
         DeviceTreePort *tree = DeviceTreePort::instance();
-        if (!right || !tree)
+        if (!tree)
             return false;
         QList<bvChannelData *> chs;
         tree->getChsForDev(c.devId, chs, -1, 2);
         for (bvChannelData *ch : chs)
             if (ch->m_id == c.id)
-                return right->isPermissionChannelLocalRecordSchedule(ch);
+                return NodeSession::get().mayScheduleLocalRecord(ch);
         return false;
     };
     if (LocalRecOperatModel *model = LocalRecOperatModel::getLocalReModel())
