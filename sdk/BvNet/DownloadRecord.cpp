@@ -32,9 +32,17 @@ constexpr uint8_t kPackFileEnd = 3;
 constexpr uint32_t kBodyHead = 24;
 constexpr int kRecvBuffer = 0x100000;
 // Received bytes the writer may be behind by; a full queue holds the receive back (the device
-// then waits on the socket), it never drops a frame. More than a few of the writer's 1 MiB
-// writes gains nothing: copying into a larger queue goes to memory the caches no longer hold.
+// then waits on the socket), it never drops a frame. Downloads by time run several at once (the
+// clip dialog's four, an alarm's), and for them more than a few of the writer's 1 MiB writes
+// gains nothing: copying into a larger queue goes to memory the caches no longer hold.
 constexpr size_t kQueueBytes = 2u << 20;
+// A download by file runs alone, its records one after another: its queue holds about half a
+// minute of 4-Mbit/s video, so that the receive takes a record at the device's pace and the
+// next record's connection and handshake run while the writer finishes the last one (with
+// the small queue the receive waited for room a third of the time).
+constexpr size_t kFileQueueBytes = 16u << 20;
+// The receive (the opener) wakes its taker once this much waits for it.
+constexpr size_t kWakeBytes = kQueueBytes / 4;
 constexpr size_t kQueuedItemCost = 64;
 // Frame bytes the file writes from where they were received before it is flushed: one large
 // write, and the receive chunks they lie in back to their pool soon.
@@ -160,6 +168,7 @@ bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p)
         std::memcpy(m_record_info[i].data(), p.paths[i], 512);
         m_record_info[i][511] = 0;
     }
+    m_queueBound = kFileQueueBytes;
     CopyCommon(p);
     return true;
 }
@@ -176,6 +185,7 @@ bool DownloadRecord::SetSpan(const BvNetDownloadByTimeParam& p)
     d.recordId = 0xFFFFFFFFu;
     d.diskEventId = 0xFFFFFFFFu;
     m_by_time = true;
+    m_queueBound = kQueueBytes;
     m_rsp_kind = 2;
     m_records.resize(1);
     std::memcpy(m_records[0].bytes, &d, sizeof d);
@@ -343,7 +353,8 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     } catch (const std::system_error&) {
         return Attempt::Ended;  // no thread to write or open with: 293 at the worker's end
     }
-    EnvelopeChunks chunks;
+    // Its pool keeps as many chunks as a full queue holds, and the one being filled.
+    EnvelopeChunks chunks(m_queueBound / EnvelopeChunks::kChunk + 2);
     EnvelopeChunks::Message msg;
     std::unique_ptr<PackBuf> pack(new PackBuf);
     PackAssembler assembler;
@@ -413,10 +424,10 @@ bool DownloadRecord::Queue(Queued&& item)
         return !m_running || m_writerResult != Attempt::Again || m_broken || m_queuedBytes == 0
                || m_queuedBytes + cost <= bound;
     };
-    if (!room(kQueueBytes)) {
+    if (!room(m_queueBound)) {
         m_queueOpen.notify_one();
         m_queueWork.notify_one();
-        m_queueRoom.wait(lk, [&] { return room(kQueueBytes / 2); });
+        m_queueRoom.wait(lk, [&] { return room(m_queueBound / 2); });
     }
     if (!m_running || m_writerResult != Attempt::Again || m_broken)
         return false;
@@ -426,13 +437,13 @@ bool DownloadRecord::Queue(Queued&& item)
     bool wake;
     if (sealed) {
         m_sealedBytes += cost;
-        wake = m_sealedBytes >= kQueueBytes / 4;
+        wake = m_sealedBytes >= kWakeBytes;
     } else {
         if (m_opened == m_queue.size()) {
             ++m_opened;
             m_readyBytes += cost;
         }
-        wake = m_readyBytes >= kQueueBytes / 4;
+        wake = m_readyBytes >= kWakeBytes;
     }
     m_queue.push_back(std::move(item));
     lk.unlock();
@@ -486,7 +497,8 @@ void DownloadRecord::WriterLoop()
         item.data = {};
         item.hold.reset();
         lk.lock();
-        const bool halfFree = m_queuedBytes > kQueueBytes / 2 && m_queuedBytes - cost <= kQueueBytes / 2;
+        const size_t half = m_queueBound / 2;
+        const bool halfFree = m_queuedBytes > half && m_queuedBytes - cost <= half;
         m_queuedBytes -= cost;
         m_writerBusy = false;
         if (a != Attempt::Again)
@@ -557,7 +569,7 @@ void DownloadRecord::OpenerLoop()
                 lk.lock();
             }
         }
-        if (broken || m_readyBytes >= kQueueBytes / 4) {
+        if (broken || m_readyBytes >= kWakeBytes) {
             m_writerUnwoken = false;
             m_queueWork.notify_one();
         } else {

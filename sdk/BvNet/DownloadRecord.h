@@ -150,6 +150,7 @@ private:
     std::deque<Queued> m_queue;
     size_t m_opened = 0;         // leading items that are ready
     size_t m_queuedBytes = 0;
+    size_t m_queueBound = 0;     // set with the request: by file or by time
     size_t m_sealedBytes = 0;    // of the items still sealed
     size_t m_readyBytes = 0;     // of the ready items
     bool m_writerBusy = false;

@@ -12,7 +12,8 @@ namespace bvnet {
 
 struct EnvelopeChunks::Pool
 {
-    static constexpr size_t kKept = 6;  // a full queue and the chunk being filled
+    explicit Pool(size_t kept) : kKept(kept) {}
+    const size_t kKept;
     std::mutex mutex;
     std::vector<uint8_t*> free;
 
@@ -46,7 +47,7 @@ struct EnvelopeChunks::Pool
     }
 };
 
-EnvelopeChunks::EnvelopeChunks() : m_pool(std::make_shared<Pool>()) {}
+EnvelopeChunks::EnvelopeChunks(size_t kept) : m_pool(std::make_shared<Pool>(kept)) {}
 
 EnvelopeChunks::~EnvelopeChunks() = default;
 

@@ -27,7 +27,8 @@ public:
         uint8_t* body = nullptr;        // env.bodyLen bytes
     };
 
-    EnvelopeChunks();
+    // `kept`: how many free chunks the pool keeps for reuse.
+    explicit EnvelopeChunks(size_t kept = 6);
     ~EnvelopeChunks();
     EnvelopeChunks(const EnvelopeChunks&) = delete;
     EnvelopeChunks& operator=(const EnvelopeChunks&) = delete;

@@ -739,15 +739,16 @@ TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
     for (const char* mode : {"1", "4"}) {
         SCOPED_TRACE(mode);
         SlowDownload d;
-        ASSERT_TRUE(d.start(mode, "slow.bf", 12, 2));
+        // 45 s of the clip: more than a download by file holds queued (16 MiB).
+        ASSERT_TRUE(d.start(mode, "slow.bf", 45, 2));
         SlowData& slow = d.slow;
         ASSERT_TRUE(slow.rec.waitEnd(120000));
         EXPECT_EQ(slow.rec.without(BvNetMsgDownloadRecordPercent),
                   (std::vector<Status>{{296, 0, 0}, {291, 0, 0}, {290, 0, 0}}));
         const auto frames = ReadFrames(d.names[0]);
-        ASSERT_EQ(frames.size(), 300u);
+        ASSERT_EQ(frames.size(), 1125u);
         std::lock_guard<std::mutex> lk(slow.m);
-        ASSERT_EQ(slow.times.size(), 300u);
+        ASSERT_EQ(slow.times.size(), 1125u);
         uint64_t bytes = 0;
         for (size_t i = 0; i < frames.size(); ++i) {
             bytes += frames[i].size();
@@ -755,7 +756,7 @@ TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
             ASSERT_EQ(reinterpret_cast<const __BV_FRAME_S__*>(frames[i].data())->time, slow.times[i]) << i;
         }
         // More than the queue holds went through it.
-        EXPECT_GT(bytes, uint64_t(5) << 20);
+        EXPECT_GT(bytes, uint64_t(17) << 20);
     }
 }
 
