@@ -11,7 +11,9 @@
 //     channel; 16 popup cells playing; the sound queue never longer than the sound files (one)
 //   longest GUI stall <= 50 ms; RSS at the end within 2 MB of RSS at 20 s (the linked run)
 // BV_LINKED_ACTIONS: the linked actions by letter (c snapshot, r recording, p popup, s sound;
-// default all), to see what one of them costs.
+// default all), to see what one of them costs. BV_FLOOD_LOW_RATE (default 250; 0: none): both
+// floods again at that rate, to tell what each alarm costs from what the linked actions cost
+// with time (the popup's cells decoding, the recordings, the snapshot worker).
 #include "BuildPaths.h"
 #include "ProcessUsage.h"
 #include "../common/BenchSim.h"
@@ -244,10 +246,14 @@ public:
         bvDatabaseSetup::releaseAll();
     }
 
-    Figures run(bool linked, int seconds)
+    Figures run(bool linked, int seconds, int rate = kRate)
     {
         Figures f;
         m_linked = linked;
+        m_files.clear();
+        m_captured = 0;
+        if (linked && !m_popup)
+            m_popup = std::make_unique<AlarmPopupWindow>();
         bvChannelAlarm::clear();
         if (linked)
             for (const auto &c : m_chs) {
@@ -293,7 +299,7 @@ public:
         m_sim.process().write(QStringLiteral("flood %1 chans=%2 rate=%3 seconds=%4\n")
                                   .arg(kMotion)
                                   .arg(kChannels)
-                                  .arg(kRate)
+                                  .arg(rate)
                                   .arg(seconds)
                                   .toLatin1());
         spinUntil([this] { return !m_floodEnd.isEmpty(); }, (seconds + 30) * 1000);
@@ -497,6 +503,33 @@ void BM_AlarmFloodLinked(benchmark::State &state)
             if (r->rss20)
                 std::printf("RSS %s: at 20 s %ld kB, at 40 s %ld kB, at the end %ld kB: %+ld kB (goal within 2048 kB)\n",
                             r == &bare ? "unlinked" : "linked", r->rss20, r->rss40, r->rssEnd, r->rssEnd - r->rss20);
+        // What an alarm itself costs, apart from the linked work that runs with time (the
+        // popup's cells decoding, the recordings, the snapshot worker): both floods again at a
+        // lower rate, and each one's CPU per alarm taken as the slope between the two rates.
+        const int lowRate = qEnvironmentVariableIsSet("BV_FLOOD_LOW_RATE")
+                                ? qEnvironmentVariableIntValue("BV_FLOOD_LOW_RATE")
+                                : kRate / 4;
+        if (lowRate > 0 && lowRate < kRate) {
+            const Figures bareLow = flood.run(false, seconds, lowRate);
+            const Figures low = flood.run(true, seconds, lowRate);
+            const auto slope = [](const Figures &hi, const Figures &lo) {
+                return hi.alarms > lo.alarms ? (hi.cpu - lo.cpu) / double(hi.alarms - lo.alarms) * 1e6 : 0.0;
+            };
+            const double linkedSlope = slope(f, low), bareSlope = slope(bare, bareLow);
+            std::printf("at %d reports/s: CPU unlinked %.2f s for %ld alarms, linked %.2f s for %ld alarms; "
+                        "at %d/s: unlinked %.2f s, linked %.2f s; snapshots asked %d against %d, popup cells at "
+                        "20 s %d against %d, recordings %d files against %d\n",
+                        lowRate, bareLow.cpu, bareLow.alarms, low.cpu, low.alarms, kRate, bare.cpu, f.cpu,
+                        low.captured, f.captured, low.playing20, f.playing20, low.files, f.files);
+            std::printf("CPU per alarm between %d and %d reports/s (each flood's CPU per second taken apart into "
+                        "a part that grows with the rate and one that does not): linked %.1f us against unlinked "
+                        "%.1f us: %.2fx; what runs with time, whatever the rate: linked %.2f, unlinked %.2f CPU-s "
+                        "a second\n",
+                        lowRate, kRate, linkedSlope, bareSlope, bareSlope > 0 ? linkedSlope / bareSlope : 0.0,
+                        (low.cpu - linkedSlope * 1e-6 * double(low.alarms)) / seconds,
+                        (bareLow.cpu - bareSlope * 1e-6 * double(bareLow.alarms)) / seconds);
+            state.counters["cpu_ratio_per_alarm"] = bareSlope > 0 ? linkedSlope / bareSlope : 0.0;
+        }
         state.counters["cpu_ratio"] = barePer > 0 ? perAlarm / barePer : 0.0;
         state.counters["worst_lag_ms"] = double(f.worstActionLagMs);
     }
