@@ -1,5 +1,7 @@
 #include "BvSyncSocketWrapper.h"
 
+#include <utility>
+
 #include "DatagramPacks.h"
 
 #include "HexText.h"
@@ -233,9 +235,35 @@ bool BvSyncSocketWrapper::OpenEnvelope(MsgBuf& msg, bool* frameEncryption)
     return true;
 }
 
+bool BvSyncSocketWrapper::PrepareSession()
+{
+    m_prepared = false;
+    m_srpDone = false;
+    const int connMode = m_owner ? m_owner->ConnectionProtectionMode() : 1;
+    if (connMode == 2 || connMode == 4) {
+        m_mode = 0;
+        MsgBuf reply;
+        if (SrpExchange(reply, false, connMode, false, {}) != SrpStep::Keyed)
+            return false;
+    }
+    m_prepared = true;
+    return true;
+}
+
 bool BvSyncSocketWrapper::SendAndRecvMsg(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool useSrp,
                                          bool p2p, const std::string& p2pText, bool* frameEncryption)
 {
+    if (std::exchange(m_prepared, false) && !IsLoginType(head.mainType)) {
+        // Keyed ahead (PrepareSession): the request goes as the handshake's own last step would.
+        const bool firstReply = m_nothingReceived;
+        if (!SendMsg(head, body) || !RecvMsg(reply, frameEncryption))
+            return false;
+        if (m_srpDone)
+            RewriteResult(reply);
+        else if (firstReply)
+            m_mode = reply.head.protBits() ? 1 : 0;
+        return true;
+    }
     const bool receivedBefore = !m_nothingReceived;
     m_srpDone = false;
     if (useSrp && m_owner) {
@@ -271,10 +299,27 @@ bool BvSyncSocketWrapper::SendAndRecvMsg(const MsgHeadWrap& head, const void* bo
 bool BvSyncSocketWrapper::SrpHandshake(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool loginClass,
                                        int chosenMode, bool p2p, const std::string& p2pText, bool* frameEncryption)
 {
+    switch (SrpExchange(reply, loginClass, chosenMode, p2p, p2pText)) {
+    case SrpStep::Failed:
+        return false;
+    case SrpStep::Answered:
+        return true;
+    case SrpStep::Keyed:
+        break;
+    }
+    if (!SendMsg(head, body) || !RecvMsg(reply, frameEncryption))
+        return false;
+    RewriteResult(reply);
+    return true;
+}
+
+BvSyncSocketWrapper::SrpStep BvSyncSocketWrapper::SrpExchange(MsgBuf& reply, bool loginClass, int chosenMode,
+                                                               bool p2p, const std::string& p2pText)
+{
     const std::string I = bv::sha256Upper(m_owner->SrpUser());
     std::string A;
     if (!m_srp.init_user_password(I, m_owner->SrpPassword(), "1024") || !m_srp.get_A(A))
-        return false;
+        return SrpStep::Failed;
     // Client public value: body length, A text, identity text.
     std::vector<uint8_t> b1;
     AppendU32(b1, uint32_t(A.size() + I.size() + 14));
@@ -284,44 +329,41 @@ bool BvSyncSocketWrapper::SrpHandshake(const MsgHeadWrap& head, const void* body
     Append(b1, I.c_str(), I.size() + 1);
     MsgHeadWrap h1 = MakeHead(kMainSrp, kSubSrpPublic, uint32_t(b1.size()), 0);
     if (!SendMsg(h1, b1.data(), false, p2pText, p2p) || !RecvMsg(reply))
-        return false;
+        return SrpStep::Failed;
     if (reply.head.result != 0) {
         RewriteResult(reply);
-        return true;
+        return SrpStep::Answered;
     }
     if (reply.head.bodyLen < 12)
-        return false;
+        return SrpStep::Failed;
     const uint32_t n = ReadU32(reply.Body() + 4);
     if (n == 0 || n > reply.head.bodyLen || uint64_t(12) + n > reply.head.bodyLen)
-        return false;
+        return SrpStep::Failed;
     const std::string B = TextAt(reply, 8);
     const std::string salt = TextAt(reply, 12 + n);
     std::string M1;
     if (!m_srp.get_M1(B, salt, M1))
-        return false;
+        return SrpStep::Failed;
     std::vector<uint8_t> b2;
     AppendU32(b2, uint32_t(M1.size() + 9));
     AppendU32(b2, uint32_t(M1.size() + 1));
     Append(b2, M1.c_str(), M1.size() + 1);
     MsgHeadWrap h2 = MakeHead(kMainSrp, kSubSrpProof, uint32_t(b2.size()), 0);
     if (!SendMsg(h2, b2.data()) || !RecvMsg(reply))
-        return false;
+        return SrpStep::Failed;
     if (reply.head.result != 0) {
         RewriteResult(reply);
-        return true;
+        return SrpStep::Answered;
     }
     if (!m_srp.authenticated(TextAt(reply, 8))) {
         reply.head.result = 10002;
-        return false;
+        return SrpStep::Failed;
     }
     m_srpDone = true;
     const int mode = loginClass ? chosenMode : (m_owner ? chosenMode : 1);
     m_mode = mode;
     m_srp.set_mode(mode);
-    if (!SendMsg(head, body) || !RecvMsg(reply, frameEncryption))
-        return false;
-    RewriteResult(reply);
-    return true;
+    return SrpStep::Keyed;
 }
 
 bool BvSyncSocketWrapper::SendFrame(const uint8_t* frame, size_t len)

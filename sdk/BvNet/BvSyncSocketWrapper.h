@@ -66,6 +66,11 @@ public:
     bool RecvMsg(MsgBuf& msg, bool* frameEncryption = nullptr);
     bool SendAndRecvMsg(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool useSrp, bool p2p = false,
                         const std::string& p2pText = {}, bool* frameEncryption = nullptr);
+    // Runs the SRP-6a handshake a request of the connection's protection mode needs (none in
+    // the clear) on this connected socket ahead of the request, so that the next
+    // SendAndRecvMsg sends its request at once. Not for logins, nor through the P2P service
+    // (its first message carries the preamble). False where the handshake failed.
+    bool PrepareSession();
 
     bool SendFrame(const uint8_t* frame, size_t len);
     bool RecvPack(PackBuf& pack);
@@ -109,12 +114,17 @@ private:
     bool OpenEnvelope(MsgBuf& msg, bool* frameEncryption);
     bool SrpHandshake(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool loginClass, int chosenMode,
                       bool p2p, const std::string& p2pText, bool* frameEncryption);
+    // The handshake's two exchanges: Keyed once the device's proof is checked, Answered where
+    // the device refused a step (its result in `reply`), Failed otherwise.
+    enum class SrpStep { Failed, Answered, Keyed };
+    SrpStep SrpExchange(MsgBuf& reply, bool loginClass, int chosenMode, bool p2p, const std::string& p2pText);
 
     ISocketOwner* m_owner;
     std::string m_name;
     uint32_t m_counter = 0;
     int m_mode = 1;
     bool m_srpDone = false;
+    bool m_prepared = false;  // PrepareSession ran; the next request goes without a handshake
     Srp6Client m_srp;
     Mode4Opener m_frameOpener;  // V1 frames, received on one thread
 };

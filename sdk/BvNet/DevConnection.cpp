@@ -396,6 +396,7 @@ void DevConnection::Loop()
 int DevConnection::NormalConnectDevice(int& failures, bool& resolve)
 {
     if (ConnectDevice() && LoginDevice()) {
+        ++mLoginCount;
         mLoggedIn = true;
         mLoginEvent.Set();
         Report(BvNetMsgLoginSuccess);
@@ -582,6 +583,7 @@ void DevConnection::KeepAlive()
             beat = NowMs();
         }
         const int r = mSocket.WaitReadable(interval);
+        DropDownloadSpare(true);
         if (r == 0)
             continue;
         if (r < 0 || !mSocket.RecvMsg(*mRecvBuf))
@@ -643,6 +645,7 @@ void DevConnection::Disconnect()
 {
     mLoginEvent.Reset();
     mSocket.KillSocket();
+    DropDownloadSpare(false);
     WakeAllWaiters();
     {
         std::lock_guard<bvcommon::RankedMutex> lk(mPreviewMutex);
@@ -656,6 +659,47 @@ void DevConnection::Disconnect()
     }
     // Requests that were waiting for replies of this link hear its end.
     ClearReports();
+}
+
+bool DevConnection::BeginDownloadSpare(uint64_t* login)
+{
+    DropDownloadSpare(true);
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    if (mSpare || mSparePreparing || !mLoggedIn || mStopping || !IsPrivateMode() || BvP2PService())
+        return false;
+    mSparePreparing = true;
+    *login = mLoginCount.load();
+    return true;
+}
+
+void DevConnection::OfferDownloadSpare(std::unique_ptr<BvSyncSocketWrapper> socket, uint64_t login)
+{
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    mSparePreparing = false;
+    if (!socket || login != mLoginCount.load() || !mLoggedIn || mStopping)
+        return;  // closed as it goes
+    mSpare = std::move(socket);
+    mSpareAtMs = NowMs();
+    mSpareLogin = login;
+}
+
+std::unique_ptr<BvSyncSocketWrapper> DevConnection::TakeDownloadSpare()
+{
+    DropDownloadSpare(true);
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    if (!mSpare || mSpareLogin != mLoginCount.load() || !mLoggedIn)
+        return nullptr;
+    return std::move(mSpare);
+}
+
+void DevConnection::DropDownloadSpare(bool staleOnly)
+{
+    std::unique_ptr<BvSyncSocketWrapper> gone;
+    {
+        std::lock_guard<std::mutex> lk(mSpareMutex);
+        if (mSpare && (!staleOnly || NowMs() - mSpareAtMs > kDownloadSpareMs || mSpareLogin != mLoginCount.load()))
+            gone = std::move(mSpare);
+    }
 }
 
 bool DevConnection::SendIfLoggedIn(const MsgHeadWrap& head, const void* body)

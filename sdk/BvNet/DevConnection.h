@@ -103,6 +103,17 @@ public:
     bool ChannelApiId(uint32_t channel, std::string& id) const;
     int GetMode() const;
 
+    // A download socket connected and keyed during one download by file, for the next to take
+    // (a list of records downloads one after another: its request then goes at once). One at a
+    // time: BeginDownloadSpare says whether one is to be made (and under which login),
+    // OfferDownloadSpare stores what came of it, TakeDownloadSpare hands it over once if it
+    // belongs to the current login and is younger than kDownloadSpareMs; an older one is
+    // closed at the next heartbeat, or at the end of the login.
+    static constexpr int64_t kDownloadSpareMs = 3000;
+    bool BeginDownloadSpare(uint64_t* login);
+    void OfferDownloadSpare(std::unique_ptr<BvSyncSocketWrapper> socket, uint64_t login);
+    std::unique_ptr<BvSyncSocketWrapper> TakeDownloadSpare();
+
     // Live streams (under mPreviewMutex). `handle` is the caller's name for the subscriber.
     bool StartPreview(const BvNetPreviewParam& param, const void* handle);
     bool StopPreview(const void* handle);
@@ -173,6 +184,14 @@ private:
     std::atomic<bool> mRunning{false};
     std::atomic<bool> mStopping{false};
     std::atomic<bool> mLoggedIn{false};
+    // The download spare (see BeginDownloadSpare) and the login it was made under.
+    void DropDownloadSpare(bool staleOnly);
+    std::mutex mSpareMutex;
+    std::unique_ptr<BvSyncSocketWrapper> mSpare;
+    int64_t mSpareAtMs = 0;
+    uint64_t mSpareLogin = 0;
+    bool mSparePreparing = false;
+    std::atomic<uint64_t> mLoginCount{0};
     std::atomic<uint8_t> mProtBits{2};
     std::atomic<int> mMediaMode{0};
     bool mSrpFlag = true;

@@ -99,7 +99,7 @@ const char* DownloadStatusName(uint32_t code)
 }  // namespace
 
 DownloadRecord::DownloadRecord(std::shared_ptr<DevConnection> conn)
-    : m_conn(std::move(conn)), m_socket(m_conn.get(), "download")
+    : m_conn(std::move(conn)), m_socket(std::make_unique<BvSyncSocketWrapper>(m_conn.get(), "download"))
 {
     m_done_event.Init(true, false);
     m_wake_event.Init(true, false);
@@ -229,7 +229,7 @@ void DownloadRecord::Stop()
         client->stop();
     {
         std::lock_guard<std::mutex> lk(m_sockMutex);
-        m_socket.KillSocket();
+        m_socket->KillSocket();
     }
     // The worker ends by itself whatever the connection does: every wait it makes is cut by
     // the wake event, and every socket call by the kill.
@@ -260,7 +260,7 @@ void DownloadRecord::RecvFiles()
     while (m_running && m_retries > 0 && !ended) {
         {
             std::lock_guard<std::mutex> lk(m_sockMutex);
-            m_socket.Close();
+            m_socket->Close();
         }
         while (m_running && !m_conn->IsLoggedIn()) {
             if (WaitWake(100))
@@ -309,22 +309,36 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     const std::vector<uint8_t> body = RequestBody();
     MsgHeadWrap head = MakeHead(kMainDownload, 0, uint32_t(body.size()), NextSequence(), m_conn->ProtBits());
     head.flag = m_by_time ? 1 : 0;
+    // A download by file takes the socket the last one prepared, if there is one: its request
+    // goes without a connection and handshake of its own.
+    std::unique_ptr<BvSyncSocketWrapper> spare = m_by_time ? nullptr : m_conn->TakeDownloadSpare();
+    const bool prepared = spare != nullptr;
     {
         std::lock_guard<std::mutex> lk(m_sockMutex);
-        if (!m_running || !m_socket.Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true)) {
+        if (prepared) {
+            m_socket = std::move(spare);
+        } else if (!m_running || !m_socket->Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true)) {
             WaitWake(1000);
             return Attempt::Again;
+        } else {
+            m_socket->SetTimeouts(3000, 5000);
+            m_socket->SetSockOpt(SOL_SOCKET, SO_RCVBUF, kRecvBuffer);
         }
-        m_socket.SetTimeouts(3000, 5000);
-        m_socket.SetSockOpt(SOL_SOCKET, SO_RCVBUF, kRecvBuffer);
     }
     MsgBuf reply;
     bool encrypted = false;
-    if (!m_socket.Connect(5000) || !m_conn->IsLoggedIn() || !m_running
-        || !m_socket.SendAndRecvMsg(head, body.data(), reply, true, m_conn->BvP2PService(),
+    if (!(prepared || m_socket->Connect(5000)) || !m_conn->IsLoggedIn() || !m_running
+        || !m_socket->SendAndRecvMsg(head, body.data(), reply, true, m_conn->BvP2PService(),
                                    "[normal]download_ch_" + std::to_string(m_channel), &encrypted)
         || reply.head.mainType != head.mainType || reply.head.subType != head.subType || reply.head.seq != head.seq) {
-        WaitWake(1000);
+        if (prepared) {
+            // A prepared socket the device closed meanwhile: the next attempt makes one of its
+            // own at once (a fresh object: this one's handshake was taken as done).
+            std::lock_guard<std::mutex> lk(m_sockMutex);
+            m_socket = std::make_unique<BvSyncSocketWrapper>(m_conn.get(), "download");
+        } else {
+            WaitWake(1000);
+        }
         return Attempt::Again;
     }
     if (reply.head.result != 0) {
@@ -336,6 +350,8 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         WaitWake(1000);
         return Attempt::Again;
     }
+    if (!m_by_time)
+        PrepareSpare();
     // The writer and the opener are idle here (the last attempt drained the queue): the gate is
     // set before the first frame is queued.
     m_gate = true;
@@ -344,7 +360,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         m_broken = false;
         m_endsReceived = m_index;
     }
-    const bool v1 = m_socket.Mode() == 4;
+    const bool v1 = m_socket->Mode() == 4;
     try {
         if (!m_writer.joinable())
             m_writer = std::thread(&DownloadRecord::WriterLoop, this);
@@ -363,7 +379,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     while (queued && m_running && m_conn->IsLoggedIn()) {
         // The opener (the writer, for packs) is woken before the receive may wait for the
         // socket, not for every frame of a burst.
-        if (m_nextUnwoken && !(v1 ? chunks.WholeBuffered() : m_socket.WholePackBuffered())) {
+        if (m_nextUnwoken && !(v1 ? chunks.WholeBuffered() : m_socket->WholePackBuffered())) {
             m_nextUnwoken = false;
             (v1 ? m_queueOpen : m_queueWork).notify_one();
         }
@@ -371,7 +387,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         if (v1) {
             // Queued where it was received: the opener opens it there and the writer writes
             // the frame from there.
-            if (!chunks.Next(m_socket, msg)) {
+            if (!chunks.Next(*m_socket, msg)) {
                 closed = errno == 0;
                 break;
             }
@@ -382,7 +398,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
             item.body = msg.body;
             queued = Queue(std::move(item));
         } else {
-            if (!m_socket.RecvPack(*pack)) {
+            if (!m_socket->RecvPack(*pack)) {
                 closed = errno == 0;
                 break;
             }
@@ -410,6 +426,43 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     if (broken || closed)
         --m_retries;
     return a;
+}
+
+namespace {
+struct SpareJob
+{
+    std::shared_ptr<DevConnection> conn;
+    uint64_t login = 0;
+};
+}  // namespace
+
+void DownloadRecord::PrepareSpare()
+{
+    uint64_t login = 0;
+    if (!m_conn->BeginDownloadSpare(&login))
+        return;
+    auto* job = new SpareJob{m_conn, login};
+    if (sl_task_add(&DownloadRecord::PrepareSpareFun, job) != 0) {
+        m_conn->OfferDownloadSpare(nullptr, login);
+        delete job;
+    }
+}
+
+long DownloadRecord::PrepareSpareFun(void* p)
+{
+    std::unique_ptr<SpareJob> job(static_cast<SpareJob*>(p));
+    DevConnection& c = *job->conn;
+    auto s = std::make_unique<BvSyncSocketWrapper>(&c, "download");
+    if (!c.IsLoggedIn() || !s->Socket(c.Ip(), c.Port(), c.LogName(), true)) {
+        s.reset();
+    } else {
+        s->SetTimeouts(3000, 5000);
+        s->SetSockOpt(SOL_SOCKET, SO_RCVBUF, kRecvBuffer);
+        if (!s->Connect(2000) || !s->PrepareSession())
+            s.reset();
+    }
+    c.OfferDownloadSpare(std::move(s), job->login);
+    return 0;
 }
 
 bool DownloadRecord::Queue(Queued&& item)
@@ -491,7 +544,7 @@ void DownloadRecord::WriterLoop()
         if (a != Attempt::Again) {
             // The receive may be waiting for more from a device that has sent everything.
             std::lock_guard<std::mutex> sk(m_sockMutex);
-            m_socket.KillSocket();
+            m_socket->KillSocket();
         }
         const size_t cost = item.cost;
         item.data = {};
@@ -541,7 +594,7 @@ void DownloadRecord::OpenerLoop()
             // Cut before the item is handed on: until then the attempt cannot end, so this is
             // still its socket.
             std::lock_guard<std::mutex> sk(m_sockMutex);
-            m_socket.KillSocket();
+            m_socket->KillSocket();
         }
         lk.lock();
         ++m_opened;
@@ -593,7 +646,7 @@ void DownloadRecord::OpenItem(Mode4Opener& opener, Queued& item)
     uint16_t inner = 0;
     uint32_t enc = 0;
     size_t offset = 0, length = 0;
-    if (!m_socket.OpenFrameV1(opener, item.env, item.Bytes(), offset, length, &inner, enc)) {
+    if (!m_socket->OpenFrameV1(opener, item.env, item.Bytes(), offset, length, &inner, enc)) {
         item.kind = Kind::Broken;
         return;
     }

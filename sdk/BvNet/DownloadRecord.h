@@ -84,6 +84,9 @@ private:
     // everything queued and gives its result (Again while it runs on) and whether a message
     // failed to open.
     bool Queue(Queued&& item);
+    // A socket for the next download by file of this connection, made on a pool task.
+    void PrepareSpare();
+    static long PrepareSpareFun(void* job);
     Attempt Drain(bool* broken);
     void WriterLoop();
     void OpenerLoop();
@@ -98,7 +101,9 @@ private:
     static bool http_data_callback_fun(const char* data, int length, void* session);
 
     std::shared_ptr<DevConnection> m_conn;
-    BvSyncSocketWrapper m_socket;
+    // This attempt's socket: made for it, or the connection's download spare (never null;
+    // replaced only between attempts, under m_sockMutex).
+    std::unique_ptr<BvSyncSocketWrapper> m_socket;
     std::mutex m_sockMutex;
     int m_retries = 6;
     std::atomic<bool> m_running{false};

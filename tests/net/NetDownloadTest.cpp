@@ -402,6 +402,104 @@ TEST(NetDownloadSealingPools, DownloadsAtOnceEachGetEveryFrame)
     }
 }
 
+namespace {
+
+// The simulator's lines from `from` on: the index of the first "EVENT <name>" line, or -1.
+int FirstEvent(const QStringList& lines, int from, const QString& name)
+{
+    const QString head = QStringLiteral("EVENT ") + name;
+    for (int i = from; i < lines.size(); ++i)
+        if (lines[i] == head || lines[i].startsWith(head + QLatin1Char(' ')))
+            return i;
+    return -1;
+}
+
+// A 10-s record downloaded by file into `name`: every frame, in order of its statuses.
+void DownloadTenSeconds(SimConnection& dev, int64_t begin, const std::string& name)
+{
+    const std::vector<BvNetRecordRsp> recs{Record(begin, 10, 0)};
+    const Paths paths = PathsOf({name});
+    DownloadRecorder rec;
+    auto p = FileParam(recs, paths, &rec);
+    DownloadGuard dl;
+    dl.h = BvNetStartDownloadByFile(dev.conn.h, &p);
+    ASSERT_NE(dl.h, nullptr);
+    ASSERT_TRUE(rec.waitEnd());
+    EXPECT_EQ(rec.without(BvNetMsgDownloadRecordPercent), (std::vector<Status>{{296, 0, 0}, {291, 0, 0}, {290, 0, 0}}));
+    EXPECT_EQ(ReadFrames(name).size(), 250u);
+}
+
+}  // namespace
+
+// Records downloaded one after another: each download by file prepares the connection's next
+// download socket (connected, and keyed where the connection seals), and the next download
+// sends its request on it at once, in the clear and sealed.
+TEST(NetDownloadSpare, TheNextDownloadTakesTheSocketPreparedDuringTheLast)
+{
+    for (const char* mode : {"1", "4"}) {
+        SCOPED_TRACE(mode);
+        SimConnection dev;
+        ASSERT_TRUE(StartDevice(dev, {"--mode", mode, "--sealing-workers", "2"}));
+        QTemporaryDir dir;
+        DownloadTenSeconds(dev, kBase, dir.path().toStdString() + "/a.bf");
+        // The login's connection, the download's, and the one prepared for the next.
+        ASSERT_TRUE(dev.sim.waitFor("connect", 3, 5000));
+        if (std::string(mode) == "4") {
+            ASSERT_TRUE(dev.sim.waitFor("srp", 1, 5000, "step=2"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(200)));
+        const int from = dev.sim.lines().size();
+        DownloadTenSeconds(dev, kBase + 600, dir.path().toStdString() + "/b.bf");
+        const QStringList lines = dev.sim.lines();
+        const int open = FirstEvent(lines, from, "download-open");
+        ASSERT_GE(open, 0);
+        // Nothing was connected or keyed for it between its start and its request.
+        const int connect = FirstEvent(lines, from, "connect"), srp = FirstEvent(lines, from, "srp");
+        EXPECT_TRUE(connect < 0 || connect > open) << connect << " " << open;
+        EXPECT_TRUE(srp < 0 || srp > open) << srp << " " << open;
+    }
+}
+
+// A prepared socket nobody takes is closed a few seconds later, and one of an ended login is
+// never taken: after the device dropped the connection and it logged in again, the next
+// download makes its own.
+TEST(NetDownloadSpare, AnUnusedOrOldSocketGoes)
+{
+    struct FastBeats
+    {
+        FastBeats()
+        {
+            bvnet::testing::SetKeepAliveIntervalMs(200);
+            bvnet::testing::SetRetryPauseMs(100);
+        }
+        ~FastBeats()
+        {
+            bvnet::testing::SetKeepAliveIntervalMs(5000);
+            bvnet::testing::SetRetryPauseMs(5000);
+        }
+    } beats;
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--sealing-workers", "2", "--control"}));
+    QTemporaryDir dir;
+    DownloadTenSeconds(dev, kBase, dir.path().toStdString() + "/a.bf");
+    ASSERT_TRUE(dev.sim.waitFor("connect", 3, 5000));
+    // The download's own connection ends with it; the prepared one within its 3 s and a beat.
+    EXPECT_TRUE(dev.sim.waitFor("disconnect", 2, 5000));
+
+    DownloadTenSeconds(dev, kBase + 600, dir.path().toStdString() + "/b.bf");
+    ASSERT_TRUE(dev.sim.waitFor("connect", 5, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(200)));
+    ASSERT_TRUE(dev.sim.control("drop"));
+    ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 2, 15000));
+    const int from = dev.sim.lines().size();
+    DownloadTenSeconds(dev, kBase + 1200, dir.path().toStdString() + "/c.bf");
+    const QStringList lines = dev.sim.lines();
+    const int open = FirstEvent(lines, from, "download-open"), connect = FirstEvent(lines, from, "connect");
+    ASSERT_GE(open, 0);
+    EXPECT_GE(connect, 0);
+    EXPECT_LT(connect, open);
+}
+
 class NetDownloadWriteFailure : public ::testing::TestWithParam<const char*>
 {
 };
