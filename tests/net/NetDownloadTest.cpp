@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QCryptographicHash>
@@ -458,6 +459,34 @@ TEST(NetDownloadSpare, TheNextDownloadTakesTheSocketPreparedDuringTheLast)
         EXPECT_TRUE(connect < 0 || connect > open) << connect << " " << open;
         EXPECT_TRUE(srp < 0 || srp > open) << srp << " " << open;
     }
+}
+
+// A prepared socket the device closed meanwhile: the next download makes its own at once (no
+// pause of a failed attempt) and gets every frame.
+TEST(NetDownloadSpare, OneTheDeviceClosedIsReplacedAtOnce)
+{
+    SimConnection dev;
+    ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--sealing-workers", "2", "--control"}));
+    QTemporaryDir dir;
+    DownloadTenSeconds(dev, kBase, dir.path().toStdString() + "/a.bf");
+    ASSERT_TRUE(dev.sim.waitFor("connect", 3, 5000));
+    // The download's own connection has ended; the prepared one is the last made.
+    ASSERT_TRUE(dev.sim.waitFor("disconnect", 1, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(200)));
+    ASSERT_TRUE(dev.sim.control("drop last=1"));
+    ASSERT_TRUE(dev.sim.waitFor("disconnect", 2, 5000));
+    const int from = dev.sim.lines().size();
+    QElapsedTimer t;
+    t.start();
+    DownloadTenSeconds(dev, kBase + 600, dir.path().toStdString() + "/b.bf");
+    EXPECT_LT(t.elapsed(), bvtest::scaledMs(900));
+    const QStringList lines = dev.sim.lines();
+    const int open = FirstEvent(lines, from, "download-open"), connect = FirstEvent(lines, from, "connect");
+    ASSERT_GE(open, 0);
+    EXPECT_GE(connect, 0);
+    EXPECT_LT(connect, open);
+    EXPECT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 1, 100));
+    EXPECT_EQ(dev.st.count(BvNetMsgLoginSuccess), 1);
 }
 
 // A prepared socket nobody takes is closed a few seconds later, and one of an ended login is

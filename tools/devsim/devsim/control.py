@@ -78,7 +78,11 @@ async def run_command(dev, line):
                 (dev.video_lost.add if kv["vloss"] == "1" else dev.video_lost.discard)(ch)
             event("control", cmd="channel", ch=ch)
         elif cmd == "drop":
-            for c in list(dev.conns):
+            # "drop last=1": only the connection made last (a client's idle side socket).
+            conns = list(dev.conns)
+            if kv.get("last") == "1":
+                conns = sorted(conns, key=lambda c: c.serial)[-1:]
+            for c in conns:
                 c.w.transport.abort()
             event("control", cmd="drop")
         elif cmd in ext.CONTROL:

@@ -1,6 +1,7 @@
 """The device's state and one TCP connection: the dispatch of what the client sends."""
 
 import asyncio
+import itertools
 
 from . import ext
 from .commands import ANSWERED, CommandsMixin
@@ -58,8 +59,11 @@ class Device:
 class Conn(WireMixin, LoginMixin, MediaMixin, ParamsMixin, CommandsMixin):
     """One TCP connection: the device side of one BvSyncSocketWrapper."""
 
+    _serials = itertools.count(1)
+
     def __init__(self, dev, reader, writer):
         self.dev = dev
+        self.serial = next(Conn._serials)
         self.o = dev.o
         self.r = reader
         self.w = writer
