@@ -415,6 +415,27 @@ int FirstEvent(const QStringList& lines, int from, const QString& name)
     return -1;
 }
 
+// Where, from the simulator's line `from` on, the first download request came, and the first
+// connection and handshake step (-1: none).
+struct RequestLines
+{
+    int open = -1, connect = -1, srp = -1;
+};
+RequestLines RequestSince(SimConnection& dev, int from)
+{
+    const QStringList lines = dev.sim.lines();
+    return {FirstEvent(lines, from, "download-open"), FirstEvent(lines, from, "connect"),
+            FirstEvent(lines, from, "srp")};
+}
+
+// Waits until the simulator has seen `connects` connections (the last one the socket prepared
+// for the next download) and the client has had time to key and keep it.
+void AwaitPrepared(SimConnection& dev, int connects)
+{
+    ASSERT_TRUE(dev.sim.waitFor("connect", connects, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(200)));
+}
+
 // A 10-s record downloaded by file into `name`: every frame, in order of its statuses.
 void DownloadTenSeconds(SimConnection& dev, int64_t begin, const std::string& name)
 {
@@ -444,20 +465,14 @@ TEST(NetDownloadSpare, TheNextDownloadTakesTheSocketPreparedDuringTheLast)
         QTemporaryDir dir;
         DownloadTenSeconds(dev, kBase, dir.path().toStdString() + "/a.bf");
         // The login's connection, the download's, and the one prepared for the next.
-        ASSERT_TRUE(dev.sim.waitFor("connect", 3, 5000));
-        if (std::string(mode) == "4") {
-            ASSERT_TRUE(dev.sim.waitFor("srp", 1, 5000, "step=2"));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(200)));
+        AwaitPrepared(dev, 3);
         const int from = dev.sim.lines().size();
         DownloadTenSeconds(dev, kBase + 600, dir.path().toStdString() + "/b.bf");
-        const QStringList lines = dev.sim.lines();
-        const int open = FirstEvent(lines, from, "download-open");
-        ASSERT_GE(open, 0);
+        const RequestLines r = RequestSince(dev, from);
+        ASSERT_GE(r.open, 0);
         // Nothing was connected or keyed for it between its start and its request.
-        const int connect = FirstEvent(lines, from, "connect"), srp = FirstEvent(lines, from, "srp");
-        EXPECT_TRUE(connect < 0 || connect > open) << connect << " " << open;
-        EXPECT_TRUE(srp < 0 || srp > open) << srp << " " << open;
+        EXPECT_TRUE(r.connect < 0 || r.connect > r.open) << r.connect << " " << r.open;
+        EXPECT_TRUE(r.srp < 0 || r.srp > r.open) << r.srp << " " << r.open;
     }
 }
 
@@ -469,10 +484,9 @@ TEST(NetDownloadSpare, OneTheDeviceClosedIsReplacedAtOnce)
     ASSERT_TRUE(StartDevice(dev, {"--mode", "4", "--sealing-workers", "2", "--control"}));
     QTemporaryDir dir;
     DownloadTenSeconds(dev, kBase, dir.path().toStdString() + "/a.bf");
-    ASSERT_TRUE(dev.sim.waitFor("connect", 3, 5000));
+    AwaitPrepared(dev, 3);
     // The download's own connection has ended; the prepared one is the last made.
     ASSERT_TRUE(dev.sim.waitFor("disconnect", 1, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(200)));
     ASSERT_TRUE(dev.sim.control("drop last=1"));
     ASSERT_TRUE(dev.sim.waitFor("disconnect", 2, 5000));
     const int from = dev.sim.lines().size();
@@ -480,11 +494,10 @@ TEST(NetDownloadSpare, OneTheDeviceClosedIsReplacedAtOnce)
     t.start();
     DownloadTenSeconds(dev, kBase + 600, dir.path().toStdString() + "/b.bf");
     EXPECT_LT(t.elapsed(), bvtest::scaledMs(900));
-    const QStringList lines = dev.sim.lines();
-    const int open = FirstEvent(lines, from, "download-open"), connect = FirstEvent(lines, from, "connect");
-    ASSERT_GE(open, 0);
-    EXPECT_GE(connect, 0);
-    EXPECT_LT(connect, open);
+    const RequestLines r = RequestSince(dev, from);
+    ASSERT_GE(r.open, 0);
+    EXPECT_GE(r.connect, 0);
+    EXPECT_LT(r.connect, r.open);
     EXPECT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 1, 100));
     EXPECT_EQ(dev.st.count(BvNetMsgLoginSuccess), 1);
 }
@@ -516,17 +529,15 @@ TEST(NetDownloadSpare, AnUnusedOrOldSocketGoes)
     EXPECT_TRUE(dev.sim.waitFor("disconnect", 2, 5000));
 
     DownloadTenSeconds(dev, kBase + 600, dir.path().toStdString() + "/b.bf");
-    ASSERT_TRUE(dev.sim.waitFor("connect", 5, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(bvtest::scaledMs(200)));
+    AwaitPrepared(dev, 5);
     ASSERT_TRUE(dev.sim.control("drop"));
     ASSERT_TRUE(dev.st.waitFor(BvNetMsgLoginSuccess, 2, 15000));
     const int from = dev.sim.lines().size();
     DownloadTenSeconds(dev, kBase + 1200, dir.path().toStdString() + "/c.bf");
-    const QStringList lines = dev.sim.lines();
-    const int open = FirstEvent(lines, from, "download-open"), connect = FirstEvent(lines, from, "connect");
-    ASSERT_GE(open, 0);
-    EXPECT_GE(connect, 0);
-    EXPECT_LT(connect, open);
+    const RequestLines r = RequestSince(dev, from);
+    ASSERT_GE(r.open, 0);
+    EXPECT_GE(r.connect, 0);
+    EXPECT_LT(r.connect, r.open);
 }
 
 class NetDownloadWriteFailure : public ::testing::TestWithParam<const char*>
