@@ -240,30 +240,29 @@ bool BvSyncSocketWrapper::PrepareSession()
     m_prepared = false;
     m_srpDone = false;
     const int connMode = m_owner ? m_owner->ConnectionProtectionMode() : 1;
-    if (connMode == 2 || connMode == 4) {
-        m_mode = 0;
-        MsgBuf reply;
-        if (SrpExchange(reply, false, connMode, false, {}) != SrpStep::Keyed)
-            return false;
-    }
-    m_prepared = true;
+    if (connMode != 2 && connMode != 4)
+        return true;  // in the clear the request needs no handshake
+    m_mode = 0;
+    MsgBuf reply;
+    m_prepared = SrpExchange(reply, false, connMode, false, {}) == SrpStep::Keyed;
+    return m_prepared;
+}
+
+bool BvSyncSocketWrapper::SendKeyedRequest(const MsgHeadWrap& head, const void* body, MsgBuf& reply,
+                                           bool* frameEncryption)
+{
+    if (!SendMsg(head, body) || !RecvMsg(reply, frameEncryption))
+        return false;
+    RewriteResult(reply);
     return true;
 }
 
 bool BvSyncSocketWrapper::SendAndRecvMsg(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool useSrp,
                                          bool p2p, const std::string& p2pText, bool* frameEncryption)
 {
-    if (std::exchange(m_prepared, false) && !IsLoginType(head.mainType)) {
-        // Keyed ahead (PrepareSession): the request goes as the handshake's own last step would.
-        const bool firstReply = m_nothingReceived;
-        if (!SendMsg(head, body) || !RecvMsg(reply, frameEncryption))
-            return false;
-        if (m_srpDone)
-            RewriteResult(reply);
-        else if (firstReply)
-            m_mode = reply.head.protBits() ? 1 : 0;
-        return true;
-    }
+    // Keyed ahead (PrepareSession): the request goes as the handshake's own last step.
+    if (std::exchange(m_prepared, false) && !IsLoginType(head.mainType))
+        return SendKeyedRequest(head, body, reply, frameEncryption);
     const bool receivedBefore = !m_nothingReceived;
     m_srpDone = false;
     if (useSrp && m_owner) {
@@ -307,10 +306,7 @@ bool BvSyncSocketWrapper::SrpHandshake(const MsgHeadWrap& head, const void* body
     case SrpStep::Keyed:
         break;
     }
-    if (!SendMsg(head, body) || !RecvMsg(reply, frameEncryption))
-        return false;
-    RewriteResult(reply);
-    return true;
+    return SendKeyedRequest(head, body, reply, frameEncryption);
 }
 
 BvSyncSocketWrapper::SrpStep BvSyncSocketWrapper::SrpExchange(MsgBuf& reply, bool loginClass, int chosenMode,

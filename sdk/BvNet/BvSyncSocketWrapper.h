@@ -118,13 +118,15 @@ private:
     // the device refused a step (its result in `reply`), Failed otherwise.
     enum class SrpStep { Failed, Answered, Keyed };
     SrpStep SrpExchange(MsgBuf& reply, bool loginClass, int chosenMode, bool p2p, const std::string& p2pText);
+    // The request on a keyed socket, its result in the device's terms.
+    bool SendKeyedRequest(const MsgHeadWrap& head, const void* body, MsgBuf& reply, bool* frameEncryption);
 
     ISocketOwner* m_owner;
     std::string m_name;
     uint32_t m_counter = 0;
     int m_mode = 1;
     bool m_srpDone = false;
-    bool m_prepared = false;  // PrepareSession ran; the next request goes without a handshake
+    bool m_prepared = false;  // PrepareSession keyed the socket; the next request goes at once
     Srp6Client m_srp;
     Mode4Opener m_frameOpener;  // V1 frames, received on one thread
 };

@@ -685,21 +685,29 @@ void DevConnection::OfferDownloadSpare(std::unique_ptr<BvSyncSocketWrapper> sock
 
 std::unique_ptr<BvSyncSocketWrapper> DevConnection::TakeDownloadSpare()
 {
-    DropDownloadSpare(true);
-    std::lock_guard<std::mutex> lk(mSpareMutex);
-    if (!mSpare || mSpareLogin != mLoginCount.load() || !mLoggedIn)
-        return nullptr;
-    return std::move(mSpare);
+    std::unique_ptr<BvSyncSocketWrapper> spare;
+    bool fresh = false;
+    {
+        std::lock_guard<std::mutex> lk(mSpareMutex);
+        fresh = SpareFreshLocked();
+        spare = std::move(mSpare);
+    }
+    if (!fresh)
+        spare.reset();  // closed outside the mutex
+    return spare;
 }
 
 void DevConnection::DropDownloadSpare(bool staleOnly)
 {
-    std::unique_ptr<BvSyncSocketWrapper> gone;
-    {
-        std::lock_guard<std::mutex> lk(mSpareMutex);
-        if (mSpare && (!staleOnly || NowMs() - mSpareAtMs > kDownloadSpareMs || mSpareLogin != mLoginCount.load()))
-            gone = std::move(mSpare);
-    }
+    std::unique_ptr<BvSyncSocketWrapper> gone;  // declared before the lock: closed after it
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    if (mSpare && (!staleOnly || !SpareFreshLocked()))
+        gone = std::move(mSpare);
+}
+
+bool DevConnection::SpareFreshLocked() const
+{
+    return mLoggedIn && mSpareLogin == mLoginCount.load() && NowMs() - mSpareAtMs <= kDownloadSpareMs;
 }
 
 bool DevConnection::SendIfLoggedIn(const MsgHeadWrap& head, const void* body)

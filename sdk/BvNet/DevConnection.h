@@ -186,6 +186,8 @@ private:
     std::atomic<bool> mLoggedIn{false};
     // The download spare (see BeginDownloadSpare) and the login it was made under.
     void DropDownloadSpare(bool staleOnly);
+    // Of the current login and younger than kDownloadSpareMs; under mSpareMutex.
+    bool SpareFreshLocked() const;
     std::mutex mSpareMutex;
     std::unique_ptr<BvSyncSocketWrapper> mSpare;
     int64_t mSpareAtMs = 0;

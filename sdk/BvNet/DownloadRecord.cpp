@@ -168,7 +168,6 @@ bool DownloadRecord::SetFiles(const BvNetDownloadByFileParam& p)
         std::memcpy(m_record_info[i].data(), p.paths[i], 512);
         m_record_info[i][511] = 0;
     }
-    m_queueBound = kFileQueueBytes;
     CopyCommon(p);
     return true;
 }
@@ -185,7 +184,6 @@ bool DownloadRecord::SetSpan(const BvNetDownloadByTimeParam& p)
     d.recordId = 0xFFFFFFFFu;
     d.diskEventId = 0xFFFFFFFFu;
     m_by_time = true;
-    m_queueBound = kQueueBytes;
     m_rsp_kind = 2;
     m_records.resize(1);
     std::memcpy(m_records[0].bytes, &d, sizeof d);
@@ -317,12 +315,9 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         std::lock_guard<std::mutex> lk(m_sockMutex);
         if (prepared) {
             m_socket = std::move(spare);
-        } else if (!m_running || !m_socket->Socket(m_conn->Ip(), m_conn->Port(), m_conn->LogName(), true)) {
+        } else if (!m_running || !OpenSocket(*m_socket, *m_conn)) {
             WaitWake(1000);
             return Attempt::Again;
-        } else {
-            m_socket->SetTimeouts(3000, 5000);
-            m_socket->SetSockOpt(SOL_SOCKET, SO_RCVBUF, kRecvBuffer);
         }
     }
     MsgBuf reply;
@@ -370,7 +365,7 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
         return Attempt::Ended;  // no thread to write or open with: 293 at the worker's end
     }
     // Its pool keeps as many chunks as a full queue holds, and the one being filled.
-    EnvelopeChunks chunks(m_queueBound / EnvelopeChunks::kChunk + 2);
+    EnvelopeChunks chunks(QueueBound() / EnvelopeChunks::kChunk + 2);
     EnvelopeChunks::Message msg;
     std::unique_ptr<PackBuf> pack(new PackBuf);
     PackAssembler assembler;
@@ -428,6 +423,17 @@ DownloadRecord::Attempt DownloadRecord::PrivateAttempt()
     return a;
 }
 
+size_t DownloadRecord::QueueBound() const { return m_by_time ? kQueueBytes : kFileQueueBytes; }
+
+bool DownloadRecord::OpenSocket(BvSyncSocketWrapper& s, DevConnection& c)
+{
+    if (!s.Socket(c.Ip(), c.Port(), c.LogName(), true))
+        return false;
+    s.SetTimeouts(3000, 5000);
+    s.SetSockOpt(SOL_SOCKET, SO_RCVBUF, kRecvBuffer);
+    return true;
+}
+
 namespace {
 struct SpareJob
 {
@@ -453,14 +459,8 @@ long DownloadRecord::PrepareSpareFun(void* p)
     std::unique_ptr<SpareJob> job(static_cast<SpareJob*>(p));
     DevConnection& c = *job->conn;
     auto s = std::make_unique<BvSyncSocketWrapper>(&c, "download");
-    if (!c.IsLoggedIn() || !s->Socket(c.Ip(), c.Port(), c.LogName(), true)) {
+    if (!c.IsLoggedIn() || !OpenSocket(*s, c) || !s->Connect(2000) || !s->PrepareSession())
         s.reset();
-    } else {
-        s->SetTimeouts(3000, 5000);
-        s->SetSockOpt(SOL_SOCKET, SO_RCVBUF, kRecvBuffer);
-        if (!s->Connect(2000) || !s->PrepareSession())
-            s.reset();
-    }
     c.OfferDownloadSpare(std::move(s), job->login);
     return 0;
 }
@@ -477,10 +477,10 @@ bool DownloadRecord::Queue(Queued&& item)
         return !m_running || m_writerResult != Attempt::Again || m_broken || m_queuedBytes == 0
                || m_queuedBytes + cost <= bound;
     };
-    if (!room(m_queueBound)) {
+    if (!room(QueueBound())) {
         m_queueOpen.notify_one();
         m_queueWork.notify_one();
-        m_queueRoom.wait(lk, [&] { return room(m_queueBound / 2); });
+        m_queueRoom.wait(lk, [&] { return room(QueueBound() / 2); });
     }
     if (!m_running || m_writerResult != Attempt::Again || m_broken)
         return false;
@@ -550,7 +550,7 @@ void DownloadRecord::WriterLoop()
         item.data = {};
         item.hold.reset();
         lk.lock();
-        const size_t half = m_queueBound / 2;
+        const size_t half = QueueBound() / 2;
         const bool halfFree = m_queuedBytes > half && m_queuedBytes - cost <= half;
         m_queuedBytes -= cost;
         m_writerBusy = false;

@@ -87,6 +87,10 @@ private:
     // A socket for the next download by file of this connection, made on a pool task.
     void PrepareSpare();
     static long PrepareSpareFun(void* job);
+    // A download socket of `c`, not yet connected: its time-outs and receive buffer set.
+    static bool OpenSocket(BvSyncSocketWrapper& s, DevConnection& c);
+    // Received bytes the writer may be behind by: by file one download runs at a time.
+    size_t QueueBound() const;
     Attempt Drain(bool* broken);
     void WriterLoop();
     void OpenerLoop();
@@ -155,7 +159,6 @@ private:
     std::deque<Queued> m_queue;
     size_t m_opened = 0;         // leading items that are ready
     size_t m_queuedBytes = 0;
-    size_t m_queueBound = 0;     // set with the request: by file or by time
     size_t m_sealedBytes = 0;    // of the items still sealed
     size_t m_readyBytes = 0;     // of the ready items
     bool m_writerBusy = false;

@@ -12,8 +12,8 @@ namespace bvnet {
 
 struct EnvelopeChunks::Pool
 {
-    explicit Pool(size_t kept) : kKept(kept) {}
-    const size_t kKept;
+    explicit Pool(size_t keep) : kept(keep) {}
+    const size_t kept;  // free chunks kept for reuse
     std::mutex mutex;
     std::vector<uint8_t*> free;
 
@@ -38,7 +38,7 @@ struct EnvelopeChunks::Pool
     {
         {
             std::lock_guard<std::mutex> lk(mutex);
-            if (free.size() < kKept) {
+            if (free.size() < kept) {
                 free.push_back(p);
                 return;
             }
