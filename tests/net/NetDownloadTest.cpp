@@ -870,8 +870,8 @@ struct SlowDownload
 
 // A writer far slower than the device: the receive waits for room in the queue (the device
 // waits on the socket) and every frame still reaches the callback and the file, in order. Sealed
-// (mode 4), the device's frames come in large batches from several senders taking turns, each
-// held back by the socket in turn.
+// (mode 4), the device's frames come in large batches that several processes seal and one sends,
+// held back by the socket.
 TEST(NetDownloadBackPressure, SlowWriterGetsEveryFrame)
 {
     for (const char* mode : {"1", "4"}) {
@@ -933,6 +933,12 @@ TEST_P(NetDownloadStopFull, StopDropsWhatIsQueued)
     EXPECT_LT(handedOut, 1500);
     EXPECT_TRUE(slow.rec.without(BvNetMsgDownloadRecordPercent).empty());
     EXPECT_EQ(ReadFrames(d.names[0]).size(), size_t(handedOut));
+    // The device's sealing processes, cut off mid-span, are free again and serve the next
+    // download whole.
+    ASSERT_TRUE(d.dev.sim.waitFor("download-sealing-end", 1, 5000));
+    DownloadTenSeconds(d.dev, kBase + 600, d.dir.path().toStdString() + "/next.bf");
+    EXPECT_TRUE(d.dev.sim.waitFor("download-sealing-start", 2, 2000));
+    EXPECT_TRUE(d.dev.sim.waitFor("download-sealing-end", 2, 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetDownloadStopFull,

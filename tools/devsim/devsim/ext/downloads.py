@@ -215,10 +215,12 @@ async def on_download(c, main, sub, seq, body):
     if workers is not None and not workers.busy:
         messages = ()
         workers.busy = True
+        event("download-sealing-start")
         try:
             number = await _send_sealed(c, workers, stream, descs)
         finally:
             workers.busy = False
+            event("download-sealing-end")
     elif key is not None and kept is not None and kept[0] == key:
         messages = iter(kept[1])
     else:
