@@ -1,3 +1,5 @@
+#include "base/XmlLanguage.h"
+#include "common/TestSupport.h"
 #include "widgets/dialogs/Dialog_TitleBar.h"
 #include "widgets/messages/FileReveal.h"
 #include "widgets/messages/Model_MsgHelper.h"
@@ -7,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -116,6 +119,29 @@ TEST(MessagePopup, FileLinksAreEscapedElidedAndRevealTheFile)
 
     p->openFolder(QStringLiteral("C:\\data\\x.jpg"));
     EXPECT_EQ(reveal.calls.at(1).second, "C:/data/x.jpg");
+}
+
+// Where the desktop has no program to show a folder or open a file with (nothing on the search
+// path, no session bus), a click on a file's link must not seem to do nothing: the message says
+// so, with the folder or the file.
+TEST(MessagePopup, WithoutADesktopProgramTheMessageGivesThePath)
+{
+    InitXmlLanguage(bvtest::runDir() + QStringLiteral("/Language/ENU.xml"));
+    HelperScope s;
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QString path = QStringLiteral("/data/Download Record/20261228/1_8_CH1_gate_20261228100000.mp4");
+    FileReveal::revealInFolder(path);
+    Widget_Popup *p = s.helper.toastPopup();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->textLabel()->text(), "No file manager found for /data/Download Record/20261228");
+    // In the failure colours, not as a success.
+    EXPECT_TRUE(p->textLabel()->styleSheet().contains("#E43333")) << p->textLabel()->styleSheet().toStdString();
+    FileReveal::openWithDefaultApp(path);
+    EXPECT_EQ(p->textLabel()->text(), "No program found for " + path);
+    EXPECT_TRUE(p->textLabel()->styleSheet().contains("#E43333"));
 }
 
 TEST(MessagePopup, PlainMessagesAreNeverMarkup)

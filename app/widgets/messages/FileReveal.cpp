@@ -1,9 +1,13 @@
 #include "widgets/messages/FileReveal.h"
 
+#include "base/XmlLanguage.h"
+#include "widgets/messages/Model_MsgHelper.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -45,7 +49,11 @@ void FileReveal::revealInFolder(const QString &path)
     }
     if (showItemsOverDBus(path))
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // Where the desktop has nothing to open a folder with, a click would seem to do nothing:
+    // the message names the folder instead (the toast is too narrow for a long file name).
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        Msg().setMsg(LoadStringFromID(9691).arg(QDir::toNativeSeparators(folder)), 0, false);
 }
 
 void FileReveal::openWithDefaultApp(const QString &path)
@@ -54,5 +62,6 @@ void FileReveal::openWithDefaultApp(const QString &path)
         revealHandler()(1, path);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        Msg().setMsg(LoadStringFromID(9692).arg(QDir::toNativeSeparators(path)), 0, false);
 }
