@@ -455,32 +455,43 @@ def _run_span(conn, clips, slots, ready_fd, free_fd, index, count, msg):
     return span.ok, total
 
 
-def serve(conn_fd, ready_fd, free_fd, index, count):
-    """A worker's loop: clips, slots and spans from the simulator until it goes."""
-    global _span_frames
-    from .ext.recordings import span_frames as _span_frames
+def _serve(conn_fd, handle):
+    """A pool process's loop until the simulator goes: the pool's slots, and every other message
+    to handle(conn, slots, msg)."""
     conn = Connection(conn_fd)
-    clips = {}
     slots = _Slots()
     while True:
         try:
             msg = conn.recv()
         except (EOFError, OSError):
             return
-        if msg[0] == "clip":
-            clips[msg[1]] = msg[2]
-        elif msg[0] == "slots":
+        if msg[0] == "slots":
             fd = recv_handle(conn)
             try:
                 slots.replace(fd, msg[1])
             finally:
                 os.close(fd)
+        else:
+            handle(conn, slots, msg)
+
+
+def serve(conn_fd, ready_fd, free_fd, index, count):
+    """A worker's loop: clips, slots and spans from the simulator until it goes."""
+    global _span_frames
+    from .ext.recordings import span_frames as _span_frames
+    clips = {}
+
+    def handle(conn, slots, msg):
+        if msg[0] == "clip":
+            clips[msg[1]] = msg[2]
         elif msg[0] == "span":
             try:
                 ok, frames = _run_span(conn, clips, slots, ready_fd, free_fd, index, count, msg)
             except OSError:
                 ok, frames = False, 0
             conn.send((msg[1], ok, frames))
+
+    _serve(conn_fd, handle)
 
 
 def _write_span(conn, slots, sock, ready, free, job):
@@ -527,20 +538,9 @@ def serve_writer(conn_fd, *fds):
     """The writer's loop: slots and spans from the simulator until it goes."""
     count = fds[-1]
     ready, free = list(fds[:count]), list(fds[count:2 * count])
-    conn = Connection(conn_fd)
-    slots = _Slots()
-    while True:
-        try:
-            msg = conn.recv()
-        except (EOFError, OSError):
-            return
-        if msg[0] == "slots":
-            fd = recv_handle(conn)
-            try:
-                slots.replace(fd, msg[1])
-            finally:
-                os.close(fd)
-        elif msg[0] == "span":
+
+    def handle(conn, slots, msg):
+        if msg[0] == "span":
             sock = recv_handle(conn)
             try:
                 ok = _write_span(conn, slots, sock, ready, free, msg[1])
@@ -549,3 +549,5 @@ def serve_writer(conn_fd, *fds):
             finally:
                 os.close(sock)
             conn.send((msg[1], ok, 0))
+
+    _serve(conn_fd, handle)
