@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTime>
 
@@ -141,6 +142,26 @@ QString FileSearch::getRecordFileName(const QDateTime &time, const bvChannelData
     case 0: return base + (s && s->isEdition(EditionFlag::kTarvo) ? QStringLiteral(".tf") : QStringLiteral(".bf"));
     default: return base + QStringLiteral(".bf");
     }
+}
+
+QString FileSearch::getDownloadFileName(const QDateTime &time, const bvChannelData *channel)
+{
+    for (int second = 0; second < 60; ++second) {
+        const QString name = getRecordFileName(time.addSecs(second), channel, DownloadRecord, false);
+        if (name.isEmpty())
+            return name;
+        if (!QFileInfo::exists(name) && !QFileInfo::exists(partFileName(name)))
+            return name;
+    }
+    return QString();
+}
+
+QString FileSearch::partFileName(const QString &file)
+{
+    const QFileInfo fi(file);
+    const QString suffix = fi.suffix();
+    const QString stem = suffix.isEmpty() ? file : file.left(file.size() - suffix.size() - 1);
+    return stem + QStringLiteral(".part") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 QStringList FileSearch::recordSuffixs()

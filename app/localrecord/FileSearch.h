@@ -112,6 +112,14 @@ public:
     static QString getCaptureFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false,
                                       bool = false);
     static QString getRecordFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false);
+    // A new download's file name: the first second from time on whose name no file holds,
+    // finished or still downloading (its partFileName), so that a download never replaces an
+    // earlier one of the same channel and start second. Empty without a folder, or when the
+    // next minute's names are all taken.
+    static QString getDownloadFileName(const QDateTime &time, const bvChannelData *channel);
+    // The name a download is written under until it ends whole: "<stem>.part.<extension>" (the
+    // extension stays last, since the device layer picks the container from it).
+    static QString partFileName(const QString &file);
     // Folder of a new file, created when missing; empty when it cannot be made.
     static QString generateFilePath(const QDateTime &time, FileType kind, int *kindIndex);
     static QString generateFileName(const QDateTime &time, const bvChannelData *channel, FileType kind, bool = false);

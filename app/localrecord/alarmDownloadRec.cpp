@@ -1,5 +1,7 @@
 #include "localrecord/alarmDownloadRec.h"
 
+#include "localrecord/FileSearch.h"
+
 #include "comm/BvDevParamWrap.h"
 #include "database/BvLocalManualRecordFileInfoTable.h"
 #include "devices/DeviceIteminfo.h"
@@ -34,13 +36,6 @@ alarmDownloadRec::~alarmDownloadRec() { stopDownload(); }
 void alarmDownloadRec::setFileName(std::function<QString(const bvChannelData *, const QDateTime &)> name)
 {
     m_fileName = std::move(name);
-}
-
-QString alarmDownloadRec::partFileName(const QString &file)
-{
-    // The extension stays last: the device layer picks the container from it.
-    const int dot = file.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? file + QStringLiteral(".part") : file.left(dot) + QStringLiteral(".part") + file.mid(dot);
 }
 
 bool alarmDownloadRec::deviceRecords(const bvChannelData *channel)
@@ -145,7 +140,7 @@ void alarmDownloadRec::beginDownload()
         return;
     }
     const Request &r = run.request;
-    const QString part = partFileName(r.file);
+    const QString part = FileSearch::partFileName(r.file);
     QFile::remove(part);
     const BvAppSettings *s = BvAppSettings::instance();
     const QJsonObject request{{"max single file size", double(s ? s->recordFileMaxSizeMb() : 512)},
@@ -219,7 +214,7 @@ void alarmDownloadRec::finish(bool ok)
             run->dev->stopDownload(run->handle);
     }
     const Request &r = run->request;
-    const QString part = partFileName(r.file);
+    const QString part = FileSearch::partFileName(r.file);
     bool placed = false;
     BvLocalRecordFileInfo row;
     if (ok && QFileInfo(part).size() > 0) {
@@ -262,7 +257,7 @@ void alarmDownloadRec::forget(const std::function<bool(const Request &)> &match,
             if (run->handle)
                 run->dev->stopDownload(run->handle);
         }
-        QFile::remove(partFileName(run->request.file));
+        QFile::remove(FileSearch::partFileName(run->request.file));
     }
     for (auto it = m_queue.begin(); it != m_queue.end();)
         it = match(*it) ? m_queue.erase(it) : std::next(it);
@@ -286,7 +281,7 @@ void alarmDownloadRec::StopAlarmRecordForLogout(quint64 deviceId)
         Request r = m_run->request;
         m_run.reset();
         m_silence.stop();
-        QFile::remove(partFileName(r.file));
+        QFile::remove(FileSearch::partFileName(r.file));
         m_queue.push_front(r);
     }
     next();
@@ -303,7 +298,7 @@ void alarmDownloadRec::stopDownload()
             if (run->handle)
                 run->dev->stopDownload(run->handle);
         }
-        QFile::remove(partFileName(run->request.file));
+        QFile::remove(FileSearch::partFileName(run->request.file));
     }
     m_poll.stop();
     m_silence.stop();

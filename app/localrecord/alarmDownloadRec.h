@@ -48,7 +48,6 @@ public:
     // The windows queued for a channel (tests).
     QList<QPair<QDateTime, QDateTime>> windowsOf(quint64 channelId) const;
 
-    static QString partFileName(const QString &file);
     // The device reports that it records the channel (its record state above 0; -1 is no status).
     static bool deviceRecords(const bvChannelData *channel);
 

@@ -147,7 +147,7 @@ void installLinkedActions(QObject *owner)
     // an ended alarm instead of recording it locally.
     s_alarmDownload = new alarmDownloadRec(&loggedInHandle, owner);
     s_alarmDownload->setFileName([](const bvChannelData *ch, const QDateTime &begin) {
-        return FileSearch::getRecordFileName(begin, ch, FileSearch::DownloadRecord, false);
+        return FileSearch::getDownloadFileName(begin, ch);
     });
     QObject::connect(s_alarmDownload.data(), &alarmDownloadRec::downloadResult, alarm_tablemodel::getATModel(),
                      &alarm_tablemodel::setRecordResult);

@@ -514,7 +514,7 @@ TEST_F(AlarmSimTest, EndedAlarmsDownloadTheDevicesRecordingOnePerChannel)
     for (quint64 e : {1u, 2u}) {
         const QString f = results[e].first;
         EXPECT_TRUE(f.contains("/Download Record/")) << f.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(alarmDownloadRec::partFileName(f)));
+        EXPECT_FALSE(QFileInfo::exists(FileSearch::partFileName(f)));
         QProcess probe;
         probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", f});
         ASSERT_TRUE(probe.waitForFinished(20000));

@@ -89,6 +89,34 @@ protected:
     int m_oldCapture = 2, m_oldRecord = 2;
 };
 
+// A new download never takes the name of an earlier one, finished or still downloading (its
+// part name): it takes the first free second, within a minute. The part name keeps the
+// extension last.
+TEST_F(FileSearchTest, DownloadsTakeTheFirstFreeSecond)
+{
+    bvChannelData gate;
+    gate.m_id = 12;
+    gate.setTreeItemName(QStringLiteral("Gate"));
+    FileSearch::setDownloadFolder(QString());
+    BvAppSettings::instance()->recordType.setValue(2);
+    const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QString day = QStringLiteral("Download Record/20240305");
+    const QString first = FileSearch::getDownloadFileName(t, &gate);
+    EXPECT_EQ(first, video() + "/" + day + "/12_8_Gate_20240305140709.mp4");
+    EXPECT_EQ(FileSearch::partFileName(first), video() + "/" + day + "/12_8_Gate_20240305140709.part.mp4");
+    EXPECT_EQ(FileSearch::partFileName(QStringLiteral("/a/b.c/x_20240503.mp4")), "/a/b.c/x_20240503.part.mp4");
+    EXPECT_EQ(FileSearch::partFileName(QStringLiteral("/a/b.c/noext")), "/a/b.c/noext.part");
+    // Asking again without a file there gives the same name.
+    EXPECT_EQ(FileSearch::getDownloadFileName(t, &gate), first);
+
+    put(video(), day, QStringLiteral("12_8_Gate_20240305140709.mp4"));
+    put(video(), day, QStringLiteral("12_8_Gate_20240305140710.part.mp4"));
+    EXPECT_EQ(FileSearch::getDownloadFileName(t, &gate), video() + "/" + day + "/12_8_Gate_20240305140711.mp4");
+    for (int s = 11; s < 69; ++s)
+        put(video(), day, QStringLiteral("12_8_Gate_%1.mp4").arg(t.addSecs(s - 9).toString("yyyyMMddhhmmss")));
+    EXPECT_EQ(FileSearch::getDownloadFileName(t, &gate), QString());
+}
+
 TEST_F(FileSearchTest, NamesByKindAndSettingAndTheirPiecesReadBack)
 {
     bvChannelData gate;

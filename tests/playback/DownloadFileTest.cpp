@@ -54,7 +54,6 @@ TEST(DownloadFileTexts, SizesFreeSpaceAndDaylightSavingMarks)
     m.setRecfileInfo(&list);
     EXPECT_EQ(m.index(0, 2).data().toString(), "2024-05-03 10:07:59");
     EXPECT_EQ(m.index(0, 3).data().toString(), "3072.00M");
-    EXPECT_EQ(Widget_Playback_DownloadRecord_File::partFileName("/a/b.c/x_20240503.mp4"), "/a/b.c/x_20240503.part.mp4");
 }
 
 TEST(DownloadFileModel, HeaderStatesCheckOrderCheckAllAndTheStateColumn)

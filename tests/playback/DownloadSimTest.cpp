@@ -247,6 +247,17 @@ TEST_F(DownloadSimTest, CheckedRowsDownloadInCheckOrderIntoTheDownloadFolderOrAC
             EXPECT_TRUE(path(d, row).endsWith(".avi"));
         }
         EXPECT_EQ(bvtest::probeVideoFrames(path(d, 2)), 100);
+
+        // Downloaded again, a record keeps its earlier file: the new one is named a second later.
+        const QString earlier = path(d, 0);
+        d->headerBox()->click();
+        d->headerBox()->click();
+        d->downloadButton()->click();
+        ASSERT_TRUE(bvtest::waitUntil([&] { return idle(d); }, 30000));
+        EXPECT_TRUE(QFileInfo::exists(earlier));
+        EXPECT_TRUE(path(d, 0).endsWith("_20240503100001.avi")) << path(d, 0).toStdString();
+        EXPECT_EQ(QDir(chosen).entryList(QDir::Files).size(), 6);
+        EXPECT_EQ(bvtest::probeVideoFrames(path(d, 0)), 100);
     });
     // Closing the dialog put the window's records back as they were.
     for (const _recfile_info_t &r : *page->timeBar()->getAllRecFiles(0))

@@ -286,10 +286,10 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
             m_boxes[c.windowIndex]->isHidden() || !m_boxes[c.windowIndex]->isChecked() || c.records.isEmpty())
             continue;
         const QDateTime begin = PlaybackRecords::fromDateTime(c.begin);
-        const QString file = FileSearch::getRecordFileName(begin, c.channel, FileSearch::DownloadRecord, false);
+        const QString file = FileSearch::getDownloadFileName(begin, c.channel);
         if (file.isEmpty())
             continue;
-        const QString part = Widget_Playback_DownloadRecord_File::partFileName(file);
+        const QString part = FileSearch::partFileName(file);
         QFile::remove(part);
         const QJsonObject request{
             {"index", double(c.records.first().index)},
@@ -371,7 +371,7 @@ void Widget_Playback_DownloadRecord_Cut::endSession(CutDownloadSession &s, bool 
         s.device->stopDownload(s.handle);
     s.handle = nullptr;
     s.ended = true;
-    const QString part = Widget_Playback_DownloadRecord_File::partFileName(s.file);
+    const QString part = FileSearch::partFileName(s.file);
     if (ok) {
         QFile::remove(s.file);
         s.placed = QFile::rename(part, s.file);

@@ -61,15 +61,6 @@ std::function<quint64(const QString &)> &Widget_Playback_DownloadRecord_File::fr
     return seam;
 }
 
-QString Widget_Playback_DownloadRecord_File::partFileName(const QString &file)
-{
-    // The extension stays last: the device layer picks the container from it.
-    const QFileInfo fi(file);
-    const QString suffix = fi.suffix();
-    const QString stem = suffix.isEmpty() ? file : file.left(file.size() - suffix.size() - 1);
-    return stem + QStringLiteral(".part") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-}
-
 Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget *parent) : Widget_DialogBase(parent)
 {
     setWindowTitle(QStringLiteral("Form"));
@@ -346,10 +337,10 @@ bool Widget_Playback_DownloadRecord_File::startDownload(int row, const QDateTime
     devBase *dev = device();
     if (!dev)
         return false;
-    const QString file = FileSearch::getRecordFileName(begin, m_channel, FileSearch::DownloadRecord, false);
+    const QString file = FileSearch::getDownloadFileName(begin, m_channel);
     if (file.isEmpty())
         return false;
-    const QString part = partFileName(file);
+    const QString part = FileSearch::partFileName(file);
     QFile::remove(part);
     const QJsonObject request{{"index", double(m_records[row].index)},
                               {"channel", double(m_channel->m_chNo)},
@@ -430,7 +421,7 @@ void Widget_Playback_DownloadRecord_File::placeFile(const FileDownload &d, bool 
 {
     if (devBase *dev = device())
         dev->stopDownload(d.handle);
-    const QString part = partFileName(d.file);
+    const QString part = FileSearch::partFileName(d.file);
     bool placed = false;
     if (ok) {
         QFile::remove(d.file);
@@ -504,14 +495,14 @@ void Widget_Playback_DownloadRecord_File::Stop(int reason)
         const FileDownload d = std::exchange(m_finishing, FileDownload{});
         if (devBase *dev = device())
             dev->stopDownload(d.handle);
-        QFile::remove(partFileName(d.file));
+        QFile::remove(FileSearch::partFileName(d.file));
         m_model->updateDownloadState(d.row, 0, Waiting);
     }
     if (m_downloading) {
         if (devBase *dev = device())
             dev->stopDownload(m_handle);
         // A stopped file is incomplete: it must not stay looking like a recording.
-        QFile::remove(partFileName(m_currentFile));
+        QFile::remove(FileSearch::partFileName(m_currentFile));
         m_model->updateDownloadState(m_currentRow, 0, Waiting);
     }
     m_downloading = false;

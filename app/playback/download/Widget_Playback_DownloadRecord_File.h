@@ -39,8 +39,6 @@ public:
 
     // The free space (MiB) of a folder; tests replace it. Empty: the volume's real free space.
     static std::function<quint64(const QString &)> &freeSpaceSeam();
-    // Where a finished file's temporary twin is written.
-    static QString partFileName(const QString &file);
 
     QTableView *table() const { return m_table; }
     BvPBDownloadFileModel *model() const { return m_model; }
