@@ -345,9 +345,6 @@ class _Slots:
         at = (worker * SLOTS + slot) * self.size
         return self.view[at:at + self.size]
 
-    def offset(self, worker, slot):
-        return (worker * SLOTS + slot) * self.size
-
 
 class _Worker:
     """One worker's part of a span: its slots, taken back from the writer as it sends them."""
@@ -516,7 +513,7 @@ def _write_span(conn, slots, sock, ready, free, job):
             return False
         _, slot, flags, length = msg
         if slot != NO_SLOT:
-            view = slots.view[slots.offset(w, slot):slots.offset(w, slot) + length]
+            view = slots.slot(w, slot)[:length]
             while view:
                 try:
                     view = view[os.write(sock, view):]
