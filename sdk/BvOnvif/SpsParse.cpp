@@ -114,16 +114,21 @@ bool toRbsp(const uint8_t* unit, size_t len, std::vector<uint8_t>& out)
     return true;
 }
 
-void scalingList(Bits& b, int size)
+// A scale delta lies in -128..127; one outside it makes the SPS invalid, and would overflow the
+// sum below.
+bool scalingList(Bits& b, int size)
 {
     int last = 8, next = 8;
     for (int j = 0; j < size; ++j) {
         if (next != 0) {
             const int delta = b.se();
+            if (delta < -128 || delta > 127)
+                return false;
             next = (last + delta + 256) % 256;
         }
         last = next == 0 ? last : next;
     }
+    return true;
 }
 
 int fixHeight(int h) { return h == 1088 ? 1080 : h == 608 ? 600 : h; }
@@ -146,8 +151,8 @@ bool readH264(const std::vector<uint8_t>& rbsp, int& width, int& height)
         b.bit();
         if (b.bit()) {
             for (int i = 0; i < 8; ++i)
-                if (b.bit())
-                    scalingList(b, i < 6 ? 16 : 64);
+                if (b.bit() && !scalingList(b, i < 6 ? 16 : 64))
+                    return false;
         }
     }
     b.ue();  // log2_max_frame_num_minus4

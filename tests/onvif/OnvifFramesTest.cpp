@@ -265,6 +265,9 @@ TEST(OnvifFrames, SequenceParameterSets)
     const auto bad = annexB({hex("674d00000304aabbcc"), hex(kPps)});
     EXPECT_EQ(bvonvif::ParseStreamInfo(bad.data(), bad.size(), &w, &h, 0), -1);
     EXPECT_EQ(bvonvif::ParseStreamInfo(bad.data(), bad.size(), &w, &h, 5), 0);
+    // A High-profile scaling list whose first delta is 200, outside -128..127.
+    const auto scale = annexB({hex("6764001ead806420"), hex(kPps)});
+    EXPECT_EQ(bvonvif::ParseStreamInfo(scale.data(), scale.size(), &w, &h, 0), -1);
 }
 
 TEST(OnvifStreamUri, OnlyRtspToTheLoginAddress)
