@@ -203,15 +203,22 @@ std::string zoneRules(const std::string& rules)
     // read. Each rule gets its time of day, 2:00 when the text leaves it out.
     if (rules.empty() || rules[0] != ',')
         return std::string();
+    // The reader takes both rules to be of the first one's kind (M, J or a plain day) and reads
+    // past the end of a mixed pair, so both must be of one kind.
     std::string out;
     size_t start = 1;
     int count = 0;
+    char kind = 0;
     while (start <= rules.size() && count < 3) {
         size_t comma = rules.find(',', start);
         if (comma == std::string::npos)
             comma = rules.size();
         const std::string rule = rules.substr(start, comma - start);
         ++count;
+        const char k = !rule.empty() && (rule[0] == 'M' || rule[0] == 'J') ? rule[0] : 'D';
+        if (kind != 0 && k != kind)
+            return std::string();
+        kind = k;
         size_t i = 0;
         bool ok;
         if (!rule.empty() && rule[0] == 'M') {

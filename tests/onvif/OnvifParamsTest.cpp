@@ -108,6 +108,11 @@ TEST(OnvifParamValues, AddressesMasksDurationsPositionsAndLocalTimes)
         {"EST-5EDT,M3.2.0,M11.1.0", 2024, 7, 1, 8, 0, true, 1719835200},
         {"CST+8", 2024, 2, 30, 0, 0, false, 0},
         {"not a zone", 2024, 3, 1, 0, 0, false, 0},
+        // The two rules of a pair must be of one kind: the zone reader cannot read a mixed pair.
+        {"EST-5EDT,M3.2.0,0", 2024, 7, 1, 8, 0, false, 0},
+        {"EST-5EDT,M3.2.0,J300", 2024, 7, 1, 8, 0, false, 0},
+        {"EST-5EDT,J70,M11.1.0", 2024, 7, 1, 8, 0, false, 0},
+        {"EST-5EDT,J70,J300", 2024, 7, 1, 8, 0, true, 1719835200},
     };
     for (const auto& l : locals) {
         SCOPED_TRACE(l.zone);
