@@ -221,11 +221,11 @@ std::string zoneRules(const std::string& rules)
         kind = k;
         size_t i = 0;
         bool ok;
-        if (!rule.empty() && rule[0] == 'M') {
+        if (k == 'M') {
             ++i;
             ok = digitsIn(rule, i, 1, 12) && i < rule.size() && rule[i++] == '.' && digitsIn(rule, i, 1, 5) &&
                  i < rule.size() && rule[i++] == '.' && digitsIn(rule, i, 0, 6);
-        } else if (!rule.empty() && rule[0] == 'J') {
+        } else if (k == 'J') {
             ++i;
             ok = digitsIn(rule, i, 1, 365);
         } else {
