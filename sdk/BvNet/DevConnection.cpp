@@ -179,6 +179,14 @@ void DevConnection::StopStep(bool notice)
         if (mConnectionDownEvent.Wait(250))
             break;
     }
+    // A download spare being prepared holds this connection and runs on a pool thread: its
+    // exchange is broken and waited for, so nothing of the connection runs after the stop.
+    {
+        std::unique_lock<std::mutex> lk(mSpareMutex);
+        if (mSpareWatched)
+            mSpareWatched->KillSocket();
+        mSpareOffered.wait(lk, [this] { return !mSparePreparing; });
+    }
     if (notice) {
         // Called on the caller's thread (a reset): still a callback of this connection.
         bvcommon::CallbackScope scope(bvcommon::Sdk::Net, this);
@@ -672,10 +680,21 @@ bool DevConnection::BeginDownloadSpare(uint64_t* login)
     return true;
 }
 
+bool DevConnection::WatchDownloadSpare(BvSyncSocketWrapper* preparing)
+{
+    std::lock_guard<std::mutex> lk(mSpareMutex);
+    if (mStopping)
+        return false;
+    mSpareWatched = preparing;
+    return true;
+}
+
 void DevConnection::OfferDownloadSpare(std::unique_ptr<BvSyncSocketWrapper> socket, uint64_t login)
 {
     std::lock_guard<std::mutex> lk(mSpareMutex);
     mSparePreparing = false;
+    mSpareWatched = nullptr;
+    mSpareOffered.notify_all();
     if (!socket || login != mLoginCount.load() || !mLoggedIn || mStopping)
         return;  // closed as it goes
     mSpare = std::move(socket);

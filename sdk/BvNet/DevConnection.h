@@ -108,9 +108,12 @@ public:
     // time: BeginDownloadSpare says whether one is to be made (and under which login),
     // OfferDownloadSpare stores what came of it, TakeDownloadSpare hands it over once if it
     // belongs to the current login and is younger than kDownloadSpareMs; an older one is
-    // closed at the next heartbeat, or at the end of the login.
+    // closed at the next heartbeat, or at the end of the login. WatchDownloadSpare registers
+    // the socket being prepared, so that a stop can break its exchange; the stop waits until
+    // OfferDownloadSpare has been called.
     static constexpr int64_t kDownloadSpareMs = 3000;
     bool BeginDownloadSpare(uint64_t* login);
+    bool WatchDownloadSpare(BvSyncSocketWrapper* preparing);
     void OfferDownloadSpare(std::unique_ptr<BvSyncSocketWrapper> socket, uint64_t login);
     std::unique_ptr<BvSyncSocketWrapper> TakeDownloadSpare();
 
@@ -193,6 +196,8 @@ private:
     int64_t mSpareAtMs = 0;
     uint64_t mSpareLogin = 0;
     bool mSparePreparing = false;
+    BvSyncSocketWrapper* mSpareWatched = nullptr;
+    std::condition_variable mSpareOffered;
     std::atomic<uint64_t> mLoginCount{0};
     std::atomic<uint8_t> mProtBits{2};
     std::atomic<int> mMediaMode{0};

@@ -459,9 +459,10 @@ long DownloadRecord::PrepareSpareFun(void* p)
     std::unique_ptr<SpareJob> job(static_cast<SpareJob*>(p));
     DevConnection& c = *job->conn;
     auto s = std::make_unique<BvSyncSocketWrapper>(&c, "download");
-    if (!c.IsLoggedIn() || !OpenSocket(*s, c) || !s->Connect(2000) || !s->PrepareSession())
-        s.reset();
-    c.OfferDownloadSpare(std::move(s), job->login);
+    const bool ok = c.IsLoggedIn() && OpenSocket(*s, c) && c.WatchDownloadSpare(s.get()) && s->Connect(2000) &&
+                    s->PrepareSession();
+    // The offer ends the watch; a failed socket is closed only after it.
+    c.OfferDownloadSpare(ok ? std::move(s) : nullptr, job->login);
     return 0;
 }
 
