@@ -2,7 +2,7 @@
 // Record searches: which days of a month hold recordings, and which recordings a channel
 // holds in a span. Private-protocol devices answer messages 111/112; HTTP-API devices the
 // paths "/API/Playback/SearchMonth/Get" and "/API/Playback/SearchRecord/Search".
-// Times are device times (the device's wall clock written as UTC, docs/architecture.md).
+// Times are device times (the device's wall clock written as UTC, docs/net.md).
 // Included by BvNet.h.
 #include <stddef.h>
 #include <stdint.h>
