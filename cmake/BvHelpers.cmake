@@ -153,7 +153,8 @@ endfunction()
 # A GoogleTest executable:
 #   bv_add_gtest(<name> SOURCES ... [LIBS ...] [QT] LABELS <kind> [SPLIT <kind> <gtest filter> ...])
 # QT: the test's main boots one QApplication on the "offscreen" platform; the executable shares
-# the widgets precompiled header. LABELS: the kind of every test of the executable, one of
+# the Qt and GoogleTest precompiled header (bv_pch_test_widgets), the others GoogleTest's alone
+# (bv_pch_test; both in tests/CMakeLists.txt). LABELS: the kind of every test of the executable, one of
 # unit, widget, simulator, process (`ctest -L <kind>`). SPLIT: tests matching a filter (e.g.
 # "Splash.*:Dock*") are of another kind.
 set(BV_TEST_KINDS unit widget simulator process)
@@ -172,13 +173,14 @@ function(bv_add_gtest name)
     RUNTIME_OUTPUT_DIRECTORY ${BV_TESTS_DIR} AUTOMOC ON AUTORCC ON)
   if(A_QT)
     target_link_libraries(${name} PRIVATE bvtest_qtmain ${BV_APP_QT_WIDGETS})
-    target_precompile_headers(${name} REUSE_FROM bv_pch_widgets)
+    target_precompile_headers(${name} REUSE_FROM bv_pch_test_widgets)
     # A test's moc file is nearly always empty (its Q_OBJECT classes live in .cpp files, whose
     # moc output the .cpp includes): loading the 200 MB header for it costs seconds for nothing.
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
       TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_precompile_headers(${name} REUSE_FROM bv_pch_test)
   endif()
   target_link_libraries(${name} PRIVATE bvtest GTest::gtest GTest::gmock ${A_LIBS})
   bv_target_defaults(${name})

@@ -8,8 +8,8 @@
 #
 # Environment:
 #   BV_FUZZ_BUILD_DIR      build folder (default: <top>/build-fuzz)
-#   BV_FUZZ_SECONDS        fuzzing time per target (default: a share of BV_FUZZ_TOTAL_SECONDS, 3 to 60 s)
-#   BV_FUZZ_TOTAL_SECONDS  budget for all targets together when BV_FUZZ_SECONDS is unset (150)
+#   BV_FUZZ_SECONDS        fuzzing time per target (default: a share of BV_FUZZ_TOTAL_SECONDS, 2 to 60 s)
+#   BV_FUZZ_TOTAL_SECONDS  budget for all targets together when BV_FUZZ_SECONDS is unset (120)
 #   BV_FUZZ_ARTIFACTS      where crash reproducers go (default: <build>/fuzz-artifacts)
 #   BV_FUZZ_ARGS           extra libFuzzer flags
 #   BV_FUZZ_JOBS           targets run at once (default: the usable CPUs, at most 8)
@@ -56,8 +56,10 @@ fi
 count=${#lines[@]}
 seconds="${BV_FUZZ_SECONDS:-}"
 if [ -z "$seconds" ]; then
-  seconds=$(( ${BV_FUZZ_TOTAL_SECONDS:-150} / count ))
-  [ "$seconds" -lt 3 ] && seconds=3
+  # Every target first replays all of its seeds and named fixtures; the seconds after that are a
+  # short look for what a change broke (longer campaigns run outside CI).
+  seconds=$(( ${BV_FUZZ_TOTAL_SECONDS:-120} / count ))
+  [ "$seconds" -lt 2 ] && seconds=2
   [ "$seconds" -gt 60 ] && seconds=60
 fi
 

@@ -22,11 +22,13 @@ targets=(
   BvNetHttpApiStreamTest BvNetHttpApiDownloadTest BvNetHttpApiConnectionTest BvNetDownloadTest
   sdkwrapper_tests sdkwrapper_sim_tests
   database_tests
-  localrecord_tests localrecord_sim_tests localrecord_page_tests
+  localrecord_tests localrecord_sim_tests
   playback_draw_tests
-  localplayback_sim_tests
   filemanage_tests
 )
+# Page modules enter only where they own a thread (file management's worker); the local-recording
+# and local-playback pages run on the GUI thread over the libraries tested here, so their tests
+# run in the gcc stage only.
 
 # Tests left out under TSan, each with its reason (a ctest -E regular expression):
 #   NetHandles.StoppingTheConnectionFromItsOwnCallbackFailsLoudly: a death test; its forked

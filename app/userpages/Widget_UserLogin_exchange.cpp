@@ -5,6 +5,7 @@
 // dialog through the delivery road; everything else runs on the GUI thread.
 #include "base/DeviceJson.h"
 #include "userpages/Widget_UserLogin.h"
+#include "userpages/P2pIdExchangeReply.h"
 
 #include "base/BvDelivery.h"
 #include "base/XmlLanguage.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kUserLoginExchangePort = 8443;
-constexpr int kUserLoginExchangeIdMax = 64;
 
 // The exchanges whose reply may still come: token -> the dialog's delivery id. The callback
 // carries the token, so a reply never holds the dialog's address.
@@ -44,29 +44,9 @@ QHash<quint64, BvDelivery::ReceiverId> &userLoginExchanges()
 
 }  // namespace
 
-// The ID goes on to the agent, the device library and the history, so it must look like one.
 QString Widget_UserLogin::p2pExchangedId(const char *text)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = DeviceJson::parse(QByteArray(text), &err);
-    if (err.error != QJsonParseError::NoError || !doc.isObject())
-        return QString();
-    const QJsonObject reply = doc.object();
-    if (reply.value(QLatin1String("status")).toString() != QLatin1String("success")
-        || reply.value(QLatin1String("http_code")).toInt() != 200)
-        return QString();
-    const QJsonDocument body =
-        DeviceJson::parse(reply.value(QLatin1String("http_body")).toString().toUtf8(), &err);
-    if (err.error != QJsonParseError::NoError || !body.isObject())
-        return QString();
-    const QString id = body.object().value(QLatin1String("id")).toString();
-    if (id.size() > kUserLoginExchangeIdMax)
-        return QString();
-    for (const QChar c : id) {
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
-            return QString();
-    }
-    return id;
+    return p2pExchangeReplyId(text);
 }
 
 QString Widget_UserLogin::p2pExchangeUrl(const QString &base, const QString &id)

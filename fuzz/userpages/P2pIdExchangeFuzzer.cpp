@@ -1,6 +1,6 @@
 // The P2P-ID exchange service's reply over arbitrary bytes: the HTTP client's answer and the
 // body inside it, both through the device JSON gate; an ID that comes out must look like one.
-#include "userpages/Widget_UserLogin.h"
+#include "userpages/P2pIdExchangeReply.h"
 
 #include <QByteArray>
 
@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char *>(data), int(size));  // ends with a zero
-    const QString id = Widget_UserLogin::p2pExchangedId(text.constData());
+    const QString id = p2pExchangeReplyId(text.constData());
     if (id.size() > 64)
         abort();
     for (const QChar c : id)
