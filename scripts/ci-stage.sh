@@ -50,13 +50,16 @@ ci_summary() {
   total=$(awk -v a="$(date +%s.%N)" -v b="$ci_t0" 'BEGIN { print a - b }')
   echo
   echo "::: CI summary ($(nproc) CPUs, $(printf '%.0f' "$total") s in all)"
-  printf '%-34s %8s %8s %6s  %s\n' stage "wall s" "CPU s" share ccache
+  # The budget: the whole run within 45 minutes on a machine of two CPUs. "of 45 min" is each
+  # stage's wall time against it; on more CPUs the figures are smaller than a two-CPU run's.
+  printf '%-34s %8s %8s %6s %10s  %s\n' stage "wall s" "CPU s" share "of 45 min" ccache
   local r name wall cpu rate rc
   for r in "${ci_rows[@]}"; do
     IFS=$'\t' read -r name wall cpu rate rc <<<"$r"
-    printf '%-34s %8s %8s %5.0f%%  %s%s\n' "$name" "$wall" "$cpu" "$(awk -v a="$wall" -v b="$total" 'BEGIN { print 100 * a / b }')" \
-      "$rate" "$([ "$rc" -eq 0 ] || echo "  FAILED ($rc)")"
+    printf '%-34s %8s %8s %5.0f%% %9.0f%%  %s%s\n' "$name" "$wall" "$cpu" "$(awk -v a="$wall" -v b="$total" 'BEGIN { print 100 * a / b }')" \
+      "$(awk -v a="$wall" 'BEGIN { print 100 * a / 2700 }')" "$rate" "$([ "$rc" -eq 0 ] || echo "  FAILED ($rc)")"
   done
+  printf '%-34s %8.0f %8s %6s %9.0f%%\n' "all" "$total" "" "" "$(awk -v a="$total" 'BEGIN { print 100 * a / 2700 }')"
   echo
   echo "::: ten slowest tests"
   cat "$ci_logs"/*.log 2>/dev/null | grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* sec$' |

@@ -302,6 +302,7 @@ TEST_F(MulticastDriverTest, AnswersNotBoundToThePendingRequestEndAtTheAnswerTime
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fault);
+        driver.setTimeouts(1500, 3000);
         startSim({dev("TGT")}, QString::fromLatin1(c.fault));
         search();
         if (QByteArray(c.fault).startsWith("replay")) {
@@ -315,6 +316,8 @@ TEST_F(MulticastDriverTest, AnswersNotBoundToThePendingRequestEndAtTheAnswerTime
         QSignalSpy timeout(&driver, &bvMulticastDriver::answerTimeout);
         DevinceInfo target = find("TGT");
         target.activated = false;
+        // No answer that counts comes, so the time-out is all this request waits for: a short one.
+        driver.setTimeouts(1500, 1000);
         ASSERT_TRUE(driver.modifyPassword("admin", "abcd12345", target, false));
         EXPECT_TRUE(driver.requestPending());
         ASSERT_TRUE(timeout.wait(8000));

@@ -653,8 +653,10 @@ TEST_F(PlaybackSimTest, AGroupOfTwentyOpensSixteenWindowsAndPicksTheirLayout)
 
 TEST_F(PlaybackSimTest, TheTimeOutEndsASearchStillWaitingForItsDevice)
 {
-    recordingDevice(2, 2, {"--record-delay", "5"});
+    recordingDevice(2, 2, {"--control"});
     ASSERT_FALSE(HasFatalFailure());
+    // Slow from here on only: the set-up's own searches answer at once.
+    ASSERT_TRUE(simPtr->control("record-delay 5"));
     page->calendar()->setRecordFlag(kDay);
     // The wait returns at once here; the time-out fires while the device still thinks.
     Widget_Playback::waitSeam().run = [](Widget_Playback *) {};

@@ -22,7 +22,7 @@ import struct
 import time
 from collections import namedtuple
 
-from . import HTTP, MESSAGES, OPTIONS
+from . import CONTROL, HTTP, MESSAGES, OPTIONS
 from .. import httpapi
 from ..events import event
 
@@ -300,3 +300,13 @@ async def http_day(side, w, method, path, query, data, keep, headers):
 
 HTTP["/API/Playback/SearchMonth/Get"] = http_month
 HTTP["/API/Playback/SearchRecord/Search"] = http_day
+
+
+async def ctl_record_delay(dev, pos, kv):
+    """"record-delay <seconds>": every search answer from now on waits that long (a test sets
+    up without the delay, then makes the device slow)."""
+    dev.o.record_delay = float(pos[0])
+    event("control", cmd="record-delay", seconds=dev.o.record_delay)
+
+
+CONTROL["record-delay"] = ctl_record_delay
