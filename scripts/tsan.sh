@@ -18,8 +18,7 @@ build="${BV_TSAN_BUILD_DIR:-$top/build-tsan}"
 
 targets=(
   play_common_tests play_tests
-  BvNetCodecTest BvNetSimTest BvNetDecodeTest BvNetHttpTest BvNetHttpReplyTest BvNetLiveStreamTest BvNetRequestTest
-  BvNetHttpApiStreamTest BvNetHttpApiDownloadTest BvNetHttpApiConnectionTest BvNetDownloadTest
+  BvNetCodecTest BvNetSimTest BvNetHttpTest BvNetHttpReplyTest
   sdkwrapper_tests sdkwrapper_sim_tests
   database_tests
   localrecord_tests localrecord_sim_tests

@@ -29,11 +29,6 @@ using bvtest::SimConnection;
 
 namespace {
 
-bool StartDevice(SimConnection& dev, const QStringList& args = {})
-{
-    return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
-}
-
 // What `name`'s last simulator event says for `key`.
 QString EventText(bvtest::DevSim& sim, const QString& name, const QString& key)
 {

@@ -206,11 +206,6 @@ QByteArray PayloadDigest(const std::vector<uint8_t>& frame)
         .toHex();
 }
 
-bool StartDevice(SimConnection& dev, QStringList args)
-{
-    return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
-}
-
 // While it lives, a download pauses before each message it opens: sealed frames wait in its
 // queue to be opened.
 struct OpenPause

@@ -130,11 +130,6 @@ QStringList Recordings(QStringList more = {})
     return QStringList{"--record-dates", "2024-05-01", "--record-spans", "10:00:00+4"} + more;
 }
 
-bool StartDevice(SimConnection& dev, QStringList args)
-{
-    return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
-}
-
 // The number in "key=N" of the simulator's last `name` event.
 long long EventValue(bvtest::DevSim& sim, const QString& name, const QString& key)
 {

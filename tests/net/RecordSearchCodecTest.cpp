@@ -11,7 +11,7 @@ using namespace bvnet::records;
 
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+uint32_t WordAt(const std::vector<uint8_t>& b, size_t at)
 {
     uint32_t v = 0;
     std::memcpy(&v, &b[at], 4);
@@ -35,14 +35,14 @@ TEST(RecordSearchCodec, ConditionsCarryTheirFieldsAtTheirOffsets)
     m.extra = 0xABCD;
     std::vector<uint8_t> b = MonthConditions(m);
     ASSERT_EQ(b.size(), kConditionsSize);
-    EXPECT_EQ(U32(b, 0), 0x11u);
+    EXPECT_EQ(WordAt(b, 0), 0x11u);
     EXPECT_EQ(b[4] | b[5] << 8, 2026);
-    EXPECT_EQ(U32(b, 24), 0u);  // upper mask words only when any is set
+    EXPECT_EQ(WordAt(b, 24), 0u);  // upper mask words only when any is set
     EXPECT_EQ(b[56], 1);
-    EXPECT_EQ(U32(b, 60), 0xABCDu);
+    EXPECT_EQ(WordAt(b, 60), 0xABCDu);
     m.channelMask[7] = 0x80000000u;
     b = MonthConditions(m);
-    EXPECT_EQ(U32(b, 48), 0x80000000u);
+    EXPECT_EQ(WordAt(b, 48), 0x80000000u);
 
     BvNetQueryRecordFileByDayParam d {};
     d.channel = 3;
@@ -51,11 +51,11 @@ TEST(RecordSearchCodec, ConditionsCarryTheirFieldsAtTheirOffsets)
     d.smartRegion[17] = 0x3FF;
     d.extra16 = 9;
     b = DayConditions(d);
-    EXPECT_EQ(U32(b, 0), 3u);
-    EXPECT_EQ(U32(b, 20), 6u);
+    EXPECT_EQ(WordAt(b, 0), 3u);
+    EXPECT_EQ(WordAt(b, 20), 6u);
     EXPECT_EQ(b[57], 1);
     EXPECT_EQ(b[58], 9);
-    EXPECT_EQ(U32(b, 64 + 17 * 4), 0x3FFu);
+    EXPECT_EQ(WordAt(b, 64 + 17 * 4), 0x3FFu);
 }
 
 TEST(RecordSearchCodec, ItemsAreAdaptedToTheClientsSize)
@@ -84,7 +84,7 @@ TEST(RecordSearchCodec, ItemsAreAdaptedToTheClientsSize)
         EXPECT_EQ(AdaptItems(body.data(), uint32_t(body.size()), c.clientSize, out), c.ok);
         ASSERT_EQ(out.size(), size_t(c.items) * c.clientSize);
         for (uint32_t i = 0; i < c.items; ++i) {
-            EXPECT_EQ(U32(out, size_t(i) * c.clientSize), c.clientSize);
+            EXPECT_EQ(WordAt(out, size_t(i) * c.clientSize), c.clientSize);
             const size_t last = size_t(i + 1) * c.clientSize - 1;
             EXPECT_EQ(out[last], c.deviceSize >= c.clientSize ? 0xEE : 0);
         }

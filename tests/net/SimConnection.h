@@ -47,4 +47,10 @@ struct SimConnection
     }
 };
 
+// Starts the simulator with these options and waits until the connection has logged in.
+inline bool StartDevice(SimConnection& dev, const QStringList& args = {})
+{
+    return dev.start(args) && dev.st.waitFor(BvNetMsgLoginSuccess);
+}
+
 }  // namespace bvtest
