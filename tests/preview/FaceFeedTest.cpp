@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
