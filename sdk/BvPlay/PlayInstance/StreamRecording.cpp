@@ -2,7 +2,7 @@
 
 void StreamRecording::writeLocked(const __BV_FRAME_S__* frame, int size)
 {
-    m_recorder.WriteFrame(frame, size, m_lastKey ? reinterpret_cast<const __BV_FRAME_S__*>(m_lastKey.get()) : nullptr);
+    m_recorder.WriteFrame(frame, size);
 }
 
 void StreamRecording::takenLocked(const __BV_FRAME_S__* frame, int size, bool filePlayer)
