@@ -20,14 +20,19 @@
 #include "localrecordpage/bvLocalRecordSchedule.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -203,6 +208,122 @@ TEST_F(LocalRecordSimTest, ScheduledAndAlarmRecordingsGiveIndexedFilesThatPlay)
     alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(alarmTable);
     ASSERT_EQ(alarmRows.size(), 1);
     EXPECT_TRUE(alarmRows[0].TimeValid);
+}
+
+namespace {
+
+// What a save folder holds after a fault run, against its rows: every row's file read by the play
+// library and by ffprobe with its span equal to the row's, a channel's files one after another,
+// and nothing beside them that no recording owns.
+struct FolderAudit
+{
+    int files = 0, rows = 0, frames = 0, unreadable = 0, wrongSpans = 0, overlaps = 0, orphans = 0, foreign = 0;
+};
+
+FolderAudit auditFolder(const QString &dir, const QList<BvLocalRecordFileInfo> &rows)
+{
+    FolderAudit a;
+    QSet<QString> named;
+    std::map<quint64, QList<BvLocalRecordFileInfo>> byChannel;
+    for (const BvLocalRecordFileInfo &r : rows) {
+        ++a.rows;
+        named << r.filePath;
+        if (!QFileInfo::exists(r.filePath)) {
+            ++a.foreign;  // a row that names no file of ours
+            continue;
+        }
+        QDateTime start, end;
+        const int frames = bvtest::probeVideoFrames(r.filePath);
+        if (!localrec::measureFile(0, r.filePath, start, end) || frames <= 0) {
+            ++a.unreadable;
+            continue;
+        }
+        a.frames += frames;
+        if (!r.TimeValid || r.StartTime != start || r.EndTime != end)
+            ++a.wrongSpans;
+        byChannel[r.ChannelId] << r;
+    }
+    for (auto &kv : byChannel) {
+        std::sort(kv.second.begin(), kv.second.end(),
+                  [](const BvLocalRecordFileInfo &x, const BvLocalRecordFileInfo &y) { return x.StartTime < y.StartTime; });
+        for (int i = 1; i < kv.second.size(); ++i)
+            if (kv.second[i].StartTime < kv.second[i - 1].EndTime) {
+                ++a.overlaps;  // a file that claims an older start than its predecessor's end
+                std::printf("overlap: %s ends %s, %s begins %s\n", qPrintable(kv.second[i - 1].filePath),
+                            qPrintable(kv.second[i - 1].EndTime.toString(Qt::ISODate)), qPrintable(kv.second[i].filePath),
+                            qPrintable(kv.second[i].StartTime.toString(Qt::ISODate)));
+            }
+    }
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(".mp4"))
+            ++a.files;
+        if (f.endsWith(".mp4") ? !named.contains(f) : !f.endsWith(".png"))
+            ++a.orphans;
+    }
+    return a;
+}
+
+}  // namespace
+
+// Four channels fill a small file system of their own with no disk check to save them: each file
+// ends readable where the disk filled, the channels' next files find no room and leave nothing,
+// and after room is back and the start-up repair every row tells the truth about its own file.
+TEST_F(LocalRecordSimTest, AFullDiskEndsEveryFileReadableAndEveryRowTrue)
+{
+    bvtest::SmallDisk disk(1024);
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.reason().toStdString();
+    ASSERT_TRUE(newSim().start({"--channels", "4"}));
+    loginDevice(4);
+    ASSERT_FALSE(HasFatalFailure());
+    // What is deleted when room comes back.
+    const QString filler = disk.path() + "/filler";
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(256 << 10, 'x')), 256 << 10);
+    }
+    const QString dir = disk.path() + "/rec";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    makeRecorder(4, dir);
+    QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
+    pass();
+    // A pass every half second begins the ended channels again, into a disk without room.
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        pass();
+        return failed.size() >= 6;
+    }, 60000, 500)) << failed.size() << " failures, free " << disk.freeBytes();
+    recorder->stopChannels({31, 32, 33, 34});
+    pass();
+    ASSERT_TRUE(recorder->openFiles().isEmpty());
+    const FolderAudit full = auditFolder(dir, allRows());
+    EXPECT_EQ(full.unreadable, 0);
+    EXPECT_EQ(full.foreign, 0);
+    EXPECT_EQ(full.files, full.rows);
+
+    // Room again, and the next start.
+    ASSERT_TRUE(QFile::remove(filler));
+    repairRecFile repair;
+    repair.saveFolders = [dir] { return QStringList{dir}; };
+    bool done = false;
+    QObject context;
+    QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+    repair.repairLocalRecFiles();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 30000));
+    const FolderAudit after = auditFolder(dir, allRows());
+    std::printf("full disk, 4 channels: %d files, %d rows, %d frames, unreadable %d, wrong spans %d, overlaps %d, "
+                "orphans %d, foreign rows %d\n",
+                after.files, after.rows, after.frames, after.unreadable, after.wrongSpans, after.overlaps, after.orphans,
+                after.foreign);
+    EXPECT_GE(after.files, 4);
+    EXPECT_EQ(after.files, after.rows);
+    EXPECT_EQ(after.unreadable, 0);
+    EXPECT_EQ(after.wrongSpans, 0);
+    EXPECT_EQ(after.overlaps, 0);
+    EXPECT_EQ(after.orphans, 0);
+    EXPECT_EQ(after.foreign, 0);
 }
 
 TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)

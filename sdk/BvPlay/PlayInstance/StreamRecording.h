@@ -38,6 +38,7 @@ private:
     CStreamRecorder m_recorder;
     int32_t m_fromDecode = 0;
     int32_t m_switchArgument = 0;  // kept, without effect
+    uint64_t m_lastWritten = 0;    // the latest frame time handed to a recording of this stream
     // A file player (kind 0) reads far ahead of the screen: a clip starts from the frames it
     // already took, at the key frame of the picture shown, and goes on as frames leave the queue.
     PlayedKeyGroups m_played;
