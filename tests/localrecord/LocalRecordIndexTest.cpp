@@ -7,6 +7,7 @@
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfosMng.h"
 #include "localrecord/BvLocalRecordOperator.h"
+#include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/repairRecFile.h"
 #include "base/QLocalPbDataEvent.h"
@@ -735,6 +736,42 @@ TEST_F(LocalIndexTest, RepairCompletesUnfinishedRecordingsAndRemovesOrphans)
     EXPECT_FALSE(QFileInfo::exists(frameless + ".rix"));
     EXPECT_FALSE(QFileInfo::exists(orphan));
     EXPECT_TRUE(QFileInfo::exists(held + ".rix"));
+}
+
+// The reserve in force has a floor: a reserve of 0 still keeps kReserveFloorMiB free, and a disk
+// filling fast keeps what it takes over kFloorSeconds; a reserve above the floor stands as it is.
+TEST_F(LocalIndexTest, TheReserveInForceHasAFloorFromTheWriteRate)
+{
+    const struct
+    {
+        const char *name;
+        qint64 reserve;
+        std::vector<std::pair<qint64, qint64>> checks;  // (clock ms, free MiB) of each check
+        bool full;                                      // after the last
+    } cases[] = {
+        {"reserve 0, room above the floor", 0, {{0, 9}}, false},
+        {"reserve 0, down to the floor", 0, {{0, 8}}, true},
+        {"2 MiB/s: 20 MiB kept", 0, {{0, 40}, {3000, 34}}, false},
+        {"2 MiB/s: at 20 MiB", 0, {{0, 26}, {3000, 20}}, true},
+        {"room made, the rate drops", 0, {{0, 26}, {3000, 20}, {6000, 60}}, false},
+        {"a reserve above the floor", 500, {{0, 500}}, true},
+        {"a reserve above the floor, room", 500, {{0, 501}}, false},
+    };
+    for (const auto &c : cases) {
+        bvLocalDiskMng disks;
+        qint64 now = 0, free = 0;
+        disks.clockMs = [&] { return now; };
+        disks.freeMiB = [&](const QString &) { return free; };
+        disks.volumeOf = [](const QString &) { return QStringLiteral("/v"); };
+        disks.setPolicy(-1);
+        disks.setSavePaths({{m_dir.path(), 2, c.reserve, 0}});
+        for (const auto &check : c.checks) {
+            now = check.first;
+            free = check.second;
+            disks.scanDisk();
+        }
+        EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name;
+    }
 }
 
 }  // namespace

@@ -215,6 +215,7 @@ int mp4_muxer::open(const char *path)
     m_writeFailed = false;
     m_outOfRoom = false;
     m_tailEnd = 0;
+    m_rixReserved = 0;
     m_tailReserving = true;
     m_flushedAt = 0;
     m_rixPending.clear();
@@ -317,10 +318,10 @@ uint64_t mp4_muxer::tail_bytes() const
     // The movie box and the private box at most: per sample its size, time, chunk offset and
     // chunk entry, key mark and composition offset (48 bytes), and its frame head in the private
     // box; per track its boxes, codec configuration and the private box head.
-    uint64_t n = 64 << 10;
+    uint64_t n = 16 << 10;
     for (const atom_trak *t : {atom_trak_video_, atom_trak_audio_})
         if (t)
-            n += 8192 + t->config_prefix.size() + t->samples.size() * 48 + t->private_data.size();
+            n += 4096 + t->config_prefix.size() + t->samples.size() * 48 + t->private_data.size();
     return n;
 }
 
@@ -328,11 +329,38 @@ bool mp4_muxer::reserve_tail(uint32_t incoming)
 {
     if (!m_tailReserving || !file.is_open())
         return true;
+    // A recovery index written record by record (batched) needs room for this sample's record
+    // and those still pending: a sample whose record could not be stored is not acknowledged.
+    if (m_rixFd >= 0 && m_rixSeekable && !m_rixMappable) {
+        const int64_t rixNeed = m_rixEnd + int64_t(m_rixPending.size()) + 1024;
+        if (rixNeed > m_rixReserved) {
+            const int64_t from = std::max(m_rixReserved, m_rixEnd);
+            int rc = -1;
+            for (const int64_t len : {rixNeed - from + (int64_t(64) << 10), rixNeed - from}) {
+                do
+                    rc = ::fallocate(m_rixFd, FALLOC_FL_KEEP_SIZE, from, len);
+                while (rc != 0 && errno == EINTR);
+                if (rc == 0) {
+                    m_rixReserved = from + len;
+                    break;
+                }
+                if (errno == EOPNOTSUPP || errno == ENOSYS) {
+                    m_rixReserved = INT64_MAX;  // nothing to reserve with here
+                    rc = 0;
+                    break;
+                }
+            }
+            if (rc != 0)
+                return false;
+        }
+    }
     // The sample (its start codes may grow a little), its own index entries, and the boxes.
     const int64_t need = file.ftell() + int64_t(incoming) + 1024 + 96 + int64_t(tail_bytes());
     if (need <= m_tailEnd)
         return true;
-    constexpr int64_t kAhead = int64_t(4) << 20;  // a reservation every few MiB of media data
+    // Reserved ahead: a short file takes little of the disk's room for many channels' reserves,
+    // a long one (whose boxes are large) reserves less often.
+    const int64_t kAhead = std::min<int64_t>(int64_t(4) << 20, std::max<int64_t>(int64_t(64) << 10, int64_t(tail_bytes() / 2)));
     const int64_t from = std::min(m_tailEnd, file.ftell());
     const int64_t len = need + kAhead - from;
     int rc;
