@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
 
+#include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace rectest;
 
@@ -136,5 +141,74 @@ TEST(RecordFileSmallDisk, Mp4RecordingsThatFillTheDiskCloseReadable)
         }
         // The room the closing boxes did not use was given back.
         EXPECT_GT(disk.freeBytes(), 0);
+    }
+}
+
+// A writer killed the moment the disk refused it: the file is read whole in memory from its
+// recovery index while the disk is full (its completion fails and changes nothing), and once room
+// is back the completion replaces it by a whole file with every acknowledged video frame.
+TEST(RecordFileSmallDisk, Mp4KilledAtTheFullDiskIsCompletedOnceRoomIsBack)
+{
+    const Clip &clip = videoClip("h264");
+    const auto group = interleave(clip.frames, alawFrames(120, true, timeOf(clip.frames.front())));
+    for (const bool batched : {true, false}) {
+        bvtest::SmallDisk disk(768);
+        if (disk.path().isEmpty())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const QString filler = disk.path() + "/filler";
+        {
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(256 << 10, 'f')), 256 << 10);
+        }
+        const std::string path = disk.path().toStdString() + "/killed.mp4";
+        const std::string countFile = tempDir() + "/acked";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            auto file = CreateRecordFileByName(path.c_str());
+            file->SetBatchedWrites(batched);
+            if (file->Open(path.c_str(), false, nullptr, false, nullptr) != 0)
+                _exit(2);
+            size_t acked = 0;
+            for (uint64_t round = 0; round < 400; ++round)
+                for (const Record &r : group) {
+                    Record c = retimed(r, timeOf(r) + round * 2400000);
+                    int size = int(c.size());
+                    if (write_standard_frame(file.get(), c.data(), size) < 0 || file->Flush() != 0) {
+                        FILE *out = std::fopen(countFile.c_str(), "w");
+                        std::fprintf(out, "%zu", acked);
+                        std::fclose(out);
+                        raise(SIGKILL);
+                    }
+                    acked += typeOf(c) != 'A';
+                }
+            _exit(3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        size_t acked = 0;
+        {
+            FILE *in = std::fopen(countFile.c_str(), "r");
+            ASSERT_TRUE(in);
+            ASSERT_EQ(std::fscanf(in, "%zu", &acked), 1);
+            std::fclose(in);
+        }
+        const auto videoRead = [&path] {
+            auto r = CreateRecordFileByName(path.c_str());
+            size_t n = 0;
+            if (r->Open(path.c_str(), true, nullptr, true, nullptr) == 0)
+                for (const Record &f : readAll(*r))
+                    n += typeOf(f) != 'A';
+            return n;
+        };
+        EXPECT_EQ(videoRead(), acked) << "batched " << batched;
+        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str()), -1) << "completed on a full disk";
+        EXPECT_EQ(videoRead(), acked);
+        ASSERT_TRUE(QFile::remove(filler));
+        EXPECT_EQ(CompleteUnfinishedRecordFile(path.c_str()), 0);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix")));
+        EXPECT_EQ(videoRead(), acked);
+        EXPECT_EQ(bvtest::probeVideoFrames(QString::fromStdString(path)), int(acked));
     }
 }

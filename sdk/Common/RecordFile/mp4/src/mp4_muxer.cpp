@@ -757,6 +757,16 @@ int mp4_muxer::recover(const char *path)
         ::close(src);
         return -1;
     }
+    // Room a writer reserved behind the file's end and never used (it stopped before its close)
+    // is given back first: the copy may need it. The file's bytes and times stay as they were.
+    if (const int w = ::open(path, O_WRONLY | O_CLOEXEC); w >= 0) {
+        if (::fallocate(w, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size, int64_t(1) << 40) == 0) {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            if (::futimens(w, times) != 0) {
+            }
+        }
+        ::close(w);
+    }
     const std::string tmp = std::string(path) + ".repair";
     const int dst = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool copied = dst >= 0;
