@@ -7,8 +7,6 @@
 #include "base/bvDiskWorkThreadWrap.h"
 #include "sdkwrapper/devBase.h"
 
-#include "Common/RecordFile/BaseRecordFile.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -83,7 +81,7 @@ void repairRecFile::repairLocalRecFiles()
                 QFile::remove(rix);  // the recording went without it
                 continue;
             }
-            const int rc = CompleteUnfinishedRecordFile(file.toUtf8().constData());
+            const int rc = devBase::completeLocalRecordFile(QFile::encodeName(file).constData());
             if (rc == 0)
                 completed << file;
             else if (rc == -2)
