@@ -20,6 +20,12 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kStatusEvent = 1003;
@@ -379,9 +385,12 @@ void BvLocalRecordOperator::RecordScheManger()
     m_inPass = false;
     // The next files' rows first; a file whose row was not stored goes on, the next pass tries again.
     m_files.saveStopFile(rows);
-    for (size_t i = 0; i < switching.size(); ++i)
+    for (size_t i = 0; i < switching.size(); ++i) {
         if (rows[int(i)].ID != 0)
             switchTo(*switching[i], rows[int(i)], now);
+        else
+            removeUnusedClaim(rows[int(i)].filePath);
+    }
 }
 
 void BvLocalRecordOperator::startRecord(Entry &e, const QDateTime &now)
@@ -442,7 +451,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
         report(e, LocalRecStatus::NoSaveDir);
         return false;
     }
-    const QString name = freeFileName(e.ch, now, m_saveDir);
+    const QString name = claimFileName(e.ch, now, m_saveDir);
     if (name.isEmpty()) {
         report(e, LocalRecStatus::NoFileName);
         return false;
@@ -450,6 +459,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
     // The row first: a file without a row would never be found, measured or deleted.
     const BvLocalRecordFileInfo row = m_files.addRecordFile(e.ch, name);
     if (row.ID == 0) {
+        removeUnusedClaim(name);
         report(e, LocalRecStatus::NoFileName);
         return false;
     }
@@ -461,9 +471,7 @@ bool BvLocalRecordOperator::record(Entry &e, const QDateTime &now)
     chRecordResultMap[e.ch.id] = r;
     if (r != 0) {
         m_files.delRecordFile(row);
-        QFileInfo fi(name);
-        if (fi.exists() && fi.size() == 0)
-            QFile::remove(name);
+        removeUnusedClaim(name);
         return false;
     }
     chFileMap[e.ch.id] = FileEntry{now, name, {}};
@@ -480,7 +488,7 @@ void BvLocalRecordOperator::stopRecord(Entry &e, int status, bool noStatus, bool
         report(e, status);
 }
 
-void BvLocalRecordOperator::endFile(Entry &e, bool queueIndex)
+void BvLocalRecordOperator::endFile(Entry &e, bool queueIndex, bool notCreated)
 {
     auto it = chFileMap.find(e.ch.id);
     if (it == chFileMap.end())
@@ -497,16 +505,16 @@ void BvLocalRecordOperator::endFile(Entry &e, bool queueIndex)
     chFileMap.erase(it);
     chRecordResultMap.erase(e.ch.id);
     const QFileInfo fi(file);
-    if (!fi.exists() || fi.size() == 0) {
-        // Nothing reached it (a switch still waiting for its key frame, or a start without
-        // frames): the times returned were the earlier file's. Neither row nor file is kept.
+    if (notCreated || !fi.exists() || fi.size() == 0) {
+        // Nothing reached it (a switch still waiting for its key frame, a start without frames,
+        // or a start refused because another writer holds the name, whose file that is): the
+        // times returned were the earlier file's. Neither row nor our empty claim is kept.
         BvLocalRecordFileInfo row;
         row.ID = m_files.openFile(e.ch.id).ID;
         row.ChannelId = e.ch.id;
         row.filePath = file;
         m_files.delRecordFile(row);
-        if (fi.exists())
-            QFile::remove(file);
+        removeUnusedClaim(file);
     } else {
         QDateTime start, end;
         closedFileTimes(e.ch.vendor, file, times.startTime, times.endTime, start, end);
@@ -587,7 +595,7 @@ bool BvLocalRecordOperator::switchRecordFileForChannel(Entry &e, const QDateTime
         return false;
     if (getFileName(e.ch, now, m_saveDir) == f->fileName)
         return false;
-    const QString name = freeFileName(e.ch, now, m_saveDir);
+    const QString name = claimFileName(e.ch, now, m_saveDir);
     if (name.isEmpty()) {
         endFile(e, false);
         report(e, LocalRecStatus::NoFileName);
@@ -606,12 +614,16 @@ void BvLocalRecordOperator::switchTo(Entry &e, const BvLocalRecordFileInfo &row,
     const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file name"), row.filePath}}).toJson(QJsonDocument::Compact);
     const StreamEntry *st = streamOf(e.ch.id);
     FileEntry *f = fileOf(e.ch.id);
-    if (!st || !f)
+    if (!st || !f) {
+        m_files.delRecordFile(row);
+        removeUnusedClaim(row.filePath);
         return;
+    }
     if (st->dev->switchRecord(st->handle, json.constData()) != 0) {
         // No switch on this stream: the file ends and the next begins (frames until the next
         // key frame are lost then).
         m_files.delRecordFile(row);
+        removeUnusedClaim(row.filePath);
         endFile(e, false);
         record(e, now);
         return;
@@ -622,14 +634,15 @@ void BvLocalRecordOperator::switchTo(Entry &e, const BvLocalRecordFileInfo &row,
     updateView(e);
 }
 
-void BvLocalRecordOperator::onStreamFailed(quint64 channelId)
+void BvLocalRecordOperator::onStreamFailed(quint64 channelId, bool notCreated)
 {
     auto it = m_channels.find(channelId);
     if (it == m_channels.end())
         return;
     // The file cannot be written: it ends now with what it holds; the next pass begins another.
-    endFile(it->second, false);
+    endFile(it->second, false, notCreated);
     report(it->second, LocalRecStatus::NoFileName);
+    emit recordFileFailed(channelId);
 }
 
 void BvLocalRecordOperator::customEvent(QEvent *event)
@@ -653,7 +666,8 @@ void BvLocalRecordOperator::customEvent(QEvent *event)
         return;
     }
     if (status == QLatin1String("file create failed") || status == QLatin1String("file write failed")) {
-        post([this, channelId] { onStreamFailed(channelId); });
+        const bool notCreated = status == QLatin1String("file create failed");
+        post([this, channelId, notCreated] { onStreamFailed(channelId, notCreated); });
     } else if (status == QLatin1String("network frame arrieved")) {
         post([this, channelId] {
             auto it = m_channels.find(channelId);
@@ -720,6 +734,36 @@ QString firstFreeSecondName(const QDateTime &time, NameAt nameAt)
 QString BvLocalRecordOperator::freeFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
 {
     return firstFreeSecondName(time, [&](const QDateTime &t) { return getFileName(ch, t, saveDir); });
+}
+
+QString BvLocalRecordOperator::claimFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
+{
+    // Another writer may create the free name between the look and the claim: then the next.
+    for (int tries = 0; tries < 5; ++tries) {
+        const QString name = freeFileName(ch, time, saveDir);
+        if (name.isEmpty())
+            return name;
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+void BvLocalRecordOperator::removeUnusedClaim(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    // A writer holds its file locked: an empty file held so is being begun by someone.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_size == 0)
+        ::unlink(QFile::encodeName(file).constData());
+    ::close(fd);
 }
 
 QString BvLocalRecordOperator::freeAlarmFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const
@@ -898,6 +942,8 @@ void BvLocalRecordOperator::markRepairDone()
     m_repairDone = true;
     post([] {}, true);
 }
+
+void BvLocalRecordOperator::passSoon() { post([] {}, true); }
 
 bool BvLocalRecordOperator::isThreadRun() const { return m_pRecordThreadWrap->isThreadRun(); }
 

@@ -136,6 +136,9 @@ public:
     void RecordScheRun(int intervalMs = 10000);
     void stopWorker();
     void markRepairDone();
+    // A pass as soon as the worker is free, not at the next period (a device came back online:
+    // its recording resumes at once).
+    void passSoon();
     bool isThreadRun() const;
 
     // The file name of a new slice (creates the day folder); empty when none can be made.
@@ -164,6 +167,8 @@ signals:
     // same (empty and 0 when the recording could not begin); indexed when its row has its times.
     void alarmRecordBegun(quint64 channelId, const QString &file, quint64 rowId);
     void alarmRecordEnded(quint64 channelId, const QString &file, quint64 rowId, bool indexed);
+    // From the worker: a channel's file could not be begun or written (the disk may be full).
+    void recordFileFailed(quint64 channelId);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -219,8 +224,16 @@ private:
     // Ends the channel's file and its session, and reports the status unless noStatus; with
     // queueIndex the file's times wait for the batch's saveStopFile, else they are written at once.
     void stopRecord(Entry &e, int status, bool noStatus, bool queueIndex);
-    // Ends the open file (times queued or written as above).
-    void endFile(Entry &e, bool queueIndex);
+    // Ends the open file (times queued or written as above). notCreated: the writer could not
+    // create it (another writer holds the name): its row goes whatever the file on disk is, and
+    // that file, not ours, stays untouched.
+    void endFile(Entry &e, bool queueIndex, bool notCreated = false);
+    // A name from freeFileName created here, empty and exclusively: another writer (another
+    // client on the same save folder) can never begin the same file, and this one never takes
+    // over a file it did not create. Empty when there is none.
+    QString claimFileName(const LocalRecChannel &ch, const QDateTime &time, const QString &saveDir) const;
+    // Removes a file this recorder claimed when nothing was written to it and no writer holds it.
+    static void removeUnusedClaim(const QString &file);
     // Closes the channel's session and forgets it.
     void removeChIdsMap(Entry &e);
     bool deviceAlive(const Entry &e, const StreamEntry &s);
@@ -233,7 +246,7 @@ private:
     // The times of a closed file: the frame times given, else measured (null when it cannot be).
     void closedFileTimes(int vendor, const QString &file, quint64 startUs, quint64 endUs, QDateTime &start,
                          QDateTime &end) const;
-    void onStreamFailed(quint64 channelId);
+    void onStreamFailed(quint64 channelId, bool notCreated);
     // During a pass the times of the files it closes are queued, committed with its new rows.
     bool m_inPass = false;
     BvLocalRecordFileInfosMng m_files;

@@ -36,12 +36,19 @@ BvLocalRecordService::BvLocalRecordService()
     m_disks->recordingChannels = [rec] { return std::max(1, rec->openFiles().size()); };
     // Both sides are thread-safe: the recorder takes the new directory as a job of its worker.
     connect(m_disks.get(), &bvLocalDiskMng::diskPathChange, rec, &BvLocalRecordOperator::setSaveDir, Qt::DirectConnection);
+    // A failed write may be a full disk: the disk check runs now, not up to 3 s later.
+    bvLocalDiskMng *disks = m_disks.get();
+    connect(rec, &BvLocalRecordOperator::recordFileFailed, disks, [disks] { disks->checkSoon(); }, Qt::DirectConnection);
     connect(m_disks.get(), &bvLocalDiskMng::allSavePathsFull, this, &BvLocalRecordService::allSavePathsFull, Qt::QueuedConnection);
     connect(m_disks.get(), &bvLocalDiskMng::diskFullReq, this, &BvLocalRecordService::diskFullReq, Qt::QueuedConnection);
     // The devices as the recorder sees them are copied here, on the GUI thread.
     auto *timer = new QTimer(this);
     timer->setInterval(1000);
-    connect(timer, &QTimer::timeout, this, [this] { m_devices.refresh(channels()); });
+    // A channel back online is recorded again at once, not at the recorder's next pass.
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (m_devices.refresh(channels()))
+            m_recorder->passSoon();
+    });
     timer->start();
 }
 

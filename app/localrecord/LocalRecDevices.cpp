@@ -5,7 +5,7 @@
 #include "model/bvNodeEnv.h"
 #include "sdkwrapper/devBase.h"
 
-void LocalRecDevices::refresh(const QList<LocalRecChannel> &channels)
+bool LocalRecDevices::refresh(const QList<LocalRecChannel> &channels)
 {
     QHash<quint64, Snapshot> next;
     NodeRegistry &registry = NodeRegistry::get();
@@ -21,7 +21,15 @@ void LocalRecDevices::refresh(const QList<LocalRecChannel> &channels)
         s.autoConnect[c.no] = d->paramWrap() && d->paramWrap()->isSupportAutoConnect(quint64(c.no));
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    const auto online = [](const QHash<quint64, Snapshot> &devices, const LocalRecChannel &c) {
+        const auto it = devices.constFind(c.devId);
+        return it != devices.constEnd() && it->handle && it->chState.value(c.no, 0) == 2;
+    };
+    bool back = false;
+    for (const LocalRecChannel &c : channels)
+        back = back || (online(next, c) && !online(m_devices, c));
     m_devices.swap(next);
+    return back;
 }
 
 devBase *LocalRecDevices::device(quint64 devId)

@@ -13,8 +13,9 @@
 class LocalRecDevices : public LocalRecDeviceSource
 {
 public:
-    // The devices of these channels, as they are now.
-    void refresh(const QList<LocalRecChannel> &channels);
+    // The devices of these channels, as they are now; true when a channel is online now that was
+    // not at the last refresh (its device logged in or came back).
+    bool refresh(const QList<LocalRecChannel> &channels);
 
     devBase *device(quint64 devId) override;
     int chState(quint64 devId, int no) override;

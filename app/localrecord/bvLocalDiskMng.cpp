@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QStorageInfo>
 
 #include <utility>
@@ -26,6 +27,12 @@ bvLocalDiskMng::bvLocalDiskMng(QObject *parent) : QObject(parent), m_pThreadWrap
     today = [] { return QDate::currentDate(); };
     heldFiles = [] { return QStringList(); };
     recordingChannels = [] { return 1; };
+    clockMs = [] {
+        static QElapsedTimer t;
+        if (!t.isValid())
+            t.start();
+        return t.elapsed();
+    };
 }
 
 bvLocalDiskMng::~bvLocalDiskMng() { stopWork(); }
@@ -146,7 +153,10 @@ bool bvLocalDiskMng::delRecFile(const QString &path, const QStringList &held)
         return false;
     if (!QFile::remove(path))
         return false;
+    // Its companions go with it: the cover picture, and an MP4's recovery index, which would
+    // otherwise count against the full disk for ever.
     QFile::remove(path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
+    QFile::remove(path + QStringLiteral(".rix"));
     return true;
 }
 
@@ -193,9 +203,9 @@ bool bvLocalDiskMng::roomCanBeMade() const
     // Under m_mutex. Closed recordings, oldest day first, until one enabled path would have room.
     std::map<QString, qint64> missing;  // volume → MiB still to free
     for (const LocalSavePath &p : m_paths)
-        if ((p.status == 1 || p.status == 2) && p.freeMiB <= p.reservedMiB) {
+        if ((p.status == 1 || p.status == 2) && p.freeMiB <= reserveInForce(p.reservedMiB)) {
             const QString v = volumeOf(p.path);
-            const qint64 need = p.reservedMiB - p.freeMiB + 1;
+            const qint64 need = reserveInForce(p.reservedMiB) - p.freeMiB + 1;
             auto it = missing.find(v);
             if (it == missing.end() || need < it->second)
                 missing[v] = need;
@@ -231,12 +241,15 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
 {
     int full = 0;
     enabled = 0;
+    for (LocalSavePath &p : m_paths)
+        if (p.status == 1 || p.status == 2)
+            p.freeMiB = freeMiB(p.path);
+    measureRate();
     for (LocalSavePath &p : m_paths) {
         if (p.status != 1 && p.status != 2)
             continue;
         ++enabled;
-        p.freeMiB = freeMiB(p.path);
-        if (p.freeMiB <= p.reservedMiB) {
+        if (p.freeMiB <= reserveInForce(p.reservedMiB)) {
             ++full;
             fullVolumes << volumeOf(p.path);
         }
@@ -246,6 +259,31 @@ bool bvLocalDiskMng::isEveryDirFull(QStringList &fullVolumes, int &enabled)
         if (!f.isEmpty() && freeMiB(f) <= m_lowMiB)
             m_lowFolders << f;
     return enabled > 0 && full == enabled;
+}
+
+void bvLocalDiskMng::measureRate()
+{
+    // What the fastest-filling save path lost per second since the last check; a path that
+    // gained room (files deleted) or was not measured before says nothing.
+    const qint64 now = clockMs();
+    qint64 perSecond = 0;
+    std::map<QString, std::pair<qint64, qint64>> seen;
+    for (const LocalSavePath &p : qAsConst(m_paths)) {
+        if (p.status != 1 && p.status != 2)
+            continue;
+        const auto last = m_lastFree.find(p.path);
+        if (last != m_lastFree.end() && now > last->second.first && last->second.second > p.freeMiB)
+            perSecond = std::max(perSecond, ((last->second.second - p.freeMiB) * 1000 + (now - last->second.first) - 1) /
+                                                (now - last->second.first));
+        seen[p.path] = {now, p.freeMiB};
+    }
+    m_lastFree.swap(seen);
+    m_floorMiB = std::max(kReserveFloorMiB, perSecond * kFloorSeconds);
+}
+
+void bvLocalDiskMng::checkSoon()
+{
+    m_pThreadWrap->postWork([this] { scanDisk(); });
 }
 
 bool bvLocalDiskMng::isNeedDelOldFile(const QStringList &fullVolumes, const QDate &day, QList<BvLocalRecordFileInfo> &rows,
@@ -269,10 +307,10 @@ bool bvLocalDiskMng::isCurSelDirFull()
     for (const LocalSavePath &p : m_paths)
         if (p.status == 2)
             cur = &p;
-    if (cur && cur->freeMiB > cur->reservedMiB && !m_current.isEmpty())
+    if (cur && cur->freeMiB > reserveInForce(cur->reservedMiB) && !m_current.isEmpty())
         return false;
     for (LocalSavePath &p : m_paths)
-        if (p.status == 2 && p.freeMiB <= p.reservedMiB)
+        if (p.status == 2 && p.freeMiB <= reserveInForce(p.reservedMiB))
             p.status = 1;
     return true;
 }
@@ -288,7 +326,7 @@ bool bvLocalDiskMng::getNextDir(QString &next)
         return true;
     }
     for (LocalSavePath &p : m_paths)
-        if (p.status == 1 && p.freeMiB > p.reservedMiB) {
+        if (p.status == 1 && p.freeMiB > reserveInForce(p.reservedMiB)) {
             p.status = 2;
             next = p.path;
             return true;

@@ -6,6 +6,11 @@
 // itself. Under a retention of N days it deletes recordings older than N days. A file that a
 // writer holds or a local playback has open is never deleted (it goes in a later check).
 //
+// A path counts as full at free <= its reserve, and the reserve in force is never below a floor:
+// kReserveFloorMiB, or what the disk took over the last kFloorSeconds at the rate measured
+// between checks, whichever is more. A reserve of 0 would let the disk fill between two checks
+// and every file end on a full disk. A write failure asks for a check at once (checkSoon).
+//
 // Volumes are mount points; sizes whole MiB. The save paths are guarded by
 // bvLocalRecDiskModel::s_localSaveMutex, which the check holds throughout; readers on the GUI
 // thread take copies (savePaths(), getRecrodDir()) from a separate snapshot, so they never wait
@@ -16,9 +21,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <utility>
 
 class bvDiskWorkThreadWrap;
 
@@ -37,6 +45,9 @@ public:
     explicit bvLocalDiskMng(QObject *parent = nullptr);
     ~bvLocalDiskMng() override;
 
+    static constexpr qint64 kReserveFloorMiB = 8;
+    static constexpr qint64 kFloorSeconds = 10;
+
     // Overwrite policy: -1 never, 0 the oldest on full volumes, N >= 1 keep N days.
     void setPolicy(int policy);
     int policy() const;
@@ -54,10 +65,16 @@ public:
     std::function<QDate()> today;
     std::function<QStringList()> heldFiles;
     std::function<int()> recordingChannels;
+    // Milliseconds of a monotonic clock (the write rate between checks).
+    std::function<qint64()> clockMs;
 
     // One check (the worker's job; tests call it directly).
     void scanDisk();
     void initDiskMng(int intervalMs = 3000);
+    // A check as soon as the worker is free (a write just failed: the disk may be full now).
+    void checkSoon();
+    // The reserve in force for a path whose own is reservedMiB (MiB).
+    qint64 reserveInForce(qint64 reservedMiB) const { return std::max(reservedMiB, m_floorMiB); }
     // Ends the worker and waits for the check that runs.
     void stopWork();
     bool isThreadRun() const;
@@ -101,6 +118,11 @@ private:
     void applySavePaths(const QVector<LocalSavePath> &paths);
     bool takePending();  // true when it took new save paths
     static QString currentOf(const QVector<LocalSavePath> &paths);
+
+    // Under s_localSaveMutex: the floor from the write rate of the last two checks.
+    void measureRate();
+    qint64 m_floorMiB = kReserveFloorMiB;
+    std::map<QString, std::pair<qint64, qint64>> m_lastFree;  // path → (clock ms, free MiB)
 
     QVector<LocalSavePath> m_paths;   // under s_localSaveMutex
     QStringList m_dataFolders;

@@ -8,9 +8,42 @@
 #include "sdkwrapper/devBase.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+// The recovery indexes in the day folders of the save folders ("<day>/", "Alarm Record/<day>/").
+QStringList recoveryIndexes(const QStringList &saveFolders)
+{
+    QStringList out;
+    for (const QString &folder : saveFolders) {
+        if (folder.isEmpty())
+            continue;
+        QDirIterator it(folder, {QStringLiteral("*.rix")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            // Day folders lie at most two levels down; nothing deeper is the recorder's.
+            if (QDir(folder).relativeFilePath(path).count(QLatin1Char('/')) <= 2)
+                out << path;
+        }
+    }
+    return out;
+}
+
+void removeRecording(const QString &file)
+{
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral(".rix"));
+    QFile::remove(file.left(file.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png"));
+}
+
+}  // namespace
 
 repairRecFile::repairRecFile(QObject *parent) : QObject(parent) {}
 
@@ -35,9 +68,40 @@ void repairRecFile::repairLocalRecFiles()
     if (!m_worker->isThreadRun())
         m_worker->startWork(0, threadCallback(), false);
     const QStringList held = heldFiles ? heldFiles() : QStringList();
+    const QStringList folders = saveFolders ? saveFolders() : QStringList();
     m_repaired = 0;
-    m_worker->postWork([this, held] {
-        const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
+    m_worker->postWork([this, held, folders] {
+        // Unfinished recordings first: what they are completed to is what their rows get.
+        QSet<QString> completed, empty;
+        for (const QString &rix : recoveryIndexes(folders)) {
+            const QString file = rix.left(rix.size() - 4);
+            if (held.contains(file))
+                continue;
+            if (!QFileInfo::exists(file)) {
+                QFile::remove(rix);  // the recording went without it
+                continue;
+            }
+            const int rc = devBase::completeLocalRecordFile(QFile::encodeName(file).constData());
+            if (rc == 0)
+                completed << file;
+            else if (rc == -2)
+                empty << file;
+        }
+        QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::searchAllNullRecFile();
+        if (!completed.isEmpty() || !empty.isEmpty()) {
+            QSet<QString> tables;
+            for (const QString &f : completed + empty)
+                tables << BvLocalRecordFileInfoTable::getTableName(f);
+            for (const QString &t : qAsConst(tables))
+                for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t)) {
+                    if (empty.contains(r.filePath)) {
+                        BvLocalRecordFileInfoTable::delRecordFile(r);
+                        removeRecording(r.filePath);
+                    } else if (completed.contains(r.filePath) && r.TimeValid) {
+                        rows << r;  // measured again: the times it has may be another file's
+                    }
+                }
+        }
         // Alarm recordings a crash ended have a row without an end.
         const QList<BvLocalRecordFileInfo> alarms = BvLocalAlarmRecordFileInfoTable::searchRowsWithoutEnd();
         emit repairNullFsCount(rows.size() + alarms.size());
@@ -54,7 +118,7 @@ void repairRecFile::repairLocalRecFiles()
         }
         for (const BvLocalRecordFileInfo &r : rows) {
             emit repairCurNullFsNumber(++n);
-            if (held.contains(r.filePath) || !QFileInfo::exists(r.filePath))
+            if (held.contains(r.filePath) || empty.contains(r.filePath) || !QFileInfo::exists(r.filePath))
                 continue;
             RecFileInfo info;
             info.tableName = BvLocalRecordFileInfoTable::getTableName(r.filePath);
@@ -62,7 +126,8 @@ void repairRecFile::repairLocalRecFiles()
             // Any file with a key frame has a first and last frame time, however short.
             if (!localrec::measureFile(r.Factory, r.filePath, info.StartTime, info.EndTime))
                 continue;
-            info.SaveTime = QDateTime::currentDateTime();
+            // A row that had been closed keeps its place among the oldest.
+            info.SaveTime = r.SaveTime.isValid() ? r.SaveTime : QDateTime::currentDateTime();
             if (BvLocalRecordFileInfoTable::updateRecordFile(info))
                 ++repaired;
         }

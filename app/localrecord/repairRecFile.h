@@ -1,8 +1,14 @@
 #pragma once
-// The start-up repair of the local record index: rows that a crash left without times (in every
-// day table, and alarm recordings' rows without an end) get the first and last frame times of their files, measured by the play library, on
-// a worker thread of the repair's own. A file a writer holds is left alone; a file that cannot be
-// measured keeps its row as it is. The recorder's first pass waits for sendRepairFishToUI().
+// The start-up repair of local recordings, on a worker thread of the repair's own:
+// - an MP4 left unfinished (its recovery index beside it: a crash, a kill, a close that met a full
+//   disk) is completed on disk, into a copy that replaces it only once whole; its row then gets
+//   the times of the frames it holds, whatever it said before. One that holds no frame goes, with
+//   its row;
+// - a recovery index whose recording is gone (an orphan) is removed;
+// - rows that a crash left without times (in every day table, and alarm recordings' rows without
+//   an end) get the first and last frame times of their files, measured by the play library.
+// A file a writer holds is left alone; a file that cannot be measured keeps its row as it is.
+// The recorder's first pass waits for sendRepairFishToUI().
 #include <QObject>
 #include <QStringList>
 
@@ -25,6 +31,8 @@ public:
     void stopRepairFile();
     // Files held open now (the recorder's), spared by the repair.
     std::function<QStringList()> heldFiles;
+    // The save folders whose day folders are searched for unfinished recordings and orphans.
+    std::function<QStringList()> saveFolders;
     int repaired() const { return m_repaired; }
 
 signals:

@@ -96,6 +96,8 @@ public:
     static int getLocalCurTime(unsigned vendor, void* session, char* buffer, int size);
     static int nextLocalFilePlay(unsigned vendor, void* session);
     static int getLocalPlayTime(unsigned vendor, const char* file, char* buffer, int size);
+    // An unfinished local recording completed on disk (CompleteUnfinishedRecordFile's answers).
+    static int completeLocalRecordFile(const char* file);
 
     virtual int startConnect(const _Connect_Params_& params) = 0;
     virtual int stopConnect() = 0;

@@ -6,6 +6,7 @@
 #include "sdkwrapper/qt_dispatch.h"
 #include "sdkwrapper/qt_dispatch_local.h"
 #include "sdkwrapper/qt_dispatch_playback.h"
+#include "Common/RecordFile/BaseRecordFile.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -177,3 +178,5 @@ int devBase::getLocalPlayTime(unsigned vendor, const char* file, char* buffer, i
 {
     return qt_get_file_time(int(vendor), file, buffer, size);
 }
+
+int devBase::completeLocalRecordFile(const char* file) { return CompleteUnfinishedRecordFile(file); }

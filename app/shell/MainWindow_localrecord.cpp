@@ -62,6 +62,13 @@ void MainWindow::startLocalRecording()
                 model->removeitem(c->m_id);
         };
     m_repair->heldFiles = [recorder] { return recorder->openFiles(); };
+    m_repair->saveFolders = [service] {
+        QStringList out;
+        for (const LocalSavePath &p : service->disks()->savePaths())
+            if (p.status != 3)
+                out << p.path;
+        return out;
+    };
     connect(m_repair, &repairRecFile::sendRepairFishToUI, service, &BvLocalRecordService::repairDone);
     // The windows may be made again (another user): one toast connection only.
     disconnect(service, &BvLocalRecordService::allSavePathsFull, this, nullptr);

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <sys/statvfs.h>
 
 namespace bvtest {
 
@@ -273,6 +274,57 @@ ScopedZone::~ScopedZone()
     else
         unsetenv("TZ");
     tzset();
+}
+
+}  // namespace bvtest
+
+namespace bvtest {
+
+SmallDisk::SmallDisk(int kib)
+{
+    if (!m_mountPoint.isValid()) {
+        m_reason = QStringLiteral("no temporary folder for the mount point");
+        return;
+    }
+    const QString script = QStringLiteral("mount -t tmpfs -o size=%1k,mode=0777 bvsmall '%2' && echo ready && read x")
+                               .arg(kib)
+                               .arg(m_mountPoint.path());
+    m_holder.setProgram(QStringLiteral("unshare"));
+    m_holder.setArguments({QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+    m_holder.start();
+    if (!m_holder.waitForStarted(5000)) {
+        m_reason = QStringLiteral("unshare cannot be started");
+        return;
+    }
+    QByteArray out;
+    while (!out.contains("ready") && m_holder.state() == QProcess::Running && m_holder.waitForReadyRead(5000))
+        out += m_holder.readAllStandardOutput();
+    if (!out.contains("ready")) {
+        m_holder.waitForFinished(2000);
+        m_reason = QStringLiteral("no user and mount namespace with a tmpfs here (unshare -rm: %1)")
+                       .arg(QString::fromLocal8Bit(m_holder.readAllStandardError()).trimmed());
+        return;
+    }
+    m_path = QStringLiteral("/proc/%1/root%2").arg(m_holder.processId()).arg(m_mountPoint.path());
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_holder.state() == QProcess::NotRunning)
+        return;
+    m_holder.closeWriteChannel();
+    if (!m_holder.waitForFinished(5000)) {
+        m_holder.kill();
+        m_holder.waitForFinished(2000);
+    }
+}
+
+qint64 SmallDisk::freeBytes() const
+{
+    struct statvfs s {};
+    if (m_path.isEmpty() || ::statvfs(QFile::encodeName(m_path).constData(), &s) != 0)
+        return -1;
+    return qint64(s.f_bavail) * qint64(s.f_frsize);
 }
 
 }  // namespace bvtest

@@ -53,6 +53,29 @@ private:
     bool m_ok = false;
 };
 
+// A small file system of its own (a size-limited tmpfs in a user and mount namespace made by
+// `unshare -rm`, root or not), reached from this process through the namespace holder's
+// /proc/<pid>/root. path() is empty when none can be made here; reason() then says why (a test
+// skips with it). The file system goes with the object.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int kib);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+    QString path() const { return m_path; }
+    QString reason() const { return m_reason; }
+    // Bytes free on it now.
+    qint64 freeBytes() const;
+
+private:
+    QTemporaryDir m_mountPoint;
+    QProcess m_holder;
+    QString m_path;
+    QString m_reason;
+};
+
 // A TCP port on 127.0.0.1 that was free a moment ago.
 quint16 freeLoopbackPort();
 

@@ -7,6 +7,7 @@
 #include "localrecord/BvLocalRecordFileInfoTable.h"
 #include "localrecord/BvLocalRecordFileInfosMng.h"
 #include "localrecord/BvLocalRecordOperator.h"
+#include "localrecord/bvLocalDiskMng.h"
 #include "localrecord/LocalRecordSql.h"
 #include "localrecord/repairRecFile.h"
 #include "base/QLocalPbDataEvent.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <atomic>
 #include <ctime>
@@ -655,6 +657,121 @@ TEST_F(LocalIndexTest, StrategyManagerKeepsTheStoredStrategies)
     EXPECT_EQ(reloaded.alarmManualPlans()[0].ChannelID, 9u);
     EXPECT_TRUE(reloaded.alarmManualPlans()[0].IsChecked);
     EXPECT_EQ(reloaded.alarmManualPlans()[0].StrategyID, quint64(-1));
+}
+
+QString copyFixtureTo(const QString &fixture, const QString &to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    EXPECT_TRUE(QFile::copy(bvtest::fixturePath("recordfile/" + fixture), to)) << fixture.toStdString();
+    QFile(to).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return to;
+}
+
+// The start-up repair of a save folder after a full disk and a kill: an unfinished MP4 whose row
+// claims complete with another file's times is completed on disk and gets its own frames' times
+// (its place among the oldest kept); one that holds no frame goes with its row; a recovery index
+// whose recording was deleted goes; a file a writer holds is spared.
+TEST_F(LocalIndexTest, RepairCompletesUnfinishedRecordingsAndRemovesOrphans)
+{
+    const QString save = m_dir.path() + "/rec";
+    const QString day = save + "/20261219/";
+    const QString unfinished = copyFixtureTo("mp4-killed-before-close.mp4", day + "12_Gate_20261219080000.mp4");
+    copyFixtureTo("mp4-killed-before-close.mp4.rix", unfinished + ".rix");
+    const QString held = copyFixtureTo("mp4-index-without-private-box.mp4", day + "13_Door_20261219080000.mp4");
+    copyFixtureTo("mp4-index-without-private-box.mp4.rix", held + ".rix");
+    // Begun on a full disk: the file head and the index head, not one frame.
+    const QString frameless = day + "12_Gate_20261219081000.mp4";
+    {
+        QFile src(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4"));
+        QFile rix(bvtest::fixturePath("recordfile/mp4-killed-before-close.mp4.rix"));
+        ASSERT_TRUE(src.open(QIODevice::ReadOnly) && rix.open(QIODevice::ReadOnly));
+        QFile out(frameless), outRix(frameless + ".rix");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && outRix.open(QIODevice::WriteOnly));
+        out.write(src.read(48));
+        outRix.write(rix.read(16));
+    }
+    const QString orphan = save + "/Alarm Record/20261219/12_6_Gate_20261219070000.mp4.rix";
+    copyFixtureTo("mp4-killed-before-close.mp4.rix", orphan);
+
+    const QDateTime saved(QDate(2026, 12, 19), QTime(8, 5));
+    BvLocalRecordFileInfo wrong = row(unfinished, 12, QDateTime(QDate(2026, 12, 19), QTime(7, 0)), saved);
+    BvLocalRecordFileInfo empty = row(frameless, 12, QDateTime(QDate(2026, 12, 19), QTime(8, 10)), QDateTime(), false);
+    BvLocalRecordFileInfo writing = row(held, 13, QDateTime(QDate(2026, 12, 19), QTime(8, 0)), QDateTime(), false);
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(wrong));
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(empty));
+    ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(writing));
+
+    repairRecFile repair;
+    repair.saveFolders = [save] { return QStringList{save}; };
+    repair.heldFiles = [held] { return QStringList{held}; };
+    repair.repairLocalRecFiles();
+    repair.stopRepairFile();
+
+    EXPECT_FALSE(QFileInfo::exists(unfinished + ".rix"));
+    EXPECT_FALSE(QFileInfo::exists(unfinished + ".repair"));
+    // Other players read it whole.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                            "stream=nb_read_packets", "-of", "csv=p=0", unfinished});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("8"));
+    QDateTime start, end;
+    ASSERT_TRUE(localrec::measureFile(0, unfinished, start, end));
+    const QList<BvLocalRecordFileInfo> rows = BvLocalRecordFileInfoTable::getAllRecordFiles("TLocalRecordFileInfo_20261219");
+    ASSERT_EQ(rows.size(), 2);
+    for (const BvLocalRecordFileInfo &r : rows) {
+        if (r.filePath == unfinished) {
+            EXPECT_EQ(r.StartTime, start);
+            EXPECT_EQ(r.EndTime, end);
+            EXPECT_NE(r.StartTime, wrong.StartTime);
+            EXPECT_EQ(r.SaveTime, saved);
+        } else {
+            EXPECT_EQ(r.filePath, held);
+            EXPECT_FALSE(r.TimeValid);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(frameless));
+    EXPECT_FALSE(QFileInfo::exists(frameless + ".rix"));
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(QFileInfo::exists(held + ".rix"));
+}
+
+// The reserve in force has a floor: a reserve of 0 still keeps kReserveFloorMiB free, and a disk
+// filling fast keeps what it takes over kFloorSeconds; a reserve above the floor stands as it is.
+TEST_F(LocalIndexTest, TheReserveInForceHasAFloorFromTheWriteRate)
+{
+    const struct
+    {
+        const char *name;
+        qint64 reserve;
+        std::vector<std::pair<qint64, qint64>> checks;  // (clock ms, free MiB) of each check
+        bool full;                                      // after the last
+    } cases[] = {
+        {"reserve 0, room above the floor", 0, {{0, 9}}, false},
+        {"reserve 0, down to the floor", 0, {{0, 8}}, true},
+        {"2 MiB/s: 20 MiB kept", 0, {{0, 40}, {3000, 34}}, false},
+        {"2 MiB/s: at 20 MiB", 0, {{0, 26}, {3000, 20}}, true},
+        {"room made, the rate drops", 0, {{0, 26}, {3000, 20}, {6000, 60}}, false},
+        {"a reserve above the floor", 500, {{0, 500}}, true},
+        {"a reserve above the floor, room", 500, {{0, 501}}, false},
+    };
+    for (const auto &c : cases) {
+        bvLocalDiskMng disks;
+        qint64 now = 0, free = 0;
+        disks.clockMs = [&] { return now; };
+        disks.freeMiB = [&](const QString &) { return free; };
+        disks.volumeOf = [](const QString &) { return QStringLiteral("/v"); };
+        disks.setPolicy(-1);
+        disks.setSavePaths({{m_dir.path(), 2, c.reserve, 0}});
+        for (const auto &check : c.checks) {
+            now = check.first;
+            free = check.second;
+            disks.scanDisk();
+        }
+        EXPECT_EQ(disks.getRecrodDir().isEmpty(), c.full) << c.name;
+    }
 }
 
 }  // namespace

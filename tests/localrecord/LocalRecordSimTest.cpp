@@ -20,14 +20,19 @@
 #include "localrecordpage/bvLocalRecordSchedule.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -203,6 +208,247 @@ TEST_F(LocalRecordSimTest, ScheduledAndAlarmRecordingsGiveIndexedFilesThatPlay)
     alarmRows = BvLocalAlarmRecordFileInfoTable::getAllRecordFilesEx(alarmTable);
     ASSERT_EQ(alarmRows.size(), 1);
     EXPECT_TRUE(alarmRows[0].TimeValid);
+}
+
+namespace {
+
+// What a save folder holds after a fault run, against its rows: every row's file read by the play
+// library and by ffprobe with its span equal to the row's, a channel's files one after another,
+// and nothing beside them that no recording owns.
+struct FolderAudit
+{
+    int files = 0, rows = 0, frames = 0, unreadable = 0, wrongSpans = 0, overlaps = 0, orphans = 0, foreign = 0;
+};
+
+FolderAudit auditFolder(const QString &dir, const QList<BvLocalRecordFileInfo> &rows)
+{
+    FolderAudit a;
+    QSet<QString> named;
+    std::map<quint64, QList<BvLocalRecordFileInfo>> byChannel;
+    for (const BvLocalRecordFileInfo &r : rows) {
+        ++a.rows;
+        named << r.filePath;
+        if (!QFileInfo::exists(r.filePath)) {
+            ++a.foreign;  // a row that names no file of ours
+            continue;
+        }
+        QDateTime start, end;
+        const int frames = bvtest::probeVideoFrames(r.filePath);
+        if (!localrec::measureFile(0, r.filePath, start, end) || frames <= 0) {
+            ++a.unreadable;
+            continue;
+        }
+        a.frames += frames;
+        if (!r.TimeValid || r.StartTime != start || r.EndTime != end)
+            ++a.wrongSpans;
+        byChannel[r.ChannelId] << r;
+    }
+    for (auto &kv : byChannel) {
+        std::sort(kv.second.begin(), kv.second.end(),
+                  [](const BvLocalRecordFileInfo &x, const BvLocalRecordFileInfo &y) { return x.StartTime < y.StartTime; });
+        for (int i = 1; i < kv.second.size(); ++i)
+            if (kv.second[i].StartTime < kv.second[i - 1].EndTime) {
+                ++a.overlaps;  // a file that claims an older start than its predecessor's end
+                std::printf("overlap: %s ends %s, %s begins %s\n", qPrintable(kv.second[i - 1].filePath),
+                            qPrintable(kv.second[i - 1].EndTime.toString(Qt::ISODate)), qPrintable(kv.second[i].filePath),
+                            qPrintable(kv.second[i].StartTime.toString(Qt::ISODate)));
+            }
+    }
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(".mp4"))
+            ++a.files;
+        if (f.endsWith(".mp4") ? !named.contains(f) : !f.endsWith(".png"))
+            ++a.orphans;
+    }
+    return a;
+}
+
+}  // namespace
+
+// Four channels fill a small file system of their own with no disk check to save them: each file
+// ends readable where the disk filled, the channels' next files find no room and leave nothing,
+// and after room is back and the start-up repair every row tells the truth about its own file.
+TEST_F(LocalRecordSimTest, AFullDiskEndsEveryFileReadableAndEveryRowTrue)
+{
+    bvtest::SmallDisk disk(1024);
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.reason().toStdString();
+    ASSERT_TRUE(newSim().start({"--channels", "4"}));
+    loginDevice(4);
+    ASSERT_FALSE(HasFatalFailure());
+    // What is deleted when room comes back.
+    const QString filler = disk.path() + "/filler";
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(256 << 10, 'x')), 256 << 10);
+    }
+    const QString dir = disk.path() + "/rec";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    makeRecorder(4, dir);
+    QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
+    pass();
+    // A pass every half second begins the ended channels again, into a disk without room.
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        pass();
+        return failed.size() >= 6;
+    }, 60000, 500)) << failed.size() << " failures, free " << disk.freeBytes();
+    recorder->stopChannels({31, 32, 33, 34});
+    pass();
+    ASSERT_TRUE(recorder->openFiles().isEmpty());
+    const FolderAudit full = auditFolder(dir, allRows());
+    EXPECT_EQ(full.unreadable, 0);
+    EXPECT_EQ(full.foreign, 0);
+    EXPECT_EQ(full.files, full.rows);
+
+    // Room again, and the next start.
+    ASSERT_TRUE(QFile::remove(filler));
+    repairRecFile repair;
+    repair.saveFolders = [dir] { return QStringList{dir}; };
+    bool done = false;
+    QObject context;
+    QObject::connect(&repair, &repairRecFile::sendRepairFishToUI, &context, [&] { done = true; }, Qt::QueuedConnection);
+    repair.repairLocalRecFiles();
+    ASSERT_TRUE(bvtest::waitUntil([&] { return done; }, 30000));
+    const FolderAudit after = auditFolder(dir, allRows());
+    std::printf("full disk, 4 channels: %d files, %d rows, %d frames, unreadable %d, wrong spans %d, overlaps %d, "
+                "orphans %d, foreign rows %d\n",
+                after.files, after.rows, after.frames, after.unreadable, after.wrongSpans, after.overlaps, after.orphans,
+                after.foreign);
+    EXPECT_GE(after.files, 4);
+    EXPECT_EQ(after.files, after.rows);
+    EXPECT_EQ(after.unreadable, 0);
+    EXPECT_EQ(after.wrongSpans, 0);
+    EXPECT_EQ(after.overlaps, 0);
+    EXPECT_EQ(after.orphans, 0);
+    EXPECT_EQ(after.foreign, 0);
+}
+
+// Overwrite with a reserve of 0 on a small file system of its own: the reserve's floor makes the
+// disk check delete the oldest recordings, with their recovery indexes and cover pictures, before
+// the disk is full, so no write fails and every cycle leaves no orphan.
+TEST_F(LocalRecordSimTest, OverwriteWithReserveZeroActsBeforeTheDiskIsFull)
+{
+    const qint64 floorBytes = bvLocalDiskMng::kReserveFloorMiB << 20;
+    bvtest::SmallDisk disk(int((floorBytes >> 10) + 4096));
+    if (disk.path().isEmpty())
+        GTEST_SKIP() << disk.reason().toStdString();
+    ASSERT_TRUE(newSim().start({"--channels", "4"}));
+    loginDevice(4);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString dir = disk.path() + "/rec";
+    // Older recordings, each with the companions a recording has.
+    QStringList old;
+    for (int i = 0; i < 12; ++i) {
+        BvLocalRecordFileInfo r;
+        r.ChannelId = 31;
+        r.filePath = QString("%1/20200101/31_old_2020010108%2.mp4").arg(dir).arg(i, 2, 10, QChar('0'));
+        r.SaveStartTime = r.StartTime = QDateTime(QDate(2020, 1, 1), QTime(8, i));
+        r.SaveTime = r.EndTime = QDateTime(QDate(2020, 1, 1), QTime(8, i, 59));
+        ASSERT_TRUE(QDir().mkpath(dir + "/20200101"));
+        for (const QString &f : {r.filePath, r.filePath + ".rix", r.filePath.left(r.filePath.size() - 4) + ".png"}) {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(f == r.filePath ? 160 << 10 : 4 << 10, 'o'));
+        }
+        ASSERT_TRUE(BvLocalRecordFileInfoTable::addRecordFile(r));
+        old << r.filePath;
+    }
+    // Leave some 300 KiB above the floor (free counts in whole MiB: full below floor + 1 MiB).
+    {
+        QFile f(disk.path() + "/filler");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const qint64 fill = disk.freeBytes() - floorBytes - (1 << 20) - (300 << 10);
+        ASSERT_GT(fill, 0);
+        ASSERT_EQ(f.write(QByteArray(int(fill), 'f')), fill);
+    }
+    bvLocalDiskMng disks;
+    disks.freeMiB = [&](const QString &) { return disk.freeBytes() >> 20; };
+    disks.volumeOf = [&](const QString &) { return disk.path(); };
+    const auto savedVolumeOf = BvLocalRecordFileInfoTable::volumeOf();
+    BvLocalRecordFileInfoTable::volumeOf() = disks.volumeOf;
+    disks.setSavePaths({{dir, 2, 0, 0}});
+    disks.setPolicy(0);
+    makeRecorder(4, dir);
+    disks.heldFiles = [&] { return recorder->openFiles(); };
+    QSignalSpy failed(recorder.get(), &BvLocalRecordOperator::recordFileFailed);
+    const auto gone = [&] {
+        int n = 0;
+        for (const QString &f : old)
+            n += !QFileInfo::exists(f);
+        return n;
+    };
+    pass();
+    int checks = 0;
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        disks.scanDisk();
+        if (++checks % 3 == 0)
+            pass();
+        // Some seconds of recording with the deletions it caused.
+        return (gone() >= 3 && checks >= 12) || gone() >= 10 || !failed.isEmpty();
+    }, 40000, 300)) << gone() << " deleted, free " << disk.freeBytes();
+    EXPECT_TRUE(failed.isEmpty()) << "a write met the full disk";
+    EXPECT_FALSE(disks.getRecrodDir().isEmpty());
+    recorder->stopChannels({31, 32, 33, 34});
+    pass();
+    BvLocalRecordFileInfoTable::volumeOf() = savedVolumeOf;
+    // What the deletions left: the remaining old files (not recordings of ours to read) aside.
+    QList<BvLocalRecordFileInfo> rows;
+    for (const BvLocalRecordFileInfo &r : allRows())
+        if (!r.filePath.contains("/20200101/"))
+            rows << r;
+    const FolderAudit a = auditFolder(dir, rows);
+    int oldLeft = 0;
+    for (const QString &f : old)
+        oldLeft += QFileInfo::exists(f) ? 2 : 0;  // the file and its index, whose rows are left out
+    std::printf("overwrite, reserve 0: %d old recordings deleted, %d files, %d rows, %d frames, unreadable %d, "
+                "wrong spans %d, orphans %d\n",
+                gone(), a.files, a.rows, a.frames, a.unreadable, a.wrongSpans, a.orphans - oldLeft);
+    EXPECT_EQ(a.unreadable, 0);
+    EXPECT_EQ(a.wrongSpans, 0);
+    EXPECT_EQ(a.orphans - oldLeft, 0) << "companions of a deleted recording left behind";
+    EXPECT_EQ(a.files - (old.size() - gone()), a.rows);
+}
+
+// A device back online is recorded again at once: the device copy tells when a channel came
+// online, and the recorder's worker (here with a period of a minute) makes a pass for it, so the
+// gap is the outage and one key-frame interval, not the wait for the next periodic pass.
+TEST_F(LocalRecordSimTest, AChannelBackOnlineIsRecordedAgainAtOnce)
+{
+    ASSERT_TRUE(newSim().start({"--channels", "1"}));
+    loginDevice(1);
+    ASSERT_FALSE(HasFatalFailure());
+    makeRecorder(1, m_dir.filePath("rec"));
+    EXPECT_TRUE(devices.refresh(chans)) << "first seen online";
+    EXPECT_FALSE(devices.refresh(chans)) << "no change";
+    recorder->markRepairDone();
+    recorder->RecordScheRun(60000);
+    ASSERT_TRUE(waitForData(31));
+    const QString first = recorder->currentFile(31);
+
+    // The outage: the device's logout ends the file, the device copy loses the device.
+    recorder->recvDevLogout(7);
+    devices.refresh({});
+    ASSERT_TRUE(bvtest::waitUntil([&] { return recorder->status(31) == LocalRecStatus::Offline; }));
+    // Back: the copy says so and the recorder passes now.
+    if (devices.refresh(chans))
+        recorder->passSoon();
+    ASSERT_TRUE(bvtest::waitUntil([&] {
+        const QString f = recorder->currentFile(31);
+        return !f.isEmpty() && f != first && QFileInfo(f).size() > 20000;
+    }, 8000)) << "not recorded again before the next periodic pass";
+    recorder->stopWorker();
+    recorder->stopChannels({31});
+    recorder->runPending();
+    QList<BvLocalRecordFileInfo> rows = allRows();
+    ASSERT_EQ(rows.size(), 2);
+    std::sort(rows.begin(), rows.end(),
+              [](const BvLocalRecordFileInfo &x, const BvLocalRecordFileInfo &y) { return x.StartTime < y.StartTime; });
+    // One key-frame interval (a second) and the rounding of both times to the second.
+    EXPECT_LE(rows[0].EndTime.secsTo(rows[1].StartTime), 2);
+    EXPECT_GE(rows[0].EndTime.secsTo(rows[1].StartTime), 0);
 }
 
 TEST_F(LocalRecordSimTest, FullDisksStopOrMakeRoomAndRecordingResumes)

@@ -46,6 +46,10 @@ public:
         const QString file = QJsonDocument::fromJson(json).object().value("file name").toString();
         if (refuseRecord)
             return -1;
+        if (openLater) {
+            recording = file;  // the writer opens it later (and may be refused then)
+            return 0;
+        }
         QFile f(file);
         f.open(QIODevice::WriteOnly);
         f.write("frames");
@@ -86,7 +90,7 @@ public:
     int setViewArea(void *, const bv_rect *) override { return 0; }
 
     int previews = 0, stops = 0, recordStops = 0;
-    bool refusePreview = false, refuseRecord = false, giveTimes = true, canSwitch = false;
+    bool refusePreview = false, refuseRecord = false, giveTimes = true, canSwitch = false, openLater = false;
     QString recording, switchedTo;
     std::map<void *, QString> switchedBySession;
     QByteArray lastJson;
@@ -115,7 +119,7 @@ public:
         recorder.reset();
         source.loggedIn = source.online = true;
         source.relay = source.wireless = false;
-        source.dev.refusePreview = source.dev.refuseRecord = source.dev.canSwitch = false;
+        source.dev.refusePreview = source.dev.refuseRecord = source.dev.canSwitch = source.dev.openLater = false;
         BvLocalRecordStrategy s;
         s.ID = 1;
         s.cells.fill(1);
@@ -602,6 +606,74 @@ TEST_F(LocalRecorderFakeTest, AlarmRequestsAreAnsweredByTheRecordersFile)
     ASSERT_TRUE(bvtest::waitUntil([&] { return answers.contains(4); }, 5000));
     EXPECT_EQ(answers.value(4), qMakePair(QString(), false));
     EXPECT_FALSE(requests.isRecording(12));
+}
+
+// Two clients on one save folder with clashing names (the same channel IDs and names): each
+// recorder claims its name by creating the file, so the second one's file takes the next second
+// and neither ever writes or indexes the other's. A start the writer refused (the name was taken
+// by a writer that does not claim) drops its row whatever the file on disk holds, and leaves that
+// file alone; a start that never wrote removes its own empty claim.
+TEST_F(LocalRecorderFakeTest, AnIndexRowNamesOnlyAFileItsRecorderCreated)
+{
+    FakeSource otherSource;
+    BvLocalRecordOperator other(&otherSource, &strategies);
+    other.setClock([this] { return now; });
+    other.setSaveDir(m_dir.filePath("rec"));
+    other.setChannel({12, 7, 0, "Gate/1", 0, 1, true, "front"});
+    // Both writers open their files a moment after the start: only the claims are on disk.
+    source.dev.openLater = otherSource.dev.openLater = true;
+    EXPECT_EQ(pass(), LocalRecStatus::Recording);
+    other.RecordScheManger();
+    const QString mine = recorder->currentFile(12), theirs = other.currentFile(12);
+    EXPECT_TRUE(mine.endsWith("_20261219080000.mp4")) << mine.toStdString();
+    EXPECT_TRUE(theirs.endsWith("_20261219080001.mp4")) << theirs.toStdString();
+    for (const QString &file : {mine, theirs}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("frames");
+    }
+    other.stopAll(false);
+    other.runPending();
+    recorder->stopChannels({12});
+    recorder->runPending();
+
+    const auto rowsNaming = [](const QString &file) {
+        int n = 0;
+        for (const QString &t : BvLocalRecordFileInfoTable::dayTables())
+            for (const BvLocalRecordFileInfo &r : BvLocalRecordFileInfoTable::getAllRecordFiles(t))
+                n += r.filePath == file;
+        return n;
+    };
+    const QByteArray createFailed = QJsonDocument(QJsonObject{{"status", "file create failed"}}).toJson();
+    for (const bool foreignWrote : {true, false}) {
+        now = now.addSecs(60);
+        source.dev.openLater = true;
+        recorder->startChannels({12});
+        EXPECT_EQ(pass(), LocalRecStatus::Recording);
+        const QString refused = recorder->currentFile(12);
+        ASSERT_FALSE(refused.isEmpty());
+        ASSERT_EQ(rowsNaming(refused), 1);
+        if (foreignWrote) {
+            QFile f(refused);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("another client's frames");
+        }
+        QDevDataEvent failed(1003, createFailed.constData(), reinterpret_cast<void *>(quintptr(12)));
+        QCoreApplication::sendEvent(recorder.get(), &failed);
+        recorder->runPending();
+        EXPECT_TRUE(recorder->currentFile(12).isEmpty());
+        EXPECT_EQ(rowsNaming(refused), 0) << foreignWrote;
+        EXPECT_EQ(QFileInfo::exists(refused), foreignWrote);
+        if (foreignWrote) {
+            QFile f(refused);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("another client's frames"));
+        }
+        recorder->stopChannels({12});
+        recorder->runPending();
+    }
+    EXPECT_EQ(rowsNaming(mine), 1);
+    EXPECT_EQ(rowsNaming(theirs), 1);
 }
 
 }  // namespace

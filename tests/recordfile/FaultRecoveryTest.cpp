@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -145,33 +146,46 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-// Completing an MP4 only appends, removes the recovery index, and gives a file other players
-// read whole.
-TEST(RecordFileRecovery, Mp4CompletionAppendsOnly)
+// Reading an unfinished MP4 never writes it; completing it (the start-up repair) gives a copy
+// with the media data as it was and the boxes behind it, renamed over the file only once whole;
+// the recovery index goes, and other players read the file whole.
+TEST(RecordFileRecovery, Mp4ReadLeavesItAndCompletionReplacesItByAWholeCopy)
 {
     for (const char *name : {"mp4-killed-before-close.mp4", "mp4-index-without-private-box.mp4"}) {
         const std::string path = copyRecordFixture(name);
+        const QString qpath = QString::fromStdString(path);
         const QByteArray before = faultFileBytes(path);
-        auto file = CreateRecordFileByName(path.c_str());
-        ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr)) << name;
-        file->Close();
+        const QDateTime modified = QFileInfo(qpath).lastModified();
+        {
+            auto file = CreateRecordFileByName(path.c_str());
+            ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr)) << name;
+            EXPECT_EQ(readAll(*file).size(), 16u) << name;
+            file->Close();
+        }
+        EXPECT_TRUE(faultFileBytes(path) == before) << name << ": a read wrote the file";
+        EXPECT_EQ(QFileInfo(qpath).lastModified(), modified) << name;
+        EXPECT_TRUE(QFileInfo::exists(qpath + ".rix")) << name;
+
+        ASSERT_EQ(0, CompleteUnfinishedRecordFile(path.c_str())) << name;
         const QByteArray after = faultFileBytes(path);
         // Behind the 48-byte file head (whose media data size the completion sets) nothing changed.
         EXPECT_TRUE(after.mid(48, before.size() - 48) == before.mid(48)) << name << ": media data changed";
         EXPECT_GT(after.size(), before.size()) << name;
-        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".rix"))) << name;
+        EXPECT_FALSE(QFileInfo::exists(qpath + ".rix")) << name;
+        EXPECT_FALSE(QFileInfo::exists(qpath + ".repair")) << name;
+        EXPECT_EQ(1, CompleteUnfinishedRecordFile(path.c_str())) << name << ": nothing left to complete";
         QByteArray out;
         EXPECT_EQ(0, runTool("ffprobe", {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
-                                         "stream=nb_read_packets", "-of", "csv=p=0", QString::fromStdString(path)},
+                                         "stream=nb_read_packets", "-of", "csv=p=0", qpath},
                              &out))
             << name;
         EXPECT_EQ("8", out.trimmed().toStdString()) << name;
     }
 }
 
-// An MP4 whose completion cannot be written (here a full disk: no byte may be appended) is
-// read completed in memory, the file and its recovery index left as they were; a later read
-// that may write completes it on disk.
+// Where the completion cannot be written (here a full disk: no byte may be written beyond the
+// file's own size), the file is read completed in memory and the completion fails leaving the
+// file, its recovery index and no copy behind; with room it succeeds.
 TEST(RecordFileRecovery, Mp4ThatCannotBeCompletedOnDiskIsReadCompletedInMemory)
 {
     for (const char *name : {"mp4-killed-before-close.mp4", "mp4-index-without-private-box.mp4"}) {
@@ -188,17 +202,19 @@ TEST(RecordFileRecovery, Mp4ThatCannotBeCompletedOnDiskIsReadCompletedInMemory)
                 _exit(3);
             const size_t frames = readAll(*file).size();
             file->Close();
-            _exit(frames == 16 ? 0 : 4);
+            if (frames != 16)
+                _exit(4);
+            _exit(CompleteUnfinishedRecordFile(path.c_str()) == -1 ? 0 : 5);
         }
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << name;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": 2 no limit, 3 not opened, 4 frames missing";
-        const QByteArray after = faultFileBytes(path);
-        // The failed completion may have appended a part of its movie box, never changed media data.
-        EXPECT_TRUE(after.mid(48, before.size() - 48) == before.mid(48)) << name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << name << ": 2 no limit, 3 not opened, 4 frames missing, 5 completed";
+        EXPECT_TRUE(faultFileBytes(path) == before) << name;
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path + ".rix"))) << name;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".repair"))) << name;
 
+        EXPECT_EQ(0, CompleteUnfinishedRecordFile(path.c_str())) << name;
         auto file = CreateRecordFileByName(path.c_str());
         ASSERT_EQ(0, file->Open(path.c_str(), true, nullptr, true, nullptr)) << name;
         EXPECT_EQ(readAll(*file).size(), 16u) << name;

@@ -80,6 +80,53 @@ TEST(StreamRecorder, AFrameWithNoneAfterItReachesTheFile)
     EXPECT_EQ(6u, videoFramesIn(path));
 }
 
+// A file begins with an 'I' frame that arrived after it was asked for. A 'V' key frame needs an
+// older 'I' frame, whose time would become the file's (and its row's) start: a file asked for
+// before a 'V' frame begins at the next 'I' frame instead, at the start, a switch and a split alike.
+TEST(StreamRecorder, AFileBeginsAtAKeyFrameOfItsOwnNeverAtAnOlderOne)
+{
+    const Clip &clip = videoClip("h264");
+    ASSERT_EQ('I', typeOf(clip.frames[25]));
+    ASSERT_EQ('I', typeOf(clip.frames[50]));
+    std::vector<Record> frames(clip.frames.begin(), clip.frames.end());
+    frames[25][4] = 'V';  // a refresh key frame that refers back to frame 0
+    const auto firstTime = [](const std::string &path) {
+        auto f = CreateRecordFileByName(path.c_str());
+        unsigned long long a = 0, b = 0;
+        if (f && f->Open(path.c_str(), true, nullptr, true, nullptr) == 0)
+            f->GetTimeRange(a, b);
+        return uint64_t(a);
+    };
+    // Joined after frame 0: the first key frame is the 'V' one.
+    {
+        const std::string dir = tempDir();
+        CStreamRecorder rec;
+        ASSERT_EQ(0, rec.Start((dir + "/a.mp4").c_str(), nullptr, 0, nullptr));
+        for (size_t i = 1; i < frames.size(); ++i)
+            rec.WriteFrame(head(frames[i]), int(frames[i].size()));
+        unsigned long long first = 0, last = 0;
+        rec.Stop(first, last);
+        EXPECT_EQ(timeOf(frames[50]), first);
+        EXPECT_EQ(10u, videoFramesIn(dir + "/a.mp4"));
+    }
+    // A switch asked for before the 'V' frame: the first file goes on to the next 'I' frame.
+    {
+        const std::string dir = tempDir();
+        CStreamRecorder rec;
+        ASSERT_EQ(0, rec.Start((dir + "/a.mp4").c_str(), nullptr, 0, nullptr));
+        for (size_t i = 0; i < 20; ++i)
+            rec.WriteFrame(head(frames[i]), int(frames[i].size()));
+        ASSERT_EQ(0, rec.Switch((dir + "/b.mp4").c_str()));
+        for (size_t i = 20; i < frames.size(); ++i)
+            rec.WriteFrame(head(frames[i]), int(frames[i].size()));
+        unsigned long long first = 0, last = 0;
+        rec.Stop(first, last);
+        EXPECT_EQ(50u, videoFramesIn(dir + "/a.mp4"));
+        EXPECT_EQ(10u, videoFramesIn(dir + "/b.mp4"));
+        EXPECT_EQ(timeOf(frames[50]), firstTime(dir + "/b.mp4"));
+    }
+}
+
 TEST(StreamRecorder, SwitchTakesEffectAtTheNextKeyFrame)
 {
     const Clip &clip = videoClip("h264");

@@ -133,12 +133,6 @@ bool CNetStreamPlay::DecodeOne(bool& drawHere)
 
     StreamDecodeStep::releaseDecoderFrame(dec);
     std::lock_guard<InstanceMutex> lock(m_mutex);
-    if (frame->type == BV_FRAME_TYPE_I) {
-        // Kept for a recording whose file would start with a 'V' frame; the decode-only
-        // mark belongs to the queue, not to a file.
-        frame->flags &= static_cast<uint8_t>(~BV_FRAME_FLAG_NO_DISPLAY);
-        m_recording.keyDecodedLocked(std::move(owned));
-    }
     m_decode.setScheduledLocked(false);
     m_stepsIdle.notify_all();
     if (pic) {

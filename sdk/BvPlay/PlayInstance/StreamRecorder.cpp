@@ -208,7 +208,7 @@ int CStreamRecorder::Stop(unsigned long long& first, unsigned long long& last)
     return 0;
 }
 
-void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __BV_FRAME_S__* lastKey)
+void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size)
 {
     if (!frame || size < 40 || bv_frame_check(frame, size_t(size)) != BV_FRAME_OK)
         return;
@@ -225,11 +225,7 @@ void CStreamRecorder::WriteFrame(const __BV_FRAME_S__* frame, int size, const __
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
     item.frame.assign(bytes, bytes + size);
-    if (frame->type == BV_FRAME_TYPE_V && lastKey) {
-        const auto* k = reinterpret_cast<const uint8_t*>(lastKey);
-        item.key.assign(k, k + 40 + size_t(lastKey->length));
-    }
-    const size_t n = item.frame.size() + item.key.size();
+    const size_t n = item.frame.size();
     bool notice = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -409,16 +405,12 @@ bool CStreamRecorder::flushBatch()
     return true;
 }
 
-void CStreamRecorder::writeCover(const __BV_FRAME_S__* lastKey, const __BV_FRAME_S__* frame)
+void CStreamRecorder::writeCover(const __BV_FRAME_S__* frame)
 {
     VideoDecodeWrapper decoder;
     __BV_DEC_FRAME_S__ dec {};
     bool ok = false;
     for (int attempt = 0; attempt < 2 && !ok; ++attempt) {
-        if (lastKey) {
-            std::vector<uint8_t> k = paddedCopy(lastKey);
-            decoder.DecodeVideoFrame(reinterpret_cast<__BV_FRAME_S__*>(k.data()), &dec, true);
-        }
         std::vector<uint8_t> f = paddedCopy(frame);
         ok = decoder.DecodeVideoFrame(reinterpret_cast<__BV_FRAME_S__*>(f.data()), &dec, true) == 0;
         if (ok) {
@@ -441,8 +433,9 @@ bool CStreamRecorder::writeItem(const Item& item)
     }
     const auto* frame = reinterpret_cast<const __BV_FRAME_S__*>(item.frame.data());
     const int size = int(item.frame.size());
-    const auto* lastKey = item.key.empty() ? nullptr : reinterpret_cast<const __BV_FRAME_S__*>(item.key.data());
-    const bool startsFile = frame->type == BV_FRAME_TYPE_I || (frame->type == BV_FRAME_TYPE_V && lastKey);
+    // Only an 'I' frame of its own starts a file: a 'V' frame needs an older 'I' frame, whose time
+    // would become the file's start.
+    const bool startsFile = frame->type == BV_FRAME_TYPE_I;
     if (m_wantSwitch && startsFile) {
         auto next = openFile(m_switchPath);
         if (!next) {
@@ -482,15 +475,12 @@ bool CStreamRecorder::writeItem(const Item& item)
     }
     if (!m_newFile)
         return true;
-    // A new file begins with a key frame (the one a 'V' frame refers to first).
     if (!startsFile)
         return true;
-    if (frame->type == BV_FRAME_TYPE_V && lastKey && !writeOne(lastKey, int(40 + lastKey->length)))
-        return false;
     if (!writeOne(frame, size))
         return false;
     if (!m_pendingPicture.empty())
-        writeCover(frame->type == BV_FRAME_TYPE_V ? lastKey : nullptr, frame);
+        writeCover(frame);
     m_newFile = false;
     return true;
 }

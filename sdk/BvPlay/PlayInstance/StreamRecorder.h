@@ -66,9 +66,10 @@ public:
     void EndInput();
     // EndInput, then waits for the writer; first and last receive the closed file's time range.
     int Stop(unsigned long long& first, unsigned long long& last);
-    // One frame of the stream; lastKey is the last 'I' frame the instance decoded (for a 'V'
-    // frame that starts a file), or null. Copies, never writes.
-    void WriteFrame(const __BV_FRAME_S__* frame, int size, const __BV_FRAME_S__* lastKey = nullptr);
+    // One frame of the stream. Copies, never writes. A file (the first, a switch's, a split's)
+    // begins with an 'I' frame that arrived after it was asked for: a kept copy of an older key
+    // frame would give the file, and its index row, that older frame's time.
+    void WriteFrame(const __BV_FRAME_S__* frame, int size);
 
     // The open file's time range as far as written (to the last batch); false when no file is open.
     bool TimeRange(unsigned long long& first, unsigned long long& last) const;
@@ -84,7 +85,6 @@ private:
     struct Item
     {
         std::vector<uint8_t> frame;  // empty: a switch to switchPath
-        std::vector<uint8_t> key;    // the last key frame for a 'V' frame, or empty
         std::string switchPath;
     };
 
@@ -102,7 +102,7 @@ private:
     // The batch just written to the system; false (message 32) when that failed. The time range
     // callers see follows.
     bool flushBatch();
-    void writeCover(const __BV_FRAME_S__* lastKey, const __BV_FRAME_S__* frame);
+    void writeCover(const __BV_FRAME_S__* frame);
     void fail(unsigned status);
     void joinWriter();
     static long noticeTask(void* self);

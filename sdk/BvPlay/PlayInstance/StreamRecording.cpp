@@ -2,7 +2,9 @@
 
 void StreamRecording::writeLocked(const __BV_FRAME_S__* frame, int size)
 {
-    m_recorder.WriteFrame(frame, size, m_lastKey ? reinterpret_cast<const __BV_FRAME_S__*>(m_lastKey.get()) : nullptr);
+    if (m_recorder.recording() && frame && frame->time > m_lastWritten)
+        m_lastWritten = frame->time;
+    m_recorder.WriteFrame(frame, size);
 }
 
 void StreamRecording::takenLocked(const __BV_FRAME_S__* frame, int size, bool filePlayer)
@@ -31,10 +33,13 @@ int StreamRecording::startLocked(const char* path, const char* picture, int spli
     }
     m_fromDecode = fromDecode;
     if (fromDecode == 0) {
+        // Frames an earlier recording of this stream already took (the queue still holds them
+        // for the decoder) are not written twice: the new file would begin before the last ended.
         for (const StreamInputQueue::Frame& q : input) {
             if (!q.data)
                 break;
-            writeLocked(q.head(), StreamInputQueue::bytesOf(q.head()));
+            if (q.head()->time > m_lastWritten)
+                writeLocked(q.head(), StreamInputQueue::bytesOf(q.head()));
         }
     }
     return 0;

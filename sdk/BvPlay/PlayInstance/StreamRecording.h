@@ -1,7 +1,7 @@
 #pragma once
 // The local recording of a stream instance: the recorder, where the instance's frames reach it
-// (as they arrive, or as the decode step takes them off the queue), the last key frame decoded
-// for a file that would start with a 'V' frame, and the frames a file player already took. The
+// (as they arrive, or as the decode step takes them off the queue), and the frames a file player
+// already took. The
 // instance's main mutex guards all of it (the *Locked calls); the recorder's own Switch, Stop
 // and TimeRange take no instance state and are called without it.
 #include "PlayedKeyGroups.h"
@@ -26,8 +26,6 @@ public:
     // A frame the decode step took off the queue, `size` bytes: a file player (filePlayer) keeps
     // it for a clip started later; a recording from decode writes it.
     void takenLocked(const __BV_FRAME_S__* frame, int size, bool filePlayer);
-    // The 'I' frame just decoded, for a recording whose file would start with a 'V' frame.
-    void keyDecodedLocked(FramePtr key) { m_lastKey = std::move(key); }
     void clearPlayedLocked() { m_played.clear(); }
     // Starts the recorder; a new recording gets the frames that wait: those of the picture shown
     // on (shownTime) for a file player with a window (fromPlayed), else the queued ones unless it
@@ -40,7 +38,7 @@ private:
     CStreamRecorder m_recorder;
     int32_t m_fromDecode = 0;
     int32_t m_switchArgument = 0;  // kept, without effect
-    FramePtr m_lastKey;            // the last 'I' frame decoded, for a 'V' frame that starts a file
+    uint64_t m_lastWritten = 0;    // the latest frame time handed to a recording of this stream
     // A file player (kind 0) reads far ahead of the screen: a clip starts from the frames it
     // already took, at the key frame of the picture shown, and goes on as frames leave the queue.
     PlayedKeyGroups m_played;

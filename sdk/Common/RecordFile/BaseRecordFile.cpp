@@ -5,6 +5,7 @@
 #include "Common/RecordFile/PieceWrite.h"
 #include "Common/RecordFile/PrivateRecordFile.h"
 #include "Common/RecordFile/RecordFrameHead.h"
+#include "Common/RecordFile/mp4/src/mp4_muxer.h"
 #include "Common/BvFrame.h"
 
 #include <fcntl.h>
@@ -306,6 +307,14 @@ uint8_t *CBaseRecordFile::StdFrame()
     if (!m_pStdFrame)
         m_pStdFrame.reset(new (std::nothrow) uint8_t[kFrameBufCapacity]);
     return m_pStdFrame.get();
+}
+
+int CompleteUnfinishedRecordFile(const char *path)
+{
+    const char *dot = path ? std::strrchr(path, '.') : nullptr;
+    if (!dot || std::strncmp(dot + 1, "mp4", 3) != 0 || ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) != 0)
+        return 1;
+    return mp4_muxer::recover(path);
 }
 
 std::unique_ptr<CBaseRecordFile> CreateRecordFileByName(const char *path)

@@ -120,5 +120,11 @@ protected:
 // else the private format (case-sensitive, three characters). Null for a path without '.'.
 std::unique_ptr<CBaseRecordFile> CreateRecordFileByName(const char *path);
 
+// An MP4 recording left unfinished (its recovery index "<path>.rix" beside it) completed on disk:
+// into a copy that replaces the file only once whole, never in place. 0 completed, 1 nothing to
+// complete (not an MP4, or no recovery index), -2 the file holds no frame, -4 a writer holds it,
+// -1 it could not be completed now (the file and its index stay as they were).
+int CompleteUnfinishedRecordFile(const char *path);
+
 // Normalises H.264/H.265 payloads to 4-byte start codes, then writes through the file's WriteFrame.
 int write_standard_frame(CBaseRecordFile *file, const void *frame, int &size);

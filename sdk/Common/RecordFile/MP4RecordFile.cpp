@@ -21,13 +21,11 @@ int CBvMP4RecordFile::Open(const char *path, bool read, const char *, bool, cons
         m_muxer->set_batched(m_bBatchedWrites);
     int rc = read ? m_demuxer->open(path) : m_muxer->open(path);
     if (rc != 0 && rc != -5 && read && ::access(mp4_muxer::recovery_path(path).c_str(), F_OK) == 0) {
-        // A recording that was not closed normally (crash, kill, power loss): complete it from
-        // its recovery index, by appending only, where the file may be written; otherwise (no
-        // write access, a full disk, a writer still at work) read it completed in memory.
+        // A recording that was not closed normally (crash, kill, power loss, a close on a full
+        // disk): read it completed in memory from its recovery index. A read never writes; the
+        // start-up repair completes it on disk.
         std::vector<mp4file::Patch> patches;
-        if (mp4_muxer::recover(path) == 0)
-            rc = m_demuxer->open(path);
-        else if (mp4_muxer::recover_in_memory(path, &patches) == 0)
+        if (mp4_muxer::recover_in_memory(path, &patches) == 0)
             rc = m_demuxer->open(path, std::move(patches));
     }
     if (rc != 0)

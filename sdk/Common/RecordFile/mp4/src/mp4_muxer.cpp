@@ -3,6 +3,7 @@
 #include "Common/RecordFile/RecordFrameHead.h"
 #include "Common/RecordFile/mp4/src/atom_codec.h"
 #include "Common/RecordFile/mp4/src/atoms.h"
+#include "Common/RecordFile/mp4/src/mp4_demuxer.h"
 
 #include <spandsp.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <atomic>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,12 +213,21 @@ int mp4_muxer::open(const char *path)
 {
     close();
     m_writeFailed = false;
+    m_outOfRoom = false;
+    m_tailEnd = 0;
+    m_rixReserved = 0;
+    m_tailReserving = true;
     m_flushedAt = 0;
     m_rixPending.clear();
     file.read_mode = false;
     const int rc = file.open(path, false);
     if (rc != 0)
         return rc;
+    // No room even for an empty file's closing boxes: no file is begun.
+    if (!reserve_tail(0)) {
+        file.close();
+        return -1;
+    }
     // A recording without its recovery index would be lost by a crash: an index that cannot be
     // written fails the open as the file itself would.
     m_rixPath = recovery_path(path);
@@ -302,10 +313,105 @@ int mp4_muxer::transcode_g726(const uint8_t *h, const uint8_t *&out)
     return 0;
 }
 
+uint64_t mp4_muxer::tail_bytes() const
+{
+    // The movie box and the private box at most: per sample its size, time, chunk offset and
+    // chunk entry, key mark and composition offset (48 bytes), and its frame head in the private
+    // box; per track its boxes, codec configuration and the private box head.
+    uint64_t n = 16 << 10;
+    for (const atom_trak *t : {atom_trak_video_, atom_trak_audio_})
+        if (t)
+            n += 4096 + t->config_prefix.size() + t->samples.size() * 48 + t->private_data.size();
+    return n;
+}
+
+bool mp4_muxer::reserve_tail(uint32_t incoming)
+{
+    if (!m_tailReserving || !file.is_open())
+        return true;
+    // A recovery index written record by record (batched) needs room for this sample's record
+    // and those still pending: a sample whose record could not be stored is not acknowledged.
+    if (m_rixFd >= 0 && m_rixSeekable && !m_rixMappable) {
+        const int64_t rixNeed = m_rixEnd + int64_t(m_rixPending.size()) + 1024;
+        if (rixNeed > m_rixReserved) {
+            const int64_t from = std::max(m_rixReserved, m_rixEnd);
+            int rc = -1;
+            for (const int64_t len : {rixNeed - from + (int64_t(64) << 10), rixNeed - from}) {
+                do
+                    rc = ::fallocate(m_rixFd, FALLOC_FL_KEEP_SIZE, from, len);
+                while (rc != 0 && errno == EINTR);
+                if (rc == 0) {
+                    m_rixReserved = from + len;
+                    break;
+                }
+                if (errno == EOPNOTSUPP || errno == ENOSYS) {
+                    m_rixReserved = INT64_MAX;  // nothing to reserve with here
+                    rc = 0;
+                    break;
+                }
+            }
+            if (rc != 0)
+                return false;
+        }
+    }
+    // The sample (its start codes may grow a little), its own index entries, and the boxes.
+    const int64_t need = file.ftell() + int64_t(incoming) + 1024 + 96 + int64_t(tail_bytes());
+    if (need <= m_tailEnd)
+        return true;
+    // Reserved ahead: a short file takes little of the disk's room for many channels' reserves,
+    // a long one (whose boxes are large) reserves less often.
+    const int64_t kAhead = std::min<int64_t>(int64_t(4) << 20, std::max<int64_t>(int64_t(64) << 10, int64_t(tail_bytes() / 2)));
+    const int64_t from = std::min(m_tailEnd, file.ftell());
+    const int64_t len = need + kAhead - from;
+    int rc;
+    do
+        rc = ::fallocate(file.descriptor(), FALLOC_FL_KEEP_SIZE, from, len);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        m_tailEnd = from + len;
+        return true;
+    }
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == ENODEV || errno == ESPIPE) {
+        m_tailReserving = false;  // a pipe or a file system without it: written as before
+        return true;
+    }
+    // Maybe there is room for less than kAhead: exactly what this sample needs.
+    const int64_t exact = need - from;
+    do
+        rc = ::fallocate(file.descriptor(), FALLOC_FL_KEEP_SIZE, from, exact);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        m_tailEnd = from + exact;
+        return true;
+    }
+    return false;
+}
+
+void mp4_muxer::release_tail()
+{
+    if (m_tailEnd <= 0 || !file.is_open())
+        return;
+    file.flush();
+    struct stat st {};
+    const int fd = file.descriptor();
+    if (::fstat(fd, &st) == 0 && m_tailEnd > st.st_size)
+        if (::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size, m_tailEnd - st.st_size) != 0) {
+            // Blocks past the end are given back by the truncation to the same size instead.
+            if (::ftruncate(fd, st.st_size) != 0) {
+            }
+        }
+    m_tailEnd = 0;
+}
+
 int mp4_muxer::WriteFrame(const uint8_t *frame, int)
 {
-    if (!frame)
+    if (!frame || m_outOfRoom)
         return -1;
+    if (!reserve_tail(uint32_t(std::max(0, int(frameLength(frame)))))) {
+        // The disk is full: this file ends here, closing in the room kept for it.
+        m_outOfRoom = true;
+        return -1;
+    }
     const uint8_t *h = frame;
     const char type = frameType(h);
     if (type == 'A') {
@@ -601,6 +707,8 @@ int mp4_muxer::close()
             mdat->update_file_size(total);
         write_free_tag();
     }
+    release_tail();
+    m_outOfRoom = false;
     reset();
     m_recoverAt = -1;
     const int rc = file.close();
@@ -631,18 +739,84 @@ void mp4_muxer::reset()
     m_transcoded.shrink_to_fit();
 }
 
-int mp4_muxer::recover(const char *path) { return complete(path, nullptr); }
-
-int mp4_muxer::recover_in_memory(const char *path, std::vector<mp4file::Patch> *patches)
-{
-    return patches ? complete(path, patches) : -1;
-}
-
-int mp4_muxer::complete(const char *path, std::vector<mp4file::Patch> *inMemory)
+int mp4_muxer::recover(const char *path)
 {
     if (!path)
         return -1;
     const std::string rixPath = recovery_path(path);
+    // The lock a writer holds for its file's life: a file still being written is not completed.
+    const int src = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (src < 0)
+        return -1;
+    struct stat st {};
+    if (::flock(src, LOCK_EX | LOCK_NB) != 0) {
+        ::close(src);
+        return -4;
+    }
+    if (::fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(src);
+        return -1;
+    }
+    // Room a writer reserved behind the file's end and never used (it stopped before its close)
+    // is given back first: the copy may need it. The file's bytes and times stay as they were.
+    if (const int w = ::open(path, O_WRONLY | O_CLOEXEC); w >= 0) {
+        if (::fallocate(w, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, st.st_size, int64_t(1) << 40) == 0) {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            if (::futimens(w, times) != 0) {
+            }
+        }
+        ::close(w);
+    }
+    const std::string tmp = std::string(path) + ".repair";
+    const int dst = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool copied = dst >= 0;
+    std::vector<uint8_t> buf(size_t(1) << 20);
+    while (copied) {
+        const ssize_t k = ::read(src, buf.data(), buf.size());
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0)
+            copied = false;
+        if (k <= 0)
+            break;
+        copied = writeAll(dst, buf.data(), size_t(k));
+    }
+    if (dst >= 0) {
+        if (::fsync(dst) != 0)
+            copied = false;
+        // The completed file keeps the recording's own times.
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(dst, times) != 0) {
+        }
+        if (::close(dst) != 0)
+            copied = false;
+    }
+    int rc = copied ? complete(tmp.c_str(), rixPath, nullptr) : -1;
+    if (rc == 0) {
+        // Replaced only by a file that reads back whole.
+        mp4_demuxer check;
+        rc = check.open(tmp.c_str()) == 0 && check.GetKeyFrameCount() > 0 ? 0 : -1;
+        check.close();
+    }
+    if (rc == 0 && ::rename(tmp.c_str(), path) != 0)
+        rc = -1;
+    if (rc != 0)
+        ::unlink(tmp.c_str());
+    else
+        ::unlink(rixPath.c_str());
+    ::close(src);
+    return rc;
+}
+
+int mp4_muxer::recover_in_memory(const char *path, std::vector<mp4file::Patch> *patches)
+{
+    return (path && patches) ? complete(path, recovery_path(path), patches) : -1;
+}
+
+int mp4_muxer::complete(const char *path, const std::string &rixPath, std::vector<mp4file::Patch> *inMemory)
+{
+    if (!path)
+        return -1;
     std::vector<uint8_t> rix;
     {
         const int fd = ::open(rixPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -749,7 +923,7 @@ int mp4_muxer::complete(const char *path, std::vector<mp4file::Patch> *inMemory)
     if (!m.atom_trak_video_ || m.atom_trak_video_->samples.empty()) {
         m.reset();
         m.file.close();
-        return -1;
+        return -2;  // not one frame reached the file
     }
     if (moovEnd >= 0) {
         // The private box goes right behind the movie box (over a cut one, if any).
@@ -763,10 +937,7 @@ int mp4_muxer::complete(const char *path, std::vector<mp4file::Patch> *inMemory)
         if (m.close() != 0)
             return -1;
     }
-    if (inMemory) {
+    if (inMemory)
         *inMemory = m.file.take_patches();
-        return 0;  // the index stays: the file is as it was
-    }
-    ::unlink(rixPath.c_str());
-    return 0;
+    return 0;  // the index stays until the completed file replaces the one it belongs to
 }

@@ -1,6 +1,12 @@
 #pragma once
 // Writes MP4 record files: samples stream into "mdat" as frames arrive; "moov" and the private
 // "free" box with every frame's head are written at close. G.726 is stored as G.711 A-law.
+//
+// Room to finish: the disk space the closing boxes will need is reserved behind the media data
+// (allocated without growing the file) before each sample is written. When no more can be
+// reserved the sample is refused (WriteFrame -1, the file not failed) and the file closes whole
+// in the room kept, so a full disk ends a recording as a readable file. The unused reservation is
+// given back at the close.
 #include "Common/RecordFile/mp4/src/atom_trak.h"
 #include "Common/RecordFile/mp4/src/mp4file.h"
 
@@ -40,13 +46,15 @@ public:
     // The recovery index kept beside a file while it is written: every sample's place and frame
     // head, appended as the sample reaches the file, removed when the file is closed normally.
     static std::string recovery_path(const char *path);
-    // Completes a file whose writer stopped before closing it, from its recovery index: appends
-    // the movie box and the private box behind what the file holds (nothing is cut). 0 when the
-    // file was completed; -4 while a writer holds it; -1 otherwise.
+    // Completes a file whose writer stopped before finishing it (a crash, a kill, a close that met
+    // a full disk), from its recovery index: a copy of the file beside it gets the movie box and
+    // the private box behind what the file holds (nothing is cut), and replaces the file only
+    // once it is whole and reads back; the file itself is never written. 0 when the file was
+    // completed (its recovery index goes); -2 when it holds no frame; -4 while a writer holds
+    // it; -1 otherwise (a full disk among them), the file and its index left as they were.
     static int recover(const char *path);
     // The same completion kept in memory: the file is only read, and what the completion would
-    // write comes back as patches to read the file through (a file that cannot be written, a
-    // full disk, a recording whose writer still holds it). 0, or -1.
+    // write comes back as patches to read the file through. 0, -2 (no frame), or -1.
     static int recover_in_memory(const char *path, std::vector<mp4file::Patch> *patches);
     // Before open: samples reach the file (and the recovery index) in large writes instead of
     // one flush a sample (see CBaseRecordFile::SetBatchedWrites).
@@ -67,8 +75,9 @@ public:
     bool video_added = false, audio_added = false;
 
 private:
-    // recover and recover_in_memory: patches null writes the completion into the file.
-    static int complete(const char *path, std::vector<mp4file::Patch> *patches);
+    // recover and recover_in_memory: the file at path completed from the index at rixPath;
+    // patches null writes the completion into that file.
+    static int complete(const char *path, const std::string &rixPath, std::vector<mp4file::Patch> *patches);
 
     int transcode_g726(const uint8_t *frame, const uint8_t *&out);
     int finish_sample(atom_trak *t, uint64_t offset, uint32_t size, bool key, uint64_t time, const uint8_t *head,
@@ -96,6 +105,15 @@ private:
     void rix_close(bool remove);
     // A record of the index could not be written: the writer fails from here on.
     void rix_failed();
+    // Keeps room for the closing boxes behind a sample of `incoming` bytes; false when the disk
+    // has none (the sample must not be written).
+    bool reserve_tail(uint32_t incoming);
+    uint64_t tail_bytes() const;
+    void release_tail();
+    int64_t m_tailEnd = 0;        // reserved up to here (file offset)
+    int64_t m_rixReserved = 0;    // a recovery index written by pwrite: reserved up to here
+    bool m_tailReserving = true;  // false where the file system reserves nothing
+    bool m_outOfRoom = false;     // a sample was refused for want of room: all later ones are
     int m_rixFd = -1;
     // A regular file's index is written through a shared mapping of space reserved on the disk
     // beforehand: a record is a copy into the page cache, no system call, and a kill loses

@@ -51,6 +51,8 @@ public:
     // 0, or -1 when written data could not be stored (a full disk must not look like success).
     int close();
     bool is_open() const { return m_stream != nullptr; }
+    // The system's descriptor of the open file, or -1.
+    int descriptor() const { return m_stream ? fileno(m_stream) : -1; }
     // Reading: the file's length when it was opened (bounds every count read from it).
     int64_t read_length() const { return m_readLength; }
     bool failed() const { return m_failed; }
